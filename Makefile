@@ -1,0 +1,33 @@
+# The two commands of a fresh machine: `make run` and `make test` (see README.md).
+JOBS ?= $(shell nproc)
+CMAKE_COMMON = -G Ninja
+
+.PHONY: all deps run test bench build-release build-test clean
+
+all: test
+
+deps:
+	bash scripts/install-deps.sh
+
+build-release: deps
+	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DQUORDA_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build-release
+	./build/release/bin/quorda
+
+build-test: deps
+	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORDA_SANITIZE=ON -DQUORDA_BENCH=OFF
+	cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && QT_QPA_PLATFORM=offscreen \
+	    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
+	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    ctest --output-on-failure -j $(JOBS)
+
+bench: build-release
+	@for b in build/release/bin/bench_*; do echo "== $$b"; "$$b"; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,35 @@
+# Helpers shared by every library folder.
+#
+# A library folder keeps its sources beside their headers and its tests in tests/; new files are picked up
+# without editing the folder's CMakeLists.txt, so parallel work in one folder does not collide.
+
+# quorda_library(<target> STATIC|SHARED [LINKS <libs>...])
+function(quorda_library target kind)
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${target} ${kind} ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    if(ARG_LINKS)
+        target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+    endif()
+endfunction()
+
+# quorda_tests(<target> LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each test case becomes
+# its own CTest test named Suite.Test.
+function(quorda_tests target)
+    if(NOT QUORDA_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${target} PRIVATE
+        QUORDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        QUORDA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

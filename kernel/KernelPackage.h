@@ -1,0 +1,13 @@
+#pragma once
+
+/**
+ * The Kernel package's start: registers the Kernel's classes in their documented order. Called once, first of
+ * all packages, by the program (and by tests that need the registry).
+ */
+void Kernel_Initialize();
+
+namespace kernel
+{
+/// The number of element classes registered so far, over all packages.
+int RegisteredClassCount();
+} // namespace kernel

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quorda builds, tests and benchmarks with.
+# Only missing packages are installed; `apt-get update` runs once, and only when something is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
+    pxlib-dev libxlsxwriter-dev libpq-dev
+    libgeos-dev libxml2-dev
+    # independent checkers used by the tests
+    libxml2-utils libc-bin shapelib gdal-bin
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

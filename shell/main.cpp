@@ -1,0 +1,13 @@
+#include "kernel/KernelPackage.h"
+
+#include "QuordaVersion.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    Kernel_Initialize();
+    std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
+                kernel::RegisteredClassCount());
+    return 0;
+}
