@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ enum class CodePage
     Ascii
 };
 
+/// What a byte a code page leaves undefined, or a broken UTF-8 sequence, decodes to.
+inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
+
 /// Decodes bytes of `from` into UTF-8. Bytes the code page leaves undefined become U+FFFD.
 std::string ToUtf8(std::string_view bytes, CodePage from);
 
@@ -27,5 +31,22 @@ std::string FromUtf8(std::string_view utf8, CodePage to, char replacement = '?')
 bool CanEncode(std::string_view utf8, CodePage to);
 
 const char* CodePageName(CodePage codePage);
+
+/// The character one byte of a single-byte code page stands for (U+FFFD when undefined). For `Utf8` only the
+/// ASCII bytes stand for themselves.
+char32_t DecodeByte(unsigned char byte, CodePage from);
+
+/// The byte that stands for `c` in `to`, or -1 when the code page lacks it (always -1 for `Utf8`).
+int EncodeChar(char32_t c, CodePage to);
+
+/**
+ * Reads the code point that starts at `index` and moves `index` behind it. A broken, overlong or surrogate
+ * sequence yields U+FFFD and moves on by one byte, so every byte is consumed exactly once.
+ * `index` must be below `text.size()`.
+ */
+char32_t DecodeUtf8(std::string_view text, std::size_t& index);
+
+/// Appends the UTF-8 form of `c`.
+void AppendUtf8(std::string& out, char32_t c);
 
 } // namespace platform

@@ -1,0 +1,88 @@
+#include "kernel/MessageDispatch.h"
+
+#include "kernel/TMevraMessage.h"
+
+namespace kernel {
+
+namespace {
+TElement* g_mainTool = nullptr;
+
+TMevraMessage* CarriedMessage(const platform::PostedMessage& posted)
+{
+    return reinterpret_cast<TMevraMessage*>(posted.lParam);
+}
+} // namespace
+
+void SetMainTool(TElement* mainTool)
+{
+    g_mainTool = mainTool;
+}
+
+TElement* GetMainTool()
+{
+    return g_mainTool;
+}
+
+bool IsElementMessage(const platform::PostedMessage& posted)
+{
+    return posted.code == platform::kMevraMessageCode && posted.wParam == platform::kMevraMessageWParam &&
+           posted.lParam != 0;
+}
+
+void DeliverElementMessage(TMevraMessage* message, bool& handled)
+{
+    // The handler works on this reference; one that sets it to null has taken the message over.
+    TMevraMessage* held = message;
+    try
+    {
+        if (TElement* receiver = held->GetReceiver())
+            receiver->HandleMessage(held, handled);
+        else if (g_mainTool)
+        {
+            held->SetReceiver(g_mainTool);
+            g_mainTool->HandleMessage(held, handled);
+        }
+    }
+    catch (...)
+    {
+        // A failing handler must not stop the message loop; its message is freed all the same.
+    }
+    try
+    {
+        Free(held);
+    }
+    catch (...)
+    {
+    }
+}
+
+bool DispatchElementMessage(const platform::PostedMessage& posted, bool& handled)
+{
+    if (!IsElementMessage(posted))
+        return false;
+    DeliverElementMessage(CarriedMessage(posted), handled);
+    return true;
+}
+
+void DiscardElementMessage(const platform::PostedMessage& posted)
+{
+    if (!IsElementMessage(posted))
+        return;
+    try
+    {
+        Free(CarriedMessage(posted));
+    }
+    catch (...)
+    {
+    }
+}
+
+void InstallElementDispatcher(platform::MessageQueue& queue)
+{
+    queue.SetDispatcher([](const platform::PostedMessage& posted) {
+        bool handled = false;
+        DispatchElementMessage(posted, handled);
+    });
+}
+
+} // namespace kernel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kernel/TEntity.h"
+#include "kernel/TOwnerElement.h"
+
+/** A named reference to another element, which it does not own. */
+class TAliasElement : public TOwnerElement
+{
+    QUORDA_ELEMENT_CLASS(TAliasElement)
+
+    TElement* GetElement() const { return m_element; }
+    void SetElement(TElement* element) { m_element = element; }
+
+private:
+    TElement* m_element = nullptr;
+};
+
+/**
+ * The alias table of an entity (see TEntity::GetElement and SetElement): its children are TAliasElements named
+ * by alias. The aliased elements belong to the entity, not to the table.
+ */
+class TAliases : public TEntity
+{
+    QUORDA_ELEMENT_CLASS(TAliases)
+
+    /// The element aliased under `name`; null when there is no such alias.
+    TElement* GetAlias(const std::string& name) const;
+    /// Points the alias `name` at `element`, creating the alias when needed; null does nothing.
+    void SetAlias(const std::string& name, TElement* element);
+};

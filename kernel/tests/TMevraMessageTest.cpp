@@ -1,0 +1,337 @@
+#include "ElementProbes.h"
+
+#include "testsupport/RecordingNotifier.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using kernel::MakeElement;
+using kernel::NewElement;
+using probes::DeathLog;
+using probes::DispatchingQueue;
+using probes::Named;
+using probes::ScopedMainTool;
+
+TEST(TMevraMessage, KernelCodesKeepTheirNumbers)
+{
+    const std::pair<int, int> codes[] = {{tm_StartTask, 0},     {tm_EndTask, 1},      {tm_QuitTask, 2},
+                                         {tm_Done, 3},          {tm_Protocol, 8},     {tm_ProgressStart, 10},
+                                         {tm_Progress, 11},     {tm_ProgressMax, 12}, {tm_ProgressEnd, 13},
+                                         {tm_ProgressText, 14}, {tm_ZeroActivity, 30}};
+    for (const auto& [code, number] : codes)
+        EXPECT_EQ(code, number);
+}
+
+TEST(TMevraMessage, PostGoesThroughTheQueueAsTheWindowMessage)
+{
+    DispatchingQueue queue;
+    auto sender = MakeElement<TRecorder>();
+    sender->PostMsg(34, sender.get());
+    auto pending = queue->TakePending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].code, 32868u);
+    EXPECT_EQ(pending[0].wParam, 123u);
+    auto* message = reinterpret_cast<TMevraMessage*>(pending[0].lParam);
+    EXPECT_EQ(message->GetMessage(), 34);
+    EXPECT_EQ(message->GetSender(), sender.get());
+    EXPECT_GT(message->GetTime(), 0.0);
+    kernel::DiscardElementMessage(pending[0]);
+}
+
+TEST(TMevraMessage, MessageWithoutReceiverReachesTheMainTool)
+{
+    DispatchingQueue queue;
+    auto mainTool = MakeElement<TRecorder>();
+    ScopedMainTool scoped(mainTool.get());
+    auto sender = MakeElement<TOwnerElement>();
+    auto data = MakeElement<TElement>();
+    sender->PostMsg(29, nullptr, data.get());
+    EXPECT_TRUE(mainTool->seen.empty()); // posting returns at once
+
+    EXPECT_EQ(queue->ProcessMessages(), 1);
+    ASSERT_EQ(mainTool->seen.size(), 1u);
+    EXPECT_EQ(mainTool->seen[0].code, 29);
+    EXPECT_EQ(mainTool->seen[0].receiver, mainTool.get());
+    EXPECT_EQ(mainTool->seen[0].sender, sender.get());
+    EXPECT_EQ(mainTool->seen[0].data, data.get());
+}
+
+TEST(TMevraMessage, WithoutReceiverOrMainToolTheMessageIsDropped)
+{
+    DispatchingQueue queue;
+    DeathLog log;
+    auto sender = MakeElement<TOwnerElement>();
+    auto* data = Named<TProbeOwnerElement>("data", &log);
+    sender->PostMsg(29, nullptr, data, true);
+    EXPECT_EQ(queue->ProcessMessages(), 1);
+    EXPECT_TRUE(log.Died(data)); // the message (and with it its data) was freed undelivered
+}
+
+TEST(TMevraMessage, KillDataDecidesWhetherDataGoesWithTheMessage)
+{
+    enum class Later
+    {
+        Untouched,
+        Set,
+        Cleared
+    };
+    struct Row
+    {
+        const char* name;
+        bool inConstructor;
+        Later later;
+        bool dataFreed;
+    };
+    const Row rows[] = {{"never", false, Later::Untouched, false},
+                        {"constructor", true, Later::Untouched, true},
+                        {"property", false, Later::Set, true},
+                        {"cleared_by_property", true, Later::Cleared, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DeathLog log;
+        auto* data = Named<TProbeOwnerElement>("data", &log);
+        auto* message = NewElement<TMevraMessage>(5, nullptr, nullptr, data, row.inConstructor);
+        EXPECT_EQ(message->GetKillData(), row.inConstructor);
+        if (row.later != Later::Untouched)
+            message->SetKillData(row.later == Later::Set);
+        kernel::Free(message);
+        EXPECT_EQ(log.Died(data), row.dataFreed);
+        if (!row.dataFreed)
+            kernel::Free(data);
+    }
+}
+
+TEST(TMevraMessage, DeliveryIsFirstInFirstOut)
+{
+    DispatchingQueue queue;
+    auto receiver = MakeElement<TRecorder>();
+    for (int code = 100; code < 110; ++code)
+        receiver->PostMsg(code, receiver.get());
+    queue->ProcessMessages();
+    ASSERT_EQ(receiver->seen.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(receiver->seen[i].code, 100 + i);
+}
+
+TEST(TMevraMessage, SendDeliversBeforeReturningAndPostWaitsForThePump)
+{
+    DispatchingQueue queue;
+    DeathLog log;
+    auto receiver = MakeElement<TRecorder>();
+    auto* sentData = Named<TProbeOwnerElement>("sent", &log);
+    receiver->SendMsg(1, receiver.get(), sentData, true);
+    ASSERT_EQ(receiver->seen.size(), 1u);
+    EXPECT_TRUE(log.Died(sentData));
+    EXPECT_EQ(queue->PendingCount(), 0u);
+
+    receiver->PostMsg(2, receiver.get());
+    EXPECT_EQ(receiver->seen.size(), 1u);
+    queue->ProcessMessages();
+    EXPECT_EQ(receiver->seen.size(), 2u);
+}
+
+TEST(TMevraMessage, ThrowingHandlerNeitherStopsTheLoopNorLeaksItsMessage)
+{
+    DispatchingQueue queue;
+    DeathLog log;
+    auto receiver = MakeElement<TRecorder>();
+    receiver->react = [](TMevraMessage*& msg, bool&) {
+        if (msg->GetMessage() == 1)
+            throw platform::Exception("handler failed");
+        if (msg->GetMessage() == 2)
+            throw 42; // not even an exception class
+    };
+    auto* data = Named<TProbeOwnerElement>("data", &log);
+    receiver->PostMsg(1, receiver.get(), data, true);
+    receiver->PostMsg(2, receiver.get());
+    receiver->PostMsg(3, receiver.get());
+    EXPECT_EQ(queue->ProcessMessages(), 3);
+    EXPECT_EQ(receiver->seen.size(), 3u);
+    EXPECT_TRUE(log.Died(data)); // the failing message was freed, and its data with it
+}
+
+TEST(TMevraMessage, HandlerMayTakeTheMessageOver)
+{
+    DispatchingQueue queue;
+    auto receiver = MakeElement<TRecorder>();
+    kernel::ElementPtr<TMevraMessage> kept;
+    receiver->react = [&](TMevraMessage*& msg, bool& handled) {
+        kept.reset(msg);
+        msg = nullptr;
+        handled = true;
+    };
+    receiver->PostMsg(9, receiver.get());
+    queue->ProcessMessages();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetMessage(), 9);
+}
+
+TEST(TMevraMessage, PostItAndSendItSetANonZeroCodeFirst)
+{
+    struct Row
+    {
+        const char* name;
+        bool send;
+        int value;
+        int delivered;
+    };
+    const Row rows[] = {{"post_zero_keeps_code", false, 0, 7},
+                        {"post_five", false, 5, 5},
+                        {"send_zero_keeps_code", true, 0, 7},
+                        {"send_five", true, 5, 5}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DispatchingQueue queue;
+        auto receiver = MakeElement<TRecorder>();
+        auto* message = NewElement<TMevraMessage>(7, nullptr, receiver.get(), nullptr, false);
+        if (row.send)
+            message->DoSendIt(row.value);
+        else
+        {
+            message->DoPostIt(row.value);
+            EXPECT_TRUE(receiver->seen.empty());
+            queue->ProcessMessages();
+        }
+        ASSERT_EQ(receiver->seen.size(), 1u);
+        EXPECT_EQ(receiver->seen[0].code, row.delivered);
+    }
+}
+
+TEST(TMevraMessage, OtherWindowMessagesAreIgnored)
+{
+    // lParam values that are no objects: the dispatcher must not touch them.
+    const platform::PostedMessage others[] = {{32868, 124, 0x10}, {32867, 123, 0x10}, {0, 0, 0}, {32868, 123, 0}};
+    for (const platform::PostedMessage& posted : others)
+    {
+        bool handled = false;
+        EXPECT_FALSE(kernel::DispatchElementMessage(posted, handled));
+        EXPECT_FALSE(handled);
+    }
+}
+
+TEST(TMevraMessage, HandledFlagComesBackFromTheHandler)
+{
+    auto receiver = MakeElement<TRecorder>();
+    receiver->react = [](TMevraMessage*&, bool& handled) { handled = true; };
+    auto* message = NewElement<TMevraMessage>(1, nullptr, receiver.get(), nullptr, false);
+    const platform::PostedMessage posted{32868, 123, reinterpret_cast<std::intptr_t>(message)};
+    bool handled = false;
+    EXPECT_TRUE(kernel::DispatchElementMessage(posted, handled));
+    EXPECT_TRUE(handled);
+}
+
+TEST(TMevraMessage, ToOwnersSendsOneMessagePerOwner)
+{
+    DispatchingQueue queue;
+    DeathLog log;
+    auto owners = std::vector<kernel::ElementPtr<TRecorder>>();
+    auto* element = Named<TOwnerElement>("element");
+    for (int i = 0; i < 3; ++i)
+    {
+        owners.push_back(MakeElement<TRecorder>());
+        owners.back()->AddElement(element);
+    }
+    auto* data = Named<TProbeOwnerElement>("data", &log);
+    // Data that goes with the messages outlives every delivery but the last.
+    owners[0]->react = [&](TMevraMessage*&, bool&) { EXPECT_FALSE(log.Died(data)); };
+    owners[1]->react = owners[0]->react;
+    element->PostMsgToOwners(64, data, true);
+    EXPECT_EQ(queue->ProcessMessages(), 3);
+    for (const auto& owner : owners)
+    {
+        ASSERT_EQ(owner->seen.size(), 1u);
+        EXPECT_EQ(owner->seen[0].receiver, owner.get());
+        EXPECT_EQ(owner->seen[0].data, data);
+        EXPECT_EQ(owner->seen[0].sender, element);
+    }
+    EXPECT_EQ(log.Deaths(data), 1u);
+    owners[0]->react = owners[1]->react = nullptr;
+
+    element->SendMsgToOwners(65);
+    element->PostTextMsgToOwners(8, "řádek");
+    queue->ProcessMessages();
+    for (const auto& owner : owners)
+    {
+        ASSERT_EQ(owner->seen.size(), 3u);
+        EXPECT_EQ(owner->seen[1].code, 65);
+        EXPECT_EQ(owner->seen[2].text, "řádek");
+    }
+}
+
+TEST(TMevraMessage, ToOwnersWithoutOwnersPostsNothing)
+{
+    DispatchingQueue queue;
+    DeathLog log;
+    auto element = MakeElement<TOwnerElement>();
+    element->PostMsgToOwners(64);
+    EXPECT_EQ(queue->PendingCount(), 0u);
+    auto* data = Named<TProbeOwnerElement>("data", &log);
+    element->PostMsgToOwners(64, data, true); // no message to carry it: the data goes at once
+    EXPECT_TRUE(log.Died(data));
+}
+
+TEST(TMevraMessage, ProtocolLineReachesTheMainToolAsText)
+{
+    DispatchingQueue queue;
+    auto mainTool = MakeElement<TRecorder>();
+    ScopedMainTool scoped(mainTool.get());
+    auto tool = MakeElement<TOwnerElement>();
+    tool->PostTextMsg(tm_Protocol, "Chyba v řádku 3");
+    queue->ProcessMessages();
+    ASSERT_EQ(mainTool->seen.size(), 1u);
+    EXPECT_EQ(mainTool->seen[0].code, tm_Protocol);
+    EXPECT_EQ(mainTool->seen[0].text, "Chyba v řádku 3");
+}
+
+TEST(TMevraMessage, MessagesPostedFromAnotherThreadArriveInOrder)
+{
+    DispatchingQueue queue;
+    auto receiver = MakeElement<TRecorder>();
+    TRecorder* target = receiver.get();
+    std::thread worker([target] {
+        for (int code = 0; code < 100; ++code)
+            NewElement<TMevraMessage>(code, nullptr, target, nullptr, false)->Post();
+    });
+    worker.join();
+    EXPECT_EQ(queue->ProcessMessages(), 100);
+    ASSERT_EQ(receiver->seen.size(), 100u);
+    for (int code = 0; code < 100; ++code)
+        EXPECT_EQ(receiver->seen[code].code, code);
+}
+
+TEST(TMevraMessage, OwnersHandleMessageOffersTheMessageUpwards)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    auto element = MakeElement<TOwnerElement>();
+    auto message = MakeElement<TMevraMessage>(77, nullptr, nullptr, nullptr, false);
+    TMevraMessage* msg = message.get();
+
+    bool handled = false;
+    element->OwnersHandleMessage(msg, handled);
+    EXPECT_TRUE(handled); // no owners: only the flag
+
+    auto failing = MakeElement<TRecorder>();
+    auto declining = MakeElement<TRecorder>();
+    auto taking = MakeElement<TRecorder>();
+    auto never = MakeElement<TRecorder>();
+    failing->react = [](TMevraMessage*&, bool&) { throw platform::Exception("broken"); };
+    taking->react = [](TMevraMessage*&, bool& h) { h = true; };
+    for (TRecorder* owner : {failing.get(), declining.get(), taking.get(), never.get()})
+        owner->AddElement(element.get());
+
+    handled = false;
+    element->OwnersHandleMessage(msg, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(failing->seen.size(), 1u);
+    EXPECT_EQ(declining->seen.size(), 1u);
+    EXPECT_EQ(taking->seen.size(), 1u);
+    EXPECT_TRUE(never->seen.empty());
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"77"});
+    ASSERT_FALSE(notifier->GetShown().empty());
+    EXPECT_EQ(notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Error);
+    for (TRecorder* owner : {failing.get(), declining.get(), taking.get(), never.get()})
+        owner->RemoveElement(element.get());
+}
