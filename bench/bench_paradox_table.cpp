@@ -1,0 +1,168 @@
+// A Paradox table of 100,000 rows appended, re-opened and scanned through the table layer, beside pxlib
+// writing and reading the same rows sequentially. Rows per second are the items per second printed.
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform::db;
+
+constexpr int kRows = 100'000;
+
+fs::path BenchFolder()
+{
+    const fs::path folder = fs::temp_directory_path() / ("quorda-bench-paradox-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    return folder;
+}
+
+void AppendRows(Session& session, const fs::path& folder)
+{
+    Table table(session);
+    table.SetDatabaseName(folder.string());
+    table.SetTableName("PORADI.DB");
+    table.CreateTable({{"ID", FieldType::ftInteger},
+                       {"NAZEV", FieldType::ftString, 30},
+                       {"PLOCHA", FieldType::ftFloat},
+                       {"DATUM", FieldType::ftDate}},
+                      {"ID"});
+    table.Open();
+    Field& id = table.FieldByName("ID");
+    Field& name = table.FieldByName("NAZEV");
+    Field& area = table.FieldByName("PLOCHA");
+    Field& date = table.FieldByName("DATUM");
+    for (int i = 0; i < kRows; ++i)
+    {
+        table.Append();
+        id.SetAsInteger(i);
+        name.SetAsString("Porost č. " + std::to_string(i));
+        area.SetAsFloat(i * 0.25);
+        date.SetValue(Value::Date(730000 + i % 365));
+        table.Post();
+    }
+    table.Close();
+}
+
+double ScanRows(Session& session, const fs::path& folder)
+{
+    Table table(session);
+    table.SetDatabaseName(folder.string());
+    table.SetTableName("poradi");
+    table.Open();
+    Field& id = table.FieldByName("ID");
+    Field& name = table.FieldByName("NAZEV");
+    Field& area = table.FieldByName("PLOCHA");
+    Field& date = table.FieldByName("DATUM");
+    double sum = 0;
+    for (table.First(); !table.Eof(); table.Next())
+        sum += static_cast<double>(id.AsInteger()) + area.AsFloat() + static_cast<double>(name.AsString().size()) +
+               static_cast<double>(date.AsInteger());
+    return sum;
+}
+
+void BM_TableAppend(benchmark::State& state)
+{
+    const fs::path folder = BenchFolder();
+    Session session;
+    for (auto _ : state)
+        AppendRows(session, folder);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_TableAppend)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TableReopenAndScan(benchmark::State& state)
+{
+    const fs::path folder = BenchFolder();
+    Session session;
+    AppendRows(session, folder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanRows(session, folder));
+    state.SetItemsProcessed(state.iterations() * kRows);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_TableReopenAndScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer: pxlib's own sequential writer and reader on the same rows.
+void* Allocate(pxdoc_t*, std::size_t size, const char*)
+{
+    return std::calloc(1, size);
+}
+void* Reallocate(pxdoc_t*, void* memory, std::size_t size, const char*)
+{
+    return std::realloc(memory, size);
+}
+void Free(pxdoc_t*, void* memory)
+{
+    std::free(memory);
+}
+void Quiet(pxdoc_t*, int, const char*, void*)
+{
+}
+
+void BM_PxlibWriteAndRead(benchmark::State& state)
+{
+    const fs::path folder = BenchFolder();
+    const std::string path = (folder / "PXLIB.DB").string();
+    for (auto _ : state)
+    {
+        pxdoc_t* doc = PX_new3(Quiet, Allocate, Reallocate, Free, nullptr);
+        auto* fields = static_cast<pxfield_t*>(std::calloc(4, sizeof(pxfield_t)));
+        const char* names[] = {"ID", "NAZEV", "PLOCHA", "DATUM"};
+        const char types[] = {pxfLong, pxfAlpha, pxfNumber, pxfDate};
+        const int lengths[] = {4, 30, 8, 4};
+        for (int i = 0; i < 4; ++i)
+        {
+            fields[i].px_fname = strdup(names[i]);
+            fields[i].px_ftype = types[i];
+            fields[i].px_flen = lengths[i];
+        }
+        FILE* file = std::fopen(path.c_str(), "w+b");
+        PX_create_fp(doc, fields, 4, file, pxfFileTypNonIndexDB);
+        doc->px_stream->close = px_true;
+        char record[46];
+        for (int i = 0; i < kRows; ++i)
+        {
+            std::memset(record, 0, sizeof record);
+            PX_put_data_long(doc, record, 4, i);
+            const std::string name = "Porost c. " + std::to_string(i);
+            PX_put_data_alpha(doc, record + 4, 30, const_cast<char*>(name.c_str()));
+            PX_put_data_double(doc, record + 34, 8, i * 0.25);
+            PX_put_data_long(doc, record + 42, 4, 730000 + i % 365);
+            PX_put_record(doc, record);
+        }
+        PX_delete(doc);
+        doc = PX_new3(Quiet, Allocate, Reallocate, Free, nullptr);
+        PX_open_file(doc, path.c_str());
+        double sum = 0;
+        const int count = PX_get_num_records(doc);
+        for (int i = 0; i < count; ++i)
+        {
+            if (PX_get_record(doc, i, record) == nullptr)
+                break;
+            double area = 0;
+            PX_get_data_double(doc, record + 34, 8, &area);
+            sum += area;
+        }
+        benchmark::DoNotOptimize(sum);
+        PX_delete(doc);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PxlibWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

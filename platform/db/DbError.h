@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+namespace platform::db {
+
+/**
+ * A failure of the table layer: a file that cannot be opened, read or written, a broken header, a value that
+ * does not fit its field, an operation in the wrong state. The message names the table file.
+ */
+class DbError : public platform::Exception
+{
+public:
+    using platform::Exception::Exception;
+};
+
+/// A posted record whose primary key another record already has.
+class KeyViolation : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+/// The table is opened exclusively elsewhere, or is open while an operation needs it closed.
+class TableBusy : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+/// The table is encrypted and the session knows no password that opens it.
+class PasswordRequired : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+/// The file is not a table of its kind or contradicts itself (truncated, counts or sizes out of bounds).
+class CorruptTable : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+} // namespace platform::db

@@ -1,0 +1,705 @@
+#include "platform/db/DbfStore.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/ParadoxStore.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::db {
+
+namespace dbf {
+
+namespace {
+
+[[noreturn]] void Corrupt(const std::string& path, const std::string& what)
+{
+    throw CorruptTable("Not a valid dBase table (" + what + "): " + path);
+}
+
+std::uint16_t U16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t U32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+} // namespace
+
+platform::CodePage Header::TextCodePage() const
+{
+    // 0x64 is the Eastern European DOS driver (code page 852); the others, also "ANSI" (0x57) and none (0), are
+    // the Windows code page this system's Czech data were written in.
+    return languageDriver == 0x64 ? platform::CodePage::Cp852 : platform::CodePage::Windows1250;
+}
+
+Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
+{
+    if (file.size() < 33)
+        Corrupt(path, "the file is shorter than a header");
+    const std::uint8_t* p = file.data();
+    Header header;
+    header.version = p[0];
+    header.recordCount = U32(p + 4);
+    header.headerSize = U16(p + 8);
+    header.recordSize = U16(p + 10);
+    header.languageDriver = p[29];
+    if ((header.version & 0x07) < 2 || (header.version & 0x07) > 5)
+        Corrupt(path, "unknown version byte " + std::to_string(header.version));
+    if (header.headerSize < 33 || static_cast<std::size_t>(header.headerSize) > file.size())
+        Corrupt(path, "header size " + std::to_string(header.headerSize) + " outside the file");
+    const platform::CodePage codePage = header.TextCodePage();
+    int offset = 1;
+    // Descriptors end at the terminator byte (some writers put another byte there) or at the header's end.
+    for (std::size_t at = 32; at + 32 <= static_cast<std::size_t>(header.headerSize) && p[at] != 0x0D; at += 32)
+    {
+        RawField field;
+        std::size_t n = 0;
+        while (n < 11 && p[at + n] != 0)
+            ++n;
+        field.name = platform::ToUtf8(std::string_view(reinterpret_cast<const char*>(p + at), n), codePage);
+        field.type = static_cast<char>(std::toupper(p[at + 11]));
+        field.length = p[at + 16];
+        field.decimals = p[at + 17];
+        field.offset = offset;
+        if (field.length == 0)
+            Corrupt(path, "field " + field.name + " has length 0");
+        offset += field.length;
+        header.fields.push_back(field);
+    }
+    if (header.fields.empty())
+        Corrupt(path, "no fields");
+    if (offset > header.recordSize)
+        Corrupt(path, "the fields take " + std::to_string(offset) + " bytes, the record " +
+                          std::to_string(header.recordSize));
+    const std::uint64_t end = static_cast<std::uint64_t>(header.headerSize) +
+                              static_cast<std::uint64_t>(header.recordCount) * header.recordSize;
+    if (end > file.size())
+        Corrupt(path, "the header names " + std::to_string(header.recordCount) + " records, the file is shorter");
+    return header;
+}
+
+} // namespace dbf
+
+using namespace dbf;
+
+namespace {
+
+std::string TrimRight(std::string_view text)
+{
+    std::size_t n = text.size();
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0'))
+        --n;
+    return std::string(text.substr(0, n));
+}
+
+std::string_view TrimBoth(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return text;
+}
+
+FieldDef DefOf(const RawField& raw)
+{
+    FieldDef def;
+    def.name = raw.name;
+    switch (raw.type)
+    {
+    case 'C':
+        def.type = FieldType::ftString;
+        def.size = raw.length;
+        break;
+    case 'N':
+    case 'F':
+        def.size = raw.length;
+        def.precision = raw.decimals;
+        if (raw.decimals > 0 || raw.type == 'F')
+            def.type = FieldType::ftFloat;
+        else
+            def.type = raw.length < 10 ? FieldType::ftInteger : FieldType::ftLargeint;
+        break;
+    case 'D':
+        def.type = FieldType::ftDate;
+        break;
+    case 'L':
+        def.type = FieldType::ftBoolean;
+        break;
+    case 'M':
+        def.type = FieldType::ftMemo;
+        break;
+    default:
+        def.type = FieldType::ftBytes;
+        def.size = raw.length;
+        break;
+    }
+    return def;
+}
+
+std::vector<std::uint8_t> ReadAll(int fd, const std::string& path)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
+        throw DbError("Cannot read table file: " + path);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw DbError("Cannot read table file: " + path);
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+constexpr std::size_t kMemoBlock = 512;
+
+} // namespace
+
+DbfStore::DbfStore(std::string path, std::vector<FieldDef> fields, dbf::Header header, bool writable)
+    : RecordStore(std::move(path), std::move(fields), 0, Collation::Dictionary, writable), m_header(std::move(header)),
+      m_codePage(m_header.TextCodePage())
+{
+}
+
+DbfStore::~DbfStore()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_memoFd >= 0)
+        ::close(m_memoFd);
+}
+
+std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive)
+{
+    bool writable = true;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    {
+        writable = false;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        throw DbError("Cannot open table file: " + path);
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    {
+        ::close(fd);
+        throw TableBusy("Table is busy: " + path);
+    }
+    std::vector<std::uint8_t> file;
+    dbf::Header header;
+    try
+    {
+        file = ReadAll(fd, path);
+        header = dbf::ParseHeader(file, path);
+    }
+    catch (...)
+    {
+        ::close(fd);
+        throw;
+    }
+    std::vector<FieldDef> fields;
+    for (const RawField& raw : header.fields)
+        fields.push_back(DefOf(raw));
+    std::unique_ptr<DbfStore> store(new DbfStore(path, std::move(fields), header, writable));
+    store->m_fd = fd;
+    const auto begin = file.begin() + header.headerSize;
+    store->m_data.assign(begin, begin + static_cast<std::ptrdiff_t>(header.recordCount * header.recordSize));
+    store->m_count = static_cast<std::size_t>(header.recordCount);
+    store->m_memoPath = CompanionPath(path, ".DBT");
+    return store;
+}
+
+std::unique_ptr<RecordStore> OpenDbfStore(const std::string& path, bool exclusive)
+{
+    return DbfStore::Open(path, exclusive);
+}
+
+const std::uint8_t* DbfStore::Record(RowId row) const
+{
+    return m_data.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_header.recordSize);
+}
+
+std::uint8_t* DbfStore::Record(RowId row)
+{
+    return m_data.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_header.recordSize);
+}
+
+bool DbfStore::IsDeleted(RowId row) const
+{
+    return Record(row)[0] == '*';
+}
+
+Value DbfStore::Read(RowId row, int index) const
+{
+    const RawField& field = m_header.fields[static_cast<std::size_t>(index)];
+    const std::string_view text(reinterpret_cast<const char*>(Record(row) + field.offset),
+                                static_cast<std::size_t>(field.length));
+    switch (field.type)
+    {
+    case 'C': {
+        const std::string trimmed = TrimRight(text);
+        if (trimmed.empty())
+            return {};
+        return Value(platform::ToUtf8(trimmed, m_codePage));
+    }
+    case 'N':
+    case 'F': {
+        std::string number(TrimBoth(text));
+        if (number.empty() || number.find_first_not_of('*') == std::string::npos)
+            return {};
+        std::replace(number.begin(), number.end(), ',', '.');
+        const FieldType type = m_fields[static_cast<std::size_t>(index)].type;
+        if (IsIntegerType(type))
+        {
+            long long value = 0;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+            if (error == std::errc() && end == number.data() + number.size())
+                return Value(value);
+        }
+        char* end = nullptr;
+        const double value = std::strtod(number.c_str(), &end);
+        if (end != number.c_str() + number.size())
+            return {};
+        return Value(value);
+    }
+    case 'D': {
+        const std::string_view date = TrimBoth(text);
+        if (date.size() != 8 || date == "00000000")
+            return {};
+        int parts[3] = {};
+        const std::size_t lengths[3] = {4, 2, 2};
+        std::size_t at = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto [end, error] = std::from_chars(date.data() + at, date.data() + at + lengths[i], parts[i]);
+            if (error != std::errc() || end != date.data() + at + lengths[i])
+                return {};
+            at += lengths[i];
+        }
+        if (!IsValidDate(parts[0], parts[1], parts[2]))
+            return {};
+        return Value::FromYmd(parts[0], parts[1], parts[2]);
+    }
+    case 'L':
+        switch (text.empty() ? ' ' : text[0])
+        {
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return Value(true);
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return Value(false);
+        default:
+            return {};
+        }
+    case 'M': {
+        std::int64_t block = 0;
+        if (field.length == 4)
+            block = dbf::U32(reinterpret_cast<const std::uint8_t*>(text.data()));
+        else
+        {
+            const std::string_view digits = TrimBoth(text);
+            if (digits.empty() ||
+                std::from_chars(digits.data(), digits.data() + digits.size(), block).ec != std::errc())
+                return {};
+        }
+        if (block <= 0)
+            return {};
+        const std::string bytes = ReadMemo(block);
+        if (bytes.empty())
+            return {};
+        return Value(platform::ToUtf8(bytes, m_codePage));
+    }
+    default:
+        if (TrimBoth(text).empty())
+            return {};
+        return Value::Bytes(std::string(text));
+    }
+}
+
+std::string DbfStore::ReadMemo(std::int64_t block) const
+{
+    if (!m_memoLoaded)
+    {
+        const int fd = ::open(m_memoPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw CorruptTable("The memo file of the table is missing: " + m_memoPath);
+        try
+        {
+            m_memo = ReadAll(fd, m_memoPath);
+        }
+        catch (...)
+        {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
+        m_memoLoaded = true;
+    }
+    // dBase IV memo files name their block size in the header; dBase III blocks have 512 bytes.
+    std::size_t blockSize = kMemoBlock;
+    if (m_memo.size() >= 22 && (m_header.version & 0x0F) == 0x0B)
+    {
+        const std::size_t stated = m_memo[20] | (m_memo[21] << 8);
+        if (stated >= 64)
+            blockSize = stated;
+    }
+    const std::uint64_t start = static_cast<std::uint64_t>(block) * blockSize;
+    if (start >= m_memo.size())
+        throw CorruptTable("A memo points past the end of the memo file: " + m_memoPath);
+    const std::uint8_t* p = m_memo.data() + start;
+    const std::size_t available = m_memo.size() - static_cast<std::size_t>(start);
+    if (available >= 8 && p[0] == 0xFF && p[1] == 0xFF && p[2] == 0x08 && p[3] == 0x00)
+    {
+        const std::uint32_t length = dbf::U32(p + 4);
+        if (length < 8 || length - 8 > available - 8)
+            throw CorruptTable("A memo runs past the end of the memo file: " + m_memoPath);
+        return std::string(reinterpret_cast<const char*>(p + 8), length - 8);
+    }
+    std::size_t n = 0;
+    while (n < available && p[n] != 0x1A)
+        ++n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+std::int64_t DbfStore::WriteMemo(const std::string& bytes)
+{
+    if (m_memoFd < 0)
+    {
+        m_memoFd = ::open(m_memoPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_memoFd < 0)
+            throw DbError("Cannot write memo file: " + m_memoPath);
+    }
+    std::uint8_t head[4] = {};
+    std::uint32_t next = 1;
+    if (::pread(m_memoFd, head, 4, 0) == 4)
+        next = std::max<std::uint32_t>(dbf::U32(head), 1);
+    struct stat info = {};
+    if (::fstat(m_memoFd, &info) == 0)
+        next = std::max<std::uint32_t>(next, static_cast<std::uint32_t>((info.st_size + kMemoBlock - 1) / kMemoBlock));
+    std::string stored = bytes + "\x1A\x1A";
+    const std::size_t blocks = (stored.size() + kMemoBlock - 1) / kMemoBlock;
+    stored.resize(blocks * kMemoBlock, '\0');
+    WriteAt(m_memoFd, static_cast<std::uint64_t>(next) * kMemoBlock, stored.data(), stored.size(), m_memoPath);
+    const std::uint32_t after = next + static_cast<std::uint32_t>(blocks);
+    const std::uint8_t newHead[4] = {
+        static_cast<std::uint8_t>(after & 0xFF), static_cast<std::uint8_t>((after >> 8) & 0xFF),
+        static_cast<std::uint8_t>((after >> 16) & 0xFF), static_cast<std::uint8_t>((after >> 24) & 0xFF)};
+    WriteAt(m_memoFd, 0, newHead, 4, m_memoPath);
+    // The copy read for memo look-ups is stale now.
+    m_memoLoaded = false;
+    m_memo.clear();
+    return next;
+}
+
+int DbfStore::CompareWithKey(RowId row, int field, const Value& key) const
+{
+    return CompareValues(Read(row, field), key, m_collation);
+}
+
+int DbfStore::CompareRows(RowId a, RowId b, int field) const
+{
+    return CompareValues(Read(a, field), Read(b, field), m_collation);
+}
+
+void DbfStore::EncodeInto(std::uint8_t* record, const std::vector<Value>& values, const std::vector<bool>* changed)
+{
+    for (std::size_t i = 0; i < m_header.fields.size() && i < values.size(); ++i)
+    {
+        if (changed && !(*changed)[i])
+            continue;
+        const RawField& field = m_header.fields[i];
+        const Value& value = values[i];
+        const auto length = static_cast<std::size_t>(field.length);
+        std::string text;
+        switch (field.type)
+        {
+        case 'C':
+            text = platform::FromUtf8(value.Text(), m_codePage).substr(0, length);
+            break;
+        case 'N':
+        case 'F':
+            if (!value.IsNull())
+            {
+                char buffer[64];
+                if (value.GetKind() == Value::Kind::Integer && field.decimals == 0)
+                    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value.Integer()));
+                else
+                    std::snprintf(buffer, sizeof buffer, "%.*f", field.decimals, value.Float());
+                text = buffer;
+                if (text.size() > length)
+                    throw DbError("The value " + text + " does not fit the " + std::to_string(field.length) +
+                                  " characters of field " + field.name + ": " + m_path);
+                text.insert(0, length - text.size(), ' ');
+            }
+            break;
+        case 'D':
+            if (!value.IsNull())
+            {
+                const CalendarDate date = YmdFromDayNumber(static_cast<std::int32_t>(value.Integer()));
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", date.year, date.month, date.day);
+                text = buffer;
+            }
+            break;
+        case 'L':
+            text = value.IsNull() ? "?" : (value.Boolean() ? "T" : "F");
+            break;
+        case 'M':
+            if (!value.IsNull() && !value.Text().empty())
+            {
+                if (field.length < 10)
+                    throw DbError("Memo fields of this kind cannot be written: " + m_path);
+                text = std::to_string(WriteMemo(platform::FromUtf8(value.Text(), m_codePage)));
+                text.insert(0, length - std::min(length, text.size()), ' ');
+            }
+            break;
+        default:
+            text = value.Text().substr(0, length);
+            break;
+        }
+        std::string padded = text;
+        padded.resize(length, ' ');
+        std::memcpy(record + field.offset, padded.data(), length);
+    }
+}
+
+void DbfStore::WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t size, const std::string& path)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw DbError("Cannot write table file: " + path);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void DbfStore::WriteHeaderCount()
+{
+    std::uint8_t head[8];
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    ::localtime_r(&now, &local);
+    head[0] = m_header.version;
+    head[1] = static_cast<std::uint8_t>(local.tm_year % 256);
+    head[2] = static_cast<std::uint8_t>(local.tm_mon + 1);
+    head[3] = static_cast<std::uint8_t>(local.tm_mday);
+    const auto count = static_cast<std::uint32_t>(m_count);
+    for (int i = 0; i < 4; ++i)
+        head[4 + i] = static_cast<std::uint8_t>((count >> (8 * i)) & 0xFF);
+    WriteAt(m_fd, 0, head, sizeof head, m_path);
+}
+
+RowId DbfStore::Insert(const std::vector<Value>& values)
+{
+    RequireWritable();
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(m_header.recordSize), ' ');
+    EncodeInto(record.data(), values, nullptr);
+    const auto row = static_cast<RowId>(m_count);
+    const std::uint64_t offset = static_cast<std::uint64_t>(m_header.headerSize) +
+                                 static_cast<std::uint64_t>(m_count) * static_cast<std::uint64_t>(m_header.recordSize);
+    record.push_back(0x1A);
+    WriteAt(m_fd, offset, record.data(), record.size(), m_path);
+    record.pop_back();
+    m_data.insert(m_data.end(), record.begin(), record.end());
+    ++m_count;
+    WriteHeaderCount();
+    NotifyInserted(row);
+    return row;
+}
+
+void DbfStore::Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed)
+{
+    RequireWritable();
+    std::vector<std::uint8_t> record(Record(row), Record(row) + m_header.recordSize);
+    EncodeInto(record.data(), values, &changed);
+    NotifyUpdating(row);
+    std::memcpy(Record(row), record.data(), record.size());
+    WriteAt(m_fd,
+            static_cast<std::uint64_t>(m_header.headerSize) +
+                static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(m_header.recordSize),
+            record.data(), record.size(), m_path);
+    NotifyUpdated(row);
+}
+
+void DbfStore::Remove(RowId row)
+{
+    RequireWritable();
+    NotifyRemoving(row);
+    Record(row)[0] = '*';
+    WriteAt(m_fd,
+            static_cast<std::uint64_t>(m_header.headerSize) +
+                static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(m_header.recordSize),
+            Record(row), 1, m_path);
+}
+
+void DbfStore::Undelete(RowId row)
+{
+    RequireWritable();
+    NotifyUpdating(row);
+    Record(row)[0] = ' ';
+    WriteAt(m_fd,
+            static_cast<std::uint64_t>(m_header.headerSize) +
+                static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(m_header.recordSize),
+            Record(row), 1, m_path);
+    NotifyUpdated(row);
+}
+
+void DbfStore::RemoveAll()
+{
+    RequireWritable();
+    m_data.clear();
+    m_count = 0;
+    WriteHeaderCount();
+    const std::uint8_t end = 0x1A;
+    WriteAt(m_fd, static_cast<std::uint64_t>(m_header.headerSize), &end, 1, m_path);
+    if (::ftruncate(m_fd, static_cast<off_t>(m_header.headerSize) + 1) != 0)
+        throw DbError("Cannot write table file: " + m_path);
+    NotifyReset();
+}
+
+void DbfStore::Flush()
+{
+    if (m_writable)
+        ::fdatasync(m_fd);
+    if (m_memoFd >= 0)
+        ::fdatasync(m_memoFd);
+}
+
+void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields)
+{
+    if (fields.empty() || fields.size() > 255)
+        throw DbError("A table needs 1 to 255 fields: " + path);
+    std::vector<std::uint8_t> descriptors;
+    int recordSize = 1;
+    bool hasMemo = false;
+    for (const FieldDef& def : fields)
+    {
+        const std::string name = platform::FromUtf8(def.name, platform::CodePage::Windows1250);
+        if (name.empty() || name.size() > 10)
+            throw DbError("dBase field names have 1 to 10 characters (\"" + def.name + "\"): " + path);
+        char type = 'C';
+        int length = def.size;
+        int decimals = 0;
+        switch (def.type)
+        {
+        case FieldType::ftString:
+            if (length < 1 || length > 254)
+                throw DbError("Field " + def.name + " cannot have size " + std::to_string(length) + ": " + path);
+            break;
+        case FieldType::ftSmallint:
+        case FieldType::ftInteger:
+        case FieldType::ftLargeint:
+        case FieldType::ftAutoInc:
+            type = 'N';
+            length = length > 0
+                         ? length
+                         : (def.type == FieldType::ftSmallint ? 6 : (def.type == FieldType::ftLargeint ? 19 : 9));
+            break;
+        case FieldType::ftFloat:
+        case FieldType::ftCurrency:
+        case FieldType::ftBCD:
+            type = 'N';
+            decimals = def.precision;
+            length = length > 0 ? length : 19;
+            break;
+        case FieldType::ftDate:
+            type = 'D';
+            length = 8;
+            break;
+        case FieldType::ftBoolean:
+            type = 'L';
+            length = 1;
+            break;
+        case FieldType::ftMemo:
+            type = 'M';
+            length = 10;
+            hasMemo = true;
+            break;
+        default:
+            throw DbError("Field " + def.name + " has a type a dBase table cannot store: " + path);
+        }
+        if (length < 1 || length > 255 || decimals < 0 || decimals >= length)
+            throw DbError("Field " + def.name + " cannot have size " + std::to_string(length) + ": " + path);
+        std::uint8_t descriptor[32] = {};
+        std::memcpy(descriptor, name.data(), name.size());
+        descriptor[11] = static_cast<std::uint8_t>(type);
+        descriptor[16] = static_cast<std::uint8_t>(length);
+        descriptor[17] = static_cast<std::uint8_t>(decimals);
+        descriptors.insert(descriptors.end(), descriptor, descriptor + 32);
+        recordSize += length;
+    }
+    if (recordSize > 65535)
+        throw DbError("The record is too long: " + path);
+    const int headerSize = 32 + static_cast<int>(descriptors.size()) + 1;
+    std::vector<std::uint8_t> file(32, 0);
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    ::localtime_r(&now, &local);
+    file[0] = hasMemo ? 0x83 : 0x03;
+    file[1] = static_cast<std::uint8_t>(local.tm_year % 256);
+    file[2] = static_cast<std::uint8_t>(local.tm_mon + 1);
+    file[3] = static_cast<std::uint8_t>(local.tm_mday);
+    file[8] = static_cast<std::uint8_t>(headerSize & 0xFF);
+    file[9] = static_cast<std::uint8_t>(headerSize >> 8);
+    file[10] = static_cast<std::uint8_t>(recordSize & 0xFF);
+    file[11] = static_cast<std::uint8_t>(recordSize >> 8);
+    file[29] = kWindows1250Driver;
+    file.insert(file.end(), descriptors.begin(), descriptors.end());
+    file.push_back(0x0D);
+    file.push_back(0x1A);
+
+    const auto write = [](const std::string& target, const std::vector<std::uint8_t>& bytes) {
+        FILE* out = std::fopen(target.c_str(), "wb");
+        if (out == nullptr)
+            throw DbError("Cannot create table file: " + target);
+        const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !ok)
+            throw DbError("Cannot write table file: " + target);
+    };
+    write(path, file);
+    const std::string memoPath = CompanionPath(path, ".DBT");
+    if (hasMemo)
+    {
+        std::vector<std::uint8_t> memo(kMemoBlock, 0);
+        memo[0] = 1; // the next free block
+        write(memoPath, memo);
+    }
+    else
+    {
+        std::error_code ignored;
+        std::filesystem::remove(memoPath, ignored);
+    }
+}
+
+} // namespace platform::db

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/TextCodec.h"
+#include "platform/db/RecordStore.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::db {
+
+namespace dbf {
+
+struct RawField
+{
+    std::string name; ///< UTF-8
+    char type = 'C';
+    int length = 0;
+    int decimals = 0;
+    int offset = 0; ///< within the record, after the deletion flag
+};
+
+/** What the header of a dBase file says, checked against the file's size. */
+struct Header
+{
+    std::uint8_t version = 0;
+    std::int64_t recordCount = 0;
+    int headerSize = 0;
+    int recordSize = 0;
+    std::uint8_t languageDriver = 0;
+    std::vector<RawField> fields;
+
+    platform::CodePage TextCodePage() const;
+};
+
+/// Reads and checks a dBase header held in `file`; a broken header or a record count larger than the file
+/// raises `CorruptTable` naming `path`.
+Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path);
+
+/// The language-driver byte this layer writes: Windows-1250 (Eastern European Windows).
+constexpr std::uint8_t kWindows1250Driver = 0xC8;
+
+} // namespace dbf
+
+/**
+ * An open dBase III/IV file (types C, N, F, D, L and M with a .DBT memo file). The file is read and checked at
+ * opening; each change is written into it at once. Records keep their numbers: deleting only sets the record's
+ * deletion flag. Texts are converted from and to the code page of the language-driver byte (Windows-1250 unless
+ * the byte names the DOS code page 852).
+ */
+class DbfStore : public RecordStore
+{
+public:
+    ~DbfStore() override;
+
+    bool KeepsDeletedRecords() const override { return true; }
+    std::size_t Count() const override { return m_count; }
+    RowId RowAt(std::size_t position) const override { return static_cast<RowId>(position); }
+    std::size_t PositionOf(RowId row) const override { return row; }
+    bool IsDeleted(RowId row) const override;
+    bool IsLive(RowId row) const override { return row < m_count; }
+
+    Value Read(RowId row, int field) const override;
+    int CompareWithKey(RowId row, int field, const Value& key) const override;
+    int CompareRows(RowId a, RowId b, int field) const override;
+
+    RowId Insert(const std::vector<Value>& values) override;
+    void Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed) override;
+    void Remove(RowId row) override;
+    void RemoveAll() override;
+    void Flush() override;
+
+    /// Clears the deletion flag of a record.
+    void Undelete(RowId row);
+    const dbf::Header& Header() const { return m_header; }
+
+    static std::unique_ptr<DbfStore> Open(const std::string& path, bool exclusive);
+
+private:
+    DbfStore(std::string path, std::vector<FieldDef> fields, dbf::Header header, bool writable);
+
+    const std::uint8_t* Record(RowId row) const;
+    std::uint8_t* Record(RowId row);
+    void EncodeInto(std::uint8_t* record, const std::vector<Value>& values, const std::vector<bool>* changed);
+    std::string ReadMemo(std::int64_t block) const;
+    std::int64_t WriteMemo(const std::string& bytes);
+    void WriteHeaderCount();
+    void WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t size, const std::string& path);
+
+    dbf::Header m_header;
+    platform::CodePage m_codePage;
+    std::vector<std::uint8_t> m_data; ///< the records, one after the other
+    std::size_t m_count = 0;
+    int m_fd = -1;
+    std::string m_memoPath;
+    int m_memoFd = -1;
+    mutable bool m_memoLoaded = false;
+    mutable std::vector<std::uint8_t> m_memo;
+};
+
+std::unique_ptr<RecordStore> OpenDbfStore(const std::string& path, bool exclusive);
+
+/// Creates an empty dBase table at `path` (and its .DBT when a field is a memo), replacing files there.
+void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields);
+
+} // namespace platform::db

@@ -1,0 +1,91 @@
+#include "platform/db/RecordStore.h"
+
+#include "platform/TextCodec.h"
+#include "platform/db/DbError.h"
+
+#include <algorithm>
+
+namespace platform::db {
+
+RecordStore::RecordStore(std::string path, std::vector<FieldDef> fields, int keyFieldCount, Collation collation,
+                         bool writable)
+    : m_path(std::move(path)), m_fields(std::move(fields)), m_keyFieldCount(keyFieldCount), m_collation(collation),
+      m_writable(writable)
+{
+}
+
+RecordStore::~RecordStore() = default;
+
+void RecordStore::AddListener(StoreListener* listener)
+{
+    m_listeners.push_back(listener);
+}
+
+void RecordStore::RemoveListener(StoreListener* listener)
+{
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+}
+
+void RecordStore::NotifyInserted(RowId row)
+{
+    for (StoreListener* listener : m_listeners)
+        listener->RowInserted(row);
+}
+
+void RecordStore::NotifyRemoving(RowId row)
+{
+    for (StoreListener* listener : m_listeners)
+        listener->RowRemoving(row);
+}
+
+void RecordStore::NotifyUpdating(RowId row)
+{
+    for (StoreListener* listener : m_listeners)
+        listener->RowUpdating(row);
+}
+
+void RecordStore::NotifyUpdated(RowId row)
+{
+    for (StoreListener* listener : m_listeners)
+        listener->RowUpdated(row);
+}
+
+void RecordStore::NotifyReset()
+{
+    for (StoreListener* listener : m_listeners)
+        listener->StoreReset();
+}
+
+void RecordStore::RequireWritable() const
+{
+    if (!m_writable)
+        throw DbError("Table is read only: " + m_path);
+}
+
+int CompareValues(const Value& a, const Value& b, Collation collation)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+    const auto kindA = a.GetKind();
+    const auto kindB = b.GetKind();
+    if (kindA == Value::Kind::Text || kindB == Value::Kind::Text || kindA == Value::Kind::Bytes)
+    {
+        if (kindA == Value::Kind::Bytes || kindB == Value::Kind::Bytes)
+            return a.Text().compare(b.Text()) < 0 ? -1 : (a.Text() == b.Text() ? 0 : 1);
+        return CompareText(platform::FromUtf8(a.Text(), platform::CodePage::Windows1250),
+                           platform::FromUtf8(b.Text(), platform::CodePage::Windows1250), collation);
+    }
+    if (kindA == Value::Kind::Float || kindB == Value::Kind::Float)
+    {
+        const double x = a.Float();
+        const double y = b.Float();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (kindA == Value::Kind::Boolean)
+        return static_cast<int>(a.Boolean()) - static_cast<int>(b.Boolean());
+    const std::int64_t x = a.Integer();
+    const std::int64_t y = b.Integer();
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+} // namespace platform::db

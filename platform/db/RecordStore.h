@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/db/Collation.h"
+#include "platform/db/FieldDef.h"
+#include "platform/db/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::db {
+
+/// A record's identity inside an open store; it stays the same while the record moves in the table's order.
+using RowId = std::uint32_t;
+
+/**
+ * Told about changes of a store's records, so that every cursor on the table keeps its order without re-reading
+ * the whole table. `RowRemoving` and `RowUpdating` come while the record still holds its old values.
+ */
+class StoreListener
+{
+public:
+    virtual ~StoreListener() = default;
+    virtual void RowInserted(RowId row) = 0;
+    virtual void RowRemoving(RowId row) = 0;
+    virtual void RowUpdating(RowId row) = 0;
+    virtual void RowUpdated(RowId row) = 0;
+    virtual void StoreReset() = 0;
+};
+
+/**
+ * One open table file with its records, shared by every table object of a session that opens the same file. The
+ * natural order is the file's record order: the primary-key order of a keyed Paradox table, the record numbers of
+ * a dBase table. Changes are written to the file as they are made. Values cross this interface decoded (texts in
+ * UTF-8); the file's own byte forms stay inside the store.
+ */
+class RecordStore
+{
+public:
+    virtual ~RecordStore();
+
+    const std::string& Path() const { return m_path; }
+    const std::vector<FieldDef>& Fields() const { return m_fields; }
+    /// How many leading fields form the primary key (0 for tables without one).
+    int KeyFieldCount() const { return m_keyFieldCount; }
+    Collation TextCollation() const { return m_collation; }
+    bool Writable() const { return m_writable; }
+    /// True when records are deleted by a flag and keep their numbers (dBase).
+    virtual bool KeepsDeletedRecords() const { return false; }
+
+    virtual std::size_t Count() const = 0;
+    virtual RowId RowAt(std::size_t position) const = 0;
+    virtual std::size_t PositionOf(RowId row) const = 0;
+    virtual bool IsDeleted(RowId row) const { return false; }
+    /// True while the record exists (a dBase record flagged deleted still exists).
+    virtual bool IsLive(RowId row) const = 0;
+
+    virtual Value Read(RowId row, int field) const = 0;
+    /// Compares a record's field with a key value converted to the field's type.
+    virtual int CompareWithKey(RowId row, int field, const Value& key) const = 0;
+    virtual int CompareRows(RowId a, RowId b, int field) const = 0;
+
+    /// Adds a record; a keyed table puts it at its key's place and refuses a key it holds already.
+    virtual RowId Insert(const std::vector<Value>& values) = 0;
+    /// Writes the fields marked in `changed`; a keyed table moves the record when its key changes.
+    virtual void Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed) = 0;
+    /// Removes a record; a dBase table only marks it deleted.
+    virtual void Remove(RowId row) = 0;
+    virtual void RemoveAll() = 0;
+    /// Writes what the file still needs (indexes) and asks the system to put the data on disk.
+    virtual void Flush() = 0;
+
+    void AddListener(StoreListener* listener);
+    void RemoveListener(StoreListener* listener);
+
+protected:
+    RecordStore(std::string path, std::vector<FieldDef> fields, int keyFieldCount, Collation collation, bool writable);
+
+    void NotifyInserted(RowId row);
+    void NotifyRemoving(RowId row);
+    void NotifyUpdating(RowId row);
+    void NotifyUpdated(RowId row);
+    void NotifyReset();
+    void RequireWritable() const;
+
+    std::string m_path;
+    std::vector<FieldDef> m_fields;
+    int m_keyFieldCount = 0;
+    Collation m_collation = Collation::Dictionary;
+    bool m_writable = false;
+
+private:
+    std::vector<StoreListener*> m_listeners;
+};
+
+/// Compares two decoded values of one field type: null first, numbers by value, texts by `collation`.
+int CompareValues(const Value& a, const Value& b, Collation collation);
+
+} // namespace platform::db

@@ -1,0 +1,274 @@
+#include "TestFolder.h"
+
+#include "platform/TextCodec.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+using namespace platform::db;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DbfTable : public ::testing::Test
+{
+protected:
+    std::unique_ptr<Table> MakeTable(const std::string& name)
+    {
+        auto table = std::make_unique<Table>(m_session);
+        table->SetDatabaseName(m_folder.Path());
+        table->SetTableName(name);
+        table->SetTableType(TableType::ttDBase);
+        return table;
+    }
+
+    /// The attribute table of the tests: every dBase type, Czech texts, an empty record and a deleted one.
+    void WriteSample(const std::string& name)
+    {
+        auto table = MakeTable(name);
+        table->CreateTable({{"NAZEV", FieldType::ftString, 20},
+                            {"CISLO", FieldType::ftInteger, 8},
+                            {"PLOCHA", FieldType::ftFloat, 10, 2},
+                            {"DATUM", FieldType::ftDate},
+                            {"LES", FieldType::ftBoolean},
+                            {"POZN", FieldType::ftMemo}});
+        table->Open();
+        table->Append();
+        table->FieldByName("NAZEV").SetAsString("Žluťoučký kůň");
+        table->FieldByName("CISLO").SetAsInteger(-1234567);
+        table->FieldByName("PLOCHA").SetAsString("3,5");
+        table->FieldByName("DATUM").SetAsString("29.2.2000");
+        table->FieldByName("LES").SetAsBoolean(true);
+        table->FieldByName("POZN").SetAsString(std::string(600, 'x') + " řádek");
+        table->Post();
+        table->Append();
+        table->Post();
+        table->Append();
+        table->FieldByName("NAZEV").SetAsString("smazaný");
+        table->Post();
+        table->Delete();
+        table->Append();
+        table->FieldByName("NAZEV").SetAsString("Buk");
+        table->FieldByName("CISLO").SetAsInteger(7);
+        table->Post();
+    }
+
+    std::string Quoted(const std::string& name) const { return "'" + m_folder.File(name) + "'"; }
+
+    dbtest::TestFolder m_folder;
+    Session m_session;
+};
+
+TEST_F(DbfTable, EveryTypeReadsBackWithEmptyAndDeletedRecords)
+{
+    WriteSample("ATRIBUTY.DBF");
+    auto table = MakeTable("atributy");
+    table->Open();
+    EXPECT_EQ(table->PhysicalRecordCount(), 4);
+    EXPECT_EQ(table->RecordCount(), 3);
+    EXPECT_EQ(table->RecNo(), 1);
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Žluťoučký kůň");
+    EXPECT_EQ(table->FieldByName("CISLO").AsInteger(), -1234567);
+    EXPECT_EQ(table->FieldByName("CISLO").DataType(), FieldType::ftInteger);
+    EXPECT_EQ(table->FieldByName("PLOCHA").AsFloat(), 3.5);
+    EXPECT_EQ(table->FieldByName("DATUM").DisplayText(), "29.2.2000");
+    EXPECT_TRUE(table->FieldByName("LES").AsBoolean());
+    EXPECT_EQ(table->FieldByName("POZN").AsString(), std::string(600, 'x') + " řádek");
+    table->Next();
+    for (int i = 0; i < table->FieldCount(); ++i)
+        EXPECT_TRUE(table->Fields(i).IsNull()) << table->Fields(i).FieldName();
+    table->Next();
+    EXPECT_EQ(table->RecNo(), 4); // record 3 is deleted and hidden
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Buk");
+
+    table->SetShowDeleted(true);
+    table->SetRecNo(3);
+    EXPECT_TRUE(table->IsDeleted());
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "smazaný");
+    table->Undelete();
+    table->SetShowDeleted(false);
+    EXPECT_EQ(table->RecordCount(), 4);
+    EXPECT_EQ(fs::file_size(m_folder.File("ATRIBUTY.DBF")), 32u + 6 * 32 + 1 + 4 * (1 + 20 + 8 + 10 + 8 + 1 + 10) + 1);
+}
+
+TEST_F(DbfTable, DbfdumpReadsTheWrittenTable)
+{
+    if (!dbtest::HasTool("dbfdump"))
+        GTEST_SKIP() << "dbfdump (shapelib) is not installed";
+    WriteSample("DUMP.DBF");
+    int status = -1;
+    const std::string output = dbtest::RunTool("dbfdump " + Quoted("DUMP.DBF"), &status);
+    ASSERT_EQ(status, 0) << output;
+    const std::string czech = platform::FromUtf8("Žluťoučký kůň", platform::CodePage::Windows1250);
+    EXPECT_NE(output.find(czech), std::string::npos) << output;
+    EXPECT_NE(output.find("-1234567"), std::string::npos);
+    EXPECT_NE(output.find("3.50"), std::string::npos);
+    EXPECT_NE(output.find("(DELETED)"), std::string::npos) << output;
+    EXPECT_NE(output.find("Buk"), std::string::npos);
+}
+
+TEST_F(DbfTable, OgrinfoReadsTheCodePageAndSkipsDeletedRecords)
+{
+    if (!dbtest::HasTool("ogrinfo"))
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    WriteSample("OGR.DBF");
+    int status = -1;
+    const std::string output = dbtest::RunTool("ogrinfo -ro -al " + Quoted("OGR.DBF"), &status);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("NAZEV (String) = Žluťoučký kůň"), std::string::npos) << output;
+    // The count is the file's; the deleted third record is not listed.
+    EXPECT_NE(output.find("Feature Count: 4"), std::string::npos) << output;
+    EXPECT_EQ(output.find("OGRFeature(OGR):2"), std::string::npos) << output;
+    EXPECT_NE(output.find("OGRFeature(OGR):3"), std::string::npos) << output;
+    EXPECT_NE(output.find("CISLO (Integer) = 7"), std::string::npos) << output;
+    EXPECT_NE(output.find("DATUM (Date) = 2000/02/29"), std::string::npos) << output;
+    EXPECT_EQ(output.find("smazan"), std::string::npos) << output;
+}
+
+TEST_F(DbfTable, ReadsATableMadeByShapelibTools)
+{
+    if (!dbtest::HasTool("dbfcreate") || !dbtest::HasTool("dbfadd"))
+        GTEST_SKIP() << "dbfcreate and dbfadd (shapelib) are not installed";
+    const std::string file = Quoted("SHAPELIB.DBF");
+    int status = -1;
+    dbtest::RunTool("dbfcreate " + file + " -s NAZEV 20 -n CISLO 8 0 -n PLOCHA 10 2", &status);
+    ASSERT_EQ(status, 0);
+    dbtest::RunTool("dbfadd " + file + " 'Smrk ztepily' 12 3.25", &status);
+    dbtest::RunTool("dbfadd " + file + " '' '' ''", &status);
+    ASSERT_EQ(status, 0);
+    auto table = MakeTable("shapelib.dbf");
+    table->Open();
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Smrk ztepily");
+    EXPECT_EQ(table->FieldByName("CISLO").AsInteger(), 12);
+    EXPECT_EQ(table->FieldByName("PLOCHA").AsFloat(), 3.25);
+    table->Next();
+    EXPECT_TRUE(table->FieldByName("NAZEV").IsNull());
+    EXPECT_TRUE(table->FieldByName("CISLO").IsNull());
+    // A record added here is read by the tools' library again.
+    table->Append();
+    table->FieldByName("NAZEV").SetAsString("Jedle");
+    table->FieldByName("PLOCHA").SetAsFloat(0.5);
+    table->Post();
+    table->Close();
+    const std::string output = dbtest::RunTool("dbfdump " + file, &status);
+    EXPECT_NE(output.find("Jedle"), std::string::npos) << output;
+    EXPECT_NE(output.find("0.50"), std::string::npos) << output;
+}
+
+TEST_F(DbfTable, ReadsTheSampleShapefileTables)
+{
+    const fs::path folder = fs::path(QUORDA_TESTDATA_DIR) / "shapefiles";
+    if (!fs::exists(folder))
+        GTEST_SKIP() << "no sample shapefiles";
+    int tables = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".dbf")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        Table table(m_session);
+        table.SetTableName(entry.path().string());
+        table.SetReadOnly(true);
+        table.Open();
+        const std::vector<unsigned char> bytes = dbtest::ReadBytes(entry.path().string());
+        const int count = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (bytes[7] << 24);
+        EXPECT_EQ(table.PhysicalRecordCount(), count);
+        for (table.First(); !table.Eof(); table.Next())
+            for (int i = 0; i < table.FieldCount(); ++i)
+                table.Fields(i).DisplayText();
+        ++tables;
+    }
+    EXPECT_GT(tables, 0);
+}
+
+TEST_F(DbfTable, LanguageDriverByteChoosesTheCodePage)
+{
+    WriteSample("CP.DBF");
+    std::vector<unsigned char> bytes = dbtest::ReadBytes(m_folder.File("CP.DBF"));
+    EXPECT_EQ(bytes[29], 0xC8); // Windows-1250
+    // The same record in code page 852, marked by its driver byte.
+    const std::string text852 = platform::FromUtf8("Žluťoučký kůň", platform::CodePage::Cp852);
+    const std::size_t headerSize = bytes[8] | (bytes[9] << 8);
+    std::copy(text852.begin(), text852.end(), bytes.begin() + static_cast<std::ptrdiff_t>(headerSize) + 1);
+    bytes[29] = 0x64;
+    dbtest::WriteBytes(m_folder.File("CP852.DBF"), bytes);
+    auto table = MakeTable("CP852");
+    table->Open();
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Žluťoučký kůň");
+}
+
+TEST_F(DbfTable, BrokenFilesGiveAClearErrorNamingTheFile)
+{
+    WriteSample("DOBRA.DBF");
+    const std::vector<unsigned char> good = dbtest::ReadBytes(m_folder.File("DOBRA.DBF"));
+    using Bytes = std::vector<unsigned char>;
+    struct Row
+    {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    };
+    const Row rows[] = {
+        {"empty", [](Bytes& b) { b.clear(); }},
+        {"truncated_header", [](Bytes& b) { b.resize(40); }},
+        {"truncated_records", [](Bytes& b) { b.resize(b.size() - 30); }},
+        {"count_larger_than_the_file", [](Bytes& b) { b[6] = 0x7F; }},
+        {"header_size_past_the_end",
+         [](Bytes& b) {
+             b[8] = 0xFF;
+             b[9] = 0xFF;
+         }},
+        {"fields_longer_than_the_record",
+         [](Bytes& b) {
+             b[10] = 5;
+             b[11] = 0;
+         }},
+        {"no_fields", [](Bytes& b) { b[32] = 0x0D; }},
+        {"unknown_version", [](Bytes& b) { b[0] = 0x00; }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Bytes damaged = good;
+        row.damage(damaged);
+        const std::string name = std::string("VADNA_") + row.name + ".DBF";
+        dbtest::WriteBytes(m_folder.File(name), damaged);
+        auto table = MakeTable(name);
+        try
+        {
+            table->Open();
+            ADD_FAILURE() << "opened";
+        }
+        catch (const DbError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(DbfTable, AddingAndWideningFieldsKeepsRecordsAndNumbers)
+{
+    WriteSample("ZMENA.DBF");
+    auto table = MakeTable("ZMENA");
+    table->AddFields({{"KOD", FieldType::ftInteger, 6}});
+    table->WidenField("NAZEV", 60);
+    table->Open();
+    EXPECT_EQ(table->FieldByName("NAZEV").Size(), 60);
+    EXPECT_EQ(table->PhysicalRecordCount(), 4);
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Žluťoučký kůň");
+    EXPECT_EQ(table->FieldByName("POZN").AsString(), std::string(600, 'x') + " řádek");
+    EXPECT_TRUE(table->FieldByName("KOD").IsNull());
+    table->SetRecNo(4);
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Buk");
+    table->Edit();
+    table->FieldByName("KOD").SetAsInteger(1234567);
+    EXPECT_THROW(table->Post(), DbError); // seven digits do not fit six characters
+    table->Cancel();
+}
+
+} // namespace

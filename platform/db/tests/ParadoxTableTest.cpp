@@ -1,0 +1,692 @@
+#include "PxlibReader.h"
+#include "TestFolder.h"
+
+#include "platform/TextCodec.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+
+#include <gtest/gtest.h>
+// The library's header has no C++ linkage block of its own.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+
+using namespace platform::db;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ParadoxTable : public ::testing::Test
+{
+protected:
+    std::unique_ptr<Table> MakeTable(const std::string& name)
+    {
+        auto table = std::make_unique<Table>(m_session);
+        table->SetDatabaseName(m_folder.Path());
+        table->SetTableName(name);
+        return table;
+    }
+
+    /// A keyed table of (ID long, NAZEV alpha 20) holding `ids`.
+    std::unique_ptr<Table> MakeKeyed(const std::string& name, const std::vector<int>& ids)
+    {
+        auto table = MakeTable(name);
+        table->CreateTable({{"ID", FieldType::ftInteger}, {"NAZEV", FieldType::ftString, 20}}, {"ID"});
+        table->Open();
+        for (int id : ids)
+        {
+            table->Append();
+            table->FieldByName("ID").SetAsInteger(id);
+            table->FieldByName("NAZEV").SetAsString("řádek " + std::to_string(id));
+            table->Post();
+        }
+        return table;
+    }
+
+    static std::vector<std::int64_t> Column(Table& table, const std::string& field)
+    {
+        std::vector<std::int64_t> values;
+        for (table.First(); !table.Eof(); table.Next())
+            values.push_back(table.FieldByName(field).AsInteger());
+        return values;
+    }
+
+    dbtest::TestFolder m_folder;
+    Session m_session;
+};
+
+const std::vector<FieldDef> kEveryType = {
+    {"ID", FieldType::ftInteger},    {"NAZEV", FieldType::ftString, 30}, {"POCET", FieldType::ftSmallint},
+    {"PLOCHA", FieldType::ftFloat},  {"CENA", FieldType::ftCurrency},    {"DATUM", FieldType::ftDate},
+    {"CAS", FieldType::ftTime},      {"KDY", FieldType::ftDateTime},     {"PLATI", FieldType::ftBoolean},
+    {"POZN", FieldType::ftMemo, 40}, {"PORADI", FieldType::ftAutoInc},   {"PRESNE", FieldType::ftBCD, 0, 2},
+    {"DATA", FieldType::ftBytes, 4},
+};
+
+TEST_F(ParadoxTable, EveryFieldTypeKeepsItsValuesAndEmptyValues)
+{
+    {
+        auto table = MakeTable("Vsechno");
+        table->CreateTable(kEveryType, {"ID"});
+        table->Open();
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(1);
+        table->FieldByName("NAZEV").SetAsString("Žluťoučký kůň úpěl");
+        table->FieldByName("POCET").SetAsInteger(-12);
+        table->FieldByName("PLOCHA").SetAsString("12,5");
+        table->FieldByName("CENA").SetAsFloat(-3.25);
+        table->FieldByName("DATUM").SetAsString("4.5.1996");
+        table->FieldByName("CAS").SetAsString("13:05:09");
+        table->FieldByName("KDY").SetValue(Value::FromYmdHms(2024, 2, 29, 23, 59, 58));
+        table->FieldByName("PLATI").SetAsBoolean(true);
+        table->FieldByName("POZN").SetAsString("Poznámka k porostu");
+        table->FieldByName("PRESNE").SetAsFloat(-1234.56);
+        table->FieldByName("DATA").SetValue(Value::Bytes(std::string("\x01\x00\x02", 3)));
+        table->Post();
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(2);
+        table->Post();
+        // A memo text longer than the field's leader cannot be written and says so.
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(3);
+        table->FieldByName("POZN").SetAsString(std::string(41, 'x'));
+        EXPECT_THROW(table->Post(), DbError);
+        table->Cancel();
+    }
+    auto table = MakeTable("vsechno");
+    table->Open();
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Žluťoučký kůň úpěl");
+    EXPECT_EQ(table->FieldByName("POCET").AsInteger(), -12);
+    EXPECT_EQ(table->FieldByName("PLOCHA").AsFloat(), 12.5);
+    EXPECT_EQ(table->FieldByName("PLOCHA").DisplayText(), "12,5");
+    EXPECT_EQ(table->FieldByName("CENA").AsFloat(), -3.25);
+    EXPECT_EQ(table->FieldByName("DATUM").DisplayText(), "4.5.1996");
+    EXPECT_EQ(table->FieldByName("DATUM").AsInteger(), 728783); // the engine's day number of 4 May 1996
+    EXPECT_EQ(table->FieldByName("CAS").DisplayText(), "13:05:09");
+    EXPECT_EQ(table->FieldByName("KDY").DisplayText(), "29.2.2024 23:59:58");
+    EXPECT_TRUE(table->FieldByName("PLATI").AsBoolean());
+    EXPECT_EQ(table->FieldByName("POZN").AsString(), "Poznámka k porostu");
+    EXPECT_EQ(table->FieldByName("PORADI").AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(table->FieldByName("PRESNE").AsFloat(), -1234.56);
+    EXPECT_EQ(table->FieldByName("DATA").AsValue(), Value::Bytes(std::string("\x01\x00\x02\x00", 4)));
+    table->Next();
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 2);
+    for (const FieldDef& def : kEveryType)
+    {
+        SCOPED_TRACE(def.name);
+        if (def.name != "ID" && def.name != "PORADI")
+        {
+            EXPECT_TRUE(table->FieldByName(def.name).IsNull());
+        }
+    }
+    EXPECT_EQ(table->FieldByName("PORADI").AsInteger(), 2);
+    EXPECT_EQ(table->FieldByName("PLOCHA").DisplayText(), "");
+    EXPECT_EQ(table->FieldByName("PLOCHA").AsFloat(), 0.0);
+}
+
+TEST_F(ParadoxTable, PxlibReadsWhatTheLayerWroteAfterSplitsAndDeletes)
+{
+    std::vector<int> ids(700);
+    for (int i = 0; i < 700; ++i)
+        ids[static_cast<std::size_t>(i)] = i * 3;
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+    std::map<int, std::string> expected;
+    {
+        auto table = MakeKeyed("Poradi.DB", ids);
+        for (int id : ids)
+            expected[id] = "řádek " + std::to_string(id);
+        // Delete every fifth record and rename some, so blocks empty, split and move.
+        for (int i = 0; i < 700; i += 5)
+        {
+            ASSERT_TRUE(table->FindKey({ids[static_cast<std::size_t>(i)]}));
+            table->Delete();
+            expected.erase(ids[static_cast<std::size_t>(i)]);
+        }
+        ASSERT_TRUE(table->FindKey({9}));
+        table->Edit();
+        table->FieldByName("NAZEV").SetAsString("Šumava");
+        table->Post();
+        expected[9] = "Šumava";
+        // A key change moves the record.
+        ASSERT_TRUE(table->FindKey({12}));
+        table->Edit();
+        table->FieldByName("ID").SetAsInteger(100000);
+        table->Post();
+        expected[100000] = expected[12];
+        expected.erase(12);
+    }
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File("Poradi.DB"), m_folder.File("Poradi.PX"));
+    ASSERT_TRUE(view.opened);
+    EXPECT_TRUE(view.indexAccepted);
+    ASSERT_EQ(view.recordCount, static_cast<int>(expected.size()));
+    ASSERT_EQ(view.records.size(), expected.size());
+    auto it = expected.begin();
+    for (const auto& record : view.records)
+    {
+        ASSERT_EQ(record[0], std::to_string(it->first));
+        EXPECT_EQ(record[1], platform::FromUtf8(it->second, platform::CodePage::Windows1250));
+        ++it;
+    }
+}
+
+TEST_F(ParadoxTable, ReadsTablesWrittenByPxlib)
+{
+    const std::string czech = platform::FromUtf8("Dub letní", platform::CodePage::Windows1250);
+    dbtest::WriteWithPxlib(m_folder.File("PXLIB.DB"),
+                           {{"KOD", pxfLong, 4},
+                            {"POPIS", pxfAlpha, 20},
+                            {"PLOCHA", pxfNumber, 8},
+                            {"VEK", pxfShort, 2},
+                            {"LES", pxfLogical, 1}},
+                           {{"7", czech, "2.75", "120", "1"}, {"-3", "", "", "", "0"}});
+    auto table = MakeTable("pxlib");
+    table->Open();
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName("KOD").AsInteger(), 7);
+    EXPECT_EQ(table->FieldByName("POPIS").AsString(), "Dub letní");
+    EXPECT_EQ(table->FieldByName("PLOCHA").AsFloat(), 2.75);
+    EXPECT_EQ(table->FieldByName("VEK").AsInteger(), 120);
+    EXPECT_TRUE(table->FieldByName("LES").AsBoolean());
+    table->Next();
+    EXPECT_EQ(table->FieldByName("KOD").AsInteger(), -3);
+    EXPECT_TRUE(table->FieldByName("POPIS").IsNull());
+    EXPECT_TRUE(table->FieldByName("PLOCHA").IsNull());
+    EXPECT_FALSE(table->FieldByName("LES").AsBoolean());
+    EXPECT_FALSE(table->FieldByName("LES").IsNull());
+}
+
+TEST_F(ParadoxTable, KeyedTableStaysInKeyOrderThroughRandomChanges)
+{
+    auto table = MakeKeyed("Nahodne", {});
+    std::map<int, int> model;
+    std::mt19937 random(11);
+    for (int step = 0; step < 3000; ++step)
+    {
+        const int key = static_cast<int>(random() % 800);
+        if (model.count(key) != 0 && random() % 3 == 0)
+        {
+            ASSERT_TRUE(table->FindKey({key}));
+            table->Delete();
+            model.erase(key);
+        }
+        else if (model.count(key) == 0)
+        {
+            table->Append();
+            table->FieldByName("ID").SetAsInteger(key);
+            table->Post();
+            model[key] = 1;
+        }
+    }
+    std::vector<std::int64_t> expected;
+    for (const auto& entry : model)
+        expected.push_back(entry.first);
+    EXPECT_EQ(Column(*table, "ID"), expected);
+    const auto sizeBefore = fs::file_size(m_folder.File("Nahodne.DB"));
+    table->Close();
+    table->Open();
+    EXPECT_EQ(Column(*table, "ID"), expected);
+    // Emptied blocks are taken again: deleting and re-adding the same records does not grow the file.
+    for (std::int64_t id : expected)
+    {
+        ASSERT_TRUE(table->FindKey({id}));
+        table->Delete();
+    }
+    for (std::int64_t id : expected)
+    {
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(id);
+        table->Post();
+    }
+    EXPECT_LE(fs::file_size(m_folder.File("Nahodne.DB")), sizeBefore);
+    EXPECT_EQ(Column(*table, "ID"), expected);
+}
+
+TEST_F(ParadoxTable, DuplicatePrimaryKeyRaisesKeyViolation)
+{
+    auto table = MakeKeyed("Klic", {1, 2, 3});
+    table->Append();
+    table->FieldByName("ID").SetAsInteger(2);
+    EXPECT_THROW(table->Post(), KeyViolation);
+    EXPECT_EQ(table->State(), DataSetState::dsInsert);
+    table->Cancel();
+    ASSERT_TRUE(table->FindKey({3}));
+    table->Edit();
+    table->FieldByName("ID").SetAsInteger(1);
+    EXPECT_THROW(table->Post(), KeyViolation);
+    table->Cancel();
+    EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+/** The per-stand table of the code-list look-ups: key ODD;DIL;POR;ID. */
+class StandTable : public ParadoxTable
+{
+protected:
+    void SetUp() override
+    {
+        m_table = MakeTable("PorKtg");
+        m_table->CreateTable({{"ODD", FieldType::ftInteger},
+                              {"DIL", FieldType::ftString, 1},
+                              {"POR", FieldType::ftString, 1},
+                              {"ID", FieldType::ftFloat},
+                              {"KTG", FieldType::ftString, 4}},
+                             {"odd", "dil", "POR", "id"});
+        m_table->Open();
+        const struct
+        {
+            int odd;
+            const char* dil;
+            const char* por;
+            int id;
+            const char* ktg;
+        } rows[] = {{0, "", "", 1, "U"},     {12, "", "", 1, "D1"},   {12, "a", "", 1, "C1"}, {12, "a", "1", 1, "B1"},
+                    {12, "a", "1", 2, "B2"}, {12, "B", "2", 1, "B3"}, {13, "a", "1", 1, "X"}, {12, "Z", "z", 5, "Z"}};
+        for (const auto& row : rows)
+        {
+            m_table->Append();
+            m_table->FieldByName("ODD").SetAsInteger(row.odd);
+            m_table->FieldByName("DIL").SetAsString(row.dil);
+            m_table->FieldByName("POR").SetAsString(row.por);
+            m_table->FieldByName("ID").SetAsInteger(row.id);
+            m_table->FieldByName("KTG").SetAsString(row.ktg);
+            m_table->Post();
+        }
+    }
+
+    std::vector<std::string> Categories()
+    {
+        std::vector<std::string> values;
+        for (m_table->First(); !m_table->Eof(); m_table->Next())
+            values.push_back(m_table->FieldByName("KTG").AsString());
+        return values;
+    }
+
+    std::unique_ptr<Table> m_table;
+};
+
+TEST_F(StandTable, RangesOnAMultiFieldKeyTakeTextBounds)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<Value> start;
+        std::vector<Value> end;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"whole_compartment", {12, "", "", "-1"}, {12, "Z", "z", "99999"}, {"D1", "C1", "B1", "B2", "B3", "Z"}},
+        {"stand", {12, "a", "1", "-1"}, {12, "a", "1", "99999"}, {"B1", "B2"}},
+        {"sub_compartment_row", {12, "a", "", "-1"}, {12, "a", "", "99999"}, {"C1"}},
+        {"compartment_row", {12, "", "", "-1"}, {12, "", "", "99999"}, {"D1"}},
+        {"unit", {"0", "", "", "-1"}, {"0", "", "", "99999"}, {"U"}},
+        {"missing_stand", {12, "a", "9", "-1"}, {12, "a", "9", "99999"}, {}},
+        {"prefix_of_the_key", {12}, {13}, {"D1", "C1", "B1", "B2", "B3", "Z", "X"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_table->SetRange(row.start, row.end);
+        EXPECT_EQ(Categories(), row.expected);
+        EXPECT_EQ(m_table->RecordCount(), static_cast<int>(row.expected.size()));
+    }
+    m_table->CancelRange();
+    EXPECT_EQ(m_table->RecordCount(), 8);
+    EXPECT_THROW(m_table->SetRange({12, "a", "1", 1, "x", 9}, {12}), DbError);
+    EXPECT_THROW(m_table->SetRange({"dvanáct"}, {12}), DbError);
+}
+
+TEST_F(StandTable, FindKeyAndFindNearestOnAMultiFieldKey)
+{
+    EXPECT_TRUE(m_table->FindKey({12, "a", "1", 2}));
+    EXPECT_EQ(m_table->FieldByName("KTG").AsString(), "B2");
+    EXPECT_TRUE(m_table->FindKey({12, "a"})); // a prefix of the key finds the first of its records
+    EXPECT_EQ(m_table->FieldByName("KTG").AsString(), "C1");
+    EXPECT_FALSE(m_table->FindKey({12, "A"})); // keys that differ in letter case are different keys
+    EXPECT_FALSE(m_table->FindKey({12, "c"}));
+    EXPECT_EQ(m_table->FieldByName("KTG").AsString(), "C1"); // the cursor stays
+
+    m_table->FindNearest({12, "b", "1"});
+    EXPECT_EQ(m_table->FieldByName("KTG").AsString(), "B3");
+    EXPECT_FALSE(m_table->Eof());
+    m_table->FindNearest({12, "a", "1", 3});
+    EXPECT_EQ(m_table->FieldByName("KTG").AsString(), "B3");
+    m_table->FindNearest({99});
+    EXPECT_EQ(m_table->FieldByName("KTG").AsString(), "X"); // past the end: the last record
+    EXPECT_TRUE(m_table->Eof());
+}
+
+TEST_F(ParadoxTable, DetailTableFollowsItsMaster)
+{
+    auto master = MakeKeyed("ODDELENI", {10, 20, 30});
+    auto detailFile = MakeTable("DILEC");
+    detailFile->CreateTable(
+        {{"ID", FieldType::ftInteger}, {"VAZBA", FieldType::ftFloat}, {"DIL", FieldType::ftString, 1}}, {"ID"});
+    detailFile->Open();
+    const std::vector<std::tuple<int, int, const char*>> rows = {
+        {1, 20, "b"}, {2, 10, "a"}, {3, 20, "a"}, {4, 30, "a"}, {5, 20, "c"}};
+    for (const auto& [id, link, dil] : rows)
+    {
+        detailFile->Append();
+        detailFile->FieldByName("ID").SetAsInteger(id);
+        detailFile->FieldByName("VAZBA").SetAsInteger(link);
+        detailFile->FieldByName("DIL").SetAsString(dil);
+        detailFile->Post();
+    }
+    auto detail = MakeTable("DILEC");
+    detail->SetIndexFieldNames("VAZBA");
+    detail->Open();
+    detail->SetMasterSource(master.get(), "ID");
+    master->First();
+    EXPECT_EQ(Column(*detail, "ID"), (std::vector<std::int64_t>{2}));
+    master->Next();
+    EXPECT_EQ(Column(*detail, "ID"), (std::vector<std::int64_t>{1, 3, 5}));
+    EXPECT_EQ(detail->RecordCount(), 3);
+    // A new detail record belongs to the master's current record; another table of the file sees it at once.
+    detail->Append();
+    detail->FieldByName("ID").SetAsInteger(6);
+    detail->Post();
+    EXPECT_EQ(Column(*detail, "ID"), (std::vector<std::int64_t>{1, 3, 5, 6}));
+    EXPECT_TRUE(detailFile->FindKey({6}));
+    EXPECT_EQ(detailFile->FieldByName("VAZBA").AsInteger(), 20);
+    master->Last();
+    EXPECT_EQ(Column(*detail, "ID"), (std::vector<std::int64_t>{4}));
+    master->Close();
+    EXPECT_TRUE(detail->IsEmpty());
+}
+
+TEST_F(ParadoxTable, SecondaryIndexRangeSeesRecordsPostedThroughAnotherTable)
+{
+    auto proposals = MakeTable("NAVRH");
+    proposals->CreateTable(
+        {{"ID", FieldType::ftFloat}, {"Vazba", FieldType::ftFloat}, {"N_Druh_vykonu", FieldType::ftSmallint}}, {"ID"});
+    proposals->Open();
+    auto thinning = MakeTable("navrh");
+    thinning->SetIndexFieldNames("Vazba;N_Druh_vykonu;ID");
+    thinning->Open();
+    thinning->SetRange({5, 11, 0}, {5, 11, 900000});
+    EXPECT_TRUE(thinning->IsEmpty());
+    const std::vector<std::tuple<int, int, int>> rows = {{9, 5, 11}, {3, 5, 11}, {4, 5, 10}, {7, 6, 11}, {1, 5, 11}};
+    for (const auto& [id, link, kind] : rows)
+    {
+        proposals->Append();
+        proposals->FieldByName("ID").SetAsInteger(id);
+        proposals->FieldByName("Vazba").SetAsInteger(link);
+        proposals->FieldByName("N_Druh_vykonu").SetAsInteger(kind);
+        proposals->Post();
+    }
+    EXPECT_EQ(Column(*thinning, "ID"), (std::vector<std::int64_t>{1, 3, 9}));
+    // Deleting every record of the range from the last one back, as the data module empties a view.
+    thinning->Last();
+    while (!thinning->IsEmpty())
+        thinning->Delete();
+    EXPECT_EQ(Column(*proposals, "ID"), (std::vector<std::int64_t>{4, 7}));
+}
+
+TEST_F(ParadoxTable, BookmarksAndSequentialSearch)
+{
+    auto table = MakeKeyed("Hledej", {10, 20, 30});
+    ASSERT_TRUE(table->FindKey({20}));
+    const Bookmark mark = table->GetBookmark();
+    table->Append();
+    table->FieldByName("ID").SetAsInteger(5);
+    table->Post();
+    table->First();
+    ASSERT_TRUE(table->BookmarkValid(mark));
+    table->GotoBookmark(mark);
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 20);
+    EXPECT_EQ(table->RecNo(), 3);
+
+    EXPECT_TRUE(table->Locate("NAZEV", {"ŘÁDEK 30"}, {true, false}));
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 30);
+    EXPECT_FALSE(table->Locate("NAZEV", {"ŘÁDEK 30"}));
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 30);
+    EXPECT_TRUE(table->Locate("nazev;ID", {"řádek", "10"}, {false, true}));
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 10);
+
+    table->GotoBookmark(mark);
+    table->Delete();
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 30); // the next record becomes current
+    EXPECT_FALSE(table->BookmarkValid(mark));
+    EXPECT_THROW(table->GotoBookmark(mark), DbError);
+}
+
+TEST_F(ParadoxTable, MovingOnPostsAModifiedRecordAndCancelKeepsTheOldOne)
+{
+    auto table = MakeKeyed("Edit", {1, 2});
+    table->First();
+    table->Edit();
+    table->FieldByName("NAZEV").SetAsString("nový");
+    table->Next();
+    EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+    table->Prior();
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "nový");
+    table->Edit();
+    table->FieldByName("NAZEV").SetAsString("zahozený");
+    table->Cancel();
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "nový");
+    EXPECT_THROW(table->FieldByName("NAZEV").SetAsString("mimo úpravy"), DbError);
+    EXPECT_THROW(table->FieldByName("NEEXISTUJE"), DbError);
+}
+
+TEST_F(ParadoxTable, AddingAndWideningColumnsKeepsTheRecords)
+{
+    {
+        auto table = MakeKeyed("BEZLESI", {3, 1, 2});
+        table->FlushBuffers();
+    }
+    auto table = MakeTable("bezlesi.db");
+    table->AddFields({{"CISLO_TEL", FieldType::ftString, 80}, {"LVS", FieldType::ftInteger}});
+    table->WidenField("nazev", 70);
+    table->Open();
+    ASSERT_EQ(table->FieldCount(), 4);
+    EXPECT_EQ(table->FieldByName("NAZEV").Size(), 70);
+    EXPECT_EQ(table->FieldDefs()[1].name, "NAZEV"); // the widened field keeps its place
+    EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{1, 2, 3}));
+    table->Last();
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "řádek 3");
+    EXPECT_TRUE(table->FieldByName("CISLO_TEL").IsNull());
+    table->Edit();
+    table->FieldByName("NAZEV").SetAsString(std::string(70, 'w'));
+    table->FieldByName("LVS").SetAsInteger(4);
+    table->Post();
+    EXPECT_THROW(table->AddFields({{"X", FieldType::ftInteger}}), TableBusy);
+    table->Close();
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File("BEZLESI.DB"), m_folder.File("BEZLESI.PX"));
+    EXPECT_TRUE(view.indexAccepted);
+    ASSERT_EQ(view.records.size(), 3u);
+    EXPECT_EQ(view.records[2][1], std::string(70, 'w'));
+    EXPECT_EQ(view.records[2][3], "4");
+    EXPECT_FALSE(fs::exists(m_folder.File("~rsBEZLESI.DB")));
+}
+
+TEST_F(ParadoxTable, ExclusiveOpenRefusesEveryOtherOpen)
+{
+    MakeKeyed("Zamek", {1})->Close();
+    auto exclusive = MakeTable("Zamek");
+    exclusive->SetExclusive(true);
+    exclusive->Open();
+    EXPECT_THROW(MakeTable("Zamek")->Open(), TableBusy);
+    Session other;
+    Table elsewhere(other);
+    elsewhere.SetDatabaseName(m_folder.Path());
+    elsewhere.SetTableName("ZAMEK.DB");
+    EXPECT_THROW(elsewhere.Open(), TableBusy);
+    exclusive->Close();
+    elsewhere.Open();
+    EXPECT_THROW(exclusive->Open(), TableBusy); // open shared elsewhere
+    elsewhere.Close();
+    exclusive->Open();
+    EXPECT_TRUE(exclusive->Active());
+}
+
+TEST_F(ParadoxTable, ProtectedTableOpensOnlyWithItsPassword)
+{
+    const std::string password = DefaultDataSettings().tableSetPassword;
+    EXPECT_EQ(Settings().tableSetPassword, password);
+    dbtest::WriteWithPxlib(m_folder.File("LHC.DB"), {{"LHC_KOD", pxfLong, 4}, {"LHC_NAZ", pxfAlpha, 30}},
+                           {{"101", "Lesy"}, {"102", "Obora"}}, password.c_str());
+    auto table = MakeTable("LHC");
+    try
+    {
+        table->Open();
+        FAIL() << "opened without the password";
+    }
+    catch (const PasswordRequired& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("LHC.DB"), std::string::npos);
+        EXPECT_EQ(std::string(error.what()).find(password), std::string::npos);
+    }
+    m_session.AddPassword(Settings().forestPlanPassword);
+    EXPECT_THROW(table->Open(), PasswordRequired);
+    m_session.AddPassword(password);
+    table->Open();
+    ASSERT_EQ(table->RecordCount(), 2);
+    EXPECT_EQ(table->FieldByName("LHC_NAZ").AsString(), "Lesy");
+    // Enough records to fill new blocks, each written in cipher.
+    for (int i = 0; i < 300; ++i)
+    {
+        table->Append();
+        table->FieldByName("LHC_KOD").SetAsInteger(1000 + i);
+        table->Post();
+    }
+    table->First();
+    table->Edit();
+    table->FieldByName("LHC_NAZ").SetAsString("Lesy Šumava");
+    table->Post();
+    table->Close();
+    table->AddFields({{"LHO", FieldType::ftString, 1}});
+
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File("LHC.DB"));
+    ASSERT_EQ(view.recordCount, 302);
+    EXPECT_EQ(view.records[0][1], platform::FromUtf8("Lesy Šumava", platform::CodePage::Windows1250));
+    EXPECT_EQ(view.records[301][0], "1299");
+    m_session.RemoveAllPasswords();
+    EXPECT_THROW(table->Open(), PasswordRequired);
+}
+
+TEST_F(ParadoxTable, FileNamesAreFoundWithoutRegardToCase)
+{
+    MakeKeyed("LHC.DB", {1})->Close();
+    for (const char* name : {"lhc", "lhc.db", "Lhc.Db", "LHC"})
+    {
+        SCOPED_TRACE(name);
+        auto table = MakeTable(name);
+        EXPECT_TRUE(table->Exists());
+        table->Open();
+        EXPECT_EQ(table->RecordCount(), 1);
+    }
+    EXPECT_FALSE(MakeTable("LHC2")->Exists());
+    EXPECT_THROW(MakeTable("LHC2")->Open(), DbError);
+}
+
+TEST_F(ParadoxTable, EmptyTableKeepsTheStructure)
+{
+    auto table = MakeKeyed("Prazdna", {1, 2, 3});
+    auto other = MakeTable("Prazdna");
+    other->Open();
+    table->EmptyTable();
+    EXPECT_TRUE(table->IsEmpty());
+    EXPECT_TRUE(other->IsEmpty());
+    table->Append();
+    table->FieldByName("ID").SetAsInteger(7);
+    table->Post();
+    table->Close();
+    other->Close();
+    table->Open();
+    EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{7}));
+    EXPECT_EQ(table->FieldCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+void PutU16(std::vector<unsigned char>& bytes, std::size_t at, unsigned value)
+{
+    bytes[at] = static_cast<unsigned char>(value & 0xFF);
+    bytes[at + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+void PutU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+TEST_F(ParadoxTable, BrokenFilesGiveAClearErrorNamingTheFile)
+{
+    {
+        std::vector<int> ids(400);
+        for (int i = 0; i < 400; ++i)
+            ids[static_cast<std::size_t>(i)] = i;
+        MakeKeyed("Dobra", ids)->Close();
+    }
+    const std::vector<unsigned char> good = dbtest::ReadBytes(m_folder.File("Dobra.DB"));
+    const std::size_t headerSize = good[2] | (good[3] << 8);
+    const std::size_t blockSize = good[5] * 1024u;
+    ASSERT_GT(good.size(), headerSize + 2 * blockSize);
+    using Bytes = std::vector<unsigned char>;
+    struct Row
+    {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    };
+    const Row rows[] = {
+        {"empty_file", [](Bytes& b) { b.clear(); }},
+        {"truncated_header", [](Bytes& b) { b.resize(0x40); }},
+        {"truncated_in_a_block", [&](Bytes& b) { b.resize(headerSize + blockSize + 100); }},
+        {"more_records_than_blocks_hold", [](Bytes& b) { PutU32(b, 0x06, 1000000); }},
+        {"record_count_above_the_blocks", [](Bytes& b) { PutU32(b, 0x06, 401); }},
+        {"header_size_past_the_end", [](Bytes& b) { PutU16(b, 0x02, 0xFFFF); }},
+        {"record_size_mismatch", [](Bytes& b) { PutU16(b, 0x00, 23); }},
+        {"unknown_field_type", [](Bytes& b) { b[0x78] = 0x42; }},
+        {"field_count_past_the_header", [](Bytes& b) { PutU16(b, 0x21, 255); }},
+        {"block_size_code", [](Bytes& b) { b[0x05] = 0; }},
+        {"first_block_outside", [](Bytes& b) { PutU16(b, 0x0E, 0x7FFF); }},
+        {"block_chain_in_a_circle", [&](Bytes& b) { PutU16(b, headerSize + blockSize, 1); }},
+        {"block_claims_too_many_bytes", [&](Bytes& b) { PutU16(b, headerSize + 4, 0x7FFF); }},
+        {"not_a_data_file", [](Bytes& b) { b[0x04] = 1; }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Bytes damaged = good;
+        row.damage(damaged);
+        const std::string name = std::string("Vadna_") + row.name + ".DB";
+        dbtest::WriteBytes(m_folder.File(name), damaged);
+        auto table = MakeTable(name);
+        try
+        {
+            table->Open();
+            ADD_FAILURE() << "opened";
+        }
+        catch (const DbError& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(name), std::string::npos) << error.what();
+        }
+        EXPECT_FALSE(table->Active());
+        EXPECT_FALSE(m_session.IsOpen(m_folder.File(name)));
+    }
+}
+
+TEST(DataSettings, TableSetPasswordsAreSettingsWithTheirDefaults)
+{
+    const DataSettings defaults = DefaultDataSettings();
+    EXPECT_EQ(defaults.tableSetPassword, "jq");
+    EXPECT_EQ(defaults.forestPlanPassword, "R7QX2MB");
+    DataSettings changed = defaults;
+    changed.tableSetPassword = "jiné";
+    SetSettings(changed);
+    EXPECT_EQ(Settings().tableSetPassword, "jiné");
+    SetSettings(defaults);
+    EXPECT_EQ(Settings().tableSetPassword, "jq");
+}
+
+} // namespace
