@@ -6,6 +6,16 @@ class TElement;
 
 namespace kernel {
 
+struct PropInfo;
+class PropertyList;
+
+/** The published properties a class declares itself (not its ancestors'), in declaration order. */
+struct PropertyTable
+{
+    const PropInfo* items = nullptr;
+    int count = 0;
+};
+
 /**
  * The class reference of an element class: its name, its direct ancestor, its plain constructor and its instance
  * size. Every element class owns exactly one, declared by QUORDA_ELEMENT_CLASS and defined by
@@ -14,6 +24,10 @@ namespace kernel {
  *
  * `construct` runs only the C++ constructor (fields at their zero values); `CreateInstance` adds the virtual
  * `Create()`, which holds the construction body. Abstract classes have no constructor and create nothing.
+ *
+ * `ownProperties` is the class's own table of published properties (kernel/PropInfo.h); the full list, inherited
+ * properties first, is built from the chain of tables on first use and kept in `propertyList`
+ * (kernel::PropertiesOf).
  */
 struct ElementClass
 {
@@ -21,6 +35,9 @@ struct ElementClass
     const ElementClass& (*parent)(); ///< null only for TElement
     TElement* (*construct)();        ///< null for abstract classes
     int instanceSize;
+    const char* unit = nullptr; ///< the source file that declares the class
+    PropertyTable ownProperties{};
+    mutable const PropertyList* propertyList = nullptr; ///< cache, main thread only
 
     const ElementClass* Parent() const { return parent ? &parent() : nullptr; }
     /// True when this class is `other` or descends from it.
@@ -63,10 +80,12 @@ public:                                                                         
     static const kernel::ElementClass& StaticClass() { return s_elementClass; }                                        \
     const kernel::ElementClass& ClassType() const override { return s_elementClass; }
 
-/// In the class's .cpp: the constant class reference, named exactly after the class.
-#define QUORDA_DEFINE_ELEMENT_CLASS(Class, Parent)                                                                     \
+/// In the class's .cpp: the constant class reference, named exactly after the class, optionally with the table of
+/// the class's own published properties (an array of kernel::PropInfo, see kernel/PropInfo.h).
+#define QUORDA_DEFINE_ELEMENT_CLASS(Class, Parent, ...)                                                                \
     static_assert(kernel::DeclaresElementClass<Class>, #Class " lacks QUORDA_ELEMENT_CLASS");                          \
     constinit const kernel::ElementClass Class::s_elementClass{                                                        \
-        #Class, &Parent::StaticClass, kernel::ConstructorOf<Class>(), static_cast<int>(sizeof(Class))}
+        #Class, &Parent::StaticClass, kernel::ConstructorOf<Class>(), static_cast<int>(sizeof(Class)),                 \
+        __FILE__ __VA_OPT__(, kernel::OwnProperties(__VA_ARGS__))}
 
 // clang-format on

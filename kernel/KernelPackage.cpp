@@ -1,15 +1,53 @@
 #include "kernel/KernelPackage.h"
 
-void Kernel_Initialize()
+#include "kernel/TAliases.h"
+#include "kernel/TEnvelopeEntity.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TMevraMessage.h"
+#include "kernel/TOwnerElement.h"
+#include "kernel/TOwnerEntity.h"
+#include "kernel/TQuickEntity.h"
+
+namespace {
+
+// The elements module, in its documented order, then the element classes that models and scripts also name:
+// text messages (scripts post protocol lines) and the alias table with its entries (kept in tool parameters and
+// entities, so streams must be able to create them again).
+void RegisterElementClasses()
 {
+    RegisterMevraClass(TElement::StaticClass());
+    RegisterMevraClass(TNameElement::StaticClass());
+    RegisterMevraClass(TOwnerElement::StaticClass());
+    RegisterMevraClass(TEntity::StaticClass());
+    RegisterMevraClass(TNameEntity::StaticClass());
+    RegisterMevraClass(TOwnerEntity::StaticClass());
+    RegisterMevraClass(TEnvelopeEntity::StaticClass());
+    RegisterMevraClass(TQuickEntity::StaticClass());
+    RegisterMevraClass(TMevraMessage::StaticClass());
+    RegisterMevraClass(TStringEntity::StaticClass());
+    RegisterMevraClass(TYouShallNotPass::StaticClass());
+    RegisterMevraClass(TMevraTextMessage::StaticClass());
+    RegisterMevraClass(TAliases::StaticClass());
+    RegisterMevraClass(TAliasElement::StaticClass());
 }
 
-namespace kernel
+} // namespace
+
+void Kernel_Initialize()
 {
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    RegisterElementClasses();
+}
+
+namespace kernel {
 
 int RegisteredClassCount()
 {
-    return 0;
+    const TMevraClasses* registry = MevraClasses();
+    return registry ? registry->ElementsCount() : 0;
 }
 
 } // namespace kernel

@@ -1,7 +1,11 @@
 #include "kernel/TElement.h"
 
+#include "kernel/ElementHandle.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
+#include "kernel/PathQuery.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Notifier.h"
@@ -10,8 +14,25 @@
 #include <chrono>
 #include <random>
 
-constinit const kernel::ElementClass TElement::s_elementClass{"TElement", nullptr, kernel::ConstructorOf<TElement>(),
-                                                              static_cast<int>(sizeof(TElement))};
+namespace {
+
+constexpr kernel::PropInfo kElementProperties[] = {
+    kernel::Property<&TElement::GetID, &TElement::SetID>("ID").NotStored().Default(-1),
+    kernel::Property<&TElement::GetName, &TElement::SetName>("Name").StoredIf<&TElement::StoreName>(),
+    kernel::ReadOnly<&TElement::GetOwnersCount>("OwnersCount"),
+    kernel::ReadOnly<&TElement::GetInstanceSize>("Size"),
+    kernel::ReadOnly<&TElement::GetWholeSize>("WholeSize"),
+    kernel::ReadOnly<&TElement::ClassName>("_ClassName"),
+};
+
+} // namespace
+
+constinit const kernel::ElementClass TElement::s_elementClass{"TElement",
+                                                              nullptr,
+                                                              kernel::ConstructorOf<TElement>(),
+                                                              static_cast<int>(sizeof(TElement)),
+                                                              __FILE__,
+                                                              kernel::OwnProperties(kElementProperties)};
 QUORDA_DEFINE_ELEMENT_CLASS(TNameElement, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TYouShallNotPass, TElement);
 
@@ -65,9 +86,12 @@ void Free(TElement* element)
     }
     catch (...)
     {
+        ReleaseHandle(*element);
         delete element;
         throw;
     }
+    // The handle goes with the memory, so its text never reaches whatever is built at this address next.
+    ReleaseHandle(*element);
     delete element;
 }
 
@@ -81,6 +105,7 @@ void DiscardHalfBuilt(TElement* element) noexcept
     {
         // The construction error is the one the caller needs to see.
     }
+    ReleaseHandle(*element);
     delete element;
 }
 
@@ -369,35 +394,41 @@ void TElement::ResetIDs()
     m_id = GetBaseID();
 }
 
-// Path queries and published properties: neutral answers until the property layer overrides them.
+// --- Path queries and published properties ---
 
-std::string TElement::ExecuteCommandLine(const std::string&)
+std::string TElement::ExecuteCommandLine(const std::string& query)
 {
-    return {};
+    return kernel::QueryText(*this, query);
 }
 
-std::vector<std::string> TElement::ExecuteCommandLineToList(const std::string&)
+std::vector<std::string> TElement::ExecuteCommandLineToList(const std::string& query)
 {
-    return {};
+    return kernel::QueryList(*this, query);
 }
 
-TElement* TElement::ExecuteCommandLineToElement(const std::string&)
+TElement* TElement::ExecuteCommandLineToElement(const std::string& query)
 {
-    return nullptr;
+    return kernel::QueryElement(*this, query);
 }
 
-bool TElement::HasPropertyByName(const std::string&)
+bool TElement::HasPropertyByName(const std::string& name)
 {
-    return false;
+    return GetPropIndex(this, name) >= 0;
 }
 
-std::string TElement::GetPropertyStringByName(const std::string&)
+std::string TElement::GetPropertyStringByName(const std::string& name)
 {
-    return {};
+    return GetPropStringByName(this, name);
 }
 
-void TElement::SetPropertyStringByName(const std::string&, const std::string&)
+void TElement::SetPropertyStringByName(const std::string& name, const std::string& text)
 {
+    SetPropStringByName(this, name, text);
+}
+
+int TElement::GetLastPropertyIndex()
+{
+    return GetPropCount(this) - 1;
 }
 
 std::int32_t TElement::GetPropertyLongIntByName(const std::string& name)

@@ -18,6 +18,8 @@ class ComponentWriter;
 
 void Free(TElement* element);
 void DiscardHalfBuilt(TElement* element) noexcept;
+std::int32_t HandleOf(TElement* element);
+void ReleaseHandle(TElement& element) noexcept;
 } // namespace kernel
 
 /**
@@ -29,8 +31,11 @@ void DiscardHalfBuilt(TElement* element) noexcept;
  * through an owning entity (`FreeElement`, `FreeAll`), never with `delete`.
  *
  * A plain element records no owners: any entity that holds it may free it, so it must not be held by two
- * entities at once. The operations of this class are the slots that every element class may override; those of
- * the class registry, published properties and streaming answer their neutral values until those layers exist.
+ * entities at once. The operations of this class are the slots that every element class may override; streaming
+ * answers its neutral values until that layer exists.
+ *
+ * Published properties (kernel/PropInfo.h) are read and written by name as text; names ignore the case of ASCII
+ * letters. Where an element travels as text it is its checked handle (kernel/ElementHandle.h), never its address.
  */
 class TElement
 {
@@ -94,6 +99,8 @@ public:
     virtual bool IsPossibleToFree();
     virtual void ResetID();
     virtual void ResetIDs();
+    /// Path queries such as "Model.FindElementByName(Stand).Area" (kernel/PathQuery.h); they raise
+    /// platform::Exception with the query's error text.
     virtual std::string ExecuteCommandLine(const std::string& query);
     virtual std::vector<std::string> ExecuteCommandLineToList(const std::string& query);
     virtual TElement* ExecuteCommandLineToElement(const std::string& query);
@@ -104,6 +111,9 @@ public:
     virtual void SetPropertyLongIntByName(const std::string& name, std::int32_t value);
     virtual bool GetPropertyBooleanByName(const std::string& name);
     virtual void SetPropertyBooleanByName(const std::string& name, bool value);
+
+    /// The index of the last published property (count − 1).
+    int GetLastPropertyIndex();
 
     // --- Messages (non-virtual helpers) ---
 
@@ -119,8 +129,11 @@ protected:
 private:
     friend void kernel::Free(TElement* element);
     friend void kernel::DiscardHalfBuilt(TElement* element) noexcept;
+    friend std::int32_t kernel::HandleOf(TElement* element);
+    friend void kernel::ReleaseHandle(TElement& element) noexcept;
 
     std::int32_t m_id = 0;
+    std::int32_t m_handle = 0; ///< 0 until a handle is asked for (kernel/ElementHandle.h)
 };
 
 /** An element with a stored name; unnamed, it answers its class name. */

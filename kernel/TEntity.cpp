@@ -1,12 +1,30 @@
 #include "kernel/TEntity.h"
 
 #include "kernel/CzechCollation.h"
+#include "kernel/PropInfo.h"
 #include "kernel/TAliases.h"
+#include "kernel/TMevraClasses.h"
 #include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
-QUORDA_DEFINE_ELEMENT_CLASS(TEntity, TElement);
+namespace {
+
+// The write-only properties are commands for scripts.
+constexpr kernel::PropInfo kEntityProperties[] = {
+    kernel::WriteOnly<&TEntity::AddElement>("NextElement"),
+    kernel::WriteOnly<&TEntity::FreeElement>("ElementToFree"),
+    kernel::WriteOnly<&TEntity::RemoveElement>("ElementToRemove"),
+    kernel::WriteOnly<&TEntity::AddAllFrom>("AddAllFrom"),
+    kernel::WriteOnly<&TEntity::AddAllFromRev>("AddAllFromRev"),
+    kernel::ReadOnly<&TEntity::WholeCount>("WholeCount"),
+    kernel::ReadOnly<&TEntity::ElementsCount>("Count"),
+    kernel::ReadOnly<&TEntity::GetLastIndex>("LastIndex"),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TEntity, TElement, kEntityProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TNameEntity, TEntity);
 
 namespace {
@@ -273,10 +291,16 @@ void TEntity::Destroy()
 
 // --- Lookups ---
 
-TElement* TEntity::CreateElement(const std::string&, const std::string&)
+TElement* TEntity::CreateElement(const std::string& className, const std::string& name)
 {
-    // Classes are found by name in the class registry; without it no name is registered.
-    return nullptr;
+    const kernel::ElementClass* cls = GetMevraClass(className);
+    TElement* created = cls ? cls->CreateInstance() : nullptr;
+    if (created)
+    {
+        created->SetName(name);
+        AddElement(created);
+    }
+    return created;
 }
 
 TElement* TEntity::FindElementClass(const kernel::ElementClass& cls) const

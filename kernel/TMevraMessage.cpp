@@ -1,14 +1,34 @@
 #include "kernel/TMevraMessage.h"
 
 #include "kernel/MessageDispatch.h"
+#include "kernel/PropInfo.h"
 #include "platform/MessageQueue.h"
 #include "platform/Services.h"
 
 #include <chrono>
 #include <ctime>
 
-QUORDA_DEFINE_ELEMENT_CLASS(TMevraMessage, TElement);
-QUORDA_DEFINE_ELEMENT_CLASS(TMevraTextMessage, TMevraMessage);
+namespace {
+
+constexpr kernel::PropInfo kMevraMessageProperties[] = {
+    kernel::Property<&TMevraMessage::GetMessage, &TMevraMessage::SetMessage>("Message"),
+    kernel::Property<&TMevraMessage::GetSender, &TMevraMessage::SetSender>("Sender"),
+    kernel::Property<&TMevraMessage::GetReceiver, &TMevraMessage::SetReceiver>("Receiver"),
+    kernel::Property<&TMevraMessage::GetData, &TMevraMessage::SetData>("Data"),
+    kernel::Property<&TMevraMessage::GetKillData, &TMevraMessage::SetKillData>("KillData"),
+    kernel::Property<&TMevraMessage::GetTime, &TMevraMessage::SetTime>("Time"),
+    kernel::WriteOnly<&TMevraMessage::DoPostIt>("PostIt"),
+    kernel::WriteOnly<&TMevraMessage::DoSendIt>("SendIt"),
+};
+
+constexpr kernel::PropInfo kMevraTextMessageProperties[] = {
+    kernel::Property<&TMevraTextMessage::GetMessageText, &TMevraTextMessage::SetMessageText>("Text"),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TMevraMessage, TElement, kMevraMessageProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TMevraTextMessage, TMevraMessage, kMevraTextMessageProperties);
 
 namespace {
 

@@ -1,11 +1,20 @@
 #include "kernel/TOwnerEntity.h"
 
+#include "kernel/PropInfo.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+namespace {
+
+constexpr kernel::PropInfo kStringEntityProperties[] = {
+    kernel::Property<&TStringEntity::GetValue, &TStringEntity::SetValue>("Value"),
+};
+
+} // namespace
+
 QUORDA_DEFINE_ELEMENT_CLASS(TOwnerEntity, TNameEntity);
-QUORDA_DEFINE_ELEMENT_CLASS(TStringEntity, TOwnerEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TStringEntity, TOwnerEntity, kStringEntityProperties);
 
 namespace {
 

@@ -1,6 +1,16 @@
 #include "kernel/TQuickEntity.h"
 
-QUORDA_DEFINE_ELEMENT_CLASS(TQuickEntity, TEntity);
+#include "kernel/PropInfo.h"
+
+namespace {
+
+constexpr kernel::PropInfo kQuickEntityProperties[] = {
+    kernel::WriteOnly<&TQuickEntity::SetClearIt>("ClearIt"),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TQuickEntity, TEntity, kQuickEntityProperties);
 
 void TQuickEntity::AddElement(TElement* element)
 {

@@ -1,0 +1,360 @@
+#include "ElementProbes.h"
+#include "PropertyProbes.h"
+
+#include "kernel/ElementHandle.h"
+#include "kernel/NumberText.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TMevraMessage.h"
+#include "kernel/TQuickEntity.h"
+#include "testsupport/RecordingNotifier.h"
+
+#include <gtest/gtest.h>
+
+using kernel::MakeElement;
+using kernel::NewElement;
+
+namespace {
+
+/** Sets the kernel's decimal separator for one scope. */
+class ScopedDecimalSeparator
+{
+public:
+    explicit ScopedDecimalSeparator(char separator) : m_previous(kernel::DecimalSeparator)
+    {
+        kernel::DecimalSeparator = separator;
+    }
+    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_previous; }
+
+private:
+    char m_previous;
+};
+
+std::vector<std::string> PropertyNames(TElement* element)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < GetPropCount(element); ++i)
+        names.push_back(GetPropName(element, i));
+    return names;
+}
+
+std::string Refusal(const std::string& property, const std::string& text)
+{
+    return "Error filling property " + property + " by string " + text;
+}
+
+} // namespace
+
+TEST(PropertyByName, EveryKindRoundTripsAsText)
+{
+    struct Row
+    {
+        const char* name;
+        const char* property;
+        std::string written;
+        std::string read;
+    };
+    const Row rows[] = {
+        {"integer", "Number", "-42", "-42"},
+        {"integer_hex", "Number", "$1F", "31"},
+        {"integer_not_a_number", "Number", "abc", "0"},
+        {"char", "Letter", "Řeka", "Ř"},
+        {"char_empty", "Letter", "", std::string(1, '\0')},
+        {"enum_identifier", "Colour", "pc_Blue", "pc_Blue"},
+        {"enum_other_case", "Colour", "PC_GREEN", "pc_Green"},
+        {"enum_number", "Colour", "2", "pc_Blue"},
+        {"boolean_upper", "Flag", "TRUE", "True"},
+        {"boolean_number", "Flag", "1", "True"},
+        {"boolean_false", "Flag", "false", "False"},
+        {"set", "Members", "5", "5"},
+        {"set_extra_bits_dropped", "Members", "255", "7"},
+        {"float", "Ratio", "1.5", "1,5"},
+        {"float_comma", "Ratio", "-0,25", "-0,25"},
+        {"float_exponent", "Ratio", "1E20", "1E20"},
+        {"float_not_a_number", "Ratio", "abc", "0"},
+        {"string", "Title", " Porost 1 ", " Porost 1 "},
+    };
+    testsupport::ScopedRecordingNotifier notifier;
+    ScopedDecimalSeparator comma(',');
+    auto probe = MakeElement<TPropertyProbe>();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        probe->SetPropertyStringByName(row.property, "1");
+        probe->SetPropertyStringByName(row.property, row.written);
+        EXPECT_EQ(probe->GetPropertyStringByName(row.property), row.read);
+    }
+    EXPECT_TRUE(notifier->GetShown().empty());
+}
+
+TEST(PropertyByName, FloatsFollowTheDecimalSeparator)
+{
+    auto probe = MakeElement<TPropertyProbe>();
+    for (char separator : {',', '.'})
+    {
+        ScopedDecimalSeparator scoped(separator);
+        for (const char* text : {"1.5", "1,5"})
+        {
+            SCOPED_TRACE(std::string(1, separator) + " " + text);
+            probe->SetPropertyStringByName("Ratio", text);
+            EXPECT_EQ(probe->ratio, 1.5);
+            EXPECT_EQ(probe->GetPropertyStringByName("Ratio"), separator == ',' ? "1,5" : "1.5");
+        }
+        probe->SetPropertyStringByName("Ratio", "");
+        EXPECT_EQ(probe->ratio, 0.0);
+    }
+    ScopedDecimalSeparator point('.');
+    probe->ratio = 0.1 + 0.2;
+    EXPECT_EQ(probe->GetPropertyStringByName("Ratio"), "0.3");
+}
+
+TEST(PropertyByName, SetReadsAsBitMaskOfMembers)
+{
+    auto probe = MakeElement<TPropertyProbe>();
+    probe->members = {pc_Red, pc_Blue};
+    EXPECT_EQ(probe->GetPropertyStringByName("Members"), "5");
+    probe->members = {};
+    probe->SetPropertyStringByName("Members", "5");
+    EXPECT_EQ(probe->members, (kernel::Set<TProbeColour>{pc_Red, pc_Blue}));
+}
+
+TEST(PropertyByName, TextNamingNoValueIsRefusedAndReported)
+{
+    struct Row
+    {
+        const char* property;
+        const char* text;
+    };
+    const Row rows[] = {{"Colour", "Purple"},  {"Colour", "3"}, {"Colour", "-1"}, {"Flag", "2"},
+                        {"Members", "pc_Red"}, {"Link", "abc"}, {"Link", "-5"}};
+    testsupport::ScopedRecordingNotifier notifier;
+    auto probe = MakeElement<TPropertyProbe>();
+    auto linked = MakeElement<TEntity>();
+    probe->colour = pc_Green;
+    probe->flag = true;
+    probe->members = {pc_Blue};
+    probe->link = linked.get();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.property) + " " + row.text);
+        notifier->Clear();
+        probe->SetPropertyStringByName(row.property, row.text);
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{Refusal(row.property, row.text)});
+    }
+    EXPECT_EQ(probe->colour, pc_Green);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_EQ(probe->members, kernel::Set<TProbeColour>{pc_Blue});
+    EXPECT_EQ(probe->link, linked.get());
+}
+
+TEST(PropertyByName, NamesIgnoreTheCaseOfAsciiLettersOnly)
+{
+    auto probe = MakeElement<TPropertyProbeChild>();
+    probe->count = 3;
+    EXPECT_EQ(probe->GetPropertyStringByName("number"), "3");
+    EXPECT_EQ(probe->GetPropertyStringByName("NUMBER"), "3");
+    EXPECT_TRUE(probe->HasPropertyByName("_classname"));
+    EXPECT_TRUE(probe->HasPropertyByName("Čas"));
+    EXPECT_TRUE(probe->HasPropertyByName("ČAS"));
+    EXPECT_FALSE(probe->HasPropertyByName("čas"));
+    EXPECT_FALSE(probe->HasPropertyByName("Number "));
+    EXPECT_FALSE(probe->HasPropertyByName(""));
+}
+
+TEST(PropertyByName, AccessWithoutAccessorOrPropertyGivesNeutralAnswers)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    auto probe = MakeElement<TPropertyProbe>();
+    probe->count = 4;
+    probe->SetPropertyStringByName("Secret", "9");
+    EXPECT_EQ(probe->secret, 9);
+    EXPECT_EQ(probe->GetPropertyStringByName("Secret"), "");
+
+    EXPECT_TRUE(SetPropStringByName(probe.get(), "Twice", "100"));
+    EXPECT_EQ(probe->GetPropertyStringByName("Twice"), "8");
+    EXPECT_FALSE(SetPropStringByName(probe.get(), "Nothing", "1"));
+    EXPECT_EQ(GetPropStringByName(probe.get(), ""), "");
+    EXPECT_EQ(GetPropStringByName(probe.get(), "Nothing"), "");
+
+    const int count = GetPropCount(probe.get());
+    EXPECT_EQ(GetPropName(probe.get(), count), "");
+    EXPECT_EQ(GetPropName(probe.get(), -1), "");
+    EXPECT_EQ(GetPropType(probe.get(), count), kernel::tkUnknown);
+    EXPECT_EQ(GetPropString(probe.get(), count), "");
+    SetPropString(probe.get(), count, "1");
+    EXPECT_EQ(GetPropCount(nullptr), 0);
+    EXPECT_EQ(GetPropIndex(nullptr, "Name"), -1);
+    EXPECT_EQ(GetPropString(nullptr, 0), "");
+    EXPECT_FALSE(SetPropStringByName(nullptr, "Name", "x"));
+    EXPECT_TRUE(notifier->GetShown().empty());
+}
+
+TEST(PropertyByName, FailingAccessorsGiveErrorTextsAndMessage)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    auto probe = MakeElement<TPropertyProbe>();
+    EXPECT_EQ(probe->GetPropertyStringByName("Broken"), "Err Ord Value");
+    EXPECT_EQ(probe->GetPropertyStringByName("BrokenText"), "Err Value");
+    EXPECT_EQ(probe->GetPropertyLongIntByName("Broken"), 0);
+    probe->SetPropertyStringByName("BrokenText", "x");
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{Refusal("BrokenText", "x")});
+}
+
+TEST(PropertyByName, IntegerAndBooleanVariants)
+{
+    auto probe = MakeElement<TPropertyProbe>();
+    probe->SetPropertyLongIntByName("Number", -17);
+    EXPECT_EQ(probe->count, -17);
+    EXPECT_EQ(probe->GetPropertyLongIntByName("Number"), -17);
+    probe->SetPropertyStringByName("Title", "$FF");
+    EXPECT_EQ(probe->GetPropertyLongIntByName("Title"), 255);
+    EXPECT_EQ(probe->GetPropertyLongIntByName("Colour"), 0);
+
+    probe->SetPropertyBooleanByName("Flag", true);
+    EXPECT_TRUE(probe->flag);
+    EXPECT_TRUE(probe->GetPropertyBooleanByName("Flag"));
+    probe->SetPropertyBooleanByName("Flag", false);
+    EXPECT_FALSE(probe->GetPropertyBooleanByName("Flag"));
+    probe->SetPropertyStringByName("Title", "tak");
+    EXPECT_TRUE(probe->GetPropertyBooleanByName("Title"));
+    EXPECT_FALSE(probe->GetPropertyBooleanByName("Nothing"));
+}
+
+TEST(PropertyByName, ElementReferencesTravelAsHandles)
+{
+    auto source = MakeElement<TPropertyProbe>();
+    auto target = MakeElement<TPropertyProbe>();
+    auto model = MakeElement<TOwnerEntity>();
+    EXPECT_EQ(source->GetPropertyStringByName("Link"), "0");
+
+    ASSERT_TRUE(SetObjectPropByName(source.get(), "Link", model.get()));
+    const std::string text = source->GetPropertyStringByName("Link");
+    EXPECT_EQ(text, std::to_string(kernel::HandleOf(model.get())));
+    EXPECT_NE(text, "0");
+
+    target->SetPropertyStringByName("Link", text);
+    EXPECT_EQ(target->link, model.get());
+    EXPECT_EQ(model->GetOwnersCount(), 0);
+    for (const char* none : {"0", "", " "})
+    {
+        target->link = model.get();
+        target->SetPropertyStringByName("Link", none);
+        EXPECT_EQ(target->link, nullptr) << '"' << none << '"';
+    }
+    target->SetPropertyLongIntByName("Link", kernel::HandleOf(model.get()));
+    EXPECT_EQ(target->link, model.get());
+    EXPECT_EQ(GetObjectPropByName(target.get(), "link"), model.get());
+    EXPECT_EQ(GetObjectPropByName(target.get(), "Title"), nullptr);
+}
+
+TEST(PropertyByName, StaleAndWrongClassHandlesAreRefused)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    auto probe = MakeElement<TPropertyProbe>();
+    auto kept = MakeElement<TEntity>();
+    probe->link = kept.get();
+
+    TEntity* freed = NewElement<TEntity>();
+    const std::string stale = std::to_string(kernel::HandleOf(freed));
+    kernel::Free(freed);
+    // Whatever is built next, possibly at the same address, does not answer to the old handle.
+    std::vector<kernel::ElementPtr<TEntity>> successors;
+    for (int i = 0; i < 20; ++i)
+    {
+        successors.push_back(MakeElement<TEntity>());
+        kernel::HandleOf(successors.back().get());
+    }
+    auto leaf = MakeElement<TElement>();
+    const std::string wrongClass = std::to_string(kernel::HandleOf(leaf.get()));
+
+    for (const std::string& text : {stale, wrongClass})
+    {
+        SCOPED_TRACE(text);
+        notifier->Clear();
+        probe->SetPropertyStringByName("Link", text);
+        EXPECT_EQ(probe->link, kept.get());
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{Refusal("Link", text)});
+    }
+    EXPECT_FALSE(SetObjectPropByName(probe.get(), "Link", leaf.get()));
+    EXPECT_EQ(probe->link, kept.get());
+}
+
+TEST(PropertyByName, InheritedPropertiesComeFirstAndRedeclarationKeepsThePlace)
+{
+    auto probe = MakeElement<TPropertyProbe>();
+    const std::vector<std::string> expected = {
+        "ID",          "Name",          "OwnersCount",     "Size",       "WholeSize",     "_ClassName",
+        "NextElement", "ElementToFree", "ElementToRemove", "AddAllFrom", "AddAllFromRev", "WholeCount",
+        "Count",       "LastIndex",     "Number",          "Letter",     "Colour",        "Flag",
+        "Members",     "Ratio",         "Title",           "Link",       "Secret",        "Twice",
+        "Broken",      "BrokenText"};
+    EXPECT_EQ(PropertyNames(probe.get()), expected);
+    EXPECT_EQ(GetPropIndex(probe.get(), "number"), 14);
+    EXPECT_EQ(probe->GetLastPropertyIndex(), static_cast<int>(expected.size()) - 1);
+
+    auto child = MakeElement<TPropertyProbeChild>();
+    const kernel::PropertyList& list = kernel::PropertiesOf(TPropertyProbeChild::StaticClass());
+    EXPECT_EQ(list.Count(), static_cast<int>(expected.size()) + 1);
+    EXPECT_EQ(GetPropName(child.get(), list.Count() - 1), "Čas");
+    EXPECT_EQ(GetPropIndex(child.get(), "Number"), 14);
+    EXPECT_TRUE(list.At(14)->hasDefault);
+    EXPECT_EQ(list.At(14)->defaultValue, 7);
+}
+
+TEST(PropertyByName, KernelClassesPublishTheirLists)
+{
+    struct Row
+    {
+        TElement* element;
+        std::vector<std::string> own;
+    };
+    auto message = MakeElement<TMevraTextMessage>();
+    auto strings = MakeElement<TStringEntity>();
+    auto quick = MakeElement<TQuickEntity>();
+    const std::vector<std::string> element = {"ID", "Name", "OwnersCount", "Size", "WholeSize", "_ClassName"};
+    std::vector<std::string> entity = element;
+    for (const char* name : {"NextElement", "ElementToFree", "ElementToRemove", "AddAllFrom", "AddAllFromRev",
+                             "WholeCount", "Count", "LastIndex"})
+        entity.push_back(name);
+    std::vector<std::string> textMessage = element;
+    for (const char* name : {"Message", "Sender", "Receiver", "Data", "KillData", "Time", "PostIt", "SendIt", "Text"})
+        textMessage.push_back(name);
+    std::vector<std::string> stringEntity = entity;
+    stringEntity.push_back("Value");
+    std::vector<std::string> quickEntity = entity;
+    quickEntity.push_back("ClearIt");
+
+    EXPECT_EQ(PropertyNames(message.get()), textMessage);
+    EXPECT_EQ(PropertyNames(strings.get()), stringEntity);
+    EXPECT_EQ(PropertyNames(quick.get()), quickEntity);
+
+    strings->SetPropertyStringByName("name", "Porost");
+    strings->SetPropertyStringByName("value", "12a");
+    EXPECT_EQ(strings->GetName(), "Porost");
+    EXPECT_EQ(strings->GetValue(), "12a");
+    EXPECT_EQ(strings->GetPropertyStringByName("_ClassName"), "TStringEntity");
+    EXPECT_EQ(strings->GetPropertyStringByName("ID"), "-1");
+    EXPECT_EQ(GetPropType(strings.get(), GetPropIndex(strings.get(), "NextElement")), kernel::tkClass);
+    EXPECT_EQ(message->GetPropertyStringByName("KillData"), "False");
+    EXPECT_EQ(GetPropType(message.get(), GetPropIndex(message.get(), "Time")), kernel::tkFloat);
+}
+
+TEST(PropertyByName, EntityCommandsTakeHandles)
+{
+    probes::DeathLog log;
+    auto entity = MakeElement<TEntity>();
+    auto* child = probes::Named<TProbeElement>("child", &log);
+    entity->SetPropertyLongIntByName("NextElement", kernel::HandleOf(child));
+    ASSERT_EQ(entity->ElementsCount(), 1);
+    EXPECT_EQ(entity->GetPropertyLongIntByName("Count"), 1);
+    EXPECT_EQ(entity->GetPropertyLongIntByName("LastIndex"), 0);
+
+    entity->SetPropertyStringByName("ElementToFree", std::to_string(kernel::HandleOf(child)));
+    EXPECT_TRUE(log.Died(child));
+    EXPECT_EQ(entity->ElementsCount(), 0);
+
+    auto quick = MakeElement<TQuickEntity>();
+    auto listed = MakeElement<TElement>();
+    quick->AddElement(listed.get());
+    quick->SetPropertyStringByName("ClearIt", "True");
+    EXPECT_EQ(quick->ElementsCount(), 0);
+}
