@@ -2,11 +2,16 @@
 
 #include "kernel/TAliases.h"
 #include "kernel/TEnvelopeEntity.h"
+#include "kernel/TIntegerListElement.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
+#include "kernel/TPointerElement.h"
 #include "kernel/TQuickEntity.h"
+#include "kernel/TStringElement.h"
+#include "kernel/TStringListElement.h"
+#include "kernel/TTypeElement.h"
 
 namespace {
 
@@ -31,6 +36,23 @@ void RegisterElementClasses()
     RegisterMevraClass(TAliasElement::StaticClass());
 }
 
+// The typed value elements and their lists.
+void RegisterTypedValueClasses()
+{
+    RegisterMevraClass(TTypeElement::StaticClass());
+    RegisterMevraClass(TBooleanElement::StaticClass());
+    RegisterMevraClass(TCharElement::StaticClass());
+    RegisterMevraClass(TByteElement::StaticClass());
+    RegisterMevraClass(TFloatElement::StaticClass());
+    RegisterMevraClass(TStringElement::StaticClass());
+    RegisterMevraClass(TIntegerElement::StaticClass());
+    RegisterMevraClass(TPointerElement::StaticClass());
+    RegisterMevraClass(TPathElement::StaticClass());
+    RegisterMevraClass(TIntegerListElement::StaticClass());
+    RegisterMevraClass(TStringListElement::StaticClass());
+    RegisterMevraClass(TPropertyList::StaticClass());
+}
+
 } // namespace
 
 void Kernel_Initialize()
@@ -40,6 +62,7 @@ void Kernel_Initialize()
         return;
     initialized = true;
     RegisterElementClasses();
+    RegisterTypedValueClasses();
 }
 
 namespace kernel {

@@ -1,0 +1,136 @@
+#include "kernel/TextFileLines.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace kernel {
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size())
+    {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t c = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            length = 2;
+            c = lead & 0x1F;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            c = lead & 0x0F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            c = lead & 0x07;
+        }
+        else
+            return false;
+        if (i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k)
+        {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+        if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string DecodeTextFileBytes(std::string_view bytes)
+{
+    if (bytes.starts_with(kUtf8ByteOrderMark))
+        return std::string(bytes.substr(kUtf8ByteOrderMark.size()));
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    return platform::ToUtf8(bytes, platform::CodePage::Windows1250);
+}
+
+std::string EncodeTextFileBytes(std::string_view text)
+{
+    if (platform::CanEncode(text, platform::CodePage::Windows1250))
+        return platform::FromUtf8(text, platform::CodePage::Windows1250);
+    return std::string(kUtf8ByteOrderMark) + std::string(text);
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+        {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+std::string ResolveStoredPath(std::string_view storedPath)
+{
+    std::string path = platform::ToLinuxPath(storedPath);
+    if (std::optional<std::string> existing = platform::FindCaseInsensitive(path))
+        return *existing;
+    return path;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& storedPath)
+{
+    const std::string path = ResolveStoredPath(storedPath);
+    if (!platform::FileExists(path))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& storedPath)
+{
+    std::optional<std::string> bytes = ReadFileBytes(storedPath);
+    if (!bytes)
+        return std::nullopt;
+    return SplitTextLines(DecodeTextFileBytes(*bytes));
+}
+
+void WriteTextFileLines(const std::string& storedPath, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        text += line;
+        text += "\r\n";
+    }
+    const std::string path = ResolveStoredPath(storedPath);
+    if (const std::error_code error = platform::WriteFileAtomically(path, EncodeTextFileBytes(text)))
+        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
+}
+
+} // namespace kernel
