@@ -3,7 +3,11 @@
 #include "kernel/TEntity.h"
 #include "kernel/TOwnerElement.h"
 
-/** A named reference to another element, which it does not own. */
+/**
+ * A named reference to another element, which it does not own. Its component-stream record is that of any name
+ * element: the target is not in it (the alias table is written before the element it points at, so a reference
+ * could not be resolved on reading, and existing files have no such field).
+ */
 class TAliasElement : public TOwnerElement
 {
     QUORDA_ELEMENT_CLASS(TAliasElement)

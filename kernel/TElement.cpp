@@ -8,6 +8,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
+#include "platform/ComponentStream.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -186,14 +187,16 @@ bool TElement::StoreName() const
     return false;
 }
 
-void TElement::Load(kernel::ComponentReader&, const std::vector<TElement*>&)
+void TElement::Load(kernel::ComponentReader& reader, const std::vector<TElement*>&)
 {
-    // The component stream's records are read by the streaming layer's overrides.
+    // The class name that opens the record has been read by whoever created this element.
+    m_id = reader.ReadInteger();
 }
 
-void TElement::Save(kernel::ComponentWriter&)
+void TElement::Save(kernel::ComponentWriter& writer)
 {
-    // The component stream's records are written by the streaming layer's overrides.
+    writer.WriteString(ClassName());
+    writer.WriteInteger(m_id);
 }
 
 bool TElement::NoElements() const
@@ -479,9 +482,12 @@ bool TNameElement::StoreName() const
 void TNameElement::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)
 {
     TElement::Load(reader, elements);
+    // An element saved unnamed wrote its class name, and comes back named so.
+    SetName(reader.ReadString());
 }
 
 void TNameElement::Save(kernel::ComponentWriter& writer)
 {
     TElement::Save(writer);
+    writer.WriteString(GetName());
 }

@@ -11,10 +11,16 @@
 class TEntity;
 class TMevraMessage;
 
-namespace kernel {
-/// The component-stream primitives that Save and Load work with; defined by the streaming layer.
+namespace platform {
 class ComponentReader;
 class ComponentWriter;
+} // namespace platform
+
+namespace kernel {
+/// The component-stream codec that Save and Load work with (platform/ComponentStream.h); records and references
+/// are in kernel/ComponentRecords.h.
+using ComponentReader = platform::ComponentReader;
+using ComponentWriter = platform::ComponentWriter;
 
 void Free(TElement* element);
 void DiscardHalfBuilt(TElement* element) noexcept;
@@ -31,8 +37,12 @@ void ReleaseHandle(TElement& element) noexcept;
  * through an owning entity (`FreeElement`, `FreeAll`), never with `delete`.
  *
  * A plain element records no owners: any entity that holds it may free it, so it must not be held by two
- * entities at once. The operations of this class are the slots that every element class may override; streaming
- * answers its neutral values until that layer exists.
+ * entities at once. The operations of this class are the slots that every element class may override.
+ *
+ * Save writes the element's record of the component stream: the class name and the ID, then what each class adds
+ * (a class that adds state calls its parent's Save first and appends its fields). Load reads the record from the
+ * ID on, in the same order; the class name has been read by whoever created the element. References to other
+ * elements travel as stream positions (SaveElement, LoadElement in kernel/ComponentRecords.h).
  *
  * Published properties (kernel/PropInfo.h) are read and written by name as text; names ignore the case of ASCII
  * letters. Where an element travels as text it is its checked handle (kernel/ElementHandle.h), never its address.

@@ -1,5 +1,6 @@
 #include "kernel/TEntity.h"
 
+#include "kernel/ComponentRecords.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TAliases.h"
@@ -502,11 +503,21 @@ TElement* TEntity::CreateEnvelope()
 void TEntity::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)
 {
     TElement::Load(reader, elements);
+    // Each child again through AddElement, so owner-aware children record this entity (once per slot). A negative
+    // number (a null slot) gives null, which AddElement skips.
+    reader.ReadListBegin();
+    while (!reader.EndOfList())
+        AddElement(LoadElement(reader, elements));
+    reader.ReadListEnd();
 }
 
 void TEntity::Save(kernel::ComponentWriter& writer)
 {
     TElement::Save(writer);
+    writer.WriteListBegin();
+    for (int i = 0; i < ElementsCount(); ++i)
+        SaveElement(m_elements->Get(i), writer);
+    writer.WriteListEnd();
 }
 
 // --- TNameEntity ---
@@ -534,9 +545,11 @@ bool TNameEntity::StoreName() const
 void TNameEntity::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)
 {
     TEntity::Load(reader, elements);
+    SetName(reader.ReadString());
 }
 
 void TNameEntity::Save(kernel::ComponentWriter& writer)
 {
     TEntity::Save(writer);
+    writer.WriteString(GetName());
 }

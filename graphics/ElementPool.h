@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+
+namespace graphics {
+
+/**
+ * Memory for many small objects of one size (vertices): slots carved from 64 KiB blocks and reused through a
+ * free list, without the allocator's per-object header and search.
+ *
+ * Each thread takes and returns slots on its own free list, so no lock is taken per object; a slot freed on
+ * another thread than the one that took it simply joins that thread's list. When a thread ends, its free slots
+ * go to a shared list that the next thread short of slots takes over. Blocks are never given back: memory that a
+ * large model once used serves the next one.
+ *
+ * The slot size is rounded up to a multiple of the alignment of pointers and doubles. A program has at most 4
+ * pools; each lives as long as the program. Under AddressSanitizer free slots are poisoned, so a use after
+ * release is reported. The per-thread state uses the initial-exec TLS model, which suits a library linked with
+ * the program (as Tessan is), not one opened later at run time.
+ */
+class SlotPool
+{
+public:
+    explicit SlotPool(std::size_t slotSize);
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    std::size_t SlotSize() const { return m_slotSize; }
+
+    /// A slot of SlotSize() bytes, aligned for any type of at most that size and pointer alignment.
+    void* Allocate();
+    /// Gives back a slot this pool handed out (or any block of SlotSize() bytes from ::operator new).
+    void Release(void* slot) noexcept;
+
+    /// One thread's free list and block rest for one pool (kept in thread-local storage).
+    struct ThreadCache;
+
+private:
+    void Refill(ThreadCache& cache);
+    void* AllocateShared();
+
+    std::size_t m_slotSize;
+    std::size_t m_index; ///< this pool's place in each thread's caches
+};
+
+/// True when the program runs under AddressSanitizer: classes then allocate each object on its own, so the
+/// sanitizer sees every object's life (leaks included) instead of pooled slots.
+constexpr bool kPoolsStepAside =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+} // namespace graphics
