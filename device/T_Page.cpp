@@ -33,31 +33,14 @@ std::int32_t CheckedDifference(std::int32_t high, std::int32_t low)
     return static_cast<std::int32_t>(difference);
 }
 
-// The codec writes and reads raw bytes only as 4-byte signatures, which is exactly one integer of the record.
 void WriteRawInt32(kernel::ComponentWriter& writer, std::int32_t value)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
-    const std::array<char, 4> bytes{static_cast<char>(bits & 0xFF), static_cast<char>((bits >> 8) & 0xFF),
-                                    static_cast<char>((bits >> 16) & 0xFF), static_cast<char>((bits >> 24) & 0xFF)};
-    writer.WriteSignature(std::string_view(bytes.data(), bytes.size()));
+    writer.WriteRawInt32(value);
 }
 
 std::int32_t ReadRawInt32(kernel::ComponentReader& reader)
 {
-    const std::uint64_t start = reader.Position();
-    std::string bytes;
-    try
-    {
-        bytes = reader.ReadSignatureBytes();
-    }
-    catch (const platform::StreamError&)
-    {
-        throw platform::StreamError("The stream ends inside a 4-byte raw integer", start);
-    }
-    std::uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = (bits << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    return static_cast<std::int32_t>(bits);
+    return reader.ReadRawInt32();
 }
 
 void WriteRawRect(kernel::ComponentWriter& writer, const TRect& rect)

@@ -27,34 +27,14 @@ TElement* LoadElement(kernel::ComponentReader& reader, const std::vector<TElemen
 
 namespace kernel {
 
-// The codec reads and writes raw bytes only as 4-byte signatures, so a double goes as two of them.
 void WriteRawDouble(ComponentWriter& writer, double value)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    std::array<char, 8> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    writer.WriteSignature(std::string_view(bytes.data(), 4));
-    writer.WriteSignature(std::string_view(bytes.data() + 4, 4));
+    writer.WriteRawDouble(value);
 }
 
 double ReadRawDouble(ComponentReader& reader)
 {
-    const std::uint64_t start = reader.Position();
-    std::string bytes;
-    try
-    {
-        bytes = reader.ReadSignatureBytes();
-        bytes += reader.ReadSignatureBytes();
-    }
-    catch (const platform::StreamError&)
-    {
-        throw platform::StreamError("The stream ends inside an 8-byte raw double", start);
-    }
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
-    return std::bit_cast<double>(bits);
+    return reader.ReadRawDouble();
 }
 
 namespace {

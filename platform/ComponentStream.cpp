@@ -123,6 +123,24 @@ void ComponentWriter::WriteSignature(std::string_view signature)
     WriteRaw(signature.data(), signature.size());
 }
 
+void ComponentWriter::WriteRawInt32(std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                            static_cast<std::uint8_t>(bits >> 16),
+                                            static_cast<std::uint8_t>(bits >> 24)};
+    WriteRaw(bytes.data(), bytes.size());
+}
+
+void ComponentWriter::WriteRawDouble(double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::array<std::uint8_t, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    WriteRaw(bytes.data(), bytes.size());
+}
+
 void ComponentWriter::WriteListBegin()
 {
     WriteValue(ValueType::vaList);
@@ -513,6 +531,26 @@ std::string ComponentReader::ReadSignatureBytes()
     if (got != 4)
         Fail("The stream ends before its 4-byte signature");
     return signature;
+}
+
+std::int32_t ComponentReader::ReadRawInt32()
+{
+    m_valueStart = m_position;
+    const std::string bytes = ReadBytes(4, "A 4-byte raw integer");
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(bits);
+}
+
+double ComponentReader::ReadRawDouble()
+{
+    m_valueStart = m_position;
+    const std::string bytes = ReadBytes(8, "An 8-byte raw double");
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    return std::bit_cast<double>(bits);
 }
 
 void ComponentReader::ReadSignature(std::string_view expected)

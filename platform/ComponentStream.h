@@ -63,6 +63,9 @@ public:
 
     /// The four raw signature bytes (no tag): "TPF0", or the object-model stream's own.
     void WriteSignature(std::string_view signature = kFilerSignature);
+    /// Untagged little-endian values, for records that embed raw memory layouts.
+    void WriteRawInt32(std::int32_t value);
+    void WriteRawDouble(double value);
 
     void WriteListBegin();
     void WriteListEnd();
@@ -136,6 +139,9 @@ public:
     void ReadSignature(std::string_view expected = kFilerSignature);
     /// The next four raw bytes, for a caller that decides by them.
     std::string ReadSignatureBytes();
+    /// Untagged little-endian values, as WriteRawInt32 and WriteRawDouble put them.
+    std::int32_t ReadRawInt32();
+    double ReadRawDouble();
 
     /// The tag of the next value, not consumed. The end of the source raises StreamError.
     ValueType NextValue();
