@@ -1,0 +1,67 @@
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+/**
+ * Shared by the files that make up one script run (ScriptRun, ScriptElements, ScriptSandbox): the run's own state
+ * and the rules for C functions called from scripts.
+ *
+ * The Lua library is the C++ build, so a Lua error is a C++ exception of Lua's own type: it unwinds C++ frames
+ * with their destructors, and C functions must not swallow it. Every C function given to Lua is wrapped in
+ * Guarded, which turns C++ exceptions (std::exception and below) into Lua errors and lets Lua's pass.
+ */
+namespace zarvo::detail {
+
+/** The state of one run; it is also the allocator's user data, so every C function finds it from its lua_State. */
+struct RunContext
+{
+    std::size_t memoryUsed = 0;
+    std::size_t memoryLimit = 0;
+    std::int32_t inputHandle = 0;
+    /// The absolute folder require may load from (no trailing "/"); empty: require is refused.
+    std::string requireRoot;
+    /// Modules whose chunk is running, by path: requiring one of them again is a cycle.
+    std::unordered_set<std::string> loading;
+    /// Handles of the elements this run created with `create`.
+    std::unordered_set<std::int32_t> created;
+    /// Handle of an element the script handed to other elements (property, method argument) -> their handles.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> handedOut;
+    /// Where the last runtime error was raised: the chunk name and short source of the innermost script frame.
+    std::string errorSource;
+    std::string errorShortSource;
+    int errorLine = 0;
+};
+
+RunContext& Context(lua_State* state);
+
+/// Raises a Lua error with the text (the message handler adds where it happened).
+[[noreturn]] void Raise(lua_State* state, const std::string& message);
+
+/// Wraps a C function: a C++ exception it raises becomes a Lua error with the exception's text.
+template <int (*Function)(lua_State*)> int Guarded(lua_State* state)
+{
+    try
+    {
+        return Function(state);
+    }
+    catch (const std::bad_alloc&)
+    {
+        lua_pushliteral(state, "nedostatek paměti");
+    }
+    catch (const std::exception& error)
+    {
+        lua_pushstring(state, error.what());
+    }
+    return lua_error(state);
+}
+
+} // namespace zarvo::detail

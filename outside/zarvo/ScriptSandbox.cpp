@@ -1,0 +1,286 @@
+#include "outside/zarvo/ScriptSandbox.h"
+
+#include "kernel/ElementHandle.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TMevraMessage.h"
+#include "outside/zarvo/ConditionProgram.h"
+#include "outside/zarvo/ScriptContext.h"
+#include "outside/zarvo/ScriptElements.h"
+#include "outside/zarvo/ScriptRun.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace zarvo::detail {
+
+namespace {
+
+const char kLoadedKey = 0; ///< its address keys the registry's table of modules loaded by require
+
+/// Marks a module as being loaded for as long as its chunk runs, also when it ends by an error.
+class LoadingModule
+{
+public:
+    LoadingModule(RunContext& context, const std::string& path) : m_context(context), m_path(path)
+    {
+        m_context.loading.insert(m_path);
+    }
+    ~LoadingModule() { m_context.loading.erase(m_path); }
+    LoadingModule(const LoadingModule&) = delete;
+    LoadingModule& operator=(const LoadingModule&) = delete;
+
+private:
+    RunContext& m_context;
+    std::string m_path;
+};
+
+std::string_view TextAt(lua_State* state, int index)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state, index, &length);
+    return {text, length};
+}
+
+std::string NameOf(const TElement& element)
+{
+    return element.GetName();
+}
+
+// --- create, free, element, print ---
+
+int ScriptCreate(lua_State* state)
+{
+    const std::string name = luaL_checkstring(state, 1);
+    // Asked first, so an unknown name is one script error with its line rather than a message box and a nil.
+    if (!GetMevraClass(name) && !GetMevraClass("T" + name))
+        Raise(state, "Neregistrovaný element: " + name);
+    kernel::ElementPtr<TElement> element(CreateElementByName(name));
+    if (!element)
+        Raise(state, "Element " + name + " nelze vytvořit");
+    Context(state).created.insert(kernel::HandleOf(element.get()));
+    PushElement(state, element.get());
+    element.release();
+    return 1;
+}
+
+int ScriptFree(lua_State* state)
+{
+    TElement* element = CheckElement(state, 1);
+    const std::int32_t handle = ElementHandleAt(state, 1);
+    RunContext& context = Context(state);
+    if (!context.created.count(handle))
+        Raise(state, "Prvek " + NameOf(*element) + " nevytvořil tento skript; uvolněte ho přes jeho vlastníka");
+    if (element->GetOwnersCount() > 0)
+        Raise(state, "Prvek " + NameOf(*element) + " má vlastníky; uvolněte ho přes vlastníka (ElementToFree)");
+    if (const auto holders = context.handedOut.find(handle); holders != context.handedOut.end())
+    {
+        for (const std::int32_t holder : holders->second)
+        {
+            // A holder that records no owners may still keep the element; only a freed holder surely does not.
+            if (holder != handle && kernel::ElementOfHandle(holder))
+                Raise(state, "Prvek " + NameOf(*element) + " byl předán prvku " +
+                                 NameOf(*kernel::ElementOfHandle(holder)) + ", který ještě existuje");
+        }
+    }
+    context.created.erase(handle);
+    context.handedOut.erase(handle);
+    kernel::Free(element);
+    return 0;
+}
+
+int ScriptElement(lua_State* state)
+{
+    double number = 0;
+    if (lua_type(state, 1) == LUA_TNUMBER)
+        number = lua_tonumber(state, 1);
+    else if (lua_type(state, 1) != LUA_TSTRING || !ReadNumber(TextAt(state, 1), number))
+        Raise(state, "element: očekávám handle prvku");
+    if (number != std::floor(number) || number <= 0 || number > 2147483647.0)
+        lua_pushnil(state);
+    else
+        PushElement(state, kernel::ElementOfHandle(static_cast<std::int64_t>(number)));
+    return 1;
+}
+
+int ScriptPrint(lua_State* state)
+{
+    const int count = lua_gettop(state);
+    std::string line;
+    for (int index = 1; index <= count; ++index)
+    {
+        if (index > 1)
+            line += '\t';
+        std::size_t length = 0;
+        const char* text = luaL_tolstring(state, index, &length);
+        line.append(text, length);
+        lua_pop(state, 1);
+    }
+    // No sender: the line must not name a command line that may be freed before the line is handled.
+    auto message = kernel::MakeElement<TMevraTextMessage>(tm_Protocol, nullptr, nullptr, nullptr, false);
+    message->SetMessageText(line);
+    message.release()->Post();
+    return 0;
+}
+
+// --- load and require ---
+
+int ScriptLoad(lua_State* state)
+{
+    const int count = lua_gettop(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushvalue(state, 1);
+    if (count >= 2)
+        lua_pushvalue(state, 2);
+    else
+        lua_pushnil(state);
+    // Text chunks only: a binary chunk could be crafted to break the interpreter.
+    lua_pushliteral(state, "t");
+    int arguments = 3;
+    if (count >= 4)
+    {
+        lua_pushvalue(state, 4);
+        ++arguments;
+    }
+    lua_call(state, arguments, LUA_MULTRET);
+    return lua_gettop(state) - count;
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    return std::equal(
+        suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
+}
+
+/// The module's file: inside the root (after following links) and existing; empty when there is none.
+std::string FindModule(lua_State* state, const std::string& root, std::string name)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos)
+        Raise(state, "require: název " + name + " musí být cesta uvnitř složky skriptů");
+    for (std::size_t start = 0; start <= name.size();)
+    {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
+            Raise(state, "require: název " + name + " nesmí vést mimo složku skriptů");
+        start = end + 1;
+    }
+    std::vector<std::string> candidates;
+    if (EndsWithNoCase(name, ".zarvo") || EndsWithNoCase(name, ".lua"))
+        candidates = {name};
+    else
+        candidates = {name + ".zarvo", name + ".lua"};
+
+    std::error_code error;
+    const std::filesystem::path canonicalRoot = std::filesystem::canonical(root, error);
+    if (error)
+        return {};
+    const std::string rootPrefix = canonicalRoot.string() + "/";
+    for (const std::string& candidate : candidates)
+    {
+        const std::optional<std::string> found = platform::FindCaseInsensitive(root + "/" + candidate);
+        if (!found || !std::filesystem::is_regular_file(*found, error))
+            continue;
+        const std::filesystem::path real = std::filesystem::canonical(*found, error);
+        if (error)
+            continue;
+        if (real.string().compare(0, rootPrefix.size(), rootPrefix) != 0)
+            Raise(state, "require: skript " + name + " leží mimo složku skriptů");
+        return real.string();
+    }
+    return {};
+}
+
+int ScriptRequire(lua_State* state)
+{
+    const std::string name = luaL_checkstring(state, 1);
+    RunContext& context = Context(state);
+    if (context.requireRoot.empty())
+        Raise(state, "require: složka skriptů není známa");
+    const std::string path = FindModule(state, context.requireRoot, name);
+    if (path.empty())
+        Raise(state, "require: ve složce skriptů není skript " + name);
+
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kLoadedKey);
+    const int loaded = lua_gettop(state);
+    if (lua_getfield(state, loaded, path.c_str()) != LUA_TNIL)
+        return 1;
+    lua_pop(state, 1);
+    if (context.loading.count(path))
+        Raise(state, "require: skript " + name + " se načítá sám ze sebe");
+
+    std::string text;
+    std::string failure;
+    if (!ReadScriptFile(path, text, failure))
+        Raise(state, "require: " + failure);
+    const LoadingModule marker(context, path);
+    const std::string chunkName = "@" + path;
+    if (luaL_loadbufferx(state, text.data(), text.size(), chunkName.c_str(), "t") != LUA_OK)
+        lua_error(state);
+    lua_pushstring(state, name.c_str());
+    lua_call(state, 1, 1);
+    if (lua_isnil(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_pushboolean(state, 1);
+    }
+    lua_pushvalue(state, -1);
+    lua_setfield(state, loaded, path.c_str());
+    return 1;
+}
+
+void SetFunction(lua_State* state, const char* name, lua_CFunction function)
+{
+    lua_pushcfunction(state, function);
+    lua_setglobal(state, name);
+}
+
+} // namespace
+
+void OpenSandbox(lua_State* state)
+{
+    const luaL_Reg libraries[] = {
+        {LUA_GNAME, luaopen_base},       {LUA_STRLIBNAME, luaopen_string}, {LUA_TABLIBNAME, luaopen_table},
+        {LUA_MATHLIBNAME, luaopen_math}, {LUA_UTF8LIBNAME, luaopen_utf8},
+    };
+    for (const luaL_Reg& library : libraries)
+    {
+        luaL_requiref(state, library.name, library.func, 1);
+        lua_pop(state, 1);
+    }
+
+    lua_pushnil(state);
+    lua_setglobal(state, "dofile");
+    lua_pushnil(state);
+    lua_setglobal(state, "loadfile");
+    lua_getglobal(state, "load");
+    lua_pushcclosure(state, Guarded<ScriptLoad>, 1);
+    lua_setglobal(state, "load");
+    lua_getglobal(state, LUA_STRLIBNAME);
+    lua_pushnil(state);
+    lua_setfield(state, -2, "dump");
+    lua_pop(state, 1);
+
+    OpenElementType(state);
+    lua_newtable(state);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &kLoadedKey);
+
+    SetFunction(state, "create", Guarded<ScriptCreate>);
+    SetFunction(state, "free", Guarded<ScriptFree>);
+    SetFunction(state, "element", Guarded<ScriptElement>);
+    SetFunction(state, "print", Guarded<ScriptPrint>);
+    SetFunction(state, "require", Guarded<ScriptRequire>);
+}
+
+} // namespace zarvo::detail

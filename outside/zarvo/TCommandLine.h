@@ -1,0 +1,65 @@
+#pragma once
+
+#include "kernel/TOwnerEntity.h"
+#include "outside/zarvo/ScriptRun.h"
+
+#include <cstdint>
+#include <string>
+
+/**
+ * The script command line: runs a script of the system's script language (Lua, see zarvo::RunScript) or
+ * evaluates an expression, synchronously, each run in a fresh sandboxed state.
+ *
+ * Given `FileName` (a ".zarvo" file; "$SCRIPT" and "$USR" are replaced and a relative name is taken from the root
+ * directory, zarvo::ExpandScriptPath; the file is found without regard to letter case) it loads the file's text;
+ * given `Line` it takes the text as it is. `DoIt` runs what it holds, as often as asked. A line is first read as
+ * an expression: `ResultLine` is then its value as text (an element as its decimal handle), which is how level
+ * and path expressions are evaluated; a script answers what it returns. `Input` is what the script sees as
+ * `Input`; it is a reference, not owned, and kept as a checked handle.
+ *
+ * A failed run sets `Error` (zarvo::ScriptStatus) and reports one message with the file and line through
+ * zarvo::ReportScriptError; it never raises. A script may free its own command line: the run then ends without
+ * touching the freed object.
+ */
+class TCommandLine : public TOwnerEntity
+{
+    QUORDA_ELEMENT_CLASS(TCommandLine)
+
+    /// The resolved path of the script file; empty when the text came from `Line`.
+    const std::string& GetFileName() const { return m_fileName; }
+    /// Resolves the name and loads the file's text; a file that cannot be read is reported by the next DoIt.
+    void SetFileName(const std::string& name);
+
+    /// The text DoIt runs: the line set, or the loaded file's text.
+    const std::string& GetLine() const { return m_line; }
+    /// Takes the text to run (an expression or statements) and forgets any file name.
+    void SetLine(const std::string& text);
+
+    /// The first value the last run returned, as text; empty after a failed run.
+    const std::string& GetResultLine() const { return m_resultLine; }
+
+    /// The element the script sees as `Input`; null when none or when it has been freed.
+    TElement* GetInput() const;
+    void SetInput(TElement* input);
+
+    /// zarvo::ScriptStatus of the last run (0 = success).
+    std::int32_t GetError() const { return m_error; }
+    /// The message of the last failed run (also reported); empty after success.
+    const std::string& GetErrorText() const { return m_errorText; }
+    /// The script line of the last error; 0 when unknown.
+    int GetErrorLine() const { return m_errorLine; }
+
+    /// Runs the text held. Nothing happens for an empty text without a file name.
+    void DoIt();
+
+private:
+    std::string m_fileName;
+    std::string m_line;
+    /// Why the file named could not be loaded; reported by DoIt.
+    std::string m_fileFailure;
+    std::string m_resultLine;
+    std::string m_errorText;
+    std::int32_t m_inputHandle = 0;
+    std::int32_t m_error = 0;
+    int m_errorLine = 0;
+};
