@@ -1,5 +1,6 @@
 #include "kernel/KernelPackage.h"
 
+#include "kernel/FileTimeRegistration.h"
 #include "kernel/TAliases.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TIntegerListElement.h"
@@ -63,6 +64,9 @@ void Kernel_Initialize()
     initialized = true;
     RegisterElementClasses();
     RegisterTypedValueClasses();
+    kernel::RegisterFileElementClasses();
+    kernel::RegisterIniFileClasses();
+    kernel::RegisterTimeElementClasses();
 }
 
 namespace kernel {

@@ -1,0 +1,9 @@
+#include "kernel/KernelSwitches.h"
+
+namespace kernel {
+
+bool NoBDE = false;
+bool BinRas_Bitmap = false;
+bool SHPasDunel = false;
+
+} // namespace kernel
