@@ -1,5 +1,6 @@
 #include "graphics/TessanPackage.h"
 
+#include "graphics/TColorPalette.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
@@ -19,4 +20,8 @@ void Tessan_Initialize()
     RegisterMevraClass(T3DCoordinate::StaticClass());
     RegisterMevraClass(TRectangle::StaticClass());
     RegisterMevraClass(TRectEntity::StaticClass());
+    // Colours: the palette entry, then the palette. The coordinate systems and the program's world are not
+    // registered: only the library and the program create them.
+    RegisterMevraClass(TRGB_Color::StaticClass());
+    RegisterMevraClass(TColorPalette::StaticClass());
 }

@@ -13,6 +13,7 @@
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TTypeElement.h"
+#include "kernel/ToolRegistration.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void Kernel_Initialize()
     initialized = true;
     RegisterElementClasses();
     RegisterTypedValueClasses();
+    kernel::RegisterModelClasses();
+    kernel::RegisterToolClasses();
+    kernel::RegisterWorldClasses();
     kernel::RegisterFileElementClasses();
     kernel::RegisterIniFileClasses();
     kernel::RegisterTimeElementClasses();

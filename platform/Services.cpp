@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/Application.h"
 #include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 
@@ -14,6 +15,7 @@ struct ServiceSlots
 {
     std::unique_ptr<MessageQueue> queue = std::make_unique<HeadlessMessageQueue>();
     std::unique_ptr<Notifier> notifier = std::make_unique<HeadlessNotifier>();
+    std::unique_ptr<Application> application = std::make_unique<HeadlessApplication>();
 };
 
 ServiceSlots& Slots()
@@ -34,6 +36,11 @@ Notifier& Notify()
     return *Slots().notifier;
 }
 
+Application& App()
+{
+    return *Slots().application;
+}
+
 std::unique_ptr<MessageQueue> InstallQueue(std::unique_ptr<MessageQueue> queue)
 {
     if (!queue)
@@ -48,6 +55,14 @@ std::unique_ptr<Notifier> InstallNotifier(std::unique_ptr<Notifier> notifier)
         notifier = std::make_unique<HeadlessNotifier>();
     std::swap(notifier, Slots().notifier);
     return notifier;
+}
+
+std::unique_ptr<Application> InstallApplication(std::unique_ptr<Application> application)
+{
+    if (!application)
+        application = std::make_unique<HeadlessApplication>();
+    std::swap(application, Slots().application);
+    return application;
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 namespace platform
 {
 
+class Application;
 class MessageQueue;
 class Notifier;
 
@@ -14,9 +15,12 @@ class Notifier;
  */
 MessageQueue& Queue();
 Notifier& Notify();
+/// The application object (title, hints, main loop, handler of unhandled exceptions).
+Application& App();
 
 /// Installs a service and returns the previous one (so a test can put it back). Null restores the headless one.
 std::unique_ptr<MessageQueue> InstallQueue(std::unique_ptr<MessageQueue> queue);
 std::unique_ptr<Notifier> InstallNotifier(std::unique_ptr<Notifier> notifier);
+std::unique_ptr<Application> InstallApplication(std::unique_ptr<Application> application);
 
 } // namespace platform
