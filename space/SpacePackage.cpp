@@ -1,0 +1,33 @@
+#include "space/SpacePackage.h"
+
+#include "graphics/TessanPackage.h"
+#include "kernel/TMevraClasses.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TMultiPolyLineElement.h"
+#include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
+
+void Space_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Tessan_Initialize();
+    // The documented order. TGeometryString itself is not registered.
+    RegisterMevraClass(TGeometry::StaticClass());
+    RegisterMevraClass(TPointElement::StaticClass());
+    RegisterMevraClass(TTextElement::StaticClass());
+    RegisterMevraClass(TPolyElement::StaticClass());
+    RegisterMevraClass(TPolyLineElement::StaticClass());
+    RegisterMevraClass(TMultiPolyLineElement::StaticClass());
+    RegisterMevraClass(TAreaElement::StaticClass());
+    RegisterMevraClass(TMultiAreaElement::StaticClass());
+    RegisterMevraClass(TPolyLineAreaElement::StaticClass());
+    RegisterMevraClass(THolesEntity::StaticClass());
+    RegisterMevraClass(TPointString::StaticClass());
+    RegisterMevraClass(TTextString::StaticClass());
+    RegisterMevraClass(TPolyLineString::StaticClass());
+    RegisterMevraClass(TAreaString::StaticClass());
+}
