@@ -1,6 +1,8 @@
 #include "device/DevicePackage.h"
 
+#include "device/TDeviceTool.h"
 #include "device/TPageProjection.h"
+#include "device/TProjectionInfoModel.h"
 #include "device/T_Page.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/TMevraClasses.h"
@@ -16,4 +18,9 @@ void Device_Initialize()
     RegisterMevraClass(T_Page::StaticClass());
     RegisterMevraClass(TProjection::StaticClass());
     RegisterMevraClass(TPageProjection::StaticClass());
+    // The device tool's module, then the view history's: windows and projects create them by name.
+    RegisterMevraClass(TDeviceTool::StaticClass());
+    RegisterMevraClass(TProjectionInfo::StaticClass());
+    RegisterMevraClass(TProjectionInfoEntity::StaticClass());
+    RegisterMevraClass(TProjectionInfoModel::StaticClass());
 }

@@ -1,0 +1,219 @@
+#include "device/TBorderBuffer.h"
+
+#include "device/TDevice.h"
+#include "device/TPageProjection.h"
+#include "graphics/AnalyticGeometry.h"
+#include "graphics/TCoordinate.h"
+#include "graphics/TOrezavacPloch.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TEntity.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+namespace {
+
+constexpr kernel::PropInfo kBorderBufferProperties[] = {
+    kernel::Property<&TBorderBuffer::GetProjection, &TBorderBuffer::SetProjection>("Projection").NotStored(),
+    kernel::WriteOnly<&TBorderBuffer::SetEntity>("RectEntity"),
+    kernel::ReadOnly<&TBorderBuffer::GetBufferSize>("BufferSize"),
+    kernel::ReadOnly<&TBorderBuffer::GetPointNo>("PointNo"),
+    kernel::Property<&TBorderBuffer::GetMinPointNo, &TBorderBuffer::SetMinPointNo>("MinPointNo").NotStored(),
+};
+
+bool SamePoint(const TPoint& a, const TPoint& b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
+
+bool Inside(const TRect& window, const TPoint& p)
+{
+    return p.X >= window.Left && p.X <= window.Right && p.Y >= window.Top && p.Y <= window.Bottom;
+}
+
+std::int64_t SquaredDistance(const TPoint& a, std::int32_t x, std::int32_t y)
+{
+    const std::int64_t dx = static_cast<std::int64_t>(x) - a.X;
+    const std::int64_t dy = static_cast<std::int64_t>(y) - a.Y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TBorderBuffer, TRectangle, kBorderBufferProperties);
+
+void TBorderBuffer::Destroy()
+{
+    FreeBuffer();
+    TRectangle::Destroy();
+}
+
+void TBorderBuffer::FreeBuffer()
+{
+    m_buffer.reset();
+    m_bufferSize = 0;
+    m_pointNo = 0;
+    m_bounds = {};
+}
+
+void TBorderBuffer::SetEntity(TEntity* entity)
+{
+    Fill(entity, [](double&, double&) {});
+}
+
+void TBorderBuffer::SetEntityTransformed(TEntity* entity, const TDevice& device)
+{
+    Fill(entity, [&device](double& x, double& y) { device.TransformIn(x, y); });
+}
+
+template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Transform& transform)
+{
+    FreeBuffer();
+    if (!entity || !m_projection)
+        return;
+    // Only the clipper's bound limits what is drawn: a large polygon left off the map without a word would be a
+    // wrong picture, and the buffer costs 8 bytes a point once per call.
+    const int children = entity->ElementsCount();
+    if (children <= 0 || children > kMaxPoints)
+        return;
+    const std::size_t size = static_cast<std::size_t>(children) * sizeof(TPoint);
+    std::unique_ptr<TPoint[]> buffer(new (std::nothrow) TPoint[static_cast<std::size_t>(children)]);
+    if (!buffer)
+        return;
+    std::int32_t count = 0;
+    TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int i = 0; i < children; ++i)
+    {
+        const TElement* child = entity->Get(i);
+        if (!child || !child->Is<T2DCoordinate>())
+            continue;
+        const auto* coordinate = static_cast<const T2DCoordinate*>(child);
+        double x = coordinate->GetX();
+        double y = coordinate->GetY();
+        transform(x, y);
+        const TPoint point{m_projection->GetPageX(x), m_projection->GetPageY(y)};
+        if (count > 0 && SamePoint(point, buffer[count - 1]))
+            continue;
+        buffer[count++] = point;
+        bounds.Left = std::min(bounds.Left, point.X);
+        bounds.Top = std::min(bounds.Top, point.Y);
+        bounds.Right = std::max(bounds.Right, point.X);
+        bounds.Bottom = std::max(bounds.Bottom, point.Y);
+    }
+    const std::int32_t minimum = m_minPointNo == 0 ? 3 : m_minPointNo;
+    if (count == 0 || count < minimum)
+        return;
+    m_buffer = std::move(buffer);
+    m_bufferSize = size;
+    m_pointNo = count;
+    m_bounds = bounds;
+}
+
+bool TBorderBuffer::LiesInsideClipWindow() const
+{
+    return m_buffer && m_bounds.Left >= m_clipWindow.Left && m_bounds.Right <= m_clipWindow.Right &&
+           m_bounds.Top >= m_clipWindow.Top && m_bounds.Bottom <= m_clipWindow.Bottom;
+}
+
+// The pixel bounds decide whether the clipper runs, not the entity's stored extent: an extent that was never
+// computed reads as empty and would pass for "inside", letting far-away pixels through unclipped. A ring that the
+// bounds put inside comes back from the clipper unchanged anyway.
+void TBorderBuffer::ClipIt()
+{
+    if (!m_buffer || LiesInsideClipWindow())
+        return;
+    std::unique_ptr<TPoint[]> clipped;
+    std::size_t size = 0;
+    int count = 0;
+    {
+        TOrezavacPloch clipper(m_clipWindow, std::move(m_buffer), m_bufferSize, m_pointNo);
+        clipper.Orezavej();
+        clipper.DejKopiiPoleVelikostAPocet(clipped, size, count);
+    }
+    FreeBuffer();
+    if (!clipped || count <= 0)
+        return;
+    m_buffer = std::move(clipped);
+    m_bufferSize = size;
+    m_pointNo = count;
+    m_bounds = m_clipWindow;
+}
+
+// Each segment is classified by outcodes and cut with ClipLine; consecutive visible pieces that meet form one
+// run. A closed-ring clipper would join the pieces along the window's edges and close the line, drawing edges
+// that the line does not have.
+void TBorderBuffer::ClipItAsLine(std::vector<TPoint>& points, std::vector<std::int32_t>& counts) const
+{
+    points.clear();
+    counts.clear();
+    if (!m_buffer || m_pointNo < 2)
+        return;
+    if (LiesInsideClipWindow())
+    {
+        points.assign(m_buffer.get(), m_buffer.get() + m_pointNo);
+        counts.push_back(m_pointNo);
+        return;
+    }
+    std::size_t runStart = 0;
+    auto endRun = [&] {
+        const std::size_t length = points.size() - runStart;
+        if (length >= 2)
+            counts.push_back(static_cast<std::int32_t>(length));
+        else
+            points.resize(runStart);
+        runStart = points.size();
+    };
+    for (std::int32_t i = 1; i < m_pointNo; ++i)
+    {
+        const TPoint a = m_buffer[i - 1];
+        const TPoint b = m_buffer[i];
+        bool inside = false;
+        bool mustClip = false;
+        RelRegionLine(m_clipWindow, a.X, a.Y, b.X, b.Y, inside, mustClip);
+        if (inside)
+        {
+            if (points.size() == runStart)
+                points.push_back(a);
+            points.push_back(b);
+            continue;
+        }
+        bool visible = false;
+        TPoint first;
+        TPoint second;
+        if (mustClip)
+        {
+            try
+            {
+                ClipLine(m_clipWindow, a.X, a.Y, b.X, b.Y, first.X, first.Y, second.X, second.Y, visible);
+            }
+            catch (const std::exception&)
+            {
+                visible = false;
+            }
+        }
+        if (!visible)
+        {
+            endRun();
+            continue;
+        }
+        // ClipLine may hand the ends back in reverse; the run goes the line's way.
+        if (SquaredDistance(a, first.X, first.Y) > SquaredDistance(a, second.X, second.Y))
+            std::swap(first, second);
+        if (points.size() != runStart && !SamePoint(points.back(), first))
+            endRun();
+        if (points.size() == runStart)
+            points.push_back(first);
+        points.push_back(second);
+        if (!Inside(m_clipWindow, b) || !SamePoint(second, b))
+            endRun();
+    }
+    endRun();
+}
+
+std::unique_ptr<TPoint[]> TBorderBuffer::TakeBuffer()
+{
+    std::unique_ptr<TPoint[]> buffer = std::move(m_buffer);
+    FreeBuffer();
+    return buffer;
+}

@@ -1,0 +1,502 @@
+#include "device/TCanvasDevice.h"
+
+#include "device/Canvas.h"
+#include "device/TBorderBuffer.h"
+#include "device/TPageProjection.h"
+#include "device/T_Page.h"
+#include "graphics/AnalyticGeometry.h"
+#include "graphics/ColorErrors.h"
+#include "graphics/TCoordinate.h"
+#include "graphics/TRectEntity.h"
+#include "kernel/ElementHandle.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+
+QUORDA_DEFINE_ELEMENT_CLASS(TCanvasDevice, TDevice);
+
+namespace {
+
+constexpr std::int32_t kFillBufferLimit = 32000;
+
+bool SamePoint(const TPoint& a, const TPoint& b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
+
+std::int64_t SquaredDistance(const TPoint& a, const TPoint& b)
+{
+    const std::int64_t dx = static_cast<std::int64_t>(b.X) - a.X;
+    const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+// --- Canvas and page ---
+
+void TCanvasDevice::SetCanvas(device::Canvas* canvas)
+{
+    m_canvas = canvas;
+    if (m_canvas && !m_noPageSetup)
+        SetupPage(nullptr);
+}
+
+void TCanvasDevice::SetupPage(TElement*)
+{
+    if (!m_canvas)
+        return;
+    T_Page* page = GetPage();
+    if (!page)
+    {
+        page = kernel::NewElement<T_Page>();
+        AddElement(page);
+        UsePageAndProjection(page, GetProjection());
+    }
+    const TRect rect = m_canvas->GetClipRect();
+    page->SetRect(rect.Left, rect.Top, rect.Right, rect.Bottom);
+    page->SetClipRegion(rect);
+    // A surface of no size (a bitmap before its window is laid out) reports no resolution: the page keeps the one
+    // it has, and a page that never had one is not derived from yet (that would divide by zero).
+    const std::int32_t dpiX = m_canvas->GetLogicalDpiX();
+    const std::int32_t dpiY = m_canvas->GetLogicalDpiY();
+    if (dpiX > 0 && dpiY > 0)
+        page->SetResolution(dpiX * 1000.0 / 25.4, dpiY * 1000.0 / 25.4);
+    if (page->GetHRes() == 0.0 || page->GetVRes() == 0.0)
+        return;
+    TPageProjection* projection = GetProjection();
+    projection->ChangeProjection({projection->GetCenter_X(), projection->GetCenter_Y()}, projection->GetScale(), page);
+}
+
+TPoint TCanvasDevice::PagePoint(double x, double y) const
+{
+    const TPageProjection* projection = GetProjection();
+    return {projection->GetPageX(x), projection->GetPageY(y)};
+}
+
+// --- Tools ---
+
+device::Brush* TCanvasDevice::GetBrush()
+{
+    return m_canvas ? &m_canvas->GetBrush() : nullptr;
+}
+
+device::Font* TCanvasDevice::GetFont()
+{
+    return m_canvas ? &m_canvas->GetFont() : nullptr;
+}
+
+device::Pen* TCanvasDevice::GetPen()
+{
+    return m_canvas ? &m_canvas->GetPen() : nullptr;
+}
+
+std::intptr_t TCanvasDevice::GetHandle()
+{
+    return reinterpret_cast<std::intptr_t>(m_canvas);
+}
+
+void TCanvasDevice::SetBrush(const device::Brush& brush)
+{
+    if (m_canvas)
+        m_canvas->SetBrush(brush);
+}
+
+void TCanvasDevice::SetFont(const device::Font& font)
+{
+    if (m_canvas)
+        m_canvas->SetFont(font);
+}
+
+void TCanvasDevice::SetPen(const device::Pen& pen)
+{
+    if (m_canvas)
+        m_canvas->SetPen(pen);
+}
+
+device::Color TCanvasDevice::GetTextColor()
+{
+    return m_canvas ? m_canvas->GetFont().color : 0;
+}
+
+void TCanvasDevice::SetTextColor(device::Color color)
+{
+    if (m_canvas)
+        m_canvas->GetFont().color = color;
+}
+
+void TCanvasDevice::SetVisible(bool)
+{
+}
+
+// --- Pixels and rectangles ---
+
+device::Color TCanvasDevice::GetPixel(double x, double y)
+{
+    if (!m_canvas)
+        return 0;
+    const TPoint p = PagePoint(x, y);
+    return m_canvas->GetPixel(p.X, p.Y);
+}
+
+void TCanvasDevice::SetPixel(double x, double y, device::Color color)
+{
+    if (!m_canvas)
+        return;
+    const TPoint p = PagePoint(x, y);
+    m_canvas->SetPixel(p.X, p.Y, color);
+}
+
+void TCanvasDevice::Clear()
+{
+    if (!m_canvas)
+        return;
+    device::Brush& brush = m_canvas->GetBrush();
+    brush.color = GetPage()->GetColor();
+    brush.style = device::BrushStyle::bsSolid;
+    m_canvas->FillRect(GetPage()->GetClipOn() ? GetPage()->GetClipRegion() : m_canvas->GetClipRect());
+}
+
+void TCanvasDevice::Reset()
+{
+    Clear();
+}
+
+void TCanvasDevice::FillRect(const TDoubleRect& rect)
+{
+    if (m_canvas)
+        m_canvas->FillRect(GetProjection()->GetPageRect(rect.MinX, rect.MinY, rect.MaxX, rect.MaxY));
+}
+
+void TCanvasDevice::FrameRect(const TDoubleRect& rect)
+{
+    if (m_canvas)
+        m_canvas->FrameRect(GetProjection()->GetPageRect(rect.MinX, rect.MinY, rect.MaxX, rect.MaxY));
+}
+
+void TCanvasDevice::Rectangle(double x1, double y1, double x2, double y2)
+{
+    if (!m_canvas)
+        return;
+    const TPoint first = PagePoint(x1, y1);
+    const TPoint second = PagePoint(x2, y2);
+    m_canvas->Rectangle(first.X, first.Y, second.X, second.Y);
+}
+
+// --- Lines ---
+
+void TCanvasDevice::MoveTo(double x, double y)
+{
+    TransformIn(x, y);
+    m_penPos = PagePoint(x, y);
+    if (m_canvas)
+        m_canvas->MoveTo(m_penPos.X, m_penPos.Y);
+}
+
+// After a clipped or hidden segment the canvas is put at the new pen position, so the next segment starts where
+// the model line goes on, not where the visible piece happened to end.
+void TCanvasDevice::LineTo(double x, double y)
+{
+    TransformIn(x, y);
+    const TPoint p = PagePoint(x, y);
+    if (SamePoint(p, m_penPos))
+        return;
+    const TPoint from = m_penPos;
+    m_penPos = p;
+    if (!m_canvas)
+        return;
+    const T_Page* page = GetPage();
+    if (!page->GetClipOn())
+    {
+        m_canvas->LineTo(p.X, p.Y);
+        return;
+    }
+    const TRect& clip = page->GetClipRegion();
+    bool inside = false;
+    bool mustClip = false;
+    RelRegionLine(clip, from.X, from.Y, p.X, p.Y, inside, mustClip);
+    if (inside)
+    {
+        m_canvas->LineTo(p.X, p.Y);
+        return;
+    }
+    if (mustClip)
+    {
+        TPoint first;
+        TPoint second;
+        bool visible = false;
+        try
+        {
+            ClipLine(clip, from.X, from.Y, p.X, p.Y, first.X, first.Y, second.X, second.Y, visible);
+        }
+        catch (const std::exception&)
+        {
+            visible = false; // a segment that cannot be clipped is left out
+        }
+        if (visible)
+        {
+            if (SquaredDistance(from, first) > SquaredDistance(from, second))
+                std::swap(first, second);
+            m_canvas->MoveTo(first.X, first.Y);
+            m_canvas->LineTo(second.X, second.Y);
+        }
+    }
+    m_canvas->MoveTo(p.X, p.Y);
+}
+
+void TCanvasDevice::MoveToDevice(std::int32_t x, std::int32_t y)
+{
+    if (m_canvas)
+        m_canvas->MoveTo(x, y);
+}
+
+void TCanvasDevice::LineToDevice(std::int32_t x, std::int32_t y)
+{
+    if (m_canvas)
+        m_canvas->LineTo(x, y);
+}
+
+// --- Lines and rings of entities ---
+
+kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeBorderBuffer(TEntity* entity, std::int32_t minPointNo)
+{
+    if (!entity || !entity->Is<TRectEntity>())
+        return nullptr;
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    TPageProjection* projection = GetProjection();
+    buffer->SetProjection(projection);
+    buffer->SetMinPointNo(minPointNo);
+    if (projection->GetAngle() != 0.0)
+        buffer->SetEntityTransformed(entity, *this);
+    else
+        buffer->SetEntity(entity);
+    const TRect& clip = GetPage()->GetClipRegion();
+    const TDoubleRect model = projection->GetModelRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+    buffer->SetMinX(model.MinX);
+    buffer->SetMinY(model.MinY);
+    buffer->SetMaxX(model.MaxX);
+    buffer->SetMaxY(model.MaxY);
+    buffer->SetClipWindow(clip);
+    return buffer;
+}
+
+// A line is turned like every other geometry the device draws (MoveTo, LineTo, rings), so lines stay on their
+// areas in a rotated view; and it is cut as a line, never closed into a ring.
+void TCanvasDevice::Polyline(TEntity* entity)
+{
+    if (!m_canvas)
+        return;
+    kernel::ElementPtr<TBorderBuffer> buffer = MakeBorderBuffer(entity, 2);
+    if (!buffer || buffer->GetPointNo() == 0)
+        return;
+    if (buffer->LiesInsideClipWindow())
+    {
+        m_canvas->Polyline(buffer->GetBuffer(), buffer->GetPointNo());
+        return;
+    }
+    std::vector<TPoint> points;
+    std::vector<std::int32_t> counts;
+    buffer->ClipItAsLine(points, counts);
+    const TPoint* run = points.data();
+    for (std::int32_t count : counts)
+    {
+        m_canvas->Polyline(run, count);
+        run += count;
+    }
+}
+
+void TCanvasDevice::Polygon(TEntity* entity)
+{
+    if (!m_canvas)
+        return;
+    kernel::ElementPtr<TBorderBuffer> buffer = MakeBorderBuffer(entity, 3);
+    if (!buffer)
+        return;
+    buffer->ClipIt();
+    if (buffer->GetPointNo() > 0)
+        m_canvas->Polygon(buffer->GetBuffer(), buffer->GetPointNo());
+}
+
+TEntity* TCanvasDevice::HolesOf(TEntity* entity)
+{
+    if (!entity)
+        return nullptr;
+    const std::int32_t handle = entity->GetPropertyLongIntByName("HOLES");
+    if (handle <= 0)
+        return nullptr;
+    return static_cast<TEntity*>(kernel::ElementOfHandle(handle, TEntity::StaticClass()));
+}
+
+void TCanvasDevice::PrepareForPolyPolygon(TEntity* entity, std::vector<TPoint>& points,
+                                          std::vector<std::int32_t>& counts)
+{
+    points.clear();
+    counts.clear();
+    auto addRing = [&](TEntity* ring) {
+        kernel::ElementPtr<TBorderBuffer> buffer = MakeBorderBuffer(ring, 3);
+        if (!buffer)
+            return;
+        buffer->ClipIt();
+        if (buffer->GetPointNo() == 0)
+            return;
+        if (static_cast<int>(counts.size()) >= kMaxPolygonRings)
+        {
+            points.clear();
+            counts.clear();
+            throw ERangeError();
+        }
+        points.insert(points.end(), buffer->GetBuffer(), buffer->GetBuffer() + buffer->GetPointNo());
+        counts.push_back(buffer->GetPointNo());
+    };
+    addRing(entity);
+    if (counts.empty())
+        return;
+    TEntity* holes = HolesOf(entity);
+    if (!holes)
+        return;
+    for (int i = 0; i < holes->ElementsCount(); ++i)
+    {
+        TElement* hole = holes->Get(i);
+        if (hole && hole->Is<TEntity>())
+            addRing(static_cast<TEntity*>(hole));
+    }
+}
+
+void TCanvasDevice::PolyPolygon(TEntity* entity)
+{
+    if (!m_canvas)
+        return;
+    TEntity* holes = HolesOf(entity);
+    if (!holes || holes->ElementsCount() == 0)
+    {
+        Polygon(entity);
+        return;
+    }
+    std::vector<TPoint> points;
+    std::vector<std::int32_t> counts;
+    PrepareForPolyPolygon(entity, points, counts);
+    if (points.empty() || counts.empty())
+        return;
+    if (!m_canvas->PolyPolygon(points.data(), counts.data(), static_cast<int>(counts.size())))
+        platform::Notify().Beep();
+}
+
+void TCanvasDevice::FillBuffer(TEntity* entity, std::unique_ptr<TPoint[]>& buffer, std::size_t& size, int& count)
+{
+    buffer.reset();
+    count = 0;
+    const int children = entity ? entity->ElementsCount() : 0;
+    size = static_cast<std::size_t>(std::max(children, 0)) * sizeof(TPoint);
+    if (children <= 0 || size > kMaxFillBufferSize)
+        return;
+    std::unique_ptr<TPoint[]> points(new TPoint[static_cast<std::size_t>(children)]);
+    const TPageProjection* projection = GetProjection();
+    for (int i = 0; i < children; ++i)
+    {
+        const TElement* child = entity->Get(i);
+        if (!child || !child->Is<T2DCoordinate>())
+            continue;
+        const auto* coordinate = static_cast<const T2DCoordinate*>(child);
+        const TPoint point{std::clamp(projection->GetPageX(coordinate->GetX()), -kFillBufferLimit, kFillBufferLimit),
+                           std::clamp(projection->GetPageY(coordinate->GetY()), -kFillBufferLimit, kFillBufferLimit)};
+        if (count > 0 && SamePoint(point, points[count - 1]))
+            continue;
+        points[count++] = point;
+    }
+    buffer = std::move(points);
+}
+
+// --- Texts ---
+
+void TCanvasDevice::SetTextOrientation(double degrees)
+{
+    if (!m_canvas)
+        return;
+    // Tenths of a degree, rounded half to even as the platform rounds.
+    m_canvas->SetEscapement(static_cast<std::int32_t>(std::nearbyint(degrees * 10.0)));
+    m_textOrientation = degrees;
+}
+
+void TCanvasDevice::TextOut(double x, double y, const std::string& text)
+{
+    if (!m_canvas)
+        return;
+    const TPoint p = PagePoint(x, y);
+    m_canvas->GetBrush().style = device::BrushStyle::bsClear;
+    m_canvas->TextOut(p.X, p.Y, text);
+}
+
+void TCanvasDevice::TextOutDevice(std::int32_t x, std::int32_t y, const std::string& text)
+{
+    if (!m_canvas)
+        return;
+    m_canvas->GetBrush().style = device::BrushStyle::bsClear;
+    m_canvas->TextOut(x, y, text);
+}
+
+std::int32_t TCanvasDevice::TextHeight(const std::string& text)
+{
+    return m_canvas ? m_canvas->TextHeight(text) : 0;
+}
+
+std::int32_t TCanvasDevice::TextWidth(const std::string& text)
+{
+    return m_canvas ? m_canvas->TextWidth(text) : 0;
+}
+
+double TCanvasDevice::TextModelHeight(const std::string& text)
+{
+    return GetProjection()->GetModelLength(TextHeight(text));
+}
+
+double TCanvasDevice::TextModelWidth(const std::string& text)
+{
+    return GetProjection()->GetModelLength(TextWidth(text));
+}
+
+// --- Pictures ---
+
+void TCanvasDevice::Draw(double x, double y, const device::Graphic* graphic)
+{
+    if (!m_canvas)
+        return;
+    const TPoint p = PagePoint(x, y);
+    m_canvas->Draw(p.X, p.Y, graphic);
+}
+
+void TCanvasDevice::StretchDraw(double x, double y, double w, double h, std::int32_t, std::int32_t, std::int32_t,
+                                std::int32_t, const device::Graphic* graphic)
+{
+    if (!m_canvas)
+        return;
+    const TPoint p = PagePoint(x, y);
+    const TPageProjection* projection = GetProjection();
+    StretchOnCanvas(p.X, p.Y, projection->GetPageLengthHoriz1(w), projection->GetPageLengthVert1(h), graphic);
+}
+
+void TCanvasDevice::DrawDevice(std::int32_t x, std::int32_t y, const device::Graphic* graphic)
+{
+    if (m_canvas)
+        m_canvas->Draw(x, y, graphic);
+}
+
+void TCanvasDevice::StretchDrawDevice(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t,
+                                      std::int32_t, std::int32_t, std::int32_t, const device::Graphic* graphic)
+{
+    if (m_canvas)
+        StretchOnCanvas(x, y, w, h, graphic);
+}
+
+void TCanvasDevice::StretchOnCanvas(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                                    const device::Graphic* graphic)
+{
+    const std::int64_t right = static_cast<std::int64_t>(x) + w;
+    const std::int64_t bottom = static_cast<std::int64_t>(y) + h;
+    if (right > INT32_MAX || bottom > INT32_MAX)
+        return;
+    m_canvas->StretchDraw({x, y, static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)}, graphic);
+}

@@ -1,0 +1,185 @@
+#include "CanvasFixtures.h"
+
+#include "device/Bitmap.h"
+#include "device/Canvas.h"
+#include "device/QtDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+using device::BrushStyle;
+using device::Color;
+using device::PenMode;
+using device::PenStyle;
+
+// --- The mapping of the drawing tools ---
+
+TEST(QtDrawing, ColoursKeepRedInTheLowByte)
+{
+    EXPECT_EQ(device::ToQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(device::ToQColor(0x123456), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(device::ToQColor(0x7F123456), QColor(0x56, 0x34, 0x12)); // the high byte is no colour
+    EXPECT_EQ(device::FromQRgb(qRgb(0x56, 0x34, 0x12)), 0x123456);
+    EXPECT_EQ(device::FromQRgb(qRgba(1, 2, 3, 0)), 0x030201);
+}
+
+TEST(QtDrawing, PensAreOnePixelAndStyledOrWideAndSolid)
+{
+    EXPECT_EQ(device::ToQPen({device::clBlack, 1, PenStyle::psClear}).style(), Qt::NoPen);
+
+    const QPen thin = device::ToQPen({0x0000FF, 1, PenStyle::psDot});
+    EXPECT_TRUE(thin.isCosmetic());
+    EXPECT_EQ(thin.widthF(), 0.0);
+    EXPECT_EQ(thin.color(), QColor(255, 0, 0));
+    EXPECT_EQ(thin.dashPattern(), (QList<qreal>{3, 3}));
+    EXPECT_EQ(device::ToQPen({device::clBlack, 0, PenStyle::psDash}).dashPattern(), (QList<qreal>{18, 6}));
+
+    const QPen wide = device::ToQPen({device::clBlack, 4, PenStyle::psDashDot});
+    EXPECT_EQ(wide.width(), 4);
+    EXPECT_EQ(wide.style(), Qt::SolidLine); // the platform draws wide pens solid
+    EXPECT_EQ(wide.capStyle(), Qt::RoundCap);
+    EXPECT_EQ(wide.joinStyle(), Qt::RoundJoin);
+}
+
+TEST(QtDrawing, BrushesAndFonts)
+{
+    EXPECT_EQ(device::ToQBrush({device::clBlack, BrushStyle::bsClear}).style(), Qt::NoBrush);
+    const QBrush cross = device::ToQBrush({0x00FF00, BrushStyle::bsDiagCross});
+    EXPECT_EQ(cross.style(), Qt::DiagCrossPattern);
+    EXPECT_EQ(cross.color(), QColor(0, 255, 0));
+    EXPECT_EQ(device::ToQBrush({device::clBlack, BrushStyle::bsHorizontal}).style(), Qt::HorPattern);
+
+    device::Font font;
+    font.name = "DejaVu Sans";
+    font.height = -13;
+    font.style = device::FontStyles{device::FontStyle::fsBold, device::FontStyle::fsStrikeOut};
+    font.pitch = device::FontPitch::fpFixed;
+    const QFont qt = device::ToQFont(font);
+    EXPECT_EQ(qt.family(), "DejaVu Sans");
+    EXPECT_EQ(qt.pixelSize(), 13);
+    EXPECT_TRUE(qt.bold());
+    EXPECT_FALSE(qt.italic());
+    EXPECT_TRUE(qt.strikeOut());
+    EXPECT_TRUE(qt.fixedPitch());
+    font.height = 20; // a cell height
+    EXPECT_EQ(device::ToQFont(font).pixelSize(), 20);
+}
+
+TEST(QtDrawing, PenModesCombineLikeThePlatformsRasterOperations)
+{
+    // A line in pen colour P over a background D must leave f(P, D) for each mode.
+    const Color pen = 0x0F0FF0;
+    const Color background = 0x336699;
+    struct Case
+    {
+        PenMode mode;
+        Color expected;
+    };
+    const Color p = pen;
+    const Color d = background;
+    const Color mask = 0xFFFFFF;
+    const Case cases[] = {
+        {PenMode::pmBlack, 0},
+        {PenMode::pmWhite, mask},
+        {PenMode::pmNop, d},
+        {PenMode::pmNot, ~d & mask},
+        {PenMode::pmCopy, p},
+        {PenMode::pmNotCopy, ~p & mask},
+        {PenMode::pmMergePenNot, (p | ~d) & mask},
+        {PenMode::pmMaskPenNot, p & ~d & mask},
+        {PenMode::pmMergeNotPen, (~p | d) & mask},
+        {PenMode::pmMaskNotPen, ~p & d & mask},
+        {PenMode::pmMerge, p | d},
+        {PenMode::pmNotMerge, ~(p | d) & mask},
+        {PenMode::pmMask, p & d},
+        {PenMode::pmNotMask, ~(p & d) & mask},
+        {PenMode::pmXor, p ^ d},
+        {PenMode::pmNotXor, ~(p ^ d) & mask},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(device::kPenModeIds[static_cast<int>(c.mode)]);
+        device::Bitmap bitmap(8, 3);
+        device::Canvas& canvas = bitmap.GetCanvas();
+        canvas.GetBrush() = {background, BrushStyle::bsSolid};
+        canvas.FillRect({0, 0, 8, 3});
+        canvas.SetPen({pen, 1, PenStyle::psSolid, c.mode});
+        canvas.MoveTo(1, 1);
+        canvas.LineTo(6, 1);
+        EXPECT_EQ(canvas.GetPixel(3, 1), c.expected);
+        EXPECT_EQ(canvas.GetPixel(3, 0), background);
+    }
+}
+
+// --- The canvas ---
+
+TEST(Canvas, WithoutASurfaceNothingIsDrawnOrRead)
+{
+    device::Canvas canvas;
+    canvas.LineTo(10, 10);
+    EXPECT_EQ(canvas.GetPenPos().X, 10);
+    EXPECT_EQ(canvas.GetPixel(0, 0), device::Canvas::kInvalidColor);
+    EXPECT_EQ(canvas.GetClipRect().Right, 0);
+    EXPECT_EQ(canvas.GetLogicalDpiX(), 0);
+    const TPoint points[] = {{0, 0}, {5, 0}, {5, 5}};
+    const std::int32_t counts[] = {3};
+    EXPECT_FALSE(canvas.PolyPolygon(points, counts, 1));
+
+    device::Bitmap empty; // no size: nothing to paint on
+    EXPECT_FALSE(empty.GetCanvas().PolyPolygon(points, counts, 1));
+    empty.GetCanvas().FillRect({0, 0, 5, 5});
+    EXPECT_TRUE(empty.GetImage().isNull());
+}
+
+TEST(Canvas, PolyPolygonRefusesEmptyRingsAndTakesDegenerateOnes)
+{
+    device::Bitmap bitmap(10, 10);
+    const TPoint points[] = {{0, 0}, {5, 0}, {5, 5}, {1, 1}};
+    const std::int32_t empty[] = {3, 0};
+    EXPECT_FALSE(bitmap.GetCanvas().PolyPolygon(points, empty, 2));
+    EXPECT_FALSE(bitmap.GetCanvas().PolyPolygon(points, empty, 0));
+    EXPECT_FALSE(bitmap.GetCanvas().PolyPolygon(points, nullptr, 1));
+    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), device::clBlack), 0);
+
+    // A hole that clipping left as one point adds nothing: the outer ring is drawn as it is alone.
+    device::Bitmap alone(10, 10);
+    const std::int32_t outer[] = {3};
+    ASSERT_TRUE(alone.GetCanvas().PolyPolygon(points, outer, 1));
+    const std::int32_t withPoint[] = {3, 1};
+    ASSERT_TRUE(bitmap.GetCanvas().PolyPolygon(points, withPoint, 2));
+    EXPECT_EQ(fixtures::Picture(bitmap.GetImage()), fixtures::Picture(alone.GetImage()));
+    EXPECT_GT(fixtures::CountPixels(bitmap.GetImage(), device::clBlack), 10);
+}
+
+TEST(Canvas, RectangleTakesItsCornersInAnyOrder)
+{
+    device::Bitmap first(10, 8);
+    device::Bitmap second(10, 8);
+    first.GetCanvas().Rectangle(1, 1, 7, 6);
+    second.GetCanvas().Rectangle(7, 6, 1, 1);
+    EXPECT_EQ(fixtures::Picture(first.GetImage()), fixtures::Picture(second.GetImage()));
+    // Outline on rows 1 and 5 and columns 1 and 6; the white brush fills the inside.
+    EXPECT_EQ(fixtures::CountPixels(first.GetImage(), device::clBlack), 2 * 6 + 2 * 3);
+}
+
+TEST(Canvas, ASurfaceCanBeResizedAndReadWhilePainting)
+{
+    device::Bitmap bitmap(10, 10);
+    device::Canvas& canvas = bitmap.GetCanvas();
+    canvas.SetPixel(2, 2, 0x0000FF);
+    EXPECT_EQ(canvas.GetPixel(2, 2), 0x0000FF); // read while the painter is open
+    const QImage snapshot = bitmap.GetImage();  // a copy taken now stays as it is
+    canvas.SetPixel(3, 3, 0x0000FF);
+    EXPECT_EQ(device::FromQRgb(snapshot.pixel(3, 3)), device::clWhite);
+    EXPECT_EQ(canvas.GetPixel(3, 3), 0x0000FF);
+
+    bitmap.SetSize(4, 3);
+    EXPECT_EQ(canvas.GetClipRect().Right, 4);
+    EXPECT_EQ(canvas.GetPixel(2, 2), device::clWhite);
+    canvas.SetPixel(3, 2, 0x0000FF);
+    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), 0x0000FF), 1);
+}

@@ -1,0 +1,162 @@
+#include "CanvasFixtures.h"
+#include "ProjectionFixtures.h"
+
+#include "device/TBorderBuffer.h"
+#include "graphics/TCoordinate.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TOwnerEntity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A projection whose pixel is the rounded model value (Y not flipped: TopY 0, so row = −y).
+fixtures::View UnitView()
+{
+    return fixtures::MakeUnitView();
+}
+
+std::vector<std::string> Points(const TBorderBuffer& buffer)
+{
+    std::vector<std::string> points;
+    for (int i = 0; i < buffer.GetPointNo(); ++i)
+        points.push_back(std::to_string(buffer.GetBuffer()[i].X) + "," + std::to_string(buffer.GetBuffer()[i].Y));
+    return points;
+}
+
+/// Pixel (x, y) of the unit view as a model point.
+TDoubleCoord Pixel(double x, double y)
+{
+    return {x, -y};
+}
+
+} // namespace
+
+TEST(TBorderBuffer, KeepsThePixelsOfTheCoordinatesDroppingRepeats)
+{
+    fixtures::View view = UnitView();
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    buffer->SetProjection(view.projection.get());
+
+    // A ring of 4 points of which 2 fall on one pixel keeps 3, with a child that is no coordinate skipped.
+    auto ring = kernel::MakeElement<TOwnerEntity>();
+    for (TDoubleCoord point : {Pixel(1, 1), Pixel(8, 1), Pixel(8.2, 0.9), Pixel(4, 6)})
+        ring->AddElement(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
+    ring->AddElement(kernel::NewElement<TOwnerEntity>());
+    buffer->SetEntity(ring.get());
+    EXPECT_EQ(Points(*buffer), (std::vector<std::string>{"1,1", "8,1", "4,6"}));
+    EXPECT_EQ(buffer->GetBufferSize(), 5 * 8);
+
+    // Fewer points than MinPointNo (0 counts as 3) leave no buffer.
+    auto line = fixtures::MakeRing({Pixel(1, 1), Pixel(1.2, 1.1), Pixel(5, 5)});
+    buffer->SetEntity(line.get());
+    EXPECT_EQ(buffer->GetPointNo(), 0);
+    EXPECT_EQ(buffer->GetBufferSize(), 0);
+    EXPECT_EQ(buffer->GetBuffer(), nullptr);
+    buffer->SetMinPointNo(2);
+    buffer->SetEntity(line.get());
+    EXPECT_EQ(Points(*buffer), (std::vector<std::string>{"1,1", "5,5"}));
+    buffer->SetEntity(nullptr);
+    EXPECT_EQ(buffer->GetPointNo(), 0);
+}
+
+TEST(TBorderBuffer, ARingInsideTheWindowIsNotTouched)
+{
+    fixtures::View view = UnitView();
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    buffer->SetProjection(view.projection.get());
+    buffer->SetClipWindow({0, 0, 10, 10});
+    auto ring = fixtures::MakeRing({Pixel(0, 0), Pixel(10, 0), Pixel(10, 10), Pixel(0, 10)});
+    buffer->SetEntity(ring.get());
+    EXPECT_TRUE(buffer->LiesInsideClipWindow());
+    buffer->ClipIt();
+    EXPECT_EQ(Points(*buffer), (std::vector<std::string>{"0,0", "10,0", "10,10", "0,10"}));
+}
+
+TEST(TBorderBuffer, ClipItCutsTheRingToTheWindowAndClosesIt)
+{
+    fixtures::View view = UnitView();
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    buffer->SetProjection(view.projection.get());
+    buffer->SetClipWindow({0, 0, 10, 10});
+    auto ring = fixtures::MakeRing({Pixel(-10, 2), Pixel(5, 2), Pixel(5, 8)});
+    buffer->SetEntity(ring.get());
+    buffer->ClipIt();
+    ASSERT_GE(buffer->GetPointNo(), 4);
+    const TPoint* points = buffer->GetBuffer();
+    for (int i = 0; i < buffer->GetPointNo(); ++i)
+        EXPECT_GE(points[i].X, 0);
+    EXPECT_EQ(points[0].X, points[buffer->GetPointNo() - 1].X);
+    EXPECT_EQ(points[0].Y, points[buffer->GetPointNo() - 1].Y);
+
+    // A ring wholly outside vanishes.
+    auto away = fixtures::MakeRing({Pixel(20, 2), Pixel(25, 2), Pixel(25, 8)});
+    buffer->SetEntity(away.get());
+    buffer->ClipIt();
+    EXPECT_EQ(buffer->GetPointNo(), 0);
+    EXPECT_EQ(buffer->GetBuffer(), nullptr);
+}
+
+TEST(TBorderBuffer, ClipItAsLineKeepsTheRunsInsideTheWindow)
+{
+    fixtures::View view = UnitView();
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    buffer->SetProjection(view.projection.get());
+    buffer->SetMinPointNo(2);
+    buffer->SetClipWindow({0, 0, 10, 10});
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<TDoubleCoord> line;
+        std::vector<std::string> points;
+        std::vector<std::int32_t> counts;
+    };
+    const Case cases[] = {
+        {"inside", {Pixel(1, 1), Pixel(5, 1), Pixel(5, 5)}, {"1,1", "5,1", "5,5"}, {3}},
+        {"leaves", {Pixel(2, 5), Pixel(8, 5), Pixel(20, 5)}, {"2,5", "8,5", "10,5"}, {3}},
+        {"enters", {Pixel(-4, 5), Pixel(4, 5), Pixel(4, 8)}, {"0,5", "4,5", "4,8"}, {3}},
+        {"out and back",
+         {Pixel(2, 2), Pixel(2, 20), Pixel(6, 20), Pixel(6, 2)},
+         {"2,2", "2,10", "6,10", "6,2"},
+         {2, 2}},
+        {"crosses", {Pixel(-5, 5), Pixel(15, 5)}, {"0,5", "10,5"}, {2}},
+        {"misses", {Pixel(-5, -5), Pixel(15, -5), Pixel(15, 15)}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto line = kernel::MakeElement<TRectEntity>();
+        for (TDoubleCoord point : c.line)
+            line->AddAndUpdateRect(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
+        buffer->SetEntity(line.get());
+        std::vector<TPoint> points;
+        std::vector<std::int32_t> counts;
+        buffer->ClipItAsLine(points, counts);
+        std::vector<std::string> texts;
+        for (const TPoint& p : points)
+            texts.push_back(std::to_string(p.X) + "," + std::to_string(p.Y));
+        EXPECT_EQ(texts, c.points);
+        EXPECT_EQ(counts, c.counts);
+    }
+}
+
+TEST(TBorderBuffer, PublishesItsFields)
+{
+    const kernel::PropertyList& properties = kernel::PropertiesOf(TBorderBuffer::StaticClass());
+    for (const char* name : {"Projection", "RectEntity", "BufferSize", "PointNo", "MinPointNo"})
+        EXPECT_GE(properties.IndexOf(name), 0) << name;
+    EXPECT_FALSE(properties.At(properties.IndexOf("PointNo"))->CanWrite());
+    EXPECT_FALSE(properties.At(properties.IndexOf("RectEntity"))->CanRead());
+
+    fixtures::View view = UnitView();
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    buffer->SetProjection(view.projection.get());
+    auto ring = fixtures::MakeRing({Pixel(1, 1), Pixel(5, 1), Pixel(5, 5)});
+    buffer->SetPropertyStringByName("RectEntity", std::to_string(kernel::HandleOf(ring.get())));
+    EXPECT_EQ(buffer->GetPropertyLongIntByName("PointNo"), 3);
+    EXPECT_EQ(buffer->GetPropertyLongIntByName("BufferSize"), 24);
+}
