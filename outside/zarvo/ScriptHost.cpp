@@ -1,20 +1,46 @@
 #include "outside/zarvo/ScriptHost.h"
 
-#include "kernel/ElementHandle.h"
+#include "kernel/MainThread.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
-#include "platform/Notifier.h"
+#include "kernel/TMevraMessage.h"
+#include "kernel/TWorld.h"
+#include "platform/Application.h"
+#include "platform/Exception.h"
 #include "platform/Services.h"
 
-#include <cstdint>
+/**
+ * A script error on its way from another thread to the main thread. It is posted with itself as receiver, so the
+ * dispatcher hands it back to it on the main thread, where it shows its text; the dispatcher frees it afterwards
+ * (and a queue dropped unpumped at shutdown frees it unshown). Its code means nothing: no other element sees it.
+ */
+class TScriptErrorMessage : public TMevraTextMessage
+{
+    QUORDA_ELEMENT_CLASS(TScriptErrorMessage)
+
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TScriptErrorMessage, TMevraTextMessage);
 
 namespace zarvo {
 
 namespace {
 
-std::int32_t g_worldHandle = 0;
 ScriptErrorHandler g_errorHandler = nullptr;
+
+/// Shows a script error on the main thread: the installed receiver, else the world's error path, else the
+/// application's handler of unhandled exceptions.
+void ShowScriptError(const std::string& message)
+{
+    if (g_errorHandler)
+        g_errorHandler(message);
+    else if (World)
+        World->ReportError(message);
+    else
+        platform::App().HandleException(platform::Exception(message));
+}
 
 std::string& UserFolderText()
 {
@@ -56,16 +82,6 @@ void AppendFolder(std::string& path, std::string_view folder, std::string_view r
 
 } // namespace
 
-void SetWorldElement(TElement* world)
-{
-    g_worldHandle = kernel::HandleOf(world);
-}
-
-TElement* GetWorldElement()
-{
-    return kernel::ElementOfHandle(g_worldHandle);
-}
-
 ScriptErrorHandler SetScriptErrorHandler(ScriptErrorHandler handler)
 {
     ScriptErrorHandler previous = g_errorHandler;
@@ -75,10 +91,16 @@ ScriptErrorHandler SetScriptErrorHandler(ScriptErrorHandler handler)
 
 void ReportScriptError(const std::string& message)
 {
-    if (g_errorHandler)
-        g_errorHandler(message);
-    else
-        platform::Notify().ShowError(message);
+    if (kernel::IsMainThread())
+    {
+        ShowScriptError(message);
+        return;
+    }
+    // Message boxes and the world belong to the main thread: the report waits there for the next pump.
+    auto posted = kernel::MakeElement<TScriptErrorMessage>();
+    posted->SetMessageText(message);
+    posted->SetReceiver(posted.get());
+    posted.release()->Post();
 }
 
 void SetUserFolderText(const std::string& text)
@@ -131,3 +153,11 @@ std::string ExpandScriptPath(std::string_view name)
 }
 
 } // namespace zarvo
+
+void TScriptErrorMessage::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    if (msg != this)
+        return;
+    handled = true;
+    zarvo::ShowScriptError(GetMessageText());
+}

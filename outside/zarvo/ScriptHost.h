@@ -3,28 +3,25 @@
 #include <string>
 #include <string_view>
 
-class TElement;
-
 /**
- * What the script language needs from the program around it: the world element scripts see as `World`, the way
- * script errors reach the user, and the texts that script paths carry in place of folders.
+ * What the script language needs from the program around it: the way script errors reach the user and the texts
+ * that script paths carry in place of folders. Scripts see the Kernel's `World` as their `World`.
  *
- * The program's world installs itself here when it starts (SetWorldElement) and re-points the error path to its
- * own error handler (SetScriptErrorHandler); until then errors show as platform error boxes. Main thread.
+ * Script errors go to the world's error path (TWorld::ReportError, "World Level Error :"), or without a world to
+ * the application's exception handler (an error box by default); a receiver installed with SetScriptErrorHandler
+ * takes them instead. Errors are always shown on the main thread: a script run on another thread (scripts started
+ * in the background) has its report posted to the main thread, which shows it when it next handles its messages.
  */
 namespace zarvo {
 
-/// The element scripts reach as `World`; kept as a checked handle, so a freed world reads as none.
-void SetWorldElement(TElement* world);
-TElement* GetWorldElement();
-
-/// Receives the full text of each script error (file, line and message).
+/// Receives the full text of each script error (file, line and message); always called on the main thread.
 using ScriptErrorHandler = void (*)(const std::string& message);
 
-/// Installs the receiver of script errors and answers the previous one; null restores the platform error box.
+/// Installs the receiver of script errors and answers the previous one; null restores the world's error path.
+/// Main thread, before scripts run on other threads.
 ScriptErrorHandler SetScriptErrorHandler(ScriptErrorHandler handler);
 
-/// Hands a script error to the installed receiver.
+/// Hands a script error to the receiver: at once on the main thread, posted to the main thread from any other.
 void ReportScriptError(const std::string& message);
 
 /// The text that replaces "$USR" in script paths: the user's folder name, "USR" until the program sets it.

@@ -5,6 +5,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/TWorld.h"
 #include "outside/zarvo/ScriptContext.h"
 #include "outside/zarvo/ScriptElements.h"
 #include "outside/zarvo/ScriptHost.h"
@@ -262,7 +263,7 @@ int RunProtected(lua_State* state)
 
     detail::OpenSandbox(state);
     TElement* mainTool = kernel::GetMainTool();
-    SetGlobal(state, "World", GetWorldElement());
+    SetGlobal(state, "World", World);
     SetGlobal(state, "MainTool", mainTool);
     SetGlobal(state, "ScriptSender", GetObjectPropByName(mainTool, "ScriptSender"));
     SetGlobal(state, "Input", request.input);

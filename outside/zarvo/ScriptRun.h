@@ -63,10 +63,10 @@ struct ScriptOutcome
  * Runs a script of the script language synchronously, in a Lua state of its own that is closed before the call
  * returns. The state has only the base library (without dofile, loadfile and binary chunks), string (without
  * dump), table, math and utf8, and the system's own functions: `create`, `free`, `element`, `print`, a `require`
- * limited to script files inside the script folder, and the globals `World`, `MainTool`, `ScriptSender` and
- * `Input`. Elements are reached through checked handles and their published properties by name (see
- * ScriptElements.h). Nothing the script does can unwind past this call: errors of the script, of the elements it
- * uses and of memory all end in the outcome.
+ * limited to script files inside the script folder, and the globals `World` (the Kernel's world, nil without
+ * one), `MainTool`, `ScriptSender` and `Input`. Elements are reached through checked handles and their published
+ * properties by name (see ScriptElements.h). Nothing the script does can unwind past this call: errors of the
+ * script, of the elements it uses and of memory all end in the outcome.
  *
  * Runs nest (a script may run another through a command line) up to kMaxScriptNesting; each nesting level is a
  * fresh state. Runs on one thread at a time per element model, like everything that touches elements.

@@ -10,16 +10,16 @@
 namespace {
 
 constexpr kernel::PropInfo kCommandLineProperties[] = {
+    // Takes the tool's place in the list: the input is read through its checked handle.
+    kernel::Property<&TCommandLine::GetInput, &TCommandLine::SetInput>("Input").NotStored(),
     kernel::Property<&TCommandLine::GetFileName, &TCommandLine::SetFileName>("FileName"),
     kernel::Property<&TCommandLine::GetLine, &TCommandLine::SetLine>("Line").NotStored(),
     kernel::ReadOnly<&TCommandLine::GetResultLine>("ResultLine"),
-    kernel::Property<&TCommandLine::GetInput, &TCommandLine::SetInput>("Input").NotStored(),
-    kernel::ReadOnly<&TCommandLine::GetError>("Error"),
 };
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TCommandLine, TOwnerEntity, kCommandLineProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TCommandLine, TTool, kCommandLineProperties);
 
 void TCommandLine::SetFileName(const std::string& name)
 {
@@ -49,6 +49,7 @@ TElement* TCommandLine::GetInput() const
 
 void TCommandLine::SetInput(TElement* input)
 {
+    TTool::SetInput(input);
     m_inputHandle = kernel::HandleOf(input);
 }
 
@@ -56,11 +57,11 @@ void TCommandLine::DoIt()
 {
     m_resultLine.clear();
     m_errorText.clear();
-    m_error = zarvo::ss_OK;
+    SetError(zarvo::ss_OK);
     m_errorLine = 0;
     if (!m_fileFailure.empty())
     {
-        m_error = zarvo::ss_NoFile;
+        SetError(zarvo::ss_NoFile);
         m_errorText = m_fileFailure;
         zarvo::ReportScriptError(m_errorText);
         return;
@@ -80,7 +81,7 @@ void TCommandLine::DoIt()
     // The script may have freed this command line (through its owner); then nothing here may be touched.
     if (kernel::ElementOfHandle(self) != this)
         return;
-    m_error = outcome.status;
+    SetError(outcome.status);
     m_resultLine = outcome.result;
     m_errorText = outcome.message;
     m_errorLine = outcome.line;

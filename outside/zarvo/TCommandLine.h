@@ -1,27 +1,27 @@
 #pragma once
 
-#include "kernel/TOwnerEntity.h"
+#include "kernel/TTool.h"
 #include "outside/zarvo/ScriptRun.h"
 
 #include <cstdint>
 #include <string>
 
 /**
- * The script command line: runs a script of the system's script language (Lua, see zarvo::RunScript) or
- * evaluates an expression, synchronously, each run in a fresh sandboxed state.
+ * The script command line: a tool that runs a script of the system's script language (Lua, see zarvo::RunScript)
+ * or evaluates an expression, synchronously, each run in a fresh sandboxed state.
  *
  * Given `FileName` (a ".zarvo" file; "$SCRIPT" and "$USR" are replaced and a relative name is taken from the root
  * directory, zarvo::ExpandScriptPath; the file is found without regard to letter case) it loads the file's text;
  * given `Line` it takes the text as it is. `DoIt` runs what it holds, as often as asked. A line is first read as
  * an expression: `ResultLine` is then its value as text (an element as its decimal handle), which is how level
  * and path expressions are evaluated; a script answers what it returns. `Input` is what the script sees as
- * `Input`; it is a reference, not owned, and kept as a checked handle.
+ * `Input`; it is a reference, not owned, kept as a checked handle, so an input freed meanwhile reads as none.
  *
- * A failed run sets `Error` (zarvo::ScriptStatus) and reports one message with the file and line through
- * zarvo::ReportScriptError; it never raises. A script may free its own command line: the run then ends without
- * touching the freed object.
+ * A failed run sets the tool's `Error` to a zarvo::ScriptStatus (0 = success) and reports one message with the file
+ * and line through zarvo::ReportScriptError; it never raises. A script may free its own command line: the run then
+ * ends without touching the freed object.
  */
-class TCommandLine : public TOwnerEntity
+class TCommandLine : public TTool
 {
     QUORDA_ELEMENT_CLASS(TCommandLine)
 
@@ -40,17 +40,15 @@ class TCommandLine : public TOwnerEntity
 
     /// The element the script sees as `Input`; null when none or when it has been freed.
     TElement* GetInput() const;
-    void SetInput(TElement* input);
+    void SetInput(TElement* input) override;
 
-    /// zarvo::ScriptStatus of the last run (0 = success).
-    std::int32_t GetError() const { return m_error; }
     /// The message of the last failed run (also reported); empty after success.
     const std::string& GetErrorText() const { return m_errorText; }
     /// The script line of the last error; 0 when unknown.
     int GetErrorLine() const { return m_errorLine; }
 
     /// Runs the text held. Nothing happens for an empty text without a file name.
-    void DoIt();
+    void DoIt() override;
 
 private:
     std::string m_fileName;
@@ -60,6 +58,5 @@ private:
     std::string m_resultLine;
     std::string m_errorText;
     std::int32_t m_inputHandle = 0;
-    std::int32_t m_error = 0;
     int m_errorLine = 0;
 };

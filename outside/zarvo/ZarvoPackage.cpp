@@ -1,7 +1,9 @@
 #include "outside/zarvo/ZarvoPackage.h"
 
 #include "kernel/TMevraClasses.h"
+#include "kernel/TTool.h"
 #include "outside/zarvo/ScriptMethods.h"
+#include "outside/zarvo/TAllSelector.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "outside/zarvo/TCondCreator.h"
 
@@ -14,12 +16,16 @@ void Zarvo_Initialize()
     RegisterMevraClass(TCondCreator::StaticClass());
     RegisterMevraClass(TCondition::StaticClass());
     RegisterMevraClass(TCommandLine::StaticClass());
+    RegisterMevraClass(TAllSelector::StaticClass());
 
     zarvo::RegisterKernelScriptMethods();
-    // A script runs another script through a command line it creates.
-    zarvo::RegisterScriptMethod(TCommandLine::StaticClass(), "DoIt",
-                                [](TElement& self, std::span<const zarvo::ScriptValue>) {
-                                    static_cast<TCommandLine&>(self).DoIt();
-                                    return zarvo::ScriptValue();
-                                });
+    // Every tool runs from scripts, the command line too (a script runs another script through one it creates).
+    zarvo::RegisterScriptMethod(TTool::StaticClass(), "DoIt", [](TElement& self, std::span<const zarvo::ScriptValue>) {
+        static_cast<TTool&>(self).DoIt();
+        return zarvo::ScriptValue();
+    });
+    // Tools number their options themselves.
+    zarvo::RegisterPropertyNumbering(TTool::StaticClass(), [](TElement& self, int number) {
+        return static_cast<TTool&>(self).NumberToPropertyName(number);
+    });
 }

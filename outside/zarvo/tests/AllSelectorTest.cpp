@@ -1,7 +1,12 @@
 #include "ConditionProbes.h"
 
+#include "kernel/ElementHandle.h"
+#include "kernel/KernelPackage.h"
+#include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
 #include "outside/zarvo/AllSelector.h"
+#include "outside/zarvo/TAllSelector.h"
+#include "outside/zarvo/ZarvoPackage.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +64,14 @@ struct ForestTree
 };
 
 using Strings = std::vector<std::string>;
+
+Strings Names(const TEntity* list)
+{
+    Strings names;
+    for (int i = 0; list && i < list->ElementsCount(); ++i)
+        names.push_back(list->Get(i)->GetName());
+    return names;
+}
 
 } // namespace
 
@@ -146,4 +159,82 @@ TEST(TAllSelector, FindsTableFilesInAFolderTree)
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0], blok1->Get(0));
     EXPECT_EQ(found[1], hluboko->Get(0));
+}
+
+TEST(TAllSelector, ToolListsWhatItFindsWithoutOwningIt)
+{
+    Kernel_Initialize();
+    Zarvo_Initialize();
+    // Declared first, so it goes last: the list it still holds then names freed elements and must not touch them.
+    kernel::ElementPtr<TElement> created(CreateElementByName("AllSelector"));
+    ASSERT_NE(created, nullptr);
+    ASSERT_TRUE(created->Is<TAllSelector>());
+    auto* selector = static_cast<TAllSelector*>(created.get());
+    ForestTree tree;
+    const int wholeCount = tree.model->WholeCount();
+
+    created->SetPropertyStringByName("condition", "CLASS(Tgis_PorostniSkupina)");
+    selector->SetInput(tree.dil1);
+    selector->DoIt();
+    ASSERT_NE(selector->GetOutput(), nullptr);
+    ASSERT_TRUE(selector->GetOutput()->Is<TQuickEntity>());
+    EXPECT_EQ(selector->GetOutput(), selector->GetFound());
+    EXPECT_EQ(Names(selector->GetFound()), (Strings{"psk1a", "psk1b", "psk2a"}));
+    EXPECT_EQ(tree.por1->Get(0)->GetOwnersCount(), 1);
+    EXPECT_EQ(selector->GetError(), 0);
+
+    // A new run drops the old list, never what it named.
+    const std::int32_t firstList = kernel::HandleOf(selector->GetOutput());
+    selector->SetInput(tree.model.get());
+    selector->DoIt();
+    EXPECT_EQ(kernel::ElementOfHandle(firstList), nullptr);
+    EXPECT_EQ(Names(selector->GetFound()), (Strings{"psk1a", "psk1b", "psk2a", "psk0"}));
+    EXPECT_EQ(tree.model->WholeCount(), wholeCount);
+
+    // An empty text takes everything below.
+    selector->SetCondition("");
+    selector->SetInput(tree.por1);
+    selector->DoIt();
+    EXPECT_EQ(Names(selector->GetFound()), (Strings{"psk1a", "psk1b"}));
+
+    // The selector freed: its list goes, the model stays whole.
+    auto other = MakeElement<TAllSelector>();
+    other->SetInput(tree.model.get());
+    other->DoIt();
+    const std::int32_t otherList = kernel::HandleOf(other->GetOutput());
+    other.reset();
+    EXPECT_EQ(kernel::ElementOfHandle(otherList), nullptr);
+    EXPECT_EQ(tree.model->WholeCount(), wholeCount);
+    EXPECT_EQ(tree.por1->Get(1)->GetName(), "psk1b");
+}
+
+TEST(TAllSelector, ToolInputIsACheckedReference)
+{
+    auto selector = MakeElement<TAllSelector>();
+    auto start = MakeElement<TOwnerEntity>();
+    start->AddElement(kernel::NewElement<TNameEntity>());
+    selector->SetInput(start.get());
+    start.reset();
+    EXPECT_EQ(selector->GetInput(), nullptr);
+    EXPECT_EQ(selector->GetPropertyStringByName("Input"), "0");
+    selector->DoIt();
+    ASSERT_NE(selector->GetFound(), nullptr);
+    EXPECT_EQ(selector->GetFound()->ElementsCount(), 0);
+}
+
+TEST(TAllSelector, ToolRaisesForAFaultyConditionAndKeepsNoList)
+{
+    ForestTree tree;
+    auto selector = MakeElement<TAllSelector>();
+    selector->SetInput(tree.model.get());
+    selector->SetCondition("CLASS(Tgis_Porost)");
+    selector->DoIt();
+    const std::int32_t list = kernel::HandleOf(selector->GetOutput());
+
+    selector->SetCondition("CLASS(Tgis_Porost");
+    EXPECT_THROW(selector->DoIt(), EConditionError);
+    EXPECT_EQ(selector->GetOutput(), nullptr);
+    EXPECT_EQ(selector->GetFound(), nullptr);
+    EXPECT_EQ(kernel::ElementOfHandle(list), nullptr);
+    EXPECT_EQ(Names(tree.dil1), (Strings{"por1", "por2"}));
 }

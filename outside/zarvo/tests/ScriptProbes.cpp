@@ -23,7 +23,9 @@ constexpr kernel::PropInfo kScriptProbeProperties[] = {
 };
 
 constexpr kernel::PropInfo kScriptToolProbeProperties[] = {
-    kernel::ReadOnly<&TScriptToolProbe::GetOutput>("Output"),
+    kernel::Property<&TScriptToolProbe::GetPocet, &TScriptToolProbe::SetPocet>("Pocet"),
+    kernel::Property<&TScriptToolProbe::GetText, &TScriptToolProbe::SetText>("Text"),
+    kernel::Property<&TScriptToolProbe::GetPartner, &TScriptToolProbe::SetPartner>("Partner"),
 };
 
 constexpr kernel::PropInfo kScriptOptionsProbeProperties[] = {
@@ -39,7 +41,7 @@ constexpr kernel::PropInfo kScriptMainProbeProperties[] = {
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TScriptProbe, TOwnerEntity, kScriptProbeProperties);
-QUORDA_DEFINE_ELEMENT_CLASS(TScriptToolProbe, TScriptProbe, kScriptToolProbeProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TScriptToolProbe, TTool, kScriptToolProbeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TScriptOptionsProbe, TOwnerEntity, kScriptOptionsProbeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TScriptMainProbe, TOwnerEntity, kScriptMainProbeProperties);
 
@@ -52,12 +54,26 @@ void TScriptProbe::SetChecked(std::int32_t value)
 
 void TScriptToolProbe::DoIt()
 {
-    if (output)
-        FreeElement(output);
-    output = kernel::NewElement<TScriptProbe>();
+    if (TElement* previous = GetOutput())
+        FreeElement(previous);
+    auto* output = kernel::NewElement<TScriptProbe>();
     output->SetName("Výstup " + text);
     output->pocet = pocet * 2;
     AddElement(output);
+    SetOutput(output);
+}
+
+std::string TScriptToolProbe::NumberToPropertyName(int number)
+{
+    switch (number)
+    {
+    case 0:
+        return "Text";
+    case 1:
+        return "Pocet";
+    default:
+        return {};
+    }
 }
 
 void TScriptMainProbe::Create()
@@ -84,11 +100,6 @@ void RegisterScriptProbes()
     registered = true;
     RegisterMevraClass(TScriptProbe::StaticClass());
     RegisterMevraClass(TScriptToolProbe::StaticClass());
-    zarvo::RegisterScriptMethod(TScriptToolProbe::StaticClass(), "DoIt",
-                                [](TElement& self, std::span<const zarvo::ScriptValue>) {
-                                    static_cast<TScriptToolProbe&>(self).DoIt();
-                                    return zarvo::ScriptValue();
-                                });
     zarvo::RegisterScriptMethod(TScriptProbe::StaticClass(), "Describe",
                                 [](TElement& self, std::span<const zarvo::ScriptValue> arguments) {
                                     const std::string prefix = zarvo::TextArgument("Describe", arguments, 0);
@@ -96,6 +107,4 @@ void RegisterScriptProbes()
                                         throw EScriptError("Describe odmítl popis");
                                     return zarvo::ScriptValue(prefix + " " + self.GetName());
                                 });
-    zarvo::RegisterPropertyNumbering(TScriptToolProbe::StaticClass(),
-                                     [](TElement&, int number) { return std::string(number == 0 ? "Text" : "Pocet"); });
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
+#include "kernel/TTool.h"
 
 #include <cstdint>
 #include <string>
@@ -68,17 +69,26 @@ class TScriptProbe : public TOwnerEntity
 };
 
 /**
- * A tool stand-in: positional properties 0 → Text, any other → Pocet; `DoIt` (registered as a script method)
- * makes `Output`, an owned child probe named after Text with twice Pocet.
+ * A small tool: options Text (number 0) and Pocet (number 1) and a reference Partner; `DoIt` makes `Output`, a
+ * child probe named after Text with twice Pocet (the previous output goes through FreeElement).
  */
-class TScriptToolProbe : public TScriptProbe
+class TScriptToolProbe : public TTool
 {
     QUORDA_ELEMENT_CLASS(TScriptToolProbe)
 
-    TScriptProbe* GetOutput() const { return output; }
-    void DoIt();
+    std::int32_t GetPocet() const { return pocet; }
+    void SetPocet(std::int32_t value) { pocet = value; }
+    const std::string& GetText() const { return text; }
+    void SetText(const std::string& value) { text = value; }
+    TScriptProbe* GetPartner() const { return partner; }
+    void SetPartner(TScriptProbe* value) { partner = value; }
 
-    TScriptProbe* output = nullptr;
+    void DoIt() override;
+    std::string NumberToPropertyName(int number) override;
+
+    std::int32_t pocet = 0;
+    std::string text;
+    TScriptProbe* partner = nullptr;
 };
 
 /** The options of the main tool stand-in: only the script folder. */
@@ -112,5 +122,5 @@ class TScriptMainProbe : public TOwnerEntity
     std::vector<std::string> protocol;
 };
 
-/// Registers the probe classes and the tool probe's script method and numbering (once).
+/// Registers the probe classes and the probe's script method (once).
 void RegisterScriptProbes();

@@ -7,10 +7,15 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/TWorld.h"
 #include "outside/zarvo/ScriptHost.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "platform/Application.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/ScopedApplication.h"
 #include "testsupport/ScopedQueue.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -59,9 +65,24 @@ std::string BinaryChunkLiteral()
     return literal + "\"";
 }
 
+/** The program's world for one test: `World` while it lives; Free ends it early. */
+class ScopedWorld
+{
+public:
+    ScopedWorld() : world(kernel::NewElement<TWorld>()) { World = world; }
+    ~ScopedWorld() { Free(); }
+    ScopedWorld(const ScopedWorld&) = delete;
+    ScopedWorld& operator=(const ScopedWorld&) = delete;
+
+    void Free() { kernel::Free(std::exchange(world, nullptr)); }
+
+    TWorld* world;
+};
+
 /**
  * One test's surroundings: a folder of its own as the root directory with a script folder inside, a queue that
- * dispatches element messages, a main tool that keeps protocol lines and the notifier that keeps error boxes.
+ * dispatches element messages, a main tool that keeps protocol lines, the notifier that keeps message boxes and an
+ * application without an exception handler of its own (no world: errors show as error boxes).
  */
 class ScriptScene
 {
@@ -93,7 +114,6 @@ public:
         queue->ProcessMessages();
         kernel::SetMainTool(nullptr);
         kernel::Free(mainTool);
-        zarvo::SetWorldElement(nullptr);
         zarvo::SetUserFolderText("USR");
         kernel::RootDirectory = previousRoot;
         fs::remove_all(root);
@@ -126,12 +146,14 @@ public:
         return line;
     }
 
-    std::vector<std::string> Errors()
+    std::vector<std::string> Errors() { return Shown(testsupport::RecordingNotifier::Kind::Error); }
+
+    std::vector<std::string> Shown(testsupport::RecordingNotifier::Kind kind)
     {
         std::vector<std::string> texts;
         for (const auto& shown : notifier->GetShown())
         {
-            if (shown.kind == testsupport::RecordingNotifier::Kind::Error)
+            if (shown.kind == kind)
                 texts.push_back(shown.text);
         }
         return texts;
@@ -145,6 +167,7 @@ public:
 
     testsupport::ScopedQueue queue;
     testsupport::ScopedRecordingNotifier notifier;
+    testsupport::ScopedApplication application;
     std::string root;
     std::string previousRoot;
     TScriptMainProbe* mainTool = nullptr;
@@ -219,14 +242,19 @@ TEST(TCommandLine, WritesPropertiesOfEveryKind)
         EXPECT_EQ(GetPropStringByName(scene.input.get(), row.property), row.expected);
     }
 
-    // Tool classes address their options by position.
+    // Tools address their options by the numbers they give them; other elements by published position.
     auto tool = MakeElement<TScriptToolProbe>();
-    auto line = scene.RunLine("Input[0] = 'první'; Input[3] = 9; return Input[0] .. Input[1]", tool.get());
+    auto line = scene.RunLine("Input[0] = 'první'; Input[1] = 9; return Input[0] .. Input[1]", tool.get());
     EXPECT_EQ(line->GetError(), zarvo::ss_OK) << line->GetErrorText();
     EXPECT_EQ(tool->text, "první");
     EXPECT_EQ(tool->pocet, 9);
     EXPECT_EQ(line->GetResultLine(), "první9");
     EXPECT_TRUE(scene.Errors().empty());
+    auto unnumbered = scene.RunLine("Input[2] = 1", tool.get());
+    EXPECT_EQ(unnumbered->GetError(), zarvo::ss_Runtime);
+    EXPECT_NE(unnumbered->GetErrorText().find("Prvek třídy TScriptToolProbe nemá vlastnost číslo 2"), std::string::npos)
+        << unnumbered->GetErrorText();
+    EXPECT_EQ(scene.RunLine("return Input[1]", scene.input.get())->GetResultLine(), "Vstup");
 }
 
 TEST(TCommandLine, RefusesValuesAPropertyCannotTake)
@@ -359,6 +387,77 @@ TEST(TCommandLine, ReportsErrorsWithFileAndLine)
     EXPECT_TRUE(scene.Errors().empty());
 }
 
+TEST(TCommandLine, ReportsErrorsThroughTheWorldOnTheMainThread)
+{
+    using Kind = testsupport::RecordingNotifier::Kind;
+    ScriptScene scene;
+    ScopedWorld world;
+    const std::string expected = "Chyba v příkazovém řádku, řádek 2: chyba pro svět";
+    const std::string script = "local a = 1\nerror('chyba pro svět')";
+
+    auto line = scene.RunLine(script);
+    EXPECT_EQ(line->GetError(), zarvo::ss_Runtime);
+    EXPECT_EQ(scene.Shown(Kind::Information), std::vector<std::string>{"World Level Error :" + expected});
+    EXPECT_TRUE(scene.Errors().empty());
+
+    // A script run on another thread, as background scripts run: its report waits for the main thread's pump.
+    scene.notifier->Clear();
+    auto background = MakeElement<TCommandLine>();
+    background->SetLine(script);
+    std::thread worker([&background] { background->DoIt(); });
+    worker.join();
+    EXPECT_EQ(background->GetError(), zarvo::ss_Runtime);
+    EXPECT_TRUE(scene.notifier->GetShown().empty());
+    EXPECT_EQ(scene.queue->PendingCount(), 1u);
+    scene.queue->ProcessMessages();
+    EXPECT_EQ(scene.Shown(Kind::Information), std::vector<std::string>{"World Level Error :" + expected});
+
+    // Without a world the application's handler of unhandled exceptions takes it (an error box by default).
+    world.Free();
+    scene.notifier->Clear();
+    scene.application->SetExceptionHandler(
+        [](const std::exception& error) { platform::Notify().ShowWarning(error.what()); });
+    scene.RunLine(script);
+    EXPECT_EQ(scene.Shown(Kind::Warning), std::vector<std::string>{expected});
+}
+
+TEST(TCommandLine, RunsTheSelectorToolFromAScript)
+{
+    ScriptScene scene;
+    TScriptProbe* first = kernel::NewElement<TScriptProbe>();
+    first->SetName("porost 1");
+    scene.input->AddElement(first);
+    TScriptProbe* deeper = kernel::NewElement<TScriptProbe>();
+    deeper->SetName("skupina 1a");
+    first->AddElement(deeper);
+    scene.input->AddElement(kernel::NewElement<TOwnerEntity>());
+
+    auto line = scene.RunLine(R"lua(
+local selector = create("AllSelector")
+selector.Condition = "CLASS(TScriptProbe)"
+selector.Input = Input
+selector:DoIt()
+local found = selector.Output
+local names = found.Count .. ":" .. found:Get(0).Name .. "," .. found:Get(1).Name
+free(selector)
+return names
+)lua",
+                              scene.input.get());
+    EXPECT_EQ(line->GetError(), zarvo::ss_OK) << line->GetErrorText();
+    EXPECT_EQ(line->GetResultLine(), "2:porost 1,skupina 1a");
+    // Freeing the selector took its list, not the model elements the list named.
+    EXPECT_EQ(scene.input->ElementsCount(), 2);
+    EXPECT_EQ(first->ElementsCount(), 1);
+    EXPECT_EQ(deeper->GetName(), "skupina 1a");
+
+    // The input keeps the selector, so it goes with the input after the failed run.
+    auto faulty = scene.RunLine(
+        "local s = create('AllSelector')\nInput.NextElement = s\ns.Condition = 'CLASS(TScriptProbe'\ns:DoIt()",
+        scene.input.get());
+    EXPECT_EQ(faulty->GetError(), zarvo::ss_Runtime);
+    EXPECT_EQ(faulty->GetErrorLine(), 4);
+}
+
 TEST(TCommandLine, RefusesSandboxEscapes)
 {
     ScriptScene scene;
@@ -437,9 +536,7 @@ TEST(TCommandLine, EvaluatesExpressions)
     TScriptProbe* child = kernel::NewElement<TScriptProbe>();
     child->SetName("porost 1");
     scene.input->AddElement(child);
-    auto world = MakeElement<TOwnerEntity>();
-    world->SetName("Svět");
-    zarvo::SetWorldElement(world.get());
+    ScopedWorld world;
 
     struct Row
     {
@@ -456,7 +553,7 @@ TEST(TCommandLine, EvaluatesExpressions)
         {"Input:FindElementByName('POROST 1')", HandleText(child)},
         {"Input:FindElementByClass('TScriptProbe')", HandleText(child)},
         {"Input:FindElementByName('není')", ""},
-        {"World", HandleText(world.get())},
+        {"World", HandleText(world.world)},
         {"MainTool.Options", HandleText(scene.mainTool->options)},
         {"nil", ""},
         {"x = 1", ""},
@@ -542,19 +639,17 @@ TEST(TCommandLine, PrintsProtocolLinesAndReachesTheProgram)
     auto sender = MakeElement<TScriptProbe>();
     sender->SetName("Odesílatel");
     scene.mainTool->scriptSender = sender.get();
-    auto world = MakeElement<TOwnerEntity>();
-    world->SetName("Svět");
-    zarvo::SetWorldElement(world.get());
+    ScopedWorld world;
 
     auto line = scene.RunLine("print('Začátek', 12, Input)\nprint()\n"
-                              "return ScriptSender.Name .. '|' .. MainTool.Name .. '|' .. World.Name",
+                              "return ScriptSender.Name .. '|' .. MainTool.Name .. '|' .. World._ClassName",
                               scene.input.get());
     EXPECT_EQ(line->GetError(), zarvo::ss_OK) << line->GetErrorText();
-    EXPECT_EQ(line->GetResultLine(), "Odesílatel|Hlavní nástroj|Svět");
+    EXPECT_EQ(line->GetResultLine(), "Odesílatel|Hlavní nástroj|TWorld");
     EXPECT_EQ(scene.Protocol(), (std::vector<std::string>{"Začátek\t12\tVstup", ""}));
 
     // A freed world reads as none.
-    world.reset();
+    world.Free();
     EXPECT_EQ(scene.RunLine("return World == nil")->GetResultLine(), "True");
 }
 
