@@ -10,6 +10,7 @@
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TPointerElement.h"
 #include "kernel/TQuickEntity.h"
+#include "kernel/TSortElements.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TTypeElement.h"
@@ -71,6 +72,7 @@ void Kernel_Initialize()
     kernel::RegisterFileElementClasses();
     kernel::RegisterIniFileClasses();
     kernel::RegisterTimeElementClasses();
+    kernel::RegisterWalkAndSortClasses();
 }
 
 namespace kernel {

@@ -2,6 +2,7 @@
 
 #include "kernel/KernelPackage.h"
 #include "kernel/TAliases.h"
+#include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TQuickEntity.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -131,6 +133,44 @@ TEST(ComponentRecords, RecordsOfTheKernelClassesHaveTheirLayout)
     {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(RecordBytes(row.element), row.bytes);
+    }
+}
+
+TEST(ComponentRecords, EveryRegisteredKernelClassRoundTrips)
+{
+    // Each Kernel class as the stream reader makes it (plain constructor), named where it keeps a name: its record
+    // reads back into the same class with the same name, and saving the copy writes the same bytes again. This
+    // holds the Save and Load of every class (typed values, file elements, tools, models) to the same layout.
+    Kernel_Initialize();
+    std::vector<const kernel::ElementClass*> classes;
+    for (int i = 0; i < MevraClasses()->ElementsCount(); ++i)
+    {
+        const auto* entry = dynamic_cast<const TMevraClass*>(MevraClasses()->Get(i));
+        const kernel::ElementClass* cls = entry ? entry->GetElementClass() : nullptr;
+        if (!cls || !cls->unit)
+            continue;
+        const std::filesystem::path unit(cls->unit);
+        if (unit.parent_path().filename() == "kernel" && unit.parent_path().parent_path().filename() != "testsupport")
+            classes.push_back(cls);
+    }
+    ASSERT_GT(classes.size(), 50u);
+
+    for (const kernel::ElementClass* cls : classes)
+    {
+        SCOPED_TRACE(cls->name);
+        kernel::ElementPtr<TElement> element(cls->NewInstance());
+        if (!element)
+            continue; // abstract
+        element->SetName("Prvek Č. 1");
+        const std::string bytes = WriteStream({element.get()});
+
+        Loaded loaded(bytes);
+        ASSERT_EQ(loaded.elements.size(), 1u);
+        TElement* copy = loaded.elements[0];
+        EXPECT_EQ(copy->ClassName(), cls->name);
+        EXPECT_EQ(copy->GetID(), 0);
+        EXPECT_EQ(copy->GetName(), element->GetName());
+        EXPECT_EQ(WriteStream({copy}), bytes);
     }
 }
 
