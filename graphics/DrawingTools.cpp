@@ -1,8 +1,8 @@
-#include "device/DrawingTools.h"
+#include "graphics/DrawingTools.h"
 
 #include <cmath>
 
-namespace device {
+namespace graphics {
 
 // Both conversions round halves away from zero, as the platform's multiply-divide does.
 
@@ -18,4 +18,4 @@ void Font::SetSize(std::int32_t size)
     height = -static_cast<std::int32_t>(std::lround(static_cast<double>(size) * pixelsPerInch / 72.0));
 }
 
-} // namespace device
+} // namespace graphics
