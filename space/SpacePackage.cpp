@@ -3,7 +3,10 @@
 #include "graphics/TessanPackage.h"
 #include "kernel/TMevraClasses.h"
 #include "space/TAreaElement.h"
+#include "space/TDynamicProperties.h"
 #include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TGeometryElementCollection.h"
 #include "space/TMultiPolyLineElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
@@ -30,4 +33,14 @@ void Space_Initialize()
     RegisterMevraClass(TTextString::StaticClass());
     RegisterMevraClass(TPolyLineString::StaticClass());
     RegisterMevraClass(TAreaString::StaticClass());
+    // Run-time property sets: only the dynamic set is created by name.
+    RegisterMevraClass(TDynamicProperties::StaticClass());
+    // Map objects and their collections.
+    RegisterMevraClass(TGeometryElement::StaticClass());
+    RegisterMevraClass(TPropertyGeometryElement::StaticClass());
+    RegisterMevraClass(TGeometryElementCollection::StaticClass());
+    RegisterMevraClass(TPointCollection::StaticClass());
+    RegisterMevraClass(TPolyLineCollection::StaticClass());
+    RegisterMevraClass(TAreaCollection::StaticClass());
+    RegisterMevraClass(TTextCollection::StaticClass());
 }
