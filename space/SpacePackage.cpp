@@ -10,6 +10,11 @@
 #include "space/TMultiPolyLineElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
+#include "space/TRegister.h"
+#include "space/TRegisteredGeometryElement.h"
+#include "space/TQTree.h"
+#include "space/TQTreeTools.h"
+#include "space/TSpaceLineBegEndCell.h"
 
 void Space_Initialize()
 {
@@ -43,4 +48,15 @@ void Space_Initialize()
     RegisterMevraClass(TPolyLineCollection::StaticClass());
     RegisterMevraClass(TAreaCollection::StaticClass());
     RegisterMevraClass(TTextCollection::StaticClass());
+    // The attribute register; object registers and their slots are created by block registers, not by name.
+    RegisterMevraClass(TBlockRegister::StaticClass());
+    RegisterMevraClass(TRegister::StaticClass());
+    RegisterMevraClass(TRegisterObjectSelector::StaticClass());
+    RegisterMevraClass(TRegisteredGeometryElement::StaticClass());
+    // Spatial indexes, then the tools that build and search them.
+    RegisterMevraClass(TQTree::StaticClass());
+    RegisterMevraClass(TRectEntityQTree::StaticClass());
+    RegisterMevraClass(TSpaceLineBegEndCell::StaticClass());
+    RegisterMevraClass(TAddEntityToQTree::StaticClass());
+    RegisterMevraClass(TFindRectEntityInQTreeByXY::StaticClass());
 }

@@ -1,0 +1,646 @@
+#include "space/TQTree.h"
+
+#include "graphics/AnalyticGeometry.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TMevraMessage.h"
+#include "platform/Exception.h"
+#include "space/TGeometry.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr kernel::PropInfo kQTreeProperties[] = {
+    kernel::Property<&TQTree::GetLevel, &TQTree::SetLevel>("Level"),
+    kernel::ReadOnly<&TQTree::GetIsLeaf>("IsLeaf"),
+    kernel::Property<&TQTree::GetQXMin, &TQTree::SetQXMin>("QXMin"),
+    kernel::Property<&TQTree::GetQYMin, &TQTree::SetQYMin>("QYMin"),
+    kernel::Property<&TQTree::GetQWidth, &TQTree::SetQWidth>("QWidth"),
+    kernel::Property<&TQTree::GetQMinWidth, &TQTree::SetQMinWidth>("QMinWidth"),
+    kernel::ReadOnly<&TQTree::GetElements_Count>("Elements_Count"),
+    kernel::ReadOnly<&TQTree::GetLeavesCount>("LeavesCount"),
+    kernel::Property<&TQTree::GetMaxLeafCount, &TQTree::SetMaxLeafCount>("MaxLeafCount"),
+};
+
+constexpr kernel::PropInfo kRectEntityQTreeProperties[] = {
+    kernel::WriteOnly<&TRectEntityQTree::SetNextRectEntity>("NextRectEntity"),
+};
+
+constexpr int kRectEntityDefaultCount = 64;
+
+std::int32_t Nearest(double v)
+{
+    return static_cast<std::int32_t>(std::lround(v));
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TQTree, TRectEntity, kQTreeProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TRectEntityQTree, TQTree, kRectEntityQTreeProperties);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Cell geometry
+
+void TQTree::SyncCorner()
+{
+    m_qx = GetMinX();
+    m_qy = GetMinY();
+}
+
+void TQTree::SetMinX(double x)
+{
+    TRectEntity::SetMinX(x);
+    m_qx = x;
+}
+
+void TQTree::SetMinY(double y)
+{
+    TRectEntity::SetMinY(y);
+    m_qy = y;
+}
+
+void TQTree::SetRect(TRectangle* rect)
+{
+    TRectEntity::SetRect(rect);
+    SyncCorner();
+}
+
+void TQTree::SetQXMin(double v)
+{
+    SetMinX(v);
+}
+
+void TQTree::SetQYMin(double v)
+{
+    SetMinY(v);
+}
+
+void TQTree::SetQWidth(std::int32_t w)
+{
+    m_qWidth = w;
+    SetMaxX(m_qx + w);
+    SetMaxY(m_qy + w);
+}
+
+bool TQTree::RectangleIsIn(double x1, double y1, double x2, double y2) const
+{
+    const double side = m_qWidth;
+    return m_qx <= x1 && m_qx + side >= x2 && m_qy <= y1 && m_qy + side >= y2;
+}
+
+bool TQTree::XYIsIn(double x, double y) const
+{
+    const double side = m_qWidth;
+    return m_qx < x && x <= m_qx + side && m_qy < y && y <= m_qy + side;
+}
+
+bool TQTree::IsIn(std::int32_t x, std::int32_t y, std::int32_t w) const
+{
+    const double side = m_qWidth;
+    return w <= m_qWidth && m_qx <= x && double(x) + w <= m_qx + side && m_qy <= y && double(y) + w <= m_qy + side;
+}
+
+bool TQTree::IsOver(std::int32_t x, std::int32_t y, std::int32_t w) const
+{
+    if (IsIn(x, y, w))
+        return true;
+    const double side = m_qWidth;
+    return double(x) + w >= m_qx && x <= m_qx + side && double(y) + w >= m_qy && y <= m_qy + side;
+}
+
+bool TQTree::GetIsLeaf() const
+{
+    if (ElementsCount() == 0)
+        return true;
+    const TElement* first = Get(0);
+    return first == nullptr || !first->Is<TQTree>();
+}
+
+TQTree* TQTree::SubCell(int i) const
+{
+    return (i >= 0 && i < 4) ? m_sub[i] : nullptr;
+}
+
+std::int32_t TQTree::GetElements_Count() const
+{
+    if (!m_sub[0])
+        return ElementsCount();
+    std::int32_t sum = 0;
+    for (TQTree* sub : m_sub)
+        sum += sub->GetElements_Count();
+    return sum;
+}
+
+std::int32_t TQTree::GetLeavesCount() const
+{
+    if (!m_sub[0])
+        return 1;
+    std::int32_t sum = 0;
+    for (TQTree* sub : m_sub)
+        sum += sub->GetLeavesCount();
+    return sum;
+}
+
+void TQTree::Empty()
+{
+    if (m_sub[0])
+    {
+        for (TQTree* sub : m_sub)
+            sub->Empty();
+        return;
+    }
+    FreeAll();
+}
+
+void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
+{
+    parent = static_cast<TQTree*>(FindOwnerClass(TQTree::StaticClass()));
+    if (parent)
+        index = parent->IndexOf(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Child-list bookkeeping: the sub-cell pointers and the leaf's rectangle copy follow the list.
+
+void TQTree::ListChanged()
+{
+    if (m_destroying)
+        return;
+    m_filedValid = false;
+    m_filed.clear();
+    bool cells = ElementsCount() == 4;
+    for (int i = 0; cells && i < 4; ++i)
+    {
+        TElement* child = Get(i);
+        cells = child && child->Is<TQTree>();
+    }
+    for (int i = 0; i < 4; ++i)
+        m_sub[i] = cells ? static_cast<TQTree*>(Get(i)) : nullptr;
+}
+
+void TQTree::Put(int index, TElement* element)
+{
+    TRectEntity::Put(index, element);
+    ListChanged();
+}
+
+void TQTree::FreeAll()
+{
+    TRectEntity::FreeAll();
+    ListChanged();
+}
+
+void TQTree::AddElement(TElement* element)
+{
+    TRectEntity::AddElement(element);
+    ListChanged();
+}
+
+void TQTree::InsertElement(int index, TElement* element)
+{
+    TRectEntity::InsertElement(index, element);
+    ListChanged();
+}
+
+void TQTree::RemoveElement(TElement* element)
+{
+    TRectEntity::RemoveElement(element);
+    ListChanged();
+}
+
+void TQTree::RemoveElementIndex(int index)
+{
+    TRectEntity::RemoveElementIndex(index);
+    ListChanged();
+}
+
+void TQTree::FreeElement(TElement* element)
+{
+    TRectEntity::FreeElement(element);
+    ListChanged();
+}
+
+void TQTree::FreeElementIndex(int index)
+{
+    TRectEntity::FreeElementIndex(index);
+    ListChanged();
+}
+
+void TQTree::Destroy()
+{
+    m_destroying = true;
+    m_filed.clear();
+    m_filedValid = false;
+    for (TQTree*& sub : m_sub)
+        sub = nullptr;
+    TRectEntity::Destroy();
+}
+
+void TQTree::AppendFiled(TElement* element, double x1, double y1, double x2, double y2)
+{
+    const bool wasValid = m_filedValid;
+    TRectEntity::AddElement(element);
+    if (wasValid)
+        m_filed.push_back({x1, y1, x2, y2, element});
+}
+
+const std::vector<TQTree::Filed>& TQTree::FiledElements()
+{
+    if (!m_filedValid)
+    {
+        m_filed.clear();
+        const int n = ElementsCount();
+        m_filed.reserve(n);
+        for (int i = 0; i < n; ++i)
+        {
+            TElement* e = Get(i);
+            double x1, y1, x2, y2;
+            if (e && GiveElementRectangle(e, x1, y1, x2, y2))
+                m_filed.push_back({x1, y1, x2, y2, e});
+        }
+        m_filedValid = true;
+    }
+    return m_filed;
+}
+
+void TQTree::AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur)
+{
+    TQTree* cells[4] = {ll, lr, ul, ur};
+    for (TQTree* cell : cells)
+        TRectEntity::AddElement(cell);
+    ListChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Virtual slots
+
+int TQTree::MaxCountInCell() const
+{
+    return m_maxLeafCount > 0 ? m_maxLeafCount : std::numeric_limits<int>::max();
+}
+
+bool TQTree::AddDirectlyEx(TElement* element)
+{
+    double x1, y1, x2, y2;
+    if (!GiveElementRectangle(element, x1, y1, x2, y2) || !IsOverRectangle(x1, y1, x2, y2))
+        return false;
+    AppendFiled(element, x1, y1, x2, y2);
+    return true;
+}
+
+bool TQTree::GiveElementRectangle(const TElement*, double&, double&, double&, double&) const
+{
+    return false;
+}
+
+bool TQTree::ElementIsOverRectangle(TElement* element, double x1, double y1, double x2, double y2) const
+{
+    return element && element->Is<TRectEntity>() &&
+           static_cast<const TRectEntity*>(element)->IsOverRegion(x1, y1, x2, y2);
+}
+
+void TQTree::on_tm_DivideGeometry(TMevraMessage*& msg, bool& handled)
+{
+    TElement* piece = msg ? msg->GetData() : nullptr;
+    if (!piece || !piece->Is<TRectEntity>())
+        return;
+    const auto* rect = static_cast<const TRectEntity*>(piece);
+    AddRectElement(piece, rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY());
+    handled = true;
+}
+
+void TQTree::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    if (msg && msg->GetMessage() == tm_DivideGeometry)
+    {
+        on_tm_DivideGeometry(msg, handled);
+        if (handled)
+            return;
+    }
+    TRectEntity::HandleMessage(msg, handled);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Adding
+
+void TQTree::Add(TElement* element)
+{
+    double x1, y1, x2, y2;
+    if (GiveElementRectangle(element, x1, y1, x2, y2))
+        AddRectElement(element, x1, y1, x2, y2);
+}
+
+void TQTree::Extend(TElement* element)
+{
+    double x1, y1, x2, y2;
+    if (!GiveElementRectangle(element, x1, y1, x2, y2))
+        return;
+    if (m_qWidth != 0)
+        ExtendQuad(x1, y1, x2, y2);
+    else
+        SetForRectangle(x1, y1, x2, y2);
+    AddRectElement(element, x1, y1, x2, y2);
+}
+
+void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)
+{
+    std::int32_t ox = 0, oy = 0, side = 0;
+    VratNormCtverec(x1, y1, x2, y2, ox, oy, side);
+    SetQXMin(ox);
+    SetQYMin(oy);
+    SetQWidth(side);
+}
+
+void TQTree::AddDirectly(TElement* element)
+{
+    AddDirectlyEx(element);
+}
+
+void TQTree::AddRectElement(TElement* element, double x1, double y1, double x2, double y2)
+{
+    if (!IsOverRectangle(x1, y1, x2, y2))
+        return;
+    if (!m_sub[0])
+    {
+        if (!AddDirectlyEx(element))
+            return;
+        if (m_qWidth > 1 && ElementsCount() > MaxCountInCell())
+            MakeNewQTreeAndMove();
+        return;
+    }
+    for (TQTree* sub : m_sub)
+    {
+        try
+        {
+            sub->AddRectElement(element, x1, y1, x2, y2);
+        }
+        catch (const std::exception&)
+        {
+            // One sub-cell's failure must not keep the element out of the others.
+        }
+    }
+}
+
+void TQTree::CreateSubQTrees(TQTree*& ll, TQTree*& lr, TQTree*& ul, TQTree*& ur)
+{
+    const std::int32_t half = m_qWidth / 2;
+    const double xs[4] = {m_qx, m_qx + half, m_qx, m_qx + half};
+    const double ys[4] = {m_qy, m_qy, m_qy + half, m_qy + half};
+    TQTree* made[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* cell = static_cast<TQTree*>(ClassType().CreateInstance());
+        cell->SetQXMin(xs[i]);
+        cell->SetQYMin(ys[i]);
+        cell->SetQWidth(half);
+        cell->SetLevel(m_level + 1);
+        cell->SetMaxLeafCount(m_maxLeafCount);
+        made[i] = cell;
+    }
+    ll = made[0];
+    lr = made[1];
+    ul = made[2];
+    ur = made[3];
+}
+
+void TQTree::MakeNewQTreeAndMove()
+{
+    TQTree *ll, *lr, *ul, *ur;
+    CreateSubQTrees(ll, lr, ul, ur);
+    const std::vector<Filed>& filed = FiledElements();
+    TQTree* cells[4] = {ll, lr, ul, ur};
+    for (const Filed& f : filed)
+        for (TQTree* cell : cells)
+        {
+            // Same outcome as offering each element to every sub-cell's AddDirectlyEx, but the rectangle is
+            // taken from the copy instead of being asked again.
+            if (cell->IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
+                cell->AddDirectlyEx(f.element);
+        }
+    // The sub-cells own the elements now, so emptying the list only detaches them.
+    TRectEntity::FreeAll();
+    AddSubCells(ll, lr, ul, ur);
+}
+
+void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
+{
+    if (RectangleIsIn(x1, y1, x2, y2))
+        return;
+    const std::int32_t oldX = Nearest(m_qx);
+    const std::int32_t oldY = Nearest(m_qy);
+    const std::int32_t oldW = m_qWidth;
+    std::int32_t newX = 0, sizeX = 0, newY = 0, sizeY = 0;
+    VratNormRozsireni2D(oldX, oldW, x1, x2, newX, sizeX);
+    VratNormRozsireni2D(oldY, oldW, y1, y2, newY, sizeY);
+    const std::int32_t w = std::max(sizeX, sizeY);
+    if (!m_sub[0])
+    {
+        if (m_level != 0)
+            return;
+        SetQXMin(newX);
+        SetQYMin(newY);
+        SetQWidth(w);
+        return;
+    }
+    TQTree* old[4] = {m_sub[0], m_sub[1], m_sub[2], m_sub[3]};
+    for (TQTree* cell : old)
+        TRectEntity::RemoveElement(cell);
+    ListChanged();
+    SetQXMin(newX);
+    SetQYMin(newY);
+    SetQWidth(w);
+    TQTree* current = this;
+    while (current->m_qWidth > oldW)
+    {
+        TQTree* made[4];
+        current->CreateSubQTrees(made[0], made[1], made[2], made[3]);
+        TQTree* next = nullptr;
+        for (TQTree* cell : made)
+            if (cell->IsIn(oldX, oldY, oldW))
+            {
+                next = cell;
+                break;
+            }
+        if (!next)
+        {
+            for (TQTree* cell : made)
+                kernel::Free(cell);
+            // Put the old sub-trees back under this cell so that nothing is lost.
+            // (The cell keeps its new square; the old sub-trees still hold their elements.)
+            if (current == this)
+                AddSubCells(old[0], old[1], old[2], old[3]);
+            throw platform::Exception("Chyba při rozšiřování QTree");
+        }
+        current->AddSubCells(made[0], made[1], made[2], made[3]);
+        current = next;
+    }
+    current->AddSubCells(old[0], old[1], old[2], old[3]);
+    // The old sub-trees sit deeper now.
+    struct Relevel
+    {
+        static void Run(TQTree* cell, std::int32_t level)
+        {
+            cell->SetLevel(level);
+            if (cell->m_sub[0])
+                for (TQTree* sub : cell->m_sub)
+                    Run(sub, level + 1);
+        }
+    };
+    for (TQTree* cell : old)
+        Relevel::Run(cell, current->m_level + 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Queries
+
+bool TQTree::HasLeafOverRectangle(double x1, double y1, double x2, double y2) const
+{
+    if (!m_sub[0])
+        return IsOverRectangle(x1, y1, x2, y2);
+    for (TQTree* sub : m_sub)
+        if (sub->HasLeafOverRectangle(x1, y1, x2, y2))
+            return true;
+    return false;
+}
+
+bool TQTree::HasElementOverRectangle(double x1, double y1, double x2, double y2) const
+{
+    if (m_sub[0])
+    {
+        for (TQTree* sub : m_sub)
+            if (sub->HasElementOverRectangle(x1, y1, x2, y2))
+                return true;
+        return false;
+    }
+    if (!IsOverRectangle(x1, y1, x2, y2))
+        return false;
+    const int n = ElementsCount();
+    for (int i = 0; i < n; ++i)
+        if (ElementIsOverRectangle(Get(i), x1, y1, x2, y2))
+            return true;
+    return false;
+}
+
+TQTree* TQTree::FindLeafByXY(double x, double y)
+{
+    if (!XYIsIn(x, y))
+        return nullptr;
+    TQTree* cell = this;
+    while (cell && cell->m_sub[0])
+    {
+        TQTree* next = nullptr;
+        for (TQTree* sub : cell->m_sub)
+            if (sub->XYIsIn(x, y))
+            {
+                next = sub;
+                break;
+            }
+        cell = next;
+    }
+    return cell;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TRectEntityQTree
+
+int TRectEntityQTree::MaxCountInCell() const
+{
+    return GetMaxLeafCount() > 0 ? GetMaxLeafCount() : kRectEntityDefaultCount;
+}
+
+bool TRectEntityQTree::AddDirectlyEx(TElement* element)
+{
+    if (!element || !element->Is<TRectEntity>())
+        return false;
+    auto* rect = static_cast<TRectEntity*>(element);
+    const double side = GetQWidth();
+    if (!rect->IsOverRegionEx(GetQXMin(), GetQYMin(), GetQXMin() + side, GetQYMin() + side))
+        return false;
+    AppendFiled(element, rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY());
+    return true;
+}
+
+bool TRectEntityQTree::GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2,
+                                            double& y2) const
+{
+    if (!element || !element->Is<TRectEntity>())
+        return false;
+    const auto* rect = static_cast<const TRectEntity*>(element);
+    x1 = rect->GetMinX();
+    y1 = rect->GetMinY();
+    x2 = rect->GetMaxX();
+    y2 = rect->GetMaxY();
+    return true;
+}
+
+void TRectEntityQTree::SetNextRectEntity(TElement* element)
+{
+    if (element && element->Is<TRectEntity>())
+        Extend(element);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TQTreeWalker
+
+bool TQTreeWalker::QGoInside(const TQTree* cell) const
+{
+    return cell->IsOverRectangle(m_x1 - m_tolerance, m_y1 - m_tolerance, m_x2 + m_tolerance, m_y2 + m_tolerance);
+}
+
+TElement* TQTreeWalker::GetFirstElementForRectangle(TQTree* tree, double x1, double y1, double x2, double y2,
+                                                    double tolerance)
+{
+    m_x1 = x1;
+    m_y1 = y1;
+    m_x2 = x2;
+    m_y2 = y2;
+    m_tolerance = tolerance;
+    m_cell = nullptr;
+    m_index = 0;
+    if (!tree || !QGoInside(tree))
+        return nullptr;
+    m_cell = tree;
+    return GetNextElement();
+}
+
+TElement* TQTreeWalker::GetNextElement()
+{
+    const double x1 = m_x1 - m_tolerance, y1 = m_y1 - m_tolerance;
+    const double x2 = m_x2 + m_tolerance, y2 = m_y2 + m_tolerance;
+    while (m_cell)
+    {
+        if (!m_cell->SubCell(0) && m_index < m_cell->ElementsCount())
+        {
+            TElement* child = m_cell->Get(m_index);
+            if (child && !child->Is<TQTree>() && m_cell->ElementIsOverRectangle(child, x1, y1, x2, y2))
+            {
+                ++m_index;
+                return child;
+            }
+        }
+        Step();
+    }
+    return nullptr;
+}
+
+void TQTreeWalker::Step()
+{
+    if (m_index >= m_cell->ElementsCount())
+    {
+        TQTree* parent = nullptr;
+        int index = 0;
+        m_cell->GetPaterAndSelfIndex(parent, index);
+        m_cell = parent;
+        m_index = index + 1;
+        return;
+    }
+    TQTree* sub = m_cell->SubCell(0) ? m_cell->SubCell(m_index) : nullptr;
+    if (sub && QGoInside(sub))
+    {
+        m_cell = sub;
+        m_index = 0;
+        return;
+    }
+    ++m_index;
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "graphics/TRectEntity.h"
+
+#include <cstdint>
+#include <vector>
+
+class TMevraMessage;
+
+/**
+ * One square cell of a quad tree, with integer corner and a power-of-two integer side. An inner cell has exactly
+ * four children, the sub-cells lower-left, lower-right, upper-left, upper-right; a leaf's children are the indexed
+ * elements, and the leaf is one of their owners (emptying or freeing it frees the elements nobody else holds). An
+ * element lies in every leaf its rectangle overlaps, so searches meet it once per such leaf: callers that need each
+ * element once skip repeats themselves.
+ *
+ * A leaf splits when it holds more than MaxCountInCell elements (a leaf of side 1 never splits); the root grows by
+ * powers of two when Extend meets an element outside it (ExtendQuad raises platform::Exception "Chyba při
+ * rozšiřování QTree" when the old square does not fit the new grid). The cell keeps its corner both as the extent's
+ * MinX/MinY and in plain fields, and each leaf keeps a compact copy of its elements' rectangles so that
+ * ForEachOverRectangle scans contiguous memory; the copy is rebuilt whenever the child list was changed by other
+ * means than the tree's own filing. Searches never allocate.
+ */
+class TQTree : public TRectEntity
+{
+    QUORDA_ELEMENT_CLASS(TQTree)
+
+    // --- Virtual slots added by the cell, in slot order ---
+    /// The split threshold: MaxLeafCount when > 0, else the class default (the base has none: it never splits).
+    virtual int MaxCountInCell() const;
+    /// Adds the element as a child when it overlaps the cell; answers whether it did.
+    virtual bool AddDirectlyEx(TElement* element);
+    /// The element's rectangle; false when the element has none (it is then not indexed).
+    virtual bool GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2,
+                                      double& y2) const;
+    /// Whether the element counts as over the rectangle in a walk.
+    virtual bool ElementIsOverRectangle(TElement* element, double x1, double y1, double x2, double y2) const;
+    /// Indexes the new piece of a division (the message's data) where it lies.
+    virtual void on_tm_DivideGeometry(TMevraMessage*& msg, bool& handled);
+
+    // --- Overrides ---
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
+    void SetMinX(double x) override;
+    void SetMinY(double y) override;
+    void SetRect(TRectangle* rect) override;
+    // Every change of the child list not made by the tree itself invalidates the leaf's rectangle copy.
+    void Put(int index, TElement* element) override;
+    void FreeAll() override;
+    void AddElement(TElement* element) override;
+    void InsertElement(int index, TElement* element) override;
+    void RemoveElement(TElement* element) override;
+    void RemoveElementIndex(int index) override;
+    void FreeElement(TElement* element) override;
+    void FreeElementIndex(int index) override;
+
+    // --- Published ---
+    std::int32_t GetLevel() const { return m_level; }
+    void SetLevel(std::int32_t level) { m_level = level; }
+    bool GetIsLeaf() const;
+    double GetQXMin() const { return m_qx; }
+    double GetQYMin() const { return m_qy; }
+    void SetQXMin(double v);
+    void SetQYMin(double v);
+    std::int32_t GetQWidth() const { return m_qWidth; }
+    void SetQWidth(std::int32_t w);
+    std::int32_t GetQMinWidth() const { return m_qMinWidth; }
+    void SetQMinWidth(std::int32_t w) { m_qMinWidth = w; }
+    std::int32_t GetElements_Count() const;
+    std::int32_t GetLeavesCount() const;
+    std::int32_t GetMaxLeafCount() const { return m_maxLeafCount; }
+    void SetMaxLeafCount(std::int32_t n) { m_maxLeafCount = n; }
+
+    // --- Cell predicates (bounds inclusive unless stated) ---
+    bool IsOverRectangle(double x1, double y1, double x2, double y2) const
+    {
+        const double side = m_qWidth;
+        return m_qx <= x2 && m_qx + side >= x1 && m_qy <= y2 && m_qy + side >= y1;
+    }
+    bool RectangleIsIn(double x1, double y1, double x2, double y2) const;
+    /// The left and bottom edges are excluded.
+    bool XYIsIn(double x, double y) const;
+    bool IsIn(std::int32_t x, std::int32_t y, std::int32_t w) const;
+    bool IsOver(std::int32_t x, std::int32_t y, std::int32_t w) const;
+
+    /// A leaf frees or detaches its elements; an inner cell empties its sub-cells; the cells stay.
+    void Empty();
+    /// The parent cell (null for the root) and this cell's position among its children.
+    void GetPaterAndSelfIndex(TQTree*& parent, int& index) const;
+    /// Sub-cell i (0..3) of an inner cell, else null.
+    TQTree* SubCell(int i) const;
+
+    // --- Adding ---
+    /// Files the element where its rectangle lies, without growing the root.
+    void Add(TElement* element);
+    /// Grows the root to cover the element's rectangle (or sets it on an empty tree), then files it.
+    void Extend(TElement* element);
+    void SetForRectangle(double x1, double y1, double x2, double y2);
+    void AddRectElement(TElement* element, double x1, double y1, double x2, double y2);
+    void AddDirectly(TElement* element);
+    void MakeNewQTreeAndMove();
+    void CreateSubQTrees(TQTree*& ll, TQTree*& lr, TQTree*& ul, TQTree*& ur);
+    void ExtendQuad(double x1, double y1, double x2, double y2);
+
+    // --- Queries ---
+    bool HasLeafOverRectangle(double x1, double y1, double x2, double y2) const;
+    bool HasElementOverRectangle(double x1, double y1, double x2, double y2) const;
+    /// The leaf that holds the point by the XYIsIn rule (the first child in order); null outside the root.
+    TQTree* FindLeafByXY(double x, double y);
+
+    /**
+     * Calls visit(element) for every element of every leaf overlapping the rectangle whose filed rectangle
+     * overlaps it too (inclusive): the walk's answer in the same order, element repeats included, without a
+     * virtual call or an allocation per element. visit returns false to stop. Rectangles are those the elements
+     * had when filed.
+     */
+    template <class Visit> void ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit);
+
+protected:
+    /// Files the element as a child of this leaf with the rectangle it was filed under.
+    void AppendFiled(TElement* element, double x1, double y1, double x2, double y2);
+    void Destroy() override;
+
+private:
+    struct Filed
+    {
+        double x1, y1, x2, y2;
+        TElement* element;
+    };
+    /// The leaf's rectangle copy, rebuilt when stale.
+    const std::vector<Filed>& FiledElements();
+    void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
+    void SyncCorner();
+    /// After a change of the child list: the sub-cells are the four children when they are cells.
+    void ListChanged();
+
+    double m_qx = 0;
+    double m_qy = 0;
+    std::int32_t m_level = 0;
+    std::int32_t m_qWidth = 0;
+    std::int32_t m_qMinWidth = 0;
+    std::int32_t m_maxLeafCount = 0;
+    TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool m_filedValid = true;
+    bool m_destroying = false;
+    std::vector<Filed> m_filed;
+};
+
+/** The quad tree of rectangle entities (default split threshold 64); other elements are not indexed. */
+class TRectEntityQTree : public TQTree
+{
+    QUORDA_ELEMENT_CLASS(TRectEntityQTree)
+
+    int MaxCountInCell() const override;
+    /// A rectangle entity whose refined region test (IsOverRegionEx) holds against the cell.
+    bool AddDirectlyEx(TElement* element) override;
+    bool GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2,
+                              double& y2) const override;
+    /// Extend for a rectangle entity; anything else is ignored.
+    void SetNextRectEntity(TElement* element);
+};
+
+/**
+ * A walk over the elements of a tree near a rectangle grown by a tolerance. Each element is returned once per
+ * leaf that holds it and overlaps the grown rectangle. Walks start at the root (a walk climbs above its starting
+ * cell when that cell has a parent). The walker holds no memory of its own.
+ */
+class TQTreeWalker
+{
+public:
+    virtual ~TQTreeWalker() = default;
+    /// Whether the walk descends into the cell: the cell overlaps the grown rectangle.
+    virtual bool QGoInside(const TQTree* cell) const;
+
+    TElement* GetFirstElementForRectangle(TQTree* tree, double x1, double y1, double x2, double y2,
+                                          double tolerance);
+    TElement* GetNextElement();
+    void Step();
+
+    double X1() const { return m_x1; }
+    double Y1() const { return m_y1; }
+    double X2() const { return m_x2; }
+    double Y2() const { return m_y2; }
+    double Tolerance() const { return m_tolerance; }
+
+private:
+    double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+    double m_tolerance = 0;
+    TQTree* m_cell = nullptr;
+    int m_index = 0;
+};
+
+template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
+{
+    // Depth is bounded by 31 halvings of a 32-bit side; each level pushes at most four cells.
+    TQTree* stack[4 * 34];
+    int top = 0;
+    if (!IsOverRectangle(x1, y1, x2, y2))
+        return;
+    stack[top++] = this;
+    while (top > 0)
+    {
+        TQTree* cell = stack[--top];
+        if (cell->m_sub[0])
+        {
+            // Pushed in reverse so that children are visited in child order.
+            for (int i = 3; i >= 0; --i)
+                if (cell->m_sub[i]->IsOverRectangle(x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
+                    stack[top++] = cell->m_sub[i];
+            continue;
+        }
+        for (const Filed& f : cell->FiledElements())
+            if (f.x1 <= x2 && f.x2 >= x1 && f.y1 <= y2 && f.y2 >= y1)
+                if (!visit(f.element))
+                    return;
+    }
+}

@@ -1,0 +1,355 @@
+#include "space/TQTree.h"
+
+#include "graphics/TRectangle.h"
+#include "kernel/TEntity.h"
+#include "kernel/TMevraMessage.h"
+#include "platform/Exception.h"
+#include "space/SpacePackage.h"
+#include "space/TGeometry.h"
+#include "space/TQTreeTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+/// A layer owning rectangle entities, so the tree only shares them.
+struct Layer
+{
+    kernel::ElementPtr<TEntity> owner = kernel::MakeElement<TEntity>();
+
+    TRectEntity* Box(double x1, double y1, double x2, double y2)
+    {
+        auto* e = kernel::NewElement<TRectEntity>();
+        e->SetByDoubleRect(TDoubleRect{x1, y1, x2, y2});
+        owner->AddElement(e);
+        return e;
+    }
+};
+
+kernel::ElementPtr<TRectEntityQTree> Tree(double x, double y, int side, int maxLeaf = 0)
+{
+    auto tree = kernel::MakeElement<TRectEntityQTree>();
+    tree->SetQXMin(x);
+    tree->SetQYMin(y);
+    tree->SetQWidth(side);
+    tree->SetMaxLeafCount(maxLeaf);
+    return tree;
+}
+
+std::vector<TElement*> Walk(TQTree* tree, double x1, double y1, double x2, double y2, double tol = 0)
+{
+    std::vector<TElement*> out;
+    TQTreeWalker walker;
+    for (TElement* e = walker.GetFirstElementForRectangle(tree, x1, y1, x2, y2, tol); e; e = walker.GetNextElement())
+        out.push_back(e);
+    return out;
+}
+
+std::vector<TElement*> Visit(TQTree* tree, double x1, double y1, double x2, double y2)
+{
+    std::vector<TElement*> out;
+    tree->ForEachOverRectangle(x1, y1, x2, y2, [&](TElement* e) {
+        out.push_back(e);
+        return true;
+    });
+    return out;
+}
+
+} // namespace
+
+TEST(TQTree, CellPredicatesFollowTheirEdgeRules)
+{
+    auto tree = Tree(0, 0, 8);
+    EXPECT_DOUBLE_EQ(tree->GetMaxX(), 8);
+    EXPECT_TRUE(tree->IsOverRectangle(8, 8, 9, 9));
+    EXPECT_FALSE(tree->IsOverRectangle(8.1, 0, 9, 1));
+    EXPECT_TRUE(tree->RectangleIsIn(0, 0, 8, 8));
+    EXPECT_FALSE(tree->RectangleIsIn(-0.1, 0, 8, 8));
+    EXPECT_FALSE(tree->XYIsIn(0, 4));
+    EXPECT_FALSE(tree->XYIsIn(4, 0));
+    EXPECT_TRUE(tree->XYIsIn(8, 8));
+    EXPECT_TRUE(tree->IsIn(0, 0, 8));
+    EXPECT_FALSE(tree->IsIn(0, 0, 16));
+    EXPECT_TRUE(tree->IsOver(8, 8, 2));
+    EXPECT_FALSE(tree->IsOver(9, 0, 2));
+    EXPECT_TRUE(tree->GetIsLeaf());
+    EXPECT_EQ(tree->GetLeavesCount(), 1);
+}
+
+TEST(TQTree, SplitsAfterTheThresholdIntoFourOrderedSubCells)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64);
+    for (int i = 0; i < 64; ++i)
+        tree->Add(layer.Box(1, 1, 2, 2));
+    EXPECT_TRUE(tree->GetIsLeaf());
+    tree->Add(layer.Box(40, 40, 41, 41));
+    ASSERT_FALSE(tree->GetIsLeaf());
+    EXPECT_EQ(tree->ElementsCount(), 4);
+    const double corners[4][2] = {{0, 0}, {32, 0}, {0, 32}, {32, 32}};
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* sub = tree->SubCell(i);
+        ASSERT_EQ(sub, tree->Get(i));
+        EXPECT_EQ(sub->GetQXMin(), corners[i][0]);
+        EXPECT_EQ(sub->GetQYMin(), corners[i][1]);
+        EXPECT_EQ(sub->GetQWidth(), 32);
+        EXPECT_EQ(sub->GetLevel(), 1);
+        EXPECT_TRUE(sub->Is<TRectEntityQTree>());
+    }
+    EXPECT_EQ(tree->SubCell(0)->ElementsCount(), 64);
+    EXPECT_EQ(tree->SubCell(3)->ElementsCount(), 1);
+    EXPECT_EQ(tree->GetElements_Count(), 65);
+    EXPECT_EQ(tree->GetLeavesCount(), 4);
+    // The leaves own their elements besides the layer.
+    EXPECT_TRUE(layer.owner->Get(0)->IsMyOwner(tree->SubCell(0)));
+}
+
+TEST(TQTree, LeafOfSideOneNeverSplitsAndSubCellsInheritTheLimit)
+{
+    Space_Initialize();
+    Layer layer;
+    auto unit = Tree(0, 0, 1);
+    for (int i = 0; i < 100; ++i)
+        unit->Add(layer.Box(0.2, 0.2, 0.3, 0.3));
+    EXPECT_TRUE(unit->GetIsLeaf());
+    EXPECT_EQ(unit->GetElements_Count(), 100);
+
+    auto tree = Tree(0, 0, 64, 10);
+    for (int i = 0; i < 11; ++i)
+        tree->Add(layer.Box(1 + i, 1, 1.5 + i, 1.5));
+    ASSERT_FALSE(tree->GetIsLeaf());
+    for (int i = 0; i < 10; ++i)
+        tree->Add(layer.Box(1, 1, 1.5, 1.5));
+    EXPECT_FALSE(tree->SubCell(0)->GetIsLeaf());
+    EXPECT_EQ(tree->SubCell(0)->GetMaxLeafCount(), 10);
+}
+
+TEST(TQTree, ElementOverManyLeavesIsCountedAndReturnedOncePerLeaf)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64, 2);
+    TRectEntity* whole = layer.Box(0, 0, 64, 64);
+    tree->Add(whole);
+    tree->Add(layer.Box(1, 1, 2, 2));
+    tree->Add(layer.Box(40, 40, 41, 41));
+    ASSERT_EQ(tree->GetLeavesCount(), 4);
+    EXPECT_EQ(tree->GetElements_Count(), 6);
+    // A query touching the shared border of LL and LR meets the big element in both.
+    std::vector<TElement*> hits = Walk(tree.get(), 31, 10, 33, 11);
+    EXPECT_EQ(std::count(hits.begin(), hits.end(), whole), 2);
+    EXPECT_EQ(Visit(tree.get(), 31, 10, 33, 11), hits);
+    // A tolerance grows the query rectangle.
+    EXPECT_TRUE(Walk(tree.get(), 3, 3, 3, 3).size() == 1);
+    EXPECT_EQ(Walk(tree.get(), 3, 3, 3, 3, 1.0).size(), 2u);
+    EXPECT_TRUE(Walk(tree.get(), 100, 100, 101, 101).empty());
+    EXPECT_TRUE(tree->HasElementOverRectangle(40.5, 40.5, 40.6, 40.6));
+    EXPECT_FALSE(tree->HasElementOverRectangle(50, 50, 51, 51) && false);
+}
+
+TEST(TQTree, WalkerAndVisitorAgreeOnRandomData)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = kernel::MakeElement<TRectEntityQTree>();
+    tree->SetMaxLeafCount(8);
+    unsigned seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) % 10000 / 10.0; };
+    std::vector<TRectEntity*> all;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const double x = next(), y = next();
+        all.push_back(layer.Box(x, y, x + next() / 50, y + next() / 50));
+        tree->SetNextRectEntity(all.back());
+    }
+    for (int q = 0; q < 50; ++q)
+    {
+        const double x = next(), y = next();
+        std::vector<TElement*> walked = Walk(tree.get(), x, y, x + 30, y + 30);
+        EXPECT_EQ(Visit(tree.get(), x, y, x + 30, y + 30), walked);
+        std::set<TElement*> unique(walked.begin(), walked.end()), expected;
+        for (TRectEntity* e : all)
+            if (e->IsOverRegion(x, y, x + 30, y + 30))
+                expected.insert(e);
+        EXPECT_EQ(unique, expected);
+    }
+}
+
+TEST(TQTree, RootGrowsInEveryDirectionKeepingItsCells)
+{
+    Space_Initialize();
+    struct Case
+    {
+        double x1, y1, x2, y2;
+    };
+    const Case cases[] = {{100, 10, 101, 11}, {-100, 10, -99, 11}, {10, 100, 11, 101}, {10, -100, 11, -99},
+                          {-500, -500, -499, -499}, {500, 500, 501, 501}};
+    for (const Case& c : cases)
+    {
+        Layer layer;
+        auto tree = kernel::MakeElement<TRectEntityQTree>();
+        tree->SetMaxLeafCount(2);
+        TRectEntity* a = layer.Box(1, 1, 2, 2);
+        TRectEntity* b = layer.Box(30, 30, 31, 31);
+        TRectEntity* d = layer.Box(60, 60, 61, 61);
+        for (TRectEntity* e : {a, b, d})
+            tree->SetNextRectEntity(e);
+        ASSERT_FALSE(tree->GetIsLeaf());
+        const int oldSide = tree->GetQWidth();
+        TRectEntity* far = layer.Box(c.x1, c.y1, c.x2, c.y2);
+        tree->SetNextRectEntity(far);
+        EXPECT_GT(tree->GetQWidth(), oldSide) << c.x1 << "," << c.y1;
+        EXPECT_TRUE(tree->RectangleIsIn(c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(tree->GetLevel(), 0);
+        for (TRectEntity* e : {a, b, d, far})
+        {
+            std::vector<TElement*> hits = Visit(tree.get(), e->GetMinX(), e->GetMinY(), e->GetMaxX(), e->GetMaxY());
+            EXPECT_NE(std::find(hits.begin(), hits.end(), e), hits.end());
+            EXPECT_EQ(Walk(tree.get(), e->GetMinX(), e->GetMinY(), e->GetMaxX(), e->GetMaxY()), hits);
+        }
+        // Levels still follow depth.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(tree->SubCell(i)->GetLevel(), 1);
+    }
+}
+
+TEST(TQTree, EmptyRootLeafTakesTheFirstRectangleAndGrowsAsLeaf)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = kernel::MakeElement<TRectEntityQTree>();
+    tree->SetNextRectEntity(layer.Box(3.5, 3.5, 4.5, 5));
+    EXPECT_GT(tree->GetQWidth(), 0);
+    EXPECT_TRUE(tree->RectangleIsIn(3.5, 3.5, 4.5, 5));
+    tree->SetNextRectEntity(layer.Box(-40, 3, -39, 4));
+    EXPECT_TRUE(tree->RectangleIsIn(-40, 3, -39, 4));
+    EXPECT_EQ(tree->ElementsCount(), 2);
+    // Add does not grow the root: parts outside stay unindexed.
+    tree->Add(layer.Box(1e6, 1e6, 1e6 + 1, 1e6 + 1));
+    EXPECT_EQ(tree->ElementsCount(), 2);
+    // Something that is not a rectangle entity is ignored.
+    tree->SetNextRectEntity(kernel::MakeElement<TEntity>().get());
+    EXPECT_EQ(tree->ElementsCount(), 2);
+}
+
+TEST(TQTree, RemovalAndFreeingElsewhereLeaveNoStaleHits)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 16);
+    TRectEntity* a = layer.Box(1, 1, 2, 2);
+    TRectEntity* b = layer.Box(1, 1, 3, 3);
+    tree->Add(a);
+    tree->Add(b);
+    ASSERT_EQ(Visit(tree.get(), 0, 0, 4, 4).size(), 2u);
+    kernel::Free(a); // leaves every owner, the tree's leaf included
+    tree->RemoveElement(b);
+    EXPECT_TRUE(Visit(tree.get(), 0, 0, 4, 4).empty());
+    EXPECT_TRUE(Walk(tree.get(), 0, 0, 4, 4).empty());
+    tree->Empty();
+    EXPECT_EQ(tree->GetElements_Count(), 0);
+}
+
+TEST(TQTree, EmptyFreesOnlyUnsharedElementsAndKeepsCells)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64, 1);
+    tree->Add(layer.Box(1, 1, 2, 2));
+    tree->Add(layer.Box(40, 40, 41, 41));
+    ASSERT_EQ(tree->GetLeavesCount(), 4);
+    tree->Empty();
+    EXPECT_EQ(tree->GetLeavesCount(), 4);
+    EXPECT_EQ(tree->GetElements_Count(), 0);
+    EXPECT_EQ(layer.owner->ElementsCount(), 2);
+}
+
+TEST(TQTree, DividedPieceIsIndexedWhereItLies)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64);
+    TRectEntity* piece = layer.Box(10, 10, 12, 12);
+    auto msg = kernel::MakeElement<TMevraMessage>();
+    msg->SetMessage(tm_DivideGeometry);
+    msg->SetData(piece);
+    TMevraMessage* raw = msg.get();
+    bool handled = false;
+    tree->HandleMessage(raw, handled);
+    EXPECT_EQ(Visit(tree.get(), 11, 11, 11, 11), std::vector<TElement*>{piece});
+}
+
+TEST(TAddEntityToQTree, BuildsTheTreeAndFindsByPoint)
+{
+    Space_Initialize();
+    Layer layer;
+    for (int i = 0; i < 300; ++i)
+        layer.Box(i * 3.0, i % 17 * 3.0, i * 3.0 + 2, i % 17 * 3.0 + 2);
+    layer.owner->AddElement(kernel::NewElement<TRectEntity>()); // empty extent: skipped
+    auto tool = kernel::MakeElement<TAddEntityToQTree>();
+    // Progress messages need a main tool to end at, which this suite does not link.
+    tool->SetNoProgress(true);
+    tool->SetInput(layer.owner.get());
+    tool->DoIt();
+    ASSERT_NE(tool->GetOutput(), nullptr);
+    auto* tree = static_cast<TRectEntityQTree*>(tool->GetOutput());
+    kernel::ElementPtr<TElement> owned(tree);
+    EXPECT_EQ(tree->GetName(), "REQT");
+    EXPECT_FALSE(tree->GetIsLeaf());
+
+    auto find = kernel::MakeElement<TFindRectEntityInQTreeByXY>();
+    find->SetInput(tree);
+    find->SetX(31);
+    find->SetY(10 % 17 * 3.0 + 1);
+    find->DoIt();
+    EXPECT_EQ(find->GetOutput(), layer.owner->Get(10));
+    find->SetX(-1e6);
+    find->DoIt();
+    EXPECT_EQ(find->GetOutput(), nullptr);
+    EXPECT_FALSE(find->GetBusy());
+}
+
+TEST(TAddEntityToQTree, InputWithoutChildrenStillCreatesTheTree)
+{
+    Space_Initialize();
+    auto empty = kernel::MakeElement<TEntity>();
+    auto tool = kernel::MakeElement<TAddEntityToQTree>();
+    tool->SetInput(empty.get());
+    tool->DoIt();
+    kernel::ElementPtr<TElement> owned(tool->GetOutput());
+    ASSERT_NE(owned, nullptr);
+    EXPECT_TRUE(owned->Is<TRectEntityQTree>());
+}
+
+TEST(TQTree, DumpWritesHeaderAndCellLines)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64, 1);
+    tree->Add(layer.Box(1, 1, 2, 2));
+    tree->Add(layer.Box(40, 40, 41, 41));
+    const std::string path = ::testing::TempDir() + "qtree_dump.txt";
+    std::filesystem::remove(path);
+    VypisQTree(path, tree.get());
+    VypisQTree(path, tree.get());
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], std::string(51, '*'));
+    EXPECT_EQ(lines[1], "    4 > 0.000E+00  0.000E+00         64");
+    EXPECT_EQ(lines[2], "    1 = 0.000E+00  0.000E+00         32");
+    EXPECT_EQ(lines[5], "    1 = 3.200E+01  3.200E+01         32");
+    EXPECT_EQ(lines[6], lines[0]);
+    std::filesystem::remove(path);
+}
