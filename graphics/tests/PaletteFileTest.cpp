@@ -6,6 +6,7 @@
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
 #include "kernel/TextFileLines.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@
 using graphics::RgbColor;
 using kernel::MakeElement;
 using palettes::NameAt;
-using palettes::ReadBytes;
-using palettes::WriteBytes;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(PaletteFile, LinesAreWrittenRightAlignedWithOneSeparatingBlank)
 
 TEST(PaletteFile, LoadIntoSystemPaletteReplacesItsEntries)
 {
-    palettes::TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder / "Paleta.txt";
     // Windows-1250 as the old editor wrote it: "Zelená" ends with 0xE1.
     WriteBytes(path, "63 0 0\r\n32 33 0 Zelen\xE1\r\nsmeti\r\n0 0 63\r\n");
@@ -113,7 +114,7 @@ TEST(PaletteFile, LoadIntoSystemPaletteReplacesItsEntries)
 
 TEST(PaletteFile, UnreadableOrEmptyNameLeavesThePalette)
 {
-    palettes::TempFolder folder;
+    testsupport::TempFolder folder;
     palettes::ScopedSystemPalette palette;
     PaletFile = "/somewhere/Paleta.txt";
 
@@ -127,7 +128,7 @@ TEST(PaletteFile, UnreadableOrEmptyNameLeavesThePalette)
 
 TEST(PaletteFile, RangeErrorKeepsTheEntriesReadBeforeIt)
 {
-    palettes::TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder / "Paleta.txt";
     WriteBytes(path, "1 1 1 a\n64 0 0 b\n2 2 2 c\n");
     palettes::ScopedSystemPalette palette;
@@ -138,7 +139,7 @@ TEST(PaletteFile, RangeErrorKeepsTheEntriesReadBeforeIt)
 
 TEST(PaletteFile, SaveAndLoadKeepFileAndNames)
 {
-    palettes::TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string first = folder / "first.txt";
     const std::string second = folder / "second.txt";
     // Windows-1250, as the program writes palettes ("Lesní" has 0xED).
@@ -168,7 +169,7 @@ TEST(PaletteFile, SaveAndLoadKeepFileAndNames)
 
 TEST(PaletteFile, StandardPaletteSavesSixteenLines)
 {
-    palettes::TempFolder folder;
+    testsupport::TempFolder folder;
     const std::string path = folder / "Paleta.txt";
     palettes::ScopedSystemPalette palette;
     graphics::SavePaletteFile(*palette, path);
@@ -189,7 +190,7 @@ TEST(PaletteFile, StandardPaletteSavesSixteenLines)
 
 TEST(PaletteFile, UnwritableFileRaises)
 {
-    palettes::TempFolder folder;
+    testsupport::TempFolder folder;
     auto palette = MakeElement<TColorPalette>();
     palette->SetNextColor(0);
     EXPECT_THROW(graphics::SavePaletteFile(*palette, folder / "chybí/Paleta.txt"), EFCreateError);

@@ -114,7 +114,7 @@ TEST(T2DCoordinate, RecordsRoundTrip)
     auto plane = MakeElement<T2DCoordinate>(-568991.0, -1050538.64);
     plane->SetCS(255);
     auto spatial = MakeElement<T3DCoordinate>(0.1, 1e-300, 1.0 / 3.0);
-    streams::Loaded loaded(streams::Write({plane.get(), spatial.get()}));
+    streams::Loaded loaded(streams::WriteStream({plane.get(), spatial.get()}));
     ASSERT_EQ(loaded.Count(), 2u);
 
     auto* first = loaded.As<T2DCoordinate>(0);

@@ -91,7 +91,7 @@ TEST(TDrawRectangle, RecordIsTheRectangleEntitys)
     frame->SetByDoubleRect({1, 2, 3, 4});
     frame->SetBrush({0x00FF00, BrushStyle::bsHorizontal});
 
-    streams::Loaded loaded(streams::Write({frame.get()}));
+    streams::Loaded loaded(streams::WriteStream({frame.get()}));
     auto* read = loaded.As<TDrawRectangle>(0);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetName(), "Rám");

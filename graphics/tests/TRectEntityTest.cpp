@@ -406,7 +406,7 @@ TEST(TRectEntity, RecordsRoundTripWithChildren)
     root->SetRefPosition(5);
     root->SetIndex(4);
 
-    const std::string bytes = streams::Write({a, b, nested->Get(0), nested, root.get()});
+    const std::string bytes = streams::WriteStream({a, b, nested->Get(0), nested, root.get()});
     streams::Loaded loaded(bytes);
     ASSERT_EQ(loaded.Count(), 5u);
     auto* read = loaded.As<TRectEntity>(4);
@@ -426,7 +426,7 @@ TEST(TRectEntity, RecordsRoundTripWithChildren)
     // Bounds come back as stored, even out of order.
     auto inverted = MakeElement<TRectEntity>();
     inverted->SetByDoubleRect({5, 5, 1, 1});
-    streams::Loaded again(streams::Write({inverted.get()}));
+    streams::Loaded again(streams::WriteStream({inverted.get()}));
     ExpectExtent(*again.As<TRectEntity>(0), 5, 5, 1, 1);
 }
 
@@ -435,7 +435,7 @@ TEST(TRectEntity, TruncatedRecordsAreRefusedCleanly)
     auto* vertex = NewElement<T2DCoordinate>(1.0, 2.0);
     auto root = MakeElement<TRectEntity>();
     root->AddAndUpdateRect(vertex);
-    const std::string bytes = streams::Write({vertex, root.get()});
+    const std::string bytes = streams::WriteStream({vertex, root.get()});
     for (std::size_t size = 0; size < bytes.size(); ++size)
     {
         SCOPED_TRACE(size);

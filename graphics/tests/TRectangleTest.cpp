@@ -227,7 +227,7 @@ TEST(TRectangle, RecordsRoundTripWithoutReordering)
     auto rect = Rect(-568991.5, -1050538.25, -568000, -1050000);
     auto inverted = Rect(10, 0, 5, 10);
     auto empty = MakeElement<TRectangle>();
-    streams::Loaded loaded(streams::Write({rect.get(), inverted.get(), empty.get()}));
+    streams::Loaded loaded(streams::WriteStream({rect.get(), inverted.get(), empty.get()}));
     ASSERT_EQ(loaded.Count(), 3u);
     ExpectBounds(*loaded.As<TRectangle>(0), -568991.5, -1050538.25, -568000, -1050000);
     ExpectBounds(*loaded.As<TRectangle>(1), 10, 0, 5, 10);

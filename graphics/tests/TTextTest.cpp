@@ -105,7 +105,7 @@ TEST(TText, RecordsRoundTripAndZeroHeightComesBackAsTheGuard)
     text->SetColor(0x00FF00);
     auto flat = Text("Plochý", {1, 2, 30, 2});
 
-    streams::Loaded loaded(streams::Write({text.get(), flat.get()}));
+    streams::Loaded loaded(streams::WriteStream({text.get(), flat.get()}));
     ASSERT_EQ(loaded.Count(), 2u);
     auto* read = loaded.As<TText>(0);
     ASSERT_NE(read, nullptr);
@@ -127,7 +127,7 @@ TEST(TText, RecordsRoundTripAndZeroHeightComesBackAsTheGuard)
 TEST(TText, TruncatedRecordsAreRefusedCleanly)
 {
     auto text = Text("Les", {0, 0, 4, 1});
-    const std::string bytes = streams::Write({text.get()});
+    const std::string bytes = streams::WriteStream({text.get()});
     for (std::size_t size = 0; size < bytes.size(); ++size)
     {
         SCOPED_TRACE(size);

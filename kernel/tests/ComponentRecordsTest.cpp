@@ -8,6 +8,7 @@
 #include "kernel/TQuickEntity.h"
 #include "kernel/TSuperList.h"
 #include "platform/StreamError.h"
+#include "testsupport/kernel/StreamRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -20,56 +21,12 @@
 using kernel::ComponentRecordReader;
 using kernel::MakeElement;
 using kernel::NewElement;
+using testsupport::WriteStream;
 
 namespace {
 
-/// Writes the records as the stream writer does: signature, list, each element numbered by its place, list end.
-/// `order` lists children before the entities that hold them.
-std::string WriteStream(const std::vector<TElement*>& order)
-{
-    std::ostringstream out;
-    platform::ComponentWriter writer(out);
-    writer.WriteSignature();
-    writer.WriteListBegin();
-    for (std::size_t i = 0; i < order.size(); ++i)
-    {
-        order[i]->SetID(static_cast<std::int32_t>(i));
-        order[i]->Save(writer);
-    }
-    writer.WriteListEnd();
-    return out.str();
-}
-
-/// The elements of a stream read as the stream reader does; they are freed with the fixture.
-struct Loaded
-{
-    std::vector<TElement*> elements;
-
-    explicit Loaded(const std::string& bytes)
-    {
-        Kernel_Initialize();
-        std::istringstream in(bytes);
-        platform::ComponentReader reader(in);
-        reader.ReadSignature();
-        reader.ReadListBegin();
-        ComponentRecordReader records(reader);
-        while (!reader.EndOfList())
-            if (!records.ReadRecord())
-                throw EBadStream("Neregistrovaný element: " + records.LastClassName());
-        reader.ReadListEnd();
-        elements = records.Release();
-    }
-    ~Loaded() { kernel::DiscardElements(elements); }
-    Loaded(const Loaded&) = delete;
-    Loaded& operator=(const Loaded&) = delete;
-
-    template <class T> T* At(std::size_t i) const
-    {
-        auto* element = dynamic_cast<T*>(elements.at(i));
-        EXPECT_NE(element, nullptr) << "element " << i << " is a " << elements.at(i)->ClassName();
-        return element;
-    }
-};
+/// The elements of a stream read back with the kernel classes registered; freed with it.
+using Loaded = testsupport::LoadedStream<Kernel_Initialize>;
 
 /// The bytes of a short text value ("vaString").
 std::string Text(const std::string& text)
@@ -165,8 +122,8 @@ TEST(ComponentRecords, EveryRegisteredKernelClassRoundTrips)
         const std::string bytes = WriteStream({element.get()});
 
         Loaded loaded(bytes);
-        ASSERT_EQ(loaded.elements.size(), 1u);
-        TElement* copy = loaded.elements[0];
+        ASSERT_EQ(loaded.Count(), 1u);
+        TElement* copy = loaded[0];
         EXPECT_EQ(copy->ClassName(), cls->name);
         EXPECT_EQ(copy->GetID(), 0);
         EXPECT_EQ(copy->GetName(), element->GetName());
@@ -192,30 +149,30 @@ TEST(ComponentRecords, TreeRoundTripKeepsNamesOrderAndOwners)
     root->AddElement(shared);
 
     Loaded loaded(WriteStream({unnamed, shared, leaf, inner, root.get()}));
-    ASSERT_EQ(loaded.elements.size(), 5u);
-    for (std::size_t i = 0; i < loaded.elements.size(); ++i)
-        EXPECT_EQ(loaded.elements[i]->GetID(), static_cast<std::int32_t>(i)) << "the ID is the stream position";
+    ASSERT_EQ(loaded.Count(), 5u);
+    for (std::size_t i = 0; i < loaded.Count(); ++i)
+        EXPECT_EQ(loaded[i]->GetID(), static_cast<std::int32_t>(i)) << "the ID is the stream position";
 
-    auto* model = loaded.At<TOwnerEntity>(4);
+    auto* model = loaded.As<TOwnerEntity>(4);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GetName(), "Model");
     ASSERT_EQ(model->ElementsCount(), 4);
-    EXPECT_EQ(model->Get(0), loaded.elements[0]);
-    EXPECT_EQ(model->Get(1), loaded.elements[1]);
-    EXPECT_EQ(model->Get(2), loaded.elements[3]);
-    EXPECT_EQ(model->Get(3), loaded.elements[1]);
+    EXPECT_EQ(model->Get(0), loaded[0]);
+    EXPECT_EQ(model->Get(1), loaded[1]);
+    EXPECT_EQ(model->Get(2), loaded[3]);
+    EXPECT_EQ(model->Get(3), loaded[1]);
 
-    EXPECT_TRUE(loaded.At<TNameElement>(0)->StoreName()) << "an unnamed element comes back named after its class";
-    EXPECT_EQ(loaded.elements[0]->GetName(), "TNameElement");
-    EXPECT_EQ(loaded.elements[1]->GetName(), "Sdílený");
-    EXPECT_EQ(loaded.elements[1]->GetOwnersCount(), 2) << "the shared child records its owner once per slot";
-    EXPECT_EQ(loaded.elements[1]->GetOwnerEntity(1), model);
+    EXPECT_TRUE(loaded.As<TNameElement>(0)->StoreName()) << "an unnamed element comes back named after its class";
+    EXPECT_EQ(loaded[0]->GetName(), "TNameElement");
+    EXPECT_EQ(loaded[1]->GetName(), "Sdílený");
+    EXPECT_EQ(loaded[1]->GetOwnersCount(), 2) << "the shared child records its owner once per slot";
+    EXPECT_EQ(loaded[1]->GetOwnerEntity(1), model);
 
-    auto* innerLoaded = loaded.At<TNameEntity>(3);
+    auto* innerLoaded = loaded.As<TNameEntity>(3);
     ASSERT_EQ(innerLoaded->ElementsCount(), 1);
-    EXPECT_EQ(innerLoaded->Get(0), loaded.elements[2]);
-    EXPECT_TRUE(loaded.elements[2]->IsMyOwner(innerLoaded));
-    EXPECT_EQ(loaded.elements[2]->GetName(), "list");
+    EXPECT_EQ(innerLoaded->Get(0), loaded[2]);
+    EXPECT_TRUE(loaded[2]->IsMyOwner(innerLoaded));
+    EXPECT_EQ(loaded[2]->GetName(), "list");
     EXPECT_EQ(innerLoaded->GetName(), "TNameEntity");
 }
 
@@ -230,10 +187,10 @@ TEST(ComponentRecords, EmptyEntityAndNullSlotsReadBackWithoutChildren)
 
     const std::string bytes = WriteStream({empty.get(), child, withNull.get()});
     Loaded loaded(bytes);
-    EXPECT_TRUE(loaded.At<TEntity>(0)->NoElements());
-    auto* entity = loaded.At<TEntity>(2);
+    EXPECT_TRUE(loaded.As<TEntity>(0)->NoElements());
+    auto* entity = loaded.As<TEntity>(2);
     ASSERT_EQ(entity->ElementsCount(), 1) << "the null slot is written as -1 and skipped on reading";
-    EXPECT_EQ(entity->Get(0), loaded.elements[1]);
+    EXPECT_EQ(entity->Get(0), loaded[1]);
 }
 
 TEST(ComponentRecords, ReferencesTravelAsPositions)
@@ -324,8 +281,8 @@ TEST(ComponentRecords, SharedOwnerAwareChildIsAccepted)
     Loaded loaded(head + Text("TOwnerElement") + Int8(0) + Text("x") + Text("TEntity") + Int8(1) + kListBegin +
                   Int8(0) + Int8(0) + kListEnd + Text("TOwnerEntity") + Int8(2) + kListBegin + Int8(0) + Int8(1) +
                   kListEnd + Text("root") + kListEnd);
-    EXPECT_EQ(loaded.elements[0]->GetOwnersCount(), 3);
-    EXPECT_EQ(loaded.elements[1]->GetOwnersCount(), 0);
+    EXPECT_EQ(loaded[0]->GetOwnersCount(), 3);
+    EXPECT_EQ(loaded[1]->GetOwnersCount(), 0);
 }
 
 TEST(ComponentRecords, UnregisteredClassAnswersNullWithItsName)
@@ -353,11 +310,11 @@ TEST(ComponentRecords, AliasRecordKeepsTheNameButNotTheTarget)
     TElement* alias = aliases->Get(0);
 
     Loaded loaded(WriteStream({alias, aliases, target, holder.get()}));
-    auto* loadedAliases = loaded.At<TAliases>(1);
+    auto* loadedAliases = loaded.As<TAliases>(1);
     ASSERT_EQ(loadedAliases->ElementsCount(), 1);
     EXPECT_EQ(loadedAliases->Get(0)->GetName(), "alias");
     EXPECT_EQ(loadedAliases->GetAlias("alias"), nullptr);
-    EXPECT_EQ(loaded.At<TOwnerEntity>(3)->GetElement("Cíl"), loaded.elements[2]);
+    EXPECT_EQ(loaded.As<TOwnerEntity>(3)->GetElement("Cíl"), loaded[2]);
 }
 
 TEST(ComponentRecords, RawDoublesAreLittleEndianIeee)

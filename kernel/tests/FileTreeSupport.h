@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempFolder.h"
+#include "testsupport/TempFolder.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -23,7 +23,7 @@ inline void MakeTree(const std::string& root, std::initializer_list<const char*>
         else
         {
             std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-            WriteBytes(full, path);
+            testsupport::WriteBytes(full, path);
         }
     }
 }

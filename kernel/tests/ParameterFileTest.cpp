@@ -1,15 +1,14 @@
-#include "TempFolder.h"
-
 #include "kernel/ParameterFile.h"
 #include "kernel/TextFileLines.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using probes::TempFolder;
-using probes::WriteBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 

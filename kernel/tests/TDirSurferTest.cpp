@@ -1,9 +1,9 @@
 #include "FileTreeSupport.h"
-#include "TempFolder.h"
 
 #include "kernel/TDirSurfer.h"
 #include "platform/FileSystem.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <vector>
 
 using probes::MakeTree;
-using probes::TempFolder;
-using probes::WriteBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "FileTreeSupport.h"
-#include "TempFolder.h"
 
 #include "kernel/TDirectoryElement.h"
 #include "kernel/TLogicalDriveElement.h"
 #include "kernel/TPascalUnits.h"
 #include "platform/FileSystem.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 using kernel::MakeElement;
 using probes::MakeTree;
-using probes::TempFolder;
-using probes::WriteBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 

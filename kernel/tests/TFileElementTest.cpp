@@ -1,5 +1,4 @@
 #include "FileTreeSupport.h"
-#include "TempFolder.h"
 
 #include "kernel/DateTimeText.h"
 #include "kernel/PublishedProperties.h"
@@ -7,6 +6,7 @@
 #include "kernel/TFileElement.h"
 #include "kernel/TFileModel.h"
 #include "platform/FileSystem.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <string>
 
 using kernel::MakeElement;
-using probes::TempFolder;
-using probes::WriteBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -215,7 +215,7 @@ TEST(TFileElement, SetNameRenamesWithinTheFolderButNeverOntoAnExistingFile)
 
     file->SetName("b.txt");
     EXPECT_EQ(file->GetFileName(), temp / "a.txt");
-    EXPECT_EQ(probes::ReadBytes(temp / "b.txt"), "b");
+    EXPECT_EQ(testsupport::ReadBytes(temp / "b.txt"), "b");
     EXPECT_TRUE(platform::FileExists(temp / "a.txt"));
 
     for (const char* refused : {"", ".", "..", "sub/c.txt", "sub\\c.txt"})
@@ -229,7 +229,7 @@ TEST(TFileElement, SetNameRenamesWithinTheFolderButNeverOntoAnExistingFile)
     EXPECT_EQ(file->GetFileName(), temp / "c.txt");
     EXPECT_EQ(file->GetName(), "c.txt");
     EXPECT_EQ(file->GetEntryName(), "c.txt");
-    EXPECT_EQ(probes::ReadBytes(temp / "c.txt"), "a");
+    EXPECT_EQ(testsupport::ReadBytes(temp / "c.txt"), "a");
     EXPECT_FALSE(platform::FileExists(temp / "a.txt"));
 }
 
@@ -310,7 +310,7 @@ class TLoadProbe : public TFileBasedEntity
     void LoadFromFile(const std::string& fileName) override
     {
         ++loads;
-        if (probes::ReadBytes(fileName) == "broken")
+        if (testsupport::ReadBytes(fileName) == "broken")
             throw std::runtime_error("broken");
     }
 

@@ -1,12 +1,12 @@
-#include "TempFolder.h"
+#include "kernel/TIniFileElement.h"
 
 #include "kernel/ElementHandle.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
-#include "kernel/TIniFileElement.h"
 #include "kernel/TStringListElement.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 
 using kernel::ElementPtr;
 using kernel::MakeElement;
-using probes::ReadBytes;
-using probes::TempFolder;
-using probes::WriteBytes;
+using testsupport::ReadBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "TempFolder.h"
+#include "kernel/TRealIniFile.h"
 
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
-#include "kernel/TRealIniFile.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <limits>
 #include <string>
 
-using probes::ReadBytes;
-using probes::TempFolder;
-using probes::WriteBytes;
+using testsupport::ReadBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 

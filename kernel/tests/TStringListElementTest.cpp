@@ -1,23 +1,24 @@
-#include "TempFolder.h"
+#include "IconvCheck.h"
 
 #include "kernel/ElementHandle.h"
 #include "kernel/NumberText.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using kernel::MakeElement;
-using probes::ReadBytes;
-using probes::TempFolder;
-using probes::WriteBytes;
+using probes::Iconv;
+using testsupport::ReadBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
 
 namespace {
 
@@ -34,26 +35,6 @@ Pairs Items(const TStringListElement& list)
 // "Název=Žluťoučký kůň" in Windows-1250.
 const std::string kCzechLine1250 = "N\xE1zev=\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2";
 const std::string kCzechLineUtf8 = "Název=Žluťoučký kůň";
-
-// The C library's converter over a whole text, as an independent check of written bytes.
-std::optional<std::string> Iconv(const char* from, const char* to, const std::string& text)
-{
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    std::string in = text;
-    std::string out(text.size() * 4 + 4, '\0');
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != std::size_t(-1);
-    iconv_close(cd);
-    if (!ok)
-        return std::nullopt;
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 } // namespace
 

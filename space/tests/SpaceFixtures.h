@@ -10,15 +10,13 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/ScopedQueue.h"
-
-#include <gtest/gtest.h>
+#include "testsupport/kernel/StreamRoundTrip.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <ostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,54 +178,9 @@ template <class Pieced> Pieced* Assemble(const std::vector<PieceSpec>& pieces)
 
 // --- Component streams ---
 
-/// Records as the component-stream writer puts them, each element numbered by its place in `order`.
-inline std::string WriteStream(const std::vector<TElement*>& order)
-{
-    std::ostringstream out;
-    platform::ComponentWriter writer(out);
-    writer.WriteSignature();
-    writer.WriteListBegin();
-    for (std::size_t i = 0; i < order.size(); ++i)
-    {
-        order[i]->SetID(static_cast<std::int32_t>(i));
-        order[i]->Save(writer);
-    }
-    writer.WriteListEnd();
-    return out.str();
-}
+using testsupport::WriteStream;
 
-/** The elements of a stream read back as the component-stream reader does; freed with it. */
-class LoadedStream
-{
-public:
-    explicit LoadedStream(const std::string& bytes)
-    {
-        Space_Initialize();
-        std::istringstream in(bytes);
-        platform::ComponentReader reader(in);
-        reader.ReadSignature();
-        reader.ReadListBegin();
-        kernel::ComponentRecordReader records(reader);
-        while (!reader.EndOfList())
-            if (!records.ReadRecord())
-                throw EBadStream("Neregistrovaný element: " + records.LastClassName());
-        reader.ReadListEnd();
-        m_elements = records.Release();
-    }
-    ~LoadedStream() { kernel::DiscardElements(m_elements); }
-    LoadedStream(const LoadedStream&) = delete;
-    LoadedStream& operator=(const LoadedStream&) = delete;
-
-    std::size_t Count() const { return m_elements.size(); }
-    template <class T> T* As(std::size_t i) const
-    {
-        auto* element = dynamic_cast<T*>(m_elements.at(i));
-        EXPECT_NE(element, nullptr) << "element " << i << " is a " << m_elements.at(i)->ClassName();
-        return element;
-    }
-
-private:
-    std::vector<TElement*> m_elements;
-};
+/// The elements of a stream read back with the space classes registered; freed with it.
+using LoadedStream = testsupport::LoadedStream<Space_Initialize>;
 
 } // namespace fixtures
