@@ -1,6 +1,9 @@
 #include "device/DevicePackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
+#include "outside/zarvo/ZarvoPackage.h"
+#include "persistence/PersistencePackage.h"
+#include "space/SpacePackage.h"
 
 #include "QuordaVersion.h"
 
@@ -8,9 +11,13 @@
 
 int main(int argc, char** argv)
 {
+    // Packages register their classes in load order: each package's classes may name the ones before it.
     Kernel_Initialize();
     Tessan_Initialize();
+    Space_Initialize();
     Device_Initialize();
+    Zarvo_Initialize();
+    Persistence_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
     return 0;

@@ -1,0 +1,7 @@
+#pragma once
+
+/**
+ * The persistence package's start: registers the element tree readers and writers that scripts and the main tool
+ * create by name (TLoader, TLoad, TSaver, TSave), after the Kernel's classes. Runs once.
+ */
+void Persistence_Initialize();

@@ -1,0 +1,125 @@
+#include "persistence/TLoader.h"
+
+#include "kernel/ComponentRecords.h"
+#include "kernel/LoadingScope.h"
+#include "kernel/StreamErrors.h"
+#include "kernel/TextFileLines.h"
+#include "persistence/ObjectStreamFormat.h"
+#include "platform/ComponentStream.h"
+#include "platform/FileSystem.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/StreamError.h"
+
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kDefaultStreamName = "MEVRA.MEV";
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLoader, TTool);
+QUORDA_DEFINE_ELEMENT_CLASS(TSaver, TRecursor);
+
+// --- TLoader ---
+
+void TLoader::Create()
+{
+    TTool::Create();
+    SetName(kDefaultStreamName);
+}
+
+void TLoader::DoIt()
+{
+    SetOutput(nullptr);
+    // An unnamed element answers its class name; only a name it was given names a file.
+    const std::string fileName = StoreName() ? GetName() : std::string();
+    if (fileName.empty())
+        throw EBadStreamName::ForStream(fileName);
+    std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
+    if (!bytes)
+        throw EBadStream::MissingFile(fileName);
+    std::istringstream stream(std::move(*bytes));
+    kernel::ScopedModelLoad loading;
+    kernel::ComponentReader reader(stream, platform::CodePage::Windows1250);
+    try
+    {
+        reader.ReadSignature(persistence::kComponentSignature);
+        reader.ReadListBegin();
+    }
+    catch (const platform::StreamError& error)
+    {
+        throw EBadStream(fileName + ": " + error.what());
+    }
+    kernel::ComponentRecordReader records(reader);
+    try
+    {
+        while (!reader.EndOfList())
+        {
+            if (!records.ReadRecord())
+            {
+                platform::Notify().ShowError("Neregistrovaný element: " + records.LastClassName());
+                return; // the records' reader frees what it holds
+            }
+        }
+        reader.ReadListEnd();
+    }
+    catch (const std::exception& error)
+    {
+        platform::Notify().ShowError("Chyba při čtení elementu: " + records.LastClassName() + "\r\n" + error.what());
+        return;
+    }
+    const std::vector<TElement*> elements = records.Release();
+    SetOutput(elements.empty() ? nullptr : elements.back());
+}
+
+// --- TSaver ---
+
+void TSaver::Create()
+{
+    TRecursor::Create();
+    SetName(kDefaultStreamName);
+}
+
+void TSaver::DoIt()
+{
+    std::ostringstream out;
+    platform::ComponentWriter writer(out, platform::CodePage::Windows1250);
+    writer.WriteSignature(persistence::kComponentSignature);
+    writer.WriteListBegin();
+    if (TElement* input = GetInput())
+    {
+        input->ResetID();
+        m_writeIndex = 0;
+        m_writer = &writer;
+        try
+        {
+            TRecursor::DoIt();
+        }
+        catch (...)
+        {
+            m_writer = nullptr;
+            throw;
+        }
+        m_writer = nullptr;
+    }
+    writer.WriteListEnd();
+    const std::string path = kernel::ResolveStoredPath(StoreName() ? GetName() : std::string());
+    if (const std::error_code error = platform::WriteFileAtomically(path, out.view()))
+        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
+}
+
+bool TSaver::QProcessAfter(TElement*)
+{
+    return true;
+}
+
+void TSaver::Process(TElement* element)
+{
+    if (!element || !m_writer || element->GetID() > GetBaseID())
+        return;
+    element->SetID(m_writeIndex++);
+    element->Save(*m_writer);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kernel/TRecursor.h"
+#include "kernel/TTool.h"
+
+#include <cstdint>
+
+namespace platform {
+class ComponentWriter;
+} // namespace platform
+
+/**
+ * The reader of the platform component stream ("TPF0"): the file named by the tool's `Name` ("MEVRA.MEV" when
+ * created) holds one record per element, each made by the class's plain constructor and filled by its own Load
+ * (kernel/ComponentRecords.h). `Output` becomes the element of the last record.
+ *
+ * A record of a class the registry does not know shows "Neregistrovaný element: " and the class name, a record
+ * that cannot be read "Chyba při čtení elementu: " and the class name with the reason (byte position included);
+ * either ends the load without Output and frees what was read. An empty name raises EBadStreamName, a missing file
+ * or a stream that does not open as a component stream EBadStream. Elements are created only from registered
+ * classes, and kernel::IsLoadingModel() is true while they load.
+ */
+class TLoader : public TTool
+{
+    QUORDA_ELEMENT_CLASS(TLoader)
+
+    void Create() override;
+    void DoIt() override;
+};
+
+/**
+ * The writer of the platform component stream: `Input`'s tree, in post-order (children before their entity),
+ * each element once, numbered by its place in the stream and written by its own Save, to the file named by the
+ * tool's `Name` ("MEVRA.MEV" when created). The file is replaced as a whole (EFCreateError when it cannot be
+ * written). Without Input the stream holds no records.
+ *
+ * References in this stream are stream positions: one to an element written later in the walk, or outside the
+ * tree, cannot be kept (the object-model stream, TSave, keeps both).
+ */
+class TSaver : public TRecursor
+{
+    QUORDA_ELEMENT_CLASS(TSaver)
+
+    void Create() override;
+    void DoIt() override;
+    bool QProcessAfter(TElement* element) override;
+    /// Skips an element already written; otherwise gives it the write index as ID and lets it save itself.
+    void Process(TElement* element) override;
+
+private:
+    platform::ComponentWriter* m_writer = nullptr; ///< during DoIt only
+    std::int32_t m_writeIndex = 0;
+};

@@ -1,0 +1,622 @@
+#include "persistence/TMevraLoader.h"
+
+#include "kernel/ComponentRecords.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/LoadingScope.h"
+#include "kernel/NumberText.h"
+#include "kernel/TEntity.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TQuickEntity.h"
+#include "persistence/ObjectStreamFormat.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr kernel::PropInfo kMevraLoaderProperties[] = {
+    kernel::Property<&TMevraLoader::GetFileName, &TMevraLoader::SetFileName>("FileName"),
+    kernel::Property<&TMevraLoader::GetContainerEntity, &TMevraLoader::SetContainerEntity>("ContainerEntity"),
+    kernel::ReadOnly<&TMevraLoader::GetContainer>("_Container"),
+};
+
+constexpr std::uint8_t kComplete = 1;   ///< the record has been read to its end
+constexpr std::uint8_t kTaken = 2;      ///< held by an entity although it records no owners
+constexpr std::uint8_t kReferenced = 4; ///< a property value refers to it
+
+std::string KindName(int kind)
+{
+    return kernel::TypeKindName(kind);
+}
+
+std::int32_t ClampToInt32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+/// The stored value in the class's kind, for a property whose kind changed between the kinds that have a text
+/// form; monostate when the pair has none.
+kernel::PropValue ConvertValue(const kernel::PropValue& value, int storedKind, int classKind)
+{
+    using persistence::IsIntegerKind;
+    using persistence::IsStringKind;
+    if (IsStringKind(classKind))
+    {
+        if (const auto* ordinal = std::get_if<std::int64_t>(&value))
+        {
+            if (storedKind == kernel::tkChar)
+            {
+                std::string text;
+                platform::AppendUtf8(text, static_cast<char32_t>(*ordinal));
+                return text;
+            }
+            return std::to_string(*ordinal);
+        }
+        if (const auto* real = std::get_if<double>(&value))
+            return kernel::FloatToStr(*real);
+        return {};
+    }
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text)
+        return {};
+    if (IsIntegerKind(classKind))
+        return static_cast<std::int64_t>(kernel::StrToLongInt(*text));
+    if (classKind == kernel::tkChar)
+    {
+        if (text->empty())
+            return static_cast<std::int64_t>(U'-');
+        std::size_t at = 0;
+        return static_cast<std::int64_t>(platform::DecodeUtf8(*text, at));
+    }
+    if (classKind == kernel::tkFloat)
+        return kernel::StrToExtended(*text);
+    return {};
+}
+
+/// Whether an ordinal is one the property can hold: an enumeration's ordinal names one of its identifiers.
+bool FitsOrdinal(const kernel::PropInfo& info, std::int64_t ordinal)
+{
+    if (info.kind == kernel::tkEnumeration)
+        return ordinal >= 0 && static_cast<std::uint64_t>(ordinal) < info.identifiers.size();
+    if (info.kind == kernel::tkChar)
+        return ordinal >= 0 && ordinal <= 0x10FFFF;
+    return true;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TMevraLoader, TTool, kMevraLoaderProperties);
+
+// --- TMevraLoader ---
+
+TEntity* TMevraLoader::GetContainerEntity() const
+{
+    return static_cast<TEntity*>(kernel::ElementOfHandle(m_containerEntity, TEntity::StaticClass()));
+}
+
+void TMevraLoader::SetContainerEntity(TEntity* entity)
+{
+    m_containerEntity = entity ? kernel::HandleOf(entity) : 0;
+}
+
+std::string TMevraLoader::NumberToPropertyName(int number)
+{
+    return number == 0 ? "FileName" : "ContainerEntity";
+}
+
+void TMevraLoader::DoIt()
+{
+    SetOutput(nullptr);
+    ClearBookkeeping();
+    StartReading();
+    try
+    {
+        CreateContainer();
+        TElement* result = nullptr;
+        {
+            kernel::ScopedModelLoad loading;
+            ReadHeader();
+            AfterHeader();
+            ReadRecords();
+            result = TakeResult();
+            ResolveDeferred();
+        }
+        SetOutput(result);
+        FinishContainer();
+    }
+    catch (...)
+    {
+        Abandon();
+        EndReading();
+        throw;
+    }
+    ClearBookkeeping();
+    EndReading();
+}
+
+void TMevraLoader::StartReading()
+{
+    StartProgress("Načítání modelu ze souboru " + m_fileName, 0, ClampToInt32(GetSourceSize()));
+}
+
+void TMevraLoader::EndReading()
+{
+    EndProgress();
+}
+
+void TMevraLoader::RecordRead()
+{
+}
+
+std::int64_t TMevraLoader::GetSourceSize()
+{
+    return 0;
+}
+
+void TMevraLoader::CreateContainer()
+{
+    if (m_container)
+    {
+        m_container->Clear();
+        kernel::Free(m_container);
+    }
+    m_container = kernel::NewElement<TQuickEntity>();
+    if (m_instance)
+        FreeElement(m_instance);
+    m_instance = kernel::NewElement<TMevraInstance>();
+    AddElement(m_instance);
+    CreateClassList();
+}
+
+void TMevraLoader::CreateClassList()
+{
+    if (m_fileClasses)
+        FreeElement(m_fileClasses);
+    m_fileClasses = kernel::NewElement<TMevraClasses>();
+    AddElement(m_fileClasses);
+    m_classes.clear();
+    m_descriptorCount = 0;
+    m_classPropertyCount = 0;
+}
+
+void TMevraLoader::FinishContainer()
+{
+    if (TEntity* target = GetContainerEntity())
+    {
+        for (std::size_t i = 0; i < m_records.size(); ++i)
+        {
+            TElement* element = m_records[i];
+            // An element that records no owners and is already a child of an entity read here must not get a
+            // second holder: both would free it.
+            if (!element || (m_recordFlags[i] & kTaken))
+                continue;
+            try
+            {
+                target->AddElement(element);
+            }
+            catch (const std::exception&)
+            {
+                // An entity that refuses an element leaves it with its other holders.
+            }
+        }
+    }
+    if (m_container)
+    {
+        m_container->Clear();
+        kernel::Free(m_container);
+        m_container = nullptr;
+    }
+}
+
+void TMevraLoader::ReadHeader()
+{
+}
+
+void TMevraLoader::AfterHeader()
+{
+}
+
+void TMevraLoader::ReadClassRecord()
+{
+}
+
+void TMevraLoader::ReadRecords()
+{
+}
+
+void TMevraLoader::ReadPropertyValues()
+{
+}
+
+void TMevraLoader::ReadChildren()
+{
+}
+
+void TMevraLoader::BeginClass(const std::string& className)
+{
+    auto* entry = kernel::NewElement<TMevraClass>();
+    if (const kernel::ElementClass* cls = GetMevraClass(className))
+    {
+        entry->SetElementClass(cls);
+    }
+    else
+    {
+        PostTextMsg(tm_Protocol, className + " - Unknown class !");
+        entry->SetElementClass(&TOwnerEntity::StaticClass());
+        entry->SetName(className + " ?");
+    }
+    m_fileClasses->AddMevraClass(entry);
+    entry->SetID(static_cast<std::int32_t>(m_classes.size()));
+    m_classes.push_back({entry, {}});
+    m_classPropertyCount = 0;
+}
+
+void TMevraLoader::AddClassProperty(const std::string& name, std::int32_t kind)
+{
+    if (m_classes.empty())
+        return;
+    FileClassInfo& fileClass = m_classes.back();
+    TMevraClass* entry = fileClass.entry;
+    const std::string className = entry->GetName();
+    auto* descriptor = kernel::NewElement<TMevraClassProperty>();
+    descriptor->SetName(name);
+    descriptor->SetPropIndex(m_classPropertyCount++);
+    const bool knownKind = kind >= kernel::tkUnknown && kind <= kernel::tkDynArray;
+    descriptor->SetLostTypeKind(knownKind ? static_cast<kernel::TypeKind>(kind) : kernel::tkUnknown);
+    entry->AddElement(descriptor);
+    fileClass.descriptors.push_back(descriptor);
+    ++m_descriptorCount;
+
+    const kernel::PropertyList& list = kernel::PropertiesOf(*entry->GetElementClass());
+    const int matched = list.IndexOf(name);
+    if (matched < 0)
+    {
+        descriptor->SetLostProperty(true);
+        descriptor->SetMatchedIndex(-1);
+        PostTextMsg(tm_Protocol, className + " lost property: " + name);
+        return;
+    }
+    const kernel::PropInfo& info = *list.At(matched);
+    descriptor->SetPropInfo(&info);
+    const int classKind = info.kind;
+    const std::string quoted = className + " property \"" + name + "\"";
+    using persistence::IsStringKind;
+    if (knownKind && (kind == classKind || (IsStringKind(kind) && IsStringKind(classKind))))
+    {
+        descriptor->SetMatchedIndex(matched);
+    }
+    else if (knownKind && ((IsStringKind(classKind) && kind != kernel::tkClass) ||
+                           (IsStringKind(kind) && classKind != kernel::tkClass && !IsStringKind(classKind))))
+    {
+        descriptor->SetMatchedIndex(matched);
+        descriptor->SetTypeMishmash(true);
+        PostTextMsg(tm_Protocol, quoted + " type conv.: " + KindName(kind) + " to " + KindName(classKind));
+    }
+    else
+    {
+        descriptor->SetMatchedIndex(-1);
+        PostTextMsg(tm_Protocol, quoted + " type error: " + std::to_string(kind));
+        return;
+    }
+    if (info.storage == kernel::Storage::Never)
+        return;
+    if (kind == kernel::tkClass && classKind == kernel::tkClass && !info.PropertyClass())
+        PostTextMsg(tm_Protocol, quoted + " is not Element!");
+    if (!info.CanRead() || !info.CanWrite())
+        PostTextMsg(tm_Protocol, quoted + " is Read or Write Only!");
+}
+
+void TMevraLoader::BeginElement(std::int32_t classNumber)
+{
+    const auto position = static_cast<std::int32_t>(m_records.size());
+    TElement* element = nullptr;
+    if (TMevraClass* entry = FileClass(classNumber))
+    {
+        const kernel::ElementClass* cls = entry->GetElementClass();
+        try
+        {
+            element = cls->CreateInstance();
+            if (!element)
+                PostTextMsg(tm_Protocol, "Loader Error: " + entry->GetName() + " cannot be created");
+        }
+        catch (const std::exception& error)
+        {
+            PostTextMsg(tm_Protocol, "Loader Error: " + entry->GetName() + " " + error.what());
+        }
+    }
+    else
+    {
+        PostTextMsg(tm_Protocol, "Loader Error: class number " + std::to_string(classNumber));
+    }
+    m_records.push_back(element);
+    m_recordFlags.push_back(0);
+    if (element)
+        m_container->AddElement(element);
+    m_frames.push_back({position, classNumber, -1});
+    BindInstance();
+}
+
+void TMevraLoader::EndElement(std::int32_t identifier)
+{
+    if (m_frames.empty())
+        return;
+    const std::int32_t record = m_frames.back().record;
+    m_frames.pop_back();
+    m_recordFlags[static_cast<std::size_t>(record)] |= kComplete;
+    m_lastIdentifier = identifier;
+    if (!m_lists.empty())
+    {
+        m_lists.back().previous = m_lists.back().last;
+        m_lists.back().last = record;
+    }
+    BindInstance();
+}
+
+void TMevraLoader::BeginRecordList()
+{
+    m_lists.push_back({});
+}
+
+TElement* TMevraLoader::EndRecordList()
+{
+    if (m_lists.empty())
+        return nullptr;
+    const RecordList list = m_lists.back();
+    m_lists.pop_back();
+    if (m_lists.empty())
+    {
+        // The top-level list: its last element records decide the output (TakeResult).
+        m_topLast = list.last;
+        m_topPrevious = list.previous;
+        return list.last >= 0 ? m_records[static_cast<std::size_t>(list.last)] : nullptr;
+    }
+    return list.last >= 0 ? ReferToRecord(list.last) : nullptr;
+}
+
+const TMevraLoader::FileClassInfo* TMevraLoader::FrameClass(const RecordFrame* frame) const
+{
+    if (!frame || frame->classNumber < 0 || static_cast<std::size_t>(frame->classNumber) >= m_classes.size())
+        return nullptr;
+    return &m_classes[static_cast<std::size_t>(frame->classNumber)];
+}
+
+TElement* TMevraLoader::FrameElement(const RecordFrame* frame) const
+{
+    return frame ? m_records[static_cast<std::size_t>(frame->record)] : nullptr;
+}
+
+TElement* TMevraLoader::GetCurrentElement() const
+{
+    return FrameElement(Frame());
+}
+
+TMevraClass* TMevraLoader::GetCurrentClass() const
+{
+    const FileClassInfo* fileClass = FrameClass(Frame());
+    return fileClass ? fileClass->entry : nullptr;
+}
+
+TMevraClass* TMevraLoader::FileClass(std::int32_t number) const
+{
+    if (number < 0 || static_cast<std::size_t>(number) >= m_classes.size())
+        return nullptr;
+    return m_classes[static_cast<std::size_t>(number)].entry;
+}
+
+TMevraClassProperty* TMevraLoader::CurrentDescriptor(int index) const
+{
+    const FileClassInfo* fileClass = FrameClass(Frame());
+    if (!fileClass || index < 0 || static_cast<std::size_t>(index) >= fileClass->descriptors.size())
+        return nullptr;
+    return fileClass->descriptors[static_cast<std::size_t>(index)];
+}
+
+int TMevraLoader::StoredKind(int index) const
+{
+    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
+    return descriptor ? descriptor->GetLostTypeKind() : -1;
+}
+
+bool TMevraLoader::AcceptsValue(int index)
+{
+    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
+    if (m_frames.empty() || !descriptor || descriptor->GetMatchedIndex() < 0 || !GetCurrentElement())
+        return false;
+    RecordFrame& frame = m_frames.back();
+    if (index <= frame.lastIndex)
+        return false;
+    frame.lastIndex = index;
+    return true;
+}
+
+std::string TMevraLoader::CurrentClassName() const
+{
+    const TMevraClass* entry = GetCurrentClass();
+    return entry ? entry->GetName() : std::string("?");
+}
+
+void TMevraLoader::ReportReferenceError(int index)
+{
+    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
+    PostTextMsg(tm_Protocol, "Loader Error: " + CurrentClassName() + " ClassProperty " +
+                                 (descriptor ? descriptor->GetName() : std::to_string(index)));
+}
+
+TElement* TMevraLoader::ReferToRecord(std::int32_t identifier)
+{
+    if (identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.size())
+        return nullptr;
+    m_recordFlags[static_cast<std::size_t>(identifier)] |= kReferenced;
+    return m_records[static_cast<std::size_t>(identifier)];
+}
+
+void TMevraLoader::DeferReference(int index, std::int32_t identifier)
+{
+    const RecordFrame* frame = Frame();
+    if (!frame)
+        return;
+    m_deferred.push_back({frame->record, frame->classNumber, index, identifier});
+}
+
+void TMevraLoader::BindInstance()
+{
+    if (m_instance)
+        m_instance->SetInstance(GetCurrentElement());
+}
+
+void TMevraLoader::SetPropertyValue(int index, const kernel::PropValue& value)
+{
+    TElement* element = GetCurrentElement();
+    TMevraClassProperty* descriptor = CurrentDescriptor(index);
+    if (!element || !descriptor || descriptor->GetMatchedIndex() < 0 || !descriptor->GetPropInfo())
+        return;
+    const kernel::PropInfo& info = *descriptor->GetPropInfo();
+    const std::string className = CurrentClassName();
+    // Only what the class stores comes from a file: commands and derived values are never set by loading.
+    if (info.storage == kernel::Storage::Never || !info.CanRead() || !info.CanWrite())
+    {
+        if (m_reported.insert(descriptor).second)
+            PostTextMsg(tm_Protocol, className + " property \"" + descriptor->GetName() + "\" is not stored!");
+        return;
+    }
+    const kernel::PropValue converted =
+        descriptor->GetTypeMishmash() ? ConvertValue(value, descriptor->GetLostTypeKind(), info.kind) : value;
+    if (std::holds_alternative<std::monostate>(converted))
+        return;
+    kernel::PropValue accepted = converted;
+    if (auto* ordinal = std::get_if<std::int64_t>(&accepted))
+    {
+        if (info.kind == kernel::tkSet)
+        {
+            const std::size_t members = info.identifiers.size();
+            const std::uint64_t mask = members >= 32 ? 0xFFFFFFFFu : ((std::uint64_t(1) << members) - 1);
+            *ordinal = static_cast<std::int64_t>(static_cast<std::uint64_t>(*ordinal) & mask);
+        }
+        else if (!FitsOrdinal(info, *ordinal))
+        {
+            PostTextMsg(tm_Protocol, "Loader Property Set Error: " + className + " " + descriptor->GetName());
+            return;
+        }
+    }
+    try
+    {
+        if (!kernel::WriteValue(*element, info, accepted))
+        {
+            if (std::holds_alternative<TElement*>(accepted))
+                ReportReferenceError(index);
+            else
+                PostTextMsg(tm_Protocol, "Loader Property Set Error: " + className + " " + descriptor->GetName());
+        }
+    }
+    catch (const std::exception&)
+    {
+        PostTextMsg(tm_Protocol, "Loader Property Set Error: " + className + " " + descriptor->GetName());
+    }
+}
+
+void TMevraLoader::AddChild(std::int32_t identifier)
+{
+    auto* entity = dynamic_cast<TEntity*>(GetCurrentElement());
+    if (!entity || identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.size())
+        return;
+    const auto at = static_cast<std::size_t>(identifier);
+    TElement* child = m_records[at];
+    // A record still being read is the current element or one holding it: making it a child would close a cycle
+    // of holders, which freeing could never end.
+    if (!child || !(m_recordFlags[at] & kComplete) || (m_recordFlags[at] & kTaken))
+        return;
+    try
+    {
+        entity->AddElement(child);
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    if (child->NoOwners())
+        m_recordFlags[at] |= kTaken;
+}
+
+TElement* TMevraLoader::TakeResult()
+{
+    if (m_records.empty())
+        return nullptr;
+    // The top-level list has been closed by now; its last two element records were kept for this.
+    const std::int32_t last = m_topLast;
+    const std::int32_t previous = m_topPrevious;
+    if (last < 0)
+        return nullptr;
+    TElement* element = m_records[static_cast<std::size_t>(last)];
+    if (!element || !element->Is<TYouShallNotPass>())
+        return element;
+    const auto at = static_cast<std::size_t>(last);
+    // A marker that something holds or refers to (a broken file) stays with the other elements read.
+    if (!(m_recordFlags[at] & (kTaken | kReferenced)) && element->NoOwners())
+    {
+        m_records[at] = nullptr;
+        m_container->RemoveElement(element);
+        kernel::Free(element);
+    }
+    return previous >= 0 ? m_records[static_cast<std::size_t>(previous)] : nullptr;
+}
+
+void TMevraLoader::ResolveDeferred()
+{
+    const std::vector<Deferred> deferred = std::exchange(m_deferred, {});
+    for (const Deferred& reference : deferred)
+    {
+        m_frames.push_back({reference.record, reference.classNumber, -1});
+        BindInstance();
+        TElement* target = ReferToRecord(reference.identifier);
+        if (!target)
+            ReportReferenceError(reference.index);
+        SetPropertyValue(reference.index, target);
+        m_frames.pop_back();
+    }
+    BindInstance();
+}
+
+void TMevraLoader::ClearBookkeeping()
+{
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_recordFlags.clear();
+    m_recordFlags.shrink_to_fit();
+    m_frames.clear();
+    m_lists.clear();
+    m_deferred.clear();
+    m_reported.clear();
+    m_topLast = -1;
+    m_topPrevious = -1;
+    if (m_instance)
+        m_instance->SetInstance(nullptr);
+}
+
+void TMevraLoader::Abandon() noexcept
+{
+    try
+    {
+        if (m_instance)
+            m_instance->SetInstance(nullptr);
+        if (m_container)
+        {
+            m_container->Clear();
+            kernel::Free(m_container);
+            m_container = nullptr;
+        }
+        std::vector<TElement*> read;
+        read.reserve(m_records.size());
+        for (TElement* element : m_records)
+            if (element)
+                read.push_back(element);
+        ClearBookkeeping();
+        SetOutput(nullptr);
+        kernel::DiscardElements(read);
+    }
+    catch (...)
+    {
+        // The reading error is what the caller must see; what could not be freed is lost.
+    }
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "kernel/PublishedProperties.h"
+#include "kernel/TTool.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class TMevraClass;
+class TMevraClassProperty;
+class TMevraClasses;
+class TMevraInstance;
+class TQuickEntity;
+
+/**
+ * The abstract reader of element trees: it fixes the order of the reading steps in virtual operations and keeps
+ * what the steps share, so that concrete readers (TStreamLoader: the object-model stream) supply the bytes and
+ * other readers override single steps.
+ *
+ * Class records bind each class of the file to a registered class by name (BeginClass); a class the registry does
+ * not know is read as TOwnerEntity, named after it with " ?", keeping its children. Every stored property name is
+ * matched with the class's property of that name (AddClassProperty): missing ones are lost, other kinds are
+ * converted where the text form allows it, and everything is reported as protocol lines (code 8).
+ *
+ * Element records create their element through the class's virtual constructor (BeginElement) and set stored
+ * values (SetPropertyValue). Safety: only registered classes are created, and only properties the class stores
+ * (with both accessors) are set, enumeration ordinals within their identifiers, sets within their members,
+ * references only to elements of the file of the declared class. While reading, kernel::IsLoadingModel() is true,
+ * so setters that would act outside the model only keep their values. A reference to a record that comes later
+ * in the file is set when the whole file has been read. Children (AddChild) are only elements whose records are
+ * complete, so a file cannot make an element own itself or an ancestor; an element that records no owners is
+ * taken by one entity only.
+ *
+ * `Output` is the element of the last top-level element record (before the end marker, which is freed); it
+ * belongs to the caller unless `ContainerEntity` is set, which then receives every element read. When reading
+ * fails, everything read so far is freed, `Output` stays null and the exception passes on.
+ *
+ * The file class list and the instance view are children of the tool. `_Container` lists the elements read
+ * (without owning them) and exists only during DoIt.
+ */
+class TMevraLoader : public TTool
+{
+    QUORDA_ELEMENT_CLASS(TMevraLoader)
+
+    // --- Virtual slots added by the reader, in slot order ---
+    /// Progress start with "Načítání modelu ze souboru " and the file name, over GetSourceSize.
+    virtual void StartReading();
+    /// Progress end.
+    virtual void EndReading();
+    /// Runs after every record; empty in the base.
+    virtual void RecordRead();
+    /// The size of the source in bytes; 0 in the base.
+    virtual std::int64_t GetSourceSize();
+    /// A new empty container, a new instance view, and CreateClassList.
+    virtual void CreateContainer();
+    /// Hands the elements read to ContainerEntity when it is set, then drops the container.
+    virtual void FinishContainer();
+    /// A new, empty file class list (replacing the last one).
+    virtual void CreateClassList();
+    /// Reads what precedes the records; nothing in the base.
+    virtual void ReadHeader();
+    /// Empty in the base.
+    virtual void AfterHeader();
+    /// Reads one class record; nothing in the base.
+    virtual void ReadClassRecord();
+    /// Appends the file class entry for the class of that name (the next class number).
+    virtual void BeginClass(const std::string& className);
+    /// Appends a stored property of the last class begun and matches it with the bound class's properties.
+    virtual void AddClassProperty(const std::string& name, std::int32_t kind);
+    /// Reads all records; nothing in the base.
+    virtual void ReadRecords();
+    /// Starts the record of an element of the class with that number: creates the element (none for a number
+    /// without class, or a class that cannot be instantiated, with a protocol line) and makes it current.
+    virtual void BeginElement(std::int32_t classNumber);
+    /// Reads the current record's values; nothing in the base.
+    virtual void ReadPropertyValues();
+    /// Sets the value stored for property `index` of the current class entry on the current element, converted
+    /// to the class's kind when the kinds differ; a value the property cannot take is dropped with a protocol line.
+    virtual void SetPropertyValue(int index, const kernel::PropValue& value);
+    /// Reads the current record's child list; nothing in the base.
+    virtual void ReadChildren();
+    /// Adds the element of the record with that identifier as a child of the current element (silently nothing
+    /// when it cannot be added).
+    virtual void AddChild(std::int32_t identifier);
+
+    // --- Overrides ---
+    /// StartReading; CreateContainer; ReadHeader, AfterHeader, ReadRecords; the result; FinishContainer;
+    /// EndReading.
+    void DoIt() override;
+    /// "FileName" for 0, "ContainerEntity" for any other number.
+    std::string NumberToPropertyName(int number) override;
+
+    // --- Published accessors ---
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(const std::string& fileName) { m_fileName = fileName; }
+    /// Held as a checked handle: an entity freed meanwhile reads as none.
+    TEntity* GetContainerEntity() const;
+    void SetContainerEntity(TEntity* entity);
+    TQuickEntity* GetContainer() const { return m_container; }
+
+    // --- State the steps work on ---
+    /// The element whose record is being read; null outside a record or when the record creates nothing.
+    TElement* GetCurrentElement() const;
+    /// The file class entry of the current record; null when its class number has none.
+    TMevraClass* GetCurrentClass() const;
+    TMevraClasses* GetFileClasses() const { return m_fileClasses; }
+    TMevraInstance* GetInstanceView() const { return m_instance; }
+    /// The identifier of the element record read last.
+    std::int32_t GetLastIdentifier() const { return m_lastIdentifier; }
+    /// The properties of the class record being read so far.
+    int GetClassPropertyCount() const { return m_classPropertyCount; }
+
+protected:
+    /// The file class entry with that number; null when there is none.
+    TMevraClass* FileClass(std::int32_t number) const;
+    /// The number of class records read.
+    int FileClassCount() const { return static_cast<int>(m_classes.size()); }
+    /// The number of properties all class records read have listed.
+    int DescriptorCount() const { return m_descriptorCount; }
+    /// Descriptor `index` of the current class entry; null when there is none.
+    TMevraClassProperty* CurrentDescriptor(int index) const;
+    /// The kind the file stores for descriptor `index` of the current class entry; −1 when there is none.
+    int StoredKind(int index) const;
+    /// Whether a value read for descriptor `index` of the current record could be set: the record has an element,
+    /// the property was matched, and `index` follows the indices set before in this record (a repeated index is
+    /// dropped, so no setter replaces a value it was given from the file).
+    bool AcceptsValue(int index);
+    /// The number of element records begun so far; identifiers below it name records already begun.
+    std::int32_t RecordCount() const { return static_cast<std::int32_t>(m_records.size()); }
+    /// The element of the record with that identifier (null when the record created none); marks it referenced.
+    TElement* ReferToRecord(std::int32_t identifier);
+    /// A reference to a record not yet read: property `index` of the current element is set when the whole file
+    /// has been read.
+    void DeferReference(int index, std::int32_t identifier);
+    /// Ends the current element record (its identifier as read).
+    void EndElement(std::int32_t identifier);
+    /// A list of records begins (the top-level one or a nested one).
+    void BeginRecordList();
+    /// The list of records ends: the element of its last element record (null when it has none).
+    TElement* EndRecordList();
+    /// How many lists of records are open.
+    int RecordListDepth() const { return static_cast<int>(m_lists.size()); }
+    /// "Loader Error: " + class + " ClassProperty " + property (of the current class entry).
+    void ReportReferenceError(int index);
+    /// The name of the current class entry as protocol lines give it.
+    std::string CurrentClassName() const;
+
+private:
+    struct FileClassInfo
+    {
+        TMevraClass* entry = nullptr;
+        std::vector<TMevraClassProperty*> descriptors;
+    };
+    struct RecordFrame
+    {
+        std::int32_t record = -1; ///< position in m_records
+        std::int32_t classNumber = -1;
+        int lastIndex = -1; ///< the last property index accepted
+    };
+    struct RecordList
+    {
+        std::int32_t last = -1;     ///< the last element record completed in this list
+        std::int32_t previous = -1; ///< the one before it
+    };
+    struct Deferred
+    {
+        std::int32_t record;
+        std::int32_t classNumber;
+        int index;
+        std::int32_t identifier;
+    };
+
+    const RecordFrame* Frame() const { return m_frames.empty() ? nullptr : &m_frames.back(); }
+    const FileClassInfo* FrameClass(const RecordFrame* frame) const;
+    TElement* FrameElement(const RecordFrame* frame) const;
+    void BindInstance();
+    /// The output: the last top-level element record's element, the end marker taken out and freed.
+    TElement* TakeResult();
+    void ResolveDeferred();
+    /// Frees everything read (a load that failed) and empties the bookkeeping.
+    void Abandon() noexcept;
+    void ClearBookkeeping();
+
+    std::string m_fileName;
+    std::int32_t m_containerEntity = 0; ///< handle
+    TQuickEntity* m_container = nullptr;
+    TMevraClasses* m_fileClasses = nullptr;
+    TMevraInstance* m_instance = nullptr;
+    std::int32_t m_lastIdentifier = -1;
+    int m_classPropertyCount = 0;
+    int m_descriptorCount = 0;
+
+    std::vector<FileClassInfo> m_classes;    ///< by class number
+    std::vector<TElement*> m_records;        ///< by identifier (position): null where a record created nothing
+    std::vector<std::uint8_t> m_recordFlags; ///< by position: complete, taken, referenced
+    std::vector<RecordFrame> m_frames;       ///< the element records open, outermost first
+    std::vector<RecordList> m_lists;         ///< the record lists open, outermost first
+    std::vector<Deferred> m_deferred;
+    std::int32_t m_topLast = -1;                               ///< the last element record of the top-level list
+    std::int32_t m_topPrevious = -1;                           ///< the one before it
+    std::unordered_set<const TMevraClassProperty*> m_reported; ///< descriptors already reported at a value
+};

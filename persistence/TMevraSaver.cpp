@@ -1,0 +1,491 @@
+#include "persistence/TMevraSaver.h"
+
+#include "kernel/MainThread.h"
+#include "kernel/TEntity.h"
+#include "kernel/TMevraClasses.h"
+#include "persistence/ObjectStreamFormat.h"
+#include "platform/Application.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr kernel::PropInfo kMevraSaverProperties[] = {
+    kernel::Property<&TMevraSaver::GetFileName, &TMevraSaver::SetFileName>("FileName"),
+    kernel::Property<&TMevraSaver::GetNoGandalf, &TMevraSaver::SetNoGandalf>("NoGandalf"),
+};
+
+// Elements that wait for their record carry an ID at or below this mark: below every visit mark (−31999..−3),
+// below −1 and −2, so no ID an element had before the save can pass for one (and the number is checked against
+// the writer's own list anyway).
+constexpr std::int64_t kPendingBase = -40000;
+
+constexpr int kProgressStep = 500;
+constexpr int kProgressThreshold = 500;
+
+/// The element as an entity, or null. The class chain answers this faster than a cross-library dynamic_cast.
+TEntity* AsEntity(TElement* element)
+{
+    return element && element->Is<TEntity>() ? static_cast<TEntity*>(element) : nullptr;
+}
+
+bool HasChildren(TElement& element)
+{
+    const TEntity* entity = AsEntity(&element);
+    if (!entity)
+        return false;
+    for (int i = 0; i < entity->ElementsCount(); ++i)
+        if (entity->Get(i))
+            return true;
+    return false;
+}
+
+/// A property value as the writer takes it from the element, before anything is written.
+struct ReadProperty
+{
+    enum class Kind
+    {
+        Nothing,
+        Integer,
+        Char,
+        Float,
+        Text,
+        Element,
+        BrokenElement,
+    } kind = Kind::Nothing;
+    std::int64_t ordinal = 0;
+    double real = 0.0;
+    std::string text;
+    TElement* element = nullptr;
+};
+
+ReadProperty ReadStoredValue(TElement& element, const kernel::PropInfo& info)
+{
+    ReadProperty value;
+    if (!kernel::IsStoredProp(element, info))
+        return value;
+    switch (info.kind)
+    {
+    case kernel::tkInteger:
+    case kernel::tkEnumeration:
+    case kernel::tkSet:
+        value.ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
+        // A property that declares a non-zero default gets that value from its constructor, so its 0 must be
+        // written too or it would come back as the default.
+        if (value.ordinal != 0 || (info.hasDefault && info.defaultValue != 0))
+            value.kind = ReadProperty::Kind::Integer;
+        break;
+    case kernel::tkChar:
+        value.ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
+        value.kind = ReadProperty::Kind::Char;
+        break;
+    case kernel::tkFloat:
+        value.real = info.getFloat ? info.getFloat(element) : 0.0;
+        if (value.real != 0.0 || value.real != value.real)
+            value.kind = ReadProperty::Kind::Float;
+        break;
+    case kernel::tkString:
+    case kernel::tkLString:
+        if (info.getString)
+            value.text = info.getString(element);
+        if (!value.text.empty())
+            value.kind = ReadProperty::Kind::Text;
+        break;
+    case kernel::tkClass:
+        try
+        {
+            value.element = info.getElement ? info.getElement(element) : nullptr;
+        }
+        catch (const std::exception&)
+        {
+            value.kind = ReadProperty::Kind::BrokenElement;
+            break;
+        }
+        if (value.element)
+            value.kind = ReadProperty::Kind::Element;
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TMevraSaver, TRecursor, kMevraSaverProperties);
+
+// --- TMevraSaver ---
+
+void TMevraSaver::Create()
+{
+    TRecursor::Create();
+    m_comment = persistence::kNoComment;
+}
+
+void TMevraSaver::DoIt()
+{
+    if (m_instance)
+        FreeElement(m_instance);
+    m_instance = kernel::NewElement<TMevraInstance>();
+    AddElement(m_instance);
+    TElement* input = GetInput();
+    if (!input)
+        return;
+    ClearNumbering();
+    StartSaveProgress();
+    try
+    {
+        PrepareClasses();
+        NumberTree(input);
+        WriteHeader();
+        TRecursor::DoIt();
+        if (!m_noGandalf)
+        {
+            kernel::ElementPtr<TYouShallNotPass> marker(kernel::NewElement<TYouShallNotPass>());
+            marker->SetID(GetBaseID());
+            Process(marker.get());
+            if (!m_written.empty() && m_written.back() == marker.get())
+                m_written.back() = nullptr; // gone with the marker: no later look-up may match its address
+        }
+    }
+    catch (...)
+    {
+        m_current = nullptr;
+        m_instance->SetInstance(nullptr);
+        EndProgress();
+        throw;
+    }
+    m_current = nullptr;
+    m_instance->SetInstance(nullptr);
+    EndProgress();
+}
+
+void TMevraSaver::StartSaveProgress()
+{
+    // Counting walks the whole tree: only worth it when a progress display can open.
+    TEntity* entity = AsEntity(GetInput());
+    if (!entity || GetNoProgress() || !kernel::IsMainThread())
+        return;
+    const int count = entity->WholeCount();
+    if (count > kProgressThreshold)
+        StartProgress("Ukládání modelu do souboru " + m_fileName + " -celkem " + std::to_string(count) + " Elementů", 0,
+                      count);
+}
+
+void TMevraSaver::PrepareClasses()
+{
+    GetInput()->ResetID();
+    if (m_fileClasses)
+        FreeElement(m_fileClasses);
+    m_fileClasses = kernel::NewElement<TMevraClasses>();
+    AddElement(m_fileClasses);
+    m_classEntries.clear();
+    m_currentClass = nullptr;
+    m_currentClassType = nullptr;
+    m_currentClassNumber = -1;
+}
+
+void TMevraSaver::ClearNumbering()
+{
+    m_written.clear();
+    m_written.shrink_to_fit();
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    m_pendingIdentifier.clear();
+    m_pendingIdentifier.shrink_to_fit();
+    m_open.clear();
+    m_nesting = 0;
+}
+
+std::int32_t TMevraSaver::AddPending(TElement* element)
+{
+    const auto number = static_cast<std::int32_t>(m_pending.size());
+    m_pending.push_back(element);
+    m_pendingIdentifier.push_back(-1);
+    element->SetID(static_cast<std::int32_t>(kPendingBase - number));
+    return number;
+}
+
+void TMevraSaver::NumberTree(TElement* input)
+{
+    AddPending(input);
+    TEntity* root = AsEntity(input);
+    if (!root || GetNotInside())
+        return;
+    // Iterative, so a deep tree cannot exhaust the stack here; each element is numbered once however often it
+    // is listed.
+    std::vector<std::pair<TEntity*, int>> stack{{root, 0}};
+    while (!stack.empty())
+    {
+        TEntity* entity = stack.back().first;
+        const int index = stack.back().second++;
+        if (index >= entity->ElementsCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        TElement* child = entity->Get(index);
+        if (!child || PendingNumber(child) >= 0)
+            continue;
+        AddPending(child);
+        if (TEntity* childEntity = AsEntity(child))
+            stack.emplace_back(childEntity, 0);
+    }
+}
+
+std::int32_t TMevraSaver::WrittenIdentifier(const TElement* element) const
+{
+    if (!element)
+        return -1;
+    const std::int32_t id = element->GetID();
+    if (id < 0 || static_cast<std::size_t>(id) >= m_written.size() ||
+        m_written[static_cast<std::size_t>(id)] != element)
+        return -1;
+    return id;
+}
+
+std::int32_t TMevraSaver::PendingNumber(const TElement* element) const
+{
+    if (!element)
+        return -1;
+    const std::int64_t number = kPendingBase - element->GetID();
+    if (number < 0 || static_cast<std::uint64_t>(number) >= m_pending.size() ||
+        m_pending[static_cast<std::size_t>(number)] != element)
+        return -1;
+    return static_cast<std::int32_t>(number);
+}
+
+std::int32_t TMevraSaver::IdentifierOfPending(std::int32_t number) const
+{
+    if (number < 0 || static_cast<std::size_t>(number) >= m_pendingIdentifier.size())
+        return -1;
+    return m_pendingIdentifier[static_cast<std::size_t>(number)];
+}
+
+TMevraSaver::ReferenceKind TMevraSaver::ClassifyReference(const TElement* element) const
+{
+    if (!element)
+        return ReferenceKind::Nil;
+    if (WrittenIdentifier(element) >= 0)
+        return ReferenceKind::Written;
+    if (PendingNumber(element) >= 0)
+        return ReferenceKind::Later;
+    return ReferenceKind::Nested;
+}
+
+void TMevraSaver::GoInside(TElement* element)
+{
+    TEntity* entity = AsEntity(element);
+    if (!entity || entity->ElementsCount() == 0)
+        return; // nothing to walk
+
+    // An entity met inside a nested walk gets a number too: a reference to it from below then waits for its
+    // record instead of nesting it a second time inside its own subtree.
+    if (m_nesting > 0 && WrittenIdentifier(entity) < 0 && PendingNumber(entity) < 0)
+        AddPending(entity);
+    const bool opened = m_open.insert(entity).second;
+    try
+    {
+        TRecursor::GoInside(element);
+    }
+    catch (...)
+    {
+        if (opened)
+            m_open.erase(entity);
+        throw;
+    }
+    if (opened)
+        m_open.erase(entity);
+}
+
+bool TMevraSaver::QGoInside(TElement* element)
+{
+    return element && element->Is<TEntity>();
+}
+
+bool TMevraSaver::QProcessAfter(TElement*)
+{
+    return true;
+}
+
+void TMevraSaver::Process(TElement* element)
+{
+    // Written already (a shared element met again), or its own children are still being walked (a tree that
+    // holds itself): the record is where the element's own walk ends.
+    if (!element || WrittenIdentifier(element) >= 0 || m_open.contains(element))
+        return;
+    const std::int32_t pending = PendingNumber(element);
+    const std::int32_t id = GetWriteIndex();
+    element->SetID(id);
+    m_written.push_back(element);
+    if (pending >= 0)
+        m_pendingIdentifier[static_cast<std::size_t>(pending)] = id;
+    if ((id + 1) % kProgressStep == 0)
+    {
+        SetProgress(id + 1);
+        SetProgressText("Uloženo " + std::to_string(id + 1) + " elementů");
+        platform::App().ProcessMessages();
+    }
+    m_current = element;
+    m_instance->SetInstance(element);
+    if (!EnsureClass())
+        WriteClassRecord();
+    WriteElementHead();
+    WritePropertyValues();
+    WriteChildren(HasChildren(*element));
+}
+
+bool TMevraSaver::EnsureClass()
+{
+    const kernel::ElementClass* cls = &m_current->ClassType();
+    if (cls == m_currentClassType)
+        return true;
+    if (auto found = m_classEntries.find(cls); found != m_classEntries.end())
+    {
+        m_currentClassType = cls;
+        m_currentClass = found->second.entry;
+        m_currentClassNumber = found->second.number;
+        return true;
+    }
+    if (!GetMevraClass(cls->name))
+    {
+        PostTextMsg(tm_Protocol, std::string(cls->name) + " - Unknown class !");
+        RegisterMevraClass(*cls);
+    }
+    auto* entry = kernel::NewElement<TMevraClass>();
+    entry->SetElementClass(cls);
+    const auto number = static_cast<std::int32_t>(m_classEntries.size());
+    m_fileClasses->AddMevraClass(entry);
+    entry->SetID(number);
+    m_classEntries.emplace(cls, FileClass{entry, number});
+    m_currentClassType = cls;
+    m_currentClass = entry;
+    m_currentClassNumber = number;
+    return false;
+}
+
+void TMevraSaver::WritePropertyValues()
+{
+    const kernel::PropertyList& list = kernel::PropertiesOf(m_current->ClassType());
+    int index = 0;
+    for (const kernel::PropInfo* info : list.All())
+        WriteOneProperty(*m_current, *info, index++);
+    m_propertyIndex = -1;
+}
+
+void TMevraSaver::WriteOneProperty(TElement& element, const kernel::PropInfo& info, int index)
+{
+    if (info.storage == kernel::Storage::Never || !info.CanRead() || !info.CanWrite())
+        return;
+    ReadProperty value;
+    try
+    {
+        value = ReadStoredValue(element, info);
+    }
+    catch (const std::exception&)
+    {
+        // A getter that fails must not cost the whole file: the property keeps its constructor value on loading.
+        PostTextMsg(tm_Protocol,
+                    element.ClassName() + " property \"" + info.name + "\" read error: " + element.GetName());
+        return;
+    }
+    m_propertyIndex = index;
+    switch (value.kind)
+    {
+    case ReadProperty::Kind::Nothing:
+        break;
+    case ReadProperty::Kind::Integer:
+        // Unsigned 32-bit values go out as the signed integer of the same bits and read back into the type.
+        WriteIntegerValue(static_cast<std::int32_t>(value.ordinal));
+        break;
+    case ReadProperty::Kind::Char:
+        WriteCharValue(static_cast<char32_t>(value.ordinal));
+        break;
+    case ReadProperty::Kind::Float:
+        WriteFloatValue(value.real);
+        break;
+    case ReadProperty::Kind::Text:
+        WriteStringValue(value.text);
+        break;
+    case ReadProperty::Kind::Element:
+        WriteElementValue(value.element);
+        break;
+    case ReadProperty::Kind::BrokenElement:
+        WriteIntegerValue(persistence::kNilReference);
+        break;
+    }
+}
+
+void TMevraSaver::WriteNested(TElement* element)
+{
+    AddPending(element);
+    TElement* const current = m_current;
+    const int propertyIndex = m_propertyIndex;
+    TMevraClass* const currentClass = m_currentClass;
+    const kernel::ElementClass* const currentClassType = m_currentClassType;
+    const std::int32_t currentClassNumber = m_currentClassNumber;
+    auto restore = [&] {
+        --m_nesting;
+        m_current = current;
+        m_propertyIndex = propertyIndex;
+        m_currentClass = currentClass;
+        m_currentClassType = currentClassType;
+        m_currentClassNumber = currentClassNumber;
+        m_instance->SetInstance(current);
+    };
+    ++m_nesting;
+    try
+    {
+        Visit(element);
+    }
+    catch (...)
+    {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+std::string TMevraSaver::NumberToPropertyName(int)
+{
+    return "FileName";
+}
+
+void TMevraSaver::WriteHeader()
+{
+}
+
+void TMevraSaver::WriteClassRecord()
+{
+}
+
+void TMevraSaver::WriteElementHead()
+{
+}
+
+void TMevraSaver::WriteChildren(bool)
+{
+}
+
+void TMevraSaver::WriteIntegerValue(std::int32_t)
+{
+}
+
+void TMevraSaver::WriteCharValue(char32_t)
+{
+}
+
+void TMevraSaver::WriteFloatValue(double)
+{
+}
+
+void TMevraSaver::WriteStringValue(const std::string&)
+{
+}
+
+void TMevraSaver::WriteElementValue(TElement*)
+{
+}

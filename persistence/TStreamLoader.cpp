@@ -1,0 +1,347 @@
+#include "persistence/TStreamLoader.h"
+
+#include "kernel/ComponentRecords.h"
+#include "kernel/LoadingScope.h"
+#include "kernel/StreamErrors.h"
+#include "kernel/TextFileLines.h"
+#include "persistence/ObjectStreamFormat.h"
+#include "persistence/TLoader.h"
+#include "platform/Application.h"
+#include "platform/FileSystem.h"
+#include "platform/Services.h"
+#include "platform/StreamError.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Progress is reported, and the message queue pumped, after every so many bytes read.
+constexpr std::uint64_t kProgressBytes = 64 * 1024;
+
+std::int32_t ClampToInt32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool IsIntegerTag(platform::ValueType tag)
+{
+    using platform::ValueType;
+    return tag == ValueType::vaInt8 || tag == ValueType::vaInt16 || tag == ValueType::vaInt32 ||
+           tag == ValueType::vaInt64 || tag == ValueType::vaQWord;
+}
+
+bool IsTextTag(platform::ValueType tag)
+{
+    using platform::ValueType;
+    return tag == ValueType::vaString || tag == ValueType::vaLString || tag == ValueType::vaUTF8String ||
+           tag == ValueType::vaWString || tag == ValueType::vaUString;
+}
+
+bool IsFloatTag(platform::ValueType tag)
+{
+    return tag == platform::ValueType::vaExtended || tag == platform::ValueType::vaSingle || IsIntegerTag(tag);
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TStreamLoader, TMevraLoader);
+QUORDA_DEFINE_ELEMENT_CLASS(TLoad, TStreamLoader);
+
+void TStreamLoader::DoIt()
+{
+    const std::string fileName = GetFileName();
+    if (fileName.empty())
+        throw EBadStreamName::ForFile(fileName);
+    if (!platform::FileExists(kernel::ResolveStoredPath(fileName)))
+        throw EBadStream::MissingFile(fileName);
+    std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
+    if (!bytes)
+        throw EBadStream("Soubor " + fileName + " nelze přečíst!");
+    const std::string_view signature = std::string_view(*bytes).substr(0, 4);
+    if (signature == persistence::kComponentSignature)
+    {
+        bytes.reset();
+        LoadComponentStream();
+        return;
+    }
+    if (signature != persistence::kMevraSignature)
+        throw EBadStream::UnknownFileType(fileName);
+    m_size = static_cast<std::int64_t>(bytes->size());
+    m_lastProgress = 0;
+    m_stream = std::make_unique<std::istringstream>(std::move(*bytes));
+    try
+    {
+        m_reader = std::make_unique<platform::ComponentReader>(*m_stream, platform::CodePage::Windows1250);
+        m_reader->ReadSignature(persistence::kMevraSignature);
+        TMevraLoader::DoIt();
+    }
+    catch (const platform::StreamError& error)
+    {
+        Close();
+        throw EBadStream(fileName + ": " + error.what());
+    }
+    catch (...)
+    {
+        Close();
+        throw;
+    }
+    Close();
+}
+
+void TStreamLoader::Close()
+{
+    m_reader.reset();
+    m_stream.reset();
+}
+
+void TStreamLoader::LoadComponentStream()
+{
+    kernel::ElementPtr<TLoader> loader(kernel::NewElement<TLoader>());
+    loader->SetName(GetFileName());
+    loader->DoIt();
+    SetOutput(loader->GetOutput());
+}
+
+std::int64_t TStreamLoader::GetSourceSize()
+{
+    return m_size;
+}
+
+void TStreamLoader::RecordRead()
+{
+    const std::uint64_t position = m_reader->Position();
+    if (position < m_lastProgress + kProgressBytes)
+        return;
+    m_lastProgress = position;
+    // Handlers run by the pump act as usual: they are not part of the load.
+    kernel::ScopedModelLoadPause pause;
+    SetProgress(ClampToInt32(static_cast<std::int64_t>(position)));
+    SetProgressText(std::to_string(position) + " bytů z celkových " + std::to_string(m_size));
+    platform::App().ProcessMessages();
+}
+
+void TStreamLoader::ReadHeader()
+{
+    m_reader->ReadString();
+    m_reader->ReadString();
+    m_reader->ReadString();
+}
+
+void TStreamLoader::ReadClassRecord()
+{
+    const std::string name = m_reader->ReadString();
+    m_reader->ReadInteger(); // the class number: class records are numbered by their order
+    BeginClass(name);
+    ReadClassProperties();
+}
+
+void TStreamLoader::ReadClassProperties()
+{
+    m_reader->ReadListBegin();
+    int count = 0;
+    while (!m_reader->EndOfList())
+    {
+        if (++count > persistence::kMaxClassProperties)
+            throw platform::StreamError("A class record lists more than " +
+                                            std::to_string(persistence::kMaxClassProperties) + " properties",
+                                        m_reader->Position());
+        if (DescriptorCount() >= persistence::kMaxPropertyDescriptors)
+            throw platform::StreamError("The class records list more than " +
+                                            std::to_string(persistence::kMaxPropertyDescriptors) + " properties",
+                                        m_reader->Position());
+        const std::string name = m_reader->ReadString();
+        const std::int32_t kind = m_reader->ReadInteger();
+        AddClassProperty(name, kind);
+    }
+    m_reader->ReadListEnd();
+}
+
+void TStreamLoader::ReadRecords()
+{
+    ReadRecordList();
+}
+
+TElement* TStreamLoader::ReadRecordList()
+{
+    if (RecordListDepth() > persistence::kMaxNesting)
+        throw platform::StreamError(
+            "Records nested in more than " + std::to_string(persistence::kMaxNesting) + " lists", m_reader->Position());
+    BeginRecordList();
+    m_reader->ReadListBegin();
+    while (!m_reader->EndOfList())
+    {
+        const std::int32_t first = m_reader->ReadInteger();
+        if (first == persistence::kClassRecordMark)
+        {
+            if (FileClassCount() >= persistence::kMaxClassRecords)
+                throw platform::StreamError("More than " + std::to_string(persistence::kMaxClassRecords) +
+                                                " class records",
+                                            m_reader->Position());
+            ReadClassRecord();
+        }
+        else
+        {
+            BeginElement(first);
+            const std::int32_t identifier = m_reader->ReadInteger();
+            ReadPropertyValues();
+            ReadChildren();
+            EndElement(identifier);
+        }
+        RecordRead();
+    }
+    m_reader->ReadListEnd();
+    return EndRecordList();
+}
+
+void TStreamLoader::ReadPropertyValues()
+{
+    m_reader->ReadListBegin();
+    while (!m_reader->EndOfList())
+    {
+        const std::int32_t index = m_reader->ReadInteger();
+        const int storedKind = StoredKind(index);
+        if (storedKind < 0 && GetCurrentClass())
+            ReportReferenceError(index);
+        const bool wanted = AcceptsValue(index);
+        Value value = ReadValue(storedKind, index, wanted);
+        if (!wanted)
+            continue;
+        if (value.state == Value::State::Ready)
+            SetPropertyValue(index, value.value);
+        else if (value.state == Value::State::Deferred)
+            DeferReference(index, value.identifier);
+    }
+    m_reader->ReadListEnd();
+}
+
+TStreamLoader::Value TStreamLoader::ReadValue(int storedKind, int index, bool wanted)
+{
+    using platform::ValueType;
+    const ValueType tag = m_reader->NextValue();
+    Value value;
+    switch (storedKind)
+    {
+    case kernel::tkInteger:
+    case kernel::tkEnumeration:
+    case kernel::tkSet:
+        if (!IsIntegerTag(tag))
+            break;
+        value.value = m_reader->ReadInt64();
+        value.state = Value::State::Ready;
+        return value;
+    case kernel::tkChar: {
+        if (!IsTextTag(tag))
+            break;
+        const std::string text = m_reader->ReadString();
+        std::size_t at = 0;
+        const char32_t character = text.empty() ? 0 : platform::DecodeUtf8(text, at);
+        if (text.empty() || at != text.size())
+        {
+            if (wanted)
+                ReportReferenceError(index);
+            return value;
+        }
+        value.value = static_cast<std::int64_t>(character);
+        value.state = Value::State::Ready;
+        return value;
+    }
+    case kernel::tkFloat:
+        if (!IsFloatTag(tag))
+            break;
+        value.value = m_reader->ReadFloat();
+        value.state = Value::State::Ready;
+        return value;
+    case kernel::tkString:
+    case kernel::tkLString:
+        if (!IsTextTag(tag))
+            break;
+        value.value = m_reader->ReadString();
+        value.state = Value::State::Ready;
+        return value;
+    case kernel::tkClass:
+        if (!IsIntegerTag(tag))
+            break;
+        return ReadReference(index, wanted);
+    default:
+        break;
+    }
+    // A kind that is never written, or a value whose tag does not fit the kind: read past it and drop it.
+    if (wanted)
+        ReportReferenceError(index);
+    SkipValue();
+    return value;
+}
+
+TStreamLoader::Value TStreamLoader::ReadReference(int index, bool wanted)
+{
+    Value value;
+    const std::int64_t number = m_reader->ReadInt64();
+    if (number == persistence::kNilReference)
+    {
+        value.value = static_cast<TElement*>(nullptr);
+        value.state = Value::State::Ready;
+        return value;
+    }
+    if (number == persistence::kNestedReference && !m_reader->EndOfList() &&
+        m_reader->NextValue() == platform::ValueType::vaList)
+    {
+        // The nested records are read whether or not the value is wanted: their elements count in the numbering.
+        TElement* element = ReadRecordList();
+        if (!element && wanted)
+            ReportReferenceError(index);
+        value.value = element;
+        value.state = Value::State::Ready;
+        return value;
+    }
+    if (number >= 0 && number <= std::numeric_limits<std::int32_t>::max())
+    {
+        const auto identifier = static_cast<std::int32_t>(number);
+        if (identifier >= RecordCount())
+        {
+            value.identifier = identifier;
+            value.state = Value::State::Deferred;
+            return value;
+        }
+        if (TElement* element = wanted ? ReferToRecord(identifier) : nullptr)
+        {
+            value.value = element;
+            value.state = Value::State::Ready;
+            return value;
+        }
+    }
+    // The mark of a reference its writer could not resolve, or a record that created nothing: the property is
+    // set to none, as a reader of the older files did.
+    if (wanted)
+        ReportReferenceError(index);
+    value.value = static_cast<TElement*>(nullptr);
+    value.state = Value::State::Ready;
+    return value;
+}
+
+void TStreamLoader::SkipValue()
+{
+    if (IsIntegerTag(m_reader->NextValue()))
+    {
+        const std::int64_t number = m_reader->ReadInt64();
+        if (number == persistence::kNestedReference && !m_reader->EndOfList() &&
+            m_reader->NextValue() == platform::ValueType::vaList)
+            ReadRecordList();
+        return;
+    }
+    m_reader->SkipValue();
+}
+
+void TStreamLoader::ReadChildren()
+{
+    if (m_reader->ReadInteger() == persistence::kNoChildren)
+        return;
+    m_reader->ReadListBegin();
+    while (!m_reader->EndOfList())
+        AddChild(m_reader->ReadInteger());
+    m_reader->ReadListEnd();
+}

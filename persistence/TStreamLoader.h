@@ -1,0 +1,78 @@
+#pragma once
+
+#include "persistence/TMevraLoader.h"
+#include "platform/ComponentStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+
+/**
+ * The reader of element tree files: `FileName` names the file. An object-model stream ("MEV0") is read by the
+ * steps of TMevraLoader; a component stream ("TPF0") is handed to TLoader (LoadComponentStream). A missing file,
+ * an empty name or another signature raise EBadStream or EBadStreamName; a broken or truncated object-model
+ * stream raises EBadStream with the byte position (nothing read is kept).
+ *
+ * The file is read into memory whole; every count and length it claims is checked against what it holds, class
+ * records and properties are bounded in number, and nested record lists in depth.
+ */
+class TStreamLoader : public TMevraLoader
+{
+    QUORDA_ELEMENT_CLASS(TStreamLoader)
+
+    // --- Virtual slot added, after those of TMevraLoader ---
+    /// Reads the file with a TLoader and takes its Output.
+    virtual void LoadComponentStream();
+
+    // --- Overrides ---
+    void DoIt() override;
+    /// Progress with the bytes read, every 64 KiB (the message queue is pumped then).
+    void RecordRead() override;
+    std::int64_t GetSourceSize() override;
+    /// The application tag, the version and the comment (read and ignored).
+    void ReadHeader() override;
+    /// The class name and number, BeginClass, then ReadClassProperties.
+    void ReadClassRecord() override;
+    void ReadRecords() override;
+    void ReadPropertyValues() override;
+    void ReadChildren() override;
+
+protected:
+    /// The reader of the stream; valid during DoIt.
+    platform::ComponentReader& Reader() { return *m_reader; }
+    /// The list of property names and kinds of a class record, each handed to AddClassProperty.
+    void ReadClassProperties();
+    /// One list of records, begin to end; the element of its last element record.
+    TElement* ReadRecordList();
+
+private:
+    struct Value
+    {
+        enum class State
+        {
+            Dropped,  ///< nothing to set
+            Ready,    ///< `value` holds it
+            Deferred, ///< a reference to `identifier`, a record still to come
+        } state = State::Dropped;
+        kernel::PropValue value;
+        std::int32_t identifier = -1;
+    };
+
+    /// Reads one value stored with kind `storedKind`, always to its end (nested record lists included).
+    Value ReadValue(int storedKind, int index, bool wanted);
+    Value ReadReference(int index, bool wanted);
+    /// Reads a value whose kind is unknown or whose tag does not fit its kind.
+    void SkipValue();
+    void Close();
+
+    std::unique_ptr<std::istringstream> m_stream;
+    std::unique_ptr<platform::ComponentReader> m_reader;
+    std::int64_t m_size = 0;
+    std::uint64_t m_lastProgress = 0;
+};
+
+/** The element tree reader under the name that scripts and the main tool create. */
+class TLoad : public TStreamLoader
+{
+    QUORDA_ELEMENT_CLASS(TLoad)
+};
