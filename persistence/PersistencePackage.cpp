@@ -5,6 +5,7 @@
 #include "persistence/TLoader.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
+#include "persistence/XmlRegistration.h"
 
 void Persistence_Initialize()
 {
@@ -18,4 +19,5 @@ void Persistence_Initialize()
     RegisterMevraClass(TLoad::StaticClass());
     RegisterMevraClass(TSaver::StaticClass());
     RegisterMevraClass(TSave::StaticClass());
+    RegisterXmlClasses();
 }

@@ -1,0 +1,231 @@
+// Writing and reading an XML file of 1,000,000 elements: our writer (TXMLSave of a node tree) beside libxml2's
+// xmlTextWriter, and our reader (TXMLLoad building the node tree, and the event parser alone) beside libxml2's
+// streaming xmlTextReader and `xmllint --stream --noout`. Every side reads the same file, written in
+// Windows-1250 with Czech texts, so each pays for the code page.
+
+#include "kernel/TStringListElement.h"
+#include "persistence/TXMLLoader.h"
+#include "persistence/TXMLLoaderParser.h"
+#include "persistence/TXMLNode.h"
+#include "persistence/TXMLSaver.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/xmlreader.h>
+#include <libxml/xmlwriter.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kElements = 1'000'000;
+constexpr const char* kText = "Smrk ztepilý, borovice lesní";
+
+std::string KodOf(int i)
+{
+    return std::to_string(i % 9000 + 1) + "a";
+}
+
+/** A scratch folder for the files of the run, with the node tree every writer writes. */
+class Workspace
+{
+public:
+    Workspace()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorda-bench-xml-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        m_folder = pattern;
+        m_tree = kernel::NewElement<TXML_FileElement>();
+        m_tree->SetHeader("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
+        auto* root = kernel::NewElement<TXML_NodeElement>();
+        root->SetName("plan");
+        m_tree->AddElement(root);
+        for (int i = 0; i < kElements - 1; ++i)
+        {
+            auto* node = kernel::NewElement<TXML_NodeElement>();
+            node->SetName("porost");
+            node->GetAttributes()->AddNameString("kod", KodOf(i));
+            node->GetAttributes()->AddNameString("plocha", "1,25");
+            node->SetText(kText);
+            root->AddElement(node);
+        }
+        WriteOurs(Path("input.xml"));
+    }
+    ~Workspace()
+    {
+        kernel::Free(m_tree);
+        std::filesystem::remove_all(m_folder);
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    std::string Path(const std::string& name) const { return (m_folder / name).string(); }
+    /// The file every reader reads.
+    std::string Input() const { return Path("input.xml"); }
+
+    void WriteOurs(const std::string& path)
+    {
+        auto save = kernel::MakeElement<TXMLSave>();
+        save->SetInput(m_tree);
+        save->SetFileName(path);
+        save->DoIt();
+    }
+
+private:
+    std::filesystem::path m_folder;
+    TXML_FileElement* m_tree = nullptr;
+};
+
+Workspace& Files()
+{
+    static Workspace workspace;
+    return workspace;
+}
+
+void Report(benchmark::State& state, const std::string& path)
+{
+    state.SetItemsProcessed(state.iterations() * kElements);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// --- Writing ---
+
+void BM_TXMLSave_Write(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = files.Path("ours.xml");
+    for (auto _ : state)
+        files.WriteOurs(path);
+    Report(state, path);
+}
+
+void BM_LibXml2_TextWriter_Write(benchmark::State& state)
+{
+    const std::string path = Files().Path("libxml2.xml");
+    const auto* text = reinterpret_cast<const xmlChar*>(kText);
+    for (auto _ : state)
+    {
+        xmlTextWriterPtr writer = xmlNewTextWriterFilename(path.c_str(), 0);
+        xmlTextWriterSetIndent(writer, 1);
+        xmlTextWriterSetIndentString(writer, BAD_CAST "  ");
+        xmlTextWriterStartDocument(writer, "1.0", "Windows-1250", nullptr);
+        xmlTextWriterStartElement(writer, BAD_CAST "plan");
+        for (int i = 0; i < kElements - 1; ++i)
+        {
+            xmlTextWriterStartElement(writer, BAD_CAST "porost");
+            xmlTextWriterWriteAttribute(writer, BAD_CAST "kod", BAD_CAST KodOf(i).c_str());
+            xmlTextWriterWriteAttribute(writer, BAD_CAST "plocha", BAD_CAST "1,25");
+            xmlTextWriterWriteString(writer, text);
+            xmlTextWriterEndElement(writer);
+        }
+        xmlTextWriterEndElement(writer);
+        xmlTextWriterEndDocument(writer);
+        xmlFreeTextWriter(writer);
+    }
+    Report(state, path);
+}
+
+// --- Reading ---
+
+void BM_TXMLLoad_Read(benchmark::State& state)
+{
+    const std::string path = Files().Input();
+    for (auto _ : state)
+    {
+        auto load = kernel::MakeElement<TXMLLoad>();
+        load->SetNoProgress(true);
+        load->SetFileName(path);
+        load->DoIt();
+        state.PauseTiming();
+        if (load->GetError() != xml_LoadOK)
+            state.SkipWithError("the file did not read");
+        kernel::Free(load->GetOutput());
+        state.ResumeTiming();
+    }
+    Report(state, path);
+}
+
+/** Counts what the parser delivers, touching every name, value and text as a reader would. */
+class CountingHandler : public persistence::XmlHandler
+{
+public:
+    void StartElement(const std::string& name) override { m_bytes += name.size(), ++m_elements; }
+    void Attribute(const std::string& name, const std::string& value) override { m_bytes += value.size(); }
+    void Text(const std::string& text) override { m_bytes += text.size(); }
+
+    int Elements() const { return m_elements; }
+    std::size_t Bytes() const { return m_bytes; }
+
+private:
+    int m_elements = 0;
+    std::size_t m_bytes = 0;
+};
+
+void BM_XmlParser_Events(benchmark::State& state)
+{
+    const std::string path = Files().Input();
+    for (auto _ : state)
+    {
+        std::ifstream in(path, std::ios::binary);
+        persistence::XmlSource source(in);
+        CountingHandler handler;
+        persistence::XmlParser parser(source, handler);
+        parser.Parse();
+        if (handler.Elements() != kElements)
+            state.SkipWithError("wrong element count");
+        benchmark::DoNotOptimize(handler.Bytes());
+    }
+    Report(state, path);
+}
+
+void BM_LibXml2_TextReader_Read(benchmark::State& state)
+{
+    const std::string path = Files().Input();
+    for (auto _ : state)
+    {
+        xmlTextReaderPtr reader = xmlReaderForFile(path.c_str(), nullptr, 0);
+        int elements = 0;
+        std::size_t bytes = 0;
+        while (xmlTextReaderRead(reader) == 1)
+        {
+            const int type = xmlTextReaderNodeType(reader);
+            if (type == XML_READER_TYPE_ELEMENT)
+            {
+                ++elements;
+                bytes += xmlStrlen(xmlTextReaderConstName(reader));
+                while (xmlTextReaderMoveToNextAttribute(reader) == 1)
+                    bytes += xmlStrlen(xmlTextReaderConstValue(reader));
+            }
+            else if (type == XML_READER_TYPE_TEXT)
+                bytes += xmlStrlen(xmlTextReaderConstValue(reader));
+        }
+        xmlFreeTextReader(reader);
+        if (elements != kElements)
+            state.SkipWithError("wrong element count");
+        benchmark::DoNotOptimize(bytes);
+    }
+    Report(state, path);
+}
+
+void BM_Xmllint_Stream(benchmark::State& state)
+{
+    const std::string path = Files().Input();
+    const std::string command = "xmllint --stream --noout '" + path + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("xmllint refused the file");
+    Report(state, path);
+}
+
+} // namespace
+
+BENCHMARK(BM_TXMLSave_Write)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibXml2_TextWriter_Write)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TXMLLoad_Read)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_XmlParser_Events)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibXml2_TextReader_Read)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Xmllint_Stream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

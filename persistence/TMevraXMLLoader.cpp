@@ -1,0 +1,432 @@
+#include "persistence/TMevraXMLLoader.h"
+
+#include "kernel/LoadingScope.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TQuickEntity.h"
+#include "kernel/TStringElement.h"
+#include "kernel/TStringListElement.h"
+#include "persistence/TXMLLoader.h"
+#include "persistence/TXMLLoaderParser.h"
+#include "platform/Application.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr kernel::PropInfo kMevraXMLLoaderProperties[] = {
+    kernel::ReadOnly<&TMevraXMLLoader::GetXMLSize>("XMLSize"),
+};
+
+std::int32_t ClampToInt32(std::uint64_t value)
+{
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+/// The property a file may set on `element`: one its class stores, with both accessors.
+const kernel::PropInfo* LoadableProperty(const TElement& element, const std::string& name)
+{
+    const kernel::PropertyList& properties = kernel::PropertiesOf(element.ClassType());
+    const kernel::PropInfo* info = properties.At(properties.IndexOf(name));
+    if (!info || info->storage == kernel::Storage::Never || !info->CanRead() || !info->CanWrite())
+        return nullptr;
+    return info;
+}
+
+/// The element of a tag: its registered class (or "T" + name), else a name=value list named after the tag.
+/// Whether `root` holds one of `elements` somewhere below it.
+bool HoldsAny(const TElement* root, const std::unordered_set<const TElement*>& elements)
+{
+    if (elements.empty() || !root->Is<TEntity>())
+        return false;
+    std::unordered_set<const TElement*> seen{root};
+    std::vector<const TEntity*> stack{static_cast<const TEntity*>(root)};
+    while (!stack.empty())
+    {
+        const TEntity* entity = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < entity->ElementsCount(); ++i)
+        {
+            const TElement* child = entity->Get(i);
+            if (!child || !seen.insert(child).second)
+                continue;
+            if (elements.contains(child))
+                return true;
+            if (child->Is<TEntity>())
+                stack.push_back(static_cast<const TEntity*>(child));
+        }
+    }
+    return false;
+}
+
+TElement* CreateForTag(const std::string& name)
+{
+    const kernel::ElementClass* cls = GetMevraClass(name);
+    if (!cls)
+        cls = GetMevraClass("T" + name);
+    TElement* element = cls ? cls->CreateInstance() : nullptr;
+    if (element)
+        return element;
+    auto* list = kernel::NewElement<TStringListElement>();
+    list->SetName(name);
+    return list;
+}
+
+} // namespace
+
+/** Turns the parser's events into elements, properties and children (see the class comment). */
+class TMevraXMLLoader::Builder : public persistence::XmlHandler
+{
+public:
+    Builder(TMevraXMLLoader& loader, persistence::XmlSource& source) : m_loader(loader), m_source(source) {}
+
+    void StartElement(const std::string& name) override
+    {
+        TElement* element = CreateForTag(name);
+        const std::size_t position = m_loader.m_read.size();
+        m_loader.Remember(element);
+        Frame frame{position, -1};
+        if (PendingArmed())
+        {
+            frame.valueOf = static_cast<int>(m_pending.size()) - 1;
+            m_pending.back().used = true;
+        }
+        else
+        {
+            if (m_frames.empty())
+                m_loader.m_topLevel.push_back(position);
+            AddChild(Parent(), position);
+        }
+        m_frames.push_back(frame);
+    }
+
+    void Attribute(const std::string& name, const std::string& value) override
+    {
+        TElement* element = Current();
+        const kernel::PropertyList& properties = kernel::PropertiesOf(element->ClassType());
+        if (properties.IndexOf(name) >= 0)
+        {
+            // References never come from text: a number in a file names nothing in this process.
+            const kernel::PropInfo* info = LoadableProperty(*element, name);
+            if (info && info->kind != kernel::tkClass && info->kind != kernel::tkMethod)
+                SetPropByString(element, info, value);
+            return;
+        }
+        if (element->Is<TStringListElement>())
+            static_cast<TStringListElement*>(element)->AddNameString(name, value);
+    }
+
+    void EndElement() override
+    {
+        const Frame frame = m_frames.back();
+        m_frames.pop_back();
+        if (frame.valueOf < 0)
+            return;
+        const Pending& pending = m_pending[static_cast<std::size_t>(frame.valueOf)];
+        if (!SetReference(pending, frame.position))
+        {
+            const TElement* holder = m_loader.m_read[pending.holder];
+            m_loader.PostTextMsg(tm_Protocol, "Loader Property Set Error: " + holder->ClassName() + " " + pending.name);
+        }
+    }
+
+    void Text(const std::string& text) override
+    {
+        TElement* parent = Parent();
+        if (parent && parent->Is<TEntity>())
+            static_cast<TEntity*>(parent)->AddElement(kernel::NewElement<TStringElement>("TEXT", text));
+    }
+
+    void ProcessingInstruction(const std::string& target, const std::string& data) override
+    {
+        if (target != "SHORTCUT")
+            return;
+        const std::int64_t identifier = Identifier(data);
+        bool done = false;
+        if (PendingArmed())
+        {
+            m_pending.back().used = true;
+            done = identifier >= 0 && SetReference(m_pending.back(), static_cast<std::size_t>(identifier));
+        }
+        else
+            done = identifier >= 0 && AddChild(Parent(), static_cast<std::size_t>(identifier));
+        if (!done)
+        {
+            kernel::ScopedModelLoadPause pause;
+            platform::Notify().ShowInformation("SHORTCUT ERROR \r\nřádek č." + std::to_string(m_source.Line()));
+        }
+    }
+
+    void BeginMarkupValue(const std::string& name) override
+    {
+        m_pending.push_back({m_frames.back().position, name, m_frames.size(), false});
+    }
+
+    void EndMarkupValue() override { m_pending.pop_back(); }
+
+private:
+    struct Frame
+    {
+        std::size_t position; ///< of the element in the elements read
+        int valueOf;          ///< the pending property it is the value of; −1 for a child
+    };
+    struct Pending
+    {
+        std::size_t holder; ///< position of the element whose property waits
+        std::string name;
+        std::size_t depth; ///< open elements when the value began
+        bool used;
+    };
+
+    TElement* Current() const { return m_loader.m_read[m_frames.back().position]; }
+    TElement* Parent() const { return m_frames.empty() ? m_loader.GetInput() : Current(); }
+
+    bool PendingArmed() const
+    {
+        return !m_pending.empty() && !m_pending.back().used && m_pending.back().depth == m_frames.size();
+    }
+
+    /// The identifier of a shortcut; −1 when it is no number or names no element read.
+    std::int64_t Identifier(const std::string& data) const
+    {
+        const auto end = data.find_last_not_of(" \t\r\n");
+        std::int64_t value = -1;
+        const char* last = data.data() + (end == std::string::npos ? 0 : end + 1);
+        const auto [stop, error] = std::from_chars(data.data(), last, value);
+        if (error != std::errc() || stop != last || value < 0 ||
+            static_cast<std::uint64_t>(value) >= m_loader.m_read.size() || !m_loader.m_read[value])
+            return -1;
+        return value;
+    }
+
+    bool IsOpen(const TElement* element) const
+    {
+        return std::any_of(m_frames.begin(), m_frames.end(),
+                           [&](const Frame& frame) { return m_loader.m_read[frame.position] == element; });
+    }
+
+    /// Adds the element read at `position` to `parent`; false when the parent is no entity or the element may not
+    /// go there (it is open, so it would hold itself, or it records no owners and is held already).
+    bool AddChild(TElement* parent, std::size_t position)
+    {
+        TElement* child = m_loader.m_read[position];
+        std::uint8_t& flags = m_loader.m_flags[position];
+        if (!parent || !parent->Is<TEntity>() || (flags & kTaken) || IsOpen(child))
+            return false;
+        try
+        {
+            static_cast<TEntity*>(parent)->AddElement(child);
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+        flags |= kHeld;
+        if (child->NoOwners())
+            flags |= kTaken;
+        return true;
+    }
+
+    /// Sets the element read at `position` into the pending property; false when the property does not take it.
+    bool SetReference(const Pending& pending, std::size_t position)
+    {
+        TElement* holder = m_loader.m_read[pending.holder];
+        TElement* value = m_loader.m_read[position];
+        const kernel::PropInfo* info = holder ? LoadableProperty(*holder, pending.name) : nullptr;
+        if (!info || !value || info->kind != kernel::tkClass)
+            return false;
+        bool written = false;
+        try
+        {
+            written = kernel::WriteValue(*holder, *info, value);
+        }
+        catch (const std::exception&)
+        {
+            written = false;
+        }
+        if (written)
+            m_loader.m_flags[position] |= kReferenced;
+        return written;
+    }
+
+    TMevraXMLLoader& m_loader;
+    persistence::XmlSource& m_source;
+    std::vector<Frame> m_frames;
+    std::vector<Pending> m_pending;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TMevraXMLLoader, TMevraLoader, kMevraXMLLoaderProperties);
+
+void TMevraXMLLoader::DoIt()
+{
+    SetOutput(nullptr);
+    SetError(xml_LoadOK);
+    m_read.clear();
+    m_flags.clear();
+    m_topLevel.clear();
+    std::ifstream in;
+    m_size = static_cast<std::int64_t>(persistence::OpenXmlFile(GetFileName(), in));
+    m_xmlSize = ClampToInt32(static_cast<std::uint64_t>(m_size));
+    m_in = &in;
+    m_position = 0;
+    StartReading();
+    try
+    {
+        CreateContainer();
+        TElement* result = nullptr;
+        {
+            kernel::ScopedModelLoad loading;
+            ReadHeader();
+            AfterHeader();
+            ReadRecords();
+            result = TakeResult();
+        }
+        SetOutput(result);
+        FinishContainer();
+    }
+    catch (...)
+    {
+        m_in = nullptr;
+        try
+        {
+            FinishContainer();
+        }
+        catch (...)
+        {
+            // The first failure is the one to report.
+        }
+        m_read.clear();
+        m_flags.clear();
+        EndReading();
+        throw;
+    }
+    m_in = nullptr;
+    m_read.clear();
+    m_flags.clear();
+    m_topLevel.clear();
+    EndReading();
+}
+
+void TMevraXMLLoader::RecordRead()
+{
+    SetProgress(ClampToInt32(m_position));
+    kernel::ScopedModelLoadPause pause;
+    platform::App().ProcessMessages();
+}
+
+std::int64_t TMevraXMLLoader::GetSourceSize()
+{
+    return m_size;
+}
+
+void TMevraXMLLoader::ReadHeader()
+{
+}
+
+void TMevraXMLLoader::ReadRecords()
+{
+    if (!m_in)
+        return;
+    persistence::XmlSource source(*m_in);
+    source.SetBlockHook([this](std::uint64_t position) {
+        m_position = position;
+        RecordRead();
+    });
+    Builder builder(*this, source);
+    persistence::XmlReadOptions options;
+    options.undeclared = platform::CodePage::Windows1250;
+    options.markupValues = true;
+    options.sourceName = GetFileName();
+    persistence::XmlParser parser(source, builder, options);
+    try
+    {
+        parser.Parse();
+    }
+    catch (const persistence::XmlSyntaxError& error)
+    {
+        SetError(xml_Malformed);
+        kernel::ScopedModelLoadPause pause;
+        platform::Notify().ShowInformation(error.what());
+    }
+}
+
+void TMevraXMLLoader::Remember(TElement* element)
+{
+    m_read.push_back(element);
+    m_flags.push_back(0);
+    if (TQuickEntity* container = GetContainer())
+        container->AddElement(element);
+}
+
+TElement* TMevraXMLLoader::TakeResult()
+{
+    if (!m_topLevel.empty())
+    {
+        const std::size_t last = m_topLevel.back();
+        TElement* marker = m_read[last];
+        if (marker && marker->Is<TYouShallNotPass>() && !(m_flags[last] & kReferenced))
+        {
+            if (TElement* input = GetInput(); input && input->Is<TEntity>() && (m_flags[last] & kHeld))
+                static_cast<TEntity*>(input)->RemoveElement(marker);
+            if (TQuickEntity* container = GetContainer())
+                container->RemoveElement(marker);
+            m_read[last] = nullptr;
+            kernel::Free(marker);
+        }
+    }
+    if (m_read.empty() || !m_read.front())
+        return nullptr;
+    m_flags.front() |= kOutput;
+    return m_read.front();
+}
+
+void TMevraXMLLoader::FinishContainer()
+{
+    if (TEntity* target = GetContainerEntity())
+    {
+        for (std::size_t i = 0; i < m_read.size(); ++i)
+        {
+            TElement* element = m_read[i];
+            if (!element || (m_flags[i] & kTaken))
+                continue;
+            try
+            {
+                target->AddElement(element);
+                m_flags[i] |= kHeld;
+            }
+            catch (const std::exception&)
+            {
+                // An entity that refuses an element leaves it with its other holders.
+            }
+        }
+    }
+    else
+        FreeUnclaimed();
+    TMevraLoader::FinishContainer();
+}
+
+void TMevraXMLLoader::FreeUnclaimed()
+{
+    if (TQuickEntity* container = GetContainer())
+        container->Clear();
+    // An element below an unclaimed one may be the output or a property's value (a broken or odd file can make
+    // it so); freeing would leave those dangling, so such an element is left alone.
+    std::unordered_set<const TElement*> needed;
+    for (std::size_t i = 0; i < m_read.size(); ++i)
+        if (m_read[i] && (m_flags[i] & (kReferenced | kOutput)))
+            needed.insert(m_read[i]);
+    for (std::size_t i = m_read.size(); i-- > 0;)
+    {
+        TElement* element = m_read[i];
+        if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)) || HoldsAny(element, needed))
+            continue;
+        m_read[i] = nullptr;
+        kernel::Free(element);
+    }
+}

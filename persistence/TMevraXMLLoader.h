@@ -1,0 +1,81 @@
+#pragma once
+
+#include "persistence/TMevraLoader.h"
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace persistence {
+class XmlSource;
+} // namespace persistence
+
+/**
+ * Reads object-model XML (as TMevraXMLSaver writes it) back into elements. `Output` is the first element read;
+ * when `Input` is an entity it receives the top-level elements as children; a trailing end marker is freed.
+ *
+ * Each tag creates an element of the registered class of that name (or of "T" and the name), else a name=value
+ * list named after the tag. Attributes set published properties by name, with the rule every model loader keeps:
+ * only properties the class stores, with both accessors, and never an element reference from text (references
+ * come only from elements written in place and from shortcuts); reading runs under kernel::ScopedModelLoad, so
+ * setters do not act outside the model. Attributes the class does not publish become entries of a name=value
+ * list, and are dropped on other elements. Text inside an entity becomes a string element "TEXT".
+ *
+ * An element written as a property's value is set into that property when the element ends; a shortcut sets the
+ * element read at that position into the property, or adds it as a child again (a shared child gets its second
+ * owner back). A shortcut that names no element read, an element still open (it would hold itself), an element
+ * that records no owners and is held already, or a value the property does not take shows "SHORTCUT ERROR" with
+ * the line. Elements that end up held by nothing (after such errors, or as extra top-level elements without an
+ * Input) are freed unless ContainerEntity takes them.
+ *
+ * Texts are Windows-1250 unless the file has a UTF-8 byte-order mark or a declaration; entity and character
+ * references are decoded. A missing file raises EBadStream; a file that is not well-formed shows its fault and
+ * line, keeps what was read before it and sets `Error` (xml_Malformed).
+ */
+class TMevraXMLLoader : public TMevraLoader
+{
+    QUORDA_ELEMENT_CLASS(TMevraXMLLoader)
+
+    void DoIt() override;
+    /// Progress at the position reached; pumps the message queue.
+    void RecordRead() override;
+    /// The file size.
+    std::int64_t GetSourceSize() override;
+    /// Nothing: the file has no header.
+    void ReadHeader() override;
+    /// The parser over the whole file.
+    void ReadRecords() override;
+    /// Hands the elements read to ContainerEntity when it is set (each element that records no owners only when
+    /// no entity holds it yet); else frees those that nothing holds.
+    void FinishContainer() override;
+
+    /// The size of the file in bytes (set by DoIt).
+    std::int32_t GetXMLSize() const { return m_xmlSize; }
+
+private:
+    class Builder;
+    friend class Builder;
+
+    /// Flags of the elements read, by position.
+    enum : std::uint8_t
+    {
+        kHeld = 1,       ///< a child of an entity read or of Input
+        kTaken = 2,      ///< held, and records no owners: no second holder
+        kReferenced = 4, ///< the value of a property
+        kOutput = 8,
+    };
+
+    void Remember(TElement* element);
+    /// Takes out and frees a trailing end marker; answers the first element read.
+    TElement* TakeResult();
+    void FreeUnclaimed();
+
+    std::ifstream* m_in = nullptr;
+    std::int64_t m_size = 0;
+    std::int32_t m_xmlSize = 0;
+    std::uint64_t m_position = 0;
+    std::vector<TElement*> m_read;
+    std::vector<std::uint8_t> m_flags;
+    std::vector<std::size_t> m_topLevel; ///< positions of the top-level elements
+};

@@ -1,0 +1,261 @@
+#include "persistence/TXMLTool.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+
+namespace persistence {
+
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+/// Characters XML 1.0 cannot carry in any form (control characters other than tab, line feed and return).
+constexpr bool IsForbiddenControl(unsigned char byte)
+{
+    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
+std::string Escape(std::string_view text, bool attribute)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            break;
+        case '\'':
+            out += attribute ? "&apos;" : "'";
+            break;
+        case '\r':
+            // A conforming reader turns a raw CR (and CR LF) into LF; the reference keeps it.
+            out += "&#13;";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        default:
+            if (IsForbiddenControl(static_cast<unsigned char>(c)))
+                out += kReplacementUtf8;
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+/// The character a reference body (between "&" and ";") stands for; nothing when it stands for none.
+std::optional<char32_t> ReferencedCharacter(std::string_view body)
+{
+    static constexpr std::array<std::pair<std::string_view, char32_t>, 5> kNamed{{
+        {"lt", U'<'},
+        {"gt", U'>'},
+        {"amp", U'&'},
+        {"apos", U'\''},
+        {"quot", U'"'},
+    }};
+    for (const auto& [name, character] : kNamed)
+        if (EqualsNoCase(body, name))
+            return character;
+    if (body.size() < 2 || body[0] != '#')
+        return std::nullopt;
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits)
+    {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF)
+            return std::nullopt;
+    }
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+/// Longest reference body looked at: "#x10FFFF" and the entity names fit well inside.
+constexpr std::size_t kMaxReferenceBody = 10;
+
+} // namespace
+
+std::string EscapeXml(std::string_view text)
+{
+    return Escape(text, true);
+}
+
+std::string EscapeXmlContent(std::string_view text)
+{
+    return Escape(text, false);
+}
+
+std::string UnescapeXml(std::string_view text)
+{
+    std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    while (amp != std::string_view::npos)
+    {
+        out.append(text, done, amp - done);
+        const std::size_t semicolon = text.find(';', amp + 1);
+        std::optional<char32_t> character;
+        if (semicolon != std::string_view::npos && semicolon - amp - 1 <= kMaxReferenceBody)
+            character = ReferencedCharacter(text.substr(amp + 1, semicolon - amp - 1));
+        if (character)
+        {
+            platform::AppendUtf8(out, *character);
+            done = semicolon + 1;
+        }
+        else
+        {
+            out += '&';
+            done = amp + 1;
+        }
+        amp = text.find('&', done);
+    }
+    out.append(text, done);
+    return out;
+}
+
+std::optional<platform::CodePage> XmlCodePageOf(std::string_view encodingName)
+{
+    static constexpr std::array<std::pair<std::string_view, platform::CodePage>, 15> kNames{{
+        {"UTF-8", platform::CodePage::Utf8},
+        {"UTF8", platform::CodePage::Utf8},
+        {"Windows-1250", platform::CodePage::Windows1250},
+        {"Windows1250", platform::CodePage::Windows1250},
+        {"CP1250", platform::CodePage::Windows1250},
+        {"CP-1250", platform::CodePage::Windows1250},
+        {"ISO-8859-2", platform::CodePage::Iso8859_2},
+        {"ISO8859-2", platform::CodePage::Iso8859_2},
+        {"ISO_8859-2", platform::CodePage::Iso8859_2},
+        {"Latin2", platform::CodePage::Iso8859_2},
+        {"US-ASCII", platform::CodePage::Ascii},
+        {"ASCII", platform::CodePage::Ascii},
+        {"IBM852", platform::CodePage::Cp852},
+        {"CP852", platform::CodePage::Cp852},
+        {"KEYBCS2", platform::CodePage::Kamenicky},
+    }};
+    for (const auto& [name, codePage] : kNames)
+        if (EqualsNoCase(encodingName, name))
+            return codePage;
+    return std::nullopt;
+}
+
+std::string DeclaredEncoding(std::string_view declaration)
+{
+    std::size_t at = 0;
+    while ((at = declaration.find("encoding", at)) != std::string_view::npos)
+    {
+        std::size_t i = at + 8;
+        at = i;
+        while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i])))
+            ++i;
+        if (i >= declaration.size() || declaration[i] != '=')
+            continue;
+        ++i;
+        while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i])))
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+            continue;
+        const std::size_t close = declaration.find(declaration[i], i + 1);
+        if (close == std::string_view::npos)
+            return {};
+        return std::string(declaration.substr(i + 1, close - i - 1));
+    }
+    return {};
+}
+
+const char* XmlEncodingName(platform::CodePage codePage)
+{
+    switch (codePage)
+    {
+    case platform::CodePage::Windows1250:
+        return "Windows-1250";
+    case platform::CodePage::Iso8859_2:
+        return "ISO-8859-2";
+    case platform::CodePage::Ascii:
+        return "US-ASCII";
+    case platform::CodePage::Cp852:
+        return "IBM852";
+    case platform::CodePage::Kamenicky:
+        return "KEYBCS2";
+    case platform::CodePage::Utf8:
+        break;
+    }
+    return "UTF-8";
+}
+
+} // namespace persistence
+
+namespace {
+
+constexpr kernel::PropInfo kXMLToolProperties[] = {
+    kernel::Property<&TXMLTool::GetFileName, &TXMLTool::SetFileName>("FileName"),
+    kernel::Property<&TXMLTool::GetComment, &TXMLTool::SetComment>("Comment"),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TXMLTool, TTool, kXMLToolProperties);
+
+std::string TXMLTool::EscapeText(const std::string& text)
+{
+    return persistence::EscapeXml(text);
+}
+
+std::string TXMLTool::UnescapeText(const std::string& text)
+{
+    return persistence::UnescapeXml(text);
+}
+
+void TXMLTool::OpenFile()
+{
+}
+
+void TXMLTool::CloseFile()
+{
+}
+
+std::string TXMLTool::NumberToPropertyName(int number)
+{
+    return number == 0 ? "FileName" : "Comment";
+}

@@ -1,0 +1,383 @@
+#include "XmlNodeDump.h"
+#include "XmlTestSupport.h"
+
+#include "kernel/KernelPackage.h"
+#include "kernel/StreamErrors.h"
+#include "kernel/TMevraClasses.h"
+#include "persistence/TXMLLoader.h"
+#include "persistence/TXMLLoaderParser.h"
+#include "persistence/TXMLNode.h"
+#include "persistence/TXMLTool.h"
+#include "persistence/XmlRegistration.h"
+#include "platform/TextCodec.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using xmlprobes::LoadXml;
+using xmlprobes::Scratch;
+
+namespace {
+
+/** Records the parser's events as text lines. */
+class EventLog : public persistence::XmlHandler
+{
+public:
+    void Declaration(const std::string& text) override { events.push_back("decl " + text); }
+    void ProcessingInstruction(const std::string& target, const std::string& data) override
+    {
+        events.push_back("pi " + target + " " + data);
+    }
+    void StartElement(const std::string& name) override { events.push_back("start " + name); }
+    void Attribute(const std::string& name, const std::string& value) override
+    {
+        events.push_back("attr " + name + "=" + value);
+    }
+    void StartTagEnd(bool empty) override { events.push_back(empty ? "empty" : "content"); }
+    void EndElement() override { events.push_back("end"); }
+    void Text(const std::string& text) override { events.push_back("text " + text); }
+    void BeginMarkupValue(const std::string& name) override { events.push_back("value " + name); }
+    void EndMarkupValue() override { events.push_back("value end"); }
+
+    std::vector<std::string> events;
+};
+
+std::vector<std::string> Events(const std::string& bytes, std::size_t blockSize = 64 * 1024,
+                                persistence::XmlReadOptions options = {})
+{
+    std::istringstream in(bytes);
+    persistence::XmlSource source(in, blockSize);
+    EventLog log;
+    persistence::XmlParser parser(source, log, options);
+    parser.Parse();
+    return log.events;
+}
+
+/// The message of the syntax error a parse raises; empty when it raises none.
+std::string ParseError(const std::string& bytes, persistence::XmlReadOptions options = {})
+{
+    try
+    {
+        Events(bytes, 64 * 1024, options);
+    }
+    catch (const persistence::XmlSyntaxError& error)
+    {
+        return error.what();
+    }
+    return {};
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(TXMLLoader, BuildsTheNodeTreeWithHeaderAttributesAndTexts)
+{
+    Scratch s;
+    const auto loaded = s.Load("<?xml version=\"1.0\"   encoding=\"UTF-8\"?>\r\n"
+                               "<!DOCTYPE plan SYSTEM \"plan.dtd\">\r\n"
+                               "<plan verze=\"2\" name=\"Polesí\" ID=\"7\" value='x'>\r\n"
+                               "  <porost kod=\"1a\">Smrk</porost>\r\n"
+                               "  <porost kod=\"1b\"/>\r\n"
+                               "</plan>\r\n");
+    ASSERT_NE(loaded.File(), nullptr);
+    EXPECT_EQ(loaded.error, xml_LoadOK);
+    EXPECT_EQ(loaded.File()->GetHeader(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    EXPECT_EQ(loaded.File()->GetName(), s.path) << "the file element is named after the file";
+    EXPECT_EQ(loaded.Tree(), "plan{verze=2,@name=Polesí,@ID=7,@value=x}(porost{kod=1a}'Smrk',porost{kod=1b})");
+    EXPECT_GT(loaded.size, 100);
+    EXPECT_TRUE(s.notifier->GetShown().empty());
+}
+
+TEST(TXMLLoader, ReadsTagAndAttributeSpellingsAlike)
+{
+    Scratch s;
+    struct Case
+    {
+        const char* xml;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"<a/>", "a"},
+        {"<a />", "a"},
+        {"<a></a>", "a"},
+        {"<a\r\n/>", "a"},
+        {"<a x=\"1\"/>", "a{x=1}"},
+        {"<a x = \"1\" />", "a{x=1}"},
+        {"<a x\t=\n'1'/>", "a{x=1}"},
+        {"<a x=\"p>q\"/>", "a{x=p>q}"},
+        {"<a x=\"p/>q\"><b/></a>", "a{x=p/>q}(b)"},
+        {"<a x='say \"hi\"'/>", "a{x=say \"hi\"}"},
+        {"<a x=\"1\" x=\"2\"/>", "a{x=2}"},
+        {"<a><b></c><d/></a>", "a(b,d)"},
+        {"</stray><a/>", "a"},
+        {"<a <!-- note --> x=\"1\"/>", "a{x=1}"},
+        {"<a>one<b/>two<c/></a>", "a'two'(b,c)"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto loaded = s.Load(c.xml);
+        EXPECT_EQ(loaded.Tree(), c.tree) << c.xml;
+        EXPECT_EQ(loaded.error, xml_LoadOK) << c.xml;
+    }
+    EXPECT_TRUE(s.notifier->GetShown().empty());
+}
+
+TEST(TXMLLoader, DecodesEntityAndCharacterReferencesInTextsAndValues)
+{
+    Scratch s;
+    const auto loaded = s.Load("<a v=\"&lt;&gt;&amp;&apos;&quot;&#345;&#x159;&AMP;\">&lt;b&gt; &amp; &#x10D;</a>");
+    EXPECT_EQ(loaded.Tree(), "a{v=<>&'\"řř&}'<b> & č'");
+
+    // Text that was never escaped, and references the reader does not know, stay as they stand.
+    const auto lenient = s.Load("<a v=\"R&D &nbsp; &#0; &#xD800; &;\">AT&T</a>");
+    EXPECT_EQ(lenient.Tree(), "a{v=R&D &nbsp; &#0; &#xD800; &;}'AT&T'");
+}
+
+TEST(TXMLLoader, ReadsCzechTextsInEitherEncoding)
+{
+    Scratch s;
+    const std::string czech = "Příliš žluťoučký kůň úpěl ďábelské ódy";
+    const std::string body = "<a jmeno=\"" + czech + "\">" + czech + "</a>";
+    const std::string expected = "a{jmeno=" + czech + "}'" + czech + "'";
+
+    const std::string windows1250 = platform::FromUtf8(body, platform::CodePage::Windows1250);
+    ASSERT_NE(windows1250, body);
+    struct Case
+    {
+        std::string bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, "declared UTF-8"},
+        {"<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>" + windows1250, "declared Windows-1250"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1250\"?>" + windows1250, "the name in lower case"},
+        {"\xEF\xBB\xBF" + body, "byte-order mark"},
+        {body, "undeclared UTF-8"},
+        {windows1250, "undeclared Windows-1250 of the older files"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s.Load(c.bytes).Tree(), expected) << c.what;
+
+    // A declaration is honoured even where the bytes happen to be valid UTF-8.
+    const auto mislabelled = s.Load("<?xml version=\"1.0\" encoding=\"Windows-1250\"?><a>\xC3\xA1</a>");
+    EXPECT_EQ(mislabelled.Tree(), "a'Ăˇ'");
+}
+
+TEST(TXMLLoader, KeepsTextAsWrittenButDropsTheIndentationOfMixedContent)
+{
+    Scratch s;
+    EXPECT_EQ(s.Load("<a>  x\r\n  y  </a>").Tree(), "a'  x\r\n  y  '");
+    EXPECT_EQ(s.Load("<a>\r\n  text\r\n  <b/>\r\n</a>").Tree(), "a'\r\n  text'(b)");
+    EXPECT_EQ(s.Load("<a><b/>\r\n  tail  \r\n</a>").Tree(), "a'tail'(b)");
+    EXPECT_EQ(s.Load("<a>x<!-- c -->y<![CDATA[<&amp;>]]>z</a>").Tree(), "a'xy<&amp;>z'")
+        << "comments and CDATA sections do not split a text; CDATA is taken raw";
+}
+
+TEST(TXMLLoader, SkipsCommentsDeclarationsAndInstructions)
+{
+    Scratch s;
+    const auto loaded = s.Load("<?xml version=\"1.0\"?>\n"
+                               "<?xml-stylesheet href=\"a.xsl\"?>\n"
+                               "<!DOCTYPE a [ <!ELEMENT a (b)> <!ENTITY x \"]>\"> ]>\n"
+                               "<!-- a comment --->\n"
+                               "<a><!--x--><b/><?pi data?></a>");
+    EXPECT_EQ(loaded.Tree(), "a(b)");
+    EXPECT_EQ(loaded.File()->GetHeader(), "<?xml version=\"1.0\"?>")
+        << "only the declaration itself is the header, not an instruction whose name starts with xml";
+}
+
+TEST(TXMLLoader, ReportsMalformedFilesWithTheirLineAndKeepsWhatWasRead)
+{
+    Scratch s;
+    struct Case
+    {
+        std::string xml;
+        const char* message;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"<a>\n<b x=\"1\n\n", "CHYBA při načítání atributu \"x\"\r\nřádek č.2", "a(b)"},
+        {"<a>\r\n<b x=1/>", "CHYBA při načítání atributu \"x\", nenalezen úvodní apostrof nebo uvozovka\r\nřádek č.2",
+         "a(b)"},
+        {"<a>\r\n<b x/>", "CHYBA při načítání atributu \"x\", nenalezen úvodní apostrof nebo uvozovka\r\nřádek č.2",
+         "a(b)"},
+        {"<a>\n  <b>text\n", "neočekávaný konec souboru, element \"b\" z řádku 2 není uzavřen\r\nřádek č.3",
+         "a(b'text\n')"},
+        {"<a>\n<b x=\"1\"", "neočekávaný konec souboru ve značce \"b\"\r\nřádek č.2", "a(b{x=1})"},
+        {"<a><!-- open", "neukončený komentář\r\nřádek č.1", "a"},
+        {"<a><![CDATA[x", "neukončená sekce CDATA\r\nřádek č.1", "a"},
+        {"<a>\r<?pi", "neukončená instrukce \"pi\"\r\nřádek č.2", "a"},
+        {"<a><>", "chybný zápis značky\r\nřádek č.1", "a"},
+        {"<a></a", "neočekávaný konec souboru v koncové značce", "a"},
+    };
+    for (const Case& c : cases)
+    {
+        s.notifier->Clear();
+        const auto loaded = s.Load(c.xml);
+        EXPECT_EQ(loaded.error, xml_Malformed) << c.xml;
+        EXPECT_EQ(loaded.Tree(), c.tree) << c.xml;
+        ASSERT_EQ(s.notifier->GetShown().size(), 1u) << c.xml;
+        EXPECT_NE(s.notifier->GetShown()[0].text.find(c.message), std::string::npos)
+            << c.xml << " gave " << s.notifier->GetShown()[0].text;
+        EXPECT_EQ(s.notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Information);
+    }
+}
+
+TEST(TXMLLoader, BoundsNestingInsteadOfRunningOutOfStack)
+{
+    Scratch s;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    const auto loaded = s.Load(deep);
+    EXPECT_EQ(loaded.error, xml_Malformed);
+    ASSERT_EQ(s.notifier->GetShown().size(), 1u);
+    EXPECT_NE(s.notifier->GetShown()[0].text.find("příliš hluboké vnoření elementů"), std::string::npos);
+}
+
+TEST(TXMLLoader, MissingFileRaisesBadStream)
+{
+    Scratch s;
+    auto tool = kernel::MakeElement<TXMLLoad>();
+    tool->SetFileName(s.folder / "none.xml");
+    EXPECT_THROW(tool->DoIt(), EBadStream);
+    EXPECT_EQ(tool->GetOutput(), nullptr);
+    tool->SetFileName("");
+    EXPECT_THROW(tool->DoIt(), EBadStream);
+}
+
+TEST(TXMLLoader, ReportsProgressForFilesOverTheThreshold)
+{
+    Scratch s;
+    s.Load("<a/>");
+    s.rec.Pump();
+    EXPECT_TRUE(s.rec->ProgressCodes().empty()) << "a small file shows no progress";
+
+    std::string big = "<a>";
+    for (int i = 0; i < 20000; ++i)
+        big += "<b x=\"1\"/>";
+    big += "</a>";
+    const auto loaded = s.Load(big);
+    EXPECT_EQ(loaded.error, xml_LoadOK);
+    s.rec.Pump();
+    const auto codes = s.rec->ProgressCodes();
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(codes.front(), tm_ProgressStart);
+    EXPECT_EQ(codes.back(), tm_ProgressEnd);
+    const auto& start = s.rec->Records().front();
+    EXPECT_EQ(start.processName, "xml");
+    EXPECT_EQ(start.maxProgress, static_cast<int>(big.size()));
+}
+
+namespace {
+
+/** A reader without nodes: every element's attributes arrive as a temporary list. */
+class TProbeXmlReader : public TXMLLoader
+{
+    QUORDA_ELEMENT_CLASS(TProbeXmlReader)
+
+    void OnElementRead(TStringListElement* list) override
+    {
+        seen.push_back(list->GetName() + ":" + list->GetNamesString() + ":" + list->GetStringByName("x"));
+    }
+    void OnText(TElement* node, const std::string& text) override { texts.push_back(text); }
+
+    std::vector<std::string> seen;
+    std::vector<std::string> texts;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TProbeXmlReader, TXMLLoader);
+
+} // namespace
+
+TEST(TXMLLoader, BaseReaderHandsAttributesOverInTemporaryLists)
+{
+    Scratch s;
+    xmlprobes::WriteBytes(s.path, "<a x=\"1\" y=\"2\">top<b x=\"3\">inner</b></a>");
+    auto reader = kernel::MakeElement<TProbeXmlReader>();
+    reader->SetFileName(s.path);
+    reader->DoIt();
+    kernel::ElementPtr<TElement> output(reader->GetOutput());
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->ClassName(), "TOwnerEntity");
+    EXPECT_EQ(output->GetName(), "XML");
+    EXPECT_EQ(reader->seen, (Lines{"a:x,y:1", "b:x:3"}));
+    EXPECT_TRUE(reader->texts.empty()) << "content of elements without node has no parent to go to";
+}
+
+TEST(XmlParser, DeliversTheSameEventsWhateverTheBlockSize)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\r\n<!-- long comment ";
+    xml += std::string(300, '-') + " -->\r\n<root a=\"" + std::string(200, 'v') + "\">";
+    for (int i = 0; i < 50; ++i)
+        xml += "<item n='" + std::to_string(i) + "'><![CDATA[x]]]]>&amp;<?p " + std::string(i, '?') + "?></item>";
+    xml += "</root>";
+    const auto reference = Events(xml);
+    for (std::size_t block : {64u, 65u, 67u, 100u, 4096u})
+        EXPECT_EQ(Events(xml, block), reference) << block;
+    EXPECT_EQ(reference[0], "decl <?xml version=\"1.0\" encoding=\"Windows-1250\"?>");
+    EXPECT_EQ(reference[7], "text x]]&");
+}
+
+TEST(XmlParser, BoundsNamesTextsAndValues)
+{
+    persistence::XmlReadOptions options;
+    options.limits.maxNameLength = 8;
+    options.limits.maxTextLength = 16;
+    options.sourceName = "x.xml";
+    EXPECT_EQ(ParseError("<abcdefghij/>", options),
+              "CHYBA při načítání XML souboru \"x.xml\": příliš dlouhý název\r\nřádek č.1");
+    EXPECT_NE(ParseError("<a>" + std::string(17, 't') + "</a>", options).find("příliš dlouhý text"), std::string::npos);
+    EXPECT_NE(ParseError("<a>" + std::string(10, 't') + "<!--c-->" + std::string(10, 't') + "</a>", options)
+                  .find("příliš dlouhý text"),
+              std::string::npos)
+        << "a text run is bounded as a whole";
+    EXPECT_NE(ParseError("<a v=\"" + std::string(17, 'v') + "\"/>", options).find("příliš dlouhá hodnota atributu"),
+              std::string::npos);
+    EXPECT_EQ(ParseError("<a v=\"" + std::string(16, 'v') + "\">" + std::string(16, 't') + "</a>", options), "");
+}
+
+TEST(XmlParser, ReadsMarkupValuesOnlyWhenAsked)
+{
+    const std::string xml = "<a p=<b x=\"1\"/> q=<?SHORTCUT 3 ?> r=\"v\"/>";
+    persistence::XmlReadOptions options;
+    options.markupValues = true;
+    EXPECT_EQ(Events(xml, 64 * 1024, options),
+              (Lines{"start a", "value p", "start b", "attr x=1", "empty", "end", "value end", "value q",
+                     "pi SHORTCUT 3 ", "value end", "attr r=v", "empty", "end"}));
+    EXPECT_NE(ParseError(xml).find("nenalezen úvodní apostrof nebo uvozovka"), std::string::npos);
+}
+
+TEST(TXMLTool, EscapesAndUnescapesEveryMarkupCharacter)
+{
+    const std::string all = "<a href=\"x\" title='y'> & </a>\t\r\n";
+    auto tool = kernel::MakeElement<TXMLTool>();
+    const std::string escaped = tool->EscapeText(all);
+    EXPECT_EQ(escaped, "&lt;a href=&quot;x&quot; title=&apos;y&apos;&gt; &amp; &lt;/a&gt;&#9;&#13;&#10;");
+    EXPECT_EQ(tool->UnescapeText(escaped), all);
+    EXPECT_EQ(tool->UnescapeText("&LT;&Quot;&amp;amp;"), "<\"&amp;");
+    EXPECT_EQ(persistence::EscapeXmlContent("a\"'<\r\n\tb\x01"), "a\"'&lt;&#13;\n\tb\xEF\xBF\xBD");
+    EXPECT_EQ(tool->NumberToPropertyName(0), "FileName");
+    EXPECT_EQ(tool->NumberToPropertyName(3), "Comment");
+}
+
+TEST(TXMLLoader, IsCreatedByNameOnceRegistered)
+{
+    Kernel_Initialize();
+    if (!GetMevraClass("TXMLLoad"))
+        RegisterXmlClasses();
+    for (const char* name :
+         {"TXML_NodeElement", "TXML_FileElement", "TXMLLoader", "TXMLLoad", "XSDLoad", "TXMLSaver", "XMLSave"})
+    {
+        kernel::ElementPtr<TElement> element(CreateElementByName(name));
+        EXPECT_NE(element, nullptr) << name;
+    }
+    EXPECT_EQ(GetMevraClass("TDTDModel"), nullptr) << "the DTD model classes are not created by name";
+    EXPECT_EQ(GetMevraClass("TMevraXMLLoader"), nullptr);
+}
