@@ -171,8 +171,8 @@ inline std::vector<PieceSpec> CutIntoPieces(std::mt19937& random, const Coords& 
 template <class Pieced> Pieced* Assemble(const std::vector<PieceSpec>& pieces)
 {
     auto* pieced = kernel::NewElement<Pieced>();
-    for (const PieceSpec& spec : pieces)
-        pieced->AddPolyLine(New<TPolyLineElement>(spec.vertices), spec.forward);
+    for (const PieceSpec& piece : pieces)
+        pieced->AddPolyLine(New<TPolyLineElement>(piece.vertices), piece.forward);
     return pieced;
 }
 
