@@ -167,7 +167,7 @@ inline std::vector<PieceSpec> CutIntoPieces(std::mt19937& random, const Coords& 
     return pieces;
 }
 
-/// A pieced area (or line) of new polylines made from the specs.
+/// A pieced area (or line) of new polylines made from the piece descriptions.
 template <class Pieced> Pieced* Assemble(const std::vector<PieceSpec>& pieces)
 {
     auto* pieced = kernel::NewElement<Pieced>();
