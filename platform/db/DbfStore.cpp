@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/ParadoxStore.h"
+#include "platform/db/TableFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -153,25 +154,6 @@ FieldDef DefOf(const RawField& raw)
     return def;
 }
 
-std::vector<std::uint8_t> ReadAll(int fd, const std::string& path)
-{
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0)
-        throw DbError("Cannot read table file: " + path);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw DbError("Cannot read table file: " + path);
-        done += static_cast<std::size_t>(n);
-    }
-    return bytes;
-}
-
 constexpr std::size_t kMemoBlock = 512;
 
 } // namespace
@@ -192,25 +174,12 @@ DbfStore::~DbfStore()
 
 std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive)
 {
-    bool writable = true;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    {
-        writable = false;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
-        throw DbError("Cannot open table file: " + path);
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-    {
-        ::close(fd);
-        throw TableBusy("Table is busy: " + path);
-    }
+    const auto [fd, writable] = OpenLockedTableFile(path, exclusive);
     std::vector<std::uint8_t> file;
     dbf::Header header;
     try
     {
-        file = ReadAll(fd, path);
+        file = ReadWholeFile(fd, path);
         header = dbf::ParseHeader(file, path);
     }
     catch (...)
@@ -351,7 +320,7 @@ std::string DbfStore::ReadMemo(std::int64_t block) const
             throw CorruptTable("The memo file of the table is missing: " + m_memoPath);
         try
         {
-            m_memo = ReadAll(fd, m_memoPath);
+            m_memo = ReadWholeFile(fd, m_memoPath);
         }
         catch (...)
         {

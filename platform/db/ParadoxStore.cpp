@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TableFile.h"
 #include "platform/db/PxlibBridge.h"
 #include "platform/db/Session.h"
 
@@ -22,25 +23,6 @@ using namespace paradox;
 namespace {
 
 constexpr int kNoBlock = 0;
-
-std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
-{
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0)
-        throw DbError("Cannot read table file: " + path);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw DbError("Cannot read table file: " + path);
-        done += static_cast<std::size_t>(n);
-    }
-    return bytes;
-}
 
 std::string StemAndDirectory(const std::string& path, std::string& extension)
 {
@@ -92,20 +74,7 @@ ParadoxStore::~ParadoxStore()
 
 std::unique_ptr<ParadoxStore> ParadoxStore::Open(const std::string& path, const Session& session, bool exclusive)
 {
-    bool writable = true;
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    {
-        writable = false;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
-        throw DbError("Cannot open table file: " + path);
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
-    {
-        ::close(fd);
-        throw TableBusy("Table is busy: " + path);
-    }
+    const auto [fd, writable] = OpenLockedTableFile(path, exclusive);
     std::vector<std::uint8_t> file;
     paradox::Header header;
     try

@@ -1,0 +1,53 @@
+#include "platform/db/TableFile.h"
+
+#include "platform/db/DbError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::db
+{
+
+LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
+{
+    LockedTableFile file;
+    file.writable = true;
+    file.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (file.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    {
+        file.writable = false;
+        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (file.fd < 0)
+        throw DbError("Cannot open table file: " + path);
+    if (::flock(file.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    {
+        ::close(file.fd);
+        throw TableBusy("Table is busy: " + path);
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0)
+        throw DbError("Cannot read table file: " + path);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw DbError("Cannot read table file: " + path);
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+} // namespace platform::db
