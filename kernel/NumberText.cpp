@@ -97,8 +97,9 @@ int StringToInteger(std::string_view text)
     return static_cast<int>(value);
 }
 
-int StrToLongInt(std::string_view text)
+bool TryReadWholeNumber(std::string_view text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
 {
+    value = 0;
     text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
@@ -117,12 +118,27 @@ int StrToLongInt(std::string_view text)
         base = 16;
         text.remove_prefix(2);
     }
-    const std::uint64_t limit =
-        negative ? std::uint64_t(std::numeric_limits<int>::max()) + 1 : std::uint64_t(std::numeric_limits<int>::max());
-    std::uint64_t value = 0;
-    if (!ReadMagnitude(text, base, limit, value))
-        return 0;
-    return negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+    // The magnitude may reach the bound of its sign's side; both bounds fit 64 bits with room to spare.
+    const std::uint64_t limit = negative ? (minimum < 0 ? static_cast<std::uint64_t>(-(minimum + 1)) + 1 : 0)
+                                         : (maximum > 0 ? static_cast<std::uint64_t>(maximum) : 0);
+    std::uint64_t magnitude = 0;
+    if (!ReadMagnitude(text, base, limit, magnitude))
+        return false;
+    // Negated as (magnitude - 1) + 1 so that a magnitude of 2^63 (the least 64-bit value) never overflows.
+    const std::int64_t signedValue = !negative ? static_cast<std::int64_t>(magnitude)
+                                     : magnitude == 0 ? 0
+                                                      : -static_cast<std::int64_t>(magnitude - 1) - 1;
+    if (signedValue < minimum || signedValue > maximum)
+        return false;
+    value = signedValue;
+    return true;
+}
+
+int StrToLongInt(std::string_view text)
+{
+    std::int64_t value = 0;
+    TryReadWholeNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return static_cast<int>(value);
 }
 
 bool TryStrToFloat(std::string_view text, double& value)

@@ -25,6 +25,10 @@ int StringToInteger(std::string_view text);
 /// "$" or "0x". 0 for the empty text, for anything else and for a value out of range.
 int StrToLongInt(std::string_view text);
 
+/// The text as a whole number by the rules of `StrToLongInt`, but within [minimum, maximum] and telling text that
+/// is no number from "0": false (and `value` 0) for no number or a value out of range.
+bool TryReadWholeNumber(std::string_view text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value);
+
 /// Reads a real written with `DecimalSeparator` (and nothing else): blanks around it, a sign, digits with at
 /// most one separator, an exponent "E" or "e" with an optional sign. False, and `value` 0, when that fails.
 bool TryStrToFloat(std::string_view text, double& value);

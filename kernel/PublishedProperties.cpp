@@ -3,8 +3,10 @@
 #include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/NumberText.h"
+#include "kernel/ValueText.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/TextCodec.h"
 
 #include <deque>
 #include <exception>
@@ -26,28 +28,7 @@ bool IsOrdinalKind(kernel::TypeKind kind)
 std::string EncodeUtf8(char32_t c)
 {
     std::string out;
-    if (c < 0x80)
-        out += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x110000)
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-        out = "\xEF\xBF\xBD"; // U+FFFD: no character has that number
+    platform::AppendUtf8(out, c);
     return out;
 }
 
@@ -74,47 +55,8 @@ char32_t FirstCharacter(std::string_view text)
 // 32 members can be written.
 bool TryWholeNumber(std::string_view text, std::int64_t& value)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-    {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$')
-    {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return false;
-    std::int64_t magnitude = 0;
-    for (char c : text)
-    {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > (std::int64_t(1) << 32))
-            return false;
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
+    constexpr std::int64_t kBound = std::int64_t(1) << 32;
+    return kernel::TryReadWholeNumber(text, -kBound, kBound, value);
 }
 
 bool IsBlank(std::string_view text)
@@ -227,12 +169,7 @@ std::size_t PropertyList::AsciiNoCaseHash::operator()(std::string_view text) con
 
 bool PropertyList::AsciiNoCaseEqual::operator()(std::string_view a, std::string_view b) const
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    return true;
+    return SameAsciiText(a, b);
 }
 
 PropertyList::PropertyList(const ElementClass& cls, const PropertyList* inherited)

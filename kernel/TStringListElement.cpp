@@ -39,24 +39,6 @@ bool IsBlank(const std::string& text)
     return kernel::BezVnejsichMezer(text).empty();
 }
 
-bool SameAsciiText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // --- TStringListElement ---
@@ -118,7 +100,7 @@ TStringElement* TStringListElement::GetStringElementByName(const std::string& na
     for (int i = 0; i < count; ++i)
     {
         TStringElement* item = GetSElems(i);
-        if (item && SameAsciiText(item->GetStoredName(), name))
+        if (item && kernel::SameAsciiText(item->GetStoredName(), name))
             return item;
     }
     return nullptr;

@@ -30,6 +30,9 @@ public:
     /// The path of `name` inside the folder (the file need not exist).
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
 
+    /// The folder itself.
+    std::string Path() const { return m_path.string(); }
+
 private:
     std::filesystem::path m_path;
 };

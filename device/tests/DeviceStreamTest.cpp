@@ -5,63 +5,19 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/TSuperList.h"
 #include "platform/StreamError.h"
+#include "testsupport/kernel/StreamRoundTrip.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <sstream>
 
 using fixtures::kPixelsPerMetre96;
 using fixtures::MakeView;
 
 namespace {
 
-/// Writes the records as the stream writer does, each element numbered by its place in `order`.
-std::string WriteStream(const std::vector<TElement*>& order)
-{
-    std::ostringstream out;
-    platform::ComponentWriter writer(out);
-    writer.WriteSignature();
-    writer.WriteListBegin();
-    for (std::size_t i = 0; i < order.size(); ++i)
-    {
-        order[i]->SetID(static_cast<std::int32_t>(i));
-        order[i]->Save(writer);
-    }
-    writer.WriteListEnd();
-    return out.str();
-}
-
-/// The elements of a stream read as the stream reader does; freed with the fixture.
-struct Loaded
-{
-    std::vector<TElement*> elements;
-
-    explicit Loaded(const std::string& bytes)
-    {
-        Device_Initialize();
-        std::istringstream in(bytes);
-        platform::ComponentReader reader(in);
-        reader.ReadSignature();
-        reader.ReadListBegin();
-        kernel::ComponentRecordReader records(reader);
-        while (!reader.EndOfList())
-            if (!records.ReadRecord())
-                throw EBadStream("Neregistrovaný element: " + records.LastClassName());
-        reader.ReadListEnd();
-        elements = records.Release();
-    }
-    ~Loaded() { kernel::DiscardElements(elements); }
-    Loaded(const Loaded&) = delete;
-    Loaded& operator=(const Loaded&) = delete;
-
-    template <class T> T* At(std::size_t i) const
-    {
-        auto* element = dynamic_cast<T*>(elements.at(i));
-        EXPECT_NE(element, nullptr) << "element " << i << " is a " << elements.at(i)->ClassName();
-        return element;
-    }
-};
+using testsupport::WriteStream;
+using Loaded = testsupport::LoadedStream<Device_Initialize>;
 
 void AppendInt32(std::string& bytes, std::int32_t value)
 {
@@ -107,7 +63,7 @@ TEST(T_Page, StreamsFiftySixRawBytesAfterTheNamedElement)
     EXPECT_EQ(record, expected);
 
     Loaded loaded(bytes);
-    const T_Page* back = loaded.At<T_Page>(0);
+    const T_Page* back = loaded.As<T_Page>(0);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetColor(), 0x123456);
     EXPECT_EQ(back->GetHRes(), kPixelsPerMetre96);
@@ -146,8 +102,8 @@ TEST(TPageProjection, StreamsEightDoublesAndThePageReference)
     EXPECT_NE(bytes.find(expected), std::string::npos);
 
     Loaded loaded(bytes);
-    const T_Page* page = loaded.At<T_Page>(0);
-    const TPageProjection* back = loaded.At<TPageProjection>(1);
+    const T_Page* page = loaded.As<T_Page>(0);
+    const TPageProjection* back = loaded.As<TPageProjection>(1);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetPage(), page);
     EXPECT_EQ(back->GetCenter_X(), -600000.0);
@@ -168,7 +124,7 @@ TEST(TPageProjection, LoadedWithoutPageKeepsItsStreamedView)
     EXPECT_EQ(bytes.substr(bytes.size() - 3), std::string("\x02\xFF\x00", 3)); // −1, then the list end
 
     Loaded loaded(bytes);
-    const TPageProjection* back = loaded.At<TPageProjection>(0);
+    const TPageProjection* back = loaded.As<TPageProjection>(0);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetPage(), nullptr);
     EXPECT_EQ(back->GetCenter_X(), 30.0);
@@ -187,9 +143,9 @@ TEST(TPageProjection, LoadedOnAPageWithoutResolutionKeepsThePageAndTheStreamedFa
     EXPECT_THROW(projection->SetPage(blank.get()), EZeroDivide);
 
     Loaded loaded(WriteStream({blank.get(), projection.get()}));
-    const TPageProjection* back = loaded.At<TPageProjection>(1);
+    const TPageProjection* back = loaded.As<TPageProjection>(1);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->GetPage(), loaded.elements[0]);
+    EXPECT_EQ(back->GetPage(), loaded[0]);
     EXPECT_EQ(back->GetFactorX(), 0.1);
 }
 

@@ -189,6 +189,41 @@ TEST(NumberText, StrToLongIntReadsSignedDecimalAndHexadecimal)
     }
 }
 
+TEST(NumberText, TryReadWholeNumberTellsNoNumberFromZeroAndKeepsToItsBounds)
+{
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    struct Row
+    {
+        const char* text;
+        std::int64_t minimum;
+        std::int64_t maximum;
+        bool ok;
+        std::int64_t value;
+    };
+    const Row rows[] = {{"0", -10, 10, true, 0},
+                        {"-0", 0, 10, true, 0},
+                        {"", -10, 10, false, 0},
+                        {"-", -10, 10, false, 0},
+                        {"x", -10, 10, false, 0},
+                        {" $a ", -10, 10, true, 10},
+                        {"11", -10, 10, false, 0},
+                        {"-10", -10, 10, true, -10},
+                        {"-11", -10, 10, false, 0},
+                        {"-1", 0, 10, false, 0},
+                        {"5", 6, 10, false, 0},
+                        {"4294967296", -4294967296, 4294967296, true, 4294967296},
+                        {"-9223372036854775808", kLeast, kMost, true, kLeast},
+                        {"9223372036854775808", kLeast, kMost, false, 0}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        std::int64_t value = 99;
+        EXPECT_EQ(kernel::TryReadWholeNumber(row.text, row.minimum, row.maximum, value), row.ok);
+        EXPECT_EQ(value, row.value);
+    }
+}
+
 TEST(NumberText, BooleansAsText)
 {
     EXPECT_EQ(kernel::BoolToStr(true), "TRUE");

@@ -3,6 +3,7 @@
 #include "kernel/ElementClass.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/ValueText.h"
 
 #include <charconv>
 #include <cmath>
@@ -14,24 +15,6 @@
 namespace zarvo {
 
 namespace {
-
-bool SameAsciiText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 struct NamedMethod
 {
@@ -79,7 +62,7 @@ void RegisterScriptMethod(const kernel::ElementClass& cls, std::string_view name
     std::vector<NamedMethod>& own = Methods()[&cls];
     for (NamedMethod& entry : own)
     {
-        if (SameAsciiText(entry.name, name))
+        if (kernel::SameAsciiText(entry.name, name))
         {
             entry.method = std::move(method);
             return;
@@ -98,7 +81,7 @@ const ScriptMethod* FindScriptMethod(const kernel::ElementClass& cls, std::strin
             continue;
         for (const NamedMethod& entry : found->second)
         {
-            if (SameAsciiText(entry.name, name))
+            if (kernel::SameAsciiText(entry.name, name))
                 return &entry.method;
         }
     }
