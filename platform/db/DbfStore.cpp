@@ -315,19 +315,7 @@ std::string DbfStore::ReadMemo(std::int64_t block) const
 {
     if (!m_memoLoaded)
     {
-        const int fd = ::open(m_memoPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw CorruptTable("The memo file of the table is missing: " + m_memoPath);
-        try
-        {
-            m_memo = ReadWholeFile(fd, m_memoPath);
-        }
-        catch (...)
-        {
-            ::close(fd);
-            throw;
-        }
-        ::close(fd);
+        m_memo = ReadMemoFile(m_memoPath);
         m_memoLoaded = true;
     }
     // dBase IV memo files name their block size in the header; dBase III blocks have 512 bytes.

@@ -237,19 +237,7 @@ void ParadoxStore::LoadMemoFile() const
     if (m_memoLoaded)
         return;
     m_memoPath = CompanionPath(m_path, ".MB");
-    const int fd = ::open(m_memoPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw CorruptTable("The memo file of the table is missing: " + m_memoPath);
-    try
-    {
-        m_memo = ReadWholeFile(fd, m_memoPath);
-    }
-    catch (...)
-    {
-        ::close(fd);
-        throw;
-    }
-    ::close(fd);
+    m_memo = ReadMemoFile(m_memoPath);
     if (m_key != 0)
         pxlib::DecryptMemoFile(m_memo.data(), m_memo.size(), m_key);
     m_memoLoaded = true;

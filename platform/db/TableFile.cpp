@@ -50,4 +50,22 @@ std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
     return bytes;
 }
 
+std::vector<std::uint8_t> ReadMemoFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw CorruptTable("The memo file of the table is missing: " + path);
+    try
+    {
+        std::vector<std::uint8_t> bytes = ReadWholeFile(fd, path);
+        ::close(fd);
+        return bytes;
+    }
+    catch (...)
+    {
+        ::close(fd);
+        throw;
+    }
+}
+
 } // namespace platform::db

@@ -22,4 +22,8 @@ LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive);
 /// Reads the whole file behind `fd`; a failed read raises DbError naming `path`.
 std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path);
 
+/// Reads the whole memo file of a table; a missing file raises CorruptTable (its table names memos in it), a
+/// failed read DbError.
+std::vector<std::uint8_t> ReadMemoFile(const std::string& path);
+
 } // namespace platform::db
