@@ -5,8 +5,14 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
+#include "platform/FileSystem.h"
 
+#include <optional>
+#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -18,6 +24,9 @@ constexpr kernel::PropInfo kDTDModelProperties[] = {
     kernel::Property<&TDTDModel::GetRootElement, &TDTDModel::SetRootElement>("RootElement"),
     kernel::ReadOnly<&TDTDModel::GetXsSimpleTypes>("xs_SimpleTypes"),
 };
+
+/// Holders above which an element model is freed on its own before the model breaks the links between the rest.
+constexpr int kManyHolders = 16;
 
 constexpr bool IsBlank(char c)
 {
@@ -104,13 +113,74 @@ std::vector<std::string> ContentNames(std::string_view model)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TDTDModel, TOwnerEntity, kDTDModelProperties);
 
+struct TDTDModel::BuildIndex
+{
+    std::unordered_map<std::string, TDTDModelElement*> elements; ///< plain element models, the first of each name
+    std::unordered_map<std::string, Txs_Type*> types;
+    std::unordered_map<std::string, Txs_AttributeType*> simpleTypes;
+    /// Lists of allowed children and of attributes whose entries are in the sets below, indexed on first use.
+    std::unordered_set<const TEntity*> indexedLists;
+    std::set<std::pair<const TEntity*, const TElement*>> allowed;
+    std::set<std::pair<const TEntity*, std::string>> attributes;
+};
+
+TDTDModel::BuildScope::BuildScope(TDTDModel& model) : m_model(model)
+{
+    if (model.m_build)
+        return;
+    m_index = std::make_unique<BuildIndex>();
+    if (const TDTDElements* list = model.FindDTDElements())
+        for (int i = 0; i < list->ElementsCount(); ++i)
+        {
+            TElement* entry = list->Get(i);
+            if (!entry)
+                continue;
+            if (entry->Is<Txs_Type>())
+                m_index->types.emplace(entry->GetName(), static_cast<Txs_Type*>(entry));
+            else if (entry->Is<TDTDModelElement>())
+                m_index->elements.emplace(entry->GetName(), static_cast<TDTDModelElement*>(entry));
+        }
+    if (const auto* types = model.FindElementClass<Txs_SimpleTypes>())
+        for (int i = 0; i < types->ElementsCount(); ++i)
+            if (TElement* entry = types->Get(i); entry && entry->Is<Txs_AttributeType>())
+                m_index->simpleTypes.emplace(entry->GetName(), static_cast<Txs_AttributeType*>(entry));
+    model.m_build = m_index.get();
+}
+
+TDTDModel::BuildScope::~BuildScope()
+{
+    if (m_index)
+        m_model.m_build = nullptr;
+}
+
 void TDTDModel::Destroy()
 {
-    if (TDTDElements* list = FindDTDElements())
-        for (int i = 0; i < list->ElementsCount(); ++i)
-            if (TElement* entry = list->Get(i); entry && entry->Is<TDTDModelElement>())
-                static_cast<TDTDModelElement*>(entry)->ReleaseLinks();
+    FreeModels();
     TOwnerEntity::Destroy();
+}
+
+void TDTDModel::FreeModels()
+{
+    TDTDElements* list = FindDTDElements();
+    if (!list)
+        return;
+    // Element models hold one another as allowed children and types, in cycles too, so the links are broken
+    // before the list goes. An owner record is searched and shifted for each holder that lets go, which costs
+    // quadratic time for a model held in many places (#PCDATA is allowed in every element with text): such a model
+    // is freed first and whole, leaving all its holders in one pass. Freeing it frees no other model (all are
+    // still in the list), but handles keep the walk safe.
+    std::vector<std::int32_t> heavilyHeld;
+    for (int i = 0; i < list->ElementsCount(); ++i)
+        if (TElement* entry = list->Get(i);
+            entry && entry->Is<TDTDModelElement>() && entry->GetOwnersCount() > kManyHolders)
+            heavilyHeld.push_back(kernel::HandleOf(entry));
+    for (const std::int32_t handle : heavilyHeld)
+        if (TElement* model = kernel::ElementOfHandle(handle))
+            kernel::Free(model);
+    for (int i = 0; i < list->ElementsCount(); ++i)
+        if (TElement* entry = list->Get(i); entry && entry->Is<TDTDModelElement>())
+            static_cast<TDTDModelElement*>(entry)->ReleaseLinks();
+    FreeElement(list);
 }
 
 void TDTDModel::SetTemplateDTDFileName(const std::string& fileName)
@@ -122,15 +192,21 @@ void TDTDModel::SetTemplateDTDFileName(const std::string& fileName)
     }
     m_templateFileName = kernel::GetAbsolutePath(fileName);
     m_lines.clear();
-    const auto lines = kernel::ReadTextFileLines(m_templateFileName);
-    if (!lines)
+    m_utf8Lines = false;
+    m_byteOrderMark = false;
+    const std::optional<std::string> bytes = kernel::ReadFileBytes(m_templateFileName);
+    if (!bytes)
     {
         m_error = 1;
         ClearElements();
         return;
     }
     m_error = 0;
-    ParseDTD(*lines);
+    ParseDTD(kernel::SplitTextLines(kernel::DecodeTextFileBytes(*bytes)));
+    // Read by the rule of the program's text files (a byte-order mark or valid UTF-8 is UTF-8, anything else
+    // Windows-1250); written back the same way, since the DTD's own text declaration names that encoding.
+    m_byteOrderMark = bytes->starts_with(kernel::kUtf8ByteOrderMark);
+    m_utf8Lines = m_byteOrderMark || kernel::IsValidUtf8(*bytes);
 }
 
 void TDTDModel::SetDTDFileName(const std::string& fileName)
@@ -138,7 +214,20 @@ void TDTDModel::SetDTDFileName(const std::string& fileName)
     m_dtdFileName = fileName;
     if (kernel::IsLoadingModel() || fileName.empty())
         return;
-    kernel::WriteTextFileLines(kernel::GetAbsolutePath(fileName), m_lines);
+    if (!m_utf8Lines)
+    {
+        kernel::WriteTextFileLines(kernel::GetAbsolutePath(fileName), m_lines);
+        return;
+    }
+    std::string bytes = m_byteOrderMark ? std::string(kernel::kUtf8ByteOrderMark) : std::string();
+    for (const std::string& line : m_lines)
+    {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    const std::string path = kernel::ResolveStoredPath(kernel::GetAbsolutePath(fileName));
+    if (const std::error_code error = platform::WriteFileAtomically(path, bytes))
+        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
 }
 
 TDTDElements* TDTDModel::FindDTDElements() const
@@ -187,25 +276,27 @@ void TDTDModel::SetCurrentElement(TDTDModelElement* element)
 
 void TDTDModel::ClearElements()
 {
-    if (TDTDElements* list = FindDTDElements())
-    {
-        for (int i = 0; i < list->ElementsCount(); ++i)
-            if (TElement* entry = list->Get(i); entry && entry->Is<TDTDModelElement>())
-                static_cast<TDTDModelElement*>(entry)->ReleaseLinks();
-        FreeElement(list);
-    }
+    FreeModels();
     if (auto* types = FindElementClass<Txs_SimpleTypes>())
         FreeElement(types);
     m_root = 0;
     m_current = 0;
+    if (m_build)
+        *m_build = BuildIndex{}; // what it held is gone
 }
 
 TDTDModelElement* TDTDModel::FindElement(const std::string& name)
 {
     if (TDTDModelElement* current = GetCurrentElement(); current && current->GetName() == name)
         return current;
-    const TDTDElements* list = FindDTDElements();
-    TDTDModelElement* found = list ? list->FindModel(name, false) : nullptr;
+    TDTDModelElement* found = nullptr;
+    if (m_build)
+    {
+        const auto known = m_build->elements.find(name);
+        found = known == m_build->elements.end() ? nullptr : known->second;
+    }
+    else if (const TDTDElements* list = FindDTDElements())
+        found = list->FindModel(name, false);
     m_current = kernel::HandleOf(found);
     return found;
 }
@@ -219,6 +310,8 @@ TDTDModelElement* TDTDModel::FindOrCreateElement(const std::string& name)
         found->SetName(name);
         GetDTDElements()->AddElement(found);
         m_current = kernel::HandleOf(found);
+        if (m_build)
+            m_build->elements.emplace(name, found);
     }
     if (!GetRootElement())
         SetRootElement(found);
@@ -228,31 +321,83 @@ TDTDModelElement* TDTDModel::FindOrCreateElement(const std::string& name)
 Txs_Type* TDTDModel::FindOrCreateType(const std::string& name)
 {
     TDTDElements* list = GetDTDElements();
-    for (int i = 0; i < list->ElementsCount(); ++i)
-        if (TElement* entry = list->Get(i); entry && entry->Is<Txs_Type>() && entry->GetName() == name)
-            return static_cast<Txs_Type*>(entry);
+    if (m_build)
+    {
+        if (const auto known = m_build->types.find(name); known != m_build->types.end())
+            return known->second;
+    }
+    else
+        for (int i = 0; i < list->ElementsCount(); ++i)
+            if (TElement* entry = list->Get(i); entry && entry->Is<Txs_Type>() && entry->GetName() == name)
+                return static_cast<Txs_Type*>(entry);
     auto* type = kernel::NewElement<Txs_Type>();
     type->SetName(name);
     list->AddElement(type);
+    if (m_build)
+        m_build->types.emplace(name, type);
     return type;
 }
 
 Txs_AttributeType* TDTDModel::SimpleType(const std::string& name)
 {
     Txs_SimpleTypes* types = GetXsSimpleTypes();
-    for (int i = 0; i < types->ElementsCount(); ++i)
-        if (TElement* entry = types->Get(i); entry && entry->Is<Txs_AttributeType>() && entry->GetName() == name)
-            return static_cast<Txs_AttributeType*>(entry);
+    if (m_build)
+    {
+        if (const auto known = m_build->simpleTypes.find(name); known != m_build->simpleTypes.end())
+            return known->second;
+    }
+    else
+        for (int i = 0; i < types->ElementsCount(); ++i)
+            if (TElement* entry = types->Get(i); entry && entry->Is<Txs_AttributeType>() && entry->GetName() == name)
+                return static_cast<Txs_AttributeType*>(entry);
     auto* type = kernel::NewElement<Txs_AttributeType>();
     type->SetName(name);
     types->AddElement(type);
+    if (m_build)
+        m_build->simpleTypes.emplace(name, type);
     return type;
+}
+
+void TDTDModel::AllowChild(TDTDModelElement& element, TDTDModelElement* child)
+{
+    if (!child)
+        return;
+    TDTDElements* allowed = element.GetDTDElements();
+    if (!m_build)
+    {
+        if (allowed->IndexOf(child) < 0)
+            allowed->AddElement(child);
+        return;
+    }
+    if (m_build->indexedLists.insert(allowed).second)
+        for (int i = 0; i < allowed->ElementsCount(); ++i)
+            m_build->allowed.emplace(allowed, allowed->Get(i));
+    if (m_build->allowed.emplace(allowed, child).second)
+        allowed->AddElement(child);
+}
+
+void TDTDModel::DeclareAttribute(TDTDModelElement& element, const std::string& name)
+{
+    Txs_Attributes* attributes = element.GetAttributes();
+    if (!m_build)
+    {
+        if (!attributes->FindAttribute(name))
+            attributes->AddAttribute(name, {});
+        return;
+    }
+    if (m_build->indexedLists.insert(attributes).second)
+        for (int i = 0; i < attributes->ElementsCount(); ++i)
+            if (const Txs_Attribute* attribute = attributes->GetAttribute(i))
+                m_build->attributes.emplace(attributes, attribute->GetName());
+    if (m_build->attributes.emplace(attributes, name).second)
+        attributes->AddAttribute(name, {});
 }
 
 void TDTDModel::ParseDTD(const std::vector<std::string>& lines)
 {
     ClearElements();
     m_lines = lines;
+    const BuildScope building(*this);
     std::string text;
     for (const std::string& line : lines)
     {
@@ -276,12 +421,18 @@ void TDTDModel::ParseDTD(const std::vector<std::string>& lines)
             at += 3;
             continue;
         }
-        // The declaration runs to its ">" outside quoted texts; an unfinished one to the end of the text.
+        // The declaration runs to its ">" outside quoted texts. An unfinished one ends where the next markup begins
+        // ("<" outside quotes; in ELEMENT and ATTLIST, where no literal may hold "<", anywhere), so it does not
+        // swallow the declarations after it; the last one ends with the text.
+        const bool literalsWithoutMarkup =
+            text.compare(at + 2, 7, "ELEMENT") == 0 || text.compare(at + 2, 7, "ATTLIST") == 0;
         std::size_t end = at + 2;
         char quote = 0;
         for (; end < text.size(); ++end)
         {
             const char c = text[end];
+            if (c == '<' && (!quote || literalsWithoutMarkup))
+                break;
             if (quote)
             {
                 if (c == quote)
@@ -313,14 +464,8 @@ void TDTDModel::ParseDeclaration(const std::string& declaration)
         if (scan.Peek() != '(')
             return;
         for (const std::string& childName : ContentNames(scan.Rest()))
-        {
-            if (childName.front() == '%')
-                continue;
-            TDTDModelElement* child = FindOrCreateElement(childName);
-            TDTDElements* allowed = element->GetDTDElements();
-            if (allowed->IndexOf(child) < 0)
-                allowed->AddElement(child);
-        }
+            if (childName.front() != '%')
+                AllowChild(*element, FindOrCreateElement(childName));
         return;
     }
     // ATTLIST: name, type (a word, an enumerated group, or NOTATION and its group), default, for each attribute.
@@ -348,8 +493,6 @@ void TDTDModel::ParseDeclaration(const std::string& declaration)
             scan.Word();
         else
             scan.SkipQuoted();
-        Txs_Attributes* attributes = element->GetAttributes();
-        if (!attributes->FindAttribute(attribute))
-            attributes->AddAttribute(attribute, {});
+        DeclareAttribute(*element, attribute);
     }
 }

@@ -3,6 +3,7 @@
 #include "persistence/TDTDModelElement.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,14 @@
  * ELEMENT declaration gives an element model whose allowed children are the names of its content model in order
  * of appearance (sequences, choices and nested groups alike, each name once; "#PCDATA" is an element model of
  * its own, so an element with text is not EMPTY), every ATTLIST declaration appends its attributes with empty
- * values. Declarations may span lines; comments, entity, notation and other declarations are passed over. A file
- * that cannot be read sets `Error` to 1 and leaves the model empty.
+ * values. Declarations may span lines; one left without its ">" ends where the next one begins. Comments, entity,
+ * notation and other declarations are passed over. A file that cannot be read sets `Error` to 1 and leaves the
+ * model empty.
  *
- * Setting `DTDFileName` writes the text lines to that file. While a model file is being loaded (kernel::
- * IsLoadingModel) both setters only store the name: a file read from anywhere must not write files.
+ * Setting `DTDFileName` writes the text lines to that file, in the encoding the template was read in (UTF-8 stays
+ * UTF-8, Windows-1250 stays Windows-1250), so the DTD still matches its own text declaration and the XML that names
+ * it. While a model file is being loaded (kernel::IsLoadingModel) both setters only store the name: a file read
+ * from anywhere must not write files.
  *
  * Element models refer to each other as allowed children, so they may form cycles (a recursive DTD); the model
  * breaks them when it is freed, and an element model taken out of its model is the taker's to free.
@@ -27,6 +31,8 @@
 class TDTDModel : public TOwnerEntity
 {
     QUORDA_ELEMENT_CLASS(TDTDModel)
+
+    class BuildScope;
 
     void Destroy() override;
 
@@ -67,10 +73,18 @@ class TDTDModel : public TOwnerEntity
     void SetCurrentElement(TDTDModelElement* element);
     /// The simple type of that name in xs_SimpleTypes, made when missing.
     Txs_AttributeType* SimpleType(const std::string& name);
+    /// Appends `child` to the allowed children of `element` (of its type when it has one) unless it is there.
+    void AllowChild(TDTDModelElement& element, TDTDModelElement* child);
 
 private:
+    struct BuildIndex;
+
     TDTDElements* FindDTDElements() const;
+    /// Frees DTDElements with every element model in it, breaking the links between them.
+    void FreeModels();
     void ParseDeclaration(const std::string& declaration);
+    /// Appends an attribute of that name with an empty value unless the element has one already.
+    void DeclareAttribute(TDTDModelElement& element, const std::string& name);
 
     std::string m_templateFileName;
     std::string m_dtdFileName;
@@ -78,4 +92,30 @@ private:
     std::vector<std::string> m_lines;
     std::int32_t m_root = 0;    ///< handle: element models may be freed through the list
     std::int32_t m_current = 0; ///< handle
+    bool m_utf8Lines = false;   ///< the template was UTF-8, so the lines are written back as UTF-8
+    bool m_byteOrderMark = false;
+    BuildIndex* m_build = nullptr; ///< the index of the open BuildScope, which owns it
+};
+
+/**
+ * Look-ups by name through indexes while a model is being built in bulk (from a DTD or a schema): without them
+ * every name looked up or declared scans the model's lists, and a large file takes quadratic time.
+ *
+ * The index is made from the model's lists when the scope opens and kept up by the model's own operations
+ * (FindElement, FindOrCreateElement, FindOrCreateType, SimpleType, AllowChild), so while the scope is open the
+ * model must be changed through those alone and nothing may be freed or renamed in it; the builders hold it only
+ * around their own work, with no message pumping inside. A scope opened while another is open on the same model
+ * does nothing.
+ */
+class TDTDModel::BuildScope
+{
+public:
+    explicit BuildScope(TDTDModel& model);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+private:
+    TDTDModel& m_model;
+    std::unique_ptr<BuildIndex> m_index; ///< null when an outer scope holds the index
 };

@@ -39,7 +39,6 @@ const kernel::PropInfo* LoadableProperty(const TElement& element, const std::str
     return info;
 }
 
-/// The element of a tag: its registered class (or "T" + name), else a name=value list named after the tag.
 /// Whether `root` holds one of `elements` somewhere below it.
 bool HoldsAny(const TElement* root, const std::unordered_set<const TElement*>& elements)
 {
@@ -65,12 +64,22 @@ bool HoldsAny(const TElement* root, const std::unordered_set<const TElement*>& e
     return false;
 }
 
-TElement* CreateForTag(const std::string& name)
+/// The element of a tag: its registered class (or "T" + name), else a name=value list named after the tag. A class
+/// whose construction fails gets the list too, and `failure` the reason.
+TElement* CreateForTag(const std::string& name, std::string& failure)
 {
     const kernel::ElementClass* cls = GetMevraClass(name);
     if (!cls)
         cls = GetMevraClass("T" + name);
-    TElement* element = cls ? cls->CreateInstance() : nullptr;
+    TElement* element = nullptr;
+    try
+    {
+        element = cls ? cls->CreateInstance() : nullptr;
+    }
+    catch (const std::exception& error)
+    {
+        failure = error.what();
+    }
     if (element)
         return element;
     auto* list = kernel::NewElement<TStringListElement>();
@@ -88,10 +97,13 @@ public:
 
     void StartElement(const std::string& name) override
     {
-        TElement* element = CreateForTag(name);
+        std::string failure;
+        TElement* element = CreateForTag(name, failure);
+        if (!failure.empty())
+            m_loader.PostTextMsg(tm_Protocol, "Loader Error: " + name + " " + failure);
         const std::size_t position = m_loader.m_read.size();
         m_loader.Remember(element);
-        Frame frame{position, -1};
+        Frame frame{position, -1, {}};
         if (PendingArmed())
         {
             frame.valueOf = static_cast<int>(m_pending.size()) - 1;
@@ -110,12 +122,18 @@ public:
     {
         TElement* element = Current();
         const kernel::PropertyList& properties = kernel::PropertiesOf(element->ClassType());
-        if (properties.IndexOf(name) >= 0)
+        if (const int index = properties.IndexOf(name); index >= 0)
         {
             // References never come from text: a number in a file names nothing in this process.
             const kernel::PropInfo* info = LoadableProperty(*element, name);
-            if (info && info->kind != kernel::tkClass && info->kind != kernel::tkMethod)
-                SetPropByString(element, info, value);
+            if (!info || info->kind == kernel::tkClass || info->kind == kernel::tkMethod)
+                return;
+            if (!Claim(m_frames.back(), index))
+            {
+                ReportRefused(*element, name);
+                return;
+            }
+            SetPropByString(element, info, value);
             return;
         }
         if (element->Is<TStringListElement>())
@@ -130,10 +148,7 @@ public:
             return;
         const Pending& pending = m_pending[static_cast<std::size_t>(frame.valueOf)];
         if (!SetReference(pending, frame.position))
-        {
-            const TElement* holder = m_loader.m_read[pending.holder];
-            m_loader.PostTextMsg(tm_Protocol, "Loader Property Set Error: " + holder->ClassName() + " " + pending.name);
-        }
+            ReportRefused(*m_loader.m_read[pending.holder], pending.name);
     }
 
     void Text(const std::string& text) override
@@ -159,7 +174,7 @@ public:
         if (!done)
         {
             kernel::ScopedModelLoadPause pause;
-            platform::Notify().ShowInformation("SHORTCUT ERROR \r\nřádek č." + std::to_string(m_source.Line()));
+            platform::Notify().ShowInformation("SHORTCUT ERROR \r\n" + std::to_string(m_source.Line()));
         }
     }
 
@@ -173,8 +188,9 @@ public:
 private:
     struct Frame
     {
-        std::size_t position; ///< of the element in the elements read
-        int valueOf;          ///< the pending property it is the value of; −1 for a child
+        std::size_t position;      ///< of the element in the elements read
+        int valueOf;               ///< the pending property it is the value of; −1 for a child
+        std::vector<int> assigned; ///< indices of the properties the file has given a value
     };
     struct Pending
     {
@@ -186,6 +202,27 @@ private:
 
     TElement* Current() const { return m_loader.m_read[m_frames.back().position]; }
     TElement* Parent() const { return m_frames.empty() ? m_loader.GetInput() : Current(); }
+
+    /// Records that the file gives property `index` of the frame's element a value; false when it gave one
+    /// before. A property takes one value from a file, as in the binary stream: a setter that takes over the
+    /// element it is given frees the one it held, which the file would still list.
+    static bool Claim(Frame& frame, int index)
+    {
+        if (Assigned(frame, index))
+            return false;
+        frame.assigned.push_back(index);
+        return true;
+    }
+
+    static bool Assigned(const Frame& frame, int index)
+    {
+        return std::find(frame.assigned.begin(), frame.assigned.end(), index) != frame.assigned.end();
+    }
+
+    void ReportRefused(const TElement& holder, const std::string& property)
+    {
+        m_loader.PostTextMsg(tm_Protocol, "Loader Property Set Error: " + holder.ClassName() + " " + property);
+    }
 
     bool PendingArmed() const
     {
@@ -241,6 +278,11 @@ private:
         const kernel::PropInfo* info = holder ? LoadableProperty(*holder, pending.name) : nullptr;
         if (!info || !value || info->kind != kernel::tkClass)
             return false;
+        // The holder is still open: its frame is the one that was current when the value began.
+        Frame& holderFrame = m_frames[pending.depth - 1];
+        const int index = kernel::PropertiesOf(holder->ClassType()).IndexOf(pending.name);
+        if (Assigned(holderFrame, index))
+            return false;
         bool written = false;
         try
         {
@@ -248,10 +290,15 @@ private:
         }
         catch (const std::exception&)
         {
-            written = false;
+            // The setter ran: it may have let go of its former value, so the property counts as given.
+            Claim(holderFrame, index);
+            return false;
         }
         if (written)
+        {
+            Claim(holderFrame, index);
             m_loader.m_flags[position] |= kReferenced;
+        }
         return written;
     }
 

@@ -17,17 +17,19 @@ class XmlSource;
  *
  * Each tag creates an element of the registered class of that name (or of "T" and the name), else a name=value
  * list named after the tag. Attributes set published properties by name, with the rule every model loader keeps:
- * only properties the class stores, with both accessors, and never an element reference from text (references
- * come only from elements written in place and from shortcuts); reading runs under kernel::ScopedModelLoad, so
- * setters do not act outside the model. Attributes the class does not publish become entries of a name=value
- * list, and are dropped on other elements. Text inside an entity becomes a string element "TEXT".
+ * only properties the class stores, with both accessors, each once per element (a repeated value is dropped with
+ * a protocol line), and never an element reference from text (references come only from elements written in
+ * place and from shortcuts); reading runs under kernel::ScopedModelLoad, so setters do not act outside the model.
+ * Attributes the class does not publish become entries of a name=value list, and are dropped on other elements.
+ * Text inside an entity becomes a string element "TEXT".
  *
  * An element written as a property's value is set into that property when the element ends; a shortcut sets the
  * element read at that position into the property, or adds it as a child again (a shared child gets its second
  * owner back). A shortcut that names no element read, an element still open (it would hold itself), an element
  * that records no owners and is held already, or a value the property does not take shows "SHORTCUT ERROR" with
  * the line. Elements that end up held by nothing (after such errors, or as extra top-level elements without an
- * Input) are freed unless ContainerEntity takes them.
+ * Input) are freed unless ContainerEntity takes them. An element only properties refer to (one that lay outside the
+ * saved tree) is left to the caller: the loader cannot tell whether a property owns what it holds.
  *
  * Texts are Windows-1250 unless the file has a UTF-8 byte-order mark or a declaration; entity and character
  * references are decoded. A missing file raises EBadStream; a file that is not well-formed shows its fault and

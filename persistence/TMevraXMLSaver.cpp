@@ -65,6 +65,7 @@ void TMevraXMLSaver::DoIt()
 {
     SetError(mxml_SaveOK);
     m_shortcut = false;
+    m_failedAt = -1;
     try
     {
         const std::string path = kernel::ResolveStoredPath(GetFileName());
@@ -82,9 +83,8 @@ void TMevraXMLSaver::DoIt()
     catch (const std::exception& error)
     {
         SetError(mxml_SaveFailed);
-        const TElement* current = GetCurrentElement();
         platform::Notify().ShowError("CHYBA při ukládání do \"" + GetFileName() + "\"\r\n" +
-                                     std::to_string(current ? current->GetID() : -1) + "\r\n" + error.what());
+                                     std::to_string(m_failedAt) + "\r\n" + error.what());
     }
     m_output.reset();
     m_file.reset();
@@ -97,8 +97,18 @@ std::string TMevraXMLSaver::Indent() const
 
 void TMevraXMLSaver::WriteLine(const std::string& text)
 {
-    m_output->Write(text);
-    m_output->Write("\r\n");
+    try
+    {
+        m_output->Write(text);
+        m_output->Write("\r\n");
+    }
+    catch (const std::exception&)
+    {
+        // The walk forgets its current element on the way out, so the message's identifier is taken here.
+        if (const TElement* current = GetCurrentElement(); current && m_failedAt < 0)
+            m_failedAt = current->GetID();
+        throw;
+    }
 }
 
 bool TMevraXMLSaver::QProcessBefore(TElement* element)

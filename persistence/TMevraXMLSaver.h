@@ -37,7 +37,8 @@ enum TMevraXMLSaverError : std::int32_t
  * character references, and every value is escaped, so any text reads back unchanged (TMevraXMLLoader).
  *
  * Failures do not raise: a property that cannot be read shows "CHYBA při ukládání property do …" and the next
- * follows; a file that cannot be made or written shows "CHYBA při ukládání do …" and sets `Error`.
+ * follows; a file that cannot be made or written shows "CHYBA při ukládání do …" with the identifier of the element
+ * being written (−1 when none was) and the reason, and sets `Error`.
  */
 class TMevraXMLSaver : public TMevraSaver
 {
@@ -76,4 +77,5 @@ private:
     std::unique_ptr<std::ofstream> m_file;
     std::unique_ptr<persistence::XmlOutput> m_output;
     bool m_shortcut = false;
+    std::int32_t m_failedAt = -1; ///< the identifier of the element being written when the file failed
 };

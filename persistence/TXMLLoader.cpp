@@ -192,6 +192,7 @@ void TXMLLoader::DoIt()
     TXMLTool::DoIt();
     SetError(xml_LoadOK);
     SetOutput(nullptr);
+    m_xmlSize = 0;
     std::ifstream in;
     const std::uint64_t size = persistence::OpenXmlFile(GetFileName(), in);
     m_xmlSize = static_cast<std::int32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::int32_t>::max()));
@@ -221,6 +222,8 @@ TElement* TXMLLoad::CreateNode(const std::string& name, TElement*)
 {
     auto* node = kernel::NewElement<TXML_NodeElement>();
     node->SetName(name);
+    m_attributeNode = node;
+    m_attributeIndex.clear();
     return node;
 }
 
@@ -246,11 +249,34 @@ void TXMLLoad::OnAttribute(TElement* node, const std::string& name, const std::s
                    [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
     if (upper == "ID" || upper == "VALUE" || upper == "NAME")
         key = "@" + name;
-    static_cast<TXML_NodeElement*>(node)->GetAttributes()->SetStringByName(key, value);
+    auto* element = static_cast<TXML_NodeElement*>(node);
+    TStringListElement* attributes = element->GetAttributes();
+    // XML names differ by case ("id" and "ID" are two attributes), so entries are matched exactly, not as the
+    // list's own look-up by name matches them: no attribute of a file is lost on its way back.
+    const bool indexed = element == m_attributeNode && static_cast<int>(m_attributeIndex.size()) == attributes->Count();
+    if (!indexed)
+    {
+        m_attributeNode = element;
+        m_attributeIndex.clear();
+        for (int i = attributes->Count() - 1; i >= 0; --i)
+            m_attributeIndex[attributes->GetNameAtIndex(i)] = i;
+        if (static_cast<int>(m_attributeIndex.size()) != attributes->Count())
+            m_attributeNode = nullptr; // entries of equal names from elsewhere: the index cannot follow the list
+    }
+    if (const auto found = m_attributeIndex.find(key); found != m_attributeIndex.end())
+    {
+        attributes->PutString(found->second, value);
+        return;
+    }
+    attributes->AddNameString(key, value);
+    if (m_attributeNode == element)
+        m_attributeIndex.emplace(key, attributes->Count() - 1);
 }
 
 void TXMLLoad::CreateRoot()
 {
+    m_attributeNode = nullptr;
+    m_attributeIndex.clear();
     auto* root = kernel::NewElement<TXML_FileElement>();
     root->SetName(GetFileName());
     SetOutput(root);

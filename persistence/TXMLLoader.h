@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 
 class TStringListElement;
+class TXML_NodeElement;
 
 namespace persistence {
 
@@ -103,9 +105,15 @@ class TXMLLoad : public TXMLLoader
     void OnText(TElement* node, const std::string& text) override;
     /// Output's Header becomes the declaration.
     void OnHeader(const std::string& text) override;
-    /// Into the node's attribute list by name (a repeated attribute keeps its last value); ID, VALUE and NAME (any
-    /// case) are stored with "@" in front.
+    /// Into the node's attribute list by name, compared as XML compares attribute names (exactly); a repeated
+    /// attribute keeps its last value. ID, VALUE and NAME (any case) are stored with "@" in front.
     void OnAttribute(TElement* node, const std::string& name, const std::string& value) override;
     /// Output becomes a new TXML_FileElement named after FileName.
     void CreateRoot() override;
+
+private:
+    /// The node made last, whose start tag is being read, and where its attributes are in its list, so that an
+    /// element with very many attributes does not cost a walk of the list for each.
+    const TXML_NodeElement* m_attributeNode = nullptr;
+    std::unordered_map<std::string, int> m_attributeIndex;
 };

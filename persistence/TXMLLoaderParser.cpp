@@ -260,6 +260,9 @@ void XmlParser::Fail(const std::string& reason, int line) const
 
 void XmlParser::Parse()
 {
+    // Read as bytes, UTF-16 would give names of zero bytes; better to say what the file is.
+    if (m_source.StartsWith("\xFF\xFE") || m_source.StartsWith("\xFE\xFF"))
+        Fail("soubor je v kódování UTF-16, které program nečte");
     if (m_source.StartsWith("\xEF\xBB\xBF"))
     {
         m_source.Skip(3);
@@ -385,6 +388,8 @@ void XmlParser::ParseElement(int depth)
     const std::string name = ReadName();
     if (name.empty())
         Fail(m_source.AtEnd() ? "neočekávaný konec souboru" : "chybný zápis značky");
+    if (!IsXmlName(name))
+        Fail("chybný název elementu \"" + name + "\"");
     m_handler.StartElement(name);
     const bool empty = ParseAttributes(name, depth);
     m_handler.StartTagEnd(empty);
@@ -425,6 +430,8 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
         const std::string name = ReadName();
         if (name.empty())
             Fail("chybný zápis značky \"" + element + "\"");
+        if (!IsXmlName(name))
+            Fail("chybný název atributu \"" + name + "\"", line);
         m_source.SkipWhitespace();
         if (m_source.Peek() != '=')
             throw XmlSyntaxError(MissingQuoteMessage(name, line), line);
@@ -501,7 +508,8 @@ void XmlParser::ParseBang(bool inContent)
             AppendText(raw, false);
         return;
     }
-    // A declaration (DOCTYPE and kin): skipped up to its ">", past quoted texts and an internal subset.
+    // A declaration (DOCTYPE and kin): skipped up to its ">", past quoted texts and an internal subset. Comments
+    // and instructions in the subset are skipped whole: an apostrophe in "<!-- don't -->" opens no quote.
     int bracket = 0;
     int quote = 0;
     for (;;)
@@ -522,6 +530,17 @@ void XmlParser::ParseBang(bool inContent)
             --bracket;
         else if (c == '>' && bracket <= 0)
             return;
+        else if (c == '<' && bracket > 0 && m_source.StartsWith("!--"))
+        {
+            m_source.Skip(3);
+            SkipComment();
+        }
+        else if (c == '<' && bracket > 0 && m_source.StartsWith("?"))
+        {
+            const int at = m_source.Line();
+            if (m_source.ReadUntil("?>", nullptr, SIZE_MAX) != XmlSource::Scan::Found)
+                Fail("neukončená instrukce", at);
+        }
     }
 }
 
@@ -529,7 +548,7 @@ void XmlParser::ParseInstruction()
 {
     const int line = m_source.Line();
     const std::string target = ReadName();
-    if (target.empty())
+    if (!IsXmlName(target))
         Fail("chybný zápis instrukce", line);
     std::string data;
     const XmlSource::Scan scan = m_source.ReadUntil("?>", &data, m_options.limits.maxTextLength);

@@ -140,9 +140,10 @@ struct XmlReadOptions
  * XML declaration; a DOCTYPE declaration, internal subset included, is skipped. The five predefined entities and
  * character references are decoded in texts and values; an "&" that starts no such reference stays as it is.
  * An end tag closes the open element whatever name it carries, and a stray end tag at the top level is ignored.
+ * Element, attribute and instruction names must be XML names, so whatever is read can be written back as XML.
  *
  * The code page: a UTF-8 byte-order mark, else the declaration's encoding when the program knows it, else
- * `XmlReadOptions::undeclared`. All texts are handed on as UTF-8.
+ * `XmlReadOptions::undeclared`. All texts are handed on as UTF-8. A UTF-16 source is refused.
  *
  * The first fault ends the parse with XmlSyntaxError (message and line); the events before it have been
  * delivered, so a handler keeps what was read.

@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/TStringListElement.h"
+#include "kernel/ValueText.h"
 
 #include <string_view>
 
@@ -86,5 +87,13 @@ void TXML_NodeElement::AddNextAttribute(const std::string& text)
         return;
     const std::string value =
         equals == std::string::npos ? std::string() : Unquoted(Trimmed(std::string_view(text).substr(equals + 1)));
-    GetAttributes()->AddNameString(name, value);
+    GetAttributes()->SetStringByName(AttributeKey(name), value);
+}
+
+std::string TXML_NodeElement::AttributeKey(const std::string& name)
+{
+    for (const char* reserved : {"ID", "VALUE", "NAME"})
+        if (kernel::SameAsciiText(name, reserved))
+            return "@" + name;
+    return name;
 }

@@ -26,9 +26,9 @@ private:
  * document order).
  *
  * The attributes are a name=value list (`Attributes`, created on first read) that the node owns and frees with
- * itself; it is not one of the node's children, so walks over the tree meet only nodes. The reader stores the
- * attributes ID, VALUE and NAME (any case) under their names with "@" in front, since a list's own published
- * properties answer to those names; the writer drops the "@" again.
+ * itself; it is not one of the node's children, so walks over the tree meet only nodes. The reader and
+ * `NextAttribute` keep the attributes ID, VALUE and NAME (any case) under their names with "@" in front, since a
+ * list's own published properties answer to those names; the writer drops the "@" again.
  */
 class TXML_NodeElement : public TOwnerEntity
 {
@@ -45,11 +45,14 @@ class TXML_NodeElement : public TOwnerEntity
     /// True frees the list; false changes nothing.
     void SetNoAttributes(bool value);
     /**
-     * Adds an entry from "name=value": blanks around name and value are dropped; a value in double quotes or
-     * apostrophes loses them, and the quote character doubled inside becomes single. A text without "=" adds the
-     * name with an empty value; a text with an empty name adds nothing.
+     * Sets an attribute from "name=value" as the reader does: under AttributeKey (name), replacing the value of an
+     * entry already there, since an element carries each attribute once. Blanks around name and value are
+     * dropped; a value in double quotes or apostrophes loses them, and the quote character doubled inside becomes
+     * single. A text without "=" gives the name an empty value; a text with an empty name changes nothing.
      */
     void AddNextAttribute(const std::string& text);
+    /// The name an attribute is kept under in `Attributes`: "@" in front of ID, VALUE and NAME (any case).
+    static std::string AttributeKey(const std::string& name);
 
     const std::string& GetText() const { return m_text; }
     void SetText(const std::string& text) { m_text = text; }

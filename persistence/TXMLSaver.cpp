@@ -3,12 +3,14 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/TDTDModel.h"
+#include "persistence/TXMLLoaderParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/TXMLSaverOutput.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,10 +38,96 @@ std::string WritableDeclaration(const std::string& header)
     const std::string encoding = persistence::DeclaredEncoding(header);
     if (encoding.empty() || persistence::XmlCodePageOf(encoding))
         return header;
-    std::string out = header;
-    const auto at = out.find(encoding, out.find("encoding"));
-    out.replace(at, encoding.size(), "UTF-8");
-    return out;
+    return persistence::ReplaceDeclaredEncoding(header, "UTF-8");
+}
+
+/// The code page of the bytes that follow a declaration the writer puts first (see TXMLSaver::Put).
+platform::CodePage CodePageOfDeclaration(const std::string& declaration)
+{
+    if (!declaration.starts_with("<?xml"))
+        return platform::CodePage::Utf8;
+    return persistence::XmlCodePageOf(persistence::DeclaredEncoding(declaration)).value_or(platform::CodePage::Utf8);
+}
+
+/// True for a header TXMLSave can put first: none, or one XML declaration.
+bool IsDeclaration(const std::string& header)
+{
+    return header.empty() || (header.starts_with("<?xml") && header.find("?>") == header.size() - 2 &&
+                              header.find_first_of("\r\n") == std::string::npos);
+}
+
+/// Nesting TXMLSave writes at most: what common XML readers take without being told otherwise (libxml2 stops past
+/// 256), within what our own readers take, and far below what would exhaust the stack.
+constexpr int kMaxWrittenDepth = 256;
+static_assert(kMaxWrittenDepth <= persistence::XmlLimits{}.maxDepth);
+
+/**
+ * Why the tree below `root` cannot be written as XML in `codePage`: a name that is no XML name or that the code
+ * page cannot carry (a character reference is no name), two attributes that the written names would make one,
+ * or nesting deeper than common readers take. Empty when it can be written. The walk follows TXMLSave::WriteNode
+ * (a node that holds itself further down is skipped) without recursion.
+ */
+std::string UnwritableReason(TXML_NodeElement* root, platform::CodePage codePage)
+{
+    const auto writable = [codePage](const std::string& name) {
+        return persistence::IsXmlName(name) && platform::CanEncode(name, codePage);
+    };
+    struct Step
+    {
+        TXML_NodeElement* node;
+        int depth;
+        bool leaving;
+    };
+    std::vector<Step> steps{{root, 1, false}};
+    std::unordered_set<const TElement*> path;
+    std::unordered_set<std::string> written;
+    while (!steps.empty())
+    {
+        const Step step = steps.back();
+        steps.pop_back();
+        if (step.leaving)
+        {
+            path.erase(step.node);
+            continue;
+        }
+        if (!path.insert(step.node).second)
+            continue;
+        steps.push_back({step.node, step.depth, true});
+        const std::string name = step.node->GetName();
+        if (!writable(name))
+            return "chybný název elementu \"" + name + "\"";
+        if (step.depth > kMaxWrittenDepth)
+            return "příliš hluboké vnoření elementů";
+        if (const TStringListElement* attributes = step.node->FindAttributes())
+        {
+            written.clear();
+            for (int i = 0; i < attributes->Count(); ++i)
+            {
+                std::string attribute = attributes->GetNameAtIndex(i);
+                if (attribute.starts_with('@'))
+                    attribute.erase(0, 1);
+                if (attribute.empty())
+                    continue;
+                if (!writable(attribute))
+                    return "chybný název atributu \"" + attribute + "\" elementu \"" + name + "\"";
+                if (!written.insert(attribute).second)
+                    return "atribut \"" + attribute + "\" elementu \"" + name + "\" je dvakrát";
+            }
+        }
+        for (int i = step.node->ElementsCount() - 1; i >= 0; --i)
+            if (TElement* child = step.node->Get(i); child && child->Is<TXML_NodeElement>())
+                steps.push_back({static_cast<TXML_NodeElement*>(child), step.depth + 1, false});
+    }
+    return {};
+}
+
+/// The first node child of the file element: the root TXMLSave writes.
+TXML_NodeElement* FirstNode(const TXML_FileElement& file)
+{
+    for (int i = 0; i < file.ElementsCount(); ++i)
+        if (TElement* child = file.Get(i); child && child->Is<TXML_NodeElement>())
+            return static_cast<TXML_NodeElement*>(child);
+    return nullptr;
 }
 
 } // namespace
@@ -192,7 +280,7 @@ void TXMLSaver::WriteHeader()
 
 void TXMLSaver::WriteContent()
 {
-    if (m_rootElement.empty())
+    if (!persistence::IsXmlName(m_rootElement))
     {
         SetError(xml_NoRootElement);
         return;
@@ -262,6 +350,18 @@ void TXMLSave::DoIt()
         platform::Notify().ShowInformation("xml FileName err!: \"" + GetFileName() + "\"");
         return;
     }
+    // A tree that would give a file no reader takes is refused before the file is touched.
+    const auto* file = static_cast<const TXML_FileElement*>(input);
+    std::string fault;
+    if (!IsDeclaration(file->GetHeader()))
+        fault = "chybná hlavička \"" + file->GetHeader() + "\"";
+    else if (TXML_NodeElement* root = FirstNode(*file))
+        fault = UnwritableReason(root, CodePageOfDeclaration(WritableDeclaration(file->GetHeader())));
+    if (!fault.empty())
+    {
+        platform::Notify().ShowInformation("xml input is not valid XML element!\r\n" + fault);
+        return;
+    }
     m_path.clear();
     TXMLSaver::DoIt();
 }
@@ -275,13 +375,8 @@ void TXMLSave::WriteContent()
 {
     SetLevel(-1);
     SetLevelSpaceString("**");
-    const auto* file = static_cast<const TXML_FileElement*>(GetInput());
-    for (int i = 0; i < file->ElementsCount(); ++i)
-        if (TElement* child = file->Get(i); child && child->Is<TXML_NodeElement>())
-        {
-            WriteNode(static_cast<TXML_NodeElement*>(child));
-            return;
-        }
+    if (TXML_NodeElement* root = FirstNode(*static_cast<const TXML_FileElement*>(GetInput())))
+        WriteNode(root);
 }
 
 void TXMLSave::WriteNode(TXML_NodeElement* node)

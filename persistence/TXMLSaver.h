@@ -21,7 +21,7 @@ enum TXMLSaverError : std::int32_t
 {
     xml_SaveOK = 0,
     xml_NoCurrentElement = 2, ///< WriteRootStart found no current element model in the DTD model
-    xml_NoRootElement = 3,    ///< the plain writer had no RootElement to write
+    xml_NoRootElement = 3,    ///< the plain writer had no RootElement to write, or one that is no XML name
 };
 
 /**
@@ -51,7 +51,8 @@ class TXMLSaver : public TXMLTool
     // --- Virtual slots added by the writer, in slot order ---
     /// The XML declaration line.
     virtual void WriteHeader();
-    /// The line "<" + RootElement + "/>" (Error xml_NoRootElement without one); descendants write their content.
+    /// The line "<" + RootElement + "/>" (Error xml_NoRootElement, and no line, when it is no XML name);
+    /// descendants write their content.
     virtual void WriteContent();
     /// One line: the indentation, "<", the name and every attribute (name="escaped value", empty values too);
     /// "/>" for an EMPTY element, else ">" and the level goes up.
@@ -115,7 +116,10 @@ private:
  * an encoding the program cannot write is declared and written as UTF-8), then its first top-level node with
  * everything below it. Attributes lose the "@" the reader put before ID, VALUE and NAME; values and texts are
  * escaped. The root and its children start at the left margin, each deeper level two blanks further in. Without a
- * valid Input or with an empty FileName a message box says so and nothing is written.
+ * valid Input or with an empty FileName a message box says so and nothing is written; so it is for a tree that
+ * would give a file common XML readers refuse (a header that is no XML declaration, a name that is no XML name or
+ * that the declared code page cannot carry, two attributes of one written name, more than 256 nested elements,
+ * where libxml2 stops): the message names the fault.
  */
 class TXMLSave : public TXMLSaver
 {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <utility>
 
 namespace persistence {
 
@@ -10,18 +11,33 @@ namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-/// Characters XML 1.0 cannot carry in any form (control characters other than tab, line feed and return).
+/// Characters XML 1.0 can carry, raw or as a reference.
+constexpr bool IsXmlChar(char32_t c)
+{
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// Control characters XML 1.0 cannot carry in any form (all but tab, line feed and return).
 constexpr bool IsForbiddenControl(unsigned char byte)
 {
     return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
+/// The noncharacters U+FFFE and U+FFFF, which XML excludes as well: three bytes in UTF-8.
+bool IsForbiddenNoncharacter(std::string_view text, std::size_t i)
+{
+    return i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xEF &&
+           static_cast<unsigned char>(text[i + 1]) == 0xBF && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
 }
 
 std::string Escape(std::string_view text, bool attribute)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (char c : text)
+    for (std::size_t i = 0; i < text.size(); ++i)
     {
+        const char c = text[i];
         switch (c)
         {
         case '&':
@@ -52,6 +68,11 @@ std::string Escape(std::string_view text, bool attribute)
         default:
             if (IsForbiddenControl(static_cast<unsigned char>(c)))
                 out += kReplacementUtf8;
+            else if (IsForbiddenNoncharacter(text, i))
+            {
+                out += kReplacementUtf8;
+                i += 2;
+            }
             else
                 out += c;
         }
@@ -104,9 +125,49 @@ std::optional<char32_t> ReferencedCharacter(std::string_view body)
         if (value > 0x10FFFF)
             return std::nullopt;
     }
-    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+    if (!IsXmlChar(static_cast<char32_t>(value)))
         return std::nullopt;
     return static_cast<char32_t>(value);
+}
+
+constexpr bool IsNameStartChar(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+constexpr bool IsNameChar(char32_t c)
+{
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+/// Where the value of the `encoding` pseudo-attribute lies in a declaration (offset, length).
+std::optional<std::pair<std::size_t, std::size_t>> EncodingValue(std::string_view declaration)
+{
+    std::size_t at = 0;
+    while ((at = declaration.find("encoding", at)) != std::string_view::npos)
+    {
+        std::size_t i = at + 8;
+        at = i;
+        while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i])))
+            ++i;
+        if (i >= declaration.size() || declaration[i] != '=')
+            continue;
+        ++i;
+        while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i])))
+            ++i;
+        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+            continue;
+        const std::size_t close = declaration.find(declaration[i], i + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        return std::make_pair(i + 1, close - i - 1);
+    }
+    return std::nullopt;
 }
 
 /// Longest reference body looked at: "#x10FFFF" and the entity names fit well inside.
@@ -182,26 +243,34 @@ std::optional<platform::CodePage> XmlCodePageOf(std::string_view encodingName)
 
 std::string DeclaredEncoding(std::string_view declaration)
 {
-    std::size_t at = 0;
-    while ((at = declaration.find("encoding", at)) != std::string_view::npos)
+    const auto value = EncodingValue(declaration);
+    return value ? std::string(declaration.substr(value->first, value->second)) : std::string();
+}
+
+std::string ReplaceDeclaredEncoding(std::string_view declaration, std::string_view encodingName)
+{
+    std::string out(declaration);
+    if (const auto value = EncodingValue(declaration))
+        out.replace(value->first, value->second, encodingName);
+    return out;
+}
+
+bool IsXmlName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    for (std::size_t i = 0; i < name.size();)
     {
-        std::size_t i = at + 8;
-        at = i;
-        while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i])))
-            ++i;
-        if (i >= declaration.size() || declaration[i] != '=')
-            continue;
-        ++i;
-        while (i < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[i])))
-            ++i;
-        if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
-            continue;
-        const std::size_t close = declaration.find(declaration[i], i + 1);
-        if (close == std::string_view::npos)
-            return {};
-        return std::string(declaration.substr(i + 1, close - i - 1));
+        const std::size_t start = i;
+        const char32_t c = platform::DecodeUtf8(name, i);
+        // A broken sequence decodes to U+FFFD (one byte taken), which names allow; the byte itself is no name.
+        if (c == platform::kReplacementCharacter && i - start != 3)
+            return false;
+        const bool first = start == 0;
+        if (first ? !IsNameStartChar(c) : !IsNameChar(c))
+            return false;
     }
-    return {};
+    return true;
 }
 
 const char* XmlEncodingName(platform::CodePage codePage)

@@ -20,7 +20,7 @@ namespace persistence {
 /**
  * The text with `"`, `&`, `'`, `<` and `>` replaced by the five predefined entities, and tab, line feed and
  * carriage return by character references, so an attribute value keeps them through any conforming reader.
- * Control characters that XML cannot carry at all become U+FFFD.
+ * Characters that XML cannot carry at all (control characters, U+FFFE, U+FFFF) become U+FFFD.
  */
 std::string EscapeXml(std::string_view text);
 
@@ -30,9 +30,14 @@ std::string EscapeXmlContent(std::string_view text);
 /**
  * Replaces the references to the five predefined entities (names compared without regard to case) and the
  * decimal and hexadecimal character references by their characters. An ampersand that starts no such reference
- * stays as it is, with what follows it, so text that was never escaped reads unchanged.
+ * stays as it is, with what follows it, so text that was never escaped reads unchanged; so does a reference to a
+ * character XML cannot carry ("&#1;", "&#xFFFE;"), which no writer could give back.
  */
 std::string UnescapeXml(std::string_view text);
+
+/// True when the UTF-8 text is an XML name (a letter, "_" or ":" first, then also digits, "-" and "."), the only
+/// thing a writer may put where an element or attribute name goes.
+bool IsXmlName(std::string_view name);
 
 /// The code page of an encoding name of an XML declaration ("UTF-8", "Windows-1250", "ISO-8859-2", their common
 /// aliases, any case); nothing for an encoding the program cannot read or write.
@@ -40,6 +45,9 @@ std::optional<platform::CodePage> XmlCodePageOf(std::string_view encodingName);
 
 /// The value of the `encoding` pseudo-attribute of an XML declaration; empty when it has none.
 std::string DeclaredEncoding(std::string_view declaration);
+
+/// The declaration with the value of its `encoding` pseudo-attribute replaced; unchanged when it has none.
+std::string ReplaceDeclaredEncoding(std::string_view declaration, std::string_view encodingName);
 
 /// The name an XML declaration gives the code page ("UTF-8", "Windows-1250", ...).
 const char* XmlEncodingName(platform::CodePage codePage);

@@ -43,14 +43,6 @@ std::string AttributeOf(const TXML_NodeElement& node, const std::string& name)
     return attributes ? attributes->GetStringByName(name) : std::string();
 }
 
-/// Adds `child` to the allowed children of `element` unless it is there already.
-void Allow(TDTDModelElement& element, TDTDModelElement* child)
-{
-    TDTDElements* allowed = element.GetDTDElements();
-    if (allowed->IndexOf(child) < 0)
-        allowed->AddElement(child);
-}
-
 /// A length facet's number; 0 when the text is none.
 std::int32_t LengthOf(const std::string& text)
 {
@@ -108,7 +100,10 @@ void TXSDLoad::DoIt()
     SetOutput(model);
     m_firstGlobal = nullptr;
     if (tree)
+    {
+        const TDTDModel::BuildScope building(*model);
         Walk(tree, *model, nullptr, nullptr);
+    }
     if (m_firstGlobal)
         model->SetRootElement(m_firstGlobal);
     m_firstGlobal = nullptr;
@@ -144,7 +139,7 @@ void TXSDLoad::Walk(TElement* node, TDTDModel& model, TDTDModelElement* element,
                 TDTDModelElement* found = model.FindOrCreateElement(target);
                 if (element)
                 {
-                    Allow(*element, found);
+                    model.AllowChild(*element, found);
                     if (ref.empty())
                         element = found;
                 }

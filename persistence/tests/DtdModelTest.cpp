@@ -2,10 +2,13 @@
 #include "XmlTestSupport.h"
 
 #include "kernel/LoadingScope.h"
+#include "kernel/StreamErrors.h"
 #include "kernel/TSortedEntity.h"
 #include "persistence/TDTDModel.h"
+#include "persistence/TXMLSaver.h"
 #include "persistence/TXSDLoad.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@ using xmlprobes::WriteBytes;
 namespace {
 
 using Names = std::vector<std::string>;
+using namespace std::string_literals;
 
 Names NamesOf(const TEntity* list)
 {
@@ -104,6 +108,96 @@ TEST(TDTDModel, ReadsWholeDeclarationsAndPassesOverTheRest)
     EXPECT_EQ(NamesOf(dtd.model->GetDTDElements()), (Names{"root", "a", "b", "c"}));
     EXPECT_EQ(ChildrenOf(dtd["root"]), (Names{"a", "b", "c"}));
     EXPECT_EQ(dtd.model->GetRootElement(), dtd["root"]);
+}
+
+TEST(TDTDModel, ReadsOnPastMalformedDeclarations)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        Names models;
+        Names childrenOfA;
+    };
+    // Bytes that are no UTF-8 read as Windows-1250, control characters and all.
+    const std::string odd = platform::ToUtf8("B\0\xFF\x01"s, platform::CodePage::Windows1250);
+    const std::string deep = "<!ELEMENT A " + std::string(100000, '(') + "B" + std::string(100000, ')') + ">";
+    const Row rows[] = {
+        {"content_list_without_close", "<!ELEMENT A (B, C\n<!ELEMENT D (E)>\n", {"A", "B", "C", "D", "E"}, {"B", "C"}},
+        {"attlist_value_without_close", "<!ATTLIST A x CDATA \"open\n<!ELEMENT D (E)>\n", {"A", "D", "E"}, {}},
+        {"entity_holding_markup", "<!ENTITY e \"<!ELEMENT X (Y)>\">\n<!ELEMENT A (B)>\n", {"A", "B"}, {"B"}},
+        {"declaration_cut_at_end", "<!ELEMENT A (B, C", {"A", "B", "C"}, {"B", "C"}},
+        {"comment_without_close", "<!ELEMENT A (B)>\n<!-- <!ELEMENT C (D)>\n", {"A", "B"}, {"B"}},
+        {"keywords_alone", "<!ELEMENT\n<!ATTLIST>\n<!>\n<!ELEMENT %p; (Q)>\n<!", {}, {}},
+        {"deeply_nested_groups", deep, {"A", "B"}, {"B"}},
+        {"bytes_that_are_no_text", "<!ELEMENT A (B\0\xFF\x01, C)>\xC3"s, {"A", odd, "C"}, {odd, "C"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ParsedDtd dtd(row.text);
+        EXPECT_EQ(dtd.model->GetError(), 0);
+        EXPECT_EQ(NamesOf(dtd.model->GetDTDElements()), row.models);
+        if (!row.models.empty())
+        {
+            EXPECT_EQ(ChildrenOf(dtd["A"]), row.childrenOfA);
+        }
+    }
+    ParsedDtd attributes("<!ATTLIST A x CDATA \"open\n<!ATTLIST A y CDATA #IMPLIED>\n");
+    EXPECT_EQ(AttributesOf(attributes["A"]), (Names{"x", "y"}));
+}
+
+TEST(TDTDModel, WritesItsTextBackInTheEncodingItWasReadIn)
+{
+    // The DTD names its encoding itself, and the documents that follow it are checked against it: written in
+    // another code page, it would no longer read as what it declares.
+    const std::string czech = "<!-- Příliš žluťoučký kůň -->";
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"utf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + czech + "\r\n<!ELEMENT plán (#PCDATA)>\r\n"},
+        {"utf8_with_mark", "\xEF\xBB\xBF" + czech + "\r\n<!ELEMENT plán (#PCDATA)>\r\n"},
+        {"windows1250", platform::FromUtf8("<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n" + czech +
+                                               "\r\n<!ELEMENT plán (#PCDATA)>\r\n",
+                                           platform::CodePage::Windows1250)},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ParsedDtd dtd(row.bytes);
+        ASSERT_NE(dtd["plán"], nullptr);
+        const std::string out = dtd.folder / "out.dtd";
+        dtd.model->SetDTDFileName(out);
+        EXPECT_EQ(ReadBytes(out), row.bytes);
+
+        const std::string document = dtd.folder / "plan.xml";
+        WriteBytes(document, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plán>kůň</plán>\n");
+        const auto valid = xmlprobes::XmllintValid(document, out);
+        EXPECT_EQ(valid.status, 0) << valid.output;
+    }
+}
+
+TEST(TDTDModel, FreesModelsHeldInManyPlaces)
+{
+    // "#PCDATA" and "leaf" are allowed in every element, and every element in "all": the model is freed, and
+    // cleared by a second reading, without leaks (the test build's leak check) and without a pass per holder.
+    std::string text = "<!ELEMENT all (";
+    for (int i = 0; i < 100; ++i)
+        text += (i ? "|e" : "e") + std::to_string(i);
+    text += ")*>\n";
+    for (int i = 0; i < 100; ++i)
+        text += "<!ELEMENT e" + std::to_string(i) + " (#PCDATA | leaf | all)*>\n";
+    text += "<!ELEMENT leaf (all?)>\n";
+    ParsedDtd dtd(text);
+    EXPECT_EQ(dtd.model->GetDTDElements()->ElementsCount(), 103);
+    EXPECT_EQ(ChildrenOf(dtd["e7"]), (Names{"#PCDATA", "leaf", "all"}));
+    EXPECT_EQ(dtd["all"]->GetDTDElements()->ElementsCount(), 100);
+    dtd.model->SetTemplateDTDFileName(dtd.path);
+    EXPECT_EQ(ChildrenOf(dtd["leaf"]), (Names{"all"}));
+    EXPECT_EQ(dtd.model->GetRootElement(), dtd["all"]);
 }
 
 TEST(TDTDModel, AMissingTemplateSetsErrorAndLeavesTheModelEmpty)
@@ -340,4 +434,70 @@ TEST(TXSDLoad, KeepsWhatABrokenSchemaHeld)
     EXPECT_EQ(error, xml_Malformed);
     EXPECT_NE(model->FindElement("a"), nullptr);
     EXPECT_EQ(s.notifier->GetShown().size(), 1u);
+}
+
+TEST(TXSDLoad, KeepsElementsAndTypesApartAndFollowsRecursiveTypes)
+{
+    // An element and its type often share a name; a type may hold an element of its own type. Attribute names of
+    // the schema are matched without regard to case.
+    Scratch s;
+    const auto model = LoadSchema(s, R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema">
+  <xs:element NAME="Uzel" Type="Uzel"/>
+  <xs:complexType name="Uzel">
+    <xs:sequence>
+      <xs:element name="Uzel" type="Uzel" minOccurs="0"/>
+      <xs:element REF="List"/>
+    </xs:sequence>
+    <xs:attribute Name="id" TYPE="xs:ID"/>
+  </xs:complexType>
+  <xs:element name="List"/>
+</xs:schema>
+)");
+    ASSERT_NE(model, nullptr);
+    TDTDModelElement* node = model->FindElement("Uzel");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(model->GetRootElement(), node);
+    Txs_Type* type = node->GetXsType();
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(static_cast<TDTDModelElement*>(type), node);
+    EXPECT_EQ(node->Effective(), type);
+    EXPECT_EQ(ChildrenOf(node), (Names{"Uzel", "List"}));
+    EXPECT_EQ(node->FindChild("Uzel"), node);
+    EXPECT_EQ(node->FindChild("Uzel")->FindChild("List"), model->FindElement("List"));
+    EXPECT_EQ(AttributesOf(node), (Names{"id"}));
+    EXPECT_EQ(NamesOf(model->GetDTDElements()), (Names{"Uzel", "Uzel", "List"}));
+}
+
+TEST(TXSDLoad, AMissingSchemaRaisesAndEndsTheProgress)
+{
+    Scratch s;
+    auto loader = kernel::MakeElement<TXSDLoad>();
+    loader->SetFileName(s.folder / "none.xsd");
+    EXPECT_THROW(loader->DoIt(), EBadStream);
+    EXPECT_EQ(loader->GetOutput(), nullptr);
+    s.rec.Pump();
+    ASSERT_FALSE(s.rec->ProgressCodes().empty());
+    EXPECT_EQ(s.rec->ProgressCodes().back(), tm_ProgressEnd);
+}
+
+TEST(TXML_NodeElement, NextAttributeSetsEachAttributeOnceAsTheReaderDoes)
+{
+    // A repeated name replaces the value, so the node still writes as XML; ID, VALUE and NAME are kept with "@"
+    // as the reader keeps them, so scripts find them under one name however the node was made.
+    Scratch s;
+    auto file = kernel::MakeElement<TXML_FileElement>();
+    auto* node = kernel::NewElement<TXML_NodeElement>();
+    node->SetName("porost");
+    file->AddElement(node);
+    for (const char* text : {"kod=1", "name=\"A\"", "kod='2'", "Id=7", "@value=x"})
+        node->SetPropertyStringByName("NextAttribute", text);
+    EXPECT_EQ(xmlprobes::Dump(node), "porost{kod=2,@name=A,@Id=7,@value=x}");
+
+    auto save = kernel::MakeElement<TXMLSave>();
+    save->SetInput(file.get());
+    save->SetFileName(s.path);
+    save->DoIt();
+    const auto check = xmlprobes::XmllintWellFormed(s.path);
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(xmlprobes::LoadXml(s.path).Tree(), "porost{kod=2,@name=A,@Id=7,@value=x}");
 }

@@ -8,10 +8,12 @@
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerElement.h"
+#include "kernel/TQuickEntity.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "persistence/TMevraXMLLoader.h"
 #include "persistence/TMevraXMLSaver.h"
+#include "platform/Exception.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,14 @@ class TXmlProbe : public TOwnerEntity
         kernel::Free(m_private);
         m_private = nullptr;
         TOwnerEntity::Destroy();
+    }
+
+    /// The private leaf is marked −2, as an area marks its hole list: outside the tree, written where it is held.
+    void ResetIDs() override
+    {
+        TOwnerEntity::ResetIDs();
+        if (m_private)
+            m_private->SetID(-2);
     }
 
     std::int32_t GetCount() const { return m_count; }
@@ -108,6 +118,35 @@ private:
     TElement* m_ref = nullptr;
 };
 
+/** An element whose first property cannot be read once it is told to fail. */
+class TXmlFragile : public TElement
+{
+    QUORDA_ELEMENT_CLASS(TXmlFragile)
+
+    std::string GetFragile() const
+    {
+        if (m_fail)
+            throw platform::Exception("not readable");
+        return "fine";
+    }
+    void SetFragile(const std::string&) {}
+    const std::string& GetAfter() const { return m_after; }
+    void SetAfter(const std::string& value) { m_after = value; }
+
+    bool m_fail = false;
+
+private:
+    std::string m_after;
+};
+
+/** A registered class whose construction fails. */
+class TXmlUncreatable : public TElement
+{
+    QUORDA_ELEMENT_CLASS(TXmlUncreatable)
+
+    void Create() override { throw platform::Exception("no context"); }
+};
+
 class TXmlQux : public TElement
 {
     QUORDA_ELEMENT_CLASS(TXmlQux)
@@ -134,6 +173,11 @@ constexpr kernel::PropInfo kXmlProbeProperties[] = {
     kernel::Property<&TXmlProbe::GetPrivate, &TXmlProbe::SetPrivate>("Private"),
 };
 
+constexpr kernel::PropInfo kXmlFragileProperties[] = {
+    kernel::Property<&TXmlFragile::GetFragile, &TXmlFragile::SetFragile>("Fragile"),
+    kernel::Property<&TXmlFragile::GetAfter, &TXmlFragile::SetAfter>("After"),
+};
+
 constexpr kernel::PropInfo kXmlFooProperties[] = {
     kernel::Property<&TXmlFoo::GetBar, &TXmlFoo::SetBar>("Bar"),
     kernel::Property<&TXmlFoo::GetRef, &TXmlFoo::SetRef>("Ref"),
@@ -142,6 +186,8 @@ constexpr kernel::PropInfo kXmlFooProperties[] = {
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlLeaf, TOwnerElement, kXmlLeafProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlProbe, TOwnerEntity, kXmlProbeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlFoo, TOwnerEntity, kXmlFooProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TXmlFragile, TElement, kXmlFragileProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TXmlUncreatable, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlQux, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlBaz, TElement);
 
@@ -152,8 +198,9 @@ void RegisterProbes()
         return;
     registered = true;
     Kernel_Initialize();
-    for (const kernel::ElementClass* cls : {&TXmlLeaf::StaticClass(), &TXmlProbe::StaticClass(),
-                                            &TXmlFoo::StaticClass(), &TXmlQux::StaticClass(), &TXmlBaz::StaticClass()})
+    for (const kernel::ElementClass* cls :
+         {&TXmlLeaf::StaticClass(), &TXmlProbe::StaticClass(), &TXmlFoo::StaticClass(), &TXmlQux::StaticClass(),
+          &TXmlBaz::StaticClass(), &TXmlFragile::StaticClass(), &TXmlUncreatable::StaticClass()})
         RegisterMevraClass(*cls);
 }
 
@@ -226,6 +273,35 @@ LoadedModel LoadModel(const std::string& path)
     return {kernel::ElementPtr<TElement>(loader->GetOutput()), loader->GetError()};
 }
 
+/// A root with two children that share a grandchild, references across the tree, a private leaf, a text child and
+/// values with every character that needs escaping.
+kernel::ElementPtr<TXmlProbe> SharedTree()
+{
+    auto root = kernel::MakeElement<TXmlProbe>();
+    root->SetName("kořen's \"root\" <&>");
+    root->SetCount(-42);
+    root->SetRatio(2.5);
+    root->SetTitle("Příliš žluťoučký kůň Ω \"quoted\" 'apos' <tag> & amp;\r\n\ttab");
+    root->SetFlag(true);
+    root->SetLetter(U'ř');
+    root->SetHidden(7);
+    TXmlProbe* left = Probe("left");
+    TXmlProbe* right = Probe("right");
+    TXmlProbe* shared = Probe("shared");
+    root->AddElement(left);
+    root->AddElement(right);
+    left->AddElement(shared);
+    right->AddElement(shared);
+    left->SetPartner(right);
+    right->SetPartner(left);
+    root->SetLink(shared);
+    auto* leaf = kernel::NewElement<TXmlLeaf>();
+    leaf->SetTitle("private");
+    root->SetPrivate(leaf);
+    root->AddElement(kernel::NewElement<TStringElement>("note", "a \"value\""));
+    return root;
+}
+
 } // namespace
 
 TEST(TMevraXMLSaver, WritesOneElementALineInPreOrder)
@@ -290,29 +366,11 @@ TEST(TMevraXMLLoader, RestoresTreesWithSharedAndReferencedElements)
 {
     RegisterProbes();
     Scratch s;
-    auto root = kernel::MakeElement<TXmlProbe>();
-    root->SetName("kořen's \"root\" <&>");
-    root->SetCount(-42);
-    root->SetRatio(2.5);
-    root->SetTitle("Příliš žluťoučký kůň Ω \"quoted\" 'apos' <tag> & amp;\r\n\ttab");
-    root->SetFlag(true);
-    root->SetLetter(U'ř');
-    root->SetHidden(7);
-    TXmlProbe* left = Probe("left");
-    TXmlProbe* right = Probe("right");
-    TXmlProbe* shared = Probe("shared");
-    root->AddElement(left);
-    root->AddElement(right);
-    left->AddElement(shared);
-    right->AddElement(shared);
-    left->SetPartner(right);
-    right->SetPartner(left);
-    root->SetLink(shared);
-    auto* leaf = kernel::NewElement<TXmlLeaf>();
-    leaf->SetTitle("private");
-    root->SetPrivate(leaf);
-    root->AddElement(kernel::NewElement<TStringElement>("note", "a \"value\""));
+    auto root = SharedTree();
     SaveXml(root.get(), s.path);
+    EXPECT_NE(ReadBytes(s.path).find("    Private=\r\n     <TXmlLeaf ID=\"2\"\r\n       Title=\"private\"\r\n"),
+              std::string::npos)
+        << "the private leaf (−2) is written in full where it is held";
 
     const auto loaded = LoadModel(s.path);
     ASSERT_NE(loaded.output, nullptr);
@@ -419,9 +477,8 @@ TEST(TMevraXMLLoader, ReportsBadShortcutsAndKeepsReading)
                        "  </TXmlProbe>\r\n");
     const auto loaded = LoadModel(s.path);
     ASSERT_NE(loaded.output, nullptr);
-    EXPECT_EQ(s.notifier->Texts(),
-              (std::vector<std::string>{"SHORTCUT ERROR \r\nřádek č.5", "SHORTCUT ERROR \r\nřádek č.6",
-                                        "SHORTCUT ERROR \r\nřádek č.7", "SHORTCUT ERROR \r\nřádek č.10"}))
+    EXPECT_EQ(s.notifier->Texts(), (std::vector<std::string>{"SHORTCUT ERROR \r\n5", "SHORTCUT ERROR \r\n6",
+                                                             "SHORTCUT ERROR \r\n7", "SHORTCUT ERROR \r\n10"}))
         << "no number, nothing read at 9, the open root itself, a leaf where a probe belongs";
     EXPECT_EQ(Dump(loaded.output.get()),
               "TXmlProbe[root]{Count=0;Ratio=0;Title=;Flag=False;Letter=" + std::string(1, '\0') +
@@ -481,4 +538,315 @@ TEST(TMevraXMLLoader, FreesElementsNothingHolds)
     EXPECT_EQ(static_cast<TXmlProbe*>(loaded.output.get())->GetPrivate(), nullptr);
     s.rec.Pump();
     EXPECT_EQ(s.rec->Protocol(), (std::vector<std::string>{"Loader Property Set Error: TXmlProbe Private"}));
+}
+
+TEST(TMevraXMLSaver, ReportsAPropertyItCannotReadAndWritesTheNext)
+{
+    RegisterProbes();
+    Scratch s;
+    auto fragile = kernel::MakeElement<TXmlFragile>();
+    fragile->SetAfter("x");
+    fragile->m_fail = true;
+    SaveXml(fragile.get(), s.path, true);
+    EXPECT_EQ(s.notifier->Texts(), (std::vector<std::string>{"CHYBA při ukládání property do \"" + s.path +
+                                                             "\"\r\nActualElement.ID = 0\r\nProperta: Fragile"}));
+    EXPECT_EQ(ReadBytes(s.path), "  <TXmlFragile ID=\"0\"\r\n"
+                                 "    After=\"x\"\r\n"
+                                 "  />\r\n");
+}
+
+TEST(TMevraXMLSaver, ReportsAFileItCannotWrite)
+{
+    RegisterProbes();
+    Scratch s;
+    auto root = kernel::MakeElement<TXmlProbe>();
+    TXmlProbe* child = Probe("child");
+    // Longer than a block of the output, so the device refuses bytes while this element is written.
+    child->SetTitle(std::string(100000, 'x'));
+    root->AddElement(child);
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string shown; ///< the start of the message
+    } kRows[] = {
+        {"no_folder", s.folder / "missing/file.xml",
+         "CHYBA při ukládání do \"" + (s.folder / "missing/file.xml") + "\"\r\n-1\r\n"},
+        {"device_full", "/dev/full", "CHYBA při ukládání do \"/dev/full\"\r\n1\r\n"},
+    };
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE(row.name);
+        s.notifier->Clear();
+        auto saver = kernel::MakeElement<TMevraXMLSaver>();
+        saver->SetInput(root.get());
+        saver->SetFileName(row.path);
+        saver->DoIt();
+        EXPECT_EQ(saver->GetError(), mxml_SaveFailed);
+        const std::vector<std::string> shown = s.notifier->Texts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].starts_with(row.shown)) << shown[0];
+    }
+}
+
+TEST(TMevraXMLSaver, WritesValuesThatAnXmlReaderDecodesUnchanged)
+{
+    RegisterProbes();
+    Scratch s;
+    // Without element-valued properties the file is a run of XML elements and instructions: given a declaration
+    // of its code page and a root, a strict reader must take it and see every value as it was in the model.
+    auto root = kernel::MakeElement<TXmlProbe>();
+    const std::string name = "kořen's \"root\" <&> Ω\t";
+    const std::string title = "Příliš žluťoučký kůň Ω \"quoted\" 'apos' <tag> & amp; &#65;\r\n\ttab\rend";
+    root->SetName(name);
+    root->SetTitle(title);
+    root->SetLetter(U'&');
+    TXmlProbe* left = Probe("left");
+    TXmlProbe* right = Probe("right");
+    TXmlProbe* shared = Probe("shared");
+    root->AddElement(left);
+    root->AddElement(right);
+    left->AddElement(shared);
+    right->AddElement(shared);
+    SaveXml(root.get(), s.path);
+    const std::string wrapped = s.folder / "wrapped.xml";
+    WriteBytes(wrapped,
+               "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\n<dump>\n" + ReadBytes(s.path) + "</dump>\n");
+
+    const auto check = xmlprobes::XmllintWellFormed(wrapped);
+    ASSERT_EQ(check.status, 0) << check.output;
+    const struct
+    {
+        const char* path;
+        std::string value;
+    } kValues[] = {
+        {"/dump/TXmlProbe/@NAME", name},
+        {"/dump/TXmlProbe/@Title", title},
+        {"/dump/TXmlProbe/@Letter", "&"},
+        {"/dump/TXmlProbe/TXmlProbe[2]/processing-instruction('SHORTCUT')", "2 "},
+    };
+    for (const auto& row : kValues)
+    {
+        SCOPED_TRACE(row.path);
+        const auto read = xmlprobes::Run("xmllint --xpath \"string(" + std::string(row.path) + ")\" '" + wrapped + "'");
+        EXPECT_EQ(read.status, 0) << read.output;
+        EXPECT_EQ(read.output, row.value + "\n");
+    }
+}
+
+TEST(TMevraXMLLoader, ReadsAnElementReferencedTwiceAsOneElement)
+{
+    RegisterProbes();
+    Scratch s;
+    auto root = kernel::MakeElement<TXmlProbe>();
+    root->SetName("root");
+    TXmlProbe* left = Probe("left");
+    root->AddElement(left);
+    auto outside = kernel::MakeElement<TXmlProbe>();
+    outside->SetName("outside");
+    root->SetLink(outside.get());
+    left->SetPartner(outside.get());
+    SaveXml(root.get(), s.path);
+    const std::string text = ReadBytes(s.path);
+    EXPECT_NE(text.find("    Link=\r\n     <TXmlProbe ID=\"1\" NAME='outside'\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("     Partner=\r\n      <?SHORTCUT 1 ?>\r\n"), std::string::npos) << text;
+
+    // The identifiers the last save left behind must not turn a full element into a shortcut the next time.
+    SaveXml(root.get(), s.folder / "again.xml");
+    EXPECT_EQ(ReadBytes(s.folder / "again.xml"), text);
+
+    auto input = kernel::MakeElement<TOwnerEntity>();
+    auto loader = kernel::MakeElement<TMevraXMLLoader>();
+    loader->SetFileName(s.path);
+    loader->SetInput(input.get());
+    loader->DoIt();
+    ASSERT_EQ(input->ElementsCount(), 1) << "the referenced element is no top-level element";
+    auto* copy = static_cast<TXmlProbe*>(input->Get(0));
+    ASSERT_EQ(copy->ElementsCount(), 1);
+    auto* copyLeft = static_cast<TXmlProbe*>(copy->Get(0));
+    ASSERT_NE(copy->GetLink(), nullptr);
+    EXPECT_EQ(copy->GetLink()->GetName(), "outside");
+    EXPECT_EQ(copyLeft->GetPartner(), copy->GetLink());
+    // Nothing holds the referenced element: it is the caller's, as the original was.
+    kernel::Free(copy->GetLink());
+}
+
+TEST(TMevraXMLLoader, TakesOneValuePerPropertyFromAFile)
+{
+    RegisterProbes();
+    Scratch s;
+    // A second value must not reach a setter again: one that takes over the element it is given frees the one it
+    // held, which the loader still lists and would hand to the ContainerEntity.
+    WriteBytes(s.path, "  <TXmlProbe ID=\"0\" NAME='first'\r\n"
+                       "    Name=\"second\"\r\n"
+                       "    Title=\"first\"\r\n"
+                       "    Title=\"second\"\r\n"
+                       "    Private=\r\n"
+                       "     <TXmlLeaf ID=\"1\"\r\n"
+                       "       Title=\"first\"\r\n"
+                       "     />\r\n"
+                       "    Private=\r\n"
+                       "     <TXmlLeaf ID=\"2\"\r\n"
+                       "       Title=\"second\"\r\n"
+                       "     />\r\n"
+                       "    Private=\r\n"
+                       "     <?SHORTCUT 2 ?>\r\n"
+                       "  />\r\n");
+    auto container = kernel::MakeElement<TQuickEntity>();
+    auto loader = kernel::MakeElement<TMevraXMLLoader>();
+    loader->SetFileName(s.path);
+    loader->SetContainerEntity(container.get());
+    loader->DoIt();
+    kernel::ElementPtr<TXmlProbe> probe(static_cast<TXmlProbe*>(loader->GetOutput()));
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->GetName(), "first");
+    EXPECT_EQ(probe->GetTitle(), "first");
+    ASSERT_NE(probe->GetPrivate(), nullptr);
+    EXPECT_EQ(probe->GetPrivate()->GetTitle(), "first");
+    EXPECT_EQ(s.notifier->Texts(), (std::vector<std::string>{"SHORTCUT ERROR \r\n14"}));
+    s.rec.Pump();
+    EXPECT_EQ(s.rec->Protocol(), (std::vector<std::string>{"Loader Property Set Error: TXmlProbe Name",
+                                                           "Loader Property Set Error: TXmlProbe Title",
+                                                           "Loader Property Set Error: TXmlProbe Private"}));
+    // The quick list holds without owning: the refused leaf is freed here, the kept one goes with the probe.
+    ASSERT_EQ(container->ElementsCount(), 3);
+    TElement* refused = container->Get(2);
+    EXPECT_NE(refused, probe->GetPrivate());
+    container->Clear();
+    kernel::Free(refused);
+}
+
+TEST(TMevraXMLLoader, SurvivesTheFileCutAtEveryByte)
+{
+    RegisterProbes();
+    Scratch s;
+    // References point back only: an element met first as a reference ahead of its place in the tree would, cut off
+    // before that place, be held by nothing but the reference, and the loader leaves such an element to the caller
+    // (it cannot tell whether the property owns it).
+    auto root = kernel::MakeElement<TXmlProbe>();
+    root->SetName("kořen's \"root\" <&>");
+    root->SetTitle("Příliš žluťoučký kůň Ω \"quoted\" <tag> & amp;\r\n\ttab");
+    TXmlProbe* left = Probe("left");
+    TXmlProbe* right = Probe("right");
+    TXmlProbe* shared = Probe("shared");
+    root->AddElement(left);
+    root->AddElement(right);
+    left->AddElement(shared);
+    right->AddElement(shared);
+    right->SetPartner(left);
+    shared->SetLink(left);
+    auto* leaf = kernel::NewElement<TXmlLeaf>();
+    leaf->SetTitle("private");
+    right->SetPrivate(leaf);
+    root->AddElement(kernel::NewElement<TStringElement>("note", "a \"value\""));
+    SaveXml(root.get(), s.path);
+    const std::string whole = ReadBytes(s.path);
+    // Every cut must end in a model (possibly empty) and at most one message; the test build's address and leak
+    // checks tell whether any element was freed twice or left behind.
+    for (std::size_t length = 0; length < whole.size(); ++length)
+    {
+        SCOPED_TRACE(length);
+        s.notifier->Clear();
+        WriteBytes(s.path, whole.substr(0, length));
+        const auto loaded = LoadModel(s.path);
+        const std::size_t shown = s.notifier->Texts().size();
+        if (loaded.error == xml_LoadOK)
+            EXPECT_EQ(shown, 0u) << s.notifier->Texts().front();
+        else
+        {
+            EXPECT_EQ(loaded.error, xml_Malformed);
+            EXPECT_EQ(shown, 1u);
+        }
+    }
+}
+
+TEST(TMevraXMLLoader, ReportsHostileFilesAndKeepsWhatWasRead)
+{
+    RegisterProbes();
+    Scratch s;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<TXmlProbe\r\n>\r\n";
+    std::string deepValues = "<TXmlFoo\r\n";
+    for (int i = 0; i < 100000; ++i)
+        deepValues += " Ref=\r\n<TXmlFoo\r\n";
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        int error;
+        const char* output; ///< the class of the output, or "" for none
+        const char* shown;  ///< the start of the one message shown, or "" for none
+    };
+    const Row kRows[] = {
+        {"deep_nesting", deep, xml_Malformed, "TXmlProbe", "CHYBA při načítání XML souboru"},
+        {"deep_values", deepValues, xml_Malformed, "TXmlFoo", "CHYBA při načítání XML souboru"},
+        {"huge_tag", "<" + std::string(100000, 'A') + "/>", xml_Malformed, "", "CHYBA při načítání XML souboru"},
+        {"huge_attribute", "<TXmlProbe " + std::string(100000, 'A') + "=\"1\"/>", xml_Malformed, "TXmlProbe",
+         "CHYBA při načítání XML souboru"},
+        {"value_missing_at_end", "<TXmlFoo\r\n Ref=\r\n", xml_Malformed, "TXmlFoo",
+         "CHYBA při načítání atributu \"Ref\""},
+        {"value_is_an_end_tag", "<TXmlFoo\r\n Ref=\r\n </TXmlFoo>\r\n", xml_Malformed, "TXmlFoo",
+         "CHYBA při načítání XML souboru"},
+        {"value_is_a_comment", "<TXmlFoo\r\n Ref=\r\n <!-- x -->\r\n Bar=\"b\"\r\n/>", xml_LoadOK, "TXmlFoo", ""},
+        {"shortcut_too_big", "<TXmlProbe>\r\n<?SHORTCUT 99999999999999999999999 ?>\r\n</TXmlProbe>", xml_LoadOK,
+         "TXmlProbe", "SHORTCUT ERROR \r\n2"},
+        {"shortcut_negative", "<TXmlProbe>\r\n<?SHORTCUT -1 ?>\r\n</TXmlProbe>", xml_LoadOK, "TXmlProbe",
+         "SHORTCUT ERROR \r\n2"},
+        {"shortcut_without_parent", "<TXmlProbe/>\r\n<?SHORTCUT 0 ?>\r\n", xml_LoadOK, "TXmlProbe",
+         "SHORTCUT ERROR \r\n2"},
+        {"shortcut_unclosed", "<TXmlProbe>\r\n<?SHORTCUT 0", xml_Malformed, "TXmlProbe",
+         "CHYBA při načítání XML souboru"},
+        {"bytes_without_character", "<TXmlProbe Title=\"\x81\x83\x88\x90\x98\" NAME='\x81'/>", xml_LoadOK, "TXmlProbe",
+         ""},
+        {"class_that_cannot_be_made", "<TXmlUncreatable a=\"b\"/>", xml_LoadOK, "TStringListElement", ""},
+        {"end_marker_only", "<TYouShallNotPass/>", xml_LoadOK, "", ""},
+        {"empty", "", xml_LoadOK, "", ""},
+    };
+    for (const Row& row : kRows)
+    {
+        SCOPED_TRACE(row.name);
+        s.notifier->Clear();
+        WriteBytes(s.path, row.bytes);
+        const auto loaded = LoadModel(s.path);
+        EXPECT_EQ(loaded.error, row.error);
+        EXPECT_EQ(loaded.output ? loaded.output->ClassName() : "", row.output);
+        const std::vector<std::string> shown = s.notifier->Texts();
+        if (*row.shown)
+        {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_TRUE(shown[0].starts_with(row.shown)) << shown[0];
+        }
+        else
+            EXPECT_TRUE(shown.empty()) << shown.front();
+    }
+    s.rec.Pump();
+    EXPECT_EQ(s.rec->Protocol(), (std::vector<std::string>{"Loader Error: TXmlUncreatable no context"}));
+}
+
+TEST(TMevraXMLLoader, ReadsCzechTextsInEitherEncoding)
+{
+    RegisterProbes();
+    Scratch s;
+    const std::string title = "Příliš žluťoučký kůň úpěl ďábelské ódy";
+    const std::string element = "<TXmlProbe Title=\"" + title + "\"/>\r\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } kRows[] = {
+        {"windows_1250_undeclared", platform::FromUtf8(element, platform::CodePage::Windows1250)},
+        {"utf8_byte_order_mark", "\xEF\xBB\xBF" + element},
+        {"utf8_declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + element},
+        {"windows_1250_declared", "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\r\n" +
+                                      platform::FromUtf8(element, platform::CodePage::Windows1250)},
+    };
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE(row.name);
+        WriteBytes(s.path, row.bytes);
+        const auto loaded = LoadModel(s.path);
+        ASSERT_NE(loaded.output, nullptr);
+        EXPECT_EQ(static_cast<TXmlProbe*>(loaded.output.get())->GetTitle(), title);
+    }
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,8 +136,9 @@ TEST(TXMLLoader, DecodesEntityAndCharacterReferencesInTextsAndValues)
     EXPECT_EQ(loaded.Tree(), "a{v=<>&'\"řř&}'<b> & č'");
 
     // Text that was never escaped, and references the reader does not know, stay as they stand.
-    const auto lenient = s.Load("<a v=\"R&D &nbsp; &#0; &#xD800; &;\">AT&T</a>");
-    EXPECT_EQ(lenient.Tree(), "a{v=R&D &nbsp; &#0; &#xD800; &;}'AT&T'");
+    // So do references to characters XML cannot carry: no writer could give them back.
+    const auto lenient = s.Load("<a v=\"R&D &nbsp; &#0; &#1; &#xD800; &#xFFFE; &;\">AT&T</a>");
+    EXPECT_EQ(lenient.Tree(), "a{v=R&D &nbsp; &#0; &#1; &#xD800; &#xFFFE; &;}'AT&T'");
 }
 
 TEST(TXMLLoader, ReadsCzechTextsInEitherEncoding)
@@ -190,6 +192,11 @@ TEST(TXMLLoader, SkipsCommentsDeclarationsAndInstructions)
     EXPECT_EQ(loaded.Tree(), "a(b)");
     EXPECT_EQ(loaded.File()->GetHeader(), "<?xml version=\"1.0\"?>")
         << "only the declaration itself is the header, not an instruction whose name starts with xml";
+
+    // Quotes in comments and instructions of an internal subset open nothing.
+    const auto subset = s.Load("<!DOCTYPE a [\n<!-- it's the plan -->\n<?note \"?>\n<!ELEMENT a ANY>\n]>\n<a/>");
+    EXPECT_EQ(subset.error, xml_LoadOK);
+    EXPECT_EQ(subset.Tree(), "a");
 }
 
 TEST(TXMLLoader, ReportsMalformedFilesWithTheirLineAndKeepsWhatWasRead)
@@ -215,6 +222,11 @@ TEST(TXMLLoader, ReportsMalformedFilesWithTheirLineAndKeepsWhatWasRead)
         {"<a>\r<?pi", "neukončená instrukce \"pi\"\r\nřádek č.2", "a"},
         {"<a><>", "chybný zápis značky\r\nřádek č.1", "a"},
         {"<a></a", "neočekávaný konec souboru v koncové značce", "a"},
+        {"<a>\n<b&c/>", "chybný název elementu \"b&c\"\r\nřádek č.2", "a"},
+        {"<a>\n<b\n 1x=\"2\"/>", "chybný název atributu \"1x\"\r\nřádek č.3", "a(b)"},
+        {"<a><\xC3\x97/></a>", "chybný název elementu \"×\"", "a"},
+        {"<a><!DOCTYPE a [ <!-- ]> -->", "neukončená deklarace\r\nřádek č.1", "a"},
+        {"\xFF\xFE<\0a\0/\0>\0", "UTF-16", ""},
     };
     for (const Case& c : cases)
     {
@@ -239,6 +251,67 @@ TEST(TXMLLoader, BoundsNestingInsteadOfRunningOutOfStack)
     EXPECT_EQ(loaded.error, xml_Malformed);
     ASSERT_EQ(s.notifier->GetShown().size(), 1u);
     EXPECT_NE(s.notifier->GetShown()[0].text.find("příliš hluboké vnoření elementů"), std::string::npos);
+}
+
+TEST(TXMLLoader, KeepsEveryAttributeOfAnElementWithManyOfThem)
+{
+    Scratch s;
+    EXPECT_EQ(s.Load("<a x=\"1\" X=\"2\" x=\"3\" id=\"4\" ID=\"5\" Id=\"6\" id=\"7\"/>").Tree(),
+              "a{x=3,X=2,@id=7,@ID=5,@Id=6}")
+        << "names differing in case are different attributes; a repeated one keeps its last value";
+
+    // Each attribute costs the same however many came before it.
+    constexpr int kCount = 50000;
+    std::string many = "<a";
+    for (int i = 0; i < kCount; ++i)
+        many += " v" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    many += " v0=\"last\"/>";
+    const auto loaded = s.Load(many);
+    ASSERT_EQ(loaded.error, xml_LoadOK);
+    auto* node = static_cast<TXML_NodeElement*>(loaded.File()->Get(0));
+    const TStringListElement* attributes = node->FindAttributes();
+    ASSERT_NE(attributes, nullptr);
+    ASSERT_EQ(attributes->Count(), kCount);
+    EXPECT_EQ(attributes->GetString(0), "last");
+    EXPECT_EQ(attributes->GetNameAtIndex(kCount - 1), "v" + std::to_string(kCount - 1));
+    EXPECT_EQ(attributes->GetString(kCount - 1), std::to_string(kCount - 1));
+}
+
+TEST(TXMLLoader, ReadsDamagedFilesWithoutFailingHard)
+{
+    // Every cut of a file and a run of fixed byte damages: the reader either reads the file or reports one fault,
+    // and under the sanitizers of the test build never touches memory it should not.
+    Scratch s;
+    const std::string good = "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\r\n"
+                             "<!DOCTYPE plan [ <!ELEMENT plan ANY> ]>\r\n"
+                             "<plan verze=\"2\" name='P\xF8\xEDli\x9A'><!-- c -->\r\n"
+                             "  <porost kod=\"1a\">Smrk &amp; buk &#345;<![CDATA[<x>]]></porost>\r\n"
+                             "  <?pi data?><etaz cislo = \"1\" /></plan>\r\n";
+    const auto reference = s.Load(good);
+    ASSERT_EQ(reference.error, xml_LoadOK);
+    const auto check = [&s](const std::string& bytes) {
+        s.notifier->Clear();
+        const auto loaded = s.Load(bytes);
+        ASSERT_NE(loaded.File(), nullptr);
+        EXPECT_TRUE(loaded.error == xml_LoadOK || loaded.error == xml_Malformed);
+        EXPECT_EQ(s.notifier->GetShown().size(), loaded.error == xml_Malformed ? 1u : 0u);
+    };
+    for (std::size_t cut = 0; cut < good.size(); ++cut)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        check(good.substr(0, cut));
+    }
+    const char damage[] = {'<', '>', '/', '"', '\'', '&', '=', '!', '?', '-', '[', ']', '\0', '\xFF', ' '};
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+    for (int round = 0; round < 400; ++round)
+    {
+        std::string bytes = good;
+        for (int hits = 1 + round % 3; hits > 0; --hits)
+            bytes[next() % bytes.size()] = damage[next() % sizeof damage];
+        SCOPED_TRACE(bytes);
+        check(bytes);
+    }
 }
 
 TEST(TXMLLoader, MissingFileRaisesBadStream)
@@ -363,8 +436,19 @@ TEST(TXMLTool, EscapesAndUnescapesEveryMarkupCharacter)
     EXPECT_EQ(tool->UnescapeText(escaped), all);
     EXPECT_EQ(tool->UnescapeText("&LT;&Quot;&amp;amp;"), "<\"&amp;");
     EXPECT_EQ(persistence::EscapeXmlContent("a\"'<\r\n\tb\x01"), "a\"'&lt;&#13;\n\tb\xEF\xBF\xBD");
+    EXPECT_EQ(persistence::EscapeXml("\xEF\xBF\xBE|\xEF\xBF\xBF|\xEF\xBF\xBD"),
+              "\xEF\xBF\xBD|\xEF\xBF\xBD|\xEF\xBF\xBD")
+        << "U+FFFE and U+FFFF are no XML characters";
     EXPECT_EQ(tool->NumberToPropertyName(0), "FileName");
     EXPECT_EQ(tool->NumberToPropertyName(3), "Comment");
+}
+
+TEST(TXMLTool, TellsXmlNamesFromOtherTexts)
+{
+    for (const char* name : {"a", "_x", "xsd:element", "plán-1.2", "Ω", "a\xEF\xBF\xBD"})
+        EXPECT_TRUE(persistence::IsXmlName(name)) << name;
+    for (const char* name : {"", "1a", "-a", ".a", "a b", "a&b", "a=b", "×", "a÷", "a\xC3", "\x80", "a\x01"})
+        EXPECT_FALSE(persistence::IsXmlName(name)) << name;
 }
 
 TEST(TXMLLoader, IsCreatedByNameOnceRegistered)

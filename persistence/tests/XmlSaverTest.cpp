@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,15 +94,27 @@ TEST(TXMLSaver, WritesTheDeclarationAndTheRootElement)
     const auto check = xmlprobes::XmllintWellFormed(s.path);
     EXPECT_EQ(check.status, 0) << check.output;
 
-    auto empty = kernel::MakeElement<TXMLSaver>();
-    empty->SetFileName(s.folder / "empty.xml");
-    empty->DoIt();
-    EXPECT_EQ(empty->GetError(), xml_NoRootElement) << "\"</>\" would be no XML";
+    for (const char* root : {"", "a b", "<a"})
+    {
+        auto bad = kernel::MakeElement<TXMLSaver>();
+        bad->SetFileName(s.folder / "bad.xml");
+        bad->SetRootElement(root);
+        bad->DoIt();
+        EXPECT_EQ(bad->GetError(), xml_NoRootElement) << root;
+        EXPECT_EQ(ReadBytes(s.folder / "bad.xml"), "<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>\r\n") << root;
+    }
 
     auto broken = kernel::MakeElement<TXMLSaver>();
     broken->SetFileName(s.folder / "no-such-folder/x.xml");
     broken->SetRootElement("koren");
     EXPECT_THROW(broken->DoIt(), EFCreateError);
+
+    // A device that takes no bytes: the failed write is raised, not reported as success.
+    if (platform::FileExists("/dev/full"))
+    {
+        broken->SetFileName("/dev/full");
+        EXPECT_THROW(broken->DoIt(), EFCreateError);
+    }
 }
 
 TEST(TXMLSaver, WritesElementsAndAttributesInDtdOrderThatValidateAgainstTheDtd)
@@ -263,6 +276,7 @@ TEST(TXMLSave, WritesTheBytesTheHeaderDeclares)
          platform::CodePage::Iso8859_2},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
          platform::CodePage::Utf8},
+        {"<?xml version=\"1.0\" encoding='e'?>", "<?xml version=\"1.0\" encoding='UTF-8'?>", platform::CodePage::Utf8},
     };
     for (const Case& c : cases)
     {
@@ -307,6 +321,90 @@ TEST(TXMLSave, RefusesInputThatIsNoNodeTreeAndAnEmptyFileName)
               (std::vector<std::string>{"xml input is not valid XML element!", "xml input is not valid XML element!",
                                         "xml FileName err!: \"\""}));
     EXPECT_FALSE(platform::FileExists(s.path));
+}
+
+TEST(TXMLSave, WritesHostileTextsAndValuesAsWellFormedXml)
+{
+    Scratch s;
+    const std::string hostile = "]]> -- <!-- &#1; \x01\x1F \xEF\xBF\xBE\xEF\xBF\xBF \xC3 ?> Ω";
+    auto file = kernel::MakeElement<TXML_FileElement>();
+    file->SetHeader("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
+    auto* node = kernel::NewElement<TXML_NodeElement>();
+    node->SetName("a");
+    node->GetAttributes()->AddNameString("v", hostile);
+    node->SetText(hostile);
+    file->AddElement(node);
+    auto save = kernel::MakeElement<TXMLSave>();
+    save->SetInput(file.get());
+    save->SetFileName(s.path);
+    save->DoIt();
+    const auto check = xmlprobes::XmllintWellFormed(s.path);
+    EXPECT_EQ(check.status, 0) << check.output;
+    const std::string lost = "]]> -- <!-- &#1; \uFFFD\uFFFD \uFFFD\uFFFD \uFFFD ?> Ω";
+    EXPECT_EQ(LoadXml(s.path).Tree(), "a{v=" + lost + "}'" + lost + "'")
+        << "only what XML cannot carry at all is replaced";
+}
+
+TEST(TXMLSave, RefusesATreeThatWouldGiveNoWellFormedFile)
+{
+    Scratch s;
+    struct Case
+    {
+        const char* name;
+        std::string header;
+        std::string element;
+        std::vector<std::string> attributes;
+        int depth;
+        const char* fault; ///< empty when the tree is written
+    };
+    const std::string windows1250 = "<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>";
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const Case cases[] = {
+        {"czech_names", windows1250, "porost_č", {"plocha_ř=1"}, 1, ""},
+        {"greek_in_utf8", utf8, "Ω", {"α=1"}, 1, ""},
+        {"at_the_depth_xmllint_takes", utf8, "a", {}, 256, ""},
+        {"blank_in_name", windows1250, "a b", {}, 1, "chybný název elementu \"a b\""},
+        {"markup_in_attribute_name", windows1250, "a", {"x\"y=1"}, 1, "chybný název atributu \"x\"y\" elementu \"a\""},
+        {"greek_in_windows_1250", windows1250, "Ω", {}, 1, "chybný název elementu \"Ω\""},
+        {"same_written_name", utf8, "a", {"id=1", "@id=2"}, 1, "atribut \"id\" elementu \"a\" je dvakrát"},
+        {"no_declaration", "<a>", "a", {}, 1, "chybná hlavička \"<a>\""},
+        {"deeper_than_xmllint_takes", utf8, "a", {}, 257, "příliš hluboké vnoření elementů"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s.notifier->Clear();
+        std::filesystem::remove(s.path);
+        auto file = kernel::MakeElement<TXML_FileElement>();
+        file->SetHeader(c.header);
+        TEntity* parent = file.get();
+        for (int level = 0; level < c.depth; ++level)
+        {
+            auto* node = kernel::NewElement<TXML_NodeElement>();
+            node->SetName(level + 1 == c.depth ? c.element : "a");
+            parent->AddElement(node);
+            parent = node;
+        }
+        auto* leaf = static_cast<TXML_NodeElement*>(parent);
+        for (const std::string& attribute : c.attributes)
+            leaf->GetAttributes()->AddNameString(attribute.substr(0, attribute.find('=')),
+                                                 attribute.substr(attribute.find('=') + 1));
+        auto save = kernel::MakeElement<TXMLSave>();
+        save->SetInput(file.get());
+        save->SetFileName(s.path);
+        save->DoIt();
+        if (*c.fault)
+        {
+            EXPECT_EQ(s.notifier->Texts(),
+                      std::vector<std::string>{"xml input is not valid XML element!\r\n" + std::string(c.fault)});
+            EXPECT_FALSE(platform::FileExists(s.path));
+            continue;
+        }
+        EXPECT_TRUE(s.notifier->Texts().empty());
+        const auto check = xmlprobes::XmllintWellFormed(s.path);
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_EQ(LoadXml(s.path).error, xml_LoadOK);
+    }
 }
 
 TEST(TXML_NodeElement, TakesAttributesFromNameValueTexts)
