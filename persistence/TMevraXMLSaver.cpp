@@ -68,17 +68,12 @@ void TMevraXMLSaver::DoIt()
     m_failedAt = -1;
     try
     {
-        const std::string path = kernel::ResolveStoredPath(GetFileName());
-        auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-        if (GetFileName().empty() || !*file)
+        if (GetFileName().empty())
             throw EFCreateError("Nelze vytvořit soubor " + GetFileName());
-        m_output = std::make_unique<persistence::XmlOutput>(*file, GetFileName(), platform::CodePage::Windows1250);
-        m_file = std::move(file);
+        m_output = std::make_unique<persistence::XmlOutput>(kernel::ResolveStoredPath(GetFileName()), GetFileName(),
+                                                            platform::CodePage::Windows1250);
         TMevraSaver::DoIt();
-        m_output->Flush();
-        m_file->close();
-        if (!*m_file)
-            throw EFCreateError("Nelze zapisovat do souboru " + GetFileName());
+        m_output->Commit();
     }
     catch (const std::exception& error)
     {
@@ -86,8 +81,7 @@ void TMevraXMLSaver::DoIt()
         platform::Notify().ShowError("CHYBA při ukládání do \"" + GetFileName() + "\"\r\n" +
                                      std::to_string(m_failedAt) + "\r\n" + error.what());
     }
-    m_output.reset();
-    m_file.reset();
+    m_output.reset(); // after a failure the file that was there stays
 }
 
 std::string TMevraXMLSaver::Indent() const

@@ -3,7 +3,6 @@
 #include "persistence/TMevraSaver.h"
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -74,7 +73,6 @@ private:
     void WriteLine(const std::string& text);
     void WriteElementProperty(TElement& holder, const kernel::PropInfo& info, TElement* value);
 
-    std::unique_ptr<std::ofstream> m_file;
     std::unique_ptr<persistence::XmlOutput> m_output;
     bool m_shortcut = false;
     std::int32_t m_failedAt = -1; ///< the identifier of the element being written when the file failed

@@ -243,12 +243,7 @@ void TXMLLoad::OnAttribute(TElement* node, const std::string& name, const std::s
 {
     if (!node || !node->Is<TXML_NodeElement>())
         return;
-    std::string key = name;
-    std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
-    if (upper == "ID" || upper == "VALUE" || upper == "NAME")
-        key = "@" + name;
+    const std::string key = TXML_NodeElement::AttributeKey(name);
     auto* element = static_cast<TXML_NodeElement*>(node);
     TStringListElement* attributes = element->GetAttributes();
     // XML names differ by case ("id" and "ID" are two attributes), so entries are matched exactly, not as the

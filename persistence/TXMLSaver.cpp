@@ -142,27 +142,20 @@ TXMLSaver::~TXMLSaver() = default;
 
 void TXMLSaver::OpenFile()
 {
-    const std::string path = kernel::ResolveStoredPath(GetFileName());
-    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (GetFileName().empty() || !*file)
+    if (GetFileName().empty())
         throw EFCreateError("Nelze vytvořit soubor " + GetFileName());
-    m_output = std::make_unique<persistence::XmlOutput>(*file, GetFileName());
-    m_file = std::move(file);
+    m_output = std::make_unique<persistence::XmlOutput>(kernel::ResolveStoredPath(GetFileName()), GetFileName());
     m_level = 0;
     m_startOfFile = true;
 }
 
 void TXMLSaver::CloseFile()
 {
-    if (!m_file)
+    if (!m_output)
         return;
-    // Whatever happens, the file is let go: a failed close must not leave it open for the next run.
-    auto file = std::move(m_file);
-    auto output = std::move(m_output);
-    output->Flush();
-    file->close();
-    if (!*file)
-        throw EFCreateError("Nelze zapisovat do souboru " + GetFileName());
+    // Whatever happens, the file is let go: a failed commit must not leave it open for the next run.
+    const auto output = std::move(m_output);
+    output->Commit();
 }
 
 void TXMLSaver::DoIt()
@@ -177,8 +170,7 @@ void TXMLSaver::DoIt()
     }
     catch (...)
     {
-        m_output.reset();
-        m_file.reset();
+        m_output.reset(); // the file that was there stays
         throw;
     }
     CloseFile();

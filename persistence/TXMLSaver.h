@@ -3,7 +3,6 @@
 #include "persistence/TXMLTool.h"
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -40,7 +39,8 @@ enum TXMLSaverError : std::int32_t
  * blanks); codes XML cannot carry (controls other than tab, line feed and return, also the code 20 that a "#"
  * without number stands for) add nothing, so indentation never breaks the file.
  *
- * A file that cannot be created or written raises EFCreateError; the file is then incomplete.
+ * The new file replaces the old one only when CloseFile has written all of it: a file that cannot be created or
+ * written raises EFCreateError and leaves the file that was there before.
  */
 class TXMLSaver : public TXMLTool
 {
@@ -65,7 +65,7 @@ class TXMLSaver : public TXMLTool
     virtual void WriteRootEnd();
 
     // --- Overrides ---
-    /// Creates (or replaces) FileName; the level becomes 0.
+    /// Starts writing FileName (which CloseFile then replaces); the level becomes 0.
     void OpenFile() override;
     void CloseFile() override;
     void DoIt() override;
@@ -107,7 +107,6 @@ private:
     bool m_xsd = false;
     std::int32_t m_level = 0;
     bool m_startOfFile = true;
-    std::unique_ptr<std::ofstream> m_file;
     std::unique_ptr<persistence::XmlOutput> m_output;
 };
 

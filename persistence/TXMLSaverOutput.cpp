@@ -10,9 +10,11 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 
 } // namespace
 
-XmlOutput::XmlOutput(std::ostream& out, std::string fileName, platform::CodePage codePage)
-    : m_out(out), m_fileName(std::move(fileName)), m_codePage(codePage)
+XmlOutput::XmlOutput(const std::string& path, std::string fileName, platform::CodePage codePage)
+    : m_fileName(std::move(fileName)), m_codePage(codePage)
 {
+    if (const std::error_code error = m_file.Open(path))
+        throw EFCreateError("Nelze vytvořit soubor " + m_fileName + " (" + error.message() + ")");
     m_buffer.reserve(kBlockSize + 1024);
 }
 
@@ -49,19 +51,17 @@ void XmlOutput::Drain()
 {
     if (m_buffer.empty())
         return;
-    m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-    if (!m_out)
-        throw EFCreateError("Nelze zapisovat do souboru " + m_fileName);
+    if (const std::error_code error = m_file.Write(m_buffer))
+        throw EFCreateError("Nelze zapisovat do souboru " + m_fileName + " (" + error.message() + ")");
     m_written += m_buffer.size();
     m_buffer.clear();
 }
 
-void XmlOutput::Flush()
+void XmlOutput::Commit()
 {
     Drain();
-    m_out.flush();
-    if (!m_out)
-        throw EFCreateError("Nelze zapisovat do souboru " + m_fileName);
+    if (const std::error_code error = m_file.Commit())
+        throw EFCreateError("Nelze zapisovat do souboru " + m_fileName + " (" + error.message() + ")");
 }
 
 } // namespace persistence

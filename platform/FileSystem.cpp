@@ -1,10 +1,10 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -516,88 +516,12 @@ std::error_code DeleteTree(const std::string& path, std::string* failedPath)
 
 std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes)
 {
-    if (path.empty())
-        return {ENOENT, std::generic_category()};
-    std::string target = path;
-    struct stat status
-    {
-    };
-    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
-    {
-        // Write where the link points, so the link stays a link.
-        if (char* real = ::realpath(path.c_str(), nullptr))
-        {
-            target = real;
-            std::free(real);
-        }
-    }
-    const bool exists = ::stat(target.c_str(), &status) == 0;
-    if (exists)
-    {
-        if (S_ISDIR(status.st_mode))
-            return {EISDIR, std::generic_category()};
-        // A read-only file is not replaced, although the folder would allow the rename.
-        if ((status.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return {EACCES, std::generic_category()};
-    }
-    const fs::path targetPath(target);
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        temporary = (folder / ("." + targetPath.filename().string() + ".~" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1))))
-                        .string();
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return LastError();
-    }
-    if (fd < 0)
-        return {EEXIST, std::generic_category()};
-    auto fail = [&](std::error_code error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    AtomicFile file;
+    if (std::error_code error = file.Open(path))
         return error;
-    };
-    if (exists)
-    {
-        if (::fchmod(fd, status.st_mode & 07777) != 0)
-            return fail(LastError());
-        [[maybe_unused]] const int ignored = ::fchown(fd, status.st_uid, status.st_gid); // only root may give away
-    }
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return fail(written < 0 ? LastError() : std::make_error_code(std::errc::io_error));
-        done += static_cast<std::size_t>(written);
-    }
-    if (::fsync(fd) != 0)
-        return fail(LastError());
-    if (::close(fd) != 0)
-    {
-        const std::error_code error = LastError();
-        ::unlink(temporary.c_str());
+    if (std::error_code error = file.Write(bytes))
         return error;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-    {
-        const std::error_code error = LastError();
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0)
-    {
-        ::fsync(folderFd); // makes the rename itself durable; a failure here cannot undo it
-        ::close(folderFd);
-    }
-    return {};
+    return file.Commit();
 }
 
 // --- drives -----------------------------------------------------------------------------------------------------

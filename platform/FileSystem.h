@@ -92,12 +92,7 @@ std::error_code RemoveDirectory(const std::string& path);
  */
 std::error_code DeleteTree(const std::string& path, std::string* failedPath = nullptr);
 
-/**
- * Writes a whole file so that it is either the old file or the new one, even after a crash: the bytes go to a
- * temporary file in the same folder, which is flushed and renamed over the target. The target keeps its
- * permissions; a symbolic link keeps pointing at the file it names. A target its user may not write is not
- * replaced (`permission_denied`).
- */
+/// Writes a whole file so that it is either the old file or the new one, even after a crash (see AtomicFile).
 std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 /// The kinds of drives, numbered as the old drive-type query answered them.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,21 @@ class TProbeDtdWriter : public TXMLSaver
 
 QUORDA_DEFINE_ELEMENT_CLASS(TProbeDtdWriter, TXMLSaver);
 
+/// A writer that fails after writing more than one block, as a writer does when the model it walks is broken.
+class TFailingWriter : public TXMLSaver
+{
+    QUORDA_ELEMENT_CLASS(TFailingWriter)
+
+    void WriteContent() override
+    {
+        for (int i = 0; i < 10000; ++i)
+            WriteLine("<porost kod=\"" + std::to_string(i) + "\"/>");
+        throw std::runtime_error("the model broke");
+    }
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TFailingWriter, TXMLSaver);
+
 } // namespace
 
 TEST(TXMLSaver, WritesTheDeclarationAndTheRootElement)
@@ -115,6 +131,28 @@ TEST(TXMLSaver, WritesTheDeclarationAndTheRootElement)
         broken->SetFileName("/dev/full");
         EXPECT_THROW(broken->DoIt(), EFCreateError);
     }
+}
+
+// The file being replaced may be the only copy of a plan: a save that fails half-way must leave it as it was, with
+// no half-written file or leftover beside it.
+TEST(TXMLSaver, ASaveThatFailsLeavesTheOldFile)
+{
+    Scratch s;
+    WriteBytes(s.path, "the plan saved yesterday");
+    const auto before = xmlprobes::FolderEntries(s.folder.Path());
+    auto writer = kernel::MakeElement<TFailingWriter>();
+    writer->SetFileName(s.path);
+    EXPECT_THROW(writer->DoIt(), std::runtime_error);
+    EXPECT_EQ(ReadBytes(s.path), "the plan saved yesterday");
+    EXPECT_EQ(xmlprobes::FolderEntries(s.folder.Path()), before);
+
+    // The same writer that succeeds replaces the file whole.
+    auto saver = kernel::MakeElement<TXMLSaver>();
+    saver->SetFileName(s.path);
+    saver->SetRootElement("plan");
+    saver->DoIt();
+    EXPECT_EQ(ReadBytes(s.path), "<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>\r\n<plan/>\r\n");
+    EXPECT_EQ(xmlprobes::FolderEntries(s.folder.Path()), before);
 }
 
 TEST(TXMLSaver, WritesElementsAndAttributesInDtdOrderThatValidateAgainstTheDtd)

@@ -14,6 +14,7 @@ using namespace platform;
 
 namespace {
 
+using testsupport::FolderEntries;
 using testsupport::ReadBytes;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
@@ -23,15 +24,6 @@ std::vector<std::string> Names(const std::vector<FileEntry>& entries)
     std::vector<std::string> names;
     for (const FileEntry& entry : entries)
         names.push_back(entry.name);
-    return names;
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
     return names;
 }
 

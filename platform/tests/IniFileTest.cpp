@@ -16,18 +16,10 @@ using platform::IniFile;
 
 namespace {
 
+using testsupport::FolderEntries;
 using testsupport::ReadBytes;
 using testsupport::TempFolder;
 using testsupport::WriteBytes;
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // An options file as the old program left them: comments, blank lines, keys before any section, odd spacing.
 const char* const kSample = "; Options of Ryx\r\n"

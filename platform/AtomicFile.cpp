@@ -1,0 +1,163 @@
+#include "platform/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::error_code LastError()
+{
+    return {errno, std::generic_category()};
+}
+
+/// Where the bytes must end up: the file a symbolic link names, so the link stays a link.
+std::string ResolveLink(const std::string& path)
+{
+    struct stat status = {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path; // a dangling link: replaced by the file, as writing through it would not work either
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+} // namespace
+
+AtomicFile::~AtomicFile()
+{
+    Discard();
+}
+
+std::error_code AtomicFile::Open(const std::string& path)
+{
+    Discard();
+    if (path.empty())
+        return {ENOENT, std::generic_category()};
+    const std::string target = ResolveLink(path);
+    struct stat status = {};
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        return {EISDIR, std::generic_category()};
+    if (exists && !S_ISREG(status.st_mode))
+    {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return LastError();
+        m_fd = fd;
+        m_target = target;
+        return {};
+    }
+    // A read-only file is not replaced, although the folder would allow the rename.
+    if (exists &&
+        ((status.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+        return {EACCES, std::generic_category()};
+
+    const fs::path targetPath(target);
+    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = (folder / ("." + targetPath.filename().string() + ".~" + std::to_string(::getpid()) + "-" +
+                               std::to_string(counter.fetch_add(1))))
+                        .string();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return LastError();
+    }
+    if (fd < 0)
+        return {EEXIST, std::generic_category()};
+    if (exists)
+    {
+        if (::fchmod(fd, status.st_mode & 07777) != 0)
+        {
+            const std::error_code error = LastError();
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return error;
+        }
+        [[maybe_unused]] const int ignored = ::fchown(fd, status.st_uid, status.st_gid); // only root may give away
+    }
+    m_fd = fd;
+    m_target = target;
+    m_temporary = temporary;
+    return {};
+}
+
+std::error_code AtomicFile::Write(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return {EBADF, std::generic_category()};
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? LastError() : std::make_error_code(std::errc::io_error);
+        done += static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+std::error_code AtomicFile::Commit()
+{
+    if (m_fd < 0)
+        return {EBADF, std::generic_category()};
+    if (m_temporary.empty())
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? std::error_code() : LastError();
+    }
+    if (::fsync(m_fd) != 0)
+    {
+        const std::error_code error = LastError();
+        Discard();
+        return error;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 || ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    {
+        const std::error_code error = LastError();
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+        return error;
+    }
+    m_temporary.clear();
+    const fs::path folder = fs::path(m_target).has_parent_path() ? fs::path(m_target).parent_path() : fs::path(".");
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        ::fsync(folderFd); // makes the rename itself durable; a failure here cannot undo it
+        ::close(folderFd);
+    }
+    return {};
+}
+
+void AtomicFile::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+/**
+ * A file written so that it is either the old file or the whole new one, even after a crash or a failed write:
+ * the bytes go to a temporary file in the same folder, which `Commit` flushes to disk and renames over the target.
+ * Until then the old file stays untouched, and a writer dropped without `Commit` (an error, an exception) removes
+ * its temporary file.
+ *
+ * The target keeps its permissions; a symbolic link keeps pointing at the file it names; a target its user may
+ * not write is not replaced (`permission_denied`). A target that exists but is no regular file (a device, a pipe)
+ * cannot be replaced, so it is written in place.
+ */
+class AtomicFile
+{
+public:
+    AtomicFile() = default;
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /// Starts writing `path`; an error leaves nothing behind.
+    std::error_code Open(const std::string& path);
+    /// Appends the bytes; after an error the writer stays open, for `Discard`.
+    std::error_code Write(std::string_view bytes);
+    /// Makes the written bytes the file. The writer is closed afterwards, whatever the outcome; on an error the
+    /// old file is left as it was.
+    std::error_code Commit();
+    /// Drops what was written; the old file is left as it was.
+    void Discard();
+
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    std::string m_target;
+    std::string m_temporary; ///< empty when the target is written in place
+};
+
+} // namespace platform
