@@ -1,5 +1,6 @@
 #include "kernel/TTool.h"
 
+#include "kernel/ElementHandle.h"
 #include "kernel/MainThread.h"
 #include "kernel/TElementModel.h"
 #include "kernel/TMevraClasses.h"
@@ -52,14 +53,24 @@ QUORDA_DEFINE_ELEMENT_CLASS(TOrdinalTool, TTool);
 
 // --- Input, output and status ---
 
+TElement* TTool::GetInput() const
+{
+    return m_input ? kernel::ElementOfHandle(m_input) : nullptr;
+}
+
+TElement* TTool::GetOutput() const
+{
+    return m_output ? kernel::ElementOfHandle(m_output) : nullptr;
+}
+
 void TTool::SetInput(TElement* input)
 {
-    m_input = input;
+    m_input = kernel::HandleOf(input);
 }
 
 void TTool::SetOutput(TElement* output)
 {
-    m_output = output;
+    m_output = kernel::HandleOf(output);
 }
 
 void TTool::SetBusy(bool value)

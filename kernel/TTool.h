@@ -90,8 +90,9 @@ private:
  * a technology holding it frees it when that message is dispatched. A tool freed with its progress open posts the
  * end of progress (13) first.
  *
- * Input and Output are references (not owned). The parameter list (TParameters) and the tool model (SelfModel,
- * a TToolModel) are children; a parameter list may be shared by several tools, each an owner.
+ * Input and Output are references (not owned), held as checked handles: one freed elsewhere reads as none. The
+ * parameter list (TParameters) and the tool model (SelfModel, a TToolModel) are children; a parameter list may be
+ * shared by several tools, each an owner.
  */
 class TTool : public TOwnerEntity
 {
@@ -145,8 +146,10 @@ class TTool : public TOwnerEntity
     void ExcludeStatus(TToolState member) { m_status.Exclude(member); }
 
     // --- Published accessors ---
-    TElement* GetInput() const { return m_input; }
-    TElement* GetOutput() const { return m_output; }
+    /// The input element; null once it has been freed (a script may free it between setting it and DoIt).
+    TElement* GetInput() const;
+    /// The output element; null once it has been freed.
+    TElement* GetOutput() const;
     bool GetBusy() const { return HasStatus(st_BUSY); }
     void SetBusy(bool value);
     bool GetIdle() const { return HasStatus(st_IDLE); }
@@ -204,8 +207,8 @@ private:
     std::int32_t m_error = 0;
     bool m_dynamicTool = false;
     bool m_client = false;
-    TElement* m_input = nullptr;
-    TElement* m_output = nullptr;
+    std::int32_t m_input = 0;  ///< handle
+    std::int32_t m_output = 0; ///< handle
 };
 
 /** The base of tools whose answer is a text that scripts read (`Result`). */

@@ -36,6 +36,26 @@ TEST(TTool, NewToolIsIdleAndHasNoParameterListUntilAsked)
     EXPECT_EQ(MakeElement<TTechnology>()->GetActiveToolIndex(), 0);
 }
 
+// A script may free the element it gave a tool before the tool runs; the tool must then see no input rather than
+// the freed memory, by its accessors and by its published properties alike.
+TEST(TTool, AnInputOrOutputFreedElsewhereReadsAsNone)
+{
+    auto tool = MakeElement<TTool>();
+    TElement* input = NewElement<TElement>();
+    TElement* output = NewElement<TElement>();
+    tool->SetInput(input);
+    tool->SetOutput(output);
+    EXPECT_EQ(tool->GetInput(), input);
+    EXPECT_EQ(tool->GetPropertyStringByName("Output"), HandleText(output));
+    kernel::Free(input);
+    kernel::Free(output);
+    EXPECT_EQ(tool->GetInput(), nullptr);
+    EXPECT_EQ(tool->GetOutput(), nullptr);
+    EXPECT_EQ(tool->GetPropertyStringByName("Input"), "0");
+    tool->SetInput(nullptr);
+    EXPECT_EQ(tool->GetInput(), nullptr);
+}
+
 TEST(TTool, PublishesItsPropertiesInOrderWithTheirStorage)
 {
     struct Row
