@@ -71,9 +71,10 @@ std::error_code AtomicFile::Open(const std::string& path)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temporary = (folder / ("." + targetPath.filename().string() + ".~" + std::to_string(::getpid()) + "-" +
-                               std::to_string(counter.fetch_add(1))))
-                        .string();
+        std::string name = targetPath.filename().string();
+        name.insert(0, 1, '.'); // hidden, beside the target, so the rename stays on one file system
+        name += ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        temporary = (folder / name).string();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return LastError();

@@ -427,7 +427,10 @@ std::error_code RenameFile(const std::string& from, const std::string& to)
             FoldFileNameCase(a.filename().string()) != FoldFileNameCase(b.filename().string()) ||
             a.filename() == b.filename())
             return {EEXIST, std::generic_category()};
-        const std::string step = (a.parent_path() / ("." + a.filename().string() + ".~rename")).string();
+        std::string stepName = a.filename().string();
+        stepName.insert(0, 1, '.');
+        stepName += ".~rename";
+        const std::string step = (a.parent_path() / stepName).string();
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, step.c_str(), RENAME_NOREPLACE) != 0)
             return LastError();
         if (::rename(step.c_str(), to.c_str()) != 0)
