@@ -67,6 +67,24 @@ static_assert(kMaxWrittenDepth <= persistence::XmlLimits{}.maxDepth);
  * or nesting deeper than common readers take. Empty when it can be written. The walk follows TXMLSave::WriteNode
  * (a node that holds itself further down is skipped) without recursion.
  */
+/// Appends ` name="value"` to a start tag; the value is escaped already.
+void AppendAttribute(std::string& line, const std::string& name, const std::string& escapedValue)
+{
+    line += ' ';
+    line += name;
+    line += "=\"";
+    line += escapedValue;
+    line += '"';
+}
+
+bool HasNodeChildren(const TXML_NodeElement& node)
+{
+    for (int i = 0; i < node.ElementsCount(); ++i)
+        if (const TElement* child = node.Get(i); child && child->Is<TXML_NodeElement>())
+            return true;
+    return false;
+}
+
 std::string UnwritableReason(TXML_NodeElement* root, platform::CodePage codePage)
 {
     const auto writable = [codePage](const std::string& name) {
@@ -79,8 +97,9 @@ std::string UnwritableReason(TXML_NodeElement* root, platform::CodePage codePage
         bool leaving;
     };
     std::vector<Step> steps{{root, 1, false}};
+    // Only nodes with node children can hold themselves, so only they go on the path (most nodes are leaves).
     std::unordered_set<const TElement*> path;
-    std::unordered_set<std::string> written;
+    std::vector<std::string> written;
     while (!steps.empty())
     {
         const Step step = steps.back();
@@ -90,9 +109,12 @@ std::string UnwritableReason(TXML_NodeElement* root, platform::CodePage codePage
             path.erase(step.node);
             continue;
         }
-        if (!path.insert(step.node).second)
-            continue;
-        steps.push_back({step.node, step.depth, true});
+        if (HasNodeChildren(*step.node))
+        {
+            if (!path.insert(step.node).second)
+                continue;
+            steps.push_back({step.node, step.depth, true});
+        }
         const std::string name = step.node->GetName();
         if (!writable(name))
             return "chybný název elementu \"" + name + "\"";
@@ -110,9 +132,11 @@ std::string UnwritableReason(TXML_NodeElement* root, platform::CodePage codePage
                     continue;
                 if (!writable(attribute))
                     return "chybný název atributu \"" + attribute + "\" elementu \"" + name + "\"";
-                if (!written.insert(attribute).second)
-                    return "atribut \"" + attribute + "\" elementu \"" + name + "\" je dvakrát";
+                written.push_back(std::move(attribute));
             }
+            std::sort(written.begin(), written.end());
+            if (const auto twice = std::adjacent_find(written.begin(), written.end()); twice != written.end())
+                return "atribut \"" + *twice + "\" elementu \"" + name + "\" je dvakrát";
         }
         for (int i = step.node->ElementsCount() - 1; i >= 0; --i)
             if (TElement* child = step.node->Get(i); child && child->Is<TXML_NodeElement>())
@@ -290,7 +314,7 @@ void TXMLSaver::WriteStartTag(TDTDModelElement* element)
         Txs_Attributes* attributes = element->GetAttributes();
         for (int i = 0; i < attributes->ElementsCount(); ++i)
             if (const Txs_Attribute* attribute = attributes->GetAttribute(i))
-                line += " " + attribute->GetName() + "=\"" + EscapeText(attribute->GetValue()) + "\"";
+                AppendAttribute(line, attribute->GetName(), EscapeText(attribute->GetValue()));
     }
     if (element->GetEmpty())
         line += "/>";
@@ -373,7 +397,11 @@ void TXMLSave::WriteContent()
 
 void TXMLSave::WriteNode(TXML_NodeElement* node)
 {
-    if (!node || !m_path.insert(node).second)
+    if (!node)
+        return;
+    const bool hasChildren = HasNodeChildren(*node);
+    // A node holding itself (through its children) is written once; a leaf cannot hold itself.
+    if (hasChildren && !m_path.insert(node).second)
         return;
     const std::string name = node->GetName();
     std::string line = GetIndent() + "<" + name;
@@ -384,17 +412,22 @@ void TXMLSave::WriteNode(TXML_NodeElement* node)
             if (attribute.starts_with('@'))
                 attribute.erase(0, 1);
             if (!attribute.empty())
-                line += " " + attribute + "=\"" + persistence::EscapeXml(attributes->GetString(i)) + "\"";
+                AppendAttribute(line, attribute, persistence::EscapeXml(attributes->GetString(i)));
         }
-    bool hasChildren = false;
-    for (int i = 0; i < node->ElementsCount() && !hasChildren; ++i)
-        hasChildren = node->Get(i) && node->Get(i)->Is<TXML_NodeElement>();
     const std::string& text = node->GetText();
     if (!hasChildren)
     {
-        line += text.empty() ? "/>" : ">" + persistence::EscapeXmlContent(text) + "</" + name + ">";
+        if (text.empty())
+            line += "/>";
+        else
+        {
+            line += '>';
+            line += persistence::EscapeXmlContent(text);
+            line += "</";
+            line += name;
+            line += '>';
+        }
         WriteLine(line);
-        m_path.erase(node);
         return;
     }
     WriteLine(line + ">" + persistence::EscapeXmlContent(text));
