@@ -460,3 +460,37 @@ TEST(TXML_NodeElement, TakesAttributesFromNameValueTexts)
     EXPECT_EQ(node->FindAttributes(), nullptr);
     EXPECT_TRUE(node->GetPropertyBooleanByName("NoAttributes"));
 }
+
+// Node trees are edited by scripts, which can make a node hold one of its ancestors; the writer must end (writing
+// the ancestor once, where it stands first) and give a well-formed file.
+TEST(TXMLSave, WritesANodeThatHoldsItsAncestorOnce)
+{
+    Scratch s;
+    auto file = kernel::MakeElement<TXML_FileElement>();
+    file->SetHeader("<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>");
+    auto* plan = kernel::NewElement<TXML_NodeElement>();
+    plan->SetName("plan");
+    auto* porost = kernel::NewElement<TXML_NodeElement>();
+    porost->SetName("porost");
+    auto* etaz = kernel::NewElement<TXML_NodeElement>();
+    etaz->SetName("etaz");
+    file->AddElement(plan);
+    plan->AddElement(porost);
+    porost->AddElement(etaz);
+    porost->AddElement(plan);
+
+    auto save = kernel::MakeElement<TXMLSave>();
+    save->SetInput(file.get());
+    save->SetFileName(s.path);
+    save->DoIt();
+    EXPECT_EQ(save->GetError(), xml_SaveOK);
+    EXPECT_EQ(ReadBytes(s.path), "<?xml version=\"1.0\" encoding=\"Windows-1250\" ?>\r\n"
+                                 "<plan>\r\n"
+                                 "<porost>\r\n"
+                                 "  <etaz/>\r\n"
+                                 "</porost>\r\n"
+                                 "</plan>\r\n");
+    const auto check = xmlprobes::XmllintWellFormed(s.path);
+    EXPECT_EQ(check.status, 0) << check.output;
+    porost->RemoveElement(plan); // the cycle is broken before the tree is freed
+}
