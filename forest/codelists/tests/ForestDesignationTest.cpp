@@ -15,6 +15,18 @@ struct Row
     std::string expected;
 };
 
+// Runs an in-place normalisation over every row.
+template <std::size_t N> void ExpectInPlace(void (*normalise)(std::string&), const Row (&rows)[N])
+{
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        std::string text = row.text;
+        normalise(text);
+        EXPECT_EQ(text, row.expected);
+    }
+}
+
 } // namespace
 
 TEST(ForestDesignation, UpravOznaceni3)
@@ -34,14 +46,9 @@ TEST(ForestDesignation, UpravOznaceni3)
         {"empty", "", ""},
         {"only_blanks", "   ", "   "},
     };
+    ExpectInPlace(UpravOznaceni3, rows);
     for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        std::string text = row.text;
-        UpravOznaceni3(text);
-        EXPECT_EQ(text, row.expected);
-        EXPECT_EQ(UpravOznaceni(row.text), row.expected);
-    }
+        EXPECT_EQ(UpravOznaceni(row.text), row.expected) << row.name;
 }
 
 TEST(ForestDesignation, UpravOznaceniBezNulyAndCesty)
@@ -71,13 +78,7 @@ TEST(ForestDesignation, UpravKodOblasti)
         {"three_lowered", "ABC", "abc"},
         {"XXX_with_blank_lowered", "XXX ", "xxx "},
     };
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        std::string text = row.text;
-        UpravKodOblasti(text);
-        EXPECT_EQ(text, row.expected);
-    }
+    ExpectInPlace(UpravKodOblasti, rows);
 }
 
 TEST(ForestDesignation, StoreyAndSpeciesCodes)
@@ -88,24 +89,12 @@ TEST(ForestDesignation, StoreyAndSpeciesCodes)
         {"two_digits", "12", "12 "},
         {"empty", "", "   "},
     };
-    for (const Row& row : storeys)
-    {
-        SCOPED_TRACE(row.name);
-        std::string text = row.text;
-        UpravOznaceniEtazeXML(text);
-        EXPECT_EQ(text, row.expected);
-    }
+    ExpectInPlace(UpravOznaceniEtazeXML, storeys);
     const Row species[] = {
         {"two_letters", "sm", "SM "}, {"blanks", " b k ", "BK "}, {"empty", "", "   "},
         {"czech", "bř", "BŘ "},       {"long", "dbze", "DBZE"},
     };
-    for (const Row& row : species)
-    {
-        SCOPED_TRACE(row.name);
-        std::string text = row.text;
-        UpravZkratkuDreviny(text);
-        EXPECT_EQ(text, row.expected);
-    }
+    ExpectInPlace(UpravZkratkuDreviny, species);
 }
 
 TEST(ForestDesignation, CodeTests)
