@@ -4,6 +4,7 @@
 #include "kernel/ElementHandle.h"
 #include "kernel/NumberText.h"
 #include "kernel/ValueText.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -389,6 +390,14 @@ void SetPropByString(TElement* instance, const kernel::PropInfo* info, const std
     }
     if (!written)
         platform::Notify().ShowInformation("Error filling property " + std::string(info->name) + " by string " + text);
+}
+
+void SetPropByStringOrRaise(TElement* instance, const kernel::PropInfo* info, const std::string& text)
+{
+    if (!instance || !info || !info->CanWrite())
+        return;
+    if (!WriteText(*instance, *info, text))
+        throw platform::Exception("Error filling property " + std::string(info->name) + " by string " + text);
 }
 
 void SetPropString(TElement* instance, int index, const std::string& text)

@@ -106,6 +106,9 @@ std::string GetPropStringByName(TElement* instance, std::string_view name);
  * message box "Error filling property <name> by string <text>" is shown; the caller is not told.
  */
 void SetPropByString(TElement* instance, const kernel::PropInfo* info, const std::string& text);
+/// The same write for callers that handle a failure themselves: text that names no value raises
+/// platform::Exception with the message above, an exception of the setter passes on, and no box is shown.
+void SetPropByStringOrRaise(TElement* instance, const kernel::PropInfo* info, const std::string& text);
 void SetPropString(TElement* instance, int index, const std::string& text);
 /// True when the property exists, also when it could not be written.
 bool SetPropStringByName(TElement* instance, std::string_view name, const std::string& text);

@@ -1,4 +1,5 @@
 #include "device/DevicePackage.h"
+#include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     Device_Initialize();
     Zarvo_Initialize();
     Persistence_Initialize();
+    Forest_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
     return 0;

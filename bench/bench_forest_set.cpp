@@ -1,0 +1,89 @@
+// Filling a typed set of 20,000 elements by NovyPrvek and selecting each by JmenoAktualnihoPrvku, the roads of
+// scripts and exchange readers, beside the same names in a std::unordered_map as the floor. Look-up by name scans
+// the children, so both the fill and the selection grow with the square of the count; the ratio says how far that
+// is from a hashed index.
+#include "forest/model/TLesniMnozina.h"
+#include "forest/model/TObecnyLesniPrvek.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kCount = 20000;
+
+std::vector<std::string> ShortNames()
+{
+    std::vector<std::string> names;
+    names.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        names.push_back(std::to_string(i));
+    return names;
+}
+
+kernel::ElementPtr<TLesniMnozina> NewSet()
+{
+    auto set = kernel::MakeElement<TLesniMnozina>();
+    set->SetTridaPrvku(&TObecnyLesniPrvek::StaticClass());
+    set->SetPredponaName("ODD");
+    return set;
+}
+
+// The floor: the same names filled into and found in a hashed map; returns the count found so nothing is dropped.
+int FillAndFindInMap(const std::vector<std::string>& names)
+{
+    std::unordered_map<std::string, int> index;
+    for (int i = 0; i < kCount; ++i)
+        index.try_emplace("ODD " + names[i], i);
+    int found = 0;
+    for (const std::string& name : names)
+        found += index.find("ODD " + name) != index.end();
+    return found;
+}
+
+double SecondsOf(auto&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+static void BM_SetFillAndSelectByName(benchmark::State& state)
+{
+    const std::vector<std::string> names = ShortNames();
+    double floor = 1e9;
+    for (int i = 0; i < 5; ++i)
+        floor = std::min(floor, SecondsOf([&] { benchmark::DoNotOptimize(FillAndFindInMap(names)); }));
+    double total = 0.0;
+    for (auto _ : state)
+    {
+        total += SecondsOf([&] {
+            auto set = NewSet();
+            for (const std::string& name : names)
+                set->SetNovyPrvek(name);
+            for (const std::string& name : names)
+                set->SetJmenoAktualnihoPrvku(name);
+            benchmark::DoNotOptimize(set->GetAktualniPrvek());
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+    // How many times the unordered_map's time the set takes for the same fill and look-ups.
+    state.counters["ratio_to_unordered_map"] = total / static_cast<double>(state.iterations()) / floor;
+}
+BENCHMARK(BM_SetFillAndSelectByName)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_UnorderedMapFillAndFind(benchmark::State& state)
+{
+    const std::vector<std::string> names = ShortNames();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FillAndFindInMap(names));
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+BENCHMARK(BM_UnorderedMapFillAndFind)->Unit(benchmark::kMillisecond);

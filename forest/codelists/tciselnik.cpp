@@ -1,0 +1,3 @@
+#include "forest/codelists/tciselnik.h"
+
+QUORDA_DEFINE_ELEMENT_CLASS(tciselnik, TOwnerEntity);

@@ -1,0 +1,258 @@
+#include "forest/model/TLesniMnozina.h"
+
+#include "forest/codelists/ForestText.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/PropInfo.h"
+#include "kernel/ValueText.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <exception>
+
+namespace {
+
+constexpr kernel::PropInfo kLesniMnozinaProperties[] = {
+    kernel::ReadOnly<&TLesniMnozina::GetPoradiAktualnihoPrvku>("PoradiAktualnihoPrvku"),
+    kernel::Property<&TLesniMnozina::GetJmenoAktualnihoPrvku, &TLesniMnozina::SetJmenoAktualnihoPrvku>(
+        "JmenoAktualnihoPrvku")
+        .NotStored(),
+    kernel::Property<&TLesniMnozina::GetJmenoStarehoPrvku, &TLesniMnozina::SetJmenoStarehoPrvku>("JmenoStarehoPrvku"),
+    kernel::Property<&TLesniMnozina::GetAktualniPrvek, &TLesniMnozina::SetAktualniPrvek>("AktualniPrvek").NotStored(),
+    kernel::ReadOnly<&TLesniMnozina::GetAktualniPrvekVzdy>("AktualniPrvekVzdy"),
+    kernel::ReadOnly<&TLesniMnozina::GetAktualniPrvekVzdyN>("AktualniPrvekVzdyN"),
+    kernel::ReadOnly<&TLesniMnozina::GetAktualniPrvekKdyzJe>("AktualniPrvekKdyzJe"),
+    kernel::WriteOnly<&TLesniMnozina::SetNovyPrvek>("NovyPrvek"),
+    kernel::WriteOnly<&TLesniMnozina::SetNovyPrvekVzdy>("NovyPrvekVzdy"),
+    kernel::WriteOnly<&TLesniMnozina::SetNovyNeboAktualniPrvek>("NovyNeboAktualniPrvek"),
+    kernel::ReadOnly<&TLesniMnozina::GetPocetPrvku>("PocetPrvku"),
+    kernel::Property<&TLesniMnozina::GetNechavatJenJedenPrvek, &TLesniMnozina::SetNechavatJenJedenPrvek>(
+        "NechavatJenJedenPrvek"),
+    kernel::Property<&TLesniMnozina::GetPredponaName, &TLesniMnozina::SetPredponaName>("PredponaName"),
+    kernel::Property<&TLesniMnozina::GetAdresaMevu, &TLesniMnozina::SetAdresaMevu>("AdresaMevu"),
+    kernel::Property<&TLesniMnozina::GetKontrolovatSdileni, &TLesniMnozina::SetKontrolovatSdileni>(
+        "KontrolovatSdileni"),
+    kernel::Property<&TLesniMnozina::GetPouzeCteni, &TLesniMnozina::SetPouzeCteni>("PouzeCteni").NotStored(),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLesniMnozina, TObecnyLesniPrvek, kLesniMnozinaProperties);
+
+void TLesniMnozina::Create()
+{
+    TObecnyLesniPrvek::Create();
+    m_aktualniPrvek = 0;
+    m_adresaMevu.clear();
+    SetHistorie("h");
+}
+
+std::string TLesniMnozina::CeleJmeno(const std::string& shortName) const
+{
+    return m_predponaName + " " + shortName;
+}
+
+// --- The current element ---
+
+TElement* TLesniMnozina::GetAktualniPrvek() const
+{
+    return kernel::ElementOfHandle(m_aktualniPrvek);
+}
+
+void TLesniMnozina::PutAktualni(TElement* element)
+{
+    m_aktualniPrvek = kernel::HandleOf(element);
+}
+
+void TLesniMnozina::SetAktualniPrvek(TElement* element)
+{
+    m_jmenoStarehoPrvku = GetJmenoAktualnihoPrvku();
+    PutAktualni(element);
+}
+
+bool TLesniMnozina::AktualniJePrvkem() const
+{
+    const TElement* current = GetAktualniPrvek();
+    return current && IndexOf(current) >= 0;
+}
+
+std::string TLesniMnozina::GetJmenoAktualnihoPrvku() const
+{
+    try
+    {
+        if (!AktualniJePrvkem())
+            return kPrvekNeni;
+        return forest::WithoutFirstCharacters(GetAktualniPrvek()->GetName(),
+                                              forest::CharacterCount(m_predponaName) + 1);
+    }
+    catch (const std::exception&)
+    {
+        return kPrvekNeni;
+    }
+}
+
+std::int32_t TLesniMnozina::GetPoradiAktualnihoPrvku() const
+{
+    if (m_aktualniPrvek == 0)
+        return 0;
+    const TElement* current = GetAktualniPrvek();
+    return current ? IndexOf(current) : -1;
+}
+
+TElement* TLesniMnozina::GetAktualniPrvekVzdy()
+{
+    if (!GetAktualniPrvek())
+        SetNovyNeboAktualniPrvek("Vzdy");
+    return GetAktualniPrvek();
+}
+
+TElement* TLesniMnozina::GetAktualniPrvekVzdyN()
+{
+    if (!GetAktualniPrvek())
+    {
+        if (ElementsCount() == 0)
+            SetNovyNeboAktualniPrvek("Vzdy");
+        else
+            PutAktualni(Get(0));
+    }
+    return GetAktualniPrvek();
+}
+
+TElement* TLesniMnozina::GetAktualniPrvekKdyzJe()
+{
+    if (ElementsCount() == 0)
+    {
+        PutAktualni(nullptr);
+        return nullptr;
+    }
+    if (!GetAktualniPrvek())
+        PutAktualni(Get(ElementsCount() - 1));
+    return GetAktualniPrvek();
+}
+
+std::int32_t TLesniMnozina::GetPocetPrvku() const
+{
+    return m_tridaPrvku ? GetClassCount(*m_tridaPrvku) : 0;
+}
+
+void TLesniMnozina::SetPouzeCteni(bool readOnly)
+{
+    m_pouzeCteni = readOnly;
+}
+
+// --- Selecting and creating by name ---
+
+TElement* TLesniMnozina::NovyPrvekTridy() const
+{
+    return m_tridaPrvku ? m_tridaPrvku->CreateInstance() : nullptr;
+}
+
+void TLesniMnozina::SetJmenoAktualnihoPrvku(const std::string& shortName)
+{
+    SetAktualniPrvek(FindElementName(CeleJmeno(shortName)));
+}
+
+void TLesniMnozina::SetNovyPrvek(const std::string& shortName)
+{
+    const std::string fullName = CeleJmeno(shortName);
+    if (FindElementName(fullName))
+    {
+        SetAktualniPrvek(nullptr);
+        return;
+    }
+    TElement* element = NovyPrvekTridy();
+    if (!element)
+        return;
+    element->SetName(fullName);
+    AddElement(element);
+}
+
+void TLesniMnozina::SetNovyPrvekVzdy(const std::string& text)
+{
+    TElement* element = NovyPrvekTridy();
+    if (!element)
+        return;
+    SetAktualniPrvek(element);
+    element->SetName(text);
+    AddElement(element);
+}
+
+void TLesniMnozina::SetNovyNeboAktualniPrvek(const std::string& shortName)
+{
+    SetJmenoAktualnihoPrvku(shortName);
+    if (!GetAktualniPrvek())
+        SetNovyPrvek(shortName);
+}
+
+void TLesniMnozina::AddElement(TElement* element)
+{
+    if (!element)
+        return;
+    if (!m_tridaPrvku || !element->InheritsFrom(*m_tridaPrvku))
+    {
+        platform::Notify().ShowInformation("Prvek \"" + element->GetName() + "\" neni typem pro mnozinu \"" +
+                                           GetName() + "\"");
+        return;
+    }
+    SetAktualniPrvek(element);
+    const std::string name = element->GetName();
+    if (kernel::Utf8Prefix(name, forest::CharacterCount(m_predponaName)) != m_predponaName)
+        element->SetName(CeleJmeno(name));
+    if (m_nechavatJenJedenPrvek)
+    {
+        // The element may already be a child: it must survive the clearing that makes room for it, and it is
+        // not added a second time, so the set keeps one element.
+        UvolniPrvkyTridyKrome(*m_tridaPrvku, element);
+        if (IndexOf(element) >= 0)
+        {
+            SetAktualniPrvek(element);
+            return;
+        }
+    }
+    TObecnyLesniPrvek::AddElement(element);
+    SetAktualniPrvek(element);
+}
+
+// --- Walking and clearing ---
+
+void TLesniMnozina::DalsiPrvek()
+{
+    const int count = ElementsCount();
+    if (count == 0)
+        return;
+    const TElement* current = GetAktualniPrvek();
+    const int index = current ? IndexOf(current) : -1;
+    if (index + 1 < count)
+        SetAktualniPrvek(Get(index + 1));
+}
+
+bool TLesniMnozina::ObsahujePrvek(const TElement* element) const
+{
+    return element && IndexOf(element) >= 0;
+}
+
+void TLesniMnozina::Vyprazdni()
+{
+    for (int i = ElementsCount() - 1; i >= 0; --i)
+        if (i < ElementsCount())
+            FreeElementIndex(i);
+    SetAktualniPrvek(nullptr);
+}
+
+std::int32_t TLesniMnozina::PocetOznacenych() const
+{
+    std::int32_t count = 0;
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (const auto* element = dynamic_cast<const TObecnyLesniPrvek*>(Get(i)); element && element->GetOznaceny())
+            ++count;
+    return count;
+}
+
+void TLesniMnozina::NastavPrvniAktualni(TObecnyLesniPrvek* element)
+{
+    if (!element)
+        return;
+    if (auto* set = dynamic_cast<TLesniMnozina*>(element); set && set->ElementsCount() > 0)
+        set->SetAktualniPrvek(set->Get(0));
+    for (int i = 0; i < element->ElementsCount(); ++i)
+        NastavPrvniAktualni(dynamic_cast<TObecnyLesniPrvek*>(element->Get(i)));
+}
