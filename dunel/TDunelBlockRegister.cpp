@@ -13,7 +13,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TDunelBlockRegister, TBlockRegister);
 void TDunelObjectOwner::AddElement(TElement* element)
 {
     TObjectOwner::AddElement(element);
-    if (!GetName().empty() || !element || !element->Is<TDunelElement>())
+    if (StoreName() || !element || !element->Is<TDunelElement>())
         return;
     const auto* dunel = static_cast<const TDunelElement*>(element);
     std::string name(1, static_cast<char>(dunel->GetObjectType()));
