@@ -33,8 +33,8 @@ enum class TLinAtribFlag : std::uint8_t
     lnOblouk,
     lnCoons,
 };
-inline constexpr const char* kLinAtribIds[] = {"ZrusenaL", "Netopologicka", "lnKrivka", "lnKruznice",
-                                               "lnFerguson", "lnElipsa",     "lnOblouk", "lnCoons"};
+inline constexpr const char* kLinAtribIds[] = {"ZrusenaL",   "Netopologicka", "lnKrivka", "lnKruznice",
+                                               "lnFerguson", "lnElipsa",      "lnOblouk", "lnCoons"};
 constexpr kernel::EnumInfo EnumInfoOf(TLinAtribFlag)
 {
     return {"TLinAtribFlag", kLinAtribIds};
@@ -51,7 +51,8 @@ enum class TPlochAtribFlag : std::uint8_t
     PAtr5,
     PAtr6,
 };
-inline constexpr const char* kPlochAtribIds[] = {"NeosetrenaP", "PlochaBezVazby", "ZrusenaP", "PAtr4", "PAtr5", "PAtr6"};
+inline constexpr const char* kPlochAtribIds[] = {"NeosetrenaP", "PlochaBezVazby", "ZrusenaP",
+                                                 "PAtr4",       "PAtr5",          "PAtr6"};
 constexpr kernel::EnumInfo EnumInfoOf(TPlochAtribFlag)
 {
     return {"TPlochAtribFlag", kPlochAtribIds};

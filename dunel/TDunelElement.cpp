@@ -1,7 +1,7 @@
 #include "dunel/TDunelElement.h"
 
-#include "dunel/TDunelBlockRegister.h"
 #include "dunel/CheckedFields.h"
+#include "dunel/TDunelBlockRegister.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "space/TAreaElement.h"
@@ -54,27 +54,6 @@ constexpr kernel::PropInfo kDunelExportAreaElementProperties[] = {
         "ExportProperties"),
 };
 
-/// The export element's answer for a property the element itself answered empty; empty when there is none or
-/// when asking it fails.
-std::string AskExportProperties(TElement* exportProperties, const std::string& name)
-{
-    if (!exportProperties)
-        return {};
-    try
-    {
-        return exportProperties->GetPropertyStringByName(name);
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
-}
-
-TElement* ResolveHandle(std::int32_t handle)
-{
-    return handle ? kernel::ElementOfHandle(handle) : nullptr;
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TDunelElement, TRegisteredGeometryElement, kDunelElementProperties);
@@ -83,6 +62,39 @@ QUORDA_DEFINE_ELEMENT_CLASS(TDunelExportPointElement, TDunelPointElement, kDunel
 QUORDA_DEFINE_ELEMENT_CLASS(TDunelLineElement, TDunelElement, kDunelLineElementProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TDunelAreaElement, TDunelElement, kDunelAreaElementProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TDunelExportAreaElement, TDunelAreaElement, kDunelExportAreaElementProperties);
+
+// --- Export link ---
+
+TElement* dunel::ExportLink::Get() const
+{
+    return m_handle ? kernel::ElementOfHandle(m_handle) : nullptr;
+}
+
+void dunel::ExportLink::Set(TElement* element)
+{
+    m_handle = kernel::HandleOf(element);
+}
+
+std::string dunel::ExportLink::Answer(std::string own, const std::string& name) const
+{
+    TElement* linked = Get();
+    if (!own.empty() || !linked)
+        return own;
+    try
+    {
+        return linked->GetPropertyStringByName(name);
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+}
+
+TDunelElement* dunel::ExportLink::Source(TDunelElement* self) const
+{
+    TElement* linked = Get();
+    return linked && linked->Is<TDunelElement>() ? static_cast<TDunelElement*>(linked) : self;
+}
 
 // --- Dunel element ---
 
@@ -175,28 +187,14 @@ char32_t TDunelPointElement::GetObjectType() const
     return U'B';
 }
 
-TElement* TDunelExportPointElement::GetExportProperties() const
-{
-    return ResolveHandle(m_exportProperties);
-}
-
-void TDunelExportPointElement::SetExportProperties(TElement* element)
-{
-    m_exportProperties = kernel::HandleOf(element);
-}
-
 std::string TDunelExportPointElement::GetPropertyStringByName(const std::string& name)
 {
-    std::string text = TDunelPointElement::GetPropertyStringByName(name);
-    return text.empty() ? AskExportProperties(GetExportProperties(), name) : text;
+    return m_exportProperties.Answer(TDunelPointElement::GetPropertyStringByName(name), name);
 }
 
 TDunelElement* TDunelExportPointElement::GetSourceDunelElement() const
 {
-    TElement* exportProperties = GetExportProperties();
-    if (exportProperties && exportProperties->Is<TDunelElement>())
-        return static_cast<TDunelElement*>(exportProperties);
-    return TDunelPointElement::GetSourceDunelElement();
+    return m_exportProperties.Source(TDunelPointElement::GetSourceDunelElement());
 }
 
 // --- Lines ---
@@ -269,26 +267,12 @@ char32_t TDunelAreaElement::GetObjectType() const
     return U'P';
 }
 
-TElement* TDunelExportAreaElement::GetExportProperties() const
-{
-    return ResolveHandle(m_exportProperties);
-}
-
-void TDunelExportAreaElement::SetExportProperties(TElement* element)
-{
-    m_exportProperties = kernel::HandleOf(element);
-}
-
 std::string TDunelExportAreaElement::GetPropertyStringByName(const std::string& name)
 {
-    std::string text = TDunelAreaElement::GetPropertyStringByName(name);
-    return text.empty() ? AskExportProperties(GetExportProperties(), name) : text;
+    return m_exportProperties.Answer(TDunelAreaElement::GetPropertyStringByName(name), name);
 }
 
 TDunelElement* TDunelExportAreaElement::GetSourceDunelElement() const
 {
-    TElement* exportProperties = GetExportProperties();
-    if (exportProperties && exportProperties->Is<TDunelElement>())
-        return static_cast<TDunelElement*>(exportProperties);
-    return TDunelAreaElement::GetSourceDunelElement();
+    return m_exportProperties.Source(TDunelAreaElement::GetSourceDunelElement());
 }

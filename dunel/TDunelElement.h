@@ -7,6 +7,30 @@
 #include <string>
 
 class TDatasetElement;
+class TDunelElement;
+
+namespace dunel {
+
+/**
+ * The second element behind an export variant, held as a checked handle (not owned), so one freed elsewhere
+ * reads as none.
+ */
+class ExportLink
+{
+public:
+    TElement* Get() const;
+    void Set(TElement* element);
+    /// `own` when it is not empty, else the linked element's property of that name (empty without one, or when
+    /// asking fails).
+    std::string Answer(std::string own, const std::string& name) const;
+    /// The linked element when it is a Dunel element, else `self`.
+    TDunelElement* Source(TDunelElement* self) const;
+
+private:
+    std::int32_t m_handle = 0;
+};
+
+} // namespace dunel
 
 /**
  * A map object of a Dunel block: one shared geometry and the attributes of its block record. Its object number
@@ -83,15 +107,15 @@ class TDunelExportPointElement : public TDunelPointElement
 {
     QUORDA_ELEMENT_CLASS(TDunelExportPointElement)
 
-    TElement* GetExportProperties() const;
-    void SetExportProperties(TElement* element);
+    TElement* GetExportProperties() const { return m_exportProperties.Get(); }
+    void SetExportProperties(TElement* element) { m_exportProperties.Set(element); }
 
     std::string GetPropertyStringByName(const std::string& name) override;
     /// ExportProperties when that is a Dunel element, else the point itself.
     TDunelElement* GetSourceDunelElement() const override;
 
 private:
-    std::int32_t m_exportProperties = 0; ///< handle
+    dunel::ExportLink m_exportProperties;
 };
 
 /**
@@ -157,12 +181,12 @@ class TDunelExportAreaElement : public TDunelAreaElement
 {
     QUORDA_ELEMENT_CLASS(TDunelExportAreaElement)
 
-    TElement* GetExportProperties() const;
-    void SetExportProperties(TElement* element);
+    TElement* GetExportProperties() const { return m_exportProperties.Get(); }
+    void SetExportProperties(TElement* element) { m_exportProperties.Set(element); }
 
     std::string GetPropertyStringByName(const std::string& name) override;
     TDunelElement* GetSourceDunelElement() const override;
 
 private:
-    std::int32_t m_exportProperties = 0; ///< handle
+    dunel::ExportLink m_exportProperties;
 };

@@ -54,7 +54,7 @@ std::string TDunelTextElement::GetText() const
 {
     const TGeometry* geometry = GetGeometry();
     return geometry && geometry->Is<TTextElement>() ? static_cast<const TTextElement*>(geometry)->GetText()
-                                                     : std::string();
+                                                    : std::string();
 }
 
 void TDunelTextElement::SetText(const std::string& text)

@@ -50,14 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4:
             ReadRecords<TTextRecord>(bytes);
             break;
-        case 5:
-        {
+        case 5: {
             std::istringstream in(std::string(bytes.begin(), bytes.end()), std::ios::binary);
             dunel::ReadInfoFile(in);
             break;
         }
-        default:
-        {
+        default: {
             std::istringstream in(std::string(bytes.begin(), bytes.end()), std::ios::binary);
             dunel::TextLineReader reader(in, static_cast<TCodePage>((selector / 7) % 4));
             std::string line;

@@ -46,7 +46,8 @@ TEST(DunelCoordinates, EachFieldFollowsItsRuleBothWays)
         EXPECT_EQ(gauss.X, row.gaussNegates ? -600000.5 : 600000.5);
         EXPECT_EQ(gauss.Y, row.gaussNegates ? -1100000.25 : 1100000.25);
         // Writing mirrors reading, so a block keeps its place through a read and write cycle.
-        for (const TWCS* system : {static_cast<const TWCS*>(systems.jtsk.get()), static_cast<const TWCS*>(systems.gauss.get())})
+        for (const TWCS* system :
+             {static_cast<const TWCS*>(systems.jtsk.get()), static_cast<const TWCS*>(systems.gauss.get())})
         {
             const TSour back = dunel::ModelToFile(row.field, dunel::FileToModel(row.field, file, *system), *system);
             EXPECT_EQ(back.Y, file.Y);

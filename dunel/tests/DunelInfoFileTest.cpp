@@ -1,5 +1,5 @@
-#include "dunel/DunelErrors.h"
 #include "dunel/DunelInfoFile.h"
+#include "dunel/DunelErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ TEST(DunelInfoFile, CodePage)
         const char* value;
         TCodePage codePage;
     };
-    const Row rows[] = {{"867", TCodePage::cpKamenicky}, {"1", TCodePage::cpKamenicky}, {"852", TCodePage::cp852},
-                        {" 2 ", TCodePage::cp852},       {"1250", TCodePage::cpWin1250}, {"437", TCodePage::cpNone},
+    const Row rows[] = {{"867", TCodePage::cpKamenicky}, {"1", TCodePage::cpKamenicky},   {"852", TCodePage::cp852},
+                        {" 2 ", TCodePage::cp852},       {"1250", TCodePage::cpWin1250},  {"437", TCodePage::cpNone},
                         {"abc", TCodePage::cpNone},      {"HOGOFOGO", TCodePage::cpNone}, {"", TCodePage::cpNone}};
     for (const Row& row : rows)
     {
@@ -66,8 +66,8 @@ TEST(DunelInfoFile, RectangleIsAlwaysNegated)
     for (const char* system : {"JTSK", "GAUSS-KRUGER"})
     {
         SCOPED_TRACE(system);
-        const dunel::TDunelInfo info = Read(std::string("SOURADNYSYSTEM=") + system +
-                                            "\r\nOPSANYOBDELNIKBLOKU=600000 1100000 610000 1110000\r\n");
+        const dunel::TDunelInfo info =
+            Read(std::string("SOURADNYSYSTEM=") + system + "\r\nOPSANYOBDELNIKBLOKU=600000 1100000 610000 1110000\r\n");
         ASSERT_TRUE(info.Region.has_value());
         EXPECT_EQ(info.Region->MinX, -610000.0);
         EXPECT_EQ(info.Region->MaxX, -600000.0);

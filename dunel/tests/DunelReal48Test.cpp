@@ -1,5 +1,5 @@
-#include "dunel/DunelErrors.h"
 #include "dunel/DunelReal48.h"
+#include "dunel/DunelErrors.h"
 #include "dunel/tests/DunelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,7 @@ TEST(DunelReal48, LargestValueRoundTripsAndOverflowIsAnError)
         EXPECT_THROW(EncodeReal48(value), EDunelFile);
     }
     // Just below the halfway point rounds down to the largest value, which is stored.
-    EXPECT_EQ(EncodeReal48(std::nextafter(std::ldexp(1.0, 127) - std::ldexp(1.0, 86), 0.0)),
-              Six("FF FF FF FF FF 7F"));
+    EXPECT_EQ(EncodeReal48(std::nextafter(std::ldexp(1.0, 127) - std::ldexp(1.0, 86), 0.0)), Six("FF FF FF FF FF 7F"));
 }
 
 TEST(DunelReal48, UnderflowStoresZero)

@@ -29,8 +29,10 @@ TEST(DunelRecord, CountIsTheSizeDivTheRecordSize)
         std::size_t lines;
         std::size_t pairs;
     };
-    const Row rows[] = {{"empty", 0, 0, 0}, {"shorter_than_a_record", 11, 0, 0},
-                        {"one_pair_and_a_half", 18, 0, 1}, {"two_lines_and_rest", 250, 2, 20}};
+    const Row rows[] = {{"empty", 0, 0, 0},
+                        {"shorter_than_a_record", 11, 0, 0},
+                        {"one_pair_and_a_half", 18, 0, 1},
+                        {"two_lines_and_rest", 250, 2, 20}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
@@ -63,9 +65,8 @@ TEST(DunelRecord, RegulerniPlochaNeedsNoFlagAndAnAreaAboveOneThousandth)
         bool regular;
     };
     const Row rows[] = {
-        {"at_limit", 0, 0.001, false},        {"above_limit", 0, 0.0011, true},
-        {"negative", 0, -5.0, false},         {"not_treated", 0x01, 10.0, false},
-        {"without_links", 0x02, 10.0, false}, {"deleted", 0x04, 10.0, false},
+        {"at_limit", 0, 0.001, false},          {"above_limit", 0, 0.0011, true},     {"negative", 0, -5.0, false},
+        {"not_treated", 0x01, 10.0, false},     {"without_links", 0x02, 10.0, false}, {"deleted", 0x04, 10.0, false},
         {"unconsulted_bits", 0x38, 10.0, true},
     };
     for (const Row& row : rows)

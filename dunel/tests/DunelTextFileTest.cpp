@@ -1,6 +1,6 @@
+#include "dunel/DunelTextFile.h"
 #include "dunel/DunelErrors.h"
 #include "dunel/DunelFileNames.h"
-#include "dunel/DunelTextFile.h"
 #include "platform/TextCodec.h"
 #include "testsupport/TempFolder.h"
 

@@ -1,5 +1,5 @@
-#include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlockRegister.h"
+#include "dunel/DunelPackage.h"
 #include "dunel/TDunelElement.h"
 #include "kernel/TWorld.h"
 #include "space/TGeometry.h"

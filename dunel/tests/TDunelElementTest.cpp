@@ -1,6 +1,6 @@
+#include "dunel/TDunelElement.h"
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlockRegister.h"
-#include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
 #include "graphics/ColorErrors.h"
 #include "kernel/TOwnerEntity.h"
@@ -45,7 +45,11 @@ TEST(TDunelElement, TypeLettersFromGeometryAndClass)
         {"none", [] { return static_cast<TGeometry*>(nullptr); }, U' '},
         {"point", [] { return static_cast<TGeometry*>(NewElement<TPointElement>()); }, U'B'},
         {"text", [] { return static_cast<TGeometry*>(NewElement<TTextElement>()); }, U'T'},
-        {"polyline", [] { return static_cast<TGeometry*>(NewChain<TPolyLineElement>({{0, 0}, {1, 0}})); }, U'L'},
+        {"polyline",
+         [] {
+             return static_cast<TGeometry*>(NewChain<TPolyLineElement>({{0, 0}, {1, 0}}));
+         },
+         U'L'},
         {"area", [] { return static_cast<TGeometry*>(NewArea()); }, U'P'},
         {"other", [] { return NewElement<TGeometry>(); }, U'X'},
     };
@@ -153,7 +157,7 @@ TEST(TDunelElement, ExportVariantsFallBackToTheirExportProperties)
     behind->SetProperties(attributes);
     area->SetExportProperties(behind.get());
     area->SetLineNo(7);
-    EXPECT_EQ(area->GetPropertyStringByName("LineNo"), "7"); // its own answer first
+    EXPECT_EQ(area->GetPropertyStringByName("LineNo"), "7");      // its own answer first
     EXPECT_EQ(area->GetPropertyStringByName("Vlastnik"), "Lesy"); // none here, so the other's
     EXPECT_EQ(area->GetSourceDunelElement(), behind.get());
 

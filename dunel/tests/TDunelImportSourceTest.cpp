@@ -1,5 +1,5 @@
-#include "dunel/DunelPackage.h"
 #include "dunel/TDunelImportSource.h"
+#include "dunel/DunelPackage.h"
 
 #include <gtest/gtest.h>
 

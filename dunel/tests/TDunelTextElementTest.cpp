@@ -1,5 +1,5 @@
-#include "dunel/DunelPackage.h"
 #include "dunel/TDunelTextElement.h"
+#include "dunel/DunelPackage.h"
 #include "graphics/ColorErrors.h"
 #include "graphics/TCoordinate.h"
 #include "space/TGeometry.h"
