@@ -10,7 +10,6 @@
 #include "space/TPolyElement.h"
 
 #include <exception>
-#include <limits>
 
 namespace {
 
