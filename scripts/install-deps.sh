@@ -11,6 +11,7 @@ packages=(
     libgeos-dev libxml2-dev
     # independent checkers used by the tests
     libxml2-utils libc-bin shapelib gdal-bin
+    python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
 )
 

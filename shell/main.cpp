@@ -1,4 +1,5 @@
 #include "device/DevicePackage.h"
+#include "dunel/DunelPackage.h"
 #include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     Space_Initialize();
     Device_Initialize();
     Zarvo_Initialize();
+    Dunel_Initialize();
     Persistence_Initialize();
     Forest_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""An independent Dunel block codec for the tests, written from the record tables alone with struct.
+
+  dunel_block.py write DIR   writes the fixture block into DIR
+  dunel_block.py read DIR    prints every record of TN.LIN, TN.ARE, TN.PNT and TN.TBX in DIR, one line each
+"""
+import math
+import struct
+import sys
+from pathlib import Path
+
+
+def real48(value):
+    """Six bytes: exponent biased by 129, then the 39-bit fraction and the sign in the top bit, low byte first."""
+    if value == 0:
+        return bytes(6)
+    mantissa, exponent = math.frexp(abs(value))  # value = mantissa * 2^exponent, 0.5 <= mantissa < 1
+    significand = round(mantissa * 2 ** 40)  # round() takes ties to even
+    if significand == 2 ** 40:
+        significand //= 2
+        exponent += 1
+    biased = exponent - 1 + 129
+    if biased > 255:
+        raise ValueError("Real48 overflow")
+    if biased < 1:
+        return bytes(6)
+    word = significand - 2 ** 39
+    if value < 0:
+        word |= 1 << 39
+    return bytes([biased]) + word.to_bytes(5, "little")
+
+
+def unreal48(data):
+    if data[0] == 0:
+        return 0.0
+    word = int.from_bytes(data[1:6], "little")
+    magnitude = (1 + (word & (2 ** 39 - 1)) / 2 ** 39) * 2.0 ** (data[0] - 129)
+    return -magnitude if word >> 39 else magnitude
+
+
+def pair(y, x):
+    return real48(y) + real48(x)
+
+
+def rect(values):
+    return b"".join(real48(v) for v in values)
+
+
+LIN = struct.Struct("<ihBBBhhh4xii" + "iB" * 4 + "ii6s24s12s6s")
+ARE = struct.Struct("<ihBBhh4xi4xBi12s24s6s")
+PNT = struct.Struct("<ihBBBhh4x12s6s")
+TBX = struct.Struct("<ihB4xBBB12s6s6s6sB6s6shh24x")
+assert (LIN.size, ARE.size, PNT.size, TBX.size) == (103, 71, 35, 85)
+
+
+def write(folder):
+    folder = Path(folder)
+    crd = [(600000.0, 1100000.0), (600010.5, 1100000.0), (600010.5, 1100020.25)]
+    (folder / "TN.CRD").write_bytes(b"".join(pair(y, x) for y, x in crd))
+    line = LIN.pack(1, 12, 3, 0x05, 1, -7, 1001, 1002, 0, 2, 2, 1, -1, 0, 3, 0, -1, 0, 1, 0, real48(30.75),
+                    rect([600010.5, 1100020.25, 600000.0, 1100000.0]), pair(600005.25, 1100010.125), real48(1.5))
+    (folder / "TN.LIN").write_bytes(bytes(LIN.size) + line)
+    area = ARE.pack(1, 7, 0x08, 0, 3, -2, 1, 1, 0, pair(600005.0, 1100005.0),
+                    rect([600010.5, 1100020.25, 600000.0, 1100000.0]), real48(210.0))
+    (folder / "TN.ARE").write_bytes(bytes(ARE.size) + area)
+    point = PNT.pack(1, 5, 2, 0x01, 0, 4, 1005, pair(2000000.0, 0.5), real48(-0.75))
+    (folder / "TN.PNT").write_bytes(bytes(PNT.size) + point)
+    dummy = TBX.pack(0, 0, 0, 0x01, 0, 0, pair(0, 0), real48(0), real48(0), real48(0), 1, real48(0), real48(0), 0, 0)
+    text = TBX.pack(1, 9, 0, 0x02, 3, 4, pair(600001.0, 1100002.0), real48(2.5), real48(1.0), real48(0.5), 1,
+                    real48(30.0), real48(0.125), 6, 7)
+    (folder / "TN.TBX").write_bytes(dummy + text)
+    (folder / "TN.TTX").write_bytes("MEVRA 2002\r\nŽluťoučký kůň\r\n".encode("cp1250"))
+    (folder / "INFO.TXT").write_bytes(b"SOURADNYSYSTEM=JTSK\r\nCODEPAGE=1250\r\n")
+
+
+def records(path, layout):
+    data = path.read_bytes() if path.exists() else b""
+    for index in range(len(data) // layout.size):
+        yield index, layout.unpack_from(data, index * layout.size)
+
+
+def read(folder):
+    folder = Path(folder)
+    for i, r in records(folder / "TN.LIN", LIN):
+        links = " ".join(f"{r[k]}/{r[k + 1]}" for k in range(10, 18, 2))
+        box = [unreal48(r[21][k:k + 6]) for k in range(0, 24, 6)]
+        print(f"LIN {i} Cislo={r[0]} Druh={r[1]} Presnost={r[2]} Atrib={r[3]} Vyber={r[4]} Barva={r[5]} "
+              f"Znacka={r[6]} Symbol={r[7]} Prvni={r[8]} Posledni={r[9]} Links={links} Left={r[18]} "
+              f"Right={r[19]} Delka={unreal48(r[20])} Rect={box} Ref={unreal48(r[22][:6])},{unreal48(r[22][6:])} "
+              f"Angle={unreal48(r[23])}")
+    for i, r in records(folder / "TN.ARE", ARE):
+        print(f"ARE {i} Cislo={r[0]} Druh={r[1]} Atrib={r[2]} Barva={r[4]} Znacka={r[5]} LineNo={r[6]} "
+              f"HasChildren={r[7]} PaterNo={r[8]} Ref={unreal48(r[9][:6])},{unreal48(r[9][6:])} "
+              f"Plocha={unreal48(r[11])}")
+    for i, r in records(folder / "TN.PNT", PNT):
+        print(f"PNT {i} Cislo={r[0]} Druh={r[1]} Presnost={r[2]} Atrib={r[3]} Barva={r[5]} Znacka={r[6]} "
+              f"Poloha={unreal48(r[7][:6])},{unreal48(r[7][6:])} Angle={unreal48(r[8])}")
+    for i, r in records(folder / "TN.TBX", TBX):
+        print(f"TBX {i} Cislo={r[0]} Druh={r[1]} TextAtrib={r[3]} TextMode={r[4]} Font={r[5]} "
+              f"Start={unreal48(r[6][:6])},{unreal48(r[6][6:])} Height={unreal48(r[7])} Slope={unreal48(r[11])} "
+              f"Byte44={r[10]} Barva={r[13]} Znacka={r[14]}")
+
+
+if __name__ == "__main__":
+    {"write": write, "read": read}[sys.argv[1]](sys.argv[2])
