@@ -94,7 +94,7 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
         double x = coordinate->GetX();
         double y = coordinate->GetY();
         transform(x, y);
-        const TPoint point{projection.GetPageX(x), projection.GetPageY(y)};
+        const TPoint point = projection.GetPagePixel(x, y);
         // Whether a pixel repeats the last one follows the noise of digitising and cannot be predicted: the point
         // is always stored and kept by counting it, so no branch guesses wrong. A repeated pixel leaves the bounds
         // as they are.

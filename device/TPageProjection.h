@@ -118,6 +118,15 @@ class TPageProjection : public TProjection
     /// Inline: drawing converts every vertex of a ring through these.
     std::int32_t GetPageX(double x) const { return m_factorX == 0.0 ? 0 : ClampedPixel((x - m_originX) / m_factorX); }
     std::int32_t GetPageY(double y) const { return m_factorY == 0.0 ? 0 : ClampedPixel((m_topY - y) / m_factorY); }
+    /// {GetPageX(x), GetPageY(y)}, both divisions in one instruction: the loops that turn whole rings into pixels.
+    TPoint GetPagePixel(double x, double y) const
+    {
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair offsets = {x - m_originX, m_topY - y};
+        const Pair factors = {m_factorX, m_factorY};
+        const Pair pixels = offsets / factors;
+        return {m_factorX == 0.0 ? 0 : ClampedPixel(pixels[0]), m_factorY == 0.0 ? 0 : ClampedPixel(pixels[1])};
+    }
     /// Unclamped: (0, 0) while a factor is 0; a coordinate outside the 32-bit range leaves it and the ones after it 0.
     TPoint GetPagePoint(double x, double y) const;
     /// Left and Top from (minX, maxY), Right and Bottom from (maxX, minY), through GetPageX and GetPageY.
