@@ -60,6 +60,23 @@ public:
     {
         Add(Entry(name).peer, state, time);
     }
+    /// For a case without a peer: megabytes per second of processor time, printed as
+    /// "throughput <case>: X MB/s (goal >= Y MB/s)".
+    void Throughput(const std::string& name, const benchmark::State& state, double megabytesPerSecond, double goal)
+    {
+        Case& entry = Entry(name);
+        Add(entry.ours, state, megabytesPerSecond);
+        entry.goal = goal;
+        entry.throughput = true;
+    }
+    /// A line printed as it stands after the ratios (a figure measured once, such as memory); a repetition of the
+    /// run replaces the line of the same `key`.
+    void Note(const std::string& key, const std::string& line)
+    {
+        if (!m_notes.contains(key))
+            m_noteOrder.push_back(key);
+        m_notes[key] = line;
+    }
 
     PeerRatios(const PeerRatios&) = delete;
     PeerRatios& operator=(const PeerRatios&) = delete;
@@ -69,6 +86,12 @@ public:
         for (const std::string& name : m_order)
         {
             const Case& entry = m_cases.at(name);
+            if (entry.throughput)
+            {
+                std::printf("throughput %s: %.0f MB/s (goal >= %.0f MB/s)\n", name.c_str(), Median(entry.ours),
+                            entry.goal);
+                continue;
+            }
             // A filter that ran one side only leaves nothing to compare.
             if (entry.ours.empty() || entry.peer.empty())
                 continue;
@@ -76,6 +99,8 @@ public:
             const double ratio = peer > 0 ? Median(entry.ours) / peer : 0.0;
             std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name.c_str(), ratio, entry.goal);
         }
+        for (const std::string& key : m_noteOrder)
+            std::printf("%s\n", m_notes.at(key).c_str());
         std::fflush(stdout);
     }
 
@@ -92,6 +117,7 @@ private:
         Times ours;
         Times peer;
         double goal = 0.0;
+        bool throughput = false;
     };
 
     static void Add(Times& side, const benchmark::State& state, double time)
@@ -123,6 +149,8 @@ private:
 
     std::map<std::string, Case> m_cases;
     std::vector<std::string> m_order; ///< cases in the order they first ran
+    std::map<std::string, std::string> m_notes;
+    std::vector<std::string> m_noteOrder;
 };
 
 } // namespace bench

@@ -4,9 +4,9 @@
 // projected points (every vertex, unclipped), the work a device that did not reduce the ring would leave to Qt.
 #include "bench/PeerRatio.h"
 #include "device/Bitmap.h"
-#include "device/TBorderBuffer.h"
 #include "device/Canvas.h"
 #include "device/TBitmapDevice.h"
+#include "device/TBorderBuffer.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "graphics/TCoordinate.h"
@@ -19,6 +19,7 @@
 #include <QPolygon>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 #include <string>
@@ -67,7 +68,7 @@ struct Page
 
 /// A wavy ring of kVertices model points around the page centre at about `radius` pixels, with a pixel of noise,
 /// as a digitised boundary is: most neighbouring vertices fall on one pixel.
-kernel::ElementPtr<TRectEntity> StarRing(const TPageProjection& projection, double radius)
+TRectEntity* StarRing(const TPageProjection& projection, double radius)
 {
     std::mt19937 random(kVertices);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
@@ -81,6 +82,17 @@ kernel::ElementPtr<TRectEntity> StarRing(const TPageProjection& projection, doub
         ring->AddElement(kernel::NewElement<T2DCoordinate>(projection.GetModelX(px), projection.GetModelY(py)));
     }
     ring->Update();
+    return ring.release();
+}
+
+/// The ring of a placement, made once and drawn by every benchmark and repetition: all of them read the same
+/// vertices from the same memory. It lives to the end of the program, past the last benchmark.
+TRectEntity* Ring(const Page& page, int placement)
+{
+    static auto* rings = new std::map<int, TRectEntity*>();
+    TRectEntity*& ring = (*rings)[placement];
+    if (!ring)
+        ring = StarRing(*page.device->GetProjection(), RadiusOf(placement));
     return ring;
 }
 
@@ -136,8 +148,8 @@ void BM_DevicePolygon(benchmark::State& state)
 {
     const int placement = static_cast<int>(state.range(0));
     Page page;
-    auto ring = StarRing(*page.device->GetProjection(), RadiusOf(placement));
-    const double ns = bench::NanosecondsPerIteration(state, [&] { page.device->Polygon(ring.get()); });
+    TRectEntity* ring = Ring(page, placement);
+    const double ns = bench::NanosecondsPerIteration(state, [&] { page.device->Polygon(ring); });
     state.SetItemsProcessed(state.iterations() * kVertices);
     bench::PeerRatios::Instance().Ours(CaseName(placement), state, ns, kGoal);
     bench::PeerRatios::Instance().Ours(CaseName(placement) + ", QPainter on raw points", state, ns, kGoal);
@@ -147,21 +159,20 @@ void BM_QPainterPolygon(benchmark::State& state)
 {
     const int placement = static_cast<int>(state.range(0));
     Page page;
-    auto ring = StarRing(*page.device->GetProjection(), RadiusOf(placement));
-    bench::PeerRatios::Instance().Peer(CaseName(placement), state, QPainterNanoseconds(state, DrawnPoints(page, ring.get())));
+    bench::PeerRatios::Instance().Peer(CaseName(placement), state,
+                                       QPainterNanoseconds(state, DrawnPoints(page, Ring(page, placement))));
 }
 
 void BM_QPainterRawPolygon(benchmark::State& state)
 {
     const int placement = static_cast<int>(state.range(0));
     Page page;
-    auto ring = StarRing(*page.device->GetProjection(), RadiusOf(placement));
     bench::PeerRatios::Instance().Peer(CaseName(placement) + ", QPainter on raw points", state,
-                                       QPainterNanoseconds(state, RawPoints(page, ring.get())));
+                                       QPainterNanoseconds(state, RawPoints(page, Ring(page, placement))));
 }
 
 } // namespace
 
-BENCHMARK(BM_DevicePolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterRawPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterRawPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
