@@ -26,8 +26,10 @@ test: build-test
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark runs; any that ends with a status other than 0 fails the target at the end.
 bench: build-release
-	@for b in build/release/bin/bench_*; do echo "== $$b"; "$$b"; done
+	@status=0; for b in build/release/bin/bench_*; do echo "== $$b"; \
+	    "$$b" || { echo "== $$b failed with status $$?"; status=1; }; done; exit $$status
 
 clean:
 	rm -rf build

@@ -1,10 +1,12 @@
 // Drawing polygons of 1,000,000 vertices through the canvas device (model coordinates in elements, projection,
-// duplicates dropped, clipping, one polygon call) beside drawing the same pixel path with QPainter directly, the
-// floor any device on Qt can reach. Each QPainter benchmark runs after the device's on the same ring and reports
-// the device's time over its own as "device_over_qpainter".
+// duplicates dropped, clipping, one polygon call) beside QPainter drawing the very points the device hands to it,
+// the floor any device on Qt can reach: the ratio is drawing against drawing. A second QPainter row draws the raw
+// projected points (every vertex, unclipped), the work a device that did not reduce the ring would leave to Qt.
+#include "bench/PeerRatio.h"
 #include "device/Bitmap.h"
 #include "device/Canvas.h"
 #include "device/TBitmapDevice.h"
+#include "device/TBorderBuffer.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "graphics/TCoordinate.h"
@@ -16,11 +18,11 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -40,20 +42,12 @@ double RadiusOf(int placement)
     return placement == Inside ? 350.0 : 700.0;
 }
 
-std::map<int, double>& DeviceTimes()
-{
-    static std::map<int, double> times;
-    return times;
-}
+/// The device's ratio to QPainter on the same points; the device may spend a tenth more.
+constexpr double kGoal = 1.1;
 
-template <class Body> double NanosecondsPerIteration(benchmark::State& state, Body body)
+std::string CaseName(int placement)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    const auto elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    state.SetItemsProcessed(state.iterations() * kVertices);
-    return elapsed / static_cast<double>(state.iterations());
+    return placement == Inside ? "polygon inside the page" : "polygon crossing the page";
 }
 
 /// A bitmap device on a white page of 1000 × 800 pixels at 1 : 5000 around a point in negated S-JTSK.
@@ -74,7 +68,7 @@ struct Page
 
 /// A wavy ring of kVertices model points around the page centre at about `radius` pixels, with a pixel of noise,
 /// as a digitised boundary is: most neighbouring vertices fall on one pixel.
-kernel::ElementPtr<TRectEntity> StarRing(const TPageProjection& projection, double radius)
+TRectEntity* StarRing(const TPageProjection& projection, double radius)
 {
     std::mt19937 random(kVertices);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
@@ -88,42 +82,97 @@ kernel::ElementPtr<TRectEntity> StarRing(const TPageProjection& projection, doub
         ring->AddElement(kernel::NewElement<T2DCoordinate>(projection.GetModelX(px), projection.GetModelY(py)));
     }
     ring->Update();
+    return ring.release();
+}
+
+/// The ring of a placement, made once and drawn by every benchmark and repetition: all of them read the same
+/// vertices from the same memory. It lives to the end of the program, past the last benchmark.
+TRectEntity* Ring(const Page& page, int placement)
+{
+    static auto* rings = new std::map<int, TRectEntity*>();
+    TRectEntity*& ring = (*rings)[placement];
+    if (!ring)
+        ring = StarRing(*page.device->GetProjection(), RadiusOf(placement));
     return ring;
 }
 
-void BM_DevicePolygon(benchmark::State& state)
+/// The page pixels the device draws for the ring: projected, duplicates dropped, clipped to the page as the device
+/// clips (TCanvasDevice::Polygon and its border buffer).
+QPolygon DrawnPoints(Page& page, TRectEntity* ring)
 {
-    Page page;
-    auto ring = StarRing(*page.device->GetProjection(), RadiusOf(static_cast<int>(state.range(0))));
-    DeviceTimes()[static_cast<int>(state.range(0))] =
-        NanosecondsPerIteration(state, [&] { page.device->Polygon(ring.get()); });
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    buffer->SetProjection(page.device->GetProjection());
+    buffer->SetMinPointNo(3);
+    buffer->SetEntity(ring);
+    buffer->SetClipWindow(page.device->GetPage()->GetClipRegion());
+    buffer->ClipIt();
+    QPolygon polygon;
+    polygon.reserve(buffer->GetPointNo());
+    for (int i = 0; i < buffer->GetPointNo(); ++i)
+        polygon.append(QPoint(buffer->GetBuffer()[i].X, buffer->GetBuffer()[i].Y));
+    return polygon;
 }
 
-void BM_QPainterPolygon(benchmark::State& state)
+/// Every vertex of the ring projected to its pixel, nothing dropped and nothing clipped.
+QPolygon RawPoints(Page& page, TRectEntity* ring)
 {
-    // The same pixels as the device computes, clipped by QPainter itself.
-    Page page;
-    auto ring = StarRing(*page.device->GetProjection(), RadiusOf(static_cast<int>(state.range(0))));
-    QPolygon polygon;
-    polygon.reserve(kVertices);
     const TPageProjection* projection = page.device->GetProjection();
+    QPolygon polygon;
+    polygon.reserve(ring->ElementsCount());
     for (int i = 0; i < ring->ElementsCount(); ++i)
     {
         const auto* point = static_cast<const T2DCoordinate*>(ring->Get(i));
         polygon.append(QPoint(projection->GetPageX(point->GetX()), projection->GetPageY(point->GetY())));
     }
+    return polygon;
+}
+
+/// QPainter on an image like the device's bitmap, with the pen and brush the device's canvas sets.
+double QPainterNanoseconds(benchmark::State& state, const QPolygon& polygon)
+{
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 0));
+    QPen pen(Qt::black, 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
     painter.setBrush(QColor(0, 0xA0, 0));
-    const double ns = NanosecondsPerIteration(state, [&] { painter.drawPolygon(polygon, Qt::OddEvenFill); });
-    const auto device = DeviceTimes().find(static_cast<int>(state.range(0)));
-    if (device != DeviceTimes().end() && ns > 0)
-        state.counters["device_over_qpainter"] = device->second / ns;
+    state.counters["points"] = static_cast<double>(polygon.size());
+    const double ns = bench::NanosecondsPerIteration(state, [&] { painter.drawPolygon(polygon, Qt::OddEvenFill); });
+    state.SetItemsProcessed(state.iterations() * kVertices);
+    return ns;
+}
+
+void BM_DevicePolygon(benchmark::State& state)
+{
+    const int placement = static_cast<int>(state.range(0));
+    Page page;
+    TRectEntity* ring = Ring(page, placement);
+    const double ns = bench::NanosecondsPerIteration(state, [&] { page.device->Polygon(ring); });
+    state.SetItemsProcessed(state.iterations() * kVertices);
+    bench::PeerRatios::Instance().Ours(CaseName(placement), state, ns, kGoal);
+    bench::PeerRatios::Instance().Ours(CaseName(placement) + ", QPainter on raw points", state, ns, kGoal);
+}
+
+void BM_QPainterPolygon(benchmark::State& state)
+{
+    const int placement = static_cast<int>(state.range(0));
+    Page page;
+    bench::PeerRatios::Instance().Peer(CaseName(placement), state,
+                                       QPainterNanoseconds(state, DrawnPoints(page, Ring(page, placement))));
+}
+
+void BM_QPainterRawPolygon(benchmark::State& state)
+{
+    const int placement = static_cast<int>(state.range(0));
+    Page page;
+    bench::PeerRatios::Instance().Peer(CaseName(placement) + ", QPainter on raw points", state,
+                                       QPainterNanoseconds(state, RawPoints(page, Ring(page, placement))));
 }
 
 } // namespace
 
-BENCHMARK(BM_DevicePolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QPainterPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterRawPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -4,12 +4,14 @@
 // freeing such a model used to take quadratic time.
 //
 // Each benchmark runs both sides in every iteration, one after the other, so they see the same machine state. The
-// row's time is ours; the counters give both times and the ratio ours/libxml2.
+// row's time is ours; the counters give both times and the ratio ours/libxml2, and the line after the table the
+// ratio against its goal.
 //
 // The DTD is read with two and with five attributes per element: with 100,000 attribute declarations libxml2 (2.9)
 // spends most of its time in hash look-ups of its attribute table (xmlHashLookup3), which grow much faster than the
 // file; the two-attribute file shows it in its good range.
 
+#include "bench/PeerRatio.h"
 #include "persistence/PersistencePackage.h"
 #include "persistence/TDTDModel.h"
 #include "persistence/TXSDLoad.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -164,11 +167,15 @@ Workspace& Files()
     return workspace;
 }
 
-/** Time taken by both sides over the iterations, reported as the row's time (ours) and the counters. */
+/// Our model may take as long as libxml2 does for the same file.
+constexpr double kGoal = 1.0;
+
+/** Time taken by both sides over the iterations, reported as the row's time (ours), the counters and the ratio
+ * line of the case `name`. */
 class Pair
 {
 public:
-    explicit Pair(benchmark::State& state) : m_state(state) {}
+    Pair(benchmark::State& state, std::string name) : m_state(state), m_name(std::move(name)) {}
     ~Pair()
     {
         if (m_ours <= 0 || m_theirs <= 0)
@@ -177,6 +184,8 @@ public:
         m_state.counters["ours_ms"] = m_ours / iterations * 1e3;
         m_state.counters["libxml2_ms"] = m_theirs / iterations * 1e3;
         m_state.counters["ratio"] = m_ours / m_theirs;
+        bench::PeerRatios::Instance().Ours(m_name, m_state, m_ours / iterations, kGoal);
+        bench::PeerRatios::Instance().Peer(m_name, m_state, m_theirs / iterations);
     }
     Pair(const Pair&) = delete;
     Pair& operator=(const Pair&) = delete;
@@ -190,6 +199,7 @@ public:
 
 private:
     benchmark::State& m_state;
+    std::string m_name;
     double m_ours = 0;
     double m_theirs = 0;
 };
@@ -224,7 +234,7 @@ void BM_DtdModel_FromDtd(benchmark::State& state)
 {
     SetUp();
     const std::string path = Files().Dtd(static_cast<int>(state.range(0)));
-    Pair pair(state);
+    Pair pair(state, "DTD model from a DTD, " + std::to_string(state.range(0)) + " attributes an element");
     for (auto _ : state)
     {
         auto start = Clock::now();
@@ -248,7 +258,7 @@ void BM_DtdModel_FromSchema(benchmark::State& state)
 {
     SetUp();
     const std::string path = Files().Schema();
-    Pair pair(state);
+    Pair pair(state, "DTD model from an XML schema");
     for (auto _ : state)
     {
         auto start = Clock::now();
@@ -280,7 +290,7 @@ void BM_DtdModel_Free(benchmark::State& state)
 {
     SetUp();
     const std::string path = Files().TextDtd();
-    Pair pair(state);
+    Pair pair(state, "freeing a DTD model");
     for (auto _ : state)
     {
         auto model = ReadDtd(path);

@@ -1,5 +1,9 @@
-// A Paradox table of 100,000 rows appended, re-opened and scanned through the table layer, beside pxlib
-// writing and reading the same rows sequentially. Rows per second are the items per second printed.
+// A Paradox table of 100,000 rows through the table layer beside pxlib. The pair compares one shape on both
+// sides: a table without a key of the same four fields, written row by row, opened again and read with every field
+// of every row (BM_TableWriteAndRead against BM_PxlibWriteAndRead). The keyed rows (appending to a table keyed by
+// ID, and scanning it) are our table alone: pxlib writes no keyed tables. Rows per second are the items per second
+// printed.
+#include "bench/PeerRatio.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
@@ -21,6 +25,13 @@ namespace fs = std::filesystem;
 using namespace platform::db;
 
 constexpr int kRows = 100'000;
+/// Our table may take as long as pxlib for the same rows.
+constexpr double kGoal = 1.0;
+
+std::string RowName(int i)
+{
+    return "Porost c. " + std::to_string(i);
+}
 
 fs::path BenchFolder()
 {
@@ -29,7 +40,7 @@ fs::path BenchFolder()
     return folder;
 }
 
-void AppendRows(Session& session, const fs::path& folder)
+void AppendRows(Session& session, const fs::path& folder, bool keyed)
 {
     Table table(session);
     table.SetDatabaseName(folder.string());
@@ -38,7 +49,7 @@ void AppendRows(Session& session, const fs::path& folder)
                        {"NAZEV", FieldType::ftString, 30},
                        {"PLOCHA", FieldType::ftFloat},
                        {"DATUM", FieldType::ftDate}},
-                      {"ID"});
+                      keyed ? std::vector<std::string>{"ID"} : std::vector<std::string>{});
     table.Open();
     Field& id = table.FieldByName("ID");
     Field& name = table.FieldByName("NAZEV");
@@ -48,7 +59,7 @@ void AppendRows(Session& session, const fs::path& folder)
     {
         table.Append();
         id.SetAsInteger(i);
-        name.SetAsString("Porost č. " + std::to_string(i));
+        name.SetAsString(RowName(i));
         area.SetAsFloat(i * 0.25);
         date.SetValue(Value::Date(730000 + i % 365));
         table.Post();
@@ -78,7 +89,7 @@ void BM_TableAppend(benchmark::State& state)
     const fs::path folder = BenchFolder();
     Session session;
     for (auto _ : state)
-        AppendRows(session, folder);
+        AppendRows(session, folder, true);
     state.SetItemsProcessed(state.iterations() * kRows);
     fs::remove_all(folder);
 }
@@ -88,13 +99,28 @@ void BM_TableReopenAndScan(benchmark::State& state)
 {
     const fs::path folder = BenchFolder();
     Session session;
-    AppendRows(session, folder);
+    AppendRows(session, folder, true);
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanRows(session, folder));
     state.SetItemsProcessed(state.iterations() * kRows);
     fs::remove_all(folder);
 }
 BENCHMARK(BM_TableReopenAndScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The table without a key, written and read as pxlib does below.
+void BM_TableWriteAndRead(benchmark::State& state)
+{
+    const fs::path folder = BenchFolder();
+    Session session;
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        AppendRows(session, folder, false);
+        benchmark::DoNotOptimize(ScanRows(session, folder));
+    });
+    state.SetItemsProcessed(state.iterations() * kRows);
+    fs::remove_all(folder);
+    bench::PeerRatios::Instance().Ours("paradox table without key, written and read", state, ns, kGoal);
+}
+BENCHMARK(BM_TableWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peer: pxlib's own sequential writer and reader on the same rows.
 void* Allocate(pxdoc_t*, std::size_t size, const char*)
@@ -117,8 +143,7 @@ void BM_PxlibWriteAndRead(benchmark::State& state)
 {
     const fs::path folder = BenchFolder();
     const std::string path = (folder / "PXLIB.DB").string();
-    for (auto _ : state)
-    {
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
         pxdoc_t* doc = PX_new3(Quiet, Allocate, Reallocate, Free, nullptr);
         auto* fields = static_cast<pxfield_t*>(std::calloc(4, sizeof(pxfield_t)));
         const char* names[] = {"ID", "NAZEV", "PLOCHA", "DATUM"};
@@ -138,7 +163,7 @@ void BM_PxlibWriteAndRead(benchmark::State& state)
         {
             std::memset(record, 0, sizeof record);
             PX_put_data_long(doc, record, 4, i);
-            const std::string name = "Porost c. " + std::to_string(i);
+            const std::string name = RowName(i);
             PX_put_data_alpha(doc, record + 4, 30, const_cast<char*>(name.c_str()));
             PX_put_data_double(doc, record + 34, 8, i * 0.25);
             PX_put_data_long(doc, record + 42, 4, 730000 + i % 365);
@@ -153,15 +178,25 @@ void BM_PxlibWriteAndRead(benchmark::State& state)
         {
             if (PX_get_record(doc, i, record) == nullptr)
                 break;
+            // Every field, as our side reads them.
+            long id = 0;
+            char* name = nullptr;
             double area = 0;
+            long date = 0;
+            PX_get_data_long(doc, record, 4, &id);
+            PX_get_data_alpha(doc, record + 4, 30, &name);
             PX_get_data_double(doc, record + 34, 8, &area);
-            sum += area;
+            PX_get_data_long(doc, record + 42, 4, &date);
+            sum += static_cast<double>(id) + area + static_cast<double>(name ? std::strlen(name) : 0) +
+                   static_cast<double>(date);
+            doc->free(doc, name);
         }
         benchmark::DoNotOptimize(sum);
         PX_delete(doc);
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kRows);
     fs::remove_all(folder);
+    bench::PeerRatios::Instance().Peer("paradox table without key, written and read", state, ns);
 }
 BENCHMARK(BM_PxlibWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 

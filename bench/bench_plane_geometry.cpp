@@ -1,5 +1,6 @@
 // Point in ring and polygon clipping beside GEOS, the peer every GIS measures against. Each GEOS benchmark runs
 // after ours on the same data and reports its time per item over ours as "geos_over_ours".
+#include "bench/PeerRatio.h"
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/TOrezavacPloch.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -178,34 +180,140 @@ const std::vector<std::vector<TPoint>>& DevicePolygons()
 }
 
 constexpr TRect kWindow{0, 0, 1000, 800};
+/// Our clipper may take as long as GEOS.
+constexpr double kClipGoal = 1.0;
+
+/// Clips one device polygon with our clipper and hands its result (points and count) to `use`.
+template <class Use> void ClipWithOurs(const std::vector<TPoint>& polygon, Use use)
+{
+    // The drawing device hands over a block of its own.
+    auto buffer = std::make_unique_for_overwrite<TPoint[]>(polygon.size());
+    std::copy(polygon.begin(), polygon.end(), buffer.get());
+    TOrezavacPloch clipper(kWindow, std::move(buffer), polygon.size() * sizeof(TPoint),
+                           static_cast<int>(polygon.size()));
+    clipper.Orezavej();
+    const TPoint* result = nullptr;
+    std::size_t size = 0;
+    int count = 0;
+    clipper.DejPoleVelikostAPocet(result, size, count);
+    use(result, count);
+}
+
+/// Our clipper's ring for one device polygon.
+std::vector<TPoint> ClipOurs(const std::vector<TPoint>& polygon)
+{
+    std::vector<TPoint> ring;
+    ClipWithOurs(polygon, [&](const TPoint* result, int count) {
+        if (result)
+            ring.assign(result, result + count);
+    });
+    return ring;
+}
+
+/// The area a ring of pixels encloses (shoelace); bridges the clipper draws along the window's sides enclose none.
+double RingArea(const std::vector<TPoint>& ring)
+{
+    double twice = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+    {
+        const TPoint& a = ring[i];
+        const TPoint& b = ring[(i + 1) % ring.size()];
+        twice += static_cast<double>(a.X) * b.Y - static_cast<double>(b.X) * a.Y;
+    }
+    return std::abs(twice) / 2.0;
+}
+
+/**
+ * Before either side is timed: the area our clipper leaves of every polygon against the area of GEOSClipByRect's
+ * result, equal within 1e-9 relative or different by design:
+ * - rounding: our clipper works in whole pixels, so each point it puts on a side of the window is rounded to its
+ *   pixel, which moves the area by at most half a pixel times the longest edge (the window's diagonal) each;
+ * - bottom row: crossings of the bottom side are placed one row below the window (Bottom + 1), which adds at most
+ *   a row of the window's width.
+ * A difference beyond those bounds is a wrong clip and stops the benchmark.
+ */
+std::string CheckClipAgainstGeos()
+{
+    GeosData& geos = Geos();
+    const double width = kWindow.Right - kWindow.Left;
+    const double diagonal = std::hypot(width, kWindow.Bottom - kWindow.Top);
+    int equal = 0;
+    int rounded = 0;
+    int bottomRow = 0;
+    for (const auto& polygon : DevicePolygons())
+    {
+        const std::vector<TPoint> ours = ClipOurs(polygon);
+        std::vector<TDoubleCoord> ring;
+        for (const TPoint& p : polygon)
+            ring.push_back({double(p.X), double(p.Y)});
+        GEOSGeometry* input = geos.Polygon(ring);
+        GEOSGeometry* clipped =
+            GEOSClipByRect_r(geos.handle, input, kWindow.Left, kWindow.Top, kWindow.Right, kWindow.Bottom);
+        double geosArea = 0.0;
+        GEOSArea_r(geos.handle, clipped, &geosArea);
+        GEOSGeom_destroy_r(geos.handle, clipped);
+        GEOSGeom_destroy_r(geos.handle, input);
+        const double ourArea = ours.size() >= 3 ? RingArea(ours) : 0.0;
+        const double difference = std::abs(ourArea - geosArea);
+        if (difference <= 1e-9 * std::max(geosArea, 1.0))
+        {
+            ++equal;
+            continue;
+        }
+        const auto onSides = std::count_if(ours.begin(), ours.end(), [](const TPoint& p) {
+            return p.X == kWindow.Left || p.X == kWindow.Right || p.Y == kWindow.Top || p.Y >= kWindow.Bottom;
+        });
+        const bool crossesBottom =
+            std::any_of(ours.begin(), ours.end(), [](const TPoint& p) { return p.Y == kWindow.Bottom + 1; });
+        const double bound = 0.5 * diagonal * static_cast<double>(onSides) + (crossesBottom ? width : 0.0);
+        if (difference > bound)
+            return "polygon " + std::to_string(&polygon - DevicePolygons().data()) + ": area " +
+                   std::to_string(ourArea) + " against GEOS " + std::to_string(geosArea);
+        ++(crossesBottom ? bottomRow : rounded);
+    }
+    char line[300];
+    std::snprintf(
+        line, sizeof line,
+        "check polygon clipping: %d of %zu areas equal to GEOSClipByRect within 1e-9; different by design: %d "
+        "by whole-pixel rounding of crossings, %d by crossings of the bottom side placed one row below it",
+        equal, DevicePolygons().size(), rounded, bottomRow);
+    bench::PeerRatios::Instance().Note("clip check", line);
+    return {};
+}
+
+/// The check, once per run; the error text when the clip is wrong.
+const std::string& ClipCheck()
+{
+    static const std::string error = CheckClipAgainstGeos();
+    return error;
+}
 
 void BM_TOrezavacPloch(benchmark::State& state)
 {
+    if (!ClipCheck().empty())
+    {
+        state.SkipWithError(ClipCheck().c_str());
+        return;
+    }
     const auto& polygons = DevicePolygons();
     std::int64_t points = 0;
-    const double ns = NanosecondsPerItem(state, kPolygons, [&] {
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
         for (const auto& polygon : polygons)
-        {
-            // The drawing device hands over a block of its own.
-            auto buffer = std::make_unique_for_overwrite<TPoint[]>(polygon.size());
-            std::copy(polygon.begin(), polygon.end(), buffer.get());
-            TOrezavacPloch clipper(kWindow, std::move(buffer), polygon.size() * sizeof(TPoint),
-                                   static_cast<int>(polygon.size()));
-            clipper.Orezavej();
-            const TPoint* result = nullptr;
-            std::size_t size = 0;
-            int count = 0;
-            clipper.DejPoleVelikostAPocet(result, size, count);
-            points += count;
-        }
+            ClipWithOurs(polygon, [&](const TPoint*, int count) { points += count; });
     });
     benchmark::DoNotOptimize(points);
-    OurTimes()["clip"] = ns;
+    state.SetItemsProcessed(state.iterations() * kPolygons);
+    bench::PeerRatios::Instance().Ours("polygon clipping", state, ns, kClipGoal);
 }
 BENCHMARK(BM_TOrezavacPloch)->Unit(benchmark::kMillisecond);
 
 void BM_GEOSClipByRect(benchmark::State& state)
 {
+    if (!ClipCheck().empty())
+    {
+        state.SkipWithError(ClipCheck().c_str());
+        return;
+    }
     GeosData& geos = Geos();
     if (geos.polygons.empty())
     {
@@ -218,7 +326,7 @@ void BM_GEOSClipByRect(benchmark::State& state)
         }
     }
     std::int64_t empty = 0;
-    const double ns = NanosecondsPerItem(state, kPolygons, [&] {
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
         for (const GEOSGeometry* polygon : geos.polygons)
         {
             GEOSGeometry* clipped =
@@ -228,7 +336,8 @@ void BM_GEOSClipByRect(benchmark::State& state)
         }
     });
     benchmark::DoNotOptimize(empty);
-    ReportRatio(state, "clip", ns);
+    state.SetItemsProcessed(state.iterations() * kPolygons);
+    bench::PeerRatios::Instance().Peer("polygon clipping", state, ns);
 }
 BENCHMARK(BM_GEOSClipByRect)->Unit(benchmark::kMillisecond);
 

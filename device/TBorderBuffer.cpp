@@ -83,19 +83,23 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
         return;
     std::int32_t count = 0;
     TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const TPageProjection& projection = *m_projection;
+    const kernel::ElementClass& plane = T2DCoordinate::StaticClass();
     for (int i = 0; i < children; ++i)
     {
         const TElement* child = entity->Get(i);
-        if (!child || !child->Is<T2DCoordinate>())
+        if (!child || (&child->ClassType() != &plane && !child->Is<T2DCoordinate>()))
             continue;
         const auto* coordinate = static_cast<const T2DCoordinate*>(child);
         double x = coordinate->GetX();
         double y = coordinate->GetY();
         transform(x, y);
-        const TPoint point{m_projection->GetPageX(x), m_projection->GetPageY(y)};
-        if (count > 0 && SamePoint(point, buffer[count - 1]))
-            continue;
-        buffer[count++] = point;
+        const TPoint point = projection.GetPagePixel(x, y);
+        // Whether a pixel repeats the last one follows the noise of digitising and cannot be predicted: the point
+        // is always stored and kept by counting it, so no branch guesses wrong. A repeated pixel leaves the bounds
+        // as they are.
+        buffer[count] = point;
+        count += (count == 0 || !SamePoint(point, buffer[count - 1])) ? 1 : 0;
         bounds.Left = std::min(bounds.Left, point.X);
         bounds.Top = std::min(bounds.Top, point.Y);
         bounds.Right = std::max(bounds.Right, point.X);

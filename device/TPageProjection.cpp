@@ -61,18 +61,6 @@ TPoint CenterPixel(const T_Page& page)
     return {saturate(half(rect.Left, rect.Right)), saturate(half(rect.Top, rect.Bottom))};
 }
 
-// Clamped to the 32-bit range, then rounded half to even; a value that is no number gives 0.
-std::int32_t ClampedRound(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value > kInt32Max)
-        return std::numeric_limits<std::int32_t>::max();
-    if (value < kInt32Min)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(std::nearbyint(value));
-}
-
 // Rounded half to even; false when the result does not fit 32 bits (or is no number).
 bool RoundToInt32(double value, std::int32_t& result)
 {
@@ -148,20 +136,6 @@ void TProjection::Load(kernel::ComponentReader& reader, const std::vector<TEleme
 }
 
 // --- TPageProjection: model to page ---
-
-std::int32_t TPageProjection::GetPageX(double x) const
-{
-    if (m_factorX == 0.0)
-        return 0;
-    return ClampedRound((x - m_originX) / m_factorX);
-}
-
-std::int32_t TPageProjection::GetPageY(double y) const
-{
-    if (m_factorY == 0.0)
-        return 0;
-    return ClampedRound((m_topY - y) / m_factorY);
-}
 
 TPoint TPageProjection::GetPagePoint(double x, double y) const
 {

@@ -4,6 +4,7 @@
 #include "kernel/TOwnerElement.h"
 
 #include <cstdint>
+#include <limits>
 
 class T2DCoordinate;
 class TRectangle;
@@ -114,8 +115,18 @@ class TPageProjection : public TProjection
     // --- Model to page (pixels) ---
     /// Clamped to the 32-bit range, then rounded half to even; 0 while FactorX is 0 or for a value that is no
     /// number.
-    std::int32_t GetPageX(double x) const;
-    std::int32_t GetPageY(double y) const;
+    /// Inline: drawing converts every vertex of a ring through these.
+    std::int32_t GetPageX(double x) const { return m_factorX == 0.0 ? 0 : ClampedPixel((x - m_originX) / m_factorX); }
+    std::int32_t GetPageY(double y) const { return m_factorY == 0.0 ? 0 : ClampedPixel((m_topY - y) / m_factorY); }
+    /// {GetPageX(x), GetPageY(y)}, both divisions in one instruction: the loops that turn whole rings into pixels.
+    TPoint GetPagePixel(double x, double y) const
+    {
+        using Pair = double __attribute__((vector_size(16)));
+        const Pair offsets = {x - m_originX, m_topY - y};
+        const Pair factors = {m_factorX, m_factorY};
+        const Pair pixels = offsets / factors;
+        return {m_factorX == 0.0 ? 0 : ClampedPixel(pixels[0]), m_factorY == 0.0 ? 0 : ClampedPixel(pixels[1])};
+    }
     /// Unclamped: (0, 0) while a factor is 0; a coordinate outside the 32-bit range leaves it and the ones after it 0.
     TPoint GetPagePoint(double x, double y) const;
     /// Left and Top from (minX, maxY), Right and Bottom from (maxX, minY), through GetPageX and GetPageY.
@@ -170,5 +181,26 @@ class TPageProjection : public TProjection
     void Save(kernel::ComponentWriter& writer) override;
 
 private:
+    /// Clamped to the 32-bit range, then rounded half to even; 0 for a value that is no number.
+    static std::int32_t ClampedPixel(double value)
+    {
+        if (value >= kPixelMin && value <= kPixelMax)
+        {
+            // Adding and taking away 1.5 × 2^52 leaves the integer nearest to the value, ties to even, as
+            // std::nearbyint does in the default rounding mode, without a call into the maths library: the sum
+            // lies where doubles are whole numbers.
+            constexpr double kRounder = 6755399441055744.0;
+            return static_cast<std::int32_t>((value + kRounder) - kRounder);
+        }
+        if (value > kPixelMax)
+            return std::numeric_limits<std::int32_t>::max();
+        if (value < kPixelMin)
+            return std::numeric_limits<std::int32_t>::min();
+        return 0; // no number
+    }
+
+    static constexpr double kPixelMax = std::numeric_limits<std::int32_t>::max();
+    static constexpr double kPixelMin = std::numeric_limits<std::int32_t>::min();
+
     T_Page* m_page = nullptr; ///< not owned
 };

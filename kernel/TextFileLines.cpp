@@ -106,7 +106,20 @@ std::optional<std::string> ReadFileBytes(const std::string& storedPath)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // One read of the size the file has, so a large model file is not grown byte by byte; whatever the file
+    // holds beyond that (it grew meanwhile, or it cannot tell its size) is read on after it.
+    std::string bytes;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size > 0 && file)
+    {
+        bytes.resize(static_cast<std::size_t>(size));
+        file.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(file.gcount()));
+    }
+    file.clear(file.rdstate() & ~(std::ios::eofbit | std::ios::failbit));
+    bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (file.bad())
         return std::nullopt;
     return bytes;

@@ -473,46 +473,52 @@ void TMevraLoader::SetPropertyValue(int index, const kernel::PropValue& value)
     if (!element || !descriptor || descriptor->GetMatchedIndex() < 0 || !descriptor->GetPropInfo())
         return;
     const kernel::PropInfo& info = *descriptor->GetPropInfo();
-    const std::string className = CurrentClassName();
     // Only what the class stores comes from a file: commands and derived values are never set by loading.
     if (info.storage == kernel::Storage::Never || !info.CanRead() || !info.CanWrite())
     {
         if (m_reported.insert(descriptor).second)
-            PostTextMsg(tm_Protocol, className + " property \"" + descriptor->GetName() + "\" is not stored!");
+            PostTextMsg(tm_Protocol, CurrentClassName() + " property \"" + descriptor->GetName() + "\" is not stored!");
         return;
     }
-    const kernel::PropValue converted =
-        descriptor->GetTypeMishmash() ? ConvertValue(value, descriptor->GetLostTypeKind(), info.kind) : value;
-    if (std::holds_alternative<std::monostate>(converted))
+    // The value read is set as it is unless its kind must be converted or its ordinal limited: no copy of a text
+    // for every value of a large file.
+    kernel::PropValue converted;
+    if (descriptor->GetTypeMishmash())
+        converted = ConvertValue(value, descriptor->GetLostTypeKind(), info.kind);
+    const kernel::PropValue& given = descriptor->GetTypeMishmash() ? converted : value;
+    if (std::holds_alternative<std::monostate>(given))
         return;
-    kernel::PropValue accepted = converted;
-    if (auto* ordinal = std::get_if<std::int64_t>(&accepted))
+    const kernel::PropValue* accepted = &given;
+    kernel::PropValue limited;
+    if (const auto* ordinal = std::get_if<std::int64_t>(&given))
     {
         if (info.kind == kernel::tkSet)
         {
             const std::size_t members = info.identifiers.size();
             const std::uint64_t mask = members >= 32 ? 0xFFFFFFFFu : ((std::uint64_t(1) << members) - 1);
-            *ordinal = static_cast<std::int64_t>(static_cast<std::uint64_t>(*ordinal) & mask);
+            limited = static_cast<std::int64_t>(static_cast<std::uint64_t>(*ordinal) & mask);
+            accepted = &limited;
         }
         else if (!FitsOrdinal(info, *ordinal))
         {
-            PostTextMsg(tm_Protocol, "Loader Property Set Error: " + className + " " + descriptor->GetName());
+            PostTextMsg(tm_Protocol, "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
             return;
         }
     }
     try
     {
-        if (!kernel::WriteValue(*element, info, accepted))
+        if (!kernel::WriteValue(*element, info, *accepted))
         {
-            if (std::holds_alternative<TElement*>(accepted))
+            if (std::holds_alternative<TElement*>(*accepted))
                 ReportReferenceError(index);
             else
-                PostTextMsg(tm_Protocol, "Loader Property Set Error: " + className + " " + descriptor->GetName());
+                PostTextMsg(tm_Protocol,
+                            "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
         }
     }
     catch (const std::exception&)
     {
-        PostTextMsg(tm_Protocol, "Loader Property Set Error: " + className + " " + descriptor->GetName());
+        PostTextMsg(tm_Protocol, "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
     }
 }
 

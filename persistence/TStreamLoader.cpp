@@ -57,26 +57,40 @@ void TStreamLoader::DoIt()
     const std::string fileName = GetFileName();
     if (fileName.empty())
         throw EBadStreamName::ForFile(fileName);
-    if (!platform::FileExists(kernel::ResolveStoredPath(fileName)))
+    const std::string path = kernel::ResolveStoredPath(fileName);
+    if (!platform::FileExists(path))
         throw EBadStream::MissingFile(fileName);
-    std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
-    if (!bytes)
-        throw EBadStream("Soubor " + fileName + " nelze přečíst!");
-    const std::string_view signature = std::string_view(*bytes).substr(0, 4);
+    // The file is mapped and parsed in place; what cannot be mapped is read whole instead.
+    std::string_view bytes;
+    if (m_file.Open(path))
+    {
+        std::optional<std::string> read = kernel::ReadFileBytes(fileName);
+        if (!read)
+            throw EBadStream("Soubor " + fileName + " nelze přečíst!");
+        m_bytes = std::move(*read);
+        bytes = m_bytes;
+    }
+    else
+    {
+        bytes = m_file.Bytes();
+    }
+    const std::string_view signature = bytes.substr(0, 4);
     if (signature == persistence::kComponentSignature)
     {
-        bytes.reset();
+        Close();
         LoadComponentStream();
         return;
     }
     if (signature != persistence::kMevraSignature)
+    {
+        Close();
         throw EBadStream::UnknownFileType(fileName);
-    m_size = static_cast<std::int64_t>(bytes->size());
+    }
+    m_size = static_cast<std::int64_t>(bytes.size());
     m_lastProgress = 0;
-    m_stream = std::make_unique<std::istringstream>(std::move(*bytes));
     try
     {
-        m_reader = std::make_unique<platform::ComponentReader>(*m_stream, platform::CodePage::Windows1250);
+        m_reader = std::make_unique<platform::ComponentReader>(bytes, platform::CodePage::Windows1250);
         m_reader->ReadSignature(persistence::kMevraSignature);
         TMevraLoader::DoIt();
     }
@@ -96,7 +110,8 @@ void TStreamLoader::DoIt()
 void TStreamLoader::Close()
 {
     m_reader.reset();
-    m_stream.reset();
+    m_file.Close();
+    m_bytes = std::string();
 }
 
 void TStreamLoader::LoadComponentStream()
@@ -118,6 +133,8 @@ void TStreamLoader::RecordRead()
     if (position < m_lastProgress + kProgressBytes)
         return;
     m_lastProgress = position;
+    // The bytes read are not looked at again: a large file does not stay in memory beside its tree.
+    m_file.Release(static_cast<std::size_t>(position));
     // Handlers run by the pump act as usual: they are not part of the load.
     kernel::ScopedModelLoadPause pause;
     SetProgress(ClampToInt32(static_cast<std::int64_t>(position)));

@@ -2,10 +2,11 @@
 
 #include "persistence/TMevraLoader.h"
 #include "platform/ComponentStream.h"
+#include "platform/MappedFile.h"
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
+#include <string>
 
 /**
  * The reader of element tree files: `FileName` names the file. An object-model stream ("MEV0") is read by the
@@ -13,8 +14,9 @@
  * an empty name or another signature raise EBadStream or EBadStreamName; a broken or truncated object-model
  * stream raises EBadStream with the byte position (nothing read is kept).
  *
- * The file is read into memory whole; every count and length it claims is checked against what it holds, class
- * records and properties are bounded in number, and nested record lists in depth.
+ * The file is mapped into memory (or read whole where it cannot be mapped) and parsed in place; every count and
+ * length it claims is checked against what it holds, class records and properties are bounded in number, and
+ * nested record lists in depth.
  */
 class TStreamLoader : public TMevraLoader
 {
@@ -65,7 +67,8 @@ private:
     void SkipValue();
     void Close();
 
-    std::unique_ptr<std::istringstream> m_stream;
+    platform::MappedFile m_file; ///< the file, parsed in place
+    std::string m_bytes;         ///< the file read whole, where it cannot be mapped
     std::unique_ptr<platform::ComponentReader> m_reader;
     std::int64_t m_size = 0;
     std::uint64_t m_lastProgress = 0;

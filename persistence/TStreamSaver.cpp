@@ -4,64 +4,110 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
-#include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+// Finished bytes go to the file whenever this many have gathered, so a large model never sits in memory as a
+// whole and the buffer, once its pages are touched, serves the whole save.
+constexpr std::size_t kFlushBytes = 1 << 20;
+
+} // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TStreamSaver, TMevraSaver);
 QUORDA_DEFINE_ELEMENT_CLASS(TSave, TStreamSaver);
 
 void TStreamSaver::DoIt()
 {
-    m_buffer.str(std::string());
-    m_buffer.clear();
-    m_later.clear();
+    Reset();
+    m_buffer.reserve(kFlushBytes + kFlushBytes / 4);
     m_writer = std::make_unique<platform::ComponentWriter>(m_buffer, platform::CodePage::Windows1250);
-    std::string bytes;
     try
     {
         TMevraSaver::DoIt();
         m_writer->WriteListEnd();
-        bytes = FinishedBytes();
+        Flush(true);
+        if (!m_file)
+            OpenFile();
+        if (const std::error_code error = m_file->Commit())
+            throw CreateError(error);
     }
     catch (...)
     {
-        m_writer.reset();
-        m_buffer.str(std::string());
-        m_later.clear();
+        Reset();
         ClearNumbering();
         throw;
     }
-    m_writer.reset();
-    m_buffer.str(std::string());
-    m_later.clear();
+    Reset();
     ClearNumbering();
-    const std::string path = kernel::ResolveStoredPath(GetFileName());
-    if (const std::error_code error = platform::WriteFileAtomically(path, bytes))
-        throw EFCreateError("Nelze vytvořit soubor " + path + " (" + error.message() + ")");
 }
 
-std::string TStreamSaver::FinishedBytes() const
+void TStreamSaver::Reset()
 {
-    const std::string_view data = m_buffer.view();
-    if (m_later.empty())
-        return std::string(data);
-    std::ostringstream out;
-    platform::ComponentWriter writer(out, platform::CodePage::Windows1250);
-    std::size_t done = 0;
-    for (const LaterReference& later : m_later)
+    m_writer.reset();
+    m_file.reset(); // an uncommitted file is discarded: the old one stays as it was
+    m_buffer = std::string();
+    m_out = std::string();
+    m_flushed = 0;
+    m_later.clear();
+    m_laterDone = 0;
+}
+
+EFCreateError TStreamSaver::CreateError(const std::error_code& error) const
+{
+    return EFCreateError("Nelze vytvořit soubor " + m_path + " (" + error.message() + ")");
+}
+
+void TStreamSaver::OpenFile()
+{
+    m_path = kernel::ResolveStoredPath(GetFileName());
+    auto file = std::make_unique<platform::AtomicFile>();
+    if (const std::error_code error = file->Open(m_path))
+        throw CreateError(error);
+    m_file = std::move(file);
+}
+
+void TStreamSaver::Flush(bool all)
+{
+    // Bytes are final up to the first reference whose element has no record yet; with `all` every reference is
+    // final, and an element that never got its record (a subtree the walk was told to leave out) is written as
+    // none.
+    m_out.clear();
+    platform::ComponentWriter writer(m_out, platform::CodePage::Windows1250);
+    std::size_t done = 0; // in the buffer
+    std::size_t end = m_buffer.size();
+    for (; m_laterDone < m_later.size(); ++m_laterDone)
     {
-        const auto at = static_cast<std::size_t>(later.position);
-        out.write(data.data() + done, static_cast<std::streamsize>(at - done));
-        done = at;
-        // An element that never got its record (a subtree the walk was told to leave out) is written as none.
+        const LaterReference& later = m_later[m_laterDone];
         const std::int32_t id = IdentifierOfPending(later.pendingNumber);
+        const auto at = static_cast<std::size_t>(later.position - m_flushed);
+        if (id < 0 && !all)
+        {
+            end = at;
+            break;
+        }
+        m_out.append(m_buffer, done, at - done);
+        done = at;
         writer.WriteInteger(id >= 0 ? id : persistence::kNilReference);
     }
-    out.write(data.data() + done, static_cast<std::streamsize>(data.size() - done));
-    return std::move(out).str();
+    m_out.append(m_buffer, done, end - done);
+    if (m_out.empty())
+        return;
+    if (!m_file)
+        OpenFile();
+    if (const std::error_code error = m_file->Write(m_out))
+        throw CreateError(error);
+    m_buffer.erase(0, end);
+    m_flushed += end;
+}
+
+void TStreamSaver::FlushWhenFull()
+{
+    if (m_buffer.size() >= kFlushBytes)
+        Flush(false);
 }
 
 void TStreamSaver::WriteText(const std::string& text)
@@ -115,6 +161,7 @@ void TStreamSaver::WriteChildren(bool hasChildren)
     if (!hasChildren)
     {
         m_writer->WriteInteger(persistence::kNoChildren);
+        FlushWhenFull();
         return;
     }
     m_writer->WriteInteger(persistence::kHasChildren);
@@ -136,6 +183,7 @@ void TStreamSaver::WriteChildren(bool hasChildren)
         m_writer->WriteInteger(id);
     }
     m_writer->WriteListEnd();
+    FlushWhenFull();
 }
 
 void TStreamSaver::WriteIntegerValue(std::int32_t value)

@@ -1,18 +1,21 @@
 #pragma once
 
+#include "kernel/TextFileLines.h"
 #include "persistence/TMevraSaver.h"
+#include "platform/AtomicFile.h"
 #include "platform/ComponentStream.h"
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 /**
- * The writer of the object-model stream ("MEV0") to the file `FileName`. The bytes are gathered in memory and
- * the file is replaced as a whole at the end (a failed save leaves the old file as it was; EFCreateError when the
- * file cannot be written). References to elements whose records come later are filled in then.
+ * The writer of the object-model stream ("MEV0") to the file `FileName`. Finished bytes go to a new file beside it
+ * as the walk goes on, and that file replaces the old one at the end (a failed save leaves the old file as it was;
+ * EFCreateError when the file cannot be written). A reference to an element whose record comes later holds the
+ * bytes after it in memory until that record is written.
  *
  * Texts go out in Windows-1250; a text that Windows-1250 cannot hold is written as a UTF-8 text value instead of
  * losing its characters (the reader takes both).
@@ -44,16 +47,27 @@ protected:
 private:
     struct LaterReference
     {
-        std::uint64_t position;
+        std::uint64_t position; ///< in the stream
         std::int32_t pendingNumber;
     };
 
-    /// The bytes with every Later reference filled in.
-    std::string FinishedBytes() const;
+    /// Hands the finished bytes of the buffer to the file (opened on first use): all of them with `all`, else
+    /// those before the first reference still waiting for its element's record.
+    void Flush(bool all);
+    void FlushWhenFull();
+    void OpenFile();
+    EFCreateError CreateError(const std::error_code& error) const;
+    /// Drops the writer, the file unless committed, and the buffers.
+    void Reset();
 
-    std::ostringstream m_buffer;
+    std::string m_buffer;        ///< the bytes written and not yet handed to the file
+    std::uint64_t m_flushed = 0; ///< stream position of the buffer's first byte
+    std::string m_out;           ///< the bytes of one hand-over, references filled in
+    std::string m_path;
+    std::unique_ptr<platform::AtomicFile> m_file;
     std::unique_ptr<platform::ComponentWriter> m_writer;
     std::vector<LaterReference> m_later;
+    std::size_t m_laterDone = 0; ///< references before this one are in the file
 };
 
 /** The object-model stream writer under the name that scripts and the main tool create. */

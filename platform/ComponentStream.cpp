@@ -88,8 +88,19 @@ ComponentWriter::ComponentWriter(std::ostream& out, CodePage textCodePage)
         m_position = static_cast<std::uint64_t>(here);
 }
 
+ComponentWriter::ComponentWriter(std::string& out, CodePage textCodePage)
+    : m_text(&out), m_codePage(textCodePage), m_position(out.size())
+{
+}
+
 void ComponentWriter::WriteRaw(const void* data, std::size_t size)
 {
+    if (m_text)
+    {
+        m_text->append(static_cast<const char*>(data), size);
+        m_position += size;
+        return;
+    }
     std::size_t done = 0;
     while (done < size)
     {
@@ -158,27 +169,32 @@ void ComponentWriter::WriteCollectionBegin()
 
 void ComponentWriter::WriteInteger(std::int64_t value)
 {
+    // The tag and its payload go out as one piece.
     const auto bits = static_cast<std::uint64_t>(value);
+    std::array<std::uint8_t, 9> bytes{};
+    int size = 8;
     if (value >= std::numeric_limits<std::int8_t>::min() && value <= std::numeric_limits<std::int8_t>::max())
     {
-        WriteValue(ValueType::vaInt8);
-        WriteUInt(bits, 1);
+        bytes[0] = static_cast<std::uint8_t>(ValueType::vaInt8);
+        size = 1;
     }
     else if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max())
     {
-        WriteValue(ValueType::vaInt16);
-        WriteUInt(bits, 2);
+        bytes[0] = static_cast<std::uint8_t>(ValueType::vaInt16);
+        size = 2;
     }
     else if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
     {
-        WriteValue(ValueType::vaInt32);
-        WriteUInt(bits, 4);
+        bytes[0] = static_cast<std::uint8_t>(ValueType::vaInt32);
+        size = 4;
     }
     else
     {
-        WriteValue(ValueType::vaInt64);
-        WriteUInt(bits, 8);
+        bytes[0] = static_cast<std::uint8_t>(ValueType::vaInt64);
     }
+    for (int i = 0; i < size; ++i)
+        bytes[static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(bits >> (8 * i));
+    WriteRaw(bytes.data(), static_cast<std::size_t>(size) + 1);
 }
 
 void ComponentWriter::WriteUInt64(std::uint64_t value)
@@ -204,8 +220,10 @@ void ComponentWriter::WriteFloat(double value)
 
 void ComponentWriter::WriteExtended(const Extended80& value)
 {
-    WriteValue(ValueType::vaExtended);
-    WriteRaw(value.bytes.data(), value.bytes.size());
+    std::array<std::uint8_t, 11> bytes{};
+    bytes[0] = static_cast<std::uint8_t>(ValueType::vaExtended);
+    std::copy(value.bytes.begin(), value.bytes.end(), bytes.begin() + 1);
+    WriteRaw(bytes.data(), bytes.size());
 }
 
 void ComponentWriter::WriteSingle(float value)
@@ -228,6 +246,16 @@ void ComponentWriter::WriteDate(double days)
 
 void ComponentWriter::WriteString(std::string_view utf8)
 {
+    // ASCII is the same in every code page: a short ASCII text goes out as it stands, without a converted copy.
+    if (utf8.size() <= 255 && std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+    {
+        std::array<char, 257> bytes;
+        bytes[0] = static_cast<char>(ValueType::vaString);
+        bytes[1] = static_cast<char>(utf8.size());
+        std::copy(utf8.begin(), utf8.end(), bytes.begin() + 2);
+        WriteRaw(bytes.data(), utf8.size() + 2);
+        return;
+    }
     const std::string bytes = FromUtf8(utf8, m_codePage);
     if (bytes.size() > kMaxLongLength)
         throw StreamError("A text of " + std::to_string(bytes.size()) + " bytes is too long for the stream",
@@ -384,6 +412,12 @@ ComponentReader::ComponentReader(std::istream& in, CodePage textCodePage) : m_in
     }
 }
 
+ComponentReader::ComponentReader(std::string_view bytes, CodePage textCodePage)
+    : m_cursor(bytes.data()), m_limit(bytes.data() + bytes.size()), m_codePage(textCodePage), m_sizeKnown(true),
+      m_end(bytes.size())
+{
+}
+
 void ComponentReader::Fail(const std::string& reason) const
 {
     throw StreamError(reason, m_valueStart);
@@ -394,11 +428,27 @@ void ComponentReader::FailExpected(const char* expected, ValueType found) const
     Fail(std::string("Expected ") + expected + ", found " + ValueTypeName(found));
 }
 
+std::size_t ComponentReader::Take(char* data, std::size_t size)
+{
+    std::size_t got = 0;
+    if (m_in)
+    {
+        got = static_cast<std::size_t>(
+            std::max<std::streamsize>(m_in->sgetn(data, static_cast<std::streamsize>(size)), 0));
+    }
+    else
+    {
+        got = std::min(size, static_cast<std::size_t>(m_limit - m_cursor));
+        std::copy(m_cursor, m_cursor + got, data);
+        m_cursor += got;
+    }
+    m_position += got;
+    return got;
+}
+
 void ComponentReader::ReadRaw(void* data, std::size_t size)
 {
-    const std::streamsize got = m_in->sgetn(static_cast<char*>(data), static_cast<std::streamsize>(size));
-    m_position += static_cast<std::uint64_t>(std::max<std::streamsize>(got, 0));
-    if (got != static_cast<std::streamsize>(size))
+    if (Take(static_cast<char*>(data), size) != size)
         Fail("Unexpected end of the stream at byte " + std::to_string(m_position) + " inside a value");
 }
 
@@ -425,6 +475,14 @@ void ComponentReader::CheckLeft(std::uint64_t size, const char* what) const
 std::string ComponentReader::ReadBytes(std::uint64_t size, const char* what)
 {
     CheckLeft(size, what);
+    if (!m_in)
+    {
+        // The size has been checked against the bytes left.
+        std::string bytes(m_cursor, static_cast<std::size_t>(size));
+        m_cursor += size;
+        m_position += size;
+        return bytes;
+    }
     std::string bytes;
     if (m_sizeKnown)
         bytes.reserve(size);
@@ -441,6 +499,12 @@ std::string ComponentReader::ReadBytes(std::uint64_t size, const char* what)
 void ComponentReader::Discard(std::uint64_t size, const char* what)
 {
     CheckLeft(size, what);
+    if (!m_in)
+    {
+        m_cursor += size;
+        m_position += size;
+        return;
+    }
     std::array<char, 4096> buffer;
     while (size > 0)
     {
@@ -493,10 +557,12 @@ std::string ComponentReader::ReadUtf16(std::uint64_t units)
     return utf8;
 }
 
-ValueType ComponentReader::NextValue()
+ValueType ComponentReader::NextValueSlowly()
 {
     m_valueStart = m_position;
-    const auto next = m_in->sgetc();
+    const auto next =
+        m_in ? m_in->sgetc()
+             : (m_cursor == m_limit ? std::char_traits<char>::eof() : static_cast<std::uint8_t>(*m_cursor));
     if (next == std::char_traits<char>::eof())
         Fail("Unexpected end of the stream where a value should begin");
     if (next > kLastTag)
@@ -504,31 +570,22 @@ ValueType ComponentReader::NextValue()
     return static_cast<ValueType>(next);
 }
 
-ValueType ComponentReader::ReadTag()
+ValueType ComponentReader::ReadTagSlowly()
 {
-    const ValueType type = NextValue();
-    m_in->sbumpc();
+    const ValueType type = NextValueSlowly();
+    if (m_in)
+        m_in->sbumpc();
+    else
+        ++m_cursor;
     ++m_position;
     return type;
-}
-
-ValueType ComponentReader::ReadValue()
-{
-    return ReadTag();
-}
-
-bool ComponentReader::EndOfList()
-{
-    return NextValue() == ValueType::vaNull;
 }
 
 std::string ComponentReader::ReadSignatureBytes()
 {
     m_valueStart = m_position;
     std::string signature(4, '\0');
-    const std::streamsize got = m_in->sgetn(signature.data(), 4);
-    m_position += static_cast<std::uint64_t>(std::max<std::streamsize>(got, 0));
-    if (got != 4)
+    if (Take(signature.data(), 4) != 4)
         Fail("The stream ends before its 4-byte signature");
     return signature;
 }
@@ -558,20 +615,6 @@ void ComponentReader::ReadSignature(std::string_view expected)
     const std::string signature = ReadSignatureBytes();
     if (signature != expected)
         Fail("Invalid stream signature \"" + Printable(signature) + "\", expected \"" + Printable(expected) + "\"");
-}
-
-void ComponentReader::ReadListBegin()
-{
-    const ValueType type = ReadTag();
-    if (type != ValueType::vaList)
-        FailExpected("the begin of a list", type);
-}
-
-void ComponentReader::ReadListEnd()
-{
-    const ValueType type = ReadTag();
-    if (type != ValueType::vaNull)
-        FailExpected("the end of a list", type);
 }
 
 void ComponentReader::ReadCollectionBegin()
@@ -604,7 +647,7 @@ std::int64_t ComponentReader::ReadIntegerPayload(ValueType type, std::uint64_t& 
     }
 }
 
-std::int32_t ComponentReader::ReadInteger()
+std::int32_t ComponentReader::ReadIntegerSlowly()
 {
     std::uint64_t unsignedValue = 0;
     bool aboveInt64 = false;
@@ -616,7 +659,7 @@ std::int32_t ComponentReader::ReadInteger()
     return static_cast<std::int32_t>(value);
 }
 
-std::int64_t ComponentReader::ReadInt64()
+std::int64_t ComponentReader::ReadInt64Slowly()
 {
     std::uint64_t unsignedValue = 0;
     bool aboveInt64 = false;
@@ -703,6 +746,19 @@ double ComponentReader::ReadDate()
 
 std::string ComponentReader::ReadString()
 {
+    // From memory, a short text in ASCII (the same in every code page) is taken as it stands.
+    if (m_limit - m_cursor >= 2 && static_cast<ValueType>(m_cursor[0]) == ValueType::vaString)
+    {
+        const auto size = static_cast<std::uint8_t>(m_cursor[1]);
+        const char* text = m_cursor + 2;
+        if (m_limit - text >= size && std::all_of(text, text + size, [](char c) { return (c & 0x80) == 0; }))
+        {
+            m_valueStart = m_position;
+            m_position += 2u + size;
+            m_cursor = text + size;
+            return std::string(text, size);
+        }
+    }
     const ValueType type = ReadTag();
     switch (type)
     {

@@ -3,6 +3,7 @@
 #include "platform/Extended80.h"
 #include "platform/TextCodec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <span>
@@ -60,6 +61,9 @@ class ComponentWriter
 {
 public:
     explicit ComponentWriter(std::ostream& out, CodePage textCodePage = CodePage::Windows1250);
+    /// Appends to a string, which must outlive the writer: no stream buffer between the values and the bytes.
+    /// Positions count from the string's length when the writer starts.
+    explicit ComponentWriter(std::string& out, CodePage textCodePage = CodePage::Windows1250);
 
     /// The four raw signature bytes (no tag): "TPF0", or the object-model stream's own.
     void WriteSignature(std::string_view signature = kFilerSignature);
@@ -112,7 +116,8 @@ private:
     void WriteShortText(std::string_view text);
     void WriteUtf16(ValueType type, std::string_view utf8);
 
-    std::streambuf* m_out;
+    std::streambuf* m_out = nullptr; ///< the stream sink, or null
+    std::string* m_text = nullptr;   ///< the string sink, or null
     CodePage m_codePage;
     std::uint64_t m_start = 0;
     std::uint64_t m_position = 0;
@@ -134,6 +139,9 @@ class ComponentReader
 {
 public:
     explicit ComponentReader(std::istream& in, CodePage textCodePage = CodePage::Windows1250);
+    /// Reads bytes in memory, which must outlive the reader. With no stream buffer between the values and the
+    /// bytes, tags, list marks and the small integers that make up most of a file are decoded inline.
+    explicit ComponentReader(std::string_view bytes, CodePage textCodePage = CodePage::Windows1250);
 
     /// Reads the four raw signature bytes; other bytes (or fewer) raise StreamError.
     void ReadSignature(std::string_view expected = kFilerSignature);
@@ -144,20 +152,44 @@ public:
     double ReadRawDouble();
 
     /// The tag of the next value, not consumed. The end of the source raises StreamError.
-    ValueType NextValue();
+    ValueType NextValue()
+    {
+        if (m_cursor != m_limit && static_cast<std::uint8_t>(*m_cursor) <= kLastTag)
+        {
+            m_valueStart = m_position;
+            return static_cast<ValueType>(*m_cursor);
+        }
+        return NextValueSlowly();
+    }
     /// Consumes the tag of the next value.
-    ValueType ReadValue();
+    ValueType ReadValue() { return ReadTag(); }
     /// True when the next byte is the list-end marker (not consumed).
-    bool EndOfList();
+    bool EndOfList() { return NextValue() == ValueType::vaNull; }
 
-    void ReadListBegin();
-    void ReadListEnd();
+    void ReadListBegin()
+    {
+        if (const ValueType type = ReadTag(); type != ValueType::vaList)
+            FailExpected("the begin of a list", type);
+    }
+    void ReadListEnd()
+    {
+        if (const ValueType type = ReadTag(); type != ValueType::vaNull)
+            FailExpected("the end of a list", type);
+    }
     void ReadCollectionBegin();
 
     /// vaInt8, vaInt16 or vaInt32 (or a 64-bit tag whose value fits).
-    std::int32_t ReadInteger();
+    std::int32_t ReadInteger()
+    {
+        std::int32_t value = 0;
+        return ReadSmallInteger(value) ? value : ReadIntegerSlowly();
+    }
     /// Any integer tag whose value fits (vaQWord up to 2^63 - 1).
-    std::int64_t ReadInt64();
+    std::int64_t ReadInt64()
+    {
+        std::int32_t value = 0;
+        return ReadSmallInteger(value) ? value : ReadInt64Slowly();
+    }
     /// Any integer tag whose value is not negative.
     std::uint64_t ReadUInt64();
     bool ReadBoolean();
@@ -188,9 +220,55 @@ public:
     std::uint64_t Position() const { return m_position; }
 
 private:
+    static constexpr std::uint8_t kLastTag = static_cast<std::uint8_t>(ValueType::vaQWord);
+
     [[noreturn]] void Fail(const std::string& reason) const;
     [[noreturn]] void FailExpected(const char* expected, ValueType found) const;
-    ValueType ReadTag();
+    ValueType ReadTag()
+    {
+        if (m_cursor != m_limit && static_cast<std::uint8_t>(*m_cursor) <= kLastTag)
+        {
+            m_valueStart = m_position++;
+            return static_cast<ValueType>(*m_cursor++);
+        }
+        return ReadTagSlowly();
+    }
+    /// From memory: a vaInt8, vaInt16 or vaInt32 value read whole, or false with nothing consumed.
+    bool ReadSmallInteger(std::int32_t& value)
+    {
+        if (m_limit - m_cursor < 5)
+            return false;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(m_cursor);
+        std::ptrdiff_t size = 0;
+        switch (static_cast<ValueType>(bytes[0]))
+        {
+        case ValueType::vaInt8:
+            value = static_cast<std::int8_t>(bytes[1]);
+            size = 2;
+            break;
+        case ValueType::vaInt16:
+            value = static_cast<std::int16_t>(bytes[1] | bytes[2] << 8);
+            size = 3;
+            break;
+        case ValueType::vaInt32:
+            value = static_cast<std::int32_t>(bytes[1] | bytes[2] << 8 | bytes[3] << 16 |
+                                              static_cast<std::uint32_t>(bytes[4]) << 24);
+            size = 5;
+            break;
+        default:
+            return false;
+        }
+        m_valueStart = m_position;
+        m_position += static_cast<std::uint64_t>(size);
+        m_cursor += size;
+        return true;
+    }
+    ValueType NextValueSlowly();
+    ValueType ReadTagSlowly();
+    std::int32_t ReadIntegerSlowly();
+    std::int64_t ReadInt64Slowly();
+    /// Up to `size` bytes of the source; the number copied.
+    std::size_t Take(char* data, std::size_t size);
     void ReadRaw(void* data, std::size_t size);
     void CheckLeft(std::uint64_t size, const char* what) const;
     std::string ReadBytes(std::uint64_t size, const char* what);
@@ -202,7 +280,9 @@ private:
     std::int64_t ReadIntegerPayload(ValueType type, std::uint64_t& unsignedValue, bool& aboveInt64);
     void SkipPayload(ValueType type);
 
-    std::streambuf* m_in;
+    std::streambuf* m_in = nullptr; ///< the stream source, or null for bytes in memory
+    const char* m_cursor = nullptr; ///< bytes in memory: the next one (null for a stream source)
+    const char* m_limit = nullptr;  ///< bytes in memory: their end
     CodePage m_codePage;
     std::uint64_t m_position = 0;
     std::uint64_t m_valueStart = 0;

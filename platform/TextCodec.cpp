@@ -244,42 +244,74 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i)
     return kReplacementCharacter;
 }
 
-void AppendUtf8(std::string& out, char32_t c)
+namespace {
+
+/// A character as AppendUtf8 writes it: what cannot be encoded becomes U+FFFD.
+char32_t Encodable(char32_t c)
 {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = kReplacementCharacter;
+    return c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? kReplacementCharacter : c;
+}
+
+std::size_t Utf8Length(char32_t c)
+{
+    c = Encodable(c);
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+/// Writes the character's UTF-8 bytes at `at`; the position after them.
+char* PutUtf8(char32_t c, char* at)
+{
+    c = Encodable(c);
     if (c < 0x80)
     {
-        out += static_cast<char>(c);
+        *at++ = static_cast<char>(c);
     }
     else if (c < 0x800)
     {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *at++ = static_cast<char>(0xC0 | (c >> 6));
+        *at++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     else if (c < 0x10000)
     {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *at++ = static_cast<char>(0xE0 | (c >> 12));
+        *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     else
     {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *at++ = static_cast<char>(0xF0 | (c >> 18));
+        *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return at;
+}
+
+} // namespace
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(c, bytes) - bytes));
 }
 
 std::string ToUtf8(std::string_view bytes, CodePage from)
 {
     if (from == CodePage::Utf8)
         return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (char byte : bytes)
-        AppendUtf8(out, DecodeByte(static_cast<unsigned char>(byte), from));
+    // Measured first, so the text gets exactly its size; ASCII, most of any text, is copied as it stands.
+    std::size_t size = 0;
+    for (const char byte : bytes)
+        size += (byte & 0x80) == 0 ? 1 : Utf8Length(DecodeByte(static_cast<unsigned char>(byte), from));
+    std::string out(size, '\0');
+    char* at = out.data();
+    for (const char byte : bytes)
+    {
+        if ((byte & 0x80) == 0)
+            *at++ = byte;
+        else
+            at = PutUtf8(DecodeByte(static_cast<unsigned char>(byte), from), at);
+    }
     return out;
 }
 

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -329,6 +331,53 @@ TEST_F(TMevraSaverTest, UnwritableFileRaisesEFCreateError)
 {
     auto element = kernel::MakeElement<TNameElement>();
     EXPECT_THROW(probes::Save(element.get(), m_folder / "missing-folder/model.mev"), EFCreateError);
+    // A model of megabytes goes to the file while it is written: the error comes as well, and no file is left.
+    auto root = kernel::MakeElement<TOwnerEntity>();
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto* probe = kernel::NewElement<TStreamProbe>();
+        probe->SetTitle(std::string(1000, 'x'));
+        root->AddElement(probe);
+    }
+    EXPECT_THROW(probes::Save(root.get(), m_folder / "missing-folder/model.mev"), EFCreateError);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "missing-folder"));
+}
+
+TEST_F(TMevraSaverTest, ReferencesToLaterRecordsAreFilledInAcrossMegabytesOfRecords)
+{
+    // Records of a kilobyte each, so the file is several megabytes and leaves memory in pieces; the first record
+    // refers to the last element and to the root, and one in the middle to the one after it.
+    auto root = kernel::MakeElement<TOwnerEntity>();
+    std::vector<TStreamProbe*> probes;
+    for (int i = 0; i < 3000; ++i)
+    {
+        probes.push_back(kernel::NewElement<TStreamProbe>());
+        probes.back()->SetTitle(std::string(1000, static_cast<char>('a' + i % 26)));
+        root->AddElement(probes.back());
+    }
+    probes.front()->SetPartner(probes.back());
+    probes.front()->SetLink(root.get());
+    probes[1500]->SetPartner(probes[1501]);
+
+    const ParsedStream stream = SaveAndParse(root.get());
+    const auto records = stream.ElementsOf("TStreamProbe");
+    ASSERT_EQ(records.size(), probes.size());
+    auto reference = [](TElement* element) {
+        const std::int32_t id = element->GetID();
+        EXPECT_GE(id, 0);
+        std::string bytes = id <= 127 ? std::string("\x02") : std::string("\x03");
+        for (int i = 0; i < (id <= 127 ? 1 : 2); ++i)
+            bytes += static_cast<char>((id >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const std::optional<StoredValue> partner = ValueOf(*records.front(), TStreamProbe::StaticClass(), "Partner");
+    const std::optional<StoredValue> link = ValueOf(*records.front(), TStreamProbe::StaticClass(), "Link");
+    const std::optional<StoredValue> middle = ValueOf(*records[1500], TStreamProbe::StaticClass(), "Partner");
+    ASSERT_TRUE(partner && link && middle);
+    EXPECT_EQ(partner->bytes, reference(probes.back()));
+    EXPECT_EQ(link->bytes, reference(root.get()));
+    EXPECT_EQ(middle->bytes, reference(probes[1501]));
+    EXPECT_EQ(records.back()->identifier, probes.back()->GetID());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -332,6 +334,16 @@ TEST(ComponentStream, ReadsWhatFreePascalWrote)
         item.check(reader);
     }
     EXPECT_EQ(in.rdbuf()->sgetc(), std::char_traits<char>::eof()) << "bytes left after the last value";
+
+    // The same values from the bytes in memory, where tags and small integers are decoded inline.
+    const std::string bytes = FixtureBytes();
+    ComponentReader memory{std::string_view(bytes)};
+    for (const Item& item : FixtureItems())
+    {
+        SCOPED_TRACE(item.name + " in memory at byte " + std::to_string(memory.Position()));
+        item.check(memory);
+    }
+    EXPECT_EQ(memory.Position(), bytes.size()) << "bytes left after the last value";
 }
 
 TEST(ComponentStream, WritesTheBytesFreePascalWrites)
@@ -348,6 +360,15 @@ TEST(ComponentStream, WritesTheBytesFreePascalWrites)
                   static_cast<int>(static_cast<unsigned char>(expected[i])))
             << "first difference at byte " << i;
     EXPECT_EQ(writer.Position(), expected.size());
+
+    // Appending to a string puts out the same bytes, counting positions from what the string held.
+    std::string text = "head";
+    ComponentWriter appender(text);
+    EXPECT_EQ(appender.Position(), 4u);
+    for (const Item& item : FixtureItems())
+        item.write(appender);
+    EXPECT_EQ(text, "head" + expected);
+    EXPECT_EQ(appender.Position(), 4 + expected.size());
 }
 
 TEST(ComponentStream, RoundTripsValuesTheFixtureLacks)
@@ -521,21 +542,26 @@ TEST(ComponentStream, BrokenStreamsRaiseStreamErrorWithPosition)
     };
     for (const Row& row : kRows)
     {
-        SCOPED_TRACE(row.name);
+        // The bytes from a stream and from memory: both readers fail alike.
         std::istringstream in(row.bytes);
-        ComponentReader reader(in);
-        try
+        ComponentReader fromStream(in);
+        ComponentReader fromMemory{std::string_view(row.bytes)};
+        for (ComponentReader* reader : {&fromStream, &fromMemory})
         {
-            row.read(reader);
-            ADD_FAILURE() << "no error";
-        }
-        catch (const StreamError& error)
-        {
-            EXPECT_EQ(error.Position(), row.position);
-            EXPECT_NE(error.Reason().find(row.reason), std::string::npos) << error.Reason();
-            EXPECT_NE(std::string(error.what()).find("(at byte " + std::to_string(row.position) + ")"),
-                      std::string::npos)
-                << error.what();
+            SCOPED_TRACE(std::string(row.name) + (reader == &fromMemory ? " in memory" : ""));
+            try
+            {
+                row.read(*reader);
+                ADD_FAILURE() << "no error";
+            }
+            catch (const StreamError& error)
+            {
+                EXPECT_EQ(error.Position(), row.position);
+                EXPECT_NE(error.Reason().find(row.reason), std::string::npos) << error.Reason();
+                EXPECT_NE(std::string(error.what()).find("(at byte " + std::to_string(row.position) + ")"),
+                          std::string::npos)
+                    << error.what();
+            }
         }
     }
 }
@@ -609,6 +635,16 @@ TEST(ComponentStream, EveryTruncationOfTheFixtureRaisesStreamError)
                     item.check(blind);
             },
             StreamError);
+        // ...and from memory holding exactly the prefix, so that a read past its end is caught by the sanitizer.
+        const auto prefix = std::make_unique<char[]>(length);
+        std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length), prefix.get());
+        ComponentReader memory{std::string_view(prefix.get(), length)};
+        EXPECT_THROW(
+            {
+                for (const Item& item : items)
+                    item.check(memory);
+            },
+            StreamError);
     }
 }
 
@@ -646,6 +682,19 @@ TEST(ComponentStream, RandomBytesNeverCrashTheReader)
             std::istringstream in(bytes);
             ComponentReader reader(in);
             ReadEverything(reader, in);
+        }
+        catch (const StreamError&)
+        {
+        }
+        try
+        {
+            // From memory holding exactly the input, so that a read past its end is caught by the sanitizer.
+            const auto copy = std::make_unique<char[]>(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), copy.get());
+            ComponentReader reader{std::string_view(copy.get(), bytes.size())};
+            reader.ReadSignature();
+            while (reader.Position() < bytes.size())
+                reader.SkipValue();
         }
         catch (const StreamError&)
         {

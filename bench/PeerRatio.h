@@ -1,0 +1,156 @@
+#pragma once
+
+// The line each benchmark prints per case beside its peer, after Google Benchmark's table:
+//     ratio <case>: ours/peer = X.XX (goal <= Y.YY)
+// Both sides record the time of every repetition they run; the ratio is that of the medians, so a run with
+// --benchmark_repetitions=5 compares the middle repetition of each side, not one lucky or unlucky pass. Google
+// Benchmark first runs a case with few iterations to size it: only the runs with the most iterations count.
+// Times are the thread's processor time (ThreadNanoseconds), which other programs on a busy machine disturb less
+// than the clock on the wall.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+namespace bench {
+
+/// The processor time this thread has used, in nanoseconds.
+inline double ThreadNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+/// Runs `body` once per iteration of the state; the thread's processor time per iteration in nanoseconds.
+template <class Body> double NanosecondsPerIteration(benchmark::State& state, Body body)
+{
+    const double start = ThreadNanoseconds();
+    for (auto _ : state)
+        body();
+    return (ThreadNanoseconds() - start) / static_cast<double>(state.iterations());
+}
+
+class PeerRatios
+{
+public:
+    /// The one table of the program; it prints its lines when the program ends.
+    static PeerRatios& Instance()
+    {
+        static PeerRatios ratios;
+        return ratios;
+    }
+
+    /// A time of our side for `name` (any unit, the same as the peer's) from the run `state` ends, with the
+    /// ratio the case aims at.
+    void Ours(const std::string& name, const benchmark::State& state, double time, double goal)
+    {
+        Case& entry = Entry(name);
+        Add(entry.ours, state, time);
+        entry.goal = goal;
+    }
+    /// A time of the peer for `name`.
+    void Peer(const std::string& name, const benchmark::State& state, double time)
+    {
+        Add(Entry(name).peer, state, time);
+    }
+    /// For a case without a peer: megabytes per second of processor time, printed as
+    /// "throughput <case>: X MB/s (goal >= Y MB/s)".
+    void Throughput(const std::string& name, const benchmark::State& state, double megabytesPerSecond, double goal)
+    {
+        Case& entry = Entry(name);
+        Add(entry.ours, state, megabytesPerSecond);
+        entry.goal = goal;
+        entry.throughput = true;
+    }
+    /// A line printed as it stands after the ratios (a figure measured once, such as memory); a repetition of the
+    /// run replaces the line of the same `key`.
+    void Note(const std::string& key, const std::string& line)
+    {
+        if (!m_notes.contains(key))
+            m_noteOrder.push_back(key);
+        m_notes[key] = line;
+    }
+
+    PeerRatios(const PeerRatios&) = delete;
+    PeerRatios& operator=(const PeerRatios&) = delete;
+
+    ~PeerRatios()
+    {
+        for (const std::string& name : m_order)
+        {
+            const Case& entry = m_cases.at(name);
+            if (entry.throughput)
+            {
+                std::printf("throughput %s: %.0f MB/s (goal >= %.0f MB/s)\n", name.c_str(), Median(entry.ours),
+                            entry.goal);
+                continue;
+            }
+            // A filter that ran one side only leaves nothing to compare.
+            if (entry.ours.empty() || entry.peer.empty())
+                continue;
+            const double peer = Median(entry.peer);
+            const double ratio = peer > 0 ? Median(entry.ours) / peer : 0.0;
+            std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name.c_str(), ratio, entry.goal);
+        }
+        for (const std::string& key : m_noteOrder)
+            std::printf("%s\n", m_notes.at(key).c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    /// The times of one side, of the runs with the most iterations seen.
+    struct Times
+    {
+        std::vector<double> times;
+        benchmark::IterationCount iterations = 0;
+        bool empty() const { return times.empty(); }
+    };
+    struct Case
+    {
+        Times ours;
+        Times peer;
+        double goal = 0.0;
+        bool throughput = false;
+    };
+
+    static void Add(Times& side, const benchmark::State& state, double time)
+    {
+        if (state.iterations() < side.iterations)
+            return;
+        if (state.iterations() > side.iterations)
+            side.times.clear();
+        side.iterations = state.iterations();
+        side.times.push_back(time);
+    }
+
+    PeerRatios() = default;
+
+    Case& Entry(const std::string& name)
+    {
+        if (!m_cases.contains(name))
+            m_order.push_back(name);
+        return m_cases[name];
+    }
+
+    static double Median(const Times& side)
+    {
+        std::vector<double> times = side.times;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+    std::map<std::string, Case> m_cases;
+    std::vector<std::string> m_order; ///< cases in the order they first ran
+    std::map<std::string, std::string> m_notes;
+    std::vector<std::string> m_noteOrder;
+};
+
+} // namespace bench
