@@ -110,7 +110,7 @@ void PieceChain::Invalidate()
 
 bool PieceChain::Current(const TEntity& owner) const
 {
-    return m_built && owner.ElementsCount() == m_childCount;
+    return m_built && owner.ChildListVersion() == m_ownerVersion;
 }
 
 bool PieceChain::Verified(const TEntity& owner) const
@@ -118,7 +118,7 @@ bool PieceChain::Verified(const TEntity& owner) const
     if (!Current(owner))
         return false;
     for (const Piece& piece : m_pieces)
-        if (owner.Get(piece.child) != piece.line || piece.line->GetCoordsCount() != piece.count)
+        if (!Unchanged(piece))
             return false;
     return true;
 }
@@ -126,16 +126,17 @@ bool PieceChain::Verified(const TEntity& owner) const
 void PieceChain::Build(const TEntity& owner) const
 {
     m_pieces.clear();
-    m_childCount = owner.ElementsCount();
+    m_ownerVersion = owner.ChildListVersion();
     m_total = 0;
     m_hint = 0;
-    for (int i = 0; i < m_childCount; ++i)
+    const int children = owner.ElementsCount();
+    for (int i = 0; i < children; ++i)
     {
         const TElement* child = owner.Get(i);
         if (!child || !child->Is<TPolyLineElement>())
             continue;
         const auto* line = static_cast<const TPolyLineElement*>(child);
-        const Piece piece{line, i, line->GetCoordsCount(), m_total, GetOrigin(i)};
+        const Piece piece{line, i, line->GetCoordsCount(), m_total, GetOrigin(i), line->ChildListVersion()};
         m_total += Taken(piece);
         m_pieces.push_back(piece);
     }
@@ -167,14 +168,16 @@ const PieceChain::Piece& PieceChain::Find(int index) const
 
 int PieceChain::CoordsCount(const TEntity& owner) const
 {
-    if (!Current(owner))
+    // Every piece checked: a piece emptied by a path that tells no owner (HardFreeAll, Clear) changes the count.
+    if (!Verified(owner))
         Build(owner);
     return m_total;
 }
 
-bool PieceChain::Unchanged(const TEntity& owner, const Piece& piece)
+bool PieceChain::Unchanged(const Piece& piece)
 {
-    return owner.Get(piece.child) == piece.line && piece.line->GetCoordsCount() == piece.count;
+    // The count as well: a piece that is itself pieced numbers the vertices of its own pieces.
+    return piece.line->ChildListVersion() == piece.version && piece.line->GetCoordsCount() == piece.count;
 }
 
 T2DCoordinate* PieceChain::CoordElement(const TEntity& owner, int index) const
@@ -184,7 +187,7 @@ T2DCoordinate* PieceChain::CoordElement(const TEntity& owner, int index) const
     if (index < 0 || index >= m_total)
         return nullptr;
     const Piece* piece = &Find(index);
-    if (!Unchanged(owner, *piece))
+    if (!Unchanged(*piece))
     {
         Build(owner);
         if (index >= m_total)
@@ -219,7 +222,7 @@ int PieceChain::CoordElements(const TEntity& owner, int from, int count, T2DCoor
     {
         const int index = from + copied;
         const Piece& piece = Find(index);
-        if (!Unchanged(owner, piece))
+        if (!Unchanged(piece))
         {
             // Something changed that nobody announced: number again and read from the start.
             if (rebuilt)

@@ -28,10 +28,11 @@ namespace space {
  * last piece.
  *
  * The numbering is cached (per piece: where its vertices start, how many it has, its direction) and built on
- * first use, so reading every vertex costs one pass, not a search of the pieces per index. The owner invalidates
- * the cache when its children or flags change, and so does a piece that gains or loses vertices (it tells its
- * chain owners). Each read also checks that the piece it lands in is still in its slot with its vertex count, so a
- * change that slipped past (a clean-up the entity does not announce) costs a rebuild, never a stale pointer.
+ * first use, so reading every vertex costs one pass, not a search of the pieces per index. The cache remembers the
+ * version of the owner's child list and of each piece's: a change of the owner's children by any path makes the
+ * next read rebuild it, and each read checks that the piece it lands in still has its list version and vertex
+ * count, so a piece edited without telling its owners costs a rebuild, never a stale pointer. The owner also
+ * invalidates the cache when its flags change, and a piece that gains or loses vertices tells its chain owners.
  */
 class PieceChain
 {
@@ -99,18 +100,19 @@ private:
         std::int32_t count; ///< the piece's vertex count when the cache was built
         std::int32_t first; ///< its first numbered position
         bool forward;
+        std::uint64_t version; ///< the piece's child-list version when the cache was built
     };
 
     static int Taken(const Piece& piece) { return piece.count > 1 ? piece.count - 1 : 0; }
-    /// Built, and the owner still has the children it had.
+    /// Built, and the owner's child list unchanged since.
     bool Current(const TEntity& owner) const;
     /// Current and every piece in its slot with its vertex count.
     bool Verified(const TEntity& owner) const;
     void Build(const TEntity& owner) const;
     /// The piece holding numbered position `index` (0 ≤ index < m_total); remembers it for the next look-up.
     const Piece& Find(int index) const;
-    /// The piece is still in its slot with its vertex count.
-    static bool Unchanged(const TEntity& owner, const Piece& piece);
+    /// The piece's vertex list is unchanged since the build (its slot is the owner's version's business).
+    static bool Unchanged(const Piece& piece);
     /// Copies `count` vertices of a piece from its oriented position `start` (all present).
     static void ReadPiece(const Piece& piece, int start, int count, T2DCoordinate** out);
     /// The outline's vertices from position `from` on (the cache verified); answers how many it copied.
@@ -118,7 +120,7 @@ private:
 
     std::string m_bits;
     mutable std::vector<Piece> m_pieces;
-    mutable std::int32_t m_childCount = 0;
+    mutable std::uint64_t m_ownerVersion = 0;
     mutable std::int32_t m_total = 0;
     mutable std::int32_t m_hint = 0;
     mutable bool m_built = false;

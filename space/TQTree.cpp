@@ -119,34 +119,34 @@ bool TQTree::GetIsLeaf() const
 
 TQTree* TQTree::SubCell(int i) const
 {
-    return (i >= 0 && i < 4) ? m_sub[i] : nullptr;
+    return (i >= 0 && i < 4) ? Cells()[i] : nullptr;
 }
 
 std::int32_t TQTree::GetElements_Count() const
 {
-    if (!m_sub[0])
+    if (!Cells()[0])
         return ElementsCount();
     std::int32_t sum = 0;
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
         sum += sub->GetElements_Count();
     return sum;
 }
 
 std::int32_t TQTree::GetLeavesCount() const
 {
-    if (!m_sub[0])
+    if (!Cells()[0])
         return 1;
     std::int32_t sum = 0;
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
         sum += sub->GetLeavesCount();
     return sum;
 }
 
 void TQTree::Empty()
 {
-    if (m_sub[0])
+    if (Cells()[0])
     {
-        for (TQTree* sub : m_sub)
+        for (TQTree* sub : SubCells())
             sub->Empty();
         return;
     }
@@ -161,14 +161,14 @@ void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Child-list bookkeeping: the sub-cell pointers and the leaf's rectangle copy follow the list.
+// Child-list bookkeeping: the sub-cell pointers and the leaf's rectangle copy follow the list's version.
 
-void TQTree::ListChanged()
+void TQTree::Resync() const
 {
     if (m_destroying)
         return;
+    m_syncedVersion = ChildListVersion();
     m_filedValid = false;
-    m_filed.clear();
     bool cells = ElementsCount() == 4;
     for (int i = 0; cells && i < 4; ++i)
     {
@@ -177,54 +177,6 @@ void TQTree::ListChanged()
     }
     for (int i = 0; i < 4; ++i)
         m_sub[i] = cells ? static_cast<TQTree*>(Get(i)) : nullptr;
-}
-
-void TQTree::Put(int index, TElement* element)
-{
-    TRectEntity::Put(index, element);
-    ListChanged();
-}
-
-void TQTree::FreeAll()
-{
-    TRectEntity::FreeAll();
-    ListChanged();
-}
-
-void TQTree::AddElement(TElement* element)
-{
-    TRectEntity::AddElement(element);
-    ListChanged();
-}
-
-void TQTree::InsertElement(int index, TElement* element)
-{
-    TRectEntity::InsertElement(index, element);
-    ListChanged();
-}
-
-void TQTree::RemoveElement(TElement* element)
-{
-    TRectEntity::RemoveElement(element);
-    ListChanged();
-}
-
-void TQTree::RemoveElementIndex(int index)
-{
-    TRectEntity::RemoveElementIndex(index);
-    ListChanged();
-}
-
-void TQTree::FreeElement(TElement* element)
-{
-    TRectEntity::FreeElement(element);
-    ListChanged();
-}
-
-void TQTree::FreeElementIndex(int index)
-{
-    TRectEntity::FreeElementIndex(index);
-    ListChanged();
 }
 
 void TQTree::Destroy()
@@ -239,14 +191,19 @@ void TQTree::Destroy()
 
 void TQTree::AppendFiled(TElement* element, double x1, double y1, double x2, double y2)
 {
-    const bool wasValid = m_filedValid;
+    const bool wasValid = m_filedValid && m_syncedVersion == ChildListVersion();
     TRectEntity::AddElement(element);
-    if (wasValid)
+    // A fourth child that is a cell would turn the leaf into an inner cell: that case is left to Resync.
+    if (wasValid && (ElementsCount() != 4 || !element->Is<TQTree>()))
+    {
         m_filed.push_back({x1, y1, x2, y2, element});
+        m_syncedVersion = ChildListVersion();
+    }
 }
 
 const std::vector<TQTree::Filed>& TQTree::FiledElements()
 {
+    Cells();
     if (!m_filedValid)
     {
         m_filed.clear();
@@ -269,7 +226,6 @@ void TQTree::AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur)
     TQTree* cells[4] = {ll, lr, ul, ur};
     for (TQTree* cell : cells)
         TRectEntity::AddElement(cell);
-    ListChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -361,7 +317,7 @@ void TQTree::AddRectElement(TElement* element, double x1, double y1, double x2, 
 {
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
-    if (!m_sub[0])
+    if (!Cells()[0])
     {
         if (!AddDirectlyEx(element))
             return;
@@ -369,7 +325,7 @@ void TQTree::AddRectElement(TElement* element, double x1, double y1, double x2, 
             MakeNewQTreeAndMove();
         return;
     }
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
     {
         try
         {
@@ -434,7 +390,7 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
     VratNormRozsireni2D(oldX, oldW, x1, x2, newX, sizeX);
     VratNormRozsireni2D(oldY, oldW, y1, y2, newY, sizeY);
     const std::int32_t w = std::max(sizeX, sizeY);
-    if (!m_sub[0])
+    if (!Cells()[0])
     {
         if (m_level != 0)
             return;
@@ -443,10 +399,11 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         SetQWidth(w);
         return;
     }
-    TQTree* old[4] = {m_sub[0], m_sub[1], m_sub[2], m_sub[3]};
+    TQTree* old[4] = {Cells()[0], Cells()[1], Cells()[2], Cells()[3]};
+    const double oldQX = m_qx;
+    const double oldQY = m_qy;
     for (TQTree* cell : old)
         TRectEntity::RemoveElement(cell);
-    ListChanged();
     SetQXMin(newX);
     SetQYMin(newY);
     SetQWidth(w);
@@ -466,10 +423,13 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         {
             for (TQTree* cell : made)
                 kernel::Free(cell);
-            // Put the old sub-trees back under this cell so that nothing is lost.
-            // (The cell keeps its new square; the old sub-trees still hold their elements.)
-            if (current == this)
-                AddSubCells(old[0], old[1], old[2], old[3]);
+            // Undo the growth so that nothing filed is lost: the cells built so far (they hold no element) go, the
+            // cell takes its old square back, set as it was, and its old sub-trees with it.
+            HardFreeAll();
+            TQTree::SetMinX(oldQX);
+            TQTree::SetMinY(oldQY);
+            SetQWidth(oldW);
+            AddSubCells(old[0], old[1], old[2], old[3]);
             throw platform::Exception("Chyba při rozšiřování QTree");
         }
         current->AddSubCells(made[0], made[1], made[2], made[3]);
@@ -482,8 +442,8 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         static void Run(TQTree* cell, std::int32_t level)
         {
             cell->SetLevel(level);
-            if (cell->m_sub[0])
-                for (TQTree* sub : cell->m_sub)
+            if (cell->Cells()[0])
+                for (TQTree* sub : cell->SubCells())
                     Run(sub, level + 1);
         }
     };
@@ -496,9 +456,9 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
 
 bool TQTree::HasLeafOverRectangle(double x1, double y1, double x2, double y2) const
 {
-    if (!m_sub[0])
+    if (!Cells()[0])
         return IsOverRectangle(x1, y1, x2, y2);
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
         if (sub->HasLeafOverRectangle(x1, y1, x2, y2))
             return true;
     return false;
@@ -506,9 +466,9 @@ bool TQTree::HasLeafOverRectangle(double x1, double y1, double x2, double y2) co
 
 bool TQTree::HasElementOverRectangle(double x1, double y1, double x2, double y2) const
 {
-    if (m_sub[0])
+    if (Cells()[0])
     {
-        for (TQTree* sub : m_sub)
+        for (TQTree* sub : SubCells())
             if (sub->HasElementOverRectangle(x1, y1, x2, y2))
                 return true;
         return false;
@@ -527,10 +487,10 @@ TQTree* TQTree::FindLeafByXY(double x, double y)
     if (!XYIsIn(x, y))
         return nullptr;
     TQTree* cell = this;
-    while (cell && cell->m_sub[0])
+    while (cell && cell->Cells()[0])
     {
         TQTree* next = nullptr;
-        for (TQTree* sub : cell->m_sub)
+        for (TQTree* sub : cell->SubCells())
             if (sub->XYIsIn(x, y))
             {
                 next = sub;

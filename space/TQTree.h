@@ -3,6 +3,7 @@
 #include "graphics/TRectEntity.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TMevraMessage;
@@ -18,8 +19,9 @@ class TMevraMessage;
  * powers of two when Extend meets an element outside it (ExtendQuad raises platform::Exception "Chyba při
  * rozšiřování QTree" when the old square does not fit the new grid). The cell keeps its corner both as the extent's
  * MinX/MinY and in plain fields, and each leaf keeps a compact copy of its elements' rectangles so that
- * ForEachOverRectangle scans contiguous memory; the copy is rebuilt whenever the child list was changed by other
- * means than the tree's own filing. Searches never allocate.
+ * ForEachOverRectangle scans contiguous memory. The sub-cell pointers and the copy remember the child list's
+ * version they were taken at: a change of the list by any path other than the tree's own filing (removal, freeing,
+ * emptying, exchange) makes them be taken again before the next use. Searches never allocate.
  */
 class TQTree : public TRectEntity
 {
@@ -43,15 +45,6 @@ class TQTree : public TRectEntity
     void SetMinX(double x) override;
     void SetMinY(double y) override;
     void SetRect(TRectangle* rect) override;
-    // Every change of the child list not made by the tree itself invalidates the leaf's rectangle copy.
-    void Put(int index, TElement* element) override;
-    void FreeAll() override;
-    void AddElement(TElement* element) override;
-    void InsertElement(int index, TElement* element) override;
-    void RemoveElement(TElement* element) override;
-    void RemoveElementIndex(int index) override;
-    void FreeElement(TElement* element) override;
-    void FreeElementIndex(int index) override;
 
     // --- Published ---
     std::int32_t GetLevel() const { return m_level; }
@@ -130,8 +123,16 @@ private:
     const std::vector<Filed>& FiledElements();
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     void SyncCorner();
-    /// After a change of the child list: the sub-cells are the four children when they are cells.
-    void ListChanged();
+    /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
+    TQTree* const* Cells() const
+    {
+        if (m_syncedVersion != ChildListVersion())
+            Resync();
+        return m_sub;
+    }
+    std::span<TQTree* const, 4> SubCells() const { return std::span<TQTree* const, 4>(Cells(), 4); }
+    /// The sub-cells are the four children when they are cells; the rectangle copy is stale.
+    void Resync() const;
 
     double m_qx = 0;
     double m_qy = 0;
@@ -139,8 +140,9 @@ private:
     std::int32_t m_qWidth = 0;
     std::int32_t m_qMinWidth = 0;
     std::int32_t m_maxLeafCount = 0;
-    TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
-    bool m_filedValid = true;
+    mutable TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
+    mutable std::uint64_t m_syncedVersion = 0; ///< the child-list version m_sub and m_filed follow
+    mutable bool m_filedValid = true;
     bool m_destroying = false;
     std::vector<Filed> m_filed;
 };
@@ -200,12 +202,12 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
     while (top > 0)
     {
         TQTree* cell = stack[--top];
-        if (cell->m_sub[0])
+        if (TQTree* const* sub = cell->Cells(); sub[0])
         {
             // Pushed in reverse so that children are visited in child order.
             for (int i = 3; i >= 0; --i)
-                if (cell->m_sub[i]->IsOverRectangle(x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
-                    stack[top++] = cell->m_sub[i];
+                if (sub[i]->IsOverRectangle(x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
+                    stack[top++] = sub[i];
             continue;
         }
         for (const Filed& f : cell->FiledElements())
