@@ -1,6 +1,7 @@
 #include "space/TQTree.h"
 
 #include "graphics/AnalyticGeometry.h"
+#include "graphics/TRectangle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Exception.h"
@@ -299,6 +300,76 @@ void TQTree::Extend(TElement* element)
     AddRectElement(element, x1, y1, x2, y2);
 }
 
+void TQTree::ExtendAll(std::span<TElement* const> elements)
+{
+    if (m_level != 0 || ElementsCount() != 0)
+    {
+        for (TElement* element : elements)
+            Extend(element);
+        return;
+    }
+    std::vector<Filed> items;
+    items.reserve(elements.size());
+    for (TElement* element : elements)
+    {
+        double x1, y1, x2, y2;
+        if (element && GiveElementRectangle(element, x1, y1, x2, y2))
+        {
+            GrowSquare(x1, y1, x2, y2);
+            items.push_back({x1, y1, x2, y2, element});
+        }
+    }
+    FileAll(items);
+}
+
+void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
+{
+    if (m_qWidth == 0)
+    {
+        SetForRectangle(x1, y1, x2, y2);
+        return;
+    }
+    if (RectangleIsIn(x1, y1, x2, y2))
+        return;
+    const std::int32_t oldW = m_qWidth;
+    std::int32_t newX = 0, sizeX = 0, newY = 0, sizeY = 0;
+    VratNormRozsireni2D(Nearest(m_qx), oldW, x1, x2, newX, sizeX);
+    VratNormRozsireni2D(Nearest(m_qy), oldW, y1, y2, newY, sizeY);
+    SetQXMin(newX);
+    SetQYMin(newY);
+    SetQWidth(std::max(sizeX, sizeY));
+}
+
+void TQTree::FileAll(std::vector<Filed>& items)
+{
+    if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
+    {
+        for (const Filed& item : items)
+        {
+            try
+            {
+                AddDirectlyEx(item.element);
+            }
+            catch (const std::exception&)
+            {
+                // One element's failure must not keep the others out, as when they are added one by one.
+            }
+        }
+        return;
+    }
+    TQTree* cells[4];
+    CreateSubQTrees(cells[0], cells[1], cells[2], cells[3]);
+    AddSubCells(cells[0], cells[1], cells[2], cells[3]);
+    std::vector<Filed> parts[4];
+    for (const Filed& item : items)
+        for (int i = 0; i < 4; ++i)
+            if (cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2))
+                parts[i].push_back(item);
+    std::vector<Filed>().swap(items);
+    for (int i = 0; i < 4; ++i)
+        cells[i]->FileAll(parts[i]);
+}
+
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)
 {
     std::int32_t ox = 0, oy = 0, side = 0;
@@ -513,10 +584,12 @@ bool TRectEntityQTree::AddDirectlyEx(TElement* element)
 {
     if (!element || !element->Is<TRectEntity>())
         return false;
-    auto* rect = static_cast<TRectEntity*>(element);
+    auto* entity = static_cast<TRectEntity*>(element);
     const double side = GetQWidth();
-    if (!rect->IsOverRegionEx(GetQXMin(), GetQYMin(), GetQXMin() + side, GetQYMin() + side))
+    if (!entity->IsOverRegionEx(GetQXMin(), GetQYMin(), GetQXMin() + side, GetQYMin() + side))
         return false;
+    // The extent asked for once, not once per bound.
+    const TRectangle* rect = entity->GetRect();
     AppendFiled(element, rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY());
     return true;
 }
@@ -526,7 +599,7 @@ bool TRectEntityQTree::GiveElementRectangle(const TElement* element, double& x1,
 {
     if (!element || !element->Is<TRectEntity>())
         return false;
-    const auto* rect = static_cast<const TRectEntity*>(element);
+    const TRectangle* rect = static_cast<const TRectEntity*>(element)->GetRect();
     x1 = rect->GetMinX();
     y1 = rect->GetMinY();
     x2 = rect->GetMaxX();

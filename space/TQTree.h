@@ -87,6 +87,15 @@ class TQTree : public TRectEntity
     void Add(TElement* element);
     /// Grows the root to cover the element's rectangle (or sets it on an empty tree), then files it.
     void Extend(TElement* element);
+    /**
+     * Extend of each element in turn, done at once for a known set. The root takes the square those Extends
+     * would give it; then, from the root down, a cell over more than MaxCountInCell of the rectangles (and of side
+     * above 1) gets its four sub-cells and hands each of them the rectangles over it, and a leaf files its
+     * elements through AddDirectlyEx in the given order. No element is moved from leaf to leaf, and every window
+     * query answers with the same elements as after the Extends (a cell may split where the Extends would wait
+     * for one more element). A tree that already holds something takes the elements by Extend, one by one.
+     */
+    void ExtendAll(std::span<TElement* const> elements);
     void SetForRectangle(double x1, double y1, double x2, double y2);
     void AddRectElement(TElement* element, double x1, double y1, double x2, double y2);
     void AddDirectly(TElement* element);
@@ -122,6 +131,10 @@ private:
     /// The leaf's rectangle copy, rebuilt when stale.
     const std::vector<Filed>& FiledElements();
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
+    /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
+    void GrowSquare(double x1, double y1, double x2, double y2);
+    /// The bulk filing of ExtendAll below this cell; `items` lie over the cell and are used up.
+    void FileAll(std::vector<Filed>& items);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const

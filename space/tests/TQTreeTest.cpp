@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -542,4 +544,74 @@ TEST(TQTree, GrowthThatDoesNotFitTheGridPutsTheOldSubTreesBack)
     TRectEntity* far = layer.Box(100, 100, 101, 101);
     EXPECT_THROW(tree->SetNextRectEntity(far), platform::Exception);
     EXPECT_EQ(tree->GetElements_Count(), 2);
+}
+
+TEST(TQTree, BulkBuildAnswersAsOneByOne)
+{
+    Space_Initialize();
+    struct Case
+    {
+        const char* name;
+        int boxes;
+        int maxLeaf;
+        double spread; ///< boxes lie in [−spread, spread]², so the root grows in every direction
+        bool onGrid;   ///< corners on multiples of 8: boxes on cell borders
+    };
+    const Case cases[] = {
+        {"default threshold", 3000, 0, 5000, false},
+        {"small leaves", 800, 4, 300, false},
+        {"on cell borders", 1500, 8, 256, true},
+        {"single-unit leaves", 300, 1, 4, true},
+        {"one box", 1, 0, 10, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Layer layer;
+        std::mt19937 random(404 + c.boxes);
+        std::uniform_real_distribution<double> position(-c.spread, c.spread), side(0, c.spread / 20);
+        const auto value = [&](double v) { return c.onGrid ? std::round(v / 8) * 8 : v; };
+        std::vector<TElement*> elements;
+        for (int i = 0; i < c.boxes; ++i)
+        {
+            const double x = value(position(random)), y = value(position(random));
+            elements.push_back(layer.Box(x, y, x + value(side(random)), y + value(side(random))));
+        }
+        layer.owner->AddElement(kernel::NewElement<TEntity>()); // not a rectangle entity: left out by both
+        elements.push_back(layer.owner->Get(layer.owner->ElementsCount() - 1));
+        auto oneByOne = kernel::MakeElement<TRectEntityQTree>();
+        oneByOne->SetMaxLeafCount(c.maxLeaf);
+        for (TElement* e : elements)
+            oneByOne->SetNextRectEntity(e);
+        auto bulk = kernel::MakeElement<TRectEntityQTree>();
+        bulk->SetMaxLeafCount(c.maxLeaf);
+        bulk->ExtendAll(elements);
+        EXPECT_EQ(bulk->GetQXMin(), oneByOne->GetQXMin());
+        EXPECT_EQ(bulk->GetQYMin(), oneByOne->GetQYMin());
+        EXPECT_EQ(bulk->GetQWidth(), oneByOne->GetQWidth());
+        const auto unique = [](const std::vector<TElement*>& hits) {
+            return std::set<TElement*>(hits.begin(), hits.end());
+        };
+        std::uniform_real_distribution<double> window(0, c.spread / 5);
+        for (int q = 0; q < 400; ++q)
+        {
+            // Every other window on the grid as well, so its edges run along cell borders.
+            const double x = q % 2 ? value(position(random)) : position(random);
+            const double y = q % 2 ? value(position(random)) : position(random);
+            const double w = q % 7 ? window(random) : 0;
+            const std::vector<TElement*> expected = Visit(oneByOne.get(), x, y, x + w, y + w);
+            const std::vector<TElement*> hits = Visit(bulk.get(), x, y, x + w, y + w);
+            ASSERT_EQ(unique(hits), unique(expected)) << x << ", " << y << " + " << w;
+            ASSERT_EQ(unique(Walk(bulk.get(), x, y, x + w, y + w)), unique(expected));
+            ASSERT_EQ(bulk->HasElementOverRectangle(x, y, x + w, y + w), !expected.empty());
+        }
+        // A tree that holds something already takes further elements one by one.
+        TRectEntity* far = layer.Box(3 * c.spread, 3 * c.spread, 3 * c.spread + 1, 3 * c.spread + 1);
+        TElement* more[] = {far};
+        bulk->ExtendAll(more);
+        oneByOne->SetNextRectEntity(far);
+        EXPECT_EQ(bulk->GetQWidth(), oneByOne->GetQWidth());
+        EXPECT_EQ(Visit(bulk.get(), far->GetMinX(), far->GetMinY(), far->GetMaxX(), far->GetMaxY()),
+                  std::vector<TElement*>{far});
+    }
 }
