@@ -1,5 +1,6 @@
 #include "space/PieceChain.h"
 
+#include "graphics/AnalyticGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectangle.h"
 #include "kernel/TEntity.h"
@@ -106,6 +107,8 @@ void PieceChain::SetHex(const std::string& text)
 void PieceChain::Invalidate()
 {
     m_built = false;
+    m_indexed = false;
+    m_plainTests = 0;
 }
 
 bool PieceChain::Current(const TEntity& owner) const
@@ -126,6 +129,8 @@ bool PieceChain::Verified(const TEntity& owner) const
 void PieceChain::Build(const TEntity& owner) const
 {
     m_pieces.clear();
+    m_indexed = false;
+    m_plainTests = 0;
     m_ownerVersion = owner.ChildListVersion();
     m_total = 0;
     m_hint = 0;
@@ -136,7 +141,8 @@ void PieceChain::Build(const TEntity& owner) const
         if (!child || !child->Is<TPolyLineElement>())
             continue;
         const auto* line = static_cast<const TPolyLineElement*>(child);
-        const Piece piece{line, i, line->GetCoordsCount(), m_total, GetOrigin(i), line->ChildListVersion()};
+        const bool plain = &line->ClassType() == &TPolyLineElement::StaticClass();
+        const Piece piece{line, i, line->GetCoordsCount(), m_total, GetOrigin(i), plain, line->ChildListVersion()};
         m_total += Taken(piece);
         m_pieces.push_back(piece);
     }
@@ -176,8 +182,10 @@ int PieceChain::CoordsCount(const TEntity& owner) const
 
 bool PieceChain::Unchanged(const Piece& piece)
 {
-    // The count as well: a piece that is itself pieced numbers the vertices of its own pieces.
-    return piece.line->ChildListVersion() == piece.version && piece.line->GetCoordsCount() == piece.count;
+    // The count as well for a piece that may number its vertices otherwise (a pieced line numbers those of its
+    // own pieces); a plain polyline's count follows its list.
+    return piece.line->ChildListVersion() == piece.version &&
+           (piece.plain || piece.line->GetCoordsCount() == piece.count);
 }
 
 T2DCoordinate* PieceChain::CoordElement(const TEntity& owner, int index) const
@@ -274,6 +282,19 @@ PieceChain::OutlineRing PieceChain::Outline(const TEntity& owner) const
         return OutlineRing(*this, 0);
     // The first piece gives all its vertices, one more than its numbering takes.
     return OutlineRing(*this, m_total + (m_pieces.front().count > 0 ? 1 : 0));
+}
+
+bool PieceChain::OutlineContains(const TEntity& owner, const TDoubleCoord& point) const
+{
+    if (m_indexed && Verified(owner))
+        return m_index.Inside(point);
+    const OutlineRing outline = Outline(owner);
+    // One test costs one reading of the outline; the index pays off from the second test on.
+    if (m_plainTests++ == 0)
+        return InsideTest(outline, point);
+    m_index.Build(outline);
+    m_indexed = true;
+    return m_index.Inside(point);
 }
 
 int PieceChain::OutlineElements(int from, int count, T2DCoordinate** out) const

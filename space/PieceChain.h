@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/GeometryTypes.h"
+#include "space/RingEdgeIndex.h"
 #include "space/TPolyElement.h"
 
 #include <cstdint>
@@ -32,7 +33,9 @@ namespace space {
  * version of the owner's child list and of each piece's: a change of the owner's children by any path makes the
  * next read rebuild it, and each read checks that the piece it lands in still has its list version and vertex
  * count, so a piece edited without telling its owners costs a rebuild, never a stale pointer. The owner also
- * invalidates the cache when its flags change, and a piece that gains or loses vertices tells its chain owners.
+ * invalidates the cache when its flags change, and a piece that gains, loses or moves vertices tells its chain
+ * owners. The edge index of the outline goes with the cache. A vertex moved by writing to the coordinate object
+ * itself, not through its chain (TPolyElement::SetX, SetY), is not seen until the chain changes otherwise.
  */
 class PieceChain
 {
@@ -84,6 +87,11 @@ public:
     };
     /// The outline after checking every piece against the cache.
     OutlineRing Outline(const TEntity& owner) const;
+    /**
+     * InsideTest against the outline. From the second test after the chain last changed on, the test goes through
+     * an edge index of the outline (space::RingEdgeIndex), built then; a single test reads the outline in place.
+     */
+    bool OutlineContains(const TEntity& owner, const TDoubleCoord& point) const;
 
     // --- Division ---
     /// Where a new piece goes when piece `Sender` of message 64 was divided: false unless Sender and Data are
@@ -100,6 +108,7 @@ private:
         std::int32_t count; ///< the piece's vertex count when the cache was built
         std::int32_t first; ///< its first numbered position
         bool forward;
+        bool plain;            ///< of class TPolyLineElement itself: its vertex count is its child count
         std::uint64_t version; ///< the piece's child-list version when the cache was built
     };
 
@@ -119,6 +128,9 @@ private:
     int OutlineElements(int from, int count, T2DCoordinate** out) const;
 
     std::string m_bits;
+    mutable RingEdgeIndex m_index;
+    mutable int m_plainTests = 0; ///< outline tests since the last change, the index not yet built
+    mutable bool m_indexed = false;
     mutable std::vector<Piece> m_pieces;
     mutable std::uint64_t m_ownerVersion = 0;
     mutable std::int32_t m_total = 0;
