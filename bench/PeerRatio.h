@@ -59,6 +59,12 @@ private:
     std::map<std::string, Case> m_cases;
 };
 
+/// The name of a case at one size, "what/size".
+inline std::string Case(const char* what, std::int64_t size)
+{
+    return std::string(what) + "/" + std::to_string(size);
+}
+
 /// The processor time of the calling thread in seconds: on a shared machine it leaves out the time the thread
 /// waited for a processor, which wall time would charge to whichever side happened to run then.
 inline double ThreadSeconds()

@@ -2,7 +2,8 @@
 // (sides 1-200 m in a 100 km square) and 100,000 window queries of 500 × 500 m. Building is timed for the bulk
 // build of a known set (ExtendAll) and, for reference, for one Extend per box; freeing a built tree is timed on its
 // own. Before timing, both trees (ours built both ways) are checked to answer the same hit sets (duplicates removed)
-// as GEOS for every query; a mismatch aborts the run. The walker's queries are compared with the callback queries.
+// as GEOS for every query; a mismatch aborts the run. The walker's queries (the first 10,000 windows) are compared
+// with the callback queries per query.
 #include "PeerRatio.h"
 
 #include "graphics/TRectangle.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr int kQueries = 100000;
+constexpr int kWalkerQueries = 10000; ///< the walker's queries are slower: a tenth of the windows suffices
 constexpr double kSquare = 100000;
 constexpr double kWindow = 500;
 
@@ -33,13 +36,9 @@ constexpr double kQueryGoal = 0.9;
 constexpr double kBuildGoal = 1.5;
 constexpr double kWalkerGoal = 2.0;
 
+using bench::Case;
 using bench::NanosecondsPerItem;
 using bench::PeerRatios;
-
-std::string Case(const char* what, std::int64_t boxes)
-{
-    return std::string(what) + "/" + std::to_string(boxes);
-}
 
 struct Input
 {
@@ -283,9 +282,10 @@ void BM_QuadTreeWalkerQuery(benchmark::State& state)
     TRectEntityQTree* tree = OurTree(state.range(0));
     const Data& data = DataOf(state.range(0));
     std::size_t hits = 0;
-    const double ns = NanosecondsPerItem(state, kQueries, [&] {
+    const std::span<const TDoubleRect> windows(data.input.windows.data(), kWalkerQueries);
+    const double ns = NanosecondsPerItem(state, kWalkerQueries, [&] {
         TQTreeWalker walker;
-        for (const TDoubleRect& w : data.input.windows)
+        for (const TDoubleRect& w : windows)
             for (TElement* e = walker.GetFirstElementForRectangle(tree, w.MinX, w.MinY, w.MaxX, w.MaxY, 0); e;
                  e = walker.GetNextElement())
                 ++hits;

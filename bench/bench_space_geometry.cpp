@@ -30,13 +30,9 @@ constexpr int kPoints = 2000;
 constexpr double kAreaGoal = 1.0;
 constexpr double kInsideGoal = 1.0;
 
+using bench::Case;
 using bench::NanosecondsPerItem;
 using bench::PeerRatios;
-
-std::string Case(const char* what, std::int64_t vertices)
-{
-    return std::string(what) + "/" + std::to_string(vertices);
-}
 
 /// A stand-like ring in negated S-JTSK, clockwise, its first vertex not repeated.
 std::vector<TDoubleCoord> Ring(int vertices)

@@ -10,12 +10,15 @@ namespace {
 // About two edges per band on average: a band then holds few edges beside those that cross it.
 constexpr int kEdgesPerBand = 2;
 constexpr int kMaxBands = 1 << 16;
+// Beyond BodJeMeziBody's margin of 0.0001, with room for rounding.
+constexpr double kOffEdge = 0.001;
 
 } // namespace
 
 int RingEdgeIndex::BandOf(double y) const
 {
-    const double band = std::floor((y - m_minY) / m_bandHeight);
+    // Rises with y (the filing relies on it); truncation is the floor for the positive values that remain.
+    const double band = (y - m_minY) * m_bandsPerUnit;
     const int last = static_cast<int>(m_bandStart.size()) - 2;
     if (!(band > 0))
         return 0;
@@ -41,7 +44,7 @@ void RingEdgeIndex::FileEdges()
     // Twice the clearance of any line an edge can be near, so no edge the test must read is left out of a band.
     m_margin = 2 * graphics::ClearanceFrom(largest + 1);
     const int bands = std::clamp(n / kEdgesPerBand, 1, kMaxBands);
-    m_bandHeight = m_maxY > m_minY ? (m_maxY - m_minY) / bands : 1.0;
+    m_bandsPerUnit = m_maxY > m_minY ? bands / (m_maxY - m_minY) : 0.0;
     m_bandStart.assign(static_cast<std::size_t>(bands) + 1, 0);
     // Counted first, then filed, so each band's edges lie together and stay in ring order.
     const auto span = [&](int i, int& first, int& last) {
@@ -100,7 +103,10 @@ bool RingEdgeIndex::Inside(const TDoubleCoord& point) const
         const double lowY = std::min(a.Y, b.Y);
         const double highY = std::max(a.Y, b.Y);
         const bool clear = graphics::ClearOfLine(lowY, highY, p.Y, clearance);
-        if (!clear && lowY - 0.0001 < p.Y && p.Y < highY + 0.0001 && BodLeziNaUsecce(p.X, p.Y, a.X, a.Y, b.X, b.Y))
+        // The point lies on the edge only within the edge's box grown by BodJeMeziBody's margin of 0.0001: a point
+        // further left or right is not asked.
+        if (!clear && lowY - 0.0001 < p.Y && p.Y < highY + 0.0001 && p.X > std::min(a.X, b.X) - kOffEdge &&
+            p.X < std::max(a.X, b.X) + kOffEdge && BodLeziNaUsecce(p.X, p.Y, a.X, a.Y, b.X, b.Y))
             return false;
         if (clear || p.Y < lowY || p.Y > highY || (p.X > a.X && p.X > b.X))
         {

@@ -42,7 +42,7 @@ private:
     std::vector<int> m_bandEdges;
     double m_minY = 0;
     double m_maxY = 0;
-    double m_bandHeight = 1;
+    double m_bandsPerUnit = 0; ///< bands per unit of Y
     double m_margin = 0; ///< how far an edge's Y extent is widened before filing
 };
 

@@ -47,18 +47,21 @@ void TQTree::SyncCorner()
 {
     m_qx = GetMinX();
     m_qy = GetMinY();
+    SquareChanged();
 }
 
 void TQTree::SetMinX(double x)
 {
     TRectEntity::SetMinX(x);
     m_qx = x;
+    SquareChanged();
 }
 
 void TQTree::SetMinY(double y)
 {
     TRectEntity::SetMinY(y);
     m_qy = y;
+    SquareChanged();
 }
 
 void TQTree::SetRect(TRectangle* rect)
@@ -80,6 +83,7 @@ void TQTree::SetQYMin(double v)
 void TQTree::SetQWidth(std::int32_t w)
 {
     m_qWidth = w;
+    SquareChanged();
     SetMaxX(m_qx + w);
     SetMaxY(m_qy + w);
 }
@@ -177,7 +181,20 @@ void TQTree::Resync() const
         cells = child && child->Is<TQTree>();
     }
     for (int i = 0; i < 4; ++i)
+    {
         m_sub[i] = cells ? static_cast<TQTree*>(Get(i)) : nullptr;
+        if (m_sub[i])
+            m_subSquare[i] = {m_sub[i]->m_qx, m_sub[i]->m_qy, static_cast<double>(m_sub[i]->m_qWidth)};
+    }
+}
+
+void TQTree::SquareChanged()
+{
+    // Only a sub-cell has a parent cell; a cell being made has no owner yet.
+    if (NoOwners())
+        return;
+    if (auto* parent = static_cast<TQTree*>(FindOwnerClass(TQTree::StaticClass())))
+        parent->m_syncedVersion = ~std::uint64_t{0};
 }
 
 void TQTree::Destroy()
@@ -344,6 +361,7 @@ void TQTree::FileAll(std::vector<Filed>& items)
 {
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
+        m_filed.reserve(items.size());
         for (const Filed& item : items)
         {
             try
@@ -360,7 +378,14 @@ void TQTree::FileAll(std::vector<Filed>& items)
     TQTree* cells[4];
     CreateSubQTrees(cells[0], cells[1], cells[2], cells[3]);
     AddSubCells(cells[0], cells[1], cells[2], cells[3]);
+    // Counted first, so that each part is allocated once.
+    std::size_t counts[4] = {};
+    for (const Filed& item : items)
+        for (int i = 0; i < 4; ++i)
+            counts[i] += cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2) ? 1 : 0;
     std::vector<Filed> parts[4];
+    for (int i = 0; i < 4; ++i)
+        parts[i].reserve(counts[i]);
     for (const Filed& item : items)
         for (int i = 0; i < 4; ++i)
             if (cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2))
@@ -643,15 +668,14 @@ TElement* TQTreeWalker::GetNextElement()
     const double x2 = m_x2 + m_tolerance, y2 = m_y2 + m_tolerance;
     while (m_cell)
     {
-        if (!m_cell->SubCell(0) && m_index < m_cell->ElementsCount())
-        {
-            TElement* child = m_cell->Get(m_index);
-            if (child && !child->Is<TQTree>() && m_cell->ElementIsOverRectangle(child, x1, y1, x2, y2))
+        // Within a leaf the children are tried in a row; a Step per child that fails would only move the index.
+        if (!m_cell->SubCell(0))
+            while (m_index < m_cell->ElementsCount())
             {
-                ++m_index;
-                return child;
+                TElement* child = m_cell->Get(m_index++);
+                if (child && !child->Is<TQTree>() && m_cell->ElementIsOverRectangle(child, x1, y1, x2, y2))
+                    return child;
             }
-        }
         Step();
     }
     return nullptr;

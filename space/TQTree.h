@@ -144,8 +144,17 @@ private:
         return m_sub;
     }
     std::span<TQTree* const, 4> SubCells() const { return std::span<TQTree* const, 4>(Cells(), 4); }
-    /// The sub-cells are the four children when they are cells; the rectangle copy is stale.
+    /// The sub-cells are the four children when they are cells (their squares copied); the rectangle copy is
+    /// stale.
     void Resync() const;
+    /// IsOverRectangle of sub-cell i, from the copy of its square (the sub-cells are current).
+    bool SubCellIsOver(int i, double x1, double y1, double x2, double y2) const
+    {
+        const SubSquare& q = m_subSquare[i];
+        return q.x <= x2 && q.x + q.side >= x1 && q.y <= y2 && q.y + q.side >= y1;
+    }
+    /// After this cell's square changed: the parent's copy of it is taken again.
+    void SquareChanged();
 
     double m_qx = 0;
     double m_qy = 0;
@@ -153,7 +162,12 @@ private:
     std::int32_t m_qWidth = 0;
     std::int32_t m_qMinWidth = 0;
     std::int32_t m_maxLeafCount = 0;
+    struct SubSquare
+    {
+        double x, y, side;
+    };
     mutable TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
+    mutable SubSquare m_subSquare[4] = {};
     mutable std::uint64_t m_syncedVersion = 0; ///< the child-list version m_sub and m_filed follow
     mutable bool m_filedValid = true;
     bool m_destroying = false;
@@ -217,9 +231,10 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
         TQTree* cell = stack[--top];
         if (TQTree* const* sub = cell->Cells(); sub[0])
         {
-            // Pushed in reverse so that children are visited in child order.
+            // Pushed in reverse so that children are visited in child order; their squares are read from the
+            // copy in this cell, so a sub-cell the rectangle misses is not touched.
             for (int i = 3; i >= 0; --i)
-                if (sub[i]->IsOverRectangle(x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
+                if (cell->SubCellIsOver(i, x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
                     stack[top++] = sub[i];
             continue;
         }
