@@ -615,3 +615,19 @@ TEST(TQTree, BulkBuildAnswersAsOneByOne)
                   std::vector<TElement*>{far});
     }
 }
+
+TEST(TQTree, QueriesFollowASubCellWhoseSquareWasSet)
+{
+    Space_Initialize();
+    GridTree g;
+    Visit(g.tree.get(), 0, 0, 64, 64); // every copy taken
+    TQTree* moved = g.tree->SubCell(3);
+    moved->SetQXMin(200);
+    moved->SetQWidth(8);
+    for (const TDoubleRect& w : {TDoubleRect{0, 0, 64, 64}, TDoubleRect{40, 40, 50, 50}, TDoubleRect{199, 30, 201, 40},
+                                 TDoubleRect{205, 30, 210, 40}})
+        EXPECT_EQ(Visit(g.tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY),
+                  Walk(g.tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY))
+            << w.MinX << ", " << w.MinY;
+    EXPECT_TRUE(Visit(g.tree.get(), 40, 40, 50, 50).empty()) << "the cell no longer lies there";
+}
