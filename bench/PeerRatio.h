@@ -26,6 +26,7 @@ public:
     }
 
     void Ours(const std::string& name, double ns) { m_cases[name].ours.push_back(ns); }
+    /// A goal of 0 or less: the ratio is shown without one.
     void Peer(const std::string& name, double ns, double goal)
     {
         Case& c = m_cases[name];
@@ -36,9 +37,15 @@ public:
     void Print() const
     {
         for (const auto& [name, c] : m_cases)
-            if (!c.ours.empty() && !c.peer.empty())
-                std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name.c_str(),
-                            Median(c.ours) / Median(c.peer), c.goal);
+        {
+            if (c.ours.empty() || c.peer.empty())
+                continue;
+            const double ratio = Median(c.ours) / Median(c.peer);
+            if (c.goal > 0)
+                std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name.c_str(), ratio, c.goal);
+            else
+                std::printf("ratio %s: ours/peer = %.2f (no goal set)\n", name.c_str(), ratio);
+        }
     }
 
 private:
