@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -60,6 +61,16 @@ public:
     {
         Add(Entry(name).peer, state, time);
     }
+    /// The same without the sizing filter, for benchmarks that time only their measured runs themselves; a goal
+    /// of 0 or less prints the ratio without one.
+    void Ours(const std::string& name, double time) { Entry(name).ours.times.push_back(time); }
+    void Peer(const std::string& name, double time, double goal)
+    {
+        Case& entry = Entry(name);
+        entry.peer.times.push_back(time);
+        entry.goal = goal;
+    }
+    static PeerRatios& Get() { return Instance(); }
     /// For a case without a peer: megabytes per second of processor time, printed as
     /// "throughput <case>: X MB/s (goal >= Y MB/s)".
     void Throughput(const std::string& name, const benchmark::State& state, double megabytesPerSecond, double goal)
@@ -97,7 +108,10 @@ public:
                 continue;
             const double peer = Median(entry.peer);
             const double ratio = peer > 0 ? Median(entry.ours) / peer : 0.0;
-            std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name.c_str(), ratio, entry.goal);
+            if (entry.goal > 0)
+                std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name.c_str(), ratio, entry.goal);
+            else
+                std::printf("ratio %s: ours/peer = %.2f (no goal set)\n", name.c_str(), ratio);
         }
         for (const std::string& key : m_noteOrder)
             std::printf("%s\n", m_notes.at(key).c_str());
@@ -152,5 +166,42 @@ private:
     std::map<std::string, std::string> m_notes;
     std::vector<std::string> m_noteOrder;
 };
+
+/// The name of a case at one size, "what/size".
+inline std::string Case(const char* what, std::int64_t size)
+{
+    return std::string(what) + "/" + std::to_string(size);
+}
+
+/// The processor time of the calling thread in seconds: on a shared machine it leaves out the time the thread
+/// waited for a processor, which wall time would charge to whichever side happened to run then.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// Runs the body for every iteration and answers the thread's processor time per item in nanoseconds.
+template <class Body> double NanosecondsPerItem(benchmark::State& state, std::int64_t itemsPerIteration, Body body)
+{
+    const double start = ThreadSeconds();
+    for (auto _ : state)
+        body();
+    const double elapsed = (ThreadSeconds() - start) * 1e9;
+    state.SetItemsProcessed(state.iterations() * itemsPerIteration);
+    return elapsed / static_cast<double>(state.iterations() * itemsPerIteration);
+}
+
+/// The benchmark's main: the run; the ratio lines are printed at exit.
+inline int RunAndPrintRatios(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0; // the ratio lines follow when the table is destroyed at exit
+}
 
 } // namespace bench

@@ -59,6 +59,9 @@ class TEntity : public TElement
     void ResetIDs() override;
 
     // --- Further operations ---
+    /// The child list's change counter (kernel/TSuperList.h), 0 before the list exists: caches over the children
+    /// remember it instead of following each way the list can change.
+    std::uint64_t ChildListVersion() const { return m_elements ? m_elements->Version() : 0; }
     void HardFreeAll();
     void FastFreeAll();
     /// Empties the list without freeing or detaching anything (for lists that never owned their children).

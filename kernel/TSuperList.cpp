@@ -25,11 +25,13 @@ void TSuperList::Put(int index, TElement* element)
 {
     CheckIndex(index, Count());
     m_items[index] = element;
+    Changed();
 }
 
 int TSuperList::Add(TElement* element)
 {
     m_items.push_back(element);
+    Changed();
     return Count() - 1;
 }
 
@@ -37,19 +39,24 @@ void TSuperList::Insert(int index, TElement* element)
 {
     CheckIndex(index, Count() + 1);
     m_items.insert(m_items.begin() + index, element);
+    Changed();
 }
 
 void TSuperList::Delete(int index)
 {
     CheckIndex(index, Count());
     m_items.erase(m_items.begin() + index);
+    Changed();
 }
 
 int TSuperList::Remove(const TElement* element)
 {
     const int index = IndexOf(element);
     if (index >= 0)
+    {
         m_items.erase(m_items.begin() + index);
+        Changed();
+    }
     return index;
 }
 
@@ -64,12 +71,20 @@ void TSuperList::Exchange(int first, int second)
     CheckIndex(first, Count());
     CheckIndex(second, Count());
     std::swap(m_items[first], m_items[second]);
+    Changed();
+}
+
+void TSuperList::Clear()
+{
+    m_items.clear();
+    Changed();
 }
 
 TElement* TSuperList::PopLast()
 {
     TElement* last = m_items.back();
     m_items.pop_back();
+    Changed();
     return last;
 }
 
@@ -84,6 +99,7 @@ void TSuperList::FreeAll()
         if (item && item->IsPossibleToFree())
         {
             m_items[i] = nullptr;
+            Changed();
             kernel::Free(item);
         }
     }
@@ -93,6 +109,7 @@ void TSuperList::FastFreeAll(TEntity* holder)
 {
     std::vector<TElement*> items;
     items.swap(m_items);
+    Changed();
     for (auto it = items.rbegin(); it != items.rend(); ++it)
     {
         TElement* item = *it;

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <cstdint>
 #include <vector>
 
 class TElement;
@@ -18,6 +19,10 @@ public:
  * The pointer list behind child lists: a growable list of element references, duplicates and nulls allowed.
  * It never owns by itself; `FreeAll` and `FastFreeAll` are the explicit clean-ups. Indexes outside the list
  * raise EListError (Insert also accepts Count, which appends).
+ *
+ * Every change of the list (a slot written, an item added, inserted, removed or exchanged, the list emptied or
+ * freed) raises its version, so a cache over the list needs only to remember the version it was built at: it stays
+ * valid while the version is unchanged, whichever path the change took.
  */
 class TSuperList
 {
@@ -34,7 +39,9 @@ public:
     int Remove(const TElement* element);
     int IndexOf(const TElement* element) const;
     void Exchange(int first, int second);
-    void Clear() { m_items.clear(); }
+    void Clear();
+    /// Raised by every change of the list; never lowered.
+    std::uint64_t Version() const { return m_version; }
 
     /// Takes the last item out of the list and answers it (the list must not be empty).
     TElement* PopLast();
@@ -59,5 +66,8 @@ public:
 private:
     void CheckIndex(int index, int limit) const;
 
+    void Changed() { ++m_version; }
+
     std::vector<TElement*> m_items;
+    std::uint64_t m_version = 0;
 };

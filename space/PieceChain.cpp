@@ -1,5 +1,6 @@
 #include "space/PieceChain.h"
 
+#include "graphics/AnalyticGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectangle.h"
 #include "kernel/TEntity.h"
@@ -106,11 +107,13 @@ void PieceChain::SetHex(const std::string& text)
 void PieceChain::Invalidate()
 {
     m_built = false;
+    m_indexed = false;
+    m_plainTests = 0;
 }
 
 bool PieceChain::Current(const TEntity& owner) const
 {
-    return m_built && owner.ElementsCount() == m_childCount;
+    return m_built && owner.ChildListVersion() == m_ownerVersion;
 }
 
 bool PieceChain::Verified(const TEntity& owner) const
@@ -118,7 +121,7 @@ bool PieceChain::Verified(const TEntity& owner) const
     if (!Current(owner))
         return false;
     for (const Piece& piece : m_pieces)
-        if (owner.Get(piece.child) != piece.line || piece.line->GetCoordsCount() != piece.count)
+        if (!Unchanged(piece))
             return false;
     return true;
 }
@@ -126,16 +129,20 @@ bool PieceChain::Verified(const TEntity& owner) const
 void PieceChain::Build(const TEntity& owner) const
 {
     m_pieces.clear();
-    m_childCount = owner.ElementsCount();
+    m_indexed = false;
+    m_plainTests = 0;
+    m_ownerVersion = owner.ChildListVersion();
     m_total = 0;
     m_hint = 0;
-    for (int i = 0; i < m_childCount; ++i)
+    const int children = owner.ElementsCount();
+    for (int i = 0; i < children; ++i)
     {
         const TElement* child = owner.Get(i);
         if (!child || !child->Is<TPolyLineElement>())
             continue;
         const auto* line = static_cast<const TPolyLineElement*>(child);
-        const Piece piece{line, i, line->GetCoordsCount(), m_total, GetOrigin(i)};
+        const bool plain = &line->ClassType() == &TPolyLineElement::StaticClass();
+        const Piece piece{line, i, line->GetCoordsCount(), m_total, GetOrigin(i), plain, line->ChildListVersion()};
         m_total += Taken(piece);
         m_pieces.push_back(piece);
     }
@@ -167,14 +174,18 @@ const PieceChain::Piece& PieceChain::Find(int index) const
 
 int PieceChain::CoordsCount(const TEntity& owner) const
 {
-    if (!Current(owner))
+    // Every piece checked: a piece emptied by a path that tells no owner (HardFreeAll, Clear) changes the count.
+    if (!Verified(owner))
         Build(owner);
     return m_total;
 }
 
-bool PieceChain::Unchanged(const TEntity& owner, const Piece& piece)
+bool PieceChain::Unchanged(const Piece& piece)
 {
-    return owner.Get(piece.child) == piece.line && piece.line->GetCoordsCount() == piece.count;
+    // The count as well for a piece that may number its vertices otherwise (a pieced line numbers those of its
+    // own pieces); a plain polyline's count follows its list.
+    return piece.line->ChildListVersion() == piece.version &&
+           (piece.plain || piece.line->GetCoordsCount() == piece.count);
 }
 
 T2DCoordinate* PieceChain::CoordElement(const TEntity& owner, int index) const
@@ -184,7 +195,7 @@ T2DCoordinate* PieceChain::CoordElement(const TEntity& owner, int index) const
     if (index < 0 || index >= m_total)
         return nullptr;
     const Piece* piece = &Find(index);
-    if (!Unchanged(owner, *piece))
+    if (!Unchanged(*piece))
     {
         Build(owner);
         if (index >= m_total)
@@ -219,7 +230,7 @@ int PieceChain::CoordElements(const TEntity& owner, int from, int count, T2DCoor
     {
         const int index = from + copied;
         const Piece& piece = Find(index);
-        if (!Unchanged(owner, piece))
+        if (!Unchanged(piece))
         {
             // Something changed that nobody announced: number again and read from the start.
             if (rebuilt)
@@ -271,6 +282,19 @@ PieceChain::OutlineRing PieceChain::Outline(const TEntity& owner) const
         return OutlineRing(*this, 0);
     // The first piece gives all its vertices, one more than its numbering takes.
     return OutlineRing(*this, m_total + (m_pieces.front().count > 0 ? 1 : 0));
+}
+
+bool PieceChain::OutlineContains(const TEntity& owner, const TDoubleCoord& point) const
+{
+    if (m_indexed && Verified(owner))
+        return m_index.Inside(point);
+    const OutlineRing outline = Outline(owner);
+    // One test costs one reading of the outline; the index pays off from the second test on.
+    if (m_plainTests++ == 0)
+        return InsideTest(outline, point);
+    m_index.Build(outline);
+    m_indexed = true;
+    return m_index.Inside(point);
 }
 
 int PieceChain::OutlineElements(int from, int count, T2DCoordinate** out) const

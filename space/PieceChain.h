@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/GeometryTypes.h"
+#include "space/RingEdgeIndex.h"
 #include "space/TPolyElement.h"
 
 #include <cstdint>
@@ -28,10 +29,13 @@ namespace space {
  * last piece.
  *
  * The numbering is cached (per piece: where its vertices start, how many it has, its direction) and built on
- * first use, so reading every vertex costs one pass, not a search of the pieces per index. The owner invalidates
- * the cache when its children or flags change, and so does a piece that gains or loses vertices (it tells its
- * chain owners). Each read also checks that the piece it lands in is still in its slot with its vertex count, so a
- * change that slipped past (a clean-up the entity does not announce) costs a rebuild, never a stale pointer.
+ * first use, so reading every vertex costs one pass, not a search of the pieces per index. The cache remembers the
+ * version of the owner's child list and of each piece's: a change of the owner's children by any path makes the
+ * next read rebuild it, and each read checks that the piece it lands in still has its list version and vertex
+ * count, so a piece edited without telling its owners costs a rebuild, never a stale pointer. The owner also
+ * invalidates the cache when its flags change, and a piece that gains, loses or moves vertices tells its chain
+ * owners. The edge index of the outline goes with the cache. A vertex moved by writing to the coordinate object
+ * itself, not through its chain (TPolyElement::SetX, SetY), is not seen until the chain changes otherwise.
  */
 class PieceChain
 {
@@ -83,6 +87,11 @@ public:
     };
     /// The outline after checking every piece against the cache.
     OutlineRing Outline(const TEntity& owner) const;
+    /**
+     * InsideTest against the outline. From the second test after the chain last changed on, the test goes through
+     * an edge index of the outline (space::RingEdgeIndex), built then; a single test reads the outline in place.
+     */
+    bool OutlineContains(const TEntity& owner, const TDoubleCoord& point) const;
 
     // --- Division ---
     /// Where a new piece goes when piece `Sender` of message 64 was divided: false unless Sender and Data are
@@ -99,26 +108,31 @@ private:
         std::int32_t count; ///< the piece's vertex count when the cache was built
         std::int32_t first; ///< its first numbered position
         bool forward;
+        bool plain;            ///< of class TPolyLineElement itself: its vertex count is its child count
+        std::uint64_t version; ///< the piece's child-list version when the cache was built
     };
 
     static int Taken(const Piece& piece) { return piece.count > 1 ? piece.count - 1 : 0; }
-    /// Built, and the owner still has the children it had.
+    /// Built, and the owner's child list unchanged since.
     bool Current(const TEntity& owner) const;
     /// Current and every piece in its slot with its vertex count.
     bool Verified(const TEntity& owner) const;
     void Build(const TEntity& owner) const;
     /// The piece holding numbered position `index` (0 ≤ index < m_total); remembers it for the next look-up.
     const Piece& Find(int index) const;
-    /// The piece is still in its slot with its vertex count.
-    static bool Unchanged(const TEntity& owner, const Piece& piece);
+    /// The piece's vertex list is unchanged since the build (its slot is the owner's version's business).
+    static bool Unchanged(const Piece& piece);
     /// Copies `count` vertices of a piece from its oriented position `start` (all present).
     static void ReadPiece(const Piece& piece, int start, int count, T2DCoordinate** out);
     /// The outline's vertices from position `from` on (the cache verified); answers how many it copied.
     int OutlineElements(int from, int count, T2DCoordinate** out) const;
 
     std::string m_bits;
+    mutable RingEdgeIndex m_index;
+    mutable int m_plainTests = 0; ///< outline tests since the last change, the index not yet built
+    mutable bool m_indexed = false;
     mutable std::vector<Piece> m_pieces;
-    mutable std::int32_t m_childCount = 0;
+    mutable std::uint64_t m_ownerVersion = 0;
     mutable std::int32_t m_total = 0;
     mutable std::int32_t m_hint = 0;
     mutable bool m_built = false;

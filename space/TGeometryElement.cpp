@@ -39,10 +39,14 @@ QUORDA_DEFINE_ELEMENT_CLASS(TPropertyGeometryElement, TGeometryElement, kPropert
 
 TGeometry* TGeometryElement::GetGeometry() const
 {
-    // The cache is trusted only while the child list still holds it: children also leave by paths that bypass
-    // RemoveElement (FreeElement, FreeAll, another owner freeing the geometry).
-    if (!m_geometry || IndexOf(m_geometry) < 0)
-        m_geometry = FindElementClass<TGeometry>();
+    // Checked again after any change of the child list: the cached child may have left by any path. A geometry
+    // set explicitly stays the answer while the list still holds it.
+    if (m_geometryVersion != ChildListVersion())
+    {
+        if (!m_geometry || IndexOf(m_geometry) < 0)
+            m_geometry = FindElementClass<TGeometry>();
+        m_geometryVersion = ChildListVersion();
+    }
     return m_geometry;
 }
 
@@ -61,8 +65,9 @@ void TGeometryElement::SetGeometry(TGeometry* geometry)
     // The object's own extent and reference point, not those of a further geometry child.
     TRectEntity::SetRect(nullptr);
     TRectEntity::SetRefCoordinate(nullptr);
-    m_geometry = geometry;
     AddElement(geometry);
+    m_geometry = geometry;
+    m_geometryVersion = ChildListVersion();
 }
 
 double TGeometryElement::GetAngle() const
@@ -199,13 +204,6 @@ void TGeometryElement::HandleMessage(TMevraMessage*& msg, bool& handled)
         on_tm_DivideGeometry(msg, handled);
 }
 
-void TGeometryElement::RemoveElement(TElement* element)
-{
-    if (element && element == m_geometry)
-        m_geometry = nullptr;
-    TRectEntity::RemoveElement(element);
-}
-
 TElement* TGeometryElement::FindElementName(const std::string& name) const
 {
     if (kernel::SameText(name, "GEOMETRY"))
@@ -269,8 +267,12 @@ void TGeometryElement::Update()
 
 TDynamicProperties* TPropertyGeometryElement::GetProperties() const
 {
-    if (!m_properties || IndexOf(m_properties) < 0)
-        m_properties = FindElementClass<TDynamicProperties>();
+    if (m_propertiesVersion != ChildListVersion())
+    {
+        if (!m_properties || IndexOf(m_properties) < 0)
+            m_properties = FindElementClass<TDynamicProperties>();
+        m_propertiesVersion = ChildListVersion();
+    }
     return m_properties;
 }
 
@@ -281,6 +283,9 @@ void TPropertyGeometryElement::SetProperties(TDynamicProperties* properties)
         return;
     ExchangeFieldElement(field, properties);
     m_properties = properties;
+    // Without a new set the next look-up searches the children again.
+    if (properties)
+        m_propertiesVersion = ChildListVersion();
 }
 
 bool TPropertyGeometryElement::HasPropertyByName(const std::string& name)

@@ -14,12 +14,12 @@ class TMevraMessage;
  * angle, index and hit tests from it. Map objects of the models, layer records, error elements and overlay results
  * all descend from it.
  *
- * The geometry is the first child of class TGeometry; a field caches it, checked against the child list on every
- * look-up, so a geometry that left the object by any path (freed by another owner, removed, replaced) is never
- * answered. The geometry may be shared: the map object is one of its owners, and replacing it frees it only when
- * no other owner keeps it. Without a geometry the object answers its own extent and reference point (the inherited
- * extent properties MinX, MinY, Width, Height, AbsRefX, AbsRefY then work on them), its hit tests fail, and Angle
- * and GIndex read 0 and ignore writes.
+ * The geometry is the first child of class TGeometry; a field caches it with the child list's version, and a
+ * look-up after any change of the list checks it again, so a geometry that left the object by any path (freed by
+ * another owner, removed, replaced, the list emptied) is never answered. The geometry may be shared: the map object is
+ * one of its owners, and replacing it frees it only when no other owner keeps it. Without a geometry the object answers
+ * its own extent and reference point (the inherited extent properties MinX, MinY, Width, Height, AbsRefX, AbsRefY then
+ * work on them), its hit tests fail, and Angle and GIndex read 0 and ignore writes.
  *
  * Division: when the geometry is cut (message 64 from the geometry, Data = the new piece), the object copies
  * itself (same class, stored properties) around the new piece and posts 64 with the copy to its own owners, then
@@ -73,7 +73,6 @@ class TGeometryElement : public TRectEntity
 
     // --- Overrides ---
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
-    void RemoveElement(TElement* element) override;
     /// The geometry for "GEOMETRY" in any case, else the child of that name.
     TElement* FindElementName(const std::string& name) const override;
     TRectangle* GetRect() const override;
@@ -88,6 +87,7 @@ class TGeometryElement : public TRectEntity
 
 private:
     mutable TGeometry* m_geometry = nullptr; ///< cache of the geometry child
+    mutable std::uint64_t m_geometryVersion = 0; ///< the child-list version the cache was checked at
 };
 
 /**
@@ -116,4 +116,5 @@ class TPropertyGeometryElement : public TGeometryElement
 
 private:
     mutable TDynamicProperties* m_properties = nullptr; ///< cache of the set child
+    mutable std::uint64_t m_propertiesVersion = 0;      ///< the child-list version the cache was checked at
 };

@@ -156,13 +156,20 @@ double TPolyElement::GetY(int index) const
 void TPolyElement::SetX(int index, double x)
 {
     if (T2DCoordinate* vertex = GetCoordElement(index))
+    {
         vertex->SetX(x);
+        // Pieced owners keep an index of their outline's edges.
+        ChainChanged();
+    }
 }
 
 void TPolyElement::SetY(int index, double y)
 {
     if (T2DCoordinate* vertex = GetCoordElement(index))
+    {
         vertex->SetY(y);
+        ChainChanged();
+    }
 }
 
 T2DCoordinate* TPolyElement::GetOrientedCoordElement(int index, bool forward) const

@@ -153,7 +153,7 @@ void TPolyLineAreaElement::RecalculateRect()
 bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
 {
     // The same ring CreateAreaElement would copy, read where it lies.
-    return InsideTest(m_chain.Outline(*this), TDoubleCoord{x, y});
+    return m_chain.OutlineContains(*this, TDoubleCoord{x, y});
 }
 
 void TPolyLineAreaElement::on_tm_DivideGeometry(TMevraMessage*& msg, bool&)

@@ -1,6 +1,7 @@
 #include "space/TQTree.h"
 
 #include "graphics/AnalyticGeometry.h"
+#include "graphics/TRectangle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Exception.h"
@@ -46,18 +47,21 @@ void TQTree::SyncCorner()
 {
     m_qx = GetMinX();
     m_qy = GetMinY();
+    SquareChanged();
 }
 
 void TQTree::SetMinX(double x)
 {
     TRectEntity::SetMinX(x);
     m_qx = x;
+    SquareChanged();
 }
 
 void TQTree::SetMinY(double y)
 {
     TRectEntity::SetMinY(y);
     m_qy = y;
+    SquareChanged();
 }
 
 void TQTree::SetRect(TRectangle* rect)
@@ -79,6 +83,7 @@ void TQTree::SetQYMin(double v)
 void TQTree::SetQWidth(std::int32_t w)
 {
     m_qWidth = w;
+    SquareChanged();
     SetMaxX(m_qx + w);
     SetMaxY(m_qy + w);
 }
@@ -119,34 +124,34 @@ bool TQTree::GetIsLeaf() const
 
 TQTree* TQTree::SubCell(int i) const
 {
-    return (i >= 0 && i < 4) ? m_sub[i] : nullptr;
+    return (i >= 0 && i < 4) ? Cells()[i] : nullptr;
 }
 
 std::int32_t TQTree::GetElements_Count() const
 {
-    if (!m_sub[0])
+    if (!Cells()[0])
         return ElementsCount();
     std::int32_t sum = 0;
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
         sum += sub->GetElements_Count();
     return sum;
 }
 
 std::int32_t TQTree::GetLeavesCount() const
 {
-    if (!m_sub[0])
+    if (!Cells()[0])
         return 1;
     std::int32_t sum = 0;
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
         sum += sub->GetLeavesCount();
     return sum;
 }
 
 void TQTree::Empty()
 {
-    if (m_sub[0])
+    if (Cells()[0])
     {
-        for (TQTree* sub : m_sub)
+        for (TQTree* sub : SubCells())
             sub->Empty();
         return;
     }
@@ -161,14 +166,14 @@ void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Child-list bookkeeping: the sub-cell pointers and the leaf's rectangle copy follow the list.
+// Child-list bookkeeping: the sub-cell pointers and the leaf's rectangle copy follow the list's version.
 
-void TQTree::ListChanged()
+void TQTree::Resync() const
 {
     if (m_destroying)
         return;
+    m_syncedVersion = ChildListVersion();
     m_filedValid = false;
-    m_filed.clear();
     bool cells = ElementsCount() == 4;
     for (int i = 0; cells && i < 4; ++i)
     {
@@ -176,55 +181,20 @@ void TQTree::ListChanged()
         cells = child && child->Is<TQTree>();
     }
     for (int i = 0; i < 4; ++i)
+    {
         m_sub[i] = cells ? static_cast<TQTree*>(Get(i)) : nullptr;
+        if (m_sub[i])
+            m_subSquare[i] = {m_sub[i]->m_qx, m_sub[i]->m_qy, static_cast<double>(m_sub[i]->m_qWidth)};
+    }
 }
 
-void TQTree::Put(int index, TElement* element)
+void TQTree::SquareChanged()
 {
-    TRectEntity::Put(index, element);
-    ListChanged();
-}
-
-void TQTree::FreeAll()
-{
-    TRectEntity::FreeAll();
-    ListChanged();
-}
-
-void TQTree::AddElement(TElement* element)
-{
-    TRectEntity::AddElement(element);
-    ListChanged();
-}
-
-void TQTree::InsertElement(int index, TElement* element)
-{
-    TRectEntity::InsertElement(index, element);
-    ListChanged();
-}
-
-void TQTree::RemoveElement(TElement* element)
-{
-    TRectEntity::RemoveElement(element);
-    ListChanged();
-}
-
-void TQTree::RemoveElementIndex(int index)
-{
-    TRectEntity::RemoveElementIndex(index);
-    ListChanged();
-}
-
-void TQTree::FreeElement(TElement* element)
-{
-    TRectEntity::FreeElement(element);
-    ListChanged();
-}
-
-void TQTree::FreeElementIndex(int index)
-{
-    TRectEntity::FreeElementIndex(index);
-    ListChanged();
+    // Only a sub-cell has a parent cell; a cell being made has no owner yet.
+    if (NoOwners())
+        return;
+    if (auto* parent = static_cast<TQTree*>(FindOwnerClass(TQTree::StaticClass())))
+        parent->m_syncedVersion = ~std::uint64_t{0};
 }
 
 void TQTree::Destroy()
@@ -239,14 +209,19 @@ void TQTree::Destroy()
 
 void TQTree::AppendFiled(TElement* element, double x1, double y1, double x2, double y2)
 {
-    const bool wasValid = m_filedValid;
+    const bool wasValid = m_filedValid && m_syncedVersion == ChildListVersion();
     TRectEntity::AddElement(element);
-    if (wasValid)
+    // A fourth child that is a cell would turn the leaf into an inner cell: that case is left to Resync.
+    if (wasValid && (ElementsCount() != 4 || !element->Is<TQTree>()))
+    {
         m_filed.push_back({x1, y1, x2, y2, element});
+        m_syncedVersion = ChildListVersion();
+    }
 }
 
 const std::vector<TQTree::Filed>& TQTree::FiledElements()
 {
+    Cells();
     if (!m_filedValid)
     {
         m_filed.clear();
@@ -269,7 +244,6 @@ void TQTree::AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur)
     TQTree* cells[4] = {ll, lr, ul, ur};
     for (TQTree* cell : cells)
         TRectEntity::AddElement(cell);
-    ListChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -343,6 +317,84 @@ void TQTree::Extend(TElement* element)
     AddRectElement(element, x1, y1, x2, y2);
 }
 
+void TQTree::ExtendAll(std::span<TElement* const> elements)
+{
+    if (m_level != 0 || ElementsCount() != 0)
+    {
+        for (TElement* element : elements)
+            Extend(element);
+        return;
+    }
+    std::vector<Filed> items;
+    items.reserve(elements.size());
+    for (TElement* element : elements)
+    {
+        double x1, y1, x2, y2;
+        if (element && GiveElementRectangle(element, x1, y1, x2, y2))
+        {
+            GrowSquare(x1, y1, x2, y2);
+            items.push_back({x1, y1, x2, y2, element});
+        }
+    }
+    FileAll(items);
+}
+
+void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
+{
+    if (m_qWidth == 0)
+    {
+        SetForRectangle(x1, y1, x2, y2);
+        return;
+    }
+    if (RectangleIsIn(x1, y1, x2, y2))
+        return;
+    const std::int32_t oldW = m_qWidth;
+    std::int32_t newX = 0, sizeX = 0, newY = 0, sizeY = 0;
+    VratNormRozsireni2D(Nearest(m_qx), oldW, x1, x2, newX, sizeX);
+    VratNormRozsireni2D(Nearest(m_qy), oldW, y1, y2, newY, sizeY);
+    SetQXMin(newX);
+    SetQYMin(newY);
+    SetQWidth(std::max(sizeX, sizeY));
+}
+
+void TQTree::FileAll(std::vector<Filed>& items)
+{
+    if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
+    {
+        m_filed.reserve(items.size());
+        for (const Filed& item : items)
+        {
+            try
+            {
+                AddDirectlyEx(item.element);
+            }
+            catch (const std::exception&)
+            {
+                // One element's failure must not keep the others out, as when they are added one by one.
+            }
+        }
+        return;
+    }
+    TQTree* cells[4];
+    CreateSubQTrees(cells[0], cells[1], cells[2], cells[3]);
+    AddSubCells(cells[0], cells[1], cells[2], cells[3]);
+    // Counted first, so that each part is allocated once.
+    std::size_t counts[4] = {};
+    for (const Filed& item : items)
+        for (int i = 0; i < 4; ++i)
+            counts[i] += cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2) ? 1 : 0;
+    std::vector<Filed> parts[4];
+    for (int i = 0; i < 4; ++i)
+        parts[i].reserve(counts[i]);
+    for (const Filed& item : items)
+        for (int i = 0; i < 4; ++i)
+            if (cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2))
+                parts[i].push_back(item);
+    std::vector<Filed>().swap(items);
+    for (int i = 0; i < 4; ++i)
+        cells[i]->FileAll(parts[i]);
+}
+
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)
 {
     std::int32_t ox = 0, oy = 0, side = 0;
@@ -361,7 +413,7 @@ void TQTree::AddRectElement(TElement* element, double x1, double y1, double x2, 
 {
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
-    if (!m_sub[0])
+    if (!Cells()[0])
     {
         if (!AddDirectlyEx(element))
             return;
@@ -369,7 +421,7 @@ void TQTree::AddRectElement(TElement* element, double x1, double y1, double x2, 
             MakeNewQTreeAndMove();
         return;
     }
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
     {
         try
         {
@@ -434,7 +486,7 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
     VratNormRozsireni2D(oldX, oldW, x1, x2, newX, sizeX);
     VratNormRozsireni2D(oldY, oldW, y1, y2, newY, sizeY);
     const std::int32_t w = std::max(sizeX, sizeY);
-    if (!m_sub[0])
+    if (!Cells()[0])
     {
         if (m_level != 0)
             return;
@@ -443,10 +495,11 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         SetQWidth(w);
         return;
     }
-    TQTree* old[4] = {m_sub[0], m_sub[1], m_sub[2], m_sub[3]};
+    TQTree* old[4] = {Cells()[0], Cells()[1], Cells()[2], Cells()[3]};
+    const double oldQX = m_qx;
+    const double oldQY = m_qy;
     for (TQTree* cell : old)
         TRectEntity::RemoveElement(cell);
-    ListChanged();
     SetQXMin(newX);
     SetQYMin(newY);
     SetQWidth(w);
@@ -466,10 +519,13 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         {
             for (TQTree* cell : made)
                 kernel::Free(cell);
-            // Put the old sub-trees back under this cell so that nothing is lost.
-            // (The cell keeps its new square; the old sub-trees still hold their elements.)
-            if (current == this)
-                AddSubCells(old[0], old[1], old[2], old[3]);
+            // Undo the growth so that nothing filed is lost: the cells built so far (they hold no element) go, the
+            // cell takes its old square back, set as it was, and its old sub-trees with it.
+            HardFreeAll();
+            TQTree::SetMinX(oldQX);
+            TQTree::SetMinY(oldQY);
+            SetQWidth(oldW);
+            AddSubCells(old[0], old[1], old[2], old[3]);
             throw platform::Exception("Chyba při rozšiřování QTree");
         }
         current->AddSubCells(made[0], made[1], made[2], made[3]);
@@ -482,8 +538,8 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         static void Run(TQTree* cell, std::int32_t level)
         {
             cell->SetLevel(level);
-            if (cell->m_sub[0])
-                for (TQTree* sub : cell->m_sub)
+            if (cell->Cells()[0])
+                for (TQTree* sub : cell->SubCells())
                     Run(sub, level + 1);
         }
     };
@@ -496,9 +552,9 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
 
 bool TQTree::HasLeafOverRectangle(double x1, double y1, double x2, double y2) const
 {
-    if (!m_sub[0])
+    if (!Cells()[0])
         return IsOverRectangle(x1, y1, x2, y2);
-    for (TQTree* sub : m_sub)
+    for (TQTree* sub : SubCells())
         if (sub->HasLeafOverRectangle(x1, y1, x2, y2))
             return true;
     return false;
@@ -506,9 +562,9 @@ bool TQTree::HasLeafOverRectangle(double x1, double y1, double x2, double y2) co
 
 bool TQTree::HasElementOverRectangle(double x1, double y1, double x2, double y2) const
 {
-    if (m_sub[0])
+    if (Cells()[0])
     {
-        for (TQTree* sub : m_sub)
+        for (TQTree* sub : SubCells())
             if (sub->HasElementOverRectangle(x1, y1, x2, y2))
                 return true;
         return false;
@@ -527,10 +583,10 @@ TQTree* TQTree::FindLeafByXY(double x, double y)
     if (!XYIsIn(x, y))
         return nullptr;
     TQTree* cell = this;
-    while (cell && cell->m_sub[0])
+    while (cell && cell->Cells()[0])
     {
         TQTree* next = nullptr;
-        for (TQTree* sub : cell->m_sub)
+        for (TQTree* sub : cell->SubCells())
             if (sub->XYIsIn(x, y))
             {
                 next = sub;
@@ -553,10 +609,12 @@ bool TRectEntityQTree::AddDirectlyEx(TElement* element)
 {
     if (!element || !element->Is<TRectEntity>())
         return false;
-    auto* rect = static_cast<TRectEntity*>(element);
+    auto* entity = static_cast<TRectEntity*>(element);
     const double side = GetQWidth();
-    if (!rect->IsOverRegionEx(GetQXMin(), GetQYMin(), GetQXMin() + side, GetQYMin() + side))
+    if (!entity->IsOverRegionEx(GetQXMin(), GetQYMin(), GetQXMin() + side, GetQYMin() + side))
         return false;
+    // The extent asked for once, not once per bound.
+    const TRectangle* rect = entity->GetRect();
     AppendFiled(element, rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY());
     return true;
 }
@@ -566,7 +624,7 @@ bool TRectEntityQTree::GiveElementRectangle(const TElement* element, double& x1,
 {
     if (!element || !element->Is<TRectEntity>())
         return false;
-    const auto* rect = static_cast<const TRectEntity*>(element);
+    const TRectangle* rect = static_cast<const TRectEntity*>(element)->GetRect();
     x1 = rect->GetMinX();
     y1 = rect->GetMinY();
     x2 = rect->GetMaxX();
@@ -610,15 +668,14 @@ TElement* TQTreeWalker::GetNextElement()
     const double x2 = m_x2 + m_tolerance, y2 = m_y2 + m_tolerance;
     while (m_cell)
     {
-        if (!m_cell->SubCell(0) && m_index < m_cell->ElementsCount())
-        {
-            TElement* child = m_cell->Get(m_index);
-            if (child && !child->Is<TQTree>() && m_cell->ElementIsOverRectangle(child, x1, y1, x2, y2))
+        // Within a leaf the children are tried in a row; a Step per child that fails would only move the index.
+        if (!m_cell->SubCell(0))
+            while (m_index < m_cell->ElementsCount())
             {
-                ++m_index;
-                return child;
+                TElement* child = m_cell->Get(m_index++);
+                if (child && !child->Is<TQTree>() && m_cell->ElementIsOverRectangle(child, x1, y1, x2, y2))
+                    return child;
             }
-        }
         Step();
     }
     return nullptr;

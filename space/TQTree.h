@@ -3,6 +3,7 @@
 #include "graphics/TRectEntity.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TMevraMessage;
@@ -18,8 +19,9 @@ class TMevraMessage;
  * powers of two when Extend meets an element outside it (ExtendQuad raises platform::Exception "Chyba při
  * rozšiřování QTree" when the old square does not fit the new grid). The cell keeps its corner both as the extent's
  * MinX/MinY and in plain fields, and each leaf keeps a compact copy of its elements' rectangles so that
- * ForEachOverRectangle scans contiguous memory; the copy is rebuilt whenever the child list was changed by other
- * means than the tree's own filing. Searches never allocate.
+ * ForEachOverRectangle scans contiguous memory. The sub-cell pointers and the copy remember the child list's
+ * version they were taken at: a change of the list by any path other than the tree's own filing (removal, freeing,
+ * emptying, exchange) makes them be taken again before the next use. Searches never allocate.
  */
 class TQTree : public TRectEntity
 {
@@ -43,15 +45,6 @@ class TQTree : public TRectEntity
     void SetMinX(double x) override;
     void SetMinY(double y) override;
     void SetRect(TRectangle* rect) override;
-    // Every change of the child list not made by the tree itself invalidates the leaf's rectangle copy.
-    void Put(int index, TElement* element) override;
-    void FreeAll() override;
-    void AddElement(TElement* element) override;
-    void InsertElement(int index, TElement* element) override;
-    void RemoveElement(TElement* element) override;
-    void RemoveElementIndex(int index) override;
-    void FreeElement(TElement* element) override;
-    void FreeElementIndex(int index) override;
 
     // --- Published ---
     std::int32_t GetLevel() const { return m_level; }
@@ -94,6 +87,15 @@ class TQTree : public TRectEntity
     void Add(TElement* element);
     /// Grows the root to cover the element's rectangle (or sets it on an empty tree), then files it.
     void Extend(TElement* element);
+    /**
+     * Extend of each element in turn, done at once for a known set. The root takes the square those Extends
+     * would give it; then, from the root down, a cell over more than MaxCountInCell of the rectangles (and of side
+     * above 1) gets its four sub-cells and hands each of them the rectangles over it, and a leaf files its
+     * elements through AddDirectlyEx in the given order. No element is moved from leaf to leaf, and every window
+     * query answers with the same elements as after the Extends (a cell may split where the Extends would wait
+     * for one more element). A tree that already holds something takes the elements by Extend, one by one.
+     */
+    void ExtendAll(std::span<TElement* const> elements);
     void SetForRectangle(double x1, double y1, double x2, double y2);
     void AddRectElement(TElement* element, double x1, double y1, double x2, double y2);
     void AddDirectly(TElement* element);
@@ -129,9 +131,30 @@ private:
     /// The leaf's rectangle copy, rebuilt when stale.
     const std::vector<Filed>& FiledElements();
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
+    /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
+    void GrowSquare(double x1, double y1, double x2, double y2);
+    /// The bulk filing of ExtendAll below this cell; `items` lie over the cell and are used up.
+    void FileAll(std::vector<Filed>& items);
     void SyncCorner();
-    /// After a change of the child list: the sub-cells are the four children when they are cells.
-    void ListChanged();
+    /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
+    TQTree* const* Cells() const
+    {
+        if (m_syncedVersion != ChildListVersion())
+            Resync();
+        return m_sub;
+    }
+    std::span<TQTree* const, 4> SubCells() const { return std::span<TQTree* const, 4>(Cells(), 4); }
+    /// The sub-cells are the four children when they are cells (their squares copied); the rectangle copy is
+    /// stale.
+    void Resync() const;
+    /// IsOverRectangle of sub-cell i, from the copy of its square (the sub-cells are current).
+    bool SubCellIsOver(int i, double x1, double y1, double x2, double y2) const
+    {
+        const SubSquare& q = m_subSquare[i];
+        return q.x <= x2 && q.x + q.side >= x1 && q.y <= y2 && q.y + q.side >= y1;
+    }
+    /// After this cell's square changed: the parent's copy of it is taken again.
+    void SquareChanged();
 
     double m_qx = 0;
     double m_qy = 0;
@@ -139,8 +162,14 @@ private:
     std::int32_t m_qWidth = 0;
     std::int32_t m_qMinWidth = 0;
     std::int32_t m_maxLeafCount = 0;
-    TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
-    bool m_filedValid = true;
+    struct SubSquare
+    {
+        double x, y, side;
+    };
+    mutable TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
+    mutable SubSquare m_subSquare[4] = {};
+    mutable std::uint64_t m_syncedVersion = 0; ///< the child-list version m_sub and m_filed follow
+    mutable bool m_filedValid = true;
     bool m_destroying = false;
     std::vector<Filed> m_filed;
 };
@@ -200,12 +229,13 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
     while (top > 0)
     {
         TQTree* cell = stack[--top];
-        if (cell->m_sub[0])
+        if (TQTree* const* sub = cell->Cells(); sub[0])
         {
-            // Pushed in reverse so that children are visited in child order.
+            // Pushed in reverse so that children are visited in child order; their squares are read from the
+            // copy in this cell, so a sub-cell the rectangle misses is not touched.
             for (int i = 3; i >= 0; --i)
-                if (cell->m_sub[i]->IsOverRectangle(x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
-                    stack[top++] = cell->m_sub[i];
+                if (cell->SubCellIsOver(i, x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
+                    stack[top++] = sub[i];
             continue;
         }
         for (const Filed& f : cell->FiledElements())

@@ -224,6 +224,14 @@ TEST(TGeometryElement, AGeometryThatLeftByAnyPathIsNoLongerAnswered)
         {"free_all", [](TGeometryElement& o, TGeometry*, TEntity&) { o.FreeAll(); }},
         {"other_owner_hard_frees", [](TGeometryElement&, TGeometry*, TEntity& l) { l.HardFreeAll(); }},
         {"freed_outright", [](TGeometryElement&, TGeometry* g, TEntity&) { kernel::Free(g); }},
+        {"remove_element", [](TGeometryElement& o, TGeometry* g, TEntity&) { o.RemoveElement(g); }},
+        {"hard_free_all", [](TGeometryElement& o, TGeometry*, TEntity&) { o.HardFreeAll(); }},
+        {"fast_free_all", [](TGeometryElement& o, TGeometry*, TEntity&) { o.FastFreeAll(); }},
+        {"clear",
+         [](TGeometryElement& o, TGeometry* g, TEntity&) {
+             o.Clear();
+             g->RemoveOwner(&o); // Clear tells the children nothing
+         }},
     };
     for (const Row& row : rows)
     {

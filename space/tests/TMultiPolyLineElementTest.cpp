@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using fixtures::Coords;
 
 namespace {
@@ -81,4 +85,99 @@ TEST(TMultiPolyLineElement, APiecedLineCanBeAPiece)
     inner.first->InsertXY(0, -5, 0);
     EXPECT_EQ(fixtures::VerticesOf(*outer), (Coords{{10, 4}, {10, 0}, {5, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(outer->GetCoordElement(3), inner.first->GetCoordElement(1));
+}
+
+namespace {
+
+/// The numbering read a block at a time (GetCoordElements), as whole-chain operations read it.
+Coords BlockVerticesOf(const TPolyElement& chain)
+{
+    const space::VertexReader vertices(chain);
+    Coords result;
+    for (int i = 0; i < vertices.Count(); ++i)
+        result.push_back(space::VertexValue(vertices.At(i)));
+    return result;
+}
+
+/// The line reads as one built afresh from the pieces it now holds, with the flags of their slots.
+void ExpectReadsAsFresh(const TMultiPolyLineElement& line, const std::string& path)
+{
+    auto fresh = kernel::MakeElement<TMultiPolyLineElement>();
+    for (int i = 0; i < line.ElementsCount(); ++i)
+        if (TElement* piece = line.Get(i); piece && piece->Is<TPolyLineElement>())
+            fresh->AddPolyLine(static_cast<TPolyLineElement*>(piece), line.GetOrigin(i));
+    EXPECT_EQ(line.GetCoordsCount(), fresh->GetCoordsCount()) << path;
+    EXPECT_EQ(fixtures::VerticesOf(line), fixtures::VerticesOf(*fresh)) << path;
+    EXPECT_EQ(BlockVerticesOf(line), fixtures::VerticesOf(*fresh)) << path;
+    fresh->FreeAll();
+}
+
+/// Empties a list without telling its children, then frees them as their owner would have.
+void ClearAndFree(TEntity& entity)
+{
+    std::vector<TElement*> children;
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+        children.push_back(entity.Get(i));
+    entity.Clear();
+    for (TElement* child : children)
+    {
+        child->RemoveOwner(&entity);
+        if (child->NoOwners())
+            kernel::Free(child);
+    }
+}
+
+} // namespace
+
+TEST(TMultiPolyLineElement, EveryChangeOfALineOrAPieceIsSeenByTheNextRead)
+{
+    struct Case
+    {
+        const char* path;
+        std::function<void(TMultiPolyLineElement& line, TPolyLineElement& middle)> change;
+    };
+    const Case cases[] = {
+        {"AddElement",
+         [](auto& line, auto&) {
+             line.AddElement(fixtures::New<TPolyLineElement>({{9, 9}, {8, 8}}));
+         }},
+        {"InsertElement",
+         [](auto& line, auto&) {
+             line.InsertElement(1, fixtures::New<TPolyLineElement>({{9, 9}, {8, 8}}));
+         }},
+        {"RemoveElement",
+         [](auto& line, auto& middle) {
+             line.RemoveElement(&middle);
+             kernel::Free(&middle);
+         }},
+        {"RemoveElementIndex",
+         [](auto& line, auto&) {
+             kernel::ElementPtr<TElement> gone(line.Get(0));
+             line.RemoveElementIndex(0);
+         }},
+        {"FreeElement", [](auto& line, auto& middle) { line.FreeElement(&middle); }},
+        {"FreeElementIndex", [](auto& line, auto&) { line.FreeElementIndex(2); }},
+        {"FreeAll", [](auto& line, auto&) { line.FreeAll(); }},
+        {"HardFreeAll", [](auto& line, auto&) { line.HardFreeAll(); }},
+        {"FastFreeAll", [](auto& line, auto&) { line.FastFreeAll(); }},
+        {"Clear", [](auto& line, auto&) { ClearAndFree(line); }},
+        {"ExchangeElementsIndex", [](auto& line, auto&) { line.ExchangeElementsIndex(0, 2); }},
+        {"piece's AddXY", [](auto&, auto& middle) { middle.AddXY(7, 7); }},
+        {"piece's HardFreeAll", [](auto&, auto& middle) { middle.HardFreeAll(); }},
+        {"piece's FastFreeAll", [](auto&, auto& middle) { middle.FastFreeAll(); }},
+        {"piece's Clear", [](auto&, auto& middle) { ClearAndFree(middle); }},
+        {"piece's ExchangeElementsIndex", [](auto&, auto& middle) { middle.ExchangeElementsIndex(0, 2); }},
+    };
+    for (const Case& c : cases)
+    {
+        auto line = kernel::MakeElement<TMultiPolyLineElement>();
+        auto* middle = fixtures::New<TPolyLineElement>({{10, 0}, {10, 4}, {12, 6}});
+        line->AddPolyLine(fixtures::New<TPolyLineElement>({{0, 0}, {5, 0}, {10, 0}}), true);
+        line->AddPolyLine(middle, true);
+        line->AddPolyLine(fixtures::New<TPolyLineElement>({{0, 9}, {6, 8}, {12, 6}}), false);
+        // Read first, so the numbering is cached before the change.
+        ExpectReadsAsFresh(*line, std::string(c.path) + " (before)");
+        c.change(*line, *middle);
+        ExpectReadsAsFresh(*line, c.path);
+    }
 }

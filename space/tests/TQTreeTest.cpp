@@ -3,6 +3,7 @@
 #include "graphics/TRectangle.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
+#include "kernel/TSortElements.h"
 #include "platform/Exception.h"
 #include "space/SpacePackage.h"
 #include "space/TGeometry.h"
@@ -11,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -153,7 +157,14 @@ TEST(TQTree, ElementOverManyLeavesIsCountedAndReturnedOncePerLeaf)
     EXPECT_EQ(Walk(tree.get(), 3, 3, 3, 3, 1.0).size(), 2u);
     EXPECT_TRUE(Walk(tree.get(), 100, 100, 101, 101).empty());
     EXPECT_TRUE(tree->HasElementOverRectangle(40.5, 40.5, 40.6, 40.6));
-    EXPECT_FALSE(tree->HasElementOverRectangle(50, 50, 51, 51) && false);
+    EXPECT_TRUE(tree->HasElementOverRectangle(50, 50, 51, 51)) << "the big element covers every leaf";
+    EXPECT_FALSE(tree->HasElementOverRectangle(100, 100, 101, 101));
+    // Without the big element: a leaf overlaps the rectangle, but no element in it does.
+    kernel::Free(whole);
+    EXPECT_TRUE(tree->HasLeafOverRectangle(50, 50, 51, 51));
+    EXPECT_FALSE(tree->HasElementOverRectangle(50, 50, 51, 51));
+    EXPECT_FALSE(tree->HasElementOverRectangle(41.5, 41.5, 42, 42));
+    EXPECT_TRUE(tree->HasElementOverRectangle(40.5, 40.5, 40.6, 40.6));
 }
 
 TEST(TQTree, WalkerAndVisitorAgreeOnRandomData)
@@ -352,4 +363,271 @@ TEST(TQTree, DumpWritesHeaderAndCellLines)
     EXPECT_EQ(lines[5], "    1 = 3.200E+01  3.200E+01         32");
     EXPECT_EQ(lines[6], lines[0]);
     std::filesystem::remove(path);
+}
+
+namespace {
+
+/// The elements the tree's leaves hold, read from the child lists themselves (not from any cache of the tree).
+void Held(const TQTree* cell, std::set<TElement*>& out)
+{
+    for (int i = 0; i < cell->ElementsCount(); ++i)
+        if (TElement* child = cell->Get(i); child && child->Is<TQTree>())
+            Held(static_cast<const TQTree*>(child), out);
+        else if (child)
+            out.insert(child);
+}
+
+/// The first leaf in child order.
+TQTree* FirstLeaf(TQTree* cell)
+{
+    while (!cell->GetIsLeaf())
+        cell = static_cast<TQTree*>(cell->Get(0));
+    return cell;
+}
+
+/// A 64 × 64 tree over one small box per 8 × 8 cell: sixteen leaves of side 16, four boxes each, every box inside
+/// one leaf, so a tree built afresh from any subset of the boxes files each where this one does.
+struct GridTree
+{
+    Layer layer;
+    kernel::ElementPtr<TRectEntityQTree> tree = Tree(0, 0, 64, 4);
+
+    GridTree()
+    {
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j)
+                tree->Add(layer.Box(8 * i + 2, 8 * j + 2, 8 * i + 5, 8 * j + 5));
+    }
+
+    /// A new box of the layer inside the first leaf, not yet filed.
+    TRectEntity* SpareBox() { return layer.Box(7, 7, 7.5, 7.5); }
+};
+
+/// The tree answers every window as a tree built afresh from the elements it holds, and its callback walk agrees
+/// with the walker (which reads the child lists directly) element for element.
+void ExpectAnswersAsFresh(TQTree* tree, const std::string& path)
+{
+    std::set<TElement*> held;
+    Held(tree, held);
+    auto fresh = Tree(0, 0, 64, 4);
+    for (TElement* e : held)
+        fresh->Add(e);
+    for (double x = -2; x < 66; x += 3.5)
+        for (double y = -2; y < 66; y += 5.5)
+        {
+            const double x2 = x + 4, y2 = y + 6;
+            const std::vector<TElement*> visited = Visit(tree, x, y, x2, y2);
+            EXPECT_EQ(visited, Walk(tree, x, y, x2, y2)) << path << " at " << x << "," << y;
+            const std::vector<TElement*> expected = Visit(fresh.get(), x, y, x2, y2);
+            EXPECT_EQ(std::set<TElement*>(visited.begin(), visited.end()),
+                      std::set<TElement*>(expected.begin(), expected.end()))
+                << path << " at " << x << "," << y;
+            EXPECT_EQ(tree->HasElementOverRectangle(x, y, x2, y2), !expected.empty()) << path;
+        }
+}
+
+} // namespace
+
+TEST(TQTree, EveryChangeOfAChildListIsSeenByTheNextQuery)
+{
+    Space_Initialize();
+    struct Case
+    {
+        const char* path;
+        std::function<void(GridTree&, TQTree& leaf)> change;
+    };
+    const Case cases[] = {
+        {"AddElement", [](GridTree& g, TQTree& leaf) { leaf.AddElement(g.SpareBox()); }},
+        {"InsertElement", [](GridTree& g, TQTree& leaf) { leaf.InsertElement(0, g.SpareBox()); }},
+        {"RemoveElement", [](GridTree&, TQTree& leaf) { leaf.RemoveElement(leaf.Get(1)); }},
+        {"RemoveElementIndex", [](GridTree&, TQTree& leaf) { leaf.RemoveElementIndex(0); }},
+        {"FreeElement", [](GridTree&, TQTree& leaf) { leaf.FreeElement(leaf.Get(2)); }},
+        {"FreeElementIndex", [](GridTree&, TQTree& leaf) { leaf.FreeElementIndex(3); }},
+        {"freed by its other owner", [](GridTree&, TQTree& leaf) { kernel::Free(leaf.Get(0)); }},
+        {"FreeAll", [](GridTree&, TQTree& leaf) { leaf.FreeAll(); }},
+        {"HardFreeAll", [](GridTree&, TQTree& leaf) { leaf.HardFreeAll(); }},
+        {"FastFreeAll", [](GridTree&, TQTree& leaf) { leaf.FastFreeAll(); }},
+        {"Clear",
+         [](GridTree&, TQTree& leaf) {
+             std::vector<TElement*> children;
+             for (int i = 0; i < leaf.ElementsCount(); ++i)
+                 children.push_back(leaf.Get(i));
+             leaf.Clear();
+             // Clear tells the children nothing: they forget the leaf here, as a list that never owned would.
+             for (TElement* child : children)
+                 child->RemoveOwner(&leaf);
+         }},
+        {"ExchangeElementsIndex", [](GridTree&, TQTree& leaf) { leaf.ExchangeElementsIndex(0, 3); }},
+        {"ExchangeElementsIndex of sub-cells", [](GridTree& g, TQTree&) { g.tree->ExchangeElementsIndex(0, 3); }},
+        {"HardFreeAll of the root", [](GridTree& g, TQTree&) { g.tree->HardFreeAll(); }},
+        {"sorting",
+         [](GridTree&, TQTree& leaf) {
+             auto sort = kernel::MakeElement<TSortElementsByFloat>();
+             sort->SetPropertyName("MinY");
+             sort->SetInput(&leaf);
+             sort->DoIt();
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        GridTree g;
+        ASSERT_EQ(g.tree->GetLeavesCount(), 16);
+        TQTree* leaf = FirstLeaf(g.tree.get());
+        ASSERT_EQ(leaf->ElementsCount(), 4);
+        // Queried first, so every cache is built before the change.
+        ExpectAnswersAsFresh(g.tree.get(), std::string(c.path) + " (before)");
+        c.change(g, *leaf);
+        ExpectAnswersAsFresh(g.tree.get(), c.path);
+    }
+}
+
+namespace {
+
+/** A cell class whose corners land half a unit off the integer grid the growth builds on. */
+class TOffGridQTree : public TRectEntityQTree
+{
+    QUORDA_ELEMENT_CLASS(TOffGridQTree)
+
+public:
+    void SetMinX(double x) override { TRectEntityQTree::SetMinX(x + 0.5); }
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TOffGridQTree, TRectEntityQTree);
+
+TEST(TQTree, GrowthThatDoesNotFitTheGridPutsTheOldSubTreesBack)
+{
+    Space_Initialize();
+    Layer layer;
+    // Cells made while growing come out off the grid, so none of them can take the old square: the growth fails.
+    auto tree = kernel::MakeElement<TOffGridQTree>();
+    tree->SetQXMin(0);
+    tree->SetQYMin(0);
+    tree->SetQWidth(8);
+    tree->SetMaxLeafCount(1);
+    TRectEntity* a = layer.Box(1, 1, 2, 2);
+    TRectEntity* b = layer.Box(6, 6, 7, 7);
+    tree->Add(a);
+    tree->Add(b);
+    ASSERT_FALSE(tree->GetIsLeaf());
+    const std::vector<TElement*> cells = {tree->Get(0), tree->Get(1), tree->Get(2), tree->Get(3)};
+    const double qx = tree->GetQXMin(), qy = tree->GetQYMin();
+    try
+    {
+        tree->ExtendQuad(100, 100, 101, 101);
+        FAIL() << "the growth was expected to fail";
+    }
+    catch (const platform::Exception& e)
+    {
+        EXPECT_STREQ(e.what(), "Chyba při rozšiřování QTree");
+    }
+    // The cell has its old square and its old sub-trees, which still hold their elements.
+    EXPECT_EQ(tree->GetQXMin(), qx);
+    EXPECT_EQ(tree->GetQYMin(), qy);
+    EXPECT_EQ(tree->GetQWidth(), 8);
+    ASSERT_EQ(tree->ElementsCount(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(tree->Get(i), cells[i]);
+        EXPECT_EQ(tree->SubCell(i), cells[i]);
+        EXPECT_TRUE(cells[i]->IsMyOwner(tree.get()));
+    }
+    EXPECT_EQ(tree->GetElements_Count(), 2);
+    for (TRectEntity* e : {a, b})
+    {
+        const std::vector<TElement*> hits = Visit(tree.get(), e->GetMinX(), e->GetMinY(), e->GetMaxX(), e->GetMaxY());
+        EXPECT_EQ(std::count(hits.begin(), hits.end(), e), 1);
+        EXPECT_EQ(Walk(tree.get(), e->GetMinX(), e->GetMinY(), e->GetMaxX(), e->GetMaxY()), hits);
+    }
+    // Growing through Extend reports the same error and files nothing.
+    TRectEntity* far = layer.Box(100, 100, 101, 101);
+    EXPECT_THROW(tree->SetNextRectEntity(far), platform::Exception);
+    EXPECT_EQ(tree->GetElements_Count(), 2);
+}
+
+TEST(TQTree, BulkBuildAnswersAsOneByOne)
+{
+    Space_Initialize();
+    struct Case
+    {
+        const char* name;
+        int boxes;
+        int maxLeaf;
+        double spread; ///< boxes lie in [−spread, spread]², so the root grows in every direction
+        bool onGrid;   ///< corners on multiples of 8: boxes on cell borders
+    };
+    const Case cases[] = {
+        {"default threshold", 3000, 0, 5000, false},
+        {"small leaves", 800, 4, 300, false},
+        {"on cell borders", 1500, 8, 256, true},
+        {"single-unit leaves", 300, 1, 4, true},
+        {"one box", 1, 0, 10, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Layer layer;
+        std::mt19937 random(404 + c.boxes);
+        std::uniform_real_distribution<double> position(-c.spread, c.spread), side(0, c.spread / 20);
+        const auto value = [&](double v) { return c.onGrid ? std::round(v / 8) * 8 : v; };
+        std::vector<TElement*> elements;
+        for (int i = 0; i < c.boxes; ++i)
+        {
+            const double x = value(position(random)), y = value(position(random));
+            elements.push_back(layer.Box(x, y, x + value(side(random)), y + value(side(random))));
+        }
+        layer.owner->AddElement(kernel::NewElement<TEntity>()); // not a rectangle entity: left out by both
+        elements.push_back(layer.owner->Get(layer.owner->ElementsCount() - 1));
+        auto oneByOne = kernel::MakeElement<TRectEntityQTree>();
+        oneByOne->SetMaxLeafCount(c.maxLeaf);
+        for (TElement* e : elements)
+            oneByOne->SetNextRectEntity(e);
+        auto bulk = kernel::MakeElement<TRectEntityQTree>();
+        bulk->SetMaxLeafCount(c.maxLeaf);
+        bulk->ExtendAll(elements);
+        EXPECT_EQ(bulk->GetQXMin(), oneByOne->GetQXMin());
+        EXPECT_EQ(bulk->GetQYMin(), oneByOne->GetQYMin());
+        EXPECT_EQ(bulk->GetQWidth(), oneByOne->GetQWidth());
+        const auto unique = [](const std::vector<TElement*>& hits) {
+            return std::set<TElement*>(hits.begin(), hits.end());
+        };
+        std::uniform_real_distribution<double> window(0, c.spread / 5);
+        for (int q = 0; q < 400; ++q)
+        {
+            // Every other window on the grid as well, so its edges run along cell borders.
+            const double x = q % 2 ? value(position(random)) : position(random);
+            const double y = q % 2 ? value(position(random)) : position(random);
+            const double w = q % 7 ? window(random) : 0;
+            const std::vector<TElement*> expected = Visit(oneByOne.get(), x, y, x + w, y + w);
+            const std::vector<TElement*> hits = Visit(bulk.get(), x, y, x + w, y + w);
+            ASSERT_EQ(unique(hits), unique(expected)) << x << ", " << y << " + " << w;
+            ASSERT_EQ(unique(Walk(bulk.get(), x, y, x + w, y + w)), unique(expected));
+            ASSERT_EQ(bulk->HasElementOverRectangle(x, y, x + w, y + w), !expected.empty());
+        }
+        // A tree that holds something already takes further elements one by one.
+        TRectEntity* far = layer.Box(3 * c.spread, 3 * c.spread, 3 * c.spread + 1, 3 * c.spread + 1);
+        TElement* more[] = {far};
+        bulk->ExtendAll(more);
+        oneByOne->SetNextRectEntity(far);
+        EXPECT_EQ(bulk->GetQWidth(), oneByOne->GetQWidth());
+        EXPECT_EQ(Visit(bulk.get(), far->GetMinX(), far->GetMinY(), far->GetMaxX(), far->GetMaxY()),
+                  std::vector<TElement*>{far});
+    }
+}
+
+TEST(TQTree, QueriesFollowASubCellWhoseSquareWasSet)
+{
+    Space_Initialize();
+    GridTree g;
+    Visit(g.tree.get(), 0, 0, 64, 64); // every copy taken
+    TQTree* moved = g.tree->SubCell(3);
+    moved->SetQXMin(200);
+    moved->SetQWidth(8);
+    for (const TDoubleRect& w : {TDoubleRect{0, 0, 64, 64}, TDoubleRect{40, 40, 50, 50}, TDoubleRect{199, 30, 201, 40},
+                                 TDoubleRect{205, 30, 210, 40}})
+        EXPECT_EQ(Visit(g.tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY),
+                  Walk(g.tree.get(), w.MinX, w.MinY, w.MaxX, w.MaxY))
+            << w.MinX << ", " << w.MinY;
+    EXPECT_TRUE(Visit(g.tree.get(), 40, 40, 50, 50).empty()) << "the cell no longer lies there";
 }
