@@ -5,7 +5,7 @@
 
 #include "kernel/TStringListElement.h"
 #include "persistence/TXMLLoader.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/TXMLSaver.h"
 

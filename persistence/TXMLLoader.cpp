@@ -3,7 +3,7 @@
 #include "kernel/StreamErrors.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"

@@ -3,9 +3,9 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/TDTDModel.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
-#include "persistence/TXMLSaverOutput.h"
+#include "persistence/XmlOutput.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 

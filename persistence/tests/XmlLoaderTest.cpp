@@ -5,7 +5,7 @@
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
 #include "persistence/TXMLLoader.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/TXMLTool.h"
 #include "persistence/XmlRegistration.h"

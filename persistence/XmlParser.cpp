@@ -1,4 +1,4 @@
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 
 #include "kernel/TextFileLines.h"
 #include "persistence/TXMLTool.h"
