@@ -31,52 +31,73 @@ bool IsForbiddenNoncharacter(std::string_view text, std::size_t i)
            static_cast<unsigned char>(text[i + 1]) == 0xBF && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
 }
 
+/// True for the bytes Escape may have to replace: markup characters, controls and the lead byte of U+FFFE/FFFF.
+constexpr bool MayNeedEscape(unsigned char c)
+{
+    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == 0xEF;
+}
+
+void AppendEscaped(std::string& out, std::string_view text, bool attribute)
+{
+    std::size_t run = 0; // start of the bytes not appended yet
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (!MayNeedEscape(static_cast<unsigned char>(c)))
+            continue;
+        const char* replacement = nullptr;
+        std::size_t taken = 1;
+        switch (c)
+        {
+        case '&':
+            replacement = "&amp;";
+            break;
+        case '<':
+            replacement = "&lt;";
+            break;
+        case '>':
+            replacement = "&gt;";
+            break;
+        case '"':
+            replacement = attribute ? "&quot;" : nullptr;
+            break;
+        case '\'':
+            replacement = attribute ? "&apos;" : nullptr;
+            break;
+        case '\r':
+            // A conforming reader turns a raw CR (and CR LF) into LF; the reference keeps it.
+            replacement = "&#13;";
+            break;
+        case '\n':
+            replacement = attribute ? "&#10;" : nullptr;
+            break;
+        case '\t':
+            replacement = attribute ? "&#9;" : nullptr;
+            break;
+        default:
+            if (IsForbiddenControl(static_cast<unsigned char>(c)))
+                replacement = kReplacementUtf8.data();
+            else if (IsForbiddenNoncharacter(text, i))
+            {
+                replacement = kReplacementUtf8.data();
+                taken = 3;
+            }
+        }
+        if (!replacement)
+            continue;
+        out.append(text, run, i - run);
+        out += replacement;
+        i += taken - 1;
+        run = i + 1;
+    }
+    out.append(text, run, text.size() - run);
+}
+
 std::string Escape(std::string_view text, bool attribute)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += attribute ? "&quot;" : "\"";
-            break;
-        case '\'':
-            out += attribute ? "&apos;" : "'";
-            break;
-        case '\r':
-            // A conforming reader turns a raw CR (and CR LF) into LF; the reference keeps it.
-            out += "&#13;";
-            break;
-        case '\n':
-            out += attribute ? "&#10;" : "\n";
-            break;
-        case '\t':
-            out += attribute ? "&#9;" : "\t";
-            break;
-        default:
-            if (IsForbiddenControl(static_cast<unsigned char>(c)))
-                out += kReplacementUtf8;
-            else if (IsForbiddenNoncharacter(text, i))
-            {
-                out += kReplacementUtf8;
-                i += 2;
-            }
-            else
-                out += c;
-        }
-    }
+    AppendEscaped(out, text, attribute);
     return out;
 }
 
@@ -178,6 +199,16 @@ constexpr std::size_t kMaxReferenceBody = 10;
 std::string EscapeXml(std::string_view text)
 {
     return Escape(text, true);
+}
+
+void AppendEscapedXml(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, true);
+}
+
+void AppendEscapedXmlContent(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, false);
 }
 
 std::string EscapeXmlContent(std::string_view text)
@@ -288,6 +319,7 @@ const char* XmlEncodingName(platform::CodePage codePage)
     case platform::CodePage::Kamenicky:
         return "KEYBCS2";
     case platform::CodePage::Utf8:
+    default: // the code pages of other programs' tables: XML files are not written in them
         break;
     }
     return "UTF-8";

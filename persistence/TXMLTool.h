@@ -27,6 +27,10 @@ std::string EscapeXml(std::string_view text);
 /// The same for element text: `&`, `<`, `>` and carriage return are escaped; quotes, tabs and line feeds stay.
 std::string EscapeXmlContent(std::string_view text);
 
+/// EscapeXml and EscapeXmlContent appending to `out`, for writers that build a line.
+void AppendEscapedXml(std::string& out, std::string_view text);
+void AppendEscapedXmlContent(std::string& out, std::string_view text);
+
 /**
  * Replaces the references to the five predefined entities (names compared without regard to case) and the
  * decimal and hexadecimal character references by their characters. An ampersand that starts no such reference
