@@ -290,6 +290,18 @@ bool IsXmlName(std::string_view name)
 {
     if (name.empty())
         return false;
+    // Most names are ASCII, checked byte by byte.
+    bool ascii = true;
+    for (std::size_t i = 0; ascii && i < name.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            ascii = false;
+        else if (!IsNameChar(c) || (i == 0 && !IsNameStartChar(c)))
+            return false;
+    }
+    if (ascii)
+        return true;
     for (std::size_t i = 0; i < name.size();)
     {
         const std::size_t start = i;

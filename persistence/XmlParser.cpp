@@ -4,6 +4,7 @@
 #include "persistence/TXMLTool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace persistence {
@@ -27,6 +28,7 @@ struct RawBytes
 {
     bool high = false;           ///< bytes of 0x80 and above
     bool carriageReturn = false; ///< a CR, which line-end normalisation turns into LF
+    bool whitespaceControl = false; ///< a tab, LF or CR
     std::size_t forbidden = std::string_view::npos; ///< the first control byte XML forbids
 };
 
@@ -42,11 +44,22 @@ RawBytes Classify(std::string_view raw)
             continue;
         }
         if (c == '\r')
-            bytes.carriageReturn = true;
-        else if (c != '\t' && c != '\n' && bytes.forbidden == std::string_view::npos)
+            bytes.carriageReturn = bytes.whitespaceControl = true;
+        else if (c == '\t' || c == '\n')
+            bytes.whitespaceControl = true;
+        else if (bytes.forbidden == std::string_view::npos)
             bytes.forbidden = i;
     }
     return bytes;
+}
+
+/// True when every byte is printable ASCII: such a name needs no decoding.
+bool IsPlainAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
 }
 
 /// CR LF and a lone CR made LF, as XML reads line ends.
@@ -328,6 +341,28 @@ XmlSource::Scan XmlSource::ReadText(std::string& out, std::size_t maxLength, cha
     }
 }
 
+XmlSource::Scan XmlSource::ReadUntilAny(const std::array<bool, 256>& stops, std::string& out, std::size_t maxLength)
+{
+    std::size_t taken = 0;
+    for (;;)
+    {
+        if (m_begin == m_end && !Fill(1))
+            return Scan::End;
+        const char* begin = m_buffer.data() + m_begin;
+        const std::size_t available = m_end - m_begin;
+        std::size_t length = 0;
+        while (length < available && !stops[static_cast<unsigned char>(begin[length])])
+            ++length;
+        if (taken + length > maxLength)
+            return Scan::TooLong;
+        out.append(begin, length);
+        taken += length;
+        Consume(length);
+        if (length < available)
+            return Scan::Found;
+    }
+}
+
 void XmlSource::Insert(std::string_view bytes)
 {
     if (bytes.empty())
@@ -435,41 +470,65 @@ void XmlParser::Parse()
 
 std::string XmlParser::Decode(std::string_view raw, int line) const
 {
+    std::string text;
+    DecodeInto(text, raw, line);
+    return text;
+}
+
+bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line) const
+{
     const RawBytes bytes = Classify(raw);
     if (bytes.forbidden != std::string_view::npos)
         Fail("znak " + HexByte(static_cast<unsigned char>(raw[bytes.forbidden])) + ", který XML nedovoluje",
              LineAt(raw, bytes.forbidden, line));
-    std::string text;
+    const std::size_t start = out.size();
     const platform::CodePage codePage = GetCodePage();
     if (!bytes.high)
-        text.assign(raw);
+        out.append(raw);
     else if (codePage != platform::CodePage::Utf8)
-        text = platform::ToUtf8(raw, codePage);
+    {
+        out.reserve(out.size() + raw.size() + raw.size() / 2);
+        for (const char c : raw)
+        {
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                platform::AppendUtf8(out, platform::DecodeByte(static_cast<unsigned char>(c), codePage));
+        }
+    }
     else if (const std::size_t bad = FirstInvalidUtf8(raw); bad == std::string_view::npos)
-        text.assign(raw);
+        out.append(raw);
     else if (!m_declared)
         // The files of the older program carry no declaration and are Windows-1250.
-        text = platform::ToUtf8(raw, platform::CodePage::Windows1250);
+        out += platform::ToUtf8(raw, platform::CodePage::Windows1250);
     else
         Fail("bajt " + HexByte(static_cast<unsigned char>(raw[bad])) + " není platný znak kódování UTF-8",
              LineAt(raw, bad, line));
     if (bytes.carriageReturn)
-        NormalizeLineEnds(text);
-    return text;
+    {
+        std::string tail = out.substr(start);
+        NormalizeLineEnds(tail);
+        out.resize(start);
+        out += tail;
+    }
+    return bytes.whitespaceControl;
 }
 
 std::string XmlParser::ReadName()
 {
+    static constexpr auto kStops = [] {
+        std::array<bool, 256> stops{};
+        for (int c = 0; c < 256; ++c)
+            stops[c] = EndsName(c) || c == '&' || c == ';';
+        return stops;
+    }();
     const int line = m_source.Line();
-    std::string name;
-    for (int c = m_source.Peek(); !EndsName(c) && c != '&' && c != ';'; c = m_source.Peek())
-    {
-        if (name.size() >= m_options.limits.maxNameLength)
-            Fail("příliš dlouhý název");
-        name += static_cast<char>(c);
-        m_source.Get();
-    }
-    return Decode(name, line);
+    m_name.clear();
+    if (m_source.ReadUntilAny(kStops, m_name, m_options.limits.maxNameLength) == XmlSource::Scan::TooLong)
+        Fail("příliš dlouhý název");
+    if (IsPlainAscii(m_name))
+        return m_name;
+    return Decode(m_name, line);
 }
 
 void XmlParser::AppendText(std::string_view raw, int line)
@@ -478,7 +537,7 @@ void XmlParser::AppendText(std::string_view raw, int line)
         return;
     if (!m_textSignificant && !IsAllWhitespace(raw))
         m_textSignificant = true;
-    m_text += Decode(raw, line);
+    DecodeInto(m_text, raw, line);
     if (m_text.size() > m_options.limits.maxTextLength)
         Fail("příliš dlouhý text");
 }
@@ -493,7 +552,10 @@ void XmlParser::FlushText(bool beforeChild)
             text = TrimTrailing(text);
         if (m_textAfterChild)
             text = TrimLeading(text);
-        m_handler.Text(std::string(text));
+        if (text.size() == m_text.size())
+            m_handler.Text(m_text);
+        else
+            m_handler.Text(std::string(text));
     }
     m_text.clear();
     m_textSignificant = false;
@@ -599,22 +661,26 @@ bool XmlParser::FirstAttributeOfItsName(const std::string& name)
 {
     // A few attributes are compared one by one; an element with many of them gets a set.
     constexpr std::size_t kCompared = 16;
-    if (m_attributeNames.size() < kCompared)
+    if (m_attributeCount < kCompared)
     {
-        if (std::find(m_attributeNames.begin(), m_attributeNames.end(), name) != m_attributeNames.end())
+        const auto end = m_attributeNames.begin() + static_cast<std::ptrdiff_t>(m_attributeCount);
+        if (std::find(m_attributeNames.begin(), end, name) != end)
             return false;
-        m_attributeNames.push_back(name);
+        if (m_attributeCount == m_attributeNames.size())
+            m_attributeNames.emplace_back();
+        m_attributeNames[m_attributeCount++] = name;
         return true;
     }
     if (m_attributeSet.empty())
-        m_attributeSet.insert(m_attributeNames.begin(), m_attributeNames.end());
+        m_attributeSet.insert(m_attributeNames.begin(), m_attributeNames.begin() + kCompared);
     return m_attributeSet.insert(name).second;
 }
 
 bool XmlParser::ParseAttributes(const std::string& element, int depth)
 {
-    m_attributeNames.clear();
-    m_attributeSet.clear();
+    m_attributeCount = 0;
+    if (!m_attributeSet.empty())
+        m_attributeSet.clear();
     bool separated = true; // attributes are set apart by whitespace
     for (;;)
     {
@@ -673,10 +739,9 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
                 Fail("příliš dlouhá hodnota atributu \"" + name + "\"", line);
             if (DocumentRules() && !FirstAttributeOfItsName(name))
                 Fail("atribut \"" + name + "\" je ve značce \"" + element + "\" dvakrát", line);
-            std::string value;
-            value.reserve(m_raw.size());
-            AppendValue(m_raw, line, value, 0);
-            m_handler.Attribute(name, value);
+            m_value.clear();
+            AppendValue(m_raw, line, m_value, 0);
+            m_handler.Attribute(name, m_value);
             separated = false;
         }
         else if (open == '<' && m_options.markupValues)
@@ -844,11 +909,11 @@ void XmlParser::AppendValue(std::string_view raw, int line, std::string& out, in
         if (const std::size_t less = part.find('<'); less != std::string_view::npos)
             Fail("znak \"<\" v hodnotě atributu", LineAt(raw, done + less, line));
         const std::size_t start = out.size();
-        out += Decode(part, LineAt(raw, done, line));
         // A literal tab or line end is a blank in a value; a character reference keeps its character.
-        for (std::size_t i = start; i < out.size(); ++i)
-            if (out[i] == '\t' || out[i] == '\n' || out[i] == '\r')
-                out[i] = ' ';
+        if (DecodeInto(out, part, done == 0 ? line : LineAt(raw, done, line)))
+            for (std::size_t i = start; i < out.size(); ++i)
+                if (out[i] == '\t' || out[i] == '\n' || out[i] == '\r')
+                    out[i] = ' ';
     };
     for (std::size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', done))
     {

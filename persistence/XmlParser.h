@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,8 @@ public:
     /// Character data: consumes bytes up to and including the next "<" or "&", appending those before it to
     /// `out`; `stop` tells which of the two ended the run.
     Scan ReadText(std::string& out, std::size_t maxLength, char& stop);
+    /// Consumes bytes up to the next one marked in `stops` (which stays), appending them to `out`.
+    Scan ReadUntilAny(const std::array<bool, 256>& stops, std::string& out, std::size_t maxLength);
     /// Makes `bytes` the next bytes read.
     void Insert(std::string_view bytes);
     /// True while inserted bytes are being read.
@@ -250,6 +253,8 @@ private:
     void AppendText(std::string_view raw, int line);
     void FlushText(bool beforeChild);
     std::string Decode(std::string_view raw, int line) const;
+    /// Decode appending to `out`; true when the raw bytes held a tab or a line end.
+    bool DecodeInto(std::string& out, std::string_view raw, int line) const;
     [[noreturn]] void Fail(const std::string& reason) const;
     [[noreturn]] void Fail(const std::string& reason, int line) const;
 
@@ -274,7 +279,10 @@ private:
     std::string m_text; ///< the text run being gathered, decoded
     bool m_textSignificant = false;
     bool m_textAfterChild = false;
+    std::string m_name;  ///< scratch for names
+    std::string m_value; ///< the attribute value being delivered
     std::vector<std::string> m_attributeNames; ///< of the start tag being read, for the duplicate check
+    std::size_t m_attributeCount = 0;          ///< of them in use
     std::unordered_set<std::string> m_attributeSet; ///< the same for a start tag with many attributes
 };
 
