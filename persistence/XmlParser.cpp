@@ -233,6 +233,15 @@ void XmlSource::Consume(std::size_t count)
         i = std::min(count, m_inserted);
         m_inserted -= i;
     }
+    if (i < count && !std::memchr(p + i, '\r', count - i))
+    {
+        // No CR: the line ends are the LFs, but for one that ends a CR LF begun before.
+        if (m_afterCarriageReturn && p[i] == '\n')
+            ++i;
+        m_line += static_cast<int>(std::count(p + i, p + count, '\n'));
+        m_afterCarriageReturn = false;
+        i = count;
+    }
     for (; i < count; ++i)
     {
         const char c = p[i];
@@ -253,19 +262,11 @@ void XmlSource::Consume(std::size_t count)
     m_begin += count;
 }
 
-int XmlSource::Peek(std::size_t ahead)
+int XmlSource::PeekFilling(std::size_t ahead)
 {
     if (m_end - m_begin <= ahead && !Fill(ahead + 1))
         return -1;
     return static_cast<unsigned char>(m_buffer[m_begin + ahead]);
-}
-
-int XmlSource::Get()
-{
-    const int c = Peek();
-    if (c >= 0)
-        Consume(1);
-    return c;
 }
 
 bool XmlSource::StartsWith(std::string_view text)
@@ -468,6 +469,18 @@ void XmlParser::Parse()
         Fail("soubor neobsahuje kořenový element");
 }
 
+void XmlParser::PrepareByteTable(platform::CodePage codePage) const
+{
+    if (m_tableCodePage == codePage)
+        return;
+    for (int b = 0x80; b < 256; ++b)
+    {
+        m_byteTable[b].clear();
+        platform::AppendUtf8(m_byteTable[b], platform::DecodeByte(static_cast<unsigned char>(b), codePage));
+    }
+    m_tableCodePage = codePage;
+}
+
 std::string XmlParser::Decode(std::string_view raw, int line) const
 {
     std::string text;
@@ -487,14 +500,19 @@ bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line) con
         out.append(raw);
     else if (codePage != platform::CodePage::Utf8)
     {
+        PrepareByteTable(codePage);
         out.reserve(out.size() + raw.size() + raw.size() / 2);
-        for (const char c : raw)
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < raw.size(); ++i)
         {
-            if (static_cast<unsigned char>(c) < 0x80)
-                out += c;
-            else
-                platform::AppendUtf8(out, platform::DecodeByte(static_cast<unsigned char>(c), codePage));
+            const auto c = static_cast<unsigned char>(raw[i]);
+            if (c < 0x80)
+                continue;
+            out.append(raw, run, i - run);
+            out += m_byteTable[c];
+            run = i + 1;
         }
+        out.append(raw, run, raw.size() - run);
     }
     else if (const std::size_t bad = FirstInvalidUtf8(raw); bad == std::string_view::npos)
         out.append(raw);

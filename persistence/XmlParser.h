@@ -66,9 +66,20 @@ public:
     void SetBlockHook(BlockHook hook) { m_hook = std::move(hook); }
 
     /// The byte `ahead` places on; −1 past the end.
-    int Peek(std::size_t ahead = 0);
+    int Peek(std::size_t ahead = 0)
+    {
+        if (m_end - m_begin > ahead)
+            return static_cast<unsigned char>(m_buffer[m_begin + ahead]);
+        return PeekFilling(ahead);
+    }
     /// The next byte, consumed; −1 at the end.
-    int Get();
+    int Get()
+    {
+        const int c = Peek();
+        if (c >= 0)
+            Consume(1);
+        return c;
+    }
     bool AtEnd() { return Peek() < 0; }
     /// True when the next bytes are `text` (nothing is consumed).
     bool StartsWith(std::string_view text);
@@ -97,6 +108,7 @@ public:
 private:
     /// Makes at least `need` bytes available when the stream still has them.
     bool Fill(std::size_t need);
+    int PeekFilling(std::size_t ahead);
     void Consume(std::size_t count);
 
     std::istream& m_in;
@@ -253,6 +265,8 @@ private:
     void AppendText(std::string_view raw, int line);
     void FlushText(bool beforeChild);
     std::string Decode(std::string_view raw, int line) const;
+    /// The UTF-8 form of every byte of `codePage`, made when the code page is first decoded.
+    void PrepareByteTable(platform::CodePage codePage) const;
     /// Decode appending to `out`; true when the raw bytes held a tab or a line end.
     bool DecodeInto(std::string& out, std::string_view raw, int line) const;
     [[noreturn]] void Fail(const std::string& reason) const;
@@ -279,6 +293,8 @@ private:
     std::string m_text; ///< the text run being gathered, decoded
     bool m_textSignificant = false;
     bool m_textAfterChild = false;
+    mutable std::optional<platform::CodePage> m_tableCodePage;
+    mutable std::array<std::string, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
     std::string m_name;  ///< scratch for names
     std::string m_value; ///< the attribute value being delivered
     std::vector<std::string> m_attributeNames; ///< of the start tag being read, for the duplicate check
