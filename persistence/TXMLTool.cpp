@@ -124,31 +124,12 @@ std::optional<char32_t> ReferencedCharacter(std::string_view body)
     for (const auto& [name, character] : kNamed)
         if (EqualsNoCase(body, name))
             return character;
-    if (body.size() < 2 || body[0] != '#')
+    const std::optional<std::uint32_t> value = CharacterReferenceValue(body);
+    if (!value)
         return std::nullopt;
-    const bool hex = body[1] == 'x' || body[1] == 'X';
-    const std::string_view digits = body.substr(hex ? 2 : 1);
-    if (digits.empty())
+    if (!IsXmlChar(static_cast<char32_t>(*value)))
         return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : digits)
-    {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-        if (value > 0x10FFFF)
-            return std::nullopt;
-    }
-    if (!IsXmlChar(static_cast<char32_t>(value)))
-        return std::nullopt;
-    return static_cast<char32_t>(value);
+    return static_cast<char32_t>(*value);
 }
 
 constexpr bool IsNameStartChar(char32_t c)
@@ -195,6 +176,33 @@ std::optional<std::pair<std::size_t, std::size_t>> EncodingValue(std::string_vie
 constexpr std::size_t kMaxReferenceBody = 10;
 
 } // namespace
+
+std::optional<std::uint32_t> CharacterReferenceValue(std::string_view body)
+{
+    if (body.size() < 2 || body[0] != '#')
+        return std::nullopt;
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits)
+    {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF)
+            return std::nullopt;
+    }
+    return value;
+}
 
 std::string EscapeXml(std::string_view text)
 {

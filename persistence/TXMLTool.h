@@ -3,6 +3,7 @@
 #include "kernel/TTool.h"
 #include "platform/TextCodec.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ void AppendEscapedXmlContent(std::string& out, std::string_view text);
  * character XML cannot carry ("&#1;", "&#xFFFE;"), which no writer could give back.
  */
 std::string UnescapeXml(std::string_view text);
+
+/// The number of a character reference body ("#345", "#x159"); nothing when it is none or lies beyond U+10FFFF.
+std::optional<std::uint32_t> CharacterReferenceValue(std::string_view body);
 
 /// True when the UTF-8 text is an XML name (a letter, "_" or ":" first, then also digits, "-" and "."), the only
 /// thing a writer may put where an element or attribute name goes.

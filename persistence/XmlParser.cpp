@@ -794,31 +794,38 @@ void XmlParser::ParseMarkupValue(const std::string& name, int depth)
 
 char32_t XmlParser::CharacterReference(std::string_view body, int line) const
 {
-    const bool hex = body.size() > 1 && body[1] == 'x';
-    const std::string_view digits = body.substr(hex ? 2 : 1);
-    std::uint32_t value = 0;
-    bool valid = !digits.empty();
-    for (char c : digits)
-    {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0 || value > 0x10FFFF)
-        {
-            valid = false;
-            break;
-        }
-        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-    }
-    if (!valid)
+    // XML writes the hexadecimal form with a small "x" only.
+    const std::optional<std::uint32_t> value =
+        body.size() > 1 && body[1] == 'X' ? std::nullopt : CharacterReferenceValue(body);
+    if (!value)
         Fail("chybný odkaz na znak \"&" + std::string(body) + ";\"", line);
-    if (!IsXmlChar(static_cast<char32_t>(value)))
+    if (!IsXmlChar(static_cast<char32_t>(*value)))
         Fail("odkaz na znak, který XML nedovoluje: \"&" + std::string(body) + ";\"", line);
-    return static_cast<char32_t>(value);
+    return static_cast<char32_t>(*value);
+}
+
+XmlParser::Resolved XmlParser::Resolve(std::string_view body, int line)
+{
+    Resolved resolved;
+    if (body.starts_with('#'))
+    {
+        platform::AppendUtf8(resolved.text, CharacterReference(body, line));
+        return resolved;
+    }
+    if (const char c = PredefinedEntity(body))
+    {
+        resolved.text = c;
+        return resolved;
+    }
+    resolved.name = Decode(body, line);
+    if (!IsXmlName(resolved.name))
+        Fail("znak \"&\" nezačíná odkaz na entitu ani na znak (zapište jej jako \"&amp;\")", line);
+    resolved.entity = FindEntity(resolved.name);
+    if (!resolved.entity && !m_unreadDeclarations)
+        Fail("nedeklarovaná entita \"" + resolved.name + "\"", line);
+    if (!resolved.entity)
+        resolved.text = KeptReference(resolved.name, false);
+    return resolved;
 }
 
 const XmlParser::Entity* XmlParser::FindEntity(const std::string& name) const
@@ -890,27 +897,14 @@ void XmlParser::ParseReference()
         m_source.Get();
     }
     m_textSignificant = true;
-    if (body.starts_with('#'))
+    const Resolved resolved = Resolve(body, line);
+    if (!resolved.entity || resolved.entity->external)
     {
-        platform::AppendUtf8(m_text, CharacterReference(body, line));
+        m_text += resolved.entity ? KeptReference(resolved.name, true) : resolved.text;
         return;
     }
-    if (const char c = PredefinedEntity(body))
-    {
-        m_text += c;
-        return;
-    }
-    const std::string name = Decode(body, line);
-    if (!IsXmlName(name))
-        Fail("znak \"&\" nezačíná odkaz na entitu ani na znak (zapište jej jako \"&amp;\")", line);
-    const Entity* entity = FindEntity(name);
-    if (!entity && !m_unreadDeclarations)
-        Fail("nedeklarovaná entita \"" + name + "\"", line);
-    if (!entity || entity->external)
-    {
-        m_text += KeptReference(name, entity != nullptr);
-        return;
-    }
+    const std::string& name = resolved.name;
+    const Entity* entity = resolved.entity;
     if (!m_source.InInserted())
         ChargeExpansion(name, line);
     // The entity's text is read in place of the reference, markup included.
@@ -944,27 +938,14 @@ void XmlParser::AppendValue(std::string_view raw, int line, std::string& out, in
             body.find_first_of(" \t\r\n&<\"'") != std::string_view::npos)
             Fail("znak \"&\" nezačíná odkaz na entitu ani na znak (zapište jej jako \"&amp;\")", at);
         done = semicolon + 1;
-        if (body.starts_with('#'))
+        const Resolved resolved = Resolve(body, at);
+        if (!resolved.entity)
         {
-            platform::AppendUtf8(out, CharacterReference(body, at));
+            out += resolved.text;
             continue;
         }
-        if (const char c = PredefinedEntity(body))
-        {
-            out += c;
-            continue;
-        }
-        const std::string name = Decode(body, at);
-        if (!IsXmlName(name))
-            Fail("znak \"&\" nezačíná odkaz na entitu ani na znak (zapište jej jako \"&amp;\")", at);
-        const Entity* entity = FindEntity(name);
-        if (!entity && !m_unreadDeclarations)
-            Fail("nedeklarovaná entita \"" + name + "\"", at);
-        if (!entity)
-        {
-            out += KeptReference(name, false);
-            continue;
-        }
+        const std::string& name = resolved.name;
+        const Entity* entity = resolved.entity;
         if (entity->external)
             Fail("odkaz na vnější entitu \"" + name + "\" v hodnotě atributu", at);
         if (entity->value.find('<') != std::string::npos)

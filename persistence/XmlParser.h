@@ -253,6 +253,15 @@ private:
     void ParseReference();
     /// The value of an attribute from its raw bytes, references resolved and whitespace normalised.
     void AppendValue(std::string_view raw, int line, std::string& out, int entityDepth);
+    /// What a reference body stands for: a text (a character, a predefined entity, an undeclared entity kept as
+    /// text), or a declared entity.
+    struct Resolved
+    {
+        std::string text;
+        std::string name;
+        const Entity* entity = nullptr;
+    };
+    Resolved Resolve(std::string_view body, int line);
     /// The character of a character reference body ("#345", "#x159").
     char32_t CharacterReference(std::string_view body, int line) const;
     const Entity* FindEntity(const std::string& name) const;
