@@ -1,21 +1,27 @@
-// Writing and reading an XML file of 1,000,000 elements: our writer (TXMLSave of a node tree) beside libxml2's
-// xmlTextWriter, and our reader (TXMLLoad building the node tree, and the event parser alone) beside libxml2's
-// streaming xmlTextReader and `xmllint --stream --noout`. Every side reads the same file, written in
-// Windows-1250 with Czech texts, so each pays for the code page.
+// Writing and reading an XML file of 1,000,000 elements, each side beside the peer doing the same work: our
+// writer (TXMLSave of a node tree) beside libxml2's xmlTextWriter, our node-tree reader (TXMLLoad) beside
+// libxml2's xmlReadFile building a document, our event parser beside libxml2's streaming xmlTextReader (and
+// `xmllint --stream --noout` for scale). Every side reads the same file, written in Windows-1250 with Czech
+// texts, so each pays for the code page. After the runs, one line per pair gives the ratio of CPU times and its
+// goal; the temporary files (about 200 MB) are removed at the end.
 
 #include "kernel/TStringListElement.h"
 #include "persistence/TXMLLoader.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/TXMLSaver.h"
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -80,10 +86,19 @@ private:
     TXML_FileElement* m_tree = nullptr;
 };
 
+/// The workspace of the run: made on first use, freed by main while the element registry still stands (a static
+/// would free the tree after it, at exit).
+std::unique_ptr<Workspace>& WorkspaceSlot()
+{
+    static std::unique_ptr<Workspace> workspace;
+    return workspace;
+}
+
 Workspace& Files()
 {
-    static Workspace workspace;
-    return workspace;
+    if (!WorkspaceSlot())
+        WorkspaceSlot() = std::make_unique<Workspace>();
+    return *WorkspaceSlot();
 }
 
 void Report(benchmark::State& state, const std::string& path)
@@ -211,6 +226,31 @@ void BM_LibXml2_TextReader_Read(benchmark::State& state)
     Report(state, path);
 }
 
+/// Counts the elements of a libxml2 document.
+int CountElements(xmlNodePtr node)
+{
+    int count = 0;
+    for (; node; node = node->next)
+        if (node->type == XML_ELEMENT_NODE)
+            count += 1 + CountElements(node->children);
+    return count;
+}
+
+void BM_LibXml2_ReadFile_Tree(benchmark::State& state)
+{
+    const std::string path = Files().Input();
+    for (auto _ : state)
+    {
+        xmlDocPtr document = xmlReadFile(path.c_str(), nullptr, 0);
+        state.PauseTiming();
+        if (!document || CountElements(xmlDocGetRootElement(document)) != kElements)
+            state.SkipWithError("the file did not read");
+        xmlFreeDoc(document);
+        state.ResumeTiming();
+    }
+    Report(state, path);
+}
+
 void BM_Xmllint_Stream(benchmark::State& state)
 {
     const std::string path = Files().Input();
@@ -226,6 +266,53 @@ void BM_Xmllint_Stream(benchmark::State& state)
 BENCHMARK(BM_TXMLSave_Write)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibXml2_TextWriter_Write)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TXMLLoad_Read)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibXml2_ReadFile_Tree)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XmlParser_Events)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibXml2_TextReader_Read)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Xmllint_Stream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+namespace {
+
+/** The console report, keeping each run's CPU time for the ratios. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                m_cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+
+    /// "ratio <case>: ours/peer = X.XX (goal <= Y.YY)" when both ran.
+    void PrintRatio(const char* name, const std::string& ours, const std::string& peer, double goal) const
+    {
+        const auto a = m_cpu.find(ours);
+        const auto b = m_cpu.find(peer);
+        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0)
+            return;
+        std::printf("ratio %s: ours/peer = %.2f (goal <= %.2f)\n", name, a->second / b->second, goal);
+    }
+
+private:
+    std::map<std::string, double> m_cpu;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("write", "BM_TXMLSave_Write/iterations:3", "BM_LibXml2_TextWriter_Write/iterations:3", 1 / 1.5);
+    reporter.PrintRatio("read events", "BM_XmlParser_Events/iterations:3", "BM_LibXml2_TextReader_Read/iterations:3",
+                        1 / 1.5);
+    reporter.PrintRatio("read tree", "BM_TXMLLoad_Read/iterations:3", "BM_LibXml2_ReadFile_Tree/iterations:3", 1.0);
+    WorkspaceSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}

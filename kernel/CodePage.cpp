@@ -2,6 +2,7 @@
 
 #include "kernel/CzechCollation.h"
 
+#include <array>
 #include <bitset>
 
 namespace kernel {
@@ -24,7 +25,7 @@ unsigned char LetterCode(const CodePageLetter& row, CodePage codePage)
         return row.kam;
     case CodePage::Ascii:
         return static_cast<unsigned char>(row.ibm);
-    case CodePage::Utf8:
+    default:
         break;
     }
     return 0;
@@ -56,6 +57,15 @@ private:
     std::array<char32_t, 256> m_chars{};
 };
 
+/// The tables of the code pages other programs write (no letter column of their own), made on first use.
+const DecodeTable& Others(CodePage codePage)
+{
+    static const std::array<DecodeTable, 6> tables{
+        DecodeTable(CodePage::Cp437),       DecodeTable(CodePage::Cp850), DecodeTable(CodePage::Windows1252),
+        DecodeTable(CodePage::Iso8859_1),   DecodeTable(CodePage::Cp866), DecodeTable(CodePage::Windows1251)};
+    return tables[static_cast<std::size_t>(codePage) - static_cast<std::size_t>(CodePage::Cp437)];
+}
+
 const DecodeTable& DecodeTableOf(CodePage codePage)
 {
     static const DecodeTable windows1250(CodePage::Windows1250);
@@ -76,6 +86,8 @@ const DecodeTable& DecodeTableOf(CodePage codePage)
     case CodePage::Ascii:
     case CodePage::Utf8:
         break;
+    default:
+        return Others(codePage);
     }
     return ascii;
 }
@@ -83,7 +95,7 @@ const DecodeTable& DecodeTableOf(CodePage codePage)
 char EncodeOne(char32_t c, CodePage to)
 {
     for (const CodePageLetter& row : kCodePageLetters)
-        if (row.letter == c)
+        if (row.letter == c && LetterCode(row, to) != 0)
             return static_cast<char>(LetterCode(row, to));
     const int byte = platform::EncodeChar(c, to);
     if (byte >= 0)

@@ -7,7 +7,7 @@
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "persistence/TXMLLoader.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "platform/Application.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"

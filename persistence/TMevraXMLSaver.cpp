@@ -4,7 +4,7 @@
 #include "kernel/TEntity.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
-#include "persistence/TXMLSaverOutput.h"
+#include "persistence/XmlOutput.h"
 #include "persistence/TXMLTool.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"

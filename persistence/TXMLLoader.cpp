@@ -1,9 +1,10 @@
 #include "persistence/TXMLLoader.h"
 
 #include "kernel/StreamErrors.h"
+#include "kernel/TMevraMessage.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "platform/Application.h"
 #include "platform/FileSystem.h"
@@ -136,6 +137,8 @@ public:
             m_loader.OnText(parent, text);
     }
 
+    void Warning(const std::string& message) override { m_loader.PostTextMsg(tm_Protocol, message); }
+
 private:
     struct Frame
     {
@@ -204,6 +207,7 @@ void TXMLLoader::DoIt()
     NodeBuilder builder(*this);
     persistence::XmlReadOptions options;
     options.sourceName = GetFileName();
+    options.sourceSize = size;
     persistence::XmlParser parser(source, builder, options);
     try
     {

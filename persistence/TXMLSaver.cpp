@@ -1,15 +1,17 @@
 #include "persistence/TXMLSaver.h"
 
+#include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/TDTDModel.h"
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
-#include "persistence/TXMLSaverOutput.h"
+#include "persistence/XmlOutput.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -61,12 +63,6 @@ bool IsDeclaration(const std::string& header)
 constexpr int kMaxWrittenDepth = 256;
 static_assert(kMaxWrittenDepth <= persistence::XmlLimits{}.maxDepth);
 
-/**
- * Why the tree below `root` cannot be written as XML in `codePage`: a name that is no XML name or that the code
- * page cannot carry (a character reference is no name), two attributes that the written names would make one,
- * or nesting deeper than common readers take. Empty when it can be written. The walk follows TXMLSave::WriteNode
- * (a node that holds itself further down is skipped) without recursion.
- */
 /// Appends ` name="value"` to a start tag; the value is escaped already.
 void AppendAttribute(std::string& line, const std::string& name, const std::string& escapedValue)
 {
@@ -85,64 +81,55 @@ bool HasNodeChildren(const TXML_NodeElement& node)
     return false;
 }
 
-std::string UnwritableReason(TXML_NodeElement* root, platform::CodePage codePage)
+/// A tree TXMLSave cannot write as XML, found while writing it; the file is not touched.
+class Unwritable : public std::runtime_error
 {
-    const auto writable = [codePage](const std::string& name) {
-        return persistence::IsXmlName(name) && platform::CanEncode(name, codePage);
-    };
-    struct Step
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// True for ASCII bytes that may stand in an XML name; `first` for its first character.
+constexpr bool IsAsciiNameByte(unsigned char c, bool first)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           (!first && ((c >= '0' && c <= '9') || c == '-' || c == '.'));
+}
+
+/// True when `name` can be written as a name in `codePage`: an XML name the code page carries (a character
+/// reference is no name). Most names are plain ASCII, which every code page carries.
+bool IsWritableName(std::string_view name, platform::CodePage codePage)
+{
+    bool ascii = !name.empty();
+    for (std::size_t i = 0; ascii && i < name.size(); ++i)
+        ascii = IsAsciiNameByte(static_cast<unsigned char>(name[i]), i == 0);
+    return ascii || (persistence::IsXmlName(name) && platform::CanEncode(name, codePage));
+}
+
+/// The name an attribute entry is written under: without the "@" the reader put before ID, VALUE and NAME.
+std::string_view WrittenAttributeName(const std::string& entry)
+{
+    std::string_view name = entry;
+    if (name.starts_with('@'))
+        name.remove_prefix(1);
+    return name;
+}
+
+/// The name given twice among the first `count` of `names`; empty when none is. Most elements have a few
+/// attributes, which are compared pairwise; many are sorted.
+std::string RepeatedName(const std::vector<std::string>& names, std::size_t count)
+{
+    if (count <= 8)
     {
-        TXML_NodeElement* node;
-        int depth;
-        bool leaving;
-    };
-    std::vector<Step> steps{{root, 1, false}};
-    // Only nodes with node children can hold themselves, so only they go on the path (most nodes are leaves).
-    std::unordered_set<const TElement*> path;
-    std::vector<std::string> written;
-    while (!steps.empty())
-    {
-        const Step step = steps.back();
-        steps.pop_back();
-        if (step.leaving)
-        {
-            path.erase(step.node);
-            continue;
-        }
-        if (HasNodeChildren(*step.node))
-        {
-            if (!path.insert(step.node).second)
-                continue;
-            steps.push_back({step.node, step.depth, true});
-        }
-        const std::string name = step.node->GetName();
-        if (!writable(name))
-            return "chybný název elementu \"" + name + "\"";
-        if (step.depth > kMaxWrittenDepth)
-            return "příliš hluboké vnoření elementů";
-        if (const TStringListElement* attributes = step.node->FindAttributes())
-        {
-            written.clear();
-            for (int i = 0; i < attributes->Count(); ++i)
-            {
-                std::string attribute = attributes->GetNameAtIndex(i);
-                if (attribute.starts_with('@'))
-                    attribute.erase(0, 1);
-                if (attribute.empty())
-                    continue;
-                if (!writable(attribute))
-                    return "chybný název atributu \"" + attribute + "\" elementu \"" + name + "\"";
-                written.push_back(std::move(attribute));
-            }
-            std::sort(written.begin(), written.end());
-            if (const auto twice = std::adjacent_find(written.begin(), written.end()); twice != written.end())
-                return "atribut \"" + *twice + "\" elementu \"" + name + "\" je dvakrát";
-        }
-        for (int i = step.node->ElementsCount() - 1; i >= 0; --i)
-            if (TElement* child = step.node->Get(i); child && child->Is<TXML_NodeElement>())
-                steps.push_back({static_cast<TXML_NodeElement*>(child), step.depth + 1, false});
+        for (std::size_t i = 1; i < count; ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (names[i] == names[j])
+                    return names[i];
+        return {};
     }
-    return {};
+    std::vector<std::string_view> sorted(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count));
+    std::sort(sorted.begin(), sorted.end());
+    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+    return twice == sorted.end() ? std::string() : std::string(*twice);
 }
 
 /// The first node child of the file element: the root TXMLSave writes.
@@ -358,28 +345,38 @@ void TXMLSave::DoIt()
     TElement* input = GetInput();
     if (!input || !input->Is<TXML_FileElement>())
     {
+        SetError(xml_NotWritten);
         platform::Notify().ShowInformation("xml input is not valid XML element!");
         return;
     }
     if (GetFileName().empty())
     {
+        SetError(xml_NotWritten);
         platform::Notify().ShowInformation("xml FileName err!: \"" + GetFileName() + "\"");
         return;
     }
-    // A tree that would give a file no reader takes is refused before the file is touched.
     const auto* file = static_cast<const TXML_FileElement*>(input);
-    std::string fault;
     if (!IsDeclaration(file->GetHeader()))
-        fault = "chybná hlavička \"" + file->GetHeader() + "\"";
-    else if (TXML_NodeElement* root = FirstNode(*file))
-        fault = UnwritableReason(root, CodePageOfDeclaration(WritableDeclaration(file->GetHeader())));
-    if (!fault.empty())
     {
-        platform::Notify().ShowInformation("xml input is not valid XML element!\r\n" + fault);
+        SetError(xml_NotWritten);
+        platform::Notify().ShowInformation("xml input is not valid XML element!\r\nchybná hlavička \"" +
+                                           file->GetHeader() + "\"");
         return;
     }
     m_path.clear();
-    TXMLSaver::DoIt();
+    m_depth = 0;
+    m_codePage = CodePageOfDeclaration(WritableDeclaration(file->GetHeader()));
+    try
+    {
+        TXMLSaver::DoIt();
+    }
+    catch (const Unwritable& fault)
+    {
+        // A tree that would give a file no reader takes: the file that was there stays.
+        m_path.clear();
+        SetError(xml_NotWritten);
+        platform::Notify().ShowInformation(std::string("xml input is not valid XML element!\r\n") + fault.what());
+    }
 }
 
 void TXMLSave::WriteHeader()
@@ -403,17 +400,42 @@ void TXMLSave::WriteNode(TXML_NodeElement* node)
     // A node holding itself (through its children) is written once; a leaf cannot hold itself.
     if (hasChildren && !m_path.insert(node).second)
         return;
-    const std::string name = node->GetName();
-    std::string line = GetIndent() + "<" + name;
+    const std::string& name = node->GetName();
+    if (!IsWritableName(name, m_codePage))
+        throw Unwritable("chybný název elementu \"" + name + "\"");
+    if (++m_depth > kMaxWrittenDepth)
+        throw Unwritable("příliš hluboké vnoření elementů");
+    std::string line;
+    line.reserve(128);
+    for (std::int32_t level = 0; level < GetLevel(); ++level)
+        line += GetIndentUnit();
+    line += '<';
+    line += name;
     if (const TStringListElement* attributes = node->FindAttributes())
+    {
+        std::size_t count = 0;
         for (int i = 0; i < attributes->Count(); ++i)
         {
-            std::string attribute = attributes->GetNameAtIndex(i);
-            if (attribute.starts_with('@'))
-                attribute.erase(0, 1);
-            if (!attribute.empty())
-                AppendAttribute(line, attribute, persistence::EscapeXml(attributes->GetString(i)));
+            const std::string entry = attributes->GetNameAtIndex(i);
+            const std::string_view attribute = WrittenAttributeName(entry);
+            if (attribute.empty())
+                continue;
+            if (!IsWritableName(attribute, m_codePage))
+                throw Unwritable("chybný název atributu \"" + std::string(attribute) + "\" elementu \"" + name +
+                                 "\"");
+            if (count == m_attributeNames.size())
+                m_attributeNames.emplace_back();
+            m_attributeNames[count++].assign(attribute);
+            line += ' ';
+            line += attribute;
+            line += "=\"";
+            if (const TStringElement* item = attributes->GetSElems(i))
+                persistence::AppendEscapedXml(line, item->GetValue());
+            line += '"';
         }
+        if (const std::string twice = RepeatedName(m_attributeNames, count); !twice.empty())
+            throw Unwritable("atribut \"" + twice + "\" elementu \"" + name + "\" je dvakrát");
+    }
     const std::string& text = node->GetText();
     if (!hasChildren)
     {
@@ -422,15 +444,18 @@ void TXMLSave::WriteNode(TXML_NodeElement* node)
         else
         {
             line += '>';
-            line += persistence::EscapeXmlContent(text);
+            persistence::AppendEscapedXmlContent(line, text);
             line += "</";
             line += name;
             line += '>';
         }
         WriteLine(line);
+        --m_depth;
         return;
     }
-    WriteLine(line + ">" + persistence::EscapeXmlContent(text));
+    line += '>';
+    persistence::AppendEscapedXmlContent(line, text);
+    WriteLine(line);
     IncLevel();
     for (int i = 0; i < node->ElementsCount(); ++i)
         if (TElement* child = node->Get(i); child && child->Is<TXML_NodeElement>())
@@ -438,4 +463,5 @@ void TXMLSave::WriteNode(TXML_NodeElement* node)
     DecLevel();
     WriteLine(GetIndent() + "</" + name + ">");
     m_path.erase(node);
+    --m_depth;
 }

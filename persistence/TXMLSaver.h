@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 class TDTDModel;
 class TDTDModelElement;
@@ -21,6 +23,7 @@ enum TXMLSaverError : std::int32_t
     xml_SaveOK = 0,
     xml_NoCurrentElement = 2, ///< WriteRootStart found no current element model in the DTD model
     xml_NoRootElement = 3,    ///< the plain writer had no RootElement to write, or one that is no XML name
+    xml_NotWritten = 4,       ///< TXMLSave refused its input or tree (a message said why); no file was touched
 };
 
 /**
@@ -81,6 +84,8 @@ class TXMLSaver : public TXMLTool
     std::int32_t GetLevel() const { return m_level; }
     /// The indentation unit repeated level times; empty at level 0 or below.
     std::string GetIndent() const;
+    /// One level of indentation, as LevelSpaceString gives it.
+    const std::string& GetIndentUnit() const { return m_indentUnit; }
 
     // --- Published accessors ---
     const std::string& GetRootElement() const { return m_rootElement; }
@@ -118,7 +123,8 @@ private:
  * valid Input or with an empty FileName a message box says so and nothing is written; so it is for a tree that
  * would give a file common XML readers refuse (a header that is no XML declaration, a name that is no XML name or
  * that the declared code page cannot carry, two attributes of one written name, more than 256 nested elements,
- * where libxml2 stops): the message names the fault.
+ * where libxml2 stops): the message names the fault, `Error` becomes xml_NotWritten and the file that was there
+ * stays. The tree is checked as it is written, so a fault found late costs no file either.
  */
 class TXMLSave : public TXMLSaver
 {
@@ -134,4 +140,7 @@ class TXMLSave : public TXMLSaver
 
 private:
     std::unordered_set<const TElement*> m_path;
+    platform::CodePage m_codePage = platform::CodePage::Utf8; ///< of the file being written
+    int m_depth = 0;                                          ///< of the node being written
+    std::vector<std::string> m_attributeNames;                ///< of the node being written (reused)
 };

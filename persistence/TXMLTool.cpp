@@ -31,52 +31,73 @@ bool IsForbiddenNoncharacter(std::string_view text, std::size_t i)
            static_cast<unsigned char>(text[i + 1]) == 0xBF && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
 }
 
+/// True for the bytes Escape may have to replace: markup characters, controls and the lead byte of U+FFFE/FFFF.
+constexpr bool MayNeedEscape(unsigned char c)
+{
+    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'' || c == 0xEF;
+}
+
+void AppendEscaped(std::string& out, std::string_view text, bool attribute)
+{
+    std::size_t run = 0; // start of the bytes not appended yet
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (!MayNeedEscape(static_cast<unsigned char>(c)))
+            continue;
+        const char* replacement = nullptr;
+        std::size_t taken = 1;
+        switch (c)
+        {
+        case '&':
+            replacement = "&amp;";
+            break;
+        case '<':
+            replacement = "&lt;";
+            break;
+        case '>':
+            replacement = "&gt;";
+            break;
+        case '"':
+            replacement = attribute ? "&quot;" : nullptr;
+            break;
+        case '\'':
+            replacement = attribute ? "&apos;" : nullptr;
+            break;
+        case '\r':
+            // A conforming reader turns a raw CR (and CR LF) into LF; the reference keeps it.
+            replacement = "&#13;";
+            break;
+        case '\n':
+            replacement = attribute ? "&#10;" : nullptr;
+            break;
+        case '\t':
+            replacement = attribute ? "&#9;" : nullptr;
+            break;
+        default:
+            if (IsForbiddenControl(static_cast<unsigned char>(c)))
+                replacement = kReplacementUtf8.data();
+            else if (IsForbiddenNoncharacter(text, i))
+            {
+                replacement = kReplacementUtf8.data();
+                taken = 3;
+            }
+        }
+        if (!replacement)
+            continue;
+        out.append(text, run, i - run);
+        out += replacement;
+        i += taken - 1;
+        run = i + 1;
+    }
+    out.append(text, run, text.size() - run);
+}
+
 std::string Escape(std::string_view text, bool attribute)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += attribute ? "&quot;" : "\"";
-            break;
-        case '\'':
-            out += attribute ? "&apos;" : "'";
-            break;
-        case '\r':
-            // A conforming reader turns a raw CR (and CR LF) into LF; the reference keeps it.
-            out += "&#13;";
-            break;
-        case '\n':
-            out += attribute ? "&#10;" : "\n";
-            break;
-        case '\t':
-            out += attribute ? "&#9;" : "\t";
-            break;
-        default:
-            if (IsForbiddenControl(static_cast<unsigned char>(c)))
-                out += kReplacementUtf8;
-            else if (IsForbiddenNoncharacter(text, i))
-            {
-                out += kReplacementUtf8;
-                i += 2;
-            }
-            else
-                out += c;
-        }
-    }
+    AppendEscaped(out, text, attribute);
     return out;
 }
 
@@ -103,31 +124,12 @@ std::optional<char32_t> ReferencedCharacter(std::string_view body)
     for (const auto& [name, character] : kNamed)
         if (EqualsNoCase(body, name))
             return character;
-    if (body.size() < 2 || body[0] != '#')
+    const std::optional<std::uint32_t> value = CharacterReferenceValue(body);
+    if (!value)
         return std::nullopt;
-    const bool hex = body[1] == 'x' || body[1] == 'X';
-    const std::string_view digits = body.substr(hex ? 2 : 1);
-    if (digits.empty())
+    if (!IsXmlChar(static_cast<char32_t>(*value)))
         return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : digits)
-    {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-        if (value > 0x10FFFF)
-            return std::nullopt;
-    }
-    if (!IsXmlChar(static_cast<char32_t>(value)))
-        return std::nullopt;
-    return static_cast<char32_t>(value);
+    return static_cast<char32_t>(*value);
 }
 
 constexpr bool IsNameStartChar(char32_t c)
@@ -175,9 +177,46 @@ constexpr std::size_t kMaxReferenceBody = 10;
 
 } // namespace
 
+std::optional<std::uint32_t> CharacterReferenceValue(std::string_view body)
+{
+    if (body.size() < 2 || body[0] != '#')
+        return std::nullopt;
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    const std::string_view digits = body.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits)
+    {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF)
+            return std::nullopt;
+    }
+    return value;
+}
+
 std::string EscapeXml(std::string_view text)
 {
     return Escape(text, true);
+}
+
+void AppendEscapedXml(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, true);
+}
+
+void AppendEscapedXmlContent(std::string& out, std::string_view text)
+{
+    AppendEscaped(out, text, false);
 }
 
 std::string EscapeXmlContent(std::string_view text)
@@ -259,6 +298,18 @@ bool IsXmlName(std::string_view name)
 {
     if (name.empty())
         return false;
+    // Most names are ASCII, checked byte by byte.
+    bool ascii = true;
+    for (std::size_t i = 0; ascii && i < name.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            ascii = false;
+        else if (!IsNameChar(c) || (i == 0 && !IsNameStartChar(c)))
+            return false;
+    }
+    if (ascii)
+        return true;
     for (std::size_t i = 0; i < name.size();)
     {
         const std::size_t start = i;
@@ -288,6 +339,7 @@ const char* XmlEncodingName(platform::CodePage codePage)
     case platform::CodePage::Kamenicky:
         return "KEYBCS2";
     case platform::CodePage::Utf8:
+    default: // the code pages of other programs' tables: XML files are not written in them
         break;
     }
     return "UTF-8";

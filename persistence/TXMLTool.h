@@ -3,6 +3,7 @@
 #include "kernel/TTool.h"
 #include "platform/TextCodec.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::string EscapeXml(std::string_view text);
 /// The same for element text: `&`, `<`, `>` and carriage return are escaped; quotes, tabs and line feeds stay.
 std::string EscapeXmlContent(std::string_view text);
 
+/// EscapeXml and EscapeXmlContent appending to `out`, for writers that build a line.
+void AppendEscapedXml(std::string& out, std::string_view text);
+void AppendEscapedXmlContent(std::string& out, std::string_view text);
+
 /**
  * Replaces the references to the five predefined entities (names compared without regard to case) and the
  * decimal and hexadecimal character references by their characters. An ampersand that starts no such reference
@@ -34,6 +39,9 @@ std::string EscapeXmlContent(std::string_view text);
  * character XML cannot carry ("&#1;", "&#xFFFE;"), which no writer could give back.
  */
 std::string UnescapeXml(std::string_view text);
+
+/// The number of a character reference body ("#345", "#x159"); nothing when it is none or lies beyond U+10FFFF.
+std::optional<std::uint32_t> CharacterReferenceValue(std::string_view body);
 
 /// True when the UTF-8 text is an XML name (a letter, "_" or ":" first, then also digits, "-" and "."), the only
 /// thing a writer may put where an element or attribute name goes.

@@ -15,7 +15,14 @@ enum class CodePage
     Iso8859_2,
     Cp852,
     Kamenicky,
-    Ascii
+    Ascii,
+    // Code pages of tables other programs write.
+    Cp437,
+    Cp850,
+    Windows1252,
+    Iso8859_1,
+    Cp866,
+    Windows1251
 };
 
 /// What a byte a code page leaves undefined, or a broken UTF-8 sequence, decodes to.

@@ -197,7 +197,8 @@ TEST(TXMLSaver, WritesElementsAndAttributesInDtdOrderThatValidateAgainstTheDtd)
     const auto loaded = LoadXml(s.path);
     EXPECT_EQ(loaded.Tree(),
               "plan{verze=2,nazev=" + kCzech + " Ω}(hlavicka{autor=" + kSpecial +
-                  ",datum=},porost{kod=1a}(etaz{cislo=1}),poznamka'\r\n    Poznámka <s> & \"citací\"\r\n  ')");
+                  ",datum=},porost{kod=1a}(etaz{cislo=1}),poznamka'\n    Poznámka <s> & \"citací\"\n  ')")
+        << "the file's CR LF reads as LF, as XML reads line ends";
 }
 
 TEST(TXMLSaver, ReportsAMissingCurrentElementModel)
@@ -278,7 +279,8 @@ TEST(TXMLSave, WritesANodeTreeBackSoThatItReadsTheSame)
                                             "\" id=\"7\" x=\"&lt;&amp;&gt;&quot;&apos;\">\r\n"
                                             "<porost>Smrk &amp; buk\r\n"
                                             "  <etaz cislo=\"1\"/>\r\n"
-                                            "  <etaz cislo=\"2\">&#13;\nřádek 1&#13;\nřádek 2</etaz>\r\n"
+                                            // CR LF read as LF: no CR the original did not have.
+                                            "  <etaz cislo=\"2\">\nřádek 1\nřádek 2</etaz>\r\n"
                                             "</porost>\r\n"
                                             "<prazdny/>\r\n"
                                             "</plan>\r\n",
@@ -355,6 +357,7 @@ TEST(TXMLSave, RefusesInputThatIsNoNodeTreeAndAnEmptyFileName)
     save->SetInput(file.get());
     save->SetFileName("");
     save->DoIt();
+    EXPECT_EQ(save->GetError(), xml_NotWritten);
     EXPECT_EQ(s.notifier->Texts(),
               (std::vector<std::string>{"xml input is not valid XML element!", "xml input is not valid XML element!",
                                         "xml FileName err!: \"\""}));
@@ -412,7 +415,8 @@ TEST(TXMLSave, RefusesATreeThatWouldGiveNoWellFormedFile)
     {
         SCOPED_TRACE(c.name);
         s.notifier->Clear();
-        std::filesystem::remove(s.path);
+        // A file that was there stays, also when the fault lies deep in the tree, found while writing.
+        xmlprobes::WriteBytes(s.path, "<old/>");
         auto file = kernel::MakeElement<TXML_FileElement>();
         file->SetHeader(c.header);
         TEntity* parent = file.get();
@@ -433,12 +437,14 @@ TEST(TXMLSave, RefusesATreeThatWouldGiveNoWellFormedFile)
         save->DoIt();
         if (*c.fault)
         {
+            EXPECT_EQ(save->GetError(), xml_NotWritten) << "a save that does not save says so";
             EXPECT_EQ(s.notifier->Texts(),
                       std::vector<std::string>{"xml input is not valid XML element!\r\n" + std::string(c.fault)});
-            EXPECT_FALSE(platform::FileExists(s.path));
+            EXPECT_EQ(xmlprobes::ReadBytes(s.path), "<old/>");
             continue;
         }
         EXPECT_TRUE(s.notifier->Texts().empty());
+        EXPECT_EQ(save->GetError(), xml_SaveOK);
         const auto check = xmlprobes::XmllintWellFormed(s.path);
         EXPECT_EQ(check.status, 0) << check.output;
         EXPECT_EQ(LoadXml(s.path).error, xml_LoadOK);

@@ -42,4 +42,11 @@ public:
     using DbError::DbError;
 };
 
+/// A text holding a character the table's code page cannot hold, posted without lossy writing.
+class UnencodableText : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 } // namespace platform::db

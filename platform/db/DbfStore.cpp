@@ -4,7 +4,10 @@
 #include "platform/db/ParadoxStore.h"
 #include "platform/db/TableFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -14,6 +17,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,9 +51,57 @@ std::uint32_t U32(const std::uint8_t* p)
 
 platform::CodePage Header::TextCodePage() const
 {
-    // 0x64 is the Eastern European DOS driver (code page 852); the others, also "ANSI" (0x57) and none (0), are
-    // the Windows code page this system's Czech data were written in.
-    return languageDriver == 0x64 ? platform::CodePage::Cp852 : platform::CodePage::Windows1250;
+    // The drivers other programs write, read as GDAL/OGR's shapefile driver reads them. None (0) and the drivers
+    // not listed are the Windows code page this system's Czech data were written in.
+    switch (languageDriver)
+    {
+    case 0x01:
+        return platform::CodePage::Cp437;
+    case 0x02:
+        return platform::CodePage::Cp850;
+    case 0x03:
+        return platform::CodePage::Windows1252;
+    case 0x57:
+        return platform::CodePage::Iso8859_1;
+    case 0x64:
+        return platform::CodePage::Cp852;
+    case 0x26:
+    case 0x65:
+        return platform::CodePage::Cp866;
+    case 0xC9:
+        return platform::CodePage::Windows1251;
+    default:
+        return platform::CodePage::Windows1250;
+    }
+}
+
+std::optional<platform::CodePage> CodePageOfCpg(std::string_view text)
+{
+    std::string name;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string_view prefix : {"WINDOWS-", "ANSI", "CP", "IBM"})
+        if (name.starts_with(prefix) && name.size() > prefix.size() &&
+            std::isdigit(static_cast<unsigned char>(name[prefix.size()])))
+            name.erase(0, prefix.size());
+    static constexpr std::pair<std::string_view, platform::CodePage> kNames[] = {
+        {"UTF-8", platform::CodePage::Utf8},          {"UTF8", platform::CodePage::Utf8},
+        {"65001", platform::CodePage::Utf8},          {"1250", platform::CodePage::Windows1250},
+        {"1251", platform::CodePage::Windows1251},    {"1252", platform::CodePage::Windows1252},
+        {"437", platform::CodePage::Cp437},           {"850", platform::CodePage::Cp850},
+        {"852", platform::CodePage::Cp852},           {"866", platform::CodePage::Cp866},
+        {"ISO-8859-1", platform::CodePage::Iso8859_1}, {"ISO8859-1", platform::CodePage::Iso8859_1},
+        {"ISO88591", platform::CodePage::Iso8859_1},  {"8859_1", platform::CodePage::Iso8859_1},
+        {"88591", platform::CodePage::Iso8859_1},     {"LATIN1", platform::CodePage::Iso8859_1},
+        {"ISO-8859-2", platform::CodePage::Iso8859_2}, {"ISO8859-2", platform::CodePage::Iso8859_2},
+        {"ISO88592", platform::CodePage::Iso8859_2},  {"8859_2", platform::CodePage::Iso8859_2},
+        {"88592", platform::CodePage::Iso8859_2},     {"LATIN2", platform::CodePage::Iso8859_2},
+    };
+    for (const auto& [known, codePage] : kNames)
+        if (name == known)
+            return codePage;
+    return std::nullopt;
 }
 
 Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
@@ -196,6 +251,16 @@ std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive
     store->m_data.assign(begin, begin + static_cast<std::ptrdiff_t>(header.recordCount * header.recordSize));
     store->m_count = static_cast<std::size_t>(header.recordCount);
     store->m_memoPath = CompanionPath(path, ".DBT");
+    // A code page file beside the table says more than the language-driver byte (GDAL writes byte 0 and one).
+    if (const std::string cpgPath = CompanionPath(path, ".CPG"); platform::FileExists(cpgPath))
+    {
+        std::ifstream cpg(cpgPath, std::ios::binary);
+        std::string text(256, '\0');
+        cpg.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(cpg.gcount()));
+        if (const auto codePage = dbf::CodePageOfCpg(text))
+            store->m_codePage = *codePage;
+    }
     return store;
 }
 
@@ -480,6 +545,7 @@ void DbfStore::WriteHeaderCount()
 RowId DbfStore::Insert(const std::vector<Value>& values)
 {
     RequireWritable();
+    CheckTextsFit(values, nullptr);
     std::vector<std::uint8_t> record(static_cast<std::size_t>(m_header.recordSize), ' ');
     EncodeInto(record.data(), values, nullptr);
     const auto row = static_cast<RowId>(m_count);
@@ -498,6 +564,7 @@ RowId DbfStore::Insert(const std::vector<Value>& values)
 void DbfStore::Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed)
 {
     RequireWritable();
+    CheckTextsFit(values, &changed);
     std::vector<std::uint8_t> record(Record(row), Record(row) + m_header.recordSize);
     EncodeInto(record.data(), values, &changed);
     NotifyUpdating(row);

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::db {
@@ -39,6 +41,10 @@ struct Header
 /// raises `CorruptTable` naming `path`.
 Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path);
 
+/// The code page a .cpg file names ("UTF-8", "1252", "CP1250", "ISO-8859-1", "ANSI 1251", any case); nothing
+/// for a name this layer does not know.
+std::optional<platform::CodePage> CodePageOfCpg(std::string_view text);
+
 /// The language-driver byte this layer writes: Windows-1250 (Eastern European Windows).
 constexpr std::uint8_t kWindows1250Driver = 0xC8;
 
@@ -47,8 +53,9 @@ constexpr std::uint8_t kWindows1250Driver = 0xC8;
 /**
  * An open dBase III/IV file (types C, N, F, D, L and M with a .DBT memo file). The file is read and checked at
  * opening; each change is written into it at once. Records keep their numbers: deleting only sets the record's
- * deletion flag. Texts are converted from and to the code page of the language-driver byte (Windows-1250 unless
- * the byte names the DOS code page 852).
+ * deletion flag. Texts are converted from and to the code page of the table: the one a .cpg file beside it names,
+ * else the one of the language-driver byte (Windows-1250 for none and for bytes not known). A text holding a
+ * character the code page lacks raises UnencodableText unless lossy writing is on (RecordStore::SetLossyText).
  */
 class DbfStore : public RecordStore
 {
@@ -75,6 +82,7 @@ public:
     /// Clears the deletion flag of a record.
     void Undelete(RowId row);
     const dbf::Header& Header() const { return m_header; }
+    platform::CodePage TextCodePage() const override { return m_codePage; }
 
     static std::unique_ptr<DbfStore> Open(const std::string& path, bool exclusive);
 

@@ -384,6 +384,7 @@ std::vector<std::uint8_t> ParadoxStore::Encode(const std::vector<Value>& values,
 RowId ParadoxStore::Insert(const std::vector<Value>& values)
 {
     RequireWritable();
+    CheckTextsFit(values, nullptr);
     return InsertRaw(Encode(values, nullptr, nullptr));
 }
 
@@ -416,6 +417,7 @@ RowId ParadoxStore::InsertRaw(std::vector<std::uint8_t> raw)
 void ParadoxStore::Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed)
 {
     RequireWritable();
+    CheckTextsFit(values, &changed);
     std::vector<std::uint8_t> raw = Encode(values, &changed, &m_rows[row]);
     const bool keyChanged = m_keyFieldCount > 0 && CompareKeys(raw.data(), m_rows[row].data()) != 0;
     if (keyChanged)

@@ -45,6 +45,7 @@ public:
     /// Adds a record given in stored form, in key order (for copying a table into a new structure).
     RowId InsertRaw(std::vector<std::uint8_t> raw);
     const paradox::Header& Header() const { return m_header; }
+    platform::CodePage TextCodePage() const override { return m_codePage; }
     const std::optional<std::string>& Password() const { return m_password; }
     const std::string& IndexPath() const { return m_indexPath; }
 

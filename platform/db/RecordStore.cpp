@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace platform::db {
 
@@ -54,6 +55,38 @@ void RecordStore::NotifyReset()
 {
     for (StoreListener* listener : m_listeners)
         listener->StoreReset();
+}
+
+void RecordStore::CheckTextsFit(const std::vector<Value>& values, const std::vector<bool>* changed) const
+{
+    const platform::CodePage codePage = TextCodePage();
+    if (m_lossyText || codePage == platform::CodePage::Utf8)
+        return;
+    for (std::size_t i = 0; i < values.size() && i < m_fields.size(); ++i)
+    {
+        const FieldType type = m_fields[i].type;
+        if ((changed && !(*changed)[i]) || values[i].IsNull() ||
+            (type != FieldType::ftString && type != FieldType::ftMemo && type != FieldType::ftFmtMemo))
+            continue;
+        const std::string& text = values[i].Text();
+        for (std::size_t at = 0; at < text.size();)
+        {
+            const std::size_t start = at;
+            if (static_cast<unsigned char>(text[at]) < 0x80)
+            {
+                ++at;
+                continue;
+            }
+            const char32_t c = platform::DecodeUtf8(text, at);
+            if (platform::EncodeChar(c, codePage) >= 0)
+                continue;
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            throw UnencodableText("Znak \"" + text.substr(start, at - start) + "\" (" + code +
+                                  ") nelze zapsat do pole \"" + m_fields[i].name + "\" tabulky " + m_path +
+                                  ": kódová stránka " + platform::CodePageName(codePage) + " jej nemá");
+        }
+    }
 }
 
 void RecordStore::RequireWritable() const

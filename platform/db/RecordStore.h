@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TextCodec.h"
 #include "platform/db/Collation.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/Value.h"
@@ -73,6 +74,13 @@ public:
     void AddListener(StoreListener* listener);
     void RemoveListener(StoreListener* listener);
 
+    /// The code page the file holds its texts in.
+    virtual platform::CodePage TextCodePage() const = 0;
+    /// When on, a character the code page lacks is written as "?"; when off (the default) posting such a text
+    /// raises UnencodableText and leaves the file as it was.
+    void SetLossyText(bool lossy) { m_lossyText = lossy; }
+    bool LossyText() const { return m_lossyText; }
+
 protected:
     RecordStore(std::string path, std::vector<FieldDef> fields, int keyFieldCount, Collation collation, bool writable);
 
@@ -82,6 +90,10 @@ protected:
     void NotifyUpdated(RowId row);
     void NotifyReset();
     void RequireWritable() const;
+    /// Unless lossy writing is on: raises UnencodableText, naming the table, the field and the character, for the
+    /// first text among the fields of `values` (those marked in `changed`, when given) that the code page cannot
+    /// hold. Called before anything is written.
+    void CheckTextsFit(const std::vector<Value>& values, const std::vector<bool>* changed) const;
 
     std::string m_path;
     std::vector<FieldDef> m_fields;
@@ -91,6 +103,7 @@ protected:
 
 private:
     std::vector<StoreListener*> m_listeners;
+    bool m_lossyText = false;
 };
 
 /// Compares two decoded values of one field type: null first, numbers by value, texts by `collation`.

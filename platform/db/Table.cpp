@@ -1096,6 +1096,7 @@ void Table::Insert()
 void Table::Post()
 {
     RequireActive();
+    m_store->SetLossyText(m_lossyText);
     if (m_state == DataSetState::dsInsert)
     {
         const RowId row = m_store->Insert(m_buffer);
@@ -1434,6 +1435,8 @@ void Table::RestructureDBase(const std::vector<FieldDef>& defs)
         }
         CreateDbfTable(temporary, defs);
         const std::unique_ptr<DbfStore> fresh = DbfStore::Open(temporary, true);
+        // Restructuring keeps every record, as it did before texts that do not fit raised.
+        fresh->SetLossyText(true);
         for (std::size_t row = 0; row < acquired.Count(); ++row)
         {
             std::vector<Value> values;

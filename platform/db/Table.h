@@ -122,6 +122,10 @@ public:
     bool Exclusive() const { return m_exclusive; }
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const { return m_readOnly; }
+    /// When on, Post writes a character the table's code page lacks as "?"; when off (the default) Post raises
+    /// UnencodableText naming the table, the field and the character, and the table stays as it was.
+    void SetLossyText(bool lossy) { m_lossyText = lossy; }
+    bool LossyText() const { return m_lossyText; }
     /// The file the table names, as found on disk (or as it would be created).
     std::string FilePath() const;
     bool Exists() const;
@@ -254,6 +258,7 @@ private:
     std::vector<int> m_indexFields;
 
     RecordStore* m_store = nullptr;
+    bool m_lossyText = false;
     std::vector<Field> m_fields;
     DataSetState m_state = DataSetState::dsInactive;
 

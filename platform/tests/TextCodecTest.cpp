@@ -61,7 +61,13 @@ TEST(TextCodec, TablesAgreeWithTheCLibrary)
     const Row rows[] = {{CodePage::Windows1250, "CP1250", 0},
                         {CodePage::Iso8859_2, "ISO-8859-2", 0},
                         {CodePage::Cp852, "CP852", 0},
-                        {CodePage::Kamenicky, "CP437", 0xB0}};
+                        {CodePage::Kamenicky, "CP437", 0xB0},
+                        {CodePage::Cp437, "CP437", 0},
+                        {CodePage::Cp850, "CP850", 0},
+                        {CodePage::Windows1252, "CP1252", 0},
+                        {CodePage::Iso8859_1, "ISO-8859-1", 0},
+                        {CodePage::Cp866, "CP866", 0},
+                        {CodePage::Windows1251, "CP1251", 0}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.iconvName);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace platform::db;
@@ -272,3 +273,137 @@ TEST_F(DbfTable, AddingAndWideningFieldsKeepsRecordsAndNumbers)
 }
 
 } // namespace
+
+TEST_F(DbfTable, TablesWrittenByOgrReadInTheCodePageTheyName)
+{
+    if (!dbtest::HasTool("ogr2ogr"))
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    const auto writeCsv = [this](const std::string& name, const std::string& text) {
+        std::ofstream(m_folder.File(name)) << "NAZEV,CISLO\n" << text << ",1\n";
+    };
+    writeCsv("sever.csv", "Åker");
+    writeCsv("cesky.csv", "Český les");
+    struct Case
+    {
+        const char* table;
+        const char* csv;
+        const char* options; ///< of ogr2ogr's shapefile driver
+        int driverByte;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"latin1.dbf", "sever.csv", "", 0x57, "Åker"},                     // GDAL's default: ISO-8859-1
+        {"cp1252.dbf", "sever.csv", "-lco ENCODING=CP1252", 0x00, "Åker"}, // byte 0 and a .cpg
+        {"dos852.dbf", "cesky.csv", "-lco ENCODING=LDID/100", 0x64, "Český les"},
+        {"utf8.dbf", "cesky.csv", "-lco ENCODING=UTF-8", 0x00, "Český les"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.table);
+        int status = -1;
+        const std::string output = dbtest::RunTool("ogr2ogr -f 'ESRI Shapefile' " + std::string(c.options) + " " +
+                                                       Quoted(c.table) + " " + Quoted(c.csv),
+                                                   &status);
+        ASSERT_EQ(status, 0) << output;
+        EXPECT_EQ(dbtest::ReadBytes(m_folder.File(c.table))[29], c.driverByte);
+        auto table = MakeTable(c.table);
+        table->Open();
+        ASSERT_EQ(table->RecordCount(), 1);
+        EXPECT_EQ(table->FieldByName("NAZEV").AsString(), c.text);
+    }
+}
+
+TEST_F(DbfTable, EveryKnownLanguageDriverByteAndCpgNameChoosesItsCodePage)
+{
+    WriteSample("DRIVER.DBF");
+    const std::vector<unsigned char> sample = dbtest::ReadBytes(m_folder.File("DRIVER.DBF"));
+    const std::size_t text = (sample[8] | (sample[9] << 8)) + 1;
+    struct Case
+    {
+        int driverByte;
+        const char* cpg; ///< nullptr: no .cpg file
+        platform::CodePage codePage;
+        const char* word; ///< a word the code page holds and Windows-1250 reads otherwise
+    };
+    const Case cases[] = {
+        {0x01, nullptr, platform::CodePage::Cp437, "Åker"},
+        {0x02, nullptr, platform::CodePage::Cp850, "Åker"},
+        {0x03, nullptr, platform::CodePage::Windows1252, "Åker"},
+        {0x57, nullptr, platform::CodePage::Iso8859_1, "Åker"},
+        {0x64, nullptr, platform::CodePage::Cp852, "Řeka"},
+        {0x26, nullptr, platform::CodePage::Cp866, "Жук"},
+        {0x65, nullptr, platform::CodePage::Cp866, "Жук"},
+        {0xC8, nullptr, platform::CodePage::Windows1250, "Řeka"},
+        {0xC9, nullptr, platform::CodePage::Windows1251, "Жук"},
+        {0x00, nullptr, platform::CodePage::Windows1250, "Řeka"},
+        {0x4D, nullptr, platform::CodePage::Windows1250, "Řeka"}, // a driver this layer does not know
+        {0x57, "1250", platform::CodePage::Windows1250, "Řeka"},   // the .cpg wins over the byte
+        {0x00, " ansi 1251\r\n", platform::CodePage::Windows1251, "Жук"},
+        {0xC8, "ISO-8859-2", platform::CodePage::Iso8859_2, "Řeka"},
+        {0x00, "UTF-8", platform::CodePage::Utf8, "Řeka"},
+        {0x64, "gibberish", platform::CodePage::Cp852, "Řeka"}, // a .cpg naming nothing known is no answer
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "CP" + std::to_string(n++);
+        SCOPED_TRACE(name + " " + c.word);
+        const std::string bytes = platform::FromUtf8(c.word, c.codePage);
+        std::vector<unsigned char> file = sample;
+        std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(text), 20, ' ');
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(text));
+        file[29] = static_cast<unsigned char>(c.driverByte);
+        dbtest::WriteBytes(m_folder.File(name + ".DBF"), file);
+        if (c.cpg)
+            std::ofstream(m_folder.File(name + ".CPG")) << c.cpg;
+        auto table = MakeTable(name);
+        table->SetReadOnly(true);
+        table->Open();
+        EXPECT_EQ(table->FieldByName("NAZEV").AsString(), c.word);
+    }
+}
+
+TEST_F(DbfTable, ATextTheCodePageCannotHoldIsRefusedAndTheTableStaysAsItWas)
+{
+    WriteSample("OMEGA.DBF");
+    const std::vector<unsigned char> before = dbtest::ReadBytes(m_folder.File("OMEGA.DBF"));
+    const std::vector<unsigned char> memoBefore = dbtest::ReadBytes(m_folder.File("OMEGA.DBT"));
+    auto table = MakeTable("OMEGA");
+    table->Open();
+    table->Append();
+    table->FieldByName("POZN").SetAsString("poznámka, která se nezapíše");
+    table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
+    try
+    {
+        table->Post();
+        ADD_FAILURE() << "Ω went into a Windows-1250 table";
+    }
+    catch (const UnencodableText& error)
+    {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("\"Ω\""), std::string::npos) << message;
+        EXPECT_NE(message.find("U+03A9"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"NAZEV\""), std::string::npos) << message;
+        EXPECT_NE(message.find("OMEGA.DBF"), std::string::npos) << message;
+        EXPECT_NE(message.find("Windows-1250"), std::string::npos) << message;
+    }
+    EXPECT_EQ(table->State(), DataSetState::dsInsert) << "the record stays being edited";
+    table->Cancel();
+    EXPECT_EQ(dbtest::ReadBytes(m_folder.File("OMEGA.DBF")), before);
+    EXPECT_EQ(dbtest::ReadBytes(m_folder.File("OMEGA.DBT")), memoBefore) << "no memo block was written either";
+
+    // Editing a record is refused the same way; a memo is checked like a field.
+    table->First();
+    table->Edit();
+    table->FieldByName("POZN").SetAsString("∑");
+    EXPECT_THROW(table->Post(), UnencodableText);
+    table->Cancel();
+    EXPECT_EQ(dbtest::ReadBytes(m_folder.File("OMEGA.DBF")), before);
+
+    // Asked for, lossy writing puts "?" in place of what the code page lacks.
+    table->SetLossyText(true);
+    table->Append();
+    table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
+    table->Post();
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Odpor 5 ?");
+}

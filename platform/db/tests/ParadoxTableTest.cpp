@@ -690,3 +690,37 @@ TEST(DataSettings, TableSetPasswordsAreSettingsWithTheirDefaults)
 }
 
 } // namespace
+
+TEST_F(ParadoxTable, ATextTheCodePageCannotHoldIsRefusedAndTheTableStaysAsItWas)
+{
+    auto table = MakeKeyed("OMEGA", {1, 2, 3});
+    table->FlushBuffers();
+    const std::string path = m_folder.File("OMEGA.DB");
+    const std::vector<unsigned char> before = dbtest::ReadBytes(path);
+    table->Append();
+    table->FieldByName("ID").SetAsInteger(4);
+    table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
+    try
+    {
+        table->Post();
+        ADD_FAILURE() << "Ω went into a Windows-1250 table";
+    }
+    catch (const UnencodableText& error)
+    {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("\"Ω\""), std::string::npos) << message;
+        EXPECT_NE(message.find("\"NAZEV\""), std::string::npos) << message;
+        EXPECT_NE(message.find("OMEGA.DB"), std::string::npos) << message;
+    }
+    table->Cancel();
+    table->FlushBuffers();
+    EXPECT_EQ(dbtest::ReadBytes(path), before);
+    EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{1, 2, 3}));
+
+    table->SetLossyText(true);
+    table->Append();
+    table->FieldByName("ID").SetAsInteger(4);
+    table->FieldByName("NAZEV").SetAsString("Odpor 5 Ω");
+    table->Post();
+    EXPECT_EQ(table->FieldByName("NAZEV").AsString(), "Odpor 5 ?");
+}

@@ -1,4 +1,4 @@
-#include "persistence/TXMLSaverOutput.h"
+#include "persistence/XmlOutput.h"
 
 #include "kernel/TextFileLines.h"
 
