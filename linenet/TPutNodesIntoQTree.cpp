@@ -7,6 +7,8 @@
 #include "space/TPolyElement.h"
 #include "space/TSpaceLineBegEndCell.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr kernel::PropInfo kNodeFinderForLineProperties[] = {
@@ -178,6 +180,9 @@ void TProchazecListuQTreeGauge::DoIt()
 void TPutNodesIntoQTree::DoIt()
 {
     m_index.Clear();
+    // Most nodes join two or more line ends: room for half as many nodes as ends up front.
+    if (auto* tree = dynamic_cast<TSpaceLineBegEndCell*>(GetInput()))
+        m_index.Reserve(static_cast<std::size_t>(std::max(0, tree->GetCount() / 2)));
     TProchazecListuQTreeGauge::DoIt();
     m_index.Clear();
 }

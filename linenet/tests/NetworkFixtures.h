@@ -5,9 +5,9 @@
 #include "linenet/KorvelPackage.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
+#include "testsupport/WobblyGrid.h"
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace fixtures {
@@ -64,32 +64,16 @@ inline Coords VerticesOf(const TPolyElement& chain)
     return result;
 }
 
-/**
- * A grid of cells × cells square cells of side 10, each cell side one line of five vertices whose inner three
- * are displaced by up to a metre from a fixed seed: 2·n·(n + 1) lines sharing their end points at the grid
- * corners.
- */
-inline void WobblyGrid(Layer& layer, int cells, unsigned seed = 7)
+/// The wobbly grid of testsupport/WobblyGrid.h as lines of the layer.
+inline void WobblyGrid(Layer& layer, int cells)
 {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> wobble(-1.0, 1.0);
-    const double side = 10;
-    auto edge = [&](double x0, double y0, double x1, double y1) {
-        Coords points{{x0, y0}};
-        for (int k = 1; k <= 3; ++k)
-        {
-            const double t = k / 4.0;
-            points.push_back({x0 + (x1 - x0) * t + wobble(random), y0 + (y1 - y0) * t + wobble(random)});
-        }
-        points.push_back({x1, y1});
-        layer.Line(points);
-    };
-    for (int j = 0; j <= cells; ++j)
-        for (int i = 0; i < cells; ++i)
-        {
-            edge(i * side, j * side, (i + 1) * side, j * side);
-            edge(j * side, i * side, j * side, (i + 1) * side);
-        }
+    for (const auto& points : testsupport::WobblyGridLines(cells))
+    {
+        Coords coords;
+        for (const testsupport::GridPoint& p : points)
+            coords.push_back({p.x, p.y});
+        layer.Line(coords);
+    }
 }
 
 } // namespace fixtures
