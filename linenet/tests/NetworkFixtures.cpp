@@ -13,4 +13,5 @@ constexpr kernel::PropInfo kKindLineProperties[] = {
 
 namespace fixtures {
 QUORDA_DEFINE_ELEMENT_CLASS(TKindLine, TPolyLineElement, kKindLineProperties);
-}
+QUORDA_DEFINE_ELEMENT_CLASS(TProbeLine, TPolyLineElement);
+} // namespace fixtures

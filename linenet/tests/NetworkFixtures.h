@@ -29,6 +29,19 @@ private:
     std::int32_t m_cislo = 0;
 };
 
+/// A line that counts its own destruction, to show what a free freed.
+class TProbeLine : public TPolyLineElement
+{
+    QUORDA_ELEMENT_CLASS(TProbeLine)
+public:
+    static inline int s_freed = 0;
+    void Destroy() override
+    {
+        ++s_freed;
+        TPolyLineElement::Destroy();
+    }
+};
+
 /// A line layer owned by the test: a TPolyLineString whose lines it creates.
 struct Layer
 {

@@ -304,6 +304,27 @@ TEST(TNodeConector, JoinsPseudoNodesOnlyWhenEveryConditionHolds)
     }
 }
 
+TEST(TNodeConector, JoinFreesOnlyTheRemovedLineAndThePseudoNode)
+{
+    Layer layer;
+    fixtures::TProbeLine::s_freed = 0;
+    // At the pseudo-node the eastward line has the smaller angle: its branch comes first and its line stays.
+    layer.Add(kernel::NewElement<fixtures::TProbeLine>(), {{0, 0}, {-4, 1}, {-8, 0}});
+    auto* kept = layer.Add(kernel::NewElement<fixtures::TProbeLine>(), {{0, 0}, {4, 1}, {8, 0}});
+    Network network(layer);
+    auto unlink = kernel::MakeElement<TDeleteDirectRelationsToLinesInQTree>();
+    network.Run(*unlink);
+    auto connect = kernel::MakeElement<TNodesConector>();
+    connect->SetDeletePseudoNodes(true);
+    network.Run(*connect);
+    EXPECT_EQ(fixtures::TProbeLine::s_freed, 1);
+    ASSERT_EQ(layer.list->ElementsCount(), 1);
+    EXPECT_EQ(layer.list->Get(0), kept);
+    EXPECT_EQ(fixtures::VerticesOf(*kept), (Coords{{-8, 0}, {-4, 1}, {0, 0}, {4, 1}, {8, 0}}));
+    EXPECT_EQ(network.Nodes().size(), 2u);
+    EXPECT_EQ(kept->GetOwnersCount(), 3); // the layer and the two end nodes
+}
+
 TEST(TNodeConector, RefusesAClosedLineAndAMissingFarNode)
 {
     {
