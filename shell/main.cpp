@@ -3,6 +3,7 @@
 #include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
+#include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "space/SpacePackage.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     Space_Initialize();
     Device_Initialize();
     Zarvo_Initialize();
+    Korvel_Initialize();
     Dunel_Initialize();
     Persistence_Initialize();
     Forest_Initialize();

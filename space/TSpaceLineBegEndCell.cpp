@@ -6,6 +6,8 @@
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 
+#include <utility>
+
 std::int32_t MaxCountInCell = 256;
 
 namespace {
@@ -187,6 +189,13 @@ void TSpaceLineBegEndCell::MoveToQTree()
         list = nullptr;
         FreeElement(old);
     }
+}
+
+void TSpaceLineBegEndCell::FreeBegEndLists()
+{
+    for (TPolyLineString** list : {&m_begins, &m_ends})
+        if (TPolyLineString* old = std::exchange(*list, nullptr))
+            FreeElement(old);
 }
 
 TSpaceLineBegEndCell* TSpaceLineBegEndCell::FindLeaf(double x, double y)

@@ -72,6 +72,9 @@ class TSpaceLineBegEndCell : public TSpaceRect
 
     TPolyLineString* GetBegins() const { return m_begins; }
     TPolyLineString* GetEnds() const { return m_ends; }
+    /// Frees this cell's "BEGINS" and "ENDS" lists (the lines stay with their other owners) and forgets them, so
+    /// a network that reaches its lines through nodes no longer keeps them here.
+    void FreeBegEndLists();
     /// The leaf whose cell the point falls in.
     TSpaceLineBegEndCell* FindLeaf(double x, double y);
 

@@ -1,0 +1,36 @@
+#include "linenet/KorvelPackage.h"
+
+#include "device/DevicePackage.h"
+#include "kernel/TMevraClasses.h"
+#include "linenet/THledacLinii.h"
+#include "linenet/TNode.h"
+#include "linenet/TNodeConector.h"
+#include "linenet/TPutNodesIntoQTree.h"
+#include "linenet/TReadLinesIntoQTree.h"
+#include "linenet/TSingularity.h"
+#include "space/SpacePackage.h"
+
+void Korvel_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Space_Initialize();
+    Device_Initialize();
+    // Nodes and branches, so scripts and streams can create them.
+    RegisterMevraClass(TNode::StaticClass());
+    RegisterMevraClass(TNodeBranch::StaticClass());
+    RegisterMevraClass(TSingularity::StaticClass());
+    // The walkers and finders that scripts create; the other walkers are created by code only.
+    RegisterMevraClass(TOznacLinie::StaticClass());
+    RegisterMevraClass(THledacPloch::StaticClass());
+    RegisterMevraClass(THledacLinii::StaticClass());
+    RegisterMevraClass(TReadLinesIntoQTree::StaticClass());
+    // Node building over the end-point cell tree.
+    RegisterMevraClass(TProchazecListuQTree::StaticClass());
+    RegisterMevraClass(TPutLinesIntoNodes::StaticClass());
+    RegisterMevraClass(TPutNodesIntoQTree::StaticClass());
+    RegisterMevraClass(TNodesConector::StaticClass());
+    RegisterMevraClass(TDeleteDirectRelationsToLinesInQTree::StaticClass());
+}

@@ -1,0 +1,389 @@
+#include "linenet/TNode.h"
+
+#include "graphics/PlaneGeometry.h"
+#include "graphics/TCoordinate.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/PropInfo.h"
+#include "linenet/WalkPacing.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "space/TAreaElement.h"
+#include "space/TPolyElement.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr kernel::PropInfo kNodeBranchProperties[] = {
+    kernel::ReadOnly<&TNodeBranch::GetAngle>("Angle"),
+    kernel::ReadOnly<&TNodeBranch::GetMAngle>("MAngle"),
+    kernel::Property<&TNodeBranch::GetLineBegin, &TNodeBranch::SetLineBegin>("LineBegin"),
+    kernel::Property<&TNodeBranch::GetLine, &TNodeBranch::SetLine>("Line"),
+    kernel::Property<&TNodeBranch::GetRightArea, &TNodeBranch::SetRightArea>("RightArea"),
+    kernel::Property<&TNodeBranch::GetNotRegularArea, &TNodeBranch::SetNotRegularArea>("NotRegularArea"),
+    kernel::ReadOnly<&TNodeBranch::GetX2>("X2"),
+    kernel::ReadOnly<&TNodeBranch::GetY2>("Y2"),
+    kernel::ReadOnly<&TNodeBranch::GetLeftArea>("LeftArea"),
+};
+
+constexpr kernel::PropInfo kNodeProperties[] = {
+    kernel::Property<&TNode::GetX, &TNode::SetX>("X"),
+    kernel::Property<&TNode::GetY, &TNode::SetY>("Y"),
+    kernel::ReadOnly<&TNode::GetBranchCount>("BranchCount"),
+};
+
+bool IsBranch(const TElement* element)
+{
+    return element && element->Is<TNodeBranch>();
+}
+
+/// The direction of the segment from oriented vertex i to i + 1 and its length.
+void OrientedSegment(const TPolyLineElement& line, int i, bool forward, double& angle, double& length)
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    line.GetOrientedCoord(i, forward, x0, y0);
+    line.GetOrientedCoord(i + 1, forward, x1, y1);
+    angle = ATan2M(x1 - x0, y1 - y0);
+    length = Distance(x0, y0, x1, y1);
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TNodeBranch, TElement, kNodeBranchProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TNode, TRectEntity, kNodeProperties);
+
+// ---------------------------------------------------------------------------------------------------------------
+// TNodeBranch
+
+TAreaElement* TNodeBranch::GetRightArea() const
+{
+    return static_cast<TAreaElement*>(kernel::ElementOfHandle(m_rightArea, TAreaElement::StaticClass()));
+}
+
+void TNodeBranch::SetRightArea(TAreaElement* area)
+{
+    m_rightArea = kernel::HandleOf(area);
+}
+
+double TNodeBranch::GetAngle() const
+{
+    if (!m_line)
+        return 0;
+    double angle = 0, length = 0;
+    OrientedSegment(*m_line, 0, m_lineBegin, angle, length);
+    return angle;
+}
+
+double TNodeBranch::GetMAngle() const
+{
+    if (!m_line)
+        return 0;
+    const int n = m_line->GetCoordsCount();
+    if (n <= 3)
+        return GetAngle();
+    double weighted = 0, total = 0;
+    for (int i = 0; i <= n / 2; ++i)
+    {
+        double angle = 0, length = 0;
+        OrientedSegment(*m_line, i, m_lineBegin, angle, length);
+        weighted += length * angle;
+        total += length;
+    }
+    return total > 0 ? weighted / total : GetAngle();
+}
+
+double TNodeBranch::GetX2() const
+{
+    double x = 0, y = 0;
+    if (m_line && m_line->GetCoordsCount() >= 2)
+        m_line->GetOrientedCoord(1, m_lineBegin, x, y);
+    return x;
+}
+
+double TNodeBranch::GetY2() const
+{
+    double x = 0, y = 0;
+    if (m_line && m_line->GetCoordsCount() >= 2)
+        m_line->GetOrientedCoord(1, m_lineBegin, x, y);
+    return y;
+}
+
+void TNodeBranch::GiveLineSecondNodeBranch(TNode*& node, TNodeBranch*& branch) const
+{
+    node = nullptr;
+    branch = nullptr;
+    if (!m_line)
+        return;
+    try
+    {
+        for (int i = 0; i < m_line->GetOwnersCount(); ++i)
+        {
+            TEntity* owner = m_line->GetOwnerEntity(i);
+            if (!owner || !owner->Is<TNode>())
+                continue;
+            auto* candidate = static_cast<TNode*>(owner);
+            TNodeBranch* other = candidate->GetBranchOfLine(m_line, !m_lineBegin);
+            if (other && other != this)
+            {
+                node = candidate;
+                branch = other;
+                return;
+            }
+        }
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().ShowError("TNodeBranch.GiveLineSecondNodeBranch: Chyba");
+    }
+}
+
+TNodeBranch* TNodeBranch::GetNextNodeBranchRight(TNode*& node) const
+{
+    TNodeBranch* arriving = nullptr;
+    GiveLineSecondNodeBranch(node, arriving);
+    return node && arriving ? node->GetNextBranchLeft(arriving) : nullptr;
+}
+
+TAreaElement* TNodeBranch::GetLeftArea() const
+{
+    TNode* node = nullptr;
+    TNodeBranch* other = nullptr;
+    GiveLineSecondNodeBranch(node, other);
+    return other ? other->GetRightArea() : nullptr;
+}
+
+void TNodeBranch::GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32_t& steps, bool setIrregular)
+{
+    ok = true;
+    steps = 1;
+    bool stop = false;
+    if (setIrregular)
+        m_notRegularArea = true;
+    if (!m_line || !m_node)
+    {
+        return;
+    }
+    try
+    {
+        TNode* node = nullptr;
+        TNodeBranch* next = GetNextNodeBranchRight(node);
+        if (!next)
+            return;
+        area = m_line->GetSubAreaValue(m_lineBegin);
+        linenet::WalkPacer pacer;
+        while (next != this && steps < kMaxFaceSteps && !stop)
+        {
+            if (next->m_notRegularArea)
+                stop = true;
+            else if (setIrregular)
+                next->m_notRegularArea = true;
+            if (next->m_line)
+                area += next->m_line->GetSubAreaValue(next->m_lineBegin);
+            next = next->GetNextNodeBranchRight(node);
+            if (!next)
+            {
+                ok = false;
+                return;
+            }
+            ++steps;
+            if (pacer.Due(steps))
+                linenet::PumpMessages();
+        }
+    }
+    catch (const std::exception&)
+    {
+        ok = false;
+        return;
+    }
+    if (steps >= kMaxFaceSteps || stop)
+        ok = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TNode
+
+void TNode::Destroy()
+{
+    kernel::Free(std::exchange(m_point, nullptr));
+    TRectEntity::Destroy();
+}
+
+double TNode::GetX() const
+{
+    return m_point ? m_point->GetX() : 0;
+}
+
+double TNode::GetY() const
+{
+    return m_point ? m_point->GetY() : 0;
+}
+
+void TNode::SetX(double x)
+{
+    if (m_point)
+        m_point->SetX(x);
+}
+
+void TNode::SetY(double y)
+{
+    if (m_point)
+        m_point->SetY(y);
+}
+
+TNodeBranch* TNode::AddLine(TPolyLineElement* line, bool lineBegin)
+{
+    TNodeBranch* branch = nullptr;
+    try
+    {
+        const T2DCoordinate* end = line ? line->GetOrientedCoordElement(0, lineBegin) : nullptr;
+        if (!end)
+            throw std::runtime_error("line without vertices");
+        if (!m_point)
+            m_point = kernel::NewElement<T2DCoordinate>(end->GetX(), end->GetY());
+        branch = GetBranchOfLine(line, lineBegin);
+        if (branch)
+            return branch;
+        branch = kernel::NewElement<TNodeBranch>();
+        branch->SetLine(line);
+        branch->SetLineBegin(lineBegin);
+        AddBranchSorted(branch);
+        if (!GetLine(line))
+            AddAndUpdateRect(line);
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().ShowError("Error: TNode.AddLine");
+    }
+    return branch;
+}
+
+void TNode::AddBranchSorted(TNodeBranch* branch)
+{
+    const double angle = branch->GetAngle();
+    const int count = ElementsCount();
+    for (int i = 0; i < count; ++i)
+    {
+        TElement* child = Get(i);
+        if (!IsBranch(child) || static_cast<TNodeBranch*>(child)->GetAngle() > angle)
+        {
+            InsertElement(i, branch);
+            return;
+        }
+    }
+    AddElement(branch);
+}
+
+std::int32_t TNode::GetBranchCount() const
+{
+    std::int32_t count = 0;
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (IsBranch(Get(i)))
+            ++count;
+    return count;
+}
+
+TNodeBranch* TNode::GetBranchOfLine(const TPolyLineElement* line, bool lineBegin) const
+{
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (TElement* child = Get(i); IsBranch(child))
+        {
+            auto* branch = static_cast<TNodeBranch*>(child);
+            if (branch->GetLine() == line && branch->GetLineBegin() == lineBegin)
+                return branch;
+        }
+    return nullptr;
+}
+
+TNodeBranch* TNode::GetBranchOfLineSimp(const TPolyLineElement* line) const
+{
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (TElement* child = Get(i); IsBranch(child) && static_cast<TNodeBranch*>(child)->GetLine() == line)
+            return static_cast<TNodeBranch*>(child);
+    return nullptr;
+}
+
+TPolyLineElement* TNode::GetLine(const TPolyLineElement* line) const
+{
+    return line && IndexOf(line) >= 0 ? const_cast<TPolyLineElement*>(line) : nullptr;
+}
+
+TNodeBranch* TNode::GetNextBranchLeft(const TNodeBranch* branch) const
+{
+    const int i = IndexOf(branch);
+    if (i < 0)
+        return nullptr;
+    TElement* next = i + 1 < ElementsCount() ? Get(i + 1) : nullptr;
+    return static_cast<TNodeBranch*>(IsBranch(next) ? next : FirstBranch());
+}
+
+TNodeBranch* TNode::GetNextBranchRight(const TNodeBranch* branch) const
+{
+    const int i = IndexOf(branch);
+    if (i < 0)
+        return nullptr;
+    const int j = i > 0 ? i - 1 : GetBranchCount() - 1;
+    TElement* previous = j >= 0 && j < ElementsCount() ? Get(j) : nullptr;
+    return static_cast<TNodeBranch*>(IsBranch(previous) ? previous : FirstBranch());
+}
+
+TElement* TNode::FirstBranch() const
+{
+    TElement* first = ElementsCount() > 0 ? Get(0) : nullptr;
+    return IsBranch(first) ? first : nullptr;
+}
+
+bool TNode::IsHit(const TCoordinate* coordinate, double tolerance)
+{
+    return coordinate && IsHitByXY(coordinate->GetX(), coordinate->GetY(), tolerance);
+}
+
+bool TNode::IsHitByXY(double x, double y, double tolerance)
+{
+    return Distance(x, y, GetX(), GetY()) < std::fabs(tolerance);
+}
+
+void TNode::DropBranchesOf(const TElement* line)
+{
+    for (int i = ElementsCount() - 1; i >= 0; --i)
+        if (TElement* child = Get(i); IsBranch(child) && static_cast<TNodeBranch*>(child)->GetLine() == line)
+            TRectEntity::FreeElementIndex(i);
+}
+
+void TNode::RemoveElement(TElement* element)
+{
+    if (element && !IsBranch(element))
+        DropBranchesOf(element);
+    TRectEntity::RemoveElement(element);
+}
+
+void TNode::FreeElement(TElement* element)
+{
+    if (element && !IsBranch(element))
+        DropBranchesOf(element);
+    TRectEntity::FreeElement(element);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void GiveNodeBranchForLine(const TPolyLineElement* line, bool lineBegin, TNode*& node, TNodeBranch*& branch)
+{
+    node = nullptr;
+    branch = nullptr;
+    if (!line)
+        return;
+    for (int i = 0; i < line->GetOwnersCount(); ++i)
+    {
+        TEntity* owner = line->GetOwnerEntity(i);
+        if (!owner || !owner->Is<TNode>())
+            continue;
+        if (TNodeBranch* found = static_cast<TNode*>(owner)->GetBranchOfLine(line, lineBegin))
+        {
+            node = static_cast<TNode*>(owner);
+            branch = found;
+            return;
+        }
+    }
+}
