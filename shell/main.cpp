@@ -2,6 +2,7 @@
 #include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
+#include "layers/LumaroPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "space/SpacePackage.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     Space_Initialize();
     Device_Initialize();
     Zarvo_Initialize();
+    Lumaro_Initialize();
     Persistence_Initialize();
     Forest_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,

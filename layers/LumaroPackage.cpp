@@ -1,0 +1,13 @@
+#include "layers/LumaroPackage.h"
+
+#include "kernel/TMevraClasses.h"
+#include "space/SpacePackage.h"
+
+void Lumaro_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Space_Initialize();
+}
