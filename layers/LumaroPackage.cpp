@@ -1,6 +1,7 @@
 #include "layers/LumaroPackage.h"
 
 #include "kernel/TMevraClasses.h"
+#include "layers/TModelScript.h"
 #include "space/SpacePackage.h"
 
 void Lumaro_Initialize()
@@ -10,4 +11,6 @@ void Lumaro_Initialize()
         return;
     initialized = true;
     Space_Initialize();
+    RegisterMevraClass(TModelScript::StaticClass());
+    RegisterMevraClass(TLayerScript::StaticClass());
 }
