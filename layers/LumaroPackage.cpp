@@ -2,6 +2,8 @@
 
 #include "kernel/TMevraClasses.h"
 #include "layers/TModelScript.h"
+#include "layers/TSHPFileElement.h"
+#include "layers/TShapeBlockRegister.h"
 #include "space/SpacePackage.h"
 
 void Lumaro_Initialize()
@@ -13,4 +15,13 @@ void Lumaro_Initialize()
     Space_Initialize();
     RegisterMevraClass(TModelScript::StaticClass());
     RegisterMevraClass(TLayerScript::StaticClass());
+    // Shapefile elements and their register; the attribute table class is created by its register, not by name.
+    RegisterMevraClass(TSHPFileElement::StaticClass());
+    RegisterMevraClass(TSHPExportElement::StaticClass());
+    RegisterMevraClass(TSHPAreaElement::StaticClass());
+    RegisterMevraClass(TSHPLineElement::StaticClass());
+    RegisterMevraClass(TSHPPointElement::StaticClass());
+    RegisterMevraClass(TShapeObjectOwner::StaticClass());
+    RegisterMevraClass(TShapeObjectRegister::StaticClass());
+    RegisterMevraClass(TShapeBlockRegister::StaticClass());
 }
