@@ -63,9 +63,9 @@ std::string FormatInteger(const std::string& format, std::int64_t value)
         }
         if (converted || end >= format.size() || std::string_view("duxX").find(format[end]) == std::string_view::npos)
             throw platform::Exception("Chybný formát čísla: " + format);
-        const std::string spec = format.substr(i, end - i) + "ll" + format[end];
+        const std::string conversion = format.substr(i, end - i) + "ll" + format[end];
         char buffer[1100];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(value));
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), static_cast<long long>(value));
         result += buffer;
         converted = true;
         i = end;
