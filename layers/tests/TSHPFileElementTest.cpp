@@ -1,11 +1,15 @@
 #include "layers/TSHPFileElement.h"
 
+#include "LayersTestSupport.h"
+
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
+#include "layers/ShpReader.h"
 #include "layers/TShapeBlockRegister.h"
 #include "layers/TShapeDBFTable.h"
 #include "platform/db/Table.h"
+#include "space/TAreaElement.h"
 #include "space/TDynamicProperties.h"
 #include "space/TPolyElement.h"
 #include "testsupport/TempFolder.h"
@@ -195,4 +199,55 @@ TEST(TSHPFileElement, ExportElementFallsBackToItsExportProperties)
     source.reset();
     EXPECT_EQ(element->GetExportProperties(), nullptr);
     EXPECT_EQ(element->GetPropertyStringByName("OWNER"), "");
+}
+
+TEST(TSHPFileElement, ReadsAShapefileWrittenByOgr2ogr)
+{
+    if (!layerstest::HasProgram("ogr2ogr"))
+        GTEST_SKIP() << "ogr2ogr is missing";
+    Lumaro_Initialize();
+    testsupport::TempFolder folder;
+    testsupport::WriteBytes(folder / "in.geojson",
+                            R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"NAZEV":"Žďár","CISLO":5},"geometry":{"type":"Polygon","coordinates":
+ [[[0,0],[0,10],[10,10],[10,0],[0,0]],[[2,2],[4,2],[4,4],[2,4],[2,2]]]}},
+{"type":"Feature","properties":{"NAZEV":"Les","CISLO":7},"geometry":{"type":"Polygon","coordinates":
+ [[[20,0],[20,5],[25,5],[20,0]]]}}]})");
+    const std::string shapefile = folder / "les.shp";
+    ASSERT_TRUE(layerstest::RunProgram(
+        {"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP1250", shapefile, folder / "in.geojson"}));
+
+    auto attributeRegister = MakeElement<TRegister>();
+    TBlockRegister* block = attributeRegister->GetAndCreateBlockRegister(shapefile, "TShapeBlockRegister");
+    ASSERT_NE(block, nullptr);
+    const std::vector<std::uint8_t> bytes = layerstest::ReadFileBytes(shapefile);
+    lumaro::ShpReader reader(bytes);
+    EXPECT_EQ(reader.Header().GetShapeType(), lumaro::shpPolygon);
+    std::vector<TSHPAreaElement*> elements;
+    lumaro::ShpRecord record;
+    while (reader.Next(record))
+    {
+        const lumaro::ShpPolyContent poly = lumaro::ReadPolyContent(record.content);
+        auto* ring = NewElement<TAreaElement>();
+        const std::size_t end = poly.parts.size() > 1 ? std::size_t(poly.parts[1]) : poly.points.size();
+        for (std::size_t i = 0; i < end; ++i)
+            ring->AddXY(poly.points[i].GetX(), poly.points[i].GetY());
+        auto* element = NewElement<TSHPAreaElement>();
+        element->SetRecNo(record.header.GetRecNo());
+        element->SetShapeType(record.header.GetShapeType());
+        element->SetGeometry(ring);
+        block->RegisterObject(element);
+        elements.push_back(element);
+        if (record.header.GetRecNo() == 1)
+        {
+            EXPECT_EQ(poly.parts, (std::vector<std::int32_t>{0, 5}));
+            EXPECT_EQ(poly.points.size(), 10u);
+        }
+    }
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0]->GetPropertyStringByName("NAZEV"), "Žďár");
+    EXPECT_EQ(elements[1]->GetPropertyStringByName("nazev"), "Les");
+    EXPECT_EQ(elements[1]->GetPropertyStringByName("CISLO"), "7");
+    EXPECT_EQ(elements[0]->GetPropertyStringByName("CISLO"), "5");
+    EXPECT_EQ(block->GetObject('P', 2), elements[1]);
 }
