@@ -3,6 +3,7 @@
 #include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
+#include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     Zarvo_Initialize();
     Korvel_Initialize();
     Dunel_Initialize();
+    Lumaro_Initialize();
     Persistence_Initialize();
     Forest_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,

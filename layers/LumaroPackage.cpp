@@ -1,0 +1,27 @@
+#include "layers/LumaroPackage.h"
+
+#include "kernel/TMevraClasses.h"
+#include "layers/TModelScript.h"
+#include "layers/TSHPFileElement.h"
+#include "layers/TShapeBlockRegister.h"
+#include "space/SpacePackage.h"
+
+void Lumaro_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Space_Initialize();
+    RegisterMevraClass(TModelScript::StaticClass());
+    RegisterMevraClass(TLayerScript::StaticClass());
+    // Shapefile elements and their register; the attribute table class is created by its register, not by name.
+    RegisterMevraClass(TSHPFileElement::StaticClass());
+    RegisterMevraClass(TSHPExportElement::StaticClass());
+    RegisterMevraClass(TSHPAreaElement::StaticClass());
+    RegisterMevraClass(TSHPLineElement::StaticClass());
+    RegisterMevraClass(TSHPPointElement::StaticClass());
+    RegisterMevraClass(TShapeObjectOwner::StaticClass());
+    RegisterMevraClass(TShapeObjectRegister::StaticClass());
+    RegisterMevraClass(TShapeBlockRegister::StaticClass());
+}

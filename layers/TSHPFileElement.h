@@ -1,0 +1,92 @@
+#pragma once
+
+#include "space/TRegisteredGeometryElement.h"
+
+#include <cstdint>
+#include <string>
+
+class TDatasetElement;
+class TShapeDBFTable;
+
+/**
+ * A map object read from a shapefile record. The register files it under its record number (`GetSpaceID` is
+ * `RecNo`), and it reads its attributes from the row of the same number in the shapefile's table: the block
+ * register's name (the shapefile's path) with ".DBF" as its extension, found without regard to case, read
+ * through the object register's `TShapeDBFTable`.
+ *
+ * Reading a property by name answers the published and run-time properties first, then the table's field of that
+ * name (empty for a missing table, row or field). Writing by name sets published properties only: the table is
+ * never written through an element.
+ */
+class TSHPFileElement : public TRegisteredGeometryElement
+{
+    QUORDA_ELEMENT_CLASS(TSHPFileElement)
+
+    std::int32_t GetShapeType() const { return m_shapeType; }
+    void SetShapeType(std::int32_t type) { m_shapeType = type; }
+    std::int32_t GetRecNo() const { return m_recNo; }
+    void SetRecNo(std::int32_t recNo) { m_recNo = recNo; }
+    /// 16-bit values, published as integers; a wider value keeps its low 16 bits.
+    std::int32_t GetBarva() const { return m_barva; }
+    void SetBarva(std::int32_t colour) { m_barva = static_cast<std::int16_t>(colour); }
+    std::int32_t GetZnacka() const { return m_znacka; }
+    void SetZnacka(std::int32_t symbol) { m_znacka = static_cast<std::int16_t>(symbol); }
+
+    void SetPropertyStringByName(const std::string& name, const std::string& text) override;
+    std::int32_t GetSpaceID() const override;
+    bool HasDBFItem(const std::string& name) override;
+    std::string GetDBFFieldAsString(const std::string& name) override;
+    void SetDBFFieldAsString(const std::string& name, const std::string& value) override;
+    bool SetDBFRecord() override;
+
+    // --- Virtual slots added by the shapefile element, in slot order ---
+    /// The table's path: the block name with ".DBF" as extension; empty when the element's slot holds no
+    /// registered element first (an unregistered element).
+    virtual std::string GetDBFName() const;
+    /// The object register's table; null when the element is not registered.
+    virtual TDatasetElement* GetDBFTable() const;
+
+private:
+    TShapeDBFTable* ShapeTable() const;
+
+    std::int32_t m_shapeType = 0;
+    std::int32_t m_recNo = 0;
+    std::int16_t m_barva = 0;
+    std::int16_t m_znacka = 0;
+};
+
+/** The element of a polygon record. */
+class TSHPAreaElement : public TSHPFileElement
+{
+    QUORDA_ELEMENT_CLASS(TSHPAreaElement)
+};
+
+/** The element of a polyline record. */
+class TSHPLineElement : public TSHPFileElement
+{
+    QUORDA_ELEMENT_CLASS(TSHPLineElement)
+};
+
+/** The element of a point record. */
+class TSHPPointElement : public TSHPFileElement
+{
+    QUORDA_ELEMENT_CLASS(TSHPPointElement)
+};
+
+/**
+ * An element prepared for shapefile export: a property it cannot answer itself is asked of `ExportProperties`
+ * (referenced, not owned). The reference is kept as the element's checked handle, so a freed element reads as
+ * none instead of leaving a dangling pointer.
+ */
+class TSHPExportElement : public TSHPFileElement
+{
+    QUORDA_ELEMENT_CLASS(TSHPExportElement)
+
+    TElement* GetExportProperties() const;
+    void SetExportProperties(TElement* element);
+
+    std::string GetPropertyStringByName(const std::string& name) override;
+
+private:
+    std::int32_t m_exportProperties = 0; ///< handle
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "space/TDatasetElement.h"
+
+#include <cstdint>
+#include <string>
+
+/**
+ * The attribute table of a shapefile, read row by row by record number: row n (from 1) belongs to the shapefile's
+ * record n. Always opened read-only; one object register keeps one and switches it between files as elements of
+ * several shapefiles ask for their rows.
+ *
+ * Texts come out in UTF-8, converted from the code page the dBase layer finds in the table (Windows-1250 when the
+ * table names none). Positioning goes straight to the physical record number, so any access order costs the same.
+ * Field reads and writes by name never raise; the table is read-only, so writes change nothing.
+ */
+class TShapeDBFTable : public TDatasetElement
+{
+    QUORDA_ELEMENT_CLASS(TShapeDBFTable)
+
+    // Out of line: the wrapped table's type is complete only in the source file.
+    TShapeDBFTable();
+    ~TShapeDBFTable() override;
+
+    /// The dataset element with no current row.
+    void Create() override;
+
+    /// The current row (from 1); −1 when no row is current.
+    std::int32_t GetActualRecNo() const { return m_actualRecNo; }
+    void SetActualRecNo(std::int32_t recNo) { m_actualRecNo = recNo; }
+
+    /// Whether the open table has a field of that name, the name upper-cased and compared exactly.
+    bool FieldExists(const std::string& name) const;
+    /// The field's text on the current row; empty for a missing field or any failure.
+    std::string GetFieldAsString(const std::string& name);
+    /// Writes the field on the current row when it exists; failures (the read-only table refuses) are ignored.
+    void SetFieldAsString(const std::string& name, const std::string& value);
+    /**
+     * The field's text and its whole-number value (text without outer blanks): `ok` tells whether it is one,
+     * otherwise `value` is 0. A missing field raises the table layer's error.
+     */
+    void FieldAsStringAndInteger(const std::string& name, std::string& text, bool& ok, std::int32_t& value);
+    /**
+     * The field's integer value in a format with one integer conversion ("%5d", "%.4d", "P%03d"; "%%" is a
+     * percent sign). A missing field raises the table layer's error; a format without exactly one integer
+     * conversion raises platform::Exception.
+     */
+    std::string IntegerFieldAsFormatedString(const std::string& name, const std::string& format);
+
+    /**
+     * Attaches the table to `path` (a stored path: either separator; the file is found without regard to case).
+     * A new path closes the table, forgets the current row and, when the file exists, opens it read-only: true;
+     * otherwise false. The current path opens the table again if needed: true. A table that cannot be opened
+     * answers false.
+     */
+    bool SetForName(const std::string& path);
+    /// `SetForName`, then `SetRecordForRecNo` (n); false when the table is missing.
+    bool SetForNameRecNo(const std::string& path, std::int32_t recNo);
+    /**
+     * Makes row n current. The current row itself: true at once. An empty table, a negative n or one past the
+     * last row: false, the current row kept. Row 0 and rows the table cannot reach: false, no row current.
+     */
+    bool SetRecordForRecNo(std::int32_t recNo);
+
+private:
+    /// Opens the attached table when it is closed; false when there is none or it cannot be opened.
+    bool OpenAttached();
+
+    std::int32_t m_actualRecNo = -1;
+    std::string m_path; ///< as given to SetForName
+};
