@@ -134,193 +134,116 @@ void TDunelBlokReader::AddOnce(TGeometryElementCollection& collection, TGeometry
         collection.AddAndUpdateRect(element);
 }
 
-TPointCollection* TDunelBlokReader::ReadPoints()
+template <class Reader, class Collection, class Step>
+Collection* TDunelBlokReader::ReadKind(const char* layerType, const char* openFailed, const char* readFailed,
+                                       bool allSettings, std::int32_t firstIndex, Step step)
 {
-    kernel::ElementPtr<TDunelPointReader> reader;
+    kernel::ElementPtr<Reader> reader;
     try
     {
-        reader.reset(kernel::NewElement<TDunelPointReader>(GetBlockName(), GetWCS()));
+        reader.reset(kernel::NewElement<Reader>(GetBlockName(), GetWCS()));
     }
     catch (const std::exception&)
     {
-        ReportReadFailure(kPointTexts.openFailed);
+        ReportReadFailure(openFailed);
         return nullptr;
     }
-    auto* collection = kernel::NewElement<TPointCollection>();
-    SetReader(*reader);
-    SetObjectString(*collection, kPointTexts.layerType);
+    auto* collection = kernel::NewElement<Collection>();
+    if (allSettings)
+        SetReader(*reader);
+    else
+    {
+        reader->SetFiltrDruhu(GetFiltrDruhu());
+        reader->SetRectLimits(GetRectLimits());
+    }
+    SetObjectString(*collection, layerType);
     m_inCollection.clear();
     reader->StartGauge();
-    reader->SeekTo(0);
+    reader->SeekTo(firstIndex);
     try
     {
-        for (std::int32_t i = 0; i < reader->GetSize(); ++i)
-        {
-            TDunelPointElement* point = reader->ReadPoint();
-            if (!point)
-                continue;
-            if (OKRectLimitsOf(*point))
-                AddOnce(*collection, point);
-            else if (point->GetOwnersCount() < 2)
-                kernel::Free(point);
-        }
+        for (std::int32_t i = firstIndex; i < reader->GetSize(); ++i)
+            step(*reader, *collection, i);
     }
     catch (const std::exception&)
     {
-        ReportReadFailure(kPointTexts.readFailed);
+        ReportReadFailure(readFailed);
     }
     reader->EndGauge();
     return collection;
+}
+
+TPointCollection* TDunelBlokReader::ReadPoints()
+{
+    return ReadKind<TDunelPointReader, TPointCollection>(
+        kPointTexts.layerType, kPointTexts.openFailed, kPointTexts.readFailed, true, 0,
+        [this](TDunelPointReader& reader, TPointCollection& collection, std::int32_t) {
+            TDunelPointElement* point = reader.ReadPoint();
+            if (!point)
+                return;
+            if (OKRectLimitsOf(*point))
+                AddOnce(collection, point);
+            else if (point->GetOwnersCount() < 2)
+                kernel::Free(point);
+        });
 }
 
 TPointCollection* TDunelBlokReader::ReadLineSymbols()
 {
-    kernel::ElementPtr<TDunelLinReader> reader;
-    try
-    {
-        reader.reset(kernel::NewElement<TDunelLinReader>(GetBlockName(), GetWCS()));
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kLineSymbolTexts.openFailed);
-        return nullptr;
-    }
-    auto* collection = kernel::NewElement<TPointCollection>();
-    reader->SetFiltrDruhu(GetFiltrDruhu());
-    reader->SetRectLimits(GetRectLimits());
-    SetObjectString(*collection, kLineSymbolTexts.layerType);
-    m_inCollection.clear();
-    reader->StartGauge();
-    reader->SeekTo(0);
-    try
-    {
-        for (std::int32_t i = 0; i < reader->GetSize(); ++i)
-        {
-            TDunelPointElement* point = reader->ReadLineSymbol();
+    return ReadKind<TDunelLinReader, TPointCollection>(
+        kLineSymbolTexts.layerType, kLineSymbolTexts.openFailed, kLineSymbolTexts.readFailed, false, 0,
+        [this](TDunelLinReader& reader, TPointCollection& collection, std::int32_t) {
+            TDunelPointElement* point = reader.ReadLineSymbol();
             if (!point)
-                continue;
+                return;
             if (OKRectLimitsOf(*point) && ConditionIsTrue(point))
-                AddOnce(*collection, point);
+                AddOnce(collection, point);
             else
                 FreeIfUnowned(point);
-        }
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kLineSymbolTexts.readFailed);
-    }
-    reader->EndGauge();
-    return collection;
+        });
 }
 
 TPolyLineCollection* TDunelBlokReader::ReadLines()
 {
-    kernel::ElementPtr<TDunelLinReader> reader;
-    try
-    {
-        reader.reset(kernel::NewElement<TDunelLinReader>(GetBlockName(), GetWCS()));
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kLineTexts.openFailed);
-        return nullptr;
-    }
-    auto* collection = kernel::NewElement<TPolyLineCollection>();
-    SetReader(*reader);
-    SetObjectString(*collection, kLineTexts.layerType);
-    m_inCollection.clear();
-    reader->StartGauge();
-    reader->SeekTo(0);
-    try
-    {
-        for (std::int32_t i = 0; i < reader->GetSize(); ++i)
-            if (TDunelLineElement* line = reader->ReadLin())
-                AddOnce(*collection, line);
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kLineTexts.readFailed);
-    }
-    reader->EndGauge();
-    return collection;
+    return ReadKind<TDunelLinReader, TPolyLineCollection>(
+        kLineTexts.layerType, kLineTexts.openFailed, kLineTexts.readFailed, true, 0,
+        [this](TDunelLinReader& reader, TPolyLineCollection& collection, std::int32_t) {
+            if (TDunelLineElement* line = reader.ReadLin())
+                AddOnce(collection, line);
+        });
 }
 
 TTextCollection* TDunelBlokReader::ReadTexts()
 {
-    kernel::ElementPtr<TDunelTextReader> reader;
-    try
-    {
-        reader.reset(kernel::NewElement<TDunelTextReader>(GetBlockName(), GetWCS()));
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kTextTexts.openFailed);
-        return nullptr;
-    }
-    auto* collection = kernel::NewElement<TTextCollection>();
-    SetReader(*reader);
-    reader->SetCodePage(m_codePage);
-    SetObjectString(*collection, kTextTexts.layerType);
-    m_inCollection.clear();
-    reader->StartGauge();
-    reader->SeekTo(0);
-    try
-    {
-        for (std::int32_t i = 0; i < reader->GetSize(); ++i)
-        {
-            std::int32_t number = i;
-            TDunelTextElement* text = reader->ReadText(number);
+    return ReadKind<TDunelTextReader, TTextCollection>(
+        kTextTexts.layerType, kTextTexts.openFailed, kTextTexts.readFailed, true, 0,
+        [this](TDunelTextReader& reader, TTextCollection& collection, std::int32_t index) {
+            if (index == 0)
+                reader.SetCodePage(m_codePage);
+            std::int32_t number = index;
+            TDunelTextElement* text = reader.ReadText(number);
             if (!text)
-                continue;
+                return;
             if (ConditionIsTrue(text))
-                AddOnce(*collection, text);
+                AddOnce(collection, text);
             else
                 FreeIfUnowned(text);
-        }
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kTextTexts.readFailed);
-    }
-    reader->EndGauge();
-    return collection;
+        });
 }
 
 TAreaCollection* TDunelBlokReader::ReadAreas()
 {
-    kernel::ElementPtr<TDunelAreaReader> reader;
-    try
-    {
-        reader.reset(kernel::NewElement<TDunelAreaReader>(GetBlockName(), GetWCS()));
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kAreaTexts.openFailed);
-        return nullptr;
-    }
-    auto* collection = kernel::NewElement<TAreaCollection>();
-    SetReader(*reader);
-    SetObjectString(*collection, kAreaTexts.layerType);
-    m_inCollection.clear();
     m_resolvedAreas.clear();
-    m_areaReader = reader.get();
-    reader->StartGauge();
-    try
-    {
-        for (std::int32_t i = 1; i < reader->GetSize(); ++i)
-        {
-            DejPlochuSPodPlochou(*collection, i);
-            reader->StepGauge(i);
-        }
-    }
-    catch (const std::exception&)
-    {
-        ReportReadFailure(kAreaTexts.readFailed);
-    }
-    reader->EndGauge();
+    TAreaCollection* areas = ReadKind<TDunelAreaReader, TAreaCollection>(
+        kAreaTexts.layerType, kAreaTexts.openFailed, kAreaTexts.readFailed, true, 1,
+        [this](TDunelAreaReader& reader, TAreaCollection& collection, std::int32_t index) {
+            m_areaReader = &reader;
+            DejPlochuSPodPlochou(collection, index);
+            reader.StepGauge(index);
+        });
     m_areaReader = nullptr;
     m_resolvedAreas.clear();
-    return collection;
+    return areas;
 }
 
 bool TDunelBlokReader::ResolveAreaAlone(std::int32_t index, ChainLink& link)

@@ -66,6 +66,12 @@ class TDunelBlokReader : public TDunelReader
 private:
     struct ChainLink;
 
+    /// Reads one kind with a new object reader of class `Reader` into a new collection: `step` reads one record
+    /// into it. Failures become the kind's protocol lines.
+    template <class Reader, class Collection, class Step>
+    Collection* ReadKind(const char* layerType, const char* openFailed, const char* readFailed, bool allSettings,
+                         std::int32_t firstIndex, Step step);
+
     /// An area of the record at `index` (registered, or read anew), or null.
     bool ResolveAreaAlone(std::int32_t index, ChainLink& link);
     TDunelAreaElement* FinishArea(TAreaCollection& collection, ChainLink& link);

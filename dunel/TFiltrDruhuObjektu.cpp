@@ -1,6 +1,7 @@
 #include "dunel/TFiltrDruhuObjektu.h"
 
 #include "kernel/PropInfo.h"
+#include "kernel/StringHelpers.h"
 
 #include <charconv>
 
@@ -10,15 +11,6 @@ constexpr kernel::PropInfo kFiltrDruhuObjektuProperties[] = {
     kernel::Property<&TFiltrDruhuObjektu::GetExclude, &TFiltrDruhuObjektu::SetExclude>("Exclude"),
     kernel::Property<&TFiltrDruhuObjektu::GetPropName, &TFiltrDruhuObjektu::SetPropName>("PropName"),
 };
-
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 std::string UpperAscii(std::string text)
 {
@@ -63,7 +55,7 @@ bool TFiltrDruhuObjektu::OKDruh(char letter, TElement* element) const
     std::string text;
     try
     {
-        text = Trimmed(element->GetPropertyStringByName(m_propName));
+        text = kernel::BezVnejsichMezer(element->GetPropertyStringByName(m_propName));
     }
     catch (const std::exception&)
     {
@@ -122,11 +114,9 @@ std::vector<dunel::LayerProperty> dunel::ParseLayerProperties(const std::vector<
     std::vector<LayerProperty> entries;
     for (const std::string& line : lines)
     {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos)
-            entries.push_back({Trimmed(line), {}});
-        else
-            entries.push_back({Trimmed(line.substr(0, equals)), line.substr(equals + 1)});
+        LayerProperty entry;
+        kernel::StringAsParameter(line, entry.name, entry.value);
+        entries.push_back(std::move(entry));
     }
     return entries;
 }
