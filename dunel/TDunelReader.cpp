@@ -59,6 +59,8 @@ bool SettableFromScript(const kernel::PropInfo& info)
     }
 }
 
+constexpr std::size_t kFileBufferBytes = 64 * 1024;
+
 const char* const kNoMemoryText = "Nedostatek paměti ! vypněte položku Agresivně využívat paměť v nastavení Tarvoku";
 
 } // namespace
@@ -249,7 +251,11 @@ void TDunelReader::OpenStream()
     }
     else
     {
-        auto file = std::make_unique<std::ifstream>(m_filePath, std::ios::binary);
+        // A large buffer: lines read their vertices record after record.
+        m_fileBuffer.resize(kFileBufferBytes);
+        auto file = std::make_unique<std::ifstream>();
+        file->rdbuf()->pubsetbuf(m_fileBuffer.data(), static_cast<std::streamsize>(m_fileBuffer.size()));
+        file->open(m_filePath, std::ios::binary);
         if (!*file)
             return;
         stream = std::move(file);

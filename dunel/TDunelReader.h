@@ -181,6 +181,7 @@ private:
     std::size_t m_recordSize = 0;
     std::int32_t m_position = 0;
     std::int32_t m_progressStep = 0;
+    std::vector<char> m_fileBuffer;
     std::unique_ptr<std::istream> m_stream;
     std::unique_ptr<dunel::RecordStream> m_records;
     std::unique_ptr<platform::BusyCursorScope> m_busy;
