@@ -9,6 +9,7 @@
 #include "dunel/TDunelTextElement.h"
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "kernel/PropInfo.h"
+#include "kernel/TMevraClasses.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
@@ -16,6 +17,7 @@
 #include "space/TPolyLineAreaElement.h"
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -403,4 +405,25 @@ std::string dunel::CollectionBlockName(const TElement& collection)
     const std::string name = collection.GetName();
     const auto blank = name.find(' ');
     return blank == std::string::npos ? std::string() : name.substr(blank + 1);
+}
+
+TElement* ReadDunelRaster(const std::string& filePath)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(filePath, error) || !GetMevraClass("TRaster"))
+        return nullptr;
+    TElement* raster = CreateElementByName("TRaster");
+    if (!raster)
+        return nullptr;
+    try
+    {
+        raster->SetPropertyStringByName("FileName", filePath);
+        raster->SetPropertyBooleanByName("Active", true);
+    }
+    catch (const std::exception&)
+    {
+        kernel::Free(raster);
+        return nullptr;
+    }
+    return raster;
 }

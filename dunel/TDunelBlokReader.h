@@ -86,6 +86,13 @@ private:
     std::unordered_set<const TElement*> m_inCollection;
 };
 
+/**
+ * The raster of an image file, as an element of the outside raster package (class TRaster), loaded from the file
+ * and made active; null when the file does not exist, when no raster class is registered, or when the raster
+ * refuses the file.
+ */
+TElement* ReadDunelRaster(const std::string& filePath);
+
 namespace dunel {
 
 /// The layer type a block collection was named with; empty for a name without one.

@@ -358,3 +358,12 @@ DUNEL_READER_TEST(TDunelBlokReader, NewObjectEventSeesEachNewElement)
     Keep(reader->ReadPoints());
     EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2}));
 }
+
+DUNEL_READER_TEST(TDunelBlokReader, WithoutARasterPackageNoRasterIsRead)
+{
+    block.AddPoint({1, 1});
+    block.Write(Dir());
+    EXPECT_EQ(ReadDunelRaster(File("TN.PNT")), nullptr);
+    EXPECT_EQ(ReadDunelRaster(File("missing.tif")), nullptr);
+    EXPECT_TRUE(Notifier().Texts().empty());
+}
