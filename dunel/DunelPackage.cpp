@@ -1,9 +1,15 @@
 #include "dunel/DunelPackage.h"
 
+#include "dunel/TDunelAreaReader.h"
 #include "dunel/TDunelBlockRegister.h"
+#include "dunel/TDunelBlokInfoReader.h"
+#include "dunel/TDunelBlokReader.h"
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelImportSource.h"
+#include "dunel/TDunelLinReader.h"
+#include "dunel/TDunelObjectReaders.h"
 #include "dunel/TDunelTextElement.h"
+#include "dunel/TFiltrDruhuObjektu.h"
 #include "kernel/TMevraClasses.h"
 #include "space/SpacePackage.h"
 
@@ -33,4 +39,19 @@ void Dunel_Initialize()
     RegisterMevraClass(TDunelImportLibraries::StaticClass());
     RegisterMevraClass(TDunelImportRasters::StaticClass());
     RegisterMevraClass(TDunelImportSource::StaticClass());
+    // The readers.
+    RegisterMevraClass(TFiltrDruhuObjektu::StaticClass());
+    RegisterMevraClass(TDunelManipulator::StaticClass());
+    RegisterMevraClass(TDunelReader::StaticClass());
+    RegisterMevraClass(TDunelObjectReader::StaticClass());
+    RegisterMevraClass(TDunelCoordReader::StaticClass());
+    RegisterMevraClass(TDunelPointReader::StaticClass());
+    RegisterMevraClass(TDunelTextReader::StaticClass());
+    RegisterMevraClass(TDunelLinReader::StaticClass());
+    RegisterMevraClass(TReadBlokLines::StaticClass());
+    RegisterMevraClass(TDunelAreaBoundaryReader::StaticClass());
+    RegisterMevraClass(TDunelAreaInfoReader::StaticClass());
+    RegisterMevraClass(TDunelAreaReader::StaticClass());
+    RegisterMevraClass(TDunelBlokInfoReader::StaticClass());
+    RegisterMevraClass(TDunelBlokReader::StaticClass());
 }

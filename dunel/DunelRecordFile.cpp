@@ -21,11 +21,18 @@ void dunel::RecordStream::Read(std::size_t index, std::span<std::uint8_t> out)
 {
     if (index >= m_count || out.size() != m_recordSize)
         throw EDunelFile("Záznam " + std::to_string(index) + " v souboru bloku není.");
-    m_in.clear();
-    m_in.seekg(static_cast<std::streamoff>(index * m_recordSize));
+    // Records read in order follow each other in the stream: seeking would throw away the stream's buffer.
+    if (!m_positioned || index != m_next)
+    {
+        m_in.clear();
+        m_in.seekg(static_cast<std::streamoff>(index * m_recordSize));
+    }
+    m_positioned = false;
     m_in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     if (m_in.gcount() != static_cast<std::streamsize>(out.size()))
         throw EDunelFile("Soubor bloku skončil uprostřed záznamu " + std::to_string(index) + ".");
+    m_next = index + 1;
+    m_positioned = true;
 }
 
 void dunel::WriteRecordBytes(std::ostream& out, std::span<const std::uint8_t> bytes)

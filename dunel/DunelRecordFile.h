@@ -65,6 +65,8 @@ private:
     std::istream& m_in;
     std::size_t m_recordSize;
     std::size_t m_count = 0;
+    std::size_t m_next = 0; ///< the record the stream stands before; reading it needs no seek
+    bool m_positioned = false;
 };
 
 /// Typed access to one record file.

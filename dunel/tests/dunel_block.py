@@ -2,6 +2,7 @@
 """An independent Dunel block codec for the tests, written from the record tables alone with struct.
 
   dunel_block.py write DIR   writes the fixture block into DIR
+  dunel_block.py islands DIR writes a block of a father area with an island of two areas, and two texts in CP852
   dunel_block.py read DIR    prints every record of TN.LIN, TN.ARE, TN.PNT and TN.TBX in DIR, one line each
 """
 import math
@@ -73,6 +74,42 @@ def write(folder):
     (folder / "INFO.TXT").write_bytes(b"SOURADNYSYSTEM=JTSK\r\nCODEPAGE=1250\r\n")
 
 
+def line_record(number, crd, vertices, left, right, end_left, begin_left):
+    """A line through the vertices (appended to crd); links (number, begins-there) at the end and begin node."""
+    first = len(crd)
+    crd.extend(vertices)
+    ys = [v[0] for v in vertices]
+    xs = [v[1] for v in vertices]
+    # S-JTSK: the model maximum corner is the file minimum corner.
+    box = rect([min(ys), min(xs), max(ys), max(xs)])
+    return LIN.pack(number, 1, 0, 0, 0, 0, 0, 0, first, len(crd) - 1, -1, 0, end_left[0], end_left[1],
+                    begin_left[0], begin_left[1], -1, 0, left, right, real48(0), box,
+                    pair(*vertices[0]), real48(0))
+
+
+def islands(folder):
+    folder = Path(folder)
+    crd = []
+    square = [(0, 0), (100, 0), (100, 100), (0, 100), (0, 0)]
+    lines = [bytes(LIN.size),
+             line_record(1, crd, square, 1, 0, (1, 1), (1, 0)),
+             line_record(2, crd, [(60, 60), (40, 60), (40, 40), (60, 40)], 2, 1, (3, 1), (4, 0)),
+             line_record(3, crd, [(60, 40), (60, 60)], 2, 3, (2, 1), (4, 1)),
+             line_record(4, crd, [(60, 40), (80, 40), (80, 60), (60, 60)], 3, 1, (3, 0), (2, 0))]
+    (folder / "TN.CRD").write_bytes(b"".join(pair(y, x) for y, x in crd))
+    (folder / "TN.LIN").write_bytes(b"".join(lines))
+    areas = [bytes(ARE.size)]
+    for number, line_no, father, ref in [(1, 1, 0, (10, 10)), (2, 2, 1, (50, 50)), (3, 4, 1, (70, 50))]:
+        areas.append(ARE.pack(number, 1, 0, 0, 0, 0, line_no, 1 if number == 1 else 0, father, pair(*ref),
+                              rect([0, 0, 100, 100]), real48(100.0)))
+    (folder / "TN.ARE").write_bytes(b"".join(areas))
+    texts = [TBX.pack(n, 0, 0, 0x01 if n == 0 else 0, 0, 0, pair(10 * n, 10), real48(2.0), real48(1.0),
+                      real48(0), 1, real48(0), real48(0), 0, 0) for n in range(3)]
+    (folder / "TN.TBX").write_bytes(b"".join(texts))
+    (folder / "TN.TTX").write_bytes("MEVRA 2002\r\nPříliš žluťoučký kůň\r\nÚpěl ďábelské ódy\r\n".encode("cp852"))
+    (folder / "INFO.TXT").write_bytes(b"SOURADNYSYSTEM=JTSK\r\nCODEPAGE=852\r\n")
+
+
 def records(path, layout):
     data = path.read_bytes() if path.exists() else b""
     for index in range(len(data) // layout.size):
@@ -102,4 +139,4 @@ def read(folder):
 
 
 if __name__ == "__main__":
-    {"write": write, "read": read}[sys.argv[1]](sys.argv[2])
+    {"write": write, "islands": islands, "read": read}[sys.argv[1]](sys.argv[2])

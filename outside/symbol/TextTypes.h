@@ -57,4 +57,8 @@ constexpr TTextAtrib TextAtribFromByte(std::uint8_t byte)
     return TTextAtrib::FromBits(byte);
 }
 
+/// The program's code page for texts whose source names none; the options set it. Windows-1250 unless set.
+TCodePage DefaultCodePage();
+void SetDefaultCodePage(TCodePage codePage);
+
 } // namespace symbol
