@@ -31,6 +31,7 @@ class TBorderBuffer;
  */
 class TCanvasDevice : public TDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TCanvasDevice)
 
     /// More rings than this in one polygon with holes raise ERangeError.

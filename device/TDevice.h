@@ -31,6 +31,7 @@ class TPageProjection;
  */
 class TDevice : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDevice)
 
     /// The entity's construction body, then a new page and a new projection, each added as a child.
@@ -148,6 +149,7 @@ private:
  */
 class TDevice_Device : public TDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TDevice_Device)
 
     void Create() override;
@@ -217,6 +219,7 @@ private:
  */
 class TDevices : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDevices)
 
     /// Child `index` (EListError outside the list); null for an empty slot.

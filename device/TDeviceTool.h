@@ -16,6 +16,7 @@ class TDevice;
  */
 class TDeviceTool : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TDeviceTool)
 
     // --- Virtual slots added by the device tool, in slot order ---

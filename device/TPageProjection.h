@@ -19,6 +19,7 @@ class T_Page;
  */
 class TProjection : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProjection)
 
     // --- Virtual slots added by the projection, in slot order ---
@@ -107,6 +108,7 @@ protected:
  */
 class TPageProjection : public TProjection
 {
+public:
     QUORDA_ELEMENT_CLASS(TPageProjection)
 
     T_Page* GetPage() const { return m_page; }

@@ -20,6 +20,7 @@
  */
 class T_Page : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(T_Page)
 
     device::Color GetColor() const { return m_color; }

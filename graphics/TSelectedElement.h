@@ -12,6 +12,7 @@
  */
 class TSelectedElement : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TSelectedElement)
 
     /// The marked element; null when none was given or it has been freed since.

@@ -19,6 +19,7 @@ class TModelItems;
  */
 class TInheritanceModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TInheritanceModel)
 
     // --- Virtual slots added by the item, in slot order ---
@@ -56,6 +57,7 @@ private:
 /** The item list of an inheritance item; it always answers the name "ITEMS" and has the item as its one owner. */
 class TModelItems : public TEnvelopeEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TModelItems)
 
     std::string GetName() const override;
@@ -80,6 +82,7 @@ enum TInheritanceModelError : std::int32_t
  */
 class TInheritanceModelEntity : public TInheritanceModel
 {
+public:
     QUORDA_ELEMENT_CLASS(TInheritanceModelEntity)
 
     void Create() override;

@@ -24,6 +24,7 @@ class TStringListElement;
  */
 class TIniFileElement : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TIniFileElement)
 
     TIniFileElement();

@@ -22,6 +22,7 @@ public:
  */
 class TMevraClassProperty : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraClassProperty)
 
     /// Binds the descriptor (not owned: descriptors are constants of their class).
@@ -57,6 +58,7 @@ private:
  */
 class TMevraClass : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraClass)
 
     // --- Virtual slots added by the entry, in slot order ---
@@ -105,6 +107,7 @@ private:
  */
 class TMevraInstance : public TMevraClass
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraInstance)
 
     /// Binds the element and takes its class; null unbinds.
@@ -133,6 +136,7 @@ private:
  */
 class TMevraClasses : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraClasses)
 
     /// The program's registry forgets itself when it dies (with the world at the end of the run).

@@ -24,6 +24,7 @@
  */
 class TRecursor : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecursor)
 
     // --- Virtual slots added by the walker, in slot order ---
@@ -74,6 +75,7 @@ private:
  */
 class TRecursorWithTools : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecursorWithTools)
 
     /// Runs BeforeTool on the element when one is set; false.

@@ -12,6 +12,7 @@
  */
 class TTools : public TEnvelopeEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TTools)
 };
 
@@ -25,6 +26,7 @@ class TTools : public TEnvelopeEntity
  */
 class TTechnology : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TTechnology)
 
     // --- Virtual slots added by the technology, in slot order ---
@@ -99,6 +101,7 @@ protected:
  */
 class TSeqTechnology : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TSeqTechnology)
 
     void DoIt() override;
@@ -107,6 +110,7 @@ class TSeqTechnology : public TTechnology
 /** A technology with hooks for iterating; its DoIt tests once and does not loop. */
 class TIterateTechnology : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TIterateTechnology)
 
     // --- Virtual slots added, in slot order ---
@@ -123,6 +127,7 @@ class TIterateTechnology : public TTechnology
  */
 class TSelectTechnology : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TSelectTechnology)
 
     void DoIt() override;

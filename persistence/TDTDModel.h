@@ -30,6 +30,7 @@
  */
 class TDTDModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDTDModel)
 
     class BuildScope;

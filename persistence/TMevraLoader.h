@@ -42,6 +42,7 @@ class TQuickEntity;
  */
 class TMevraLoader : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraLoader)
 
     // --- Virtual slots added by the reader, in slot order ---

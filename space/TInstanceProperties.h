@@ -19,6 +19,7 @@ class PropertyList;
  */
 class TProperty : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProperty)
 
     void SetInstance(TElement* instance);
@@ -68,6 +69,7 @@ private:
  */
 class TInstanceProperties : public TPropertyList
 {
+public:
     QUORDA_ELEMENT_CLASS(TInstanceProperties)
 
     /// At most this many published properties make an instance's info array; a class with more cannot be viewed.

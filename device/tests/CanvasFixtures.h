@@ -47,6 +47,7 @@ TRectEntity* AddRing(TEntity& owner, std::initializer_list<TDoubleCoord> points)
  */
 class TTestArea : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TTestArea)
 
     TEntity* GetHoles() const { return m_holes; }

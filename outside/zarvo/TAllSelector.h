@@ -23,6 +23,7 @@ class TQuickEntity;
  */
 class TAllSelector : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TAllSelector)
 
     const std::string& GetCondition() const { return m_condition; }

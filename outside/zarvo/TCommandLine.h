@@ -23,6 +23,7 @@
  */
 class TCommandLine : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TCommandLine)
 
     /// The resolved path of the script file; empty when the text came from `Line`.

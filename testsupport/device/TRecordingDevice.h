@@ -23,6 +23,7 @@
  */
 class TRecordingDevice : public TDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecordingDevice)
 
     struct Call
