@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TTechnology.h"
 
 #include <cstdint>
@@ -41,5 +42,5 @@ public:
     void SetDeviceScale(double scale);
 
 private:
-    mutable TDevice* m_device = nullptr;
+    kernel::Ref<TDevice> m_device;
 };

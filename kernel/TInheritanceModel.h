@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TOwnerEntity.h"
 
@@ -112,6 +113,6 @@ private:
     void FreeActualItem();
 
     std::int32_t m_error = ime_Ok;
-    std::int32_t m_actualItem = 0; ///< handle of the selected item
+    kernel::Ref<TInheritanceModel> m_actualItem; ///< the selected item
     const kernel::ElementClass* m_itemClass = nullptr;
 };

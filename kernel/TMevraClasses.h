@@ -182,7 +182,8 @@ private:
 /// The program's registry; null before the first registration.
 TMevraClasses* MevraClasses();
 /// Registers a class in the program's registry, creating the registry on first use. Each package's
-/// initialisation function calls it once per class, in the package's documented order.
+/// initialisation function calls it once per class, always in the same order: the registry keeps its entries in
+/// registration order, and scripts walk it by index (World.ObjectClasses), so the order is part of what they see.
 void RegisterMevraClass(const kernel::ElementClass& cls);
 /// The class registered under that name (without regard to case); null when none.
 const kernel::ElementClass* GetMevraClass(const std::string& name);

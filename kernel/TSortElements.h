@@ -91,8 +91,8 @@ public:
 
 namespace kernel {
 
-/// The walker and sorting classes, in their documented order: TRecursorWithTools, TSortedEntity and the four sorts
-/// (TRecursor and the TSortElements base are not registered).
+/// The walker and sorting classes, in a fixed order (the registry's entry order, see RegisterMevraClass):
+/// TRecursorWithTools, TSortedEntity and the four sorts (TRecursor and the TSortElements base are not registered).
 void RegisterWalkAndSortClasses();
 
 } // namespace kernel

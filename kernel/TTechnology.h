@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TTool.h"
 
@@ -140,6 +141,6 @@ public:
     void SetSelIndex(std::int32_t index) { m_selIndex = index; }
 
 private:
-    TTool* m_elseTool = nullptr;
+    kernel::Ref<TTool> m_elseTool;
     std::int32_t m_selIndex = 0;
 };

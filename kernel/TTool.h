@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/PropInfo.h"
+#include "kernel/Ref.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
@@ -211,8 +212,8 @@ private:
     std::int32_t m_error = 0;
     bool m_dynamicTool = false;
     bool m_client = false;
-    std::int32_t m_input = 0;  ///< handle
-    std::int32_t m_output = 0; ///< handle
+    kernel::Ref<TElement> m_input;
+    kernel::Ref<TElement> m_output;
 };
 
 /** The base of tools whose answer is a text that scripts read (`Result`). */

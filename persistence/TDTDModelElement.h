@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TOwnerEntity.h"
 
 #include <cstdint>
@@ -74,7 +75,7 @@ protected:
     Txs_Attributes* OwnAttributes() const;
 
 private:
-    std::int32_t m_type = 0; ///< handle of the type: it may be freed through the DTD's list
+    kernel::Ref<Txs_Type> m_type; ///< it may be freed through the DTD's list
 };
 
 /** A named complex type of a schema: an element model that elements refer to by `xs_Type`. */
@@ -103,7 +104,7 @@ public:
 private:
     std::string m_value;
     std::string m_comment;
-    std::int32_t m_aType = 0; ///< handle: a reference, not owned
+    kernel::Ref<Txs_AttributeType> m_aType; ///< not owned
 };
 
 /** A named simple type of a schema. */

@@ -2,6 +2,7 @@
 
 #include "kernel/TextFileLines.h"
 #include "persistence/TXMLTool.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,22 +34,6 @@ bool IsAscii(std::string_view text)
 bool IsAllWhitespace(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsWhitespace(c); });
-}
-
-std::string_view TrimLeading(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsWhitespace(text[i]))
-        ++i;
-    return text.substr(i);
-}
-
-std::string_view TrimTrailing(std::string_view text)
-{
-    std::size_t n = text.size();
-    while (n > 0 && IsWhitespace(text[n - 1]))
-        --n;
-    return text.substr(0, n);
 }
 
 /// Broken UTF-8 sequences replaced by U+FFFD.
@@ -321,9 +306,9 @@ void XmlParser::FlushText(bool beforeChild)
         std::string_view text = m_text;
         // Whitespace between a text and a child is how writers indent mixed content, not part of the text.
         if (beforeChild || m_textAfterChild)
-            text = TrimTrailing(text);
+            text = platform::TrimRight(text, platform::kWhitespace);
         if (m_textAfterChild)
-            text = TrimLeading(text);
+            text = platform::TrimLeft(text, platform::kWhitespace);
         m_handler.Text(std::string(text));
     }
     m_text.clear();
@@ -564,7 +549,7 @@ void XmlParser::ParseInstruction()
         m_handler.Declaration(Decode("<?xml" + CollapseWhitespace(data) + "?>"));
         return;
     }
-    m_handler.ProcessingInstruction(target, Decode(TrimLeading(data)));
+    m_handler.ProcessingInstruction(target, Decode(platform::TrimLeft(data, platform::kWhitespace)));
 }
 
 } // namespace persistence

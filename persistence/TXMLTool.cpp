@@ -1,5 +1,7 @@
 #include "persistence/TXMLTool.h"
 
+#include "platform/Text.h"
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -80,16 +82,6 @@ std::string Escape(std::string_view text, bool attribute)
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 /// The character a reference body (between "&" and ";") stands for; nothing when it stands for none.
 std::optional<char32_t> ReferencedCharacter(std::string_view body)
 {
@@ -101,7 +93,7 @@ std::optional<char32_t> ReferencedCharacter(std::string_view body)
         {"quot", U'"'},
     }};
     for (const auto& [name, character] : kNamed)
-        if (EqualsNoCase(body, name))
+        if (platform::SameAsciiText(body, name))
             return character;
     if (body.size() < 2 || body[0] != '#')
         return std::nullopt;
@@ -236,7 +228,7 @@ std::optional<platform::CodePage> XmlCodePageOf(std::string_view encodingName)
         {"KEYBCS2", platform::CodePage::Kamenicky},
     }};
     for (const auto& [name, codePage] : kNames)
-        if (EqualsNoCase(encodingName, name))
+        if (platform::SameAsciiText(encodingName, name))
             return codePage;
     return std::nullopt;
 }
