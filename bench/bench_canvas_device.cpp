@@ -60,8 +60,8 @@ struct Page
     {
         device->GetProjection()->ChangeProjection({-700000.0, -1100000.0}, 5000.0, nullptr);
         device->SetBitmap(&bitmap);
-        device->SetPen({device::clBlack, 1});
-        device->SetBrush({0x00A000, device::BrushStyle::bsSolid});
+        device->SetPen({graphics::clBlack, 1});
+        device->SetBrush({0x00A000, graphics::BrushStyle::bsSolid});
     }
     ~Page() { device->SetBitmap(nullptr); }
 };

@@ -17,6 +17,7 @@
 /** A stand-group-like element with the attributes rule texts test. */
 class TBenchGroup : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TBenchGroup)
 
     std::int32_t GetDruh() const { return druh; }

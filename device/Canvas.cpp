@@ -62,7 +62,7 @@ void Canvas::Release()
         m_painter->end();
 }
 
-void Canvas::SetFont(const Font& font)
+void Canvas::SetFont(const graphics::Font& font)
 {
     m_font = font;
     m_escapement = 0;
@@ -129,7 +129,7 @@ std::int32_t Canvas::GetLogicalDpiY() const
     return m_surface ? m_surface->logicalDpiY() : 0;
 }
 
-Color Canvas::GetPixel(std::int32_t x, std::int32_t y)
+graphics::Color Canvas::GetPixel(std::int32_t x, std::int32_t y)
 {
     if (!m_surface || m_surface->devType() != QInternal::Image)
         return kInvalidColor;
@@ -139,7 +139,7 @@ Color Canvas::GetPixel(std::int32_t x, std::int32_t y)
     return FromQRgb(image->pixel(x, y));
 }
 
-void Canvas::SetPixel(std::int32_t x, std::int32_t y, Color color)
+void Canvas::SetPixel(std::int32_t x, std::int32_t y, graphics::Color color)
 {
     // Through the painter, not QImage::setPixel: writing the image directly while a painter is open on it could
     // detach the image from the painter's pixels.
@@ -293,7 +293,7 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text)
     painter->translate(x, y);
     if (m_escapement != 0)
         painter->rotate(-m_escapement / 10.0);
-    if (m_brush.style != BrushStyle::bsClear)
+    if (m_brush.style != graphics::BrushStyle::bsClear)
         painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()), ToQColor(m_brush.color));
     painter->setPen(ToQColor(m_font.color));
     painter->drawText(QPoint(0, metrics.ascent()), string);

@@ -35,7 +35,7 @@ class Canvas
 {
 public:
     /// GetPixel of a point outside the surface (the platform's CLR_INVALID).
-    static constexpr Color kInvalidColor = -1;
+    static constexpr graphics::Color kInvalidColor = -1;
 
     explicit Canvas(QPaintDevice* surface = nullptr);
     ~Canvas();
@@ -50,13 +50,13 @@ public:
     void Release();
 
     // --- Tools (changed in place or assigned) ---
-    Pen& GetPen() { return m_pen; }
-    Brush& GetBrush() { return m_brush; }
-    Font& GetFont() { return m_font; }
-    void SetPen(const Pen& pen) { m_pen = pen; }
-    void SetBrush(const Brush& brush) { m_brush = brush; }
+    graphics::Pen& GetPen() { return m_pen; }
+    graphics::Brush& GetBrush() { return m_brush; }
+    graphics::Font& GetFont() { return m_font; }
+    void SetPen(const graphics::Pen& pen) { m_pen = pen; }
+    void SetBrush(const graphics::Brush& brush) { m_brush = brush; }
     /// Assigning a font makes a new font of it, so its escapement goes back to 0.
-    void SetFont(const Font& font);
+    void SetFont(const graphics::Font& font);
     /// The angle of text lines in tenths of a degree, counter-clockwise (the escapement of the platform's font).
     std::int32_t GetEscapement() const { return m_escapement; }
     void SetEscapement(std::int32_t tenths) { m_escapement = tenths; }
@@ -68,9 +68,9 @@ public:
     std::int32_t GetLogicalDpiX() const;
     std::int32_t GetLogicalDpiY() const;
     /// The colour of a pixel, kInvalidColor outside the surface or on one that is no image.
-    Color GetPixel(std::int32_t x, std::int32_t y);
+    graphics::Color GetPixel(std::int32_t x, std::int32_t y);
     /// Paints one pixel (nothing outside the surface).
-    void SetPixel(std::int32_t x, std::int32_t y, Color color);
+    void SetPixel(std::int32_t x, std::int32_t y, graphics::Color color);
 
     // --- Drawing in pixels ---
     TPoint GetPenPos() const { return m_penPos; }
@@ -115,14 +115,14 @@ private:
 
     QPaintDevice* m_surface = nullptr; ///< not owned
     std::unique_ptr<QPainter> m_painter;
-    Pen m_qtPenOf; ///< the pen m_qtPen was made from
-    Brush m_qtBrushOf;
+    graphics::Pen m_qtPenOf; ///< the pen m_qtPen was made from
+    graphics::Brush m_qtBrushOf;
     QPen m_qtPen;
     QBrush m_qtBrush;
     bool m_qtToolsValid = false;
-    Pen m_pen;
-    Brush m_brush;
-    Font m_font;
+    graphics::Pen m_pen;
+    graphics::Brush m_brush;
+    graphics::Font m_font;
     std::int32_t m_escapement = 0;
     TPoint m_penPos;
 };

@@ -14,7 +14,8 @@ void Device_Initialize()
         return;
     initialized = true;
     Tessan_Initialize();
-    // The documented order of the page and projection module; the device classes are not registered.
+    // The page and projection module in a fixed order (the registry's entry order, which scripts walking the
+    // registry see); the device classes are not registered.
     RegisterMevraClass(T_Page::StaticClass());
     RegisterMevraClass(TProjection::StaticClass());
     RegisterMevraClass(TPageProjection::StaticClass());

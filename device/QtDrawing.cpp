@@ -6,30 +6,30 @@
 
 namespace device {
 
-QColor ToQColor(Color color)
+QColor ToQColor(graphics::Color color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-Color FromQRgb(QRgb rgb)
+graphics::Color FromQRgb(QRgb rgb)
 {
-    return static_cast<Color>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+    return static_cast<graphics::Color>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
 }
 
 namespace {
 
 // The platform's cosmetic pen patterns, in pixels: on, off, on, off, ...
-QList<qreal> DashPattern(PenStyle style)
+QList<qreal> DashPattern(graphics::PenStyle style)
 {
     switch (style)
     {
-    case PenStyle::psDash:
+    case graphics::PenStyle::psDash:
         return {18, 6};
-    case PenStyle::psDot:
+    case graphics::PenStyle::psDot:
         return {3, 3};
-    case PenStyle::psDashDot:
+    case graphics::PenStyle::psDashDot:
         return {9, 6, 3, 6};
-    case PenStyle::psDashDotDot:
+    case graphics::PenStyle::psDashDotDot:
         return {9, 3, 3, 3, 3, 3};
     default:
         return {};
@@ -38,9 +38,9 @@ QList<qreal> DashPattern(PenStyle style)
 
 } // namespace
 
-QPen ToQPen(const Pen& pen)
+QPen ToQPen(const graphics::Pen& pen)
 {
-    if (pen.style == PenStyle::psClear)
+    if (pen.style == graphics::PenStyle::psClear)
         return QPen(Qt::NoPen);
     QPen result(ToQColor(pen.color));
     if (pen.width <= 1)
@@ -61,48 +61,48 @@ QPen ToQPen(const Pen& pen)
     return result;
 }
 
-QBrush ToQBrush(const Brush& brush)
+QBrush ToQBrush(const graphics::Brush& brush)
 {
     Qt::BrushStyle style = Qt::SolidPattern;
     switch (brush.style)
     {
-    case BrushStyle::bsSolid:
+    case graphics::BrushStyle::bsSolid:
         style = Qt::SolidPattern;
         break;
-    case BrushStyle::bsClear:
+    case graphics::BrushStyle::bsClear:
         return QBrush(Qt::NoBrush);
-    case BrushStyle::bsHorizontal:
+    case graphics::BrushStyle::bsHorizontal:
         style = Qt::HorPattern;
         break;
-    case BrushStyle::bsVertical:
+    case graphics::BrushStyle::bsVertical:
         style = Qt::VerPattern;
         break;
-    case BrushStyle::bsFDiagonal:
+    case graphics::BrushStyle::bsFDiagonal:
         style = Qt::FDiagPattern;
         break;
-    case BrushStyle::bsBDiagonal:
+    case graphics::BrushStyle::bsBDiagonal:
         style = Qt::BDiagPattern;
         break;
-    case BrushStyle::bsCross:
+    case graphics::BrushStyle::bsCross:
         style = Qt::CrossPattern;
         break;
-    case BrushStyle::bsDiagCross:
+    case graphics::BrushStyle::bsDiagCross:
         style = Qt::DiagCrossPattern;
         break;
     }
     return QBrush(ToQColor(brush.color), style);
 }
 
-QFont ToQFont(const Font& font)
+QFont ToQFont(const graphics::Font& font)
 {
     QFont result(QString::fromStdString(font.name));
     if (font.height != 0)
         result.setPixelSize(std::abs(font.height));
-    result.setBold(font.style.Contains(FontStyle::fsBold));
-    result.setItalic(font.style.Contains(FontStyle::fsItalic));
-    result.setUnderline(font.style.Contains(FontStyle::fsUnderline));
-    result.setStrikeOut(font.style.Contains(FontStyle::fsStrikeOut));
-    if (font.pitch == FontPitch::fpFixed)
+    result.setBold(font.style.Contains(graphics::FontStyle::fsBold));
+    result.setItalic(font.style.Contains(graphics::FontStyle::fsItalic));
+    result.setUnderline(font.style.Contains(graphics::FontStyle::fsUnderline));
+    result.setStrikeOut(font.style.Contains(graphics::FontStyle::fsStrikeOut));
+    if (font.pitch == graphics::FontPitch::fpFixed)
     {
         result.setFixedPitch(true);
         result.setStyleHint(QFont::Monospace);
@@ -110,41 +110,41 @@ QFont ToQFont(const Font& font)
     return result;
 }
 
-QPainter::CompositionMode ToCompositionMode(PenMode mode)
+QPainter::CompositionMode ToCompositionMode(graphics::PenMode mode)
 {
     switch (mode)
     {
-    case PenMode::pmBlack:
+    case graphics::PenMode::pmBlack:
         return QPainter::RasterOp_ClearDestination;
-    case PenMode::pmWhite:
+    case graphics::PenMode::pmWhite:
         return QPainter::RasterOp_SetDestination;
-    case PenMode::pmNop:
+    case graphics::PenMode::pmNop:
         return QPainter::CompositionMode_Destination;
-    case PenMode::pmNot:
+    case graphics::PenMode::pmNot:
         return QPainter::RasterOp_NotDestination;
-    case PenMode::pmCopy:
+    case graphics::PenMode::pmCopy:
         return QPainter::CompositionMode_SourceOver;
-    case PenMode::pmNotCopy:
+    case graphics::PenMode::pmNotCopy:
         return QPainter::RasterOp_NotSource;
-    case PenMode::pmMergePenNot:
+    case graphics::PenMode::pmMergePenNot:
         return QPainter::RasterOp_SourceOrNotDestination;
-    case PenMode::pmMaskPenNot:
+    case graphics::PenMode::pmMaskPenNot:
         return QPainter::RasterOp_SourceAndNotDestination;
-    case PenMode::pmMergeNotPen:
+    case graphics::PenMode::pmMergeNotPen:
         return QPainter::RasterOp_NotSourceOrDestination;
-    case PenMode::pmMaskNotPen:
+    case graphics::PenMode::pmMaskNotPen:
         return QPainter::RasterOp_NotSourceAndDestination;
-    case PenMode::pmMerge:
+    case graphics::PenMode::pmMerge:
         return QPainter::RasterOp_SourceOrDestination;
-    case PenMode::pmNotMerge:
+    case graphics::PenMode::pmNotMerge:
         return QPainter::RasterOp_NotSourceAndNotDestination;
-    case PenMode::pmMask:
+    case graphics::PenMode::pmMask:
         return QPainter::RasterOp_SourceAndDestination;
-    case PenMode::pmNotMask:
+    case graphics::PenMode::pmNotMask:
         return QPainter::RasterOp_NotSourceOrNotDestination;
-    case PenMode::pmXor:
+    case graphics::PenMode::pmXor:
         return QPainter::RasterOp_SourceXorDestination;
-    case PenMode::pmNotXor:
+    case graphics::PenMode::pmNotXor:
         return QPainter::RasterOp_NotSourceXorDestination;
     }
     return QPainter::CompositionMode_SourceOver;

@@ -14,9 +14,9 @@
 namespace device {
 
 /// 0x00BBGGRR as an opaque QColor; the high byte is ignored.
-QColor ToQColor(Color color);
+QColor ToQColor(graphics::Color color);
 /// The opaque colour of a pixel as 0x00BBGGRR (alpha dropped).
-Color FromQRgb(QRgb rgb);
+graphics::Color FromQRgb(QRgb rgb);
 
 /**
  * The platform's pen as a QPen. A pen of width 0 or 1 is the one-pixel (cosmetic) pen with flat caps: a line
@@ -25,10 +25,10 @@ Color FromQRgb(QRgb rgb);
  * the picture. A wider pen has round caps and joins and, as on the platform, is always solid: dashes and
  * dots are drawn only one pixel wide, in the platform's patterns (dash 18/6, dot 3/3, …). psClear is no pen.
  */
-QPen ToQPen(const Pen& pen);
+QPen ToQPen(const graphics::Pen& pen);
 
 /// The platform's brush as a QBrush: bsClear is no brush, the hatches are Qt's patterns of the same directions.
-QBrush ToQBrush(const Brush& brush);
+QBrush ToQBrush(const graphics::Brush& brush);
 
 /**
  * The platform's font as a QFont. A negative height is the character height in pixels (Qt's pixel size); a
@@ -36,10 +36,10 @@ QBrush ToQBrush(const Brush& brush);
  * or two at label sizes); 0 keeps Qt's default size. Bold, italic, underline and strike-out come from the style;
  * a fixed pitch asks for a monospace face.
  */
-QFont ToQFont(const Font& font);
+QFont ToQFont(const graphics::Font& font);
 
 /// The raster operation of a pen mode (pmCopy paints over, pmXor inverts what the pen colour says, ...). The
 /// raster operations work on images only, which is what the devices paint on.
-QPainter::CompositionMode ToCompositionMode(PenMode mode);
+QPainter::CompositionMode ToCompositionMode(graphics::PenMode mode);
 
 } // namespace device

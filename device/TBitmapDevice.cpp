@@ -2,9 +2,7 @@
 
 #include "device/Bitmap.h"
 #include "device/Canvas.h"
-#include "kernel/ElementHandle.h"
-#include "platform/MessageQueue.h"
-#include "platform/Services.h"
+#include "kernel/MessagePump.h"
 
 QUORDA_DEFINE_ELEMENT_CLASS(TBitmapDevice, TCanvasDevice);
 QUORDA_DEFINE_ELEMENT_CLASS(TImageCanvasDevice, TBitmapDevice);
@@ -48,10 +46,10 @@ void TImageCanvasDevice::Close()
 {
     if (device::Canvas* canvas = GetCanvas())
         canvas->Release();
-    // A handler run by the pump may free this device; its checked handle tells.
-    const std::int32_t handle = kernel::HandleOf(this);
-    platform::Queue().ProcessMessages();
-    if (kernel::ElementOfHandle(handle) != this)
+    // A handler run by the pump may free this device.
+    const kernel::Alive self(this);
+    kernel::PumpMessages();
+    if (!self)
         return;
     PostMsgToOwners(device::tm_RefreshImage);
 }

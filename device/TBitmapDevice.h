@@ -20,6 +20,7 @@ inline constexpr int tm_RefreshImage = 52;
  */
 class TBitmapDevice : public TCanvasDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TBitmapDevice)
 
     device::Bitmap* GetBitmap() const { return m_bitmap; }
@@ -47,6 +48,7 @@ private:
  */
 class TImageCanvasDevice : public TBitmapDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TImageCanvasDevice)
 
     void Close() override;

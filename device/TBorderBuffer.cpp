@@ -22,21 +22,9 @@ constexpr kernel::PropInfo kBorderBufferProperties[] = {
     kernel::Property<&TBorderBuffer::GetMinPointNo, &TBorderBuffer::SetMinPointNo>("MinPointNo").NotStored(),
 };
 
-bool SamePoint(const TPoint& a, const TPoint& b)
-{
-    return a.X == b.X && a.Y == b.Y;
-}
-
 bool Inside(const TRect& window, const TPoint& p)
 {
     return p.X >= window.Left && p.X <= window.Right && p.Y >= window.Top && p.Y <= window.Bottom;
-}
-
-std::int64_t SquaredDistance(const TPoint& a, std::int32_t x, std::int32_t y)
-{
-    const std::int64_t dx = static_cast<std::int64_t>(x) - a.X;
-    const std::int64_t dy = static_cast<std::int64_t>(y) - a.Y;
-    return dx * dx + dy * dy;
 }
 
 } // namespace
@@ -202,7 +190,7 @@ void TBorderBuffer::ClipItAsLine(std::vector<TPoint>& points, std::vector<std::i
             continue;
         }
         // ClipLine may hand the ends back in reverse; the run goes the line's way.
-        if (SquaredDistance(a, first.X, first.Y) > SquaredDistance(a, second.X, second.Y))
+        if (SquaredDistance(a, first) > SquaredDistance(a, second))
             std::swap(first, second);
         if (points.size() != runStart && !SamePoint(points.back(), first))
             endRun();

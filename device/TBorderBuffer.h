@@ -30,6 +30,7 @@ class TPageProjection;
  */
 class TBorderBuffer : public TRectangle
 {
+public:
     QUORDA_ELEMENT_CLASS(TBorderBuffer)
 
     /// The most children an entity may have to get a buffer: as many points as the area clipper takes.

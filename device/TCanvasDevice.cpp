@@ -5,10 +5,10 @@
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "graphics/AnalyticGeometry.h"
-#include "graphics/ColorErrors.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
-#include "kernel/ElementHandle.h"
+#include "kernel/Ref.h"
+#include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -22,18 +22,6 @@ QUORDA_DEFINE_ELEMENT_CLASS(TCanvasDevice, TDevice);
 namespace {
 
 constexpr std::int32_t kFillBufferLimit = 32000;
-
-bool SamePoint(const TPoint& a, const TPoint& b)
-{
-    return a.X == b.X && a.Y == b.Y;
-}
-
-std::int64_t SquaredDistance(const TPoint& a, const TPoint& b)
-{
-    const std::int64_t dx = static_cast<std::int64_t>(b.X) - a.X;
-    const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
-    return dx * dx + dy * dy;
-}
 
 } // namespace
 
@@ -80,17 +68,17 @@ TPoint TCanvasDevice::PagePoint(double x, double y) const
 
 // --- Tools ---
 
-device::Brush* TCanvasDevice::GetBrush()
+graphics::Brush* TCanvasDevice::GetBrush()
 {
     return m_canvas ? &m_canvas->GetBrush() : nullptr;
 }
 
-device::Font* TCanvasDevice::GetFont()
+graphics::Font* TCanvasDevice::GetFont()
 {
     return m_canvas ? &m_canvas->GetFont() : nullptr;
 }
 
-device::Pen* TCanvasDevice::GetPen()
+graphics::Pen* TCanvasDevice::GetPen()
 {
     return m_canvas ? &m_canvas->GetPen() : nullptr;
 }
@@ -100,30 +88,30 @@ std::intptr_t TCanvasDevice::GetHandle()
     return reinterpret_cast<std::intptr_t>(m_canvas);
 }
 
-void TCanvasDevice::SetBrush(const device::Brush& brush)
+void TCanvasDevice::SetBrush(const graphics::Brush& brush)
 {
     if (m_canvas)
         m_canvas->SetBrush(brush);
 }
 
-void TCanvasDevice::SetFont(const device::Font& font)
+void TCanvasDevice::SetFont(const graphics::Font& font)
 {
     if (m_canvas)
         m_canvas->SetFont(font);
 }
 
-void TCanvasDevice::SetPen(const device::Pen& pen)
+void TCanvasDevice::SetPen(const graphics::Pen& pen)
 {
     if (m_canvas)
         m_canvas->SetPen(pen);
 }
 
-device::Color TCanvasDevice::GetTextColor()
+graphics::Color TCanvasDevice::GetTextColor()
 {
     return m_canvas ? m_canvas->GetFont().color : 0;
 }
 
-void TCanvasDevice::SetTextColor(device::Color color)
+void TCanvasDevice::SetTextColor(graphics::Color color)
 {
     if (m_canvas)
         m_canvas->GetFont().color = color;
@@ -135,7 +123,7 @@ void TCanvasDevice::SetVisible(bool)
 
 // --- Pixels and rectangles ---
 
-device::Color TCanvasDevice::GetPixel(double x, double y)
+graphics::Color TCanvasDevice::GetPixel(double x, double y)
 {
     if (!m_canvas)
         return 0;
@@ -143,7 +131,7 @@ device::Color TCanvasDevice::GetPixel(double x, double y)
     return m_canvas->GetPixel(p.X, p.Y);
 }
 
-void TCanvasDevice::SetPixel(double x, double y, device::Color color)
+void TCanvasDevice::SetPixel(double x, double y, graphics::Color color)
 {
     if (!m_canvas)
         return;
@@ -155,9 +143,9 @@ void TCanvasDevice::Clear()
 {
     if (!m_canvas)
         return;
-    device::Brush& brush = m_canvas->GetBrush();
+    graphics::Brush& brush = m_canvas->GetBrush();
     brush.color = GetPage()->GetColor();
-    brush.style = device::BrushStyle::bsSolid;
+    brush.style = graphics::BrushStyle::bsSolid;
     m_canvas->FillRect(GetPage()->GetClipOn() ? GetPage()->GetClipRegion() : m_canvas->GetClipRect());
 }
 
@@ -325,10 +313,7 @@ TEntity* TCanvasDevice::HolesOf(TEntity* entity)
 {
     if (!entity)
         return nullptr;
-    const std::int32_t handle = entity->GetPropertyLongIntByName("HOLES");
-    if (handle <= 0)
-        return nullptr;
-    return static_cast<TEntity*>(kernel::ElementOfHandle(handle, TEntity::StaticClass()));
+    return kernel::Ref<TEntity>::FromHandle(entity->GetPropertyLongIntByName("HOLES")).Get();
 }
 
 void TCanvasDevice::PrepareForPolyPolygon(TEntity* entity, std::vector<TPoint>& points,
@@ -426,7 +411,7 @@ void TCanvasDevice::TextOut(double x, double y, const std::string& text)
     if (!m_canvas)
         return;
     const TPoint p = PagePoint(x, y);
-    m_canvas->GetBrush().style = device::BrushStyle::bsClear;
+    m_canvas->GetBrush().style = graphics::BrushStyle::bsClear;
     m_canvas->TextOut(p.X, p.Y, text);
 }
 
@@ -434,7 +419,7 @@ void TCanvasDevice::TextOutDevice(std::int32_t x, std::int32_t y, const std::str
 {
     if (!m_canvas)
         return;
-    m_canvas->GetBrush().style = device::BrushStyle::bsClear;
+    m_canvas->GetBrush().style = graphics::BrushStyle::bsClear;
     m_canvas->TextOut(x, y, text);
 }
 

@@ -31,6 +31,7 @@ class TBorderBuffer;
  */
 class TCanvasDevice : public TDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TCanvasDevice)
 
     /// More rings than this in one polygon with holes raise ERangeError.
@@ -60,21 +61,21 @@ class TCanvasDevice : public TDevice
     void FillBuffer(TEntity* entity, std::unique_ptr<TPoint[]>& buffer, std::size_t& size, int& count);
 
     // --- Overrides ---
-    device::Brush* GetBrush() override;
-    device::Font* GetFont() override;
-    device::Pen* GetPen() override;
+    graphics::Brush* GetBrush() override;
+    graphics::Font* GetFont() override;
+    graphics::Pen* GetPen() override;
     /// The canvas pixel at the page pixel of the point; 0 without a canvas, −1 outside the canvas.
-    device::Color GetPixel(double x, double y) override;
+    graphics::Color GetPixel(double x, double y) override;
     /// The canvas (a device::Canvas*) as a number; 0 without one.
     std::intptr_t GetHandle() override;
-    void SetBrush(const device::Brush& brush) override;
-    void SetFont(const device::Font& font) override;
-    void SetPen(const device::Pen& pen) override;
-    void SetPixel(double x, double y, device::Color color) override;
+    void SetBrush(const graphics::Brush& brush) override;
+    void SetFont(const graphics::Font& font) override;
+    void SetPen(const graphics::Pen& pen) override;
+    void SetPixel(double x, double y, graphics::Color color) override;
     void SetVisible(bool visible) override;
     /// The colour of the canvas's font.
-    device::Color GetTextColor() override;
-    void SetTextColor(device::Color color) override;
+    graphics::Color GetTextColor() override;
+    void SetTextColor(graphics::Color color) override;
     /// Brush := the page colour, solid; then fills ClipRegion while ClipOn is set, else the whole canvas.
     void Clear() override;
     void FillRect(const TDoubleRect& rect) override;

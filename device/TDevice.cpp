@@ -42,22 +42,22 @@ void TDevice::UsePageAndProjection(T_Page* page, TPageProjection* projection)
     m_projection = projection;
 }
 
-device::Brush* TDevice::GetBrush()
+graphics::Brush* TDevice::GetBrush()
 {
     return nullptr;
 }
 
-device::Font* TDevice::GetFont()
+graphics::Font* TDevice::GetFont()
 {
     return nullptr;
 }
 
-device::Pen* TDevice::GetPen()
+graphics::Pen* TDevice::GetPen()
 {
     return nullptr;
 }
 
-device::Color TDevice::GetPixel(double, double)
+graphics::Color TDevice::GetPixel(double, double)
 {
     return 0;
 }
@@ -67,27 +67,27 @@ std::intptr_t TDevice::GetHandle()
     throw EAbstractError();
 }
 
-void TDevice::SetBrush(const device::Brush&)
+void TDevice::SetBrush(const graphics::Brush&)
 {
 }
 
-void TDevice::SetFont(const device::Font&)
+void TDevice::SetFont(const graphics::Font&)
 {
 }
 
-void TDevice::SetPen(const device::Pen&)
+void TDevice::SetPen(const graphics::Pen&)
 {
 }
 
 void TDevice::SetPenWidth(double width)
 {
-    device::Pen* pen = GetPen();
+    graphics::Pen* pen = GetPen();
     if (!pen || !m_projection)
         return;
     pen->width = std::max(m_projection->GetPageLengthHoriz1(width), 1);
 }
 
-void TDevice::SetPixel(double, double, device::Color)
+void TDevice::SetPixel(double, double, graphics::Color)
 {
 }
 
@@ -100,12 +100,12 @@ void TDevice::SetCaption(const std::string&)
 {
 }
 
-device::Color TDevice::GetTextColor()
+graphics::Color TDevice::GetTextColor()
 {
     return 0;
 }
 
-void TDevice::SetTextColor(device::Color)
+void TDevice::SetTextColor(graphics::Color)
 {
 }
 
@@ -322,7 +322,7 @@ double TDevice::GetRealHeight() const
 
 double TDevice::GetPenWidth()
 {
-    const device::Pen* pen = GetPen();
+    const graphics::Pen* pen = GetPen();
     if (!pen || !m_projection)
         return 0.0;
     return m_projection->GetModelLength(pen->width);
@@ -356,22 +356,22 @@ void TDevice_Device::SetDevice(TDevice* device)
         UsePageAndProjection(m_ownPage, m_ownProjection);
 }
 
-device::Brush* TDevice_Device::GetBrush()
+graphics::Brush* TDevice_Device::GetBrush()
 {
     return m_device ? m_device->GetBrush() : nullptr;
 }
 
-device::Font* TDevice_Device::GetFont()
+graphics::Font* TDevice_Device::GetFont()
 {
     return m_device ? m_device->GetFont() : nullptr;
 }
 
-device::Pen* TDevice_Device::GetPen()
+graphics::Pen* TDevice_Device::GetPen()
 {
     return m_device ? m_device->GetPen() : nullptr;
 }
 
-device::Color TDevice_Device::GetPixel(double x, double y)
+graphics::Color TDevice_Device::GetPixel(double x, double y)
 {
     return m_device ? m_device->GetPixel(x, y) : 0;
 }
@@ -381,25 +381,25 @@ std::intptr_t TDevice_Device::GetHandle()
     return m_device ? m_device->GetHandle() : 0;
 }
 
-void TDevice_Device::SetBrush(const device::Brush& brush)
+void TDevice_Device::SetBrush(const graphics::Brush& brush)
 {
     if (m_device)
         m_device->SetBrush(brush);
 }
 
-void TDevice_Device::SetFont(const device::Font& font)
+void TDevice_Device::SetFont(const graphics::Font& font)
 {
     if (m_device)
         m_device->SetFont(font);
 }
 
-void TDevice_Device::SetPen(const device::Pen& pen)
+void TDevice_Device::SetPen(const graphics::Pen& pen)
 {
     if (m_device)
         m_device->SetPen(pen);
 }
 
-void TDevice_Device::SetPixel(double x, double y, device::Color color)
+void TDevice_Device::SetPixel(double x, double y, graphics::Color color)
 {
     if (m_device)
         m_device->SetPixel(x, y, color);
@@ -418,12 +418,12 @@ void TDevice_Device::SetCaption(const std::string& caption)
         m_device->SetCaption(caption);
 }
 
-device::Color TDevice_Device::GetTextColor()
+graphics::Color TDevice_Device::GetTextColor()
 {
     return m_device ? m_device->GetTextColor() : 0;
 }
 
-void TDevice_Device::SetTextColor(device::Color color)
+void TDevice_Device::SetTextColor(graphics::Color color)
 {
     if (m_device)
         m_device->SetTextColor(color);

@@ -31,30 +31,31 @@ class TPageProjection;
  */
 class TDevice : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDevice)
 
     /// The entity's construction body, then a new page and a new projection, each added as a child.
     void Create() override;
 
     // --- Virtual slots added by the device, in slot order ---
-    virtual device::Brush* GetBrush();
-    virtual device::Font* GetFont();
-    virtual device::Pen* GetPen();
+    virtual graphics::Brush* GetBrush();
+    virtual graphics::Font* GetFont();
+    virtual graphics::Pen* GetPen();
     /// The colour at a model point.
-    virtual device::Color GetPixel(double x, double y);
+    virtual graphics::Color GetPixel(double x, double y);
     /// The handle of the platform's drawing context. Abstract.
     virtual std::intptr_t GetHandle();
-    virtual void SetBrush(const device::Brush& brush);
-    virtual void SetFont(const device::Font& font);
-    virtual void SetPen(const device::Pen& pen);
+    virtual void SetBrush(const graphics::Brush& brush);
+    virtual void SetFont(const graphics::Font& font);
+    virtual void SetPen(const graphics::Pen& pen);
     /// A model length as the current pen's width in pixels (at least 1); nothing without a pen.
     virtual void SetPenWidth(double width);
-    virtual void SetPixel(double x, double y, device::Color color);
+    virtual void SetPixel(double x, double y, graphics::Color color);
     /// Abstract.
     virtual void SetVisible(bool visible);
     virtual void SetCaption(const std::string& caption);
-    virtual device::Color GetTextColor();
-    virtual void SetTextColor(device::Color color);
+    virtual graphics::Color GetTextColor();
+    virtual void SetTextColor(graphics::Color color);
     /// Fills the surface (or the page's clip rectangle) with the page colour. Abstract.
     virtual void Clear();
     virtual void TransparencyBegin(std::int32_t percent);
@@ -148,6 +149,7 @@ private:
  */
 class TDevice_Device : public TDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TDevice_Device)
 
     void Create() override;
@@ -156,20 +158,20 @@ class TDevice_Device : public TDevice
     /// A target whose forwarding would lead back to this device is refused (the call changes nothing).
     void SetDevice(TDevice* device);
 
-    device::Brush* GetBrush() override;
-    device::Font* GetFont() override;
-    device::Pen* GetPen() override;
-    device::Color GetPixel(double x, double y) override;
+    graphics::Brush* GetBrush() override;
+    graphics::Font* GetFont() override;
+    graphics::Pen* GetPen() override;
+    graphics::Color GetPixel(double x, double y) override;
     std::intptr_t GetHandle() override;
-    void SetBrush(const device::Brush& brush) override;
-    void SetFont(const device::Font& font) override;
-    void SetPen(const device::Pen& pen) override;
-    void SetPixel(double x, double y, device::Color color) override;
+    void SetBrush(const graphics::Brush& brush) override;
+    void SetFont(const graphics::Font& font) override;
+    void SetPen(const graphics::Pen& pen) override;
+    void SetPixel(double x, double y, graphics::Color color) override;
     /// Records the value, then passes it on.
     void SetVisible(bool visible) override;
     void SetCaption(const std::string& caption) override;
-    device::Color GetTextColor() override;
-    void SetTextColor(device::Color color) override;
+    graphics::Color GetTextColor() override;
+    void SetTextColor(graphics::Color color) override;
     void Clear() override;
     void TransparencyBegin(std::int32_t percent) override;
     void TransparencyEnd() override;
@@ -217,6 +219,7 @@ private:
  */
 class TDevices : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDevices)
 
     /// Child `index` (EListError outside the list); null for an empty slot.

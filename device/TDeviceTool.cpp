@@ -28,20 +28,20 @@ void TDeviceTool::PostKeyEvent(std::int32_t, TElement*, std::uint16_t, std::uint
     throw EAbstractError();
 }
 
-// The device may leave the children without the tool being asked (freed through another owner, or through the
-// tool's own FreeElement); the field is checked against the list before it is used, so it never dangles.
+// The device may leave the children without the tool being asked (freed through another owner, or taken out
+// by the tool's own FreeElement and kept elsewhere); a freed one reads as none and a live one counts only while
+// it is still a child.
 TDevice* TDeviceTool::GetDevice() const
 {
-    if (m_device && IndexOf(m_device) < 0)
-        m_device = nullptr;
-    return m_device;
+    TDevice* device = m_device.Get();
+    return device && IndexOf(device) >= 0 ? device : nullptr;
 }
 
 void TDeviceTool::SetDevice(TDevice* device)
 {
     if (TDevice* previous = GetDevice())
     {
-        m_device = nullptr;
+        m_device.Reset();
         RemoveElement(previous);
     }
     m_device = device;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TTechnology.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ class TDevice;
  */
 class TDeviceTool : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TDeviceTool)
 
     // --- Virtual slots added by the device tool, in slot order ---
@@ -40,5 +42,5 @@ class TDeviceTool : public TTechnology
     void SetDeviceScale(double scale);
 
 private:
-    mutable TDevice* m_device = nullptr;
+    kernel::Ref<TDevice> m_device;
 };

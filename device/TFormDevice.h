@@ -63,6 +63,7 @@ private:
  */
 class TFormDevice : public TCanvasDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TFormDevice)
 
     /// The device's construction body, then CreateForm.

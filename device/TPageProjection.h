@@ -20,6 +20,7 @@ class T_Page;
  */
 class TProjection : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProjection)
 
     // --- Virtual slots added by the projection, in slot order ---
@@ -108,6 +109,7 @@ protected:
  */
 class TPageProjection : public TProjection
 {
+public:
     QUORDA_ELEMENT_CLASS(TPageProjection)
 
     T_Page* GetPage() const { return m_page; }

@@ -6,6 +6,7 @@
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "graphics/AnalyticGeometry.h"
+#include "kernel/ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,33 +35,6 @@ private:
     QImage m_image;
 };
 
-bool SamePoint(const TPoint& a, const TPoint& b)
-{
-    return a.X == b.X && a.Y == b.Y;
-}
-
-std::int64_t SquaredDistance(const TPoint& a, const TPoint& b)
-{
-    const std::int64_t dx = static_cast<std::int64_t>(b.X) - a.X;
-    const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
-    return dx * dx + dy * dy;
-}
-
-/// The first `count` characters (code points) of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, std::size_t count)
-{
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            continue; // a continuation byte
-        if (characters == count)
-            return text.substr(0, i);
-        ++characters;
-    }
-    return text;
-}
-
 } // namespace
 
 // --- Life ---
@@ -77,7 +51,7 @@ void TPrintDevice::Create()
     UsePrinter();
     m_printer->SetTitle(kJobTitle);
     m_printer->BeginDoc();
-    GetPage()->SetColor(device::clWhite);
+    GetPage()->SetColor(graphics::clWhite);
     SetCanvas(m_printer->GetCanvas());
 }
 
@@ -86,7 +60,7 @@ void TPrintDevice::Create(device::ExternalPrintJob)
     TCanvasDevice::Create();
     SetName("extPRINTER");
     UsePrinter();
-    GetPage()->SetColor(device::clWhite);
+    GetPage()->SetColor(graphics::clWhite);
     SetCanvas(m_printer->GetCanvas());
     m_externalPrint = true;
 }
@@ -114,7 +88,7 @@ void TPrintDevice::BeginDocToFile(const std::string& fileName)
 {
     if (!m_printer || m_printer->GetPrinting())
         return;
-    if (m_printer->StartJob(FirstCharacters(m_printer->GetTitle(), kFileJobTitleLength), fileName))
+    if (m_printer->StartJob(kernel::Utf8Prefix(m_printer->GetTitle(), kFileJobTitleLength), fileName))
         m_fileJob = true;
 }
 
@@ -221,8 +195,8 @@ void TPrintDevice::Segment(const TPoint& from, const TPoint& to)
 void TPrintDevice::ThickSegment(const TPoint& from, const TPoint& to)
 {
     device::Canvas* canvas = GetCanvas();
-    device::Pen& pen = canvas->GetPen();
-    if (pen.color == device::clBlack || pen.color == device::clWhite)
+    graphics::Pen& pen = canvas->GetPen();
+    if (pen.color == graphics::clBlack || pen.color == graphics::clWhite)
     {
         canvas->MoveTo(from.X, from.Y);
         canvas->LineTo(to.X, to.Y);
@@ -239,14 +213,14 @@ void TPrintDevice::ThickSegment(const TPoint& from, const TPoint& to)
     const auto uy = static_cast<std::int32_t>(std::nearbyint(halfWidth * dy / length));
     const std::int32_t nx = -uy; // across the segment
     const std::int32_t ny = ux;
-    pen.style = device::PenStyle::psClear;
-    device::Brush& brush = canvas->GetBrush();
+    pen.style = graphics::PenStyle::psClear;
+    graphics::Brush& brush = canvas->GetBrush();
     brush.color = pen.color;
-    brush.style = device::BrushStyle::bsSolid;
+    brush.style = graphics::BrushStyle::bsSolid;
     const TPoint band[4] = {
         {from.X - nx, from.Y - ny}, {from.X + nx, from.Y + ny}, {to.X + nx, to.Y + ny}, {to.X - nx, to.Y - ny}};
     canvas->Polygon(band, 4);
-    pen.style = device::PenStyle::psSolid;
+    pen.style = graphics::PenStyle::psSolid;
 }
 
 // --- Pictures ---

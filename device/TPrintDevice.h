@@ -39,6 +39,7 @@ inline constexpr ExternalPrintJob kExternalPrintJob{};
  */
 class TPrintDevice : public TCanvasDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TPrintDevice)
 
     /// Names the device "PRINTER", sets the printer's Title to "Mevra" and begins the job (the printer's errors

@@ -14,6 +14,7 @@ class TProjection;
  */
 class TProjectionInfo : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProjectionInfo)
 
     using TOwnerElement::Create;
@@ -48,6 +49,7 @@ private:
  */
 class TProjectionInfoEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TProjectionInfoEntity)
 
     std::int32_t GetActualInfoIndex() const { return m_actualInfoIndex; }
@@ -85,6 +87,7 @@ private:
  */
 class TProjectionInfoModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TProjectionInfoModel)
 
     static constexpr const char* kProjectionsName = "Projections";

@@ -5,17 +5,15 @@
 #include "device/TPrintDevice.h"
 #include "device/T_Page.h"
 #include "device/TileBitmap.h"
-#include "graphics/ColorErrors.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
-#include "kernel/ElementHandle.h"
+#include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "platform/Exceptions.h"
 #include "platform/Memory.h"
-#include "platform/MessageQueue.h"
-#include "platform/Services.h"
 
 #include <algorithm>
 #include <limits>
@@ -113,13 +111,13 @@ void TTileDevice::EndWithoutTiles()
 
 bool TTileDevice::AnnounceTiles(bool& targetGone)
 {
-    const std::int32_t self = kernel::HandleOf(this);
-    const std::int32_t target = kernel::HandleOf(m_device);
+    const kernel::Alive self(this);
+    const kernel::Ref<TDevice> target(m_device);
     PostTextMsg(device::tm_StatusText, kTilesCountText + std::to_string(m_tilesCount));
-    platform::Queue().ProcessMessages();
-    if (kernel::ElementOfHandle(self) != this)
+    kernel::PumpMessages();
+    if (!self)
         return false;
-    targetGone = kernel::ElementOfHandle(target) != m_device;
+    targetGone = target.Get() != m_device;
     return true;
 }
 
@@ -503,5 +501,5 @@ void TTransparentTileDevice::TransparencyEnd()
         first->Blend(*m_bitmapT, m_transparency);
     }
     m_transparency = 0;
-    platform::Queue().ProcessMessages();
+    kernel::PumpMessages();
 }

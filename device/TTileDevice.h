@@ -73,6 +73,7 @@ constexpr std::int32_t HalveSize(std::int32_t n)
  */
 class TTileDevice : public TBitmapDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TTileDevice)
 
     // --- Virtual slots added by the tile device, in slot order ---
@@ -145,6 +146,7 @@ private:
  */
 class TTransparentTileDevice : public TTileDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TTransparentTileDevice)
 
     /// One tile: its size (cut at the area's edge), its target pixel and the model centre of its projection.

@@ -20,11 +20,12 @@
  */
 class T_Page : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(T_Page)
 
-    device::Color GetColor() const { return m_color; }
+    graphics::Color GetColor() const { return m_color; }
     /// The background colour that the devices' Clear fills with.
-    void SetColor(device::Color color) { m_color = color; }
+    void SetColor(graphics::Color color) { m_color = color; }
 
     const TRect& GetPageRect() const { return m_pageRect; }
     void SetRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
@@ -60,7 +61,7 @@ class T_Page : public TOwnerElement
 
 private:
     std::int32_t m_reserved = 0; ///< kept for the stream; nothing sets or reads it
-    device::Color m_color = 0;
+    graphics::Color m_color = 0;
     double m_hRes = 0.0;
     double m_vRes = 0.0;
     TRect m_pageRect;

@@ -20,6 +20,7 @@ class TPolyLineAreaElement;
  */
 class TDunelAreaBoundaryReader : public TDunelObjectReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelAreaBoundaryReader)
 
     using TDunelObjectReader::Create;
@@ -63,6 +64,7 @@ private:
 /** The areas of a block in the S-JTSK system. */
 class TDunelAreaInfoReader : public TDunelAreaBoundaryReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelAreaInfoReader)
 
     using TDunelAreaBoundaryReader::Create;
@@ -77,6 +79,7 @@ class TDunelAreaInfoReader : public TDunelAreaBoundaryReader
  */
 class TDunelAreaReader : public TDunelAreaBoundaryReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelAreaReader)
 
     /// The area of the record at the current index, built from lines and passed through the kind filter; a

@@ -11,6 +11,7 @@
  */
 class TDunelObjectOwner : public TObjectOwner
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelObjectOwner)
 
     void AddElement(TElement* element) override;
@@ -19,6 +20,7 @@ class TDunelObjectOwner : public TObjectOwner
 /** The register of one object type of a block: its slots are TDunelObjectOwner. */
 class TDunelObjectRegister : public TObjectRegister
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelObjectRegister)
 
     TObjectOwner* CreateObjectOwner() override;
@@ -27,6 +29,7 @@ class TDunelObjectRegister : public TObjectRegister
 /** The register of one block directory: its object registers, one per type letter, are TDunelObjectRegister. */
 class TDunelBlockRegister : public TBlockRegister
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelBlockRegister)
 
     /// The child named by the letter (case ignored) when it is a Dunel object register; else a new one, named by

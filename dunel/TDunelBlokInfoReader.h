@@ -13,6 +13,7 @@ class TRectEntity;
  */
 class TDunelBlokInfoReader : public TDunelManipulator
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelBlokInfoReader)
 
     using TDunelManipulator::Create;

@@ -33,6 +33,7 @@ class TTextCollection;
  */
 class TDunelBlokReader : public TDunelReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelBlokReader)
 
     using TDunelReader::Create;

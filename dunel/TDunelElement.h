@@ -45,6 +45,7 @@ private:
  */
 class TDunelElement : public TRegisteredGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelElement)
 
     /// The letter of the geometry: blank without one, then 'B' point, 'T' text, 'L' polyline, 'P' area, 'X' other.
@@ -93,6 +94,7 @@ private:
 /** A point of a block; the point geometry's Angle is the symbol's rotation in radians. */
 class TDunelPointElement : public TDunelElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelPointElement)
 
     char32_t GetObjectType() const override;
@@ -105,6 +107,7 @@ class TDunelPointElement : public TDunelElement
  */
 class TDunelExportPointElement : public TDunelPointElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelExportPointElement)
 
     TElement* GetExportProperties() const { return m_exportProperties.Get(); }
@@ -124,6 +127,7 @@ private:
  */
 class TDunelLineElement : public TDunelElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelLineElement)
 
     std::int32_t GetLeftArea() const { return m_leftArea; }
@@ -151,6 +155,7 @@ private:
  */
 class TDunelAreaElement : public TDunelElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelAreaElement)
 
     std::int32_t GetLineNo() const { return m_lineNo; }
@@ -179,6 +184,7 @@ private:
 /** An area with a second element standing behind it during an export; as TDunelExportPointElement. */
 class TDunelExportAreaElement : public TDunelAreaElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelExportAreaElement)
 
     TElement* GetExportProperties() const { return m_exportProperties.Get(); }

@@ -10,6 +10,7 @@
 /** One path of an import source list; the text is kept on the heap only when it is not empty. */
 class TImportSourceNode : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TImportSourceNode)
 
     std::string GetSourcePath() const;
@@ -22,6 +23,7 @@ private:
 /** An ordered list of paths, its TImportSourceNode children. */
 class TImportSource : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TImportSource)
 
     // --- Virtual slots added by the import source, in slot order ---
@@ -35,18 +37,21 @@ class TImportSource : public TOwnerEntity
 /** Block directories. */
 class TDunelImportBlocks : public TImportSource
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelImportBlocks)
 };
 
 /** Symbol library files. */
 class TDunelImportLibraries : public TImportSource
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelImportLibraries)
 };
 
 /** Raster files. */
 class TDunelImportRasters : public TImportSource
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelImportRasters)
 };
 
@@ -60,6 +65,7 @@ class TDunelImportRasters : public TImportSource
  */
 class TDunelImportSource : public TImportSource
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelImportSource)
 
     TDunelImportBlocks* GetBlocks();

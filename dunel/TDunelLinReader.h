@@ -14,6 +14,7 @@ class TDunelPointElement;
  */
 class TDunelLinReader : public TDunelObjectReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelLinReader)
 
     using TDunelObjectReader::Create;
@@ -62,6 +63,7 @@ private:
 /** The lines of a block in the S-JTSK system. */
 class TReadBlokLines : public TDunelLinReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TReadBlokLines)
 
     using TDunelLinReader::Create;

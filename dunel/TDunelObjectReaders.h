@@ -16,6 +16,7 @@ class TDunelTextElement;
 /** TN.PNT: the points of a block. */
 class TDunelPointReader : public TDunelObjectReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelPointReader)
 
     /**
@@ -38,6 +39,7 @@ class TDunelPointReader : public TDunelObjectReader
  */
 class TDunelTextReader : public TDunelObjectReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelTextReader)
 
     using TDunelObjectReader::Create;

@@ -7,12 +7,12 @@
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TWCS.h"
+#include "kernel/MessagePump.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
-#include "platform/Application.h"
 #include "platform/BusyCursor.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -170,7 +170,7 @@ void TDunelManipulator::SetProps(const std::vector<std::string>& properties)
 void TDunelManipulator::SendProtocolMessage(const std::string& text)
 {
     PostTextMsg(tm_Protocol, text);
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 TDoubleCoord TDunelManipulator::GiveCoordFromSour(const TSour& pair, dunel::CoordinateField field) const
@@ -313,7 +313,7 @@ void TDunelReader::StepGauge(std::int32_t position)
     if (m_progressStep >= 1 && position % m_progressStep == 0)
     {
         SetProgress(position);
-        platform::App().ProcessMessages();
+        kernel::PumpMessages();
     }
 }
 
@@ -322,7 +322,7 @@ void TDunelReader::StartGauge()
     m_busy = std::make_unique<platform::BusyCursor>();
     StartProgress(ClassName() + " (" + m_filePath + ") ", 0, GetSize());
     m_progressStep = std::max<std::int32_t>(GetSize() / 40, 50);
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 void TDunelReader::EndGauge()
@@ -330,7 +330,7 @@ void TDunelReader::EndGauge()
     m_busy.reset();
     m_progressStep = 0;
     EndProgress();
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 void TDunelReader::Destroy()

@@ -30,6 +30,7 @@ class TRectEntity;
  */
 class TDunelManipulator : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelManipulator)
 
     double GetMinSize() const { return m_minSize; }
@@ -108,6 +109,7 @@ TWCS* NewBlockSystem(std::uint8_t systemId);
  */
 class TDunelReader : public TDunelManipulator
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelReader)
 
     using ObjectEvent = std::function<void(TElement*)>;
@@ -194,6 +196,7 @@ private:
  */
 class TDunelObjectReader : public TDunelReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelObjectReader)
 
     using TDunelReader::Create;
@@ -209,6 +212,7 @@ class TDunelObjectReader : public TDunelReader
 /** TN.CRD: the vertices of the lines, read through the block's system. */
 class TDunelCoordReader : public TDunelObjectReader
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelCoordReader)
 
     /// The vertex at the current index, in model coordinates.

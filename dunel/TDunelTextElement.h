@@ -18,6 +18,7 @@ class TCoordinate;
  */
 class TDunelTextElement : public TDunelElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDunelTextElement)
 
     TTextAtrib GetTextAtrib() const { return m_textAtrib; }

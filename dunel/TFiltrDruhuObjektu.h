@@ -17,6 +17,7 @@
  */
 class TFiltrDruhuObjektu : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TFiltrDruhuObjektu)
 
     bool GetExclude() const { return m_exclude; }

@@ -1,7 +1,7 @@
 #include "graphics/ColorNumbers.h"
 
-#include "graphics/ColorErrors.h"
 #include "graphics/TColorPalette.h"
+#include "platform/Exceptions.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ inline constexpr const char* kPenStyleIds[] = {"psSolid",      "psDash",  "psDot
                                                "psDashDotDot", "psClear", "psInsideFrame"};
 constexpr kernel::EnumInfo EnumInfoOf(PenStyle)
 {
-    return {"TPenStyle", kPenStyleIds};
+    return kernel::EnumTable<PenStyle::psInsideFrame>("TPenStyle", kPenStyleIds);
 }
 
 /// How a pen combines with what is already drawn (raster operation). Editors draw their feedback with pmXor or
@@ -61,7 +61,7 @@ inline constexpr const char* kPenModeIds[] = {
     "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor",         "pmNotXor"};
 constexpr kernel::EnumInfo EnumInfoOf(PenMode)
 {
-    return {"TPenMode", kPenModeIds};
+    return kernel::EnumTable<PenMode::pmNotXor>("TPenMode", kPenModeIds);
 }
 
 /// How a brush fills.
@@ -80,7 +80,7 @@ inline constexpr const char* kBrushStyleIds[] = {"bsSolid",     "bsClear",     "
                                                  "bsFDiagonal", "bsBDiagonal", "bsCross",      "bsDiagCross"};
 constexpr kernel::EnumInfo EnumInfoOf(BrushStyle)
 {
-    return {"TBrushStyle", kBrushStyleIds};
+    return kernel::EnumTable<BrushStyle::bsDiagCross>("TBrushStyle", kBrushStyleIds);
 }
 
 /// One member of a font's style set.
@@ -94,7 +94,7 @@ enum class FontStyle : std::uint8_t
 inline constexpr const char* kFontStyleIds[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 constexpr kernel::EnumInfo EnumInfoOf(FontStyle)
 {
-    return {"TFontStyle", kFontStyleIds};
+    return kernel::EnumTable<FontStyle::fsStrikeOut>("TFontStyle", kFontStyleIds);
 }
 using FontStyles = kernel::Set<FontStyle>;
 
@@ -108,7 +108,7 @@ enum class FontPitch : std::uint8_t
 inline constexpr const char* kFontPitchIds[] = {"fpDefault", "fpVariable", "fpFixed"};
 constexpr kernel::EnumInfo EnumInfoOf(FontPitch)
 {
-    return {"TFontPitch", kFontPitchIds};
+    return kernel::EnumTable<FontPitch::fpFixed>("TFontPitch", kFontPitchIds);
 }
 
 /// The character set a font is asked for with when nothing else is said.

@@ -67,6 +67,19 @@ struct TPoint
 };
 static_assert(sizeof(TPoint) == 8);
 
+constexpr bool SamePoint(const TPoint& a, const TPoint& b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
+
+/// The square of the distance between two points, exact for every pair of 32-bit points.
+constexpr std::int64_t SquaredDistance(const TPoint& a, const TPoint& b)
+{
+    const std::int64_t dx = static_cast<std::int64_t>(b.X) - a.X;
+    const std::int64_t dy = static_cast<std::int64_t>(b.Y) - a.Y;
+    return dx * dx + dy * dy;
+}
+
 /// The platform's integer rectangle (device pixels, rows growing downward, so Top < Bottom).
 struct TRect
 {

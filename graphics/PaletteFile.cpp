@@ -1,10 +1,10 @@
 #include "graphics/PaletteFile.h"
 
-#include "graphics/ColorErrors.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
 #include "kernel/NumberText.h"
 #include "kernel/TextFileLines.h"
+#include "platform/Exceptions.h"
 
 #include <charconv>
 #include <optional>

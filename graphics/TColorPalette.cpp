@@ -1,10 +1,10 @@
 #include "graphics/TColorPalette.h"
 
-#include "graphics/ColorErrors.h"
 #include "graphics/ColorNumbers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/StringHelpers.h"
 #include "kernel/TSuperList.h"
+#include "platform/Exceptions.h"
 
 #include <charconv>
 #include <utility>

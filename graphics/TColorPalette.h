@@ -14,6 +14,7 @@
  */
 class TRGB_Color : public TIntegerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TRGB_Color)
 
     using TIntegerElement::Create;
@@ -52,6 +53,7 @@ private:
  */
 class TColorPalette : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TColorPalette)
 
     void Destroy() override;

@@ -18,6 +18,7 @@
  */
 class TCoordinate : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TCoordinate)
 
     std::int32_t GetCS() const { return m_cs; }
@@ -56,6 +57,7 @@ private:
  */
 class T2DCoordinate : public TCoordinate
 {
+public:
     QUORDA_ELEMENT_CLASS(T2DCoordinate)
 
     using TCoordinate::Create;
@@ -85,6 +87,7 @@ private:
  */
 class T3DCoordinate : public T2DCoordinate
 {
+public:
     QUORDA_ELEMENT_CLASS(T3DCoordinate)
 
     using T2DCoordinate::Create;

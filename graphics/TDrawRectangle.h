@@ -11,6 +11,7 @@
  */
 class TDrawRectangle : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDrawRectangle)
 
     graphics::Color GetPenColor() const { return m_penColor; }

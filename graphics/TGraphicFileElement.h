@@ -13,6 +13,7 @@
  */
 class TGraphicFileElement : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TGraphicFileElement)
 
     // --- Virtual slots added by the graphic-file element, in slot order ---
@@ -31,5 +32,6 @@ private:
 /** A picture file in the platform's bitmap format; nothing of its own. */
 class TBMPFileElement : public TGraphicFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TBMPFileElement)
 };

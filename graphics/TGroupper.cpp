@@ -1,11 +1,10 @@
 #include "graphics/TGroupper.h"
 
 #include "graphics/TRectEntity.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringElement.h"
-#include "platform/Application.h"
-#include "platform/Services.h"
 
 #include <exception>
 #include <unordered_set>
@@ -111,7 +110,7 @@ void TGroupper::Destroy()
 
 void TGroupper::DoIt()
 {
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
     // Read after the pump: a handler may have changed them.
     TElement* input = GetInput();
     TEntity* criterion = GetCriterion();

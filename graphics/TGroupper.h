@@ -13,6 +13,7 @@
  */
 class TPropsAndClass : public TPropertyList
 {
+public:
     QUORDA_ELEMENT_CLASS(TPropsAndClass)
 
     const std::string& GetOwnerClassName() const { return m_ownerClassName; }
@@ -45,6 +46,7 @@ private:
  */
 class TGroupper : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TGroupper)
 
     /// The criterion; null when none was set or it is no longer a child of the tool.

@@ -31,6 +31,7 @@ using TRefPosition = std::int32_t;
  */
 class TRectEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TRectEntity)
 
     std::int32_t GetIndex() const { return m_index; }

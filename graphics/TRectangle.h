@@ -22,6 +22,7 @@ class T2DCoordinate;
  */
 class TRectangle : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TRectangle)
 
     /// The empty rectangle with both corners.

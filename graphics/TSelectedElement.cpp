@@ -1,6 +1,5 @@
 #include "graphics/TSelectedElement.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 
 #include <exception>
@@ -17,12 +16,12 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSelectedElement, TRectEntity, kSelectedElementPrope
 
 TElement* TSelectedElement::GetSelected() const
 {
-    return m_selected ? kernel::ElementOfHandle(m_selected) : nullptr;
+    return m_selected.Get();
 }
 
 void TSelectedElement::SetSelected(TElement* element)
 {
-    m_selected = element ? kernel::HandleOf(element) : 0;
+    m_selected = element;
 }
 
 std::string TSelectedElement::GetSelName() const

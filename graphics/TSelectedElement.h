@@ -1,17 +1,18 @@
 #pragma once
 
 #include "graphics/TRectEntity.h"
+#include "kernel/Ref.h"
 
-#include <cstdint>
 #include <string>
 
 /**
  * The marker of a selected element: a rectangle entity whose extent the drawing code frames, referring to the
- * element it marks without owning it. The reference is kept as the element's checked handle, so a marker whose
+ * element it marks without owning it. The reference is a checked one (kernel::Ref), so a marker whose
  * element has been freed reads no element (and an empty SelectName) instead of touching freed memory.
  */
 class TSelectedElement : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TSelectedElement)
 
     /// The marked element; null when none was given or it has been freed since.
@@ -23,5 +24,5 @@ class TSelectedElement : public TRectEntity
     std::string GetSelName() const;
 
 private:
-    std::int32_t m_selected = 0;
+    kernel::Ref<TElement> m_selected;
 };

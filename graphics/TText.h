@@ -18,6 +18,7 @@
  */
 class TText : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TText)
 
     const std::string& GetText() const { return m_text; }
@@ -55,5 +56,6 @@ private:
 /** A text block: a text that the interprets draw line by line. Nothing of its own; not registered. */
 class TTextBlok : public TText
 {
+public:
     QUORDA_ELEMENT_CLASS(TTextBlok)
 };

@@ -21,6 +21,7 @@ class TCoordinate;
  */
 class TWCS : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TWCS)
 
     // --- Virtual slots added by the coordinate system, in slot order ---
@@ -52,6 +53,7 @@ private:
  */
 class TGeographic_WCS : public TWCS
 {
+public:
     QUORDA_ELEMENT_CLASS(TGeographic_WCS)
 
     // --- Virtual slots added, in slot order ---
@@ -67,6 +69,7 @@ class TGeographic_WCS : public TWCS
  */
 class TJTSK : public TGeographic_WCS
 {
+public:
     QUORDA_ELEMENT_CLASS(TJTSK)
 
     std::uint8_t GetID() const override;
@@ -85,6 +88,7 @@ class TJTSK : public TGeographic_WCS
 /** Gauss-Krüger (ID 2; coordinates "X", "Y", "Z"), held in the model as it stands. */
 class TGauss_Kruger : public TGeographic_WCS
 {
+public:
     QUORDA_ELEMENT_CLASS(TGauss_Kruger)
 
     std::uint8_t GetID() const override;
@@ -106,6 +110,7 @@ class TGauss_Kruger : public TGeographic_WCS
  */
 class TWCSLibrary : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TWCSLibrary)
 
     /// The system with that identifier: the first child that answers it, else a new TJTSK for 1 or TGauss_Kruger

@@ -18,6 +18,7 @@ class TWCSLibrary;
  */
 class TWCSWorld : public TWorld
 {
+public:
     QUORDA_ELEMENT_CLASS(TWCSWorld)
 
     /// Makes the system palette, keeps it as `ColorPalette`, then runs the Kernel world's construction.

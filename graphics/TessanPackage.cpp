@@ -19,8 +19,9 @@ void Tessan_Initialize()
         return;
     initialized = true;
     Kernel_Initialize();
-    // The documented order: T2DCoordinate, T3DCoordinate, TRectangle, TDrawRectangle, TText, TRectEntity,
-    // TSelectedElement. TCoordinate, TCoordinateList and TTextBlok are not registered.
+    // A fixed order (the registry's entry order, which scripts walking the registry see): T2DCoordinate, T3DCoordinate,
+    // TRectangle, TDrawRectangle, TText, TRectEntity, TSelectedElement. TCoordinate, TCoordinateList and TTextBlok are
+    // not registered.
     RegisterMevraClass(T2DCoordinate::StaticClass());
     RegisterMevraClass(T3DCoordinate::StaticClass());
     RegisterMevraClass(TRectangle::StaticClass());

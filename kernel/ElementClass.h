@@ -73,17 +73,20 @@ inline constexpr bool DeclaresElementClass =
 
 // clang-format off
 
-/// First in the body of every element class below TElement; leaves the access at public.
+/// First in the public part of every element class below TElement (the class writes `public:` itself; the macro
+/// changes no access).
 #define QUORDA_ELEMENT_CLASS(Class)                                                                                    \
-public:                                                                                                                \
     static const kernel::ElementClass s_elementClass;                                                                  \
     static const kernel::ElementClass& StaticClass() { return s_elementClass; }                                        \
     const kernel::ElementClass& ClassType() const override { return s_elementClass; }
 
 /// In the class's .cpp: the constant class reference, named exactly after the class, optionally with the table of
-/// the class's own published properties (an array of kernel::PropInfo, see kernel/PropInfo.h).
+/// the class's own published properties (an array of kernel::PropInfo, see kernel/PropInfo.h). The parent named
+/// must be a base of the class: the registry, streams and property lists walk the chain it makes.
 #define QUORDA_DEFINE_ELEMENT_CLASS(Class, Parent, ...)                                                                \
     static_assert(kernel::DeclaresElementClass<Class>, #Class " lacks QUORDA_ELEMENT_CLASS");                          \
+    static_assert(std::is_base_of_v<Parent, Class> && !std::is_same_v<Parent, Class>,                                  \
+                  #Parent " is not a base of " #Class);                                                                \
     constinit const kernel::ElementClass Class::s_elementClass{                                                        \
         #Class, &Parent::StaticClass, kernel::ConstructorOf<Class>(), static_cast<int>(sizeof(Class)),                 \
         __FILE__ __VA_OPT__(, kernel::OwnProperties(__VA_ARGS__))}

@@ -1,8 +1,9 @@
 #pragma once
 
 /**
- * Registration of the Kernel's file-system, ini-file and time element classes, each module's classes in their
- * documented order; Kernel_Initialize calls them after the element and typed-value classes.
+ * Registration of the Kernel's file-system, ini-file and time element classes, each module's classes in a fixed
+ * order (the registry's entry order, see RegisterMevraClass); Kernel_Initialize calls them after the element and
+ * typed-value classes.
  */
 namespace kernel {
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-// The elements module, in its documented order, then the element classes that models and scripts also name:
-// text messages (scripts post protocol lines) and the alias table with its entries (kept in tool parameters and
-// entities, so streams must be able to create them again).
+// The elements module, in its fixed order (the registry's entry order, see RegisterMevraClass), then the element
+// classes that models and scripts also name: text messages (scripts post protocol lines) and the alias table with its
+// entries (kept in tool parameters and entities, so streams must be able to create them again).
 void RegisterElementClasses()
 {
     RegisterMevraClass(TElement::StaticClass());

@@ -1,8 +1,9 @@
 #pragma once
 
 /**
- * The Kernel package's start: registers the Kernel's classes in their documented order. Called once, first of
- * all packages, by the program (and by tests that need the registry).
+ * The Kernel package's start: registers the Kernel's classes in a fixed order (the registry's entry order, which
+ * scripts walking the registry by index see; see RegisterMevraClass). Called once, first of all packages, by the
+ * program (and by tests that need the registry).
  */
 void Kernel_Initialize();
 

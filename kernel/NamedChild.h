@@ -33,6 +33,21 @@ template <class T> T* NamedChild(TEntity& entity, const std::string& name)
     return created;
 }
 
+/// Makes `replacement` the child of class T of `entity` (its parameter list, its model, its tool list): the first
+/// child of that class goes through FreeElement (freed, or only detached when others hold it), then `replacement`
+/// (when given) is added. The child it already has changes nothing, so a child handed out and set back is never
+/// freed under itself.
+template <class T> void ReplaceClassChild(TEntity& entity, T* replacement)
+{
+    T* current = entity.FindElementClass<T>();
+    if (current == replacement)
+        return;
+    if (current)
+        entity.FreeElement(current);
+    if (replacement)
+        entity.AddElement(replacement);
+}
+
 /// True when the named child is missing or has no children.
 template <class T> bool NoNamedChildren(const TEntity& entity, const std::string& name)
 {

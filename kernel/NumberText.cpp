@@ -1,5 +1,7 @@
 #include "kernel/NumberText.h"
 
+#include "platform/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,11 +24,7 @@ bool IsDigit(char c)
 
 std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
+    return platform::Trim(text, " ");
 }
 
 // Digits (of `base`) to a value of at most `limit`; false when a character is no digit or the value is too big.
@@ -100,29 +98,12 @@ int StringToInteger(std::string_view text)
 bool TryReadWholeNumber(std::string_view text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
 {
     value = 0;
-    text = TrimBlanks(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-    {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$')
-    {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    {
-        base = 16;
-        text.remove_prefix(2);
-    }
+    const auto [negative, base, digits] = platform::SplitNumberPrefix(TrimBlanks(text));
     // The magnitude may reach the bound of its sign's side; both bounds fit 64 bits with room to spare.
     const std::uint64_t limit = negative ? (minimum < 0 ? static_cast<std::uint64_t>(-(minimum + 1)) + 1 : 0)
                                          : (maximum > 0 ? static_cast<std::uint64_t>(maximum) : 0);
     std::uint64_t magnitude = 0;
-    if (!ReadMagnitude(text, base, limit, magnitude))
+    if (!ReadMagnitude(digits, base, limit, magnitude))
         return false;
     // Negated as (magnitude - 1) + 1 so that a magnitude of 2^63 (the least 64-bit value) never overflows.
     const std::int64_t signedValue = !negative ? static_cast<std::int64_t>(magnitude)

@@ -60,6 +60,16 @@ struct EnumInfo
     std::span<const char* const> identifiers;
 };
 
+/// The name table of an enumeration whose last member is `Last`, one identifier per member in order: a table
+/// longer or shorter than the enumeration does not compile (a member added without its name would otherwise be
+/// published, streamed and scripted as a wrong name or none).
+template <auto Last, std::size_t N> constexpr EnumInfo EnumTable(const char* typeName, const char* const (&ids)[N])
+{
+    static_assert(std::is_enum_v<decltype(Last)>, "the last member of the enumeration");
+    static_assert(N == static_cast<std::size_t>(Last) + 1, "the identifier table does not match the enumeration");
+    return {typeName, ids};
+}
+
 inline constexpr const char* kTypeKindIdentifiers[] = {
     "tkUnknown", "tkInteger", "tkChar",   "tkEnumeration", "tkFloat",   "tkString",
     "tkSet",     "tkClass",   "tkMethod", "tkWChar",       "tkLString", "tkWString",
@@ -69,7 +79,7 @@ inline constexpr const char* kTypeKindIdentifiers[] = {
 /// Found by argument-dependent lookup for every enumeration that may be published; one beside each enumeration.
 constexpr EnumInfo EnumInfoOf(TypeKind)
 {
-    return {"TTypeKind", kTypeKindIdentifiers};
+    return EnumTable<tkDynArray>("TTypeKind", kTypeKindIdentifiers);
 }
 
 /// The identifier of a kind ("tkInteger"); "" outside the enumeration.

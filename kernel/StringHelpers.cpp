@@ -1,5 +1,6 @@
 #include "kernel/StringHelpers.h"
 
+#include "platform/Text.h"
 #include "platform/TextCodec.h"
 
 #include <limits>
@@ -22,11 +23,7 @@ bool IsDigit(char c)
 
 std::string_view Trim(std::string_view text)
 {
-    while (!text.empty() && IsTrimmed(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsTrimmed(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return platform::Trim(text, platform::kSpacesAndNuls);
 }
 
 std::string Utf8Of(char32_t c)

@@ -10,6 +10,7 @@
  */
 class TAliasElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TAliasElement)
 
     TElement* GetElement() const { return m_element; }
@@ -25,6 +26,7 @@ private:
  */
 class TAliases : public TEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TAliases)
 
     /// The element aliased under `name`; null when there is no such alias.

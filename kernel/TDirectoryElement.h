@@ -16,6 +16,7 @@
  */
 class TDirectoryElement : public TFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TDirectoryElement)
 
     /// The folder exists.

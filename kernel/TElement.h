@@ -149,6 +149,7 @@ private:
 /** An element with a stored name; unnamed, it answers its class name. */
 class TNameElement : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TNameElement)
 
     int GetInstanceSize() const override;
@@ -165,6 +166,7 @@ private:
 /** The end marker the object-model stream writes after a model; no state or behaviour of its own. */
 class TYouShallNotPass : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TYouShallNotPass)
 };
 

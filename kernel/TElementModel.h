@@ -15,6 +15,7 @@ class TStringListElement;
  */
 class TPropertyModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TPropertyModel)
 
     // --- Virtual slot added by the property model ---
@@ -52,6 +53,7 @@ private:
  */
 class TElementModel : public TPropertyModel
 {
+public:
     QUORDA_ELEMENT_CLASS(TElementModel)
 
     /// Among the model's owners, the first whose name and class name equal the model's name and ElementClassName
@@ -101,6 +103,7 @@ private:
  */
 class TModelProperties : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TModelProperties)
 
     /// The property model named `name` (without regard to case), created and added when missing.
@@ -120,6 +123,7 @@ class TModelProperties : public TOwnerEntity
  */
 class TModelLink : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TModelLink)
 
     // --- Virtual slots added by the link, in slot order ---
@@ -141,6 +145,7 @@ protected:
 /** A link whose source is the model it holds and whose destination is the property model holding the link. */
 class TSourceModelLink : public TModelLink
 {
+public:
     QUORDA_ELEMENT_CLASS(TSourceModelLink)
 
     TElement* GetDestination() override;
@@ -150,6 +155,7 @@ class TSourceModelLink : public TModelLink
 /** A link whose destination is the model it holds and whose source is the property model holding the link. */
 class TDestinationModelLink : public TModelLink
 {
+public:
     QUORDA_ELEMENT_CLASS(TDestinationModelLink)
 
     TElement* GetDestination() override;
@@ -162,6 +168,7 @@ class TDestinationModelLink : public TModelLink
  */
 class TToolModel : public TElementModel
 {
+public:
     QUORDA_ELEMENT_CLASS(TToolModel)
 
     bool GetDynamicTool() const { return m_dynamicTool; }

@@ -2,10 +2,10 @@
 
 #include "kernel/ComponentRecords.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TAliases.h"
 #include "kernel/TMevraClasses.h"
-#include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -37,11 +37,6 @@ constexpr int kPumpAbove = 200;
 void ShowBookkeepingFailure(const std::string& text)
 {
     platform::Notify().ShowInformation(text);
-}
-
-void PumpMessages()
-{
-    platform::Queue().ProcessMessages();
 }
 
 } // namespace
@@ -210,14 +205,21 @@ void TEntity::FreeAll()
 {
     if (NoElements())
         return;
-    try
+    if (ElementsCount() > kPumpAbove)
     {
-        if (ElementsCount() > kPumpAbove)
-            PumpMessages();
-    }
-    catch (const std::exception& e)
-    {
-        ShowBookkeepingFailure(GetName() + " TEntity.FreeAll\r\n" + e.what());
+        // A handler run by the pump may free this entity with its children; then nothing is left to do.
+        const kernel::Alive self(this);
+        try
+        {
+            kernel::PumpMessages();
+        }
+        catch (const std::exception& e)
+        {
+            if (self)
+                ShowBookkeepingFailure(GetName() + " TEntity.FreeAll\r\n" + e.what());
+        }
+        if (!self)
+            return;
     }
     // Each child leaves the list before anything happens to it, last first; whatever a dying child or a handler
     // does to this list then only concerns children not yet visited.
@@ -244,14 +246,19 @@ void TEntity::HardFreeAll()
 {
     if (NoElements())
         return;
-    try
+    if (ElementsCount() > kPumpAbove)
     {
-        if (ElementsCount() > kPumpAbove)
-            PumpMessages();
-    }
-    catch (const std::exception& e)
-    {
-        ShowBookkeepingFailure(std::string("TEntity.HardFreeAll\r\n") + e.what());
+        const kernel::Alive self(this);
+        try
+        {
+            kernel::PumpMessages();
+        }
+        catch (const std::exception& e)
+        {
+            ShowBookkeepingFailure(std::string("TEntity.HardFreeAll\r\n") + e.what());
+        }
+        if (!self)
+            return;
     }
     while (m_elements && !m_elements->Empty())
     {

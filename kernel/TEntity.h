@@ -20,6 +20,7 @@
  */
 class TEntity : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TEntity)
 
     // --- Virtual slots added by the entity, in slot order ---
@@ -102,6 +103,7 @@ private:
 /** An entity with a stored name; unnamed, it answers its class name. */
 class TNameEntity : public TEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TNameEntity)
 
     int GetInstanceSize() const override;

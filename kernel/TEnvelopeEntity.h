@@ -11,6 +11,7 @@
  */
 class TEnvelopeEntity : public TEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TEnvelopeEntity)
 
     TEntity* GetOwner() const { return m_owner; }

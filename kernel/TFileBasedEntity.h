@@ -12,6 +12,7 @@
  */
 class TFileBasedEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TFileBasedEntity)
 
     /// The outcomes of setting the file name.

@@ -28,6 +28,7 @@ struct FileEntry;
  */
 class TFileElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TFileElement)
 
     // --- Virtual slots added by the file element, in slot order ---
@@ -107,5 +108,6 @@ private:
 /** A file that holds text; it behaves as any file element. */
 class TTextFileElement : public TFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TTextFileElement)
 };

@@ -10,6 +10,7 @@
  */
 class TFileModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TFileModel)
 
     // --- Virtual slots added by the file model, in slot order ---
@@ -27,6 +28,7 @@ private:
 /** A file model with a second folder of its own (`Path1`), stored as given. */
 class TFilePathModel : public TFileModel
 {
+public:
     QUORDA_ELEMENT_CLASS(TFilePathModel)
 
     const std::string& GetPath1() const { return m_path1; }

@@ -1,6 +1,5 @@
 #include "kernel/TInheritanceModel.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 
@@ -185,12 +184,12 @@ void TInheritanceModelEntity::SetItemClassName(const std::string& name)
 
 TInheritanceModel* TInheritanceModelEntity::GetActualItem() const
 {
-    return static_cast<TInheritanceModel*>(kernel::ElementOfHandle(m_actualItem, TInheritanceModel::StaticClass()));
+    return m_actualItem.Get();
 }
 
 void TInheritanceModelEntity::SetActualItem(TInheritanceModel* item)
 {
-    m_actualItem = kernel::HandleOf(item);
+    m_actualItem = item;
 }
 
 bool TInheritanceModelEntity::GetIsError()

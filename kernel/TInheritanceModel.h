@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TOwnerEntity.h"
 
@@ -19,6 +20,7 @@ class TModelItems;
  */
 class TInheritanceModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TInheritanceModel)
 
     // --- Virtual slots added by the item, in slot order ---
@@ -56,6 +58,7 @@ private:
 /** The item list of an inheritance item; it always answers the name "ITEMS" and has the item as its one owner. */
 class TModelItems : public TEnvelopeEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TModelItems)
 
     std::string GetName() const override;
@@ -80,6 +83,7 @@ enum TInheritanceModelError : std::int32_t
  */
 class TInheritanceModelEntity : public TInheritanceModel
 {
+public:
     QUORDA_ELEMENT_CLASS(TInheritanceModelEntity)
 
     void Create() override;
@@ -109,6 +113,6 @@ private:
     void FreeActualItem();
 
     std::int32_t m_error = ime_Ok;
-    std::int32_t m_actualItem = 0; ///< handle of the selected item
+    kernel::Ref<TInheritanceModel> m_actualItem; ///< the selected item
     const kernel::ElementClass* m_itemClass = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "kernel/TIniFileElement.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TRealIniFile.h"
@@ -56,12 +55,12 @@ void TIniFileElement::SetSection(const std::string& section)
 
 TStringListElement* TIniFileElement::GetPreSetStringListElement() const
 {
-    return static_cast<TStringListElement*>(kernel::ElementOfHandle(m_preSetList, TStringListElement::StaticClass()));
+    return m_preSetList.Get();
 }
 
 void TIniFileElement::SetPreSetStringListElement(TStringListElement* list)
 {
-    m_preSetList = kernel::HandleOf(list);
+    m_preSetList = list;
 }
 
 std::string TIniFileElement::GetValue()

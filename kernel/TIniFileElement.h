@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TElement.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ class TStringListElement;
  */
 class TIniFileElement : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TIniFileElement)
 
     TIniFileElement();
@@ -72,6 +74,6 @@ private:
     std::string m_section;
     std::string m_ident;
     std::string m_defaultValue;
-    std::int32_t m_preSetList = 0; ///< handle of the preset list
+    kernel::Ref<TStringListElement> m_preSetList;
     std::unique_ptr<TRealIniFile> m_file;
 };

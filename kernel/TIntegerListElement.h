@@ -14,6 +14,7 @@
  */
 class TIntegerListElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TIntegerListElement)
 
     bool Sorted = false;

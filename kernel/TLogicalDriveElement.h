@@ -21,7 +21,7 @@ inline constexpr const char* kTDriveTypeIds[] = {"Unknown", "DontExists", "Remov
                                                  "Network", "CDROM",      "RAM"};
 constexpr kernel::EnumInfo EnumInfoOf(TDriveType)
 {
-    return {"TDriveType", kTDriveTypeIds};
+    return kernel::EnumTable<TDriveType::RAM>("TDriveType", kTDriveTypeIds);
 }
 
 /**
@@ -34,6 +34,7 @@ constexpr kernel::EnumInfo EnumInfoOf(TDriveType)
  */
 class TLogicalDriveElement : public TDirectoryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TLogicalDriveElement)
 
     std::string GetName() const override;
@@ -61,6 +62,7 @@ private:
  */
 class TLocalComputerElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TLocalComputerElement)
 
     using TOwnerEntity::Create;

@@ -15,6 +15,7 @@
  */
 class TMemoryElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMemoryElement)
 
     using TOwnerElement::Create;

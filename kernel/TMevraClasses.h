@@ -22,6 +22,7 @@ public:
  */
 class TMevraClassProperty : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraClassProperty)
 
     /// Binds the descriptor (not owned: descriptors are constants of their class).
@@ -57,6 +58,7 @@ private:
  */
 class TMevraClass : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraClass)
 
     // --- Virtual slots added by the entry, in slot order ---
@@ -105,6 +107,7 @@ private:
  */
 class TMevraInstance : public TMevraClass
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraInstance)
 
     /// Binds the element and takes its class; null unbinds.
@@ -133,6 +136,7 @@ private:
  */
 class TMevraClasses : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraClasses)
 
     /// The program's registry forgets itself when it dies (with the world at the end of the run).
@@ -178,7 +182,8 @@ private:
 /// The program's registry; null before the first registration.
 TMevraClasses* MevraClasses();
 /// Registers a class in the program's registry, creating the registry on first use. Each package's
-/// initialisation function calls it once per class, in the package's documented order.
+/// initialisation function calls it once per class, always in the same order: the registry keeps its entries in
+/// registration order, and scripts walk it by index (World.ObjectClasses), so the order is part of what they see.
 void RegisterMevraClass(const kernel::ElementClass& cls);
 /// The class registered under that name (without regard to case); null when none.
 const kernel::ElementClass* GetMevraClass(const std::string& name);

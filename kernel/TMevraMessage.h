@@ -30,6 +30,7 @@ enum TKernelMessageCode : int
  */
 class TMevraMessage : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraMessage)
 
     using TElement::Create;
@@ -75,6 +76,7 @@ private:
 /** A message that carries a text (protocol lines, progress texts, script file names). */
 class TMevraTextMessage : public TMevraMessage
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraTextMessage)
 
     const std::string& GetMessageText() const { return m_text; }

@@ -9,6 +9,7 @@
  */
 class TOwnerElement : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TOwnerElement)
 
     void Destroy() override;

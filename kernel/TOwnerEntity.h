@@ -12,6 +12,7 @@
  */
 class TOwnerEntity : public TNameEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TOwnerEntity)
 
     void Destroy() override;
@@ -38,6 +39,7 @@ private:
 /** A named entity carrying one stored text value. */
 class TStringEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TStringEntity)
 
     const std::string& GetValue() const { return m_value; }

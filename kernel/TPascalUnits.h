@@ -12,6 +12,7 @@
  */
 class TPascalUnitElement : public TFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPascalUnitElement)
 
     std::string GetDescription() const { return ReadHeader("Description"); }
@@ -35,6 +36,7 @@ private:
  */
 class TPascalUnits : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TPascalUnits)
 
     TOwnerEntity* GetAdmins() { return Group("Admins"); }

@@ -14,6 +14,7 @@
  */
 class TPointerElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPointerElement)
 
     using TTypeElement::Create;

@@ -9,6 +9,7 @@
  */
 class TQuickEntity : public TEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TQuickEntity)
 
     void AddElement(TElement* element) override;

@@ -1,6 +1,5 @@
 #include "kernel/TRecursor.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/TEntity.h"
 
 #include <algorithm>
@@ -107,10 +106,10 @@ void TRecursor::PrepareOutPut()
 
 // --- TRecursorWithTools ---
 
-TTool* TRecursorWithTools::ToolOf(std::int32_t handle) const
+TTool* TRecursorWithTools::ToolOf(const kernel::Ref<TTool>& ref) const
 {
-    TElement* tool = handle > 0 ? kernel::ElementOfHandle(handle, TTool::StaticClass()) : nullptr;
-    return tool == this ? nullptr : static_cast<TTool*>(tool);
+    TTool* tool = ref.Get();
+    return tool == this ? nullptr : tool;
 }
 
 TTool* TRecursorWithTools::GetBeforeTool() const
@@ -120,7 +119,7 @@ TTool* TRecursorWithTools::GetBeforeTool() const
 
 void TRecursorWithTools::SetBeforeTool(TTool* tool)
 {
-    m_beforeTool = kernel::HandleOf(tool);
+    m_beforeTool = tool;
 }
 
 TTool* TRecursorWithTools::GetAfterTool() const
@@ -130,7 +129,7 @@ TTool* TRecursorWithTools::GetAfterTool() const
 
 void TRecursorWithTools::SetAfterTool(TTool* tool)
 {
-    m_afterTool = kernel::HandleOf(tool);
+    m_afterTool = tool;
 }
 
 TTool* TRecursorWithTools::GetQGoInsideTool() const
@@ -140,12 +139,12 @@ TTool* TRecursorWithTools::GetQGoInsideTool() const
 
 void TRecursorWithTools::SetQGoInsideTool(TTool* tool)
 {
-    m_qGoInsideTool = kernel::HandleOf(tool);
+    m_qGoInsideTool = tool;
 }
 
-bool TRecursorWithTools::RunOn(std::int32_t handle, TElement* element)
+bool TRecursorWithTools::RunOn(const kernel::Ref<TTool>& ref, TElement* element)
 {
-    TTool* tool = ToolOf(handle);
+    TTool* tool = ToolOf(ref);
     if (!tool)
         return false;
     tool->SetInput(element);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TTechnology.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@
  */
 class TRecursor : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecursor)
 
     // --- Virtual slots added by the walker, in slot order ---
@@ -74,6 +76,7 @@ private:
  */
 class TRecursorWithTools : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecursorWithTools)
 
     /// Runs BeforeTool on the element when one is set; false.
@@ -92,12 +95,12 @@ class TRecursorWithTools : public TRecursor
     void SetQGoInsideTool(TTool* tool);
 
 private:
-    /// The tool of that handle when it is alive and not this walker; null otherwise.
-    TTool* ToolOf(std::int32_t handle) const;
+    /// The tool referred to when it is alive and not this walker; null otherwise.
+    TTool* ToolOf(const kernel::Ref<TTool>& ref) const;
     /// Runs the tool with `element` as its Input; false when there is no tool to run.
-    bool RunOn(std::int32_t handle, TElement* element);
+    bool RunOn(const kernel::Ref<TTool>& ref, TElement* element);
 
-    std::int32_t m_beforeTool = 0;
-    std::int32_t m_afterTool = 0;
-    std::int32_t m_qGoInsideTool = 0;
+    kernel::Ref<TTool> m_beforeTool;
+    kernel::Ref<TTool> m_afterTool;
+    kernel::Ref<TTool> m_qGoInsideTool;
 };

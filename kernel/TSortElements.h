@@ -20,6 +20,7 @@
  */
 class TSortElements : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortElements)
 
     // --- Virtual slots added by the sort, in slot order ---
@@ -50,6 +51,7 @@ private:
 /** Sorts by the texts of `PropertyName`, without regard to case, in the Czech order (kernel::CompareText). */
 class TSortElementsByString : public TSortElements
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortElementsByString)
 
     int CompareElements(TElement* a, TElement* b) override;
@@ -58,6 +60,7 @@ class TSortElementsByString : public TSortElements
 /** Sorts by `PropertyName` read as a 32-bit integer (GetPropertyLongIntByName; text that is no number is 0). */
 class TSortElementsByInteger : public TSortElements
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortElementsByInteger)
 
     int CompareElements(TElement* a, TElement* b) override;
@@ -66,6 +69,7 @@ class TSortElementsByInteger : public TSortElements
 /** Sorts by `PropertyName` as an integer, then by `PropertyName1` as an integer. "Down" is option 2. */
 class TSortElementsBy2Integers : public TSortElements
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortElementsBy2Integers)
 
     int CompareElements(TElement* a, TElement* b) override;
@@ -79,6 +83,7 @@ class TSortElementsBy2Integers : public TSortElements
  */
 class TSortElementsByFloat : public TSortElements
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortElementsByFloat)
 
     int CompareElements(TElement* a, TElement* b) override;
@@ -86,8 +91,8 @@ class TSortElementsByFloat : public TSortElements
 
 namespace kernel {
 
-/// The walker and sorting classes, in their documented order: TRecursorWithTools, TSortedEntity and the four sorts
-/// (TRecursor and the TSortElements base are not registered).
+/// The walker and sorting classes, in a fixed order (the registry's entry order, see RegisterMevraClass):
+/// TRecursorWithTools, TSortedEntity and the four sorts (TRecursor and the TSortElements base are not registered).
 void RegisterWalkAndSortClasses();
 
 } // namespace kernel

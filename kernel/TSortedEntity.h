@@ -18,6 +18,7 @@
  */
 class TSortedEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortedEntity)
 
     /// Inserts the element at its place by name and numbers it (see the class comment).

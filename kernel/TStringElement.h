@@ -25,6 +25,7 @@ inline constexpr NameIsValueTag kNameIsValue{};
  */
 class TStringElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TStringElement)
 
     using TTypeElement::Create;
@@ -78,5 +79,6 @@ private:
 /** A text holding a file or folder path; a string element in every other respect. */
 class TPathElement : public TStringElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPathElement)
 };

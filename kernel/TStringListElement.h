@@ -25,6 +25,7 @@ class TStringElement;
  */
 class TStringListElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TStringListElement)
 
     using TOwnerEntity::Create;
@@ -102,6 +103,7 @@ private:
  */
 class TPropertyList : public TStringListElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPropertyList)
 
     const std::string& GetDelimiter() const { return m_delimiter; }

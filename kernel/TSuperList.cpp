@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-EListError::EListError(int index) : platform::Exception("List index out of bounds (" + std::to_string(index) + ")")
-{
-}
-
 void TSuperList::CheckIndex(int index, int limit) const
 {
     if (index < 0 || index >= limit)

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "platform/Exception.h"
+#include "platform/Exceptions.h"
 
 #include <cstdint>
 #include <vector>
 
 class TElement;
 class TEntity;
-
-/** The list error of the model's lists: an index outside the list. */
-class EListError : public platform::Exception
-{
-public:
-    explicit EListError(int index);
-};
 
 /**
  * The pointer list behind child lists: a growable list of element references, duplicates and nulls allowed.

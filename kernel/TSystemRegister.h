@@ -17,6 +17,7 @@ class TStringListElement;
  */
 class TSystemRegister : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TSystemRegister)
 
     TStringListElement* GetImages();
@@ -30,6 +31,7 @@ class TSystemRegister : public TOwnerEntity
  */
 class TRegisterClassModel : public TInheritanceModel
 {
+public:
     QUORDA_ELEMENT_CLASS(TRegisterClassModel)
 
     const std::string& GetAlias() const { return m_alias; }
@@ -61,6 +63,7 @@ private:
 /** The tree of class models: an inheritance model entity whose items are TRegisterClassModels. */
 class TRegisterClassModels : public TInheritanceModelEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TRegisterClassModels)
 
     const kernel::ElementClass& GetItemClass() const override;
@@ -71,6 +74,7 @@ class TRegisterClassModels : public TInheritanceModelEntity
 /** How one property is shown: alias, image and editor. */
 class TRegisterPropertyModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TRegisterPropertyModel)
 
     const std::string& GetAlias() const { return m_alias; }

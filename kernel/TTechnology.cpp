@@ -1,5 +1,6 @@
 #include "kernel/TTechnology.h"
 
+#include "kernel/NamedChild.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TElementModel.h"
 #include "kernel/TMevraClasses.h"
@@ -45,14 +46,8 @@ TTools* TTechnology::GetTools()
 
 void TTechnology::SetTools(TTools* list)
 {
-    TTools* current = FindTools();
-    if (current == list)
-        return;
-    if (current)
-        FreeElement(current);
     // Held as a child, the list forwards its tools' end messages here and dies with the technology.
-    if (list)
-        AddElement(list);
+    kernel::ReplaceClassChild(*this, list);
 }
 
 bool TTechnology::GetNoTools() const
@@ -336,7 +331,9 @@ void TIterateTechnology::DoIt()
 
 TTool* TSelectTechnology::GetElseTool() const
 {
-    return m_elseTool && IndexOf(m_elseTool) >= 0 ? m_elseTool : nullptr;
+    // Freed through another owner, or taken out of the children and kept elsewhere: then there is none.
+    TTool* tool = m_elseTool.Get();
+    return tool && IndexOf(tool) >= 0 ? tool : nullptr;
 }
 
 void TSelectTechnology::SetElseTool(TTool* tool)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TTool.h"
 
@@ -12,6 +13,7 @@
  */
 class TTools : public TEnvelopeEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TTools)
 };
 
@@ -25,6 +27,7 @@ class TTools : public TEnvelopeEntity
  */
 class TTechnology : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TTechnology)
 
     // --- Virtual slots added by the technology, in slot order ---
@@ -99,6 +102,7 @@ protected:
  */
 class TSeqTechnology : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TSeqTechnology)
 
     void DoIt() override;
@@ -107,6 +111,7 @@ class TSeqTechnology : public TTechnology
 /** A technology with hooks for iterating; its DoIt tests once and does not loop. */
 class TIterateTechnology : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TIterateTechnology)
 
     // --- Virtual slots added, in slot order ---
@@ -123,6 +128,7 @@ class TIterateTechnology : public TTechnology
  */
 class TSelectTechnology : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TSelectTechnology)
 
     void DoIt() override;
@@ -135,6 +141,6 @@ class TSelectTechnology : public TTechnology
     void SetSelIndex(std::int32_t index) { m_selIndex = index; }
 
 private:
-    TTool* m_elseTool = nullptr;
+    kernel::Ref<TTool> m_elseTool;
     std::int32_t m_selIndex = 0;
 };

@@ -15,6 +15,7 @@
  */
 class TTickElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TTickElement)
 
     std::uint32_t GetInterval() const { return m_interval; }

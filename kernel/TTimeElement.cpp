@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/StringHelpers.h"
+#include "platform/Text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,24 +32,7 @@ std::string SpanText(Milliseconds span)
 bool TryInteger(std::string_view piece, long long& value)
 {
     const std::string trimmed = kernel::BezVnejsichMezer(piece);
-    std::string_view text = trimmed;
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-    {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.starts_with('$'))
-    {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    else if (text.starts_with("0x") || text.starts_with("0X"))
-    {
-        base = 16;
-        text.remove_prefix(2);
-    }
+    const auto [negative, base, text] = platform::SplitNumberPrefix(trimmed);
     if (text.empty())
         return false;
     long long result = 0;

@@ -20,6 +20,7 @@
  */
 class TTimeElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TTimeElement)
 
     using TOwnerElement::Create;

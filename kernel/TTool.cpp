@@ -1,11 +1,10 @@
 #include "kernel/TTool.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/MainThread.h"
+#include "kernel/MessagePump.h"
+#include "kernel/NamedChild.h"
 #include "kernel/TElementModel.h"
 #include "kernel/TMevraClasses.h"
-#include "platform/Application.h"
-#include "platform/Services.h"
 
 namespace {
 
@@ -55,22 +54,22 @@ QUORDA_DEFINE_ELEMENT_CLASS(TOrdinalTool, TTool);
 
 TElement* TTool::GetInput() const
 {
-    return m_input ? kernel::ElementOfHandle(m_input) : nullptr;
+    return m_input.Get();
 }
 
 TElement* TTool::GetOutput() const
 {
-    return m_output ? kernel::ElementOfHandle(m_output) : nullptr;
+    return m_output.Get();
 }
 
 void TTool::SetInput(TElement* input)
 {
-    m_input = kernel::HandleOf(input);
+    m_input = input;
 }
 
 void TTool::SetOutput(TElement* output)
 {
-    m_output = kernel::HandleOf(output);
+    m_output = output;
 }
 
 void TTool::SetBusy(bool value)
@@ -160,14 +159,8 @@ TParameters* TTool::GetParameters()
 
 void TTool::SetParameters(TParameters* list)
 {
-    TParameters* current = FindParameters();
     // The same list again (a technology handing its list out on every run) must not be freed under itself.
-    if (current == list)
-        return;
-    if (current)
-        FreeElement(current);
-    if (list)
-        AddElement(list);
+    kernel::ReplaceClassChild(*this, list);
 }
 
 TElement* TTool::GetNameParameter(const std::string& name)
@@ -261,7 +254,7 @@ void TTool::StartProgress(const std::string& processName, std::int32_t minProgre
     msg->SetMaxProgress(maxProgress);
     msg->Post();
     IncludeStatus(st_Progress);
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 void TTool::SetProgress(std::int32_t value)
@@ -300,7 +293,7 @@ void TTool::CloseProgress(bool pump)
     PostMsg(tm_ProgressEnd);
     ExcludeStatus(st_Progress);
     if (pump)
-        platform::App().ProcessMessages();
+        kernel::PumpMessages();
 }
 
 // --- Tool model ---
@@ -312,13 +305,7 @@ TToolModel* TTool::GetSelfModel() const
 
 void TTool::SetSelfModel(TToolModel* model)
 {
-    TToolModel* current = GetSelfModel();
-    if (current == model)
-        return;
-    if (current)
-        FreeElement(current);
-    if (model)
-        AddElement(model);
+    kernel::ReplaceClassChild(*this, model);
 }
 
 void TTool::CreateSelfByModel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/PropInfo.h"
+#include "kernel/Ref.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
@@ -32,7 +33,7 @@ inline constexpr const char* kToolStateIds[] = {
 
 constexpr kernel::EnumInfo EnumInfoOf(TToolState)
 {
-    return {"TToolState", kToolStateIds};
+    return kernel::EnumTable<st_HighActivity>("TToolState", kToolStateIds);
 }
 
 /// A tool's status word (16 bits in streams: member n at bit n).
@@ -41,12 +42,14 @@ using TToolStatus = kernel::Set<TToolState>;
 /** A tool's parameter list: positional parameters are its children, named ones go through its alias table. */
 class TParameters : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TParameters)
 };
 
 /** A registered element with no members of its own (a place for tool settings that models refer to). */
 class TToolProperties : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TToolProperties)
 };
 
@@ -56,6 +59,7 @@ class TToolProperties : public TOwnerElement
  */
 class TProgressMessage : public TMevraMessage
 {
+public:
     QUORDA_ELEMENT_CLASS(TProgressMessage)
 
     using TMevraMessage::Create;
@@ -96,6 +100,7 @@ private:
  */
 class TTool : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TTool)
 
     // --- Virtual slots added by the tool, in slot order ---
@@ -207,13 +212,14 @@ private:
     std::int32_t m_error = 0;
     bool m_dynamicTool = false;
     bool m_client = false;
-    std::int32_t m_input = 0;  ///< handle
-    std::int32_t m_output = 0; ///< handle
+    kernel::Ref<TElement> m_input;
+    kernel::Ref<TElement> m_output;
 };
 
 /** The base of tools whose answer is a text that scripts read (`Result`). */
 class TResultTool : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TResultTool)
 
     const std::string& GetResult() const { return m_result; }
@@ -226,6 +232,7 @@ private:
 /** The base of tools whose answer is a yes or no that scripts read (`Result`). */
 class TBooleanTool : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TBooleanTool)
 
     bool GetResult() const { return m_result; }
@@ -238,6 +245,7 @@ private:
 /** The base of tools with an integer answer (not published). */
 class TOrdinalTool : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TOrdinalTool)
 
     std::int32_t GetResult() const { return m_result; }

@@ -23,7 +23,7 @@ inline constexpr const char* kTTypeIds[] = {"_Boolean", "_Char",    "_Byte",    
                                             "_String",  "_Integer", "_Pointer", "_Other"};
 constexpr kernel::EnumInfo EnumInfoOf(TType)
 {
-    return {"TType", kTTypeIds};
+    return kernel::EnumTable<TType::_Other>("TType", kTTypeIds);
 }
 
 /**
@@ -43,6 +43,7 @@ constexpr kernel::EnumInfo EnumInfoOf(TType)
  */
 class TTypeElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TTypeElement)
 
     // --- Virtual slots added by the typed value, in slot order ---
@@ -82,6 +83,7 @@ protected:
 /** A Boolean value; reads as "true"/"false" and takes "TRUE"/"FALSE" in any case. */
 class TBooleanElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TBooleanElement)
 
     using TTypeElement::Create;
@@ -111,6 +113,7 @@ private:
  */
 class TCharElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TCharElement)
 
     using TTypeElement::Create;
@@ -140,6 +143,7 @@ private:
 /** An unsigned 8-bit integer; out-of-range writes leave it unchanged, text keeps its low 8 bits. */
 class TByteElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TByteElement)
 
     using TTypeElement::Create;
@@ -176,6 +180,7 @@ private:
  */
 class TFloatElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TFloatElement)
 
     using TTypeElement::Create;
@@ -205,6 +210,7 @@ private:
  */
 class TIntegerElement : public TTypeElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TIntegerElement)
 
     using TTypeElement::Create;

@@ -19,6 +19,7 @@ struct PostedMessage;
 /** The root entity of the application's data; the program creates its data entities inside it. */
 class TObjectModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TObjectModel)
 };
 
@@ -37,6 +38,7 @@ class TObjectModel : public TOwnerEntity
  */
 class TWorld : public TEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TWorld)
 
     /// The element constructor, then the class registry is attached; records the calling thread as the main one.

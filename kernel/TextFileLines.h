@@ -1,18 +1,11 @@
 #pragma once
 
-#include "platform/Exception.h"
+#include "platform/Exceptions.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-/** A text file that could not be written; the message names the file. */
-class EFCreateError : public platform::Exception
-{
-public:
-    using platform::Exception::Exception;
-};
 
 /**
  * Line-oriented text files of the old program (name=value lists, parameter and definition files) read and

@@ -109,17 +109,6 @@ std::string AsciiUpperCase(std::string_view text)
     return upper;
 }
 
-bool SameAsciiText(std::string_view a, std::string_view b)
-{
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    return true;
-}
-
 std::string Utf8Prefix(std::string_view text, std::size_t count)
 {
     std::size_t end = 0;

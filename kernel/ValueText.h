@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Text.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +36,7 @@ std::string AsciiUpperCase(std::string_view text);
 
 /// Whether two texts are equal when their ASCII letters are upper-cased (how names of properties, keys and
 /// script methods compare); every other byte must match exactly.
-bool SameAsciiText(std::string_view a, std::string_view b);
+using platform::SameAsciiText;
 
 /// The first `count` characters of a UTF-8 text (all of it when it is shorter); never cuts inside a character.
 std::string Utf8Prefix(std::string_view text, std::size_t count);

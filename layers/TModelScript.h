@@ -24,6 +24,7 @@ class TStringElement;
  */
 class TLayerScript : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TLayerScript)
 
     const std::string& GetDescription() const { return m_description; }
@@ -68,6 +69,7 @@ private:
  */
 class TModelScript : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TModelScript)
 
     /**

@@ -20,6 +20,7 @@ class TShapeDBFTable;
  */
 class TSHPFileElement : public TRegisteredGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TSHPFileElement)
 
     std::int32_t GetShapeType() const { return m_shapeType; }
@@ -58,18 +59,21 @@ private:
 /** The element of a polygon record. */
 class TSHPAreaElement : public TSHPFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TSHPAreaElement)
 };
 
 /** The element of a polyline record. */
 class TSHPLineElement : public TSHPFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TSHPLineElement)
 };
 
 /** The element of a point record. */
 class TSHPPointElement : public TSHPFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TSHPPointElement)
 };
 
@@ -80,6 +84,7 @@ class TSHPPointElement : public TSHPFileElement
  */
 class TSHPExportElement : public TSHPFileElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TSHPExportElement)
 
     TElement* GetExportProperties() const;

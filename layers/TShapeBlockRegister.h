@@ -10,6 +10,7 @@ class TShapeDBFTable;
  */
 class TShapeObjectOwner : public TObjectOwner
 {
+public:
     QUORDA_ELEMENT_CLASS(TShapeObjectOwner)
 
     std::string GetName() const override;
@@ -21,6 +22,7 @@ class TShapeObjectOwner : public TObjectOwner
  */
 class TShapeObjectRegister : public TObjectRegister
 {
+public:
     QUORDA_ELEMENT_CLASS(TShapeObjectRegister)
 
     TDatasetElement* GetDBF() override;
@@ -30,6 +32,7 @@ class TShapeObjectRegister : public TObjectRegister
 /** The block register of one shapefile (named by its path): its object registers are `TShapeObjectRegister`s. */
 class TShapeBlockRegister : public TBlockRegister
 {
+public:
     QUORDA_ELEMENT_CLASS(TShapeBlockRegister)
 
     /// The child named by the one-letter text (case ignored) when it is an object register; else a new

@@ -16,6 +16,7 @@
  */
 class TShapeDBFTable : public TDatasetElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TShapeDBFTable)
 
     // Out of line: the wrapped table's type is complete only in the source file.

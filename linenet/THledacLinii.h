@@ -43,6 +43,7 @@ void AddToResult(TEntity& list, TElement* element);
  */
 class THledacPloch : public TProchazecPlochGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(THledacPloch)
 public:
     void DoIt() override;
@@ -61,6 +62,7 @@ private:
 /** Collects the lines below the Input whose extent meets the search rectangle into a TPolyLineString, each once. */
 class THledacLinii : public TProchazecLiniiGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(THledacLinii)
 public:
     void DoIt() override;
@@ -79,6 +81,7 @@ private:
  */
 class THledacLiniiDleTridy : public TProchazecLiniiDleTridy
 {
+public:
     QUORDA_ELEMENT_CLASS(THledacLiniiDleTridy)
 public:
     void DoIt() override;
@@ -97,6 +100,7 @@ private:
  */
 class TNacitacLinii : public TProchazecLiniiGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TNacitacLinii)
 public:
     void Process(TElement* element) override;

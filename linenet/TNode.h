@@ -20,6 +20,7 @@ class T2DCoordinate;
  */
 class TNodeBranch : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TNodeBranch)
 public:
     /// The limit of one face walk: a walk that has not come back to its branch by then is open.
@@ -82,6 +83,7 @@ private:
  */
 class TNode : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TNode)
 public:
     void Destroy() override;

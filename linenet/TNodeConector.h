@@ -18,6 +18,7 @@ class TNode;
  */
 class TNodeConector : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TNodeConector)
 public:
     /// Connect on the Input when it is a node.
@@ -49,6 +50,7 @@ private:
 /** Runs one TNodeConector over every node of every leaf's "NODES", with this tool's settings. */
 class TNodesConector : public TProchazecListuQTreeGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TNodesConector)
 public:
     void Process(TElement* element) override;

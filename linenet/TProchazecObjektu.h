@@ -14,6 +14,7 @@
  */
 class TProchazecObjektu : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecObjektu)
 public:
     void DoIt() override;
@@ -42,6 +43,7 @@ private:
 /** Counts the polylines (TPolyLineElement) below its Input; enters owner entities that are not polylines. */
 class TProchazecLinii : public TProchazecObjektu
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecLinii)
 public:
     bool QGoInside(TElement* element) override;
@@ -58,6 +60,7 @@ protected:
 /** Counts the areas (TAreaElement) below its Input; enters owner entities that are not polylines. */
 class TProchazecPloch : public TProchazecObjektu
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecPloch)
 public:
     bool QGoInside(TElement* element) override;
@@ -74,6 +77,7 @@ protected:
 /** Counts the polylines below its Input and clears their processed marks. */
 class TOznacLinie : public TProchazecLinii
 {
+public:
     QUORDA_ELEMENT_CLASS(TOznacLinie)
 public:
     void Process(TElement* element) override;
@@ -82,6 +86,7 @@ public:
 /** Counts the areas below its Input and clears their processed marks. */
 class TOznacPlochy : public TProchazecPloch
 {
+public:
     QUORDA_ELEMENT_CLASS(TOznacPlochy)
 public:
     void Process(TElement* element) override;
@@ -94,6 +99,7 @@ public:
  */
 class TProchazecLiniiGauge : public TProchazecLinii
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecLiniiGauge)
 public:
     void DoIt() override;
@@ -102,6 +108,7 @@ public:
 /** The counting area walk, as TProchazecLiniiGauge with TOznacPlochy. */
 class TProchazecPlochGauge : public TProchazecPloch
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecPlochGauge)
 public:
     void DoIt() override;
@@ -114,6 +121,7 @@ public:
  */
 class TProchazecLiniiDleTridy : public TProchazecLiniiGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecLiniiDleTridy)
 public:
     bool QGoInside(TElement* element) override;
@@ -131,6 +139,7 @@ protected:
 /** The area counterpart of TProchazecLiniiDleTridy. */
 class TProchazecPlochDleTridy : public TProchazecPlochGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecPlochDleTridy)
 public:
     bool QGoInside(TElement* element) override;

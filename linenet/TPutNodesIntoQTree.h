@@ -15,6 +15,7 @@ class TPolyLineElement;
  */
 class TNodeFinderForLine : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TNodeFinderForLine)
 public:
     void DoIt() override;
@@ -38,6 +39,7 @@ private:
  */
 class TPutLinesIntoNodes : public TProchazecLinii
 {
+public:
     QUORDA_ELEMENT_CLASS(TPutLinesIntoNodes)
 public:
     void DoIt() override;
@@ -67,6 +69,7 @@ private:
 /** Walks the leaves of an end-point cell tree (the Input) and counts them in `LeavesCount`. */
 class TProchazecListuQTree : public TProchazecObjektu
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecListuQTree)
 public:
     void DoIt() override;
@@ -86,6 +89,7 @@ protected:
 /** The leaf walk with a progress display above 100 leaves (counted first by a TProchazecListuQTree). */
 class TProchazecListuQTreeGauge : public TProchazecListuQTree
 {
+public:
     QUORDA_ELEMENT_CLASS(TProchazecListuQTreeGauge)
 public:
     void DoIt() override;
@@ -94,6 +98,7 @@ public:
 /** Gathers the line ends of every leaf into its "NODES" (TPutLinesIntoNodes per leaf, one index for the tree). */
 class TPutNodesIntoQTree : public TProchazecListuQTreeGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TPutNodesIntoQTree)
 public:
     void DoIt() override;
@@ -106,6 +111,7 @@ private:
 /** Frees every leaf's "BEGINS" and "ENDS" lists: from then on the lines are reached through the nodes only. */
 class TDeleteDirectRelationsToLinesInQTree : public TProchazecListuQTreeGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TDeleteDirectRelationsToLinesInQTree)
 public:
     void Process(TElement* element) override;

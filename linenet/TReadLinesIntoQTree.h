@@ -15,6 +15,7 @@ class TSpaceLineBegEndCell;
  */
 class TReadLinesIntoQTree : public TProchazecLiniiGauge
 {
+public:
     QUORDA_ELEMENT_CLASS(TReadLinesIntoQTree)
 public:
     void DoIt() override;
@@ -30,6 +31,7 @@ private:
  */
 class TReadLinesIntoQTreeDleTridy : public TProchazecLiniiDleTridy
 {
+public:
     QUORDA_ELEMENT_CLASS(TReadLinesIntoQTreeDleTridy)
 public:
     void DoIt() override;

@@ -17,6 +17,7 @@ class TPolyLineElement;
  */
 class TSingularity : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TSingularity)
 public:
     double GetY() const { return m_y; }

@@ -1,6 +1,6 @@
 #include "linenet/WalkPacing.h"
 
-#include "platform/Application.h"
+#include "kernel/MessagePump.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@ namespace linenet {
 
 void PumpMessages()
 {
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 void WalkPacer::Start(std::int32_t maximum)

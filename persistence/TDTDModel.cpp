@@ -1,6 +1,5 @@
 #include "persistence/TDTDModel.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -169,13 +168,13 @@ void TDTDModel::FreeModels()
     // quadratic time for a model held in many places (#PCDATA is allowed in every element with text): such a model
     // is freed first and whole, leaving all its holders in one pass. Freeing it frees no other model (all are
     // still in the list), but handles keep the walk safe.
-    std::vector<std::int32_t> heavilyHeld;
+    std::vector<kernel::Ref<TElement>> heavilyHeld;
     for (int i = 0; i < list->ElementsCount(); ++i)
         if (TElement* entry = list->Get(i);
             entry && entry->Is<TDTDModelElement>() && entry->GetOwnersCount() > kManyHolders)
-            heavilyHeld.push_back(kernel::HandleOf(entry));
-    for (const std::int32_t handle : heavilyHeld)
-        if (TElement* model = kernel::ElementOfHandle(handle))
+            heavilyHeld.emplace_back(entry);
+    for (const kernel::Ref<TElement>& held : heavilyHeld)
+        if (TElement* model = held.Get())
             kernel::Free(model);
     for (int i = 0; i < list->ElementsCount(); ++i)
         if (TElement* entry = list->Get(i); entry && entry->Is<TDTDModelElement>())
@@ -246,12 +245,12 @@ TDTDElements* TDTDModel::GetDTDElements()
 
 TDTDModelElement* TDTDModel::GetRootElement() const
 {
-    return static_cast<TDTDModelElement*>(kernel::ElementOfHandle(m_root, TDTDModelElement::StaticClass()));
+    return m_root.Get();
 }
 
 void TDTDModel::SetRootElement(TDTDModelElement* element)
 {
-    m_root = kernel::HandleOf(element);
+    m_root = element;
 }
 
 Txs_SimpleTypes* TDTDModel::GetXsSimpleTypes()
@@ -266,12 +265,12 @@ Txs_SimpleTypes* TDTDModel::GetXsSimpleTypes()
 
 TDTDModelElement* TDTDModel::GetCurrentElement() const
 {
-    return static_cast<TDTDModelElement*>(kernel::ElementOfHandle(m_current, TDTDModelElement::StaticClass()));
+    return m_current.Get();
 }
 
 void TDTDModel::SetCurrentElement(TDTDModelElement* element)
 {
-    m_current = kernel::HandleOf(element);
+    m_current = element;
 }
 
 void TDTDModel::ClearElements()
@@ -279,8 +278,8 @@ void TDTDModel::ClearElements()
     FreeModels();
     if (auto* types = FindElementClass<Txs_SimpleTypes>())
         FreeElement(types);
-    m_root = 0;
-    m_current = 0;
+    m_root.Reset();
+    m_current.Reset();
     if (m_build)
         *m_build = BuildIndex{}; // what it held is gone
 }
@@ -297,7 +296,7 @@ TDTDModelElement* TDTDModel::FindElement(const std::string& name)
     }
     else if (const TDTDElements* list = FindDTDElements())
         found = list->FindModel(name, false);
-    m_current = kernel::HandleOf(found);
+    m_current = found;
     return found;
 }
 
@@ -309,7 +308,7 @@ TDTDModelElement* TDTDModel::FindOrCreateElement(const std::string& name)
         found = kernel::NewElement<TDTDModelElement>();
         found->SetName(name);
         GetDTDElements()->AddElement(found);
-        m_current = kernel::HandleOf(found);
+        m_current = found;
         if (m_build)
             m_build->elements.emplace(name, found);
     }

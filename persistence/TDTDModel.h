@@ -30,6 +30,7 @@
  */
 class TDTDModel : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDTDModel)
 
     class BuildScope;
@@ -90,9 +91,9 @@ private:
     std::string m_dtdFileName;
     std::int32_t m_error = 0;
     std::vector<std::string> m_lines;
-    std::int32_t m_root = 0;    ///< handle: element models may be freed through the list
-    std::int32_t m_current = 0; ///< handle
-    bool m_utf8Lines = false;   ///< the template was UTF-8, so the lines are written back as UTF-8
+    kernel::Ref<TDTDModelElement> m_root; ///< element models may be freed through the list
+    kernel::Ref<TDTDModelElement> m_current;
+    bool m_utf8Lines = false; ///< the template was UTF-8, so the lines are written back as UTF-8
     bool m_byteOrderMark = false;
     BuildIndex* m_build = nullptr; ///< the index of the open BuildScope, which owns it
 };

@@ -1,6 +1,5 @@
 #include "persistence/TDTDModelElement.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TSortedEntity.h"
 #include "kernel/TStringElement.h"
@@ -124,7 +123,7 @@ Txs_Attributes* TDTDModelElement::GetAttributes()
 
 Txs_Type* TDTDModelElement::GetXsType() const
 {
-    return static_cast<Txs_Type*>(kernel::ElementOfHandle(m_type, Txs_Type::StaticClass()));
+    return m_type.Get();
 }
 
 void TDTDModelElement::SetXsType(Txs_Type* type)
@@ -144,7 +143,7 @@ void TDTDModelElement::SetXsType(Txs_Type* type)
     }
     if (current && IndexOf(current) >= 0)
         FreeElement(current);
-    m_type = kernel::HandleOf(type);
+    m_type = type;
     if (type)
         AddElement(type);
 }
@@ -199,12 +198,12 @@ Txs_Restriction* Txs_Attribute::GetRestriction()
 
 Txs_AttributeType* Txs_Attribute::GetXsAType() const
 {
-    return static_cast<Txs_AttributeType*>(kernel::ElementOfHandle(m_aType, Txs_AttributeType::StaticClass()));
+    return m_aType.Get();
 }
 
 void Txs_Attribute::SetXsAType(Txs_AttributeType* type)
 {
-    m_aType = kernel::HandleOf(type);
+    m_aType = type;
 }
 
 // --- Txs_Attributes ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TOwnerEntity.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ class TDTDModelElement;
  */
 class TDTDElements : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDTDElements)
 
     std::string GetName() const override;
@@ -41,6 +43,7 @@ class TDTDElements : public TOwnerEntity
  */
 class TDTDModelElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDTDModelElement)
 
     /// The allowed children (of the type when there is one), created on first read.
@@ -72,18 +75,20 @@ protected:
     Txs_Attributes* OwnAttributes() const;
 
 private:
-    std::int32_t m_type = 0; ///< handle of the type: it may be freed through the DTD's list
+    kernel::Ref<Txs_Type> m_type; ///< it may be freed through the DTD's list
 };
 
 /** A named complex type of a schema: an element model that elements refer to by `xs_Type`. */
 class Txs_Type : public TDTDModelElement
 {
+public:
     QUORDA_ELEMENT_CLASS(Txs_Type)
 };
 
 /** One attribute of an element model, named after it: the value the writers put out and its schema facets. */
 class Txs_Attribute : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(Txs_Attribute)
 
     const std::string& GetValue() const { return m_value; }
@@ -99,24 +104,27 @@ class Txs_Attribute : public TOwnerEntity
 private:
     std::string m_value;
     std::string m_comment;
-    std::int32_t m_aType = 0; ///< handle: a reference, not owned
+    kernel::Ref<Txs_AttributeType> m_aType; ///< not owned
 };
 
 /** A named simple type of a schema. */
 class Txs_AttributeType : public Txs_Attribute
 {
+public:
     QUORDA_ELEMENT_CLASS(Txs_AttributeType)
 };
 
 /** The simple types of a schema. */
 class Txs_SimpleTypes : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(Txs_SimpleTypes)
 };
 
 /** The attribute list of an element model ("ATTLIST"), in declaration order. */
 class Txs_Attributes : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(Txs_Attributes)
 
     /// A new attribute, appended.
@@ -132,6 +140,7 @@ class Txs_Attributes : public TOwnerEntity
 /** The facets a schema restricts a simple type with. */
 class Txs_Restriction : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(Txs_Restriction)
 
     const std::string& GetBase() const { return m_base; }

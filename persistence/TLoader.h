@@ -22,6 +22,7 @@ class ComponentWriter;
  */
 class TLoader : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TLoader)
 
     void Create() override;
@@ -39,6 +40,7 @@ class TLoader : public TTool
  */
 class TSaver : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TSaver)
 
     void Create() override;

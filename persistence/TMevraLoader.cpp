@@ -1,9 +1,9 @@
 #include "persistence/TMevraLoader.h"
 
 #include "kernel/ComponentRecords.h"
-#include "kernel/ElementHandle.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/NumberText.h"
+#include "kernel/Ref.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
@@ -93,12 +93,12 @@ QUORDA_DEFINE_ELEMENT_CLASS(TMevraLoader, TTool, kMevraLoaderProperties);
 
 TEntity* TMevraLoader::GetContainerEntity() const
 {
-    return static_cast<TEntity*>(kernel::ElementOfHandle(m_containerEntity, TEntity::StaticClass()));
+    return m_containerEntity.Get();
 }
 
 void TMevraLoader::SetContainerEntity(TEntity* entity)
 {
-    m_containerEntity = entity ? kernel::HandleOf(entity) : 0;
+    m_containerEntity = entity;
 }
 
 std::string TMevraLoader::NumberToPropertyName(int number)

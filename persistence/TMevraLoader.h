@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/PublishedProperties.h"
+#include "kernel/Ref.h"
 #include "kernel/TTool.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ class TQuickEntity;
  */
 class TMevraLoader : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraLoader)
 
     // --- Virtual slots added by the reader, in slot order ---
@@ -95,7 +97,7 @@ class TMevraLoader : public TTool
     // --- Published accessors ---
     const std::string& GetFileName() const { return m_fileName; }
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
-    /// Held as a checked handle: an entity freed meanwhile reads as none.
+    /// Held as a checked reference: an entity freed meanwhile reads as none.
     TEntity* GetContainerEntity() const;
     void SetContainerEntity(TEntity* entity);
     TQuickEntity* GetContainer() const { return m_container; }
@@ -184,7 +186,7 @@ private:
     void ClearBookkeeping();
 
     std::string m_fileName;
-    std::int32_t m_containerEntity = 0; ///< handle
+    kernel::Ref<TEntity> m_containerEntity;
     TQuickEntity* m_container = nullptr;
     TMevraClasses* m_fileClasses = nullptr;
     TMevraInstance* m_instance = nullptr;

@@ -1,11 +1,10 @@
 #include "persistence/TMevraSaver.h"
 
 #include "kernel/MainThread.h"
+#include "kernel/MessagePump.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "persistence/ObjectStreamFormat.h"
-#include "platform/Application.h"
-#include "platform/Services.h"
 
 #include <algorithm>
 #include <limits>
@@ -327,7 +326,7 @@ void TMevraSaver::Process(TElement* element)
     {
         SetProgress(id + 1);
         SetProgressText("Uloženo " + std::to_string(id + 1) + " elementů");
-        platform::App().ProcessMessages();
+        kernel::PumpMessages();
     }
     m_current = element;
     m_instance->SetInstance(element);

@@ -39,6 +39,7 @@ class TMevraInstance;
  */
 class TMevraSaver : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraSaver)
 
     /// How a reference to an element is written at the current point of the file.

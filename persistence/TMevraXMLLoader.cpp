@@ -1,6 +1,7 @@
 #include "persistence/TMevraXMLLoader.h"
 
 #include "kernel/LoadingScope.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
@@ -8,7 +9,6 @@
 #include "kernel/TStringListElement.h"
 #include "persistence/TXMLLoader.h"
 #include "persistence/XmlParser.h"
-#include "platform/Application.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -364,7 +364,7 @@ void TMevraXMLLoader::RecordRead()
 {
     SetProgress(ClampToInt32(m_position));
     kernel::ScopedModelLoadPause pause;
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 std::int64_t TMevraXMLLoader::GetSourceSize()

@@ -37,6 +37,7 @@ class XmlSource;
  */
 class TMevraXMLLoader : public TMevraLoader
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraXMLLoader)
 
     void DoIt() override;

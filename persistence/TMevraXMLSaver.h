@@ -41,6 +41,7 @@ enum TMevraXMLSaverError : std::int32_t
  */
 class TMevraXMLSaver : public TMevraSaver
 {
+public:
     QUORDA_ELEMENT_CLASS(TMevraXMLSaver)
 
     TMevraXMLSaver();

@@ -2,13 +2,12 @@
 
 #include "kernel/ComponentRecords.h"
 #include "kernel/LoadingScope.h"
+#include "kernel/MessagePump.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
 #include "persistence/TLoader.h"
-#include "platform/Application.h"
 #include "platform/FileSystem.h"
-#include "platform/Services.h"
 #include "platform/StreamError.h"
 #include "platform/TextCodec.h"
 
@@ -139,7 +138,7 @@ void TStreamLoader::RecordRead()
     kernel::ScopedModelLoadPause pause;
     SetProgress(ClampToInt32(static_cast<std::int64_t>(position)));
     SetProgressText(std::to_string(position) + " bytů z celkových " + std::to_string(m_size));
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 void TStreamLoader::ReadHeader()

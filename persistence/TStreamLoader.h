@@ -20,6 +20,7 @@
  */
 class TStreamLoader : public TMevraLoader
 {
+public:
     QUORDA_ELEMENT_CLASS(TStreamLoader)
 
     // --- Virtual slot added, after those of TMevraLoader ---
@@ -77,5 +78,6 @@ private:
 /** The element tree reader under the name that scripts and the main tool create. */
 class TLoad : public TStreamLoader
 {
+public:
     QUORDA_ELEMENT_CLASS(TLoad)
 };

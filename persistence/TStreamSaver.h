@@ -22,6 +22,7 @@
  */
 class TStreamSaver : public TMevraSaver
 {
+public:
     QUORDA_ELEMENT_CLASS(TStreamSaver)
 
     void DoIt() override;
@@ -73,5 +74,6 @@ private:
 /** The object-model stream writer under the name that scripts and the main tool create. */
 class TSave : public TStreamSaver
 {
+public:
     QUORDA_ELEMENT_CLASS(TSave)
 };

@@ -1,12 +1,12 @@
 #include "persistence/TXMLLoader.h"
 
+#include "kernel/MessagePump.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
-#include "platform/Application.h"
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -39,7 +39,7 @@ FileReadProgress::FileReadProgress(TTool& tool, std::uint64_t size, std::uint64_
     m_scale = size / kRange + 1;
     m_tool.StartProgress(processName, 0, static_cast<std::int32_t>(size / m_scale));
     m_tool.SetProgressText(text);
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
     m_started = true;
 }
 
@@ -63,7 +63,7 @@ void FileReadProgress::Report(std::uint64_t position)
     if (!m_started)
         return;
     m_tool.SetProgress(static_cast<std::int32_t>(position / m_scale));
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 } // namespace persistence

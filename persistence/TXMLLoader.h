@@ -69,6 +69,7 @@ enum TXMLLoaderError : std::int32_t
  */
 class TXMLLoader : public TXMLTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TXMLLoader)
 
     // --- Virtual slots added by the reader, in slot order ---
@@ -97,6 +98,7 @@ private:
 /** The reader that builds a node tree: `Output` is a TXML_FileElement with the top-level nodes as children. */
 class TXMLLoad : public TXMLLoader
 {
+public:
     QUORDA_ELEMENT_CLASS(TXMLLoad)
 
     /// A new TXML_NodeElement named after the element.

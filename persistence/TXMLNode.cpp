@@ -3,6 +3,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/ValueText.h"
+#include "platform/Text.h"
 
 #include <string_view>
 
@@ -19,15 +20,6 @@ constexpr kernel::PropInfo kXMLNodeElementProperties[] = {
     kernel::WriteOnly<&TXML_NodeElement::AddNextAttribute>("NextAttribute"),
     kernel::Property<&TXML_NodeElement::GetText, &TXML_NodeElement::SetText>("Text"),
 };
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 /// A value in quotes without them, the doubled quote inside made single.
 std::string Unquoted(std::string_view value)
@@ -82,11 +74,13 @@ void TXML_NodeElement::SetNoAttributes(bool value)
 void TXML_NodeElement::AddNextAttribute(const std::string& text)
 {
     const auto equals = text.find('=');
-    const std::string name(Trimmed(std::string_view(text).substr(0, equals)));
+    const std::string name(platform::Trim(std::string_view(text).substr(0, equals), platform::kBlanks));
     if (name.empty())
         return;
     const std::string value =
-        equals == std::string::npos ? std::string() : Unquoted(Trimmed(std::string_view(text).substr(equals + 1)));
+        equals == std::string::npos
+            ? std::string()
+            : Unquoted(platform::Trim(std::string_view(text).substr(equals + 1), platform::kBlanks));
     GetAttributes()->SetStringByName(AttributeKey(name), value);
 }
 

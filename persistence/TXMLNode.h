@@ -12,6 +12,7 @@ class TStringListElement;
  */
 class TXML_FileElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TXML_FileElement)
 
     const std::string& GetHeader() const { return m_header; }
@@ -32,6 +33,7 @@ private:
  */
 class TXML_NodeElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TXML_NodeElement)
 
     void Destroy() override;

@@ -1,5 +1,6 @@
 #include "persistence/TXMLSaver.h"
 
+#include "kernel/NamedChild.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
@@ -267,13 +268,7 @@ TDTDModel* TXMLSaver::GetDTD()
 
 void TXMLSaver::SetDTD(TDTDModel* model)
 {
-    TDTDModel* current = FindElementClass<TDTDModel>();
-    if (current == model)
-        return;
-    if (current)
-        FreeElement(current);
-    if (model)
-        AddElement(model);
+    kernel::ReplaceClassChild(*this, model);
 }
 
 void TXMLSaver::WriteHeader()

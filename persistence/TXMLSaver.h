@@ -47,6 +47,7 @@ enum TXMLSaverError : std::int32_t
  */
 class TXMLSaver : public TXMLTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TXMLSaver)
 
     TXMLSaver();
@@ -128,6 +129,7 @@ private:
  */
 class TXMLSave : public TXMLSaver
 {
+public:
     QUORDA_ELEMENT_CLASS(TXMLSave)
 
     // --- Virtual slot added by the writer ---

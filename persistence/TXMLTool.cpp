@@ -1,5 +1,7 @@
 #include "persistence/TXMLTool.h"
 
+#include "platform/Text.h"
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -101,16 +103,6 @@ std::string Escape(std::string_view text, bool attribute)
     return out;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 /// The character a reference body (between "&" and ";") stands for; nothing when it stands for none.
 std::optional<char32_t> ReferencedCharacter(std::string_view body)
 {
@@ -122,7 +114,7 @@ std::optional<char32_t> ReferencedCharacter(std::string_view body)
         {"quot", U'"'},
     }};
     for (const auto& [name, character] : kNamed)
-        if (EqualsNoCase(body, name))
+        if (platform::SameAsciiText(body, name))
             return character;
     const std::optional<std::uint32_t> value = CharacterReferenceValue(body);
     if (!value)
@@ -275,7 +267,7 @@ std::optional<platform::CodePage> XmlCodePageOf(std::string_view encodingName)
         {"KEYBCS2", platform::CodePage::Kamenicky},
     }};
     for (const auto& [name, codePage] : kNames)
-        if (EqualsNoCase(encodingName, name))
+        if (platform::SameAsciiText(encodingName, name))
             return codePage;
     return std::nullopt;
 }

@@ -68,6 +68,7 @@ const char* XmlEncodingName(platform::CodePage codePage);
  */
 class TXMLTool : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TXMLTool)
 
     // --- Virtual slots added by the tool, in slot order ---

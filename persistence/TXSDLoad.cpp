@@ -1,26 +1,17 @@
 #include "persistence/TXSDLoad.h"
 
+#include "kernel/MessagePump.h"
 #include "kernel/TStringListElement.h"
 #include "persistence/TDTDModel.h"
 #include "persistence/TXMLLoader.h"
 #include "persistence/TXMLNode.h"
-#include "platform/Application.h"
-#include "platform/Services.h"
+#include "platform/Text.h"
 
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 /// The prefix of a qualified name ("xs" of "xs:string"); empty without one.
 std::string_view PrefixOf(std::string_view name)
@@ -33,7 +24,8 @@ std::string_view PrefixOf(std::string_view name)
 std::string LocalName(std::string_view name)
 {
     const auto colon = name.find(':');
-    return std::string(Trimmed(colon == std::string_view::npos ? name : name.substr(colon + 1)));
+    return std::string(
+        platform::Trim(colon == std::string_view::npos ? name : name.substr(colon + 1), platform::kWhitespace));
 }
 
 /// The value of a schema node's attribute: the reader keeps "name" and "value" as "@name" and "@value".
@@ -47,14 +39,14 @@ std::string AttributeOf(const TXML_NodeElement& node, const std::string& name)
 std::int32_t LengthOf(const std::string& text)
 {
     std::int32_t value = 0;
-    const auto trimmed = Trimmed(text);
+    const auto trimmed = platform::Trim(text, platform::kWhitespace);
     const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
     return error == std::errc() && end == trimmed.data() + trimmed.size() ? value : 0;
 }
 
 void Pump()
 {
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
 }
 
 } // namespace

@@ -28,6 +28,7 @@ class Txs_Attribute;
  */
 class TXSDLoad : public TXMLTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TXSDLoad)
 
     void DoIt() override;

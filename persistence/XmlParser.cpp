@@ -2,6 +2,7 @@
 
 #include "kernel/TextFileLines.h"
 #include "persistence/TXMLTool.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -151,22 +152,6 @@ void ForEachReference(std::string_view text, Visit&& reference)
 bool IsAllWhitespace(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return IsWhitespace(c); });
-}
-
-std::string_view TrimLeading(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsWhitespace(text[i]))
-        ++i;
-    return text.substr(i);
-}
-
-std::string_view TrimTrailing(std::string_view text)
-{
-    std::size_t n = text.size();
-    while (n > 0 && IsWhitespace(text[n - 1]))
-        --n;
-    return text.substr(0, n);
 }
 
 std::string CollapseWhitespace(std::string_view text)
@@ -567,9 +552,9 @@ void XmlParser::FlushText(bool beforeChild)
         std::string_view text = m_text;
         // Whitespace between a text and a child is how writers indent mixed content, not part of the text.
         if (beforeChild || m_textAfterChild)
-            text = TrimTrailing(text);
+            text = platform::TrimRight(text, platform::kWhitespace);
         if (m_textAfterChild)
-            text = TrimLeading(text);
+            text = platform::TrimLeft(text, platform::kWhitespace);
         if (text.size() == m_text.size())
             m_handler.Text(m_text);
         else
@@ -1233,7 +1218,7 @@ void XmlParser::ParseInstruction(bool declarationAllowed)
         m_handler.Declaration(Decode("<?xml" + CollapseWhitespace(data) + "?>", line));
         return;
     }
-    m_handler.ProcessingInstruction(target, Decode(TrimLeading(data), line));
+    m_handler.ProcessingInstruction(target, Decode(platform::TrimLeft(data, platform::kWhitespace), line));
 }
 
 } // namespace persistence

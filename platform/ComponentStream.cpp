@@ -1,6 +1,7 @@
 #include "platform/ComponentStream.h"
 
 #include "platform/StreamError.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -27,14 +28,6 @@ const std::array<const char*, kLastTag + 1> kValueTypeNames = {
     "vaNull",     "vaList", "vaInt8",    "vaInt16", "vaInt32",      "vaExtended", "vaString",     "vaIdent",
     "vaFalse",    "vaTrue", "vaBinary",  "vaSet",   "vaLString",    "vaNil",      "vaCollection", "vaSingle",
     "vaCurrency", "vaDate", "vaWString", "vaInt64", "vaUTF8String", "vaUString",  "vaQWord"};
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // A signature or other raw bytes for a message: printable ASCII as it stands, the rest as \xNN.
 std::string Printable(std::string_view bytes)
@@ -354,7 +347,7 @@ void ComponentWriter::WriteIdent(std::string_view identifier)
                                                          {"Null", ValueType::vaNull}}};
     for (const Special& special : kSpecial)
     {
-        if (EqualsIgnoringAsciiCase(identifier, special.name))
+        if (SameAsciiText(identifier, special.name))
         {
             WriteValue(special.type);
             return;

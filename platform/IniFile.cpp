@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,13 +25,9 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return Trim(text, kBlanks);
 }
 
 bool IsQuote(char c)
@@ -93,24 +90,8 @@ std::string IndexKey(std::string_view foldedSection, std::string_view foldedKey)
 
 std::optional<std::int32_t> ParseInteger(std::string_view text)
 {
-    text = Trim(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-    {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (text.starts_with('$'))
-    {
-        base = 16;
-        text.remove_prefix(1);
-    }
-    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    {
-        base = 16;
-        text.remove_prefix(2);
-    }
+    const auto [negative, base, digits] = SplitNumberPrefix(TrimBlanks(text));
+    text = digits;
     if (text.empty())
         return std::nullopt;
     std::uint64_t magnitude = 0;
@@ -171,7 +152,7 @@ std::string IniDocument::Serialize() const
 IniDocument::Line IniDocument::ParseLine(std::string text)
 {
     Line line;
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty())
     {
         line.kind = LineKind::Blank;
@@ -184,13 +165,13 @@ IniDocument::Line IniDocument::ParseLine(std::string text)
     {
         const std::size_t close = trimmed.find(']');
         line.kind = LineKind::Header;
-        line.name = Trim(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        line.name = TrimBlanks(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     else if (const std::size_t equals = text.find('=');
-             equals != std::string::npos && !Trim(std::string_view(text).substr(0, equals)).empty())
+             equals != std::string::npos && !TrimBlanks(std::string_view(text).substr(0, equals)).empty())
     {
         line.kind = LineKind::Key;
-        line.name = Trim(std::string_view(text).substr(0, equals));
+        line.name = TrimBlanks(std::string_view(text).substr(0, equals));
         line.prefix = equals + 1;
         while (line.prefix < text.size() && IsBlank(text[line.prefix]))
             ++line.prefix;
@@ -227,7 +208,7 @@ IniDocument::Line IniDocument::MakeHeaderLine(std::string_view section)
 
 std::string IniDocument::RawValue(const Line& line)
 {
-    return std::string(Trim(std::string_view(line.text).substr(line.prefix)));
+    return std::string(TrimBlanks(std::string_view(line.text).substr(line.prefix)));
 }
 
 std::vector<IniDocument::Block> IniDocument::Blocks() const
@@ -266,7 +247,7 @@ std::vector<IniDocument::Block> IniDocument::Blocks() const
 
 std::vector<IniDocument::Block> IniDocument::BlocksOf(std::string_view section) const
 {
-    const std::string folded = Fold(Trim(section));
+    const std::string folded = Fold(TrimBlanks(section));
     std::vector<Block> blocks = Blocks();
     std::erase_if(blocks, [&](const Block& block) { return block.folded != folded; });
     return blocks;
@@ -300,14 +281,14 @@ void IniDocument::BuildIndex() const
 const IniDocument::Line* IniDocument::FindKeyLine(std::string_view section, std::string_view key) const
 {
     BuildIndex();
-    const auto found = m_keyIndex.find(IndexKey(Fold(Trim(section)), Fold(Trim(key))));
+    const auto found = m_keyIndex.find(IndexKey(Fold(TrimBlanks(section)), Fold(TrimBlanks(key))));
     return found == m_keyIndex.end() ? nullptr : &m_lines[found->second];
 }
 
 bool IniDocument::SectionExists(std::string_view section) const
 {
     BuildIndex();
-    return m_sectionIndex.contains(Fold(Trim(section)));
+    return m_sectionIndex.contains(Fold(TrimBlanks(section)));
 }
 
 bool IniDocument::ValueExists(std::string_view section, std::string_view key) const
@@ -421,7 +402,7 @@ void IniDocument::InsertLines(std::size_t at, std::vector<Line> lines)
 
 void IniDocument::AppendSection(std::string_view section, std::vector<Line> keys)
 {
-    if (Trim(section).empty())
+    if (TrimBlanks(section).empty())
     {
         // Keys outside any section go to the top, kept apart from a section that follows.
         if (!m_lines.empty() && m_lines.front().kind == LineKind::Header)
@@ -432,7 +413,7 @@ void IniDocument::AppendSection(std::string_view section, std::vector<Line> keys
     std::vector<Line> lines;
     if (!m_lines.empty() && m_lines.back().kind != LineKind::Blank)
         lines.push_back(ParseLine({}));
-    lines.push_back(MakeHeaderLine(Trim(section)));
+    lines.push_back(MakeHeaderLine(TrimBlanks(section)));
     for (Line& key : keys)
         lines.push_back(std::move(key));
     InsertLines(m_lines.size(), std::move(lines));
@@ -440,7 +421,7 @@ void IniDocument::AppendSection(std::string_view section, std::vector<Line> keys
 
 bool IniDocument::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    key = Trim(key);
+    key = TrimBlanks(key);
     if (!IsValidKey(key) || !IsValidSection(section))
         return false;
     if (const Line* found = FindKeyLine(section, key))
@@ -485,7 +466,7 @@ bool IniDocument::WriteBool(std::string_view section, std::string_view key, bool
 
 bool IniDocument::DeleteKey(std::string_view section, std::string_view key)
 {
-    const std::string folded = Fold(Trim(key));
+    const std::string folded = Fold(TrimBlanks(key));
     bool deleted = false;
     const std::vector<Block> blocks = BlocksOf(section);
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
@@ -518,7 +499,7 @@ bool IniDocument::ReplaceSection(std::string_view section, const std::vector<Ini
     std::unordered_map<std::string, std::size_t> positions;
     for (const auto& [name, value] : entries)
     {
-        const std::string_view key = Trim(name);
+        const std::string_view key = TrimBlanks(name);
         if (!IsValidKey(key))
         {
             complete = false;

@@ -23,7 +23,8 @@ void Space_Initialize()
         return;
     initialized = true;
     Tessan_Initialize();
-    // The documented order. TGeometryString itself is not registered.
+    // A fixed order: the registry's entry order, which scripts walking the registry see. TGeometryString itself is
+    // not registered.
     RegisterMevraClass(TGeometry::StaticClass());
     RegisterMevraClass(TPointElement::StaticClass());
     RegisterMevraClass(TTextElement::StaticClass());

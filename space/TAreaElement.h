@@ -26,6 +26,7 @@ class THolesEntity;
  */
 class TAreaElement : public TPolyElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TAreaElement)
 
     THolesEntity* GetHoles() const { return m_holes; }
@@ -92,6 +93,7 @@ private:
  */
 class TMultiAreaElement : public TAreaElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMultiAreaElement)
 
     /// Part `index`; null out of range or for a child that is not an area.
@@ -119,6 +121,7 @@ class TMultiAreaElement : public TAreaElement
  */
 class THolesEntity : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(THolesEntity)
 
     TAreaElement* GetOwnerArea() const { return m_ownerArea; }

@@ -40,6 +40,7 @@ enum TDatasetErrorCode : std::int32_t
  */
 class TDatasetElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TDatasetElement)
 
     TDatasetElement();

@@ -10,6 +10,7 @@ class TTypeElement;
 /** The base of property sets: named values reached by name besides an element's published properties. */
 class TProperties : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TProperties)
 };
 
@@ -28,6 +29,7 @@ class TProperties : public TOwnerEntity
  */
 class TDynamicProperties : public TProperties
 {
+public:
     QUORDA_ELEMENT_CLASS(TDynamicProperties)
 
     bool HasPropertyByName(const std::string& name) override;

@@ -33,6 +33,7 @@ enum TSpaceMessageCode : int
  */
 class TGeometry : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TGeometry)
 
     bool GetIsDone() const { return GetID() != -1; }
@@ -72,6 +73,7 @@ private:
  */
 class TGeometryString : public TGeometry
 {
+public:
     QUORDA_ELEMENT_CLASS(TGeometryString)
 
     /// Adds the message's Data (the new piece) to the children.
@@ -81,24 +83,28 @@ class TGeometryString : public TGeometry
 /** A collection of point geometries. */
 class TPointString : public TGeometryString
 {
+public:
     QUORDA_ELEMENT_CLASS(TPointString)
 };
 
 /** A collection of text geometries. */
 class TTextString : public TGeometryString
 {
+public:
     QUORDA_ELEMENT_CLASS(TTextString)
 };
 
 /** A collection of polyline geometries. */
 class TPolyLineString : public TGeometryString
 {
+public:
     QUORDA_ELEMENT_CLASS(TPolyLineString)
 };
 
 /** A collection of area geometries. */
 class TAreaString : public TGeometryString
 {
+public:
     QUORDA_ELEMENT_CLASS(TAreaString)
 };
 
@@ -108,6 +114,7 @@ class TAreaString : public TGeometryString
  */
 class TPointElement : public TGeometry
 {
+public:
     QUORDA_ELEMENT_CLASS(TPointElement)
 
     void SetMinX(double x) override;
@@ -122,6 +129,7 @@ class TPointElement : public TGeometry
  */
 class TTextElement : public TGeometry
 {
+public:
     QUORDA_ELEMENT_CLASS(TTextElement)
 
     const std::string& GetText() const { return m_text; }

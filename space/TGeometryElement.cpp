@@ -1,11 +1,11 @@
 #include "space/TGeometryElement.h"
 
 #include "kernel/CzechCollation.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
-#include "platform/Application.h"
 #include "platform/MessageQueue.h"
 #include "platform/Services.h"
 #include "space/TDynamicProperties.h"
@@ -140,11 +140,12 @@ void TGeometryElement::on_tm_DivideGeometry(TMevraMessage*& msg, bool&)
     copy->SetGeometry(piece);
     AfterCopy(copy);
     PostMsgToOwners(tm_DivideGeometry, copy, false);
-    // The owners adopt the copy now, before the tool that cut the geometry goes on.
-    platform::App().ProcessMessages();
+    // The owners adopt the copy now, before the tool that cut the geometry goes on; a handler may free it too.
+    const kernel::Alive copyAlive(copy);
+    kernel::PumpMessages();
     // A copy no owner took would leak. Dropped only when no message may still point at it; the piece stays with
     // its other holders.
-    if (copy->NoOwners() && platform::Queue().PendingCount() == 0)
+    if (copyAlive && copy->NoOwners() && platform::Queue().PendingCount() == 0)
     {
         copy->RemoveElement(piece);
         kernel::Free(copy);

@@ -33,6 +33,7 @@ class TMevraMessage;
  */
 class TGeometryElement : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TGeometryElement)
 
     /// The geometry child; null without one.
@@ -101,6 +102,7 @@ private:
  */
 class TPropertyGeometryElement : public TGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPropertyGeometryElement)
 
     /// The set child; null without one.

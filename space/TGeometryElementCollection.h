@@ -17,6 +17,7 @@ class TMevraMessage;
  */
 class TGeometryElementCollection : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TGeometryElementCollection)
 
     std::int32_t GetColor() const { return m_color; }
@@ -44,23 +45,27 @@ private:
 /** A collection of point map objects. */
 class TPointCollection : public TGeometryElementCollection
 {
+public:
     QUORDA_ELEMENT_CLASS(TPointCollection)
 };
 
 /** A collection of line map objects. */
 class TPolyLineCollection : public TGeometryElementCollection
 {
+public:
     QUORDA_ELEMENT_CLASS(TPolyLineCollection)
 };
 
 /** A collection of area map objects. */
 class TAreaCollection : public TGeometryElementCollection
 {
+public:
     QUORDA_ELEMENT_CLASS(TAreaCollection)
 };
 
 /** A collection of text map objects. */
 class TTextCollection : public TGeometryElementCollection
 {
+public:
     QUORDA_ELEMENT_CLASS(TTextCollection)
 };

@@ -1,6 +1,5 @@
 #include "space/TInstanceProperties.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PublishedProperties.h"
 
 #include <utility>
@@ -31,16 +30,6 @@ constexpr kernel::PropInfo kInstancePropertiesProperties[] = {
     kernel::WriteOnly<&TInstanceProperties::SetList>("IsList"),
 };
 
-std::int32_t HandleOrNone(TElement* element)
-{
-    return element ? kernel::HandleOf(element) : 0;
-}
-
-TElement* LiveElement(std::int32_t handle)
-{
-    return handle ? kernel::ElementOfHandle(handle) : nullptr;
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TProperty, TNameElement, kPropertyProperties);
@@ -50,12 +39,12 @@ QUORDA_DEFINE_ELEMENT_CLASS(TInstanceProperties, TPropertyList, kInstancePropert
 
 void TProperty::SetInstance(TElement* instance)
 {
-    m_instance = HandleOrNone(instance);
+    m_instance = instance;
 }
 
 TElement* TProperty::GetInstance() const
 {
-    return LiveElement(m_instance);
+    return m_instance.Get();
 }
 
 void TProperty::SetPropInfo(const kernel::PropInfo* info)
@@ -117,13 +106,13 @@ void TInstanceProperties::SetInstance(TElement* instance)
     DropSelection();
     m_infos = nullptr;
     m_propCount = 0;
-    m_instance = 0;
+    m_instance.Reset();
     if (!instance)
         return;
     const kernel::PropertyList& infos = kernel::PropertiesOf(instance->ClassType());
     if (infos.Count() > kMaxPropInfos)
         return;
-    m_instance = HandleOrNone(instance);
+    m_instance = instance;
     m_infos = &infos;
     m_propCount = infos.Count();
     SetName(instance->ClassName() + "_Instance");
@@ -131,7 +120,7 @@ void TInstanceProperties::SetInstance(TElement* instance)
 
 TElement* TInstanceProperties::GetInstance() const
 {
-    return LiveElement(m_instance);
+    return m_instance.Get();
 }
 
 TElement* TInstanceProperties::ViewedInstance() const

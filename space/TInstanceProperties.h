@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/PropInfo.h"
+#include "kernel/Ref.h"
 #include "kernel/TStringListElement.h"
 
 #include <cstdint>
@@ -14,11 +15,13 @@ class PropertyList;
  * One published property of one object, named after the property: its type information, whether it is stored,
  * and its value as text or as an ordinal.
  *
- * The object is held as a checked handle, not as an address: when it dies the property answers as one without
- * instance (empty text, 0, not stored). The type information is the class's constant descriptor and is not owned.
+ * The object is held as a checked reference (kernel::Ref), not as an address: when it dies the property answers as one
+ * without instance (empty text, 0, not stored). The type information is the class's constant descriptor and is not
+ * owned.
  */
 class TProperty : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProperty)
 
     void SetInstance(TElement* instance);
@@ -45,7 +48,7 @@ class TProperty : public TNameElement
     std::int32_t GetPropLongInt() const;
 
 private:
-    std::int32_t m_instance = 0; ///< handle of the bound object, 0 for none
+    kernel::Ref<TElement> m_instance; ///< the bound object
     const kernel::PropInfo* m_info = nullptr;
     std::int32_t m_propIndex = 0;
 };
@@ -54,7 +57,7 @@ private:
  * A view of any object's published properties, for editors and scripts: one property at a time (select it by
  * index or name, then read or write `PropString`) or all of them as the view's own name=value list (`IsList`).
  *
- * The view holds its object as a checked handle: once the object dies every access answers empty, as without an
+ * The view holds its object as a checked reference: once the object dies every access answers empty, as without an
  * instance. Changing the instance drops the selection. The view owns at most one TProperty, the selected one,
  * which the next selection replaces; its list items are its children as in any name=value list.
  *
@@ -68,6 +71,7 @@ private:
  */
 class TInstanceProperties : public TPropertyList
 {
+public:
     QUORDA_ELEMENT_CLASS(TInstanceProperties)
 
     /// At most this many published properties make an instance's info array; a class with more cannot be viewed.
@@ -111,7 +115,7 @@ private:
     TElement* ViewedInstance() const;
     void DropSelection();
 
-    std::int32_t m_instance = 0; ///< handle of the bound object, 0 for none
+    kernel::Ref<TElement> m_instance; ///< the bound object
     const kernel::PropertyList* m_infos = nullptr;
     std::int32_t m_propCount = 0;
     TProperty* m_actual = nullptr; ///< owned

@@ -17,6 +17,7 @@
  */
 class TMultiPolyLineElement : public TPolyLineElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMultiPolyLineElement)
 
     // --- Pieces and their flags ---

@@ -27,6 +27,7 @@ class TPolyLineElement;
  */
 class TPolyElement : public TGeometry
 {
+public:
     QUORDA_ELEMENT_CLASS(TPolyElement)
 
     // --- Virtual slots added by the vertex chain, in slot order ---
@@ -113,6 +114,7 @@ protected:
  */
 class TPolyLineElement : public TPolyElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPolyLineElement)
 
     /// The signed ring sum over the oriented vertices, closing edge included; 0 without a first vertex.

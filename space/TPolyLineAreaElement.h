@@ -20,6 +20,7 @@
  */
 class TPolyLineAreaElement : public TAreaElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPolyLineAreaElement)
 
     // --- Pieces and their flags ---

@@ -25,6 +25,7 @@ class TMevraMessage;
  */
 class TQTree : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TQTree)
 
     // --- Virtual slots added by the cell, in slot order ---
@@ -177,6 +178,7 @@ private:
 /** The quad tree of rectangle entities (default split threshold 64); other elements are not indexed. */
 class TRectEntityQTree : public TQTree
 {
+public:
     QUORDA_ELEMENT_CLASS(TRectEntityQTree)
 
     int MaxCountInCell() const override;

@@ -1,9 +1,9 @@
 #include "space/TQTreeTools.h"
 
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/MessageQueue.h"
 #include "space/TGeometryElement.h"
 #include "space/TQTree.h"
 
@@ -18,11 +18,6 @@ constexpr kernel::PropInfo kFindProperties[] = {
     kernel::Property<&TFindRectEntityInQTreeByXY::GetTolerance, &TFindRectEntityInQTreeByXY::SetTolerance>(
         "Tolerance"),
 };
-
-void ProcessPendingMessages()
-{
-    platform::Queue().ProcessMessages();
-}
 
 void DumpCell(std::ostream& out, TQTree* cell)
 {
@@ -85,11 +80,11 @@ void TAddEntityToQTree::DoIt()
         if (i % step == 0)
         {
             SetProgress(i);
-            ProcessPendingMessages();
+            kernel::PumpMessages();
         }
     }
     SetProgressText("OK.");
-    ProcessPendingMessages();
+    kernel::PumpMessages();
 }
 
 void TFindRectEntityInQTreeByXY::DoIt()

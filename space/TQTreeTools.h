@@ -13,6 +13,7 @@ class TQTree;
  */
 class TAddEntityToQTree : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TAddEntityToQTree)
 
     void DoIt() override;
@@ -25,6 +26,7 @@ class TAddEntityToQTree : public TTool
  */
 class TFindRectEntityInQTreeByXY : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TFindRectEntityInQTreeByXY)
 
     void DoIt() override;

@@ -34,6 +34,7 @@ std::string GetDBFNameForObject(const std::string& dir, char letter, std::int16_
  */
 class TObjectOwner : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TObjectOwner)
 
     /// Adds the copy made by a divided map object (the message's Data) to the slot.
@@ -56,6 +57,7 @@ class TObjectOwner : public TOwnerEntity
  */
 class TObjectRegister : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TObjectRegister)
 
     // --- Virtual slots added by the object register, in slot order ---
@@ -95,6 +97,7 @@ private:
  */
 class TBlockRegister : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TBlockRegister)
 
     // --- Virtual slots added by the block register, in slot order ---
@@ -116,6 +119,7 @@ class TBlockRegister : public TRectEntity
  */
 class TRegister : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TRegister)
 
     // --- Virtual slots added by the register, in slot order ---
@@ -136,6 +140,7 @@ class TRegister : public TRectEntity
  */
 class TRegisterObjectSelector : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TRegisterObjectSelector)
 
     const std::string& GetBlockName() const { return m_blockName; }

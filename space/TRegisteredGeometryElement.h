@@ -24,6 +24,7 @@ class TObjectRegister;
  */
 class TRegisteredGeometryElement : public TPropertyGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TRegisteredGeometryElement)
 
     bool GetIsDone() const { return m_isDone; }

@@ -18,6 +18,7 @@ extern std::int32_t MaxCountInCell;
  */
 class TSpaceRect : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TSpaceRect)
 
     /// Side under which a cell no longer splits: coincident points stay together in one cell.
@@ -53,6 +54,7 @@ protected:
  */
 class TSpaceLineBegEndCell : public TSpaceRect
 {
+public:
     QUORDA_ELEMENT_CLASS(TSpaceLineBegEndCell)
 
     /// Lines in BEGINS plus ENDS for a leaf, the sub-cells' sum for an inner cell.

@@ -70,7 +70,7 @@ void EnsureGuiApplication()
     g_guiApplication->Create();
 }
 
-std::vector<std::string> Picture(const QImage& image, device::Color ink)
+std::vector<std::string> Picture(const QImage& image, graphics::Color ink)
 {
     std::vector<std::string> rows;
     for (int y = 0; y < image.height(); ++y)
@@ -78,15 +78,15 @@ std::vector<std::string> Picture(const QImage& image, device::Color ink)
         std::string row;
         for (int x = 0; x < image.width(); ++x)
         {
-            const device::Color color = device::FromQRgb(image.pixel(x, y));
-            row += color == ink ? '#' : color == device::clWhite ? '.' : '?';
+            const graphics::Color color = device::FromQRgb(image.pixel(x, y));
+            row += color == ink ? '#' : color == graphics::clWhite ? '.' : '?';
         }
         rows.push_back(row);
     }
     return rows;
 }
 
-int CountPixels(const QImage& image, device::Color ink)
+int CountPixels(const QImage& image, graphics::Color ink)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -100,7 +100,7 @@ TRect InkBounds(const QImage& image)
     TRect bounds{image.width(), image.height(), -1, -1};
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (device::FromQRgb(image.pixel(x, y)) != device::clWhite)
+            if (device::FromQRgb(image.pixel(x, y)) != graphics::clWhite)
             {
                 bounds.Left = std::min(bounds.Left, x);
                 bounds.Top = std::min(bounds.Top, y);

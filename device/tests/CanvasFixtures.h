@@ -25,10 +25,10 @@ namespace fixtures {
 void EnsureGuiApplication();
 
 /// The image as rows of text: '#' for a pixel of `ink`, '.' for white, '?' for any other colour.
-std::vector<std::string> Picture(const QImage& image, device::Color ink = device::clBlack);
+std::vector<std::string> Picture(const QImage& image, graphics::Color ink = graphics::clBlack);
 
 /// The pixels of `ink` in the image.
-int CountPixels(const QImage& image, device::Color ink);
+int CountPixels(const QImage& image, graphics::Color ink);
 
 /// The smallest rectangle holding every pixel that is not white (Right and Bottom inclusive); Left > Right when
 /// there is none.
@@ -47,6 +47,7 @@ TRectEntity* AddRing(TEntity& owner, std::initializer_list<TDoubleCoord> points)
  */
 class TTestArea : public TRectEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TTestArea)
 
     TEntity* GetHoles() const { return m_holes; }

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-using device::BrushStyle;
-using device::Color;
-using device::PenMode;
-using device::PenStyle;
+using graphics::BrushStyle;
+using graphics::Color;
+using graphics::PenMode;
+using graphics::PenStyle;
 
 // --- The mapping of the drawing tools ---
 
@@ -29,16 +29,16 @@ TEST(QtDrawing, ColoursKeepRedInTheLowByte)
 
 TEST(QtDrawing, PensAreOnePixelAndStyledOrWideAndSolid)
 {
-    EXPECT_EQ(device::ToQPen({device::clBlack, 1, PenStyle::psClear}).style(), Qt::NoPen);
+    EXPECT_EQ(device::ToQPen({graphics::clBlack, 1, PenStyle::psClear}).style(), Qt::NoPen);
 
     const QPen thin = device::ToQPen({0x0000FF, 1, PenStyle::psDot});
     EXPECT_TRUE(thin.isCosmetic());
     EXPECT_EQ(thin.widthF(), 0.0);
     EXPECT_EQ(thin.color(), QColor(255, 0, 0));
     EXPECT_EQ(thin.dashPattern(), (QList<qreal>{3, 3}));
-    EXPECT_EQ(device::ToQPen({device::clBlack, 0, PenStyle::psDash}).dashPattern(), (QList<qreal>{18, 6}));
+    EXPECT_EQ(device::ToQPen({graphics::clBlack, 0, PenStyle::psDash}).dashPattern(), (QList<qreal>{18, 6}));
 
-    const QPen wide = device::ToQPen({device::clBlack, 4, PenStyle::psDashDot});
+    const QPen wide = device::ToQPen({graphics::clBlack, 4, PenStyle::psDashDot});
     EXPECT_EQ(wide.width(), 4);
     EXPECT_EQ(wide.style(), Qt::SolidLine); // the platform draws wide pens solid
     EXPECT_EQ(wide.capStyle(), Qt::RoundCap);
@@ -47,17 +47,17 @@ TEST(QtDrawing, PensAreOnePixelAndStyledOrWideAndSolid)
 
 TEST(QtDrawing, BrushesAndFonts)
 {
-    EXPECT_EQ(device::ToQBrush({device::clBlack, BrushStyle::bsClear}).style(), Qt::NoBrush);
+    EXPECT_EQ(device::ToQBrush({graphics::clBlack, BrushStyle::bsClear}).style(), Qt::NoBrush);
     const QBrush cross = device::ToQBrush({0x00FF00, BrushStyle::bsDiagCross});
     EXPECT_EQ(cross.style(), Qt::DiagCrossPattern);
     EXPECT_EQ(cross.color(), QColor(0, 255, 0));
-    EXPECT_EQ(device::ToQBrush({device::clBlack, BrushStyle::bsHorizontal}).style(), Qt::HorPattern);
+    EXPECT_EQ(device::ToQBrush({graphics::clBlack, BrushStyle::bsHorizontal}).style(), Qt::HorPattern);
 
-    device::Font font;
+    graphics::Font font;
     font.name = "DejaVu Sans";
     font.height = -13;
-    font.style = device::FontStyles{device::FontStyle::fsBold, device::FontStyle::fsStrikeOut};
-    font.pitch = device::FontPitch::fpFixed;
+    font.style = graphics::FontStyles{graphics::FontStyle::fsBold, graphics::FontStyle::fsStrikeOut};
+    font.pitch = graphics::FontPitch::fpFixed;
     const QFont qt = device::ToQFont(font);
     EXPECT_EQ(qt.family(), "DejaVu Sans");
     EXPECT_EQ(qt.pixelSize(), 13);
@@ -102,7 +102,7 @@ TEST(QtDrawing, PenModesCombineLikeThePlatformsRasterOperations)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(device::kPenModeIds[static_cast<int>(c.mode)]);
+        SCOPED_TRACE(graphics::kPenModeIds[static_cast<int>(c.mode)]);
         device::Bitmap bitmap(8, 3);
         device::Canvas& canvas = bitmap.GetCanvas();
         canvas.GetBrush() = {background, BrushStyle::bsSolid};
@@ -143,7 +143,7 @@ TEST(Canvas, PolyPolygonRefusesEmptyRingsAndTakesDegenerateOnes)
     EXPECT_FALSE(bitmap.GetCanvas().PolyPolygon(points, empty, 2));
     EXPECT_FALSE(bitmap.GetCanvas().PolyPolygon(points, empty, 0));
     EXPECT_FALSE(bitmap.GetCanvas().PolyPolygon(points, nullptr, 1));
-    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), device::clBlack), 0);
+    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), graphics::clBlack), 0);
 
     // A hole that clipping left as one point adds nothing: the outer ring is drawn as it is alone.
     device::Bitmap alone(10, 10);
@@ -152,7 +152,7 @@ TEST(Canvas, PolyPolygonRefusesEmptyRingsAndTakesDegenerateOnes)
     const std::int32_t withPoint[] = {3, 1};
     ASSERT_TRUE(bitmap.GetCanvas().PolyPolygon(points, withPoint, 2));
     EXPECT_EQ(fixtures::Picture(bitmap.GetImage()), fixtures::Picture(alone.GetImage()));
-    EXPECT_GT(fixtures::CountPixels(bitmap.GetImage(), device::clBlack), 10);
+    EXPECT_GT(fixtures::CountPixels(bitmap.GetImage(), graphics::clBlack), 10);
 }
 
 TEST(Canvas, RectangleTakesItsCornersInAnyOrder)
@@ -163,7 +163,7 @@ TEST(Canvas, RectangleTakesItsCornersInAnyOrder)
     second.GetCanvas().Rectangle(7, 6, 1, 1);
     EXPECT_EQ(fixtures::Picture(first.GetImage()), fixtures::Picture(second.GetImage()));
     // Outline on rows 1 and 5 and columns 1 and 6; the white brush fills the inside.
-    EXPECT_EQ(fixtures::CountPixels(first.GetImage(), device::clBlack), 2 * 6 + 2 * 3);
+    EXPECT_EQ(fixtures::CountPixels(first.GetImage(), graphics::clBlack), 2 * 6 + 2 * 3);
 }
 
 TEST(Canvas, ASurfaceCanBeResizedAndReadWhilePainting)
@@ -174,12 +174,12 @@ TEST(Canvas, ASurfaceCanBeResizedAndReadWhilePainting)
     EXPECT_EQ(canvas.GetPixel(2, 2), 0x0000FF); // read while the painter is open
     const QImage snapshot = bitmap.GetImage();  // a copy taken now stays as it is
     canvas.SetPixel(3, 3, 0x0000FF);
-    EXPECT_EQ(device::FromQRgb(snapshot.pixel(3, 3)), device::clWhite);
+    EXPECT_EQ(device::FromQRgb(snapshot.pixel(3, 3)), graphics::clWhite);
     EXPECT_EQ(canvas.GetPixel(3, 3), 0x0000FF);
 
     bitmap.SetSize(4, 3);
     EXPECT_EQ(canvas.GetClipRect().Right, 4);
-    EXPECT_EQ(canvas.GetPixel(2, 2), device::clWhite);
+    EXPECT_EQ(canvas.GetPixel(2, 2), graphics::clWhite);
     canvas.SetPixel(3, 2, 0x0000FF);
     EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), 0x0000FF), 1);
 }

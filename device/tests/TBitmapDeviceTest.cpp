@@ -71,14 +71,14 @@ TEST(TBitmapDevice, DrawsOnTheBitmapItIsGiven)
     EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), 0x00FF00), 40 * 30);
     device->MoveToDevice(0, 0);
     device->LineToDevice(10, 0);
-    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), device::clBlack), 10);
+    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), graphics::clBlack), 10);
 
     // A bitmap resized by its owner is taken up again by SetBitmap or SetupPage.
     bitmap.SetSize(64, 48);
     device->SetBitmap(&bitmap);
     EXPECT_EQ(device->GetPage()->GetPageRect().Right, 64);
     EXPECT_EQ(device->GetPixel(device->GetProjection()->GetModelX(63), device->GetProjection()->GetModelY(47)),
-              device::clWhite);
+              graphics::clWhite);
     device->SetBitmap(nullptr);
 }
 

@@ -6,9 +6,9 @@
 #include "device/TCanvasDevice.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
-#include "graphics/ColorErrors.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/TOwnerEntity.h"
+#include "platform/Exceptions.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-constexpr device::Color kRed = 0x0000FF;
+constexpr graphics::Color kRed = 0x0000FF;
 
 /**
  * A canvas device on a white bitmap of 20 × 16 pixels, set up so that one model unit is one pixel: the model point
@@ -43,8 +43,8 @@ struct Screen
         device->SetCanvas(&bitmap.GetCanvas());
         T_Page* page = device->GetPage();
         device->GetProjection()->ChangeProjection({kWidth / 2.0, kHeight / 2.0}, page->GetHRes(), page);
-        device->SetPen({device::clBlack, 1});
-        device->SetBrush({device::clBlack, device::BrushStyle::bsSolid});
+        device->SetPen({graphics::clBlack, 1});
+        device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsSolid});
     }
 
     static TDoubleCoord At(double column, double row) { return {column, kHeight - row}; }
@@ -238,10 +238,10 @@ TEST(TCanvasDevice, DeviceLinesArePixelsAndKeepThePenPosition)
 TEST(TCanvasDevice, XorPenDrawnTwiceRestoresThePicture)
 {
     Screen screen;
-    screen.device->SetPen({device::clWhite, 1, device::PenStyle::psSolid, device::PenMode::pmXor});
+    screen.device->SetPen({graphics::clWhite, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmXor});
     screen.MoveTo(2, 2);
     screen.LineTo(15, 9);
-    EXPECT_GT(fixtures::CountPixels(screen.bitmap.GetImage(), device::clBlack), 10);
+    EXPECT_GT(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clBlack), 10);
     screen.MoveTo(2, 2);
     screen.LineTo(15, 9);
     EXPECT_EQ(screen.Drawn(), Blank());
@@ -252,8 +252,8 @@ TEST(TCanvasDevice, XorPenDrawnTwiceRestoresThePicture)
 TEST(TCanvasDevice, PolygonFillsWithTheBrushAndOutlinesWithThePen)
 {
     Screen screen;
-    screen.device->SetPen({device::clBlack, 1});
-    screen.device->SetBrush({kRed, device::BrushStyle::bsSolid});
+    screen.device->SetPen({graphics::clBlack, 1});
+    screen.device->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     auto ring = fixtures::MakeRing({Screen::At(2, 2), Screen::At(8, 2), Screen::At(8, 6), Screen::At(2, 6)});
     screen.device->Polygon(ring.get());
     Rows expected = Blank();
@@ -269,7 +269,7 @@ TEST(TCanvasDevice, PolygonFillsWithTheBrushAndOutlinesWithThePen)
 TEST(TCanvasDevice, PolygonIsClippedAtThePageEdges)
 {
     Screen screen;
-    screen.device->SetPen({device::clBlack, 1, device::PenStyle::psClear});
+    screen.device->SetPen({graphics::clBlack, 1, graphics::PenStyle::psClear});
     // A triangle reaching far beyond the left and top edges; the fill stops at them.
     auto ring = fixtures::MakeRing({Screen::At(-1000, -1000), Screen::At(12, 4), Screen::At(4, 12)});
     screen.device->Polygon(ring.get());
@@ -281,7 +281,7 @@ TEST(TCanvasDevice, PolygonIsClippedAtThePageEdges)
     auto around = fixtures::MakeRing(
         {Screen::At(-5e6, -5e6), Screen::At(5e6, -5e6), Screen::At(5e6, 5e6), Screen::At(-5e6, 5e6)});
     covered.device->Polygon(around.get());
-    EXPECT_EQ(fixtures::CountPixels(covered.bitmap.GetImage(), device::clBlack), Screen::kWidth * Screen::kHeight);
+    EXPECT_EQ(fixtures::CountPixels(covered.bitmap.GetImage(), graphics::clBlack), Screen::kWidth * Screen::kHeight);
 }
 
 TEST(TCanvasDevice, PolygonClipsAgainstTheClipRegionWhetherClipOnIsSetOrNot)
@@ -292,7 +292,7 @@ TEST(TCanvasDevice, PolygonClipsAgainstTheClipRegionWhetherClipOnIsSetOrNot)
         Screen screen;
         screen.device->GetPage()->SetClipRegion({4, 4, 10, 10});
         screen.device->GetPage()->SetClipOn(clipOn);
-        screen.device->SetPen({device::clBlack, 1, device::PenStyle::psClear});
+        screen.device->SetPen({graphics::clBlack, 1, graphics::PenStyle::psClear});
         auto ring = fixtures::MakeRing({Screen::At(0, 0), Screen::At(19, 0), Screen::At(19, 15), Screen::At(0, 15)});
         screen.device->Polygon(ring.get());
         // Bottom crossings lie one row below the window, where the fill stops.
@@ -306,7 +306,7 @@ TEST(TCanvasDevice, PolygonClipsAgainstTheClipRegionWhetherClipOnIsSetOrNot)
 TEST(TCanvasDevice, PolygonTurnsByTheProjectionAngle)
 {
     Screen screen;
-    screen.device->SetPen({device::clBlack, 1, device::PenStyle::psClear});
+    screen.device->SetPen({graphics::clBlack, 1, graphics::PenStyle::psClear});
     // A bar 8 wide and 2 high, turned a quarter about pixel (10, 8), stands 2 wide and 8 high.
     SetRotation(*screen.device, std::numbers::pi / 2, Screen::At(10, 8));
     auto ring = fixtures::MakeRing({Screen::At(6, 7), Screen::At(14, 7), Screen::At(14, 9), Screen::At(6, 9)});
@@ -322,7 +322,7 @@ TEST(TCanvasDevice, PolygonTurnsByTheProjectionAngle)
 TEST(TCanvasDevice, PolyPolygonLeavesTheHolesEmpty)
 {
     Screen screen;
-    screen.device->SetPen({device::clBlack, 1, device::PenStyle::psClear});
+    screen.device->SetPen({graphics::clBlack, 1, graphics::PenStyle::psClear});
     auto area = kernel::MakeElement<TTestArea>();
     for (TDoubleCoord point : {Screen::At(1, 1), Screen::At(15, 1), Screen::At(15, 11), Screen::At(1, 11)})
         area->AddAndUpdateRect(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
@@ -347,7 +347,7 @@ TEST(TCanvasDevice, PolyPolygonLeavesTheHolesEmpty)
 TEST(TCanvasDevice, PolyPolygonOutlinesEveryRing)
 {
     Screen screen;
-    screen.device->SetBrush({device::clBlack, device::BrushStyle::bsClear});
+    screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsClear});
     auto area = kernel::MakeElement<TTestArea>();
     for (TDoubleCoord point : {Screen::At(1, 1), Screen::At(12, 1), Screen::At(12, 10), Screen::At(1, 10)})
         area->AddAndUpdateRect(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
@@ -567,26 +567,26 @@ TEST(TCanvasDevice, ClearFillsWithThePageColour)
 {
     Screen screen;
     screen.device->GetPage()->SetColor(kRed);
-    screen.device->SetBrush({device::clBlack, device::BrushStyle::bsClear});
+    screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsClear});
     screen.device->Clear();
     EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), Screen::kWidth * Screen::kHeight);
     EXPECT_EQ(screen.device->GetBrush()->color, kRed);
-    EXPECT_EQ(screen.device->GetBrush()->style, device::BrushStyle::bsSolid);
+    EXPECT_EQ(screen.device->GetBrush()->style, graphics::BrushStyle::bsSolid);
 
     // With ClipOn only the clip region.
-    screen.device->GetPage()->SetColor(device::clWhite);
+    screen.device->GetPage()->SetColor(graphics::clWhite);
     screen.ClipTo({2, 3, 6, 5});
     screen.device->Reset();
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), device::clWhite), 4 * 2);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clWhite), 4 * 2);
 }
 
 TEST(TCanvasDevice, RectanglesArePlacedAtTheirPagePixels)
 {
     Screen screen;
     screen.device->FillRect({2, Screen::kHeight - 4.0, 6, Screen::kHeight - 1.0}); // pixels 2..5, rows 1..3
-    screen.device->SetBrush({device::clBlack, device::BrushStyle::bsSolid});
+    screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsSolid});
     screen.device->FrameRect({8, Screen::kHeight - 5.0, 12, Screen::kHeight - 1.0});
-    screen.device->SetBrush({device::clBlack, device::BrushStyle::bsClear});
+    screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsClear});
     screen.device->Rectangle(14, Screen::kHeight - 1.0, 19, Screen::kHeight - 5.0);
     Rows expected = Blank();
     expected[1] = "..####..####..#####.";
@@ -602,7 +602,7 @@ TEST(TCanvasDevice, PixelsAreReadAndWrittenAtModelPoints)
     const TDoubleCoord at = Screen::At(4, 7);
     screen.device->SetPixel(at.X, at.Y, kRed);
     EXPECT_EQ(screen.device->GetPixel(at.X, at.Y), kRed);
-    EXPECT_EQ(screen.device->GetPixel(at.X + 1, at.Y), device::clWhite);
+    EXPECT_EQ(screen.device->GetPixel(at.X + 1, at.Y), graphics::clWhite);
     EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 1);
     EXPECT_EQ(screen.device->GetPixel(-50, at.Y), device::Canvas::kInvalidColor);
     screen.device->SetPixel(-50, at.Y, kRed); // outside: nothing
@@ -620,7 +620,7 @@ TEST(TCanvasDevice, SetTextOrientationSetsTheEscapementInTenthsOfADegree)
     screen.device->SetTextOrientation(12.25); // 122.5 rounds to even
     EXPECT_EQ(screen.bitmap.GetCanvas().GetEscapement(), 122);
     // A new font starts level again.
-    screen.device->SetFont(device::Font{});
+    screen.device->SetFont(graphics::Font{});
     EXPECT_EQ(screen.bitmap.GetCanvas().GetEscapement(), 0);
 }
 
@@ -631,13 +631,13 @@ TEST(TCanvasDevice, TextOutLeavesTheBackgroundTransparentAndTurns)
     auto device = kernel::MakeElement<TCanvasDevice>();
     device->SetCanvas(&bitmap.GetCanvas());
     device->GetProjection()->ChangeProjection({60.0, 60.0}, device->GetPage()->GetHRes(), device->GetPage());
-    device->SetBrush({kRed, device::BrushStyle::bsSolid});
-    device::Font font;
+    device->SetBrush({kRed, graphics::BrushStyle::bsSolid});
+    graphics::Font font;
     font.height = -16;
     device->SetFont(font);
 
     device->TextOut(10.0, 100.0, "WWWW");
-    EXPECT_EQ(device->GetBrush()->style, device::BrushStyle::bsClear);
+    EXPECT_EQ(device->GetBrush()->style, graphics::BrushStyle::bsClear);
     EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), kRed), 0);
     const TRect level = fixtures::InkBounds(bitmap.GetImage());
     ASSERT_LE(level.Left, level.Right);

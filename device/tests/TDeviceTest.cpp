@@ -266,18 +266,18 @@ TEST(TDevice_Device, PassesEveryOperationToItsTarget)
     std::vector<TPoint> points;
     std::vector<std::int32_t> counts;
 
-    device::Brush* brush = forwarder->GetBrush();
-    device::Font* targetFont = forwarder->GetFont();
-    device::Pen* pen = forwarder->GetPen();
+    graphics::Brush* brush = forwarder->GetBrush();
+    graphics::Font* targetFont = forwarder->GetFont();
+    graphics::Pen* pen = forwarder->GetPen();
     forwarder->SetPixel(1.0, 2.0, 7);
     EXPECT_EQ(forwarder->GetPixel(1.0, 2.0), 7);
     EXPECT_EQ(forwarder->GetHandle(), 1);
-    forwarder->SetBrush({255, device::BrushStyle::bsCross});
-    device::Font font;
+    forwarder->SetBrush({255, graphics::BrushStyle::bsCross});
+    graphics::Font font;
     font.name = "Arial";
     font.height = -13;
     forwarder->SetFont(font);
-    forwarder->SetPen({0xFF0000, 3, device::PenStyle::psDash, device::PenMode::pmXor});
+    forwarder->SetPen({0xFF0000, 3, graphics::PenStyle::psDash, graphics::PenMode::pmXor});
     forwarder->SetVisible(true);
     forwarder->SetCaption("Mapa");
     forwarder->SetTextColor(9);
@@ -364,7 +364,7 @@ TEST(TDevice_Device, PassesEveryOperationToItsTarget)
     EXPECT_EQ(target->Listing(), "Porostč. 1\n");
     EXPECT_EQ(target->GetCaption(), "Mapa");
     // Each call saw the pen as the earlier calls left it.
-    EXPECT_EQ(target->Calls().back().pen.mode, device::PenMode::pmXor);
+    EXPECT_EQ(target->Calls().back().pen.mode, graphics::PenMode::pmXor);
 }
 
 TEST(TDevice_Device, KeepsPenWidthAndTransparencyToItself)

@@ -24,13 +24,13 @@
 
 namespace {
 
-using device::clBlack;
-using device::clWhite;
+using graphics::clBlack;
+using graphics::clWhite;
 
-constexpr device::Color kRed = 0x0000FF;
-constexpr device::Color kGreen = 0x00FF00;
-constexpr device::Color kBlue = 0xFF0000;
-constexpr device::Color kYellow = 0x00FFFF;
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kGreen = 0x00FF00;
+constexpr graphics::Color kBlue = 0xFF0000;
+constexpr graphics::Color kYellow = 0x00FFFF;
 
 /**
  * An external-job print device of a fresh printer object, drawing on a white bitmap instead of paper so that
@@ -51,9 +51,9 @@ struct PaperDevice
         const TPageProjection* projection = device->GetProjection();
         return {projection->GetModelX(column + 0.25), projection->GetModelY(row + 0.25)};
     }
-    void Fill(device::Color color)
+    void Fill(graphics::Color color)
     {
-        paper.GetCanvas().GetBrush() = {color, device::BrushStyle::bsSolid};
+        paper.GetCanvas().GetBrush() = {color, graphics::BrushStyle::bsSolid};
         paper.GetCanvas().FillRect({0, 0, paper.GetWidth(), paper.GetHeight()});
     }
 
@@ -63,7 +63,7 @@ struct PaperDevice
 };
 
 /// The smallest rectangle of the pixels of one colour (Right and Bottom inclusive); Left > Right for none.
-TRect BoundsOf(const QImage& image, device::Color color)
+TRect BoundsOf(const QImage& image, graphics::Color color)
 {
     TRect bounds{image.width(), image.height(), -1, -1};
     for (int y = 0; y < image.height(); ++y)
@@ -106,7 +106,7 @@ struct QuadrantBitmap : device::Bitmap
 };
 
 /// Whether a pixel is within `tolerance` of a colour in every channel (JPEG is not exact).
-bool Near(QRgb pixel, device::Color color, int tolerance = 40)
+bool Near(QRgb pixel, graphics::Color color, int tolerance = 40)
 {
     const QColor expected = device::ToQColor(color);
     return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
@@ -148,9 +148,9 @@ TEST(TPrintDevice, ThickLinesBandColouredSegmentsOnly)
     struct Row
     {
         const char* name;
-        device::Color color;
+        graphics::Color color;
         bool thickLines;
-        device::Color background;
+        graphics::Color background;
         bool square; ///< a band cut at the end points, else the pen's round ends reach beyond them
     };
     const Row rows[] = {
@@ -174,7 +174,7 @@ TEST(TPrintDevice, ThickLinesBandColouredSegmentsOnly)
             EXPECT_TRUE(SameRect(bounds, {20, 45, 79, 54}))
                 << bounds.Left << " " << bounds.Top << " " << bounds.Right << " " << bounds.Bottom;
             EXPECT_EQ(fixtures::CountPixels(paper.Image(), row.color), 60 * 10);
-            EXPECT_EQ(paper.device->GetPen()->style, device::PenStyle::psSolid);
+            EXPECT_EQ(paper.device->GetPen()->style, graphics::PenStyle::psSolid);
             EXPECT_EQ(paper.device->GetBrush()->color, row.color);
         }
         else
@@ -232,7 +232,7 @@ TEST(TPrintDevice, BitmapsPrintTheirSourceRectangle)
     {
         const char* name;
         std::int32_t sx, sy, sw, sh;
-        device::Color upperLeft, upperRight, lowerLeft, lowerRight;
+        graphics::Color upperLeft, upperRight, lowerLeft, lowerRight;
     };
     const Row rows[] = {
         {"whole", 0, 0, 0, 0, kRed, kGreen, kBlue, kYellow},
@@ -334,7 +334,7 @@ TEST(TPrintDevice, OwnJobPrintsAPageToTheOutputFile)
 
     TPageProjection* projection = printDevice->GetProjection();
     projection->ChangeProjection({500.0, 500.0}, 1000.0, printDevice->GetPage());
-    printDevice->SetBrush({kRed, device::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(projection->GetModelRect(50, 60, 150, 120));
     printDevice->SetThickLines(true);
     printDevice->SetPen({kBlue, 8});
@@ -377,7 +377,7 @@ TEST(TPrintDevice, AbortedJobLeavesNoFileAndIsNotEndedAgain)
     const std::string pdf = printer.File("aborted.pdf");
     PreparePaper(*printer, pdf);
     auto printDevice = kernel::MakeElement<TPrintDevice>();
-    printDevice->SetBrush({kRed, device::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
     printer->Abort();
     EXPECT_TRUE(printer->GetAborted());
@@ -401,7 +401,7 @@ TEST(TPrintDevice, ExternalJobIsTheCallers)
     EXPECT_EQ(printer->GetTitle(), "Zkušební tisk");
 
     printer->BeginDoc();
-    printDevice->SetBrush({kRed, device::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
     printDevice.reset();
     EXPECT_TRUE(printer->GetPrinting()); // freeing the device ends nothing
@@ -423,7 +423,7 @@ TEST(TPrintDevice, BeginDocToFileRunsOutsideThePrinterObject)
     EXPECT_FALSE(printer->GetPrinting());
     EXPECT_EQ(printer->GetPageNumber(), 0);
     EXPECT_THROW(printer->EndDoc(), EPrinter);
-    printDevice->SetBrush({kRed, device::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
     printDevice.reset(); // ends the job it began
     const auto info = fixtures::PdfInfo(pdf);

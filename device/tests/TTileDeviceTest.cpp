@@ -11,12 +11,12 @@
 #include "device/TTileDevice.h"
 #include "device/T_Page.h"
 #include "device/TileBitmap.h"
-#include "graphics/ColorErrors.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "platform/Exceptions.h"
 #include "platform/Memory.h"
 #include "testsupport/device/TRecordingDevice.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -34,12 +34,12 @@
 
 namespace {
 
-using device::clBlack;
-using device::clWhite;
+using graphics::clBlack;
+using graphics::clWhite;
 
-constexpr device::Color kRed = 0x0000FF;
-constexpr device::Color kGreen = 0x00FF00;
-constexpr device::Color kBlue = 0xFF0000;
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kGreen = 0x00FF00;
+constexpr graphics::Color kBlue = 0xFF0000;
 
 /**
  * The program's world for one test, with "MEMORY_TILE" in the system register's "RASTER" list when a value is
@@ -187,11 +187,11 @@ public:
     {
         device.Reset();
         device.SetPen({clBlack, 1});
-        device.SetBrush({kRed, device::BrushStyle::bsSolid});
+        device.SetBrush({kRed, graphics::BrushStyle::bsSolid});
         const TDoubleCoord a = At(40, 120);
         const TDoubleCoord b = At(700, 610);
         device.FillRect({a.X, b.Y, b.X, a.Y});
-        device.SetBrush({kGreen, device::BrushStyle::bsSolid});
+        device.SetBrush({kGreen, graphics::BrushStyle::bsSolid});
         device.SetPen({kBlue, 1});
         const TDoubleCoord c = At(300, 200);
         const TDoubleCoord d = At(900, 760);
@@ -200,7 +200,7 @@ public:
         // A diamond: 45° edges are cut by tile borders at whole pixels.
         kernel::ElementPtr<TRectEntity> diamond =
             fixtures::MakeRing({At(500, 100), At(900, 500), At(500, 900), At(100, 500), At(500, 100)});
-        device.SetBrush({0x00FFFF, device::BrushStyle::bsSolid});
+        device.SetBrush({0x00FFFF, graphics::BrushStyle::bsSolid});
         device.SetPen({0x800080, 1});
         device.Polygon(diamond.get());
 
@@ -211,7 +211,7 @@ public:
         // A ring beyond the page's left and top edges: clipped there, as on the target.
         kernel::ElementPtr<TRectEntity> corner =
             fixtures::MakeRing({At(-50, -80), At(270, 240), At(-30, 540), At(-50, -80)});
-        device.SetBrush({0x808000, device::BrushStyle::bsSolid});
+        device.SetBrush({0x808000, graphics::BrushStyle::bsSolid});
         device.Polygon(corner.get());
 
         device.SetPen({clBlack, 1});
@@ -225,7 +225,7 @@ public:
         if (transparentLayer)
         {
             device.TransparencyBegin(30);
-            device.SetBrush({kBlue, device::BrushStyle::bsSolid});
+            device.SetBrush({kBlue, graphics::BrushStyle::bsSolid});
             const TDoubleCoord e = At(150, 60);
             const TDoubleCoord f = At(850, 940);
             device.FillRect({e.X, f.Y, f.X, e.Y});
@@ -237,12 +237,12 @@ public:
     void DrawTurned(TDevice& device) const
     {
         device.Reset();
-        device.SetPen({clBlack, 1, device::PenStyle::psClear});
-        device.SetBrush({kRed, device::BrushStyle::bsSolid});
+        device.SetPen({clBlack, 1, graphics::PenStyle::psClear});
+        device.SetBrush({kRed, graphics::BrushStyle::bsSolid});
         kernel::ElementPtr<TRectEntity> ring =
             fixtures::MakeRing({At(100, 90), At(1900, 200), At(1300, 950), At(60, 700), At(100, 90)});
         device.Polygon(ring.get());
-        device.SetBrush({kGreen, device::BrushStyle::bsSolid});
+        device.SetBrush({kGreen, graphics::BrushStyle::bsSolid});
         kernel::ElementPtr<TRectEntity> sliver =
             fixtures::MakeRing({At(400, 10), At(470, 990), At(430, 995), At(400, 10)});
         device.Polygon(sliver.get());
@@ -533,7 +533,7 @@ TEST(TTransparentTileDevice, LayerIsBlendedByItsTransparency)
     auto tiles = kernel::MakeElement<TTransparentTileDevice>();
     tiles->SetDevice(target.device.get());
     tiles->Reset();
-    tiles->SetBrush({kBlue, device::BrushStyle::bsSolid});
+    tiles->SetBrush({kBlue, graphics::BrushStyle::bsSolid});
     tiles->TransparencyBegin(30);
     EXPECT_TRUE(tiles->GetTransparencyMode());
     tiles->FillRect(tiles->GetProjection()->GetModelRect(0, 0, 20, 30));
@@ -561,7 +561,7 @@ TEST(TTransparentTileDevice, NoOrFullTransparencyDrawsOpaque)
         tiles->Reset();
         tiles->TransparencyBegin(percent);
         EXPECT_FALSE(tiles->GetTransparencyMode());
-        tiles->SetBrush({kGreen, device::BrushStyle::bsSolid});
+        tiles->SetBrush({kGreen, graphics::BrushStyle::bsSolid});
         tiles->FillRect(tiles->GetProjection()->GetModelRect(0, 0, 20, 20));
         tiles->TransparencyEnd(); // nothing to end
         EXPECT_EQ(device::FromQRgb(TileBitmapOf(*tiles)->GetImage().pixel(3, 3)), kGreen);
@@ -591,7 +591,7 @@ TEST(TTransparentTileDevice, FrameTilesOnlyTheFrame)
     EXPECT_EQ(tiles->GetTiles()[0].width, 80);
     EXPECT_EQ(tiles->GetTiles()[0].height, 60);
     tiles->Reset();
-    tiles->SetBrush({kBlue, device::BrushStyle::bsSolid});
+    tiles->SetBrush({kBlue, graphics::BrushStyle::bsSolid});
     tiles->FillRect(view.GetModelRect(0, 0, 200, 150)); // more than the frame
     tiles->Close();
     EXPECT_EQ(fixtures::InkBounds(target.Image()).Left, 50);
@@ -636,7 +636,7 @@ TEST(TileBitmap, BlendMixesOnlyDifferingBytes)
             device::TileBitmap below(13, 2);
             device::TileBitmap layer(13, 2);
             const QRgb belowColour = qRgb(row.below, row.below, 40);
-            below.GetCanvas().GetBrush() = {device::FromQRgb(belowColour), device::BrushStyle::bsSolid};
+            below.GetCanvas().GetBrush() = {device::FromQRgb(belowColour), graphics::BrushStyle::bsSolid};
             below.GetCanvas().FillRect({0, 0, 13, 2});
             layer.CopyFrom(below);
             layer.GetCanvas().SetPixel(changed, 1, device::FromQRgb(qRgb(row.layer, row.below, 40)));

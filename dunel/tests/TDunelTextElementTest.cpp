@@ -14,6 +14,7 @@ namespace {
 /// A coordinate that counts how many of its kind were destroyed.
 class TProbeCoordinate : public TCoordinate
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeCoordinate)
 
 public:

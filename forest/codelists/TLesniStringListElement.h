@@ -9,5 +9,6 @@
  */
 class TLesniStringListElement : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TLesniStringListElement)
 };

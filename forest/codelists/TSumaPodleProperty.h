@@ -12,6 +12,7 @@
  */
 class TSumaPodleProperty : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TSumaPodleProperty)
 
     bool QProcessBefore(TElement* element) override;
@@ -34,6 +35,7 @@ private:
  */
 class TSumRetezecPodleProperty : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TSumRetezecPodleProperty)
 
     bool QProcessBefore(TElement* element) override;

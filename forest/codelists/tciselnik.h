@@ -9,5 +9,6 @@
  */
 class tciselnik : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(tciselnik)
 };

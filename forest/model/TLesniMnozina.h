@@ -22,6 +22,7 @@
  */
 class TLesniMnozina : public TObecnyLesniPrvek
 {
+public:
     QUORDA_ELEMENT_CLASS(TLesniMnozina)
 
     /// The name of the current element when there is none, or when it is no longer a child.

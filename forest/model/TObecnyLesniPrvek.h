@@ -24,6 +24,7 @@ class tciselnik;
  */
 class TObecnyLesniPrvek : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TObecnyLesniPrvek)
 
     /// The marker of Puvodni_oznaceni that tells an element created in this run of the program.

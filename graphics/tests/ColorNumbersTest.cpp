@@ -2,8 +2,8 @@
 
 #include "PaletteSupport.h"
 
-#include "graphics/ColorErrors.h"
 #include "graphics/TColorPalette.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "PaletteSupport.h"
 
-#include "graphics/ColorErrors.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
 #include "kernel/TextFileLines.h"
+#include "platform/Exceptions.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 #include "PaletteSupport.h"
 
-#include "graphics/ColorErrors.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TSuperList.h"
+#include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
 

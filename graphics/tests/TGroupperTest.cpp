@@ -25,6 +25,7 @@ namespace {
 /** A record whose property "Vybuch" cannot be read, as a broken data source would answer. */
 class TExplodingRecord : public TStringListElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TExplodingRecord)
 
     std::string GetPropertyStringByName(const std::string& name) override

@@ -16,6 +16,7 @@ namespace {
 /** An element whose name cannot be read, as a broken data source would answer. */
 class TUnreadableName : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TUnreadableName)
 
     std::string GetName() const override { throw platform::Exception("name unavailable"); }

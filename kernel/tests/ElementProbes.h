@@ -28,6 +28,7 @@ struct DeathLog
 /** A plain element (records no owners) that logs its death. */
 class TProbeElement : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeElement)
     void Destroy() override;
     probes::DeathLog* log = nullptr;
@@ -36,6 +37,7 @@ class TProbeElement : public TElement
 /** An owner-aware leaf that logs its death. */
 class TProbeOwnerElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeOwnerElement)
     void Destroy() override;
     probes::DeathLog* log = nullptr;
@@ -44,6 +46,7 @@ class TProbeOwnerElement : public TOwnerElement
 /** An owner-aware entity that logs its death and can run something while it dies. */
 class TProbeOwnerEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeOwnerEntity)
     void Destroy() override;
     probes::DeathLog* log = nullptr;
@@ -53,6 +56,7 @@ class TProbeOwnerEntity : public TOwnerEntity
 /** An entity that lets its shared children be freed (as some model classes do). */
 class TLenientEntity : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TLenientEntity)
     bool CanFreeElement(const TElement*) override { return true; }
 };
@@ -60,6 +64,7 @@ class TLenientEntity : public TOwnerEntity
 /** An element whose construction body fails. */
 class TFailingElement : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TFailingElement)
     using TOwnerElement::Create;
     void Create(probes::DeathLog* deathLog);
@@ -70,6 +75,7 @@ class TFailingElement : public TOwnerElement
 /** An owner-aware entity that records the messages it handles and runs an optional reaction. */
 class TRecorder : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecorder)
 
     struct Seen

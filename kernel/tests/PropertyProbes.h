@@ -18,7 +18,7 @@ inline constexpr const char* kProbeColourIdentifiers[] = {"pc_Red", "pc_Green", 
 
 constexpr kernel::EnumInfo EnumInfoOf(TProbeColour)
 {
-    return {"TProbeColour", kProbeColourIdentifiers};
+    return kernel::EnumTable<pc_Blue>("TProbeColour", kProbeColourIdentifiers);
 }
 
 /**
@@ -27,6 +27,7 @@ constexpr kernel::EnumInfo EnumInfoOf(TProbeColour)
  */
 class TPropertyProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TPropertyProbe)
 
     std::int32_t GetCount() const { return count; }
@@ -68,6 +69,7 @@ class TPropertyProbe : public TOwnerEntity
 /** Re-publishes Number with another default: the descriptor keeps its place. */
 class TPropertyProbeChild : public TPropertyProbe
 {
+public:
     QUORDA_ELEMENT_CLASS(TPropertyProbeChild)
 
     std::int32_t GetCas() const { return cas; }

@@ -305,6 +305,7 @@ namespace {
 /** Records the loads it is asked for; a file holding "broken" makes the load fail. */
 class TLoadProbe : public TFileBasedEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TLoadProbe)
 
     void LoadFromFile(const std::string& fileName) override

@@ -2,6 +2,7 @@
 #include "PropertyProbes.h"
 
 #include "kernel/KernelPackage.h"
+#include "kernel/MessagePump.h"
 #include "kernel/TAliases.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TMevraClasses.h"
@@ -348,7 +349,7 @@ TEST(TMevraClasses, SelfCheckReportsStoredPropertiesOfNonElementClasses)
     for (int i = 0; i < registry->ElementsCount(); ++i)
         static_cast<TMevraClass*>(registry->Get(i))->SelfCHeck();
     CHeckMevraClasses();
-    queue->ProcessMessages();
+    kernel::PumpMessages();
 
     ASSERT_EQ(mainTool->seen.size(), 1u);
     EXPECT_EQ(mainTool->seen[0].code, tm_Protocol);

@@ -1,5 +1,6 @@
 #include "ElementProbes.h"
 
+#include "kernel/MessagePump.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(TMevraMessage, MessageWithoutReceiverReachesTheMainTool)
     sender->PostMsg(29, nullptr, data.get());
     EXPECT_TRUE(mainTool->seen.empty()); // posting returns at once
 
-    EXPECT_EQ(queue->ProcessMessages(), 1);
+    EXPECT_EQ(kernel::PumpMessages(), 1);
     ASSERT_EQ(mainTool->seen.size(), 1u);
     EXPECT_EQ(mainTool->seen[0].code, 29);
     EXPECT_EQ(mainTool->seen[0].receiver, mainTool.get());
@@ -64,7 +65,7 @@ TEST(TMevraMessage, WithoutReceiverOrMainToolTheMessageIsDropped)
     auto sender = MakeElement<TOwnerElement>();
     auto* data = Named<TProbeOwnerElement>("data", &log);
     sender->PostMsg(29, nullptr, data, true);
-    EXPECT_EQ(queue->ProcessMessages(), 1);
+    EXPECT_EQ(kernel::PumpMessages(), 1);
     EXPECT_TRUE(log.Died(data)); // the message (and with it its data) was freed undelivered
 }
 
@@ -109,7 +110,7 @@ TEST(TMevraMessage, DeliveryIsFirstInFirstOut)
     auto receiver = MakeElement<TRecorder>();
     for (int code = 100; code < 110; ++code)
         receiver->PostMsg(code, receiver.get());
-    queue->ProcessMessages();
+    kernel::PumpMessages();
     ASSERT_EQ(receiver->seen.size(), 10u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(receiver->seen[i].code, 100 + i);
@@ -128,7 +129,7 @@ TEST(TMevraMessage, SendDeliversBeforeReturningAndPostWaitsForThePump)
 
     receiver->PostMsg(2, receiver.get());
     EXPECT_EQ(receiver->seen.size(), 1u);
-    queue->ProcessMessages();
+    kernel::PumpMessages();
     EXPECT_EQ(receiver->seen.size(), 2u);
 }
 
@@ -147,7 +148,7 @@ TEST(TMevraMessage, ThrowingHandlerNeitherStopsTheLoopNorLeaksItsMessage)
     receiver->PostMsg(1, receiver.get(), data, true);
     receiver->PostMsg(2, receiver.get());
     receiver->PostMsg(3, receiver.get());
-    EXPECT_EQ(queue->ProcessMessages(), 3);
+    EXPECT_EQ(kernel::PumpMessages(), 3);
     EXPECT_EQ(receiver->seen.size(), 3u);
     EXPECT_TRUE(log.Died(data)); // the failing message was freed, and its data with it
 }
@@ -163,7 +164,7 @@ TEST(TMevraMessage, HandlerMayTakeTheMessageOver)
         handled = true;
     };
     receiver->PostMsg(9, receiver.get());
-    queue->ProcessMessages();
+    kernel::PumpMessages();
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->GetMessage(), 9);
 }
@@ -193,7 +194,7 @@ TEST(TMevraMessage, PostItAndSendItSetANonZeroCodeFirst)
         {
             message->DoPostIt(row.value);
             EXPECT_TRUE(receiver->seen.empty());
-            queue->ProcessMessages();
+            kernel::PumpMessages();
         }
         ASSERT_EQ(receiver->seen.size(), 1u);
         EXPECT_EQ(receiver->seen[0].code, row.delivered);
@@ -239,7 +240,7 @@ TEST(TMevraMessage, ToOwnersSendsOneMessagePerOwner)
     owners[0]->react = [&](TMevraMessage*&, bool&) { EXPECT_FALSE(log.Died(data)); };
     owners[1]->react = owners[0]->react;
     element->PostMsgToOwners(64, data, true);
-    EXPECT_EQ(queue->ProcessMessages(), 3);
+    EXPECT_EQ(kernel::PumpMessages(), 3);
     for (const auto& owner : owners)
     {
         ASSERT_EQ(owner->seen.size(), 1u);
@@ -252,7 +253,7 @@ TEST(TMevraMessage, ToOwnersSendsOneMessagePerOwner)
 
     element->SendMsgToOwners(65);
     element->PostTextMsgToOwners(8, "řádek");
-    queue->ProcessMessages();
+    kernel::PumpMessages();
     for (const auto& owner : owners)
     {
         ASSERT_EQ(owner->seen.size(), 3u);
@@ -280,7 +281,7 @@ TEST(TMevraMessage, ProtocolLineReachesTheMainToolAsText)
     ScopedMainTool scoped(mainTool.get());
     auto tool = MakeElement<TOwnerElement>();
     tool->PostTextMsg(tm_Protocol, "Chyba v řádku 3");
-    queue->ProcessMessages();
+    kernel::PumpMessages();
     ASSERT_EQ(mainTool->seen.size(), 1u);
     EXPECT_EQ(mainTool->seen[0].code, tm_Protocol);
     EXPECT_EQ(mainTool->seen[0].text, "Chyba v řádku 3");
@@ -296,7 +297,7 @@ TEST(TMevraMessage, MessagesPostedFromAnotherThreadArriveInOrder)
             NewElement<TMevraMessage>(code, nullptr, target, nullptr, false)->Post();
     });
     worker.join();
-    EXPECT_EQ(queue->ProcessMessages(), 100);
+    EXPECT_EQ(kernel::PumpMessages(), 100);
     ASSERT_EQ(receiver->seen.size(), 100u);
     for (int code = 0; code < 100; ++code)
         EXPECT_EQ(receiver->seen[code].code, code);

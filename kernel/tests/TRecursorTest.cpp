@@ -22,6 +22,7 @@ namespace {
 /** A walker that logs "name@level" for every Process and answers the questions as a test sets them. */
 class TWalkProbe : public TRecursor
 {
+public:
     QUORDA_ELEMENT_CLASS(TWalkProbe)
 
     bool QProcessBefore(TElement*) override { return before; }
@@ -44,6 +45,7 @@ class TWalkProbe : public TRecursor
 /** TRecursorWithTools that counts its Process calls, which the tool hooks never make. */
 class TCountingRecursorWithTools : public TRecursorWithTools
 {
+public:
     QUORDA_ELEMENT_CLASS(TCountingRecursorWithTools)
 
     void Process(TElement*) override { ++processed; }
@@ -54,6 +56,7 @@ class TCountingRecursorWithTools : public TRecursorWithTools
 /** A tool that answers its Input as Output when the Input's name starts with "in", otherwise null. */
 class TEnterNamedIn : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TEnterNamedIn)
 
     void DoIt() override

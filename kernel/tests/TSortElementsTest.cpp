@@ -21,6 +21,7 @@ namespace {
 /** A sortable element: two integers and a text, published. */
 class TSortProbe : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TSortProbe)
 
     std::int32_t GetMajor() const { return major; }
@@ -38,6 +39,7 @@ class TSortProbe : public TOwnerElement
 /** A sort whose comparison adds a child to the input it sorts, as a careless property getter might. */
 class TMeddlingSort : public TSortElementsByInteger
 {
+public:
     QUORDA_ELEMENT_CLASS(TMeddlingSort)
 
     int CompareElements(TElement* a, TElement* b) override

@@ -3,6 +3,7 @@
 #include "kernel/ElementHandle.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/MessageDispatch.h"
+#include "kernel/MessagePump.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
@@ -154,7 +155,7 @@ TEST_F(TWorld, InstalledHookDeliversToTheReceiverOrTheMainTool)
     auto sender = MakeElement<TOwnerEntity>();
     sender->PostMsg(40, receiver.get());
     sender->PostMsg(41);
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
     ASSERT_EQ(receiver->seen.size(), 1u);
     EXPECT_EQ(receiver->seen[0].code, 40);
     ASSERT_EQ(mainTool->Codes(), std::vector<int>{41});
@@ -173,7 +174,7 @@ TEST_F(TWorld, WithoutAMainToolMessagesWithoutReceiverAreDropped)
     message->SetKillData(true);
     message->Post();
     EXPECT_EQ(world->GetMainTool(), nullptr);
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
     EXPECT_TRUE(log.Died(data)); // the message went undelivered, and with it its data
     EXPECT_EQ(queue->PendingCount(), 0u);
 }
@@ -228,7 +229,7 @@ TEST_F(TWorld, ReportErrorAndHandlersWithoutAWorld)
     // Element messages still reach their receivers through the plain dispatcher.
     auto receiver = MakeElement<TRecorder>();
     receiver->PostMsg(60, receiver.get());
-    platform::App().ProcessMessages();
+    kernel::PumpMessages();
     EXPECT_EQ(receiver->seen.size(), 1u);
 }
 

@@ -11,6 +11,7 @@
 /** A tool that logs its runs and its death and answers as a test sets it up. */
 class TProbeTool : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeTool)
 
     void DoIt() override;
@@ -48,6 +49,7 @@ class TProbeTool : public TTool
 /** A sequential technology with a published tool reference, for models that attach their tools to it. */
 class TProbeTechnology : public TSeqTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeTechnology)
 
     void Destroy() override;

@@ -17,6 +17,7 @@ using Coords = std::vector<TDoubleCoord>;
 /// A line with the attributes the network tools read by name: its kind ("DRUH", also read as "Druh") and number.
 class TKindLine : public TPolyLineElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TKindLine)
 public:
     std::int32_t GetDruh() const { return m_druh; }
@@ -32,6 +33,7 @@ private:
 /// A line that counts its own destruction, to show what a free freed.
 class TProbeLine : public TPolyLineElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeLine)
 public:
     static inline int s_freed = 0;

@@ -5,6 +5,7 @@
 #include "kernel/PublishedProperties.h"
 #include "outside/zarvo/ConditionProgram.h"
 #include "outside/zarvo/ScriptContext.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,19 +36,6 @@ std::string_view KeyText(lua_State* state, int index)
 std::string ClassText(const TElement& element)
 {
     return element.ClassName();
-}
-
-bool SameAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    }
-    return true;
 }
 
 void AppendUtf8(std::string& text, char32_t code)
@@ -207,7 +195,7 @@ std::int64_t ValueAsOrdinal(lua_State* state, int index, const kernel::PropInfo&
             const std::string_view text = KeyText(state, index);
             for (std::int64_t i = 0; i < count; ++i)
             {
-                if (SameAscii(info.identifiers[static_cast<std::size_t>(i)], text))
+                if (platform::SameAsciiText(info.identifiers[static_cast<std::size_t>(i)], text))
                     return i;
             }
         }

@@ -17,6 +17,7 @@
  */
 class TScriptErrorMessage : public TMevraTextMessage
 {
+public:
     QUORDA_ELEMENT_CLASS(TScriptErrorMessage)
 
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;

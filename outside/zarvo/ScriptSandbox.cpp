@@ -8,6 +8,7 @@
 #include "outside/zarvo/ScriptElements.h"
 #include "outside/zarvo/ScriptRun.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -153,16 +154,6 @@ int ScriptLoad(lua_State* state)
     return lua_gettop(state) - count;
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    return std::equal(
-        suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        });
-}
-
 /// The module's file: inside the root (after following links) and existing; empty when there is none.
 std::string FindModule(lua_State* state, const std::string& root, std::string name)
 {
@@ -177,7 +168,7 @@ std::string FindModule(lua_State* state, const std::string& root, std::string na
         start = end + 1;
     }
     std::vector<std::string> candidates;
-    if (EndsWithNoCase(name, ".zarvo") || EndsWithNoCase(name, ".lua"))
+    if (platform::EndsWithAsciiText(name, ".zarvo") || platform::EndsWithAsciiText(name, ".lua"))
         candidates = {name};
     else
         candidates = {name + ".zarvo", name + ".lua"};

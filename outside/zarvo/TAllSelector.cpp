@@ -1,6 +1,5 @@
 #include "outside/zarvo/TAllSelector.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TQuickEntity.h"
 #include "outside/zarvo/AllSelector.h"
@@ -10,8 +9,6 @@
 namespace {
 
 constexpr kernel::PropInfo kAllSelectorProperties[] = {
-    // Takes the tool's place in the list: the input is read through its checked handle.
-    kernel::Property<&TAllSelector::GetInput, &TAllSelector::SetInput>("Input").NotStored(),
     kernel::Property<&TAllSelector::GetCondition, &TAllSelector::SetCondition>("Condition"),
 };
 
@@ -27,32 +24,20 @@ void FreeUnowning(TQuickEntity* list)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TAllSelector, TTool, kAllSelectorProperties);
 
-TElement* TAllSelector::GetInput() const
-{
-    return kernel::ElementOfHandle(m_inputHandle);
-}
-
-void TAllSelector::SetInput(TElement* input)
-{
-    TTool::SetInput(input);
-    m_inputHandle = kernel::HandleOf(input);
-}
-
 TQuickEntity* TAllSelector::GetFound() const
 {
-    return static_cast<TQuickEntity*>(kernel::ElementOfHandle(m_foundHandle, TQuickEntity::StaticClass()));
+    return m_found.Get();
 }
 
 void TAllSelector::FreeFound()
 {
-    // Compared by address only: someone may have freed the list behind the selector's back.
-    if (m_found && GetOutput() == m_found)
+    TQuickEntity* found = m_found.Get();
+    m_found.Reset();
+    if (!found)
+        return;
+    if (GetOutput() == found)
         SetOutput(nullptr);
-    m_found = nullptr;
-    TQuickEntity* found = GetFound();
-    m_foundHandle = 0;
-    if (found)
-        FreeUnowning(found);
+    FreeUnowning(found);
 }
 
 void TAllSelector::DoIt()
@@ -72,7 +57,6 @@ void TAllSelector::DoIt()
         throw;
     }
     m_found = found;
-    m_foundHandle = kernel::HandleOf(found);
     SetOutput(found);
 }
 

@@ -2,7 +2,6 @@
 
 #include "kernel/TTool.h"
 
-#include <cstdint>
 #include <string>
 
 class TQuickEntity;
@@ -16,21 +15,18 @@ class TQuickEntity;
  * Ownership: the found elements stay where they are; the list only refers to them. The list belongs to the
  * selector and lives until the next run or the selector's end; it is emptied before it is freed, so freeing it
  * never frees a model element. Callers that keep the elements copy them out, and never free the list themselves.
- * `Input` is a reference, not owned, kept as a checked handle, so an input freed meanwhile reads as none.
+ * `Input` is the tool's reference (not owned), so an input freed meanwhile reads as none.
  *
  * A condition that does not compile raises EConditionError from `DoIt`, as exceptions of the property reads do;
  * the previous list is gone then and `Output` is none.
  */
 class TAllSelector : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TAllSelector)
 
     const std::string& GetCondition() const { return m_condition; }
     void SetCondition(const std::string& condition) { m_condition = condition; }
-
-    /// The element the walk starts below; null when none or when it has been freed.
-    TElement* GetInput() const;
-    void SetInput(TElement* input) override;
 
     /// The list of the last run; null before the first run and after a failed one.
     TQuickEntity* GetFound() const;
@@ -44,8 +40,6 @@ private:
     void FreeFound();
 
     std::string m_condition;
-    std::int32_t m_inputHandle = 0;
-    /// The list of the last run, also as a checked handle (only the handle is ever dereferenced).
-    TQuickEntity* m_found = nullptr;
-    std::int32_t m_foundHandle = 0;
+    /// The list of the last run; someone may free it behind the selector's back.
+    kernel::Ref<TQuickEntity> m_found;
 };

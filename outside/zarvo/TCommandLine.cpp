@@ -1,7 +1,7 @@
 #include "outside/zarvo/TCommandLine.h"
 
-#include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
+#include "kernel/Ref.h"
 #include "outside/zarvo/ScriptHost.h"
 #include "platform/Paths.h"
 
@@ -10,8 +10,6 @@
 namespace {
 
 constexpr kernel::PropInfo kCommandLineProperties[] = {
-    // Takes the tool's place in the list: the input is read through its checked handle.
-    kernel::Property<&TCommandLine::GetInput, &TCommandLine::SetInput>("Input").NotStored(),
     kernel::Property<&TCommandLine::GetFileName, &TCommandLine::SetFileName>("FileName"),
     kernel::Property<&TCommandLine::GetLine, &TCommandLine::SetLine>("Line").NotStored(),
     kernel::ReadOnly<&TCommandLine::GetResultLine>("ResultLine"),
@@ -42,17 +40,6 @@ void TCommandLine::SetLine(const std::string& text)
     m_line = text;
 }
 
-TElement* TCommandLine::GetInput() const
-{
-    return kernel::ElementOfHandle(m_inputHandle);
-}
-
-void TCommandLine::SetInput(TElement* input)
-{
-    TTool::SetInput(input);
-    m_inputHandle = kernel::HandleOf(input);
-}
-
 void TCommandLine::DoIt()
 {
     m_resultLine.clear();
@@ -74,12 +61,12 @@ void TCommandLine::DoIt()
     request.fileName = m_fileName;
     request.expression = m_fileName.empty();
     request.input = GetInput();
-    const std::int32_t self = kernel::HandleOf(this);
+    const kernel::Alive self(this);
     const zarvo::ScriptOutcome outcome = zarvo::RunScript(request);
     if (outcome.status != zarvo::ss_OK)
         zarvo::ReportScriptError(outcome.message);
     // The script may have freed this command line (through its owner); then nothing here may be touched.
-    if (kernel::ElementOfHandle(self) != this)
+    if (!self)
         return;
     SetError(outcome.status);
     m_resultLine = outcome.result;

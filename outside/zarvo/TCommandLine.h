@@ -3,7 +3,6 @@
 #include "kernel/TTool.h"
 #include "outside/zarvo/ScriptRun.h"
 
-#include <cstdint>
 #include <string>
 
 /**
@@ -15,7 +14,7 @@
  * given `Line` it takes the text as it is. `DoIt` runs what it holds, as often as asked. A line is first read as
  * an expression: `ResultLine` is then its value as text (an element as its decimal handle), which is how level
  * and path expressions are evaluated; a script answers what it returns. `Input` is what the script sees as
- * `Input`; it is a reference, not owned, kept as a checked handle, so an input freed meanwhile reads as none.
+ * `Input`; it is the tool's reference (not owned), so an input freed meanwhile reads as none.
  *
  * A failed run sets the tool's `Error` to a zarvo::ScriptStatus (0 = success) and reports one message with the file
  * and line through zarvo::ReportScriptError; it never raises. A script may free its own command line: the run then
@@ -23,6 +22,7 @@
  */
 class TCommandLine : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TCommandLine)
 
     /// The resolved path of the script file; empty when the text came from `Line`.
@@ -37,10 +37,6 @@ class TCommandLine : public TTool
 
     /// The first value the last run returned, as text; empty after a failed run.
     const std::string& GetResultLine() const { return m_resultLine; }
-
-    /// The element the script sees as `Input`; null when none or when it has been freed.
-    TElement* GetInput() const;
-    void SetInput(TElement* input) override;
 
     /// The message of the last failed run (also reported); empty after success.
     const std::string& GetErrorText() const { return m_errorText; }
@@ -57,6 +53,5 @@ private:
     std::string m_fileFailure;
     std::string m_resultLine;
     std::string m_errorText;
-    std::int32_t m_inputHandle = 0;
     int m_errorLine = 0;
 };

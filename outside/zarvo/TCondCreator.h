@@ -15,6 +15,7 @@
  */
 class TCondition : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TCondition)
 
     /// The text the condition was compiled from.
@@ -47,6 +48,7 @@ private:
  */
 class TCondCreator : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TCondCreator)
 
     const std::string& GetCondition() const { return m_text; }

@@ -30,6 +30,7 @@ namespace {
 /** A leaf that an entity keeps privately (not as a child), as an area keeps its hole list. */
 class TXmlLeaf : public TOwnerElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlLeaf)
 
     const std::string& GetTitle() const { return m_title; }
@@ -42,6 +43,7 @@ private:
 /** An entity publishing a property of every kind the object-model XML writes, and one it must not. */
 class TXmlProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlProbe)
 
     void Destroy() override
@@ -106,6 +108,7 @@ private:
 /** The classes of the layout example: an entity with a text and an element property, and two plain elements. */
 class TXmlFoo : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlFoo)
 
     const std::string& GetBar() const { return m_bar; }
@@ -121,6 +124,7 @@ private:
 /** An element whose first property cannot be read once it is told to fail. */
 class TXmlFragile : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlFragile)
 
     std::string GetFragile() const
@@ -142,6 +146,7 @@ private:
 /** A registered class whose construction fails. */
 class TXmlUncreatable : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlUncreatable)
 
     void Create() override { throw platform::Exception("no context"); }
@@ -149,11 +154,13 @@ class TXmlUncreatable : public TElement
 
 class TXmlQux : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlQux)
 };
 
 class TXmlBaz : public TElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlBaz)
 };
 

@@ -24,7 +24,7 @@ inline constexpr const char* kProbeSeasonIdentifiers[] = {"ps_Spring", "ps_Summe
 
 constexpr kernel::EnumInfo EnumInfoOf(TProbeSeason)
 {
-    return {"TProbeSeason", kProbeSeasonIdentifiers};
+    return kernel::EnumTable<ps_Winter>("TProbeSeason", kProbeSeasonIdentifiers);
 }
 
 /**
@@ -33,6 +33,7 @@ constexpr kernel::EnumInfo EnumInfoOf(TProbeSeason)
  */
 class TStreamProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TStreamProbe)
 
     void Create() override;
@@ -88,6 +89,7 @@ class TStreamProbe : public TOwnerEntity
  */
 class TActionProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TActionProbe)
 
     const std::string& GetCommand() const { return command; }
@@ -109,6 +111,7 @@ class TActionProbe : public TOwnerEntity
 /** A plain element (it records no owners) with one stored value. */
 class TPlainProbe : public TNameElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TPlainProbe)
 
     std::int32_t GetValue() const { return value; }
@@ -120,12 +123,14 @@ class TPlainProbe : public TNameElement
 /** A class that is never registered: files naming it must not create it. */
 class TNeverRegisteredProbe : public TStreamProbe
 {
+public:
     QUORDA_ELEMENT_CLASS(TNeverRegisteredProbe)
 };
 
 /** A class registered only when a writer meets it. */
 class TLateProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TLateProbe)
 };
 

@@ -731,6 +731,7 @@ TEST_F(TMevraLoaderTest, HostileCountsAndNestingAreRefused)
  */
 class TRenamingLoader : public TStreamLoader
 {
+public:
     QUORDA_ELEMENT_CLASS(TRenamingLoader)
 
     void ReadClassRecord() override

@@ -345,6 +345,7 @@ namespace {
 /** A reader without nodes: every element's attributes arrive as a temporary list. */
 class TProbeXmlReader : public TXMLLoader
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeXmlReader)
 
     void OnElementRead(TStringListElement* list) override

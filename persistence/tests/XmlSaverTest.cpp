@@ -46,6 +46,7 @@ const char* const kPlanDtd = R"(<!-- a forest plan, shortened -->
  */
 class TProbeDtdWriter : public TXMLSaver
 {
+public:
     QUORDA_ELEMENT_CLASS(TProbeDtdWriter)
 
     void WriteContent() override
@@ -84,6 +85,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TProbeDtdWriter, TXMLSaver);
 /// A writer that fails after writing more than one block, as a writer does when the model it walks is broken.
 class TFailingWriter : public TXMLSaver
 {
+public:
     QUORDA_ELEMENT_CLASS(TFailingWriter)
 
     void WriteContent() override

@@ -1,5 +1,6 @@
 #include "platform/db/DbfStore.h"
 
+#include "platform/Text.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ParadoxStore.h"
 #include "platform/db/TableFile.h"
@@ -156,23 +157,6 @@ using namespace dbf;
 
 namespace {
 
-std::string TrimRight(std::string_view text)
-{
-    std::size_t n = text.size();
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0'))
-        --n;
-    return std::string(text.substr(0, n));
-}
-
-std::string_view TrimBoth(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\0'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.remove_suffix(1);
-    return text;
-}
-
 FieldDef DefOf(const RawField& raw)
 {
     FieldDef def;
@@ -292,14 +276,14 @@ Value DbfStore::Read(RowId row, int index) const
     switch (field.type)
     {
     case 'C': {
-        const std::string trimmed = TrimRight(text);
+        const std::string trimmed(TrimRight(text, kSpacesAndNuls));
         if (trimmed.empty())
             return {};
         return Value(platform::ToUtf8(trimmed, m_codePage));
     }
     case 'N':
     case 'F': {
-        std::string number(TrimBoth(text));
+        std::string number(Trim(text, kSpacesAndNuls));
         if (number.empty() || number.find_first_not_of('*') == std::string::npos)
             return {};
         std::replace(number.begin(), number.end(), ',', '.');
@@ -318,7 +302,7 @@ Value DbfStore::Read(RowId row, int index) const
         return Value(value);
     }
     case 'D': {
-        const std::string_view date = TrimBoth(text);
+        const std::string_view date = Trim(text, kSpacesAndNuls);
         if (date.size() != 8 || date == "00000000")
             return {};
         int parts[3] = {};
@@ -357,7 +341,7 @@ Value DbfStore::Read(RowId row, int index) const
             block = dbf::U32(reinterpret_cast<const std::uint8_t*>(text.data()));
         else
         {
-            const std::string_view digits = TrimBoth(text);
+            const std::string_view digits = Trim(text, kSpacesAndNuls);
             if (digits.empty() ||
                 std::from_chars(digits.data(), digits.data() + digits.size(), block).ec != std::errc())
                 return {};
@@ -370,7 +354,7 @@ Value DbfStore::Read(RowId row, int index) const
         return Value(platform::ToUtf8(bytes, m_codePage));
     }
     default:
-        if (TrimBoth(text).empty())
+        if (Trim(text, kSpacesAndNuls).empty())
             return {};
         return Value::Bytes(std::string(text));
     }

@@ -1,5 +1,7 @@
 #include "platform/db/DisplayFormat.h"
 
+#include "platform/Text.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,25 +11,6 @@
 namespace platform::db {
 
 namespace {
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::optional<std::int64_t> ParseInteger(std::string_view text)
 {
@@ -64,7 +47,8 @@ bool SplitNumbers(std::string_view text, char separator, int (&numbers)[3], int&
     while (start <= text.size() && count < 3)
     {
         const std::size_t end = text.find(separator, start);
-        const std::string_view part = Trim(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        const std::string_view part =
+            Trim(text.substr(start, end == std::string_view::npos ? text.npos : end - start), kAnySpace);
         const auto number = ParseInteger(part);
         if (!number || *number < 0 || *number > 99999)
             return false;
@@ -223,7 +207,7 @@ std::string DisplayText(const Value& value, FieldType type)
 
 std::optional<Value> ParseText(std::string_view raw, FieldType type)
 {
-    const std::string_view text = Trim(raw);
+    const std::string_view text = Trim(raw, kAnySpace);
     if (text.empty())
         return Value();
     switch (type)
@@ -247,10 +231,10 @@ std::optional<Value> ParseText(std::string_view raw, FieldType type)
         return std::nullopt;
     case FieldType::ftBoolean:
         for (const char* yes : {"True", "T", "Y", "1", "Yes"})
-            if (EqualNoCase(text, yes))
+            if (SameAsciiText(text, yes))
                 return Value(true);
         for (const char* no : {"False", "F", "N", "0", "No"})
-            if (EqualNoCase(text, no))
+            if (SameAsciiText(text, no))
                 return Value(false);
         return std::nullopt;
     case FieldType::ftDate:
@@ -269,7 +253,7 @@ std::optional<Value> ParseText(std::string_view raw, FieldType type)
         std::int32_t ms = 0;
         if (blank != std::string_view::npos)
         {
-            const auto time = ParseTime(Trim(text.substr(blank + 1)));
+            const auto time = ParseTime(Trim(text.substr(blank + 1), kAnySpace));
             if (!time)
                 return std::nullopt;
             ms = *time;

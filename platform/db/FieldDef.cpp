@@ -1,5 +1,7 @@
 #include "platform/db/FieldDef.h"
 
+#include "platform/Text.h"
+
 #include <array>
 #include <cctype>
 
@@ -23,16 +25,6 @@ constexpr std::array<TypeName, 19> kTypeNames = {{
     {FieldType::ftBytes, "ftBytes"},
 }};
 
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 } // namespace
 
 const char* FieldTypeName(FieldType type)
@@ -46,7 +38,7 @@ const char* FieldTypeName(FieldType type)
 std::optional<FieldType> FieldTypeFromName(std::string_view name)
 {
     for (const TypeName& entry : kTypeNames)
-        if (EqualNoCase(entry.name, name))
+        if (SameAsciiText(entry.name, name))
             return entry.type;
     return std::nullopt;
 }

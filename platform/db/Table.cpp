@@ -99,62 +99,17 @@ std::string Field::DisplayText() const
 
 std::int64_t Field::AsInteger() const
 {
-    const Value value = AsValue();
-    switch (value.GetKind())
-    {
-    case Value::Kind::Float:
-        return static_cast<std::int64_t>(std::llround(value.Float()));
-    case Value::Kind::Boolean:
-        return value.Boolean() ? 1 : 0;
-    case Value::Kind::Text:
-        if (const auto number = ParseText(value.Text(), FieldType::ftFloat); number && !number->IsNull())
-            return static_cast<std::int64_t>(std::llround(number->Float()));
-        return 0;
-    case Value::Kind::Null:
-    case Value::Kind::Bytes:
-        return 0;
-    default:
-        return value.Integer();
-    }
+    return AsValue().AsInteger();
 }
 
 double Field::AsFloat() const
 {
-    const Value value = AsValue();
-    switch (value.GetKind())
-    {
-    case Value::Kind::Boolean:
-        return value.Boolean() ? 1.0 : 0.0;
-    case Value::Kind::Text:
-        if (const auto number = ParseText(value.Text(), FieldType::ftFloat); number && !number->IsNull())
-            return number->Float();
-        return 0.0;
-    case Value::Kind::Null:
-    case Value::Kind::Bytes:
-        return 0.0;
-    default:
-        return value.Float();
-    }
+    return AsValue().AsFloat();
 }
 
 bool Field::AsBoolean() const
 {
-    const Value value = AsValue();
-    switch (value.GetKind())
-    {
-    case Value::Kind::Boolean:
-        return value.Boolean();
-    case Value::Kind::Integer:
-        return value.Integer() != 0;
-    case Value::Kind::Float:
-        return value.Float() != 0.0;
-    case Value::Kind::Text:
-        if (const auto flag = ParseText(value.Text(), FieldType::ftBoolean); flag && !flag->IsNull())
-            return flag->Boolean();
-        return false;
-    default:
-        return false;
-    }
+    return AsValue().AsBoolean();
 }
 
 void Field::SetValue(const Value& value)

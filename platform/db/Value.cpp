@@ -1,5 +1,9 @@
 #include "platform/db/Value.h"
 
+#include "platform/db/DisplayFormat.h"
+
+#include <cmath>
+
 namespace platform::db {
 
 namespace {
@@ -122,6 +126,63 @@ bool IsValidDate(int year, int month, int day)
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const int last = month == 2 && leap ? 29 : kDays[month - 1];
     return day <= last;
+}
+
+std::int64_t Value::AsInteger() const
+{
+    switch (m_kind)
+    {
+    case Kind::Float:
+        return static_cast<std::int64_t>(std::llround(Float()));
+    case Kind::Boolean:
+        return Boolean() ? 1 : 0;
+    case Kind::Text:
+        if (const auto number = ParseText(Text(), FieldType::ftFloat); number && !number->IsNull())
+            return static_cast<std::int64_t>(std::llround(number->Float()));
+        return 0;
+    case Kind::Null:
+    case Kind::Bytes:
+        return 0;
+    default:
+        return Integer();
+    }
+}
+
+double Value::AsFloat() const
+{
+    switch (m_kind)
+    {
+    case Kind::Boolean:
+        return Boolean() ? 1.0 : 0.0;
+    case Kind::Text:
+        if (const auto number = ParseText(Text(), FieldType::ftFloat); number && !number->IsNull())
+            return number->Float();
+        return 0.0;
+    case Kind::Null:
+    case Kind::Bytes:
+        return 0.0;
+    default:
+        return Float();
+    }
+}
+
+bool Value::AsBoolean() const
+{
+    switch (m_kind)
+    {
+    case Kind::Boolean:
+        return Boolean();
+    case Kind::Integer:
+        return Integer() != 0;
+    case Kind::Float:
+        return Float() != 0.0;
+    case Kind::Text:
+        if (const auto flag = ParseText(Text(), FieldType::ftBoolean); flag && !flag->IsNull())
+            return flag->Boolean();
+        return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace platform::db

@@ -57,6 +57,12 @@ public:
     /// The text of a Text value, the bytes of a Bytes value; empty otherwise.
     const std::string& Text() const;
 
+    // Conversions as fields answer them: a real rounds to the nearest whole number, a Boolean is 1 or 0, a text is
+    // read as a number or a Boolean (0 or false when it is none), null and bytes are 0 or false.
+    std::int64_t AsInteger() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+
     bool operator==(const Value& other) const = default;
 
 private:

@@ -4,6 +4,7 @@
 #include "graphics/TCoordinate.h"
 #include "kernel/ComponentRecords.h"
 #include "kernel/MessageDispatch.h"
+#include "kernel/MessagePump.h"
 #include "space/SpacePackage.h"
 #include "space/TAreaElement.h"
 #include "space/TMultiPolyLineElement.h"
@@ -93,7 +94,7 @@ class DispatchingQueue
 {
 public:
     DispatchingQueue() { kernel::InstallElementDispatcher(*m_queue); }
-    int Pump() { return m_queue->ProcessMessages(); }
+    int Pump() { return kernel::PumpMessages(); }
 
 private:
     testsupport::ScopedQueue m_queue;
@@ -138,7 +139,7 @@ inline Coords StarRing(std::mt19937& random, TDoubleCoord centre, int vertices, 
     return ring;
 }
 
-struct PieceSpec
+struct PieceDesc
 {
     Coords vertices; ///< as stored in the piece
     bool forward;
@@ -148,11 +149,11 @@ struct PieceSpec
  * Cuts a closed ring (first vertex not repeated) into pieces of random lengths, each piece sharing its end vertex
  * with the next one's start (the last piece ends at the ring's first vertex), stored in a random direction.
  */
-inline std::vector<PieceSpec> CutIntoPieces(std::mt19937& random, const Coords& ring, int maxPieceEdges)
+inline std::vector<PieceDesc> CutIntoPieces(std::mt19937& random, const Coords& ring, int maxPieceEdges)
 {
     std::uniform_int_distribution<int> edges(1, maxPieceEdges);
     std::bernoulli_distribution forward(0.5);
-    std::vector<PieceSpec> pieces;
+    std::vector<PieceDesc> pieces;
     const int n = static_cast<int>(ring.size());
     for (int start = 0; start < n;)
     {
@@ -168,10 +169,10 @@ inline std::vector<PieceSpec> CutIntoPieces(std::mt19937& random, const Coords& 
 }
 
 /// A pieced area (or line) of new polylines made from the piece descriptions.
-template <class Pieced> Pieced* Assemble(const std::vector<PieceSpec>& pieces)
+template <class Pieced> Pieced* Assemble(const std::vector<PieceDesc>& pieces)
 {
     auto* pieced = kernel::NewElement<Pieced>();
-    for (const PieceSpec& piece : pieces)
+    for (const PieceDesc& piece : pieces)
         pieced->AddPolyLine(New<TPolyLineElement>(piece.vertices), piece.forward);
     return pieced;
 }

@@ -23,6 +23,7 @@ namespace {
 /** A map object of several parts gathered in a point collection. */
 class TMultiPointObject : public TGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TMultiPointObject)
 
     bool GetMultiElement() const override { return true; }
@@ -33,6 +34,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TMultiPointObject, TGeometryElement);
 /** A model's map object: one published text beside its attribute set; counts its live instances. */
 class TLabelledObject : public TPropertyGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TLabelledObject)
 
     static inline int s_live = 0;

@@ -486,6 +486,7 @@ namespace {
 /** A cell class whose corners land half a unit off the integer grid the growth builds on. */
 class TOffGridQTree : public TRectEntityQTree
 {
+public:
     QUORDA_ELEMENT_CLASS(TOffGridQTree)
 
 public:

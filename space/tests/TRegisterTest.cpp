@@ -30,6 +30,7 @@ namespace {
  */
 class TNumberedObject : public TRegisteredGeometryElement
 {
+public:
     QUORDA_ELEMENT_CLASS(TNumberedObject)
 
 public:

@@ -151,25 +151,25 @@ std::int32_t TRecordingDevice::MeasureHeight(const std::string& text) const
 
 // --- The device's operations ---
 
-device::Brush* TRecordingDevice::GetBrush()
+graphics::Brush* TRecordingDevice::GetBrush()
 {
     Record("GetBrush");
     return &m_brush;
 }
 
-device::Font* TRecordingDevice::GetFont()
+graphics::Font* TRecordingDevice::GetFont()
 {
     Record("GetFont");
     return &m_font;
 }
 
-device::Pen* TRecordingDevice::GetPen()
+graphics::Pen* TRecordingDevice::GetPen()
 {
     Record("GetPen");
     return &m_pen;
 }
 
-device::Color TRecordingDevice::GetPixel(double x, double y)
+graphics::Color TRecordingDevice::GetPixel(double x, double y)
 {
     Record("GetPixel", Join({Num(x), Num(y)}));
     const TPageProjection* projection = GetProjection();
@@ -183,22 +183,22 @@ std::intptr_t TRecordingDevice::GetHandle()
     return 1;
 }
 
-void TRecordingDevice::SetBrush(const device::Brush& brush)
+void TRecordingDevice::SetBrush(const graphics::Brush& brush)
 {
-    Record("SetBrush", Join({Int(brush.color), device::kBrushStyleIds[static_cast<int>(brush.style)]}));
+    Record("SetBrush", Join({Int(brush.color), graphics::kBrushStyleIds[static_cast<int>(brush.style)]}));
     m_brush = brush;
 }
 
-void TRecordingDevice::SetFont(const device::Font& font)
+void TRecordingDevice::SetFont(const graphics::Font& font)
 {
     Record("SetFont", Join({Quoted(font.name), Int(font.height), Int(font.color)}));
     m_font = font;
 }
 
-void TRecordingDevice::SetPen(const device::Pen& pen)
+void TRecordingDevice::SetPen(const graphics::Pen& pen)
 {
-    Record("SetPen", Join({Int(pen.color), Int(pen.width), device::kPenStyleIds[static_cast<int>(pen.style)],
-                           device::kPenModeIds[static_cast<int>(pen.mode)]}));
+    Record("SetPen", Join({Int(pen.color), Int(pen.width), graphics::kPenStyleIds[static_cast<int>(pen.style)],
+                           graphics::kPenModeIds[static_cast<int>(pen.mode)]}));
     m_pen = pen;
 }
 
@@ -210,7 +210,7 @@ void TRecordingDevice::SetPenWidth(double width)
     m_quiet = false;
 }
 
-void TRecordingDevice::SetPixel(double x, double y, device::Color color)
+void TRecordingDevice::SetPixel(double x, double y, graphics::Color color)
 {
     Record("SetPixel", Join({Num(x), Num(y), Int(color)}));
     const TPageProjection* projection = GetProjection();
@@ -229,13 +229,13 @@ void TRecordingDevice::SetCaption(const std::string& caption)
     m_caption = caption;
 }
 
-device::Color TRecordingDevice::GetTextColor()
+graphics::Color TRecordingDevice::GetTextColor()
 {
     Record("GetTextColor");
     return m_font.color;
 }
 
-void TRecordingDevice::SetTextColor(device::Color color)
+void TRecordingDevice::SetTextColor(graphics::Color color)
 {
     Record("SetTextColor", Int(color));
     m_font.color = color;

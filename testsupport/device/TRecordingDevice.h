@@ -23,15 +23,16 @@
  */
 class TRecordingDevice : public TDevice
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecordingDevice)
 
     struct Call
     {
         std::string operation;
         std::string arguments;
-        device::Pen pen;
-        device::Brush brush;
-        device::Font font;
+        graphics::Pen pen;
+        graphics::Brush brush;
+        graphics::Font font;
 
         /// "Operation(arguments)".
         std::string Text() const { return operation + "(" + arguments + ")"; }
@@ -61,20 +62,20 @@ class TRecordingDevice : public TDevice
     bool InTransparency() const { return m_transparency >= 0; }
 
     // --- The device's operations ---
-    device::Brush* GetBrush() override;
-    device::Font* GetFont() override;
-    device::Pen* GetPen() override;
-    device::Color GetPixel(double x, double y) override;
+    graphics::Brush* GetBrush() override;
+    graphics::Font* GetFont() override;
+    graphics::Pen* GetPen() override;
+    graphics::Color GetPixel(double x, double y) override;
     std::intptr_t GetHandle() override;
-    void SetBrush(const device::Brush& brush) override;
-    void SetFont(const device::Font& font) override;
-    void SetPen(const device::Pen& pen) override;
+    void SetBrush(const graphics::Brush& brush) override;
+    void SetFont(const graphics::Font& font) override;
+    void SetPen(const graphics::Pen& pen) override;
     void SetPenWidth(double width) override;
-    void SetPixel(double x, double y, device::Color color) override;
+    void SetPixel(double x, double y, graphics::Color color) override;
     void SetVisible(bool visible) override;
     void SetCaption(const std::string& caption) override;
-    device::Color GetTextColor() override;
-    void SetTextColor(device::Color color) override;
+    graphics::Color GetTextColor() override;
+    void SetTextColor(graphics::Color color) override;
     void Clear() override;
     void TransparencyBegin(std::int32_t percent) override;
     void TransparencyEnd() override;
@@ -117,10 +118,10 @@ private:
 
     std::vector<Call> m_calls;
     std::map<std::string, std::string> m_failures;
-    device::Pen m_pen;
-    device::Brush m_brush;
-    device::Font m_font;
-    std::map<std::pair<std::int32_t, std::int32_t>, device::Color> m_pixels;
+    graphics::Pen m_pen;
+    graphics::Brush m_brush;
+    graphics::Font m_font;
+    std::map<std::pair<std::int32_t, std::int32_t>, graphics::Color> m_pixels;
     std::string m_listing;
     std::string m_caption;
     double m_textOrientation = 0.0;

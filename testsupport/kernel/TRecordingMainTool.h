@@ -16,6 +16,7 @@
  */
 class TRecordingMainTool : public TTechnology
 {
+public:
     QUORDA_ELEMENT_CLASS(TRecordingMainTool)
 
     struct Record

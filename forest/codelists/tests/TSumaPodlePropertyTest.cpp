@@ -16,6 +16,7 @@ namespace {
 /** An element with a real and a text property, as the forest elements publish them. */
 class TValueProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TValueProbe)
 
     double GetPlocha() const { return m_plocha; }

@@ -9,6 +9,7 @@
 /** A compartment set as the model's collections are made: element class and prefix set in Create(). */
 class TOddProbeMN : public TLesniMnozina
 {
+public:
     QUORDA_ELEMENT_CLASS(TOddProbeMN)
 
     void Create() override;
@@ -17,6 +18,7 @@ class TOddProbeMN : public TLesniMnozina
 /** A forest element that reports records marked for deletion when told to. */
 class TSmazanyProbe : public TObecnyLesniPrvek
 {
+public:
     QUORDA_ELEMENT_CLASS(TSmazanyProbe)
 
     bool GetMaSmazany() override { return smazany; }
@@ -27,6 +29,7 @@ class TSmazanyProbe : public TObecnyLesniPrvek
 /** A forest-unit header with its code, to be named "TLHC" as the climbs expect. */
 class TLhcProbe : public TObecnyLesniPrvek
 {
+public:
     QUORDA_ELEMENT_CLASS(TLhcProbe)
 
     std::int32_t GetLHC_KOD() const { return m_kod; }
@@ -42,6 +45,7 @@ private:
  */
 class TXmlProbe : public TObecnyLesniPrvek
 {
+public:
     QUORDA_ELEMENT_CLASS(TXmlProbe)
 
     std::int32_t GetVyska() const { return m_vyska; }
@@ -63,6 +67,7 @@ private:
 /** A forest element that publishes its full designation, as the model's elements do. */
 class TOznacenyProbe : public TXmlProbe
 {
+public:
     QUORDA_ELEMENT_CLASS(TOznacenyProbe)
 
     std::string GetCeleOznaceni() const { return "ODD 12 / a"; }

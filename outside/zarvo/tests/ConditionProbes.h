@@ -18,12 +18,13 @@ inline constexpr const char* kCondProbeColourIdentifiers[] = {"cc_Red", "cc_Gree
 
 constexpr kernel::EnumInfo EnumInfoOf(TCondProbeColour)
 {
-    return {"TCondProbeColour", kCondProbeColourIdentifiers};
+    return kernel::EnumTable<cc_Green>("TCondProbeColour", kCondProbeColourIdentifiers);
 }
 
 /** A named entity publishing the kinds of attributes conditions test: integer, texts, float, Boolean, enumeration. */
 class TCondProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TCondProbe)
 
     std::int32_t GetDruh() const { return druh; }
@@ -56,6 +57,7 @@ class TCondProbe : public TOwnerEntity
  */
 class TCondRecordProbe : public TCondProbe
 {
+public:
     QUORDA_ELEMENT_CLASS(TCondRecordProbe)
 
     bool HasPropertyByName(const std::string& name) override;
@@ -68,21 +70,25 @@ class TCondRecordProbe : public TCondProbe
 
 class Tgis_Dilec : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(Tgis_Dilec)
 };
 
 class Tgis_Porost : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(Tgis_Porost)
 };
 
 class Tgis_PorostniSkupina : public TCondProbe
 {
+public:
     QUORDA_ELEMENT_CLASS(Tgis_PorostniSkupina)
 };
 
 /** A descendant of the group class: CLASS of its ancestor is true for it. */
 class TCondGroupChild : public Tgis_PorostniSkupina
 {
+public:
     QUORDA_ELEMENT_CLASS(TCondGroupChild)
 };

@@ -20,7 +20,7 @@ inline constexpr const char* kScriptProbeShapeIdentifiers[] = {"sp_Circle", "sp_
 
 constexpr kernel::EnumInfo EnumInfoOf(TScriptProbeShape)
 {
-    return {"TScriptProbeShape", kScriptProbeShapeIdentifiers};
+    return kernel::EnumTable<sp_Star>("TScriptProbeShape", kScriptProbeShapeIdentifiers);
 }
 
 /**
@@ -30,6 +30,7 @@ constexpr kernel::EnumInfo EnumInfoOf(TScriptProbeShape)
  */
 class TScriptProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TScriptProbe)
 
     std::int32_t GetPocet() const { return pocet; }
@@ -74,6 +75,7 @@ class TScriptProbe : public TOwnerEntity
  */
 class TScriptToolProbe : public TTool
 {
+public:
     QUORDA_ELEMENT_CLASS(TScriptToolProbe)
 
     std::int32_t GetPocet() const { return pocet; }
@@ -94,6 +96,7 @@ class TScriptToolProbe : public TTool
 /** The options of the main tool stand-in: only the script folder. */
 class TScriptOptionsProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TScriptOptionsProbe)
 
     const std::string& GetScriptDirectory() const { return scriptDirectory; }
@@ -108,6 +111,7 @@ class TScriptOptionsProbe : public TOwnerEntity
  */
 class TScriptMainProbe : public TOwnerEntity
 {
+public:
     QUORDA_ELEMENT_CLASS(TScriptMainProbe)
 
     void Create() override;

@@ -3,6 +3,7 @@
 #include "kernel/ElementHandle.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/MessageDispatch.h"
+#include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
@@ -111,7 +112,7 @@ public:
 
     ~ScriptScene()
     {
-        queue->ProcessMessages();
+        kernel::PumpMessages();
         kernel::SetMainTool(nullptr);
         kernel::Free(mainTool);
         zarvo::SetUserFolderText("USR");
@@ -161,7 +162,7 @@ public:
 
     const std::vector<std::string>& Protocol()
     {
-        queue->ProcessMessages();
+        kernel::PumpMessages();
         return mainTool->protocol;
     }
 
@@ -409,7 +410,7 @@ TEST(TCommandLine, ReportsErrorsThroughTheWorldOnTheMainThread)
     EXPECT_EQ(background->GetError(), zarvo::ss_Runtime);
     EXPECT_TRUE(scene.notifier->GetShown().empty());
     EXPECT_EQ(scene.queue->PendingCount(), 1u);
-    scene.queue->ProcessMessages();
+    kernel::PumpMessages();
     EXPECT_EQ(scene.Shown(Kind::Information), std::vector<std::string>{"World Level Error :" + expected});
 
     // Without a world the application's handler of unhandled exceptions takes it (an error box by default).
