@@ -47,7 +47,13 @@ class TCommandLine : public TTool
     /// The script line of the last error; 0 when unknown.
     int GetErrorLine() const { return m_errorLine; }
 
-    /// Runs the text held. Nothing happens for an empty text without a file name.
+    /// The instructions a run may execute (zarvo::ScriptRequest::instructionBudget): a finite default for the
+    /// scripts nobody watches; a window that offers a cancel sets 0.
+    std::uint64_t GetInstructionBudget() const { return m_instructionBudget; }
+    void SetInstructionBudget(std::uint64_t budget) { m_instructionBudget = budget; }
+
+    /// Runs the text held. Nothing happens for an empty text without a file name. The script cannot free or move
+    /// this command line while it runs.
     void DoIt() override;
 
 private:
@@ -59,4 +65,5 @@ private:
     std::string m_errorText;
     std::int32_t m_inputHandle = 0;
     int m_errorLine = 0;
+    std::uint64_t m_instructionBudget = zarvo::kUnattendedInstructionBudget;
 };
