@@ -34,6 +34,12 @@ void TLoader::Create()
 void TLoader::DoIt()
 {
     SetOutput(nullptr);
+    const std::vector<TElement*> elements = ReadElements();
+    SetOutput(elements.empty() ? nullptr : elements.back());
+}
+
+std::vector<TElement*> TLoader::ReadElements()
+{
     // An unnamed element answers its class name; only a name it was given names a file.
     const std::string fileName = StoreName() ? GetName() : std::string();
     if (fileName.empty())
@@ -61,7 +67,7 @@ void TLoader::DoIt()
             if (!records.ReadRecord())
             {
                 platform::Notify().ShowError("Neregistrovaný element: " + records.LastClassName());
-                return; // the records' reader frees what it holds
+                return {}; // the records' reader frees what it holds
             }
         }
         reader.ReadListEnd();
@@ -69,10 +75,9 @@ void TLoader::DoIt()
     catch (const std::exception& error)
     {
         platform::Notify().ShowError("Chyba při čtení elementu: " + records.LastClassName() + "\r\n" + error.what());
-        return;
+        return {};
     }
-    const std::vector<TElement*> elements = records.Release();
-    SetOutput(elements.empty() ? nullptr : elements.back());
+    return records.Release();
 }
 
 // --- TSaver ---

@@ -4,6 +4,7 @@
 #include "kernel/TTool.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 class ComponentWriter;
@@ -26,6 +27,9 @@ class TLoader : public TTool
 
     void Create() override;
     void DoIt() override;
+    /// Reads the file as DoIt does and answers every element read in stream order (the last is the Output); the
+    /// caller owns them. Empty after a failure that was shown.
+    std::vector<TElement*> ReadElements();
 };
 
 /**

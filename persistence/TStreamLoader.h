@@ -21,7 +21,7 @@ class TStreamLoader : public TMevraLoader
     QUORDA_ELEMENT_CLASS(TStreamLoader)
 
     // --- Virtual slot added, after those of TMevraLoader ---
-    /// Reads the file with a TLoader and takes its Output.
+    /// Reads the file with a TLoader and takes its Output; ContainerEntity, when set, receives every element read.
     virtual void LoadComponentStream();
 
     // --- Overrides ---
