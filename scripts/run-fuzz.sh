@@ -7,7 +7,7 @@
 # fuzz/regressions/<target>/, where `make test` replays it. The last line of each log gives the executions.
 set -uo pipefail
 
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 seconds=${2:-60}
 jobs=${3:-2}
 shift 3 || shift $#

@@ -161,11 +161,8 @@ TElement* ValueAsElement(lua_State* state, int index, const kernel::PropInfo& in
     std::int64_t number = 0;
     if (lua_isnil(state, index))
         return nullptr;
-    if (const std::int32_t handle = ElementHandleAt(state, index))
-    {
+    if (ElementHandleAt(state, index))
         element = CheckElement(state, index);
-        NoteHandedOut(state, handle, holder);
-    }
     else if (WholeNumber(state, index, number))
     {
         // A handle written as a number, as element references travel in texts.
@@ -177,7 +174,6 @@ TElement* ValueAsElement(lua_State* state, int index, const kernel::PropInfo& in
         if (!element)
             Raise(state,
                   "Handle " + std::to_string(number) + " nepatří žádnému živému prvku (vlastnost " + info.name + ")");
-        NoteHandedOut(state, static_cast<std::int32_t>(number), holder);
     }
     else
         RefuseValue(state, info, index, "prvek");
@@ -186,6 +182,7 @@ TElement* ValueAsElement(lua_State* state, int index, const kernel::PropInfo& in
     if (declared && !element->InheritsFrom(*declared))
         Raise(state, "Prvek třídy " + ClassText(*element) + " nelze zapsat do vlastnosti " + info.name +
                          " (očekávám třídu " + declared->name + ")");
+    NoteHandedOut(state, kernel::HandleOf(element), holder);
     return element;
 }
 
@@ -428,12 +425,13 @@ int CallMethod(lua_State* state)
     const std::string name(KeyText(state, lua_upvalueindex(1)));
     if (!ElementHandleAt(state, 1))
         Raise(state, "Metodu " + name + " volejte s dvojtečkou: prvek:" + name + "(...)");
-    // Arguments first: resolving them runs no script code, so the elements stay live until the call.
+    // Arguments first: resolving them runs no script code, so the elements stay live until the call. Only the
+    // child-list commands keep an element argument, and only once they have run.
     const std::int32_t holder = ElementHandleAt(state, 1);
     std::vector<ScriptValue> arguments;
     const int top = lua_gettop(state);
     for (int index = 2; index <= top; ++index)
-        arguments.push_back(ToScriptValue(state, index, holder));
+        arguments.push_back(ToScriptValue(state, index, 0));
     TElement* self = CheckElement(state, 1);
     const ScriptMethod* method = FindScriptMethod(self->ClassType(), name);
     if (!method)
@@ -444,6 +442,14 @@ int CallMethod(lua_State* state)
             GuardTakingCommand(state, *self, name, **taken);
     }
     const ScriptValue result = (*method)(*self, arguments);
+    if (IsTakingCommand(name))
+    {
+        for (const ScriptValue& argument : arguments)
+        {
+            if (TElement* const* taken = std::get_if<TElement*>(&argument); taken && *taken)
+                NoteHandedOut(state, kernel::HandleOf(*taken), holder);
+        }
+    }
     PushScriptValue(state, result);
     return 1;
 }
@@ -619,8 +625,10 @@ void PushScriptValue(lua_State* state, const ScriptValue& value)
 
 void NoteHandedOut(lua_State* state, std::int32_t handle, std::int32_t holder)
 {
+    if (holder == 0)
+        return;
     std::vector<std::int32_t>& holders = Context(state).handedOut[handle];
-    if (holder != 0 && std::find(holders.begin(), holders.end(), holder) == holders.end())
+    if (std::find(holders.begin(), holders.end(), holder) == holders.end())
         holders.push_back(holder);
 }
 

@@ -212,29 +212,62 @@ bool IsTakingChildrenCommand(std::string_view name)
 
 void FreeUnheld(RunContext& context)
 {
-    // Freeing one may leave another unheld (it was handed only to the first): repeat until nothing more goes.
-    for (bool freed = true; freed;)
+    // Candidates: what the script created that still lives. A message may wait in the queue, which frees it after
+    // delivery, so messages stay out.
+    HandleSet candidates;
+    for (const std::int32_t handle : context.created)
     {
-        freed = false;
-        std::vector<std::int32_t> handles(context.created.begin(), context.created.end());
-        std::sort(handles.begin(), handles.end());
-        for (const std::int32_t handle : handles)
+        TElement* element = kernel::ElementOfHandle(handle);
+        if (element && !element->Is<TMevraMessage>())
+            candidates.insert(handle);
+    }
+    // Kept: the result, what something outside the candidates holds, and what a kept one holds. Candidates that
+    // hold only each other (a cycle of lists) are not kept.
+    HandleSet kept;
+    if (candidates.contains(context.resultHandle))
+        kept.insert(context.resultHandle);
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const std::int32_t handle : candidates)
         {
-            TElement* element = kernel::ElementOfHandle(handle);
-            if (!element)
+            if (kept.contains(handle))
+                continue;
+            const std::vector<std::int32_t> holders = HoldersOf(context, *kernel::ElementOfHandle(handle));
+            if (std::any_of(holders.begin(), holders.end(),
+                            [&](std::int32_t h) { return !candidates.contains(h) || kept.contains(h); }))
             {
-                context.created.erase(handle);
-                continue;
+                kept.insert(handle);
+                grew = true;
             }
-            // A message may wait in the queue, which frees it after delivery.
-            if (handle == context.resultHandle || element->Is<TMevraMessage>() || IsProtected(context, *element) ||
-                !HoldersOf(context, *element).empty())
-                continue;
-            ReleaseWhatMayNotGo(context, *element);
-            context.created.erase(handle);
-            kernel::Free(element);
-            freed = true;
         }
+    }
+    std::vector<std::int32_t> doomed;
+    for (const std::int32_t handle : candidates)
+        if (!kept.contains(handle))
+            doomed.push_back(handle);
+    std::sort(doomed.begin(), doomed.end());
+    const HandleSet doomedSet(doomed.begin(), doomed.end());
+
+    // First the doomed let go of each other, so each is freed alone and once; then each goes with what it alone
+    // holds of the run's making.
+    for (const std::int32_t handle : doomed)
+    {
+        auto* entity = dynamic_cast<TEntity*>(kernel::ElementOfHandle(handle));
+        for (int i = entity ? entity->ElementsCount() - 1 : -1; i >= 0; --i)
+        {
+            if (TElement* child = entity->Get(i); child && doomedSet.contains(kernel::HandleOf(child)))
+                entity->RemoveElementIndex(i);
+        }
+    }
+    for (const std::int32_t handle : doomed)
+    {
+        context.created.erase(handle);
+        TElement* element = kernel::ElementOfHandle(handle);
+        if (!element)
+            continue;
+        ReleaseWhatMayNotGo(context, *element);
+        kernel::Free(element);
     }
 }
 
