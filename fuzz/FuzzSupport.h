@@ -1,7 +1,10 @@
 #pragma once
 
+#include "kernel/TElement.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -23,5 +26,27 @@ const std::string& ScratchFolder();
 
 /// Hands pending messages to their receivers and drops the rest, so nothing piles up between inputs.
 void Settle();
+
+/**
+ * Runs a reader tool over the input as its file, as a caller does: `name(tool, path)` names the file, DoIt runs
+ * (an exception is a refused file, not a fault), and the caller's Output is freed.
+ */
+template <class Tool, class Name>
+void ReadThroughTool(const std::uint8_t* data, std::size_t size, std::string_view extension, Name name)
+{
+    PrepareOnce();
+    const std::string path = WriteScratch(data, size, extension);
+    kernel::ElementPtr<Tool> tool(kernel::NewElement<Tool>());
+    name(*tool, path);
+    try
+    {
+        tool->DoIt();
+    }
+    catch (const std::exception&)
+    {
+    }
+    kernel::Free(tool->GetOutput());
+    Settle();
+}
 
 } // namespace fuzz

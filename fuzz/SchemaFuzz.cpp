@@ -1,24 +1,11 @@
-// TXSDLoad: an XML schema into a DTD model.
+// TXSDLoad: an XML schema into a DTD model (the Output, which the caller frees).
 #include "fuzz/FuzzSupport.h"
 
 #include "persistence/TXSDLoad.h"
 
-#include <exception>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::PrepareOnce();
-    const std::string path = fuzz::WriteScratch(data, size, ".xsd");
-    kernel::ElementPtr<TXSDLoad> loader(kernel::NewElement<TXSDLoad>());
-    loader->SetFileName(path);
-    try
-    {
-        loader->DoIt();
-    }
-    catch (const std::exception&)
-    {
-    }
-    kernel::Free(loader->GetOutput());
-    fuzz::Settle();
+    fuzz::ReadThroughTool<TXSDLoad>(data, size, ".xsd",
+                                    [](TXSDLoad& tool, const std::string& path) { tool.SetFileName(path); });
     return 0;
 }

@@ -3,22 +3,9 @@
 
 #include "persistence/TXMLLoader.h"
 
-#include <exception>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::PrepareOnce();
-    const std::string path = fuzz::WriteScratch(data, size, ".xml");
-    kernel::ElementPtr<TXMLLoad> loader(kernel::NewElement<TXMLLoad>());
-    loader->SetFileName(path);
-    try
-    {
-        loader->DoIt();
-    }
-    catch (const std::exception&)
-    {
-    }
-    kernel::Free(loader->GetOutput());
-    fuzz::Settle();
+    fuzz::ReadThroughTool<TXMLLoad>(data, size, ".xml",
+                                    [](TXMLLoad& tool, const std::string& path) { tool.SetFileName(path); });
     return 0;
 }
