@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: all deps run test bench build-release build-test clean
+.PHONY: all deps run test bench fuzz build-release build-test build-fuzz clean build-fuzz fuzz
 
 all: test
 
@@ -25,6 +25,19 @@ test: build-test
 	    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+
+# Fuzzing: each target of fuzz/ runs FUZZ_SECONDS (a minute by default), FUZZ_JOBS at a time, one core each.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+FUZZ_TARGETS ?=
+
+build-fuzz: deps
+	cmake -S . -B build/fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ -DQUORDA_SANITIZE=ON -DQUORDA_FUZZ=ON -DQUORDA_TESTS=OFF -DQUORDA_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_all
+
+fuzz: build-fuzz
+	bash scripts/run-fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 # Every benchmark runs; any that ends with a status other than 0 fails the target at the end.
 bench: build-release

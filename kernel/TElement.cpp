@@ -57,7 +57,9 @@ bool ElementClass::InheritsFrom(const ElementClass& other) const
 
 TElement* ElementClass::NewInstance() const
 {
-    return construct ? construct() : nullptr;
+    TElement* element = construct ? construct() : nullptr;
+    kernel::NoteCreated(element);
+    return element;
 }
 
 TElement* ElementClass::CreateInstance() const

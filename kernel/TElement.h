@@ -199,6 +199,9 @@ template <class T> using ElementPtr = std::unique_ptr<T, ElementDeleter>;
 /// Frees an element whose Create() failed; a failure of its Destroy() is dropped so the first error passes on.
 void DiscardHalfBuilt(TElement* element) noexcept;
 
+/// Tells the thread's creation watch about a new element (kernel/CreationWatch.h).
+void NoteCreated(TElement* element) noexcept;
+
 template <class T, class... Args> T* NewElement(Args&&... args)
 {
     static_assert(DeclaresElementClass<T>, "the class lacks QUORDA_ELEMENT_CLASS");
@@ -212,6 +215,7 @@ template <class T, class... Args> T* NewElement(Args&&... args)
         DiscardHalfBuilt(element);
         throw;
     }
+    NoteCreated(element);
     return element;
 }
 

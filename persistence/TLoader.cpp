@@ -3,6 +3,7 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/StreamErrors.h"
+#include "kernel/TEntity.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
 #include "platform/ComponentStream.h"
@@ -13,10 +14,33 @@
 
 #include <optional>
 #include <sstream>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 constexpr const char* kDefaultStreamName = "MEVRA.MEV";
+
+/// The first element read that the last one does not hold through child lists; null when there is none.
+const TElement* OutsideTheLastTree(const std::vector<TElement*>& elements)
+{
+    std::unordered_set<const TElement*> reached{elements.back()};
+    std::vector<const TElement*> pending{elements.back()};
+    while (!pending.empty())
+    {
+        const auto* entity = dynamic_cast<const TEntity*>(pending.back());
+        pending.pop_back();
+        for (int i = 0; entity && i < entity->ElementsCount(); ++i)
+        {
+            if (const TElement* child = entity->Get(i); child && reached.insert(child).second)
+                pending.push_back(child);
+        }
+    }
+    for (const TElement* element : elements)
+        if (!reached.contains(element))
+            return element;
+    return nullptr;
+}
 
 } // namespace
 
@@ -34,6 +58,23 @@ void TLoader::Create()
 void TLoader::DoIt()
 {
     SetOutput(nullptr);
+    const std::vector<TElement*> elements = ReadElements();
+    if (elements.empty())
+        return;
+    // The writer puts every element below the last one; an element outside that tree would belong to nobody once
+    // the caller takes the output, so such a stream is refused whole.
+    if (const TElement* stray = OutsideTheLastTree(elements))
+    {
+        platform::Notify().ShowError("Chyba při čtení elementu: " + stray->ClassName() +
+                                     "\r\nzáznam neleží ve stromu posledního záznamu");
+        kernel::DiscardElements(elements);
+        return;
+    }
+    SetOutput(elements.back());
+}
+
+std::vector<TElement*> TLoader::ReadElements()
+{
     // An unnamed element answers its class name; only a name it was given names a file.
     const std::string fileName = StoreName() ? GetName() : std::string();
     if (fileName.empty())
@@ -61,7 +102,7 @@ void TLoader::DoIt()
             if (!records.ReadRecord())
             {
                 platform::Notify().ShowError("Neregistrovaný element: " + records.LastClassName());
-                return; // the records' reader frees what it holds
+                return {}; // the records' reader frees what it holds
             }
         }
         reader.ReadListEnd();
@@ -69,10 +110,9 @@ void TLoader::DoIt()
     catch (const std::exception& error)
     {
         platform::Notify().ShowError("Chyba při čtení elementu: " + records.LastClassName() + "\r\n" + error.what());
-        return;
+        return {};
     }
-    const std::vector<TElement*> elements = records.Release();
-    SetOutput(elements.empty() ? nullptr : elements.back());
+    return records.Release();
 }
 
 // --- TSaver ---

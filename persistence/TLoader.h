@@ -4,6 +4,7 @@
 #include "kernel/TTool.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 class ComponentWriter;
@@ -16,8 +17,10 @@ class ComponentWriter;
  *
  * A record of a class the registry does not know shows "Neregistrovaný element: " and the class name, a record
  * that cannot be read "Chyba při čtení elementu: " and the class name with the reason (byte position included);
- * either ends the load without Output and frees what was read. An empty name raises EBadStreamName, a missing file
- * or a stream that does not open as a component stream EBadStream. Elements are created only from registered
+ * either ends the load without Output and frees what was read, and so does a record that the last one does not
+ * hold through child lists (the writer puts every element below the last; a stray one would belong to nobody). An
+ * empty name raises EBadStreamName, a missing file or a stream that does not open as a component stream
+ * EBadStream. Elements are created only from registered
  * classes, and kernel::IsLoadingModel() is true while they load.
  */
 class TLoader : public TTool
@@ -27,6 +30,9 @@ public:
 
     void Create() override;
     void DoIt() override;
+    /// Reads the file as DoIt does and answers every element read in stream order (the last is the Output); the
+    /// caller owns them. Empty after a failure that was shown.
+    std::vector<TElement*> ReadElements();
 };
 
 /**

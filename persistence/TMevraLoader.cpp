@@ -22,9 +22,7 @@ constexpr kernel::PropInfo kMevraLoaderProperties[] = {
     kernel::ReadOnly<&TMevraLoader::GetContainer>("_Container"),
 };
 
-constexpr std::uint8_t kComplete = 1;   ///< the record has been read to its end
-constexpr std::uint8_t kTaken = 2;      ///< held by an entity although it records no owners
-constexpr std::uint8_t kReferenced = 4; ///< a property value refers to it
+using persistence::ElementRecords;
 
 std::string KindName(int kind)
 {
@@ -183,28 +181,15 @@ void TMevraLoader::CreateClassList()
 
 void TMevraLoader::FinishContainer()
 {
+    // The container only lists what was read; it is emptied before anything read may be freed.
+    if (m_container)
+        m_container->Clear();
     if (TEntity* target = GetContainerEntity())
-    {
-        for (std::size_t i = 0; i < m_records.size(); ++i)
-        {
-            TElement* element = m_records[i];
-            // An element that records no owners and is already a child of an entity read here must not get a
-            // second holder: both would free it.
-            if (!element || (m_recordFlags[i] & kTaken))
-                continue;
-            try
-            {
-                target->AddElement(element);
-            }
-            catch (const std::exception&)
-            {
-                // An entity that refuses an element leaves it with its other holders.
-            }
-        }
-    }
+        m_records.HandTo(*target);
+    else
+        m_records.FreeUnclaimed();
     if (m_container)
     {
-        m_container->Clear();
         kernel::Free(m_container);
         m_container = nullptr;
     }
@@ -310,7 +295,7 @@ void TMevraLoader::AddClassProperty(const std::string& name, std::int32_t kind)
 
 void TMevraLoader::BeginElement(std::int32_t classNumber)
 {
-    const auto position = static_cast<std::int32_t>(m_records.size());
+    const auto position = static_cast<std::int32_t>(m_records.Size());
     TElement* element = nullptr;
     if (TMevraClass* entry = FileClass(classNumber))
     {
@@ -330,8 +315,7 @@ void TMevraLoader::BeginElement(std::int32_t classNumber)
     {
         PostTextMsg(tm_Protocol, "Loader Error: class number " + std::to_string(classNumber));
     }
-    m_records.push_back(element);
-    m_recordFlags.push_back(0);
+    m_records.Add(element);
     if (element)
         m_container->AddElement(element);
     m_frames.push_back({position, classNumber, -1});
@@ -344,7 +328,7 @@ void TMevraLoader::EndElement(std::int32_t identifier)
         return;
     const std::int32_t record = m_frames.back().record;
     m_frames.pop_back();
-    m_recordFlags[static_cast<std::size_t>(record)] |= kComplete;
+    m_records.Mark(static_cast<std::size_t>(record), ElementRecords::kComplete);
     m_lastIdentifier = identifier;
     if (!m_lists.empty())
     {
@@ -370,7 +354,7 @@ TElement* TMevraLoader::EndRecordList()
         // The top-level list: its last element records decide the output (TakeResult).
         m_topLast = list.last;
         m_topPrevious = list.previous;
-        return list.last >= 0 ? m_records[static_cast<std::size_t>(list.last)] : nullptr;
+        return list.last >= 0 ? m_records.At(static_cast<std::size_t>(list.last)) : nullptr;
     }
     return list.last >= 0 ? ReferToRecord(list.last) : nullptr;
 }
@@ -384,7 +368,7 @@ const TMevraLoader::FileClassInfo* TMevraLoader::FrameClass(const RecordFrame* f
 
 TElement* TMevraLoader::FrameElement(const RecordFrame* frame) const
 {
-    return frame ? m_records[static_cast<std::size_t>(frame->record)] : nullptr;
+    return frame ? m_records.At(static_cast<std::size_t>(frame->record)) : nullptr;
 }
 
 TElement* TMevraLoader::GetCurrentElement() const
@@ -446,10 +430,14 @@ void TMevraLoader::ReportReferenceError(int index)
 
 TElement* TMevraLoader::ReferToRecord(std::int32_t identifier)
 {
-    if (identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.size())
+    if (identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.Size())
         return nullptr;
-    m_recordFlags[static_cast<std::size_t>(identifier)] |= kReferenced;
-    return m_records[static_cast<std::size_t>(identifier)];
+    const auto at = static_cast<std::size_t>(identifier);
+    if (const RecordFrame* frame = Frame())
+        m_records.NoteReference(at, static_cast<std::size_t>(frame->record));
+    else
+        m_records.Mark(at, ElementRecords::kReferenced);
+    return m_records.At(at);
 }
 
 void TMevraLoader::DeferReference(int index, std::int32_t identifier)
@@ -525,13 +513,13 @@ void TMevraLoader::SetPropertyValue(int index, const kernel::PropValue& value)
 void TMevraLoader::AddChild(std::int32_t identifier)
 {
     auto* entity = dynamic_cast<TEntity*>(GetCurrentElement());
-    if (!entity || identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.size())
+    if (!entity || identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.Size())
         return;
     const auto at = static_cast<std::size_t>(identifier);
-    TElement* child = m_records[at];
+    TElement* child = m_records.At(at);
     // A record still being read is the current element or one holding it: making it a child would close a cycle
     // of holders, which freeing could never end.
-    if (!child || !(m_recordFlags[at] & kComplete) || (m_recordFlags[at] & kTaken))
+    if (!child || !m_records.Has(at, ElementRecords::kComplete) || m_records.Has(at, ElementRecords::kTaken))
         return;
     try
     {
@@ -541,31 +529,35 @@ void TMevraLoader::AddChild(std::int32_t identifier)
     {
         return;
     }
-    if (child->NoOwners())
-        m_recordFlags[at] |= kTaken;
+    m_records.NoteHeld(at);
 }
 
 TElement* TMevraLoader::TakeResult()
 {
-    if (m_records.empty())
+    if (m_records.Size() == 0)
         return nullptr;
     // The top-level list has been closed by now; its last two element records were kept for this.
     const std::int32_t last = m_topLast;
     const std::int32_t previous = m_topPrevious;
     if (last < 0)
         return nullptr;
-    TElement* element = m_records[static_cast<std::size_t>(last)];
-    if (!element || !element->Is<TYouShallNotPass>())
-        return element;
     const auto at = static_cast<std::size_t>(last);
-    // A marker that something holds or refers to (a broken file) stays with the other elements read.
-    if (!(m_recordFlags[at] & (kTaken | kReferenced)) && element->NoOwners())
+    TElement* element = m_records.At(at);
+    if (!element || !element->Is<TYouShallNotPass>())
     {
-        m_records[at] = nullptr;
-        m_container->RemoveElement(element);
-        kernel::Free(element);
+        m_records.Mark(at, ElementRecords::kOutput);
+        return element;
     }
-    return previous >= 0 ? m_records[static_cast<std::size_t>(previous)] : nullptr;
+    // A marker that something holds or refers to (a broken file) stays with the other elements read.
+    if (!m_records.Has(at, ElementRecords::kTaken | ElementRecords::kReferenced) && element->NoOwners())
+    {
+        m_container->RemoveElement(element);
+        m_records.FreeAt(at);
+    }
+    if (previous < 0)
+        return nullptr;
+    m_records.Mark(static_cast<std::size_t>(previous), ElementRecords::kOutput);
+    return m_records.At(static_cast<std::size_t>(previous));
 }
 
 void TMevraLoader::ResolveDeferred()
@@ -586,10 +578,7 @@ void TMevraLoader::ResolveDeferred()
 
 void TMevraLoader::ClearBookkeeping()
 {
-    m_records.clear();
-    m_records.shrink_to_fit();
-    m_recordFlags.clear();
-    m_recordFlags.shrink_to_fit();
+    m_records.Clear();
     m_frames.clear();
     m_lists.clear();
     m_deferred.clear();
@@ -612,17 +601,12 @@ void TMevraLoader::Abandon() noexcept
             kernel::Free(m_container);
             m_container = nullptr;
         }
-        std::vector<TElement*> read;
-        read.reserve(m_records.size());
-        for (TElement* element : m_records)
-            if (element)
-                read.push_back(element);
-        ClearBookkeeping();
         SetOutput(nullptr);
-        kernel::DiscardElements(read);
     }
     catch (...)
     {
-        // The reading error is what the caller must see; what could not be freed is lost.
+        // The reading error is what the caller must see.
     }
+    m_records.DiscardAll();
+    ClearBookkeeping();
 }

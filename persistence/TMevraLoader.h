@@ -3,6 +3,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
+#include "persistence/ElementRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -35,7 +36,8 @@ class TQuickEntity;
  * taken by one entity only.
  *
  * `Output` is the element of the last top-level element record (before the end marker, which is freed); it
- * belongs to the caller unless `ContainerEntity` is set, which then receives every element read. When reading
+ * belongs to the caller unless `ContainerEntity` is set, which then receives every element read. Without a
+ * container entity, elements that nothing read holds or refers to (extra top-level records) are freed. When reading
  * fails, everything read so far is freed, `Output` stays null and the exception passes on.
  *
  * The file class list and the instance view are children of the tool. `_Container` lists the elements read
@@ -57,7 +59,8 @@ public:
     virtual std::int64_t GetSourceSize();
     /// A new empty container, a new instance view, and CreateClassList.
     virtual void CreateContainer();
-    /// Hands the elements read to ContainerEntity when it is set, then drops the container.
+    /// Hands the elements read to ContainerEntity when it is set, else frees what nothing claimed
+    /// (persistence::ElementRecords); then drops the container.
     virtual void FinishContainer();
     /// A new, empty file class list (replacing the last one).
     virtual void CreateClassList();
@@ -130,7 +133,9 @@ protected:
     /// dropped, so no setter replaces a value it was given from the file).
     bool AcceptsValue(int index);
     /// The number of element records begun so far; identifiers below it name records already begun.
-    std::int32_t RecordCount() const { return static_cast<std::int32_t>(m_records.size()); }
+    std::int32_t RecordCount() const { return static_cast<std::int32_t>(m_records.Size()); }
+    /// The elements read and what became of each.
+    persistence::ElementRecords& Records() { return m_records; }
     /// The element of the record with that identifier (null when the record created none); marks it referenced.
     TElement* ReferToRecord(std::int32_t identifier);
     /// A reference to a record not yet read: property `index` of the current element is set when the whole file
@@ -195,8 +200,7 @@ private:
     int m_descriptorCount = 0;
 
     std::vector<FileClassInfo> m_classes;    ///< by class number
-    std::vector<TElement*> m_records;        ///< by identifier (position): null where a record created nothing
-    std::vector<std::uint8_t> m_recordFlags; ///< by position: complete, taken, referenced
+    persistence::ElementRecords m_records; ///< by identifier (position): null where a record created nothing
     std::vector<RecordFrame> m_frames;       ///< the element records open, outermost first
     std::vector<RecordList> m_lists;         ///< the record lists open, outermost first
     std::vector<Deferred> m_deferred;

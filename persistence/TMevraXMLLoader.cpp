@@ -39,31 +39,6 @@ const kernel::PropInfo* LoadableProperty(const TElement& element, const std::str
     return info;
 }
 
-/// Whether `root` holds one of `elements` somewhere below it.
-bool HoldsAny(const TElement* root, const std::unordered_set<const TElement*>& elements)
-{
-    if (elements.empty() || !root->Is<TEntity>())
-        return false;
-    std::unordered_set<const TElement*> seen{root};
-    std::vector<const TEntity*> stack{static_cast<const TEntity*>(root)};
-    while (!stack.empty())
-    {
-        const TEntity* entity = stack.back();
-        stack.pop_back();
-        for (int i = 0; i < entity->ElementsCount(); ++i)
-        {
-            const TElement* child = entity->Get(i);
-            if (!child || !seen.insert(child).second)
-                continue;
-            if (elements.contains(child))
-                return true;
-            if (child->Is<TEntity>())
-                stack.push_back(static_cast<const TEntity*>(child));
-        }
-    }
-    return false;
-}
-
 /// The element of a tag: its registered class (or "T" + name), else a name=value list named after the tag. A class
 /// whose construction fails gets the list too, and `failure` the reason.
 TElement* CreateForTag(const std::string& name, std::string& failure)
@@ -101,8 +76,7 @@ public:
         TElement* element = CreateForTag(name, failure);
         if (!failure.empty())
             m_loader.PostTextMsg(tm_Protocol, "Loader Error: " + name + " " + failure);
-        const std::size_t position = m_loader.m_read.size();
-        m_loader.Remember(element);
+        const std::size_t position = m_loader.Remember(element);
         Frame frame{position, -1, {}};
         if (PendingArmed())
         {
@@ -148,7 +122,7 @@ public:
             return;
         const Pending& pending = m_pending[static_cast<std::size_t>(frame.valueOf)];
         if (!SetReference(pending, frame.position))
-            ReportRefused(*m_loader.m_read[pending.holder], pending.name);
+            ReportRefused(*m_loader.Records().At(pending.holder), pending.name);
     }
 
     void Text(const std::string& text) override
@@ -200,7 +174,7 @@ private:
         bool used;
     };
 
-    TElement* Current() const { return m_loader.m_read[m_frames.back().position]; }
+    TElement* Current() const { return m_loader.Records().At(m_frames.back().position); }
     TElement* Parent() const { return m_frames.empty() ? m_loader.GetInput() : Current(); }
 
     /// Records that the file gives property `index` of the frame's element a value; false when it gave one
@@ -237,7 +211,7 @@ private:
         const char* last = data.data() + (end == std::string::npos ? 0 : end + 1);
         const auto [stop, error] = std::from_chars(data.data(), last, value);
         if (error != std::errc() || stop != last || value < 0 ||
-            static_cast<std::uint64_t>(value) >= m_loader.m_read.size() || !m_loader.m_read[value])
+            !m_loader.Records().At(static_cast<std::size_t>(value)))
             return -1;
         return value;
     }
@@ -245,16 +219,17 @@ private:
     bool IsOpen(const TElement* element) const
     {
         return std::any_of(m_frames.begin(), m_frames.end(),
-                           [&](const Frame& frame) { return m_loader.m_read[frame.position] == element; });
+                           [&](const Frame& frame) { return m_loader.Records().At(frame.position) == element; });
     }
 
     /// Adds the element read at `position` to `parent`; false when the parent is no entity or the element may not
     /// go there (it is open, so it would hold itself, or it records no owners and is held already).
     bool AddChild(TElement* parent, std::size_t position)
     {
-        TElement* child = m_loader.m_read[position];
-        std::uint8_t& flags = m_loader.m_flags[position];
-        if (!parent || !parent->Is<TEntity>() || (flags & kTaken) || IsOpen(child))
+        persistence::ElementRecords& records = m_loader.Records();
+        TElement* child = records.At(position);
+        if (!parent || !parent->Is<TEntity>() || records.Has(position, persistence::ElementRecords::kTaken) ||
+            IsOpen(child))
             return false;
         try
         {
@@ -264,17 +239,15 @@ private:
         {
             return false;
         }
-        flags |= kHeld;
-        if (child->NoOwners())
-            flags |= kTaken;
+        records.NoteHeld(position);
         return true;
     }
 
     /// Sets the element read at `position` into the pending property; false when the property does not take it.
     bool SetReference(const Pending& pending, std::size_t position)
     {
-        TElement* holder = m_loader.m_read[pending.holder];
-        TElement* value = m_loader.m_read[position];
+        TElement* holder = m_loader.Records().At(pending.holder);
+        TElement* value = m_loader.Records().At(position);
         const kernel::PropInfo* info = holder ? LoadableProperty(*holder, pending.name) : nullptr;
         if (!info || !value || info->kind != kernel::tkClass)
             return false;
@@ -297,7 +270,7 @@ private:
         if (written)
         {
             Claim(holderFrame, index);
-            m_loader.m_flags[position] |= kReferenced;
+            m_loader.Records().NoteReference(position, pending.holder);
         }
         return written;
     }
@@ -314,8 +287,7 @@ void TMevraXMLLoader::DoIt()
 {
     SetOutput(nullptr);
     SetError(xml_LoadOK);
-    m_read.clear();
-    m_flags.clear();
+    Records().Clear();
     m_topLevel.clear();
     std::ifstream in;
     m_size = static_cast<std::int64_t>(persistence::OpenXmlFile(GetFileName(), in));
@@ -348,14 +320,12 @@ void TMevraXMLLoader::DoIt()
         {
             // The first failure is the one to report.
         }
-        m_read.clear();
-        m_flags.clear();
+        Records().Clear();
         EndReading();
         throw;
     }
     m_in = nullptr;
-    m_read.clear();
-    m_flags.clear();
+    Records().Clear();
     m_topLevel.clear();
     EndReading();
 }
@@ -403,77 +373,32 @@ void TMevraXMLLoader::ReadRecords()
     }
 }
 
-void TMevraXMLLoader::Remember(TElement* element)
+std::size_t TMevraXMLLoader::Remember(TElement* element)
 {
-    m_read.push_back(element);
-    m_flags.push_back(0);
     if (TQuickEntity* container = GetContainer())
         container->AddElement(element);
+    return Records().Add(element);
 }
 
 TElement* TMevraXMLLoader::TakeResult()
 {
+    using persistence::ElementRecords;
+    ElementRecords& records = Records();
     if (!m_topLevel.empty())
     {
         const std::size_t last = m_topLevel.back();
-        TElement* marker = m_read[last];
-        if (marker && marker->Is<TYouShallNotPass>() && !(m_flags[last] & kReferenced))
+        TElement* marker = records.At(last);
+        if (marker && marker->Is<TYouShallNotPass>() && !records.Has(last, ElementRecords::kReferenced))
         {
-            if (TElement* input = GetInput(); input && input->Is<TEntity>() && (m_flags[last] & kHeld))
+            if (TElement* input = GetInput(); input && input->Is<TEntity>() && records.Has(last, ElementRecords::kHeld))
                 static_cast<TEntity*>(input)->RemoveElement(marker);
             if (TQuickEntity* container = GetContainer())
                 container->RemoveElement(marker);
-            m_read[last] = nullptr;
-            kernel::Free(marker);
+            records.FreeAt(last);
         }
     }
-    if (m_read.empty() || !m_read.front())
+    if (!records.At(0))
         return nullptr;
-    m_flags.front() |= kOutput;
-    return m_read.front();
-}
-
-void TMevraXMLLoader::FinishContainer()
-{
-    if (TEntity* target = GetContainerEntity())
-    {
-        for (std::size_t i = 0; i < m_read.size(); ++i)
-        {
-            TElement* element = m_read[i];
-            if (!element || (m_flags[i] & kTaken))
-                continue;
-            try
-            {
-                target->AddElement(element);
-                m_flags[i] |= kHeld;
-            }
-            catch (const std::exception&)
-            {
-                // An entity that refuses an element leaves it with its other holders.
-            }
-        }
-    }
-    else
-        FreeUnclaimed();
-    TMevraLoader::FinishContainer();
-}
-
-void TMevraXMLLoader::FreeUnclaimed()
-{
-    if (TQuickEntity* container = GetContainer())
-        container->Clear();
-    // An element below an unclaimed one may be the output or a property's value (a broken or odd file can make
-    // it so); freeing would leave those dangling, so such an element is left alone.
-    std::unordered_set<const TElement*> needed;
-    for (std::size_t i = 0; i < m_read.size(); ++i)
-        if (m_read[i] && (m_flags[i] & (kReferenced | kOutput)))
-            needed.insert(m_read[i]);
-    for (std::size_t i = m_read.size(); i-- > 0;)
-    {
-        TElement* element = m_read[i];
-        if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)) || HoldsAny(element, needed))
-            continue;
-        m_read[i] = nullptr;
-        kernel::Free(element);
-    }
+    records.Mark(0, ElementRecords::kOutput);
+    return records.At(0);
 }

@@ -28,8 +28,9 @@ class XmlSource;
  * owner back). A shortcut that names no element read, an element still open (it would hold itself), an element
  * that records no owners and is held already, or a value the property does not take shows "SHORTCUT ERROR" with
  * the line. Elements that end up held by nothing (after such errors, or as extra top-level elements without an
- * Input) are freed unless ContainerEntity takes them. An element only properties refer to (one that lay outside the
- * saved tree) is left to the caller: the loader cannot tell whether a property owns what it holds.
+ * Input) are freed unless ContainerEntity takes them (persistence::ElementRecords). An element only properties
+ * refer to (one that lay outside the saved tree) stays while an element referring to it stays, since the loader
+ * cannot tell whether a property owns what it holds; when all of those were freed, it is freed too.
  *
  * Texts are Windows-1250 unless the file has a UTF-8 byte-order mark or a declaration; entity and character
  * references are decoded. A missing file raises EBadStream; a file that is not well-formed shows its fault and
@@ -49,9 +50,6 @@ public:
     void ReadHeader() override;
     /// The parser over the whole file.
     void ReadRecords() override;
-    /// Hands the elements read to ContainerEntity when it is set (each element that records no owners only when
-    /// no entity holds it yet); else frees those that nothing holds.
-    void FinishContainer() override;
 
     /// The size of the file in bytes (set by DoIt).
     std::int32_t GetXMLSize() const { return m_xmlSize; }
@@ -60,25 +58,14 @@ private:
     class Builder;
     friend class Builder;
 
-    /// Flags of the elements read, by position.
-    enum : std::uint8_t
-    {
-        kHeld = 1,       ///< a child of an entity read or of Input
-        kTaken = 2,      ///< held, and records no owners: no second holder
-        kReferenced = 4, ///< the value of a property
-        kOutput = 8,
-    };
-
-    void Remember(TElement* element);
+    /// Notes a new element in the records and the container; answers its position.
+    std::size_t Remember(TElement* element);
     /// Takes out and frees a trailing end marker; answers the first element read.
     TElement* TakeResult();
-    void FreeUnclaimed();
 
     std::ifstream* m_in = nullptr;
     std::int64_t m_size = 0;
     std::int32_t m_xmlSize = 0;
     std::uint64_t m_position = 0;
-    std::vector<TElement*> m_read;
-    std::vector<std::uint8_t> m_flags;
     std::vector<std::size_t> m_topLevel; ///< positions of the top-level elements
 };

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -117,8 +118,29 @@ void TStreamLoader::LoadComponentStream()
 {
     kernel::ElementPtr<TLoader> loader(kernel::NewElement<TLoader>());
     loader->SetName(GetFileName());
-    loader->DoIt();
-    SetOutput(loader->GetOutput());
+    const std::vector<TElement*> elements = loader->ReadElements();
+    SetOutput(elements.empty() ? nullptr : elements.back());
+    TEntity* target = GetContainerEntity();
+    if (!target)
+        return;
+    // The container receives every element read, as from an object-model stream; a child that records no owners
+    // keeps its one holder.
+    persistence::ElementRecords& records = Records();
+    records.Clear();
+    std::unordered_map<const TElement*, std::size_t> positions;
+    for (TElement* element : elements)
+        positions.emplace(element, records.Add(element));
+    for (TElement* element : elements)
+    {
+        const auto* entity = dynamic_cast<const TEntity*>(element);
+        for (int i = 0; entity && i < entity->ElementsCount(); ++i)
+        {
+            if (const auto found = positions.find(entity->Get(i)); found != positions.end())
+                records.NoteHeld(found->second);
+        }
+    }
+    records.HandTo(*target);
+    records.Clear();
 }
 
 std::int64_t TStreamLoader::GetSourceSize()

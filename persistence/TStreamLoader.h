@@ -24,7 +24,7 @@ public:
     QUORDA_ELEMENT_CLASS(TStreamLoader)
 
     // --- Virtual slot added, after those of TMevraLoader ---
-    /// Reads the file with a TLoader and takes its Output.
+    /// Reads the file with a TLoader and takes its Output; ContainerEntity, when set, receives every element read.
     virtual void LoadComponentStream();
 
     // --- Overrides ---

@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
     pxlib-dev libxlsxwriter-dev libpq-dev
     libgeos-dev libxml2-dev
+    clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
     # independent checkers used by the tests
     libxml2-utils libc-bin shapelib gdal-bin
     python3 # the independent Dunel block codec of the Dunel tests

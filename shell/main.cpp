@@ -7,6 +7,7 @@
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
+#include "platform/CancelRequest.h"
 #include "space/SpacePackage.h"
 
 #include "QuordaVersion.h"
@@ -15,6 +16,8 @@
 
 int main(int argc, char** argv)
 {
+    // Without a window Ctrl+C is the way to stop a script: it asks the run to stop instead of ending the program.
+    platform::CancelOnInterrupt();
     // Packages register their classes in load order: each package's classes may name the ones before it.
     Kernel_Initialize();
     Tessan_Initialize();

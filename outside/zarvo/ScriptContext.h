@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/zarvo/ScriptRun.h"
+
 #include <lua.hpp>
 
 #include <cstddef>
@@ -10,6 +12,10 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+namespace kernel {
+class CreationWatch;
+} // namespace kernel
 
 /**
  * Shared by the files that make up one script run (ScriptRun, ScriptElements, ScriptSandbox): the run's own state
@@ -24,9 +30,25 @@ namespace zarvo::detail {
 /** The state of one run; it is also the allocator's user data, so every C function finds it from its lua_State. */
 struct RunContext
 {
+    /// Lua's own memory and the data the script copied into elements (texts, arguments), against memoryLimit.
     std::size_t memoryUsed = 0;
     std::size_t memoryLimit = 0;
     std::int32_t inputHandle = 0;
+    /// The run this one was started from (a script running a command line); null for the outermost.
+    const RunContext* outer = nullptr;
+    /// The command line running the script; the script may not free, move or adopt it.
+    std::int32_t callerHandle = 0;
+    /// Every element created while the run lasts: only these may be freed by it.
+    const kernel::CreationWatch* createdDuring = nullptr;
+    /// Instructions the run may execute (0: no bound) and those executed so far, counted by the hook.
+    std::uint64_t instructionBudget = 0;
+    std::uint64_t instructionsRun = 0;
+    /// Set when the run is being stopped (cancel, budget, memory): every protected call then passes the error
+    /// on, so `pcall` cannot keep a stopped script going.
+    ScriptStatus abortStatus = ss_OK;
+    std::string abortText;
+    /// The handle of the element the script returned: the caller receives it, so the end of the run keeps it.
+    std::int32_t resultHandle = 0;
     /// The absolute folder require may load from (no trailing "/"); empty: require is refused.
     std::string requireRoot;
     /// Modules whose chunk is running, by path: requiring one of them again is a cycle.

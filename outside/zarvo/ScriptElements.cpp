@@ -3,8 +3,11 @@
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/TEntity.h"
 #include "outside/zarvo/ConditionProgram.h"
 #include "outside/zarvo/ScriptContext.h"
+#include "outside/zarvo/ScriptLimits.h"
+#include "outside/zarvo/ScriptSafety.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -146,21 +149,19 @@ TElement* ValueAsElement(lua_State* state, int index, const kernel::PropInfo& in
     std::int64_t number = 0;
     if (lua_isnil(state, index))
         return nullptr;
-    if (const std::int32_t handle = ElementHandleAt(state, index))
-    {
+    if (ElementHandleAt(state, index))
         element = CheckElement(state, index);
-        NoteHandedOut(state, handle, holder);
-    }
     else if (WholeNumber(state, index, number))
     {
         // A handle written as a number, as element references travel in texts.
         if (number == 0)
             return nullptr;
         element = kernel::ElementOfHandle(number);
+        if (element && IsRegistryInternal(Context(state), *element))
+            element = nullptr;
         if (!element)
             Raise(state,
                   "Handle " + std::to_string(number) + " nepatří žádnému živému prvku (vlastnost " + info.name + ")");
-        NoteHandedOut(state, static_cast<std::int32_t>(number), holder);
     }
     else
         RefuseValue(state, info, index, "prvek");
@@ -169,6 +170,7 @@ TElement* ValueAsElement(lua_State* state, int index, const kernel::PropInfo& in
     if (declared && !element->InheritsFrom(*declared))
         Raise(state, "Prvek třídy " + ClassText(*element) + " nelze zapsat do vlastnosti " + info.name +
                          " (očekávám třídu " + declared->name + ")");
+    NoteHandedOut(state, kernel::HandleOf(element), holder);
     return element;
 }
 
@@ -270,6 +272,46 @@ int PushProperty(lua_State* state, TElement& element, const kernel::PropInfo& in
     return 1;
 }
 
+/**
+ * A command that adopts, moves or frees its element value (NextElement, ElementToFree, AddAllFrom and the like):
+ * never with an element the program stands on, and freeing only under the run's rule (ScriptSafety.h).
+ */
+void GuardTakingCommand(lua_State* state, TElement& holder, std::string_view name, TElement& value)
+{
+    if (!IsTakingCommand(name))
+        return;
+    RefuseProtected(state, value);
+    if (IsTakingChildrenCommand(name))
+    {
+        if (auto* source = dynamic_cast<TEntity*>(&value))
+        {
+            for (int i = 0; i < source->ElementsCount(); ++i)
+            {
+                if (TElement* child = source->Get(i))
+                    RefuseProtected(state, *child);
+            }
+        }
+    }
+    if (IsFreeingCommand(name))
+    {
+        CheckFreeable(state, value, kernel::HandleOf(&holder));
+        ReleaseWhatMayNotGo(Context(state), value);
+    }
+}
+
+/// A text written into an element counts against the run's memory by what it adds to the value it replaces.
+void ChargeTextGrowth(lua_State* state, TElement& element, const kernel::PropInfo& info, const std::string& text)
+{
+    std::size_t previous = 0;
+    if (info.CanRead())
+    {
+        const kernel::PropValue old = kernel::ReadValue(element, info);
+        if (const auto* oldText = std::get_if<std::string>(&old))
+            previous = oldText->size();
+    }
+    ChargeCopiedData(state, text.size() > previous ? text.size() - previous : 0);
+}
+
 void WriteProperty(lua_State* state, TElement& element, const kernel::PropInfo& info, int index)
 {
     if (!info.CanWrite())
@@ -280,6 +322,8 @@ void WriteProperty(lua_State* state, TElement& element, const kernel::PropInfo& 
     {
     case kernel::tkClass:
         value = ValueAsElement(state, index, info, holder);
+        if (TElement* const* taken = std::get_if<TElement*>(&value); *taken && !info.CanRead())
+            GuardTakingCommand(state, element, info.name, **taken);
         break;
     case kernel::tkFloat: {
         double real = 0;
@@ -294,6 +338,7 @@ void WriteProperty(lua_State* state, TElement& element, const kernel::PropInfo& 
     case kernel::tkLString:
     case kernel::tkWString:
         value = ValueAsText(state, index, holder);
+        ChargeTextGrowth(state, element, info, std::get<std::string>(value));
         break;
     case kernel::tkInteger:
     case kernel::tkEnumeration:
@@ -335,7 +380,10 @@ void WriteNamed(lua_State* state, TElement& element, std::string_view name, int 
     const std::string key(name);
     if (!element.HasPropertyByName(key))
         NoSuchProperty(state, element, name);
-    element.SetPropertyStringByName(key, ValueAsText(state, index, kernel::HandleOf(&element)));
+    const std::string text = ValueAsText(state, index, kernel::HandleOf(&element));
+    const std::size_t previous = element.GetPropertyStringByName(key).size();
+    ChargeCopiedData(state, text.size() > previous ? text.size() - previous : 0);
+    element.SetPropertyStringByName(key, text);
 }
 
 /// Positional property `number`: by the class's numbering when it has one, else by index in the published list.
@@ -365,17 +413,31 @@ int CallMethod(lua_State* state)
     const std::string name(KeyText(state, lua_upvalueindex(1)));
     if (!ElementHandleAt(state, 1))
         Raise(state, "Metodu " + name + " volejte s dvojtečkou: prvek:" + name + "(...)");
-    // Arguments first: resolving them runs no script code, so the elements stay live until the call.
+    // Arguments first: resolving them runs no script code, so the elements stay live until the call. Only the
+    // child-list commands keep an element argument, and only once they have run.
     const std::int32_t holder = ElementHandleAt(state, 1);
     std::vector<ScriptValue> arguments;
     const int top = lua_gettop(state);
     for (int index = 2; index <= top; ++index)
-        arguments.push_back(ToScriptValue(state, index, holder));
+        arguments.push_back(ToScriptValue(state, index, 0));
     TElement* self = CheckElement(state, 1);
     const ScriptMethod* method = FindScriptMethod(self->ClassType(), name);
     if (!method)
         Raise(state, "Prvek třídy " + ClassText(*self) + " nemá metodu " + name);
+    for (const ScriptValue& argument : arguments)
+    {
+        if (TElement* const* taken = std::get_if<TElement*>(&argument); taken && *taken)
+            GuardTakingCommand(state, *self, name, **taken);
+    }
     const ScriptValue result = (*method)(*self, arguments);
+    if (IsTakingCommand(name))
+    {
+        for (const ScriptValue& argument : arguments)
+        {
+            if (TElement* const* taken = std::get_if<TElement*>(&argument); taken && *taken)
+                NoteHandedOut(state, kernel::HandleOf(*taken), holder);
+        }
+    }
     PushScriptValue(state, result);
     return 1;
 }
@@ -551,8 +613,10 @@ void PushScriptValue(lua_State* state, const ScriptValue& value)
 
 void NoteHandedOut(lua_State* state, std::int32_t handle, std::int32_t holder)
 {
+    if (holder == 0)
+        return;
     std::vector<std::int32_t>& holders = Context(state).handedOut[handle];
-    if (holder != 0 && std::find(holders.begin(), holders.end(), holder) == holders.end())
+    if (std::find(holders.begin(), holders.end(), holder) == holders.end())
         holders.push_back(holder);
 }
 

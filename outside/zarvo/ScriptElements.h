@@ -39,7 +39,8 @@ TElement* CheckElement(lua_State* state, int index);
 /// The text of a freed element's error.
 std::string FreedElementText(std::int32_t handle);
 
-/// A script value as a C++ value for a method of `holder` (elements resolved and checked).
+/// A script value as a C++ value for a method of `holder` (elements resolved and checked, and noted as handed to
+/// the holder unless it is 0).
 ScriptValue ToScriptValue(lua_State* state, int index, std::int32_t holder);
 void PushScriptValue(lua_State* state, const ScriptValue& value);
 

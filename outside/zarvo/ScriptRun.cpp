@@ -1,5 +1,6 @@
 #include "outside/zarvo/ScriptRun.h"
 
+#include "kernel/CreationWatch.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
@@ -9,7 +10,10 @@
 #include "outside/zarvo/ScriptContext.h"
 #include "outside/zarvo/ScriptElements.h"
 #include "outside/zarvo/ScriptHost.h"
+#include "outside/zarvo/ScriptLimits.h"
+#include "outside/zarvo/ScriptSafety.h"
 #include "outside/zarvo/ScriptSandbox.h"
+#include "platform/CancelRequest.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +37,8 @@ constexpr std::uintptr_t kNestedStackBudget = std::uintptr_t(4) << 20;
 
 thread_local int t_nesting = 0;
 thread_local std::uintptr_t t_outermostFrame = 0;
+/// The run in progress on this thread; a nested run names it as its outer run.
+thread_local const RunContext* t_currentRun = nullptr;
 
 /// Whether one more run may nest here: by count, and by the stack the runs below have taken (stacks grow down).
 bool MayNest()
@@ -49,10 +55,21 @@ bool MayNest()
 class NestingLevel
 {
 public:
-    NestingLevel() { ++t_nesting; }
-    ~NestingLevel() { --t_nesting; }
+    explicit NestingLevel(const RunContext& context) : m_outer(t_currentRun)
+    {
+        ++t_nesting;
+        t_currentRun = &context;
+    }
+    ~NestingLevel()
+    {
+        --t_nesting;
+        t_currentRun = m_outer;
+    }
     NestingLevel(const NestingLevel&) = delete;
     NestingLevel& operator=(const NestingLevel&) = delete;
+
+private:
+    const RunContext* m_outer;
 };
 
 void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
@@ -168,16 +185,11 @@ void Fail(RunJob& job, ScriptStatus status, const std::string& file, int line, c
     job.outcome->message = UserMessage(file, line, text);
 }
 
-std::string MemoryText()
-{
-    return "skript vyčerpal paměť, kterou smí použít (" + std::to_string(kScriptMemoryLimit >> 20) + " MB)";
-}
-
 /// A compile error of the main chunk: its message carries the position.
 void FailSyntax(lua_State* state, RunJob& job, int status)
 {
     if (status == LUA_ERRMEM)
-        return Fail(job, ss_Memory, job.mainSource, 0, MemoryText());
+        return Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
     const std::string message = ErrorText(state, -1);
     std::string source;
     std::string text;
@@ -192,9 +204,10 @@ void FailSyntax(lua_State* state, RunJob& job, int status)
 void FailRuntime(lua_State* state, RunJob& job, int status)
 {
     if (status == LUA_ERRMEM)
-        return Fail(job, ss_Memory, job.mainSource, 0, MemoryText());
+        return Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
     const RunContext& context = detail::Context(state);
     const std::string message = ErrorText(state, -1);
+    const ScriptStatus failure = context.abortStatus != ss_OK ? context.abortStatus : ss_Runtime;
     std::string file = context.errorSource.empty() ? job.mainSource : SourceName(context.errorSource);
     int line = context.errorLine;
     std::string source;
@@ -206,7 +219,7 @@ void FailRuntime(lua_State* state, RunJob& job, int status)
         if (source != context.errorShortSource)
             file = source;
     }
-    Fail(job, ss_Runtime, file, line, text);
+    Fail(job, failure, file, line, text);
 }
 
 /// The script's first result as text, as callers read the result line.
@@ -295,6 +308,7 @@ int RunProtected(lua_State* state)
         return 0;
     }
     job.outcome->result = ResultText(state, -1);
+    context.resultHandle = detail::ElementHandleAt(state, -1);
     return 0;
 }
 
@@ -336,14 +350,22 @@ ScriptOutcome RunScript(const ScriptRequest& request)
              "skripty se spouštějí navzájem příliš hluboko (nejvýš " + std::to_string(kMaxScriptNesting) + " úrovní)");
         return outcome;
     }
-    NestingLevel level;
-
     RunContext context;
-    context.memoryLimit = kScriptMemoryLimit;
+    context.memoryLimit = request.memoryLimit;
+    context.outer = t_currentRun;
+    context.callerHandle = kernel::HandleOf(request.caller);
+    context.instructionBudget = request.instructionBudget;
+    // A cancel asked for before this work began is not meant for it; nested runs share the outer run's request.
+    if (!context.outer)
+        platform::ClearCancelRequest();
+    const kernel::CreationWatch createdDuring;
+    context.createdDuring = &createdDuring;
+    NestingLevel level(context);
+
     std::unique_ptr<lua_State, StateCloser> state(lua_newstate(Allocate, &context));
     if (!state)
     {
-        Fail(job, ss_Memory, job.mainSource, 0, MemoryText());
+        Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
         return outcome;
     }
     lua_pushcfunction(state.get(), detail::Guarded<RunProtected>);
@@ -353,10 +375,24 @@ ScriptOutcome RunScript(const ScriptRequest& request)
     {
         // Only the setup fails here (the script's own errors end inside RunProtected).
         if (status == LUA_ERRMEM)
-            Fail(job, ss_Memory, job.mainSource, 0, MemoryText());
+            Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
         else
             Fail(job, ss_Runtime, job.mainSource, 0, ErrorText(state.get(), -1));
     }
+    try
+    {
+        detail::FreeUnheld(context);
+    }
+    catch (const std::exception& error)
+    {
+        // A dying element's failure must not hide how the run went; what it kept stays alive.
+        if (outcome.status == ss_OK)
+            Fail(job, ss_Runtime, job.mainSource, 0, error.what());
+    }
+    // Finalizers of the script's values run as the state closes, still under the hook and its budget.
+    state.reset();
+    if (!context.outer)
+        platform::ClearCancelRequest();
     return outcome;
 }
 

@@ -8,8 +8,9 @@ class TElement;
 
 namespace zarvo {
 
-/// The memory one script run may take for its own values (elements it creates are not counted). A script that
-/// needs more stops with a memory error instead of taking the program's memory.
+/// The memory one script run may take for its own values and the data it copies into elements (texts, method
+/// arguments); the elements themselves are not counted. A script that needs more stops with a memory error
+/// instead of taking the program's memory.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(1) << 30;
 
 /// How deeply scripts may run scripts (a script that runs itself would otherwise exhaust the stack); fewer
@@ -25,7 +26,16 @@ enum ScriptStatus : std::int32_t
     ss_Runtime = 3, ///< the script raised an error while it ran
     ss_Memory = 4,  ///< the script exceeded its memory allowance
     ss_Nesting = 5, ///< scripts ran scripts too deeply (kMaxScriptNesting)
+    ss_Cancelled = 6, ///< the run was stopped: a cancel request, its instruction budget or a runaway pattern search
 };
+
+/// The instructions a run started without anyone watching (start-up, model and batch scripts) may execute: about a
+/// minute of work; such a script that loops forever ends with an error instead of hanging the program.
+inline constexpr std::uint64_t kUnattendedInstructionBudget = 5'000'000'000;
+
+/// The steps one pattern search (string.find, match, gmatch, gsub) may take; a pattern that backtracks beyond it
+/// stops the run.
+inline constexpr std::uint64_t kPatternStepBudget = 50'000'000;
 
 /// The largest script file read: scripts are text written by people, anything bigger is no script.
 inline constexpr std::size_t kMaxScriptFileSize = std::size_t(16) << 20;
@@ -44,6 +54,12 @@ struct ScriptRequest
     bool expression = false;
     /// What the script sees as `Input` (null: nil). Held as a checked handle during the run.
     TElement* input = nullptr;
+    /// The command line running the script (null: none); the script may not free or move it.
+    TElement* caller = nullptr;
+    /// Instructions the run may execute before it is stopped; 0 for no bound (runs a user watches and can cancel).
+    std::uint64_t instructionBudget = kUnattendedInstructionBudget;
+    /// The memory the run may take (see kScriptMemoryLimit).
+    std::size_t memoryLimit = kScriptMemoryLimit;
 };
 
 /** How a run ended. */
@@ -67,6 +83,17 @@ struct ScriptOutcome
  * one), `MainTool`, `ScriptSender` and `Input`. Elements are reached through checked handles and their published
  * properties by name (see ScriptElements.h). Nothing the script does can unwind past this call: errors of the
  * script, of the elements it uses and of memory all end in the outcome.
+ *
+ * What a run may do to elements: it frees only elements created while it runs, and one of them only when nothing
+ * outside the freed part still lists it; freeing an entity first lets go (without freeing) of every child that
+ * rule keeps. `World`, the main tool, the running command lines and the class registry with its entries can be
+ * neither freed, moved nor made a child of another element by a script, though their published properties stay
+ * writable; registry entries are not reached by handle number. Elements the script created with `create` that
+ * nothing holds when the run ends (no owner, no element it handed them to, not its result) are freed then.
+ *
+ * A run stops with ss_Cancelled ("skript přerušen …") when the program's cancel request is set
+ * (platform/CancelRequest.h), when it has executed its instruction budget, or when one pattern search takes more
+ * than kPatternStepBudget steps; what the script changed until then stays changed.
  *
  * Runs nest (a script may run another through a command line) up to kMaxScriptNesting; each nesting level is a
  * fresh state. Runs on one thread at a time per element model, like everything that touches elements.

@@ -6,7 +6,10 @@
 #include "outside/zarvo/ConditionProgram.h"
 #include "outside/zarvo/ScriptContext.h"
 #include "outside/zarvo/ScriptElements.h"
+#include "outside/zarvo/ScriptLimits.h"
+#include "outside/zarvo/ScriptPatterns.h"
 #include "outside/zarvo/ScriptRun.h"
+#include "outside/zarvo/ScriptSafety.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -50,11 +53,6 @@ std::string_view TextAt(lua_State* state, int index)
     return {text, length};
 }
 
-std::string NameOf(const TElement& element)
-{
-    return element.GetName();
-}
-
 // --- create, free, element, print ---
 
 int ScriptCreate(lua_State* state)
@@ -75,22 +73,10 @@ int ScriptCreate(lua_State* state)
 int ScriptFree(lua_State* state)
 {
     TElement* element = CheckElement(state, 1);
-    const std::int32_t handle = ElementHandleAt(state, 1);
+    CheckFreeable(state, *element, 0);
     RunContext& context = Context(state);
-    if (!context.created.count(handle))
-        Raise(state, "Prvek " + NameOf(*element) + " nevytvořil tento skript; uvolněte ho přes jeho vlastníka");
-    if (element->GetOwnersCount() > 0)
-        Raise(state, "Prvek " + NameOf(*element) + " má vlastníky; uvolněte ho přes vlastníka (ElementToFree)");
-    if (const auto holders = context.handedOut.find(handle); holders != context.handedOut.end())
-    {
-        for (const std::int32_t holder : holders->second)
-        {
-            // A holder that records no owners may still keep the element; only a freed holder surely does not.
-            if (holder != handle && kernel::ElementOfHandle(holder))
-                Raise(state, "Prvek " + NameOf(*element) + " byl předán prvku " +
-                                 NameOf(*kernel::ElementOfHandle(holder)) + ", který ještě existuje");
-        }
-    }
+    const std::int32_t handle = kernel::HandleOf(element);
+    ReleaseWhatMayNotGo(context, *element);
     context.created.erase(handle);
     context.handedOut.erase(handle);
     kernel::Free(element);
@@ -104,10 +90,13 @@ int ScriptElement(lua_State* state)
         number = lua_tonumber(state, 1);
     else if (lua_type(state, 1) != LUA_TSTRING || !ReadNumber(TextAt(state, 1), number))
         Raise(state, "element: očekávám handle prvku");
-    if (number != std::floor(number) || number <= 0 || number > 2147483647.0)
-        lua_pushnil(state);
-    else
-        PushElement(state, kernel::ElementOfHandle(static_cast<std::int64_t>(number)));
+    TElement* element = nullptr;
+    if (number == std::floor(number) && number > 0 && number <= 2147483647.0)
+        element = kernel::ElementOfHandle(static_cast<std::int64_t>(number));
+    // The registry's entries are the program's own bookkeeping: a number does not lead to them.
+    if (element && IsRegistryInternal(Context(state), *element))
+        element = nullptr;
+    PushElement(state, element);
     return 1;
 }
 
@@ -263,6 +252,8 @@ void OpenSandbox(lua_State* state)
     lua_setfield(state, -2, "dump");
     lua_pop(state, 1);
 
+    InstallRunLimits(state);
+    OpenBoundedPatterns(state);
     OpenElementType(state);
     lua_newtable(state);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kLoadedKey);

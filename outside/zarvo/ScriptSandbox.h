@@ -12,10 +12,15 @@
  * The system's:
  * - `create(className)`: a new element of the registered class (the registry's "T" retry applies); an unknown
  *   class is a script error "Neregistrovaný element: <name>".
- * - `free(element)`: frees an element this run created and nothing holds: no owners, and every element it was
- *   handed to (property, method argument) freed already. Anything else is freed through its owner
- *   (`ElementToFree`), so a script cannot leave a holder with a dangling reference.
- * - `element(handle)`: the live element of a handle given as number or text; nil for none.
+ * - `free(element)`: frees an element created while the run lasts that nothing holds: no owners, and every
+ *   element it was handed to (property, method argument) freed already; its children go with it only under the
+ *   same rule, the others are let go (ScriptSafety.h). Anything else is freed through its owner (`ElementToFree`),
+ *   so a script cannot leave a holder with a dangling reference.
+ * - `element(handle)`: the live element of a handle given as number or text; nil for none and for the class
+ *   registry's entries.
+ *
+ * `string.find`, `match`, `gmatch` and `gsub` are the library's with a step budget (ScriptPatterns.h); `pcall`
+ * and `xpcall` do not catch a stopped run (ScriptLimits.h).
  * - `print(...)`: one protocol line (message 8 to the main tool), the values separated by tabs.
  * - `require(name)`: runs a script file inside the script folder once and answers its value; the name is a
  *   path relative to that folder ("\" or "/"), with ".zarvo" or ".lua" added when it has neither; absolute names,

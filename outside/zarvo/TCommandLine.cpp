@@ -61,6 +61,8 @@ void TCommandLine::DoIt()
     request.fileName = m_fileName;
     request.expression = m_fileName.empty();
     request.input = GetInput();
+    request.caller = this;
+    request.instructionBudget = m_instructionBudget;
     const kernel::Alive self(this);
     const zarvo::ScriptOutcome outcome = zarvo::RunScript(request);
     if (outcome.status != zarvo::ss_OK)

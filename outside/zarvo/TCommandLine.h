@@ -43,7 +43,13 @@ public:
     /// The script line of the last error; 0 when unknown.
     int GetErrorLine() const { return m_errorLine; }
 
-    /// Runs the text held. Nothing happens for an empty text without a file name.
+    /// The instructions a run may execute (zarvo::ScriptRequest::instructionBudget): a finite default for the
+    /// scripts nobody watches; a window that offers a cancel sets 0.
+    std::uint64_t GetInstructionBudget() const { return m_instructionBudget; }
+    void SetInstructionBudget(std::uint64_t budget) { m_instructionBudget = budget; }
+
+    /// Runs the text held. Nothing happens for an empty text without a file name. The script cannot free or move
+    /// this command line while it runs.
     void DoIt() override;
 
 private:
@@ -54,4 +60,5 @@ private:
     std::string m_resultLine;
     std::string m_errorText;
     int m_errorLine = 0;
+    std::uint64_t m_instructionBudget = zarvo::kUnattendedInstructionBudget;
 };

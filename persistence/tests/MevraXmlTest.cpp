@@ -547,6 +547,29 @@ TEST(TMevraXMLLoader, FreesElementsNothingHolds)
     EXPECT_EQ(s.rec->Protocol(), (std::vector<std::string>{"Loader Property Set Error: TXmlProbe Private"}));
 }
 
+TEST(TMevraXMLLoader, FreesWhatOnlyPropertiesOfFreedElementsReferTo)
+{
+    RegisterProbes();
+    Scratch s;
+    // The second and third top-level elements have no Input to hold them; the leaf only the second one's property
+    // refers to, and the third refers back to the output. The leak check of the test build tells whether the leaf
+    // went with its holder.
+    WriteBytes(s.path, "  <TXmlProbe ID=\"0\"\r\n"
+                       "  />\r\n"
+                       "  <TPointerElement ID=\"1\"\r\n"
+                       "    _Element=\r\n"
+                       "     <TXmlLeaf ID=\"2\"\r\n"
+                       "     />\r\n"
+                       "  />\r\n"
+                       "  <TPointerElement ID=\"3\"\r\n"
+                       "    _Element=\r\n"
+                       "     <?SHORTCUT 0?>\r\n"
+                       "  />\r\n");
+    const auto loaded = LoadModel(s.path);
+    ASSERT_NE(loaded.output, nullptr);
+    EXPECT_TRUE(loaded.output->Is<TXmlProbe>());
+}
+
 TEST(TMevraXMLSaver, ReportsAPropertyItCannotReadAndWritesTheNext)
 {
     RegisterProbes();

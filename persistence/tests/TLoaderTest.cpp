@@ -91,6 +91,22 @@ TEST_F(TLoaderTest, TLoadFallsBackToTheComponentStream)
     EXPECT_TRUE(m_notifier->Texts().empty());
 }
 
+TEST_F(TLoaderTest, TLoadHandsAComponentStreamToItsContainerEntity)
+{
+    auto root = NamedTree();
+    SaveComponents(root.get());
+    auto container = kernel::MakeElement<TOwnerEntity>();
+    // Following the loader's contract the caller frees only the container: the leak check of the test build
+    // tells whether it received the whole tree.
+    TElement* loaded = probes::Load(m_path, container.get());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "kořen");
+    EXPECT_GE(container->IndexOf(loaded), 0);
+    // The entities record their owners and join the container beside their holders; the leaf records none and
+    // stays with its entity alone, which frees it.
+    EXPECT_EQ(container->ElementsCount(), 3);
+}
+
 TEST_F(TLoaderTest, SavingWithoutInputWritesAnEmptyStream)
 {
     SaveComponents(nullptr);

@@ -1,4 +1,5 @@
 #include "ScriptProbes.h"
+#include "ScriptScene.h"
 
 #include "kernel/ElementHandle.h"
 #include "kernel/KernelPackage.h"
@@ -34,6 +35,8 @@
 namespace fs = std::filesystem;
 using kernel::ElementPtr;
 using kernel::MakeElement;
+using zarvo_test::ScopedWorld;
+using zarvo_test::ScriptScene;
 
 namespace {
 
@@ -65,115 +68,6 @@ std::string BinaryChunkLiteral()
     }
     return literal + "\"";
 }
-
-/** The program's world for one test: `World` while it lives; Free ends it early. */
-class ScopedWorld
-{
-public:
-    ScopedWorld() : world(kernel::NewElement<TWorld>()) { World = world; }
-    ~ScopedWorld() { Free(); }
-    ScopedWorld(const ScopedWorld&) = delete;
-    ScopedWorld& operator=(const ScopedWorld&) = delete;
-
-    void Free() { kernel::Free(std::exchange(world, nullptr)); }
-
-    TWorld* world;
-};
-
-/**
- * One test's surroundings: a folder of its own as the root directory with a script folder inside, a queue that
- * dispatches element messages, a main tool that keeps protocol lines, the notifier that keeps message boxes and an
- * application without an exception handler of its own (no world: errors show as error boxes).
- */
-class ScriptScene
-{
-public:
-    ScriptScene()
-    {
-        Kernel_Initialize();
-        Zarvo_Initialize();
-        RegisterScriptProbes();
-        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        root = (fs::temp_directory_path() / ("zarvo-" + std::to_string(getpid()) + "-" + test)).string();
-        fs::remove_all(root);
-        fs::create_directories(root + "/scripts");
-        previousRoot = kernel::RootDirectory;
-        kernel::RootDirectory = root;
-        kernel::InstallElementDispatcher(*queue);
-        mainTool = kernel::NewElement<TScriptMainProbe>();
-        mainTool->SetName("Hlavní nástroj");
-        mainTool->options->scriptDirectory = root + "/scripts";
-        kernel::SetMainTool(mainTool);
-        input = MakeElement<TScriptProbe>();
-        input->SetName("Vstup");
-    }
-    ScriptScene(const ScriptScene&) = delete;
-    ScriptScene& operator=(const ScriptScene&) = delete;
-
-    ~ScriptScene()
-    {
-        kernel::PumpMessages();
-        kernel::SetMainTool(nullptr);
-        kernel::Free(mainTool);
-        zarvo::SetUserFolderText("USR");
-        kernel::RootDirectory = previousRoot;
-        fs::remove_all(root);
-    }
-
-    std::string Write(const std::string& relative, const std::string& text)
-    {
-        const std::string path = root + "/" + relative;
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    /// A command line that has run the file; the caller frees it.
-    ElementPtr<TCommandLine> RunFile(const std::string& name, TElement* given = nullptr)
-    {
-        auto line = MakeElement<TCommandLine>();
-        line->SetInput(given);
-        line->SetFileName(name);
-        line->DoIt();
-        return line;
-    }
-
-    ElementPtr<TCommandLine> RunLine(const std::string& text, TElement* given = nullptr)
-    {
-        auto line = MakeElement<TCommandLine>();
-        line->SetInput(given);
-        line->SetLine(text);
-        line->DoIt();
-        return line;
-    }
-
-    std::vector<std::string> Errors() { return Shown(testsupport::RecordingNotifier::Kind::Error); }
-
-    std::vector<std::string> Shown(testsupport::RecordingNotifier::Kind kind)
-    {
-        std::vector<std::string> texts;
-        for (const auto& shown : notifier->GetShown())
-        {
-            if (shown.kind == kind)
-                texts.push_back(shown.text);
-        }
-        return texts;
-    }
-
-    const std::vector<std::string>& Protocol()
-    {
-        kernel::PumpMessages();
-        return mainTool->protocol;
-    }
-
-    testsupport::ScopedQueue queue;
-    testsupport::ScopedRecordingNotifier notifier;
-    testsupport::ScopedApplication application;
-    std::string root;
-    std::string previousRoot;
-    TScriptMainProbe* mainTool = nullptr;
-    ElementPtr<TScriptProbe> input;
-};
 
 TEST(TCommandLine, CreatesAToolSetsItsPropertiesRunsItAndReadsItsOutput)
 {
@@ -314,7 +208,9 @@ TEST(TCommandLine, RefusesStaleHandles)
     };
     const Row rows[] = {
         {"freed_by_the_script", "local q = create('ScriptProbe')\nfree(q)\nInput.Partner = q", 3},
-        {"freed_through_its_owner", "local child = Input:Get(0)\nInput.ElementToFree = child\nreturn child.Name", 3},
+        {"freed_through_its_owner",
+         "local child = create('ScriptProbe')\nInput.NextElement = child\nInput.ElementToFree = child\nreturn child.Name",
+         4},
         {"freed_handle_as_number", "Input.Partner = " + freedHandle, 1},
         {"freed_handle_as_text", "Input.Anything = '" + freedHandle + "'", 1},
         {"freed_handle_as_text_property", "local q = create('ScriptProbe')\nfree(q)\nInput.Text = q", 3},
@@ -761,20 +657,21 @@ TEST(TCommandLine, StopsScriptsThatRunThemselvesEndlessly)
     EXPECT_EQ(scene.Errors().size(), 1u);
 }
 
-TEST(TCommandLine, EndsSafelyWhenTheScriptFreesItsOwnCommandLine)
+TEST(TCommandLine, CannotBeFreedByTheScriptItRuns)
 {
     ScriptScene scene;
     auto* line = kernel::NewElement<TCommandLine>();
     line->SetName("Hlavní interpret");
     scene.mainTool->AddElement(line);
     line->SetLine("MainTool.ElementToFree = MainTool:FindElementByName('Hlavní interpret')\n"
-                  "print('po uvolnění')\nerror('konec')");
+                  "print('po uvolnění')");
     line->DoIt();
-    EXPECT_EQ(scene.mainTool->FindElementName("Hlavní interpret"), nullptr);
-    EXPECT_EQ(scene.Protocol(), std::vector<std::string>{"po uvolnění"});
+    EXPECT_EQ(scene.mainTool->FindElementName("Hlavní interpret"), line);
+    EXPECT_TRUE(scene.Protocol().empty());
+    EXPECT_EQ(line->GetError(), zarvo::ss_Runtime);
     const std::vector<std::string> errors = scene.Errors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("konec"), std::string::npos);
+    EXPECT_NE(errors[0].find("patří programu"), std::string::npos) << errors[0];
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// dBase tables (.DBF with their .DBT memo file): opened read-only and read whole.
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/TableReading.h"
+
+#include "platform/db/DbfStore.h"
+
+#include <exception>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = fuzz::WriteScratch(data, size, ".dbf");
+    try
+    {
+        if (const auto store = platform::db::OpenDbfStore(path, false))
+            fuzz::ReadWholeTable(*store);
+    }
+    catch (const std::exception&)
+    {
+    }
+    return 0;
+}

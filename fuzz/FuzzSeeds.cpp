@@ -1,0 +1,151 @@
+// Writes the seed corpora the project's own writers can make: a model tree as object-model stream, component
+// stream and object-model XML, an ini file, and tables in dBase and Paradox form. Run at build time with the seed
+// folder as its argument; the fuzz targets start from these files and the hand-written seeds in fuzz/seeds/.
+#include "fuzz/FuzzSupport.h"
+
+#include "kernel/TOwnerEntity.h"
+#include "kernel/TPointerElement.h"
+#include "kernel/TStringElement.h"
+#include "kernel/TStringListElement.h"
+#include "persistence/TLoader.h"
+#include "persistence/TMevraXMLSaver.h"
+#include "persistence/TStreamSaver.h"
+#include "platform/IniFile.h"
+#include "platform/db/DbfStore.h"
+#include "platform/db/ParadoxStore.h"
+#include "platform/db/Session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A small model: named entities, a shared child, a name=value list and a reference.
+kernel::ElementPtr<TOwnerEntity> SampleTree()
+{
+    auto root = kernel::MakeElement<TOwnerEntity>();
+    root->SetName("Lesní celek");
+    auto* stand = kernel::NewElement<TOwnerEntity>();
+    stand->SetName("porost 1a");
+    auto* other = kernel::NewElement<TOwnerEntity>();
+    other->SetName("porost 2b");
+    auto* species = kernel::NewElement<TStringElement>("druh", "SM");
+    root->AddElement(stand);
+    root->AddElement(other);
+    stand->AddElement(species);
+    auto* list = kernel::NewElement<TStringListElement>();
+    list->SetName("údaje");
+    list->AddNameString("výměra", "12.5");
+    list->AddNameString("věk", "80");
+    stand->AddElement(list);
+    auto* pointer = kernel::NewElement<TPointerElement>();
+    pointer->SetElement(other);
+    root->AddElement(pointer);
+    return root;
+}
+
+std::string Folder(const std::string& root, const char* target)
+{
+    const std::string folder = root + "/" + target;
+    fs::create_directories(folder);
+    return folder;
+}
+
+void WriteModelFiles(const std::string& root)
+{
+    auto tree = SampleTree();
+    {
+        kernel::ElementPtr<TSave> saver(kernel::NewElement<TSave>());
+        saver->SetFileName(Folder(root, "object_stream") + "/tree.mev");
+        saver->SetInput(tree.get());
+        saver->DoIt();
+    }
+    {
+        kernel::ElementPtr<TSaver> saver(kernel::NewElement<TSaver>());
+        saver->SetName(Folder(root, "component_stream") + "/tree.tpf");
+        saver->SetInput(tree.get());
+        saver->DoIt();
+    }
+    for (const char* target : {"mevra_xml_loader", "xml_parser", "xml_node_loader"})
+    {
+        kernel::ElementPtr<TMevraXMLSaver> saver(kernel::NewElement<TMevraXMLSaver>());
+        saver->SetFileName(Folder(root, target) + "/tree.xml");
+        saver->SetInput(tree.get());
+        saver->DoIt();
+    }
+}
+
+void WriteIniFile(const std::string& root)
+{
+    platform::IniDocument document;
+    document.WriteString("Nastavení", "Složka", "C:\\Lesy\\Data");
+    document.WriteString("Nastavení", "Počet", "12");
+    document.WriteString("Barvy", "Porost", "$00FF00");
+    for (const char* target : {"ini_file", "parameter_file"})
+        std::ofstream(Folder(root, target) + "/settings.ini", std::ios::binary) << document.Serialize();
+}
+
+std::vector<platform::db::Value> Row(int number, const char* name, double area)
+{
+    return {platform::db::Value(number), platform::db::Value(name), platform::db::Value(area),
+            platform::db::Value(number % 2 == 0)};
+}
+
+void WriteTables(const std::string& root)
+{
+    using platform::db::FieldType;
+    const std::vector<platform::db::FieldDef> fields = {
+        {"CISLO", FieldType::ftInteger, 0, 0, false},
+        {"NAZEV", FieldType::ftString, 20, 0, false},
+        {"VYMERA", FieldType::ftFloat, 10, 2, false},
+        {"PLATNY", FieldType::ftBoolean, 0, 0, false},
+    };
+    const std::string dbf = Folder(root, "dbase") + "/porosty.dbf";
+    platform::db::CreateDbfTable(dbf, fields);
+    if (auto store = platform::db::OpenDbfStore(dbf, true))
+    {
+        store->Insert(Row(1, "porost 1a", 12.5));
+        store->Insert(Row(2, "porost 2b", 3.25));
+        store->Flush();
+    }
+    const platform::db::Session session;
+    const std::string db = Folder(root, "paradox") + "/porosty.db";
+    platform::db::CreateParadoxTable(db, fields, 1);
+    if (auto store = platform::db::OpenParadoxStore(db, session, true))
+    {
+        store->Insert(Row(1, "porost 1a", 12.5));
+        store->Insert(Row(2, "porost 2b", 3.25));
+        store->Flush();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
+        return 2;
+    }
+    fuzz::PrepareOnce();
+    const std::string root = argv[1];
+    try
+    {
+        WriteModelFiles(root);
+        WriteIniFile(root);
+        WriteTables(root);
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "seeds: %s\n", error.what());
+        return 1;
+    }
+    fuzz::Settle();
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+
+class TElement;
+
+namespace kernel {
+
+/**
+ * Notes every element created on this thread while it lives, by checked handle: a script run learns which
+ * elements came into being during it (by the script or by the tools it ran), since only those may be freed by
+ * it. Watches nest; when an inner one ends, what it noted that still lives passes to the one around it.
+ */
+class CreationWatch
+{
+public:
+    CreationWatch();
+    ~CreationWatch();
+    CreationWatch(const CreationWatch&) = delete;
+    CreationWatch& operator=(const CreationWatch&) = delete;
+
+    /// Whether the element of that handle was created while this watch (or one nested in it) lived.
+    bool Contains(std::int32_t handle) const { return m_handles.contains(handle); }
+    const std::unordered_set<std::int32_t>& Handles() const { return m_handles; }
+
+private:
+    friend void NoteCreated(TElement* element) noexcept;
+
+    CreationWatch* m_outer;
+    std::unordered_set<std::int32_t> m_handles;
+};
+
+/// Tells the innermost watch of this thread about a new element; nothing without a watch.
+void NoteCreated(TElement* element) noexcept;
+
+} // namespace kernel

@@ -1,0 +1,198 @@
+#include "ScriptScene.h"
+
+#include "kernel/ElementHandle.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TWorld.h"
+#include "outside/zarvo/ScriptRun.h"
+#include "platform/CancelRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+using zarvo_test::ScopedWorld;
+using zarvo_test::ScriptScene;
+
+namespace {
+
+zarvo::ScriptOutcome RunText(const std::string& text, TElement* input, std::uint64_t budget = 0,
+                             std::size_t memory = zarvo::kScriptMemoryLimit)
+{
+    zarvo::ScriptRequest request;
+    request.text = text;
+    request.input = input;
+    request.instructionBudget = budget;
+    request.memoryLimit = memory;
+    return zarvo::RunScript(request);
+}
+
+TEST(ScriptSafety, LeavesWhatTheProgramStandsOnWhole)
+{
+    ScriptScene scene;
+    ScopedWorld world;
+    TMevraClasses* registry = MevraClasses();
+    ASSERT_NE(registry, nullptr);
+    const int classCount = registry->ElementsCount();
+    TElement* entry = registry->Get(0);
+    const std::string entryHandle = std::to_string(kernel::HandleOf(entry));
+    const std::string registryHandle = std::to_string(kernel::HandleOf(registry));
+    auto* line = kernel::NewElement<TCommandLine>();
+    line->SetName("Hlavní interpret");
+    scene.mainTool->AddElement(line);
+
+    struct Row
+    {
+        const char* name;
+        std::string script;
+        const char* refusal; ///< null: the run succeeds
+    };
+    const Row rows[] = {
+        {"world_as_child_then_freed", "local m = create('TOwnerEntity')\nm:AddElement(World)\nfree(m)",
+         "patří programu"},
+        {"main_tool_as_next_element", "local m = create('TOwnerEntity')\nm.NextElement = MainTool\nfree(m)",
+         "patří programu"},
+        {"world_children_taken", "local m = create('TOwnerEntity')\nm.AddAllFrom = World\nfree(m)", "patří programu"},
+        {"registry_entries_taken", "local m = create('TOwnerEntity')\nm.AddAllFrom = World.ObjectClasses\nfree(m)",
+         "patří programu"},
+        {"world_freed", "free(World)", "patří programu"},
+        {"main_tool_freed_through_owner", "World.ElementToFree = MainTool", "patří programu"},
+        {"running_line_freed_through_owner", "MainTool.ElementToFree = MainTool:FindElementByName('Hlavní interpret')",
+         "patří programu"},
+        {"running_line_removed", "MainTool.ElementToRemove = MainTool:FindElementByName('Hlavní interpret')",
+         "patří programu"},
+        {"foreign_child_of_the_main_tool_freed", "MainTool.ElementToFree = MainTool.Options",
+         "nevytvořil tento skript"},
+        {"registry_by_number", "return element(" + registryHandle + ") == nil and element(" + entryHandle + ") == nil",
+         nullptr},
+        {"registry_entry_as_number", "Input.Anything = " + entryHandle, "nepatří žádnému živému prvku"},
+        {"input_taken_along", "local m = create('TOwnerEntity')\nm:AddElement(Input)\nfree(m)\nreturn Input.Name",
+         nullptr},
+        {"own_element_listed_elsewhere",
+         "local e = create('TEntity')\nlocal x = create('TElement')\ne:AddElement(x)\n"
+         "local m = create('TOwnerEntity')\nm:AddElement(x)\nfree(m)\nreturn e:Get(0) == x",
+         nullptr},
+        {"subtree_listed_twice",
+         "local m = create('TOwnerEntity')\nlocal n = create('TOwnerEntity')\nlocal x = create('TElement')\n"
+         "m:AddElement(n)\nm:AddElement(x)\nn:AddElement(x)\nm:AddElement(m)\nfree(m)\nreturn 1",
+         nullptr},
+        {"published_properties_stay_writable", "World.ApplicTitle = 'Ryx'\nreturn World.ApplicTitle", nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        line->SetLine(row.script);
+        line->SetInput(scene.input.get());
+        line->DoIt();
+        if (row.refusal)
+            EXPECT_NE(line->GetErrorText().find(row.refusal), std::string::npos) << line->GetErrorText();
+        else
+            EXPECT_EQ(line->GetError(), zarvo::ss_OK) << line->GetErrorText();
+        EXPECT_EQ(World, world.world);
+        EXPECT_EQ(World->GetName(), world.world->GetName());
+        EXPECT_EQ(registry->ElementsCount(), classCount);
+        EXPECT_EQ(registry->Get(0), entry);
+        EXPECT_EQ(kernel::GetMainTool(), scene.mainTool);
+        EXPECT_EQ(scene.mainTool->FindElementName("Hlavní interpret"), line);
+        EXPECT_EQ(scene.input->GetName(), "Vstup");
+        EXPECT_EQ(scene.input->GetOwnersCount(), 0);
+    }
+    EXPECT_EQ(world.world->GetApplicTitle(), "Ryx");
+    EXPECT_EQ(line->GetResultLine(), "Ryx");
+}
+
+TEST(ScriptSafety, StopsRunawayScriptsWithinTheirBudget)
+{
+    ScriptScene scene;
+    struct Row
+    {
+        const char* name;
+        std::string script;
+        std::uint64_t budget;
+    };
+    const std::string backtracking = "(\"a\"):rep(40) .. \"b\", (\"a?\"):rep(40) .. (\"a\"):rep(40) .. \"c\"";
+    const Row rows[] = {
+        {"endless_loop", "while true do end", 5'000'000},
+        {"pcall_loop", "while true do pcall(function() while true do end end) end", 5'000'000},
+        {"xpcall_in_error_handler", "while true do xpcall(function() while true do end end, print) end", 5'000'000},
+        {"backtracking_find", "return string.find(" + backtracking + ")", 0},
+        {"backtracking_match_in_pcall", "while true do pcall(string.match, " + backtracking + ") end", 0},
+        {"backtracking_gsub",
+         "return ((\"a\"):rep(40) .. \"b\"):gsub((\"a?\"):rep(40) .. (\"a\"):rep(40) .. \"c\", \"\")", 0},
+        {"backtracking_gmatch", "for m in string.gmatch(" + backtracking + ") do end", 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const zarvo::ScriptOutcome outcome = RunText(row.script, scene.input.get(), row.budget);
+        EXPECT_EQ(outcome.status, zarvo::ss_Cancelled) << outcome.message;
+        EXPECT_NE(outcome.message.find("skript přerušen"), std::string::npos) << outcome.message;
+    }
+    // The program goes on: the next run works, and ordinary patterns behave as the library's.
+    const zarvo::ScriptOutcome after =
+        RunText("local a, b, c = string.find('klic = hodnota', '(%w+)%s*=%s*(%w+)')\n"
+                "local s = ('a,b,,c'):gsub(',', ';')\nlocal n = 0\nfor w in ('x y z'):gmatch('%a') do n = n + 1 end\n"
+                "return a .. b .. c .. s .. n .. ('[%b()]'):len() .. string.match('  x', '()x')",
+                nullptr, 1'000'000);
+    EXPECT_EQ(after.status, zarvo::ss_OK) << after.message;
+    EXPECT_EQ(after.result, "114klica;b;;c363");
+}
+
+TEST(ScriptSafety, StopsOnACancelRequest)
+{
+    ScriptScene scene;
+    for (const char* script : {"while true do end", "while true do pcall(function() while true do end end) end",
+                               "local s = ('a'):rep(300)\nwhile true do s:find('(a-)(a-)b') end"})
+    {
+        SCOPED_TRACE(script);
+        std::atomic<bool> done{false};
+        // Asked again and again: the run clears a request made before it began.
+        std::thread user([&] {
+            while (!done)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                platform::RequestCancel();
+            }
+        });
+        const zarvo::ScriptOutcome outcome = RunText(script, nullptr);
+        done = true;
+        user.join();
+        EXPECT_EQ(outcome.status, zarvo::ss_Cancelled);
+        EXPECT_NE(outcome.message.find("skript přerušen na žádost uživatele"), std::string::npos) << outcome.message;
+    }
+    EXPECT_EQ(RunText("return 1", nullptr).status, zarvo::ss_OK);
+}
+
+TEST(ScriptSafety, CountsDataCopiedIntoElementsAndFreesWhatNothingHolds)
+{
+    ScriptScene scene;
+    const zarvo::ScriptOutcome copied =
+        RunText("local big = string.rep('x', 64 * 2^20)\n"
+                "for i = 1, 40 do local p = create('ScriptProbe')\nInput.NextElement = p\np.Text = big .. i end",
+                scene.input.get(), 0, std::size_t(512) << 20);
+    EXPECT_EQ(copied.status, zarvo::ss_Memory) << copied.message;
+    EXPECT_NE(copied.message.find("vyčerpal paměť"), std::string::npos) << copied.message;
+    EXPECT_LT(scene.input->ElementsCount(), 8);
+    // Overwriting a text adds nothing new.
+    EXPECT_EQ(RunText("local big = string.rep('y', 2^20)\nfor i = 1, 200 do Input.Text = big end", scene.input.get(), 0,
+                      std::size_t(64) << 20)
+                  .status,
+              zarvo::ss_OK);
+
+    const std::size_t handlesBefore = kernel::LiveHandleCount();
+    const zarvo::ScriptOutcome unheld = RunText("local kept = create('TElement')\nInput.Anything = kept\n"
+                                                "local m = create('TOwnerEntity')\nm:AddElement(create('TElement'))\n"
+                                                "for i = 1, 200000 do create('TElement') end\nreturn create('TEntity')",
+                                                scene.input.get());
+    EXPECT_EQ(unheld.status, zarvo::ss_OK) << unheld.message;
+    // What the input holds and what the script returned stay; the rest is gone.
+    EXPECT_EQ(kernel::LiveHandleCount(), handlesBefore + 2);
+    TElement* returned = kernel::ElementOfHandle(std::stoll(unheld.result));
+    ASSERT_NE(returned, nullptr);
+    kernel::Free(returned);
+    kernel::Free(std::exchange(scene.input->anything, nullptr));
+}
+
+} // namespace

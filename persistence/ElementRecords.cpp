@@ -1,0 +1,202 @@
+#include "persistence/ElementRecords.h"
+
+#include "kernel/ComponentRecords.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/TEntity.h"
+
+#include <unordered_set>
+#include <utility>
+
+namespace persistence {
+
+namespace {
+
+/// Whether `root` holds one of `elements` somewhere below it.
+bool HoldsAny(const TElement* root, const std::unordered_set<const TElement*>& elements)
+{
+    if (elements.empty() || !root->Is<TEntity>())
+        return false;
+    std::unordered_set<const TElement*> seen{root};
+    std::vector<const TEntity*> stack{static_cast<const TEntity*>(root)};
+    while (!stack.empty())
+    {
+        const TEntity* entity = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < entity->ElementsCount(); ++i)
+        {
+            const TElement* child = entity->Get(i);
+            if (!child || !seen.insert(child).second)
+                continue;
+            if (elements.contains(child))
+                return true;
+            if (child->Is<TEntity>())
+                stack.push_back(static_cast<const TEntity*>(child));
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::size_t ElementRecords::Add(TElement* element)
+{
+    m_elements.push_back(element);
+    m_flags.push_back(0);
+    return m_elements.size() - 1;
+}
+
+TElement* ElementRecords::At(std::size_t position) const
+{
+    return position < m_elements.size() ? m_elements[position] : nullptr;
+}
+
+bool ElementRecords::Has(std::size_t position, std::uint8_t flags) const
+{
+    return position < m_flags.size() && (m_flags[position] & flags) != 0;
+}
+
+void ElementRecords::Mark(std::size_t position, std::uint8_t flags)
+{
+    if (position < m_flags.size())
+        m_flags[position] |= flags;
+}
+
+void ElementRecords::NoteHeld(std::size_t position)
+{
+    TElement* element = At(position);
+    if (!element)
+        return;
+    m_flags[position] |= kHeld;
+    if (element->NoOwners())
+        m_flags[position] |= kTaken;
+}
+
+void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
+{
+    if (!At(value))
+        return;
+    m_flags[value] |= kReferenced;
+    if (!At(holder) || holder == value)
+        return;
+    m_references.push_back({value, holder});
+    m_handles.emplace(value, kernel::HandleOf(m_elements[value]));
+    m_handles.emplace(holder, kernel::HandleOf(m_elements[holder]));
+}
+
+void ElementRecords::FreeAt(std::size_t position)
+{
+    if (TElement* element = At(position))
+    {
+        m_elements[position] = nullptr;
+        kernel::Free(element);
+    }
+}
+
+void ElementRecords::HandTo(TEntity& target)
+{
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+    {
+        TElement* element = m_elements[i];
+        if (!element || (m_flags[i] & kTaken))
+            continue;
+        try
+        {
+            target.AddElement(element);
+            m_flags[i] |= kHeld;
+        }
+        catch (const std::exception&)
+        {
+            // An entity that refuses an element leaves it with its other holders.
+        }
+    }
+}
+
+bool ElementRecords::Alive(std::size_t position) const
+{
+    // Null in the records: freed here already.
+    const auto found = m_handles.find(position);
+    return found != m_handles.end() && m_elements[position] &&
+           kernel::ElementOfHandle(found->second) == m_elements[position];
+}
+
+void ElementRecords::FreeUnclaimed()
+{
+    // An element below an unclaimed one may be the output or a property's value (a broken or odd file can make it
+    // so); freeing would leave those dangling, so such an element is left alone.
+    std::unordered_set<const TElement*> needed;
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i] && (m_flags[i] & (kReferenced | kOutput)))
+            needed.insert(m_elements[i]);
+    for (std::size_t i = m_elements.size(); i-- > 0;)
+    {
+        TElement* element = m_elements[i];
+        if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)) || HoldsAny(element, needed))
+            continue;
+        m_elements[i] = nullptr;
+        kernel::Free(element);
+    }
+
+    // Referenced only: it stays while an element that refers to it lives. Freeing one may end the last holder of
+    // another, so this repeats until nothing more goes.
+    for (bool freed = true; freed;)
+    {
+        freed = false;
+        for (const Reference& reference : m_references)
+        {
+            const std::size_t value = reference.value;
+            if (!m_elements[value] || (m_flags[value] & (kHeld | kOutput)))
+                continue;
+            if (!Alive(value))
+            {
+                // A holder that owned it freed it.
+                m_elements[value] = nullptr;
+                continue;
+            }
+            bool referredTo = false;
+            for (const Reference& other : m_references)
+                referredTo = referredTo || (other.value == value && Alive(other.holder));
+            if (referredTo)
+                continue;
+            std::unordered_set<const TElement*> stillNeeded;
+            for (std::size_t i = 0; i < m_elements.size(); ++i)
+                if (i != value && m_elements[i] && (m_flags[i] & (kReferenced | kOutput)) &&
+                    (!m_handles.contains(i) || Alive(i)))
+                    stillNeeded.insert(m_elements[i]);
+            if (HoldsAny(m_elements[value], stillNeeded))
+                continue;
+            TElement* element = std::exchange(m_elements[value], nullptr);
+            kernel::Free(element);
+            freed = true;
+        }
+    }
+}
+
+void ElementRecords::DiscardAll() noexcept
+{
+    try
+    {
+        std::vector<TElement*> read;
+        read.reserve(m_elements.size());
+        for (TElement* element : m_elements)
+            if (element)
+                read.push_back(element);
+        Clear();
+        kernel::DiscardElements(read);
+    }
+    catch (...)
+    {
+        // The reading error is what the caller must see; what could not be freed is lost.
+    }
+}
+
+void ElementRecords::Clear()
+{
+    m_elements.clear();
+    m_elements.shrink_to_fit();
+    m_flags.clear();
+    m_flags.shrink_to_fit();
+    m_references.clear();
+    m_handles.clear();
+}
+
+} // namespace persistence

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TElement;
+class TEntity;
+
+namespace persistence {
+
+/**
+ * The elements a model loader created, in the order it created them, with what became of each. Both object-model
+ * loaders (the stream and the XML file) keep their bookkeeping here, so they take their result, hand what they read
+ * to a container and free what nothing claimed by one set of rules.
+ *
+ * An element is claimed when it is held (a child of an element read, of the loader's Input or of the container
+ * entity), when it is the result, or when a property of a surviving element refers to it (the loader cannot tell
+ * whether a property owns what it holds, so such an element is left to its holder). Everything else is freed when
+ * the load ends without a container entity.
+ */
+class ElementRecords
+{
+public:
+    enum Flag : std::uint8_t
+    {
+        kComplete = 1,   ///< the element's record has been read to its end
+        kHeld = 2,       ///< a child of an entity
+        kTaken = 4,      ///< held, and records no owners: it must get no second holder
+        kReferenced = 8, ///< the value of a property of an element read
+        kOutput = 16,    ///< the load's result
+    };
+
+    /// Appends an element (null for a record that created none); answers its position.
+    std::size_t Add(TElement* element);
+    std::size_t Size() const { return m_elements.size(); }
+    /// The element at the position; null outside the records or where none was created or it was freed.
+    TElement* At(std::size_t position) const;
+    bool Has(std::size_t position, std::uint8_t flags) const;
+    void Mark(std::size_t position, std::uint8_t flags);
+    /// The element at the position became a child of an entity.
+    void NoteHeld(std::size_t position);
+    /// A property of the element at `holder` (a position) now refers to the element at `value`.
+    void NoteReference(std::size_t value, std::size_t holder);
+    /// Forgets the element at the position and frees it (an end marker); the caller has taken it out of lists.
+    void FreeAt(std::size_t position);
+
+    /// Adds every element not taken to the entity (an element that records no owners and is held already would
+    /// otherwise have two holders that both free it).
+    void HandTo(TEntity& target);
+    /// Frees every element nothing claimed, and then those only properties of freed elements referred to. An
+    /// element below an unclaimed one that is the result or a property's value keeps its holder alive.
+    void FreeUnclaimed();
+    /// Frees everything read (a load that failed) and forgets it.
+    void DiscardAll() noexcept;
+    void Clear();
+
+private:
+    struct Reference
+    {
+        std::size_t value;
+        std::size_t holder;
+    };
+
+    /// Whether the element at the position still lives (it may have died with a holder that owned it).
+    bool Alive(std::size_t position) const;
+
+    std::vector<TElement*> m_elements;
+    std::vector<std::uint8_t> m_flags;
+    std::vector<Reference> m_references;
+    /// Checked handles of the elements that take part in references, by position.
+    std::unordered_map<std::size_t, std::int32_t> m_handles;
+};
+
+} // namespace persistence

@@ -1,0 +1,22 @@
+#pragma once
+
+/**
+ * The program's request to stop the work in progress: set by the user (Escape in a window that offers a cancel,
+ * Ctrl+C in a headless run) and read by long work at points where it can stop cleanly (script runs check it
+ * from their instruction hook). One flag for the process, safe to set from a signal handler or any thread.
+ */
+namespace platform {
+
+/// Asks the work in progress to stop.
+void RequestCancel() noexcept;
+
+/// Whether a stop was asked for since the last ClearCancelRequest.
+bool CancelRequested() noexcept;
+
+/// Forgets a request; the work that honours it clears it when it begins.
+void ClearCancelRequest() noexcept;
+
+/// Makes SIGINT set the request instead of ending the process (headless runs call it once at start).
+void CancelOnInterrupt();
+
+} // namespace platform
