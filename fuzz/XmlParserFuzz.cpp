@@ -1,7 +1,7 @@
 // The XML parser alone, in both of its modes (plain XML and the object-model XML's markup values).
 #include "fuzz/FuzzSupport.h"
 
-#include "persistence/TXMLLoaderParser.h"
+#include "persistence/XmlParser.h"
 
 #include <sstream>
 
