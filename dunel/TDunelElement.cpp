@@ -66,12 +66,12 @@ QUORDA_DEFINE_ELEMENT_CLASS(TDunelExportAreaElement, TDunelAreaElement, kDunelEx
 
 TElement* dunel::ExportLink::Get() const
 {
-    return m_handle ? kernel::ElementOfHandle(m_handle) : nullptr;
+    return m_element.Get();
 }
 
 void dunel::ExportLink::Set(TElement* element)
 {
-    m_handle = kernel::HandleOf(element);
+    m_element = element;
 }
 
 std::string dunel::ExportLink::Answer(std::string own, const std::string& name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dunel/DunelRecords.h"
+#include "kernel/Ref.h"
 #include "space/TRegisteredGeometryElement.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     TDunelElement* Source(TDunelElement* self) const;
 
 private:
-    std::int32_t m_handle = 0;
+    kernel::Ref<TElement> m_element;
 };
 
 } // namespace dunel

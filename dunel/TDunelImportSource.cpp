@@ -52,33 +52,35 @@ TImportSourceNode* TImportSource::GetItem(int index) const
     return child && child->Is<TImportSourceNode>() ? static_cast<TImportSourceNode*>(child) : nullptr;
 }
 
-TImportSource* TDunelImportSource::ExistingList(std::int32_t handle, const kernel::ElementClass& cls) const
+TImportSource* TDunelImportSource::ExistingList(const kernel::Ref<TImportSource>& held,
+                                                const kernel::ElementClass& cls) const
 {
-    if (TElement* held = handle ? kernel::ElementOfHandle(handle, cls) : nullptr)
-        return static_cast<TImportSource*>(held);
+    if (TImportSource* list = held.Get(); list && list->InheritsFrom(cls))
+        return list;
     return static_cast<TImportSource*>(FindElementClass(cls));
 }
 
-TImportSource* TDunelImportSource::List(std::int32_t& handle, const kernel::ElementClass& cls)
+TImportSource* TDunelImportSource::List(kernel::Ref<TImportSource>& held, const kernel::ElementClass& cls)
 {
-    TImportSource* list = ExistingList(handle, cls);
+    TImportSource* list = ExistingList(held, cls);
     if (!list)
     {
         list = static_cast<TImportSource*>(cls.CreateInstance());
         AddElement(list);
     }
-    handle = kernel::HandleOf(list);
+    held = list;
     return list;
 }
 
-void TDunelImportSource::ReplaceList(std::int32_t& handle, const kernel::ElementClass& cls, TImportSource* list)
+void TDunelImportSource::ReplaceList(kernel::Ref<TImportSource>& held, const kernel::ElementClass& cls,
+                                     TImportSource* list)
 {
-    TImportSource* previous = ExistingList(handle, cls);
+    TImportSource* previous = ExistingList(held, cls);
     if (previous == list)
         return;
     if (previous && IndexOf(previous) >= 0)
         FreeElement(previous);
-    handle = kernel::HandleOf(list);
+    held = list;
 }
 
 TDunelImportBlocks* TDunelImportSource::GetBlocks()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
 
@@ -85,11 +86,11 @@ public:
 
 private:
     /// The list of that class: the held one, else a child of the class, else a new child.
-    TImportSource* List(std::int32_t& handle, const kernel::ElementClass& cls);
-    TImportSource* ExistingList(std::int32_t handle, const kernel::ElementClass& cls) const;
-    void ReplaceList(std::int32_t& handle, const kernel::ElementClass& cls, TImportSource* list);
+    TImportSource* List(kernel::Ref<TImportSource>& held, const kernel::ElementClass& cls);
+    TImportSource* ExistingList(const kernel::Ref<TImportSource>& held, const kernel::ElementClass& cls) const;
+    void ReplaceList(kernel::Ref<TImportSource>& held, const kernel::ElementClass& cls, TImportSource* list);
 
-    std::int32_t m_blocks = 0;    ///< handle
-    std::int32_t m_libraries = 0; ///< handle
-    std::int32_t m_rasters = 0;   ///< handle
+    kernel::Ref<TImportSource> m_blocks;
+    kernel::Ref<TImportSource> m_libraries;
+    kernel::Ref<TImportSource> m_rasters;
 };

@@ -279,12 +279,12 @@ char TDunelReader::GetObjectType() const
 TDunelBlockRegister* TDunelReader::GetRegister()
 {
     if (auto* found =
-            static_cast<TDunelBlockRegister*>(kernel::ElementOfHandle(m_register, TDunelBlockRegister::StaticClass())))
+            m_register.Get())
         return found;
     TBlockRegister* block = dunel::FindBlockRegister(GetBlockName());
     if (!block || !block->Is<TDunelBlockRegister>())
         return nullptr;
-    m_register = kernel::HandleOf(block);
+    m_register = block;
     return static_cast<TDunelBlockRegister*>(block);
 }
 

@@ -4,6 +4,7 @@
 #include "dunel/DunelReadCondition.h"
 #include "dunel/DunelRecordFile.h"
 #include "graphics/TWCS.h"
+#include "kernel/Ref.h"
 #include "kernel/TTool.h"
 #include "platform/BusyCursor.h"
 
@@ -187,7 +188,7 @@ private:
     std::unique_ptr<std::istream> m_stream;
     std::unique_ptr<dunel::RecordStream> m_records;
     std::unique_ptr<platform::BusyCursor> m_busy;
-    std::int32_t m_register = 0; ///< handle of the block register found
+    kernel::Ref<TDunelBlockRegister> m_register; ///< the block register found
 };
 
 /**

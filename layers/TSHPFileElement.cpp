@@ -93,12 +93,12 @@ void TSHPFileElement::SetDBFFieldAsString(const std::string& name, const std::st
 
 TElement* TSHPExportElement::GetExportProperties() const
 {
-    return kernel::ElementOfHandle(m_exportProperties);
+    return m_exportProperties.Get();
 }
 
 void TSHPExportElement::SetExportProperties(TElement* element)
 {
-    m_exportProperties = kernel::HandleOf(element);
+    m_exportProperties = element;
 }
 
 std::string TSHPExportElement::GetPropertyStringByName(const std::string& name)

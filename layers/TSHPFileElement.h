@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "space/TRegisteredGeometryElement.h"
 
 #include <cstdint>
@@ -93,5 +94,5 @@ public:
     std::string GetPropertyStringByName(const std::string& name) override;
 
 private:
-    std::int32_t m_exportProperties = 0; ///< handle
+    kernel::Ref<TElement> m_exportProperties;
 };

@@ -60,12 +60,12 @@ QUORDA_DEFINE_ELEMENT_CLASS(TNode, TRectEntity, kNodeProperties);
 
 TAreaElement* TNodeBranch::GetRightArea() const
 {
-    return static_cast<TAreaElement*>(kernel::ElementOfHandle(m_rightArea, TAreaElement::StaticClass()));
+    return m_rightArea.Get();
 }
 
 void TNodeBranch::SetRightArea(TAreaElement* area)
 {
-    m_rightArea = kernel::HandleOf(area);
+    m_rightArea = area;
 }
 
 double TNodeBranch::GetAngle() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/TRectEntity.h"
+#include "kernel/Ref.h"
 
 #include <cstdint>
 
@@ -65,7 +66,7 @@ public:
 private:
     bool m_lineBegin = false;
     bool m_notRegularArea = false;
-    std::int32_t m_rightArea = 0; ///< handle
+    kernel::Ref<TAreaElement> m_rightArea;
     TNode* m_node = nullptr;
     TPolyLineElement* m_line = nullptr;
 };

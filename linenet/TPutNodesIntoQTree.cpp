@@ -82,7 +82,7 @@ bool TPutLinesIntoNodes::QGoInside(TElement* element)
 
 TOwnerEntity* TPutLinesIntoNodes::Nodes()
 {
-    if (auto* nodes = static_cast<TOwnerEntity*>(kernel::ElementOfHandle(m_nodes, TOwnerEntity::StaticClass())))
+    if (auto* nodes = m_nodes.Get())
         return nodes;
     auto* leaf = dynamic_cast<TEntity*>(GetInput());
     if (!leaf)
@@ -90,7 +90,7 @@ TOwnerEntity* TPutLinesIntoNodes::Nodes()
     auto* nodes = kernel::NewElement<TOwnerEntity>();
     nodes->SetName(kNodesName);
     leaf->AddElement(nodes);
-    m_nodes = kernel::HandleOf(nodes);
+    m_nodes = nodes;
     return nodes;
 }
 

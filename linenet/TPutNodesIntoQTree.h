@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "linenet/NodeIndex.h"
 #include "linenet/TProchazecObjektu.h"
 
@@ -59,7 +60,7 @@ private:
     /// The leaf's "NODES", created and added to the Input leaf when the tool has none yet.
     TOwnerEntity* Nodes();
 
-    std::int32_t m_nodes = 0; ///< handle of the "NODES" entity: a handler run by a pump may have freed it
+    kernel::Ref<TOwnerEntity> m_nodes; ///< the "NODES" entity: a handler run by a pump may have freed it
     bool m_bothEnds = true;
     bool m_lineBegin = true;
     linenet::NodeIndex m_ownIndex;

@@ -41,7 +41,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TLesniMnozina, TObecnyLesniPrvek, kLesniMnozinaPrope
 void TLesniMnozina::Create()
 {
     TObecnyLesniPrvek::Create();
-    m_aktualniPrvek = 0;
+    m_aktualniPrvek.Reset();
     m_adresaMevu.clear();
     SetHistorie("h");
 }
@@ -55,12 +55,12 @@ std::string TLesniMnozina::CeleJmeno(const std::string& shortName) const
 
 TElement* TLesniMnozina::GetAktualniPrvek() const
 {
-    return kernel::ElementOfHandle(m_aktualniPrvek);
+    return m_aktualniPrvek.Get();
 }
 
 void TLesniMnozina::PutAktualni(TElement* element)
 {
-    m_aktualniPrvek = kernel::HandleOf(element);
+    m_aktualniPrvek = element;
 }
 
 void TLesniMnozina::SetAktualniPrvek(TElement* element)
@@ -92,8 +92,8 @@ std::string TLesniMnozina::GetJmenoAktualnihoPrvku() const
 
 std::int32_t TLesniMnozina::GetPoradiAktualnihoPrvku() const
 {
-    if (m_aktualniPrvek == 0)
-        return 0;
+    if (m_aktualniPrvek == kernel::Ref<TElement>())
+        return 0; // never chosen; a chosen element that has died answers -1 below
     const TElement* current = GetAktualniPrvek();
     return current ? IndexOf(current) : -1;
 }

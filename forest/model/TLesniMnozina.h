@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forest/model/TObecnyLesniPrvek.h"
+#include "kernel/Ref.h"
 
 #include <cstdint>
 #include <string>
@@ -98,7 +99,7 @@ private:
     /// A new element of the element class, or null when the set has none that can be created.
     TElement* NovyPrvekTridy() const;
 
-    std::int32_t m_aktualniPrvek = 0; ///< checked handle of the current element; 0 for none
+    kernel::Ref<TElement> m_aktualniPrvek; ///< the current element; none reads as null
     std::string m_adresaMevu;
     bool m_kontrolovatSdileni = false;
     bool m_pouzeCteni = false;

@@ -70,18 +70,18 @@ void TObecnyLesniPrvek::Destroy()
 {
     if (TElement* list = GetVlastnosti())
         FreeElement(list);
-    m_vlastnosti = 0;
+    m_vlastnosti.Reset();
     TOwnerEntity::Destroy();
 }
 
 TElement* TObecnyLesniPrvek::GetVlastnosti() const
 {
-    return kernel::ElementOfHandle(m_vlastnosti);
+    return m_vlastnosti.Get();
 }
 
 void TObecnyLesniPrvek::SetVlastnosti(TElement* list)
 {
-    m_vlastnosti = kernel::HandleOf(list);
+    m_vlastnosti = list;
 }
 
 std::vector<TObecnyLesniPrvek*> TObecnyLesniPrvek::LesniVlastnici() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "kernel/TOwnerEntity.h"
 
 #include <cstdint>
@@ -114,7 +115,7 @@ protected:
     void UvolniPrvkyTridyKrome(const kernel::ElementClass& cls, const TElement* keep);
 
 private:
-    std::int32_t m_vlastnosti = 0; ///< checked handle of the property-colour list
+    kernel::Ref<TElement> m_vlastnosti; ///< the property-colour list
     std::uint8_t m_zdroj = 0;
     bool m_oznaceny = false;
     bool m_bylEditovan = false;
