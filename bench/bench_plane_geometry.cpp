@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr int kPoints = 1000000;
 constexpr int kPolygons = 100000;

@@ -131,7 +131,8 @@ struct Geos
         for (std::size_t i = 0; i < envelopes.size(); ++i)
             GEOSSTRtree_insert_r(ctx, tree, envelopes[i], reinterpret_cast<void*>(i));
         // The first query builds the packed tree; make it part of building.
-        GEOSSTRtree_query_r(ctx, tree, windows[0], [](void*, void*) {}, nullptr);
+        GEOSSTRtree_query_r(
+            ctx, tree, windows[0], [](void*, void*) {}, nullptr);
     }
 };
 

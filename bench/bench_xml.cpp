@@ -7,9 +7,9 @@
 
 #include "kernel/TStringListElement.h"
 #include "persistence/TXMLLoader.h"
-#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/TXMLSaver.h"
+#include "persistence/XmlParser.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>

@@ -7,9 +7,9 @@
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TWCS.h"
-#include "kernel/MessagePump.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/LoadingScope.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
@@ -278,8 +278,7 @@ char TDunelReader::GetObjectType() const
 
 TDunelBlockRegister* TDunelReader::GetRegister()
 {
-    if (auto* found =
-            m_register.Get())
+    if (auto* found = m_register.Get())
         return found;
     TBlockRegister* block = dunel::FindBlockRegister(GetBlockName());
     if (!block || !block->Is<TDunelBlockRegister>())

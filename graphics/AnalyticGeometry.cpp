@@ -6,8 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace
-{
+namespace {
 
 // Outcode bits of a device point against a device rectangle.
 constexpr int kLeftOf = 1;
@@ -105,8 +104,7 @@ void SquareAxis(double lo, double hi, std::int64_t& start, std::int64_t& size)
 
 } // namespace
 
-namespace graphics
-{
+namespace graphics {
 
 bool RayCrossesEdge(double x, double y, double rayEndX, double ax, double ay, double bx, double by, double& crossingX)
 {

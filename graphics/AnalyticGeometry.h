@@ -17,12 +17,16 @@
 // routines take any reader with Count() and At(i) (a TDoubleCoord), so an entity of coordinate objects is read in
 // place; the span overloads serve plain arrays.
 
-namespace graphics
-{
+namespace graphics {
 template <class R>
-concept RingReader = requires(const R& ring, int i) {
-    { ring.Count() } -> std::convertible_to<int>;
-    { ring.At(i) } -> std::convertible_to<TDoubleCoord>;
+concept RingReader = requires(const R& ring, int i)
+{
+    {
+        ring.Count()
+        } -> std::convertible_to<int>;
+    {
+        ring.At(i)
+        } -> std::convertible_to<TDoubleCoord>;
 };
 
 /// A ring held in a plain array.
@@ -84,8 +88,7 @@ void ClipLine(const TRect& r, std::int32_t x1, std::int32_t y1, std::int32_t x2,
 /// Even-odd test along the ray from p towards +X. A point on the boundary (within BodLeziNaUsecce's tolerance) is
 /// outside; a ring of fewer than three vertices contains nothing. Where the boundary only touches the ray at a
 /// vertex, or runs along it, it counts as crossed only when it passes from one side of the ray to the other.
-template <graphics::RingReader Ring>
-bool InsideTest(const Ring& ring, const TDoubleCoord& point)
+template <graphics::RingReader Ring> bool InsideTest(const Ring& ring, const TDoubleCoord& point)
 {
     const TDoubleCoord p = point; // a copy the calls below cannot alias
     const int n = ring.Count();

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
+namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -25,8 +24,7 @@ bool Within(double value, double end1, double end2)
 
 } // namespace
 
-namespace graphics
-{
+namespace graphics {
 
 double RoundHalfEven(double value)
 {
@@ -553,8 +551,7 @@ bool VolneIdentickeBody(const TSour& a, const TSour& b)
     return std::fabs(a.Y - b.Y) < 0.0002 && std::fabs(a.X - b.X) < 0.0002;
 }
 
-namespace
-{
+namespace {
 
 // Equal within a hundred-millionth of the smaller magnitude. Magnitudes, because model coordinates are negative.
 bool RelativelyEqual(double a, double b)

@@ -11,17 +11,20 @@
 // are caught by fixed thresholds: 1e-20 for lengths and slopes, 1e-10 for coincident points in angle routines,
 // 1e-9 for axis-parallel lines, 0.0001 for "between" and identity tests.
 
-namespace graphics
-{
+namespace graphics {
 /// Anything that reads like a coordinate object: GetX() and GetY().
 template <class C>
-concept CoordinateObject = requires(const C& c) {
-    { c.GetX() } -> std::convertible_to<double>;
-    { c.GetY() } -> std::convertible_to<double>;
+concept CoordinateObject = requires(const C& c)
+{
+    {
+        c.GetX()
+        } -> std::convertible_to<double>;
+    {
+        c.GetY()
+        } -> std::convertible_to<double>;
 };
 
-template <CoordinateObject C>
-TDoubleCoord ToDoubleCoord(const C& c)
+template <CoordinateObject C> TDoubleCoord ToDoubleCoord(const C& c)
 {
     return {static_cast<double>(c.GetX()), static_cast<double>(c.GetY())};
 }

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // frexp exponents (value = m * 2^e with 0.5 <= m < 1) that the format can hold: its biased exponent byte
 // e + 128 runs from 1 to 255.
@@ -18,8 +17,7 @@ double LargestReal48()
 
 } // namespace
 
-namespace graphics
-{
+namespace graphics {
 
 double RoundToReal48(double value)
 {

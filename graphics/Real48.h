@@ -29,8 +29,7 @@ private:
     double m_value = 0.0;
 };
 
-namespace graphics
-{
+namespace graphics {
 /// The double nearest to value that a Real48 can hold (the rounding of Real48's constructor).
 double RoundToReal48(double value);
 

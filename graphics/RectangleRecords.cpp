@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // Beyond this a coordinate is a "no value" marker, not a position.
 constexpr double kNoCoordinate = 1e19;

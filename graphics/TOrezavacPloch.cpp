@@ -6,8 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-namespace
-{
+namespace {
 
 std::int32_t Saturate(__int128 value)
 {

@@ -61,8 +61,8 @@ private:
 const DecodeTable& Others(CodePage codePage)
 {
     static const std::array<DecodeTable, 6> tables{
-        DecodeTable(CodePage::Cp437),       DecodeTable(CodePage::Cp850), DecodeTable(CodePage::Windows1252),
-        DecodeTable(CodePage::Iso8859_1),   DecodeTable(CodePage::Cp866), DecodeTable(CodePage::Windows1251)};
+        DecodeTable(CodePage::Cp437),     DecodeTable(CodePage::Cp850), DecodeTable(CodePage::Windows1252),
+        DecodeTable(CodePage::Iso8859_1), DecodeTable(CodePage::Cp866), DecodeTable(CodePage::Windows1251)};
     return tables[static_cast<std::size_t>(codePage) - static_cast<std::size_t>(CodePage::Cp437)];
 }
 

@@ -7,8 +7,7 @@
  */
 void Kernel_Initialize();
 
-namespace kernel
-{
+namespace kernel {
 /// The number of element classes registered so far, over all packages.
 int RegisteredClassCount();
 } // namespace kernel

@@ -106,7 +106,7 @@ bool TryReadWholeNumber(std::string_view text, std::int64_t minimum, std::int64_
     if (!ReadMagnitude(digits, base, limit, magnitude))
         return false;
     // Negated as (magnitude - 1) + 1 so that a magnitude of 2^63 (the least 64-bit value) never overflows.
-    const std::int64_t signedValue = !negative ? static_cast<std::int64_t>(magnitude)
+    const std::int64_t signedValue = !negative        ? static_cast<std::int64_t>(magnitude)
                                      : magnitude == 0 ? 0
                                                       : -static_cast<std::int64_t>(magnitude - 1) - 1;
     if (signedValue < minimum || signedValue > maximum)

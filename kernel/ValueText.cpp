@@ -23,8 +23,8 @@ bool IsDigit(char c)
 bool TryStrToLongInt(std::string_view text, std::int32_t& value)
 {
     std::int64_t wide = 0;
-    const bool ok =
-        TryReadWholeNumber(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), wide);
+    const bool ok = TryReadWholeNumber(text, std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::max(), wide);
     value = static_cast<std::int32_t>(wide);
     return ok;
 }

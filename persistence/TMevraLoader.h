@@ -199,10 +199,10 @@ private:
     int m_classPropertyCount = 0;
     int m_descriptorCount = 0;
 
-    std::vector<FileClassInfo> m_classes;    ///< by class number
+    std::vector<FileClassInfo> m_classes;  ///< by class number
     persistence::ElementRecords m_records; ///< by identifier (position): null where a record created nothing
-    std::vector<RecordFrame> m_frames;       ///< the element records open, outermost first
-    std::vector<RecordList> m_lists;         ///< the record lists open, outermost first
+    std::vector<RecordFrame> m_frames;     ///< the element records open, outermost first
+    std::vector<RecordList> m_lists;       ///< the record lists open, outermost first
     std::vector<Deferred> m_deferred;
     std::int32_t m_topLast = -1;                               ///< the last element record of the top-level list
     std::int32_t m_topPrevious = -1;                           ///< the one before it

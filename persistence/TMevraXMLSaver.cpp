@@ -4,8 +4,8 @@
 #include "kernel/TEntity.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
-#include "persistence/XmlOutput.h"
 #include "persistence/TXMLTool.h"
+#include "persistence/XmlOutput.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 

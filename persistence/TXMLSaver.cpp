@@ -5,9 +5,9 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/TDTDModel.h"
-#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/XmlOutput.h"
+#include "persistence/XmlParser.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -416,8 +416,7 @@ void TXMLSave::WriteNode(TXML_NodeElement* node)
             if (attribute.empty())
                 continue;
             if (!IsWritableName(attribute, m_codePage))
-                throw Unwritable("chybný název atributu \"" + std::string(attribute) + "\" elementu \"" + name +
-                                 "\"");
+                throw Unwritable("chybný název atributu \"" + std::string(attribute) + "\" elementu \"" + name + "\"");
             if (count == m_attributeNames.size())
                 m_attributeNames.emplace_back();
             m_attributeNames[count++].assign(attribute);

@@ -27,9 +27,9 @@ constexpr bool EndsName(int c)
 /// What a raw run holds besides plain ASCII characters.
 struct RawBytes
 {
-    bool high = false;           ///< bytes of 0x80 and above
-    bool carriageReturn = false; ///< a CR, which line-end normalisation turns into LF
-    bool whitespaceControl = false; ///< a tab, LF or CR
+    bool high = false;                              ///< bytes of 0x80 and above
+    bool carriageReturn = false;                    ///< a CR, which line-end normalisation turns into LF
+    bool whitespaceControl = false;                 ///< a tab, LF or CR
     std::size_t forbidden = std::string_view::npos; ///< the first control byte XML forbids
 };
 
@@ -137,8 +137,7 @@ constexpr bool IsXmlChar(char32_t c)
 }
 
 /// Calls `reference` (offset of "&", body) for every "&body;" of an entity text.
-template <typename Visit>
-void ForEachReference(std::string_view text, Visit&& reference)
+template <typename Visit> void ForEachReference(std::string_view text, Visit&& reference)
 {
     for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1))
     {
@@ -850,8 +849,7 @@ void XmlParser::ChargeExpansion(const std::string& name, int line)
         std::max(m_options.limits.entityExpansionFloor, size * m_options.limits.entityExpansionFactor);
     m_expanded += ExpandedSize(name, line);
     if (m_expanded > limit)
-        Fail("rozvinutí entity \"" + name + "\" překračuje povolenou velikost (" + std::to_string(limit) +
-                 " bajtů)",
+        Fail("rozvinutí entity \"" + name + "\" překračuje povolenou velikost (" + std::to_string(limit) + " bajtů)",
              line);
 }
 

@@ -224,7 +224,7 @@ private:
     /// A general entity of the internal subset.
     struct Entity
     {
-        std::string value;  ///< the replacement text, in the source's bytes, line ends made LF
+        std::string value; ///< the replacement text, in the source's bytes, line ends made LF
         bool external = false;
         std::optional<std::uint64_t> expandedSize;
         bool expanding = false;
@@ -304,11 +304,11 @@ private:
     bool m_textAfterChild = false;
     mutable std::optional<platform::CodePage> m_tableCodePage;
     mutable std::array<std::string, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
-    std::string m_name;  ///< scratch for names
-    std::string m_value; ///< the attribute value being delivered
-    std::vector<std::string> m_attributeNames; ///< of the start tag being read, for the duplicate check
-    std::size_t m_attributeCount = 0;          ///< of them in use
-    std::unordered_set<std::string> m_attributeSet; ///< the same for a start tag with many attributes
+    std::string m_name;                               ///< scratch for names
+    std::string m_value;                              ///< the attribute value being delivered
+    std::vector<std::string> m_attributeNames;        ///< of the start tag being read, for the duplicate check
+    std::size_t m_attributeCount = 0;                 ///< of them in use
+    std::unordered_set<std::string> m_attributeSet;   ///< the same for a start tag with many attributes
 };
 
 } // namespace persistence

@@ -7,8 +7,7 @@
 #include <climits>
 #include <unistd.h>
 
-namespace platform
-{
+namespace platform {
 
 int Application::ProcessMessages()
 {

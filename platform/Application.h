@@ -5,8 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace platform
-{
+namespace platform {
 
 /**
  * The application object: the program's title and hint settings, the program file's name, the main message loop

@@ -60,8 +60,7 @@ std::error_code AtomicFile::Open(const std::string& path)
         return {};
     }
     // A read-only file is not replaced, although the folder would allow the rename.
-    if (exists &&
-        ((status.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+    if (exists && ((status.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
         return {EACCES, std::generic_category()};
 
     const fs::path targetPath(target);

@@ -3,8 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform
-{
+namespace platform {
 
 /**
  * The base of every exception the program raises on purpose (the E-classes of the object model and the

@@ -1,7 +1,6 @@
 #include "platform/MessageQueue.h"
 
-namespace platform
-{
+namespace platform {
 
 void HeadlessMessageQueue::Post(const PostedMessage& message)
 {

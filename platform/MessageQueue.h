@@ -5,8 +5,7 @@
 #include <functional>
 #include <mutex>
 
-namespace platform
-{
+namespace platform {
 
 /// The window message the program posts its element messages with (WM_APP + 100).
 inline constexpr unsigned kMevraMessageCode = 32868;

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 void WriteLine(const char* kind, const std::string& text, const std::string& caption)
 {

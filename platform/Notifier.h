@@ -2,8 +2,7 @@
 
 #include <string>
 
-namespace platform
-{
+namespace platform {
 
 /** The answers of the platform's message boxes. */
 enum class Answer
@@ -25,10 +24,7 @@ class Notifier
 public:
     virtual ~Notifier() = default;
 
-    void ShowInformation(const std::string& text, const std::string& caption = {})
-    {
-        DoShowInformation(text, caption);
-    }
+    void ShowInformation(const std::string& text, const std::string& caption = {}) { DoShowInformation(text, caption); }
     void ShowWarning(const std::string& text, const std::string& caption = {}) { DoShowWarning(text, caption); }
     void ShowError(const std::string& text, const std::string& caption = {}) { DoShowError(text, caption); }
     /// Returns Answer::Yes or Answer::No.

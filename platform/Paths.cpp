@@ -7,11 +7,9 @@
 
 namespace fs = std::filesystem;
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 bool IsSeparator(char c)
 {

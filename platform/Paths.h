@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform
-{
+namespace platform {
 
 /**
  * Paths as old data store them, made usable on Linux.

@@ -4,11 +4,9 @@
 #include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // The one place that holds the chosen services: the platform layer's equivalent of the application object.
 struct ServiceSlots

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-namespace platform
-{
+namespace platform {
 
 class Application;
 class MessageQueue;

@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform
-{
+namespace platform {
 
 /** The byte encodings of the old files. Inside the program every text is UTF-8. */
 enum class CodePage

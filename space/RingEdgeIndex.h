@@ -43,7 +43,7 @@ private:
     double m_minY = 0;
     double m_maxY = 0;
     double m_bandsPerUnit = 0; ///< bands per unit of Y
-    double m_margin = 0; ///< how far an edge's Y extent is widened before filing
+    double m_margin = 0;       ///< how far an edge's Y extent is widened before filing
 };
 
 } // namespace space

@@ -10,10 +10,10 @@
 #include "space/TMultiPolyLineElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "space/TRegister.h"
-#include "space/TRegisteredGeometryElement.h"
 #include "space/TQTree.h"
 #include "space/TQTreeTools.h"
+#include "space/TRegister.h"
+#include "space/TRegisteredGeometryElement.h"
 #include "space/TSpaceLineBegEndCell.h"
 
 void Space_Initialize()

@@ -87,7 +87,7 @@ public:
     void Update() override;
 
 private:
-    mutable TGeometry* m_geometry = nullptr; ///< cache of the geometry child
+    mutable TGeometry* m_geometry = nullptr;     ///< cache of the geometry child
     mutable std::uint64_t m_geometryVersion = 0; ///< the child-list version the cache was checked at
 };
 

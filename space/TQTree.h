@@ -34,8 +34,7 @@ public:
     /// Adds the element as a child when it overlaps the cell; answers whether it did.
     virtual bool AddDirectlyEx(TElement* element);
     /// The element's rectangle; false when the element has none (it is then not indexed).
-    virtual bool GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2,
-                                      double& y2) const;
+    virtual bool GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2, double& y2) const;
     /// Whether the element counts as over the rectangle in a walk.
     virtual bool ElementIsOverRectangle(TElement* element, double x1, double y1, double x2, double y2) const;
     /// Indexes the new piece of a division (the message's data) where it lies.
@@ -184,8 +183,7 @@ public:
     int MaxCountInCell() const override;
     /// A rectangle entity whose refined region test (IsOverRegionEx) holds against the cell.
     bool AddDirectlyEx(TElement* element) override;
-    bool GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2,
-                              double& y2) const override;
+    bool GiveElementRectangle(const TElement* element, double& x1, double& y1, double& x2, double& y2) const override;
     /// Extend for a rectangle entity; anything else is ignored.
     void SetNextRectEntity(TElement* element);
 };
@@ -202,8 +200,7 @@ public:
     /// Whether the walk descends into the cell: the cell overlaps the grown rectangle.
     virtual bool QGoInside(const TQTree* cell) const;
 
-    TElement* GetFirstElementForRectangle(TQTree* tree, double x1, double y1, double x2, double y2,
-                                          double tolerance);
+    TElement* GetFirstElementForRectangle(TQTree* tree, double x1, double y1, double x2, double y2, double tolerance);
     TElement* GetNextElement();
     void Step();
 

@@ -15,8 +15,7 @@ namespace {
 constexpr kernel::PropInfo kFindProperties[] = {
     kernel::Property<&TFindRectEntityInQTreeByXY::GetX, &TFindRectEntityInQTreeByXY::SetX>("X"),
     kernel::Property<&TFindRectEntityInQTreeByXY::GetY, &TFindRectEntityInQTreeByXY::SetY>("Y"),
-    kernel::Property<&TFindRectEntityInQTreeByXY::GetTolerance, &TFindRectEntityInQTreeByXY::SetTolerance>(
-        "Tolerance"),
+    kernel::Property<&TFindRectEntityInQTreeByXY::GetTolerance, &TFindRectEntityInQTreeByXY::SetTolerance>("Tolerance"),
 };
 
 void DumpCell(std::ostream& out, TQTree* cell)

@@ -2,8 +2,7 @@
 
 #include "platform/Services.h"
 
-namespace testsupport
-{
+namespace testsupport {
 
 std::vector<std::string> RecordingNotifier::Texts() const
 {
@@ -37,7 +36,7 @@ void RecordingNotifier::DoShowError(const std::string& text, const std::string& 
 }
 
 platform::Answer RecordingNotifier::DoAskYesNo(const std::string& text, const std::string& caption,
-                                             platform::Answer defaultAnswer)
+                                               platform::Answer defaultAnswer)
 {
     const platform::Answer answer = NextAnswer(defaultAnswer);
     m_shown.push_back({Kind::YesNo, text, caption, answer});
@@ -45,7 +44,7 @@ platform::Answer RecordingNotifier::DoAskYesNo(const std::string& text, const st
 }
 
 platform::Answer RecordingNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption,
-                                                   platform::Answer defaultAnswer)
+                                                     platform::Answer defaultAnswer)
 {
     const platform::Answer answer = NextAnswer(defaultAnswer);
     m_shown.push_back({Kind::YesNoCancel, text, caption, answer});

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport
-{
+namespace testsupport {
 
 /**
  * A notifier that keeps every text shown and answers questions from a script of answers given in advance.
@@ -49,9 +48,9 @@ protected:
     void DoShowWarning(const std::string& text, const std::string& caption) override;
     void DoShowError(const std::string& text, const std::string& caption) override;
     platform::Answer DoAskYesNo(const std::string& text, const std::string& caption,
-                              platform::Answer defaultAnswer) override;
+                                platform::Answer defaultAnswer) override;
     platform::Answer DoAskYesNoCancel(const std::string& text, const std::string& caption,
-                                    platform::Answer defaultAnswer) override;
+                                      platform::Answer defaultAnswer) override;
     void DoBeep() override;
 
 private:

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-namespace testsupport
-{
+namespace testsupport {
 
 /** Installs a fresh headless application object for one scope and puts the previous one back. */
 class ScopedApplication

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-namespace testsupport
-{
+namespace testsupport {
 
 /** Installs a fresh headless message queue for one scope and puts the previous queue back. */
 class ScopedQueue

@@ -7,8 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const TRect kWindow{0, 0, 100, 50}; // Left, Top, Right, Bottom
 

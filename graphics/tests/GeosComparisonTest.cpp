@@ -15,8 +15,7 @@
 
 using graphics::test::Geos;
 
-namespace
-{
+namespace {
 
 using Ring = std::vector<TDoubleCoord>;
 

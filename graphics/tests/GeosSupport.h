@@ -8,8 +8,7 @@
 #include <span>
 #include <stdexcept>
 
-namespace graphics::test
-{
+namespace graphics::test {
 
 /**
  * A GEOS context for the comparisons of the tests, with owning handles for the geometries it makes. GEOS is the

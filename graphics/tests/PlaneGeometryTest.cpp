@@ -5,8 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
+namespace {
 
 constexpr double kPi = std::numbers::pi;
 // Real48 carries about 12 significant digits.

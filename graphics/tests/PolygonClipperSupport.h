@@ -7,8 +7,7 @@
 #include <ostream>
 #include <vector>
 
-namespace graphics::test
-{
+namespace graphics::test {
 
 inline bool operator==(const TPoint& a, const TPoint& b)
 {

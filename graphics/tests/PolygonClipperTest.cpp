@@ -14,8 +14,7 @@ using graphics::test::MakeBuffer;
 using graphics::test::operator==;
 using graphics::test::operator<<;
 
-namespace
-{
+namespace {
 
 const TRect kWindow{0, 0, 100, 50}; // Left, Top, Right, Bottom
 using Points = std::vector<TPoint>;

@@ -20,12 +20,12 @@ inline constexpr int kMaxScriptNesting = 32;
 /// Ways a run ends; TCommandLine publishes the number as its `Error`.
 enum ScriptStatus : std::int32_t
 {
-    ss_OK = 0,      ///< the run ended normally
-    ss_NoFile = 1,  ///< the script file could not be found or read
-    ss_Syntax = 2,  ///< the text does not compile
-    ss_Runtime = 3, ///< the script raised an error while it ran
-    ss_Memory = 4,  ///< the script exceeded its memory allowance
-    ss_Nesting = 5, ///< scripts ran scripts too deeply (kMaxScriptNesting)
+    ss_OK = 0,        ///< the run ended normally
+    ss_NoFile = 1,    ///< the script file could not be found or read
+    ss_Syntax = 2,    ///< the text does not compile
+    ss_Runtime = 3,   ///< the script raised an error while it ran
+    ss_Memory = 4,    ///< the script exceeded its memory allowance
+    ss_Nesting = 5,   ///< scripts ran scripts too deeply (kMaxScriptNesting)
     ss_Cancelled = 6, ///< the run was stopped: a cancel request, its instruction budget or a runaway pattern search
 };
 

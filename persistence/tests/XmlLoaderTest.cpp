@@ -5,10 +5,10 @@
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
 #include "persistence/TXMLLoader.h"
-#include "persistence/XmlParser.h"
 #include "persistence/TXMLNode.h"
 #include "persistence/TXMLSaver.h"
 #include "persistence/TXMLTool.h"
+#include "persistence/XmlParser.h"
 #include "persistence/XmlRegistration.h"
 #include "platform/TextCodec.h"
 #include "testsupport/RecordingNotifier.h"
@@ -526,9 +526,8 @@ TEST(TXMLLoader, AcceptsWhatLibxml2AcceptsAndRefusesWhatItRefuses)
         {"attributes_not_apart", "<a x=\"1\"y=\"2\"/>", false, "nejsou odděleny mezerou"},
         {"doctype_inside_root", "<a><!DOCTYPE a></a>", false, "deklarace na tomto místě není dovolena"},
         {"comment_in_start_tag", "<a <!-- c --> x=\"1\"/>", false, "chybný zápis značky \"a\""},
-        {"utf8_declared_windows_1250_written",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>" + czech1250 + "</a>", false,
-         "bajt 0xF8 není platný znak kódování UTF-8\r\nřádek č.2"},
+        {"utf8_declared_windows_1250_written", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>" + czech1250 + "</a>",
+         false, "bajt 0xF8 není platný znak kódování UTF-8\r\nřádek č.2"},
         // Entities.
         {"predefined_names_are_exact", "<a>&AMP;</a>", false, "nedeklarovaná entita \"AMP\""},
         {"undeclared_entity", "<a>&nbsp;</a>", false, "nedeklarovaná entita \"nbsp\""},
@@ -537,8 +536,7 @@ TEST(TXMLLoader, AcceptsWhatLibxml2AcceptsAndRefusesWhatItRefuses)
         {"internal_entity", "<!DOCTYPE a [<!ENTITY f \"Firma &amp; syn\">]><a v=\"&f;\">&f; s.r.o.</a>", true,
          "a{v=Firma & syn}'Firma & syn s.r.o.'"},
         {"entity_with_markup", "<!DOCTYPE a [<!ENTITY f \"<b>x</b>&#60;c/>\">]><a>&f;</a>", true, "a(b'x',c)"},
-        {"entity_within_entity", "<!DOCTYPE a [<!ENTITY g \"ř\"><!ENTITY f \"[&g;&g;]\">]><a>&f;</a>", true,
-         "a'[řř]'"},
+        {"entity_within_entity", "<!DOCTYPE a [<!ENTITY g \"ř\"><!ENTITY f \"[&g;&g;]\">]><a>&f;</a>", true, "a'[řř]'"},
         {"entity_with_markup_in_value", "<!DOCTYPE a [<!ENTITY f \"<b/>\">]><a v=\"&f;\"/>", false,
          "znak \"<\" v entitě \"f\""},
         {"entity_loop", "<!DOCTYPE a [<!ENTITY f \"x&g;\"><!ENTITY g \"&f;\">]><a>&f;</a>", false,
@@ -600,10 +598,11 @@ TEST(TXMLLoader, GivesBackTheTreeOfALibxml2WrittenWindows1250File)
         GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
     Scratch s;
     // Comments, instructions, CDATA with a split "]]>", both quote kinds, Czech text, deep nesting.
-    std::string source = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- plán -->\n<?xml-stylesheet href=\"a.xsl\"?>\n"
-                         "<DATAISLH verze=\"2\" nazev='Polesí \"Na Skále\"' poznamka=\"it's\">"
-                         "<LHC kod=\"1\">Lesní <!-- c -->hospodářský<?pi x?> celek</LHC>"
-                         "<ODD><![CDATA[<kód> & ]]]]><![CDATA[>]]>ř</ODD>";
+    std::string source =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- plán -->\n<?xml-stylesheet href=\"a.xsl\"?>\n"
+        "<DATAISLH verze=\"2\" nazev='Polesí \"Na Skále\"' poznamka=\"it's\">"
+        "<LHC kod=\"1\">Lesní <!-- c -->hospodářský<?pi x?> celek</LHC>"
+        "<ODD><![CDATA[<kód> & ]]]]><![CDATA[>]]>ř</ODD>";
     for (int i = 0; i < 200; ++i)
         source += "<D n=\"" + std::to_string(i) + "\">";
     source += "Smrk ztepilý";

@@ -21,10 +21,10 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::db {
 
@@ -87,17 +87,28 @@ std::optional<platform::CodePage> CodePageOfCpg(std::string_view text)
             std::isdigit(static_cast<unsigned char>(name[prefix.size()])))
             name.erase(0, prefix.size());
     static constexpr std::pair<std::string_view, platform::CodePage> kNames[] = {
-        {"UTF-8", platform::CodePage::Utf8},          {"UTF8", platform::CodePage::Utf8},
-        {"65001", platform::CodePage::Utf8},          {"1250", platform::CodePage::Windows1250},
-        {"1251", platform::CodePage::Windows1251},    {"1252", platform::CodePage::Windows1252},
-        {"437", platform::CodePage::Cp437},           {"850", platform::CodePage::Cp850},
-        {"852", platform::CodePage::Cp852},           {"866", platform::CodePage::Cp866},
-        {"ISO-8859-1", platform::CodePage::Iso8859_1}, {"ISO8859-1", platform::CodePage::Iso8859_1},
-        {"ISO88591", platform::CodePage::Iso8859_1},  {"8859_1", platform::CodePage::Iso8859_1},
-        {"88591", platform::CodePage::Iso8859_1},     {"LATIN1", platform::CodePage::Iso8859_1},
-        {"ISO-8859-2", platform::CodePage::Iso8859_2}, {"ISO8859-2", platform::CodePage::Iso8859_2},
-        {"ISO88592", platform::CodePage::Iso8859_2},  {"8859_2", platform::CodePage::Iso8859_2},
-        {"88592", platform::CodePage::Iso8859_2},     {"LATIN2", platform::CodePage::Iso8859_2},
+        {"UTF-8", platform::CodePage::Utf8},
+        {"UTF8", platform::CodePage::Utf8},
+        {"65001", platform::CodePage::Utf8},
+        {"1250", platform::CodePage::Windows1250},
+        {"1251", platform::CodePage::Windows1251},
+        {"1252", platform::CodePage::Windows1252},
+        {"437", platform::CodePage::Cp437},
+        {"850", platform::CodePage::Cp850},
+        {"852", platform::CodePage::Cp852},
+        {"866", platform::CodePage::Cp866},
+        {"ISO-8859-1", platform::CodePage::Iso8859_1},
+        {"ISO8859-1", platform::CodePage::Iso8859_1},
+        {"ISO88591", platform::CodePage::Iso8859_1},
+        {"8859_1", platform::CodePage::Iso8859_1},
+        {"88591", platform::CodePage::Iso8859_1},
+        {"LATIN1", platform::CodePage::Iso8859_1},
+        {"ISO-8859-2", platform::CodePage::Iso8859_2},
+        {"ISO8859-2", platform::CodePage::Iso8859_2},
+        {"ISO88592", platform::CodePage::Iso8859_2},
+        {"8859_2", platform::CodePage::Iso8859_2},
+        {"88592", platform::CodePage::Iso8859_2},
+        {"LATIN2", platform::CodePage::Iso8859_2},
     };
     for (const auto& [known, codePage] : kNames)
         if (name == known)

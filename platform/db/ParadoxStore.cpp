@@ -3,8 +3,8 @@
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PxlibBridge.h"
-#include "platform/db/TableFile.h"
 #include "platform/db/Session.h"
+#include "platform/db/TableFile.h"
 
 #include <algorithm>
 #include <cctype>

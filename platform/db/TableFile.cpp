@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::db
-{
+namespace platform::db {
 
 LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
 {

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::db
-{
+namespace platform::db {
 
 /** A table file opened for the drivers: read-write where the file allows it, locked shared or exclusive. */
 struct LockedTableFile

@@ -11,8 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace
-{
+namespace {
 
 platform::PostedMessage Item(std::intptr_t lParam)
 {

@@ -8,8 +8,7 @@
 using platform::HeadlessMessageQueue;
 using platform::PostedMessage;
 
-namespace
-{
+namespace {
 
 PostedMessage Item(std::intptr_t lParam)
 {

@@ -9,8 +9,7 @@
 
 using platform::CodePage;
 
-namespace
-{
+namespace {
 
 // The C library's converter: what one byte of `charset` stands for, or nothing when it leaves it undefined.
 std::optional<char32_t> IconvDecode(const char* charset, unsigned char byte)
@@ -58,16 +57,11 @@ TEST(TextCodec, TablesAgreeWithTheCLibrary)
         int firstByte;
     };
     // Kamenický has no converter in the C library; its box-drawing half is code page 437's.
-    const Row rows[] = {{CodePage::Windows1250, "CP1250", 0},
-                        {CodePage::Iso8859_2, "ISO-8859-2", 0},
-                        {CodePage::Cp852, "CP852", 0},
-                        {CodePage::Kamenicky, "CP437", 0xB0},
-                        {CodePage::Cp437, "CP437", 0},
-                        {CodePage::Cp850, "CP850", 0},
-                        {CodePage::Windows1252, "CP1252", 0},
-                        {CodePage::Iso8859_1, "ISO-8859-1", 0},
-                        {CodePage::Cp866, "CP866", 0},
-                        {CodePage::Windows1251, "CP1251", 0}};
+    const Row rows[] = {{CodePage::Windows1250, "CP1250", 0}, {CodePage::Iso8859_2, "ISO-8859-2", 0},
+                        {CodePage::Cp852, "CP852", 0},        {CodePage::Kamenicky, "CP437", 0xB0},
+                        {CodePage::Cp437, "CP437", 0},        {CodePage::Cp850, "CP850", 0},
+                        {CodePage::Windows1252, "CP1252", 0}, {CodePage::Iso8859_1, "ISO-8859-1", 0},
+                        {CodePage::Cp866, "CP866", 0},        {CodePage::Windows1251, "CP1251", 0}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.iconvName);

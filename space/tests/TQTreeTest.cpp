@@ -202,8 +202,8 @@ TEST(TQTree, RootGrowsInEveryDirectionKeepingItsCells)
     {
         double x1, y1, x2, y2;
     };
-    const Case cases[] = {{100, 10, 101, 11}, {-100, 10, -99, 11}, {10, 100, 11, 101}, {10, -100, 11, -99},
-                          {-500, -500, -499, -499}, {500, 500, 501, 501}};
+    const Case cases[] = {{100, 10, 101, 11},  {-100, 10, -99, 11},      {10, 100, 11, 101},
+                          {10, -100, 11, -99}, {-500, -500, -499, -499}, {500, 500, 501, 501}};
     for (const Case& c : cases)
     {
         Layer layer;

@@ -209,7 +209,8 @@ TEST(TCommandLine, RefusesStaleHandles)
     const Row rows[] = {
         {"freed_by_the_script", "local q = create('ScriptProbe')\nfree(q)\nInput.Partner = q", 3},
         {"freed_through_its_owner",
-         "local child = create('ScriptProbe')\nInput.NextElement = child\nInput.ElementToFree = child\nreturn child.Name",
+         "local child = create('ScriptProbe')\nInput.NextElement = child\nInput.ElementToFree = child\nreturn "
+         "child.Name",
          4},
         {"freed_handle_as_number", "Input.Partner = " + freedHandle, 1},
         {"freed_handle_as_text", "Input.Anything = '" + freedHandle + "'", 1},

@@ -337,7 +337,7 @@ TEST_F(DbfTable, EveryKnownLanguageDriverByteAndCpgNameChoosesItsCodePage)
         {0xC9, nullptr, platform::CodePage::Windows1251, "Жук"},
         {0x00, nullptr, platform::CodePage::Windows1250, "Řeka"},
         {0x4D, nullptr, platform::CodePage::Windows1250, "Řeka"}, // a driver this layer does not know
-        {0x57, "1250", platform::CodePage::Windows1250, "Řeka"},   // the .cpg wins over the byte
+        {0x57, "1250", platform::CodePage::Windows1250, "Řeka"},  // the .cpg wins over the byte
         {0x00, " ansi 1251\r\n", platform::CodePage::Windows1251, "Жук"},
         {0xC8, "ISO-8859-2", platform::CodePage::Iso8859_2, "Řeka"},
         {0x00, "UTF-8", platform::CodePage::Utf8, "Řeka"},
