@@ -2,6 +2,7 @@
 
 #include "kernel/KernelPackage.h"
 #include "kernel/MessageDispatch.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
@@ -80,7 +81,7 @@ std::string WriteScratch(const std::uint8_t* data, std::size_t size, std::string
 void Settle()
 {
     if (g_queue)
-        g_queue->ProcessMessages();
+        kernel::PumpMessages();
 }
 
 } // namespace fuzz
