@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/ColorErrors.h"
+#include "platform/Exceptions.h"
 
 #include <cstdint>
 #include <limits>

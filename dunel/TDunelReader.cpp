@@ -283,8 +283,9 @@ TDunelBlockRegister* TDunelReader::GetRegister()
     TBlockRegister* block = dunel::FindBlockRegister(GetBlockName());
     if (!block || !block->Is<TDunelBlockRegister>())
         return nullptr;
-    m_register = block;
-    return static_cast<TDunelBlockRegister*>(block);
+    auto* found = static_cast<TDunelBlockRegister*>(block);
+    m_register = found;
+    return found;
 }
 
 void TDunelReader::SeekTo(std::int32_t index)

@@ -2,7 +2,7 @@
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelTextElement.h"
-#include "graphics/ColorErrors.h"
+#include "platform/Exceptions.h"
 #include "kernel/TOwnerEntity.h"
 #include "space/TAreaElement.h"
 #include "space/TDynamicProperties.h"

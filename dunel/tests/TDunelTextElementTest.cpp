@@ -1,6 +1,6 @@
 #include "dunel/TDunelTextElement.h"
 #include "dunel/DunelPackage.h"
-#include "graphics/ColorErrors.h"
+#include "platform/Exceptions.h"
 #include "graphics/TCoordinate.h"
 #include "space/TGeometry.h"
 
