@@ -4,6 +4,7 @@
 // answer broken files with protocol lines and never fail.
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlokReader.h"
+#include "fuzz/FuzzSupport.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/TWorld.h"
 #include "space/TGeometryElementCollection.h"
@@ -43,6 +44,7 @@ std::string WriteFiles(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    fuzz::PrepareOnce();
     Dunel_Initialize();
     const std::string directory = WriteFiles(data, size);
     World = kernel::NewElement<TWorld>();
@@ -54,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader->SetReadAreaAsBoundary(true);
         kernel::ElementPtr<TAreaCollection> rings(reader->ReadAreas());
     }
+    // The reader posts progress and protocol messages; they are handed on before the world goes.
+    fuzz::Settle();
     kernel::Free(World);
     return 0;
 }

@@ -128,7 +128,7 @@ namespace {
 class Parser
 {
 public:
-    explicit Parser(const std::string& bytes) : m_in(bytes), m_reader(m_in) {}
+    explicit Parser(const std::string& bytes) : m_bytesRead(bytes), m_in(bytes), m_reader(m_in) {}
 
     ParsedStream Parse()
     {
@@ -204,8 +204,10 @@ private:
         m_reader.ReadListEnd();
     }
 
-    std::string m_bytes(std::uint64_t from, std::uint64_t to) const { return m_in.str().substr(from, to - from); }
+    // Taken from the caller's bytes: the stream's str() copies the whole buffer on every call.
+    std::string m_bytes(std::uint64_t from, std::uint64_t to) const { return m_bytesRead.substr(from, to - from); }
 
+    const std::string& m_bytesRead;
     std::istringstream m_in;
     platform::ComponentReader m_reader;
 };
