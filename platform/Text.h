@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -16,12 +17,39 @@ inline constexpr std::string_view kAnySpace = " \t\r\n\v\f";
 /// Spaces and NULs: the padding of fixed-width fields.
 inline constexpr std::string_view kSpacesAndNuls{" \0", 2};
 
+// The trims and the number prefix sit on the path of every property read from text, so they are inline; the sets
+// are a few characters, which a plain loop tests faster than the library's searches.
+
+/// True when `c` is one of `chars`.
+inline bool IsOneOf(char c, std::string_view chars)
+{
+    for (const char candidate : chars)
+    {
+        if (candidate == c)
+            return true;
+    }
+    return false;
+}
+
 /// The text without the leading characters of `chars`.
-std::string_view TrimLeft(std::string_view text, std::string_view chars);
+inline std::string_view TrimLeft(std::string_view text, std::string_view chars)
+{
+    while (!text.empty() && IsOneOf(text.front(), chars))
+        text.remove_prefix(1);
+    return text;
+}
 /// The text without the trailing characters of `chars`.
-std::string_view TrimRight(std::string_view text, std::string_view chars);
+inline std::string_view TrimRight(std::string_view text, std::string_view chars)
+{
+    while (!text.empty() && IsOneOf(text.back(), chars))
+        text.remove_suffix(1);
+    return text;
+}
 /// The text without the leading and trailing characters of `chars`.
-std::string_view Trim(std::string_view text, std::string_view chars);
+inline std::string_view Trim(std::string_view text, std::string_view chars)
+{
+    return TrimRight(TrimLeft(text, chars), chars);
+}
 
 /// True when the texts are equal, ASCII letters compared without regard to case.
 bool SameAsciiText(std::string_view a, std::string_view b);
@@ -39,6 +67,26 @@ struct NumberPrefix
 
 /// Splits an optional sign ("+" or "−"), then "$" or "0x"/"0X", off the front of `text` (not trimmed). The digits
 /// are not checked.
-NumberPrefix SplitNumberPrefix(std::string_view text);
+inline NumberPrefix SplitNumberPrefix(std::string_view text)
+{
+    NumberPrefix number;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+    {
+        number.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.starts_with('$'))
+    {
+        number.base = 16;
+        text.remove_prefix(1);
+    }
+    else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    {
+        number.base = 16;
+        text.remove_prefix(2);
+    }
+    number.digits = text;
+    return number;
+}
 
 } // namespace platform
