@@ -3,6 +3,7 @@
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/ElementHandle.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "linenet/WalkPacing.h"
 #include "platform/Notifier.h"
@@ -190,7 +191,7 @@ void TNodeBranch::GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32
             }
             ++steps;
             if (pacer.Due(steps))
-                linenet::PumpMessages();
+                kernel::PumpMessages();
         }
     }
     catch (const std::exception&)

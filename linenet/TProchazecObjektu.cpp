@@ -1,5 +1,6 @@
 #include "linenet/TProchazecObjektu.h"
 
+#include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "platform/BusyCursor.h"
@@ -100,7 +101,7 @@ void TProchazecObjektu::GaugeMaxValue(std::int32_t maximum)
 {
     SetMaxProgress(maximum);
     m_pacer.Start(maximum);
-    linenet::PumpMessages();
+    kernel::PumpMessages();
 }
 
 void TProchazecObjektu::GaugeSet(std::int32_t position)
@@ -108,7 +109,7 @@ void TProchazecObjektu::GaugeSet(std::int32_t position)
     if (!m_pacer.Due(position))
         return;
     SetProgress(position);
-    linenet::PumpMessages();
+    kernel::PumpMessages();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

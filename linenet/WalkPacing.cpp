@@ -1,16 +1,10 @@
 #include "linenet/WalkPacing.h"
 
-#include "kernel/MessagePump.h"
 #include "platform/Services.h"
 
 #include <algorithm>
 
 namespace linenet {
-
-void PumpMessages()
-{
-    kernel::PumpMessages();
-}
 
 void WalkPacer::Start(std::int32_t maximum)
 {

@@ -4,10 +4,6 @@
 
 namespace linenet {
 
-/// Lets the application handle its pending messages (the user interface stays alive during long work). A
-/// handler may free elements: callers fetch again, after the call, what they hold by index or handle.
-void PumpMessages();
-
 /**
  * Paces what a long walk reports per step. The walks of the line network call it once per line, leaf or face
  * step; posting a progress message and pumping the queue at every one of hundreds of thousands of steps would
