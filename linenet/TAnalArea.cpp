@@ -50,7 +50,7 @@ void TAnalArea::UvodniZpracovaniPolyHranice(const TPolygonList& list, std::int32
     edgeCount = 0;
     minY = 10000;
     const std::int32_t points = list.GetPointsCount();
-    if (GetEdgeCapacity() < points)
+    if (GetEdgeTableSize() < points)
         AllocateEdges(points);
     for (int k = 0; k < list.ElementsCount(); ++k)
     {
@@ -109,8 +109,13 @@ void TAnalArea::FindCentroid(const TPolygonList& list, TPoint& p)
         while (y > mid)
         {
             AktualizujSeznamHran(edgeCount, y, first, last);
-            UpravSeznamHran(first, last);
-            --y;
+            // Row by row until the next record enters the range or the middle row is reached; the rows between
+            // change nothing but the records' x and row counts, so they are stepped at once.
+            std::int32_t rows = y - mid;
+            if (last < edgeCount)
+                rows = std::min(rows, y - GetEdge(last + 1).top);
+            UpravSeznamHran(first, last, rows);
+            y -= rows;
         }
         AktualizujSeznamHran(edgeCount, y, first, last);
         std::int32_t count = 0;

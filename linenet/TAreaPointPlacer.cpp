@@ -15,7 +15,7 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -41,12 +41,12 @@ template <class T> void Hold(TEntity& owner, T*& held, T* given)
 }
 
 /// A ring as page pixels, appended to the list; the number of points stored.
-std::int32_t AppendPolygon(TPolygonList& list, TAnalDevice& device, TEntity& ring)
+std::int32_t AppendPolygon(TPolygonList& list, TAnalDevice& device, std::span<const TDoubleCoord> ring)
 {
     std::unique_ptr<TPoint[]> buffer;
     std::size_t size = 0;
     int count = 0;
-    device.FillBuffer(&ring, buffer, size, count);
+    device.FillBuffer(ring, buffer, size, count);
     auto* polygon = kernel::NewElement<TIntegerPolygon>();
     polygon->SetPoints(std::move(buffer), size, count);
     list.AddElement(polygon);
@@ -57,41 +57,65 @@ std::int32_t AppendPolygon(TPolygonList& list, TAnalDevice& device, TEntity& rin
 
 namespace linenet {
 
+void GatherRing(const TAreaElement& area, std::vector<TDoubleCoord>& coords)
+{
+    coords.clear();
+    if (!area.Is<TPolyLineAreaElement>())
+    {
+        const space::VertexReader vertices(area);
+        for (int i = 0; i < vertices.Count(); ++i)
+            if (const T2DCoordinate* vertex = vertices.At(i))
+                coords.push_back({vertex->GetX(), vertex->GetY()});
+        return;
+    }
+    const auto& pieced = static_cast<const TPolyLineAreaElement&>(area);
+    int skip = 0;
+    for (int i = 0; i < pieced.ElementsCount(); ++i)
+    {
+        const TElement* child = pieced.Get(i);
+        if (!child || !child->Is<TPolyLineElement>())
+            continue;
+        const space::VertexReader vertices(*static_cast<const TPolyLineElement*>(child));
+        const bool forward = pieced.GetOrigin(i);
+        const int count = vertices.Count();
+        for (int j = skip; j < count; ++j)
+            if (const T2DCoordinate* vertex = vertices.At(forward ? j : count - 1 - j))
+                coords.push_back({vertex->GetX(), vertex->GetY()});
+        // Every later piece starts where the previous one ended.
+        skip = 1;
+    }
+}
+
 /**
- * The rings of an area as entities whose children are its vertices, which is what the device converts and the ray
- * reads: the area and its holes themselves, or for a pieced area (and pieced holes) plain copies, made once per
- * placement and freed with this object.
+ * The rings of the area being placed as plain coordinates, gathered once per placement: the outer ring, then every
+ * hole that has elements. The vectors keep their memory from one area to the next.
  */
 class PlainRings
 {
 public:
-    explicit PlainRings(TAreaElement& area)
+    void Gather(const TAreaElement& area)
     {
-        m_outer = PlainOf(area);
-        if (THolesEntity* holes = area.GetHoles(); holes && holes->ElementsCount() > 0)
-            for (int i = 0; i < holes->ElementsCount(); ++i)
-            {
-                TElement* hole = holes->Get(i);
-                if (hole && hole->Is<TAreaElement>() && static_cast<TEntity*>(hole)->ElementsCount() > 0)
-                    m_holes.push_back(PlainOf(*static_cast<TAreaElement*>(hole)));
-            }
+        GatherRing(area, m_outer);
+        m_holeCount = 0;
+        const THolesEntity* holes = area.GetHoles();
+        for (int i = 0; holes && i < holes->ElementsCount(); ++i)
+        {
+            const TElement* hole = holes->Get(i);
+            if (!hole || !hole->Is<TAreaElement>() || static_cast<const TEntity*>(hole)->ElementsCount() == 0)
+                continue;
+            if (m_holes.size() <= m_holeCount)
+                m_holes.emplace_back();
+            GatherRing(*static_cast<const TAreaElement*>(hole), m_holes[m_holeCount++]);
+        }
     }
 
-    TAreaElement& Outer() const { return *m_outer; }
-    const std::vector<TAreaElement*>& Holes() const { return m_holes; }
+    const std::vector<TDoubleCoord>& Outer() const { return m_outer; }
+    std::span<const std::vector<TDoubleCoord>> Holes() const { return {m_holes.data(), m_holeCount}; }
 
 private:
-    TAreaElement* PlainOf(TAreaElement& area)
-    {
-        if (!area.Is<TPolyLineAreaElement>())
-            return &area;
-        m_copies.emplace_back(static_cast<TPolyLineAreaElement&>(area).CreateAreaElementNoHole());
-        return m_copies.back().get();
-    }
-
-    TAreaElement* m_outer = nullptr;
-    std::vector<TAreaElement*> m_holes;
-    std::vector<kernel::ElementPtr<TAreaElement>> m_copies;
+    std::vector<TDoubleCoord> m_outer;
+    std::vector<std::vector<TDoubleCoord>> m_holes;
+    std::size_t m_holeCount = 0;
 };
 
 } // namespace linenet
@@ -106,6 +130,16 @@ TAreaElement* TAreaPointPlacer::GetArea() const
 {
     TElement* input = GetInput();
     return input && input->Is<TAreaElement>() ? static_cast<TAreaElement*>(input) : nullptr;
+}
+
+TAreaPointPlacer::TAreaPointPlacer() = default;
+TAreaPointPlacer::~TAreaPointPlacer() = default;
+
+linenet::PlainRings& TAreaPointPlacer::Rings()
+{
+    if (!m_rings)
+        m_rings = std::make_unique<linenet::PlainRings>();
+    return *m_rings;
 }
 
 TAnalDevice* TAreaPointPlacer::GetDevice()
@@ -165,16 +199,14 @@ void TAreaPointPlacer::CreatePolygonList()
     TAreaElement* area = GetArea();
     if (!area)
         throw std::runtime_error("no area");
-    std::optional<linenet::PlainRings> own;
-    const linenet::PlainRings* rings = m_rings;
-    if (!rings)
-        rings = &own.emplace(*area);
+    if (!m_ringsGathered)
+        Rings().Gather(*area);
     TPolygonList& list = *GetPolygonList();
     TAnalDevice& device = *GetDevice();
-    if (AppendPolygon(list, device, rings->Outer()) == 0)
+    if (AppendPolygon(list, device, Rings().Outer()) == 0)
         throw std::runtime_error("the outer ring has no points");
-    for (TAreaElement* hole : rings->Holes())
-        AppendPolygon(list, device, *hole);
+    for (const std::vector<TDoubleCoord>& hole : Rings().Holes())
+        AppendPolygon(list, device, hole);
 }
 
 void TAreaPointPlacer::FreePolygonList()
@@ -190,14 +222,14 @@ void TAreaPointPlacer::SetPolygonPoint()
         return;
     try
     {
-        // The pieced area's plain copy serves every page size and the ray.
-        const linenet::PlainRings rings(*area);
-        m_rings = &rings;
+        // The rings gathered once serve every page size and the ray.
+        Rings().Gather(*area);
+        m_ringsGathered = true;
         struct Forget
         {
-            const linenet::PlainRings*& rings;
-            ~Forget() { rings = nullptr; }
-        } forget{m_rings};
+            bool& gathered;
+            ~Forget() { gathered = false; }
+        } forget{m_ringsGathered};
 
         T2DCoordinate* relative = area->GetRefCoordinate();
         relative->SetX(0);
@@ -221,7 +253,7 @@ void TAreaPointPlacer::SetPolygonPoint()
             }
         }
         if (!placed)
-            PlaceByRay(*area, rings.Outer());
+            PlaceByRay(*area);
         FreePolygonList();
     }
     catch (const std::exception&)
@@ -232,22 +264,30 @@ void TAreaPointPlacer::SetPolygonPoint()
     }
 }
 
-void TAreaPointPlacer::PlaceByRay(TAreaElement& area, const TAreaElement& ring)
+void TAreaPointPlacer::PlaceByRay(TAreaElement& area)
+{
+    // A plain area is read in place; a pieced one through its plain ring (the gathered coordinates).
+    if (area.Is<TPolyLineAreaElement>())
+        PlaceByRay(area, graphics::CoordSpanRing{Rings().Outer()});
+    else
+        PlaceByRay(area, space::ChainRing(area));
+}
+
+template <class Ring> void TAreaPointPlacer::PlaceByRay(TAreaElement& area, const Ring& ring)
 {
     T2DCoordinate* relative = area.GetRefCoordinate();
     relative->SetX(0);
     relative->SetY(0.5);
-    const space::ChainRing chain(ring);
     double nearest = 0;
     double second = 0;
     int count = 0;
-    Nearest2PointsRight(chain, area.GetRefX() - 1, area.GetRefY(), nearest, second, count);
+    Nearest2PointsRight(ring, area.GetRefX() - 1, area.GetRefY(), nearest, second, count);
     bool found = count >= 2 && count % 2 == 0;
     if (!found)
     {
         // Lower down, from far to the left, where a ring that only touched the first ray may be crossed.
         relative->SetY(0.3);
-        Nearest2PointsRight(chain, area.GetRefX() - 1e10, area.GetRefY(), nearest, second, count);
+        Nearest2PointsRight(ring, area.GetRefX() - 1e10, area.GetRefY(), nearest, second, count);
         found = count > 1 && count % 2 == 0;
     }
     if (!found)

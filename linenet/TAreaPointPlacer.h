@@ -4,6 +4,7 @@
 #include "kernel/TTool.h"
 
 #include <cstdint>
+#include <memory>
 
 class TAnalArea;
 class TAnalDevice;
@@ -29,6 +30,7 @@ class TAreaPointPlacer : public TTool
 public:
     QUORDA_ELEMENT_CLASS(TAreaPointPlacer)
 public:
+    TAreaPointPlacer();
     /// The page sizes tried in turn.
     static constexpr std::int32_t kPageSizes[] = {500, 1000, 5000, 10000};
 
@@ -54,17 +56,24 @@ public:
     /// Places the label point; an error puts it at the centre of the extent.
     void SetPolygonPoint();
 
+protected:
+    ~TAreaPointPlacer() override;
+
 private:
     /// Puts the point by the ray across the outer ring, after every page failed; reports a point that still lies
     /// outside.
-    void PlaceByRay(TAreaElement& area, const TAreaElement& ring);
+    void PlaceByRay(TAreaElement& area);
+    template <class Ring> void PlaceByRay(TAreaElement& area, const Ring& ring);
+    linenet::PlainRings& Rings();
 
     TAnalDevice* m_device = nullptr;     ///< a child
     TPolygonList* m_polygonList = nullptr; ///< a child
     TAnalArea* m_analArea = nullptr;     ///< a child
-    /// The plain rings of the area being placed, while SetPolygonPoint runs (CreatePolygonList makes its own
-    /// otherwise).
-    const linenet::PlainRings* m_rings = nullptr;
+    /// The rings of the area being placed as plain coordinates, kept with their memory for the next area.
+    std::unique_ptr<linenet::PlainRings> m_rings;
+    /// Set while SetPolygonPoint runs: the rings are gathered for every page size (CreatePolygonList called
+    /// alone gathers them itself).
+    bool m_ringsGathered = false;
 };
 
 /**

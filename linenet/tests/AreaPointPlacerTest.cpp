@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 using fixtures::Coords;
@@ -128,7 +129,64 @@ TEST(TAnalArea, FindCentroidTakesTheMiddleOfTheWidestSpanHalfwayUp)
         anal->FindCentroid(*list, p);
         EXPECT_EQ(p.X, row.expected.X);
         EXPECT_EQ(p.Y, row.expected.Y);
-        EXPECT_EQ(anal->GetEdgeCapacity(), 0); // released
+        EXPECT_EQ(anal->GetEdgeTableSize(), 0); // released
+    }
+}
+
+namespace {
+
+/// The label raster point as the scan goes, one row at a time with the three scan-line operations of the hatch.
+TPoint RowByRowCentroid(const TPolygonList& list)
+{
+    auto anal = kernel::MakeElement<TAnalArea>();
+    std::int32_t count = 0, minY = 0;
+    anal->UvodniZpracovaniPolyHranice(list, count, minY);
+    if (count == 0)
+        return {};
+    std::int32_t first = 1, last = 1, y = anal->GetEdge(1).top;
+    const std::int32_t mid = minY + (y - minY) / 2;
+    for (; y > mid; --y)
+    {
+        anal->AktualizujSeznamHran(count, y, first, last);
+        anal->UpravSeznamHran(first, last);
+    }
+    anal->AktualizujSeznamHran(count, y, first, last);
+    std::int32_t crossings = 0;
+    anal->NalezniPrusecikyY(y, crossings, first, last);
+    std::vector<std::int32_t> xs;
+    for (std::int32_t i = first; i <= last; ++i)
+        if (anal->GetEdge(i).rows != 0)
+            xs.push_back(anal->GetEdge(i).x / 1000);
+    std::int32_t best = 0, in = 0, out = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+        if (xs[i + 1] - xs[i] > best)
+        {
+            best = xs[i + 1] - xs[i];
+            in = xs[i];
+            out = xs[i + 1];
+        }
+    return {in + (out - in) / 2, y};
+}
+
+} // namespace
+
+TEST(TAnalArea, FindCentroidGivesTheRowByRowScanOnRandomRings)
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> coordinate(0, 499), size(3, 60);
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<std::vector<TPoint>> rings(1 + round % 3);
+        for (auto& ring : rings)
+            for (int i = size(random); i > 0; --i)
+                ring.push_back({coordinate(random), coordinate(random)});
+        auto list = Rings(rings);
+        auto anal = kernel::MakeElement<TAnalArea>();
+        TPoint p;
+        anal->FindCentroid(*list, p);
+        const TPoint expected = RowByRowCentroid(*list);
+        ASSERT_EQ(p.X, expected.X) << round;
+        ASSERT_EQ(p.Y, expected.Y) << round;
     }
 }
 

@@ -15,13 +15,14 @@ void TPlosnaZnacka::AllocateEdges(std::int32_t capacity)
 
 void TPlosnaZnacka::ReleaseEdges()
 {
-    std::vector<TScanEdge>().swap(m_edges);
+    // The memory stays for the next run: an analysis places thousands of labels one after another.
+    m_edges.clear();
 }
 
 void TPlosnaZnacka::AktualizujSeznamHran(std::int32_t edgeCount, std::int32_t y, std::int32_t& first,
                                          std::int32_t& last)
 {
-    const std::int32_t count = std::min(edgeCount, GetEdgeCapacity());
+    const std::int32_t count = std::min(edgeCount, GetEdgeTableSize());
     for (std::int32_t i = first; i <= last && i <= count; ++i)
         if (Edge(i).rows == 0)
         {
@@ -35,14 +36,18 @@ void TPlosnaZnacka::AktualizujSeznamHran(std::int32_t edgeCount, std::int32_t y,
 
 void TPlosnaZnacka::UpravSeznamHran(std::int32_t first, std::int32_t last)
 {
-    last = std::min(last, GetEdgeCapacity());
+    UpravSeznamHran(first, last, 1);
+}
+
+void TPlosnaZnacka::UpravSeznamHran(std::int32_t first, std::int32_t last, std::int32_t rowCount)
+{
+    last = std::min(last, GetEdgeTableSize());
     for (std::int32_t i = std::max(first, 1); i <= last; ++i)
     {
         TScanEdge& edge = Edge(i);
-        if (edge.rows == 0)
-            continue;
-        edge.x -= edge.dxdy;
-        --edge.rows;
+        const std::int32_t rows = std::min(edge.rows, rowCount);
+        edge.x -= rows * edge.dxdy;
+        edge.rows -= rows;
     }
 }
 
@@ -50,7 +55,7 @@ void TPlosnaZnacka::NalezniPrusecikyY(std::int32_t, std::int32_t& count, std::in
 {
     count = 0;
     first = std::max(first, 1);
-    last = std::min(last, GetEdgeCapacity());
+    last = std::min(last, GetEdgeTableSize());
     if (first > last)
         return;
     const auto begin = m_edges.begin() + (first - 1);

@@ -41,12 +41,15 @@ public:
     void AktualizujSeznamHran(std::int32_t edgeCount, std::int32_t y, std::int32_t& first, std::int32_t& last);
     /// Moves every unfinished record of the range to the next row down: x −= dx/dy, rows −= 1.
     void UpravSeznamHran(std::int32_t first, std::int32_t last);
+    /// The same `rowCount` times over, at once: a record that finishes on the way stops there.
+    void UpravSeznamHran(std::int32_t first, std::int32_t last, std::int32_t rowCount);
     /// Orders the range by ascending x; `count` is the number of its records that are not finished.
     void NalezniPrusecikyY(std::int32_t y, std::int32_t& count, std::int32_t first, std::int32_t last);
 
     /// Record `number` (1-based) of the table.
     const TScanEdge& GetEdge(std::int32_t number) const { return m_edges[static_cast<std::size_t>(number - 1)]; }
-    std::int32_t GetEdgeCapacity() const { return static_cast<std::int32_t>(m_edges.size()); }
+    /// The records the table holds (0 between runs).
+    std::int32_t GetEdgeTableSize() const { return static_cast<std::int32_t>(m_edges.size()); }
 
 protected:
     /// A table of `capacity` zero records; more than kMaxEdges raises std::length_error.
