@@ -96,39 +96,39 @@ TAreaPointPlacer* TCreateAreaForBranch::Placer()
 void TCreateAreaForBranch::DoIt()
 {
     SetOutput(nullptr);
+    SetOutput(MakeArea(AsBranch(GetInput())));
+}
+
+TPolyLineAreaElement* TCreateAreaForBranch::MakeArea(TNodeBranch* branch)
+{
     m_stepLimited = false;
-    TNodeBranch* branch = AsBranch(GetInput());
-    if (!branch || !branch->GetLine() || !branch->GetNode() || branch->GetRightArea() || branch->GetNotRegularArea())
-        return;
+    if (!branch || !branch->GetLine() || !branch->GetNode() || branch->GetNotRegularArea() || branch->GetRightArea())
+        return nullptr;
 
     bool ok = false;
     std::int32_t steps = 0;
     m_areaValue = 0.0;
-    branch->GiveRightAreaPropertyAndSet(m_areaValue, ok, steps, true);
+    m_face.clear();
+    branch->GiveRightAreaPropertyAndSet(m_areaValue, ok, steps, true, &m_face);
     if (!ok || steps >= kMaxRegularSteps || std::fabs(m_areaValue) <= kMinArea)
     {
         // Irregular: the branches of the pre-walk keep their marks, so this face is not tried again.
         m_stepLimited = steps >= kMaxRegularSteps;
-        return;
+        return nullptr;
     }
     const bool outside = m_areaValue < 0;
-
     branch->SetNotRegularArea(false);
-    m_areaValue = branch->GetLine()->GetSubAreaValue(branch->GetLineBegin());
-    TNode* node = nullptr;
-    TNodeBranch* next = branch->GetNextNodeBranchRight(node);
-    if (!next)
-        return;
+    if (m_face.empty())
+        return nullptr;
 
     TPolyLineAreaElement* area = kernel::NewElement<TPolyLineAreaElement>();
-    m_walked.clear();
     try
     {
-        BuildArea(*branch, next, outside, *area);
+        BuildArea(*branch, outside, *area);
         if (std::fabs(m_areaValue) <= kMinArea)
         {
-            Discard(area);
-            return;
+            Discard(*branch, area);
+            return nullptr;
         }
         if (m_areaValue > 0)
         {
@@ -142,16 +142,20 @@ void TCreateAreaForBranch::DoIt()
             area->SetIsHole(true);
         }
         area->SetFixedArea(std::fabs(m_areaValue));
-        SetOutput(area);
+        return area;
     }
     catch (const std::exception&)
     {
-        Discard(area);
+        Discard(*branch, area);
     }
+    return nullptr;
 }
 
-void TCreateAreaForBranch::BuildArea(TNodeBranch& start, TNodeBranch* next, bool outside, TPolyLineAreaElement& area)
+void TCreateAreaForBranch::BuildArea(TNodeBranch& start, bool outside, TPolyLineAreaElement& area)
 {
+    // The second walk meets the branches the pre-walk met, in the same order, so it takes them from the pre-walk's
+    // record instead of finding each again; its sum of the lines' sub-areas, added in the same order, is the
+    // pre-walk's sum, which AreaValue already holds.
     area.AddPolyLine(start.GetLine(), start.GetLineBegin());
     if (outside)
     {
@@ -161,35 +165,29 @@ void TCreateAreaForBranch::BuildArea(TNodeBranch& start, TNodeBranch* next, bool
     else
     {
         start.SetRightArea(&area);
-        m_walked.push_back(&start);
     }
     std::int32_t steps = 1;
-    TNode* node = nullptr;
-    while (next != &start && steps < TNodeBranch::kMaxFaceSteps)
+    for (TNodeBranch* next : m_face)
     {
         TPolyLineElement* line = next->GetLine();
         if (!line)
             throw std::runtime_error("a branch without its line");
         next->SetNotRegularArea(false);
         next->SetRightArea(&area);
-        m_walked.push_back(next);
         area.AddPolyLine(line, next->GetLineBegin());
-        m_areaValue += line->GetSubAreaValue(next->GetLineBegin());
-        next = next->GetNextNodeBranchRight(node);
-        if (!next)
-            throw std::runtime_error("the face does not close");
         ++steps;
         if (m_pacer.Due(steps))
             kernel::PumpMessages();
     }
 }
 
-void TCreateAreaForBranch::Discard(TPolyLineAreaElement*& area)
+void TCreateAreaForBranch::Discard(TNodeBranch& start, TPolyLineAreaElement*& area)
 {
-    for (TNodeBranch* walked : m_walked)
+    if (start.GetRightArea() == area)
+        start.SetRightArea(nullptr);
+    for (TNodeBranch* walked : m_face)
         if (walked->GetRightArea() == area)
             walked->SetRightArea(nullptr);
-    m_walked.clear();
     kernel::Free(area);
     area = nullptr;
 }
@@ -237,14 +235,13 @@ void TCreateAreasForQTree::Process(TElement* element)
             for (int j = 0; j < node->ElementsCount(); ++j)
             {
                 TNodeBranch* branch = AsBranch(node->Get(j));
-                if (!branch || !branch->GetLine() || branch->GetRightArea() || branch->GetNotRegularArea())
+                if (!branch || !branch->GetLine() || branch->GetNotRegularArea() || branch->GetRightArea())
                     continue;
-                m_maker->SetInput(branch);
-                m_maker->DoIt();
+                // The maker's own step, without passing the branch through its Input: a checked handle for every
+                // branch of a large network would cost more than the walk.
+                TPolyLineAreaElement* area = m_maker->MakeArea(branch);
                 if (m_maker->GetStepLimited())
                     ++m_stepLimitedCount;
-                TElement* area = m_maker->GetOutput();
-                m_maker->SetOutput(nullptr);
                 if (area)
                 {
                     ++m_areaCount;

@@ -49,22 +49,23 @@ public:
     static constexpr double kMinArea = 0.001;
 
     void DoIt() override;
+    /// DoIt's work for one branch: the new area (the caller's) or null.
+    TPolyLineAreaElement* MakeArea(TNodeBranch* branch);
 
     double GetAreaValue() const { return m_areaValue; }
     /// Whether the last run gave up on a face for its length (not closed within the steps, or too many branches).
     bool GetStepLimited() const { return m_stepLimited; }
 
 private:
-    /// Walks the face a second time, adding its lines to `area` and linking its branches; raises on a walk that
-    /// breaks off.
-    void BuildArea(TNodeBranch& start, TNodeBranch* next, bool outside, TPolyLineAreaElement& area);
+    /// Walks the face a second time, adding its lines to `area` and linking its branches.
+    void BuildArea(TNodeBranch& start, bool outside, TPolyLineAreaElement& area);
     /// Frees the area and clears the RightArea links the walk set to it.
-    void Discard(TPolyLineAreaElement*& area);
+    void Discard(TNodeBranch& start, TPolyLineAreaElement*& area);
     TAreaPointPlacer* Placer();
 
     double m_areaValue = 0.0;
     bool m_stepLimited = false;
-    std::vector<TNodeBranch*> m_walked;     ///< the branches of the current walk, kept for discarding
+    std::vector<TNodeBranch*> m_face;       ///< the branches the pre-walk met after the input, in walk order
     TAreaPointPlacer* m_placer = nullptr;   ///< a child, kept for the next faces
     linenet::WalkPacer m_pacer;
 };
