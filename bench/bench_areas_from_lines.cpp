@@ -19,6 +19,7 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "space/TQTree.h"
+#include "testsupport/QTreeElements.h"
 #include "testsupport/WobblyGrid.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
@@ -29,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,24 +114,7 @@ ChainResult RunChain(TPolyLineString& layer)
 /// The areas of the tree, each once.
 std::vector<TPolyLineAreaElement*> AreasIn(TQTree& tree)
 {
-    std::vector<TPolyLineAreaElement*> areas;
-    std::set<const TElement*> seen;
-    std::vector<TQTree*> cells{&tree};
-    while (!cells.empty())
-    {
-        TQTree* cell = cells.back();
-        cells.pop_back();
-        if (!cell->GetIsLeaf())
-        {
-            for (int i = 0; i < 4; ++i)
-                cells.push_back(cell->SubCell(i));
-            continue;
-        }
-        for (int i = 0; i < cell->ElementsCount(); ++i)
-            if (TElement* element = cell->Get(i); seen.insert(element).second)
-                areas.push_back(static_cast<TPolyLineAreaElement*>(element));
-    }
-    return areas;
+    return testsupport::ElementsOnce<TPolyLineAreaElement>(tree);
 }
 
 [[noreturn]] void Fail(const std::string& what)
@@ -140,14 +123,17 @@ std::vector<TPolyLineAreaElement*> AreasIn(TQTree& tree)
     std::abort();
 }
 
-/// The checks of one run against GEOS's polygons; the number of bounded areas.
+/// The checks of one run against GEOS's polygons; a failed check aborts.
 void Check(const Grid& grid, const ChainResult& result, int cells)
 {
     const std::size_t expected = static_cast<std::size_t>(cells) * static_cast<std::size_t>(cells);
     std::vector<TPolyLineAreaElement*> bounded;
     int outsides = 0;
     for (TPolyLineAreaElement* area : AreasIn(*result.areas))
-        area->GetIsHole() ? ++outsides : (bounded.push_back(area), 0);
+        if (area->GetIsHole())
+            ++outsides;
+        else
+            bounded.push_back(area);
     if (bounded.size() != expected || outsides != 1)
         Fail(std::to_string(bounded.size()) + " bounded and " + std::to_string(outsides) + " outside areas");
 
@@ -196,10 +182,9 @@ void BM_AreaChain(benchmark::State& state)
     {
         ChainResult checked = RunChain(*grid.layer);
         Check(grid, checked, cells);
-        bench::PeerRatios::Instance().Note(
-            bench::Case("irregular", cells),
-            "faces the step limits made irregular on " + std::to_string(cells) + " x " + std::to_string(cells) +
-                ": " + std::to_string(checked.stepLimited));
+        bench::PeerRatios::Instance().Note(bench::Case("irregular", cells),
+                                           "faces the step limits made irregular on " + std::to_string(cells) + " x " +
+                                               std::to_string(cells) + ": " + std::to_string(checked.stepLimited));
         mainTool.Pump();
         mainTool->Clear();
     }
@@ -220,7 +205,7 @@ void BM_AreaChain(benchmark::State& state)
     bench::PeerRatios::Instance().Ours(bench::Case("areas", cells), state, perRun, 1.0);
     bench::PeerRatios::Instance().Ours(bench::Case("areas+labels", cells), state, perRun, 1.0);
     bench::PeerRatios::Instance().Note(bench::Case("ms", cells), "chain " + std::to_string(cells) + ": " +
-                                                                    std::to_string(perRun / 1e6) + " ms per run");
+                                                                     std::to_string(perRun / 1e6) + " ms per run");
     state.counters["lines"] = static_cast<double>(grid.lines.size());
 }
 

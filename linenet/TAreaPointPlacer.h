@@ -66,9 +66,9 @@ private:
     template <class Ring> void PlaceByRay(TAreaElement& area, const Ring& ring);
     linenet::PlainRings& Rings();
 
-    TAnalDevice* m_device = nullptr;     ///< a child
+    TAnalDevice* m_device = nullptr;       ///< a child
     TPolygonList* m_polygonList = nullptr; ///< a child
-    TAnalArea* m_analArea = nullptr;     ///< a child
+    TAnalArea* m_analArea = nullptr;       ///< a child
     /// The rings of the area being placed as plain coordinates, kept with their memory for the next area.
     std::unique_ptr<linenet::PlainRings> m_rings;
     /// Set while SetPolygonPoint runs: the rings are gathered for every page size (CreatePolygonList called

@@ -218,6 +218,26 @@ void TCreateAreasForQTree::DoIt()
     m_maker.reset();
 }
 
+void TCreateAreasForQTree::FileArea(TElement* area)
+{
+    TRectEntityQTree* tree = m_tree.Get();
+    if (!tree)
+    {
+        kernel::Free(area); // the output was freed meanwhile: nobody would own the area
+        return;
+    }
+    try
+    {
+        tree->SetNextRectEntity(area);
+    }
+    catch (...)
+    {
+        if (area->GetOwnersCount() == 0)
+            kernel::Free(area);
+        throw;
+    }
+}
+
 void TCreateAreasForQTree::Process(TElement* element)
 {
     CountLeaf();
@@ -245,10 +265,7 @@ void TCreateAreasForQTree::Process(TElement* element)
                 if (area)
                 {
                     ++m_areaCount;
-                    if (TRectEntityQTree* tree = m_tree.Get())
-                        tree->SetNextRectEntity(area);
-                    else
-                        kernel::Free(area); // the output was freed meanwhile: nobody would own the area
+                    FileArea(area);
                 }
                 if (m_pacer.Due(m_areaCount))
                     kernel::PumpMessages();

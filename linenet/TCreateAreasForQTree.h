@@ -65,8 +65,8 @@ private:
 
     double m_areaValue = 0.0;
     bool m_stepLimited = false;
-    std::vector<TNodeBranch*> m_face;       ///< the branches the pre-walk met after the input, in walk order
-    TAreaPointPlacer* m_placer = nullptr;   ///< a child, kept for the next faces
+    std::vector<TNodeBranch*> m_face;     ///< the branches the pre-walk met after the input, in walk order
+    TAreaPointPlacer* m_placer = nullptr; ///< a child, kept for the next faces
     linenet::WalkPacer m_pacer;
 };
 
@@ -89,6 +89,9 @@ public:
     std::int32_t GetStepLimitedCount() const { return m_stepLimitedCount; }
 
 private:
+    /// Adds a new area to the output tree; an area that no tree took is freed.
+    void FileArea(TElement* area);
+
     kernel::Ref<TRectEntityQTree> m_tree;
     kernel::ElementPtr<TCreateAreaForBranch> m_maker;
     std::int32_t m_areaCount = 0;

@@ -7,6 +7,7 @@
 #include "space/TPolyLineAreaElement.h"
 #include "space/TQTree.h"
 #include "space/TSpaceLineBegEndCell.h"
+#include "testsupport/QTreeElements.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
@@ -72,27 +73,10 @@ struct FaceChain
     }
 };
 
-/// The areas of a quad tree, each once, in the order first met.
+/// The areas of the tree, each once.
 std::vector<TPolyLineAreaElement*> AreasIn(TQTree& tree)
 {
-    std::vector<TPolyLineAreaElement*> areas;
-    std::set<const TElement*> seen;
-    std::vector<TQTree*> cells{&tree};
-    while (!cells.empty())
-    {
-        TQTree* cell = cells.back();
-        cells.pop_back();
-        if (!cell->GetIsLeaf())
-        {
-            for (int i = 3; i >= 0; --i)
-                cells.push_back(cell->SubCell(i));
-            continue;
-        }
-        for (int i = 0; i < cell->ElementsCount(); ++i)
-            if (TElement* element = cell->Get(i); seen.insert(element).second)
-                areas.push_back(static_cast<TPolyLineAreaElement*>(element));
-    }
-    return areas;
+    return testsupport::ElementsOnce<TPolyLineAreaElement>(tree);
 }
 
 std::vector<TPolyLineAreaElement*> Bounded(const std::vector<TPolyLineAreaElement*>& areas)
@@ -458,10 +442,14 @@ void RandomPlanarNetwork(Layer& layer, int k, unsigned seed, std::vector<Coords>
         const int n = stack.back();
         std::vector<int> next;
         const int i = n % k, j = n / k;
-        if (i > 0) next.push_back(n - 1);
-        if (i < k - 1) next.push_back(n + 1);
-        if (j > 0) next.push_back(n - k);
-        if (j < k - 1) next.push_back(n + k);
+        if (i > 0)
+            next.push_back(n - 1);
+        if (i < k - 1)
+            next.push_back(n + 1);
+        if (j > 0)
+            next.push_back(n - k);
+        if (j < k - 1)
+            next.push_back(n + k);
         std::erase_if(next, [&](int m) { return visited[m]; });
         if (next.empty())
         {
@@ -501,8 +489,7 @@ std::vector<double> GeosPolygonAreas(const std::vector<Coords>& lines)
             GEOSCoordSeq_setXY_r(handle, sequence, static_cast<unsigned>(i), line[i].X, line[i].Y);
         geometries.push_back(GEOSGeom_createLineString_r(handle, sequence));
     }
-    GEOSGeometry* polygons =
-        GEOSPolygonize_r(handle, geometries.data(), static_cast<unsigned>(geometries.size()));
+    GEOSGeometry* polygons = GEOSPolygonize_r(handle, geometries.data(), static_cast<unsigned>(geometries.size()));
     std::vector<double> areas;
     for (int i = 0; polygons && i < GEOSGetNumGeometries_r(handle, polygons); ++i)
     {
