@@ -370,29 +370,57 @@ void TCanvasDevice::PolyPolygon(TEntity* entity)
         platform::Notify().Beep();
 }
 
-void TCanvasDevice::FillBuffer(TEntity* entity, std::unique_ptr<TPoint[]>& buffer, std::size_t& size, int& count)
+namespace {
+
+/// The points `coordinate(i, c)` gives for i < n (false: no point there) as page pixels, each coordinate clamped
+/// to ±kFillBufferLimit, a point equal to the last one stored dropped; no buffer above kMaxFillBufferSize bytes.
+template <class Coordinate>
+void FillPoints(const TPageProjection& projection, int n, Coordinate coordinate, std::unique_ptr<TPoint[]>& buffer,
+                std::size_t& size, int& count)
 {
     buffer.reset();
     count = 0;
-    const int children = entity ? entity->ElementsCount() : 0;
-    size = static_cast<std::size_t>(std::max(children, 0)) * sizeof(TPoint);
-    if (children <= 0 || size > kMaxFillBufferSize)
+    size = static_cast<std::size_t>(std::max(n, 0)) * sizeof(TPoint);
+    if (n <= 0 || size > TCanvasDevice::kMaxFillBufferSize)
         return;
-    std::unique_ptr<TPoint[]> points(new TPoint[static_cast<std::size_t>(children)]);
-    const TPageProjection* projection = GetProjection();
-    for (int i = 0; i < children; ++i)
+    std::unique_ptr<TPoint[]> points(new TPoint[static_cast<std::size_t>(n)]);
+    TDoubleCoord c;
+    for (int i = 0; i < n; ++i)
     {
-        const TElement* child = entity->Get(i);
-        if (!child || !child->Is<T2DCoordinate>())
+        if (!coordinate(i, c))
             continue;
-        const auto* coordinate = static_cast<const T2DCoordinate*>(child);
-        const TPoint point{std::clamp(projection->GetPageX(coordinate->GetX()), -kFillBufferLimit, kFillBufferLimit),
-                           std::clamp(projection->GetPageY(coordinate->GetY()), -kFillBufferLimit, kFillBufferLimit)};
+        const TPoint point{std::clamp(projection.GetPageX(c.X), -kFillBufferLimit, kFillBufferLimit),
+                           std::clamp(projection.GetPageY(c.Y), -kFillBufferLimit, kFillBufferLimit)};
         if (count > 0 && SamePoint(point, points[count - 1]))
             continue;
         points[count++] = point;
     }
     buffer = std::move(points);
+}
+
+} // namespace
+
+void TCanvasDevice::FillBuffer(TEntity* entity, std::unique_ptr<TPoint[]>& buffer, std::size_t& size, int& count)
+{
+    const auto child = [entity](int i, TDoubleCoord& c) {
+        const TElement* element = entity->Get(i);
+        if (!element || !element->Is<T2DCoordinate>())
+            return false;
+        const auto* coordinate = static_cast<const T2DCoordinate*>(element);
+        c = {coordinate->GetX(), coordinate->GetY()};
+        return true;
+    };
+    FillPoints(*GetProjection(), entity ? entity->ElementsCount() : 0, child, buffer, size, count);
+}
+
+void TCanvasDevice::FillBuffer(std::span<const TDoubleCoord> coords, std::unique_ptr<TPoint[]>& buffer,
+                               std::size_t& size, int& count)
+{
+    const auto at = [coords](int i, TDoubleCoord& c) {
+        c = coords[static_cast<std::size_t>(i)];
+        return true;
+    };
+    FillPoints(*GetProjection(), static_cast<int>(coords.size()), at, buffer, size, count);
 }
 
 // --- Texts ---

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ public:
      * kMaxFillBufferSize bytes) gets no buffer (size still says what it would have needed, count is 0).
      */
     void FillBuffer(TEntity* entity, std::unique_ptr<TPoint[]>& buffer, std::size_t& size, int& count);
+    /// The same for points given as coordinates (every one is a point): a ring gathered from pieces converts
+    /// without first being copied into coordinate elements.
+    void FillBuffer(std::span<const TDoubleCoord> coords, std::unique_ptr<TPoint[]>& buffer, std::size_t& size,
+                    int& count);
 
     // --- Overrides ---
     graphics::Brush* GetBrush() override;

@@ -2,6 +2,8 @@
 
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
+#include "linenet/TAreaPointPlacer.h"
+#include "linenet/TCreateAreasForQTree.h"
 #include "linenet/THledacLinii.h"
 #include "linenet/TNode.h"
 #include "linenet/TNodeConector.h"
@@ -33,4 +35,8 @@ void Korvel_Initialize()
     RegisterMevraClass(TPutNodesIntoQTree::StaticClass());
     RegisterMevraClass(TNodesConector::StaticClass());
     RegisterMevraClass(TDeleteDirectRelationsToLinesInQTree::StaticClass());
+    // Areas from the line network and their label points.
+    RegisterMevraClass(TCreateAreaForBranch::StaticClass());
+    RegisterMevraClass(TCreateAreasForQTree::StaticClass());
+    RegisterMevraClass(TMultiAreaPointPlacer::StaticClass());
 }

@@ -156,7 +156,8 @@ TAreaElement* TNodeBranch::GetLeftArea() const
     return other ? other->GetRightArea() : nullptr;
 }
 
-void TNodeBranch::GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32_t& steps, bool setIrregular)
+void TNodeBranch::GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32_t& steps, bool setIrregular,
+                                              std::vector<TNodeBranch*>* walked)
 {
     ok = true;
     steps = 1;
@@ -183,6 +184,8 @@ void TNodeBranch::GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32
                 next->m_notRegularArea = true;
             if (next->m_line)
                 area += next->m_line->GetSubAreaValue(next->m_lineBegin);
+            if (walked)
+                walked->push_back(next);
             next = next->GetNextNodeBranchRight(node);
             if (!next)
             {
@@ -279,22 +282,26 @@ void TNode::AddBranchSorted(TNodeBranch* branch)
 
 std::int32_t TNode::GetBranchCount() const
 {
-    std::int32_t count = 0;
-    for (int i = 0; i < ElementsCount(); ++i)
-        if (IsBranch(Get(i)))
-            ++count;
-    return count;
+    // The branches are the children before the first line.
+    const int count = ElementsCount();
+    std::int32_t branches = 0;
+    while (branches < count && IsBranch(Get(branches)))
+        ++branches;
+    return branches;
 }
 
 TNodeBranch* TNode::GetBranchOfLine(const TPolyLineElement* line, bool lineBegin) const
 {
-    for (int i = 0; i < ElementsCount(); ++i)
-        if (TElement* child = Get(i); IsBranch(child))
-        {
-            auto* branch = static_cast<TNodeBranch*>(child);
-            if (branch->GetLine() == line && branch->GetLineBegin() == lineBegin)
-                return branch;
-        }
+    const int count = ElementsCount();
+    for (int i = 0; i < count; ++i)
+    {
+        TElement* child = Get(i);
+        if (!IsBranch(child))
+            break; // the lines follow the branches
+        auto* branch = static_cast<TNodeBranch*>(child);
+        if (branch->GetLine() == line && branch->GetLineBegin() == lineBegin)
+            return branch;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/Ref.h"
 
 #include <cstdint>
+#include <vector>
 
 class TAreaElement;
 class TNode;
@@ -60,8 +61,10 @@ public:
     /// Walks the face to the right of this branch and sums the signed area of its boundary (positive for a bounded
     /// face, negative around the outside). `ok` is false when the walk does not close, meets a branch marked
     /// NotRegularArea or reaches kMaxFaceSteps; `area` is left alone when the first step has nowhere to go.
-    /// SetIrregular marks every branch walked. Never raises.
-    void GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32_t& steps, bool setIrregular);
+    /// SetIrregular marks every branch walked. Never raises. With `walked`, the branches met after this one are
+    /// appended to it in walk order (the area maker builds the face from them instead of walking it again).
+    void GiveRightAreaPropertyAndSet(double& area, bool& ok, std::int32_t& steps, bool setIrregular,
+                                     std::vector<TNodeBranch*>* walked = nullptr);
 
 private:
     bool m_lineBegin = false;
