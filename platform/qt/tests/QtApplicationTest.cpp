@@ -1,5 +1,7 @@
 #include "platform/qt/QtApplication.h"
 
+#include "kernel/ElementHandle.h"
+#include "kernel/TWorld.h"
 #include "platform/Exception.h"
 #include "platform/MessageQueue.h"
 #include "platform/Services.h"
@@ -148,4 +150,26 @@ TEST(QtApplication, ProcessMessagesHandlesQtEventsAndThePlatformQueue)
     EXPECT_EQ(platform::App().ProcessMessages(), 2);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return timerRan; }));
+}
+
+TEST(QtApplication, TheWorldNamesTheApplicationAndItsMainWindowByHandle)
+{
+    testsupport::ScopedQtApplication application;
+    auto world = kernel::MakeElement<TWorld>();
+    const std::string appText = world->GetPropertyStringByName("Application");
+    EXPECT_EQ(platform_qt::ObjectOfHandle(std::stoll(appText)), QCoreApplication::instance());
+    EXPECT_EQ(world->GetPropertyStringByName("ApplicMainForm"), "0") << "no main window yet";
+
+    auto* window = new QMainWindow();
+    application->SetMainWindow(window);
+    const std::string windowText = world->GetPropertyStringByName("ApplicMainForm");
+    EXPECT_EQ(platform_qt::ObjectOfHandle<QMainWindow>(std::stoll(windowText)), window);
+    EXPECT_EQ(kernel::ElementOfHandle(std::stoll(windowText)), nullptr) << "a window's number names no element";
+    world->SetPropertyStringByName("ApplicMainForm", appText);
+    world->SetPropertyStringByName("Application", windowText);
+    EXPECT_EQ(world->GetPropertyStringByName("ApplicMainForm"), windowText) << "read-only";
+    EXPECT_EQ(world->GetPropertyStringByName("Application"), appText) << "read-only";
+    delete window;
+    EXPECT_EQ(world->GetPropertyStringByName("ApplicMainForm"), "0");
+    EXPECT_EQ(platform_qt::ObjectOfHandle(std::stoll(windowText)), nullptr);
 }
