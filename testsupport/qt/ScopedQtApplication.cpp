@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <clocale>
+#include <cstdlib>
+
 namespace testsupport {
 
 platform_qt::GuiApplication& SharedGuiApplication()
@@ -16,6 +19,19 @@ platform_qt::GuiApplication& SharedGuiApplication()
     static char* argv[] = {name, nullptr};
     static platform_qt::GuiApplication* application = new platform_qt::GuiApplication(argc, argv);
     return *application;
+}
+
+std::string StartGuiApplicationInCzech()
+{
+    if (QCoreApplication::instance())
+        return "the application of this process was made before the environment could be set";
+    if (!std::setlocale(LC_ALL, "cs_CZ.UTF-8"))
+        return "no Czech locale installed (locales-all)";
+    std::setlocale(LC_ALL, "C");
+    setenv("LC_ALL", "cs_CZ.UTF-8", 1);
+    SharedGuiApplication();
+    unsetenv("LC_ALL");
+    return {};
 }
 
 ScopedQtApplication::ScopedQtApplication()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform_qt {
 class GuiApplication;
@@ -15,6 +16,11 @@ namespace testsupport {
 /// The test process's GuiApplication, made on first use (tests run with QT_QPA_PLATFORM=offscreen) and kept
 /// until the process ends: Qt allows one per process.
 platform_qt::GuiApplication& SharedGuiApplication();
+
+/// Makes the shared GuiApplication with LC_ALL=cs_CZ.UTF-8 in the environment, as the program starts on a Czech
+/// desktop. Answers empty text, or why it could not: the application exists already (it was made by an earlier
+/// test of the process), or no Czech locale is installed.
+std::string StartGuiApplicationInCzech();
 
 /**
  * For one scope: a fresh headless queue and a fresh QtApplication on the shared GuiApplication, the queue

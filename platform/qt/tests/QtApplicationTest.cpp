@@ -42,14 +42,8 @@ protected:
 
 TEST(QtApplication, NumbersKeepTheDecimalPointUnderACzechEnvironment)
 {
-    if (QCoreApplication::instance())
-        GTEST_SKIP() << "the application of this process was made before the test could set the environment";
-    if (!std::setlocale(LC_ALL, "cs_CZ.UTF-8"))
-        GTEST_SKIP() << "no Czech locale installed (locales-all)";
-    std::setlocale(LC_ALL, "C");
-    setenv("LC_ALL", "cs_CZ.UTF-8", 1);
-    testsupport::SharedGuiApplication();
-    unsetenv("LC_ALL");
+    if (const std::string why = testsupport::StartGuiApplicationInCzech(); !why.empty())
+        GTEST_SKIP() << why;
     char text[16];
     std::snprintf(text, sizeof text, "%g", 2.5);
     EXPECT_STREQ(text, "2.5");
