@@ -31,7 +31,22 @@ TElement* ElementOfHandle(std::int64_t handle, const ElementClass& cls);
 /// Forgets the element's handle; kernel::Free calls it before the memory goes.
 void ReleaseHandle(TElement& element) noexcept;
 
-/// The number of elements that hold a handle.
+/// The number of elements and platform objects that hold a handle.
 std::size_t LiveHandleCount();
+
+/**
+ * Platform objects (the application object, windows, controls) travel as handles beside elements, in the same
+ * number space, so a number never names an element and a window at once. The kernel knows them only as opaque
+ * addresses: the layer that owns such objects registers each one and releases it when the object goes (the Qt
+ * layer on the object's destruction), which is how a handle of a dead window comes to resolve to nothing.
+ */
+/// The object's handle, registered on first request; 0 for null.
+std::int32_t RegisterPlatformObject(void* object);
+/// The handle of a registered object; 0 when it is not registered (or null).
+std::int32_t HandleOfPlatformObject(const void* object);
+/// The registered object with that handle; null for elements' handles, unknown numbers and released objects.
+void* PlatformObjectOfHandle(std::int64_t handle);
+/// Forgets the object's handle.
+void ReleasePlatformObject(const void* object) noexcept;
 
 } // namespace kernel

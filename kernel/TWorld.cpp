@@ -1,5 +1,6 @@
 #include "kernel/TWorld.h"
 
+#include "kernel/LoadingScope.h"
 #include "kernel/MainThread.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PropInfo.h"
@@ -99,10 +100,17 @@ void TWorld::SetMainTool(TTechnology* tool)
     TTechnology* previous = Held(m_mainTool);
     if (previous == tool)
         return;
+    if (kernel::IsLoadingModel())
+    {
+        // A world record of a model file: its tool is only this world's child, never the program's main tool.
+        if (tool && IndexOf(tool) < 0)
+            AddElement(tool);
+        return;
+    }
     if (previous && kernel::GetMainTool() == previous)
         kernel::SetMainTool(nullptr);
     Exchange(m_mainTool, tool);
-    if (tool)
+    if (tool && World == this)
         kernel::SetMainTool(tool);
 }
 
@@ -171,6 +179,18 @@ void TWorld::ReportError(const std::string& text)
 }
 
 // --- The application's settings ---
+// The setters leave the running application alone while a loader sets properties: a world record in a model file
+// would otherwise retitle the program or change its hints.
+
+std::int32_t TWorld::GetApplication() const
+{
+    return platform::App().GetObjectHandle();
+}
+
+std::int32_t TWorld::GetApplicMainForm() const
+{
+    return platform::App().GetMainWindowHandle();
+}
 
 std::string TWorld::GetApplicExeName() const
 {
@@ -191,7 +211,8 @@ std::string TWorld::GetApplicHelpFile() const
 
 void TWorld::SetApplicHelpFile(const std::string& helpFile)
 {
-    platform::App().SetHelpFile(helpFile);
+    if (!kernel::IsLoadingModel())
+        platform::App().SetHelpFile(helpFile);
 }
 
 std::string TWorld::GetApplicHint() const
@@ -201,7 +222,8 @@ std::string TWorld::GetApplicHint() const
 
 void TWorld::SetApplicHint(const std::string& hint)
 {
-    platform::App().SetHint(hint);
+    if (!kernel::IsLoadingModel())
+        platform::App().SetHint(hint);
 }
 
 bool TWorld::GetApplicShowHint() const
@@ -211,7 +233,8 @@ bool TWorld::GetApplicShowHint() const
 
 void TWorld::SetApplicShowHint(bool showHint)
 {
-    platform::App().SetShowHint(showHint);
+    if (!kernel::IsLoadingModel())
+        platform::App().SetShowHint(showHint);
 }
 
 std::int32_t TWorld::GetApplicHintColor() const
@@ -221,7 +244,8 @@ std::int32_t TWorld::GetApplicHintColor() const
 
 void TWorld::SetApplicHintColor(std::int32_t color)
 {
-    platform::App().SetHintColor(color);
+    if (!kernel::IsLoadingModel())
+        platform::App().SetHintColor(color);
 }
 
 std::int32_t TWorld::GetApplicHintPause() const
@@ -231,7 +255,8 @@ std::int32_t TWorld::GetApplicHintPause() const
 
 void TWorld::SetApplicHintPause(std::int32_t milliseconds)
 {
-    platform::App().SetHintPause(milliseconds);
+    if (!kernel::IsLoadingModel())
+        platform::App().SetHintPause(milliseconds);
 }
 
 std::string TWorld::GetApplicTitle() const
@@ -241,7 +266,8 @@ std::string TWorld::GetApplicTitle() const
 
 void TWorld::SetApplicTitle(const std::string& title)
 {
-    platform::App().SetTitle(title);
+    if (!kernel::IsLoadingModel())
+        platform::App().SetTitle(title);
 }
 
 void TWorld::SetTestElement(TOwnerElement* element)

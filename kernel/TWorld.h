@@ -32,8 +32,10 @@ public:
  * dispatcher and HandleException the last-resort error handler ("World Level Error :" + message), both installed
  * by kernel::InstallWorldHandlers; the Applic* properties read and write the application's settings.
  *
- * Setting the main tool also makes it the dispatcher's receiver of messages posted without one
- * (kernel::SetMainTool). The class registry outlives the world: freeing a world detaches it instead of freeing it,
+ * Setting the main tool of the program's world (`World`) also makes it the dispatcher's receiver of messages posted
+ * without one (kernel::SetMainTool). A world record read from a model file must not take over the running
+ * program: while a loader sets properties (kernel::IsLoadingModel) the Applic* setters change nothing and
+ * MainTool only keeps its tool as a child. The class registry outlives the world: freeing a world detaches it instead of freeing it,
  * since the registry is filled once per process. Subclass it for a world with more (the program's world).
  */
 class TWorld : public TEntity
@@ -59,8 +61,9 @@ public:
     void ReportError(const std::string& text);
 
     // --- Published accessors ---
-    /// The platform application object and its main window are no elements: both read as none.
-    TElement* GetApplication() const { return nullptr; }
+    /// The handle of the platform application object (a checked handle of a platform object, see
+    /// kernel/ElementHandle.h); 0 where the application is no object of a window system.
+    std::int32_t GetApplication() const;
     std::string GetApplicExeName() const;
     /// The folder of the program file, ending with "/".
     std::string GetApplicDir() const;
@@ -74,7 +77,8 @@ public:
     void SetApplicHintColor(std::int32_t color);
     std::int32_t GetApplicHintPause() const;
     void SetApplicHintPause(std::int32_t milliseconds);
-    TElement* GetApplicMainForm() const { return nullptr; }
+    /// The handle of the application's main window; 0 until the program sets one and after it closed.
+    std::int32_t GetApplicMainForm() const;
     std::string GetApplicTitle() const;
     void SetApplicTitle(const std::string& title);
     /// Keeps the element in the global TestedElement.

@@ -6,6 +6,7 @@
 #include "kernel/TEntity.h"
 #include "kernel/TextFileLines.h"
 #include "persistence/ObjectStreamFormat.h"
+#include "platform/BusyCursor.h"
 #include "platform/ComponentStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
@@ -57,6 +58,7 @@ void TLoader::Create()
 
 void TLoader::DoIt()
 {
+    platform::BusyCursor busy;
     SetOutput(nullptr);
     const std::vector<TElement*> elements = ReadElements();
     if (elements.empty())
@@ -125,6 +127,7 @@ void TSaver::Create()
 
 void TSaver::DoIt()
 {
+    platform::BusyCursor busy;
     std::ostringstream out;
     platform::ComponentWriter writer(out, platform::CodePage::Windows1250);
     writer.WriteSignature(persistence::kComponentSignature);

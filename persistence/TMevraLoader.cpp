@@ -136,11 +136,13 @@ void TMevraLoader::DoIt()
 
 void TMevraLoader::StartReading()
 {
+    m_busy = std::make_unique<platform::BusyCursor>();
     StartProgress("Načítání modelu ze souboru " + m_fileName, 0, ClampToInt32(GetSourceSize()));
 }
 
 void TMevraLoader::EndReading()
 {
+    m_busy.reset();
     EndProgress();
 }
 

@@ -4,8 +4,10 @@
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 #include "persistence/ElementRecords.h"
+#include "platform/BusyCursor.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -49,9 +51,10 @@ public:
     QUORDA_ELEMENT_CLASS(TMevraLoader)
 
     // --- Virtual slots added by the reader, in slot order ---
-    /// Progress start with "Načítání modelu ze souboru " and the file name, over GetSourceSize.
+    /// The busy cursor, then progress start with "Načítání modelu ze souboru " and the file name, over
+    /// GetSourceSize.
     virtual void StartReading();
-    /// Progress end.
+    /// The normal cursor again and progress end.
     virtual void EndReading();
     /// Runs after every record; empty in the base.
     virtual void RecordRead();
@@ -193,6 +196,8 @@ private:
     std::string m_fileName;
     kernel::Ref<TEntity> m_containerEntity;
     TQuickEntity* m_container = nullptr;
+    /// Open from StartReading to EndReading.
+    std::unique_ptr<platform::BusyCursor> m_busy;
     TMevraClasses* m_fileClasses = nullptr;
     TMevraInstance* m_instance = nullptr;
     std::int32_t m_lastIdentifier = -1;

@@ -5,6 +5,7 @@
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "persistence/ObjectStreamFormat.h"
+#include "platform/BusyCursor.h"
 
 #include <algorithm>
 #include <limits>
@@ -134,6 +135,8 @@ void TMevraSaver::DoIt()
     if (!input)
         return;
     ClearNumbering();
+    // The hour-glass from the start of the save progress to its end, also when writing fails.
+    platform::BusyCursor busy;
     StartSaveProgress();
     try
     {

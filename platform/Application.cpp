@@ -3,6 +3,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/Timer.h"
 
 #include <climits>
 #include <unistd.h>
@@ -11,7 +12,9 @@ namespace platform {
 
 int Application::ProcessMessages()
 {
-    return Queue().ProcessMessages();
+    const int delivered = Queue().ProcessMessages();
+    Timers().FireDue();
+    return delivered;
 }
 
 void Application::Run()

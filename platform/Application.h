@@ -44,15 +44,22 @@ public:
     virtual std::int32_t GetHintPause() const = 0;
     virtual void SetHintPause(std::int32_t milliseconds) = 0;
 
-    /// Handles the messages pending on the platform queue once and answers how many were delivered; exceptions of
-    /// handlers pass to the caller.
+    /// The number by which the object model names this application object (a checked handle of the kernel's
+    /// table); 0 where the application is no object of a window system.
+    virtual std::int32_t GetObjectHandle() const { return 0; }
+    /// The same for the main window; 0 while there is none.
+    virtual std::int32_t GetMainWindowHandle() const { return 0; }
+
+    /// Handles the messages pending on the platform queue once, then fires the timers that are due (headless
+    /// timers fire only here), and answers how many messages were delivered; exceptions of handlers pass to the
+    /// caller.
     virtual int ProcessMessages();
     /// The main loop: pumps until Terminate is called; an exception escaping a handler goes to HandleException and
     /// the loop goes on. The headless loop also ends when a pass finds nothing to deliver, since nothing could
     /// wake it.
     virtual void Run();
     /// Asks the main loop to end after the current pass.
-    void Terminate() { m_terminated = true; }
+    virtual void Terminate() { m_terminated = true; }
     bool Terminated() const { return m_terminated; }
 
     /// Replaces the handler of unhandled exceptions; an empty handler restores the default (an error box).

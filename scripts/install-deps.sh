@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
+    qt6-base-dev libqt6widgets6 libqt6test6 qt6-qpa-plugins # Qt Widgets, QTest and the offscreen platform
+    liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
     pxlib-dev libxlsxwriter-dev libpq-dev
     libgeos-dev libxml2-dev
     clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
@@ -14,6 +15,7 @@ packages=(
     libxml2-utils libc-bin shapelib gdal-bin
     python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
+    locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
 )
 
 missing=()

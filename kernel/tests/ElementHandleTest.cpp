@@ -47,3 +47,28 @@ TEST(ElementHandle, ResolvesOnlyLiveElementsOfTheClass)
     auto successor = MakeElement<TEntity>();
     EXPECT_NE(kernel::HandleOf(successor.get()), treeHandle) << "a freed handle is not handed out again";
 }
+
+TEST(ElementHandle, PlatformObjectsShareTheNumbersButNeverResolveAsElements)
+{
+    int window = 0; // any address stands for a platform object
+    auto element = MakeElement<TEntity>();
+    const std::int32_t elementHandle = kernel::HandleOf(element.get());
+    EXPECT_EQ(kernel::HandleOfPlatformObject(&window), 0) << "unregistered";
+
+    const std::int32_t windowHandle = kernel::RegisterPlatformObject(&window);
+    EXPECT_GT(windowHandle, 0);
+    EXPECT_NE(windowHandle, elementHandle);
+    EXPECT_EQ(kernel::RegisterPlatformObject(&window), windowHandle);
+    EXPECT_EQ(kernel::HandleOfPlatformObject(&window), windowHandle);
+    EXPECT_EQ(kernel::PlatformObjectOfHandle(windowHandle), &window);
+    EXPECT_EQ(kernel::ElementOfHandle(windowHandle), nullptr);
+    EXPECT_EQ(kernel::PlatformObjectOfHandle(elementHandle), nullptr);
+    EXPECT_EQ(kernel::RegisterPlatformObject(nullptr), 0);
+
+    // A released object's number resolves to nothing and is not handed out again to the next object.
+    kernel::ReleasePlatformObject(&window);
+    EXPECT_EQ(kernel::PlatformObjectOfHandle(windowHandle), nullptr);
+    EXPECT_EQ(kernel::HandleOfPlatformObject(&window), 0);
+    EXPECT_NE(kernel::RegisterPlatformObject(&window), windowHandle);
+    kernel::ReleasePlatformObject(&window);
+}

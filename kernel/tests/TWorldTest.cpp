@@ -2,6 +2,7 @@
 
 #include "kernel/ElementHandle.h"
 #include "kernel/KernelPackage.h"
+#include "kernel/LoadingScope.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraClasses.h"
@@ -256,6 +257,50 @@ TEST_F(TWorld, ApplicPropertiesReadAndWriteTheApplicationObject)
     EXPECT_EQ(exe.substr(dir.size()), "kernel_tests");
     EXPECT_EQ(world->GetPropertyStringByName("Application"), "0");
     EXPECT_EQ(world->GetPropertyStringByName("ApplicMainForm"), "0");
+}
+
+TEST_F(TWorld, ApplicationAndMainFormAreReadOnlyHandles)
+{
+    for (const char* name : {"Application", "ApplicMainForm"})
+    {
+        world->SetPropertyStringByName(name, "17");
+        EXPECT_EQ(world->GetPropertyStringByName(name), "0") << name;
+    }
+}
+
+TEST_F(TWorld, AWorldRecordBeingLoadedLeavesTheApplicationAndTheDispatcherAlone)
+{
+    auto* mainTool = NewMainTool();
+    world->SetMainTool(mainTool);
+    application->SetTitle("Ryx");
+    auto* loaded = NewElement<::TWorld>();
+    auto* loadedTool = NewMainTool();
+    {
+        kernel::ScopedModelLoad loading;
+        for (auto* target : {world, loaded})
+        {
+            target->SetPropertyStringByName("ApplicTitle", "Cizí");
+            target->SetPropertyStringByName("ApplicHint", "cizí nápověda");
+            target->SetPropertyStringByName("ApplicHelpFile", "cizi.chm");
+            target->SetPropertyStringByName("ApplicShowHint", "False");
+            target->SetPropertyStringByName("ApplicHintPause", "1");
+            target->SetPropertyStringByName("ApplicHintColor", "255");
+        }
+        loaded->SetMainTool(loadedTool);
+    }
+    EXPECT_EQ(application->GetTitle(), "Ryx");
+    EXPECT_EQ(application->GetHint(), "");
+    EXPECT_EQ(application->GetHelpFile(), "");
+    EXPECT_TRUE(application->GetShowHint());
+    EXPECT_EQ(application->GetHintPause(), platform::HeadlessApplication::kDefaultHintPause);
+    EXPECT_EQ(kernel::GetMainTool(), mainTool);
+    EXPECT_GE(loaded->IndexOf(loadedTool), 0) << "the loaded tool stays the loaded world's child";
+
+    // Outside a load only the program's world hands its tool to the dispatcher.
+    auto* otherTool = NewMainTool();
+    loaded->SetMainTool(otherTool);
+    EXPECT_EQ(kernel::GetMainTool(), mainTool);
+    kernel::Free(loaded);
 }
 
 TEST_F(TWorld, TestElementIsKeptAsTheTestedElement)

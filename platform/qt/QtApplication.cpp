@@ -1,0 +1,142 @@
+#include "platform/qt/QtApplication.h"
+
+#include "device/QtDrawing.h"
+#include "platform/MessageQueue.h"
+#include "platform/Services.h"
+#include "platform/Timer.h"
+#include "platform/qt/GuiApplication.h"
+#include "platform/qt/ObjectHandles.h"
+#include "platform/qt/QueueBridge.h"
+
+#include <QPalette>
+#include <QStyle>
+#include <QToolTip>
+
+namespace platform_qt {
+
+namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QtApplication::QtApplication(GuiApplication& application)
+    : m_application(application), m_bridge(std::make_unique<QueueBridge>())
+{
+    m_bridge->Attach(platform::Queue());
+}
+
+QtApplication::~QtApplication() = default;
+
+std::string QtApplication::GetTitle() const
+{
+    return QGuiApplication::applicationDisplayName().toStdString();
+}
+
+void QtApplication::SetTitle(const std::string& title)
+{
+    QGuiApplication::setApplicationDisplayName(FromUtf8(title));
+}
+
+std::string QtApplication::GetExeName() const
+{
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+void QtApplication::SetHint(const std::string& hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (m_hintChanged)
+        m_hintChanged(m_hint);
+}
+
+bool QtApplication::GetShowHint() const
+{
+    return m_application.GetShowToolTips();
+}
+
+void QtApplication::SetShowHint(bool showHint)
+{
+    m_application.SetShowToolTips(showHint);
+}
+
+void QtApplication::SetHintColor(std::int32_t color)
+{
+    m_hintColor = color;
+    QPalette palette = QToolTip::palette();
+    const bool systemColor = (static_cast<std::uint32_t>(color) & 0xFF000000u) != 0;
+    const QColor base =
+        systemColor ? QApplication::style()->standardPalette().color(QPalette::ToolTipBase) : device::ToQColor(color);
+    palette.setColor(QPalette::ToolTipBase, base);
+    QToolTip::setPalette(palette);
+}
+
+std::int32_t QtApplication::GetHintPause() const
+{
+    return m_application.GetToolTipDelay();
+}
+
+void QtApplication::SetHintPause(std::int32_t milliseconds)
+{
+    m_application.SetToolTipDelay(milliseconds);
+}
+
+std::int32_t QtApplication::GetHintHidePause() const
+{
+    return m_application.GetToolTipDuration();
+}
+
+void QtApplication::SetHintHidePause(std::int32_t milliseconds)
+{
+    m_application.SetToolTipDuration(milliseconds);
+}
+
+std::int32_t QtApplication::GetObjectHandle() const
+{
+    return HandleOf(&m_application);
+}
+
+std::int32_t QtApplication::GetMainWindowHandle() const
+{
+    return HandleOf(m_mainWindow.data());
+}
+
+int QtApplication::ProcessMessages()
+{
+    const std::uint64_t before = m_bridge->DeliveredCount();
+    QCoreApplication::processEvents();
+    int delivered = static_cast<int>(m_bridge->DeliveredCount() - before);
+    delivered += platform::Queue().ProcessMessages();
+    platform::Timers().FireDue();
+    return delivered;
+}
+
+void QtApplication::Run()
+{
+    if (Terminated())
+        return;
+    QApplication::exec();
+}
+
+void QtApplication::Terminate()
+{
+    Application::Terminate();
+    QCoreApplication::quit();
+}
+
+void QtApplication::AttachQueue(platform::MessageQueue& queue)
+{
+    m_bridge->Attach(queue);
+}
+
+QtApplication* CurrentQtApplication()
+{
+    return dynamic_cast<QtApplication*>(&platform::App());
+}
+
+} // namespace platform_qt

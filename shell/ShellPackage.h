@@ -1,0 +1,7 @@
+#pragma once
+
+/**
+ * The shell's start: registers the window framework's tool classes by name (the interface tool, then the form
+ * tool), after the Device package's. Runs once; later calls do nothing.
+ */
+void Shell_Initialize();
