@@ -8,6 +8,7 @@
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
+#include "shell/scripttools/ScriptToolsPackage.h"
 #include "space/SpacePackage.h"
 
 #include "QuordaVersion.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     Dunel_Initialize();
     Lumaro_Initialize();
     Persistence_Initialize();
+    ScriptTools_Initialize();
     Forest_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
