@@ -2,6 +2,8 @@
 
 #include "kernel/TMevraClasses.h"
 #include "shell/scripttools/ElementTools.h"
+#include "shell/scripttools/FileTools.h"
+#include "shell/scripttools/GeometryTools.h"
 #include "shell/scripttools/NumberTools.h"
 #include "shell/scripttools/StringTools.h"
 
@@ -11,8 +13,8 @@ void ScriptTools_Initialize()
     if (initialized)
         return;
     initialized = true;
-    // The library's order; the tools for files, processes, tables, geometry and coordinates take their places
-    // between these as they join.
+    // The library's order; the tools that start processes, open help, ask the printer and make tables take their
+    // places between these as they join.
     RegisterMevraClass(TNow::StaticClass());
     RegisterMevraClass(TFindOrCreateElement::StaticClass());
     RegisterMevraClass(TFindClassInOwnersWithOwner::StaticClass());
@@ -31,9 +33,27 @@ void ScriptTools_Initialize()
     RegisterMevraClass(TConvertCodePage::StaticClass());
     RegisterMevraClass(TInc::StaticClass());
     RegisterMevraClass(TRoundTo::StaticClass());
+    RegisterMevraClass(TAngle22PI::StaticClass());
+    RegisterMevraClass(TDistance::StaticClass());
+    RegisterMevraClass(T_Angle::StaticClass());
     RegisterMevraClass(TCreateElementCopy::StaticClass());
+    RegisterMevraClass(TGetAbsoluteFilePath::StaticClass());
+    RegisterMevraClass(TGetRelativeFilePath::StaticClass());
     RegisterMevraClass(TMoveElement::StaticClass());
+    RegisterMevraClass(TDeleteFile::StaticClass());
+    RegisterMevraClass(TCopyFile::StaticClass());
+    RegisterMevraClass(TRenameFile::StaticClass());
+    RegisterMevraClass(TCopyDirectory::StaticClass());
+    RegisterMevraClass(TForceDirectories::StaticClass());
     RegisterMevraClass(TPaletteColorToRGB::StaticClass());
+    RegisterMevraClass(TGetSimpleGeometryByXY::StaticClass());
+    RegisterMevraClass(TFileExists::StaticClass());
+    RegisterMevraClass(TDirectoryExists::StaticClass());
     RegisterMevraClass(TIsMyOwner::StaticClass());
+    RegisterMevraClass(TLineAngleAtXY::StaticClass());
+    RegisterMevraClass(TLineSwapDirection::StaticClass());
+    RegisterMevraClass(TWGS84toJTSK::StaticClass());
+    RegisterMevraClass(TJTSKtoWGS84::StaticClass());
+    RegisterMevraClass(TGetAreaElement::StaticClass());
     RegisterMevraClass(THashString::StaticClass());
 }

@@ -6,6 +6,7 @@
 #include "kernel/TElement.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
+#include "space/SpacePackage.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/ScopedQueue.h"
 
@@ -27,6 +28,7 @@ public:
     {
         Kernel_Initialize();
         Tessan_Initialize();
+        Space_Initialize();
         Zarvo_Initialize();
         ScriptTools_Initialize();
     }
