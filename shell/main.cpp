@@ -9,6 +9,7 @@
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
 #include "shell/ShellPackage.h"
+#include "shell/scripttools/ScriptToolsPackage.h"
 #include "space/SpacePackage.h"
 
 #include "QuordaVersion.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     Lumaro_Initialize();
     Persistence_Initialize();
     Shell_Initialize();
+    ScriptTools_Initialize();
     Forest_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());

@@ -38,7 +38,7 @@ constexpr std::uintptr_t kNestedStackBudget = std::uintptr_t(4) << 20;
 thread_local int t_nesting = 0;
 thread_local std::uintptr_t t_outermostFrame = 0;
 /// The run in progress on this thread; a nested run names it as its outer run.
-thread_local const RunContext* t_currentRun = nullptr;
+thread_local RunContext* t_currentRun = nullptr;
 
 /// Whether one more run may nest here: by count, and by the stack the runs below have taken (stacks grow down).
 bool MayNest()
@@ -55,7 +55,7 @@ bool MayNest()
 class NestingLevel
 {
 public:
-    explicit NestingLevel(const RunContext& context) : m_outer(t_currentRun)
+    explicit NestingLevel(RunContext& context) : m_outer(t_currentRun)
     {
         ++t_nesting;
         t_currentRun = &context;
@@ -69,7 +69,7 @@ public:
     NestingLevel& operator=(const NestingLevel&) = delete;
 
 private:
-    const RunContext* m_outer;
+    RunContext* m_outer;
 };
 
 void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
@@ -394,6 +394,12 @@ ScriptOutcome RunScript(const ScriptRequest& request)
     if (!context.outer)
         platform::ClearCancelRequest();
     return outcome;
+}
+
+void AdoptIntoRunningScript(TElement* element)
+{
+    if (element && t_currentRun)
+        t_currentRun->created.insert(kernel::HandleOf(element));
 }
 
 } // namespace zarvo

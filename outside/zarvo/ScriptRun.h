@@ -100,4 +100,11 @@ struct ScriptOutcome
  */
 ScriptOutcome RunScript(const ScriptRequest& request);
 
+/**
+ * Makes an element that a tool created for the script running on this thread the script's own, as if the script
+ * had made it with `create`: the end of the run frees it when nothing holds it then. Without a run on this thread
+ * nothing happens and the caller keeps the element.
+ */
+void AdoptIntoRunningScript(TElement* element);
+
 } // namespace zarvo

@@ -6,6 +6,7 @@
 #include "outside/zarvo/TAllSelector.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "outside/zarvo/TCondCreator.h"
+#include "outside/zarvo/TCreateElement.h"
 
 void Zarvo_Initialize()
 {
@@ -17,6 +18,7 @@ void Zarvo_Initialize()
     RegisterMevraClass(TCondition::StaticClass());
     RegisterMevraClass(TCommandLine::StaticClass());
     RegisterMevraClass(TAllSelector::StaticClass());
+    RegisterMevraClass(TCreateElement::StaticClass());
 
     zarvo::RegisterKernelScriptMethods();
     // Every tool runs from scripts, the command line too (a script runs another script through one it creates).
