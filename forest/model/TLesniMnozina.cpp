@@ -208,8 +208,20 @@ void TLesniMnozina::AddElement(TElement* element)
             return;
         }
     }
+    const std::uint64_t versionBefore = ChildListVersion();
     TObecnyLesniPrvek::AddElement(element);
+    m_nameIndex.Appended(*this, versionBefore, element);
     SetAktualniPrvek(element);
+}
+
+TElement* TLesniMnozina::FindElementName(const std::string& name) const
+{
+    return m_nameIndex.Find(*this, name);
+}
+
+void TLesniMnozina::PrvekPrejmenovan(const TElement* element, const std::string& oldName)
+{
+    m_nameIndex.Renamed(*this, element, oldName);
 }
 
 // --- Walking and clearing ---

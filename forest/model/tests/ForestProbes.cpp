@@ -23,6 +23,7 @@ constexpr kernel::PropInfo kOznacenyProbeProperties[] = {
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TOddProbeMN, TLesniMnozina);
+QUORDA_DEFINE_ELEMENT_CLASS(TXmlProbeMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TSmazanyProbe, TObecnyLesniPrvek);
 QUORDA_DEFINE_ELEMENT_CLASS(TLhcProbe, TObecnyLesniPrvek, kLhcProbeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlProbe, TObecnyLesniPrvek, kXmlProbeProperties);
@@ -33,6 +34,13 @@ void TOddProbeMN::Create()
     TLesniMnozina::Create();
     SetTridaPrvku(&TObecnyLesniPrvek::StaticClass());
     SetPredponaName("ODD");
+}
+
+void TXmlProbeMN::Create()
+{
+    TLesniMnozina::Create();
+    SetTridaPrvku(&TXmlProbe::StaticClass());
+    SetPredponaName("X");
 }
 
 void TXmlProbe::SetDruh(const std::string& value)

@@ -15,6 +15,15 @@ public:
     void Create() override;
 };
 
+/** A set of TXmlProbe elements with the prefix "X", for the queries by property. */
+class TXmlProbeMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TXmlProbeMN)
+
+    void Create() override;
+};
+
 /** A forest element that reports records marked for deletion when told to. */
 class TSmazanyProbe : public TObecnyLesniPrvek
 {
