@@ -14,6 +14,7 @@ packages=(
     libxml2-utils libc-bin shapelib gdal-bin
     python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
+    crudini # reads back the sharing lock files of set files
 )
 
 missing=()

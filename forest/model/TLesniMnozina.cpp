@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestText.h"
 #include "kernel/ElementHandle.h"
+#include "kernel/LoadingScope.h"
 #include "kernel/PropInfo.h"
 #include "kernel/ValueText.h"
 #include "platform/Notifier.h"
@@ -134,11 +135,6 @@ std::int32_t TLesniMnozina::GetPocetPrvku() const
     return m_tridaPrvku ? GetClassCount(*m_tridaPrvku) : 0;
 }
 
-void TLesniMnozina::SetPouzeCteni(bool readOnly)
-{
-    m_pouzeCteni = readOnly;
-}
-
 // --- Selecting and creating by name ---
 
 TElement* TLesniMnozina::NovyPrvekTridy() const
@@ -187,6 +183,15 @@ void TLesniMnozina::AddElement(TElement* element)
 {
     if (!element)
         return;
+    if (kernel::IsLoadingModel())
+    {
+        // A stream restores the children as they were saved, the colour list and other foreign children included;
+        // their names already carry the prefix.
+        const std::uint64_t versionBefore = ChildListVersion();
+        TObecnyLesniPrvek::AddElement(element);
+        m_nameIndex.Appended(*this, versionBefore, element);
+        return;
+    }
     if (!m_tridaPrvku || !element->InheritsFrom(*m_tridaPrvku))
     {
         platform::Notify().ShowInformation("Prvek \"" + element->GetName() + "\" neni typem pro mnozinu \"" +

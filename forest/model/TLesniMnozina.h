@@ -54,6 +54,7 @@ public:
     /**
      * Refuses an element that is not of the element class (message box); otherwise gives it the prefix unless its
      * name begins with it, frees the other elements when the set keeps only one, adds it and makes it current.
+     * While a model is being loaded every child is taken as it was saved.
      */
     void AddElement(TElement* element) override;
     /// The first child of that name (any case), found through the set's index.
@@ -143,7 +144,16 @@ public:
     bool GetKontrolovatSdileni() const { return m_kontrolovatSdileni; }
     void SetKontrolovatSdileni(bool check) { m_kontrolovatSdileni = check; }
     bool GetPouzeCteni() const { return m_pouzeCteni; }
+    /**
+     * Opens the set for writing (false) or closes it (true). With KontrolovatSdileni the set's lock file
+     * (AdresaMevu's name with ".UZI", section "Sdileni", key "Prave_uziva") names the computer that writes the
+     * set: opening takes the lock when nobody or this computer holds it and otherwise asks whether to take it
+     * over; closing releases it when this computer holds it. The lock is advisory. A failure shows three messages
+     * (the stage, the set file, the set's history) and the flag keeps the value it had reached.
+     */
     void SetPouzeCteni(bool readOnly);
+    /// Writes "nikdo" as the holder when the set is writable, shared and held by this computer.
+    void UvolniZamek();
 
     /// The class of the elements; null in a bare set.
     const kernel::ElementClass* GetTridaPrvku() const { return m_tridaPrvku; }
