@@ -12,7 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "testsupport/RecordingNotifier.h"
-#include "testsupport/ScopedQueue.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 
@@ -97,7 +97,7 @@ TEST(SetFile, NamesOfCompanionBackupsAndLock)
 
 TEST(SetFile, CompanionTakesPrecedenceOnlyWhenNewer)
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     RegisterProbes();
     testsupport::TempFolder folder;
     const std::string file = folder / "HsPhs.mev";
@@ -121,7 +121,7 @@ TEST(SetFile, CompanionTakesPrecedenceOnlyWhenNewer)
 
 TEST(SetFile, ReadFailuresAndTheWrapper)
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     RegisterProbes();
     testsupport::ScopedRecordingNotifier notifier;
     testsupport::TempFolder folder;
@@ -146,7 +146,7 @@ TEST(SetFile, ReadFailuresAndTheWrapper)
 
 TEST(SetFile, ThreeBackupsRotate)
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     RegisterProbes();
     testsupport::TempFolder folder;
     const std::string file = folder / "sub/HsPhs.mev";
@@ -164,7 +164,7 @@ TEST(SetFile, ThreeBackupsRotate)
 
 TEST(SetFile, FailedSaveLeavesTheSetFileAndItsBackups)
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     RegisterProbes();
     testsupport::ScopedRecordingNotifier notifier;
     testsupport::TempFolder folder;
@@ -190,7 +190,7 @@ TEST(SetFile, FailedSaveLeavesTheSetFileAndItsBackups)
 
 TEST(SetFile, ColourListTravelsWithTheSet)
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     RegisterProbes();
     testsupport::TempFolder folder;
     auto set = MarkedSet("x");
@@ -208,7 +208,7 @@ TEST(SetFile, ColourListTravelsWithTheSet)
 
 TEST(SetFile, ListFunctions)
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     std::vector<std::string> list;
     forest::PridejKdyzChybi(list, "a");
     forest::PridejKdyzChybi(list, "A");
@@ -239,7 +239,7 @@ namespace {
 
 struct SharedSet
 {
-    testsupport::ScopedQueue queue;
+    testsupport::ScopedRecordingMainTool mainTool;
     testsupport::TempFolder folder;
     std::string file = folder / "HsPhs.mev";
     std::string lock = folder / "HsPhs.UZI";
