@@ -1,5 +1,7 @@
 #include "forest/model/ForestPackage.h"
 
+#include "forest/codelists/TIniFileTool.h"
+#include "forest/codelists/TLesniStringListElement.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "forest/model/TVlastnosti.h"
@@ -20,4 +22,6 @@ void Forest_Initialize()
     RegisterMevraClass(TVlastnostiSloupcuMN::StaticClass());
     RegisterMevraClass(TObecnyLesniPrvek::StaticClass());
     RegisterMevraClass(TLesniMnozina::StaticClass());
+    RegisterMevraClass(TIniFileTool::StaticClass());
+    RegisterMevraClass(TLesniStringListElement::StaticClass());
 }
