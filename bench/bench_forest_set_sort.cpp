@@ -148,8 +148,7 @@ static void BM_RozsahHodnoty(benchmark::State& state)
     std::vector<std::pair<int, TElement*>> byNumber;
     for (int i = 0; i < set->ElementsCount(); ++i)
         byNumber.emplace_back(TheKeys().numbers[static_cast<std::size_t>(i)], set->Get(i));
-    std::stable_sort(byNumber.begin(), byNumber.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (int i = 0; i < kElements; ++i)
         set->Put(i, byNumber[static_cast<std::size_t>(i)].second);
     const std::vector<int>& wanted = TheKeys().wanted;

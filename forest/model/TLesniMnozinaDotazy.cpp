@@ -271,8 +271,7 @@ void TLesniMnozina::Setrid(const std::string& property, bool ascending)
     keyed.reserve(static_cast<std::size_t>(count));
     for (int i = count - 1; i >= 0; --i)
         keyed.emplace_back(OrderKey(ValueOf(Get(i), property)), Get(i));
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (!ascending)
         std::reverse(keyed.begin(), keyed.end());
     // The children change places only: every one stays a child of this set with its owners as they were.

@@ -4,8 +4,7 @@ namespace testsupport {
 
 forest::TlacitkoDotazu RecordingForestDialogs::UkazDotaz(const forest::TdotazF1& box)
 {
-    m_questions.push_back({box.caption, box.label1, box.label2, box.label3, box.butAnoVsemVisible,
-                           box.butNeVsemVisible, box.activeControl, box.left, box.width});
+    m_questions.push_back(box);
     if (m_buttons.empty())
     {
         ++m_unscripted;

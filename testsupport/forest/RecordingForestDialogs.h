@@ -18,19 +18,8 @@ namespace testsupport {
 class RecordingForestDialogs : public forest::ForestDialogs
 {
 public:
-    /// A copy of a question as it was shown.
-    struct Question
-    {
-        std::string caption;
-        std::string label1;
-        std::string label2;
-        std::string label3;
-        bool butAnoVsemVisible = false;
-        bool butNeVsemVisible = false;
-        forest::TlacitkoDotazu activeControl = forest::TlacitkoDotazu::Ne;
-        std::optional<int> left;
-        std::optional<int> width;
-    };
+    /// A copy of a question box as it was shown.
+    using Question = forest::TdotazF1;
     /// The answer to an input box: the button and the texts the user leaves in the edit lines.
     struct Input
     {

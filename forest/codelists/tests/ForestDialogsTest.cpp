@@ -115,8 +115,8 @@ TEST(TF_gaugeForm, MaximumZeroIgnoresPositionsAndTheCursorIsBusyWhileShown)
         EXPECT_FALSE(window.GetDoCloseQuery());
     } // destroyed while shown: closed first
     EXPECT_EQ(platform::BusyCursorDepth(), depth);
-    EXPECT_EQ(dialogs->progress,
-              (std::vector<std::string>{"show", "max=0 progress=0", "max=10 progress=0", "max=10 progress=7", "close"}));
+    EXPECT_EQ(dialogs->progress, (std::vector<std::string>{"show", "max=0 progress=0", "max=10 progress=0",
+                                                           "max=10 progress=7", "close"}));
 
     forest::TF_gaugeForm closed;
     closed.Show();

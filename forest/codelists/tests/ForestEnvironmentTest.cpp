@@ -144,10 +144,17 @@ TEST(ForestEnvironment, SqlLiterals)
         const char* literal;
     };
     const Case dates[] = {
-        {"1.2.2003", "'01-ÚNO-2003'"},   {"31. 12 .1999", "'31-PRO-1999'"}, {"15.13.2003", "null"},
-        {"15.12", "null"},               {"1'.2.2003", "null"},             {"32.1.2003", "null"},
-        {"0.1.2003", "null"},            {"1.1.20'03", "null"},             {"1.1.", "null"},
-        {"bez teček", "null"},           {"5.7.2010", "'05-ČVC-2010'"},
+        {"1.2.2003", "'01-ÚNO-2003'"},
+        {"31. 12 .1999", "'31-PRO-1999'"},
+        {"15.13.2003", "null"},
+        {"15.12", "null"},
+        {"1'.2.2003", "null"},
+        {"32.1.2003", "null"},
+        {"0.1.2003", "null"},
+        {"1.1.20'03", "null"},
+        {"1.1.", "null"},
+        {"bez teček", "null"},
+        {"5.7.2010", "'05-ČVC-2010'"},
     };
     for (const Case& c : dates)
         EXPECT_EQ(forest::DatumProSQL(c.date), c.literal) << c.date;
@@ -156,7 +163,7 @@ TEST(ForestEnvironment, SqlLiterals)
     EXPECT_EQ(forest::ZdvojApostrofy("O'Brien'"), "O''Brien''");
     EXPECT_EQ(forest::ZdvojApostrofy("bez"), "bez");
 
-    const Case numbers[] = {{"1,5", "1.5"},  {"", "null"},         {"-2,25", "-2.25"}, {"12", "12"},
+    const Case numbers[] = {{"1,5", "1.5"},    {"", "null"},       {"-2,25", "-2.25"}, {"12", "12"},
                             {"1,5,5", "null"}, {"1;drop", "null"}, {"nan", "null"},    {"0x10", "null"}};
     for (const Case& c : numbers)
         EXPECT_EQ(forest::CarkaNaTeckuNeboNull(c.date), c.literal) << c.date;

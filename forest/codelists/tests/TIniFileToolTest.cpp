@@ -125,7 +125,8 @@ TEST(TLesniStringListElement, ItemsListedAndSwitchedOn)
 
     kernel::ElementPtr<TLesniStringListElement> missing(forest::NactiSeznamZIni(file, "Chybi"));
     EXPECT_EQ(missing->GetStringListElement(), nullptr);
-    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Chybí soubor \"" + file + "\" nebo v něm sekce \"Chybi\"."}));
+    EXPECT_EQ(notifier->Texts(),
+              (std::vector<std::string>{"Chybí soubor \"" + file + "\" nebo v něm sekce \"Chybi\"."}));
     missing->SetAktualniPolozka("ODD");
     EXPECT_FALSE(missing->GetAktualniJeVSeznamu());
 }

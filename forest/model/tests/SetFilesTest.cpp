@@ -12,9 +12,9 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "testsupport/RecordingNotifier.h"
-#include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
 
@@ -131,9 +131,9 @@ TEST(SetFile, ReadFailuresAndTheWrapper)
     EXPECT_EQ(MarkOf(missing, true), "-");
     testsupport::WriteBytes(folder / "vadny.mev", "MEV0 not really");
     EXPECT_EQ(MarkOf(folder / "vadny.mev"), "-");
-    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Soubor \"" + missing + "\" neexistuje.",
-                                                           "Soubor \"" + (folder / "vadny.mev") +
-                                                               "\" nejde načíst jako Mev."}));
+    EXPECT_EQ(notifier->Texts(),
+              (std::vector<std::string>{"Soubor \"" + missing + "\" neexistuje.",
+                                        "Soubor \"" + (folder / "vadny.mev") + "\" nejde načíst jako Mev."}));
 
     // A root named BaUKL wraps the set: its first child is the answer.
     auto wrapper = MakeElement<TOwnerEntity>();

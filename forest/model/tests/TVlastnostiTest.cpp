@@ -32,7 +32,7 @@ TEST(TVlastnostiMN, ColourTestsAndCodes)
         bool lzePrepocitat;
     };
     const Case cases[] = {
-        {forest::clInfoBk, 0, false, true}, {forest::clWhite, 1, false, true}, {forest::clYellow, 2, false, true},
+        {forest::clInfoBk, 0, false, true}, {forest::clWhite, 1, false, true},     {forest::clYellow, 2, false, true},
         {forest::clAqua, 5, true, false},   {forest::cl3DLight, -1, false, false},
     };
     for (const Case& c : cases)
@@ -76,8 +76,8 @@ TEST(TVlastnostiMN, ElementColoursThroughItsList)
     element->ZajistiVlastnosti();
     TVlastnostiMN* list = element->GetVlastnostiMN();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->GetPocetPrvku(), static_cast<int>(GetPropCount(element.get()) -
-                                                      (GetPropIndex(element.get(), "LastIndex") + 1)))
+    EXPECT_EQ(list->GetPocetPrvku(),
+              static_cast<int>(GetPropCount(element.get()) - (GetPropIndex(element.get(), "LastIndex") + 1)))
         << "one entry per property after LastIndex";
     const int entries = list->ElementsCount();
     for (const char* name : {"Puvodni_oznaceni", "SeznamExportStandard", "Vyska", "Druh", "Plocha", "Plocha_XML"})
