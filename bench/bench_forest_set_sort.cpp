@@ -108,7 +108,7 @@ static void BM_SetridText(benchmark::State& state)
         set->Setrid("Puvodni_oznaceni", true);
         benchmark::DoNotOptimize(set->Get(0));
     });
-    bench::PeerRatios::Instance().Ours(std::string(kSortCase) + " vs std::stable_sort", state, ns, 12.0);
+    bench::PeerRatios::Instance().Ours(std::string(kSortCase) + " vs std::stable_sort", state, ns, 4.0);
     bench::PeerRatios::Instance().Ours(std::string(kSortCase) + " vs SQLite ORDER BY", state, ns, 3.0);
 }
 BENCHMARK(BM_SetridText)->Unit(benchmark::kMillisecond);
@@ -158,7 +158,7 @@ static void BM_RozsahHodnoty(benchmark::State& state)
             found += set->RozsahHodnoty("RId", value).pocet;
         benchmark::DoNotOptimize(found);
     });
-    bench::PeerRatios::Instance().Ours(std::string(kRangeCase) + " vs std::equal_range", state, ns, 150.0);
+    bench::PeerRatios::Instance().Ours(std::string(kRangeCase) + " vs std::equal_range", state, ns, 30.0);
     bench::PeerRatios::Instance().Ours(std::string(kRangeCase) + " vs SQLite indexed SELECT", state, ns, 3.0);
 }
 BENCHMARK(BM_RozsahHodnoty)->Unit(benchmark::kMillisecond);

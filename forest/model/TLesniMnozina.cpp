@@ -73,7 +73,13 @@ void TLesniMnozina::SetAktualniPrvek(TElement* element)
 bool TLesniMnozina::AktualniJePrvkem() const
 {
     const TElement* current = GetAktualniPrvek();
-    return current && IndexOf(current) >= 0;
+    if (!current)
+        return false;
+    // An owner entity knows its holders: asking it costs the few owners, not a scan of a large set, and every
+    // change of the current element asks this.
+    if (dynamic_cast<const TOwnerEntity*>(current))
+        return current->IsMyOwner(this);
+    return IndexOf(current) >= 0;
 }
 
 std::string TLesniMnozina::GetJmenoAktualnihoPrvku() const

@@ -236,23 +236,22 @@ TLesniMnozina::Rozsah TLesniMnozina::RozsahHodnoty(const std::string& property, 
         TElement* child = Get(index);
         return child ? child->GetPropertyLongIntByName(property) : 0;
     };
-    // The first child not below the value, then the first above it: two binary searches over the sorted keys.
-    auto firstWhere = [&](auto above) {
-        int low = 0;
-        int high = count;
-        while (low < high)
-        {
-            const int middle = low + (high - low) / 2;
-            if (above(at(middle)))
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        return low;
-    };
-    const int first = firstWhere([&](std::int32_t v) { return v >= value; });
-    const int end = firstWhere([&](std::int32_t v) { return v > value; });
-    return {static_cast<std::int32_t>(end - first), static_cast<std::int32_t>(first)};
+    // The first child not below the value by a binary search, then the run of equal values walked: the run is
+    // what the caller goes through anyway, and each key read by name costs more than a comparison.
+    int low = 0;
+    int high = count;
+    while (low < high)
+    {
+        const int middle = low + (high - low) / 2;
+        if (at(middle) >= value)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    int end = low;
+    while (end < count && at(end) == value)
+        ++end;
+    return {static_cast<std::int32_t>(end - low), static_cast<std::int32_t>(low)};
 }
 
 void TLesniMnozina::Setrid(const std::string& property, bool ascending)

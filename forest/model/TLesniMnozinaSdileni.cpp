@@ -31,7 +31,7 @@ void TLesniMnozina::UvolniZamek()
 
 void TLesniMnozina::SetPouzeCteni(bool readOnly)
 {
-    std::string stage = "0";
+    const char* stage = "0"; // a literal: the failure message names the last stage reached
     kernel::Alive alive(this);
     try
     {
@@ -100,7 +100,7 @@ void TLesniMnozina::SetPouzeCteni(bool readOnly)
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowInformation(" chyba v TLesniMnozina.SetPouzeCteni chy=" + stage);
+        platform::Notify().ShowInformation(std::string(" chyba v TLesniMnozina.SetPouzeCteni chy=") + stage);
         if (!alive)
             return;
         platform::Notify().ShowInformation("AO=" + m_adresaMevu);
