@@ -1,7 +1,7 @@
 // Filling a typed set of 20,000 elements by NovyPrvek and selecting each by JmenoAktualnihoPrvku, the roads of
-// scripts and exchange readers, beside the same names in a std::unordered_map as the floor. Look-up by name scans
-// the children, so both the fill and the selection grow with the square of the count; the ratio says how far that
-// is from a hashed index.
+// scripts and exchange readers, beside the same names in a std::unordered_map as the floor. Look-ups by name go
+// through the set's index of its children; the ratio says what the set's own bookkeeping (creating the element,
+// the prefix, the current element) costs beyond a hashed map.
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 

@@ -17,6 +17,7 @@ packages=(
     python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
+    crudini # reads back the sharing lock files of set files
 )
 
 missing=()

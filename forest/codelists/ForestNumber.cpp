@@ -1,5 +1,8 @@
 #include "forest/codelists/ForestNumber.h"
 
+#include "kernel/NumberText.h"
+#include "platform/Exception.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +27,14 @@ double PowerOfPositive(double x, double e)
 }
 
 } // namespace
+
+double CisloVlastnosti(const std::string& text)
+{
+    double value = 0.0;
+    if (!kernel::TryStrToFloat(text, value))
+        throw platform::Exception("'" + text + "' is not a valid floating point value");
+    return value;
+}
 
 double ZaokrouhliNaSude(double value)
 {

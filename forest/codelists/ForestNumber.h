@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /**
- * The number functions of the forest code: comparison to decimal places, powers and rounding. They hold no state
- * and never raise.
+ * The number functions of the forest code: comparison to decimal places, powers and rounding. They hold no state;
+ * only CisloVlastnosti raises.
  *
  * Rounding to whole numbers in the forest computations takes a half to the even neighbour (0.125 to two places is
  * 0.12, 0.375 is 0.38), so sums of many rounded values do not drift upwards; only ZaokrouhliNaRad rounds halves
@@ -17,6 +18,10 @@ double ZaokrouhliNaSude(double value);
 
 /// True when a and b, both multiplied by 10^min(n, 6) and rounded to whole numbers, are equal.
 bool ShodaNaDesetinnaMista(int n, double a, double b);
+/// A property text read as a real number with the kernel's decimal separator; a text that is no number raises
+/// platform::Exception with the platform's conversion message.
+double CisloVlastnosti(const std::string& text);
+
 /// The larger, the smaller of two integers.
 std::int32_t VetsiZ(std::int32_t a, std::int32_t b);
 std::int32_t MensiZ(std::int32_t a, std::int32_t b);

@@ -1,8 +1,7 @@
 #include "forest/codelists/TSumaPodleProperty.h"
 
-#include "kernel/NumberText.h"
+#include "forest/codelists/ForestNumber.h"
 #include "kernel/PropInfo.h"
-#include "platform/Exception.h"
 
 namespace {
 
@@ -32,11 +31,7 @@ void TSumaPodleProperty::Process(TElement* element)
 {
     if (!element->HasPropertyByName(m_propertaStr))
         return;
-    const std::string text = element->GetPropertyStringByName(m_propertaStr);
-    double value = 0.0;
-    if (!kernel::TryStrToFloat(text, value))
-        throw platform::Exception("'" + text + "' is not a valid floating point value");
-    m_suma += value;
+    m_suma += forest::CisloVlastnosti(element->GetPropertyStringByName(m_propertaStr));
 }
 
 bool TSumRetezecPodleProperty::QProcessBefore(TElement*)

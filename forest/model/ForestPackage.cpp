@@ -1,7 +1,10 @@
 #include "forest/model/ForestPackage.h"
 
+#include "forest/codelists/TIniFileTool.h"
+#include "forest/codelists/TLesniStringListElement.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
+#include "forest/model/TVlastnosti.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/TMevraClasses.h"
 
@@ -12,8 +15,13 @@ void Forest_Initialize()
         return;
     initialized = true;
     Kernel_Initialize();
-    // The property-colour and grid-column classes (TVlastnosti, TVlastnostiMN, TVlastnostiSloupcu,
-    // TVlastnostiSloupcuMN) register first, in that order, when they join; then the forest element and the set.
+    // The property-colour and grid-column classes first, then the forest element and the set.
+    RegisterMevraClass(TVlastnosti::StaticClass());
+    RegisterMevraClass(TVlastnostiMN::StaticClass());
+    RegisterMevraClass(TVlastnostiSloupcu::StaticClass());
+    RegisterMevraClass(TVlastnostiSloupcuMN::StaticClass());
     RegisterMevraClass(TObecnyLesniPrvek::StaticClass());
     RegisterMevraClass(TLesniMnozina::StaticClass());
+    RegisterMevraClass(TIniFileTool::StaticClass());
+    RegisterMevraClass(TLesniStringListElement::StaticClass());
 }

@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestText.h"
 #include "kernel/ElementHandle.h"
+#include "kernel/LoadingScope.h"
 #include "kernel/PropInfo.h"
 #include "kernel/ValueText.h"
 #include "platform/Notifier.h"
@@ -72,7 +73,13 @@ void TLesniMnozina::SetAktualniPrvek(TElement* element)
 bool TLesniMnozina::AktualniJePrvkem() const
 {
     const TElement* current = GetAktualniPrvek();
-    return current && IndexOf(current) >= 0;
+    if (!current)
+        return false;
+    // An owner entity knows its holders: asking it costs the few owners, not a scan of a large set, and every
+    // change of the current element asks this.
+    if (dynamic_cast<const TOwnerEntity*>(current))
+        return current->IsMyOwner(this);
+    return IndexOf(current) >= 0;
 }
 
 std::string TLesniMnozina::GetJmenoAktualnihoPrvku() const
@@ -134,11 +141,6 @@ std::int32_t TLesniMnozina::GetPocetPrvku() const
     return m_tridaPrvku ? GetClassCount(*m_tridaPrvku) : 0;
 }
 
-void TLesniMnozina::SetPouzeCteni(bool readOnly)
-{
-    m_pouzeCteni = readOnly;
-}
-
 // --- Selecting and creating by name ---
 
 TElement* TLesniMnozina::NovyPrvekTridy() const
@@ -187,6 +189,15 @@ void TLesniMnozina::AddElement(TElement* element)
 {
     if (!element)
         return;
+    if (kernel::IsLoadingModel())
+    {
+        // A stream restores the children as they were saved, the colour list and other foreign children included;
+        // their names already carry the prefix.
+        const std::uint64_t versionBefore = ChildListVersion();
+        TObecnyLesniPrvek::AddElement(element);
+        m_nameIndex.Appended(*this, versionBefore, element);
+        return;
+    }
     if (!m_tridaPrvku || !element->InheritsFrom(*m_tridaPrvku))
     {
         platform::Notify().ShowInformation("Prvek \"" + element->GetName() + "\" neni typem pro mnozinu \"" +
@@ -208,8 +219,20 @@ void TLesniMnozina::AddElement(TElement* element)
             return;
         }
     }
+    const std::uint64_t versionBefore = ChildListVersion();
     TObecnyLesniPrvek::AddElement(element);
+    m_nameIndex.Appended(*this, versionBefore, element);
     SetAktualniPrvek(element);
+}
+
+TElement* TLesniMnozina::FindElementName(const std::string& name) const
+{
+    return m_nameIndex.Find(*this, name);
+}
+
+void TLesniMnozina::PrvekPrejmenovan(const TElement* element, const std::string& oldName)
+{
+    m_nameIndex.Renamed(*this, element, oldName);
 }
 
 // --- Walking and clearing ---

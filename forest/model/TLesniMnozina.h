@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forest/model/ChildNameIndex.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "kernel/Ref.h"
 
@@ -20,6 +21,14 @@
  * (AktualniPrvek nil; the Vzdy, VzdyN and KdyzJe reads act as with no current element), while
  * JmenoAktualnihoPrvku reads "PrvekNeni" and PoradiAktualnihoPrvku −1, as for an element that was only removed
  * from the set. A set without an element class accepts and creates no elements.
+ *
+ * Look-ups by name (FindElementName, and so every selection and creation by short name) go through an index of
+ * the children, kept up to date as the set adds elements and as its forest elements are renamed.
+ *
+ * Queries by property read and write the children through their published properties by name, so one set of
+ * operations serves every element class. Matching compares both texts upper-cased and trimmed; ordering (sorting
+ * and the binary searches of sets kept sorted by a key) compares the trimmed texts with the Czech and Slovak
+ * accents removed, character by character by code, never by a locale.
  */
 class TLesniMnozina : public TObecnyLesniPrvek
 {
@@ -45,8 +54,59 @@ public:
     /**
      * Refuses an element that is not of the element class (message box); otherwise gives it the prefix unless its
      * name begins with it, frees the other elements when the set keeps only one, adds it and makes it current.
+     * While a model is being loaded every child is taken as it was saved.
      */
     void AddElement(TElement* element) override;
+    /// The first child of that name (any case), found through the set's index.
+    TElement* FindElementName(const std::string& name) const override;
+
+    // --- Queries by property ---
+    /// The child whose property, read as a number, is the largest (the first on ties); nil for an empty set.
+    /// Children without the property are passed over; a value that is no number raises the conversion error.
+    TElement* PrvekSMaximem(const std::string& property);
+    /// The sum of the property read as a number over the children that have it; 0 for none.
+    double SoucetVlastnosti(const std::string& property);
+    /// The values of the children that have the property, blank ones skipped, joined by the separator.
+    std::string SpojHodnoty(const std::string& property, const std::string& separator);
+    /// Writes the value into the property of every child.
+    void NastavVsem(const std::string& property, const std::string& value);
+    /**
+     * Writes the parts of `text` split at `separator` (one character) into the property of the children in order,
+     * creating elements while the set has too few; for "NAME" each part gets the prefix and a blank in front.
+     * Children beyond the parts keep their values; a separator at the end adds no empty last part.
+     */
+    void RozdelDoVlastnosti(const std::string& property, const std::string& text, const std::string& separator);
+    /// RozdelDoVlastnosti of the names.
+    void RozdelDoJmen(const std::string& text, const std::string& separator);
+    /// The result property of the last child whose key property matches; "*0" for an empty set, "*" for none.
+    std::string HodnotaDle(const std::string& keyProperty, const std::string& keyValue,
+                           const std::string& resultProperty);
+    /// The current element when its property matches, else the last child that matches; nil when none does.
+    TElement* PrvekPodleHodnotyProperty(const std::string& property, const std::string& value);
+    /// The number of children whose property matches.
+    std::int32_t PocetShodnych(const std::string& property, const std::string& value);
+    bool ExistujePrvek(const std::string& property, const std::string& value);
+
+    // --- Search in a set kept sorted by a key ---
+    /// The last child whose ordering key is at most the value's, child 0 never compared (0 also when none is at
+    /// most the value); −1 for an empty set. Reads about log2 n keys.
+    std::int32_t IndexPodleHodnoty(const std::string& property, const std::string& value);
+    /// Adds to `target` every child whose trimmed property equals the trimmed value (case and accents count).
+    void PridejShodneDo(const std::string& property, const std::string& value, TEntity* target);
+    /// The run of children whose integer property equals `value` in a set sorted ascending by it: its length and
+    /// first index; an absent value gives 0 and the index where it would be inserted.
+    struct Rozsah
+    {
+        std::int32_t pocet = 0;
+        std::int32_t prvni = 0;
+    };
+    Rozsah RozsahHodnoty(const std::string& property, std::int32_t value);
+    /**
+     * Sorts the children by the ordering key of the property. Equal values end in the reverse of their former
+     * order when ascending and in their former order when descending; the last child becomes current. A set
+     * whose first child lacks the property is left as it was, with a message.
+     */
+    void Setrid(const std::string& property, bool ascending);
 
     // --- Operations ---
     /// True when the current element is one of the children.
@@ -84,7 +144,16 @@ public:
     bool GetKontrolovatSdileni() const { return m_kontrolovatSdileni; }
     void SetKontrolovatSdileni(bool check) { m_kontrolovatSdileni = check; }
     bool GetPouzeCteni() const { return m_pouzeCteni; }
+    /**
+     * Opens the set for writing (false) or closes it (true). With KontrolovatSdileni the set's lock file
+     * (AdresaMevu's name with ".UZI", section "Sdileni", key "Prave_uziva") names the computer that writes the
+     * set: opening takes the lock when nobody or this computer holds it and otherwise asks whether to take it
+     * over; closing releases it when this computer holds it. The lock is advisory. A failure shows three messages
+     * (the stage, the set file, the set's history) and the flag keeps the value it had reached.
+     */
     void SetPouzeCteni(bool readOnly);
+    /// Writes "nikdo" as the holder when the set is writable, shared and held by this computer.
+    void UvolniZamek();
 
     /// The class of the elements; null in a bare set.
     const kernel::ElementClass* GetTridaPrvku() const { return m_tridaPrvku; }
@@ -92,6 +161,9 @@ public:
 
     /// The prefix, one blank and the short name.
     std::string CeleJmeno(const std::string& shortName) const;
+
+    /// Told by a forest element of this set that its name changed from `oldName`.
+    void PrvekPrejmenovan(const TElement* element, const std::string& oldName);
 
 private:
     /// Makes `element` current without recording the previous name.
@@ -107,4 +179,5 @@ private:
     std::string m_jmenoStarehoPrvku;
     bool m_nechavatJenJedenPrvek = false;
     const kernel::ElementClass* m_tridaPrvku = nullptr;
+    mutable forest::ChildNameIndex m_nameIndex;
 };

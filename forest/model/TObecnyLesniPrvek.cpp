@@ -4,7 +4,10 @@
 #include "forest/codelists/TLesniStringListElement.h"
 #include "forest/codelists/TSumaPodleProperty.h"
 #include "forest/codelists/tciselnik.h"
+#include "forest/model/PropertyColours.h"
 #include "forest/model/TLesniMnozina.h"
+#include "forest/model/TVlastnosti.h"
+#include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
@@ -72,6 +75,20 @@ void TObecnyLesniPrvek::Destroy()
         FreeElement(list);
     m_vlastnosti.Reset();
     TOwnerEntity::Destroy();
+}
+
+void TObecnyLesniPrvek::SetName(const std::string& name)
+{
+    if (GetOwnersCount() == 0)
+    {
+        TOwnerEntity::SetName(name);
+        return;
+    }
+    const std::string oldName = GetName();
+    TOwnerEntity::SetName(name);
+    for (int i = 0; i < GetOwnersCount(); ++i)
+        if (auto* set = dynamic_cast<TLesniMnozina*>(GetOwnerEntity(i)))
+            set->PrvekPrejmenovan(this, oldName);
 }
 
 TElement* TObecnyLesniPrvek::GetVlastnosti() const
@@ -170,6 +187,88 @@ std::uint8_t TObecnyLesniPrvek::TypZdroje()
 
 void TObecnyLesniPrvek::VytvorVlastnosti()
 {
+    VytvorVlastnostiZ(VlastniVlastnosti());
+}
+
+std::vector<std::string> TObecnyLesniPrvek::VlastniVlastnosti()
+{
+    std::vector<std::string> names;
+    const int count = GetPropCount(this);
+    for (int i = GetPropIndex(this, "LastIndex") + 1; i < count; ++i)
+        names.push_back(GetPropName(this, i));
+    return names;
+}
+
+void TObecnyLesniPrvek::VytvorVlastnostiZ(const std::vector<std::string>& propertyNames)
+{
+    TVlastnostiMN* list = GetVlastnostiMN();
+    if (list)
+    {
+        platform::Notify().ShowInformation("Pozor, Vlastnosti už jsou vytvořené");
+    }
+    else
+    {
+        list = kernel::NewElement<TVlastnostiMN>();
+        SetVlastnosti(list);
+        // The plain child list: a set would refuse a child that is not of its element class.
+        TOwnerEntity::AddElement(list);
+    }
+    for (const std::string& name : propertyNames)
+        list->SetNovyPrvek(name);
+}
+
+// --- Property colours ---
+
+TVlastnostiMN* TObecnyLesniPrvek::GetVlastnostiMN()
+{
+    if (m_vlastnosti == kernel::Ref<TElement>())
+    {
+        auto* found = dynamic_cast<TVlastnostiMN*>(FindElementName(TVlastnostiMN::StaticClass().name));
+        if (found)
+            SetVlastnosti(found);
+        return found;
+    }
+    // A list freed meanwhile reads as none, and the element may build a new one.
+    auto* cached = dynamic_cast<TVlastnostiMN*>(GetVlastnosti());
+    if (!cached)
+        m_vlastnosti.Reset();
+    return cached;
+}
+
+void TObecnyLesniPrvek::ZajistiVlastnosti()
+{
+    if (!GetVlastnostiMN())
+        VytvorVlastnosti();
+}
+
+namespace {
+
+TVlastnosti* Entry(TVlastnostiMN* list, const std::string& propertyName)
+{
+    if (!list)
+        return nullptr;
+    list->SetJmenoAktualnihoPrvku(kernel::UpperCase(propertyName));
+    return dynamic_cast<TVlastnosti*>(list->GetAktualniPrvek());
+}
+
+} // namespace
+
+std::int32_t TObecnyLesniPrvek::BarvaVlastnosti(const std::string& propertyName)
+{
+    const TVlastnosti* entry = Entry(GetVlastnostiMN(), propertyName);
+    return entry ? entry->GetUklBarva() : forest::cl3DLight;
+}
+
+void TObecnyLesniPrvek::NastavBarvuVlastnosti(const std::string& propertyName, std::int32_t barva)
+{
+    if (TVlastnosti* entry = Entry(GetVlastnostiMN(), propertyName))
+        entry->SetUklBarva(barva);
+}
+
+std::int32_t TObecnyLesniPrvek::ZnackaVlastnosti(const std::string& propertyName)
+{
+    const TVlastnosti* entry = Entry(GetVlastnostiMN(), propertyName);
+    return entry ? entry->GetZnacka() : 0;
 }
 
 TObecnyLesniPrvek* TObecnyLesniPrvek::Kopie()
@@ -181,8 +280,16 @@ TObecnyLesniPrvek* TObecnyLesniPrvek::Kopie()
         kernel::Free(created);
         return nullptr;
     }
-    if (GetVlastnosti())
+    if (TVlastnostiMN* list = GetVlastnostiMN())
+    {
         copy->VytvorVlastnosti();
+        for (const std::string& name : VlastniVlastnosti())
+        {
+            const TVlastnosti* entry = Entry(list, name);
+            if (entry)
+                copy->NastavBarvuVlastnosti(name, entry->GetUklBarva());
+        }
+    }
     copy->SetRId(-1);
     copy->SetVazba(-1);
     copy->SetPuvodni_oznaceni(kNovePrvek);

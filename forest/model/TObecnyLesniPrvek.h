@@ -9,6 +9,7 @@
 
 class TLesniMnozina;
 class TLesniStringListElement;
+class TVlastnostiMN;
 class tciselnik;
 
 /**
@@ -35,6 +36,8 @@ public:
 
     void Create() override;
     void Destroy() override;
+    /// Stores the name and tells the sets that hold the element, so their name look-ups stay right.
+    void SetName(const std::string& name) override;
 
     // --- Virtual slots added by the forest element, in slot order ---
     /// The element has records marked for deletion; false here, the element classes answer themselves.
@@ -52,11 +55,30 @@ public:
     /// The kind of data source: Zdroj, or, when it is undetermined, the first determined answer of the owners,
     /// which is then kept in Zdroj.
     virtual std::uint8_t TypZdroje();
-    /// Builds the property-colour list; the colour classes fill it in.
+    /**
+     * Builds the property-colour list as a child of the element with one entry per published property that
+     * follows LastIndex. An element that has its list already is told so ("Pozor, Vlastnosti už jsou
+     * vytvořené") and keeps it: only the entries it lacks are added, so colours entered by hand stay. Element
+     * classes name their own properties instead (VytvorVlastnostiZ).
+     */
     virtual void VytvorVlastnosti();
     /// A new unowned element of the same class with the stored properties copied (no children), counted as new:
-    /// RId and Vazba −1, Puvodni_oznaceni the new-element marker. The caller owns it.
+    /// RId and Vazba −1, Puvodni_oznaceni the new-element marker. A copied element with a colour list gives the
+    /// copy its own list with the same colours. The caller owns it.
     virtual TObecnyLesniPrvek* Kopie();
+
+    // --- Property colours ---
+    /// The property-colour list: the cached one while it lives, else the child named "TVlastnostiMN" (cached
+    /// then); nil when there is none.
+    TVlastnostiMN* GetVlastnostiMN();
+    /// Builds the list unless the element has one.
+    void ZajistiVlastnosti();
+    /// The colour of the property (name in any case); cl3DLight without a list or an entry.
+    std::int32_t BarvaVlastnosti(const std::string& propertyName);
+    /// Sets the colour of the property's entry; nothing without a list or an entry.
+    void NastavBarvuVlastnosti(const std::string& propertyName, std::int32_t barva);
+    /// The entry's mark number; 0 without a list or an entry.
+    std::int32_t ZnackaVlastnosti(const std::string& propertyName);
 
     // --- Operations ---
     /// Frees every child that is an instance of `cls`, from the last child to the first; a freed child leaves
@@ -109,6 +131,11 @@ public:
 protected:
     /// Makes `list` (a child of this element) the property-colour list.
     void SetVlastnosti(TElement* list);
+    /// The first steps of every VytvorVlastnosti: the message when the list exists, else a new list made a child;
+    /// then an entry for each of `propertyNames` that the list lacks.
+    void VytvorVlastnostiZ(const std::vector<std::string>& propertyNames);
+    /// The names of the published properties that follow LastIndex, in declaration order.
+    std::vector<std::string> VlastniVlastnosti();
     /// The owners that are forest elements, in the order they were added.
     std::vector<TObecnyLesniPrvek*> LesniVlastnici() const;
     /// Frees the children of `cls` except `keep`, from the last to the first.

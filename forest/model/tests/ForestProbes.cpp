@@ -23,9 +23,11 @@ constexpr kernel::PropInfo kOznacenyProbeProperties[] = {
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TOddProbeMN, TLesniMnozina);
+QUORDA_DEFINE_ELEMENT_CLASS(TXmlProbeMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TSmazanyProbe, TObecnyLesniPrvek);
 QUORDA_DEFINE_ELEMENT_CLASS(TLhcProbe, TObecnyLesniPrvek, kLhcProbeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TXmlProbe, TObecnyLesniPrvek, kXmlProbeProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TVadnyProbe, TObecnyLesniPrvek);
 QUORDA_DEFINE_ELEMENT_CLASS(TOznacenyProbe, TXmlProbe, kOznacenyProbeProperties);
 
 void TOddProbeMN::Create()
@@ -35,9 +37,23 @@ void TOddProbeMN::Create()
     SetPredponaName("ODD");
 }
 
+void TXmlProbeMN::Create()
+{
+    TLesniMnozina::Create();
+    SetTridaPrvku(&TXmlProbe::StaticClass());
+    SetPredponaName("X");
+}
+
 void TXmlProbe::SetDruh(const std::string& value)
 {
     if (value == "bad")
         throw platform::Exception("refused");
     m_druh = value;
+}
+
+TElement* TVadnyProbe::Get(int index) const
+{
+    if (selhat && dotazy++ > 0)
+        throw platform::Exception("the record cannot be written");
+    return TObecnyLesniPrvek::Get(index);
 }

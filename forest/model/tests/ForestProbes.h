@@ -15,6 +15,15 @@ public:
     void Create() override;
 };
 
+/** A set of TXmlProbe elements with the prefix "X", for the queries by property. */
+class TXmlProbeMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TXmlProbeMN)
+
+    void Create() override;
+};
+
 /** A forest element that reports records marked for deletion when told to. */
 class TSmazanyProbe : public TObecnyLesniPrvek
 {
@@ -62,6 +71,21 @@ private:
     std::string m_druh;
     double m_plocha = 0.0;
     std::string m_plochaXml;
+};
+
+/**
+ * A forest element that fails while a tree holding it is written: while `selhat` is set, asking for its children
+ * a second time raises (a writer numbers the tree first, then writes it, so the failure comes half-way).
+ */
+class TVadnyProbe : public TObecnyLesniPrvek
+{
+public:
+    QUORDA_ELEMENT_CLASS(TVadnyProbe)
+
+    TElement* Get(int index) const override;
+
+    static inline bool selhat = false;
+    mutable int dotazy = 0;
 };
 
 /** A forest element that publishes its full designation, as the model's elements do. */

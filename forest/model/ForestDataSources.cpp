@@ -1,0 +1,45 @@
+#include "forest/model/ForestDataSources.h"
+
+#include "kernel/TElement.h"
+#include "outside/zarvo/TCondCreator.h"
+
+namespace forest {
+
+namespace {
+
+std::unique_ptr<SluzbyZdroju>& Installed()
+{
+    static std::unique_ptr<SluzbyZdroju> installed;
+    return installed;
+}
+
+} // namespace
+
+TCondition* SluzbyZdroju::VytvorPodminku(const std::string& text)
+{
+    kernel::ElementPtr<TCondCreator> creator(kernel::NewElement<TCondCreator>());
+    creator->SetCondition(text);
+    creator->DoIt();
+    return creator->TakeCondition();
+}
+
+SluzbyZdroju& Zdroje()
+{
+    static SluzbyZdroju own;
+    SluzbyZdroju* installed = Installed().get();
+    return installed ? *installed : own;
+}
+
+std::unique_ptr<SluzbyZdroju> InstallZdroje(std::unique_ptr<SluzbyZdroju> services)
+{
+    std::unique_ptr<SluzbyZdroju> previous = std::move(Installed());
+    Installed() = std::move(services);
+    return previous;
+}
+
+TCondition* VytvorPodminku(const std::string& text)
+{
+    return Zdroje().VytvorPodminku(text);
+}
+
+} // namespace forest

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/**
+ * The switches that hold for a whole forest unit and the program's run: the data modules read them from the PHS
+ * folder's settings (phs.ini, section ObecneParametry) when they are created and keep them here for the model,
+ * whose area elements, storeys and species read them. They start with the values below.
+ */
+namespace forest {
+
+struct PrepinaceModelu
+{
+    /// How six-digit office codes of cadastres are taken ("dleDat": from the data).
+    std::string katastr6mist9Mist = "dleDat";
+    /// Categories, special statuses and nature-protection codes come from the separate per-stand tables (else
+    /// from "KATEGPOR.DB").
+    bool doplnovatKtgZvlOchrZeSamostTabulek = true;
+    // The five edition switches of phs.ini; only PocitatHSdleKalvoPostaru is on by default.
+    bool odvozTezZHS = false;
+    bool vMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt = false;
+    bool zasetrovatHodnotnePrimesy = false;
+    bool pocitatHSdleKalvoPostaru = true;
+    bool triditKategoriePredHSdleKALVO = false;
+    /// 1 after NastavNabizetZast100: a species row added to a storey is proposed the remaining share.
+    std::int32_t nabizetZast100 = 0;
+    /// The flat stand view adds texts together with codes; no operation of the model turns it on.
+    bool prezCeleSTexty = false;
+};
+
+/// The switches of the running program.
+PrepinaceModelu& Prepinace();
+/// Puts every switch back to its start value (tests do between cases).
+void ObnovPrepinace();
+
+} // namespace forest

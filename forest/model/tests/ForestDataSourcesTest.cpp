@@ -1,0 +1,44 @@
+// The unit-wide switches and the data-source services the model calls upward through.
+#include "forest/model/ForestDataSources.h"
+
+#include "ForestProbes.h"
+
+#include "forest/model/ForestSwitches.h"
+#include "outside/zarvo/ConditionProgram.h"
+#include "outside/zarvo/TCondCreator.h"
+#include "testsupport/forest/RecordingDataSources.h"
+
+#include <gtest/gtest.h>
+
+TEST(ForestDataSources, SwitchesStartWithTheirValues)
+{
+    forest::PrepinaceModelu& switches = forest::Prepinace();
+    switches.nabizetZast100 = 1;
+    switches.pocitatHSdleKalvoPostaru = false;
+    forest::ObnovPrepinace();
+    EXPECT_EQ(switches.katastr6mist9Mist, "dleDat");
+    EXPECT_TRUE(switches.doplnovatKtgZvlOchrZeSamostTabulek);
+    EXPECT_FALSE(switches.odvozTezZHS);
+    EXPECT_FALSE(switches.vMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt);
+    EXPECT_FALSE(switches.zasetrovatHodnotnePrimesy);
+    EXPECT_TRUE(switches.pocitatHSdleKalvoPostaru);
+    EXPECT_FALSE(switches.triditKategoriePredHSdleKALVO);
+    EXPECT_EQ(switches.nabizetZast100, 0);
+    EXPECT_FALSE(switches.prezCeleSTexty);
+}
+
+TEST(ForestDataSources, ConditionsCompileThroughTheInstalledServices)
+{
+    auto element = kernel::MakeElement<TXmlProbe>();
+    element->SetVyska(12);
+    {
+        testsupport::ScopedDataSources sources;
+        kernel::ElementPtr<TCondition> condition(forest::VytvorPodminku("Vyska > 10"));
+        ASSERT_NE(condition, nullptr);
+        condition->SetObject(0, element.get());
+        EXPECT_TRUE(condition->Evaluate());
+        EXPECT_EQ(forest::VytvorPodminku("  "), nullptr) << "no condition";
+        EXPECT_EQ(sources->conditions, (std::vector<std::string>{"Vyska > 10", "  "}));
+    }
+    EXPECT_THROW(forest::VytvorPodminku("Vyska >"), EConditionError) << "the model's own services after the scope";
+}
