@@ -5,6 +5,7 @@
 #include "kernel/KernelPackage.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
+#include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     Tessan_Initialize();
     Space_Initialize();
     Device_Initialize();
+    Interpret_Initialize();
     Zarvo_Initialize();
     Korvel_Initialize();
     Dunel_Initialize();
