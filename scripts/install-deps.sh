@@ -12,6 +12,7 @@ packages=(
     clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
     # independent checkers used by the tests
     libxml2-utils libc-bin shapelib gdal-bin
+    libshp-dev # the shapefile import benchmark reads the same files with shapelib
     python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
 )
