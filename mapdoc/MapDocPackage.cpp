@@ -4,6 +4,7 @@
 #include "layers/LumaroPackage.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
+#include "mapdoc/interprets/TView.h"
 
 void MapDoc_Initialize()
 {
@@ -17,5 +18,8 @@ void MapDoc_Initialize()
     RegisterMevraClass(TDesktop::StaticClass());
     RegisterMevraClass(TMultiPageDesktop::StaticClass());
     RegisterMevraClass(TDeskTopFile::StaticClass());
+    RegisterMevraClass(TViewProjection::StaticClass());
+    RegisterMevraClass(TView::StaticClass());
     RegisterMevraClass(TmapSheet::StaticClass());
+    RegisterMevraClass(TDunelView::StaticClass());
 }
