@@ -41,7 +41,7 @@ TDunelObjectRegister* TDunelBlockRegister::GetObjectRegister(char letter)
     return created;
 }
 
-TBlockRegister* dunel::FindBlockRegister(const std::string& blockDirectory)
+TBlockRegister* dunel::FindBlockRegister(const std::string& blockDirectory, const std::string& className)
 {
     if (!World || blockDirectory.empty())
         return nullptr;
@@ -54,7 +54,7 @@ TBlockRegister* dunel::FindBlockRegister(const std::string& blockDirectory)
         attributeRegister = kernel::NewElement<TRegister>();
         model->AddElement(attributeRegister);
     }
-    return attributeRegister->GetAndCreateBlockRegister(blockDirectory, kBlockRegisterClassName);
+    return attributeRegister->GetAndCreateBlockRegister(blockDirectory, className);
 }
 
 std::string GetDBFNameForDunelObject(const std::string& blockDirectory, char letter, std::int16_t kind)

@@ -46,9 +46,11 @@ inline constexpr const char* kBlockRegisterClassName = "TDunelBlockRegister";
 /**
  * The register of a block directory in the world's object model: the model's TRegister child (created and added
  * when missing), then its block register of that directory (names differing only in case are one block), created
- * as a TDunelBlockRegister when missing. Null without a world or an object model, or for an empty directory.
+ * as a `className` (a TDunelBlockRegister unless told) when missing. Null without a world or an object model, or
+ * for an empty directory.
  */
-TBlockRegister* FindBlockRegister(const std::string& blockDirectory);
+TBlockRegister* FindBlockRegister(const std::string& blockDirectory,
+                                  const std::string& className = kBlockRegisterClassName);
 
 } // namespace dunel
 

@@ -1,9 +1,13 @@
 #include "layers/LumaroPackage.h"
 
+#include "dunel/DunelPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeBlockRegister.h"
+#include "layers/TShapeFileImport.h"
+#include "outside/interpret/InterpretPackage.h"
 #include "space/SpacePackage.h"
 
 void Lumaro_Initialize()
@@ -13,6 +17,8 @@ void Lumaro_Initialize()
         return;
     initialized = true;
     Space_Initialize();
+    Interpret_Initialize();
+    Dunel_Initialize();
     RegisterMevraClass(TModelScript::StaticClass());
     RegisterMevraClass(TLayerScript::StaticClass());
     // Shapefile elements and their register; the attribute table class is created by its register, not by name.
@@ -24,4 +30,8 @@ void Lumaro_Initialize()
     RegisterMevraClass(TShapeObjectOwner::StaticClass());
     RegisterMevraClass(TShapeObjectRegister::StaticClass());
     RegisterMevraClass(TShapeBlockRegister::StaticClass());
+    // The import and the model builder, which scripts create by name.
+    RegisterMevraClass(TShapeFileImport::StaticClass());
+    RegisterMevraClass(TSHPAttributeLink::StaticClass());
+    RegisterMevraClass(TModelByScriptCreator::StaticClass());
 }

@@ -2,6 +2,7 @@
 
 #include "layers/ShpRecords.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,6 +44,8 @@ public:
     const TShpFileHeader& Header() const { return m_header; }
     /// Where the next record starts.
     std::size_t Position() const { return m_position; }
+    /// Makes the next record start at `position` (at most the end of the data).
+    void Seek(std::size_t position) { m_position = std::min(position, m_file.size()); }
 
     /**
      * The next record, and the position moved past it by its content length (so Z and M data and anything the

@@ -13,7 +13,8 @@ QUORDA_DEFINE_ELEMENT_CLASS(TShapeDBFTable, TDatasetElement);
 
 namespace {
 
-/// The index of the field whose name equals the upper-cased `name`; −1 when none or the table is closed.
+/// The index of the field whose name equals `name`, both upper-cased: dBase writes upper-case names, but tables
+/// written by other tools carry lower-case ones. −1 when none or the table is closed.
 int FieldIndex(const platform::db::Table* table, const std::string& name)
 {
     if (!table || !table->Active())
@@ -21,7 +22,7 @@ int FieldIndex(const platform::db::Table* table, const std::string& name)
     const std::string upper = kernel::AsciiUpperCase(name);
     const auto& defs = table->FieldDefs();
     for (std::size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].name == upper)
+        if (kernel::AsciiUpperCase(defs[i].name) == upper)
             return static_cast<int>(i);
     return -1;
 }

@@ -30,7 +30,8 @@ public:
     std::int32_t GetActualRecNo() const { return m_actualRecNo; }
     void SetActualRecNo(std::int32_t recNo) { m_actualRecNo = recNo; }
 
-    /// Whether the open table has a field of that name, the name upper-cased and compared exactly.
+    /// Whether the open table has a field of that name, both names upper-cased (tables of other tools carry
+    /// lower-case field names).
     bool FieldExists(const std::string& name) const;
     /// The field's text on the current row; empty for a missing field or any failure.
     std::string GetFieldAsString(const std::string& name);

@@ -5,6 +5,8 @@
 #include "kernel/KernelPackage.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
+#include "mapdoc/MapDocPackage.h"
+#include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
     Tessan_Initialize();
     Space_Initialize();
     Device_Initialize();
+    Interpret_Initialize();
     Zarvo_Initialize();
     Korvel_Initialize();
     Dunel_Initialize();
@@ -33,6 +36,7 @@ int main(int argc, char** argv)
     Shell_Initialize();
     ScriptTools_Initialize();
     Forest_Initialize();
+    MapDoc_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
     return 0;

@@ -88,4 +88,11 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+std::string TestDataFolder()
+{
+    if (const char* folder = std::getenv("QUORDA_TESTDATA_DIR"); folder && *folder)
+        return folder;
+    return QUORDA_TESTDATA_DIR;
+}
+
 } // namespace layerstest

@@ -19,4 +19,7 @@ bool HasProgram(const std::string& name);
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
+/// The shared test data folder: QUORDA_TESTDATA_DIR from the environment when set, else the build's.
+std::string TestDataFolder();
+
 } // namespace layerstest

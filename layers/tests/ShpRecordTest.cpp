@@ -2,6 +2,7 @@
 #include "layers/ShpRecords.h"
 
 #include "LayersTestSupport.h"
+#include "ShpTestFiles.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,93 +18,7 @@
 using namespace lumaro;
 using layerstest::ReadFileBytes;
 
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-template <class Record> void Append(Bytes& file, const Record& record)
-{
-    file.insert(file.end(), record.Bytes().begin(), record.Bytes().end());
-}
-
-void AppendLittle(Bytes& file, std::int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        file.push_back(static_cast<std::uint8_t>(std::uint32_t(value) >> (8 * i)));
-}
-
-struct XY
-{
-    double x;
-    double y;
-};
-
-/// The polygon record of one ring: record header, fixed part, parts and points.
-Bytes PolygonRecord(std::int32_t recNo, const std::vector<XY>& ring, std::int32_t shapeType = shpPolygon,
-                    std::size_t extraBytes = 0)
-{
-    TShpFileRecHeader header;
-    header.SetRecNo(recNo);
-    header.SetRecLength(std::int32_t((44 + 4 + 16 * ring.size() + extraBytes) / 2));
-    header.SetShapeType(shapeType);
-    TShpPolygonRec fixed;
-    double xmin = ring[0].x, ymin = ring[0].y, xmax = ring[0].x, ymax = ring[0].y;
-    for (const XY& p : ring)
-    {
-        xmin = std::min(xmin, p.x), ymin = std::min(ymin, p.y);
-        xmax = std::max(xmax, p.x), ymax = std::max(ymax, p.y);
-    }
-    fixed.SetXmin(xmin), fixed.SetYmin(ymin), fixed.SetXmax(xmax), fixed.SetYmax(ymax);
-    fixed.SetNumParts(1);
-    fixed.SetNumPoints(std::int32_t(ring.size()));
-    Bytes record;
-    Append(record, header);
-    Append(record, fixed);
-    AppendLittle(record, 0);
-    for (const XY& p : ring)
-    {
-        TShpPointRec point;
-        point.SetX(p.x);
-        point.SetY(p.y);
-        Append(record, point);
-    }
-    record.resize(record.size() + extraBytes, 0);
-    return record;
-}
-
-Bytes PointRecord(std::int32_t recNo, double x, double y)
-{
-    TShpFileRecHeader header;
-    header.SetRecNo(recNo);
-    header.SetRecLength(10);
-    header.SetShapeType(shpPoint);
-    TShpPointRec point;
-    point.SetX(x);
-    point.SetY(y);
-    Bytes record;
-    Append(record, header);
-    Append(record, point);
-    return record;
-}
-
-/// A main file of the given records, its header's length set to the data's.
-Bytes MainFile(std::int32_t shapeType, const std::vector<Bytes>& records)
-{
-    TShpFileHeader header;
-    header.SetFileCode(kShpFileCode);
-    header.SetVersion(kShpVersion);
-    header.SetShapeType(shapeType);
-    Bytes file(100, 0);
-    for (const Bytes& record : records)
-        file.insert(file.end(), record.begin(), record.end());
-    header.SetFileLength(std::int32_t(file.size() / 2));
-    std::copy(header.Bytes().begin(), header.Bytes().end(), file.begin());
-    return file;
-}
-
-const std::vector<XY> kSquare = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
-
-} // namespace
+using namespace layerstest;
 
 TEST(ShpRecord, ByteOrderFunctionsReverseTheBytes)
 {
@@ -279,78 +194,6 @@ TEST(ShpRecord, BrokenBytesRaiseInsteadOfReadingPastTheEnd)
 
 namespace {
 
-const char* ShpdumpTypeName(std::int32_t type)
-{
-    switch (type)
-    {
-    case 0:
-        return "NullShape";
-    case 1:
-        return "Point";
-    case 3:
-        return "Arc";
-    case 5:
-        return "Polygon";
-    case 8:
-        return "MultiPoint";
-    case 11:
-        return "PointZ";
-    case 13:
-        return "ArcZ";
-    case 15:
-        return "PolygonZ";
-    case 18:
-        return "MultiPointZ";
-    case 21:
-        return "PointM";
-    case 23:
-        return "ArcM";
-    case 25:
-        return "PolygonM";
-    case 28:
-        return "MultiPointM";
-    case 31:
-        return "MultiPatch";
-    default:
-        return "UnknownShapeType";
-    }
-}
-
-struct ShapeSummary
-{
-    std::string type;
-    int vertices = 0;
-    int parts = 0;
-    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-};
-
-/// The summary shpdump prints, read from its output.
-std::vector<ShapeSummary> ParseShpdump(const std::string& text, std::string& fileType, int& count)
-{
-    std::vector<ShapeSummary> shapes;
-    std::istringstream lines(text);
-    std::string line;
-    char name[64] = {};
-    while (std::getline(lines, line))
-    {
-        if (std::sscanf(line.c_str(), "Shapefile Type: %63s # of Shapes: %d", name, &count) == 2)
-            fileType = name;
-        ShapeSummary shape;
-        int index = 0;
-        if (std::sscanf(line.c_str(), "Shape:%d (%63[^)])  nVertices=%d, nParts=%d", &index, name, &shape.vertices,
-                        &shape.parts) == 4)
-        {
-            shape.type = name;
-            std::getline(lines, line);
-            std::sscanf(line.c_str(), "  Bounds:(%lf,%lf,", &shape.xmin, &shape.ymin);
-            std::getline(lines, line);
-            std::sscanf(line.c_str(), "      to (%lf,%lf,", &shape.xmax, &shape.ymax);
-            shapes.push_back(shape);
-        }
-    }
-    return shapes;
-}
-
 /// The same summary read through the record classes: every record of the main file by its offset.
 std::map<std::size_t, ShapeSummary> Summarise(const Bytes& file)
 {
@@ -415,7 +258,7 @@ bool Near(double a, double b)
 
 TEST(ShpRecord, SampleShapefilesAgreeWithShpdump)
 {
-    const std::filesystem::path folder = std::filesystem::path(QUORDA_TESTDATA_DIR) / "shapefiles";
+    const std::filesystem::path folder = std::filesystem::path(layerstest::TestDataFolder()) / "shapefiles";
     if (!std::filesystem::is_directory(folder) || !layerstest::HasProgram("shpdump"))
         GTEST_SKIP() << "no sample shapefiles or no shpdump";
     int checked = 0;

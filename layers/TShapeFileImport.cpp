@@ -1,0 +1,406 @@
+#include "layers/TShapeFileImport.h"
+
+#include "dunel/DunelReadCondition.h"
+#include "dunel/TDunelBlockRegister.h"
+#include "dunel/TDunelElement.h"
+#include "kernel/KernelSwitches.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TextFileLines.h"
+#include "layers/ShpShapes.h"
+#include "layers/TSHPFileElement.h"
+#include "platform/BusyCursor.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElementCollection.h"
+#include "space/TPolyElement.h"
+#include "space/TRegister.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr kernel::PropInfo kShapeFileImportProperties[] = {
+    kernel::Property<&TShapeFileImport::GetFileName, &TShapeFileImport::SetFileName>("FileName"),
+    kernel::Property<&TShapeFileImport::GetSType, &TShapeFileImport::SetSType>("SType"),
+    kernel::Property<&TShapeFileImport::GetiType, &TShapeFileImport::SetiType>("iType"),
+    kernel::Property<&TShapeFileImport::GetCondition, &TShapeFileImport::SetCondition>("Condition"),
+    kernel::ReadOnly<&TShapeFileImport::GetFileLength>("FileLength"),
+    kernel::ReadOnly<&TShapeFileImport::GetRegister>("Register"),
+};
+
+constexpr const char* kShapeBlockRegisterClassName = "TShapeBlockRegister";
+
+/// The fixed display values of the elements of each kind.
+struct Display
+{
+    std::int32_t barva;
+    std::int32_t znacka;
+};
+constexpr Display kAreaDisplay{10, 1};
+constexpr Display kLineDisplay{13, 0};
+constexpr Display kPointDisplay{13, 0};
+
+/// The kind letter of a header's shape type.
+std::string KindOfShapeType(std::int32_t type)
+{
+    switch (type)
+    {
+    case lumaro::shpPoint:
+        return "P";
+    case lumaro::shpPolyLine:
+    case lumaro::shpPolyLineZ:
+    case lumaro::shpPolyLineM:
+        return "L";
+    case lumaro::shpPolygon:
+    case lumaro::shpPolygonZ:
+        return "A";
+    default:
+        return "N";
+    }
+}
+
+/**
+ * The Dunel element of the same kind that takes the shapefile element's place: the geometry moves over (the
+ * shapefile element keeps none and stays registered), and the Dunel element's property set answers what the
+ * shapefile element answers.
+ */
+TGeometryElement* HandOverAsDunel(TSHPFileElement* element)
+{
+    TDunelElement* dunel = nullptr;
+    if (element->Is<TSHPAreaElement>())
+    {
+        auto* area = kernel::NewElement<TDunelAreaElement>();
+        area->SetDruh(1);
+        dunel = area;
+    }
+    else if (element->Is<TSHPLineElement>())
+        dunel = kernel::NewElement<TDunelLineElement>();
+    else
+        dunel = kernel::NewElement<TDunelPointElement>();
+    dunel->SetBarva(element->GetBarva());
+    dunel->SetZnacka(element->GetZnacka());
+    // Taken by the Dunel element first, so the shapefile element only lets it go.
+    dunel->SetGeometry(element->GetGeometry());
+    element->SetGeometry(nullptr);
+    auto* link = kernel::NewElement<TSHPAttributeLink>();
+    link->SetSource(element);
+    // Without a register to keep it (no object model, or a record number the register does not take) the link
+    // holds the shapefile element itself, so it lives exactly as long as the Dunel element asks it.
+    if (element->NoOwners())
+        link->AddElement(element);
+    dunel->SetProperties(link);
+    return dunel;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TShapeFileImport, TTool, kShapeFileImportProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TSHPAttributeLink, TDynamicProperties);
+
+TShapeFileImport::TShapeFileImport() = default;
+TShapeFileImport::~TShapeFileImport() = default;
+
+void TShapeFileImport::Destroy()
+{
+    m_reader.reset();
+    m_compiled.reset();
+    m_data.clear();
+    TTool::Destroy();
+}
+
+void TShapeFileImport::SetFileName(const std::string& fileName)
+{
+    m_fileName = fileName;
+    m_reader.reset();
+    m_data.clear();
+    m_register.Reset();
+    m_sType = "N";
+    m_iType = 0;
+    const std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
+    if (!bytes)
+        throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
+    m_data.assign(bytes->begin(), bytes->end());
+    try
+    {
+        m_reader = std::make_unique<lumaro::ShpReader>(m_data);
+    }
+    catch (const EShapeFileError& error)
+    {
+        m_data.clear();
+        throw EShapeFileError(std::string(error.what()) + ": " + fileName);
+    }
+    m_iType = m_reader->Header().GetShapeType();
+    m_sType = KindOfShapeType(m_iType);
+}
+
+void TShapeFileImport::SetCondition(const std::string& condition)
+{
+    m_condition = condition;
+    m_compiled.reset();
+}
+
+std::int32_t TShapeFileImport::GetFileLength() const
+{
+    return m_reader ? m_reader->Header().GetFileLength() : 0;
+}
+
+TBlockRegister* TShapeFileImport::GetRegister()
+{
+    if (TBlockRegister* known = m_register.Get())
+        return known;
+    TBlockRegister* found = dunel::FindBlockRegister(m_fileName, kShapeBlockRegisterClassName);
+    m_register = found;
+    return found;
+}
+
+std::string TShapeFileImport::NumberToPropertyName(int number)
+{
+    return number == 0 ? "FileName" : "Output";
+}
+
+void TShapeFileImport::DoIt()
+{
+    TTool::DoIt();
+    if (!Loaded())
+        return;
+    if (!GetOutput())
+        SetOutput(kernel::NewElement<TGeometryElementCollection>());
+    else if (!GetOutput()->Is<TEntity>())
+        return;
+    // The output is asked for anew each time: a handler run while the queue is pumped may have freed it.
+    ReadRecords(std::nullopt, [this](TGeometryElement* element) {
+        TElement* output = GetOutput();
+        if (!output)
+        {
+            kernel::Free(element);
+            return false;
+        }
+        static_cast<TEntity*>(output)->AddElement(element);
+        return true;
+    });
+    if (TElement* output = GetOutput(); output && output->Is<TRectEntity>())
+        static_cast<TRectEntity*>(output)->Update();
+}
+
+namespace {
+
+template <class Collection> Collection* NewNamedCollection(const std::string& name)
+{
+    auto* collection = kernel::NewElement<Collection>();
+    collection->SetName(name);
+    return collection;
+}
+
+} // namespace
+
+TAreaCollection* TShapeFileImport::ReadAreas()
+{
+    if (!Loaded())
+        return nullptr;
+    auto* areas = NewNamedCollection<TAreaCollection>(m_fileName);
+    ReadRecords(Kind::Area, [areas](TGeometryElement* element) {
+        areas->AddAndUpdateRect(element);
+        return true;
+    });
+    return areas;
+}
+
+TPolyLineCollection* TShapeFileImport::ReadLines()
+{
+    if (!Loaded())
+        return nullptr;
+    auto* lines = NewNamedCollection<TPolyLineCollection>(m_fileName);
+    ReadRecords(Kind::Line, [lines](TGeometryElement* element) {
+        lines->AddAndUpdateRect(element);
+        return true;
+    });
+    return lines;
+}
+
+TPointCollection* TShapeFileImport::ReadPoints()
+{
+    if (!Loaded())
+        return nullptr;
+    auto* points = NewNamedCollection<TPointCollection>(m_fileName);
+    ReadRecords(Kind::Point, [points](TGeometryElement* element) {
+        points->AddAndUpdateRect(element);
+        return true;
+    });
+    return points;
+}
+
+void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function<bool(TGeometryElement*)>& add)
+{
+    platform::BusyCursor busy;
+    const std::int32_t fileLength = GetFileLength();
+    const std::string lengthText = std::to_string(fileLength);
+    StartProgress("SHP import: " + m_fileName, 0, fileLength);
+    const std::size_t step = std::max<std::size_t>(std::size_t(std::max(fileLength, 0)) / 100, 1);
+    std::size_t next = 0;
+    // One compilation per reading, so a broken condition is reported once.
+    m_compiled = std::make_unique<dunel::ReadCondition>(m_condition);
+    m_reader->Seek(TShpFileHeader::kSize);
+    try
+    {
+        while (m_reader->Next(m_current))
+        {
+            const std::size_t position = m_current.offset + TShpFileRecHeader::kSize;
+            if (position >= next)
+            {
+                SetProgress(std::int32_t(position));
+                SetProgressText("Čtení: " + m_fileName + "; " + std::to_string(position) + "(" + lengthText + ")");
+                kernel::PumpMessages();
+                next = position + step;
+            }
+            TGeometryElement* element = ReadCurrent(only);
+            if (element && kernel::SHPasDunel)
+                element = HandOverAsDunel(static_cast<TSHPFileElement*>(element));
+            if (element && !add(element))
+                break;
+            SkipNextRec();
+        }
+    }
+    catch (const std::exception& error)
+    {
+        // What was read stays; the message names the file, the codec's text the record.
+        platform::Notify().ShowError(std::string(error.what()) + ": " + m_fileName);
+    }
+    EndProgress();
+}
+
+TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)
+{
+    const std::int32_t recNo = m_current.header.GetRecNo();
+    const std::int32_t type = m_current.header.GetShapeType();
+    const auto wanted = [only](Kind kind) { return !only || *only == kind; };
+    try
+    {
+        switch (type)
+        {
+        case lumaro::shpPolygon:
+        case lumaro::shpPolygonZ:
+            return wanted(Kind::Area) ? ReadArea(recNo, type) : nullptr;
+        case lumaro::shpPolyLine:
+        case lumaro::shpPolyLineZ:
+        case lumaro::shpPolyLineM:
+            return wanted(Kind::Line) ? ReadLine(recNo, type) : nullptr;
+        case lumaro::shpPoint:
+            return wanted(Kind::Point) ? ReadPoint(recNo, type) : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+    catch (const EShapeFileError& error)
+    {
+        ReportProtocol("Záznam " + std::to_string(recNo) + " souboru " + m_fileName + " vynechán: " + error.what());
+        return nullptr;
+    }
+}
+
+TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t shapeType)
+{
+    TAreaElement* area = lumaro::BuildArea(lumaro::ReadPolyContent(m_current.content));
+    if (!area)
+        return nullptr;
+    return Finish(kernel::NewElement<TSHPAreaElement>(), area, recNo, shapeType, kAreaDisplay.barva,
+                  kAreaDisplay.znacka);
+}
+
+TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t shapeType)
+{
+    TPolyLineElement* line = lumaro::BuildLine(lumaro::ReadPolyContent(m_current.content));
+    if (!line)
+        return nullptr;
+    return Finish(kernel::NewElement<TSHPLineElement>(), line, recNo, shapeType, kLineDisplay.barva,
+                  kLineDisplay.znacka);
+}
+
+TGeometryElement* TShapeFileImport::ReadPoint(std::int32_t recNo, std::int32_t shapeType)
+{
+    const TShpPointRec point = lumaro::ReadPointContent(m_current.content);
+    auto* geometry = kernel::NewElement<TPointElement>();
+    geometry->SetMinX(point.GetX());
+    geometry->SetMinY(point.GetY());
+    return Finish(kernel::NewElement<TSHPPointElement>(), geometry, recNo, shapeType, kPointDisplay.barva,
+                  kPointDisplay.znacka);
+}
+
+TGeometryElement* TShapeFileImport::Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo,
+                                           std::int32_t shapeType, std::int32_t barva, std::int32_t znacka)
+{
+    element->SetRecNo(recNo);
+    element->SetShapeType(shapeType);
+    element->SetBarva(barva);
+    element->SetZnacka(znacka);
+    element->SetGeometry(geometry);
+    if (TBlockRegister* blockRegister = GetRegister())
+        blockRegister->RegisterObject(element);
+    if (ConditionIsTrue(element))
+        return element;
+    kernel::Free(element);
+    return nullptr;
+}
+
+void TShapeFileImport::SkipNextRec()
+{
+    if (m_reader)
+        m_reader->Seek(m_current.offset + 8 + m_current.content.size() + 4);
+}
+
+bool TShapeFileImport::ConditionIsTrue(TElement* element)
+{
+    if (!m_compiled)
+        m_compiled = std::make_unique<dunel::ReadCondition>(m_condition);
+    return m_compiled->IsTrue(element, [this](const std::string& text) { ReportProtocol(text); });
+}
+
+void TShapeFileImport::ReportProtocol(const std::string& text)
+{
+    PostTextMsg(tm_Protocol, text);
+}
+
+// --- TSHPAttributeLink ---
+
+TSHPFileElement* TSHPAttributeLink::GetSource() const
+{
+    return m_source.Get();
+}
+
+void TSHPAttributeLink::SetSource(TSHPFileElement* source)
+{
+    m_source = source;
+}
+
+bool TSHPAttributeLink::HasPropertyByName(const std::string& name)
+{
+    TSHPFileElement* source = m_source.Get();
+    return source && source->HasPropertyByName(name);
+}
+
+std::string TSHPAttributeLink::GetPropertyStringByName(const std::string& name)
+{
+    TSHPFileElement* source = m_source.Get();
+    return source ? source->GetPropertyStringByName(name) : std::string();
+}
+
+void TSHPAttributeLink::SetPropertyStringByName(const std::string& name, const std::string& text)
+{
+    if (TSHPFileElement* source = m_source.Get())
+        source->SetPropertyStringByName(name, text);
+}
+
+std::int32_t TSHPAttributeLink::GetPropertyLongIntByName(const std::string& name)
+{
+    TSHPFileElement* source = m_source.Get();
+    return source ? source->GetPropertyLongIntByName(name) : 0;
+}
+
+bool TSHPAttributeLink::GetPropertyBooleanByName(const std::string& name)
+{
+    TSHPFileElement* source = m_source.Get();
+    return source && source->GetPropertyBooleanByName(name);
+}

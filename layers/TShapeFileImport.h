@@ -1,0 +1,144 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "kernel/TTool.h"
+#include "layers/ShpReader.h"
+#include "space/TDynamicProperties.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TAreaCollection;
+class TBlockRegister;
+class TGeometry;
+class TGeometryElement;
+class TPointCollection;
+class TPolyLineCollection;
+class TSHPFileElement;
+
+namespace dunel {
+class ReadCondition;
+}
+
+/**
+ * Reads an ESRI shapefile into map elements: polygons become areas with holes (several outer rings a multi-area),
+ * polylines lines (several parts one multi-part line), points points. Each element is a shapefile element filed
+ * under its record number in the block register of the file, so it reads its attributes from the row of the same
+ * number in the file's table. `Condition` filters the elements; the Kernel's `SHPasDunel` hands out Dunel elements
+ * in their place, which ask the shapefile element for what they cannot answer themselves.
+ *
+ * Writing `FileName` loads the whole main file; what the file declares is checked against what it holds. A record
+ * whose parts and points do not fit in its content is left out with a protocol line naming the file and the
+ * record; a record that runs past the end of the file ends the reading with a message naming both, keeping what
+ * was read. The condition is compiled once per reading: a condition that does not compile is reported once and
+ * lets no element through, and an element whose evaluation fails is left out.
+ *
+ * Progress runs over the file's bytes in about a hundred steps; the message queue runs at those steps only.
+ */
+class TShapeFileImport : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TShapeFileImport)
+
+    TShapeFileImport();
+    ~TShapeFileImport() override;
+
+    const std::string& GetFileName() const { return m_fileName; }
+    /// Loads the whole file and reads its header; raises EShapeFileError naming the file when it cannot be read
+    /// or is too short for a header (nothing stays loaded then).
+    void SetFileName(const std::string& fileName);
+    /// "P" points, "L" lines, "A" areas, "N" anything else.
+    const std::string& GetSType() const { return m_sType; }
+    void SetSType(const std::string& type) { m_sType = type; }
+    std::int32_t GetiType() const { return m_iType; }
+    void SetiType(std::int32_t type) { m_iType = type; }
+    const std::string& GetCondition() const { return m_condition; }
+    void SetCondition(const std::string& condition);
+    /// The header's file length in bytes; 0 without a loaded file.
+    std::int32_t GetFileLength() const;
+
+    // --- Virtual slot added by the import ---
+    /// The block register of this file in the object model's attribute register (created when missing); null
+    /// without an object model. Kept once found.
+    virtual TBlockRegister* GetRegister();
+
+    /// Reads every record into the output: an entity taken as it is, or a new element collection when there is
+    /// none; any other output is left alone.
+    void DoIt() override;
+    /// "FileName" for 0, "Output" for any other number.
+    std::string NumberToPropertyName(int number) override;
+
+    /// The records of one kind in a new collection named by `FileName`; null without a loaded file. The caller
+    /// owns the result.
+    TAreaCollection* ReadAreas();
+    TPolyLineCollection* ReadLines();
+    TPointCollection* ReadPoints();
+
+    /// The element of the current record, registered and passing the condition; null otherwise. EShapeFileError
+    /// when the record's content does not hold what it declares.
+    TGeometryElement* ReadArea(std::int32_t recNo, std::int32_t shapeType);
+    TGeometryElement* ReadLine(std::int32_t recNo, std::int32_t shapeType);
+    TGeometryElement* ReadPoint(std::int32_t recNo, std::int32_t shapeType);
+    /// Continues the reading after the current record, whatever of it was read.
+    void SkipNextRec();
+    /// True for an empty condition and for no element.
+    bool ConditionIsTrue(TElement* element);
+
+    void Destroy() override;
+
+private:
+    enum class Kind
+    {
+        Area,
+        Line,
+        Point,
+    };
+
+    bool Loaded() const { return m_reader != nullptr; }
+    /// The reading loop: every record of `only` (every kind without it) goes to `add`; false from `add` ends it.
+    void ReadRecords(std::optional<Kind> only, const std::function<bool(TGeometryElement*)>& add);
+    /// The current record's element when it is of `only`; protocol line and null when its content is broken.
+    TGeometryElement* ReadCurrent(std::optional<Kind> only);
+    /// Numbers, registers and filters a new shapefile element around `geometry`.
+    TGeometryElement* Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo, std::int32_t shapeType,
+                             std::int32_t barva, std::int32_t znacka);
+    void ReportProtocol(const std::string& text);
+
+    std::string m_fileName;
+    std::string m_sType = "N";
+    std::int32_t m_iType = 0;
+    std::string m_condition;
+    std::vector<std::uint8_t> m_data;
+    std::unique_ptr<lumaro::ShpReader> m_reader;
+    lumaro::ShpRecord m_current;
+    std::unique_ptr<dunel::ReadCondition> m_compiled;
+    kernel::Ref<TBlockRegister> m_register;
+};
+
+/**
+ * The property set a Dunel element handed out in place of a shapefile element gets: it answers by name what the
+ * shapefile element answers, so the Dunel element's attributes reach the shapefile's table. The shapefile element
+ * stays with its register and is held here as a checked handle, so a freed register leaves the set empty; one that
+ * no register took is the set's child.
+ */
+class TSHPAttributeLink : public TDynamicProperties
+{
+public:
+    QUORDA_ELEMENT_CLASS(TSHPAttributeLink)
+
+    TSHPFileElement* GetSource() const;
+    void SetSource(TSHPFileElement* source);
+
+    bool HasPropertyByName(const std::string& name) override;
+    std::string GetPropertyStringByName(const std::string& name) override;
+    void SetPropertyStringByName(const std::string& name, const std::string& text) override;
+    std::int32_t GetPropertyLongIntByName(const std::string& name) override;
+    bool GetPropertyBooleanByName(const std::string& name) override;
+
+private:
+    kernel::Ref<TSHPFileElement> m_source;
+};

@@ -1,0 +1,273 @@
+#include "layers/TModelByScriptCreator.h"
+
+#include "LayersTestSupport.h"
+#include "ShpImportFixture.h"
+#include "ShpTestFiles.h"
+
+#include "dunel/tests/DunelBlockBuilder.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TFileElement.h"
+#include "kernel/TStringElement.h"
+#include "layers/TModelScript.h"
+#include "outside/interpret/TInterpretLayer.h"
+#include "outside/raster/RasterSwitches.h"
+#include "space/TGeometryElementCollection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace layerstest;
+using kernel::MakeElement;
+
+namespace {
+
+/// A block folder "<name>.BLK" with one point per file value given, and INFO.TXT naming its rectangle when given.
+std::string WriteBlock(const ImportWorld& world, const std::string& name,
+                       const std::vector<dunel::test::FilePoint>& points, const std::string& rectangle = {})
+{
+    const std::string folder = world.File(name + ".BLK");
+    std::filesystem::create_directory(folder);
+    dunel::test::BlockBuilder block;
+    for (const auto& point : points)
+        block.AddPoint(point);
+    if (!rectangle.empty())
+        block.SetInfo("OPSANYOBDELNIKBLOKU=" + rectangle + "\r\n");
+    block.Write(folder);
+    return folder;
+}
+
+/// A script of name=value lines, expanded against the world's folder.
+kernel::ElementPtr<TModelScript> Script(const ImportWorld& world,
+                                        const std::vector<std::pair<std::string, std::string>>& lines)
+{
+    auto script = MakeElement<TModelScript>();
+    for (const auto& [name, value] : lines)
+        if (name == "TAB" || name == "FILE")
+            script->AddLayerScript(name, value);
+        else
+            script->AddLayerOrParameter(name, value);
+    script->FillWildNames(world.Folder().Path());
+    return script;
+}
+
+/// Runs a creator over the script; the result is the model it answers (owned by the test).
+kernel::ElementPtr<TRectEntity> Build(TModelByScriptCreator& creator, TModelScript& script)
+{
+    creator.SetInput(&script);
+    creator.DoIt();
+    TElement* output = creator.GetOutput();
+    EXPECT_TRUE(output && output->Is<TRectEntity>());
+    return kernel::ElementPtr<TRectEntity>(static_cast<TRectEntity*>(output));
+}
+
+std::vector<TElement*> Children(const TEntity& entity)
+{
+    std::vector<TElement*> children;
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+        children.push_back(entity.Get(i));
+    return children;
+}
+
+TInterpretLayer* AsLayer(TElement* element)
+{
+    return element && element->Is<TInterpretLayer>() ? static_cast<TInterpretLayer*>(element) : nullptr;
+}
+
+} // namespace
+
+TEST(TModelByScriptCreator, ExtentPropertiesAndTheirOrder)
+{
+    Lumaro_Initialize();
+    auto creator = MakeElement<TModelByScriptCreator>();
+    creator->SetMinX(1000), creator->SetMaxX(2000), creator->SetMinY(10), creator->SetMaxY(20);
+    SetPropStringByName(creator.get(), "DeltaX", "100");
+    EXPECT_EQ(creator->GetMinX(), 1100);
+    EXPECT_EQ(creator->GetMaxX(), 2100);
+    SetPropStringByName(creator.get(), "Width", "50");
+    EXPECT_EQ(creator->GetMaxX(), 1150);
+    SetPropStringByName(creator.get(), "DeltaY", "-5");
+    SetPropStringByName(creator.get(), "Height", "30");
+    EXPECT_EQ(creator->GetMinY(), 5);
+    EXPECT_EQ(creator->GetMaxY(), 35);
+    EXPECT_EQ(GetPropStringByName(creator.get(), "CenterY"), "20");
+    EXPECT_TRUE(creator->ExtentIsSet());
+    creator->SetMinX(0);
+    EXPECT_FALSE(creator->ExtentIsSet());
+
+    const char* names[] = {"MinX",  "MinY",   "MaxX",    "MaxY",    "DeltaX",   "DeltaY",
+                           "Width", "Height", "CenterX", "CenterY", "CutLayer", "Compatibility30"};
+    const int first = GetPropIndex(creator.get(), "MinX");
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(GetPropName(creator.get(), first + i), names[i]);
+    EXPECT_LT(GetPropIndex(creator.get(), "OnNewObject"), 0);
+}
+
+TEST(TModelByScriptCreator, OneInterpretLayerPerLayerScript)
+{
+    ImportWorld world;
+    WriteBlock(world, "B1", {{100, 200}, {110, 210}});
+    world.WriteShp("roads.shp", MainFile(lumaro::shpPolyLine, {PolyRecord(1, 3, {{{0, 0}, {5, 5}}})}));
+    auto script = Script(world, {{"PNT", "*.BLK"},
+                                 {"@COLOR", "12"},
+                                 {"!DRUH", "1"},
+                                 {"LIN", "roads.shp"},
+                                 {"@TRANSPARENCY", "30"},
+                                 {"PNT", "nothing.blk"}});
+    auto creator = MakeElement<TModelByScriptCreator>();
+    std::vector<TElement*> created;
+    creator->SetOnNewObject([&created](TElement* element) { created.push_back(element); });
+    auto model = Build(*creator, *script);
+    const auto layers = Children(*model);
+    ASSERT_EQ(layers.size(), 3u);
+
+    TInterpretLayer* points = AsLayer(layers[0]);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->GetName(), "*.BLK");
+    EXPECT_EQ(points->GetSource(), "*.BLK");
+    EXPECT_EQ(points->GetLayerType(), "PNT");
+    EXPECT_EQ(points->GetColor(), 12);
+    EXPECT_EQ(points->GetTransparency(), 0);
+    ASSERT_EQ(points->ElementsCount(), 1);
+    ASSERT_TRUE(points->Get(0)->Is<TPointCollection>());
+    auto* pointCollection = static_cast<TPointCollection*>(points->Get(0));
+    EXPECT_EQ(pointCollection->ElementsCount(), 2);
+    EXPECT_EQ(pointCollection->GetColor(), 12); // "@COLOR" reaches the collection as well
+    EXPECT_EQ(created.size(), 2u);
+
+    TInterpretLayer* roads = AsLayer(layers[1]);
+    ASSERT_NE(roads, nullptr);
+    EXPECT_EQ(roads->GetName(), "roads.shp");
+    EXPECT_EQ(roads->GetLayerType(), "LIN");
+    EXPECT_EQ(roads->GetTransparency(), 30);
+    ASSERT_EQ(roads->ElementsCount(), 1);
+    EXPECT_TRUE(roads->Get(0)->Is<TPolyLineCollection>());
+    EXPECT_EQ(static_cast<TEntity*>(roads->Get(0))->ElementsCount(), 1);
+
+    // A path that names nothing readable still gives its layer, empty.
+    TInterpretLayer* nothing = AsLayer(layers[2]);
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->ElementsCount(), 0);
+    EXPECT_EQ(model->GetMaxX(), roads->GetMaxX() > points->GetMaxX() ? roads->GetMaxX() : points->GetMaxX());
+    EXPECT_TRUE(world.Protocol().empty());
+}
+
+TEST(TModelByScriptCreator, Compatibility30PutsCollectionsStraightIntoTheModel)
+{
+    ImportWorld world;
+    WriteBlock(world, "B1", {{100, 200}});
+    world.WriteShp("roads.shp", MainFile(lumaro::shpPolyLine, {PolyRecord(1, 3, {{{0, 0}, {5, 5}}})}));
+    auto script = Script(
+        world,
+        {{"PNT", "B1.BLK"}, {"ARE", "roads.shp"}, {"LIN", "roads.shp"}, {"@TRANSPARENCY", "50"}, {"TXT", "roads.shp"}});
+    auto creator = MakeElement<TModelByScriptCreator>();
+    creator->SetCompatibility30(true);
+    auto model = Build(*creator, *script);
+    const auto children = Children(*model);
+    // The block's points, the shapefile as areas (no polygons: an empty collection), the transparent layer; a
+    // shapefile under TXT reads nothing.
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_TRUE(children[0]->Is<TPointCollection>());
+    EXPECT_TRUE(children[1]->Is<TAreaCollection>());
+    EXPECT_EQ(static_cast<TEntity*>(children[1])->ElementsCount(), 0);
+    TInterpretLayer* transparent = AsLayer(children[2]);
+    ASSERT_NE(transparent, nullptr);
+    EXPECT_EQ(transparent->GetTransparency(), 50);
+    EXPECT_EQ(transparent->ElementsCount(), 1);
+}
+
+TEST(TModelByScriptCreator, ExtentSkipsBlocksOutsideAndCutsOnlyWhenSet)
+{
+    // S-JTSK file values become negative model coordinates: the block "IN" covers -610000..-600000 in X and
+    // -1110000..-1100000 in Y, its points lie at X -605000 and -609000.
+    const std::string inside = "600000 1100000 610000 1110000";
+    struct Row
+    {
+        const char* name;
+        double minX;
+        bool cut;
+        int collections;
+        int points;
+    };
+    const Row rows[] = {
+        {"extent_cuts", -606000, true, 1, 1},
+        {"extent_without_cut", -606000, false, 1, 2},
+        {"zero_min_x_is_no_extent", 0, true, 2, 2},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ImportWorld world;
+        WriteBlock(world, "IN", {{605000, 1105000}, {609000, 1105000}}, inside);
+        WriteBlock(world, "OUT", {{5, 5}}, "0 0 10 10");
+        auto script = Script(world, {{"PNT", "*.BLK"}});
+        auto creator = MakeElement<TModelByScriptCreator>();
+        creator->SetMinX(row.minX), creator->SetMaxX(-600000);
+        creator->SetMinY(-1110000), creator->SetMaxY(-1100000);
+        creator->SetCutLayer(row.cut);
+        auto model = Build(*creator, *script);
+        ASSERT_EQ(model->ElementsCount(), 1);
+        TInterpretLayer* layer = AsLayer(model->Get(0));
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->ElementsCount(), row.collections);
+        int points = 0;
+        for (TElement* collection : Children(*layer))
+            if (collection->GetName().find("IN.BLK") != std::string::npos)
+                points = static_cast<TEntity*>(collection)->ElementsCount();
+        EXPECT_EQ(points, row.points);
+    }
+}
+
+TEST(TModelByScriptCreator, WhatOtherKeywordsYield)
+{
+    ImportWorld world;
+    testsupport::ScopedRecordingNotifier boxes;
+    layerstest::WriteFileBytes(world.File("photo.tif"), Bytes(10, 0));
+    layerstest::WriteFileBytes(world.File("notes.txt"), Bytes(3, 'a'));
+    auto script = Script(world, {{"RAS", "photo.tif"},
+                                 {"TAB", "a.dbf"},
+                                 {"TAB", "b.dbf"},
+                                 {"FILE", "notes.txt"},
+                                 {"ELEMENT", "TNoSuchElement"},
+                                 {"ELEMENT", "TLayerScript"},
+                                 {"@Description", "set from the script"},
+                                 {"@GoIntoDirs", "True"},
+                                 {"@Unknown", "ignored"}});
+    ASSERT_FALSE(raster::UseRasters);
+    auto creator = MakeElement<TModelByScriptCreator>();
+    creator->SetCompatibility30(true);
+    auto model = Build(*creator, *script);
+    const auto children = Children(*model);
+    // RAS with the raster switch off and TAB without a table class read nothing; the unknown class shows the
+    // registry's box.
+    ASSERT_EQ(children.size(), 2u);
+    ASSERT_TRUE(children[0]->Is<TFileElement>());
+    EXPECT_EQ(static_cast<TFileElement*>(children[0])->GetFileName(), world.File("notes.txt"));
+    ASSERT_TRUE(children[1]->Is<TLayerScript>());
+    EXPECT_EQ(static_cast<TLayerScript*>(children[1])->GetDescription(), "set from the script");
+    EXPECT_EQ(boxes->Texts(), std::vector<std::string>{"Neregistrovaný element: TTNoSuchElement"});
+    const auto protocol = world.Protocol();
+    ASSERT_EQ(protocol.size(), 2u);
+    EXPECT_NE(protocol[0].find("TAB"), std::string::npos) << protocol[0];
+    EXPECT_EQ(protocol[1], "Nastavení vrstvy @GoIntoDirs=True nelze použít");
+}
+
+TEST(TModelByScriptCreator, ScriptWithoutPathsGivesAnEmptyModel)
+{
+    ImportWorld world;
+    auto script = MakeElement<TModelScript>();
+    script->AddLayerOrParameter("PNT", "*.BLK");
+    script->AddLayerOrParameter("ELEMENT", "TStringElement");
+    auto creator = MakeElement<TModelByScriptCreator>();
+    auto model = Build(*creator, *script);
+    ASSERT_EQ(model->ElementsCount(), 1);
+    EXPECT_TRUE(model->Get(0)->Is<TStringElement>());
+
+    auto other = MakeElement<TStringElement>();
+    creator->SetInput(other.get());
+    creator->SetOutput(nullptr);
+    creator->DoIt();
+    EXPECT_EQ(creator->GetOutput(), nullptr);
+}

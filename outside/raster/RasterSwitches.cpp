@@ -1,0 +1,7 @@
+#include "outside/raster/RasterSwitches.h"
+
+namespace raster {
+
+bool UseRasters = false;
+
+} // namespace raster
