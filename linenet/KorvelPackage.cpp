@@ -3,6 +3,7 @@
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
 #include "linenet/THledacLinii.h"
+#include "linenet/TJoinLines.h"
 #include "linenet/TNode.h"
 #include "linenet/TNodeConector.h"
 #include "linenet/TPutNodesIntoQTree.h"
@@ -33,4 +34,6 @@ void Korvel_Initialize()
     RegisterMevraClass(TPutNodesIntoQTree::StaticClass());
     RegisterMevraClass(TNodesConector::StaticClass());
     RegisterMevraClass(TDeleteDirectRelationsToLinesInQTree::StaticClass());
+    // Line joining, which scripts set up; its segment classes and passes are created by code.
+    RegisterMevraClass(TJoinLines::StaticClass());
 }
