@@ -12,6 +12,8 @@ QUORDA_DEFINE_ELEMENT_CLASS(TPointsLine, TEntity);
 
 TTopLinAbscissa* TLinesAbscEntity::GetAbsc(int i) const
 {
+    if (i < 0 || i >= ElementsCount())
+        return nullptr;
     TElement* element = Get(i);
     return element && element->Is<TTopLinAbscissa>() ? static_cast<TTopLinAbscissa*>(element) : nullptr;
 }

@@ -136,6 +136,10 @@ void TCreateQTreeTopLinAbsc::DoIt()
 void TCreateQTreeTopLinAbsc::Process(TElement* element)
 {
     auto* line = static_cast<TPolyLineElement*>(element);
+    // A line held by two containers (a layer and a line tree inside it) is cut into segments once.
+    if (line->GetIsDone())
+        return;
+    line->SetIsDone(true);
     ++m_count;
     GaugeSet(m_count);
     for (int i = 0; i + 1 < line->GetCoordsCount(); ++i)

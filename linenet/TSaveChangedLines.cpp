@@ -13,6 +13,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,21 @@ constexpr double kDriverMinLength = 5;
 TLinesAbscEntity* AsList(TElement* element)
 {
     return element && element->Is<TLinesAbscEntity>() ? static_cast<TLinesAbscEntity*>(element) : nullptr;
+}
+
+/**
+ * Message 64 from the line to each of its owners that does not hold the data line yet, sent so that the owners
+ * hold it before the line goes. An owner that already holds it (the layer that also holds the old line a new one
+ * runs along) would otherwise take it a second time.
+ */
+void HandOver(TPolyLineElement& line, TPolyLineElement* data)
+{
+    std::vector<TEntity*> owners;
+    for (int i = 0; i < line.GetOwnersCount(); ++i)
+        if (TEntity* owner = line.GetOwnerEntity(i); owner && !data->IsMyOwner(owner))
+            owners.push_back(owner);
+    for (TEntity* owner : owners)
+        line.SendMsg(tm_DivideGeometry, owner, data);
 }
 
 bool AnyEndFlag(const TLinesAbscEntity& list, int j, bool& lastOfLine, bool& nextIsCut)
@@ -118,25 +134,20 @@ int TSaveChangedLines::PieceCount(const TLinesAbscEntity& list, int a, int b)
 
 TPolyLineElement* TSaveChangedLines::MakePiece(TPolyLineElement& line, int from, int to) const
 {
-    TElement* created = CreateElementCopy(&line);
+    kernel::ElementPtr<TElement> created(CreateElementCopy(&line));
     if (!created || !created->Is<TPolyLineElement>())
-    {
-        kernel::Free(created);
         return nullptr;
-    }
-    auto* piece = static_cast<TPolyLineElement*>(created);
+    auto* piece = static_cast<TPolyLineElement*>(created.get());
     piece->SetIsDone(line.GetIsDone());
     for (int k = from; k <= to; ++k)
         if (const T2DCoordinate* vertex = line.GetCoordElement(k))
             piece->AddElement(vertex->CreateDuplicate());
     if (!(piece->GetLength() > m_minLength))
-    {
-        kernel::Free(piece);
         return nullptr;
-    }
     piece->RecalculateRect();
     piece->CalculateLabelProps();
     piece->SetGIndex(line.GetGIndex());
+    created.release();
     return piece;
 }
 
@@ -172,7 +183,7 @@ void TSaveChangedLines::WritePieces(TLinesAbscEntity& list, int a, int b, TPolyL
                 {
                     line.SetAngle(first->GetSwap() ? 1 : 0);
                     onLine->SetGIndex(line.GetGIndex());
-                    line.SendMsgToOwners(tm_DivideGeometry, onLine);
+                    HandOver(line, onLine);
                 }
                 catch (const std::exception&)
                 {
@@ -186,7 +197,7 @@ void TSaveChangedLines::WritePieces(TLinesAbscEntity& list, int a, int b, TPolyL
             if (piece)
             {
                 line.SetAngle(0);
-                line.SendMsgToOwners(tm_DivideGeometry, piece);
+                HandOver(line, piece);
                 tree.Add(piece);
             }
             // The segments follow their piece; those of a dropped piece keep no line, since this one goes.
@@ -270,18 +281,16 @@ void TestLinJoiner::Process(TElement* element)
         return;
     line->SetIsDone(true);
     // A copy of its own: a vertex belongs to one chain only.
-    TElement* created = CreateElementCopy(line);
+    kernel::ElementPtr<TElement> created(CreateElementCopy(line));
     if (!created || !created->Is<TPolyLineElement>())
-    {
-        kernel::Free(created);
         return;
-    }
-    auto* copy = static_cast<TPolyLineElement*>(created);
+    auto* copy = static_cast<TPolyLineElement*>(created.get());
     for (int k = 0; k < line->GetCoordsCount(); ++k)
         if (const T2DCoordinate* vertex = line->GetCoordElement(k))
             copy->AddElement(vertex->CreateDuplicate());
     copy->RecalculateRect();
     copy->SetIsDone(true);
+    created.release();
     lines->AddElement(copy);
     ++m_count;
     GaugeSet(m_count);
