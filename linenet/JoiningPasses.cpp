@@ -6,6 +6,7 @@
 #include "linenet/TLinesAbscEntity.h"
 #include "linenet/TTopLinAbscissa.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ TLinesAbscEntity* AsList(TElement* element)
 /// Whether C's box grown by the tolerance touches D's box.
 bool NearBoxes(const TTopLinAbscissa& c, const TTopLinAbscissa& d, double tolerance)
 {
-    return c.IsOverRectangle(d.GetXmin(), d.GetYmin(), d.GetXmax(), d.GetYmax(), tolerance);
+    const auto [x1, y1, x2, y2] = d.GetEnds();
+    return c.IsOverRectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), tolerance);
 }
 
 /**

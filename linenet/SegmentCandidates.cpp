@@ -30,10 +30,11 @@ SegmentCandidates::SegmentCandidates(TLinesAbscEntity& list) : m_list(list)
             m_newEnd = i + 1;
             continue;
         }
-        x1 = std::min(x1, absc->GetXmin());
-        y1 = std::min(y1, absc->GetYmin());
-        x2 = std::max(x2, absc->GetXmax());
-        y2 = std::max(y2, absc->GetYmax());
+        const auto e = absc->GetEnds();
+        x1 = std::min({x1, e.x1, e.x2});
+        y1 = std::min({y1, e.y1, e.y2});
+        x2 = std::max({x2, e.x1, e.x2});
+        y2 = std::max({y2, e.y1, e.y2});
     }
     if (count - m_newEnd <= kIndexAbove)
         return;
@@ -60,10 +61,10 @@ void SegmentCandidates::GatherOld(int q, double reach, std::vector<TTopLinAbscis
             out.push_back(m_list.GetAbsc(p));
         return;
     }
-    const TTopLinAbscissa* c = m_list.GetAbsc(q);
+    const auto [cx1, cy1, cx2, cy2] = m_list.GetAbsc(q)->GetEnds();
     m_hits.clear();
-    m_index->ForEachOverRectangle(c->GetXmin() - reach, c->GetYmin() - reach, c->GetXmax() + reach,
-                                  c->GetYmax() + reach, [&](TElement* element) {
+    m_index->ForEachOverRectangle(std::min(cx1, cx2) - reach, std::min(cy1, cy2) - reach,
+                                  std::max(cx1, cx2) + reach, std::max(cy1, cy2) + reach, [&](TElement* element) {
                                       m_hits.push_back(static_cast<TTopLinAbscissa*>(element));
                                       return true;
                                   });

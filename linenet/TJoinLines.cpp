@@ -91,7 +91,7 @@ TQTreeTopLin* TJoinLines::NewLineTree(const TRectEntity& input)
                     x2 = std::max(x2, line->GetMaxX());
                     y2 = std::max(y2, line->GetMaxY());
                 }
-    auto* tree = kernel::NewElement<TQTreeTopLin>();
+    auto tree = kernel::MakeElement<TQTreeTopLin>();
     if (x1 <= x2 && y1 <= y2)
         tree->SetForRectangle(x1, y1, x2, y2);
     if (fixed)
@@ -101,7 +101,7 @@ TQTreeTopLin* TJoinLines::NewLineTree(const TRectEntity& input)
                 static_cast<TPolyLineElement*>(child)->SetIsDone(true);
                 tree->Add(child);
             }
-    return tree;
+    return tree.release();
 }
 
 void TJoinLines::DoIt()

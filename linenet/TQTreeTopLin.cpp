@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "space/TPolyElement.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -46,11 +47,11 @@ bool TQTreeTopLinAbsc::GiveElementRectangle(const TElement* element, double& x1,
 {
     if (!element || !element->Is<TTopLinAbscissa>())
         return false;
-    const auto* absc = static_cast<const TTopLinAbscissa*>(element);
-    x1 = absc->GetXmin();
-    y1 = absc->GetYmin();
-    x2 = absc->GetXmax();
-    y2 = absc->GetYmax();
+    const auto e = static_cast<const TTopLinAbscissa*>(element)->GetEnds();
+    x1 = std::min(e.x1, e.x2);
+    y1 = std::min(e.y1, e.y2);
+    x2 = std::max(e.x1, e.x2);
+    y2 = std::max(e.y1, e.y2);
     return true;
 }
 

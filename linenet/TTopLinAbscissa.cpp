@@ -92,29 +92,44 @@ void TTopLinAbscissa::PutY2(double y)
         m_line->SetY(m_index + 1, y);
 }
 
+TTopLinAbscissa::Ends TTopLinAbscissa::GetEnds() const
+{
+    T2DCoordinate* vertices[2] = {nullptr, nullptr};
+    if (m_line)
+        m_line->GetCoordElements(m_index, 2, vertices);
+    const TDoubleCoord a = space::VertexValue(vertices[0]);
+    const TDoubleCoord b = space::VertexValue(vertices[1]);
+    return {a.X, a.Y, b.X, b.Y};
+}
+
 double TTopLinAbscissa::GetXmin() const
 {
-    return std::min(GetX1(), GetX2());
+    const Ends e = GetEnds();
+    return std::min(e.x1, e.x2);
 }
 
 double TTopLinAbscissa::GetYmin() const
 {
-    return std::min(GetY1(), GetY2());
+    const Ends e = GetEnds();
+    return std::min(e.y1, e.y2);
 }
 
 double TTopLinAbscissa::GetXmax() const
 {
-    return std::max(GetX1(), GetX2());
+    const Ends e = GetEnds();
+    return std::max(e.x1, e.x2);
 }
 
 double TTopLinAbscissa::GetYmax() const
 {
-    return std::max(GetY1(), GetY2());
+    const Ends e = GetEnds();
+    return std::max(e.y1, e.y2);
 }
 
 double TTopLinAbscissa::GetLength() const
 {
-    return Distance(GetX1(), GetY1(), GetX2(), GetY2());
+    const Ends e = GetEnds();
+    return Distance(e.x1, e.y1, e.x2, e.y2);
 }
 
 bool TTopLinAbscissa::FIsLast() const
@@ -136,8 +151,9 @@ void TTopLinAbscissa::RemoveFromLine()
 
 void TTopLinAbscissa::VertexOf(bool first, double& x, double& y) const
 {
-    x = first ? GetX1() : GetX2();
-    y = first ? GetY1() : GetY2();
+    const Ends e = GetEnds();
+    x = first ? e.x1 : e.x2;
+    y = first ? e.y1 : e.y2;
 }
 
 void TTopLinAbscissa::MoveVertex(bool first, double x, double y)
@@ -158,15 +174,15 @@ void TTopLinAbscissa::MoveVertex(bool first, double x, double y)
 
 bool TTopLinAbscissa::IsOverRectangle(double xMin, double yMin, double xMax, double yMax, double tolerance) const
 {
-    const double x1 = GetX1(), y1 = GetY1(), x2 = GetX2(), y2 = GetY2();
+    const auto [x1, y1, x2, y2] = GetEnds();
     return std::max(x1, x2) + tolerance >= xMin && std::min(x1, x2) - tolerance <= xMax &&
            std::max(y1, y2) + tolerance >= yMin && std::min(y1, y2) - tolerance <= yMax;
 }
 
 void TTopLinAbscissa::IdentTest(const TTopLinAbscissa& other, bool& b11, bool& b22, bool& b12, bool& b21) const
 {
-    const double x1 = GetX1(), y1 = GetY1(), x2 = GetX2(), y2 = GetY2();
-    const double ox1 = other.GetX1(), oy1 = other.GetY1(), ox2 = other.GetX2(), oy2 = other.GetY2();
+    const auto [x1, y1, x2, y2] = GetEnds();
+    const auto [ox1, oy1, ox2, oy2] = other.GetEnds();
     b11 = x1 == ox1 && y1 == oy1;
     b22 = x2 == ox2 && y2 == oy2;
     b12 = x1 == ox2 && y1 == oy2;
@@ -219,8 +235,8 @@ bool TTopLinAbscissa::JoinToAbscPoint(bool first, const TTopLinAbscissa& other, 
 int TTopLinAbscissa::TestJoinToAbsc(bool first, const TTopLinAbscissa& other, double tolerance, double& dist,
                                     double& footX, double& footY) const
 {
-    const double x1 = GetX1(), y1 = GetY1(), x2 = GetX2(), y2 = GetY2();
-    const double ox1 = other.GetX1(), oy1 = other.GetY1(), ox2 = other.GetX2(), oy2 = other.GetY2();
+    const auto [x1, y1, x2, y2] = GetEnds();
+    const auto [ox1, oy1, ox2, oy2] = other.GetEnds();
     if (!RectanglesOverlay(x1, y1, x2, y2, ox1, oy1, ox2, oy2, tolerance))
         return -1;
     // A fixed first vertex hands the test to the second one.
@@ -275,7 +291,7 @@ void TTopLinAbscissa::RelationToPoint(const TTopLinAbscissa& other, bool first, 
     other.VertexOf(first, x, y);
     if (m_index > 0 && m_line && x == m_line->GetX(m_index - 1) && y == m_line->GetY(m_index - 1))
         return;
-    const double x1 = GetX1(), y1 = GetY1(), x2 = GetX2(), y2 = GetY2();
+    const auto [x1, y1, x2, y2] = GetEnds();
     bool between = false;
     double dist = 0;
     DejVztahyBod_Usecka(x, y, x1, y1, x2, y2, between, footX, footY, dist);

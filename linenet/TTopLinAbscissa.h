@@ -103,6 +103,13 @@ public:
     /// keep their Index; the segment list shifts them.
     void CreateDividedWith(double x, double y, TTopLinAbscissa*& newAbsc);
 
+    /// Both vertices at once (0 for a missing one): one read of the line instead of four.
+    struct Ends
+    {
+        double x1, y1, x2, y2;
+    };
+    Ends GetEnds() const;
+
     /// The rank of the segment's line group in its segment list, kept by the passes' candidate index.
     std::int32_t GroupRank() const { return m_groupRank; }
     void SetGroupRank(std::int32_t rank) { m_groupRank = rank; }

@@ -13,4 +13,11 @@ T2DCoordinate* TFaultyLine::GetCoordElement(int index) const
     return TKindLine::GetCoordElement(index);
 }
 
+int TFaultyLine::GetCoordElements(int from, int count, T2DCoordinate** out) const
+{
+    if (armed && count == 2)
+        throw platform::Exception("Vadná linie");
+    return TKindLine::GetCoordElements(from, count, out);
+}
+
 } // namespace fixtures

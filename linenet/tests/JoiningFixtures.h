@@ -8,7 +8,11 @@
 
 namespace fixtures {
 
-/// A numbered line whose single-vertex reads fail while armed, to make a joining step fail in the middle.
+/**
+ * A numbered line whose vertex reads by segment (one vertex, or the two of a segment) fail while armed, to make a
+ * joining step fail in the middle. Reads of a whole line of three or more vertices (extent, length, filing) still
+ * work.
+ */
 class TFaultyLine : public TKindLine
 {
 public:
@@ -16,6 +20,7 @@ public:
 public:
     bool armed = false;
     T2DCoordinate* GetCoordElement(int index) const override;
+    int GetCoordElements(int from, int count, T2DCoordinate** out) const override;
 };
 
 /// A line layer with a line tree of the old lines (filed by File), as the joining keeps them.

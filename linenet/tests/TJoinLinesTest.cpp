@@ -87,32 +87,6 @@ std::string ReadWithIconv(const std::string& path)
     return text;
 }
 
-/**
- * The wobbly grid with every line end moved along its end segment by a random 0.002 … 0.02, back (a gap) or on
- * past the corner: near misses that a snap distance of 0.05 closes.
- */
-void NearMissGrid(Layer& layer, int cells, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> amount(0.002, 0.02);
-    std::bernoulli_distribution past(0.5);
-    for (const auto& points : testsupport::WobblyGridLines(cells))
-    {
-        Coords coords;
-        for (const testsupport::GridPoint& p : points)
-            coords.push_back({p.x, p.y});
-        for (int end : {0, static_cast<int>(coords.size()) - 1})
-        {
-            const TDoubleCoord tip = coords[end];
-            const TDoubleCoord inner = coords[end == 0 ? 1 : end - 1];
-            const double length = std::hypot(tip.X - inner.X, tip.Y - inner.Y);
-            const double move = (past(random) ? 1 : -1) * amount(random) / length;
-            coords[end] = {tip.X + (tip.X - inner.X) * move, tip.Y + (tip.Y - inner.Y) * move};
-        }
-        layer.Line(coords);
-    }
-}
-
 /// The lines as GEOS line strings.
 std::vector<Geos::Geometry> GeosLines(const Geos& geos, const std::vector<TPolyLineElement*>& lines)
 {
@@ -364,7 +338,13 @@ TEST(TJoinLines, NearMissGridsBecomeNodedNetworksOfTheirCells)
     {
         SCOPED_TRACE(cells);
         Layer layer;
-        NearMissGrid(layer, cells, 11 + cells);
+        for (const auto& points : testsupport::NearMissGridLines(cells, 0.02, 11 + cells))
+        {
+            Coords coords;
+            for (const testsupport::GridPoint& p : points)
+                coords.push_back({p.x, p.y});
+            layer.Line(coords);
+        }
         auto tree = JoinLayer(*layer.list, {0.05});
         ASSERT_NE(tree, nullptr);
         const std::vector<TPolyLineElement*> lines = LinesOf(*layer.list);
@@ -416,7 +396,7 @@ TEST(TJoinLines, ComparisonErrorsAreWrittenInWindows1250)
     const std::string path = folder / "spojovani.txt";
     Layer layer;
     layer.KindLine({{0, 0}, {10, 0}}, 1)->SetCislo(7);
-    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 10}});
+    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 5}, {10.005, 10}});
     faulty->SetCislo(9);
     auto fixed = kernel::MakeElement<TEntity>();
     fixed->AddElement(faulty);
@@ -446,7 +426,7 @@ TEST(TJoinLines, AProtocolInAMissingFolderEndsTheRun)
     const std::string path = folder / "missing/protokol.txt";
     Layer layer;
     layer.KindLine({{0, 0}, {10, 0}}, 1)->SetCislo(7);
-    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 10}});
+    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 5}, {10.005, 10}});
     faulty->SetCislo(9);
     auto fixed = kernel::MakeElement<TEntity>();
     fixed->AddElement(faulty);
