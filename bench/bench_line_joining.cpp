@@ -4,6 +4,7 @@
 // (20,200 and 180,600). The peer is GEOS cleaning the same lines by snap-rounding: a union of the lines on a grid
 // of the snap distance (GEOSUnaryUnionPrec_r).
 
+#include "bench/GridLayer.h"
 #include "bench/PeerRatio.h"
 #include "linenet/KorvelPackage.h"
 #include "linenet/TJoinLines.h"
@@ -38,20 +39,6 @@ const std::vector<std::vector<testsupport::GridPoint>>& GridOf(std::int64_t cell
     return found->second;
 }
 
-kernel::ElementPtr<TPolyLineString> Layer(const std::vector<std::vector<testsupport::GridPoint>>& grid)
-{
-    auto layer = kernel::MakeElement<TPolyLineString>();
-    for (const auto& points : grid)
-    {
-        auto* line = kernel::NewElement<TPolyLineElement>();
-        for (const testsupport::GridPoint& p : points)
-            line->AddXY(p.x, p.y);
-        line->RecalculateRect();
-        layer->AddAndUpdateRect(line);
-    }
-    return layer;
-}
-
 void BM_JoinLines(benchmark::State& state)
 {
     Korvel_Initialize();
@@ -62,7 +49,7 @@ void BM_JoinLines(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto layer = Layer(grid);
+        auto layer = bench::GridLayer(grid);
         auto join = kernel::MakeElement<TJoinLines>();
         join->SetInput(layer.get());
         join->SetSnapDistance(kSnap);
@@ -98,8 +85,8 @@ void BM_GeosSnapRounding(benchmark::State& state)
             GEOSCoordSeq_setXY_r(geos, sequence, static_cast<unsigned>(i), points[i].x, points[i].y);
         parts.push_back(GEOSGeom_createLineString_r(geos, sequence));
     }
-    GEOSGeometry* all = GEOSGeom_createCollection_r(geos, GEOS_MULTILINESTRING, parts.data(),
-                                                    static_cast<unsigned>(parts.size()));
+    GEOSGeometry* all =
+        GEOSGeom_createCollection_r(geos, GEOS_MULTILINESTRING, parts.data(), static_cast<unsigned>(parts.size()));
     std::size_t pieces = 0;
     const double perLine = bench::NanosecondsPerItem(state, lines, [&] {
         GEOSGeometry* cleaned = GEOSUnaryUnionPrec_r(geos, all, kSnap);

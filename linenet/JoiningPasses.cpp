@@ -283,8 +283,7 @@ void TNewAbscOldPointJoiner::DoIt()
 namespace {
 
 /// Marks the cuts of a run of new segments lying on old ones; C coincides with D.
-void MarkCoincidence(const linenet::SegmentCandidates& candidates, TTopLinAbscissa& c, TTopLinAbscissa& d,
-                     bool sameWay)
+void MarkCoincidence(const linenet::SegmentCandidates& candidates, TTopLinAbscissa& c, TTopLinAbscissa& d, bool sameWay)
 {
     c.SetIsDeleted(true);
     c.SetSwap(!sameWay);
@@ -343,8 +342,8 @@ void TAbscAbscJoiner::DoIt()
                 {
                     double x = 0, y = 0;
                     bool parallel = false, onC = false, onD = false;
-                    PrusecikUsecek(c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2(), d->GetX1(), d->GetY1(),
-                                   d->GetX2(), d->GetY2(), x, y, parallel, onC, onD);
+                    PrusecikUsecek(c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2(), d->GetX1(), d->GetY1(), d->GetX2(),
+                                   d->GetY2(), x, y, parallel, onC, onD);
                     if (parallel || !onC || !onD)
                         continue;
                     TTopLinAbscissa* cPart = nullptr;

@@ -63,8 +63,8 @@ void SegmentCandidates::GatherOld(int q, double reach, std::vector<TTopLinAbscis
     }
     const auto [cx1, cy1, cx2, cy2] = m_list.GetAbsc(q)->GetEnds();
     m_hits.clear();
-    m_index->ForEachOverRectangle(std::min(cx1, cx2) - reach, std::min(cy1, cy2) - reach,
-                                  std::max(cx1, cx2) + reach, std::max(cy1, cy2) + reach, [&](TElement* element) {
+    m_index->ForEachOverRectangle(std::min(cx1, cx2) - reach, std::min(cy1, cy2) - reach, std::max(cx1, cx2) + reach,
+                                  std::max(cy1, cy2) + reach, [&](TElement* element) {
                                       m_hits.push_back(static_cast<TTopLinAbscissa*>(element));
                                       return true;
                                   });

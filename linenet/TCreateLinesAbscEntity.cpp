@@ -56,6 +56,28 @@ TElement* ObjectRegisterOf(const TPolyLineElement& line)
     return owner ? static_cast<TRegisteredGeometryElement*>(owner)->GetObjectRegister() : nullptr;
 }
 
+kernel::ElementPtr<TLinesAbscEntity> NearSegmentList(TPolyLineElement& line, TQTreeTopLin& tree, double tolerance,
+                                                     bool compareOnlyDifferentSource, TElement* refContainer)
+{
+    auto create = kernel::MakeElement<TCreateLinesAbscEntity>();
+    create->SetInput(&line);
+    create->DoIt();
+    kernel::ElementPtr<TLinesAbscEntity> list(AsList(create->GetOutput()));
+    auto makeTree = kernel::MakeElement<TCreateLinQTreeAbsc>();
+    makeTree->SetInput(list.get());
+    makeTree->DoIt();
+    kernel::ElementPtr<TElement> segments(makeTree->GetOutput());
+    auto add = kernel::MakeElement<TAddLinesIntoLinesAbscEntity>();
+    add->SetInput(&tree);
+    add->SetLinesAbsc(list.get());
+    add->SetQTreeAbsc(static_cast<TQTreeTopLinAbsc*>(segments.get()));
+    add->SetTolerance(tolerance);
+    add->SetCompareOnlyDifferentSource(compareOnlyDifferentSource);
+    add->SetRefContainer(refContainer);
+    add->DoIt();
+    return list;
+}
+
 } // namespace linenet
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -150,8 +172,8 @@ int TAddLinesIntoLinesAbscEntity::AddNearSegments(TLinesAbscEntity& list, TQTree
 {
     const double t = m_tolerance;
     // No segment of a line whose whole extent is far from the new line can be near it.
-    if (line.GetIsValid() && !tree.HasElementOverRectangle(line.GetMinX() - t, line.GetMinY() - t,
-                                                           line.GetMaxX() + t, line.GetMaxY() + t))
+    if (line.GetIsValid() &&
+        !tree.HasElementOverRectangle(line.GetMinX() - t, line.GetMinY() - t, line.GetMaxX() + t, line.GetMaxY() + t))
         return 1;
     const space::VertexReader vertices(line);
     const int count = vertices.Count();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "kernel/Ref.h"
+#include "kernel/TElement.h"
 #include "kernel/TTool.h"
 #include "linenet/TProtocolTool.h"
 
 class TElement;
 class TLinesAbscEntity;
 class TPolyLineElement;
+class TQTreeTopLin;
 class TQTreeTopLinAbsc;
 
 /** Input a line; Output a new segment list of it, one segment per pair of consecutive vertices (unowned). */
@@ -86,6 +88,15 @@ private:
 };
 
 namespace linenet {
+
+/**
+ * The segment list of the new line followed by the segments of the lines of `tree` within `tolerance` of it
+ * (TCreateLinesAbscEntity, a segment tree of the line by TCreateLinQTreeAbsc, TAddLinesIntoLinesAbscEntity);
+ * owned by the caller.
+ */
+kernel::ElementPtr<TLinesAbscEntity> NearSegmentList(TPolyLineElement& line, TQTreeTopLin& tree, double tolerance,
+                                                     bool compareOnlyDifferentSource = false,
+                                                     TElement* refContainer = nullptr);
 
 /// The object register of the line's registered map object (its owner of class TRegisteredGeometryElement);
 /// null when it has none.

@@ -27,8 +27,7 @@ constexpr kernel::PropInfo kJoinLinesProperties[] = {
         "PrepocitavatPopBodyLinii"),
     kernel::Property<&TJoinLines::GetCompareOnlyDifferentSource, &TJoinLines::SetCompareOnlyDifferentSource>(
         "CompareOnlyDifferentSource"),
-    kernel::Property<&TJoinLines::GetMaxOutputAbscLength, &TJoinLines::SetMaxOutputAbscLength>(
-        "MaxOutputAbscLength"),
+    kernel::Property<&TJoinLines::GetMaxOutputAbscLength, &TJoinLines::SetMaxOutputAbscLength>("MaxOutputAbscLength"),
     kernel::Property<&TJoinLines::GetRoundKoef, &TJoinLines::SetRoundKoef>("RoundKoef"),
     kernel::Property<&TJoinLines::GetDivideOutputLines, &TJoinLines::SetDivideOutputLines>("DivideOutputLines"),
     kernel::Property<&TJoinLines::GetProtocol, &TJoinLines::SetProtocol>("Protocol"),

@@ -16,8 +16,8 @@ constexpr kernel::PropInfo kLinComparatorProperties[] = {
     kernel::Property<&TLinComparator::GetSnapDistance, &TLinComparator::SetSnapDistance>("SnapDistance"),
     kernel::Property<&TLinComparator::GetOnlyEnds, &TLinComparator::SetOnlyEnds>("OnlyEnds"),
     kernel::Property<&TLinComparator::GetSelfTest, &TLinComparator::SetSelfTest>("SelfTest"),
-    kernel::Property<&TLinComparator::GetCompareOnlyDifferentSource,
-                     &TLinComparator::SetCompareOnlyDifferentSource>("CompareOnlyDifferentSource"),
+    kernel::Property<&TLinComparator::GetCompareOnlyDifferentSource, &TLinComparator::SetCompareOnlyDifferentSource>(
+        "CompareOnlyDifferentSource"),
     kernel::Property<&TLinComparator::GetRefContainer, &TLinComparator::SetRefContainer>("RefContainer"),
 };
 
@@ -56,24 +56,8 @@ void TLinComparator::DoIt()
     auto* line = static_cast<TPolyLineElement*>(input);
     try
     {
-        auto create = kernel::MakeElement<TCreateLinesAbscEntity>();
-        create->SetInput(line);
-        create->DoIt();
-        kernel::ElementPtr<TLinesAbscEntity> list(static_cast<TLinesAbscEntity*>(create->GetOutput()));
-        {
-            auto makeTree = kernel::MakeElement<TCreateLinQTreeAbsc>();
-            makeTree->SetInput(list.get());
-            makeTree->DoIt();
-            kernel::ElementPtr<TElement> segments(makeTree->GetOutput());
-            auto add = kernel::MakeElement<TAddLinesIntoLinesAbscEntity>();
-            add->SetInput(tree);
-            add->SetLinesAbsc(list.get());
-            add->SetQTreeAbsc(static_cast<TQTreeTopLinAbsc*>(segments.get()));
-            add->SetTolerance(m_snapDistance);
-            add->SetCompareOnlyDifferentSource(m_compareOnlyDifferentSource);
-            add->SetRefContainer(m_refContainer.Get());
-            add->DoIt();
-        }
+        kernel::ElementPtr<TLinesAbscEntity> list =
+            linenet::NearSegmentList(*line, *tree, m_snapDistance, m_compareOnlyDifferentSource, m_refContainer.Get());
         if (StillNew(*list, line) && !m_onlyEnds)
             DeleteZeroSegments(*this, *list, m_snapDistance);
         if (StillNew(*list, line))

@@ -13,6 +13,15 @@ namespace {
 constexpr int kLinesPerLeaf = 128;
 constexpr int kSegmentsPerLeaf = 32;
 
+/// Marks the line processed; false when it was already (a line held by two containers is taken once).
+bool FirstVisit(TPolyLineElement& line)
+{
+    if (line.GetIsDone())
+        return false;
+    line.SetIsDone(true);
+    return true;
+}
+
 TElement* ContainerOf(TTool& tool)
 {
     return tool.GetNoParameters() ? tool.GetInput() : tool.GetParameter(0);
@@ -104,11 +113,9 @@ bool TCreateQTreeTopLin::QGoInside(TElement* element)
 void TCreateQTreeTopLin::Process(TElement* element)
 {
     auto* line = static_cast<TPolyLineElement*>(element);
-    if (line->GetIsDone())
+    if (!FirstVisit(*line))
         return;
-    line->SetIsDone(true);
-    ++m_count;
-    GaugeSet(m_count);
+    GaugeSet(++m_count);
     if (TQTreeTopLin* tree = m_tree.Get())
         tree->Add(line);
 }
@@ -138,11 +145,9 @@ void TCreateQTreeTopLinAbsc::Process(TElement* element)
 {
     auto* line = static_cast<TPolyLineElement*>(element);
     // A line held by two containers (a layer and a line tree inside it) is cut into segments once.
-    if (line->GetIsDone())
+    if (!FirstVisit(*line))
         return;
-    line->SetIsDone(true);
-    ++m_count;
-    GaugeSet(m_count);
+    GaugeSet(++m_count);
     for (int i = 0; i + 1 < line->GetCoordsCount(); ++i)
         m_tree->Extend(kernel::NewElement<TTopLinAbscissa>(line, i));
 }

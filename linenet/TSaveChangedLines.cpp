@@ -151,8 +151,7 @@ TPolyLineElement* TSaveChangedLines::MakePiece(TPolyLineElement& line, int from,
     return piece;
 }
 
-void TSaveChangedLines::WritePieces(TLinesAbscEntity& list, int a, int b, TPolyLineElement& line,
-                                    TQTreeTopLin& tree)
+void TSaveChangedLines::WritePieces(TLinesAbscEntity& list, int a, int b, TPolyLineElement& line, TQTreeTopLin& tree)
 {
     const int lastVertex = line.GetCoordsCount() - 1;
     int start = 0;

@@ -6,6 +6,8 @@
 #include "linenet/TQTreeTopLin.h"
 #include "linenet/TTopLinAbscissa.h"
 
+#include <set>
+
 namespace fixtures {
 
 /**
@@ -40,23 +42,20 @@ struct Joining : Layer
     /// The segment list of the new line and the old segments within the tolerance of it, before any pass.
     kernel::ElementPtr<TLinesAbscEntity> ListOf(TPolyLineElement* newLine, double tolerance)
     {
-        auto create = kernel::MakeElement<TCreateLinesAbscEntity>();
-        create->SetInput(newLine);
-        create->DoIt();
-        kernel::ElementPtr<TLinesAbscEntity> list(static_cast<TLinesAbscEntity*>(create->GetOutput()));
-        auto makeTree = kernel::MakeElement<TCreateLinQTreeAbsc>();
-        makeTree->SetInput(list.get());
-        makeTree->DoIt();
-        kernel::ElementPtr<TElement> segments(makeTree->GetOutput());
-        auto add = kernel::MakeElement<TAddLinesIntoLinesAbscEntity>();
-        add->SetInput(tree.get());
-        add->SetLinesAbsc(list.get());
-        add->SetQTreeAbsc(static_cast<TQTreeTopLinAbsc*>(segments.get()));
-        add->SetTolerance(tolerance);
-        add->DoIt();
-        return list;
+        return linenet::NearSegmentList(*newLine, *tree, tolerance);
     }
 };
+
+/// The distinct elements of a tree.
+inline std::set<TElement*> Filed(TQTree& tree)
+{
+    std::set<TElement*> filed;
+    tree.ForEachOverRectangle(-1e9, -1e9, 1e9, 1e9, [&](TElement* element) {
+        filed.insert(element);
+        return true;
+    });
+    return filed;
+}
 
 /// Runs a pass over the list after `setup` configured it.
 template <class Pass, class Setup> void Run(TLinesAbscEntity& list, Setup setup)

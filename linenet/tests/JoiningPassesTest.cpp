@@ -1,8 +1,8 @@
 // The segment list and the four joining passes, each on the smallest layout that shows its rule.
-#include "JoiningFixtures.h"
 #include "linenet/JoiningPasses.h"
-#include "linenet/TLinComparator.h"
+#include "JoiningFixtures.h"
 #include "linenet/SegmentCandidates.h"
+#include "linenet/TLinComparator.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,9 @@ TEST(TLinesAbscEntity, InsertingAndDeletingRenumberOnlyTheTailOfTheSameLine)
     TTopLinAbscissa* part = nullptr;
     list->GetAbsc(0)->CreateDividedWith(0.5, 0, part);
     list->InsertAbsc(1, part);
-    EXPECT_EQ(fixtures::Layout(*list), (std::vector<std::pair<TPolyLineElement*, int>>{
-                                           {newLine, 0}, {newLine, 1}, {newLine, 2}, {newLine, 3}, {old, 0}, {old, 1}}));
+    EXPECT_EQ(fixtures::Layout(*list),
+              (std::vector<std::pair<TPolyLineElement*, int>>{
+                  {newLine, 0}, {newLine, 1}, {newLine, 2}, {newLine, 3}, {old, 0}, {old, 1}}));
     EXPECT_TRUE(list->IsChanged());
 
     // Deleting the first segment takes the line's first vertex; the line starts at the old second vertex.
@@ -85,7 +86,7 @@ TEST(TLinesAbscEntity, EndPropsTellWherePiecesEnd)
         bool endOfGroup, lastOfLine, nextIsCut;
     };
     const Row rows[] = {
-        {0, false, false, false}, {1, false, false, true}, {2, false, true, false},
+        {0, false, false, false}, {1, false, false, true},  {2, false, true, false},
         {3, false, false, true},  {4, false, false, false}, {5, true, true, false},
     };
     for (const Row& row : rows)
@@ -126,8 +127,8 @@ TEST(TLinesAbscEntity, OnlySegmentsNearTheNewLineJoinTheList)
     TPolyLineElement* near = joining.Old({{5, 9}, {5, 5}, {5, 0.005}, {9, 9}});
     joining.Old({{0, 3}, {10, 3}});
     auto list = joining.ListOf(newLine, 0.01);
-    EXPECT_EQ(fixtures::Layout(*list), (std::vector<std::pair<TPolyLineElement*, int>>{
-                                           {newLine, 0}, {near, 1}, {near, 2}}));
+    EXPECT_EQ(fixtures::Layout(*list),
+              (std::vector<std::pair<TPolyLineElement*, int>>{{newLine, 0}, {near, 1}, {near, 2}}));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -186,16 +187,33 @@ TEST(TPoinPointJoiner, OnlyEndsLeavesInnerVerticesAlone)
 // ---------------------------------------------------------------------------------------------------------------
 // New point to old segment
 
-TEST(TNewPointOldAbscJoiner, AnEndOnAnOldBodyMovesAndTheOldSegmentGetsAVertex)
+namespace {
+
+/// An old line along the x axis and a new line ending 0.003 above it, after the new-point pass.
+struct EndOnOldBody
 {
     Joining joining;
     TPolyLineElement* old = joining.Old({{0, 0}, {10, 0}});
     TPolyLineElement* newLine = joining.Line({{3, 8}, {4, 0.003}});
-    auto list = joining.ListOf(newLine, 0.01);
-    fixtures::Run<TNewPointOldAbscJoiner>(*list, [](TNewPointOldAbscJoiner& pass) {
-        pass.SetSnapDistance(0.01);
-        pass.SetDivideOldLine(true);
-    });
+    kernel::ElementPtr<TLinesAbscEntity> list = joining.ListOf(newLine, 0.01);
+
+    EndOnOldBody()
+    {
+        fixtures::Run<TNewPointOldAbscJoiner>(*list, [](TNewPointOldAbscJoiner& pass) {
+            pass.SetSnapDistance(0.01);
+            pass.SetDivideOldLine(true);
+        });
+    }
+};
+
+} // namespace
+
+TEST(TNewPointOldAbscJoiner, AnEndOnAnOldBodyMovesAndTheOldSegmentGetsAVertex)
+{
+    EndOnOldBody layout;
+    TPolyLineElement* old = layout.old;
+    TPolyLineElement* newLine = layout.newLine;
+    TLinesAbscEntity* list = layout.list.get();
     EXPECT_EQ(fixtures::VerticesOf(*newLine), (Coords{{3, 8}, {4, 0}}));
     EXPECT_EQ(fixtures::VerticesOf(*old), (Coords{{0, 0}, {4, 0}, {10, 0}}));
     ASSERT_EQ(list->ElementsCount(), 3);
@@ -206,14 +224,10 @@ TEST(TNewPointOldAbscJoiner, AnEndOnAnOldBodyMovesAndTheOldSegmentGetsAVertex)
 
 TEST(TNewPointOldAbscJoiner, AVertexInsertedButNotCutIsTakenBackBySegmentPass)
 {
-    Joining joining;
-    TPolyLineElement* old = joining.Old({{0, 0}, {10, 0}});
-    TPolyLineElement* newLine = joining.Line({{3, 8}, {4, 0.003}});
-    auto list = joining.ListOf(newLine, 0.01);
-    fixtures::Run<TNewPointOldAbscJoiner>(*list, [](TNewPointOldAbscJoiner& pass) {
-        pass.SetSnapDistance(0.01);
-        pass.SetDivideOldLine(true);
-    });
+    EndOnOldBody layout;
+    TPolyLineElement* old = layout.old;
+    TPolyLineElement* newLine = layout.newLine;
+    TLinesAbscEntity* list = layout.list.get();
     // The new end leaves the old line again, so nothing makes the inserted vertex a cut.
     newLine->SetY(1, 1);
     fixtures::Run<TAbscAbscJoiner>(*list, [](TAbscAbscJoiner&) {});

@@ -1,9 +1,9 @@
 // Cleaning whole layers: the order of the lines, fixed lines, the protocol file, the owners of cut lines, and the
 // result checked with GEOS on near-miss grids and random layers.
+#include "linenet/TJoinLines.h"
 #include "JoiningFixtures.h"
 #include "graphics/tests/GeosSupport.h"
 #include "kernel/LoadingScope.h"
-#include "linenet/TJoinLines.h"
 #include "linenet/TLinComparator.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
@@ -22,6 +22,7 @@
 #include <set>
 
 using fixtures::Coords;
+using fixtures::Filed;
 using fixtures::Layer;
 using graphics::test::Geos;
 
@@ -46,16 +47,6 @@ kernel::ElementPtr<TQTreeTopLin> JoinLayer(TEntity& layer, const JoinSettings& s
     join->DoIt();
     TElement* output = join->GetOutput();
     return kernel::ElementPtr<TQTreeTopLin>(output ? static_cast<TQTreeTopLin*>(output) : nullptr);
-}
-
-std::set<TElement*> Filed(TQTree& tree)
-{
-    std::set<TElement*> filed;
-    tree.ForEachOverRectangle(-1e9, -1e9, 1e9, 1e9, [&](TElement* element) {
-        filed.insert(element);
-        return true;
-    });
-    return filed;
 }
 
 std::vector<TPolyLineElement*> LinesOf(const TEntity& layer)
@@ -149,8 +140,7 @@ int PolygonCount(const std::vector<TPolyLineElement*>& lines)
     std::vector<const GEOSGeometry*> raw;
     for (const Geos::Geometry& part : parts)
         raw.push_back(part.get());
-    Geos::Geometry faces =
-        geos.Own(GEOSPolygonize_r(geos.Handle(), raw.data(), static_cast<unsigned>(raw.size())));
+    Geos::Geometry faces = geos.Own(GEOSPolygonize_r(geos.Handle(), raw.data(), static_cast<unsigned>(raw.size())));
     return GEOSGetNumGeometries_r(geos.Handle(), faces.get());
 }
 
@@ -390,32 +380,54 @@ TEST(TJoinLines, RandomLayersMeetOnlyAtLineEnds)
 // ---------------------------------------------------------------------------------------------------------------
 // The protocol file
 
+namespace {
+
+/**
+ * A layer whose line 7 meets the fixed line 9, whose segments cannot be read while armed: every comparison of
+ * line 7 fails. The joining writes its protocol to `path`.
+ */
+struct FailingComparison
+{
+    Layer layer;
+    fixtures::TFaultyLine* faulty = nullptr;
+    kernel::ElementPtr<TEntity> fixed = kernel::MakeElement<TEntity>();
+    kernel::ElementPtr<TJoinLines> join = kernel::MakeElement<TJoinLines>();
+
+    explicit FailingComparison(const std::string& path)
+    {
+        layer.KindLine({{0, 0}, {10, 0}}, 1)->SetCislo(7);
+        faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 5}, {10.005, 10}});
+        faulty->SetCislo(9);
+        fixed->AddElement(faulty);
+        join->SetInput(layer.list.get());
+        join->SetSnapDistance(0.01);
+        join->SetFixedLines(fixed.get());
+        join->SetUseProtocol(true);
+        join->SetPropertyStringByName("Protocol", path);
+    }
+
+    /// One run with the fault armed; answers the output (owned by the caller).
+    kernel::ElementPtr<TElement> Run()
+    {
+        faulty->armed = true;
+        join->DoIt();
+        faulty->armed = false;
+        return kernel::ElementPtr<TElement>(join->GetOutput());
+    }
+};
+
+} // namespace
+
 TEST(TJoinLines, ComparisonErrorsAreWrittenInWindows1250)
 {
     testsupport::TempFolder folder;
     const std::string path = folder / "spojovani.txt";
-    Layer layer;
-    layer.KindLine({{0, 0}, {10, 0}}, 1)->SetCislo(7);
-    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 5}, {10.005, 10}});
-    faulty->SetCislo(9);
-    auto fixed = kernel::MakeElement<TEntity>();
-    fixed->AddElement(faulty);
-    auto join = kernel::MakeElement<TJoinLines>();
-    join->SetInput(layer.list.get());
-    join->SetSnapDistance(0.01);
-    join->SetFixedLines(fixed.get());
-    join->SetUseProtocol(true);
-    join->SetPropertyStringByName("Protocol", path);
-    faulty->armed = true;
-    join->DoIt();
-    kernel::Free(join->GetOutput());
-    join->DoIt();
-    faulty->armed = false;
-    ASSERT_NE(join->GetOutput(), nullptr);
-    kernel::ElementPtr<TElement> tree(join->GetOutput());
+    FailingComparison failing(path);
+    EXPECT_NE(failing.Run(), nullptr);
+    EXPECT_NE(failing.Run(), nullptr);
     const std::string entry = "Chyba při komparaci linie č.7: Vadná linie\r\n";
     EXPECT_EQ(ReadWithIconv(path), entry + entry);
-    // Bytes, not UTF-8: ř and č are one byte each.
+    // Bytes, not UTF-8: ř, č and á are one byte each.
     EXPECT_EQ(ReadFile(path).size(), 2 * (entry.size() - 3));
 }
 
@@ -424,22 +436,8 @@ TEST(TJoinLines, AProtocolInAMissingFolderEndsTheRun)
     testsupport::ScopedRecordingNotifier notifier;
     testsupport::TempFolder folder;
     const std::string path = folder / "missing/protokol.txt";
-    Layer layer;
-    layer.KindLine({{0, 0}, {10, 0}}, 1)->SetCislo(7);
-    auto* faulty = layer.Add(kernel::NewElement<fixtures::TFaultyLine>(), {{10.005, 0}, {10.005, 5}, {10.005, 10}});
-    faulty->SetCislo(9);
-    auto fixed = kernel::MakeElement<TEntity>();
-    fixed->AddElement(faulty);
-    auto join = kernel::MakeElement<TJoinLines>();
-    join->SetInput(layer.list.get());
-    join->SetSnapDistance(0.01);
-    join->SetFixedLines(fixed.get());
-    join->SetUseProtocol(true);
-    join->SetProtocol(path);
-    faulty->armed = true;
-    join->DoIt();
-    faulty->armed = false;
-    EXPECT_EQ(join->GetOutput(), nullptr);
+    FailingComparison failing(path);
+    EXPECT_EQ(failing.Run(), nullptr);
     EXPECT_EQ(notifier->Texts(),
               (std::vector<std::string>{"Protocol Chyba při komparaci linie č.7: Vadná linie open error",
                                         "Chyba při zápisu do souboru " + path}));

@@ -1,8 +1,8 @@
 // Dividing long segments and writing the pieces of joined lines to their owners and the line tree.
+#include "linenet/TSaveChangedLines.h"
 #include "JoiningFixtures.h"
 #include "kernel/TMevraMessage.h"
 #include "linenet/TLinComparator.h"
-#include "linenet/TSaveChangedLines.h"
 #include "space/TGeometry.h"
 #include "testsupport/RecordingNotifier.h"
 
@@ -12,6 +12,7 @@
 #include <set>
 
 using fixtures::Coords;
+using fixtures::Filed;
 using fixtures::Joining;
 using fixtures::Layer;
 
@@ -57,17 +58,6 @@ void JoinAndSave(Joining& joining, TPolyLineElement* newLine, double snap, doubl
     save->SetQTree(joining.tree.get());
     save->SetMinLength(minLength);
     save->DoIt();
-}
-
-/// The distinct elements of the tree.
-std::set<TElement*> Filed(TQTree& tree)
-{
-    std::set<TElement*> filed;
-    tree.ForEachOverRectangle(-1e9, -1e9, 1e9, 1e9, [&](TElement* element) {
-        filed.insert(element);
-        return true;
-    });
-    return filed;
 }
 
 } // namespace

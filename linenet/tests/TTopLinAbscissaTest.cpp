@@ -90,7 +90,7 @@ TEST(TTopLinAbscissa, BoxTestGrowsByTheTolerance)
 {
     Layer layer;
     auto a = Segment(layer.Line({{0, 0}, {2, 1}}), 0);
-    EXPECT_TRUE(a->IsOverRectangle(2, 1, 5, 5, 0));   // touching corner
+    EXPECT_TRUE(a->IsOverRectangle(2, 1, 5, 5, 0)); // touching corner
     EXPECT_FALSE(a->IsOverRectangle(2.5, 0, 5, 5, 0));
     EXPECT_TRUE(a->IsOverRectangle(2.5, 0, 5, 5, 0.5));
 }
