@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -472,4 +473,41 @@ TEST(TJoinLines, AProtocolNamedWhileLoadingIsEmptiedOnlyByARun)
     std::ofstream(path) << "znovu";
     join->SetPropertyStringByName("Protocol", path);
     EXPECT_EQ(ReadFile(path), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Progress
+
+TEST(TJoinLines, ProgressNamesTheRunTheLinesAndThePasses)
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    Layer layer;
+    // A long line of 1200 segments, handled last (child 0), and 110 short lines apart from it.
+    Coords longLine;
+    for (int i = 0; i <= 1200; ++i)
+        longLine.push_back({i * 0.1, 0});
+    layer.Line(longLine);
+    for (int i = 0; i < 110; ++i)
+        layer.Line({{i * 1.0, 10}, {i * 1.0, 11}});
+    auto tree = JoinLayer(*layer.list, {});
+    ASSERT_NE(tree, nullptr);
+    mainTool.Pump();
+
+    std::vector<std::string> processes;
+    std::vector<std::string> texts;
+    for (const TRecordingMainTool::Record& record : mainTool->Records())
+    {
+        if (record.code == 10)
+            processes.push_back(record.processName);
+        if (record.code == 14)
+            texts.push_back(record.text);
+    }
+    EXPECT_EQ(processes, (std::vector<std::string>{"Spojování linií", "Porovnání bodů", "Nové body a staré úsečky",
+                                                   "Nové úsečky - staré body", "Nové a staré úsečky"}));
+    auto has = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(has("Lin 110"));
+    EXPECT_TRUE(has("Lin 0 crds: 1201: 120.00 m"));
+    EXPECT_TRUE(has("Porovnávání nových bodů s body: 1190"));
+    EXPECT_TRUE(has("Porovnávání nových úseček s úsečkami: 0"));
+    EXPECT_EQ(texts.back(), "OK.");
 }
