@@ -2,6 +2,7 @@
 // linked) on wobbly line grids of 100 × 100 and 300 × 300 cells. Reports line ends per second; the time should
 // grow near-linearly with the number of lines (20,200 and 180,600).
 
+#include "bench/GridLayer.h"
 #include "linenet/KorvelPackage.h"
 #include "linenet/TNodeConector.h"
 #include "linenet/TPutNodesIntoQTree.h"
@@ -14,20 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-kernel::ElementPtr<TPolyLineString> GridLayer(int cells)
-{
-    auto layer = kernel::MakeElement<TPolyLineString>();
-    for (const auto& points : testsupport::WobblyGridLines(cells))
-    {
-        auto* line = kernel::NewElement<TPolyLineElement>();
-        for (const testsupport::GridPoint& p : points)
-            line->AddXY(p.x, p.y);
-        line->RecalculateRect();
-        layer->AddAndUpdateRect(line);
-    }
-    return layer;
-}
 
 /// Reads, gathers and links the layer's network; answers the number of cell-tree leaves. The network goes with
 /// the reader.
@@ -49,7 +36,7 @@ void BM_NodeChain(benchmark::State& state)
 {
     Korvel_Initialize();
     testsupport::ScopedRecordingMainTool mainTool; // takes the progress messages
-    auto layer = GridLayer(static_cast<int>(state.range(0)));
+    auto layer = bench::GridLayer(testsupport::WobblyGridLines(static_cast<int>(state.range(0))));
     // One run first, so the figures show the chain and not the process's first touch of its memory.
     std::int32_t leaves = BuildNetwork(*layer);
     mainTool.Pump();

@@ -5,6 +5,7 @@
 #include "linenet/TAreaPointPlacer.h"
 #include "linenet/TCreateAreasForQTree.h"
 #include "linenet/THledacLinii.h"
+#include "linenet/TJoinLines.h"
 #include "linenet/TNode.h"
 #include "linenet/TNodeConector.h"
 #include "linenet/TPutNodesIntoQTree.h"
@@ -39,4 +40,6 @@ void Korvel_Initialize()
     RegisterMevraClass(TCreateAreaForBranch::StaticClass());
     RegisterMevraClass(TCreateAreasForQTree::StaticClass());
     RegisterMevraClass(TMultiAreaPointPlacer::StaticClass());
+    // Line joining, which scripts set up; its segment classes and passes are created by code.
+    RegisterMevraClass(TJoinLines::StaticClass());
 }

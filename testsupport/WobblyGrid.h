@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -38,6 +39,28 @@ inline std::vector<std::vector<GridPoint>> WobblyGridLines(int cells, double sid
         {
             edge(i * side, j * side, (i + 1) * side, j * side);
             edge(j * side, i * side, j * side, (i + 1) * side);
+        }
+    return lines;
+}
+
+/**
+ * The wobbly grid with near misses for line joining: every line end moved along its end segment by a random
+ * distance between a tenth of `reach` and `reach`, back (leaving a gap) or on past the corner, from a fixed seed.
+ * A snap distance above 2 · reach closes every corner again.
+ */
+inline std::vector<std::vector<GridPoint>> NearMissGridLines(int cells, double reach, unsigned seed = 11)
+{
+    std::vector<std::vector<GridPoint>> lines = WobblyGridLines(cells);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> amount(reach / 10, reach);
+    std::bernoulli_distribution past(0.5);
+    for (std::vector<GridPoint>& points : lines)
+        for (const std::size_t end : {std::size_t{0}, points.size() - 1})
+        {
+            const GridPoint tip = points[end];
+            const GridPoint inner = points[end == 0 ? 1 : end - 1];
+            const double move = (past(random) ? 1 : -1) * amount(random) / std::hypot(tip.x - inner.x, tip.y - inner.y);
+            points[end] = {tip.x + (tip.x - inner.x) * move, tip.y + (tip.y - inner.y) * move};
         }
     return lines;
 }

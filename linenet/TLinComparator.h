@@ -1,0 +1,43 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "linenet/TProtocolTool.h"
+
+class TQTreeTopLin;
+
+/**
+ * Compares one new line (the Input) with the lines of QTree within SnapDistance: it makes the segment list of the
+ * new line and the old segments near it, removes the new line's short segments (unless OnlyEnds), and runs the
+ * four joining passes with the removal of zero-length segments between them. Output := the list, owned by the
+ * caller (the line checks ask it IsChanged; the joining saves it). When the new line loses all its segments the
+ * passes do not run: the list would otherwise treat an old line as the new one. A failure writes "Chyba při
+ * komparaci linie č." with the line's "Cislo" and the reason into the protocol and leaves no Output.
+ */
+class TLinComparator : public TProtocolTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TLinComparator)
+public:
+    void DoIt() override;
+
+    TQTreeTopLin* GetQTree() const { return m_qTree.Get(); }
+    void SetQTree(TQTreeTopLin* tree) { m_qTree = tree; }
+    double GetSnapDistance() const { return m_snapDistance; }
+    void SetSnapDistance(double value) { m_snapDistance = value; }
+    bool GetOnlyEnds() const { return m_onlyEnds; }
+    void SetOnlyEnds(bool value) { m_onlyEnds = value; }
+    bool GetSelfTest() const { return m_selfTest; }
+    void SetSelfTest(bool value) { m_selfTest = value; }
+    bool GetCompareOnlyDifferentSource() const { return m_compareOnlyDifferentSource; }
+    void SetCompareOnlyDifferentSource(bool value) { m_compareOnlyDifferentSource = value; }
+    TElement* GetRefContainer() const { return m_refContainer.Get(); }
+    void SetRefContainer(TElement* element) { m_refContainer = element; }
+
+private:
+    kernel::Ref<TQTreeTopLin> m_qTree;
+    double m_snapDistance = 0;
+    bool m_onlyEnds = false;
+    bool m_selfTest = false;
+    bool m_compareOnlyDifferentSource = false;
+    kernel::Ref<TElement> m_refContainer;
+};
