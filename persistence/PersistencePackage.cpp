@@ -3,6 +3,7 @@
 #include "dunel/DunelPackage.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "persistence/TCompareModel.h"
 #include "persistence/TExchangeElementClass.h"
 #include "persistence/TLoader.h"
 #include "persistence/TRyx30Loader.h"
@@ -27,4 +28,7 @@ void Persistence_Initialize()
     RegisterXmlClasses();
     RegisterMevraClass(TRyx30Loader::StaticClass());
     RegisterMevraClass(TExchangeElementClass::StaticClass());
+    RegisterMevraClass(TCompareModel::StaticClass());
+    RegisterMevraClass(TCompareNode::StaticClass());
+    RegisterMevraClass(TCompareNodes::StaticClass());
 }
