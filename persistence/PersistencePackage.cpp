@@ -4,6 +4,7 @@
 #include "kernel/KernelPackage.h"
 #include "kernel/TMevraClasses.h"
 #include "persistence/TCompareModel.h"
+#include "persistence/TDatabaseClass.h"
 #include "persistence/TExchangeElementClass.h"
 #include "persistence/TLoader.h"
 #include "persistence/TRyx30Loader.h"
@@ -31,4 +32,5 @@ void Persistence_Initialize()
     RegisterMevraClass(TCompareModel::StaticClass());
     RegisterMevraClass(TCompareNode::StaticClass());
     RegisterMevraClass(TCompareNodes::StaticClass());
+    RegisterMevraClass(TDatabaseClass::StaticClass());
 }

@@ -11,7 +11,7 @@ packages=(
     libgeos-dev libxml2-dev
     clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
     # independent checkers used by the tests
-    libxml2-utils libc-bin shapelib gdal-bin
+    libxml2-utils libc-bin shapelib gdal-bin sqlite3
     python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
 )
