@@ -69,8 +69,14 @@ public:
 
     int RecordCount() const override { return m_table.RecordCount(); }
     int FieldCount() const override { return m_table.FieldCount(); }
-    std::string FieldName(int field) const override { return m_table.FieldDefs()[static_cast<std::size_t>(field)].name; }
-    int FieldDataSize(int field) const override { return DataSizeOf(m_table.FieldDefs()[static_cast<std::size_t>(field)]); }
+    std::string FieldName(int field) const override
+    {
+        return m_table.FieldDefs()[static_cast<std::size_t>(field)].name;
+    }
+    int FieldDataSize(int field) const override
+    {
+        return DataSizeOf(m_table.FieldDefs()[static_cast<std::size_t>(field)]);
+    }
     void First() override { m_table.First(); }
     void MoveBy(int distance) override { m_table.MoveBy(distance); }
     bool Eof() const override { return m_table.Eof(); }

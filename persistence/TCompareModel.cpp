@@ -1,11 +1,10 @@
 #include "persistence/TCompareModel.h"
 
+#include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
-#include "kernel/TOwnerElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TTool.h"
 #include "kernel/ValueText.h"
-#include "kernel/CzechCollation.h"
 #include "persistence/TCompareClassModel.h"
 
 #include <cmath>
@@ -45,11 +44,6 @@ constexpr kernel::PropInfo kCompareModelProperties[] = {
     kernel::Property<&TCompareModel::GetComment, &TCompareModel::SetComment>("Comment"),
     kernel::Property<&TCompareModel::GetDifferencesText, &TCompareModel::SetDifferencesText>("DifferencesText"),
 };
-
-bool RecordsOwners(const TElement& element)
-{
-    return element.Is<TOwnerEntity>() || element.Is<TOwnerElement>();
-}
 
 /// Negative, zero or positive as `a` sorts before, with or after `b`, the ASCII letters compared in one case.
 int CompareAsciiText(const std::string& a, const std::string& b)
@@ -204,10 +198,10 @@ void TCompareNode::Destroy()
 
 void TCompareNode::Hold(kernel::Ref<TElement>& slot, TElement* element)
 {
-    if (TElement* old = slot.Get(); old && RecordsOwners(*old) && IndexOf(old) >= 0)
+    if (TElement* old = slot.Get(); old && kernel::RecordsOwners(*old) && IndexOf(old) >= 0)
         RemoveElement(old);
     slot = element;
-    if (element && RecordsOwners(*element))
+    if (element && kernel::RecordsOwners(*element))
         AddElement(element);
 }
 

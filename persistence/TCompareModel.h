@@ -25,8 +25,8 @@ enum TCompareStatus : std::uint8_t
     csClassNotFound,
 };
 
-inline constexpr const char* kCompareStatusIdentifiers[] = {"csOK", "csLeftNotFound", "csRightNotFound",
-                                                            "csDifference", "csClassNotFound"};
+inline constexpr const char* kCompareStatusIdentifiers[] = {"csOK", "csLeftNotFound", "csRightNotFound", "csDifference",
+                                                            "csClassNotFound"};
 
 constexpr kernel::EnumInfo EnumInfoOf(TCompareStatus)
 {

@@ -1,9 +1,8 @@
 #include "persistence/TExchangeElementClass.h"
 
 #include "kernel/TEntity.h"
-#include "kernel/TOwnerElement.h"
-#include "kernel/TOwnerEntity.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/TOwnerEntity.h"
 
 #include <vector>
 
@@ -19,26 +18,11 @@ std::string ClassNameOf(const kernel::ElementClass* cls)
     return cls ? std::string(cls->name) : std::string();
 }
 
-bool RecordsOwners(const TElement& element)
-{
-    return element.Is<TOwnerEntity>() || element.Is<TOwnerElement>();
-}
-
-/// Every entity holding the element, once per slot it holds it in.
-std::vector<TEntity*> OwnersOf(const TElement& element)
-{
-    std::vector<TEntity*> owners;
-    for (int i = 0; i < element.GetOwnersCount(); ++i)
-        if (TEntity* owner = element.GetOwnerEntity(i))
-            owners.push_back(owner);
-    return owners;
-}
-
 /// Puts `replacement` in `input`'s place in every owner. One that records no owners gets only the first place.
 void TakePlaces(TElement& input, TElement& replacement)
 {
     bool placed = false;
-    for (TEntity* owner : OwnersOf(input))
+    for (TEntity* owner : kernel::OwnersOf(input))
     {
         const int index = owner->IndexOf(&input);
         if (index < 0)
@@ -116,7 +100,7 @@ void TExchangeElementClass::DoIt()
     SetOutput(replacement);
     // An element that records no owners cannot tell who holds it: freeing it would leave its holder a dangling
     // child, so it stays with that holder.
-    if (!RecordsOwners(*input))
+    if (!kernel::RecordsOwners(*input))
         return;
     SetInput(nullptr);
     kernel::Free(input);

@@ -98,15 +98,8 @@ class TCompareModel : public ::testing::Test
 protected:
     void SetUp() override
     {
-        probes::RegisterStreamProbes();
-        static bool registered = false;
-        if (!registered)
-        {
-            registered = true;
-            RegisterMevraClass(TCompareProbe::StaticClass());
-            RegisterMevraClass(TCompareSubProbe::StaticClass());
-            RegisterMevraClass(TComparePlainProbe::StaticClass());
-        }
+        probes::RegisterStreamProbes(
+            {&TCompareProbe::StaticClass(), &TCompareSubProbe::StaticClass(), &TComparePlainProbe::StaticClass()});
         TCompareProbe::deaths = 0;
         TComparePlainProbe::deaths = 0;
         m_compare.reset(kernel::NewElement<::TCompareModel>());

@@ -84,8 +84,8 @@ protected:
         std::vector<std::string> key{"KOD"};
         if (twoKeys)
             key.push_back("DRUH");
-        table.CreateTable({{"KOD", FieldType::ftInteger}, {"DRUH", FieldType::ftInteger}, {"NAZEV", FieldType::ftString, 20}},
-                          key);
+        table.CreateTable(
+            {{"KOD", FieldType::ftInteger}, {"DRUH", FieldType::ftInteger}, {"NAZEV", FieldType::ftString, 20}}, key);
         table.Open();
         for (const Row& row : kRows)
         {
@@ -108,8 +108,8 @@ protected:
         const std::string file = m_folder / name;
         EXPECT_EQ(RunTool("dbfcreate " + Quoted(file) + " -n KOD 5 0 -n DRUH 5 0 -s NAZEV 20"), 0);
         for (const Row& row : kRows)
-            EXPECT_EQ(RunTool("dbfadd " + Quoted(file) + " " + std::to_string(row.kod) + " " + std::to_string(row.druh) +
-                          " " + Quoted(row.nazev)),
+            EXPECT_EQ(RunTool("dbfadd " + Quoted(file) + " " + std::to_string(row.kod) + " " +
+                              std::to_string(row.druh) + " " + Quoted(row.nazev)),
                       0);
         return true;
     }
@@ -271,9 +271,10 @@ TEST_F(TDatabaseClass, AnSqlQueryRunsOnTheDatabaseFile)
     if (!HasTool("sqlite3"))
         GTEST_SKIP() << "sqlite3 is not installed";
     const std::string database = m_folder / "ciselniky.sqlite";
-    ASSERT_EQ(RunTool("sqlite3 " + Quoted(database) +
-                  " \"CREATE TABLE druhy(kod INTEGER, nazev TEXT); INSERT INTO druhy VALUES(1,'Smrk'),(2,'Buk');\""),
-              0);
+    ASSERT_EQ(
+        RunTool("sqlite3 " + Quoted(database) +
+                " \"CREATE TABLE druhy(kod INTEGER, nazev TEXT); INSERT INTO druhy VALUES(1,'Smrk'),(2,'Buk');\""),
+        0);
     m_class->SetDataSourcePath(database);
     m_class->SetDataSourceType(dstSQL);
     m_class->SetAdressField("KOD");

@@ -48,14 +48,7 @@ class TExchangeElementClass : public ::testing::Test
 protected:
     void SetUp() override
     {
-        probes::RegisterStreamProbes();
-        static bool registered = false;
-        if (!registered)
-        {
-            registered = true;
-            RegisterMevraClass(TExchangeDyingProbe::StaticClass());
-            RegisterMevraClass(TExchangePlainDyingProbe::StaticClass());
-        }
+        probes::RegisterStreamProbes({&TExchangeDyingProbe::StaticClass(), &TExchangePlainDyingProbe::StaticClass()});
         TExchangeDyingProbe::deaths = 0;
         TExchangePlainDyingProbe::deaths = 0;
         m_tool.reset(kernel::NewElement<::TExchangeElementClass>());

@@ -99,14 +99,7 @@ class TRyx30Loader : public ::testing::Test
 protected:
     void SetUp() override
     {
-        probes::RegisterStreamProbes();
-        static bool registered = false;
-        if (!registered)
-        {
-            registered = true;
-            RegisterMevraClass(TDunelLineProps::StaticClass());
-            RegisterMevraClass(TOldGeometry30::StaticClass());
-        }
+        probes::RegisterStreamProbes({&TDunelLineProps::StaticClass(), &TOldGeometry30::StaticClass()});
     }
 
     /// Writes an older model: a root "MODEL" with one map object "LINE" whose geometry "G" refers to a property

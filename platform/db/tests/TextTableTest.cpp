@@ -1,5 +1,5 @@
-#include "platform/db/DbError.h"
 #include "platform/db/TextTable.h"
+#include "platform/db/DbError.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,11 @@ TEST(TextTable, ReadsFieldNamesAndRows)
         {"short_row_filled_long_row_cut", "A,B\n1\n1,2,3\n", {"A", "B"}, {{"1", ""}, {"1", "2"}}},
         {"blank_lines_skipped", "\nA\n\n1\n\n", {"A"}, {{"1"}}},
         {"empty_fields", "A,B,C\n,,\n", {"A", "B", "C"}, {{"", "", ""}}},
-        {"utf8_bom", "\xEF\xBB\xBF" "A\nž\n", {"A"}, {{"ž"}}},
+        {"utf8_bom",
+         "\xEF\xBB\xBF"
+         "A\nž\n",
+         {"A"},
+         {{"ž"}}},
         {"windows_1250", "N\n\x9Elu\x9Dou\xE8k\xFD\n", {"N"}, {{"žluťoučký"}}},
     };
     for (const Case& row : cases)
