@@ -39,7 +39,9 @@ void Compare(benchmark::State& state, TCompareType type)
     {
         auto compare = kernel::MakeElement<TCompareModel>();
         compare->SetCompareType(type);
+        // The roots need a class model of their own, or the comparison by keys stops at them.
         TCompareClassModels* script = compare->GetCompareScript();
+        script->SetNewClassName("TOwnerEntity");
         script->SetNewClassName("TStringEntity");
         if (auto* model = dynamic_cast<TCompareClassModel*>(script->GetActualItem()))
             model->SetNextKeyProperty("Value");
