@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/TElement.h"
+#include "kernel/TOwnerEntity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +47,35 @@ void ReadThroughTool(const std::uint8_t* data, std::size_t size, std::string_vie
     {
     }
     kernel::Free(tool->GetOutput());
+    Settle();
+}
+
+/**
+ * Runs a model loader (a TStreamLoader) over the input as its file, as its callers do: the last byte's bit 0 chooses
+ * the contract (the caller takes Output, or a container entity takes everything); `configure(loader, lastByte)` sets
+ * what else the loader takes. An exception is a refused file, not a fault.
+ */
+template <class Loader, class Configure> void LoadModel(const std::uint8_t* data, std::size_t size, Configure configure)
+{
+    PrepareOnce();
+    const std::string path = WriteScratch(data, size, ".mev");
+    const std::uint8_t last = size > 0 ? data[size - 1] : 0;
+    const bool intoContainer = last & 1;
+    auto container = kernel::MakeElement<TOwnerEntity>();
+    kernel::ElementPtr<Loader> loader(kernel::NewElement<Loader>());
+    loader->SetFileName(path);
+    if (intoContainer)
+        loader->SetContainerEntity(container.get());
+    configure(*loader, last);
+    try
+    {
+        loader->DoIt();
+    }
+    catch (const std::exception&)
+    {
+    }
+    if (!intoContainer)
+        kernel::Free(loader->GetOutput());
     Settle();
 }
 

@@ -79,6 +79,15 @@ TElement* ElementClass::CreateInstance() const
     return element;
 }
 
+std::vector<TEntity*> OwnersOf(const TElement& element)
+{
+    std::vector<TEntity*> owners;
+    for (int i = 0; i < element.GetOwnersCount(); ++i)
+        if (TEntity* owner = element.GetOwnerEntity(i))
+            owners.push_back(owner);
+    return owners;
+}
+
 void Free(TElement* element)
 {
     if (!element)
@@ -242,21 +251,12 @@ void TElement::OwnersHandleMessage(TMevraMessage*& msg, bool& handled)
 
 namespace {
 
-// The owners to address, in owner order, taken before any message goes out (a sent message may change them).
-std::vector<TEntity*> OwnersOf(const TElement& element)
-{
-    std::vector<TEntity*> owners;
-    for (int i = 0; i < element.GetOwnersCount(); ++i)
-        if (TEntity* owner = element.GetOwnerEntity(i))
-            owners.push_back(owner);
-    return owners;
-}
-
 // One message per owner. Data marked to go with the message goes with the last one (delivered last, as the queue
 // is first in, first out), so every owner sees it alive; with no owner to tell, it goes at once.
 template <class Deliver> void ToOwners(TElement& sender, int message, TElement* data, bool killData, Deliver deliver)
 {
-    const std::vector<TEntity*> owners = OwnersOf(sender);
+    // Taken before any message goes out: a sent message may change them.
+    const std::vector<TEntity*> owners = kernel::OwnersOf(sender);
     if (owners.empty())
     {
         if (killData)
@@ -301,7 +301,7 @@ void TElement::PostTextMsg(int message, const std::string& text, TElement* recei
 
 void TElement::PostTextMsgToOwners(int message, const std::string& text)
 {
-    for (TEntity* owner : OwnersOf(*this))
+    for (TEntity* owner : kernel::OwnersOf(*this))
     {
         auto* msg = kernel::NewElement<TMevraTextMessage>(message, this, owner, nullptr, false);
         msg->SetMessageText(text);

@@ -184,6 +184,10 @@ namespace kernel {
 /// Destroys and deletes an element (null is ignored). Elements held by entities go through their entities.
 void Free(TElement* element);
 
+/// Every entity holding the element, in owner order, once per slot it holds it in; taken before the caller changes
+/// them. Empty for an element that records no owners.
+std::vector<TEntity*> OwnersOf(const TElement& element);
+
 struct ElementDeleter
 {
     void operator()(TElement* element) const { Free(element); }

@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/TEnvelopeEntity.h"
+#include "kernel/TOwnerElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -155,4 +156,9 @@ TElement* TOwnerEntity::CreateSubEntity(const kernel::ElementClass& cls, const s
         InsertNameSortedEntity(created);
     }
     return created;
+}
+
+bool kernel::RecordsOwners(const TElement& element)
+{
+    return element.Is<TOwnerEntity>() || element.Is<TOwnerElement>();
 }

@@ -48,3 +48,11 @@ public:
 private:
     std::string m_value;
 };
+
+namespace kernel {
+
+/// Whether the element records the entities that hold it (TOwnerElement, TOwnerEntity and their descendants): only
+/// such an element can be shared, and only its holders can be found from it.
+bool RecordsOwners(const TElement& element);
+
+} // namespace kernel

@@ -76,11 +76,27 @@ void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
     if (!At(value))
         return;
     m_flags[value] |= kReferenced;
+    ++m_referenceCounts[value];
     if (!At(holder) || holder == value)
         return;
     m_references.push_back({value, holder});
     m_handles.emplace(value, kernel::HandleOf(m_elements[value]));
     m_handles.emplace(holder, kernel::HandleOf(m_elements[holder]));
+}
+
+void ElementRecords::DropReference(const TElement* value, std::size_t holder)
+{
+    // The reference was noted a moment ago: it is found near the end.
+    for (std::size_t i = m_references.size(); i-- > 0;)
+    {
+        const Reference reference = m_references[i];
+        if (reference.holder != holder || m_elements[reference.value] != value)
+            continue;
+        m_references.erase(m_references.begin() + static_cast<std::ptrdiff_t>(i));
+        if (--m_referenceCounts[reference.value] == 0)
+            m_flags[reference.value] &= static_cast<std::uint8_t>(~kReferenced);
+        return;
+    }
 }
 
 void ElementRecords::FreeAt(std::size_t position)
@@ -196,6 +212,7 @@ void ElementRecords::Clear()
     m_flags.clear();
     m_flags.shrink_to_fit();
     m_references.clear();
+    m_referenceCounts.clear();
     m_handles.clear();
 }
 

@@ -43,6 +43,9 @@ public:
     void NoteHeld(std::size_t position);
     /// A property of the element at `holder` (a position) now refers to the element at `value`.
     void NoteReference(std::size_t value, std::size_t holder);
+    /// Forgets the last reference from the element at `holder` to `value` (a value that was not set after all);
+    /// the element stays marked as referenced while another reference to it remains.
+    void DropReference(const TElement* value, std::size_t holder);
     /// Forgets the element at the position and frees it (an end marker); the caller has taken it out of lists.
     void FreeAt(std::size_t position);
 
@@ -69,6 +72,8 @@ private:
     std::vector<TElement*> m_elements;
     std::vector<std::uint8_t> m_flags;
     std::vector<Reference> m_references;
+    /// How many references each referenced element has had noted, by position (DropReference takes one back).
+    std::unordered_map<std::size_t, std::uint32_t> m_referenceCounts;
     /// Checked handles of the elements that take part in references, by position.
     std::unordered_map<std::size_t, std::int32_t> m_handles;
 };

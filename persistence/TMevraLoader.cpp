@@ -408,7 +408,9 @@ int TMevraLoader::StoredKind(int index) const
 bool TMevraLoader::AcceptsValue(int index)
 {
     const TMevraClassProperty* descriptor = CurrentDescriptor(index);
-    if (m_frames.empty() || !descriptor || descriptor->GetMatchedIndex() < 0 || !GetCurrentElement())
+    if (m_frames.empty() || !descriptor || !GetCurrentElement())
+        return false;
+    if (descriptor->GetMatchedIndex() < 0 && !WantsUnmatchedValue(index))
         return false;
     RecordFrame& frame = m_frames.back();
     if (index <= frame.lastIndex)
@@ -438,7 +440,7 @@ TElement* TMevraLoader::ReferToRecord(std::int32_t identifier)
     if (const RecordFrame* frame = Frame())
         m_records.NoteReference(at, static_cast<std::size_t>(frame->record));
     else
-        m_records.Mark(at, ElementRecords::kReferenced);
+        m_records.NoteReference(at, at);
     return m_records.At(at);
 }
 
@@ -448,6 +450,25 @@ void TMevraLoader::DeferReference(int index, std::int32_t identifier)
     if (!frame)
         return;
     m_deferred.push_back({frame->record, frame->classNumber, index, identifier});
+}
+
+bool TMevraLoader::WantsUnmatchedValue(int)
+{
+    return false;
+}
+
+std::int32_t TMevraLoader::CurrentRecord() const
+{
+    const RecordFrame* frame = Frame();
+    return frame ? frame->record : -1;
+}
+
+void TMevraLoader::ForgetReference(const TElement* target)
+{
+    const RecordFrame* frame = Frame();
+    if (!frame || !target)
+        return;
+    m_records.DropReference(target, static_cast<std::size_t>(frame->record));
 }
 
 void TMevraLoader::BindInstance()

@@ -92,6 +92,10 @@ public:
     /// Adds the element of the record with that identifier as a child of the current element (silently nothing
     /// when it cannot be added).
     virtual void AddChild(std::int32_t identifier);
+    /// Whether a value stored for property `index` of the current record that the class has no property for is
+    /// still read and handed to SetPropertyValue (a reader of older files that turns it into something else); false
+    /// in the base.
+    virtual bool WantsUnmatchedValue(int index);
 
     // --- Overrides ---
     /// StartReading; CreateContainer; ReadHeader, AfterHeader, ReadRecords; the result; FinishContainer;
@@ -152,6 +156,11 @@ protected:
     TElement* EndRecordList();
     /// How many lists of records are open.
     int RecordListDepth() const { return static_cast<int>(m_lists.size()); }
+    /// The position of the current element record in Records(); −1 outside a record.
+    std::int32_t CurrentRecord() const;
+    /// The reference to `target` that the current record's value just noted is dropped: the value was not set, so
+    /// it keeps nothing alive.
+    void ForgetReference(const TElement* target);
     /// "Loader Error: " + class + " ClassProperty " + property (of the current class entry).
     void ReportReferenceError(int index);
     /// The name of the current class entry as protocol lines give it.

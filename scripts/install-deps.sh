@@ -12,7 +12,7 @@ packages=(
     libgeos-dev libxml2-dev
     clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
     # independent checkers used by the tests
-    libxml2-utils libc-bin shapelib gdal-bin
+    libxml2-utils libc-bin shapelib gdal-bin sqlite3
     proj-bin # cct: the reference of the WGS84 to S-JTSK conversion
     libshp-dev # the shapefile import benchmark reads the same files with shapelib
     python3 # the independent Dunel block codec of the Dunel tests

@@ -9,6 +9,7 @@
 #include "persistence/TStreamSaver.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 namespace {
 
@@ -101,6 +102,15 @@ void RegisterStreamProbes()
     RegisterMevraClass(TStreamProbe::StaticClass());
     RegisterMevraClass(TActionProbe::StaticClass());
     RegisterMevraClass(TPlainProbe::StaticClass());
+}
+
+void RegisterStreamProbes(std::initializer_list<const kernel::ElementClass*> classes)
+{
+    RegisterStreamProbes();
+    static std::unordered_set<const kernel::ElementClass*> registered;
+    for (const kernel::ElementClass* cls : classes)
+        if (registered.insert(cls).second)
+            RegisterMevraClass(*cls);
 }
 
 void Save(TElement* input, const std::string& path, bool noGandalf)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -138,6 +139,9 @@ namespace probes {
 
 /// Registers the persistence package and the probes above (except the two that must stay unregistered), once.
 void RegisterStreamProbes();
+/// The same, then each of `classes` that is not registered yet: the stand-ins of one test file, whichever of its tests
+/// runs first.
+void RegisterStreamProbes(std::initializer_list<const kernel::ElementClass*> classes);
 
 /// Saves `input` with a TSave to `path`.
 void Save(TElement* input, const std::string& path, bool noGandalf = false);

@@ -846,6 +846,12 @@ void Table::SetRecNo(int recNo)
     m_bof = m_eof = false;
 }
 
+int Table::IndexFieldCount() const
+{
+    RequireActive();
+    return static_cast<int>(KeyFields().size());
+}
+
 bool Table::FindKey(const std::vector<Value>& key)
 {
     RequireActive();

@@ -166,6 +166,8 @@ public:
     int RecNo() const;
     void SetRecNo(int recNo);
 
+    /// The number of fields of the current index (IndexFieldNames, else the primary key); 0 without an index.
+    int IndexFieldCount() const;
     bool FindKey(const std::vector<Value>& key);
     void FindNearest(const std::vector<Value>& key);
     /// Searches the records in the current order from the first one for `fields` ("A;B") equal to `values`;
