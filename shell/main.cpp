@@ -5,6 +5,7 @@
 #include "kernel/KernelPackage.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
+#include "mapmodels/MapModelsPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     Lumaro_Initialize();
     Persistence_Initialize();
     Forest_Initialize();
+    MapModels_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
     return 0;
