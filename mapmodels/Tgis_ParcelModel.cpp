@@ -71,6 +71,31 @@ void Tgis_ParcelModel::FreeAll()
 
 // --- Cursors ---
 
+Tgis_Katastr* Tgis_ParcelModel::GetActualKatastr() const
+{
+    return m_actualKatastr.Get();
+}
+
+Tgis_SkupinaParcel* Tgis_ParcelModel::GetActualSkupinaParcel() const
+{
+    return m_actualSkupinaParcel.Get();
+}
+
+Tgis_Parcela* Tgis_ParcelModel::GetActualParcela() const
+{
+    return m_actualParcela.Get();
+}
+
+Tgis_ParcelaCast* Tgis_ParcelModel::GetActualParCast() const
+{
+    return m_actualParCast.Get();
+}
+
+void Tgis_ParcelModel::SetActualParCast(Tgis_ParcelaCast* part)
+{
+    m_actualParCast = part;
+}
+
 void Tgis_ParcelModel::SetActualKatastr(Tgis_Katastr* katastr)
 {
     m_actualKatastr = katastr;

@@ -49,14 +49,14 @@ public:
     Tgis_ParcelaCast* FindParCastByDil(std::int32_t pkDil, bool gp, bool checkGp);
 
     // --- Cursors ---
-    Tgis_Katastr* GetActualKatastr() const { return m_actualKatastr.Get(); }
+    Tgis_Katastr* GetActualKatastr() const;
     void SetActualKatastr(Tgis_Katastr* katastr);
-    Tgis_SkupinaParcel* GetActualSkupinaParcel() const { return m_actualSkupinaParcel.Get(); }
+    Tgis_SkupinaParcel* GetActualSkupinaParcel() const;
     void SetActualSkupinaParcel(Tgis_SkupinaParcel* group);
-    Tgis_Parcela* GetActualParcela() const { return m_actualParcela.Get(); }
+    Tgis_Parcela* GetActualParcela() const;
     void SetActualParcela(Tgis_Parcela* parcel);
-    Tgis_ParcelaCast* GetActualParCast() const { return m_actualParCast.Get(); }
-    void SetActualParCast(Tgis_ParcelaCast* part) { m_actualParCast = part; }
+    Tgis_ParcelaCast* GetActualParCast() const;
+    void SetActualParCast(Tgis_ParcelaCast* part);
 
     // --- Published accessors ---
     std::int32_t GetKatastr_Cislo() const;
