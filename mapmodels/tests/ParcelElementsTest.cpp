@@ -7,12 +7,12 @@
 namespace {
 
 using mapmodels_tests::ParcelFixture;
-using Tgis_KatastrTest = ParcelFixture;
-using Tgis_SkupinaParcelTest = ParcelFixture;
-using Tgis_ParcelaTest = ParcelFixture;
-using Tgis_ParcelaCastTest = ParcelFixture;
+using Tgis_Katastr = ParcelFixture;
+using Tgis_SkupinaParcel = ParcelFixture;
+using Tgis_Parcela = ParcelFixture;
+using Tgis_ParcelaCast = ParcelFixture;
 
-TEST_F(Tgis_KatastrTest, ListsHaveFixedNamesAndAreCreatedOnDemand)
+TEST_F(Tgis_Katastr, ListsHaveFixedNamesAndAreCreatedOnDemand)
 {
     EXPECT_TRUE(area->NoParcely());
     EXPECT_TRUE(area->NoSkupinyParcel());
@@ -29,7 +29,7 @@ TEST_F(Tgis_KatastrTest, ListsHaveFixedNamesAndAreCreatedOnDemand)
     EXPECT_EQ(area->GetName(), "600016");
 }
 
-TEST_F(Tgis_KatastrTest, CachedListIsDroppedWhenTheAreaNoLongerHoldsIt)
+TEST_F(Tgis_Katastr, CachedListIsDroppedWhenTheAreaNoLongerHoldsIt)
 {
     Parcel(12, 0);
     Tgis_KParcely* list = area->GetParcely();
@@ -43,11 +43,11 @@ TEST_F(Tgis_KatastrTest, CachedListIsDroppedWhenTheAreaNoLongerHoldsIt)
     EXPECT_NE(area->FindParcela(12, 0, -1), nullptr);
 }
 
-TEST_F(Tgis_KatastrTest, FindsParcelsByNumbersAndFormerArea)
+TEST_F(Tgis_Katastr, FindsParcelsByNumbersAndFormerArea)
 {
-    Tgis_Parcela* first = Parcel(1234, 5);
+    auto* first = Parcel(1234, 5);
     EXPECT_EQ(first->GetKATUZE_KOD_PUV(), 0);
-    Tgis_Parcela* second = area->FindOrCreateParcela(1234, 5, nullptr, 678);
+    auto* second = area->FindOrCreateParcela(1234, 5, nullptr, 678);
     EXPECT_NE(second, first);
     EXPECT_EQ(area->FindParcela(1234, 5, -1), first);
     EXPECT_EQ(area->FindParcela(1234, 5, 678), second);
@@ -56,43 +56,43 @@ TEST_F(Tgis_KatastrTest, FindsParcelsByNumbersAndFormerArea)
     EXPECT_EQ(area->FindParcela(1234, 5, 1), second);
 }
 
-TEST_F(Tgis_KatastrTest, NewParcelJoinsTheGivenGroupOnlyInItsOwnArea)
+TEST_F(Tgis_Katastr, NewParcelJoinsTheGivenGroupOnlyInItsOwnArea)
 {
-    Tgis_SkupinaParcel* here = area->FindOrCreateSkupinaParcel(1);
-    Tgis_Katastr* other = model->FindOrCreateKatastr(700000);
-    Tgis_SkupinaParcel* there = other->FindOrCreateSkupinaParcel(1);
+    auto* here = area->FindOrCreateSkupinaParcel(1);
+    auto* other = model->FindOrCreateKatastr(700000);
+    auto* there = other->FindOrCreateSkupinaParcel(1);
     EXPECT_EQ(area->FindOrCreateParcela(1, 0, here, -1)->GetSkupinaParcel(), here);
     EXPECT_EQ(area->FindOrCreateParcela(2, 0, there, -1)->GetSkupinaParcel(), nullptr);
 }
 
-TEST_F(Tgis_KatastrTest, GroupsByComment)
+TEST_F(Tgis_Katastr, GroupsByComment)
 {
     for (int i = 0; i < 3; ++i)
         area->FindOrCreateSkupinaParcel(i + 1);
     EXPECT_EQ(area->FindSkupinaParcelByComment("0"), nullptr);
-    Tgis_SkupinaParcel* zero = area->FindOrCreateSkupinaParcelByComment("0");
+    auto* zero = area->FindOrCreateSkupinaParcelByComment("0");
     EXPECT_EQ(zero->GetCislo(), 0);
     EXPECT_EQ(area->FindOrCreateSkupinaParcelByComment(""), zero);
-    Tgis_SkupinaParcel* les = area->FindOrCreateSkupinaParcelByComment("Les Nový");
+    auto* les = area->FindOrCreateSkupinaParcelByComment("Les Nový");
     EXPECT_EQ(les->GetCislo(), 4);
     EXPECT_EQ(les->GetComment(), "Les Nový");
     EXPECT_EQ(area->FindSkupinaParcelByComment("LES NOVÝ"), les);
     EXPECT_EQ(area->FindOrCreateSkupinaParcelByComment("les nový"), les);
 }
 
-TEST_F(Tgis_KatastrTest, GroupCreatedByCommentGetsAFreeNumber)
+TEST_F(Tgis_Katastr, GroupCreatedByCommentGetsAFreeNumber)
 {
     // Numbered by position, this group would be a second group 4 that its number could never find.
     for (int cislo : {2, 3, 4})
         area->FindOrCreateSkupinaParcel(cislo);
-    Tgis_SkupinaParcel* created = area->FindOrCreateSkupinaParcelByComment("new");
+    auto* created = area->FindOrCreateSkupinaParcelByComment("new");
     EXPECT_EQ(created->GetCislo(), 5);
     EXPECT_EQ(area->FindSkupinaParcel(5), created);
-    Tgis_Katastr* empty = model->FindOrCreateKatastr(1);
+    auto* empty = model->FindOrCreateKatastr(1);
     EXPECT_EQ(empty->FindOrCreateSkupinaParcelByComment("first")->GetCislo(), 1);
 }
 
-TEST_F(Tgis_KatastrTest, SwapCisloAndSecondCode)
+TEST_F(Tgis_Katastr, SwapCisloAndSecondCode)
 {
     area->SetPropertyStringByName("Cislo_", "42");
     EXPECT_EQ(area->GetPropertyLongIntByName("KU_KOD_"), 42);
@@ -102,9 +102,9 @@ TEST_F(Tgis_KatastrTest, SwapCisloAndSecondCode)
     EXPECT_EQ(area->GetPropertyLongIntByName("KU_KOD"), 42);
 }
 
-TEST_F(Tgis_SkupinaParcelTest, NamedByNumberAndSkuparWritesReachTheGroup)
+TEST_F(Tgis_SkupinaParcel, NamedByNumberAndSkuparWritesReachTheGroup)
 {
-    Tgis_SkupinaParcel* group = area->FindOrCreateSkupinaParcel(7);
+    auto* group = area->FindOrCreateSkupinaParcel(7);
     EXPECT_EQ(group->GetName(), "7");
     EXPECT_EQ(group->GetKatastr(), area);
     group->SetPropertyStringByName("SKUPAR_CIS", "8");
@@ -117,10 +117,10 @@ TEST_F(Tgis_SkupinaParcelTest, NamedByNumberAndSkuparWritesReachTheGroup)
     EXPECT_EQ(group->GetLV(), 0);
 }
 
-TEST_F(Tgis_SkupinaParcelTest, OwnersAndSameMajitel)
+TEST_F(Tgis_SkupinaParcel, OwnersAndSameMajitel)
 {
-    Tgis_SkupinaParcel* group = area->FindOrCreateSkupinaParcel(1);
-    Tgis_Parcela* whole = Parcel(1, 0, 2);
+    auto* group = area->FindOrCreateSkupinaParcel(1);
+    auto* whole = Parcel(1, 0, 2);
     whole->SetSkupinaParcel(group);
     Tgis_Majitel* a = owners->FindOrCreateMajitel("1");
     Tgis_Majitel* b = owners->FindOrCreateMajitel("2");
@@ -145,14 +145,14 @@ TEST_F(Tgis_SkupinaParcelTest, OwnersAndSameMajitel)
     EXPECT_TRUE(group->GetSameMajitel());
 }
 
-TEST_F(Tgis_SkupinaParcelTest, FirstPartGivesLvFromThePartListFirst)
+TEST_F(Tgis_SkupinaParcel, FirstPartGivesLvFromThePartListFirst)
 {
-    Tgis_SkupinaParcel* group = area->FindOrCreateSkupinaParcel(1);
-    Tgis_Parcela* whole = Parcel(1, 0, 1);
+    auto* group = area->FindOrCreateSkupinaParcel(1);
+    auto* whole = Parcel(1, 0, 1);
     whole->SetLV(11);
     whole->SetSkupinaParcel(group);
     EXPECT_EQ(group->GetLV(), 11);
-    Tgis_Parcela* split = Parcel(2, 0, 2);
+    auto* split = Parcel(2, 0, 2);
     split->SetLV(22);
     PartOf(split, 1)->SetLVC(5);
     group->SetNextParCast(PartOf(split, 1));
@@ -160,7 +160,7 @@ TEST_F(Tgis_SkupinaParcelTest, FirstPartGivesLvFromThePartListFirst)
     EXPECT_EQ(group->GetPropertyLongIntByName("LVc"), 5);
 }
 
-TEST_F(Tgis_ParcelaTest, NamesReadAndParse)
+TEST_F(Tgis_Parcela, NamesReadAndParse)
 {
     struct Case
     {
@@ -174,7 +174,7 @@ TEST_F(Tgis_ParcelaTest, NamesReadAndParse)
     };
     for (const Case& c : cases)
     {
-        Tgis_Parcela* parcel = Parcel(99, 99);
+        auto* parcel = Parcel(99, 99);
         parcel->SetName(c.written);
         EXPECT_EQ(parcel->GetCislo(), c.parcis) << c.written;
         EXPECT_EQ(parcel->GetPARPOD(), c.parpod) << c.written;
@@ -184,9 +184,9 @@ TEST_F(Tgis_ParcelaTest, NamesReadAndParse)
     }
 }
 
-TEST_F(Tgis_ParcelaTest, NumberingKindBothWays)
+TEST_F(Tgis_Parcela, NumberingKindBothWays)
 {
-    Tgis_Parcela* parcel = Parcel(12, 0);
+    auto* parcel = Parcel(12, 0);
     struct Case
     {
         int written;
@@ -207,9 +207,9 @@ TEST_F(Tgis_ParcelaTest, NumberingKindBothWays)
     EXPECT_EQ(parcel->GetPARCISAbs(), 12);
 }
 
-TEST_F(Tgis_ParcelaTest, YesNoTexts)
+TEST_F(Tgis_Parcela, YesNoTexts)
 {
-    Tgis_Parcela* parcel = Parcel(1, 0);
+    auto* parcel = Parcel(1, 0);
     EXPECT_EQ(parcel->GetPropertyStringByName("PUPFL_Text"), "NE");
     parcel->SetPropertyStringByName("PUPFL_Text", "ano");
     EXPECT_TRUE(parcel->GetPUPFL());
@@ -219,9 +219,9 @@ TEST_F(Tgis_ParcelaTest, YesNoTexts)
     EXPECT_FALSE(parcel->GetPUPFL());
 }
 
-TEST_F(Tgis_ParcelaTest, PartFindersAndTheirNextForms)
+TEST_F(Tgis_Parcela, PartFindersAndTheirNextForms)
 {
-    Tgis_Parcela* parcel = Parcel(1, 0, 4);
+    auto* parcel = Parcel(1, 0, 4);
     const std::int32_t pk[][3] = {{5, 1, 1}, {5, 1, 2}, {6, 0, 1}, {5, 1, 1}};
     for (int i = 0; i < 4; ++i)
     {
@@ -242,9 +242,9 @@ TEST_F(Tgis_ParcelaTest, PartFindersAndTheirNextForms)
     EXPECT_EQ(parcel->FindParCastByDil(9, false, false), nullptr);
 }
 
-TEST_F(Tgis_ParcelaTest, FindParCastByXYHitsThePartGeometry)
+TEST_F(Tgis_Parcela, FindParCastByXYHitsThePartGeometry)
 {
-    Tgis_Parcela* parcel = Parcel(1, 0, 2);
+    auto* parcel = Parcel(1, 0, 2);
     auto* square = kernel::NewElement<TAreaElement>();
     for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 100.0}, {100.0, 100.0}, {100.0, 0.0}})
         square->AddXY(x, y);
@@ -257,9 +257,9 @@ TEST_F(Tgis_ParcelaTest, FindParCastByXYHitsThePartGeometry)
     EXPECT_DOUBLE_EQ(PartOf(parcel, 1)->GetPlocha_ha(), 1);
 }
 
-TEST_F(Tgis_ParcelaTest, AreasAndRecordedAreas)
+TEST_F(Tgis_Parcela, AreasAndRecordedAreas)
 {
-    Tgis_Parcela* parcel = Parcel(1, 0, 2);
+    auto* parcel = Parcel(1, 0, 2);
     PartOf(parcel, 0)->SetVymera(1.5);
     PartOf(parcel, 1)->SetPropertyStringByName("AddVymera", "2");
     PartOf(parcel, 1)->SetPropertyStringByName("AddVymera", "0,25");
@@ -270,10 +270,10 @@ TEST_F(Tgis_ParcelaTest, AreasAndRecordedAreas)
     EXPECT_FALSE(Parcel(2, 0, 1)->GetMultiparcela());
 }
 
-TEST_F(Tgis_ParcelaTest, MovingToAnotherAreaAndToNone)
+TEST_F(Tgis_Parcela, MovingToAnotherAreaAndToNone)
 {
-    Tgis_Parcela* parcel = Parcel(1, 0, 1);
-    Tgis_Katastr* other = model->FindOrCreateKatastr(700000);
+    auto* parcel = Parcel(1, 0, 1);
+    auto* other = model->FindOrCreateKatastr(700000);
     PartOf(parcel, 0)->SetKatastr(other);
     EXPECT_EQ(parcel->GetKatastr(), other);
     EXPECT_EQ(area->FindParcela(1, 0, -1), nullptr);
@@ -281,21 +281,21 @@ TEST_F(Tgis_ParcelaTest, MovingToAnotherAreaAndToNone)
     EXPECT_EQ(PartOf(parcel, 0)->GetKU_KOD(), 700000);
 
     // A parcel that a group keeps only leaves its area; one that nothing keeps is freed with it.
-    Tgis_SkupinaParcel* group = other->FindOrCreateSkupinaParcel(1);
+    auto* group = other->FindOrCreateSkupinaParcel(1);
     parcel->SetSkupinaParcel(group);
     parcel->SetKatastr(nullptr);
     EXPECT_EQ(parcel->GetKatastr(), nullptr);
     EXPECT_EQ(parcel->GetKU_KOD(), -1);
     EXPECT_EQ(group->GetParcely()->ElementsCount(), 1);
-    Tgis_Parcela* alone = Parcel(2, 0, 1);
+    auto* alone = Parcel(2, 0, 1);
     kernel::Alive alive(alone);
     alone->SetKatastr(nullptr);
     EXPECT_FALSE(alive);
 }
 
-TEST_F(Tgis_ParcelaCastTest, NamesOfParts)
+TEST_F(Tgis_ParcelaCast, NamesOfParts)
 {
-    auto orphan = kernel::MakeElement<Tgis_ParcelaCast>();
+    auto orphan = kernel::MakeElement<::Tgis_ParcelaCast>();
     EXPECT_EQ(orphan->GetName(), "?");
     EXPECT_EQ(orphan->GetParNameAbs(), "?");
     EXPECT_EQ(orphan->GetPUPFL_Text(), "NE");
@@ -303,9 +303,9 @@ TEST_F(Tgis_ParcelaCastTest, NamesOfParts)
     orphan->SetPARCIS(5);
     EXPECT_EQ(orphan->GetPARCIS(), 0);
 
-    Tgis_Parcela* single = Parcel(12, 3, 1);
+    auto* single = Parcel(12, 3, 1);
     EXPECT_EQ(PartOf(single, 0)->GetName(), "12/3");
-    Tgis_Parcela* parcel = Parcel(12, 4, 3);
+    auto* parcel = Parcel(12, 4, 3);
     EXPECT_EQ(PartOf(parcel, 1)->GetName(), "12/4.2");
     EXPECT_EQ(PartOf(parcel, 2)->GetPARCAST(), 3);
     PartOf(parcel, 1)->SetName("-30/2.7");
@@ -315,9 +315,9 @@ TEST_F(Tgis_ParcelaCastTest, NamesOfParts)
     EXPECT_EQ(PartOf(single, 0)->GetPropertyStringByName("ParName"), "12/3");
 }
 
-TEST_F(Tgis_ParcelaCastTest, PkNames)
+TEST_F(Tgis_ParcelaCast, PkNames)
 {
-    Tgis_ParcelaCast* part = Parcel(1, 0, 1)->FirstParCast();
+    auto* part = Parcel(1, 0, 1)->FirstParCast();
     struct Case
     {
         std::string written;
@@ -342,10 +342,10 @@ TEST_F(Tgis_ParcelaCastTest, PkNames)
     }
 }
 
-TEST_F(Tgis_ParcelaCastTest, NumberingKindOfParts)
+TEST_F(Tgis_ParcelaCast, NumberingKindOfParts)
 {
-    Tgis_Parcela* parcel = Parcel(-12, 0, 1);
-    Tgis_ParcelaCast* part = parcel->FirstParCast();
+    auto* parcel = Parcel(-12, 0, 1);
+    auto* part = parcel->FirstParCast();
     EXPECT_EQ(part->GetPAR_SKU_KN(), 1);
     part->SetPKCIS(5);
     EXPECT_EQ(part->GetPAR_SKU_KN(), 4);
@@ -366,11 +366,11 @@ TEST_F(Tgis_ParcelaCastTest, NumberingKindOfParts)
     EXPECT_TRUE(part->GetNEP()) << "NEP is set by kind 3 and never cleared here";
 }
 
-TEST_F(Tgis_ParcelaCastTest, GroupOfAOnePartParcelMovesTheParcel)
+TEST_F(Tgis_ParcelaCast, GroupOfAOnePartParcelMovesTheParcel)
 {
-    Tgis_SkupinaParcel* g1 = area->FindOrCreateSkupinaParcel(1);
-    Tgis_Parcela* parcel = Parcel(1, 0, 1);
-    Tgis_ParcelaCast* part = parcel->FirstParCast();
+    auto* g1 = area->FindOrCreateSkupinaParcel(1);
+    auto* parcel = Parcel(1, 0, 1);
+    auto* part = parcel->FirstParCast();
     part->SetSkupinaParcel(g1);
     EXPECT_EQ(parcel->GetSkupinaParcel(), g1);
     EXPECT_EQ(part->OwnSkupinaParcel(), nullptr);
@@ -378,15 +378,15 @@ TEST_F(Tgis_ParcelaCastTest, GroupOfAOnePartParcelMovesTheParcel)
     EXPECT_EQ(parcel->GetSKUPAR_CIS(), 1);
 }
 
-TEST_F(Tgis_ParcelaCastTest, GroupMovesOfATwoPartParcel)
+TEST_F(Tgis_ParcelaCast, GroupMovesOfATwoPartParcel)
 {
-    Tgis_SkupinaParcel* g1 = area->FindOrCreateSkupinaParcel(1);
-    Tgis_SkupinaParcel* g2 = area->FindOrCreateSkupinaParcel(2);
+    auto* g1 = area->FindOrCreateSkupinaParcel(1);
+    auto* g2 = area->FindOrCreateSkupinaParcel(2);
     g2->SetComment("druhá");
-    Tgis_Parcela* parcel = Parcel(1, 0, 2);
+    auto* parcel = Parcel(1, 0, 2);
     parcel->SetSkupinaParcel(g1);
-    Tgis_ParcelaCast* a = PartOf(parcel, 0);
-    Tgis_ParcelaCast* b = PartOf(parcel, 1);
+    auto* a = PartOf(parcel, 0);
+    auto* b = PartOf(parcel, 1);
 
     a->SetSkupinaParcel(g2);
     EXPECT_EQ(parcel->GetSkupinaParcel(), nullptr);
@@ -405,10 +405,10 @@ TEST_F(Tgis_ParcelaCastTest, GroupMovesOfATwoPartParcel)
     EXPECT_EQ(b->GetSkupinaParcel(), g2);
 }
 
-TEST_F(Tgis_ParcelaCastTest, ValuesOfTheParcelPassThrough)
+TEST_F(Tgis_ParcelaCast, ValuesOfTheParcelPassThrough)
 {
-    Tgis_Parcela* parcel = Parcel(7, 1, 1);
-    Tgis_ParcelaCast* part = parcel->FirstParCast();
+    auto* parcel = Parcel(7, 1, 1);
+    auto* part = parcel->FirstParCast();
     part->SetPropertyStringByName("LV", "321");
     part->SetPropertyStringByName("Kultura", "10");
     part->SetPropertyStringByName("PUPFL", "True");
@@ -424,7 +424,7 @@ TEST_F(Tgis_ParcelaCastTest, ValuesOfTheParcelPassThrough)
     EXPECT_EQ(area->FindParcela(7, 4, -1), parcel);
     EXPECT_EQ(part->GetKATUZE_KOD_PUV(), 0);
 
-    Tgis_Parcela* other = Parcel(8, 0);
+    auto* other = Parcel(8, 0);
     part->SetParcela(other);
     EXPECT_EQ(part->GetParcela(), other);
     EXPECT_TRUE(parcel->NoElements());

@@ -21,7 +21,7 @@ namespace {
  * The project data of a cadastral import in miniature: a parcel model, the owner list, the land-register people
  * with their shares and title deeds, and the links between them.
  */
-class Tgis_ParcelModelStreamTest : public mapmodels_tests::ParcelFixture
+class Tgis_ParcelModelStream : public mapmodels_tests::ParcelFixture
 {
 protected:
     void SetUp() override
@@ -194,7 +194,7 @@ kernel::ElementPtr<TElement> Load(const std::string& path)
     return kernel::ElementPtr<TElement>(loader->GetOutput());
 }
 
-TEST_F(Tgis_ParcelModelStreamTest, ModelWithOwnersComesBackAndSavesAgainByteForByte)
+TEST_F(Tgis_ParcelModelStream, ModelWithOwnersComesBackAndSavesAgainByteForByte)
 {
     Fill(5000);
     const std::string first = folder / "first.mev";
@@ -226,7 +226,7 @@ TEST_F(Tgis_ParcelModelStreamTest, ModelWithOwnersComesBackAndSavesAgainByteForB
     EXPECT_EQ(loadedModel->FindKatastr(999999)->FindParcela(1, 0, -1)->FirstParCast()->GetVlastnik(), "9000");
 }
 
-TEST_F(Tgis_ParcelModelStreamTest, OnlyTheMarkedPropertiesAreStored)
+TEST_F(Tgis_ParcelModelStream, OnlyTheMarkedPropertiesAreStored)
 {
     auto stored = [](const kernel::ElementClass& cls) {
         std::string names;

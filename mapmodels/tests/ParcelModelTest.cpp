@@ -10,9 +10,9 @@
 
 namespace {
 
-using Tgis_ParcelModelTest = mapmodels_tests::ParcelFixture;
+using Tgis_ParcelModel = mapmodels_tests::ParcelFixture;
 
-TEST_F(Tgis_ParcelModelTest, ParcelTextFormsAddressParcels)
+TEST_F(Tgis_ParcelModel, ParcelTextFormsAddressParcels)
 {
     model->SetAutoCreate(true);
     model->SetPropertyStringByName("Parcela_CisloPodlomeni", "1234/5");
@@ -50,7 +50,7 @@ TEST_F(Tgis_ParcelModelTest, ParcelTextFormsAddressParcels)
     EXPECT_EQ(model->GetActualParcela(), second);
 }
 
-TEST_F(Tgis_ParcelModelTest, FindParcelaMovesTheGroupCursorToItsGroup)
+TEST_F(Tgis_ParcelModel, FindParcelaMovesTheGroupCursorToItsGroup)
 {
     Tgis_SkupinaParcel* group = area->FindOrCreateSkupinaParcel(3);
     Tgis_Parcela* grouped = Parcel(1, 0);
@@ -64,7 +64,7 @@ TEST_F(Tgis_ParcelModelTest, FindParcelaMovesTheGroupCursorToItsGroup)
     EXPECT_EQ(model->GetSkupinaParcel_Cislo(), -1);
 }
 
-TEST_F(Tgis_ParcelModelTest, FindOrCreateParcelaKeepsTheGroupAndFilesIntoIt)
+TEST_F(Tgis_ParcelModel, FindOrCreateParcelaKeepsTheGroupAndFilesIntoIt)
 {
     Tgis_SkupinaParcel* group = model->FindOrCreateSkupinaParcelByComment("Horní");
     Tgis_Parcela* parcel = model->FindOrCreateParcela(5, 0, -1);
@@ -79,9 +79,9 @@ TEST_F(Tgis_ParcelModelTest, FindOrCreateParcelaKeepsTheGroupAndFilesIntoIt)
     EXPECT_EQ(model->FindOrCreateParcela(6, 0, -1)->GetSkupinaParcel(), nullptr);
 }
 
-TEST_F(Tgis_ParcelModelTest, OperationsWithoutCursorsGiveNone)
+TEST_F(Tgis_ParcelModel, OperationsWithoutCursorsGiveNone)
 {
-    auto empty = kernel::MakeElement<Tgis_ParcelModel>();
+    auto empty = kernel::MakeElement<::Tgis_ParcelModel>();
     EXPECT_EQ(empty->GetKatastr_Cislo(), -1);
     EXPECT_EQ(empty->FindSkupinaParcel(1), nullptr);
     EXPECT_EQ(empty->FindOrCreateSkupinaParcelByComment("x"), nullptr);
@@ -95,7 +95,7 @@ TEST_F(Tgis_ParcelModelTest, OperationsWithoutCursorsGiveNone)
     EXPECT_EQ(model->GetParCastPK_CisloPodlomeni(), "");
 }
 
-TEST_F(Tgis_ParcelModelTest, SettersClearTheLevelsBelow)
+TEST_F(Tgis_ParcelModel, SettersClearTheLevelsBelow)
 {
     Tgis_SkupinaParcel* group = model->FindOrCreateSkupinaParcel(1);
     Tgis_Parcela* parcel = model->FindOrCreateParcela(1, 0, -1);
@@ -132,7 +132,7 @@ TEST_F(Tgis_ParcelModelTest, SettersClearTheLevelsBelow)
     EXPECT_EQ(model->GetActualSkupinaParcel(), nullptr) << "a comment never creates";
 }
 
-TEST_F(Tgis_ParcelModelTest, PartFindersMakeTheirResultCurrent)
+TEST_F(Tgis_ParcelModel, PartFindersMakeTheirResultCurrent)
 {
     Tgis_Parcela* parcel = model->FindOrCreateParcela(1, 0, -1);
     Tgis_ParcelaCast* a = model->NewParCast();
@@ -151,7 +151,7 @@ TEST_F(Tgis_ParcelModelTest, PartFindersMakeTheirResultCurrent)
     EXPECT_EQ(model->GetActualParcela(), parcel);
 }
 
-TEST_F(Tgis_ParcelModelTest, CursorsNeverAnswerFreedElements)
+TEST_F(Tgis_ParcelModel, CursorsNeverAnswerFreedElements)
 {
     Tgis_Parcela* parcel = model->FindOrCreateParcela(1, 0, -1);
     model->NewParCast();
@@ -163,7 +163,7 @@ TEST_F(Tgis_ParcelModelTest, CursorsNeverAnswerFreedElements)
     EXPECT_EQ(model->GetKatastr_Cislo(), -1);
 }
 
-TEST_F(Tgis_ParcelModelTest, SortOrdersAreasGroupsParcelsAndParts)
+TEST_F(Tgis_ParcelModel, SortOrdersAreasGroupsParcelsAndParts)
 {
     model->FindOrCreateKatastr(5);
     model->FindOrCreateKatastr(100);
@@ -186,7 +186,7 @@ TEST_F(Tgis_ParcelModelTest, SortOrdersAreasGroupsParcelsAndParts)
     EXPECT_EQ(area->FindParcela(12, 10, -1)->GetName(), "12/10") << "the index follows the new order";
 }
 
-TEST_F(Tgis_ParcelModelTest, UpdateAllGrowsExtentsFromTheParts)
+TEST_F(Tgis_ParcelModel, UpdateAllGrowsExtentsFromTheParts)
 {
     Tgis_SkupinaParcel* group = model->FindOrCreateSkupinaParcel(1);
     Tgis_Parcela* parcel = model->FindOrCreateParcela(1, 0, -1);
@@ -204,7 +204,7 @@ TEST_F(Tgis_ParcelModelTest, UpdateAllGrowsExtentsFromTheParts)
 
 // Every answer of the indexes equals a plain scan of the lists in order, over random creations, renumberings,
 // comment changes and removals.
-TEST_F(Tgis_ParcelModelTest, IndexAnswersAsAScanDoes)
+TEST_F(Tgis_ParcelModel, IndexAnswersAsAScanDoes)
 {
     std::mt19937 random(20261213);
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };

@@ -1,5 +1,4 @@
 #include "kernel/TElement.h"
-#include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_Person.h"
@@ -10,18 +9,7 @@
 
 namespace {
 
-class PersonsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { MapModels_Initialize(); }
-};
-
-using TPersonElementTest = PersonsTest;
-using Tgis_MajitelTest = PersonsTest;
-using Tgis_MajiteleTest = PersonsTest;
-using Tgis_PersonTest = PersonsTest;
-
-TEST_F(TPersonElementTest, FullNameSplitsAndJoinsBothWays)
+TEST(TPersonElement, FullNameSplitsAndJoinsBothWays)
 {
     struct Case
     {
@@ -47,7 +35,7 @@ TEST_F(TPersonElementTest, FullNameSplitsAndJoinsBothWays)
     }
 }
 
-TEST_F(TPersonElementTest, NamesAreTrimmedAndAnEmptySurnameLeavesNoBlank)
+TEST(TPersonElement, NamesAreTrimmedAndAnEmptySurnameLeavesNoBlank)
 {
     auto person = kernel::MakeElement<TPersonElement>();
     person->SetPropertyStringByName("FirstName", "  Eva ");
@@ -57,7 +45,7 @@ TEST_F(TPersonElementTest, NamesAreTrimmedAndAnEmptySurnameLeavesNoBlank)
     EXPECT_EQ(person->GetFullName(), " Eva") << "swapped, the empty surname comes first and the first name follows";
 }
 
-TEST_F(Tgis_MajitelTest, KindAndCodeComeFromTheNumberUnlessFixed)
+TEST(Tgis_Majitel, KindAndCodeComeFromTheNumberUnlessFixed)
 {
     struct Case
     {
@@ -82,7 +70,7 @@ TEST_F(Tgis_MajitelTest, KindAndCodeComeFromTheNumberUnlessFixed)
     EXPECT_EQ(fixed->GetMAJ_KOD(), "abc");
 }
 
-TEST_F(Tgis_MajitelTest, NameIsTheNumberOrTheFullNameWithAddress)
+TEST(Tgis_Majitel, NameIsTheNumberOrTheFullNameWithAddress)
 {
     auto owner = kernel::MakeElement<Tgis_Majitel>();
     EXPECT_EQ(owner->GetFullName(), " ") << "the blank is always there";
@@ -100,7 +88,7 @@ TEST_F(Tgis_MajitelTest, NameIsTheNumberOrTheFullNameWithAddress)
     EXPECT_EQ(owner->GetName(), "Novák Jan Lesní 5");
 }
 
-TEST_F(Tgis_MajitelTest, SetByFillsFromAPersonOrTheHolderOfAShare)
+TEST(Tgis_Majitel, SetByFillsFromAPersonOrTheHolderOfAShare)
 {
     auto person = kernel::MakeElement<Tgis_Person>();
     person->SetName("OP-17");
@@ -131,7 +119,7 @@ TEST_F(Tgis_MajitelTest, SetByFillsFromAPersonOrTheHolderOfAShare)
     EXPECT_EQ(owner->GetJmeno(), "Lesy a.s.");
 }
 
-TEST_F(Tgis_MajitelTest, TelAndMultimajitelFollowTheTitleDeed)
+TEST(Tgis_Majitel, TelAndMultimajitelFollowTheTitleDeed)
 {
     auto deed = kernel::MakeElement<tgis_Tel>();
     auto* owner = kernel::NewElement<Tgis_Majitel>();
@@ -148,10 +136,10 @@ TEST_F(Tgis_MajitelTest, TelAndMultimajitelFollowTheTitleDeed)
     share2->RemoveElement(deed.get());
 }
 
-TEST_F(Tgis_MajiteleTest, FindsByExactNumberAndCreatesWhenAsked)
+TEST(Tgis_Majitele, FindsByExactNumberAndCreatesWhenAsked)
 {
     auto owners = kernel::MakeElement<Tgis_Majitele>();
-    Tgis_Majitel* one = owners->FindOrCreateMajitel("1");
+    auto* one = owners->FindOrCreateMajitel("1");
     EXPECT_EQ(owners->GetActualMajitel(), one);
     EXPECT_EQ(owners->FindMajitel("0001"), nullptr);
     EXPECT_EQ(owners->GetActualMajitel(), nullptr);
@@ -161,20 +149,20 @@ TEST_F(Tgis_MajiteleTest, FindsByExactNumberAndCreatesWhenAsked)
     EXPECT_EQ(owners->GetActualMajitel(), one);
 }
 
-TEST_F(Tgis_MajiteleTest, ImportCopiesForeignOwnersOnce)
+TEST(Tgis_Majitele, ImportCopiesForeignOwnersOnce)
 {
     auto owners = kernel::MakeElement<Tgis_Majitele>();
-    Tgis_Majitel* own = owners->FindOrCreateMajitel("1");
+    auto* own = owners->FindOrCreateMajitel("1");
     EXPECT_EQ(owners->ImportMajitel(own), own);
     EXPECT_EQ(owners->ImportMajitel(nullptr), nullptr);
     EXPECT_EQ(owners->ElementsCount(), 1);
 
     auto other = kernel::MakeElement<Tgis_Majitele>();
-    Tgis_Majitel* foreign = other->FindOrCreateMajitel("3123");
+    auto* foreign = other->FindOrCreateMajitel("3123");
     foreign->SetJmeno("Jan");
     foreign->SetAdresa("Lesní 5");
     foreign->SetSwapJmeno(true);
-    Tgis_Majitel* copy = owners->ImportMajitel(foreign);
+    auto* copy = owners->ImportMajitel(foreign);
     ASSERT_NE(copy, foreign);
     EXPECT_EQ(copy->GetCislo(), "3123");
     EXPECT_EQ(copy->GetJmeno(), "Jan");
@@ -186,7 +174,7 @@ TEST_F(Tgis_MajiteleTest, ImportCopiesForeignOwnersOnce)
     EXPECT_EQ(owners->ElementsCount(), 2);
 }
 
-TEST_F(Tgis_MajiteleTest, SortByCisloOrdersNumbersAsReals)
+TEST(Tgis_Majitele, SortByCisloOrdersNumbersAsReals)
 {
     auto owners = kernel::MakeElement<Tgis_Majitele>();
     for (const char* cislo : {"20", "3", "100"})
@@ -199,7 +187,7 @@ TEST_F(Tgis_MajiteleTest, SortByCisloOrdersNumbersAsReals)
     EXPECT_EQ(owners->Get(2)->GetName(), "100");
 }
 
-TEST_F(Tgis_PersonTest, AddressJoinsTheFilledParts)
+TEST(Tgis_Person, AddressJoinsTheFilledParts)
 {
     struct Case
     {
@@ -228,7 +216,7 @@ TEST_F(Tgis_PersonTest, AddressJoinsTheFilledParts)
     EXPECT_EQ(person->GetAdresa_Full(), " C O M");
 }
 
-TEST_F(Tgis_PersonTest, NameIsTheIdentifierOrTheFullName)
+TEST(Tgis_Person, NameIsTheIdentifierOrTheFullName)
 {
     auto person = kernel::MakeElement<Tgis_Person>();
     person->SetName("ID1");
@@ -241,7 +229,7 @@ TEST_F(Tgis_PersonTest, NameIsTheIdentifierOrTheFullName)
     EXPECT_EQ(person->Field(Tgis_Person::aID), "ID1");
 }
 
-TEST_F(Tgis_PersonTest, PartnersOfJointPropertyAreItsHolders)
+TEST(Tgis_Person, PartnersOfJointPropertyAreItsHolders)
 {
     auto husband = kernel::MakeElement<Tgis_Person>();
     husband->SetName("H");
@@ -260,7 +248,7 @@ TEST_F(Tgis_PersonTest, PartnersOfJointPropertyAreItsHolders)
     EXPECT_EQ(bsm->GetPartner2(), nullptr);
 }
 
-TEST_F(Tgis_PersonTest, SharesAndDeedsNameThemselvesWithAutoName)
+TEST(Tgis_Person, SharesAndDeedsNameThemselvesWithAutoName)
 {
     auto share = kernel::MakeElement<Tgis_Vlastnictvi>();
     EXPECT_EQ(share->GetName(), "Tgis_Vlastnictvi");
