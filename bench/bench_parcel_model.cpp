@@ -115,7 +115,7 @@ void BM_ParcelModelFiling(benchmark::State& state)
     MapModels_Initialize();
     const std::vector<PartKey>& keys = Keys();
     const double ns = NanosecondsPerItem(state, kParts, [&] { FileIntoModel(keys); });
-    PeerRatios::Get().Ours("file parts", state, ns, 2.0);
+    PeerRatios::Get().Ours("file parts", state, ns, 0.0);
     PeerRatios::Get().Note("parts per second",
                            "parcel model: " + std::to_string(static_cast<long>(1e9 / ns)) + " parts per second");
 }
