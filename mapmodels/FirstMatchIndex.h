@@ -135,6 +135,22 @@ public:
     }
     void Invalidate() { m_built = false; }
 
+    /**
+     * Runs `change` (an addition to or removal from `list`) and, when the index followed the list before and the
+     * list's length changed, `follow` (the same change made to the index); the index then follows the list again.
+     */
+    template <class List, class Change, class Follow> void Track(List& list, Change change, Follow follow)
+    {
+        const bool current = Current(list);
+        const int count = list.ElementsCount();
+        change();
+        if (!current)
+            return;
+        if (list.ElementsCount() != count)
+            follow();
+        Followed(list);
+    }
+
 private:
     bool m_built = false;
     std::uint64_t m_version = 0;

@@ -47,28 +47,25 @@ void Tgis_SkupinyParcel::EnsureIndex()
 
 void Tgis_SkupinyParcel::AddElement(TElement* element)
 {
-    const bool current = m_follower.Current(*this);
-    TAreaCollection::AddElement(element);
-    if (!current)
-        return;
-    if (auto* group = dynamic_cast<Tgis_SkupinaParcel*>(element))
-    {
-        m_byNumber.Append(group, group->GetCislo());
-        m_byComment.Append(group, CommentKey(group->GetComment()));
-    }
-    m_follower.Followed(*this);
+    m_follower.Track(
+        *this, [&] { TAreaCollection::AddElement(element); },
+        [&] {
+            if (auto* group = dynamic_cast<Tgis_SkupinaParcel*>(element))
+            {
+                m_byNumber.Append(group, group->GetCislo());
+                m_byComment.Append(group, CommentKey(group->GetComment()));
+            }
+        });
 }
 
 void Tgis_SkupinyParcel::RemoveElement(TElement* element)
 {
-    const bool current = m_follower.Current(*this);
-    const int count = ElementsCount();
-    TAreaCollection::RemoveElement(element);
-    if (!current || ElementsCount() == count)
-        return;
-    m_byNumber.Remove(element);
-    m_byComment.Remove(element);
-    m_follower.Followed(*this);
+    m_follower.Track(
+        *this, [&] { TAreaCollection::RemoveElement(element); },
+        [&] {
+            m_byNumber.Remove(element);
+            m_byComment.Remove(element);
+        });
 }
 
 Tgis_SkupinaParcel* Tgis_SkupinyParcel::FindByNumber(std::int32_t number)
@@ -114,24 +111,18 @@ void Tgis_KParcely::EnsureIndex()
 
 void Tgis_KParcely::AddElement(TElement* element)
 {
-    const bool current = m_follower.Current(*this);
-    TAreaCollection::AddElement(element);
-    if (!current)
-        return;
-    if (auto* parcel = dynamic_cast<Tgis_Parcela*>(element))
-        m_index.Append(parcel, ParcelKey(*parcel));
-    m_follower.Followed(*this);
+    m_follower.Track(
+        *this, [&] { TAreaCollection::AddElement(element); },
+        [&] {
+            if (auto* parcel = dynamic_cast<Tgis_Parcela*>(element))
+                m_index.Append(parcel, ParcelKey(*parcel));
+        });
 }
 
 void Tgis_KParcely::RemoveElement(TElement* element)
 {
-    const bool current = m_follower.Current(*this);
-    const int count = ElementsCount();
-    TAreaCollection::RemoveElement(element);
-    if (!current || ElementsCount() == count)
-        return;
-    m_index.Remove(element);
-    m_follower.Followed(*this);
+    m_follower.Track(
+        *this, [&] { TAreaCollection::RemoveElement(element); }, [&] { m_index.Remove(element); });
 }
 
 Tgis_Parcela* Tgis_KParcely::FindParcela(std::int32_t parcis, std::int32_t parpod, std::int32_t katuzeKodPuv)

@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "mapmodels/ParcelLists.h"
+#include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
 
@@ -79,6 +80,13 @@ void Tgis_Katastr::SetNextParcela(Tgis_Parcela* parcel)
 {
     if (parcel)
         NeedParcely()->AddAndUpdateRect(parcel);
+}
+
+void Tgis_Katastr::KeyChanged()
+{
+    for (int i = 0; i < GetOwnersCount(); ++i)
+        if (auto* model = dynamic_cast<Tgis_ParcelModel*>(GetOwnerEntity(i)))
+            model->AreaKeyChanged(this);
 }
 
 void Tgis_Katastr::SetSwapCislo(bool)

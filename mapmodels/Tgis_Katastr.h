@@ -75,6 +75,9 @@ public:
     const std::string& GetPoznamka() const { return m_poznamka; }
     void SetPoznamka(const std::string& poznamka) { m_poznamka = poznamka; }
 
+protected:
+    void KeyChanged() override;
+
 private:
     std::string m_nazev;
     mutable kernel::Ref<Tgis_SkupinyParcel> m_skupinyParcel;

@@ -69,6 +69,28 @@ void Tgis_ParcelModel::FreeAll()
     TRectEntity::FreeAll();
 }
 
+void Tgis_ParcelModel::AddElement(TElement* element)
+{
+    m_areaFollower.Track(
+        *this, [&] { TRectEntity::AddElement(element); },
+        [&] {
+            if (auto* area = dynamic_cast<Tgis_Katastr*>(element))
+                m_areas.Append(area, area->GetCislo());
+        });
+}
+
+void Tgis_ParcelModel::RemoveElement(TElement* element)
+{
+    m_areaFollower.Track(
+        *this, [&] { TRectEntity::RemoveElement(element); }, [&] { m_areas.Remove(element); });
+}
+
+void Tgis_ParcelModel::AreaKeyChanged(Tgis_Katastr* area)
+{
+    if (m_areaFollower.Current(*this))
+        m_areas.Rekey(area, area->GetCislo());
+}
+
 // --- Cursors ---
 
 Tgis_Katastr* Tgis_ParcelModel::GetActualKatastr() const
@@ -120,10 +142,15 @@ Tgis_Katastr* Tgis_ParcelModel::FindKatastr(std::int32_t cislo)
 {
     if (Tgis_Katastr* current = GetActualKatastr(); current && current->GetCislo() == cislo)
         return current;
-    Tgis_Katastr* found = nullptr;
-    for (int i = 0; i < ElementsCount() && !found; ++i)
-        if (auto* area = dynamic_cast<Tgis_Katastr*>(Get(i)); area && area->GetCislo() == cislo)
-            found = area;
+    if (!m_areaFollower.Current(*this))
+    {
+        m_areas.Clear();
+        for (int i = 0; i < ElementsCount(); ++i)
+            if (auto* area = dynamic_cast<Tgis_Katastr*>(Get(i)))
+                m_areas.Append(area, area->GetCislo());
+        m_areaFollower.Followed(*this);
+    }
+    auto* found = static_cast<Tgis_Katastr*>(m_areas.First(cislo));
     SetActualKatastr(found);
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
+#include "mapmodels/FirstMatchIndex.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ class Tgis_SkupinaParcel;
  *
  * Setting a cursor clears every cursor below it; a find whose key equals the current element returns it at once
  * and leaves the lower cursors alone. The cursors are checked references, so none of them ever answers a freed
- * element. Only Version and AutoCreate are stored: a loaded model starts with empty cursors.
+ * element. Only Version and AutoCreate are stored: a loaded model starts with empty cursors. Areas are found by
+ * number through an index that answers as a scan of the areas in order would.
  */
 class Tgis_ParcelModel : public TRectEntity
 {
@@ -28,6 +30,10 @@ public:
 
     /// Clears the cursors first, then frees the areas.
     void FreeAll() override;
+    void AddElement(TElement* element) override;
+    void RemoveElement(TElement* element) override;
+    /// An area of the model has a new number.
+    void AreaKeyChanged(Tgis_Katastr* area);
 
     // --- Operations ---
     Tgis_Katastr* FindKatastr(std::int32_t cislo);
@@ -90,4 +96,6 @@ private:
     kernel::Ref<Tgis_ParcelaCast> m_actualParCast;
     std::int32_t m_version = 0;
     bool m_autoCreate = false;
+    mapmodels::FirstMatchIndex<std::int32_t> m_areas; ///< the areas by number, first in list order
+    mapmodels::ListFollower m_areaFollower;
 };

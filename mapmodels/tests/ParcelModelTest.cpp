@@ -294,3 +294,48 @@ TEST_F(Tgis_ParcelModel, IndexAnswersAsAScanDoes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Tgis_ParcelModel, AreaIndexAnswersAsAScanDoes)
+{
+    std::mt19937 random(71);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto scan = [&](std::int32_t cislo) -> TElement* {
+        for (int i = 0; i < model->ElementsCount(); ++i)
+            if (static_cast<::Tgis_Katastr*>(model->Get(i))->GetCislo() == cislo)
+                return model->Get(i);
+        return nullptr;
+    };
+    for (int step = 0; step < 2000; ++step)
+    {
+        const std::int32_t cislo = pick(6);
+        auto* some = static_cast<::Tgis_Katastr*>(model->Get(pick(model->ElementsCount())));
+        switch (pick(5))
+        {
+        case 0:
+            model->FindOrCreateKatastr(cislo);
+            break;
+        case 1:
+            some->SetCislo(cislo);
+            break;
+        case 2:
+            some->SetPropertyStringByName("SwapCislo", "True");
+            break;
+        case 3:
+            if (some != area)
+                model->FreeElement(some);
+            break;
+        case 4: {
+            auto* front = kernel::NewElement<::Tgis_Katastr>();
+            front->SetCislo(cislo);
+            model->InsertElement(0, front);
+            break;
+        }
+        }
+        model->SetActualKatastr(nullptr);
+        ASSERT_EQ(model->FindKatastr(cislo), scan(cislo)) << "step " << step;
+    }
+}
+
+} // namespace
