@@ -7,6 +7,8 @@
 #include "mapmodels/Tgis_Majitel.h"
 #include "space/TAreaElement.h"
 
+#include <functional>
+
 namespace {
 
 using K = Tgis_KatastralElement;
@@ -50,6 +52,13 @@ constexpr kernel::PropInfo kParcelaElementProperties[] = {
     kernel::ReadOnly<&E::GetMultiparcela>("Multiparcela"),
     kernel::ReadOnly<&E::GetMultiVymera>("MultiVymera"),
 };
+
+// A value of the element's cadastral area, `fallback` without an area.
+template <class T, class Read> T OfArea(const Tgis_ParcelaElement& element, Read read, T fallback)
+{
+    const Tgis_Katastr* area = element.GetKatastr();
+    return area ? T(std::invoke(read, *area)) : fallback;
+}
 
 } // namespace
 
@@ -166,56 +175,47 @@ double Tgis_ParcelaElement::GetMultiVymera() const
 
 std::int32_t Tgis_ParcelaElement::GetKU_KOD() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetCislo() : -1;
+    return OfArea(*this, &Tgis_Katastr::GetCislo, std::int32_t(-1));
 }
 
 std::int32_t Tgis_ParcelaElement::GetKU_KOD_() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetKU_KOD_() : -1;
+    return OfArea(*this, &Tgis_Katastr::GetKU_KOD_, std::int32_t(-1));
 }
 
 std::string Tgis_ParcelaElement::GetKU_Nazev() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetNazev() : "";
+    return OfArea(*this, &Tgis_Katastr::GetNazev, std::string());
 }
 
 std::string Tgis_ParcelaElement::GetKU_Poznamka() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetPoznamka() : "";
+    return OfArea(*this, &Tgis_Katastr::GetPoznamka, std::string());
 }
 
 std::string Tgis_ParcelaElement::GetKraj() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetKraj() : "";
+    return OfArea(*this, &Tgis_Katastr::GetKraj, std::string());
 }
 
 std::string Tgis_ParcelaElement::GetKraj_Nazev() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetKraj_Nazev() : "";
+    return OfArea(*this, &Tgis_Katastr::GetKraj_Nazev, std::string());
 }
 
 std::string Tgis_ParcelaElement::GetORP_Nazev() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetORP_Nazev() : "";
+    return OfArea(*this, &Tgis_Katastr::GetORP_Nazev, std::string());
 }
 
 std::int32_t Tgis_ParcelaElement::GetORP() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetORP() : 0;
+    return OfArea(*this, &Tgis_Katastr::GetORP, std::int32_t(0));
 }
 
 Tgis_Majitel* Tgis_ParcelaElement::GetKUMajitel() const
 {
-    const Tgis_Katastr* area = GetKatastr();
-    return area ? area->GetMajitel() : nullptr;
+    return OfArea(*this, &Tgis_Katastr::GetMajitel, static_cast<Tgis_Majitel*>(nullptr));
 }
 
 namespace mapmodels {

@@ -10,6 +10,8 @@
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
 
+#include <functional>
+
 namespace {
 
 using C = Tgis_ParcelaCast;
@@ -58,6 +60,20 @@ constexpr kernel::PropInfo kParcelaCastProperties[] = {
 std::string DittoForm(std::int32_t number, std::int32_t subdivision)
 {
     return subdivision <= 0 ? std::to_string(number) : "../" + std::to_string(subdivision);
+}
+
+// A value of the part's parcel, `fallback` without a parcel.
+template <class T, class Read> T OfParcel(const Tgis_ParcelaCast& part, Read read, T fallback)
+{
+    const Tgis_Parcela* parcel = part.GetParcela();
+    return parcel ? T(std::invoke(read, *parcel)) : fallback;
+}
+
+// Writes a value of the part's parcel; nothing without a parcel.
+template <class Write, class T> void ToParcel(const Tgis_ParcelaCast& part, Write write, const T& value)
+{
+    if (Tgis_Parcela* parcel = part.GetParcela())
+        std::invoke(write, *parcel, value);
 }
 
 } // namespace
@@ -184,8 +200,7 @@ Tgis_Katastr* Tgis_ParcelaCast::GetKatastr() const
 
 void Tgis_ParcelaCast::SetKatastr(Tgis_Katastr* katastr)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetKatastr(katastr);
+    ToParcel(*this, &Tgis_Parcela::SetKatastr, katastr);
 }
 
 std::int32_t Tgis_ParcelaCast::GetSKUPAR_CIS() const
@@ -208,46 +223,39 @@ bool Tgis_ParcelaCast::GetMultiparcela() const
 
 double Tgis_ParcelaCast::GetMultiVymera() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetMultiVymera() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetMultiVymera, 0.0);
 }
 
 // --- Values of the parcel ---
 
 std::int32_t Tgis_ParcelaCast::GetPARCIS() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetCislo() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetCislo, std::int32_t(0));
 }
 
 void Tgis_ParcelaCast::SetPARCIS(std::int32_t parcis)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetCislo(parcis);
+    ToParcel(*this, &Tgis_Parcela::SetCislo, parcis);
 }
 
 std::int32_t Tgis_ParcelaCast::GetPARPOD() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetPARPOD() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetPARPOD, std::int32_t(0));
 }
 
 void Tgis_ParcelaCast::SetPARPOD(std::int32_t parpod)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetPARPOD(parpod);
+    ToParcel(*this, &Tgis_Parcela::SetPARPOD, parpod);
 }
 
 std::int32_t Tgis_ParcelaCast::GetPARCISAbs() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetPARCISAbs() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetPARCISAbs, std::int32_t(0));
 }
 
 std::int32_t Tgis_ParcelaCast::GetKATUZE_KOD_PUV() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetKATUZE_KOD_PUV() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetKATUZE_KOD_PUV, std::int32_t(0));
 }
 
 std::int32_t Tgis_ParcelaCast::GetPARCAST() const
@@ -292,26 +300,22 @@ void Tgis_ParcelaCast::SetPAR_SKU_KN(std::uint8_t kind)
 
 std::int32_t Tgis_ParcelaCast::GetLV() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetLV() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetLV, std::int32_t(0));
 }
 
 void Tgis_ParcelaCast::SetLV(std::int32_t lv)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetLV(lv);
+    ToParcel(*this, &Tgis_Parcela::SetLV, lv);
 }
 
 std::int32_t Tgis_ParcelaCast::GetKultura() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetKultura() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetKultura, std::int32_t(0));
 }
 
 void Tgis_ParcelaCast::SetKultura(std::int32_t kultura)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetKultura(kultura);
+    ToParcel(*this, &Tgis_Parcela::SetKultura, kultura);
 }
 
 bool Tgis_ParcelaCast::GetPUPFL() const
@@ -322,14 +326,12 @@ bool Tgis_ParcelaCast::GetPUPFL() const
 
 void Tgis_ParcelaCast::SetPUPFL(bool flag)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetPUPFL(flag);
+    ToParcel(*this, &Tgis_Parcela::SetPUPFL, flag);
 }
 
 std::string Tgis_ParcelaCast::GetPUPFL_Text() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetPUPFL_Text() : "NE";
+    return OfParcel(*this, &Tgis_Parcela::GetPUPFL_Text, std::string("NE"));
 }
 
 void Tgis_ParcelaCast::SetPUPFL_Text(const std::string& text)
@@ -340,14 +342,12 @@ void Tgis_ParcelaCast::SetPUPFL_Text(const std::string& text)
 
 void Tgis_ParcelaCast::SetPK(bool flag)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetPK(flag);
+    ToParcel(*this, &Tgis_Parcela::SetPK, flag);
 }
 
 std::string Tgis_ParcelaCast::GetParName() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetName() : "?";
+    return OfParcel(*this, &Tgis_Parcela::GetName, std::string("?"));
 }
 
 std::string Tgis_ParcelaCast::GetParNameAbs() const
@@ -369,14 +369,12 @@ std::string Tgis_ParcelaCast::GetParNameAbsDTTO() const
 
 double Tgis_ParcelaCast::GetPAR_Vymera() const
 {
-    const Tgis_Parcela* parcel = GetParcela();
-    return parcel ? parcel->GetVymera() : 0;
+    return OfParcel(*this, &Tgis_Parcela::GetVymera, 0.0);
 }
 
 void Tgis_ParcelaCast::SetPAR_Vymera(double vymera)
 {
-    if (Tgis_Parcela* parcel = GetParcela())
-        parcel->SetVymera(vymera);
+    ToParcel(*this, &Tgis_Parcela::SetVymera, vymera);
 }
 
 // --- PK numbering ---
