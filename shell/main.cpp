@@ -7,6 +7,7 @@
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
 #include "outside/interpret/InterpretPackage.h"
+#include "mapmodels/MapModelsPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     ScriptTools_Initialize();
     Forest_Initialize();
     MapDoc_Initialize();
+    MapModels_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
     return 0;

@@ -1,0 +1,40 @@
+#include "mapmodels/MapModelsPackage.h"
+
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/ParcelLists.h"
+#include "mapmodels/TPersonElement.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_Majitel.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Person.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
+#include "space/SpacePackage.h"
+
+void MapModels_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Space_Initialize();
+    // The generic person, as its own module registers it.
+    RegisterMevraClass(TPersonElement::StaticClass());
+    // The parcel model and its elements, then their owners, in this order (the registry's entry order).
+    RegisterMevraClass(Tgis_ParcelModel::StaticClass());
+    RegisterMevraClass(Tgis_Katastr::StaticClass());
+    RegisterMevraClass(Tgis_SkupinyParcel::StaticClass());
+    RegisterMevraClass(Tgis_Parcely::StaticClass());
+    RegisterMevraClass(Tgis_KParcely::StaticClass());
+    RegisterMevraClass(Tgis_ParCasti::StaticClass());
+    RegisterMevraClass(Tgis_SkupinaParcel::StaticClass());
+    RegisterMevraClass(Tgis_Parcela::StaticClass());
+    RegisterMevraClass(Tgis_ParcelaCast::StaticClass());
+    RegisterMevraClass(Tgis_Majitel::StaticClass());
+    RegisterMevraClass(Tgis_Majitele::StaticClass());
+    RegisterMevraClass(Tgis_Vlastnictvi::StaticClass());
+    RegisterMevraClass(tgis_Tel::StaticClass());
+    RegisterMevraClass(Tgis_Person::StaticClass());
+    RegisterMevraClass(Tgis_People::StaticClass());
+}
