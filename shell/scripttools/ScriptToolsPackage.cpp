@@ -6,6 +6,7 @@
 #include "shell/scripttools/GeometryTools.h"
 #include "shell/scripttools/NumberTools.h"
 #include "shell/scripttools/StringTools.h"
+#include "shell/scripttools/TableTools.h"
 
 void ScriptTools_Initialize()
 {
@@ -46,6 +47,8 @@ void ScriptTools_Initialize()
     RegisterMevraClass(TCopyDirectory::StaticClass());
     RegisterMevraClass(TForceDirectories::StaticClass());
     RegisterMevraClass(TPaletteColorToRGB::StaticClass());
+    RegisterMevraClass(TDBTableDefinitionFromFile::StaticClass());
+    RegisterMevraClass(TCreateTable::StaticClass());
     RegisterMevraClass(TGetSimpleGeometryByXY::StaticClass());
     RegisterMevraClass(TFileExists::StaticClass());
     RegisterMevraClass(TDirectoryExists::StaticClass());

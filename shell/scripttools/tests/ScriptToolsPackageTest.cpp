@@ -55,6 +55,8 @@ TEST(ScriptToolsPackage, RegistersTheToolsInTheLibrarysOrderOnce)
         "TCopyDirectory",
         "TForceDirectories",
         "TPaletteColorToRGB",
+        "TDBTableDefinitionFromFile",
+        "TCreateTable",
         "TGetSimpleGeometryByXY",
         "TFileExists",
         "TDirectoryExists",
