@@ -5,6 +5,7 @@
 #include "shell/scripttools/FileTools.h"
 #include "shell/scripttools/GeometryTools.h"
 #include "shell/scripttools/NumberTools.h"
+#include "shell/scripttools/ProcessTools.h"
 #include "shell/scripttools/StringTools.h"
 #include "shell/scripttools/TableTools.h"
 
@@ -41,11 +42,13 @@ void ScriptTools_Initialize()
     RegisterMevraClass(TGetAbsoluteFilePath::StaticClass());
     RegisterMevraClass(TGetRelativeFilePath::StaticClass());
     RegisterMevraClass(TMoveElement::StaticClass());
+    RegisterMevraClass(TRunProcess::StaticClass());
     RegisterMevraClass(TDeleteFile::StaticClass());
     RegisterMevraClass(TCopyFile::StaticClass());
     RegisterMevraClass(TRenameFile::StaticClass());
     RegisterMevraClass(TCopyDirectory::StaticClass());
     RegisterMevraClass(TForceDirectories::StaticClass());
+    RegisterMevraClass(THTMLHelp::StaticClass());
     RegisterMevraClass(TPaletteColorToRGB::StaticClass());
     RegisterMevraClass(TDBTableDefinitionFromFile::StaticClass());
     RegisterMevraClass(TCreateTable::StaticClass());
