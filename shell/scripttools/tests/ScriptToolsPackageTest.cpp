@@ -65,6 +65,7 @@ TEST(ScriptToolsPackage, RegistersTheToolsInTheLibrarysOrderOnce)
         "TIsMyOwner",
         "TLineAngleAtXY",
         "TLineSwapDirection",
+        "TPrinterInfo",
         "TWGS84toJTSK",
         "TJTSKtoWGS84",
         "TGetAreaElement",
