@@ -1,5 +1,6 @@
 #include "dunel/DunelPackage.h"
 
+#include "dunel/FieldDefinitions.h"
 #include "dunel/TDunelAreaReader.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelBlokInfoReader.h"
@@ -54,4 +55,6 @@ void Dunel_Initialize()
     RegisterMevraClass(TDunelAreaReader::StaticClass());
     RegisterMevraClass(TDunelBlokInfoReader::StaticClass());
     RegisterMevraClass(TDunelBlokReader::StaticClass());
+    // Table creation from field definitions.
+    RegisterMevraClass(TFieldDefElement::StaticClass());
 }

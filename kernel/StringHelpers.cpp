@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 
 #include <limits>
+#include <utility>
 
 namespace kernel {
 
@@ -279,6 +280,52 @@ void ReadToDelimiterWithoutWSIgnoreBlock(std::string_view text, const DelimiterS
             pos = size + 1;
     }
     FinishToken(input, start, true, token, pos, found);
+}
+
+std::vector<std::string> SplitCommaText(std::string_view text)
+{
+    const auto blank = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; };
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < text.size() && blank(text[i]))
+            ++i;
+    };
+    skipBlanks();
+    while (i < text.size() && text[i] != '\0')
+    {
+        std::string item;
+        if (text[i] == '"')
+        {
+            for (++i; i < text.size(); ++i)
+            {
+                if (text[i] != '"')
+                    item += text[i];
+                else if (i + 1 < text.size() && text[i + 1] == '"')
+                    item += text[++i];
+                else
+                {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        else
+        {
+            const std::size_t start = i;
+            while (i < text.size() && !blank(text[i]) && text[i] != ',' && text[i] != '\0')
+                ++i;
+            item.assign(text.substr(start, i - start));
+        }
+        items.push_back(std::move(item));
+        skipBlanks();
+        if (i < text.size() && text[i] == ',')
+        {
+            ++i;
+            skipBlanks();
+        }
+    }
+    return items;
 }
 
 } // namespace kernel

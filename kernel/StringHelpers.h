@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /**
  * Small text routines the whole system uses: trimming, name=value splitting, reading a token up to a delimiter
@@ -113,5 +114,13 @@ void ReadToDelimiterWithoutWS(std::string_view text, const DelimiterSet& delimit
 void ReadToDelimiterWithoutWSIgnoreBlock(std::string_view text, const DelimiterSet& delimiters,
                                          const DelimiterSet& blocks, std::string& token, std::size_t& pos, char& found,
                                          std::size_t start);
+
+/**
+ * The items of a comma text, as lists take them from one line: items are separated by commas or blanks (control
+ * characters count as blanks), blanks around them are dropped, and a double quote groups an item that holds
+ * commas or blanks, two double quotes inside standing for one. Two commas in a row give an empty item; a comma at
+ * the end gives none.
+ */
+std::vector<std::string> SplitCommaText(std::string_view text);
 
 } // namespace kernel

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "platform/Processes.h"
 #include "platform/TextCodec.h"
 
 #include <algorithm>
@@ -13,15 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -604,34 +599,7 @@ std::error_code OpenInDesktop(const std::string& path, const std::string& handle
         return error;
     if (!fs::exists(absolute, error))
         return error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
-    std::string program = handler;
-    std::string argument = absolute.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-
-    posix_spawnattr_t attributes;
-    if (int rc = ::posix_spawnattr_init(&attributes); rc != 0)
-        return {rc, std::generic_category()};
-    // Its own session, so the program outlives us and our terminal's signals; clean signal state.
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
-    ::posix_spawnattr_destroy(&attributes);
-    if (rc != 0)
-        return {rc, std::generic_category()};
-    // Nobody waits for the handler; collect it when it ends so it does not linger as a zombie.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-        {
-        }
-    }).detach();
-    return {};
+    return Processes().Start({handler, absolute.string()});
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@ packages=(
     libxml2-utils libc-bin shapelib gdal-bin sqlite3
     proj-bin # cct: the reference of the WGS84 to S-JTSK conversion
     libshp-dev # the shapefile import benchmark reads the same files with shapelib
+    libproj-dev # proj_trans: the peer of that conversion in its benchmark
     python3 # the independent Dunel block codec of the Dunel tests
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point

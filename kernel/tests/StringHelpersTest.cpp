@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -309,4 +310,24 @@ TEST(StringHelpers, StringAsParameterIgnoreBlock)
     EXPECT_TRUE(kernel::StringAsParameterIgnoreBlock("a=", name, value, blocks));
     EXPECT_EQ(name, "a");
     EXPECT_EQ(value, "");
+}
+
+TEST(StringHelpers, SplitCommaText)
+{
+    using Items = std::vector<std::string>;
+    const struct
+    {
+        const char* text;
+        Items items;
+    } rows[] = {
+        {"NAZEV,C,30", {"NAZEV", "C", "30"}},
+        {"  PLOCHA , N  10,2 ", {"PLOCHA", "N", "10", "2"}},
+        {"\"Název lesa\",C,\"3\"\"0\"", {"Název lesa", "C", "3\"0"}},
+        {"a,,b,", {"a", "", "b"}},
+        {"\"open, quote", {"open, quote"}},
+        {"", {}},
+        {" \t ", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(kernel::SplitCommaText(row.text), row.items) << row.text;
 }

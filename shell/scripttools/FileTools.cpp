@@ -58,26 +58,16 @@ bool EndsWithSeparator(std::string_view path)
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
-/// The stored name as a Linux path, resolved against the root directory; the existing entry whose name differs
-/// only in letter case when there is one.
-std::string Resolved(const std::string& storedName)
-{
-    std::string path = kernel::GetAbsolutePath(storedName);
-    if (std::optional<std::string> found = platform::FindCaseInsensitive(path))
-        return *found;
-    return path;
-}
-
 bool IsFile(const std::string& storedName)
 {
     std::error_code error;
-    return !storedName.empty() && fs::is_regular_file(Resolved(storedName), error);
+    return !storedName.empty() && fs::is_regular_file(scripttools::ResolvedFileName(storedName), error);
 }
 
 bool IsFolder(const std::string& storedName)
 {
     std::error_code error;
-    return !storedName.empty() && fs::is_directory(Resolved(storedName), error);
+    return !storedName.empty() && fs::is_directory(scripttools::ResolvedFileName(storedName), error);
 }
 
 /// Whether a stored path names its place from a root: a drive, a leading separator.
@@ -136,7 +126,7 @@ void TDeleteFile::DoIt()
     if (!IsFile(m_fileName))
         return;
     std::error_code error;
-    fs::remove(Resolved(m_fileName), error);
+    fs::remove(scripttools::ResolvedFileName(m_fileName), error);
 }
 
 std::string TDeleteFile::NumberToPropertyName(int)
@@ -156,7 +146,7 @@ void TCopyFile::DoIt()
     Answer(0);
     if (!IsFile(GetFileName()))
         return Answer(1);
-    const std::string source = Resolved(GetFileName());
+    const std::string source = scripttools::ResolvedFileName(GetFileName());
     std::ifstream in(source, std::ios::binary);
     if (!in)
         return Answer(2);
@@ -217,7 +207,7 @@ void TRenameFile::DoIt()
     if (!IsFile(GetFileName()))
         return Answer(1);
     std::error_code error;
-    fs::rename(Resolved(GetFileName()), kernel::GetAbsolutePath(GetFileName1()), error);
+    fs::rename(scripttools::ResolvedFileName(GetFileName()), kernel::GetAbsolutePath(GetFileName1()), error);
 }
 
 void TFileExists::DoIt()
@@ -294,12 +284,12 @@ void TCopyDirectory::DoIt()
         return;
     kernel::Ref<TDirectoryElement> listing(kernel::NewElement<TDirectoryElement>());
     AddElement(listing.Get());
-    listing->SetFileName(Resolved(m_directory));
+    listing->SetFileName(scripttools::ResolvedFileName(m_directory));
     SetMaxProgress(listing->WholeCount());
     // A source ending in a separator has no name of its own: its entries land in the target itself.
-    fs::path target = Resolved(m_directory1);
+    fs::path target = scripttools::ResolvedFileName(m_directory1);
     if (!EndsWithSeparator(m_directory))
-        target /= fs::path(Resolved(m_directory)).filename();
+        target /= fs::path(scripttools::ResolvedFileName(m_directory)).filename();
     std::int32_t counter = 0;
     if (!CopyListedFolder(*this, *listing.Get(), target.string(), counter))
         return;

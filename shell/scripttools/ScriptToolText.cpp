@@ -1,8 +1,12 @@
 #include "shell/scripttools/ScriptToolText.h"
 
 #include "kernel/NumberText.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/Rounding.h"
 #include "kernel/TElement.h"
+#include "platform/Paths.h"
+
+#include <optional>
 
 namespace scripttools {
 
@@ -35,6 +39,14 @@ long double PropertyAsReal(TElement* element, const std::string& name)
     if (!element)
         return 0;
     return kernel::StrToExtended(element->GetPropertyStringByName(name));
+}
+
+std::string ResolvedFileName(const std::string& storedName)
+{
+    std::string path = kernel::GetAbsolutePath(storedName);
+    if (std::optional<std::string> found = platform::FindCaseInsensitive(path))
+        return *found;
+    return path;
 }
 
 } // namespace scripttools

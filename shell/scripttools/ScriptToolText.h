@@ -25,4 +25,8 @@ long double RoundedToDigit(long double value, std::int32_t digit);
 /// The element's property `name` read as text and converted as a real (0 when unreadable or for no element).
 long double PropertyAsReal(TElement* element, const std::string& name);
 
+/// A stored file name as a Linux path taken from the root directory (kernel::GetAbsolutePath), or the existing
+/// entry whose name differs only in letter case when there is one.
+std::string ResolvedFileName(const std::string& storedName);
+
 } // namespace scripttools

@@ -5,7 +5,10 @@
 #include "shell/scripttools/FileTools.h"
 #include "shell/scripttools/GeometryTools.h"
 #include "shell/scripttools/NumberTools.h"
+#include "shell/scripttools/PrinterTools.h"
+#include "shell/scripttools/ProcessTools.h"
 #include "shell/scripttools/StringTools.h"
+#include "shell/scripttools/TableTools.h"
 
 void ScriptTools_Initialize()
 {
@@ -13,8 +16,7 @@ void ScriptTools_Initialize()
     if (initialized)
         return;
     initialized = true;
-    // The library's order; the tools that start processes, open help, ask the printer and make tables take their
-    // places between these as they join.
+    // The library's order; the export of forest inventories to SQLite takes its place at the end when it joins.
     RegisterMevraClass(TNow::StaticClass());
     RegisterMevraClass(TFindOrCreateElement::StaticClass());
     RegisterMevraClass(TFindClassInOwnersWithOwner::StaticClass());
@@ -40,18 +42,23 @@ void ScriptTools_Initialize()
     RegisterMevraClass(TGetAbsoluteFilePath::StaticClass());
     RegisterMevraClass(TGetRelativeFilePath::StaticClass());
     RegisterMevraClass(TMoveElement::StaticClass());
+    RegisterMevraClass(TRunProcess::StaticClass());
     RegisterMevraClass(TDeleteFile::StaticClass());
     RegisterMevraClass(TCopyFile::StaticClass());
     RegisterMevraClass(TRenameFile::StaticClass());
     RegisterMevraClass(TCopyDirectory::StaticClass());
     RegisterMevraClass(TForceDirectories::StaticClass());
+    RegisterMevraClass(THTMLHelp::StaticClass());
     RegisterMevraClass(TPaletteColorToRGB::StaticClass());
+    RegisterMevraClass(TDBTableDefinitionFromFile::StaticClass());
+    RegisterMevraClass(TCreateTable::StaticClass());
     RegisterMevraClass(TGetSimpleGeometryByXY::StaticClass());
     RegisterMevraClass(TFileExists::StaticClass());
     RegisterMevraClass(TDirectoryExists::StaticClass());
     RegisterMevraClass(TIsMyOwner::StaticClass());
     RegisterMevraClass(TLineAngleAtXY::StaticClass());
     RegisterMevraClass(TLineSwapDirection::StaticClass());
+    RegisterMevraClass(TPrinterInfo::StaticClass());
     RegisterMevraClass(TWGS84toJTSK::StaticClass());
     RegisterMevraClass(TJTSKtoWGS84::StaticClass());
     RegisterMevraClass(TGetAreaElement::StaticClass());

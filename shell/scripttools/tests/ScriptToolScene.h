@@ -1,14 +1,17 @@
 #pragma once
 
+#include "dunel/DunelPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/TElement.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
 #include "space/SpacePackage.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/ScopedQueue.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ public:
         Kernel_Initialize();
         Tessan_Initialize();
         Space_Initialize();
+        Dunel_Initialize();
         Zarvo_Initialize();
         ScriptTools_Initialize();
     }
@@ -46,6 +50,19 @@ public:
 
     testsupport::ScopedQueue queue;
     testsupport::ScopedRecordingNotifier notifier;
+};
+
+/** A scene whose root directory is a fresh folder; the previous root is put back afterwards. */
+class RootFolderScene : public ScriptToolScene
+{
+public:
+    RootFolderScene() : m_previousRoot(kernel::RootDirectory) { kernel::RootDirectory = folder.Path(); }
+    ~RootFolderScene() { kernel::RootDirectory = m_previousRoot; }
+
+    testsupport::TempFolder folder;
+
+private:
+    std::string m_previousRoot;
 };
 
 /** Sets the decimal separator for one test and puts the previous one back. */

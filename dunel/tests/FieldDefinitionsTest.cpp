@@ -1,0 +1,210 @@
+#include "dunel/FieldDefinitions.h"
+#include "dunel/DunelPackage.h"
+#include "platform/db/Table.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// "NAME:C:30:0" for each field of the dBase table at `path`.
+std::vector<std::string> TableLayout(const std::string& path)
+{
+    platform::db::Table table;
+    table.SetTableName(path);
+    table.SetReadOnly(true);
+    table.Open();
+    std::vector<std::string> layout;
+    bool ok = false;
+    FieldDefinitions header = NactiDefiniciZDBF(path, ok);
+    for (int i = 0; header && i < header->ElementsCount(); ++i)
+    {
+        auto* field = static_cast<TFieldDefElement*>(header->Get(i));
+        layout.push_back(field->GetName() + ":" + static_cast<char>(field->GetDbType()) + ":" +
+                         std::to_string(field->GetDbSize()) + ":" + std::to_string(field->GetDbDecimal()));
+    }
+    EXPECT_EQ(table.FieldCount(), static_cast<int>(layout.size()));
+    return layout;
+}
+
+std::vector<std::string> Listed(TEntity* list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; list && i < list->ElementsCount(); ++i)
+    {
+        auto* field = static_cast<TFieldDefElement*>(list->Get(i));
+        texts.push_back(field->GetName() + ":" + static_cast<char>(field->GetDbType()) + ":" +
+                        std::to_string(field->GetDbSize()) + ":" + std::to_string(field->GetDbDecimal()));
+    }
+    return texts;
+}
+
+class FieldDefinitionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Dunel_Initialize(); }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedRecordingNotifier notifier;
+};
+
+using CreateTableTest = FieldDefinitionsTest;
+
+} // namespace
+
+TEST(TFieldDefElement, SQLTypeByLetter)
+{
+    auto field = kernel::MakeElement<TFieldDefElement>();
+    const struct
+    {
+        char32_t type;
+        const char* sql;
+    } rows[] = {{U'C', "char(30)"}, {U'N', "decimal(30,2)"}, {U'L', "boolean"}, {U'D', "date"}, {U'M', ""}};
+    for (const auto& row : rows)
+    {
+        field->SetField("NAZEV", row.type, 30, 2);
+        EXPECT_EQ(field->GetSQLType(), row.sql);
+    }
+    EXPECT_EQ(field->GetName(), "NAZEV");
+}
+
+TEST_F(FieldDefinitionsTest, CrtTemplateCreatesItsFieldsAndCisloOfWidthSix)
+{
+    WriteText(folder / "kind.CRT", "; druh plochy\r\nNAZEV C 30\r\nPLOCHA N (12, 2)\r\nPLATNY l\r\nOD D\r\n");
+    bool ok = false;
+    VytvorDBFDle(folder / "kind.CRT", folder / "KIND.DBF", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(TableLayout(folder / "KIND.DBF"),
+              (std::vector<std::string>{"NAZEV:C:30:0", "PLOCHA:N:12:2", "PLATNY:L:1:0", "OD:D:8:0", "CISLO:N:6:0"}));
+    FieldDefinitions read = NactiDefiniciZeSouboru(folder / "kind.CRT", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Listed(read.get()).back(), "CISLO:N:8:0");
+    EXPECT_EQ(Listed(read.get())[3], "OD:D:0:0");
+    EXPECT_TRUE(notifier->GetShown().empty());
+}
+
+TEST_F(FieldDefinitionsTest, CrtLinesWithErrorsAreReportedByLineNumberAndSkipped)
+{
+    WriteText(folder / "bad.CRT", "(komentar\n\n   \nJEN_JMENO\ncislo X 5\n{ dalsi\nVYSKA n 5 1\n");
+    bool ok = false;
+    FieldDefinitions read = NactiDefiniciZCRT(folder / "bad.CRT", ok);
+    EXPECT_TRUE(ok);
+    // CISLO counts as named even though its line was refused: none is added.
+    EXPECT_EQ(Listed(read.get()), std::vector<std::string>{"VYSKA:N:5:1"});
+    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"bad.CRT: Spatne jmeno polozky, radek c.3",
+                                                           "bad.CRT: Spatny typ polozky, radek c.4",
+                                                           "bad.CRT: Spatny typ polozky, radek c.5"}));
+}
+
+TEST_F(FieldDefinitionsTest, CrtWithoutFieldsReadsEmptyAndCreatesNothing)
+{
+    WriteText(folder / "empty.CRT", "; nic\r\n\r\n{ nic }\r\n");
+    bool ok = true;
+    FieldDefinitions read = NactiDefiniciZCRT(folder / "empty.CRT", ok);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(read->ElementsCount(), 0);
+    VytvorDBFDle(folder / "empty.CRT", folder / "E.DBF", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fs::exists(folder / "E.DBF"));
+    EXPECT_FALSE(NactiDefiniciZCRT(folder / "missing.CRT", ok));
+    EXPECT_FALSE(NactiDefiniciZCRT("", ok));
+}
+
+TEST_F(FieldDefinitionsTest, WidthOutOfRangeEndsTheReadingKeepingWhatWasRead)
+{
+    WriteText(folder / "range.CRT", "A C 10\nB N 70000\nC C 5\n");
+    bool ok = false;
+    FieldDefinitions read = NactiDefiniciZCRT(folder / "range.CRT", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Listed(read.get()), std::vector<std::string>{"A:C:10:0"});
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Error reading fields def. by: " + (folder / "range.CRT")});
+}
+
+TEST_F(FieldDefinitionsTest, DbfTemplateGivesItsHeaderAndLowerCaseExtensionCreatesNothing)
+{
+    WriteText(folder / "src.CRT", "KOD C 4\nVYMERA N 10 2\n");
+    bool ok = false;
+    VytvorDBFDle(folder / "src.CRT", folder / "TEMPLATE.DBF", ok);
+    ASSERT_TRUE(ok);
+    fs::copy_file(folder / "TEMPLATE.DBF", folder / "lower.dbf");
+    VytvorDBFDle(folder / "TEMPLATE.DBF", folder / "COPY.DBF", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(TableLayout(folder / "COPY.DBF"), TableLayout(folder / "TEMPLATE.DBF"));
+    VytvorDBFDle(folder / "lower.dbf", folder / "NONE.DBF", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fs::exists(folder / "NONE.DBF"));
+    FieldDefinitions read = NactiDefiniciZeSouboru(folder / "lower.dbf", ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Listed(read.get()), (std::vector<std::string>{"KOD:C:4:0", "VYMERA:N:10:2", "CISLO:N:6:0"}));
+}
+
+TEST_F(FieldDefinitionsTest, MissingTemplateLeavesTheTargetInPlace)
+{
+    WriteText(folder / "T.DBF", "old table");
+    bool ok = true;
+    VytvorDBFDle(folder / "missing.DBF", folder / "T.DBF", ok);
+    EXPECT_FALSE(ok);
+    VytvorDBFDle(folder / "missing.CRT", folder / "T.DBF", ok);
+    EXPECT_FALSE(ok);
+    std::ifstream in(folder / "T.DBF");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old table");
+}
+
+TEST_F(CreateTableTest, RefusesFieldsADbaseHeaderCannotHoldAndKeepsTheOldTable)
+{
+    WriteText(folder / "OLD.DBF", "old table");
+    const struct
+    {
+        const char* name;
+        char32_t type;
+        int size;
+        int decimals;
+    } rows[] = {{"", U'C', 10, 0},     {"JMENO_DLOUHE", U'C', 10, 0}, {"A\tB", U'C', 10, 0}, {"SIROKA", U'C', 255, 0},
+                {"MEMO", U'M', 10, 0}, {"NULA", U'C', 0, 0},          {"DES", U'N', 4, 4}};
+    for (const auto& row : rows)
+    {
+        notifier->Clear();
+        FieldDefinitions list(kernel::NewElement<TOwnerEntity>());
+        auto* field = kernel::NewElement<TFieldDefElement>();
+        field->SetField(row.name, row.type, static_cast<std::uint16_t>(row.size),
+                        static_cast<std::uint16_t>(row.decimals));
+        list->AddElement(field);
+        EXPECT_FALSE(CreateTable(folder / "OLD.DBF", list.get())) << row.name;
+        ASSERT_EQ(notifier->Texts().size(), 1u) << row.name;
+        EXPECT_EQ(notifier->Texts()[0].rfind(
+                      "Nemohu vytvořit tabulku " + (folder / "OLD.DBF") + "\r\nChybové hlášení: \r\n", 0),
+                  0u)
+            << notifier->Texts()[0];
+    }
+    FieldDefinitions empty(kernel::NewElement<TOwnerEntity>());
+    EXPECT_FALSE(CreateTable(folder / "OLD.DBF", empty.get()));
+    std::ifstream in(folder / "OLD.DBF");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(CreateTableTest, ReplacesAnExistingTableAndAddsTheExtension)
+{
+    WriteText(folder / "NEW.DBF", "old table");
+    FieldDefinitions list(kernel::NewElement<TOwnerEntity>());
+    auto* field = kernel::NewElement<TFieldDefElement>();
+    field->SetField("Název", U'C', 20, 0);
+    list->AddElement(field);
+    list->AddElement(kernel::NewElement<TOwnerEntity>()); // not a definition: adds no field
+    EXPECT_TRUE(CreateTable(folder / "NEW", list.get()));
+    EXPECT_EQ(TableLayout(folder / "NEW.DBF"), std::vector<std::string>{"Název:C:20:0"});
+}
