@@ -7,6 +7,7 @@
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
 
 void Shell_Initialize()
@@ -22,4 +23,5 @@ void Shell_Initialize()
     RegisterMevraClass(TMevraConfirmDialog::StaticClass());
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
+    RegisterMevraClass(TSelectDirDialog::StaticClass());
 }

@@ -1,6 +1,7 @@
 #include "shell/RichTextFile.h"
 #include "shell/TMemoFormDevice.h"
 #include "shell/TStdtxtForm.h"
+#include "shell/tests/CommandOutput.h"
 
 #include "kernel/CodePage.h"
 #include "kernel/MessagePump.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,19 +48,6 @@ std::vector<graphics::Color> LineColors(TStdtxtForm* form, int line)
         colors.push_back(color.red() | (color.green() << 8) | (color.blue() << 16));
     }
     return colors;
-}
-
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
 }
 
 class TextWindowTest : public ::testing::Test
@@ -183,7 +170,7 @@ TEST_F(TStdtxtForm, SavesPlainTextForTxtInAnyCaseAndRtfOtherwise)
     for (const char* name : {"vypis.txt", "VYPIS2.TXT", "vypis3.Txt"})
     {
         form->SaveFile(folder / name);
-        EXPECT_EQ(Shell("iconv -f CP1250 -t UTF-8 '" + (folder / name) + "'"),
+        EXPECT_EQ(shell_tests::CommandOutput("iconv -f CP1250 -t UTF-8 '" + (folder / name) + "'"),
                   "Porost 1a – smrk\r\nŽluťoučký kůň\r\n ")
             << name;
     }

@@ -1,10 +1,10 @@
 #include "shell/TTextFileDevice.h"
+#include "shell/tests/CommandOutput.h"
 
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace text_file_device_tests {
@@ -14,16 +14,7 @@ namespace {
 /// The file converted by iconv from Windows-1250 to UTF-8, as an outside reader would see it.
 std::string Iconv1250(const std::string& path)
 {
-    std::string command = "iconv -f CP1250 -t UTF-8 '" + path + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    return shell_tests::CommandOutput("iconv -f CP1250 -t UTF-8 '" + path + "'");
 }
 
 class TTextFileDevice : public ::testing::Test
