@@ -11,8 +11,7 @@ platform::Answer DialogNotifier::DoAskYesNo(const std::string& text, const std::
     return RunAnoNeDialog(text) ? platform::Answer::Yes : platform::Answer::No;
 }
 
-platform::Answer DialogNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption,
-                                                  platform::Answer)
+platform::Answer DialogNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption, platform::Answer)
 {
     switch (RunConfirmDialog(caption.empty() ? "?" : caption, text))
     {

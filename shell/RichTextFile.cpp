@@ -243,7 +243,7 @@ private:
 
     void Word(std::string_view word, bool hasValue, int value)
     {
-        static constexpr std::string_view kSkipped[] = {"fonttbl", "stylesheet", "info",   "pict",      "header",
+        static constexpr std::string_view kSkipped[] = {"fonttbl", "stylesheet", "info",      "pict",      "header",
                                                         "footer",  "object",     "themedata", "listtable", "filetbl"};
         if (m_groupStart && std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped))
         {
@@ -270,7 +270,7 @@ private:
             return;
         }
         if (word == "ansicpg" && hasValue)
-            m_codePage = value == 852    ? platform::CodePage::Cp852
+            m_codePage = value == 852     ? platform::CodePage::Cp852
                          : value == 28592 ? platform::CodePage::Iso8859_2
                                           : platform::CodePage::Windows1250;
         if (State().skip)

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-
 /**
  * A text device that shows a listing in a text window (TStdtxtForm) staying on top of the program. The window
  * belongs to the device while the listing runs and lives on after it until the user closes it; closing the

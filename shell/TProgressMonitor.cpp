@@ -5,11 +5,11 @@
 #include "kernel/TMevraMessage.h"
 
 #include <QCloseEvent>
-#include <QStyle>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {

@@ -126,7 +126,8 @@ Tf_SelectDir::Tf_SelectDir()
     connect(m_newDir, &QLineEdit::returnPressed, this, [this] { UseNewDirectory(); });
     connect(ok, &QPushButton::clicked, this, [this] { done(kOkResult); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(m_drives, &QComboBox::textActivated, this, [this](const QString& root) { SetDirectory(root.toStdString()); });
+    connect(m_drives, &QComboBox::textActivated, this,
+            [this](const QString& root) { SetDirectory(root.toStdString()); });
     // A double click opens a folder; a click shows it in the status bar.
     connect(m_list, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { SetDirectory(m_model->filePath(index).toStdString()); });

@@ -119,8 +119,7 @@ TStdtxtForm::TStdtxtForm()
     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(abort)))
         button->setToolTip("Přerušit výpis");
     connect(abort, &QAction::triggered, this, [this] { Abort(); });
-    connect(AddAction(bar, "CloseForm", "Zavřít", "Zavření formuláře"), &QAction::triggered, this,
-            [this] { close(); });
+    connect(AddAction(bar, "CloseForm", "Zavřít", "Zavření formuláře"), &QAction::triggered, this, [this] { close(); });
     BuildCodePageBar();
 
     m_caretPosition = new QLabel(this);
@@ -159,9 +158,8 @@ void TStdtxtForm::BuildCodePageBar()
     m_wordWrap = new QCheckBox("Zalamovat řádky", bar);
     m_wordWrap->setObjectName("cb_WordWrap");
     bar->addWidget(m_wordWrap);
-    connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool wrap) {
-        m_text->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    });
+    connect(m_wordWrap, &QCheckBox::toggled, this,
+            [this](bool wrap) { m_text->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap); });
     auto* toggle = new QAction("CP", this);
     toggle->setObjectName("ShowCodePage");
     toggle->setCheckable(true);
@@ -175,8 +173,8 @@ void TStdtxtForm::BuildCodePageBar()
     m_selectionOnly->setObjectName("cb_Selection");
     auto* czech = new QPushButton("česky", bar);
     czech->setObjectName("b_Czech");
-    QList<QAction*> controls = {bar->addWidget(m_codePageName), bar->addWidget(detect),
-                                bar->addWidget(m_selectionOnly), bar->addWidget(czech)};
+    QList<QAction*> controls = {bar->addWidget(m_codePageName), bar->addWidget(detect), bar->addWidget(m_selectionOnly),
+                                bar->addWidget(czech)};
     for (QAction* control : controls)
         control->setVisible(false);
     connect(toggle, &QAction::toggled, this, [controls](bool shown) {

@@ -1,5 +1,5 @@
-#include "shell/RichTextFile.h"
 #include "shell/TMemoFormDevice.h"
+#include "shell/RichTextFile.h"
 #include "shell/TStdtxtForm.h"
 #include "shell/tests/CommandOutput.h"
 
@@ -13,8 +13,8 @@
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBlock>
@@ -180,9 +180,8 @@ TEST_F(TStdtxtForm, SavesPlainTextForTxtInAnyCaseAndRtfOtherwise)
     form->SaveFile(rtf);
     const std::string bytes = testsupport::ReadBytes(rtf);
     ASSERT_TRUE(bytes.starts_with("{\\rtf1"));
-    EXPECT_EQ(ReadRichText(bytes), (std::vector<ColouredLine>{{"Porost 1a – smrk", 0},
-                                                              {"Žluťoučký kůň", 0x0000FF},
-                                                              {" ", 0x0000FF}}));
+    EXPECT_EQ(ReadRichText(bytes),
+              (std::vector<ColouredLine>{{"Porost 1a – smrk", 0}, {"Žluťoučký kůň", 0x0000FF}, {" ", 0x0000FF}}));
 
     // Opening it again gives the lines and their colours back.
     form->Text()->clear();
@@ -219,7 +218,8 @@ TEST_F(TStdtxtForm, TheStatusBarShowsTheCaret)
 TEST_F(TStdtxtForm, CodePageLabels)
 {
     // Texts as the window holds them: 852 bytes read as Windows-1250 look like this.
-    const std::string from852 = platform::ToUtf8(kernel::WinTo852("žluťoučký kůň úpěl"), platform::CodePage::Windows1250);
+    const std::string from852 =
+        platform::ToUtf8(kernel::WinTo852("žluťoučký kůň úpěl"), platform::CodePage::Windows1250);
     const std::pair<std::string, const char*> cases[] = {
         {"plain ASCII text", "IBM"},
         {"", "IBM"},
@@ -261,12 +261,12 @@ TEST_F(TStdtxtForm, AbortAsksTheInterpretOwnersToStop)
 
 TEST(RichTextFile, ReadsTextAndColoursAndSkipsUnknownGroups)
 {
-    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}{\\*\\generator x;}"
-                            "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-                            "{\\info{\\title nic}}\\cf1 \\'9elu\\u357?ou\\'e8k\\'fd\\par\\cf2 \\{x\\}\\tab y\\line z\\par}";
-    EXPECT_EQ(ReadRichText(rtf), (std::vector<ColouredLine>{{"žluťoučký", 0x0000FF},
-                                                             {"{x}\ty", 0xFF0000},
-                                                             {"z", 0xFF0000}}));
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0 Arial;}}{\\*\\generator x;}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "{\\info{\\title nic}}\\cf1 \\'9elu\\u357?ou\\'e8k\\'fd\\par\\cf2 \\{x\\}\\tab y\\line z\\par}";
+    EXPECT_EQ(ReadRichText(rtf),
+              (std::vector<ColouredLine>{{"žluťoučký", 0x0000FF}, {"{x}\ty", 0xFF0000}, {"z", 0xFF0000}}));
     const std::vector<ColouredLine> lines = {{"m² ∑ 𝔸 \\{}", 0x00FF00}, {"", 0}};
     EXPECT_EQ(ReadRichText(WriteRichText(lines)), lines);
     EXPECT_TRUE(ReadRichText("{\\rtf1 {{{\\'").empty());

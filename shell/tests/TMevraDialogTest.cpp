@@ -1,7 +1,7 @@
+#include "shell/TMevraDialog.h"
 #include "shell/DialogNotifier.h"
 #include "shell/TAnoNeDialog.h"
 #include "shell/TMevraConfirmDialog.h"
-#include "shell/TMevraDialog.h"
 
 #include "kernel/MessagePump.h"
 #include "platform/Services.h"

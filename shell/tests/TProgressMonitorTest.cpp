@@ -53,10 +53,7 @@ protected:
         msg->Post();
         kernel::PumpMessages();
     }
-    bool GaugeShown(TElement* process)
-    {
-        return !monitor->FindProcessMonitor(process)->GetForm()->Gauge()->isHidden();
-    }
+    bool GaugeShown(TElement* process) { return !monitor->FindProcessMonitor(process)->GetForm()->Gauge()->isHidden(); }
 
     testsupport::ScopedQtApplication application;
     testsupport::ScopedRecordingMainTool mainTool;

@@ -35,7 +35,8 @@ TEST_F(TTextFileDevice, WritesLinesInWindows1250WithCrLf)
     device->WriteText("Porost ");
     device->WriteLnText("1a – č. 5");
     device->WriteLnText("Žluťoučký kůň");
-    EXPECT_EQ(testsupport::ReadBytes(path), "Porost 1a \x96 \xE8. 5\r\n\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n") << "flushed at once";
+    EXPECT_EQ(testsupport::ReadBytes(path), "Porost 1a \x96 \xE8. 5\r\n\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n")
+        << "flushed at once";
     device->Close();
     EXPECT_EQ(device->GetFileName(), "") << "closed";
     EXPECT_EQ(Iconv1250(path), "Porost 1a – č. 5\r\nŽluťoučký kůň\r\n");
