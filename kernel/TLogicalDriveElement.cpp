@@ -1,5 +1,6 @@
 #include "kernel/TLogicalDriveElement.h"
 
+#include "kernel/LoadingScope.h"
 #include "platform/FileSystem.h"
 
 std::string TLogicalDriveElement::GetName() const
@@ -21,6 +22,12 @@ void TLogicalDriveElement::SetActive(bool active)
 {
     if (active == m_active)
         return;
+    // A model file must not make the program walk a mounted file system while it is read.
+    if (kernel::IsLoadingModel())
+    {
+        m_active = active;
+        return;
+    }
     if (active)
         SetFileName(m_rootName);
     else

@@ -44,7 +44,8 @@ public:
     const std::string& GetRootName() const { return m_rootName; }
     void SetRootName(const std::string& rootName) { m_rootName = rootName; }
     bool GetActive() const { return m_active; }
-    /// True lists the drive, false frees the listing; the same value again does nothing.
+    /// True lists the drive, false frees the listing; the same value again does nothing. While a loader sets
+    /// properties (kernel::IsLoadingModel) the value is only stored.
     void SetActive(bool active);
     /// The kind of the file system mounted at `RootName`.
     TDriveType GetDriveType() const;

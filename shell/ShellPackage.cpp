@@ -4,6 +4,11 @@
 #include "kernel/TMevraClasses.h"
 #include "shell/TFormTool.h"
 #include "shell/TInterfaceTool.h"
+#include "shell/TMevraConfirmDialog.h"
+#include "shell/TMemoFormDevice.h"
+#include "shell/TMevraDialog.h"
+#include "shell/TSelectDirDialog.h"
+#include "shell/TTextFileDevice.h"
 
 void Shell_Initialize()
 {
@@ -14,4 +19,9 @@ void Shell_Initialize()
     Device_Initialize();
     RegisterMevraClass(TInterfaceTool::StaticClass());
     RegisterMevraClass(TFormTool::StaticClass());
+    RegisterMevraClass(TMevraDialog::StaticClass());
+    RegisterMevraClass(TMevraConfirmDialog::StaticClass());
+    RegisterMevraClass(TMemoFormDevice::StaticClass());
+    RegisterMevraClass(TTextFileDevice::StaticClass());
+    RegisterMevraClass(TSelectDirDialog::StaticClass());
 }

@@ -140,8 +140,9 @@ int TMevraForm::ShowModal()
     if (m_modalResult == 0)
         loop.exec(QEventLoop::DialogExec);
     m_modalLoop = nullptr;
-    setWindowModality(Qt::NonModal);
+    // Hidden first: Qt takes a window off its modal stack only when it hides while still modal.
     hide();
+    setWindowModality(Qt::NonModal);
     return m_modalResult;
 }
 

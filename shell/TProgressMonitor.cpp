@@ -1,0 +1,288 @@
+#include "shell/TProgressMonitor.h"
+
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TMevraMessage.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr kernel::PropInfo kProcessMonitorProperties[] = {
+    kernel::Property<&TProcessMonitor::GetProcess, &TProcessMonitor::SetProcess>("Process"),
+    kernel::Property<&TProcessMonitor::GetProcessName, &TProcessMonitor::SetProcessName>("ProcessName"),
+    kernel::Property<&TProcessMonitor::GetText, &TProcessMonitor::SetText>("Text"),
+    kernel::Property<&TProcessMonitor::GetMinProgress, &TProcessMonitor::SetMinProgress>("MinProgress"),
+    kernel::Property<&TProcessMonitor::GetMaxProgress, &TProcessMonitor::SetMaxProgress>("MaxProgress"),
+    kernel::Property<&TProcessMonitor::GetProgress, &TProcessMonitor::SetProgress>("Progress"),
+};
+
+/// The height the progress window gives each process window.
+constexpr int kProcessSlotHeight = 105;
+constexpr int kProgressWidth = 393;
+constexpr int kProgressDesignHeight = 80;
+constexpr int kProcessWidth = 386;
+constexpr int kProcessHeight = 88;
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TProcessMonitor, TTool, kProcessMonitorProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TProgressMonitor, TTechnology);
+
+// --- The process window ---
+
+TProcessMonitorForm::TProcessMonitorForm()
+{
+    setObjectName("ProcessMonitorForm");
+    setWindowTitle("ProcessMonitorForm");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* image = new QLabel(this);
+    image->setObjectName("Image");
+    image->setGeometry(3, 5, 50, 50);
+    image->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(50, 50));
+    m_processName = new QLabel("Process", this);
+    m_processName->setObjectName("l_ProcessName");
+    m_processName->setGeometry(58, 5, 313, 26);
+    m_processName->setWordWrap(true);
+    QFont bold = m_processName->font();
+    bold.setBold(true);
+    m_processName->setFont(bold);
+    m_text = new QLabel("...", this);
+    m_text->setObjectName("l_Text");
+    m_text->setGeometry(70, 32, 309, 41);
+    m_text->setWordWrap(true);
+    m_gauge = new QProgressBar(this);
+    m_gauge->setObjectName("Gauge");
+    m_gauge->setGeometry(0, 74, kProcessWidth, 14);
+    m_gauge->setTextVisible(false);
+    m_gauge->setStyleSheet("QProgressBar::chunk { background-color: #87CEEB; }");
+    m_gauge->setValue(0);
+    setFixedSize(kProcessWidth, kProcessHeight);
+}
+
+void TProcessMonitorForm::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAllowed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+// --- The progress window ---
+
+TProgressMonitorForm::TProgressMonitorForm()
+{
+    setObjectName("ProgressMonitorForm");
+    setWindowTitle("Progress");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(0);
+    m_stack->addStretch(1);
+    resize(kProgressWidth, kProgressDesignHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TProgressMonitorForm::Dock(TProcessMonitorForm* process)
+{
+    process->setParent(this, Qt::Widget);
+    m_stack->addWidget(process, 0, Qt::AlignBottom | Qt::AlignLeft);
+    process->show();
+}
+
+void TProgressMonitorForm::FitTo(int processCount)
+{
+    const int height = processCount * kProcessSlotHeight;
+    setFixedHeight(height);
+    resize(width(), height);
+}
+
+// --- The process monitor ---
+
+void TProcessMonitor::Create()
+{
+    TTool::Create();
+    m_form = new TProcessMonitorForm();
+}
+
+void TProcessMonitor::Destroy()
+{
+    if (m_form)
+    {
+        m_form->SetCloseAllowed(true);
+        m_form->close();
+        delete m_form.data();
+    }
+    TTool::Destroy();
+}
+
+std::string TProcessMonitor::GetProcessName() const
+{
+    return m_form ? m_form->ProcessName()->text().toStdString() : std::string();
+}
+
+void TProcessMonitor::SetProcessName(const std::string& name)
+{
+    if (m_form)
+        m_form->ProcessName()->setText(QString::fromStdString(name));
+}
+
+std::string TProcessMonitor::GetText() const
+{
+    return m_form ? m_form->Text()->text().toStdString() : std::string();
+}
+
+void TProcessMonitor::SetText(const std::string& text)
+{
+    if (m_form)
+        m_form->Text()->setText(QString::fromStdString(text));
+}
+
+std::int32_t TProcessMonitor::GetMinProgress() const
+{
+    return m_form ? m_form->Gauge()->minimum() : 0;
+}
+
+void TProcessMonitor::SetMinProgress(std::int32_t value)
+{
+    if (m_form)
+        m_form->Gauge()->setMinimum(value);
+}
+
+std::int32_t TProcessMonitor::GetMaxProgress() const
+{
+    return m_form ? m_form->Gauge()->maximum() : 0;
+}
+
+void TProcessMonitor::SetMaxProgress(std::int32_t value)
+{
+    if (m_form)
+        m_form->Gauge()->setMaximum(value);
+}
+
+std::int32_t TProcessMonitor::GetProgress() const
+{
+    return m_form ? m_form->Gauge()->value() : 0;
+}
+
+void TProcessMonitor::SetProgress(std::int32_t value)
+{
+    if (m_form)
+        m_form->Gauge()->setValue(value);
+}
+
+// --- The progress monitor ---
+
+void TProgressMonitor::Create()
+{
+    TTechnology::Create();
+    m_form = new TProgressMonitorForm();
+}
+
+void TProgressMonitor::Destroy()
+{
+    delete m_form.data();
+    TTechnology::Destroy();
+}
+
+TProcessMonitor* TProgressMonitor::FindProcessMonitor(const TElement* process)
+{
+    TTools* tools = GetTools();
+    for (int i = 0; i < tools->ElementsCount(); ++i)
+        if (auto* monitor = dynamic_cast<TProcessMonitor*>(tools->Get(i)); monitor && monitor->GetProcess() == process)
+            return monitor;
+    return nullptr;
+}
+
+int TProgressMonitor::ProcessMonitorCount()
+{
+    return GetTools()->ElementsCount();
+}
+
+void TProgressMonitor::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    TTool::HandleMessage(msg, handled);
+    if (handled || !msg)
+        return;
+    const int code = msg->GetMessage();
+    if (code == tm_ProgressStart)
+        return Start(msg);
+    if (code == tm_ProgressEnd)
+        return End(msg);
+    TProcessMonitor* monitor = FindProcessMonitor(msg->GetSender());
+    if (!monitor)
+        return;
+    if (code == tm_Progress)
+    {
+        if (auto* progress = dynamic_cast<TProgressMessage*>(msg))
+            monitor->SetProgress(progress->GetProgress());
+    }
+    else if (code == tm_ProgressMax)
+    {
+        if (auto* progress = dynamic_cast<TProgressMessage*>(msg))
+        {
+            const std::int32_t maximum = progress->GetMaxProgress();
+            monitor->SetMaxProgress(maximum < 0 ? 0 : maximum);
+            monitor->GetForm()->Gauge()->setVisible(maximum > 0);
+        }
+    }
+    else if (code == tm_ProgressText)
+    {
+        if (auto* text = dynamic_cast<TMevraTextMessage*>(msg))
+            monitor->SetText(text->GetMessageText());
+    }
+}
+
+void TProgressMonitor::Start(TMevraMessage* msg)
+{
+    auto* monitor = kernel::NewElement<TProcessMonitor>();
+    AddTool(monitor);
+    // Known by its sender from the start: an end handled by one of the pumps below must find and free it.
+    monitor->SetProcess(msg->GetSender());
+    kernel::Ref<TProcessMonitor> process(monitor);
+    m_form->FitTo(ProcessMonitorCount());
+    if (m_form->isHidden())
+        m_form->show();
+    TProcessMonitorForm* window = monitor->GetForm();
+    window->move(m_form->x(), m_form->y() + m_form->height() - window->height());
+    kernel::PumpMessages();
+    // The pump may have ended this very process (its end message was already queued).
+    if (!process || !m_form)
+        return;
+    auto* start = dynamic_cast<TProgressMessage*>(msg);
+    if (start && start->GetMinProgress() == 0 && start->GetMaxProgress() == 0)
+        window->Gauge()->hide();
+    m_form->Dock(window);
+    kernel::PumpMessages();
+    if (!process)
+        return;
+    if (start)
+    {
+        monitor->SetProcessName(start->GetProcessName());
+        monitor->SetMinProgress(start->GetMinProgress());
+        monitor->SetMaxProgress(start->GetMaxProgress());
+        monitor->SetProgress(start->GetMinProgress());
+    }
+}
+
+void TProgressMonitor::End(TMevraMessage* msg)
+{
+    if (TProcessMonitor* monitor = FindProcessMonitor(msg->GetSender()))
+        FreeTool(monitor);
+    if (const int remaining = ProcessMonitorCount(); remaining > 0)
+    {
+        m_form->FitTo(remaining);
+        return;
+    }
+    m_form->hide();
+    PostMsgToOwners(tm_Done);
+    kernel::PumpMessages();
+    PostMsg(tm_QuitTask, this);
+}

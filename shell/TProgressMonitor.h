@@ -1,0 +1,111 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "kernel/TTechnology.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+/**
+ * The window of one running tool: its process name (l_ProcessName), its current text (l_Text) and a gauge. The
+ * user cannot close it: it closes only once its monitor lets it (CloseAllowed).
+ */
+class TProcessMonitorForm : public QWidget
+{
+public:
+    TProcessMonitorForm();
+
+    QLabel* ProcessName() const { return m_processName; }
+    QLabel* Text() const { return m_text; }
+    QProgressBar* Gauge() const { return m_gauge; }
+    bool GetCloseAllowed() const { return m_closeAllowed; }
+    void SetCloseAllowed(bool allowed) { m_closeAllowed = allowed; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QLabel* m_processName;
+    QLabel* m_text;
+    QProgressBar* m_gauge;
+    bool m_closeAllowed = false;
+};
+
+/// The stay-on-top window "Progress": the process windows docked one above another at its bottom.
+class TProgressMonitorForm : public QWidget
+{
+public:
+    TProgressMonitorForm();
+
+    /// Docks a process window at the bottom of the stack.
+    void Dock(TProcessMonitorForm* process);
+    /// The height of the client area for `processCount` process windows.
+    void FitTo(int processCount);
+
+private:
+    QVBoxLayout* m_stack;
+};
+
+/// Shows the progress of one tool (its Process) in a process window.
+class TProcessMonitor : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TProcessMonitor)
+
+    void Create() override;
+    /// Lets the window close and frees it.
+    void Destroy() override;
+
+    TProcessMonitorForm* GetForm() const { return m_form.data(); }
+
+    TElement* GetProcess() const { return m_process.Get(); }
+    void SetProcess(TElement* process) { m_process = process; }
+    std::string GetProcessName() const;
+    void SetProcessName(const std::string& name);
+    std::string GetText() const;
+    void SetText(const std::string& text);
+    std::int32_t GetMinProgress() const;
+    void SetMinProgress(std::int32_t value);
+    std::int32_t GetMaxProgress() const;
+    void SetMaxProgress(std::int32_t value);
+    std::int32_t GetProgress() const;
+    void SetProgress(std::int32_t value);
+
+private:
+    QPointer<TProcessMonitorForm> m_form;
+    kernel::Ref<TElement> m_process;
+};
+
+/**
+ * The progress display of the main tool: one process monitor per tool that sent a progress start (10), all in
+ * one "Progress" window that grows and shrinks with their number. Position (11), maximum (12) and text (14) go
+ * to the sender's monitor; an end (13) frees it. After the last end the window hides, the owners get 3 (done)
+ * and the monitor asks itself to quit (2).
+ */
+class TProgressMonitor : public TTechnology
+{
+public:
+    QUORDA_ELEMENT_CLASS(TProgressMonitor)
+
+    void Create() override;
+    void Destroy() override;
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
+
+    TProgressMonitorForm* GetForm() const { return m_form.data(); }
+    /// The monitor of `process`; null for a sender that never started.
+    TProcessMonitor* FindProcessMonitor(const TElement* process);
+    int ProcessMonitorCount();
+
+private:
+    void Start(TMevraMessage* msg);
+    void End(TMevraMessage* msg);
+
+    QPointer<TProgressMonitorForm> m_form;
+};
