@@ -20,6 +20,7 @@ packages=(
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
     crudini # reads back the sharing lock files of set files
+    unrtf # reads back the RTF listings of the text window
 )
 
 missing=()

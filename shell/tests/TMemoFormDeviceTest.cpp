@@ -192,6 +192,33 @@ TEST_F(TStdtxtForm, SavesPlainTextForTxtInAnyCaseAndRtfOtherwise)
     EXPECT_FALSE(form->IsModified());
 }
 
+// unrtf reads the saved listing as another program would. Its text mode knows no Czech characters, so the lines
+// are compared there on plain text; its HTML mode decodes Windows-1250 and \u escapes and names the colours.
+TEST_F(TStdtxtForm, ASavedRtfListingReadsBackThroughUnrtf)
+{
+    device->WriteLnText("Porost 1a {smrk} \\ 25");
+    device->WriteLnText("Dilec 2b");
+    const std::string plain = folder / "ascii.rtf";
+    form->SaveFile(plain);
+    const std::string text = shell_tests::CommandOutput("unrtf --text '" + plain + "'");
+    const std::string body = text.substr(text.find("-----------------\n") + 18);
+    EXPECT_EQ(body, "Porost 1a {smrk} \\ 25\nDilec 2b\n \n");
+
+    form->Text()->clear();
+    device->SetTextColor(0x000000);
+    device->WriteLnText("Žluťoučký kůň – Ω");
+    device->SetTextColor(0x0000FF);
+    device->WriteLnText("smrk");
+    const std::string czech = folder / "czech.rtf";
+    form->SaveFile(czech);
+    // Each line as unrtf's HTML gives it: the colour of its run, then its text with the entities decoded.
+    const std::string lines = shell_tests::CommandOutput(
+        "unrtf --html '" + czech +
+        "' | python3 -c \"import html,re,sys; "
+        "[print(c, html.unescape(t)) for c, t in re.findall(r'<font color=\\\"#(\\w+)\\\">([^<]*)<br>', sys.stdin.read())]\"");
+    EXPECT_EQ(lines, "000000 Žluťoučký kůň – Ω\nff0000 smrk\nff0000  \n");
+}
+
 TEST_F(TStdtxtForm, FindSearchesFromAfterTheCaretIgnoringCase)
 {
     device->WriteLnText("smrk borovice SMRK");
