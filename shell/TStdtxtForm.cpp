@@ -216,14 +216,21 @@ void TStdtxtForm::WriteText(const std::string& text)
 
 void TStdtxtForm::WriteLnText(const std::string& text)
 {
-    WriteText(text);
-    m_pendingLine.clear();
+    // One edit block per line: the document lays the line out once, not after each of its three edits, which
+    // keeps a long protocol's cost per line flat.
+    m_pendingLine += FromUtf8(text);
+    m_modified = true;
     QTextCursor cursor(m_text->document());
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     QTextCharFormat format;
     format.setForeground(ToQColor(m_textColor));
+    cursor.insertText(m_pendingLine, format);
     cursor.insertBlock(QTextBlockFormat(), format);
     cursor.insertText(" ", format);
+    cursor.endEditBlock();
+    m_pendingLine.clear();
     m_text->setTextCursor(cursor);
     m_text->setTextColor(ToQColor(m_textColor));
     m_text->ensureCursorVisible();
