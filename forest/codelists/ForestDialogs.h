@@ -143,7 +143,7 @@ std::unique_ptr<ForestDialogs> InstallDialogs(std::unique_ptr<ForestDialogs> dia
 /**
  * An answer given for all elements to one question of the model ("Ano všem", "Ne všem"): it holds for the
  * program's run. Every holder registers with the question service, so ZapomenOdpovediProVsechny puts them all back
- * at once (tests call it between cases). Holders live as long as the program (static objects of the Parts that
+ * at once (tests call it between cases). Holders live as long as the program (static objects of the code that
  * ask), or at least as long as they may be asked.
  */
 class OdpovedProVsechny

@@ -11,22 +11,22 @@ namespace platform_qt {
 
 namespace {
 
-struct ButtonSpec
+struct AnswerButton
 {
     platform::Answer answer;
     const char* caption;
     QMessageBox::ButtonRole role;
 };
 
-constexpr ButtonSpec kOk{platform::Answer::Ok, "OK", QMessageBox::AcceptRole};
-constexpr ButtonSpec kYes{platform::Answer::Yes, "Ano", QMessageBox::YesRole};
-constexpr ButtonSpec kNo{platform::Answer::No, "Ne", QMessageBox::NoRole};
-constexpr ButtonSpec kCancel{platform::Answer::Cancel, "Storno", QMessageBox::RejectRole};
+constexpr AnswerButton kOk{platform::Answer::Ok, "OK", QMessageBox::AcceptRole};
+constexpr AnswerButton kYes{platform::Answer::Yes, "Ano", QMessageBox::YesRole};
+constexpr AnswerButton kNo{platform::Answer::No, "Ne", QMessageBox::NoRole};
+constexpr AnswerButton kCancel{platform::Answer::Cancel, "Storno", QMessageBox::RejectRole};
 
 /// Shows a modal box with the buttons in order and answers the button pressed; closing the box answers the
 /// escape button (the last one).
 platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
-                         const std::vector<ButtonSpec>& buttons, platform::Answer defaultAnswer)
+                         const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(icon);
@@ -34,12 +34,12 @@ platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const 
     box.setText(QString::fromStdString(text));
     box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption));
     std::vector<std::pair<QAbstractButton*, platform::Answer>> answers;
-    for (const ButtonSpec& spec : buttons)
+    for (const AnswerButton& choice : buttons)
     {
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.caption), spec.role);
-        button->setObjectName(QString::fromUtf8(spec.caption));
-        answers.emplace_back(button, spec.answer);
-        if (spec.answer == defaultAnswer)
+        QPushButton* button = box.addButton(QString::fromUtf8(choice.caption), choice.role);
+        button->setObjectName(QString::fromUtf8(choice.caption));
+        answers.emplace_back(button, choice.answer);
+        if (choice.answer == defaultAnswer)
             box.setDefaultButton(button);
     }
     box.setEscapeButton(answers.back().first);
