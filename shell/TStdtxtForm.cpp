@@ -197,20 +197,25 @@ void TStdtxtForm::SetDevice(TMemoFormDevice* device)
 
 // --- Writing ---
 
-void TStdtxtForm::RewriteLastLine()
+QTextCharFormat TStdtxtForm::PendingFormat() const
 {
-    QTextCursor cursor(m_text->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     QTextCharFormat format;
     format.setForeground(ToQColor(m_textColor));
-    cursor.insertText(m_pendingLine, format);
+    return format;
+}
+
+void TStdtxtForm::RewriteLastLine(QTextCursor& cursor)
+{
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(m_pendingLine, PendingFormat());
 }
 
 void TStdtxtForm::WriteText(const std::string& text)
 {
     m_pendingLine += FromUtf8(text);
-    RewriteLastLine();
+    QTextCursor cursor(m_text->document());
+    RewriteLastLine(cursor);
     m_modified = true;
 }
 
@@ -222,13 +227,9 @@ void TStdtxtForm::WriteLnText(const std::string& text)
     m_modified = true;
     QTextCursor cursor(m_text->document());
     cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::End);
-    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-    QTextCharFormat format;
-    format.setForeground(ToQColor(m_textColor));
-    cursor.insertText(m_pendingLine, format);
-    cursor.insertBlock(QTextBlockFormat(), format);
-    cursor.insertText(" ", format);
+    RewriteLastLine(cursor);
+    cursor.insertBlock(QTextBlockFormat(), PendingFormat());
+    cursor.insertText(" ", PendingFormat());
     cursor.endEditBlock();
     m_pendingLine.clear();
     m_text->setTextCursor(cursor);

@@ -4,6 +4,8 @@
 #include "kernel/Ref.h"
 
 #include <QMainWindow>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <string>
 
@@ -77,7 +79,8 @@ private:
     std::string PlainText() const;
     void ShowCaretPosition();
     /// Replaces the last line by the pending line in the text colour.
-    void RewriteLastLine();
+    QTextCharFormat PendingFormat() const;
+    void RewriteLastLine(QTextCursor& cursor);
     void SetStartFolder(const std::string& path);
 
     kernel::Ref<TMemoFormDevice> m_device;
