@@ -1,5 +1,6 @@
 #include "device/DevicePackage.h"
 #include "dunel/DunelPackage.h"
+#include "forest/forms/ForestFormsPackage.h"
 #include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     Shell_Initialize();
     ScriptTools_Initialize();
     Forest_Initialize();
+    ForestForms_Initialize();
     MapDoc_Initialize();
     MapModels_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,

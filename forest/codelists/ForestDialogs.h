@@ -87,7 +87,10 @@ private:
     std::optional<platform::BusyCursor> m_busy;
 };
 
-/** The input box (form "FdotazZad"): two captioned edit lines, a check box hidden as designed. */
+/**
+ * The input box (form "FdotazZad"): two captioned edit lines, a check box hidden as designed. Callers hide what
+ * they do not need: an edit line by its flag, a label by leaving it empty.
+ */
 class TFdotazZad
 {
 public:
@@ -95,9 +98,11 @@ public:
     std::string label1;
     std::string label2;
     std::string edit1;
+    bool edit1Visible = true;
     std::string label3;
     std::string label4;
     std::string edit2;
+    bool edit2Visible = true;
     bool checkBox1Visible = false;
     bool checkBox1Checked = false;
 
@@ -118,8 +123,9 @@ public:
     virtual TlacitkoDotazu UkazDotaz(const TdotazF1& box) = 0;
     /// Shows the input box modally (the presenter writes back the edit texts); true for "Aplikuj".
     virtual bool UkazZadani(TFdotazZad& box) = 0;
-    /// The progress window appeared, moved or went.
-    virtual void UkazPrubeh(const TF_gaugeForm& window) = 0;
+    /// The progress window appeared, moved or went. A presenter whose window the user closes calls the
+    /// window's Close, so it may keep the window it was shown until ZavriPrubeh.
+    virtual void UkazPrubeh(TF_gaugeForm& window) = 0;
     virtual void ZmenPrubeh(const TF_gaugeForm& window) = 0;
     virtual void ZavriPrubeh(const TF_gaugeForm& window) = 0;
 };
@@ -130,7 +136,7 @@ class NotifierDialogs : public ForestDialogs
 public:
     TlacitkoDotazu UkazDotaz(const TdotazF1& box) override;
     bool UkazZadani(TFdotazZad& box) override;
-    void UkazPrubeh(const TF_gaugeForm&) override {}
+    void UkazPrubeh(TF_gaugeForm&) override {}
     void ZmenPrubeh(const TF_gaugeForm&) override {}
     void ZavriPrubeh(const TF_gaugeForm&) override {}
 };

@@ -32,7 +32,7 @@ bool RecordingForestDialogs::UkazZadani(forest::TFdotazZad& box)
     return input.apply;
 }
 
-void RecordingForestDialogs::UkazPrubeh(const forest::TF_gaugeForm& window)
+void RecordingForestDialogs::UkazPrubeh(forest::TF_gaugeForm& window)
 {
     progress.push_back("show");
 }

@@ -39,7 +39,7 @@ public:
 
     forest::TlacitkoDotazu UkazDotaz(const forest::TdotazF1& box) override;
     bool UkazZadani(forest::TFdotazZad& box) override;
-    void UkazPrubeh(const forest::TF_gaugeForm& window) override;
+    void UkazPrubeh(forest::TF_gaugeForm& window) override;
     void ZmenPrubeh(const forest::TF_gaugeForm& window) override;
     void ZavriPrubeh(const forest::TF_gaugeForm& window) override;
 
