@@ -37,7 +37,9 @@ bool IsSeparator(char c)
 
 } // namespace
 
-LayerImportGrid::LayerImportGrid(int rows) : m_rows(static_cast<std::size_t>(rows > 0 ? rows : 1)) {}
+LayerImportGrid::LayerImportGrid(int rows) : m_rows(static_cast<std::size_t>(rows > 0 ? rows : 1))
+{
+}
 
 std::string LayerImportGrid::GetLayer(int row) const
 {

@@ -2,9 +2,9 @@
 
 #include "dunel/DunelPackage.h"
 #include "kernel/TMevraClasses.h"
-#include "layers/TModelByScriptCreator.h"
 #include "layers/TDynamicModel.h"
 #include "layers/TLayerImportDialog.h"
+#include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "layers/TModelScriptCreator.h"
 #include "layers/TSHPFileElement.h"

@@ -18,8 +18,7 @@
 namespace {
 
 constexpr kernel::PropInfo kModelScriptCreatorProperties[] = {
-    kernel::Property<&TModelScriptCreator::GetDataDirectory, &TModelScriptCreator::SetDataDirectory>(
-        "DataDirectory"),
+    kernel::Property<&TModelScriptCreator::GetDataDirectory, &TModelScriptCreator::SetDataDirectory>("DataDirectory"),
     kernel::WriteOnly<&TModelScriptCreator::AddLayerItem>("NextLayer"),
     kernel::WriteOnly<&TModelScriptCreator::AddLayerProperty>("NextLayerProperty"),
     kernel::WriteOnly<&TModelScriptCreator::AddLayers>("Layers"),

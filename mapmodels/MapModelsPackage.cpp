@@ -1,8 +1,8 @@
 #include "mapmodels/MapModelsPackage.h"
 
 #include "kernel/TMevraClasses.h"
-#include "mapmodels/ParcelLists.h"
 #include "layers/LumaroPackage.h"
+#include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/Tgis_Katastr.h"

@@ -296,8 +296,8 @@ void TCreateModelFromLayer::TransferKind(const char* layerName, const kernel::El
         platform::Notify().ShowInformation(m_comment + missingTarget);
         return;
     }
-    TransferCollection(static_cast<TGeometryElementCollection*>(first), target, groupModels, noGroupModels,
-                       plainModel, noPlainModel);
+    TransferCollection(static_cast<TGeometryElementCollection*>(first), target, groupModels, noGroupModels, plainModel,
+                       noPlainModel);
 }
 
 void TCreateModelFromLayer::TransferTexts()
@@ -318,8 +318,8 @@ void TCreateModelFromLayer::TransferTexts()
 }
 
 void TCreateModelFromLayer::TransferCollection(TGeometryElementCollection* collection, TEntity* target,
-                                               TEntity* groupModels, bool noGroupModels,
-                                               TStringListElement* plainModel, bool noPlainModel)
+                                               TEntity* groupModels, bool noGroupModels, TStringListElement* plainModel,
+                                               bool noPlainModel)
 {
     if (!collection || !target)
         return;
@@ -384,8 +384,8 @@ bool TCreateModelFromLayer::WritesALink(TElement& element, const TStringElement&
     if (kind != kernel::tkClass && kind != kernel::tkMethod)
         return false;
     if (m_reportedLinks.insert(&item).second)
-        Protocol(": položka přenosového modelu " + item.GetName() + "=" + item.GetValue() +
-                 " přeskočena, vlastnost " + item.GetValue() + " odkazuje na prvek");
+        Protocol(": položka přenosového modelu " + item.GetName() + "=" + item.GetValue() + " přeskočena, vlastnost " +
+                 item.GetValue() + " odkazuje na prvek");
     return true;
 }
 

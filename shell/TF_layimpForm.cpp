@@ -205,9 +205,9 @@ void TF_layimpForm::BuildSource(QWidget* parent)
     m_inFilter->setToolTip("Výběr typu vrstvy");
     for (const lumaro::LayerFileFilter& filter : lumaro::LayerFileFilters())
         m_inFilter->addItem(FromUtf8(filter.label), FromUtf8(filter.masks));
-    for (QWidget* widget : {static_cast<QWidget*>(m_inDrive), static_cast<QWidget*>(m_inDir),
-                            static_cast<QWidget*>(m_inFile), static_cast<QWidget*>(m_lbSize),
-                            static_cast<QWidget*>(m_inFilter)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_inDrive), static_cast<QWidget*>(m_inDir), static_cast<QWidget*>(m_inFile),
+          static_cast<QWidget*>(m_lbSize), static_cast<QWidget*>(m_inFilter)})
         layout->addWidget(widget);
 
     connect(m_inDrive, &QComboBox::textActivated, this, [this](const QString& root) { DriveChanged(root); });

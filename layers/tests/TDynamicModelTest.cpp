@@ -10,7 +10,6 @@
 #include "layers/TModelScript.h"
 #include "layers/TModelScriptCreator.h"
 #include "outside/interpret/TInterpretLayer.h"
-#include "platform/db/Table.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TRegister.h"
 
@@ -22,7 +21,6 @@
 
 using namespace layerstest;
 using kernel::MakeElement;
-namespace db = platform::db;
 
 namespace {
 
@@ -30,20 +28,14 @@ namespace {
 std::string WriteNamedLines(const ImportWorld& world, const std::string& folder, const std::string& name, int count)
 {
     std::filesystem::create_directories(world.File(folder));
-    db::Table table;
-    table.SetTableName(world.File(folder + "/" + name + ".dbf"));
-    table.SetTableType(db::TableType::ttDBase);
-    table.CreateTable({{"NAZEV", db::FieldType::ftString, 20, 0}});
-    table.Open();
     std::vector<Bytes> records;
+    std::vector<std::string> names;
     for (int i = 1; i <= count; ++i)
     {
-        table.Append();
-        table.FieldByName("NAZEV").SetAsString(name + " " + std::to_string(i));
-        table.Post();
+        names.push_back(name + " " + std::to_string(i));
         records.push_back(PolyRecord(i, lumaro::shpPolyLine, {{{0, 0}, {double(i), double(i)}}}));
     }
-    table.Close();
+    world.WriteTextTable(folder + "/" + name + ".dbf", "NAZEV", names);
     return world.WriteShp(folder + "/" + name + ".shp", MainFile(lumaro::shpPolyLine, records));
 }
 

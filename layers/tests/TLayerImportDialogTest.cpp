@@ -89,8 +89,8 @@ TEST(TLayerImportDialog, RowCommandsOnEmptyPlainPlusAndMarkedRows)
         {"-", &LayerImportGrid::ToggleMinus, "-=", "ARE=C:\\data\\X.BLK", "ARE=+C:\\data\\X.BLK", "-DRUH=1,2",
          "!DRUH=3"},
         {"@", &LayerImportGrid::SetAmper, "@=", "@=C:\\data\\X.BLK", "@=+C:\\data\\X.BLK", "@=1,2", "@=3"},
-        {"@DRUH=", &LayerImportGrid::SetDruh, "!DRUH=", "!DRUH=C:\\data\\X.BLK", "!DRUH=+C:\\data\\X.BLK",
-         "!DRUH=1,2", "!DRUH=3"},
+        {"@DRUH=", &LayerImportGrid::SetDruh, "!DRUH=", "!DRUH=C:\\data\\X.BLK", "!DRUH=+C:\\data\\X.BLK", "!DRUH=1,2",
+         "!DRUH=3"},
         {"@USECOLOR", &LayerImportGrid::ToggleUseColor, "@USECOLOR=TRUE", "@USECOLOR=TRUE", "@USECOLOR=TRUE",
          "@USECOLOR=TRUE", "@USECOLOR=TRUE"},
         {"@SYMBOL", &LayerImportGrid::SetSymbol, "@SYMBOL=0", "@SYMBOL=0", "@SYMBOL=0", "@SYMBOL=0", "@SYMBOL=0"},
@@ -219,11 +219,16 @@ TEST(TLayerImportDialog, FilterMasksMatchWithoutRegardToCase)
         bool matches;
     };
     const Row rows[] = {
-        {"TN.ARE", "tn.are;tn.pnt;tn.lin;tn.ttx", true}, {"tn.Ttx", "tn.are;tn.pnt;tn.lin;tn.ttx", true},
-        {"TN.TBX", "tn.are;tn.pnt;tn.lin;tn.ttx", false}, {"roads.shp", "*.SHP", true},
-        {"ROADS.SHP", "*.shp", true},                     {"roads.shx", "*.SHP", false},
-        {"a.b", "*.*", true},                             {"plan.db", "*.DB", true},
-        {"plan.dbf", "*.DB", false},                      {"x.tif", "*.ras;;*.tif", true},
+        {"TN.ARE", "tn.are;tn.pnt;tn.lin;tn.ttx", true},
+        {"tn.Ttx", "tn.are;tn.pnt;tn.lin;tn.ttx", true},
+        {"TN.TBX", "tn.are;tn.pnt;tn.lin;tn.ttx", false},
+        {"roads.shp", "*.SHP", true},
+        {"ROADS.SHP", "*.shp", true},
+        {"roads.shx", "*.SHP", false},
+        {"a.b", "*.*", true},
+        {"plan.db", "*.DB", true},
+        {"plan.dbf", "*.DB", false},
+        {"x.tif", "*.ras;;*.tif", true},
     };
     for (const Row& row : rows)
         EXPECT_EQ(lumaro::MatchesFilterMasks(row.name, row.masks), row.matches) << row.name << " " << row.masks;

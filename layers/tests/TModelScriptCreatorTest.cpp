@@ -51,17 +51,17 @@ TEST(TModelScriptCreator, KeywordsInAnyCaseStartLayersKeptAsWritten)
     Lumaro_Initialize();
     auto creator = MakeElement<TModelScriptCreator>();
     const char* lines[] = {
-        "@COLOR=5",                // before any layer: dropped
-        "lin=C:\\data\\*.BLK",     // accepted in any case, kept as written
+        "@COLOR=5",                 // before any layer: dropped
+        "lin=C:\\data\\*.BLK",      // accepted in any case, kept as written
         "TAB = C:\\data\\plan.DBF", // outer blanks go
         "!DRUH=1,2",
         "Ras=C:\\mapy\\a.tif",
         "File=C:\\x.txt",
         "ELEMENT=TRectEntity",
         "linsym=a.BLK",
-        "PNT",                     // no "=": ignored
-        "=nothing",                // empty name: ignored
-        "OTHER=1",                 // neither keyword nor property: ignored
+        "PNT",      // no "=": ignored
+        "=nothing", // empty name: ignored
+        "OTHER=1",  // neither keyword nor property: ignored
         "<x=1",
         ">y=2",
         "+z=3",
@@ -79,8 +79,7 @@ TEST(TModelScriptCreator, KeywordsInAnyCaseStartLayersKeptAsWritten)
     ASSERT_NE(tab->GetProperties(), nullptr);
     EXPECT_EQ(Values(*tab->GetProperties()), (std::vector<std::string>{"!DRUH|1,2"}));
     auto* last = static_cast<TLayerScript*>(script->Get(5));
-    EXPECT_EQ(Values(*last->GetProperties()),
-              (std::vector<std::string>{"<x|1", ">y|2", "+z|3", "-DRUH|4", "@|"}));
+    EXPECT_EQ(Values(*last->GetProperties()), (std::vector<std::string>{"<x|1", ">y|2", "+z|3", "-DRUH|4", "@|"}));
     EXPECT_EQ(static_cast<TLayerScript*>(script->Get(0))->GetProperties(), nullptr);
 
     // NextLayerProperty takes any non-empty name for the current layer.

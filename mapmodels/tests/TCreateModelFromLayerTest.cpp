@@ -11,7 +11,6 @@
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "mapmodels/MapModelsPackage.h"
-#include "platform/db/Table.h"
 #include "space/TDynamicProperties.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TRegister.h"
@@ -24,7 +23,6 @@
 
 using namespace layerstest;
 using kernel::MakeElement;
-namespace db = platform::db;
 
 namespace {
 
@@ -215,20 +213,9 @@ TEST(TCreateModelFromLayer, PlainAndGroupTransferModels)
 TEST(TCreateModelFromLayer, DynamicCopiesAnAttributeFieldOfADunelElement)
 {
     ImportWorld world;
-    db::Table table;
-    table.SetTableName(world.File("parcely.dbf"));
-    table.SetTableType(db::TableType::ttDBase);
-    table.CreateTable({{"KMEN", db::FieldType::ftString, 10, 0}});
-    table.Open();
-    for (const char* kmen : {"1234", "77"})
-    {
-        table.Append();
-        table.FieldByName("KMEN").SetAsString(kmen);
-        table.Post();
-    }
-    table.Close();
+    world.WriteTextTable("parcely.dbf", "KMEN", {"1234", "77"});
     world.WriteShp("parcely.shp", MainFile(lumaro::shpPolyLine, {PolyRecord(1, 3, {{{0, 0}, {1, 1}}}),
-                                                                  PolyRecord(2, 3, {{{1, 1}, {2, 3}}})}));
+                                                                 PolyRecord(2, 3, {{{1, 1}, {2, 3}}})}));
     Builder builder(world, {"LIN=parcely.shp"});
     builder.tool->GetLineTransferModel()->AddNameIsValue("DYNAMIC=KMEN");
     kernel::SHPasDunel = true;

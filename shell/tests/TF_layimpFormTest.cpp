@@ -123,9 +123,9 @@ TEST_F(TLayerImportDialog, FormShowsTheControlsCaptionsHintsAndMenu)
     std::vector<std::string> menu;
     for (QAction* action : form.LayMenu()->actions())
         menu.push_back(action->isSeparator() ? "|" : action->text().toStdString());
-    EXPECT_EQ(menu, (std::vector<std::string>{"Vložit řádek", "Smazat řádek", "Zkrátit cestu", "|",
-                                              "+ (přidat/ubrat)", "*", "!", "- (přidat/ubrat)", "|", "@", "@DRUH=",
-                                              "@COLOR=", "@USECOLOR", "@SYMBOL=", "@USESYMBOL", "@CONDITION="}));
+    EXPECT_EQ(menu, (std::vector<std::string>{"Vložit řádek", "Smazat řádek", "Zkrátit cestu", "|", "+ (přidat/ubrat)",
+                                              "*", "!", "- (přidat/ubrat)", "|", "@", "@DRUH=", "@COLOR=", "@USECOLOR",
+                                              "@SYMBOL=", "@USESYMBOL", "@CONDITION="}));
     EXPECT_EQ(form.InFilter()->count(), 9);
     EXPECT_EQ(form.InFilter()->itemText(3).toStdString(), "ArcView Shape Files");
     ASSERT_GT(form.InDrive()->count(), 0);
@@ -208,12 +208,12 @@ TEST_F(TLayerImportDialog, ButtonsAndMenuRunTheRowCommandsOnTheSelectedRow)
 TEST_F(TLayerImportDialog, AScriptOpensTheDialogAddsAShapefileShortensItAndTakesTheLines)
 {
     const std::string script = "local dialog = create('TLayerImportDialog')\n"
-                                "dialog.InitialDir = '" +
-                                folder.Path() +
-                                "'\n"
-                                "dialog:DoIt()\n"
-                                "Input:AddElement(dialog.Output)\n"
-                                "return dialog.Output:Get(0).Value\n";
+                               "dialog.InitialDir = '" +
+                               folder.Path() +
+                               "'\n"
+                               "dialog:DoIt()\n"
+                               "Input:AddElement(dialog.Output)\n"
+                               "return dialog.Output:Get(0).Value\n";
     std::vector<std::string> listed;
     testsupport::WhenModalOpens([&](QWidget* modal) {
         auto* form = dynamic_cast<TF_layimpForm*>(modal);
