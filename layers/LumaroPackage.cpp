@@ -2,8 +2,11 @@
 
 #include "dunel/DunelPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "layers/TDynamicModel.h"
+#include "layers/TLayerImportDialog.h"
 #include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
+#include "layers/TModelScriptCreator.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeBlockRegister.h"
 #include "layers/TShapeFileImport.h"
@@ -34,4 +37,10 @@ void Lumaro_Initialize()
     RegisterMevraClass(TShapeFileImport::StaticClass());
     RegisterMevraClass(TSHPAttributeLink::StaticClass());
     RegisterMevraClass(TModelByScriptCreator::StaticClass());
+    // The layer import dialog, the script tools and the dynamic model.
+    RegisterMevraClass(TLayerImportDialog::StaticClass());
+    RegisterMevraClass(TModelScriptCreator::StaticClass());
+    RegisterMevraClass(TStringListFromModelScript::StaticClass());
+    RegisterMevraClass(TModelScriptToDynamicModel::StaticClass());
+    RegisterMevraClass(TDynamicModel::StaticClass());
 }

@@ -1,7 +1,9 @@
 #include "mapmodels/MapModelsPackage.h"
 
 #include "kernel/TMevraClasses.h"
+#include "layers/LumaroPackage.h"
 #include "mapmodels/ParcelLists.h"
+#include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
@@ -37,4 +39,7 @@ void MapModels_Initialize()
     RegisterMevraClass(tgis_Tel::StaticClass());
     RegisterMevraClass(Tgis_Person::StaticClass());
     RegisterMevraClass(Tgis_People::StaticClass());
+    // The model builders, on the layers package's script tools.
+    Lumaro_Initialize();
+    RegisterMevraClass(TCreateModelFromLayer::StaticClass());
 }

@@ -2,6 +2,7 @@
 
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
+#include "shell/TF_layimpForm.h"
 #include "shell/TFormTool.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraConfirmDialog.h"
@@ -9,6 +10,8 @@
 #include "shell/TMevraDialog.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
+
+#include <memory>
 
 void Shell_Initialize()
 {
@@ -24,4 +27,6 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    // The layers library shows its import dialog through the form the shell gives it.
+    lumaro::InstallLayerImportForm(std::make_unique<LayerImportFormShower>());
 }

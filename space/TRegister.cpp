@@ -252,6 +252,63 @@ TBlockRegister* TRegister::GetAndCreateBlockRegister(const std::string& name, co
     return static_cast<TBlockRegister*>(created);
 }
 
+namespace {
+
+/// Frees the objects of the slot that no one but the slot holds; answers how many went.
+int FreeObjectsHeldOnlyBySlot(TObjectOwner& slot)
+{
+    int freed = 0;
+    for (int i = slot.ElementsCount() - 1; i >= 0; --i)
+    {
+        TElement* object = slot.Get(i);
+        if (!object || !kernel::RecordsOwners(*object) || object->GetOwnersCount() != 1 || !object->IsMyOwner(&slot))
+            continue;
+        slot.FreeElementIndex(i);
+        ++freed;
+    }
+    return freed;
+}
+
+bool HoldsAnyObject(const TBlockRegister& block)
+{
+    for (int r = 0; r < block.ElementsCount(); ++r)
+    {
+        auto* objects = dynamic_cast<TObjectRegister*>(block.Get(r));
+        if (!objects)
+            continue;
+        for (int n = 0; n < objects->ElementsCount(); ++n)
+            if (auto* slot = dynamic_cast<TEntity*>(objects->Get(n)); slot && slot->ElementsCount() > 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int TRegister::FreeUnheldObjects()
+{
+    int total = 0;
+    for (int freed = -1; freed != 0; total += freed)
+    {
+        freed = 0;
+        for (int b = 0; b < ElementsCount(); ++b)
+        {
+            auto* block = dynamic_cast<TBlockRegister*>(Get(b));
+            for (int r = 0; block && r < block->ElementsCount(); ++r)
+            {
+                auto* objects = dynamic_cast<TObjectRegister*>(block->Get(r));
+                for (int n = 0; objects && n < objects->ElementsCount(); ++n)
+                    if (auto* slot = dynamic_cast<TObjectOwner*>(objects->Get(n)))
+                        freed += FreeObjectsHeldOnlyBySlot(*slot);
+            }
+        }
+    }
+    for (int b = ElementsCount() - 1; b >= 0; --b)
+        if (auto* block = dynamic_cast<TBlockRegister*>(Get(b)); block && !HoldsAnyObject(*block))
+            FreeElementIndex(b);
+    return total;
+}
+
 // --- Selector ---
 
 void TRegisterObjectSelector::DoIt()

@@ -131,6 +131,15 @@ public:
      * that is not a block register (nothing is added).
      */
     virtual TBlockRegister* GetAndCreateBlockRegister(const std::string& name, const std::string& className);
+
+    /**
+     * Releases what only the register still holds: an object whose one owner is its slot leaves the slot and is
+     * freed (repeated until nothing more goes, since freeing an area may leave its lines held by their slots
+     * alone), and a block register without any object left goes with its object registers and tables. Objects
+     * that a model or layer still holds keep their slots, so their attribute lookups go on working. Answers how
+     * many objects were freed.
+     */
+    int FreeUnheldObjects();
 };
 
 /**

@@ -41,6 +41,9 @@ public:
     const testsupport::TempFolder& Folder() const { return m_folder; }
     /// Writes a main file into the folder and answers its path.
     std::string WriteShp(const std::string& name, const Bytes& bytes) const;
+    /// Writes a dBase table into the folder with one text field of that name, a record per value in order.
+    void WriteTextTable(const std::string& name, const std::string& field,
+                        const std::vector<std::string>& values) const;
     template <class T> T* Keep(T* element)
     {
         if (element)

@@ -412,3 +412,39 @@ TEST(TRegister, PackageRegistersTheRegisterClassesInOrder)
     EXPECT_EQ(GetMevraClass("TObjectRegister"), nullptr);
     EXPECT_EQ(GetMevraClass("TDatasetElement"), nullptr);
 }
+
+TEST(TRegister, FreeUnheldObjectsKeepsWhatOthersHoldAndDropsEmptiedBlocks)
+{
+    auto attributeRegister = MakeElement<TRegister>();
+    auto* kept = NewElement<TBlockRegister>();
+    kept->SetName("KEPT");
+    auto* dropped = NewElement<TBlockRegister>();
+    dropped->SetName("DROPPED");
+    attributeRegister->AddElement(kept);
+    attributeRegister->AddElement(dropped);
+
+    // One object of KEPT is still held by a layer, the other only by its slot; DROPPED holds only unheld ones.
+    auto layer = MakeElement<TRectEntity>();
+    TNumberedObject* held = NewObject(NewSquare(0), 1);
+    TNumberedObject* loose = NewObject(NewSquare(5), 2);
+    kept->RegisterObject(held);
+    kept->RegisterObject(loose);
+    layer->AddElement(held);
+    held->record["POPIS"] = "les";
+    dropped->RegisterObject(NewObject(NewPoint(1, 1), 4));
+    dropped->RegisterObject(NewObject(NewPoint(2, 2), 5));
+
+    EXPECT_EQ(attributeRegister->FreeUnheldObjects(), 3);
+    ASSERT_EQ(attributeRegister->ElementsCount(), 1);
+    EXPECT_EQ(attributeRegister->Get(0), kept);
+    EXPECT_EQ(kept->GetObject('P', 1), held);
+    EXPECT_EQ(kept->GetObject('P', 2), nullptr);
+    EXPECT_EQ(held->GetBlockRegister(), kept) << "the held object still reaches its block";
+    EXPECT_EQ(held->GetPropertyStringByName("POPIS"), "les");
+
+    // Once the layer lets go, the next call frees the object and the block goes.
+    layer->FreeAll();
+    EXPECT_EQ(attributeRegister->FreeUnheldObjects(), 1);
+    EXPECT_EQ(attributeRegister->ElementsCount(), 0);
+    EXPECT_EQ(attributeRegister->FreeUnheldObjects(), 0);
+}

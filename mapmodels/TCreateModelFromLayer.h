@@ -1,0 +1,146 @@
+#pragma once
+
+#include "graphics/TRectEntity.h"
+#include "kernel/Ref.h"
+#include "kernel/TStringListElement.h"
+#include "kernel/TTool.h"
+#include "layers/TModelScript.h"
+
+#include <set>
+#include <string>
+
+class TGeometryElementCollection;
+class TStringElement;
+
+/**
+ * Turns a project's map layers into the elements of target layers: DoIt reads the layer list (`DataModel`,
+ * model-script lines) into a model script (`ReadData`), builds it into a work entity (`LoadData`: one interpret
+ * layer per layer script, named "LIN", "ARE", "PNT" or "TXT" by the class of its first collection) and moves the
+ * first line, area, point and text collections into `LinesLayer` .. `TextsLayer` (`TransferData`). A moved element
+ * keeps its geometry: the target layer becomes one more of its owners. The map-model builders derive from it and
+ * replace `TransferData` only.
+ *
+ * Transfer models (name=value lists, created as children of the tool when their property is first read) rename
+ * and copy attributes on the way, item by item: "DYNAMIC"=X stores property X as the element's dynamic property
+ * X; "@N"=Y stores property N as dynamic property Y; N=Y copies property N into property Y. A group model of a kind
+ * (an entity of lists, each named by a group number) chooses the list by the element's `Group`; with group models
+ * present the plain model of the kind is not used. Transfer models copy values, never links: an item whose target
+ * property holds an element is skipped with one protocol line per item and run, since layer text names no element.
+ *
+ * Errors: `Error` 1 without `DataModel`, without a model script, or when nothing was read (one protocol line);
+ * a missing target layer of a kind that was read gives a box and the other kinds still move.
+ */
+class TCreateModelFromLayer : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TCreateModelFromLayer)
+
+    // --- Virtual slots added by the builder, in slot order ---
+    /// The layer list to a model script (through TModelScriptCreator).
+    virtual void ReadData();
+    /// The model script to the work entity (through TModelByScriptCreator).
+    virtual void LoadData();
+    /// The work entity to the target layers.
+    virtual void TransferData();
+
+    void DoIt() override;
+
+    /// Moves the collection's elements into `target`, through the group models when there are any, else the
+    /// plain model; without either, all at once.
+    void TransferCollection(TGeometryElementCollection* collection, TEntity* target, TEntity* groupModels,
+                            bool noGroupModels, TStringListElement* plainModel, bool noPlainModel);
+
+    // --- Published accessors ---
+    const std::string& GetComment() const { return m_comment; }
+    void SetComment(const std::string& comment) { m_comment = comment; }
+    const std::string& GetDirectory() const { return m_directory; }
+    void SetDirectory(const std::string& directory) { m_directory = directory; }
+    TEntity* GetLinesLayer() const { return m_linesLayer.Get(); }
+    void SetLinesLayer(TEntity* layer) { m_linesLayer = layer; }
+    TEntity* GetAreasLayer() const { return m_areasLayer.Get(); }
+    void SetAreasLayer(TEntity* layer) { m_areasLayer = layer; }
+    TEntity* GetPointsLayer() const { return m_pointsLayer.Get(); }
+    void SetPointsLayer(TEntity* layer) { m_pointsLayer = layer; }
+    TEntity* GetTextsLayer() const { return m_textsLayer.Get(); }
+    void SetTextsLayer(TEntity* layer) { m_textsLayer = layer; }
+    TStringListElement* GetDataModel() const { return m_dataModel.Get(); }
+    void SetDataModel(TStringListElement* list) { m_dataModel = list; }
+
+    TStringListElement* GetTransferModel();
+    TStringListElement* GetAreaTransferModel();
+    TStringListElement* GetLineTransferModel();
+    TStringListElement* GetPointTransferModel();
+    TEntity* GetAreaGroupTransferModel();
+    TEntity* GetLineGroupTransferModel();
+    TEntity* GetPointGroupTransferModel();
+    bool GetNoTransferModel() const { return IsEmpty(m_transferModel); }
+    bool GetNoAreaTransferModel() const { return IsEmpty(m_areaTransferModel); }
+    bool GetNoLineTransferModel() const { return IsEmpty(m_lineTransferModel); }
+    bool GetNoPointTransferModel() const { return IsEmpty(m_pointTransferModel); }
+    bool GetNoAreaGroupTransferModel() const { return IsEmpty(m_areaGroupTransferModel); }
+    bool GetNoLineGroupTransferModel() const { return IsEmpty(m_lineGroupTransferModel); }
+    bool GetNoPointGroupTransferModel() const { return IsEmpty(m_pointGroupTransferModel); }
+
+    bool GetFreeRegisterIfPossible() const { return m_freeRegisterIfPossible; }
+    void SetFreeRegisterIfPossible(bool value) { m_freeRegisterIfPossible = value; }
+    double GetFilterMinX() const { return m_filterMinX; }
+    void SetFilterMinX(double x) { m_filterMinX = x; }
+    double GetFilterMinY() const { return m_filterMinY; }
+    void SetFilterMinY(double y) { m_filterMinY = y; }
+    double GetFilterMaxX() const { return m_filterMaxX; }
+    void SetFilterMaxX(double x) { m_filterMaxX = x; }
+    double GetFilterMaxY() const { return m_filterMaxY; }
+    void SetFilterMaxY(double y) { m_filterMaxY = y; }
+    bool GetUseRectFilter() const { return m_useRectFilter; }
+    void SetUseRectFilter(bool use) { m_useRectFilter = use; }
+
+    /// The work entity the layers were read into; null before the first `LoadData`.
+    TRectEntity* GetWorkEntity() const { return m_work.Get(); }
+    /// The model script of the last `ReadData`; null when none.
+    TModelScript* GetModelScript() const { return m_modelScript.Get(); }
+
+protected:
+    /// Applies the transfer model's items to the element, in order.
+    void ApplyTransferModel(TElement& element, TStringListElement& model);
+    /// Posts a protocol line (code 8) with `Comment` in front.
+    void Protocol(const std::string& text);
+
+private:
+    static bool IsEmpty(const kernel::Ref<TStringListElement>& list);
+    /// The list of `field`, created as a child named `name` when there is none.
+    TStringListElement* ListOf(kernel::Ref<TStringListElement>& field, const char* name);
+    /// The group's list of the element, or null.
+    TStringListElement* GroupModelOf(TElement& element, TEntity& groupModels);
+    /// Moves the first collection of the kind's layer, when it holds one of `collectionClass`.
+    void TransferKind(const char* layerName, const kernel::ElementClass& collectionClass, TEntity* target,
+                      const char* missingTarget, TEntity* groupModels, bool noGroupModels,
+                      TStringListElement* plainModel, bool noPlainModel);
+    void TransferTexts();
+    /// Whether the item writes into a property that holds an element (reported once per run).
+    bool WritesALink(TElement& element, const TStringElement& item);
+
+    std::string m_comment;
+    std::string m_directory;
+    kernel::Ref<TEntity> m_linesLayer;
+    kernel::Ref<TEntity> m_areasLayer;
+    kernel::Ref<TEntity> m_pointsLayer;
+    kernel::Ref<TEntity> m_textsLayer;
+    kernel::Ref<TStringListElement> m_dataModel;
+    kernel::Ref<TStringListElement> m_transferModel;
+    kernel::Ref<TStringListElement> m_areaTransferModel;
+    kernel::Ref<TStringListElement> m_lineTransferModel;
+    kernel::Ref<TStringListElement> m_pointTransferModel;
+    kernel::Ref<TStringListElement> m_areaGroupTransferModel;
+    kernel::Ref<TStringListElement> m_lineGroupTransferModel;
+    kernel::Ref<TStringListElement> m_pointGroupTransferModel;
+    bool m_freeRegisterIfPossible = false;
+    double m_filterMinX = 0.0;
+    double m_filterMinY = 0.0;
+    double m_filterMaxX = 0.0;
+    double m_filterMaxY = 0.0;
+    bool m_useRectFilter = false;
+    kernel::Ref<TRectEntity> m_work;
+    kernel::Ref<TModelScript> m_modelScript;
+    /// The link items reported in this run, so each is said once.
+    std::set<const TStringElement*> m_reportedLinks;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "layers/TLayerImportDialog.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTableWidget;
+
+namespace lumaro {
+class LayerImportGrid;
+}
+
+/**
+ * The layer import form: on the left (GroupBox1 "Zdroj") the drive list (the file-system roots), the folder list
+ * and the file list of the chosen file type; on the right the grid of script lines (OutLayers) with its context
+ * menu (LayMenu) and the row buttons. The rows and their commands are the grid model's; the form shows them and
+ * sends it the operator's edits. A double click on a file adds its layer line.
+ */
+class TF_layimpForm : public QDialog
+{
+public:
+    TF_layimpForm(lumaro::LayerImportGrid& grid, const std::string& initialDir);
+
+    /// The folder the file list shows.
+    const std::string& GetFolder() const { return m_folder; }
+    /// Shows `folder` in the folder and file lists; an unreadable folder says why and shows the root instead.
+    void SetFolder(const std::string& folder);
+
+    /// Adds the line of the file list's entry `name` (a double click on it).
+    void AddFile(const std::string& name);
+
+    QTableWidget* OutLayers() const { return m_outLayers; }
+    QMenu* LayMenu() const { return m_layMenu; }
+    QListWidget* InFile() const { return m_inFile; }
+    QListWidget* InDir() const { return m_inDir; }
+    QComboBox* InDrive() const { return m_inDrive; }
+    QComboBox* InFilter() const { return m_inFilter; }
+    QLabel* SizeLabel() const { return m_lbSize; }
+
+private:
+    void BuildSource(QWidget* parent);
+    void BuildButtons(QWidget* parent);
+    void BuildMenu();
+    /// Runs a command of the grid model on the selected row and shows the grid again.
+    void RunOnRow(void (lumaro::LayerImportGrid::*command)());
+    /// Puts the grid model's rows into the table and selects its current row.
+    void ShowRows();
+    void FillFolders();
+    void FillFiles();
+    void ShowSelectedSize();
+    void DriveChanged(const QString& root);
+
+    lumaro::LayerImportGrid& m_grid;
+    std::string m_folder;
+    bool m_showing = false;
+    QComboBox* m_inDrive = nullptr;
+    QListWidget* m_inDir = nullptr;
+    QListWidget* m_inFile = nullptr;
+    QComboBox* m_inFilter = nullptr;
+    QLabel* m_lbSize = nullptr;
+    QTableWidget* m_outLayers = nullptr;
+    QMenu* m_layMenu = nullptr;
+};
+
+/// Shows TF_layimpForm for TLayerImportDialog; the shell installs it at start.
+class LayerImportFormShower : public lumaro::LayerImportForm
+{
+public:
+    bool ShowModal(lumaro::LayerImportGrid& grid, const std::string& initialDir) override;
+};
