@@ -2,11 +2,10 @@
 
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
+#include "outside/interpret/TInterpret.h"
 
 #include <cstdint>
 #include <string>
-
-class TInterpret;
 
 /**
  * A layer of an interpret container: the collections read from one layer script of a model, drawn together. Its

@@ -41,8 +41,7 @@ private:
 class TransparencyScope
 {
 public:
-    TransparencyScope(TDevice* device, std::int32_t percent)
-        : m_device(percent > 0 && percent < 100 ? device : nullptr)
+    TransparencyScope(TDevice* device, std::int32_t percent) : m_device(percent > 0 && percent < 100 ? device : nullptr)
     {
         if (m_device)
             m_device->TransparencyBegin(percent);
