@@ -83,29 +83,63 @@ void TInterpretScript::SetNoRect(bool noRect)
 
 void TInterpretScript::ForgetLookups() const
 {
-    m_lookups.clear();
+    m_lookups.fill({});
 }
 
-const TISClass* TInterpretScript::EntryFor(const kernel::ElementClass& cls) const
+void TInterpretScript::RemoveElement(TElement* element)
+{
+    ForgetLookups();
+    TOwnerEntity::RemoveElement(element);
+}
+
+void TInterpretScript::RemoveElementIndex(int index)
+{
+    ForgetLookups();
+    TOwnerEntity::RemoveElementIndex(index);
+}
+
+void TInterpretScript::FreeElement(TElement* element)
+{
+    ForgetLookups();
+    TOwnerEntity::FreeElement(element);
+}
+
+void TInterpretScript::FreeElementIndex(int index)
+{
+    ForgetLookups();
+    TOwnerEntity::FreeElementIndex(index);
+}
+
+TInterpretScript::Served TInterpretScript::Search(const kernel::ElementClass& cls) const
+{
+    const kernel::ElementClass* base = m_baseSeen;
+    if (base && !cls.InheritsFrom(*base))
+        return {};
+    for (const kernel::ElementClass* c = &cls; c; c = c->Parent())
+    {
+        if (const TISClass* row = RowOf(*c))
+            return {row, row->GetInterpret()};
+        if (c == base)
+            break;
+    }
+    return {};
+}
+
+const TInterpretScript::Served& TInterpretScript::Lookup(const kernel::ElementClass& cls) const
 {
     const kernel::ElementClass* base = m_baseClass ? m_baseClass->GetIClass() : nullptr;
     if (base != m_baseSeen)
     {
-        m_lookups.clear();
+        ForgetLookups();
         m_baseSeen = base;
     }
-    if (auto found = m_lookups.find(&cls); found != m_lookups.end())
-        return found->second;
-    const TISClass* row = nullptr;
-    if (!base || cls.InheritsFrom(*base))
+    // Class references are constants spread over the libraries' data: their address bits pick the slot.
+    const auto address = reinterpret_cast<std::uintptr_t>(&cls);
+    Slot& slot = m_lookups[((address >> 4) ^ (address >> 12)) % kSlots];
+    if (slot.cls != &cls)
     {
-        for (const kernel::ElementClass* c = &cls; c && !row; c = c->Parent())
-        {
-            row = RowOf(*c);
-            if (c == base)
-                break;
-        }
+        slot.cls = &cls;
+        slot.served = Search(cls);
     }
-    m_lookups.emplace(&cls, row);
-    return row;
+    return slot.served;
 }

@@ -4,9 +4,9 @@
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
 
-#include <memory>
+#include <array>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class TInterpret;
@@ -45,6 +45,9 @@ private:
  * changes, since every element of every drawing asks.
  *
  * NoRect passes to every interpret of the table, those added later included: a script for drawing everything.
+ *
+ * The answers are kept with the interpret they name; an interpret that leaves the script (freed or removed)
+ * clears them, so a kept answer never names an interpret that is gone.
  */
 class TInterpretScript : public TOwnerEntity
 {
@@ -59,7 +62,14 @@ public:
 
     /// The row that serves elements of the class: its own, else its nearest ancestor's; null when none does or
     /// the class lies outside the base class.
-    const TISClass* EntryFor(const kernel::ElementClass& cls) const;
+    const TISClass* EntryFor(const kernel::ElementClass& cls) const { return Lookup(cls).row; }
+    /// EntryFor with the row's interpret, as a drawing asks for every element.
+    struct Served
+    {
+        const TISClass* row = nullptr;
+        TInterpret* interpret = nullptr;
+    };
+    const Served& Lookup(const kernel::ElementClass& cls) const;
 
     /// The row whose class bounds the search; it has no interpret.
     TISClass& GetBaseClass();
@@ -71,6 +81,12 @@ public:
     /// Forgets the answers kept per class (the base class row changed).
     void ForgetLookups() const;
 
+    /// An interpret leaving the script takes the answers that name it along.
+    void RemoveElement(TElement* element) override;
+    void RemoveElementIndex(int index) override;
+    void FreeElement(TElement* element) override;
+    void FreeElementIndex(int index) override;
+
 private:
     TISClass* RowOf(const kernel::ElementClass& cls) const;
 
@@ -78,6 +94,15 @@ private:
     std::vector<TISClass*> m_entryList; ///< the same rows, in the order they were first set
     kernel::ElementPtr<TISClass> m_baseClass;
     bool m_noRect = false;
-    mutable std::unordered_map<const kernel::ElementClass*, const TISClass*> m_lookups;
+    /// One kept answer; a slot holds the last class that fell on it.
+    struct Slot
+    {
+        const kernel::ElementClass* cls = nullptr;
+        Served served;
+    };
+    static constexpr std::size_t kSlots = 256;
+    Served Search(const kernel::ElementClass& cls) const;
+
+    mutable std::array<Slot, kSlots> m_lookups{};
     mutable const kernel::ElementClass* m_baseSeen = nullptr; ///< the base class the lookups were made with
 };

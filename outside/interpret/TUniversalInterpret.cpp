@@ -116,18 +116,19 @@ void TUniversalInterpret::Close()
 
 void TUniversalInterpret::WalkOne(TElement* element)
 {
-    if (IsBroken())
-        return;
+    // A break is looked at before each child (GoInside): every element of a drawing passes here.
     const kernel::ElementClass& cls = element->ClassType();
     TInterpret* server = nullptr;
     if (!m_layerInterprets.empty() && m_layerInterprets.back()->IsItsClass(cls))
         server = m_layerInterprets.back();
     else
     {
-        const TISClass* row = m_script ? m_script->EntryFor(cls) : nullptr;
-        if (!row)
+        if (!m_script)
             return;
-        server = row->GetInterpret();
+        const TInterpretScript::Served& served = m_script->Lookup(cls);
+        if (!served.row)
+            return;
+        server = served.interpret;
         if (!server)
         {
             EnterContainer(element);
@@ -136,7 +137,7 @@ void TUniversalInterpret::WalkOne(TElement* element)
     }
     if (server->IsItsClass(cls))
         server->Walk(element, this);
-    if (QGoInside(element) && server->CanUniGoInside(element))
+    if (server->CanUniGoInside(element) && QGoInside(element))
         GoInside(element);
 }
 

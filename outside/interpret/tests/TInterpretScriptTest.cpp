@@ -103,3 +103,16 @@ TEST(TInterpretScript, ARowNamesItsClassByRegisteredName)
     EXPECT_EQ(row->GetIClass(), nullptr);
     EXPECT_EQ(row->GetIClassName(), "");
 }
+
+TEST(TInterpretScript, AnInterpretFreedLeavesNoKeptAnswerNamingIt)
+{
+    Interpret_Initialize();
+    std::vector<std::string> log;
+    auto script = kernel::MakeElement<TInterpretScript>();
+    auto* texts = fixtures::NewLogging("texts", log);
+    script->SetNewClassAndInterpret(TText::StaticClass(), texts);
+    EXPECT_EQ(script->Lookup(TText::StaticClass()).interpret, texts);
+    kernel::Free(texts); // behind the script's back
+    EXPECT_NE(script->Lookup(TText::StaticClass()).row, nullptr);
+    EXPECT_EQ(script->Lookup(TText::StaticClass()).interpret, nullptr);
+}
