@@ -136,12 +136,25 @@ void TView::Create()
 
 TViewProjection* TView::GetViewProjection()
 {
-    if (auto* projection = FindElementClass<TViewProjection>())
-        return projection;
-    auto* projection = kernel::NewElement<TViewProjection>();
-    AddElement(projection);
-    projection->SetView(this);
-    return projection;
+    // A view read from a stream gets the projection it was saved with beside the one its construction made: the
+    // one read (the later child) is kept and bound to the view, so the view keeps exactly one.
+    TViewProjection* kept = nullptr;
+    for (int i = ElementsCount() - 1; i >= 0; --i)
+    {
+        auto* projection = dynamic_cast<TViewProjection*>(Get(i));
+        if (projection && !kept)
+            kept = projection;
+        else if (projection)
+            FreeElement(projection);
+    }
+    if (!kept)
+    {
+        kept = kernel::NewElement<TViewProjection>();
+        AddElement(kept);
+    }
+    if (kept->GetView() != this)
+        kept->SetView(this);
+    return kept;
 }
 
 TElement* TView::GetModel() const

@@ -1,7 +1,16 @@
 #include "outside/interpret/TInterpret.h"
 
+#include "InterpretFixtures.h"
+
+#include "device/TPageProjection.h"
+#include "graphics/TDrawRectangle.h"
+#include "graphics/TText.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
+#include "kernel/TOwnerEntity.h"
+#include "outside/interpret/InterpretPackage.h"
+#include "outside/interpret/TRectInterpret.h"
+#include "platform/Exception.h"
 #include "testsupport/device/TRecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +99,186 @@ TEST(TInterpret, KeepsItsDeviceWithoutOwningIt)
     EXPECT_EQ(interpret->GetDevice(), device);
     kernel::Free(device);
     EXPECT_EQ(interpret->GetDevice(), nullptr);
+}
+
+namespace {
+
+using fixtures::Named;
+using fixtures::NewLogging;
+
+/// A recording device that also writes its Reset and Close into an interpret log, so the order shows.
+class TLoggedDevice : public TRecordingDevice
+{
+public:
+    QUORDA_ELEMENT_CLASS(TLoggedDevice)
+
+    void Reset() override
+    {
+        log->push_back("device.Reset");
+        TRecordingDevice::Reset();
+    }
+    void Close() override
+    {
+        log->push_back("device.Close");
+        TRecordingDevice::Close();
+    }
+
+    std::vector<std::string>* log = nullptr;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLoggedDevice, TRecordingDevice);
+
+/// A model "model" holding a text "title", a drawn rectangle "frame" and an entity "group" with a text "note".
+kernel::ElementPtr<TOwnerEntity> MakeSheet()
+{
+    Interpret_Initialize();
+    auto model = kernel::MakeElement<TOwnerEntity>();
+    model->SetName("model");
+    Named<TText>("title", model.get());
+    Named<TDrawRectangle>("frame", model.get());
+    auto* group = Named<TOwnerEntity>("group", model.get());
+    Named<TText>("note", group);
+    return model;
+}
+
+void Redraw(TInterpret& interpret)
+{
+    TMevraMessage* msg = nullptr;
+    bool handled = false;
+    interpret.On_tm_ReView(msg, handled);
+}
+
+} // namespace
+
+TEST(TInterpret, ARedrawPreparesTheDeviceResetsWalksAndClosesInThatOrder)
+{
+    std::vector<std::string> log;
+    auto model = MakeSheet();
+    kernel::ElementPtr<fixtures::TLoggingInterpret> top(NewLogging("top", log, &TText::StaticClass()));
+    top->goInside = true;
+    top->SetNextInterpret(NewLogging("sub", log, &TDrawRectangle::StaticClass()));
+    auto device = kernel::MakeElement<TLoggedDevice>();
+    device->log = &log;
+    top->SetDevice(device.get());
+    top->SetInput(model.get());
+
+    Redraw(*top);
+    EXPECT_EQ(log, (std::vector<std::string>{"device.Reset", "top.Reset", "sub.Reset", "top:title", "top:note",
+                                             "top.Close", "sub.Close", "device.Close"}));
+    EXPECT_EQ(top->GetSubInterprets().front()->GetDevice(), device.get()) << "the chain is reset on the device";
+}
+
+TEST(TInterpret, ProcessHandsTheElementToEachAcceptingSubInterpretInChainOrder)
+{
+    std::vector<std::string> log;
+    auto model = MakeSheet();
+    kernel::ElementPtr<fixtures::TLoggingInterpret> top(NewLogging("top", log));
+    top->goInside = true;
+    top->SetNextInterpret(NewLogging("rects", log, &TRectEntity::StaticClass()));
+    top->SetNextInterpret(NewLogging("texts", log, &TText::StaticClass()));
+    top->SetNextInterpret(NewLogging("frames", log, &TDrawRectangle::StaticClass()));
+    top->SetInput(model.get());
+
+    top->DoIt();
+    EXPECT_EQ(log, (std::vector<std::string>{"top:model", "top:title", "rects:title", "texts:title", "top:frame",
+                                             "rects:frame", "frames:frame", "top:group", "top:note", "rects:note",
+                                             "texts:note"}));
+}
+
+TEST(TInterpret, TheChainIsOwnedAndTakesAnInterpretOnce)
+{
+    std::vector<std::string> log;
+    kernel::ElementPtr<fixtures::TLoggingInterpret> top(NewLogging("top", log));
+    auto* sub = NewLogging("sub", log);
+    top->SetNextInterpret(sub);
+    top->SetNextInterpret(sub);
+    top->SetNextInterpret(nullptr);
+    top->SetNextInterpret(top.get());
+    EXPECT_EQ(top->GetSubInterprets(), std::vector<TInterpret*>{sub});
+    top->FreeSubInterprets();
+    EXPECT_TRUE(top->GetSubInterprets().empty()); // the sanitizer sees the sub-interpret freed, not leaked
+}
+
+TEST(TInterpret, ABreakStopsTheDrawingAtTheNextElementAndDoesNotOutliveIt)
+{
+    std::vector<std::string> log;
+    auto model = MakeSheet();
+    kernel::ElementPtr<fixtures::TLoggingInterpret> top(NewLogging("top", log));
+    top->goInside = true;
+    top->SetInput(model.get());
+    top->onProcess = [&](TElement* element) {
+        if (element->GetName() == "title")
+            top->SetBreak(true);
+    };
+    Redraw(*top);
+    EXPECT_EQ(log, (std::vector<std::string>{"top.Reset", "top:model", "top:title", "top.Close"}));
+    EXPECT_FALSE(top->GetBreakWork());
+
+    log.clear();
+    top->onProcess = nullptr;
+    top->DoIt();
+    EXPECT_EQ(log.size(), 5u) << "the next walk draws everything";
+}
+
+TEST(TInterpret, ABreakOfTheCallerStopsTheWalkOfASubInterpret)
+{
+    std::vector<std::string> log;
+    Interpret_Initialize();
+    auto model = kernel::MakeElement<TOwnerEntity>();
+    auto* group = Named<TOwnerEntity>("group", model.get());
+    Named<TText>("a", group);
+    Named<TText>("b", group);
+    kernel::ElementPtr<fixtures::TLoggingInterpret> top(NewLogging("top", log, &TEntity::StaticClass()));
+    auto* sub = NewLogging("sub", log);
+    sub->goInside = true; // the sub-interpret walks the group itself
+    top->SetNextInterpret(sub);
+    top->SetInput(group);
+    sub->onProcess = [&](TElement* element) {
+        if (element->GetName() == "a")
+            top->SetBreak(true);
+    };
+    top->DoIt();
+    EXPECT_EQ(log, (std::vector<std::string>{"top:group", "sub:group", "sub:a"}));
+}
+
+TEST(TInterpret, AFailingWalkStillClosesTheInterpretAndTheDeviceAndLeavesBusy)
+{
+    std::vector<std::string> log;
+    auto model = MakeSheet();
+    kernel::ElementPtr<fixtures::TLoggingInterpret> top(NewLogging("top", log));
+    auto device = kernel::MakeElement<TLoggedDevice>();
+    device->log = &log;
+    top->SetDevice(device.get());
+    top->SetInput(model.get());
+    top->onProcess = [](TElement*) { throw platform::Exception("kreslení selhalo"); };
+    EXPECT_THROW(Redraw(*top), platform::Exception);
+    EXPECT_EQ(log, (std::vector<std::string>{"device.Reset", "top.Reset", "top:model", "top.Close", "device.Close"}));
+    EXPECT_FALSE(top->GetBusy());
+}
+
+TEST(TInterpret, ResetTakesTheVisibleRectangleOfTheDevice)
+{
+    Interpret_Initialize();
+    auto device = kernel::MakeElement<TRecordingDevice>();
+    device->GetProjection()->ChangeProjection({1000.0, 2000.0}, 5000.0, nullptr);
+    device->SetupPage(nullptr);
+    auto interpret = kernel::MakeElement<TRectInterpret>();
+    interpret->Reset(device.get());
+    const TDoubleRect view = device->GetProjection()->GetCLipModelView();
+    EXPECT_DOUBLE_EQ(interpret->GetMinX(), view.MinX);
+    EXPECT_DOUBLE_EQ(interpret->GetMaxY(), view.MaxY);
+    EXPECT_LT(interpret->GetMinX(), 1000.0);
+    EXPECT_GT(interpret->GetMaxX(), 1000.0);
+
+    const TDoubleRect inside{1000, 2000, 1001, 2001};
+    const TDoubleRect far{1e6, 1e6, 1e6 + 1, 1e6 + 1};
+    const TDoubleRect touching{view.MaxX, view.MaxY, view.MaxX + 5, view.MaxY + 5};
+    EXPECT_TRUE(interpret->IsInView(inside));
+    EXPECT_TRUE(interpret->IsInView(touching));
+    EXPECT_FALSE(interpret->IsInView(far));
+    interpret->SetNoRect(true);
+    EXPECT_TRUE(interpret->IsInView(far)) << "NoRect draws everything";
+
+    interpret->Reset(nullptr);
+    EXPECT_EQ(interpret->GetMaxX(), 0.0);
 }
