@@ -2,11 +2,18 @@
 
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
+#include "shell/TControlGroup.h"
+#include "shell/TControlTool.h"
+#include "shell/TExtendedFormTool.h"
+#include "shell/TExtendedToolGroup.h"
 #include "shell/TFormTool.h"
+#include "shell/TFrameTool.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TMevraFrame.h"
+#include "shell/TMevraShortCutScripts.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
 
@@ -24,4 +31,15 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    // The pieces windows are built of.
+    RegisterMevraClass(TControlTool::StaticClass());
+    RegisterMevraClass(TMevraFrame::StaticClass());
+    RegisterMevraClass(TControlGroup::StaticClass());
+    RegisterMevraClass(TFrameSelector::StaticClass());
+    RegisterMevraClass(TFrameTool::StaticClass());
+    RegisterMevraClass(TExtendedFormTool::StaticClass());
+    RegisterMevraClass(TExtendedToolGroup::StaticClass());
+    RegisterMevraClass(TMenuGroup::StaticClass());
+    RegisterMevraClass(TMevraShortCutScript::StaticClass());
+    RegisterMevraClass(TMevraShortCutScripts::StaticClass());
 }
