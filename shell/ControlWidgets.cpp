@@ -1,7 +1,30 @@
 #include "shell/ControlWidgets.h"
 
+#include "device/QtDrawing.h"
+
 #include <QPainter>
 #include <QToolButton>
+
+void SetBackgroundColor(QWidget* widget, int color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, device::ToQColor(color));
+    widget->setPalette(colours);
+}
+
+int GetBackgroundColor(const QWidget* widget)
+{
+    return static_cast<int>(device::FromQRgb(widget->palette().color(QPalette::Window).rgb()));
+}
+
+void MoveIntoParent(QWidget* widget, QWidget* parent)
+{
+    const bool hidden = widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden();
+    widget->setParent(parent);
+    if (!hidden)
+        widget->show();
+}
 
 TMevraPanel::TMevraPanel(QWidget* parent) : QFrame(parent)
 {
@@ -13,15 +36,6 @@ void TMevraPanel::SetCaption(const QString& caption)
 {
     m_caption = caption;
     update();
-}
-
-void TMevraPanel::SetColor(int color)
-{
-    m_color = color;
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-    setPalette(colours);
 }
 
 void TMevraPanel::paintEvent(QPaintEvent* event)

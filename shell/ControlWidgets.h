@@ -5,6 +5,14 @@
 
 #include <cstdint>
 
+/// Fills a control's background with a platform colour 0x00BBGGRR.
+void SetBackgroundColor(QWidget* widget, int color);
+/// A control's background colour as 0x00BBGGRR.
+int GetBackgroundColor(const QWidget* widget);
+
+/// Gives a control a new parent (which owns it from then on); it keeps showing unless a script hid it.
+void MoveIntoParent(QWidget* widget, QWidget* parent);
+
 /**
  * The small widgets the control tools wrap. Each publishes the platform's property names as Qt properties, so a
  * script reaches them by name through its tool ("@Caption"). Colours are the platform's 0x00BBGGRR.
@@ -21,15 +29,14 @@ public:
 
     QString GetCaption() const { return m_caption; }
     void SetCaption(const QString& caption);
-    int GetColor() const { return m_color; }
-    void SetColor(int color);
+    int GetColor() const { return GetBackgroundColor(this); }
+    void SetColor(int color) { SetBackgroundColor(this, color); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_caption;
-    int m_color = -1;
 };
 
 /** A tool bar of a window's tool group: its buttons are the group's actions. */

@@ -1,7 +1,9 @@
 #include "shell/TControlTool.h"
 
+#include "device/QtDrawing.h"
 #include "platform/Text.h"
 #include "platform/qt/AlignLayout.h"
+#include "shell/ControlWidgets.h"
 #include "shell/TMevraFrame.h"
 
 #include <QMetaProperty>
@@ -77,27 +79,6 @@ QVariant QtPropertyValue(const QMetaProperty& property, const std::string& text)
     }
 }
 
-/// The platform colour 0x00BBGGRR of a Qt colour and back.
-std::int32_t PlatformColor(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
-
-QColor QtColor(std::int32_t color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-/// A control given a new parent keeps showing unless a script hid it.
-void Reparent(QWidget* widget, QWidget* parent)
-{
-    const bool hidden = widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden();
-    widget->setParent(parent);
-    if (!hidden)
-        widget->show();
-    platform_qt::ArrangeChildren(parent);
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TControlTool, TTechnology, kControlToolProperties);
@@ -164,8 +145,10 @@ void TControlTool::SetAlign(TAlign align)
 
 void TControlTool::SetParent(QWidget* parent)
 {
-    if (m_control && parent)
-        Reparent(m_control, parent);
+    if (!m_control || !parent)
+        return;
+    MoveIntoParent(m_control, parent);
+    platform_qt::ArrangeChildren(parent);
 }
 
 std::int32_t TControlTool::GetColor()
@@ -394,7 +377,8 @@ void TControlTool::SetFontStyle(TFontStyles style)
 std::int32_t TControlTool::GetFontColor()
 {
     QWidget* holder = GetFont();
-    return holder ? PlatformColor(holder->palette().color(QPalette::WindowText)) : 0;
+    return holder ? static_cast<std::int32_t>(device::FromQRgb(holder->palette().color(QPalette::WindowText).rgb()))
+                  : 0;
 }
 
 void TControlTool::SetFontColor(std::int32_t color)
@@ -403,9 +387,9 @@ void TControlTool::SetFontColor(std::int32_t color)
     if (!holder)
         return;
     QPalette colours = holder->palette();
-    colours.setColor(QPalette::WindowText, QtColor(color));
-    colours.setColor(QPalette::ButtonText, QtColor(color));
-    colours.setColor(QPalette::Text, QtColor(color));
+    colours.setColor(QPalette::WindowText, device::ToQColor(color));
+    colours.setColor(QPalette::ButtonText, device::ToQColor(color));
+    colours.setColor(QPalette::Text, device::ToQColor(color));
     holder->setPalette(colours);
 }
 

@@ -40,8 +40,7 @@ constexpr kernel::PropInfo kExtendedToolGroupProperties[] = {
         "ActualImageIndex"),
     kernel::Property<&TExtendedToolGroup::GetActualCaption, &TExtendedToolGroup::SetActualCaption>("ActualCaption"),
     kernel::Property<&TExtendedToolGroup::GetActualHint, &TExtendedToolGroup::SetActualHint>("ActualHint"),
-    kernel::Property<&TExtendedToolGroup::GetActualShortCut, &TExtendedToolGroup::SetActualShortCut>(
-        "ActualShortCut"),
+    kernel::Property<&TExtendedToolGroup::GetActualShortCut, &TExtendedToolGroup::SetActualShortCut>("ActualShortCut"),
     kernel::Property<&TExtendedToolGroup::GetAutoDock, &TExtendedToolGroup::SetAutoDock>("AutoDock"),
 };
 
@@ -260,8 +259,7 @@ void TExtendedToolGroup::SetNewImage(const std::string& path)
 {
     if (!m_imageList)
         return;
-    m_imageList->Add(
-        LoadMaskedImage(kernel::GetAbsolutePath(path), m_imageList->GetWidth(), m_imageList->GetHeight()));
+    m_imageList->Add(LoadMaskedImage(kernel::GetAbsolutePath(path), m_imageList->GetWidth(), m_imageList->GetHeight()));
     RefreshIcons();
 }
 

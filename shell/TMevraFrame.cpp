@@ -5,6 +5,7 @@
 #include "platform/Services.h"
 #include "platform/qt/AlignLayout.h"
 #include "platform/qt/QtApplication.h"
+#include "shell/ControlWidgets.h"
 #include "shell/TFormTool.h"
 
 #include <QDragEnterEvent>
@@ -48,16 +49,12 @@ void TMevra_Frame::SetAcceptDropFiles(bool accept)
 
 int TMevra_Frame::GetColor() const
 {
-    const QColor color = palette().color(QPalette::Window);
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
+    return GetBackgroundColor(this);
 }
 
 void TMevra_Frame::SetColor(int color)
 {
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
-    setPalette(colours);
+    SetBackgroundColor(this, color);
 }
 
 void TMevra_Frame::dragEnterEvent(QDragEnterEvent* event)
@@ -109,12 +106,7 @@ void TMevraFrame::CreateFrame()
 void TMevraFrame::SetFrameOwner(QWidget* owner)
 {
     if (m_frame && owner && m_frame->parentWidget() != owner)
-    {
-        const bool hidden = m_frame->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_frame->isHidden();
-        m_frame->setParent(owner);
-        if (!hidden)
-            m_frame->show();
-    }
+        MoveIntoParent(m_frame, owner);
 }
 
 void TMevraFrame::SetFrameParent(QWidget* parent)

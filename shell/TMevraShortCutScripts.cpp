@@ -17,12 +17,11 @@ constexpr kernel::PropInfo kShortCutScriptProperties[] = {
 
 constexpr kernel::PropInfo kShortCutScriptsProperties[] = {
     kernel::WriteOnly<&TMevraShortCutScripts::SetNewShortCutScriptName>("NewShortCutScriptName"),
-    kernel::Property<&TMevraShortCutScripts::GetActualShortCutScript,
-                     &TMevraShortCutScripts::SetActualShortCutScript>("ActualShortCutScript"),
+    kernel::Property<&TMevraShortCutScripts::GetActualShortCutScript, &TMevraShortCutScripts::SetActualShortCutScript>(
+        "ActualShortCutScript"),
     kernel::Property<&TMevraShortCutScripts::GetActualShortCut, &TMevraShortCutScripts::SetActualShortCut>(
         "ActualShortCut"),
-    kernel::Property<&TMevraShortCutScripts::GetActualScript, &TMevraShortCutScripts::SetActualScript>(
-        "ActualScript"),
+    kernel::Property<&TMevraShortCutScripts::GetActualScript, &TMevraShortCutScripts::SetActualScript>("ActualScript"),
     kernel::Property<&TMevraShortCutScripts::GetActualComment, &TMevraShortCutScripts::SetActualComment>(
         "ActualComment"),
 };
@@ -87,8 +86,7 @@ void TMevraShortCutScripts::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)
     if (value == 0)
         return;
     for (int i = 0; i < ElementsCount(); ++i)
-        if (auto* script = dynamic_cast<TMevraShortCutScript*>(Get(i));
-            script && script->GetShortCutValue() == value)
+        if (auto* script = dynamic_cast<TMevraShortCutScript*>(Get(i)); script && script->GetShortCutValue() == value)
         {
             script->DoIt();
             handled = true;

@@ -30,9 +30,14 @@ TEST(ShortCutText, TextsGiveTheKeyAndModifierBits)
 TEST(ShortCutText, ValuesRoundTripToTheirNormalisedText)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"ctrl+s", "Ctrl+S"},         {"Alt+Shift+F8", "Shift+Alt+F8"}, {"Ctrl+Delete", "Ctrl+Del"},
-        {"shift+return", "Shift+Enter"}, {"Ctrl+Alt+Ins", "Ctrl+Alt+Ins"}, {"Home", "Home"},
-        {"Ctrl+.", "Ctrl+."},         {"Nothing", ""},
+        {"ctrl+s", "Ctrl+S"},
+        {"Alt+Shift+F8", "Shift+Alt+F8"},
+        {"Ctrl+Delete", "Ctrl+Del"},
+        {"shift+return", "Shift+Enter"},
+        {"Ctrl+Alt+Ins", "Ctrl+Alt+Ins"},
+        {"Home", "Home"},
+        {"Ctrl+.", "Ctrl+."},
+        {"Nothing", ""},
     };
     for (const auto& [text, normalised] : cases)
     {
