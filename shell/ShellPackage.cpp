@@ -3,11 +3,9 @@
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
 #include "shell/TControlGroup.h"
-#include "shell/TControlTool.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TFormTool.h"
-#include "shell/TFrameTool.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
@@ -32,11 +30,8 @@ void Shell_Initialize()
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
     // The pieces windows are built of.
-    RegisterMevraClass(TControlTool::StaticClass());
     RegisterMevraClass(TMevraFrame::StaticClass());
     RegisterMevraClass(TControlGroup::StaticClass());
-    RegisterMevraClass(TFrameSelector::StaticClass());
-    RegisterMevraClass(TFrameTool::StaticClass());
     RegisterMevraClass(TExtendedFormTool::StaticClass());
     RegisterMevraClass(TExtendedToolGroup::StaticClass());
     RegisterMevraClass(TMenuGroup::StaticClass());
