@@ -2,12 +2,17 @@
 
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
+#include "shell/TControlGroup.h"
+#include "shell/TExtendedFormTool.h"
+#include "shell/TExtendedToolGroup.h"
 #include "shell/TF_layimpForm.h"
 #include "shell/TFormTool.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TMevraFrame.h"
+#include "shell/TMevraShortCutScripts.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
 
@@ -27,6 +32,14 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    // The pieces windows are built of.
+    RegisterMevraClass(TMevraFrame::StaticClass());
+    RegisterMevraClass(TControlGroup::StaticClass());
+    RegisterMevraClass(TExtendedFormTool::StaticClass());
+    RegisterMevraClass(TExtendedToolGroup::StaticClass());
+    RegisterMevraClass(TMenuGroup::StaticClass());
+    RegisterMevraClass(TMevraShortCutScript::StaticClass());
+    RegisterMevraClass(TMevraShortCutScripts::StaticClass());
     // The layers library shows its import dialog through the form the shell gives it.
     lumaro::InstallLayerImportForm(std::make_unique<LayerImportFormShower>());
 }

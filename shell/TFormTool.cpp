@@ -3,6 +3,7 @@
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
+#include "shell/TControlTool.h"
 #include "shell/TMevraForm.h"
 
 namespace {
@@ -92,6 +93,13 @@ void TFormTool::CreateForm()
         if (TFormTool* tool = self.Get())
             tool->FormShow(form);
     });
+}
+
+void TFormTool::AddTool(TTool* tool)
+{
+    TInterfaceTool::AddTool(tool);
+    if (TMevraForm* form = m_form.data())
+        TControlTool::MoveIntoContainer(tool, form->centralWidget() ? form->centralWidget() : form);
 }
 
 // --- Messages ---

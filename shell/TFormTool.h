@@ -58,6 +58,9 @@ public:
     virtual void FormShow(TMevraForm* sender);
 
     // --- Overrides ---
+    /// The technology's AddTool; a control tool's control or a frame tool's frame then moves into the form's
+    /// client area.
+    void AddTool(TTool* tool) override;
     /// The interface tool's routing, then 54, 55 and 77.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     /// The form's cursor is not used: 0.

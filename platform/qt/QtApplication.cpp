@@ -29,7 +29,18 @@ QtApplication::QtApplication(GuiApplication& application)
     m_bridge->Attach(platform::Queue());
 }
 
-QtApplication::~QtApplication() = default;
+QtApplication::~QtApplication()
+{
+    for (const QPointer<QWidget>& widget : m_kept)
+        if (widget && !widget->parent())
+            delete widget.data();
+}
+
+void QtApplication::KeepUntilExit(QWidget* widget)
+{
+    if (widget)
+        m_kept.emplace_back(widget);
+}
 
 std::string QtApplication::GetTitle() const
 {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform_qt {
 
@@ -67,6 +68,10 @@ public:
     void AttachQueue(platform::MessageQueue& queue);
     QueueBridge& GetBridge() { return *m_bridge; }
 
+    /// Keeps a widget that has no other owner (a form or frame the program gives to the application) and
+    /// deletes it with this object, unless it was deleted or given a parent before.
+    void KeepUntilExit(QWidget* widget);
+
 private:
     GuiApplication& m_application;
     std::unique_ptr<QueueBridge> m_bridge;
@@ -75,6 +80,7 @@ private:
     std::string m_hint;
     std::int32_t m_hintColor = platform::HeadlessApplication::kDefaultHintColor;
     HintChanged m_hintChanged;
+    std::vector<QPointer<QWidget>> m_kept;
 };
 
 /// The installed application object when it is the Qt one; null otherwise.
