@@ -1,6 +1,7 @@
 #include "mapmodels/MapModelsPackage.h"
 
 #include "kernel/TMevraClasses.h"
+#include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/Tgis_Katastr.h"
@@ -37,4 +38,5 @@ void MapModels_Initialize()
     RegisterMevraClass(tgis_Tel::StaticClass());
     RegisterMevraClass(Tgis_Person::StaticClass());
     RegisterMevraClass(Tgis_People::StaticClass());
+    RegisterForestModelClasses();
 }

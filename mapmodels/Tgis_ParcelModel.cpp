@@ -15,8 +15,6 @@ namespace {
 
 using M = Tgis_ParcelModel;
 
-// Disconnect (drop every link between groups and forest units) joins this table after Sort when the forest
-// units arrive.
 constexpr kernel::PropInfo kParcelModelProperties[] = {
     kernel::Property<&M::GetActualKatastr, &M::SetActualKatastr>("ActualKatastr").NotStored(),
     kernel::Property<&M::GetActualSkupinaParcel, &M::SetActualSkupinaParcel>("ActualSkupinaParcel").NotStored(),
@@ -31,6 +29,7 @@ constexpr kernel::PropInfo kParcelModelProperties[] = {
         .NotStored(),
     kernel::WriteOnly<&M::SetUpdateAll>("UpdateAll"),
     kernel::WriteOnly<&M::SetSort>("Sort"),
+    kernel::WriteOnly<&M::SetDisconnect>("Disconnect"),
     kernel::Property<&M::GetFullTest, &M::SetFullTest>("FullTest").NotStored(),
     kernel::Property<&M::GetVersion, &M::SetVersion>("Version"),
     kernel::Property<&M::GetAutoCreate, &M::SetAutoCreate>("AutoCreate"),
@@ -389,6 +388,16 @@ void Tgis_ParcelModel::SetUpdateAll(bool)
             parcels->Update();
         }
         area.Update();
+    });
+}
+
+void Tgis_ParcelModel::SetDisconnect(bool disconnect)
+{
+    if (!disconnect)
+        return;
+    ForEachOf<Tgis_Katastr>(this, [](Tgis_Katastr& area) {
+        ForEachOf<Tgis_SkupinaParcel>(area.GetSkupinyParcel(),
+                                      [](Tgis_SkupinaParcel& group) { group.SetDisconnect(true); });
     });
 }
 

@@ -81,6 +81,8 @@ public:
     void SetUpdateAll(bool);
     /// Sorts areas, groups, parcels and parts, whatever value is written.
     void SetSort(bool);
+    /// True drops every link between the groups and the forest units.
+    void SetDisconnect(bool disconnect);
     bool GetFullTest() const { return m_fullTest; }
     void SetFullTest(bool flag) { m_fullTest = flag; }
     std::int32_t GetVersion() const { return m_version; }
