@@ -14,6 +14,10 @@ QUORDA_DEFINE_ELEMENT_CLASS(Tgis_UserCollection, Tgis_ForestModelCollection);
 
 namespace {
 
+// Lists shorter than this are scanned: most child lists hold a handful of units, and an index of its own for each
+// of them would cost more memory and time than it saves.
+constexpr int kIndexFrom = 32;
+
 // Names match without regard to case, as the element lookup by name compares them.
 std::string NameKey(const TElement& element)
 {
@@ -65,12 +69,26 @@ void Tgis_ForestModelCollection::RemoveElement(TElement* element)
 
 Tgis_CisloForestUnit* Tgis_ForestModelCollection::FindByCislo(std::int32_t cislo)
 {
+    if (ElementsCount() < kIndexFrom)
+    {
+        for (int i = 0; i < ElementsCount(); ++i)
+            if (auto* numbered = dynamic_cast<Tgis_CisloForestUnit*>(Get(i)); numbered && numbered->GetCislo() == cislo)
+                return numbered;
+        return nullptr;
+    }
     EnsureIndex();
     return static_cast<Tgis_CisloForestUnit*>(m_byCislo.First(cislo));
 }
 
 Tgis_ForestUnit* Tgis_ForestModelCollection::FindByName(const std::string& name)
 {
+    if (ElementsCount() < kIndexFrom)
+    {
+        for (int i = 0; i < ElementsCount(); ++i)
+            if (TElement* child = Get(i); child && kernel::SameText(child->GetName(), name))
+                return dynamic_cast<Tgis_ForestUnit*>(child);
+        return nullptr;
+    }
     EnsureIndex();
     return dynamic_cast<Tgis_ForestUnit*>(m_byName.First(kernel::LowerCase(name)));
 }

@@ -73,26 +73,49 @@ TEST_F(Tgis_ForestUnit, NumberedUnitsAreNamedByTheirNumbers)
 
 TEST_F(Tgis_ForestUnit, KeyLookUpsFollowRenamesRenumbersAndRemovals)
 {
-    auto* lhc = model->FindOrCreateLHC(5);
-    auto* ls1 = static_cast<::Tgis_LS*>(lhc->NewItemByCislo(1));
-    auto* ls2 = static_cast<::Tgis_LS*>(lhc->NewItemByCislo(2));
-    auto* twin = static_cast<::Tgis_LS*>(lhc->NewItemByCislo(1));
-    EXPECT_EQ(lhc->FindItemByCislo(1), ls1);
-    ls1->SetCislo(9);
-    EXPECT_EQ(lhc->FindItemByCislo(1), twin);
-    EXPECT_EQ(lhc->FindItemByCislo(9), ls1);
-    ls2->SetName("1");
-    EXPECT_EQ(lhc->FindItemByCislo(1), ls2) << "the first in list order wins";
-    lhc->GetItems()->FreeElement(ls2);
-    EXPECT_EQ(lhc->FindItemByCislo(1), twin);
+    // Short lists are scanned, long ones indexed: both answer as a scan in list order would.
+    for (int filler : {0, 40})
+    {
+        SCOPED_TRACE(filler);
+        model->FreeAll();
+        auto* lhc = model->FindOrCreateLHC(5);
+        for (int i = 0; i < filler; ++i)
+            lhc->NewItemByCislo(1000 + i);
+        auto* ls1 = static_cast<::Tgis_LS*>(lhc->NewItemByCislo(1));
+        auto* ls2 = static_cast<::Tgis_LS*>(lhc->NewItemByCislo(2));
+        auto* twin = static_cast<::Tgis_LS*>(lhc->NewItemByCislo(1));
+        EXPECT_EQ(lhc->FindItemByCislo(1), ls1);
+        ls1->SetCislo(9);
+        EXPECT_EQ(lhc->FindItemByCislo(1), twin);
+        EXPECT_EQ(lhc->FindItemByCislo(9), ls1);
+        ls2->SetName("1");
+        EXPECT_EQ(lhc->FindItemByCislo(1), ls2) << "the first in list order wins";
+        lhc->GetItems()->FreeElement(ls2);
+        EXPECT_EQ(lhc->FindItemByCislo(1), twin);
+        EXPECT_EQ(lhc->FindItemByCislo(1000 + filler - 1) != nullptr, filler > 0);
 
-    auto* dilec = Stand("a", "1")->Get_Dilec();
-    auto* stand = dilec->FindItemByName("1");
-    EXPECT_EQ(dilec->FindItemByName("1"), stand);
-    stand->SetName("Kůň");
-    EXPECT_EQ(dilec->FindItemByName("1"), nullptr);
-    EXPECT_EQ(dilec->FindItemByName("KŮŇ"), stand);
-    EXPECT_EQ(dilec->FindItemByName("kůň"), stand);
+        auto* dilec = model->FindOrCreatePorostPath(5, 1, 3, "a", "1")->Get_Dilec();
+        for (int i = 0; i < filler; ++i)
+            dilec->NewItem("x" + std::to_string(i));
+        auto* stand = dilec->FindItemByName("1");
+        ASSERT_NE(stand, nullptr);
+        stand->SetName("Kůň");
+        EXPECT_EQ(dilec->FindItemByName("1"), nullptr);
+        EXPECT_EQ(dilec->FindItemByName("KŮŇ"), stand);
+        auto* later = dilec->NewItem("kůň");
+        EXPECT_EQ(dilec->FindItemByName("kůň"), stand);
+        kernel::Free(stand);
+        EXPECT_EQ(dilec->FindItemByName("KůŇ"), later);
+        // Reordering the list is followed too.
+        auto* first = dilec->NewItem("b");
+        dilec->NewItem("B");
+        auto* items = dilec->GetItems();
+        const int last = items->ElementsCount() - 1;
+        TElement* moved = items->Get(last);
+        items->Put(last, items->Get(last - 1));
+        items->Put(last - 1, moved);
+        EXPECT_NE(dilec->FindItemByName("b"), first);
+    }
 }
 
 TEST_F(Tgis_ForestUnit, SecondGeometryMakesAMultiArea)
