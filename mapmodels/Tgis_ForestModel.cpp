@@ -70,24 +70,17 @@ void Tgis_ForestModel::FreeAll()
 
 void Tgis_ForestModel::AddElement(TElement* element)
 {
-    m_lhcFollower.Track(
-        *this, [&] { TRectEntity::AddElement(element); },
-        [&] {
-            if (auto* lhc = dynamic_cast<Tgis_LHC*>(element))
-                m_lhcs.Append(lhc, lhc->GetCislo());
-        });
+    m_lhcs.Added(*this, element, [&] { TRectEntity::AddElement(element); });
 }
 
 void Tgis_ForestModel::RemoveElement(TElement* element)
 {
-    m_lhcFollower.Track(
-        *this, [&] { TRectEntity::RemoveElement(element); }, [&] { m_lhcs.Remove(element); });
+    m_lhcs.Removed(*this, element, [&] { TRectEntity::RemoveElement(element); });
 }
 
 void Tgis_ForestModel::LHCKeyChanged(Tgis_LHC* lhc)
 {
-    if (m_lhcFollower.Current(*this))
-        m_lhcs.Rekey(lhc, lhc->GetCislo());
+    m_lhcs.Renumbered(*this, lhc);
 }
 
 // --- Cursors ---
@@ -163,13 +156,7 @@ Tgis_LHC* Tgis_ForestModel::FindLHC(std::int32_t cislo)
 {
     if (Tgis_LHC* current = GetActualLHC(); current && current->GetCislo() == cislo)
         return current;
-    if (!m_lhcFollower.Current(*this))
-    {
-        m_lhcs.Clear();
-        ForEachOf<Tgis_LHC>(this, [&](Tgis_LHC& lhc) { m_lhcs.Append(&lhc, lhc.GetCislo()); });
-        m_lhcFollower.Followed(*this);
-    }
-    auto* found = static_cast<Tgis_LHC*>(m_lhcs.First(cislo));
+    Tgis_LHC* found = m_lhcs.First(*this, cislo);
     SetActualLHC(found);
     return found;
 }

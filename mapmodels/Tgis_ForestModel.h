@@ -3,6 +3,7 @@
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
 #include "mapmodels/FirstMatchIndex.h"
+#include "mapmodels/Tgis_ForestUnit.h"
 
 #include <cstdint>
 #include <string>
@@ -112,6 +113,5 @@ private:
     kernel::Ref<Tgis_Porost> m_actualPorost;
     kernel::Ref<Tgis_PorostniSkupina> m_actualSkupina;
     bool m_autoCreate = false;
-    mapmodels::FirstMatchIndex<std::int32_t> m_lhcs; ///< the LHCs by number, first in list order
-    mapmodels::ListFollower m_lhcFollower;
+    mapmodels::NumberedChildren<Tgis_LHC, &Tgis_CisloForestUnit::GetCislo> m_lhcs; ///< the LHCs by number
 };
