@@ -136,8 +136,8 @@ void ModelBuild(benchmark::State& state, bool sorted, const char* name)
         Build(*model, keys);
     });
     PeerRatios::Get().Ours(name, state, ns, 0.0);
-    PeerRatios::Get().Note(name, std::string(name) + ": forest model " +
-                                     std::to_string(static_cast<long>(1e9 / ns)) + " stand groups per second");
+    PeerRatios::Get().Note(name, std::string(name) + ": forest model " + std::to_string(static_cast<long>(1e9 / ns)) +
+                                     " stand groups per second");
 }
 
 void SqliteBuild(benchmark::State& state, bool sorted, const char* name)

@@ -4,8 +4,8 @@
 #include "mapmodels/ForestModelLists.h"
 #include "mapmodels/Tgis_KatastralElement.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
-#include "mapmodels/Tgis_Taxator.h"
 #include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_Taxator.h"
 
 namespace {
 

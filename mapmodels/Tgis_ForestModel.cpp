@@ -1,12 +1,12 @@
 #include "mapmodels/Tgis_ForestModel.h"
 
+#include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TSortElements.h"
 #include "mapmodels/ForestModelLists.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/Tgis_Porost.h"
-#include "kernel/CzechCollation.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 
 namespace {

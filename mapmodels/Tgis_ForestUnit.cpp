@@ -149,11 +149,17 @@ double Tgis_ForestUnit::GetVymera() const
     return 0;
 }
 
-void Tgis_ForestUnit::Set_Porost(Tgis_Porost*) {}
+void Tgis_ForestUnit::Set_Porost(Tgis_Porost*)
+{
+}
 
-void Tgis_ForestUnit::SetPlocha(double) {}
+void Tgis_ForestUnit::SetPlocha(double)
+{
+}
 
-void Tgis_ForestUnit::SetVymera(double) {}
+void Tgis_ForestUnit::SetVymera(double)
+{
+}
 
 Tgis_Taxator* Tgis_ForestUnit::OwnTaxator() const
 {

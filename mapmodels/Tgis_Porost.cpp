@@ -8,9 +8,9 @@
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
-#include "mapmodels/Tgis_Taxator.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "mapmodels/Tgis_Taxator.h"
 #include "space/TAreaElement.h"
 
 namespace {

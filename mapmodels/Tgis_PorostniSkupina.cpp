@@ -7,9 +7,9 @@
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
-#include "mapmodels/Tgis_Taxator.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "mapmodels/Tgis_Taxator.h"
 #include "platform/Text.h"
 #include "space/TAreaElement.h"
 
@@ -159,26 +159,42 @@ std::string Tgis_PorostniSkupina::GetVLASTNIK() const
     return OfParcelGroup<std::string>(*this, &Tgis_SkupinaParcel::GetVlastnik, "0");
 }
 
-void Tgis_PorostniSkupina::SetDilec(char32_t) {}
+void Tgis_PorostniSkupina::SetDilec(char32_t)
+{
+}
 
-void Tgis_PorostniSkupina::SetKATPAR_KOD(std::uint8_t) {}
+void Tgis_PorostniSkupina::SetKATPAR_KOD(std::uint8_t)
+{
+}
 
-void Tgis_PorostniSkupina::SetKU_KOD(std::int32_t) {}
+void Tgis_PorostniSkupina::SetKU_KOD(std::int32_t)
+{
+}
 
 void Tgis_PorostniSkupina::SetKVAL_P(std::uint8_t code)
 {
     m_kvalP = code;
 }
 
-void Tgis_PorostniSkupina::SetLHC(std::int32_t) {}
+void Tgis_PorostniSkupina::SetLHC(std::int32_t)
+{
+}
 
-void Tgis_PorostniSkupina::SetLS_Kod(std::int32_t) {}
+void Tgis_PorostniSkupina::SetLS_Kod(std::int32_t)
+{
+}
 
-void Tgis_PorostniSkupina::SetOddeleni(std::int32_t) {}
+void Tgis_PorostniSkupina::SetOddeleni(std::int32_t)
+{
+}
 
-void Tgis_PorostniSkupina::SetPorost(char32_t) {}
+void Tgis_PorostniSkupina::SetPorost(char32_t)
+{
+}
 
-void Tgis_PorostniSkupina::SetSK_PARC(std::int32_t) {}
+void Tgis_PorostniSkupina::SetSK_PARC(std::int32_t)
+{
+}
 
 void Tgis_PorostniSkupina::SetSkupina(const std::string& name)
 {
@@ -190,7 +206,9 @@ void Tgis_PorostniSkupina::SetVEK_ST(std::uint8_t ageClass)
     m_vekSt = ageClass;
 }
 
-void Tgis_PorostniSkupina::SetVLASTNIK(const std::string&) {}
+void Tgis_PorostniSkupina::SetVLASTNIK(const std::string&)
+{
+}
 
 std::string Tgis_PorostniSkupina::GetPureSkupina() const
 {

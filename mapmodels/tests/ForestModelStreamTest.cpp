@@ -2,10 +2,10 @@
 #include "ModelStreamSupport.h"
 
 #include "kernel/PublishedProperties.h"
-#include "mapmodels/ThematicForestElements.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "mapmodels/ThematicForestElements.h"
 #include "persistence/PersistencePackage.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -52,9 +52,9 @@ protected:
             const int standNo = i / 5;
             const int dilecNo = standNo / 4;
             const int oddeleni = dilecNo / 3 + 1;
-            auto* group = forest->FindOrCreateSkupinaPath(5, oddeleni % 2 + 1, oddeleni,
-                                                          std::string(1, letters[dilecNo % 3]),
-                                                          std::to_string(standNo % 4 + 1), std::to_string(i % 5 + 1));
+            auto* group =
+                forest->FindOrCreateSkupinaPath(5, oddeleni % 2 + 1, oddeleni, std::string(1, letters[dilecNo % 3]),
+                                                std::to_string(standNo % 4 + 1), std::to_string(i % 5 + 1));
             group->SetVEK_ST(static_cast<std::uint8_t>(i % 12));
             group->SetLVS(static_cast<std::uint8_t>(i % 9));
             Tgis_Porost* stand = group->Get_Porost();

@@ -22,8 +22,10 @@ TEST_F(Tgis_ForestUnit, ChildListsHaveFixedNames)
     auto* group = Group("a", "1", "1a");
     auto* stand = group->Get_Porost();
     const std::vector<std::pair<TEntity*, std::string>> lists = {
-        {model->GetActualLHC()->GetItems(), "LS"},    {model->GetActualLS()->GetItems(), "Oddeleni"},
-        {model->GetActualOddeleni()->GetItems(), "Dilce"}, {model->GetActualDilec()->GetItems(), "Porosty"},
+        {model->GetActualLHC()->GetItems(), "LS"},
+        {model->GetActualLS()->GetItems(), "Oddeleni"},
+        {model->GetActualOddeleni()->GetItems(), "Dilce"},
+        {model->GetActualDilec()->GetItems(), "Porosty"},
         {stand->GetItems(), "Skupiny"},
     };
     for (const auto& [list, name] : lists)
@@ -242,12 +244,18 @@ TEST_F(Tgis_Porost, CategoriesAreWholeItems)
         const char* result;
     };
     const Case cases[] = {
-        {"A,B,C", "KAT", "B", "B,A,C"},      {"A,B,C", "KAT", "C", "C,A,B"},
-        {"A,B,C", "KAT", "A", "A,B,C"},      {"A,B,C", "KAT", "D", "D,A,B,C"},
-        {"A,B,C", "NextKAT", "B", "A,B,C"},  {"A,B,C", "NextKAT", "E", "A,B,C,E"},
-        {"10,1", "KAT", "1", "1,10"},        {"10", "NextKAT", "1", "10,1"},
-        {"", "KAT", "A", "A"},               {"", "NextKAT", "A", "A"},
-        {"A, B", "KAT", "B", "B,A"},         {"A,B", "KAT", "", "A,B"},
+        {"A,B,C", "KAT", "B", "B,A,C"},
+        {"A,B,C", "KAT", "C", "C,A,B"},
+        {"A,B,C", "KAT", "A", "A,B,C"},
+        {"A,B,C", "KAT", "D", "D,A,B,C"},
+        {"A,B,C", "NextKAT", "B", "A,B,C"},
+        {"A,B,C", "NextKAT", "E", "A,B,C,E"},
+        {"10,1", "KAT", "1", "1,10"},
+        {"10", "NextKAT", "1", "10,1"},
+        {"", "KAT", "A", "A"},
+        {"", "NextKAT", "A", "A"},
+        {"A, B", "KAT", "B", "B,A"},
+        {"A,B", "KAT", "", "A,B"},
         {"A,B", "NextZVL_STATUT", "X", "A,B"},
     };
     auto* stand = Stand("a", "1");
