@@ -157,3 +157,52 @@ private:
 };
 
 } // namespace mapmodels
+
+namespace mapmodels {
+
+/**
+ * The children of class T of one entity by their number (`Number` reads it), answering what a scan of the children
+ * in order would. The index follows additions and removals made through `Added` and `Removed` and renumberings
+ * told to `Renumbered`; any other change of the child list makes the next look-up build it again.
+ */
+template <class T, auto Number> class NumberedChildren
+{
+public:
+    /// Runs `add` (which adds `element` to `list`) and files the element when it is a T.
+    template <class List, class Add> void Added(List& list, TElement* element, Add add)
+    {
+        m_follower.Track(list, add, [&] {
+            if (auto* child = dynamic_cast<T*>(element))
+                m_index.Append(child, (child->*Number)());
+        });
+    }
+    /// Runs `remove` (which takes `element` out of `list`) and unfiles the element.
+    template <class List, class Remove> void Removed(List& list, TElement* element, Remove remove)
+    {
+        m_follower.Track(list, remove, [&] { m_index.Remove(element); });
+    }
+    template <class List> void Renumbered(const List& list, T* child)
+    {
+        if (m_follower.Current(list))
+            m_index.Rekey(child, (child->*Number)());
+    }
+    /// The first child of the list in order with the number; none when missing.
+    template <class List> T* First(const List& list, std::int32_t number)
+    {
+        if (!m_follower.Current(list))
+        {
+            m_index.Clear();
+            for (int i = 0; i < list.ElementsCount(); ++i)
+                if (auto* child = dynamic_cast<T*>(list.Get(i)))
+                    m_index.Append(child, (child->*Number)());
+            m_follower.Followed(list);
+        }
+        return static_cast<T*>(m_index.First(number));
+    }
+
+private:
+    FirstMatchIndex<std::int32_t> m_index;
+    ListFollower m_follower;
+};
+
+} // namespace mapmodels

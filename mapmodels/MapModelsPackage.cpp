@@ -2,6 +2,7 @@
 
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
+#include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TPersonElement.h"
@@ -39,6 +40,7 @@ void MapModels_Initialize()
     RegisterMevraClass(tgis_Tel::StaticClass());
     RegisterMevraClass(Tgis_Person::StaticClass());
     RegisterMevraClass(Tgis_People::StaticClass());
+    RegisterForestModelClasses();
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());

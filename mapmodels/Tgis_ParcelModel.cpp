@@ -15,8 +15,6 @@ namespace {
 
 using M = Tgis_ParcelModel;
 
-// Disconnect (drop every link between groups and forest units) joins this table after Sort when the forest
-// units arrive.
 constexpr kernel::PropInfo kParcelModelProperties[] = {
     kernel::Property<&M::GetActualKatastr, &M::SetActualKatastr>("ActualKatastr").NotStored(),
     kernel::Property<&M::GetActualSkupinaParcel, &M::SetActualSkupinaParcel>("ActualSkupinaParcel").NotStored(),
@@ -31,6 +29,7 @@ constexpr kernel::PropInfo kParcelModelProperties[] = {
         .NotStored(),
     kernel::WriteOnly<&M::SetUpdateAll>("UpdateAll"),
     kernel::WriteOnly<&M::SetSort>("Sort"),
+    kernel::WriteOnly<&M::SetDisconnect>("Disconnect"),
     kernel::Property<&M::GetFullTest, &M::SetFullTest>("FullTest").NotStored(),
     kernel::Property<&M::GetVersion, &M::SetVersion>("Version"),
     kernel::Property<&M::GetAutoCreate, &M::SetAutoCreate>("AutoCreate"),
@@ -71,24 +70,17 @@ void Tgis_ParcelModel::FreeAll()
 
 void Tgis_ParcelModel::AddElement(TElement* element)
 {
-    m_areaFollower.Track(
-        *this, [&] { TRectEntity::AddElement(element); },
-        [&] {
-            if (auto* area = dynamic_cast<Tgis_Katastr*>(element))
-                m_areas.Append(area, area->GetCislo());
-        });
+    m_areas.Added(*this, element, [&] { TRectEntity::AddElement(element); });
 }
 
 void Tgis_ParcelModel::RemoveElement(TElement* element)
 {
-    m_areaFollower.Track(
-        *this, [&] { TRectEntity::RemoveElement(element); }, [&] { m_areas.Remove(element); });
+    m_areas.Removed(*this, element, [&] { TRectEntity::RemoveElement(element); });
 }
 
 void Tgis_ParcelModel::AreaKeyChanged(Tgis_Katastr* area)
 {
-    if (m_areaFollower.Current(*this))
-        m_areas.Rekey(area, area->GetCislo());
+    m_areas.Renumbered(*this, area);
 }
 
 // --- Cursors ---
@@ -142,15 +134,7 @@ Tgis_Katastr* Tgis_ParcelModel::FindKatastr(std::int32_t cislo)
 {
     if (Tgis_Katastr* current = GetActualKatastr(); current && current->GetCislo() == cislo)
         return current;
-    if (!m_areaFollower.Current(*this))
-    {
-        m_areas.Clear();
-        for (int i = 0; i < ElementsCount(); ++i)
-            if (auto* area = dynamic_cast<Tgis_Katastr*>(Get(i)))
-                m_areas.Append(area, area->GetCislo());
-        m_areaFollower.Followed(*this);
-    }
-    auto* found = static_cast<Tgis_Katastr*>(m_areas.First(cislo));
+    Tgis_Katastr* found = m_areas.First(*this, cislo);
     SetActualKatastr(found);
     return found;
 }
@@ -389,6 +373,16 @@ void Tgis_ParcelModel::SetUpdateAll(bool)
             parcels->Update();
         }
         area.Update();
+    });
+}
+
+void Tgis_ParcelModel::SetDisconnect(bool disconnect)
+{
+    if (!disconnect)
+        return;
+    ForEachOf<Tgis_Katastr>(this, [](Tgis_Katastr& area) {
+        ForEachOf<Tgis_SkupinaParcel>(area.GetSkupinyParcel(),
+                                      [](Tgis_SkupinaParcel& group) { group.SetDisconnect(true); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
 #include "mapmodels/FirstMatchIndex.h"
+#include "mapmodels/Tgis_KatastralElement.h"
 
 #include <cstdint>
 #include <string>
@@ -81,6 +82,8 @@ public:
     void SetUpdateAll(bool);
     /// Sorts areas, groups, parcels and parts, whatever value is written.
     void SetSort(bool);
+    /// True drops every link between the groups and the forest units.
+    void SetDisconnect(bool disconnect);
     bool GetFullTest() const { return m_fullTest; }
     void SetFullTest(bool flag) { m_fullTest = flag; }
     std::int32_t GetVersion() const { return m_version; }
@@ -96,6 +99,5 @@ private:
     kernel::Ref<Tgis_ParcelaCast> m_actualParCast;
     std::int32_t m_version = 0;
     bool m_autoCreate = false;
-    mapmodels::FirstMatchIndex<std::int32_t> m_areas; ///< the areas by number, first in list order
-    mapmodels::ListFollower m_areaFollower;
+    mapmodels::NumberedChildren<Tgis_Katastr, &Tgis_KatastralElement::GetCislo> m_areas; ///< the areas by number
 };

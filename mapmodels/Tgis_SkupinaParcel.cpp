@@ -1,18 +1,19 @@
 #include "mapmodels/Tgis_SkupinaParcel.h"
 
 #include "kernel/PropInfo.h"
+#include "mapmodels/ForestParcelLinks.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
 
 namespace {
 
 using G = Tgis_SkupinaParcel;
 
-// The links to stands and stand groups (Porosty, Skupiny, NextPorost, NextSkupina, NoPorosty, NoSkupiny,
-// ForestConnected, Disconnect) join this table after NoParcast when the forest units arrive.
 constexpr kernel::PropInfo kSkupinaParcelProperties[] = {
     kernel::Property<&G::GetComment, &G::SetComment>("Comment"),
     kernel::Property<&G::GetParcely, &G::SetParcely>("Parcely").NotStored(),
@@ -21,6 +22,14 @@ constexpr kernel::PropInfo kSkupinaParcelProperties[] = {
     kernel::WriteOnly<&G::SetNextParCast>("NextParCast"),
     kernel::ReadOnly<&G::GetNoParcela>("NoParcela"),
     kernel::ReadOnly<&G::GetNoParcast>("NoParcast"),
+    kernel::Property<&G::GetPorosty, &G::SetPorosty>("Porosty").NotStored(),
+    kernel::Property<&G::GetSkupiny, &G::SetSkupiny>("Skupiny").NotStored(),
+    kernel::WriteOnly<&G::SetNextPorost>("NextPorost"),
+    kernel::WriteOnly<&G::SetNextSkupina>("NextSkupina"),
+    kernel::ReadOnly<&G::GetNoPorosty>("NoPorosty"),
+    kernel::ReadOnly<&G::GetNoSkupiny>("NoSkupiny"),
+    kernel::ReadOnly<&G::GetForestConnected>("ForestConnected"),
+    kernel::WriteOnly<&G::SetDisconnect>("Disconnect"),
     kernel::ReadOnly<&G::GetLV>("LV"),
     kernel::ReadOnly<&G::GetLVc>("LVc"),
 };
@@ -106,6 +115,87 @@ Tgis_ParcelaCast* Tgis_SkupinaParcel::FirstParCast() const
         return nullptr;
     auto* parcel = dynamic_cast<Tgis_Parcela*>(parcels->Get(0));
     return parcel ? parcel->FirstParCast() : nullptr;
+}
+
+// --- Links to the forest model ---
+
+namespace {
+
+// Adds the unit to the holder's list (created when missing) unless the list holds it already.
+template <class List> void Link(TEntity& holder, kernel::Ref<List>& cache, TElement* unit)
+{
+    List* list = mapmodels::NeedChildList(holder, cache);
+    if (!unit->IsMyOwner(list))
+        list->AddElement(unit);
+}
+
+bool IsEmpty(const TEntity* list)
+{
+    return !list || list->NoElements();
+}
+
+} // namespace
+
+TForest_ParcelConnectionEntity* Tgis_SkupinaParcel::GetPorosty() const
+{
+    return mapmodels::CachedChildList(*this, m_porosty);
+}
+
+void Tgis_SkupinaParcel::SetPorosty(TForest_ParcelConnectionEntity* list)
+{
+    mapmodels::ExchangeChildList(*this, m_porosty, list);
+}
+
+TForest_ParcelDetailConnectionEntity* Tgis_SkupinaParcel::GetSkupiny() const
+{
+    return mapmodels::CachedChildList(*this, m_skupiny);
+}
+
+void Tgis_SkupinaParcel::SetSkupiny(TForest_ParcelDetailConnectionEntity* list)
+{
+    mapmodels::ExchangeChildList(*this, m_skupiny, list);
+}
+
+void Tgis_SkupinaParcel::SetNextPorost(TElement* stand)
+{
+    if (dynamic_cast<Tgis_Porost*>(stand))
+        Link(*this, m_porosty, stand);
+}
+
+void Tgis_SkupinaParcel::SetNextSkupina(TElement* group)
+{
+    if (dynamic_cast<Tgis_PorostniSkupina*>(group))
+        Link(*this, m_skupiny, group);
+}
+
+void Tgis_SkupinaParcel::RemovePorost(TElement* stand)
+{
+    if (TForest_ParcelConnectionEntity* list = GetPorosty())
+        list->RemoveElement(stand);
+}
+
+void Tgis_SkupinaParcel::RemoveSkupina(TElement* group)
+{
+    if (TForest_ParcelDetailConnectionEntity* list = GetSkupiny())
+        list->RemoveElement(group);
+}
+
+bool Tgis_SkupinaParcel::GetNoPorosty() const
+{
+    return IsEmpty(GetPorosty());
+}
+
+bool Tgis_SkupinaParcel::GetNoSkupiny() const
+{
+    return IsEmpty(GetSkupiny());
+}
+
+void Tgis_SkupinaParcel::SetDisconnect(bool disconnect)
+{
+    if (!disconnect)
+        return;
+    SetPorosty(nullptr);
+    SetSkupiny(nullptr);
 }
 
 // --- Overrides ---

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class TForest_ParcelConnectionEntity;
+class TForest_ParcelDetailConnectionEntity;
 class Tgis_ParCasti;
 class Tgis_Parcela;
 class Tgis_ParcelaCast;
@@ -57,6 +59,25 @@ public:
     /// The first element of the part list, else the first part of the first parcel of the parcel list.
     Tgis_ParcelaCast* FirstParCast() const;
 
+    // --- Links to the forest model ---
+    /// The stands that lie in the group ("SKP_Porosty").
+    TForest_ParcelConnectionEntity* GetPorosty() const;
+    void SetPorosty(TForest_ParcelConnectionEntity* list);
+    /// The stand groups that lie in the group by a link of their own ("SKP_Skupiny").
+    TForest_ParcelDetailConnectionEntity* GetSkupiny() const;
+    void SetSkupiny(TForest_ParcelDetailConnectionEntity* list);
+    /// Links a stand (the list created when missing) unless it is linked already; anything else is ignored.
+    void SetNextPorost(TElement* stand);
+    /// Links a stand group in the same way.
+    void SetNextSkupina(TElement* group);
+    void RemovePorost(TElement* stand);
+    void RemoveSkupina(TElement* group);
+    bool GetNoPorosty() const;
+    bool GetNoSkupiny() const;
+    bool GetForestConnected() const { return !GetNoPorosty() || !GetNoSkupiny(); }
+    /// True drops both link lists; the linked units stay in the forest tree.
+    void SetDisconnect(bool disconnect);
+
     // --- Published accessors ---
     const std::string& GetComment() const { return m_comment; }
     void SetComment(const std::string& comment);
@@ -70,5 +91,7 @@ protected:
 private:
     mutable kernel::Ref<Tgis_Parcely> m_parcely;
     mutable kernel::Ref<Tgis_ParCasti> m_parCasti;
+    mutable kernel::Ref<TForest_ParcelConnectionEntity> m_porosty;
+    mutable kernel::Ref<TForest_ParcelDetailConnectionEntity> m_skupiny;
     std::string m_comment;
 };

@@ -1,3 +1,4 @@
+#include "ModelStreamSupport.h"
 #include "ParcelFixture.h"
 
 #include "kernel/PublishedProperties.h"
@@ -16,6 +17,11 @@
 #include <vector>
 
 namespace {
+
+using mapmodels_tests::Dump;
+using mapmodels_tests::FirstDifference;
+using mapmodels_tests::Load;
+using mapmodels_tests::Save;
 
 /**
  * The project data of a cadastral import in miniature: a parcel model, the owner list, the land-register people
@@ -106,93 +112,11 @@ protected:
         return owner;
     }
 
-    /// A text of the tree: every element once (numbered in walk order; a shared element names its number
-    /// again), with its class, name and stored values, its owners' numbers, its children.
-    static std::string Dump(TElement* root)
-    {
-        std::map<TElement*, int> numbers;
-        std::ostringstream out;
-        DumpElement(root, numbers, out, 0);
-        // Owner links: each element's owners by number. The reader takes the holders in file order, which may
-        // differ from the order in which the model was built, so the owners are compared as sets.
-        std::vector<TElement*> byNumber(numbers.size());
-        for (auto [element, number] : numbers)
-            byNumber[number] = element;
-        for (std::size_t number = 0; number < byNumber.size(); ++number)
-        {
-            TElement* element = byNumber[number];
-            std::vector<int> owners;
-            for (int i = 0; i < element->GetOwnersCount(); ++i)
-                if (auto found = numbers.find(element->GetOwnerEntity(i)); found != numbers.end())
-                    owners.push_back(found->second);
-            std::sort(owners.begin(), owners.end());
-            out << number << " <-";
-            for (int owner : owners)
-                out << ' ' << owner;
-            out << '\n';
-        }
-        return out.str();
-    }
-
-    static void DumpElement(TElement* element, std::map<TElement*, int>& numbers, std::ostringstream& out, int depth)
-    {
-        out << std::string(depth, ' ');
-        if (auto seen = numbers.find(element); seen != numbers.end())
-        {
-            out << "=" << seen->second << '\n';
-            return;
-        }
-        const int number = static_cast<int>(numbers.size());
-        numbers.emplace(element, number);
-        out << number << ' ' << element->ClassName() << " '" << element->GetName() << "'";
-        for (const kernel::PropInfo* info : kernel::PropertiesOf(element->ClassType()).All())
-            if (info->CanRead() && info->CanWrite() && kernel::IsStoredProp(*element, *info))
-                out << ' ' << info->name << '=' << FillWithData(element, info);
-        out << '\n';
-        if (auto* entity = dynamic_cast<TEntity*>(element))
-            for (int i = 0; i < entity->ElementsCount(); ++i)
-                DumpElement(entity->Get(i), numbers, out, depth + 1);
-    }
-
     testsupport::ScopedRecordingMainTool mainTool;
     testsupport::TempFolder folder;
     kernel::ElementPtr<TOwnerEntity> data = kernel::MakeElement<TOwnerEntity>();
     Tgis_People* people = kernel::NewElement<Tgis_People>();
 };
-
-/// The first line where the two texts differ, with its number; empty when they are equal.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    std::istringstream left(a);
-    std::istringstream right(b);
-    std::string l;
-    std::string r;
-    for (int line = 1;; ++line)
-    {
-        const bool moreLeft = static_cast<bool>(std::getline(left, l));
-        const bool moreRight = static_cast<bool>(std::getline(right, r));
-        if (!moreLeft && !moreRight)
-            return "";
-        if (!moreLeft || !moreRight || l != r)
-            return "line " + std::to_string(line) + ":\n" + (moreLeft ? l : "(end)") + "\n" + (moreRight ? r : "(end)");
-    }
-}
-
-void Save(TElement* input, const std::string& path)
-{
-    auto saver = kernel::MakeElement<TSave>();
-    saver->SetInput(input);
-    saver->SetFileName(path);
-    saver->DoIt();
-}
-
-kernel::ElementPtr<TElement> Load(const std::string& path)
-{
-    auto loader = kernel::MakeElement<TLoad>();
-    loader->SetFileName(path);
-    loader->DoIt();
-    return kernel::ElementPtr<TElement>(loader->GetOutput());
-}
 
 TEST_F(Tgis_ParcelModelStream, ModelWithOwnersComesBackAndSavesAgainByteForByte)
 {
