@@ -390,3 +390,79 @@ TEST(TDunelIndexFile, EntriesAreCheckedAgainstTheFile)
     EXPECT_EQ(reader.Entry(-1), -1);
     EXPECT_EQ(reader.Entry(1LL << 40), -1);
 }
+
+namespace {
+
+TDunelLineElement* NewRegisteredLine(TDunelBlockRegister& block, std::int32_t cislo, std::int32_t druh)
+{
+    auto* line = NewElement<TDunelLineElement>();
+    auto* chain = NewElement<TPolyLineElement>();
+    chain->AddXY(0, 0);
+    chain->AddXY(10, 0);
+    chain->RecalculateRect();
+    line->SetGeometry(chain);
+    line->SetCislo(cislo);
+    line->SetDruh(druh);
+    block.RegisterObject(line);
+    return line;
+}
+
+} // namespace
+
+TEST_F(TDunelDBFTableTest, AnElementReadsAndWritesItsRecordByName)
+{
+    MakeKindTable(KindTable(), {{"4", "jiný"}, {"3", "Smrk ztepilý"}});
+    auto block = MakeElement<TDunelBlockRegister>();
+    block->SetName(folder.Path());
+    TDunelLineElement* line = NewRegisteredLine(*block, 3, 12);
+
+    EXPECT_TRUE(line->HasPropertyByName("nazev"));
+    EXPECT_FALSE(line->HasPropertyByName("NEZNAME"));
+    EXPECT_EQ(line->GetPropertyStringByName("NAZEV"), "Smrk ztepilý");
+    EXPECT_EQ(line->GetPropertyStringByName("L0012.NAZEV"), "Smrk ztepilý");
+    EXPECT_EQ(line->GetPropertyStringByName("Druh"), "12");
+
+    line->SetPropertyStringByName("NAZEV", "Borovice lesní");
+    line->SetPropertyStringByName("NEZNAME", "nic");
+    line->SetPropertyStringByName("Barva", "5");
+    EXPECT_EQ(line->GetBarva(), 5);
+    EXPECT_TRUE(line->GetDBFTable()->GetReadOnly());
+    EXPECT_EQ(line->GetPropertyStringByName("NAZEV"), "Borovice lesní");
+
+    // The independent reader sees the new text in the table's code page, the other record untouched.
+    const std::string dump = Shell("dbfdump '" + KindTable() + "' | iconv -f CP1250 -t UTF-8");
+    EXPECT_NE(dump.find("       3 Borovice lesní"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("       4 jiný"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("nic"), std::string::npos);
+    EXPECT_TRUE(notifier->GetShown().empty());
+}
+
+TEST_F(TDunelDBFTableTest, AnUnregisteredElementHasNoRecord)
+{
+    MakeKindTable(KindTable(), {{"3", "a"}});
+    auto line = kernel::ElementPtr<TDunelLineElement>(NewElement<TDunelLineElement>());
+    line->SetCislo(3);
+    line->SetDruh(12);
+    EXPECT_EQ(line->GetDBFName(), "");
+    EXPECT_EQ(line->GetDBFTable(), nullptr);
+    EXPECT_FALSE(line->SetDBFRecord());
+    line->SetPropertyStringByName("NAZEV", "b");
+    EXPECT_EQ(line->GetPropertyStringByName("NAZEV"), "");
+    EXPECT_EQ(Shell("dbfdump '" + KindTable() + "'").find(" b "), std::string::npos);
+}
+
+TEST_F(TDunelDBFTableTest, ATableReadOnlyOnDiskRefusesTheWriteWithABox)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only files";
+    MakeKindTable(KindTable(), {{"3", "původní"}});
+    fs::permissions(KindTable(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto block = MakeElement<TDunelBlockRegister>();
+    block->SetName(folder.Path());
+    TDunelLineElement* line = NewRegisteredLine(*block, 3, 12);
+    line->SetPropertyStringByName("NAZEV", "nový");
+    ASSERT_EQ(notifier->GetShown().size(), 1u);
+    EXPECT_EQ(notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Error);
+    EXPECT_EQ(line->GetPropertyStringByName("NAZEV"), "původní");
+    EXPECT_TRUE(line->GetDBFTable()->GetReadOnly());
+}
