@@ -2,6 +2,7 @@
 
 #include "dunel/DunelPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "layers/TBlockLayersTool.h"
 #include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "layers/TSHPFileElement.h"
@@ -34,4 +35,7 @@ void Lumaro_Initialize()
     RegisterMevraClass(TShapeFileImport::StaticClass());
     RegisterMevraClass(TSHPAttributeLink::StaticClass());
     RegisterMevraClass(TModelByScriptCreator::StaticClass());
+    // The block-layer tools.
+    RegisterMevraClass(TFindBlockLayer::StaticClass());
+    RegisterMevraClass(TBlockLayersTool::StaticClass());
 }
