@@ -22,10 +22,9 @@
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/ScopedQueue.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
-
-#include <QGuiApplication>
 
 #include <fstream>
 #include <memory>
@@ -45,26 +44,6 @@ QUORDA_DEFINE_ELEMENT_CLASS(TThemeText, TDunelTextElement);
 
 namespace {
 
-class GuiApplication : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "dunel_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_application;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_guiApplication =
-    ::testing::AddGlobalTestEnvironment(new GuiApplication);
 
 constexpr graphics::Color kRed = 0x0000FF;   // palette colour 11
 constexpr graphics::Color kGreen = 0x00FF00; // palette colour 9
@@ -80,6 +59,7 @@ class ImageProbe
 public:
     explicit ImageProbe(double scale = 1000.0)
     {
+        testsupport::SharedGuiApplication(); // fonts come from it
         Dunel_Initialize();
         InitSystemColorPalette();
         symbol::SetPathOfLibraries(folder.Path());

@@ -6,11 +6,10 @@
 #include "outside/symbol/TLinioveZnacky.h"
 #include "space/TGeometry.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/qt/ScopedQtApplication.h"
 #include "testsupport/device/TRecordingDevice.h"
 
 #include <gtest/gtest.h>
-
-#include <QGuiApplication>
 
 #include <chrono>
 #include <filesystem>
@@ -23,26 +22,6 @@
 
 namespace {
 
-class GuiApplication : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "symbol_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_application;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_guiApplication =
-    ::testing::AddGlobalTestEnvironment(new GuiApplication);
 
 std::vector<int> Reported(std::string_view text, bool lines)
 {
@@ -169,6 +148,7 @@ TEST(TLinioveZnacky, TheShippedLibrariesParseWithoutAReport)
 
 TEST(TBGIFont, OutlinesFollowHeightWidthDirectionAndDistance)
 {
+    testsupport::SharedGuiApplication(); // fonts come from it
     auto font = kernel::MakeElement<TBGIFont>();
     ASSERT_FALSE(font->GetFontError());
     auto text = kernel::MakeElement<TBGIText>();
@@ -204,6 +184,7 @@ TEST(TBGIFont, DrawsPolygonsThroughTheDevice)
 {
     EXPECT_STREQ(symbol::FontFamily(1), "DejaVu Serif");
     EXPECT_STREQ(symbol::FontFamily(99), symbol::FontFamily(0));
+    testsupport::SharedGuiApplication();
     auto device = kernel::MakeElement<TRecordingDevice>();
     auto font = kernel::MakeElement<TBGIFont>();
     font->SetDevice(device.get());
