@@ -39,7 +39,8 @@ std::int32_t dunel::IndexReader::Entry(std::int64_t number)
     unsigned char bytes[4] = {};
     if (!m_stream.read(reinterpret_cast<char*>(bytes), 4))
         return -1;
-    const std::uint32_t value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    const std::uint32_t value =
+        bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
     return static_cast<std::int32_t>(value);
 }
 

@@ -2,9 +2,9 @@
 
 #include "dunel/CheckedFields.h"
 #include "dunel/DunelIndexFile.h"
+#include "dunel/FieldDefinitions.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelElement.h"
-#include "dunel/FieldDefinitions.h"
 #include "dunel/TMovedItemContainer.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
@@ -180,8 +180,8 @@ bool TDunelDBFTable::OKCreateIndexFile()
         const std::int32_t recNo = table->RecNo();
         if (recNo < 0)
         {
-            platform::Notify().ShowInformation("Chyba práce s DBF " + m_path + " při čtení záznamu pro CISLO = " +
-                                               std::to_string(number));
+            platform::Notify().ShowInformation("Chyba práce s DBF " + m_path +
+                                               " při čtení záznamu pro CISLO = " + std::to_string(number));
             table->Close();
             return false;
         }
@@ -278,10 +278,10 @@ void TDunelDBFTable::ReportMiss(std::int32_t number)
 {
     if (m_quiet)
         return;
-    const platform::Answer answer = platform::Notify().AskYesNo(
-        "Pro objekt č. " + std::to_string(number) + " nenalezen odpovídající záznam v\r(" + m_path +
-            ")\r\rVypisovat další nesrovnalosti?",
-        {}, platform::Answer::Yes);
+    const platform::Answer answer =
+        platform::Notify().AskYesNo("Pro objekt č. " + std::to_string(number) + " nenalezen odpovídající záznam v\r(" +
+                                        m_path + ")\r\rVypisovat další nesrovnalosti?",
+                                    {}, platform::Answer::Yes);
     if (answer == platform::Answer::No)
         m_quiet = true;
 }
@@ -480,8 +480,7 @@ void TDunelDBFTable::EditField(const std::string& name, const std::string& value
     }
 }
 
-void TDunelDBFTable::FieldAsStringAndInteger(const std::string& name, std::string& text, std::int32_t& value,
-                                             bool& ok)
+void TDunelDBFTable::FieldAsStringAndInteger(const std::string& name, std::string& text, std::int32_t& value, bool& ok)
 {
     value = 0;
     ok = false;

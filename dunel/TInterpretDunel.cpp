@@ -1,11 +1,11 @@
 #include "dunel/TInterpretDunel.h"
 
-#include "dunel/CheckedFields.h"
-#include "dunel/TDunelElement.h"
-#include "dunel/TDunelTextElement.h"
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
+#include "dunel/CheckedFields.h"
+#include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/PropInfo.h"
@@ -418,8 +418,8 @@ void TInterpretDunelLinii::Process(TElement* element)
         if (m_linePoints && device->GetProjection()->GetScale() < 10000)
             MarkVertices(*device, *chain);
         if (line->GetSymbol() >= kFirstSymbolCode && m_symbols)
-            m_symbols->PaintSymbol(geometry->GetRefX(), geometry->GetRefY(), geometry->GetAngle() + std::numbers::pi / 2,
-                                   line->GetSymbol(), color);
+            m_symbols->PaintSymbol(geometry->GetRefX(), geometry->GetRefY(),
+                                   geometry->GetAngle() + std::numbers::pi / 2, line->GetSymbol(), color);
     }
     catch (const std::exception&)
     {
@@ -506,9 +506,9 @@ void TInterpretDunelPloch::Process(TElement* element)
         else if (code > 0)
         {
             device->SetBrush(graphics::Brush{DejBarvicku(area->GetBarva()), graphics::BrushStyle::bsSolid});
-            device->SetPen(pieced ? graphics::Pen{graphics::clBlack, 1, graphics::PenStyle::psClear,
-                                                  graphics::PenMode::pmCopy}
-                                  : SolidPen(graphics::clBlack));
+            device->SetPen(
+                pieced ? graphics::Pen{graphics::clBlack, 1, graphics::PenStyle::psClear, graphics::PenMode::pmCopy}
+                       : SolidPen(graphics::clBlack));
             device->PolyPolygon(rings);
         }
     }

@@ -92,7 +92,8 @@ void TFindBlockLayer::DoIt()
         const std::string blockName = lumaro::LayerBlockName(*layer);
         if (blockName.empty())
             continue;
-        const bool nameMatches = m_layerName.empty() || kernel::SameText(m_layerName, lumaro::ShortBlockName(blockName));
+        const bool nameMatches =
+            m_layerName.empty() || kernel::SameText(m_layerName, lumaro::ShortBlockName(blockName));
         const bool typeMatches = m_layerType.empty() || kernel::SameText(m_layerType, lumaro::LayerType(*layer));
         if (nameMatches && typeMatches)
             output->AddElement(layer);
@@ -119,7 +120,8 @@ void TBlockLayersTool::AddLayer(TEntity* target, TElement* collection)
 {
     if (!target || !collection)
         return;
-    AddToGroup(target, lumaro::ShortBlockName(lumaro::LayerBlockName(*collection)) + "_" + lumaro::LayerType(*collection),
+    AddToGroup(target,
+               lumaro::ShortBlockName(lumaro::LayerBlockName(*collection)) + "_" + lumaro::LayerType(*collection),
                collection);
 }
 

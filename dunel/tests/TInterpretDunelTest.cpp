@@ -1,17 +1,17 @@
 #include "dunel/TInterpretDunel.h"
-#include "dunel/DunelPackage.h"
-#include "dunel/TDunelElement.h"
-#include "dunel/TDunelTextElement.h"
 #include "device/Bitmap.h"
 #include "device/QtDrawing.h"
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
+#include "dunel/DunelPackage.h"
+#include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
 #include "graphics/TColorPalette.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/MessageDispatch.h"
-#include "kernel/TMevraMessage.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/TMevraMessage.h"
 #include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TDunelSymbols.h"
 #include "space/TAreaElement.h"
@@ -43,7 +43,6 @@ public:
 QUORDA_DEFINE_ELEMENT_CLASS(TThemeText, TDunelTextElement);
 
 namespace {
-
 
 constexpr graphics::Color kRed = 0x0000FF;   // palette colour 11
 constexpr graphics::Color kGreen = 0x00FF00; // palette colour 9
@@ -88,10 +87,7 @@ public:
                 count += Pixel(x, y) == color ? 1 : 0;
         return count;
     }
-    void WriteLibrary(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(folder / name) << text;
-    }
+    void WriteLibrary(const std::string& name, const std::string& text) const { std::ofstream(folder / name) << text; }
     /// Draws the input with the interpret on this image.
     void Draw(TInterpretDunelObject& interpret, TElement* input)
     {
@@ -290,8 +286,8 @@ TEST(TInterpretDunelLinii, VertexMarksDependOnTheScale)
         SCOPED_TRACE(row.scale);
         ImageProbe probe(row.scale);
         auto lines = MakeElement<TPolyLineCollection>();
-        lines->AddAndUpdateRect(
-            NewLine({{probe.X(20), probe.Y(50)}, {probe.X(50), probe.Y(50)}, {probe.X(80), probe.Y(50)}}, 1, kBarvaGreen));
+        lines->AddAndUpdateRect(NewLine(
+            {{probe.X(20), probe.Y(50)}, {probe.X(50), probe.Y(50)}, {probe.X(80), probe.Y(50)}}, 1, kBarvaGreen));
         auto interpret = MakeElement<TInterpretDunelLinii>();
         interpret->SetLinePoints(true);
         probe.Draw(*interpret, lines.get());

@@ -1,19 +1,36 @@
 #include "layers/TBlockLayersTool.h"
 
+#include "ShpImportFixture.h"
+
+#include "device/Bitmap.h"
+#include "device/QtDrawing.h"
+#include "device/TBitmapDevice.h"
+#include "device/TPageProjection.h"
+#include "device/T_Page.h"
+#include "dunel/TDunelElement.h"
+#include "dunel/TInterpretDunel.h"
+#include "dunel/tests/DunelBlockBuilder.h"
+#include "dunel/tests/DunelTestSupport.h"
+#include "graphics/TColorPalette.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
 #include "layers/LumaroPackage.h"
+#include "layers/TModelByScriptCreator.h"
+#include "layers/TModelScript.h"
 #include "outside/interpret/TInterpretLayer.h"
+#include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 using kernel::MakeElement;
 using kernel::NewElement;
+using layerstest::ImportWorld;
 
 namespace {
 
@@ -160,4 +177,62 @@ TEST(TFindBlockLayer, ByShortBlockNameAndType)
     auto tool = MakeElement<TFindBlockLayer>();
     tool->SetInput(model.get());
     tool->DoIt();
+}
+
+TEST(TBlockLayersTool, AnImportedBlockIsGroupedDrawnAndReadsItsAttributes)
+{
+    ImportWorld world;
+    InitSystemColorPalette();
+    const std::string folder = world.File("X12.BLK");
+    std::filesystem::create_directory(folder);
+    dunel::test::BlockBuilder block;
+    block.AddPoint({100, 200}, 1, 11);
+    block.Write(folder);
+    int status = 0;
+    dunel::test::RunCommand(
+        "dbfcreate '" + folder + "/B0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + folder + "/B0001' 1 Dub", status);
+    ASSERT_EQ(status, 0);
+
+    auto script = MakeElement<TModelScript>();
+    script->AddLayerOrParameter("PNT", "*.BLK");
+    script->FillWildNames(world.Folder().Path());
+    auto creator = MakeElement<TModelByScriptCreator>();
+    creator->SetInput(script.get());
+    creator->DoIt();
+    kernel::ElementPtr<TElement> model(creator->GetOutput());
+    ASSERT_TRUE(model && model->Is<TEntity>());
+
+    auto groups = MakeElement<TRectEntity>();
+    auto tool = MakeElement<TBlockLayersTool>();
+    tool->SetInput(model.get());
+    tool->SetOutput(groups.get());
+    tool->DoIt();
+    auto* group = dynamic_cast<TEntity*>(groups->FindElementName("X12_PNT"));
+    ASSERT_NE(group, nullptr);
+    auto* points = dynamic_cast<TEntity*>(group->Get(0));
+    ASSERT_TRUE(points && points->ElementsCount() == 1);
+    auto* point = dynamic_cast<TDunelPointElement*>(points->Get(0));
+    ASSERT_NE(point, nullptr);
+
+    // The attribute comes from the kind table B0001.DBF through the block register.
+    EXPECT_EQ(point->GetPropertyStringByName("NAZEV"), "Dub");
+
+    // Drawn into an image: the cross of palette colour 11 (red) around the point.
+    device::Bitmap bitmap(40, 40);
+    auto device = MakeElement<TBitmapDevice>();
+    device->SetBitmap(&bitmap);
+    device->GetProjection()->ChangeProjection({point->GetGeometry()->GetRefX(), point->GetGeometry()->GetRefY()},
+                                              1000.0, device->GetPage());
+    device->GetPage()->SetColor(graphics::clWhite);
+    device->Reset();
+    auto interpret = MakeElement<TInterpretDunelBodu>();
+    interpret->SetDevice(device.get());
+    interpret->SetInput(group);
+    interpret->DoIt();
+    const TPoint centre =
+        device->GetProjection()->GetPagePixel(point->GetGeometry()->GetRefX(), point->GetGeometry()->GetRefY());
+    EXPECT_EQ(device::FromQRgb(bitmap.GetImage().pixel(centre.X + 3, centre.Y)), 0x0000FF);
+    EXPECT_EQ(device::FromQRgb(bitmap.GetImage().pixel(centre.X + 3, centre.Y + 3)), graphics::clWhite);
+    device->SetBitmap(nullptr);
+    kernel::Free(SystemColorPalette);
 }

@@ -252,14 +252,14 @@ std::map<int, symbol::LineSymbol> symbol::ParseLineSymbols(std::string_view text
 }
 
 std::shared_ptr<const std::map<int, symbol::PointSymbol>> symbol::LoadPointSymbols(const std::string& path,
-                                                                                  const LineReport& report)
+                                                                                   const LineReport& report)
 {
     static LibraryCache<std::map<int, PointSymbol>> cache;
     return cache.Load(path, report, &ParsePointSymbols);
 }
 
 std::shared_ptr<const std::map<int, symbol::LineSymbol>> symbol::LoadLineSymbols(const std::string& path,
-                                                                                const LineReport& report)
+                                                                                 const LineReport& report)
 {
     static LibraryCache<std::map<int, LineSymbol>> cache;
     return cache.Load(path, report, &ParseLineSymbols);

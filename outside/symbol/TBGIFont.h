@@ -44,7 +44,7 @@ public:
 namespace symbol {
 /// The font family of a Dunel font number; numbers without their own family take the first.
 const char* FontFamily(std::int32_t dunelFont);
-}
+} // namespace symbol
 
 /**
  * The vector font: a text becomes the outlines of its letters (Qt's outline text), placed by the text's values,

@@ -90,9 +90,8 @@ double symbol::ModelPerMillimetre(TDevice& device)
 
 bool TDunelSymbols::LoadFromFile(const std::string& path)
 {
-    m_symbols = symbol::LoadPointSymbols(path, [this, &path](int line, std::string_view) {
-        symbol::ReportLibraryLine(*this, path, line);
-    });
+    m_symbols = symbol::LoadPointSymbols(
+        path, [this, &path](int line, std::string_view) { symbol::ReportLibraryLine(*this, path, line); });
     return m_symbols != nullptr;
 }
 
@@ -126,8 +125,7 @@ void TDunelSymbols::PaintSymbol(double x, double y, double angle, int code, grap
     Paint(m_symbols->at(code), x, y, angle, color);
 }
 
-void TDunelSymbols::Paint(const symbol::PointSymbol& symbol, double x, double y, double angle,
-                          graphics::Color color)
+void TDunelSymbols::Paint(const symbol::PointSymbol& symbol, double x, double y, double angle, graphics::Color color)
 {
     TDevice& device = *GetDevice();
     const Placement place{x, y, std::cos(angle), std::sin(angle), symbol::ModelPerMillimetre(device)};

@@ -145,9 +145,8 @@ TLinioveZnacky::~TLinioveZnacky() = default;
 bool TLinioveZnacky::LoadFromFile(const std::string& path)
 {
     m_found.clear();
-    m_symbols = symbol::LoadLineSymbols(path, [this, &path](int line, std::string_view) {
-        symbol::ReportLibraryLine(*this, path, line);
-    });
+    m_symbols = symbol::LoadLineSymbols(
+        path, [this, &path](int line, std::string_view) { symbol::ReportLibraryLine(*this, path, line); });
     return m_symbols != nullptr;
 }
 

@@ -1,13 +1,13 @@
-#include "outside/symbol/SymbolLibraryFiles.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
+#include "outside/symbol/SymbolLibraryFiles.h"
 #include "outside/symbol/TBGIFont.h"
 #include "outside/symbol/TDunelSymbols.h"
 #include "outside/symbol/TLinioveZnacky.h"
 #include "space/TGeometry.h"
 #include "testsupport/TempFolder.h"
-#include "testsupport/qt/ScopedQtApplication.h"
 #include "testsupport/device/TRecordingDevice.h"
+#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@
 #include <vector>
 
 namespace {
-
 
 std::vector<int> Reported(std::string_view text, bool lines)
 {
@@ -39,17 +38,17 @@ std::vector<int> Reported(std::string_view text, bool lines)
 TEST(TDunelSymbols, EveryNumberIsBoundedAndABrokenLineIsSkipped)
 {
     const std::string text = "; comment\r\n"
-                             "LINE 0 0 1 1\n"          // 2: before any symbol
-                             "999\n"                   // 3: code too small
+                             "LINE 0 0 1 1\n" // 2: before any symbol
+                             "999\n"          // 3: code too small
                              "1012\n"
                              "LINE 0 0 1 1\n"
-                             "LINE 0 0 51 0\n"         // 6: beyond 50 mm
-                             "FILL 0 0 1 1\n"          // 7: two points are no polygon
-                             "CIRCLE 0 0 -1\n"         // 8: no radius
-                             "DISC 0 0 nan\n"          // 9: not a number
+                             "LINE 0 0 51 0\n" // 6: beyond 50 mm
+                             "FILL 0 0 1 1\n"  // 7: two points are no polygon
+                             "CIRCLE 0 0 -1\n" // 8: no radius
+                             "DISC 0 0 nan\n"  // 9: not a number
                              "RECT 1 1 -1 -1\n"
-                             "HATCH 1\n"               // 11: unknown item
-                             "40000\n"                 // 12: code too large
+                             "HATCH 1\n" // 11: unknown item
+                             "40000\n"   // 12: code too large
                              "1013\r"
                              "DISC 0 0 0.5\n";
     EXPECT_EQ(Reported(text, false), (std::vector<int>{2, 3, 6, 7, 8, 9, 11, 12}));
@@ -141,7 +140,8 @@ TEST(TLinioveZnacky, TheShippedLibrariesParseWithoutAReport)
         ASSERT_FALSE(text.empty());
         const bool lines = std::string(name) == "linzn.txt";
         EXPECT_TRUE(Reported(text, lines).empty());
-        EXPECT_GE(lines ? symbol::ParseLineSymbols(text, nullptr).size() : symbol::ParsePointSymbols(text, nullptr).size(),
+        EXPECT_GE(lines ? symbol::ParseLineSymbols(text, nullptr).size()
+                        : symbol::ParsePointSymbols(text, nullptr).size(),
                   4u);
     }
 }
