@@ -11,7 +11,9 @@
 #include "dunel/TDunelObjectReaders.h"
 #include "dunel/TDunelTextElement.h"
 #include "dunel/TFiltrDruhuObjektu.h"
+#include "dunel/TInterpretDunel.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/interpret/InterpretPackage.h"
 #include "space/SpacePackage.h"
 
 void Dunel_Initialize()
@@ -21,6 +23,7 @@ void Dunel_Initialize()
         return;
     initialized = true;
     Space_Initialize();
+    Interpret_Initialize();
     // The elements.
     RegisterMevraClass(TDunelElement::StaticClass());
     RegisterMevraClass(TDunelPointElement::StaticClass());
@@ -57,4 +60,9 @@ void Dunel_Initialize()
     RegisterMevraClass(TDunelBlokReader::StaticClass());
     // Table creation from field definitions.
     RegisterMevraClass(TFieldDefElement::StaticClass());
+    // The interprets of the four object types.
+    RegisterMevraClass(TInterpretDunelBodu::StaticClass());
+    RegisterMevraClass(TInterpretDunelLinii::StaticClass());
+    RegisterMevraClass(TInterpretDunelPloch::StaticClass());
+    RegisterMevraClass(TInterpretDunelTextu::StaticClass());
 }

@@ -1,5 +1,6 @@
 #include "dunel/TDunelBlockRegister.h"
 
+#include "dunel/TDunelDBFTable.h"
 #include "dunel/TDunelElement.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/TWorld.h"
@@ -19,6 +20,17 @@ void TDunelObjectOwner::AddElement(TElement* element)
     std::string name(1, static_cast<char>(dunel->GetObjectType()));
     name += std::to_string(dunel->GetCislo()) + ":" + std::to_string(dunel->GetDruh());
     SetName(name);
+}
+
+TDatasetElement* TDunelObjectRegister::GetDBF()
+{
+    if (!DBFField())
+    {
+        auto* table = kernel::NewElement<TDunelDBFTable>();
+        table->SetReadOnly(true);
+        SetDBF(table);
+    }
+    return DBFField();
 }
 
 TObjectOwner* TDunelObjectRegister::CreateObjectOwner()

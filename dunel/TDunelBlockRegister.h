@@ -17,12 +17,17 @@ public:
     void AddElement(TElement* element) override;
 };
 
-/** The register of one object type of a block: its slots are TDunelObjectOwner. */
+/**
+ * The register of one object type of a block: its slots are TDunelObjectOwner. Its attribute table is a
+ * TDunelDBFTable, created read-only on the first request; it serves every element of the register, attached to
+ * each element's kind table as needed.
+ */
 class TDunelObjectRegister : public TObjectRegister
 {
 public:
     QUORDA_ELEMENT_CLASS(TDunelObjectRegister)
 
+    TDatasetElement* GetDBF() override;
     TObjectOwner* CreateObjectOwner() override;
 };
 

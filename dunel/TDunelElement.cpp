@@ -2,8 +2,12 @@
 
 #include "dunel/CheckedFields.h"
 #include "dunel/TDunelBlockRegister.h"
+#include "dunel/TDunelDBFTable.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/db/Table.h"
 #include "space/TAreaElement.h"
 #include "space/TDatasetElement.h"
 #include "space/TGeometry.h"
@@ -177,6 +181,74 @@ TDatasetElement* TDunelElement::GetDBFTable() const
 TDunelElement* TDunelElement::GetSourceDunelElement() const
 {
     return const_cast<TDunelElement*>(this);
+}
+
+namespace {
+
+TDunelDBFTable* DunelTableOf(const TDunelElement& element)
+{
+    TDatasetElement* table = element.GetDBFTable();
+    return table && table->Is<TDunelDBFTable>() ? static_cast<TDunelDBFTable*>(table) : nullptr;
+}
+
+} // namespace
+
+bool TDunelElement::HasDBFItem(const std::string& name)
+{
+    TDunelDBFTable* table = DunelTableOf(*this);
+    std::string field = name;
+    return table && table->SetForName(GetDBFName()) && table->FieldExists(field);
+}
+
+bool TDunelElement::SetDBFRecord()
+{
+    TDunelDBFTable* table = DunelTableOf(*this);
+    return table && table->SetForNameCislo(GetDBFName(), GetOrigNo());
+}
+
+std::string TDunelElement::GetDBFFieldAsString(const std::string& name)
+{
+    TDunelDBFTable* table = DunelTableOf(*this);
+    return table ? table->GetFieldAsString(name) : std::string();
+}
+
+void TDunelElement::SetDBFFieldAsString(const std::string& name, const std::string& value)
+{
+    if (TDunelDBFTable* table = DunelTableOf(*this))
+        table->SetFieldAsString(name, value);
+}
+
+void TDunelElement::SetPropertyStringByName(const std::string& name, const std::string& text)
+{
+    if (TPropertyGeometryElement::HasPropertyByName(name))
+    {
+        TRegisteredGeometryElement::SetPropertyStringByName(name, text);
+        return;
+    }
+    TDunelDBFTable* table = GetObjectRegister() ? DunelTableOf(*this) : nullptr;
+    const std::string path = GetDBFName();
+    if (!table || !HasDBFItem(name))
+        return;
+    platform::db::Table* dataset = table->GetTable();
+    try
+    {
+        dataset->Close();
+        table->SetReadOnly(false);
+        if (table->SetForNameCislo(path, m_cislo))
+            table->EditField(name, text);
+    }
+    catch (const std::exception& error)
+    {
+        platform::Notify().ShowError(error.what());
+    }
+    try
+    {
+        dataset->Close();
+    }
+    catch (const std::exception&)
+    {
+    }
+    table->SetReadOnly(true);
 }
 
 // --- Points ---

@@ -41,8 +41,9 @@ private:
  * with ERangeError and the field keeps its value, where a silent truncation would put another number into the
  * block.
  *
- * The attribute table operations keep the registered map object's answers (no table) until the block's tables
- * are opened by the table layer; DBFName is already the path of the kind's table.
+ * A registered element reads and writes the fields of its record in the kind's attribute table (DBFName) through
+ * its object register's table: a property read by a name that is neither published nor dynamic answers the field
+ * of that name, and a write to such a name opens the table writable around one edit of the record and posts it.
  */
 class TDunelElement : public TRegisteredGeometryElement
 {
@@ -81,6 +82,23 @@ public:
     virtual TDatasetElement* GetDBFTable() const;
     /// The element whose attributes are exported for this one: the element itself.
     virtual TDunelElement* GetSourceDunelElement() const;
+
+    // --- The attribute record ---
+    /// The object register's table is attached to DBFName and has the field.
+    bool HasDBFItem(const std::string& name) override;
+    /// The table attached to DBFName and positioned on the record of the register number; true when found.
+    bool SetDBFRecord() override;
+    /// The field of the table's current record; empty when missing.
+    std::string GetDBFFieldAsString(const std::string& name) override;
+    /// Sets the field of the table's current record; nothing when missing.
+    void SetDBFFieldAsString(const std::string& name, const std::string& value) override;
+    /**
+     * A published or dynamic property is set as by the base. Otherwise, for a registered element whose table has a
+     * field of that name, the record of Cislo is edited in the table opened writable, and the table is read-only
+     * again afterwards. A failure of the edit (a table file read-only on disk) is shown as an error box and leaves
+     * the file as it was; other names are ignored.
+     */
+    void SetPropertyStringByName(const std::string& name, const std::string& text) override;
 
 private:
     std::int32_t m_cislo = 0;

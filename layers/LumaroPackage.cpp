@@ -2,6 +2,7 @@
 
 #include "dunel/DunelPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "layers/TBlockLayersTool.h"
 #include "layers/TDynamicModel.h"
 #include "layers/TLayerImportDialog.h"
 #include "layers/TModelByScriptCreator.h"
@@ -37,8 +38,11 @@ void Lumaro_Initialize()
     RegisterMevraClass(TShapeFileImport::StaticClass());
     RegisterMevraClass(TSHPAttributeLink::StaticClass());
     RegisterMevraClass(TModelByScriptCreator::StaticClass());
-    // The layer import dialog, the script tools and the dynamic model.
     RegisterMevraClass(TLayerImportDialog::StaticClass());
+    // The block-layer tools.
+    RegisterMevraClass(TFindBlockLayer::StaticClass());
+    RegisterMevraClass(TBlockLayersTool::StaticClass());
+    // The script tools and the dynamic model.
     RegisterMevraClass(TModelScriptCreator::StaticClass());
     RegisterMevraClass(TStringListFromModelScript::StaticClass());
     RegisterMevraClass(TModelScriptToDynamicModel::StaticClass());

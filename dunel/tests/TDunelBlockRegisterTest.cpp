@@ -36,7 +36,6 @@ TEST(TDunelBlockRegister, OneDunelObjectRegisterPerLetter)
     EXPECT_NE(block->GetObjectRegister('P'), lines);
     EXPECT_EQ(lines->GetName(), "L");
     EXPECT_EQ(block->ElementsCount(), 2);
-    EXPECT_EQ(lines->GetDBF(), nullptr);
 }
 
 TEST(TDunelBlockRegister, SlotsRunFromOneToTheLimit)

@@ -1,3 +1,4 @@
+#include "dunel/TDunelDBFTable.h"
 #include "dunel/TDunelElement.h"
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlockRegister.h"
@@ -187,5 +188,10 @@ TEST(TDunelElement, DBFNameOfARegisteredElement)
     EXPECT_EQ(line->GetDBFTable(), nullptr);
     block->RegisterObject(line);
     EXPECT_EQ(line->GetDBFName(), "/data/B1/L0012.DBF");
-    EXPECT_EQ(line->GetDBFTable(), nullptr);
+    // The register's one table, read-only until an element writes a field.
+    TDatasetElement* table = line->GetDBFTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->Is<TDunelDBFTable>());
+    EXPECT_TRUE(table->GetReadOnly());
+    EXPECT_EQ(block->GetObjectRegister('L')->GetDBF(), table);
 }

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "graphics/DrawingTools.h"
+#include "graphics/GeometryTypes.h"
+#include "kernel/ElementClass.h"
+#include "outside/interpret/TInterpret.h"
+
+#include <cstdint>
+
+class TBGIFont;
+class TBGIText;
+class TDunelSymbols;
+class TGeometryElementCollection;
+class TLinioveZnacky;
+class TRectEntity;
+
+/**
+ * The base of the four interprets that draw Dunel elements and their collections: the settings they share, taken
+ * from each collection met (UseColor, Color, UseSymbol, Symbol), the visible model rectangle of the device and the
+ * no-rectangle switch (`NoRect`: draw without testing visibility).
+ *
+ * A drawing pass is Reset (device), the walk, Close: Reset takes the visible rectangle and loads what the
+ * interpret draws with, Close frees it. Map objects are drawn, never entered (their geometry is theirs to draw).
+ * A failure while drawing one element sounds the beep and the next element is drawn.
+ */
+class TInterpretDunelObject : public TInterpret
+{
+public:
+    QUORDA_ELEMENT_CLASS(TInterpretDunelObject)
+
+    graphics::Color GetColor() const { return m_color; }
+    void SetColor(graphics::Color color) { m_color = color; }
+    bool GetUseColor() const { return m_useColor; }
+    void SetUseColor(bool use) { m_useColor = use; }
+    std::int32_t GetSymbol() const { return m_symbol; }
+    /// ERangeError outside −32768..32767.
+    void SetSymbol(std::int32_t symbol);
+    bool GetUseSymbol() const { return m_useSymbol; }
+    void SetUseSymbol(bool use) { m_useSymbol = use; }
+    bool GetFillBackGround() const { return m_fillBackGround; }
+    void SetFillBackGround(bool fill) { m_fillBackGround = fill; }
+    bool GetNoRect() const { return m_noRect; }
+    void SetNoRect(bool noRect) { m_noRect = noRect; }
+
+    // --- Virtual slots added by the Dunel interprets, in slot order ---
+    /// Whether the interpret draws elements of the class (its elements or its collections).
+    virtual bool IsItsClass(const kernel::ElementClass& cls) const;
+    /// Starts a drawing pass on the device: the visible rectangle, and the libraries of the descendants.
+    virtual void Reset(TDevice* device);
+    /// Ends the pass: the descendants free what Reset loaded.
+    virtual void Close();
+    /// Every element is drawn at any scale.
+    virtual bool ScaleOK(TElement* element) const;
+
+    // --- Overrides ---
+    /// Reset, the walk, Close.
+    void DoIt() override;
+    void On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled) override;
+    /// Map objects are never entered; other entities as the walker does.
+    bool QGoInside(TElement* element) override;
+
+protected:
+    /// The collection's drawing values become the interpret's.
+    void TakeSettings(const TGeometryElementCollection& collection);
+    /// The switch admits everything, or the rectangle overlaps (touches) the visible one.
+    bool Admits(const TRectEntity& extent) const;
+    bool AdmitsRect(const TDoubleRect& rect) const;
+    const TDoubleRect& VisibleRect() const { return m_visible; }
+    /// The colour of a Dunel colour number; Color instead when UseColor.
+    graphics::Color ElementColor(std::int32_t barva) const;
+    /// The path of a library file in the symbol folder, found without regard to case; empty when missing.
+    static std::string LibraryPath(const char* fileName);
+    static void Beep();
+
+private:
+    graphics::Color m_color = 0;
+    std::int32_t m_symbol = 0;
+    bool m_useColor = false;
+    bool m_useSymbol = false;
+    bool m_fillBackGround = false;
+    bool m_noRect = false;
+    TDoubleRect m_visible;
+};
+
+/** Draws Dunel points: symbols of the point library (codes from 1000), otherwise an 11-pixel cross. */
+class TInterpretDunelBodu : public TInterpretDunelObject
+{
+public:
+    QUORDA_ELEMENT_CLASS(TInterpretDunelBodu)
+
+    TInterpretDunelBodu();
+    ~TInterpretDunelBodu() override;
+
+    TDunelSymbols* GetSymbols() const { return m_symbols.get(); }
+
+    bool QGoInside(TElement* element) override;
+    bool QProcessBefore(TElement* element) override;
+    void Process(TElement* element) override;
+    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    void Reset(TDevice* device) override;
+    void Close() override;
+
+private:
+    kernel::ElementPtr<TDunelSymbols> m_symbols;
+};
+
+/** Draws Dunel lines: line symbols (codes from 1000), otherwise plain lines of a thin or thick pen. */
+class TInterpretDunelLinii : public TInterpretDunelObject
+{
+public:
+    QUORDA_ELEMENT_CLASS(TInterpretDunelLinii)
+
+    TInterpretDunelLinii();
+    ~TInterpretDunelLinii() override;
+
+    bool GetSimpleLines() const { return m_simpleLines; }
+    void SetSimpleLines(bool simple) { m_simpleLines = simple; }
+    bool GetLinePoints() const { return m_linePoints; }
+    void SetLinePoints(bool points) { m_linePoints = points; }
+    std::int32_t GetThickWidth() const { return m_thickWidth; }
+
+    bool QGoInside(TElement* element) override;
+    bool QProcessBefore(TElement* element) override;
+    void Process(TElement* element) override;
+    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    void Reset(TDevice* device) override;
+    void Close() override;
+    /// A polyline collection that the switch admits or that overlaps the visible rectangle.
+    virtual bool CanUniGoInside(TElement* element);
+
+private:
+    void MarkVertices(TDevice& device, const class TPolyElement& line);
+
+    kernel::ElementPtr<TLinioveZnacky> m_lineSymbols;
+    kernel::ElementPtr<TDunelSymbols> m_symbols;
+    std::int32_t m_thinWidth = 1;
+    std::int32_t m_thickWidth = 1;
+    bool m_simpleLines = false;
+    bool m_linePoints = false;
+};
+
+/**
+ * Draws Dunel areas: filled in the colour of their Barva with a black outline (pieced areas, made of lines, without
+ * one); areas under 3 pixels are left out.
+ */
+class TInterpretDunelPloch : public TInterpretDunelObject
+{
+public:
+    QUORDA_ELEMENT_CLASS(TInterpretDunelPloch)
+
+    bool QGoInside(TElement* element) override;
+    bool QProcessBefore(TElement* element) override;
+    void Process(TElement* element) override;
+    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    /// An area collection that the switch admits or that overlaps the visible rectangle.
+    virtual bool CanUniGoInside(TElement* element);
+};
+
+/** Draws Dunel texts (of the class itself, not its descendants) with the vector font. */
+class TInterpretDunelTextu : public TInterpretDunelObject
+{
+public:
+    QUORDA_ELEMENT_CLASS(TInterpretDunelTextu)
+
+    TInterpretDunelTextu();
+    ~TInterpretDunelTextu() override;
+
+    bool QProcessBefore(TElement* element) override;
+    void Process(TElement* element) override;
+    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    void Reset(TDevice* device) override;
+    void Close() override;
+    /// The redraw: a white page, the device reset, the walk, the device closed.
+    void On_tm_ReView(TMevraMessage*& msg, bool& handled) override;
+
+private:
+    kernel::ElementPtr<TBGIFont> m_font;
+    kernel::ElementPtr<TBGIText> m_text;
+};

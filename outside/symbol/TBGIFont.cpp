@@ -1,0 +1,105 @@
+#include "outside/symbol/TBGIFont.h"
+
+#include "device/TDevice.h"
+#include "graphics/TCoordinate.h"
+#include "graphics/TRectEntity.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+/// The families of the Dunel font numbers, by number.
+constexpr const char* kFontFamilies[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans Condensed"};
+
+/// The pixel size the outlines are made at before they are scaled to the text's height.
+constexpr int kOutlinePixels = 100;
+
+} // namespace
+
+struct TBGIFont::Outline
+{
+    QPainterPath path;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TBGIText, TElement);
+QUORDA_DEFINE_ELEMENT_CLASS(TBGIFont, TElement);
+
+const char* symbol::FontFamily(std::int32_t dunelFont)
+{
+    constexpr auto count = static_cast<std::int32_t>(std::size(kFontFamilies));
+    return kFontFamilies[dunelFont >= 0 && dunelFont < count ? dunelFont : 0];
+}
+
+TBGIFont::TBGIFont() = default;
+
+TBGIFont::~TBGIFont() = default;
+
+void TBGIFont::SetDevice(TDevice* device)
+{
+    m_device = device;
+}
+
+bool TBGIFont::GetFontError() const
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr;
+}
+
+void TBGIFont::SetText(const TBGIText& text)
+{
+    m_outline = std::make_unique<Outline>();
+    m_rect = {};
+    if (text.text.empty() || GetFontError() || !(text.height > 0.0) || !std::isfinite(text.height))
+        return;
+    QFont font(QString::fromUtf8(symbol::FontFamily(text.dunelFont)));
+    font.setPixelSize(kOutlinePixels);
+    const QFontMetricsF metrics(font);
+    const double capHeight = metrics.capHeight() > 0.0 ? metrics.capHeight() : metrics.ascent();
+    const double scale = text.height / capHeight;
+    const double widthCoef = text.widthCoef > 0.0 ? text.widthCoef : 1.0;
+    const double spacing = std::isfinite(text.distance) ? text.distance / (scale * widthCoef) : 0.0;
+
+    // Letter by letter, so that Distance separates them; font y runs down, the model's up.
+    QPainterPath letters;
+    double x = 0.0;
+    for (const QChar letter : QString::fromUtf8(text.text.c_str(), static_cast<qsizetype>(text.text.size())))
+    {
+        letters.addText(x, 0.0, font, QString(letter));
+        x += metrics.horizontalAdvance(letter) + spacing;
+    }
+    QTransform transform;
+    transform.translate(text.startX, text.startY);
+    transform.rotateRadians(std::isfinite(text.direction) ? text.direction : 0.0);
+    transform.shear(std::isfinite(text.slope) ? std::tan(text.slope) : 0.0, 0.0);
+    transform.scale(scale * widthCoef, -scale);
+    m_outline->path = transform.map(letters);
+    const QRectF bounds = m_outline->path.boundingRect();
+    m_rect = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
+}
+
+void TBGIFont::Draw(graphics::Color color)
+{
+    TDevice* device = m_device.Get();
+    if (!device || !m_outline || m_outline->path.isEmpty())
+        return;
+    device->SetPen(graphics::Pen{color, 1, graphics::PenStyle::psClear, graphics::PenMode::pmCopy});
+    device->SetBrush(graphics::Brush{color, graphics::BrushStyle::bsSolid});
+    for (const QPolygonF& polygon : m_outline->path.toFillPolygons())
+    {
+        // Devices draw rings of rectangle entities, whose extent they clip by.
+        auto ring = kernel::MakeElement<TRectEntity>();
+        for (const QPointF& point : polygon)
+        {
+            auto* vertex = kernel::NewElement<T2DCoordinate>();
+            vertex->SetX(point.x());
+            vertex->SetY(point.y());
+            ring->AddAndUpdateRect(vertex);
+        }
+        device->Polygon(ring.get());
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "graphics/DrawingTools.h"
+#include "graphics/GeometryTypes.h"
+#include "kernel/Ref.h"
+#include "kernel/TElement.h"
+#include "outside/symbol/TextTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TDevice;
+
+/**
+ * One text as the vector font draws it: the string (UTF-8 inside), its start point (the left end of the base
+ * line, model coordinates) and the font values of a Dunel text. Height is the height of capital letters in model
+ * metres; WidthCoef stretches the letters (0 counts as 1); Direction turns the base line (radians, counter-clockwise
+ * from the x axis); Slope leans the letters (radians, positive to the right); Distance adds model metres after
+ * each letter. The code page is kept for writing the text back; drawing does not use it.
+ */
+class TBGIText : public TElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TBGIText)
+
+    std::string text;
+    double startX = 0.0;
+    double startY = 0.0;
+    std::int32_t druh = 0;
+    std::int32_t barva = 0;
+    std::int32_t znacka = 0;
+    std::int32_t dunelFont = 0;
+    double height = 0.0;
+    double widthCoef = 0.0;
+    double direction = 0.0;
+    double slope = 0.0;
+    double distance = 0.0;
+    TTextAtrib textAtrib;
+    std::int32_t textMode = 0;
+    TCodePage codePage = TCodePage::cpNone;
+};
+
+namespace symbol {
+/// The font family of a Dunel font number; numbers without their own family take the first.
+const char* FontFamily(std::int32_t dunelFont);
+} // namespace symbol
+
+/**
+ * The vector font: a text becomes the outlines of its letters (Qt's outline text), placed by the text's values,
+ * and is drawn as filled polygons through the device, so devices that forward or collect drawing receive it as
+ * any other polygon. The device is a reference, not owned.
+ */
+class TBGIFont : public TElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TBGIFont)
+
+    // Out of line: the outline's type is complete only in the source file.
+    TBGIFont();
+    ~TBGIFont() override;
+
+    void SetDevice(TDevice* device);
+    /// True when outlines cannot be made (no GUI application for fonts to come from).
+    bool GetFontError() const;
+    /// Takes the text and computes its outline and described rectangle.
+    void SetText(const TBGIText& text);
+    /// The model rectangle the outline covers; all zeros for an empty text.
+    TDoubleRect GetRect() const { return m_rect; }
+    /// The kind of a text under strict rectangles: this font keeps the text's own values.
+    void SetDruh(std::int32_t) {}
+    /// Fills the outline in the colour through the device.
+    void Draw(graphics::Color color);
+
+private:
+    struct Outline;
+    std::unique_ptr<Outline> m_outline;
+    TDoubleRect m_rect;
+    kernel::Ref<TDevice> m_device;
+};
