@@ -4,11 +4,14 @@
 #include "kernel/TMevraClasses.h"
 #include "shell/TFormTool.h"
 #include "shell/TInterfaceTool.h"
+#include "shell/TMainTool.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TOptions.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
+#include "shell/TVersionInfoElement.h"
 
 void Shell_Initialize()
 {
@@ -24,4 +27,9 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    RegisterMevraClass(TBaseOptions::StaticClass());
+    RegisterMevraClass(TOptions::StaticClass());
+    RegisterMevraClass(TOldMainTool::StaticClass());
+    RegisterMevraClass(TMainTool::StaticClass());
+    RegisterMevraClass(TVersionInfoElement::StaticClass());
 }

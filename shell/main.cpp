@@ -11,13 +11,10 @@
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
+#include "shell/ProgramStart.h"
 #include "shell/ShellPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
 #include "space/SpacePackage.h"
-
-#include "QuordaVersion.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -39,7 +36,5 @@ int main(int argc, char** argv)
     Forest_Initialize();
     MapDoc_Initialize();
     MapModels_Initialize();
-    std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
-                kernel::RegisteredClassCount());
-    return 0;
+    return shell::RunProgram(argc, argv);
 }

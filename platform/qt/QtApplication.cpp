@@ -31,6 +31,12 @@ QtApplication::QtApplication(GuiApplication& application)
 
 QtApplication::~QtApplication() = default;
 
+const QCursor* QtApplication::FindCursor(int index) const
+{
+    const auto found = m_cursors.find(index);
+    return found == m_cursors.end() ? nullptr : &found->second;
+}
+
 std::string QtApplication::GetTitle() const
 {
     return QGuiApplication::applicationDisplayName().toStdString();

@@ -3,10 +3,12 @@
 #include "platform/Application.h"
 #include "platform/MessageQueue.h"
 
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -67,6 +69,11 @@ public:
     void AttachQueue(platform::MessageQueue& queue);
     QueueBridge& GetBridge() { return *m_bridge; }
 
+    /// The numbered cursor table the program fills from its cursor files; 0 is the default arrow.
+    void SetCursor(int index, const QCursor& cursor) { m_cursors[index] = cursor; }
+    /// The cursor at that number; null when none was set (0 always answers the default arrow).
+    const QCursor* FindCursor(int index) const;
+
 private:
     GuiApplication& m_application;
     std::unique_ptr<QueueBridge> m_bridge;
@@ -75,6 +82,7 @@ private:
     std::string m_hint;
     std::int32_t m_hintColor = platform::HeadlessApplication::kDefaultHintColor;
     HintChanged m_hintChanged;
+    std::map<int, QCursor> m_cursors{{0, QCursor(Qt::ArrowCursor)}};
 };
 
 /// The installed application object when it is the Qt one; null otherwise.
