@@ -1,11 +1,12 @@
 #include "platform/qt/CursorFile.h"
 
-#include <QImage>
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 namespace platform_qt {
 
@@ -13,33 +14,45 @@ namespace {
 
 constexpr std::uint16_t kCursorDirectoryType = 2;
 /// The directory header (6 bytes) and the first entry (16 bytes) that carries the hot spot.
-constexpr std::size_t kHeaderBytes = 22;
+constexpr qsizetype kHeaderBytes = 22;
+/// Cursor files are small; anything larger is no cursor.
+constexpr qint64 kMaxCursorFileSize = 1 << 20;
 
-std::uint16_t Word(const unsigned char* bytes)
+std::uint16_t Word(const QByteArray& bytes, qsizetype at)
 {
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
 
 } // namespace
 
-std::optional<QCursor> LoadCursorFile(const std::string& fileName)
+std::optional<CursorImage> ReadCursorImage(const QByteArray& bytes)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    unsigned char header[kHeaderBytes];
-    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes))
+    if (bytes.size() < kHeaderBytes || Word(bytes, 0) != 0 || Word(bytes, 2) != kCursorDirectoryType ||
+        Word(bytes, 4) == 0)
         return std::nullopt;
-    if (Word(header) != 0 || Word(header + 2) != kCursorDirectoryType || Word(header + 4) == 0)
-        return std::nullopt;
-    // An icon entry's colour planes and bit count hold the hot spot's column and row in a cursor file.
-    const int hotX = Word(header + 10);
-    const int hotY = Word(header + 12);
-
-    QImageReader reader(QString::fromStdString(fileName), "cur");
-    const QImage image = reader.read();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "cur");
+    QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    return QCursor(pixmap, std::min(hotX, pixmap.width() - 1), std::min(hotY, pixmap.height() - 1));
+    // An icon entry's colour planes and bit count hold the hot spot's column and row in a cursor file.
+    const QPoint hotSpot(std::min<int>(Word(bytes, 10), image.width() - 1),
+                         std::min<int>(Word(bytes, 12), image.height() - 1));
+    return CursorImage{std::move(image), hotSpot};
+}
+
+std::optional<QCursor> LoadCursorFile(const std::string& fileName)
+{
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCursorFileSize)
+        return std::nullopt;
+    const std::optional<CursorImage> cursor = ReadCursorImage(file.readAll());
+    if (!cursor)
+        return std::nullopt;
+    return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
 }
 
 } // namespace platform_qt
