@@ -11,6 +11,7 @@
 namespace kernel {
 
 std::string RootDirectory;
+std::string USR = "USR";
 
 namespace {
 
@@ -69,6 +70,13 @@ std::string WinDirStr()
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
         return std::string(config) + "/quorda";
     return HomeFolder() + "/.config/quorda";
+}
+
+std::string DataDirStr()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        return std::string(data) + "/quorda";
+    return HomeFolder() + "/.local/share/quorda";
 }
 
 bool IsRelativePath(std::string_view path)

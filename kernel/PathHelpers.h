@@ -22,6 +22,14 @@ std::string ExecPath();
 /// Windows folder: $XDG_CONFIG_HOME/quorda, else ~/.config/quorda (without a trailing "/"; it may not exist).
 std::string WinDirStr();
 
+/// The folder where the program keeps the files it writes for itself that are no settings (session logs, table
+/// copies, developer files): $XDG_DATA_HOME/quorda, else ~/.local/share/quorda (without a trailing "/"; it may
+/// not exist).
+std::string DataDirStr();
+
+/// The text that replaces "$USR" in script paths and level expressions: "USR" at start.
+extern std::string USR;
+
 /// False when the path contains ":" anywhere, begins with "\\" or begins with "/"; true otherwise, so a stored
 /// path beginning with a single "\" counts as relative to the root, as old data mean it.
 bool IsRelativePath(std::string_view path);

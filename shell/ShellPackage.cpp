@@ -8,13 +8,16 @@
 #include "shell/TF_layimpForm.h"
 #include "shell/TFormTool.h"
 #include "shell/TInterfaceTool.h"
+#include "shell/TMainTool.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
 #include "shell/TMevraFrame.h"
 #include "shell/TMevraShortCutScripts.h"
+#include "shell/TOptions.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
+#include "shell/TVersionInfoElement.h"
 
 #include <memory>
 
@@ -32,6 +35,11 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    RegisterMevraClass(TBaseOptions::StaticClass());
+    RegisterMevraClass(TOptions::StaticClass());
+    RegisterMevraClass(TOldMainTool::StaticClass());
+    RegisterMevraClass(TMainTool::StaticClass());
+    RegisterMevraClass(TVersionInfoElement::StaticClass());
     // The pieces windows are built of.
     RegisterMevraClass(TMevraFrame::StaticClass());
     RegisterMevraClass(TControlGroup::StaticClass());

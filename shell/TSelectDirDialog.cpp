@@ -1,6 +1,7 @@
 #include "shell/TSelectDirDialog.h"
 
 #include "kernel/PropInfo.h"
+#include "shell/TOldMainTool.h"
 #include "kernel/TLogicalDriveElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -190,6 +191,17 @@ void Tf_SelectDir::UseNewDirectory()
 void TSelectDirDialog::DoIt()
 {
     m_result = false;
+    // A host that embeds the program picks folders itself.
+    if (const TOldMainTool* mainTool = TOldMainTool::Current(); mainTool && mainTool->GetOnSelectDirectoryEvent())
+    {
+        std::string folder = m_directory;
+        if (mainTool->GetOnSelectDirectoryEvent()(m_caption, std::string(), folder))
+        {
+            m_directory = folder;
+            m_result = true;
+        }
+        return;
+    }
     Tf_SelectDir form;
     if (!m_caption.empty())
         form.setWindowTitle(FromUtf8(m_caption));

@@ -53,7 +53,8 @@ private:
 
 /**
  * Lets the user pick a folder: DoIt shows Tf_SelectDir at Directory (dropped when the folder no longer exists) and
- * answers `result` true with the chosen Directory on OK. Directory, Left and Top stay between runs, so the next run
+ * answers `result` true with the chosen Directory on OK; the main tool's folder callback, when a host set one, is
+ * asked instead of the form. Directory, Left and Top stay between runs, so the next run
  * starts at the last folder and place.
  */
 class TSelectDirDialog : public TTool

@@ -12,13 +12,10 @@
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
+#include "shell/ProgramStart.h"
 #include "shell/ShellPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
 #include "space/SpacePackage.h"
-
-#include "QuordaVersion.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -41,7 +38,5 @@ int main(int argc, char** argv)
     ForestForms_Initialize();
     MapDoc_Initialize();
     MapModels_Initialize();
-    std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
-                kernel::RegisteredClassCount());
-    return 0;
+    return shell::RunProgram(argc, argv);
 }

@@ -42,6 +42,12 @@ void QtApplication::KeepUntilExit(QWidget* widget)
         m_kept.emplace_back(widget);
 }
 
+const QCursor* QtApplication::FindCursor(int index) const
+{
+    const auto found = m_cursors.find(index);
+    return found == m_cursors.end() ? nullptr : &found->second;
+}
+
 std::string QtApplication::GetTitle() const
 {
     return QGuiApplication::applicationDisplayName().toStdString();

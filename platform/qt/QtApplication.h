@@ -3,10 +3,12 @@
 #include "platform/Application.h"
 #include "platform/MessageQueue.h"
 
+#include <QCursor>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,10 @@ public:
     /// Keeps a widget that has no other owner (a form or frame the program gives to the application) and
     /// deletes it with this object, unless it was deleted or given a parent before.
     void KeepUntilExit(QWidget* widget);
+    /// The numbered cursor table the program fills from its cursor files; 0 is the default arrow.
+    void SetCursor(int index, const QCursor& cursor) { m_cursors[index] = cursor; }
+    /// The cursor at that number; null when none was set (0 always answers the default arrow).
+    const QCursor* FindCursor(int index) const;
 
 private:
     GuiApplication& m_application;
@@ -81,6 +87,7 @@ private:
     std::int32_t m_hintColor = platform::HeadlessApplication::kDefaultHintColor;
     HintChanged m_hintChanged;
     std::vector<QPointer<QWidget>> m_kept;
+    std::map<int, QCursor> m_cursors{{0, QCursor(Qt::ArrowCursor)}};
 };
 
 /// The installed application object when it is the Qt one; null otherwise.

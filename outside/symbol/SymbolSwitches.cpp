@@ -1,0 +1,8 @@
+#include "outside/symbol/SymbolSwitches.h"
+
+namespace symbol {
+
+std::string PathOfLibraries;
+bool StrictRects = false;
+
+} // namespace symbol

@@ -1,0 +1,101 @@
+#include "shell/ProgramStart.h"
+
+#include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/TElement.h"
+#include "kernel/TWorld.h"
+#include "platform/Application.h"
+#include "platform/Notifier.h"
+#include "platform/Processes.h"
+#include "platform/Services.h"
+#include "platform/qt/GuiApplication.h"
+#include "platform/qt/QtApplication.h"
+#include "platform/qt/QtPlatform.h"
+#include "shell/TMainTool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace shell {
+
+namespace {
+
+constexpr const char* kTitle = "Ryx";
+constexpr int kHintHidePause = 60000;
+/// The exit status of a start that could not enter the program's folder (an input/output error).
+constexpr int kFolderFailure = 74;
+
+} // namespace
+
+std::vector<std::string> AbsoluteArguments(int argc, char** argv, const std::string& startFolder)
+{
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index)
+    {
+        const std::filesystem::path argument(argv[index]);
+        arguments.push_back(argument.is_absolute() ? argument.string()
+                                                   : (std::filesystem::path(startFolder) / argument).string());
+    }
+    return arguments;
+}
+
+void StartSplash()
+{
+    // The info panel is a courtesy: whether it starts changes nothing for the program.
+    (void)platform::Processes().Start({kernel::ExecPath() + "mevrapanel", platform::App().GetExeName()});
+}
+
+TOldMainTool* StartMainTool(const std::vector<std::string>& arguments)
+{
+    TMainTool* tool = TOldMainTool::CreateMainTool<TMainTool>();
+    tool->SetArguments(arguments);
+    if (World && World->GetMainTool())
+    {
+        try
+        {
+            tool->DoIt();
+        }
+        catch (const std::exception& failure)
+        {
+            platform::App().HandleException(failure);
+        }
+        if (!tool->GetMainForm())
+            platform::Notify().ShowInformation("neni form");
+    }
+    return tool;
+}
+
+int RunProgram(int argc, char** argv)
+{
+    std::error_code error;
+    const std::vector<std::string> arguments =
+        AbsoluteArguments(argc, argv, std::filesystem::current_path(error).string());
+
+    platform_qt::GuiApplication application(argc, argv);
+    platform_qt::InstallQtPlatform(application);
+    kernel::PumpMessages();
+    const std::string folder = kernel::ExecPath();
+    if (::chdir(folder.c_str()) != 0)
+    {
+        std::fprintf(stderr, "%s: %s\n", folder.c_str(), std::strerror(errno));
+        return kFolderFailure;
+    }
+    StartSplash();
+    kernel::PumpMessages();
+    platform::App().SetTitle(kTitle);
+    if (platform_qt::QtApplication* qtApplication = platform_qt::CurrentQtApplication())
+        qtApplication->SetHintHidePause(kHintHidePause);
+
+    StartMainTool(arguments);
+    platform::App().Run();
+    // The world's windows and the Qt services go before the Qt application they live in.
+    kernel::Free(World);
+    platform::InstallApplication(nullptr);
+    return 0;
+}
+
+} // namespace shell

@@ -1,0 +1,230 @@
+#include "shell/TMainTool.h"
+
+#include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TRealIniFile.h"
+#include "outside/zarvo/ScriptHost.h"
+#include "outside/zarvo/TCommandLine.h"
+#include "platform/Application.h"
+#include "platform/Notifier.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "shell/TMainForm.h"
+#include "shell/TOptions.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr int kStatusText = 47;
+constexpr int kRunScript = 112;
+constexpr const char* kMainInterpreterName = "Hlavní interpret jazyka Zarvo";
+
+constexpr kernel::PropInfo kMainToolProperties[] = {
+    kernel::Property<&TMainTool::GetProgramOptions, &TMainTool::SetProgramOptions>("Options"),
+    kernel::Property<&TMainTool::GetCommandLine, &TMainTool::SetCommandLine>("CommandLine"),
+    kernel::WriteOnly<&TMainTool::ExecuteScript>("ExecuteScript"),
+    kernel::Property<&TMainTool::GetText, &TMainTool::SetText>("Text"),
+};
+
+/// The existing file of that path in any letter case, as scripts are found.
+std::optional<std::string> ExistingFile(const std::string& path)
+{
+    std::optional<std::string> found = platform::FindCaseInsensitive(path);
+    std::error_code error;
+    if (found && std::filesystem::is_regular_file(*found, error))
+        return found;
+    return std::nullopt;
+}
+
+void ShowMissingFile(const std::string& path)
+{
+    platform::Notify().ShowInformation("Nelze nalézt soubor " + path);
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TMainTool, TOldMainTool, kMainToolProperties);
+
+// --- Options ---
+
+void TMainTool::InitOptions()
+{
+    LoadOptions();
+}
+
+void TMainTool::LoadOptions()
+{
+    if (std::optional<std::string> rootIni = ExistingFile(kernel::ExecPath() + "Root.ini"))
+        kernel::RootDirectory = TRealIniFile(*rootIni).ReadString("OPTIONS", "RootDirectory", "");
+    TOldMainTool::LoadOptions();
+}
+
+TBaseOptions* TMainTool::GetOptions()
+{
+    return GetProgramOptions();
+}
+
+void TMainTool::SetOptions(TBaseOptions* options)
+{
+    if (auto* programOptions = dynamic_cast<TOptions*>(options); programOptions || !options)
+        SetProgramOptions(programOptions);
+}
+
+TOptions* TMainTool::GetProgramOptions()
+{
+    if (!m_options)
+    {
+        auto* options = kernel::NewElement<TOptions>();
+        AddElement(options);
+        m_options = options;
+    }
+    return m_options.Get();
+}
+
+void TMainTool::SetProgramOptions(TOptions* options)
+{
+    if (options == m_options.Get())
+        return;
+    if (TOptions* previous = m_options.Get())
+        FreeElement(previous);
+    m_options = options;
+    if (options)
+        AddElement(options);
+}
+
+// --- Scripts ---
+
+TCommandLine* TMainTool::GetCommandLine()
+{
+    if (!m_commandLine)
+    {
+        auto* commandLine = kernel::NewElement<TCommandLine>();
+        commandLine->SetName(kMainInterpreterName);
+        AddTool(commandLine);
+        m_commandLine = commandLine;
+    }
+    return m_commandLine.Get();
+}
+
+void TMainTool::SetCommandLine(TCommandLine* commandLine)
+{
+    if (commandLine == m_commandLine.Get())
+        return;
+    if (TCommandLine* previous = m_commandLine.Get())
+        FreeTool(previous);
+    m_commandLine = commandLine;
+    if (commandLine)
+        AddTool(commandLine);
+}
+
+void TMainTool::ExecuteScript(const std::string& fileName)
+{
+    if (fileName.empty())
+        return;
+    {
+        // The command line expands "$SCRIPT" and "$USR" and makes the path absolute (zarvo::ExpandScriptPath).
+        kernel::ElementPtr<TCommandLine> commandLine(kernel::NewElement<TCommandLine>());
+        commandLine->SetFileName(fileName);
+        commandLine->DoIt();
+    }
+    kernel::PumpMessages();
+}
+
+void TMainTool::RunRequiredScript(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + name;
+    if (std::optional<std::string> found = ExistingFile(path))
+        ExecuteScript(*found);
+    else
+        ShowMissingFile(path);
+}
+
+void TMainTool::RunStartScripts()
+{
+    SetText("Kontrola Parametrů");
+    const std::string argument = FindParamByExt(".ZARVO");
+    if (!argument.empty() && ExistingFile(argument))
+        ExecuteScript(argument);
+    else if (const std::string& startScript = GetProgramOptions()->Get(TOptions::StartScript); !startScript.empty())
+    {
+        if (ExistingFile(zarvo::ExpandScriptPath(startScript)))
+            ExecuteScript(startScript);
+        else
+            ShowMissingFile(zarvo::ExpandScriptPath(startScript));
+    }
+    std::string folder = GetProgramOptions()->Get(TOptions::ScriptDirectory);
+    kernel::AddBackSlash(folder);
+    folder = kernel::GetAbsolutePath(folder);
+    SetText("Inicializace registru Mevra");
+    RunRequiredScript(folder, "SysReg.zarvo");
+    RunRequiredScript(folder, "Model.zarvo");
+}
+
+// --- The start ---
+
+void TMainTool::DoIt()
+{
+    // Script paths and the editors' level expressions replace "$USR" by one text.
+    zarvo::SetUserFolderText(kernel::USR);
+    std::error_code error;
+    std::string current = std::filesystem::current_path(error).string();
+    GetProgramOptions()->Set(TOptions::DataDirectory, kernel::AddBackSlash(current));
+    TOldMainTool::DoIt();
+    kernel::PumpMessages();
+    const std::string caption = GetMainForm() ? GetMainForm()->windowTitle().toStdString() : platform::App().GetTitle();
+    m_titlePrefix = caption + "- " + GetUserName() + " " + GetComputerName();
+    PostMsg(shell::kAfterStart, this);
+    SetText("Inicializace O.K.");
+}
+
+void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    TOldMainTool::HandleMessage(msg, handled);
+    if (handled || !msg)
+        return;
+    auto* text = dynamic_cast<TMevraTextMessage*>(msg);
+    switch (msg->GetMessage())
+    {
+    case kStatusText:
+        if (text)
+            SetText(text->GetMessageText());
+        handled = true;
+        break;
+    case kRunScript:
+        if (text)
+            ExecuteScript(text->GetMessageText());
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainTool::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
+{
+    try
+    {
+        SaveOptions();
+    }
+    catch (const std::exception& failure)
+    {
+        // Options that cannot be saved must not keep the user from quitting.
+        platform::Notify().ShowError(failure.what());
+    }
+    TOldMainTool::on_tm_QuitTask(msg, handled);
+}
+
+std::string TMainTool::GetText() const
+{
+    return GetMainForm() ? GetMainForm()->GetStatusText() : m_text;
+}
+
+void TMainTool::SetText(const std::string& text)
+{
+    m_text = text;
+    if (TMainForm* form = GetMainForm())
+        form->SetStatusText(text);
+}
