@@ -2,6 +2,7 @@
 #include "dunel/DunelPackage.h"
 #include "forest/model/ForestPackage.h"
 #include "graphics/TessanPackage.h"
+#include "graphics/paletteeditor/PaletteEditorPackage.h"
 #include "kernel/KernelPackage.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
@@ -10,6 +11,7 @@
 #include "mapmodels/MapModelsPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
+#include "persistence/propeditor/PropEditorPackage.h"
 #include "platform/CancelRequest.h"
 #include "shell/ShellPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
     Forest_Initialize();
     MapDoc_Initialize();
     MapModels_Initialize();
+    PropEditor_Initialize();
+    PaletteEditor_Initialize();
     std::printf("%s %s: %d registered classes\n", quorda::kProgramName, quorda::kVersionText,
                 kernel::RegisteredClassCount());
     return 0;

@@ -1,0 +1,15 @@
+#include "persistence/propeditor/PropEditorPackage.h"
+
+#include "kernel/TMevraClasses.h"
+#include "persistence/propeditor/TObjectPropertyEditor.h"
+#include "shell/ShellPackage.h"
+
+void PropEditor_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Shell_Initialize();
+    RegisterMevraClass(TObjectPropertyEditor::StaticClass());
+}
