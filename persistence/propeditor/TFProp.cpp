@@ -13,6 +13,14 @@
 
 namespace {
 
+/// A grid that tells whether one of its cells is being edited.
+class PropertyGrid : public QTableWidget
+{
+public:
+    PropertyGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {}
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+};
+
 constexpr int kNameColumnWidth = 151;
 constexpr int kValueColumnWidth = 145;
 
@@ -71,16 +79,15 @@ TFProp::TFProp()
 QTableWidget* TFProp::MakeGrid()
 {
     // A single empty row at the start, which the first fill uses before it appends.
-    auto* grid = new QTableWidget(1, 2, this);
+    auto* grid = new PropertyGrid(1, 2, this);
     grid->horizontalHeader()->show();
     grid->setHorizontalHeaderLabels({"", ""});
     grid->verticalHeader()->hide();
     grid->setColumnWidth(0, kNameColumnWidth);
     grid->setColumnWidth(1, kValueColumnWidth);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    // A double click acts on the cell, so it does not start editing; typing or F2 does.
-    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
-                          QAbstractItemView::SelectedClicked);
+    // A double click acts on the cell, so clicks never start editing; typing or F2 does.
+    grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
     QObject::connect(grid, &QTableWidget::cellDoubleClicked, this,
@@ -127,7 +134,16 @@ std::string TFProp::GetPropString() const
 void TFProp::FitValueColumns()
 {
     for (QTableWidget* grid : m_grids)
-        grid->setColumnWidth(1, std::max(0, grid->viewport()->width() - grid->columnWidth(0) - 1));
+        if (grid)
+            FitValueColumn(grid);
+}
+
+void TFProp::FitValueColumn(QTableWidget* grid)
+{
+    // A grid not laid out yet has no width to share: its value column keeps what it has.
+    const int rest = grid->viewport()->width() - grid->columnWidth(0) - 1;
+    if (rest > 0)
+        grid->setColumnWidth(1, rest);
 }
 
 void TFProp::Activate(int column, int row)
@@ -140,14 +156,19 @@ bool TFProp::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTableWidget* grid : m_grids)
     {
-        // While a cell is edited its editor has the keys: an Enter the grid sees is one on a cell at rest.
-        if (watched == grid && IsEnter(event))
+        // The grids see events while they are still being made.
+        if (!grid)
+            continue;
+        // The Enter that ends an edit reaches the grid as well, before the edit is committed: the end of the edit
+        // acts on the cell then, so here only an Enter on a cell at rest counts.
+        if (watched == grid && IsEnter(event) && !static_cast<PropertyGrid*>(grid)->IsEditing())
         {
             Activate(grid->currentColumn(), grid->currentRow());
             return true;
         }
-        if (watched == grid->viewport() && event->type() == QEvent::MouseButtonRelease)
-            FitValueColumns();
+        if (watched == grid->viewport() &&
+            (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Resize))
+            FitValueColumn(grid);
     }
     return QWidget::eventFilter(watched, event);
 }

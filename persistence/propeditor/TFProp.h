@@ -50,6 +50,7 @@ public:
 
     /// Gives the value column the rest of the grid's width.
     void FitValueColumns();
+    void FitValueColumn(QTableWidget* grid);
 
     std::function<void(int column, int row)> OnActivateCell;
     std::function<void(QPushButton* button)> OnButton;

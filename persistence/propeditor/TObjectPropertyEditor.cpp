@@ -325,8 +325,9 @@ void TObjectPropertyEditor::ActOnElementProperty(TElement& element, const std::s
             nested->DoIt();
             return;
         }
-        // An empty reference shows "nil"; left as it is, there is nothing to write.
-        if (value == "nil")
+        // An empty reference shows "nil" (a write-only one nothing): left as it is, there is nothing to write.
+        // "0" clears a reference.
+        if (value == "nil" || value.empty())
             return;
     }
     m_view->ISetPropString(value);
