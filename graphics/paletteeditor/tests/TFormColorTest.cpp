@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace form_color_tests {
@@ -377,6 +380,26 @@ TEST_F(TFormColor, NastavBarvickyTakesTheRowsOfTheConfirmedForm)
     kernel::Free(SystemColorPalette);
     PaletFile.clear();
     graphics::InstallPaletteEditor({});
+}
+
+TEST_F(TFormColor, F1OpensTheHelpPageOfTheFocusedControl)
+{
+    std::filesystem::create_directories(folder / "Ryx");
+    const std::string page = folder / "Ryx/TFormColor_ed_R.html";
+    WriteFile(page, "<html></html>");
+    application->SetHelpFile(folder / "Ryx.chm");
+    // The handler removes the page it is given: its disappearance shows which page F1 opened.
+    form.SetHelpHandler("rm");
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* red = Control<QSpinBox>("ed_R");
+    red->setFocus();
+    QTest::keyClick(red, Qt::Key_F1);
+    // The handler runs as a process of its own; it is given a generous while to finish.
+    for (int i = 0; i < 1000 && std::filesystem::exists(page); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(std::filesystem::exists(page));
 }
 
 } // namespace form_color_tests
