@@ -7,13 +7,15 @@
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
-#include "outside/interpret/InterpretPackage.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "platform/CancelRequest.h"
 #include "shell/ProgramStart.h"
 #include "shell/ShellPackage.h"
+#include "shell/paletteeditor/PaletteEditorPackage.h"
+#include "shell/propeditor/PropEditorPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
 #include "space/SpacePackage.h"
 
@@ -38,5 +40,7 @@ int main(int argc, char** argv)
     ForestForms_Initialize();
     MapDoc_Initialize();
     MapModels_Initialize();
+    PropEditor_Initialize();
+    PaletteEditor_Initialize();
     return shell::RunProgram(argc, argv);
 }
