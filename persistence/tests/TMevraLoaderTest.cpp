@@ -469,6 +469,64 @@ TEST_F(TMevraLoaderTest, ChildListsCannotMakeCyclesOrDoubleHolders)
     // Freeing the container frees everything exactly once (the sanitizers watch).
 }
 
+TEST_F(TMevraLoaderTest, ElementsWrittenInsideValuesThatAreNotSetAreFreed)
+{
+    // An element nothing holds is written inside the value that refers to it. When that value is dropped (the
+    // property is gone from the class, or it cannot take the element), nothing refers to the element any more
+    // and the load frees it: without a container entity nobody else ever could (the sanitizers watch).
+    std::vector<std::pair<std::string, int>> properties = PropertiesOfClass(TStreamProbe::StaticClass());
+    properties.emplace_back("Gone", kernel::tkClass);
+    const int gone = static_cast<int>(properties.size()) - 1;
+    const int partner = IndexOf(TStreamProbe::StaticClass(), "Partner");
+    StreamBuilder file;
+    const auto nestedPlain = [&file](platform::ComponentWriter& w, int property, std::int32_t identifier) {
+        w.WriteInteger(property), w.WriteInteger(persistence::kNestedReference);
+        w.WriteListBegin();
+        file.Element(0, identifier, nullptr);
+        w.WriteListEnd();
+    };
+    file.Header()
+        .ClassRecord("TPlainProbe", 0, PropertiesOfClass(TPlainProbe::StaticClass()))
+        .ClassRecord("TStreamProbe", 1, properties);
+    platform::ComponentWriter& w = file.Writer();
+    w.WriteInteger(1), w.WriteInteger(2);
+    w.WriteListBegin();
+    nestedPlain(w, partner, 0); // a plain element where a stream probe belongs
+    nestedPlain(w, gone, 1);    // a property the class no longer has
+    w.WriteListEnd();
+    w.WriteInteger(0); // no children
+    file.End();
+
+    auto loaded = LoadBytes(file.Bytes());
+    m_rec.Pump();
+    auto* probe = dynamic_cast<TStreamProbe*>(loaded.get());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->partner, nullptr);
+    EXPECT_EQ(probe->ElementsCount(), 0);
+}
+
+TEST_F(TMevraLoaderTest, ATreeNothingHoldsIsFreedWhenOnlyItsOwnElementsReferToIt)
+{
+    // A top-level tree that is not the result: its element both holds and refers to a child. The reference dies
+    // with the tree, so it must not keep the tree alive with nobody left to free it (the sanitizers watch).
+    const int link = IndexOf(TStreamProbe::StaticClass(), "Link");
+    StreamBuilder file;
+    file.Header()
+        .ClassRecord("TPlainProbe", 0, PropertiesOfClass(TPlainProbe::StaticClass()))
+        .Element(0, 0, nullptr)
+        .ClassRecord("TStreamProbe", 1, PropertiesOfClass(TStreamProbe::StaticClass()))
+        .Element(1, 1, [&](platform::ComponentWriter& w) { w.WriteInteger(link), w.WriteInteger(0); }, {0})
+        .ClassRecord("TOwnerEntity", 2, PropertiesOfClass(TOwnerEntity::StaticClass()))
+        .Element(2, 2, nullptr, {1})
+        .Element(2, 3, nullptr)
+        .End();
+
+    auto loaded = LoadBytes(file.Bytes());
+    auto* result = dynamic_cast<TOwnerEntity*>(loaded.get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ElementsCount(), 0);
+}
+
 TEST_F(TMevraLoaderTest, OldFilesLoseReferencesTheirWriterCouldNotResolve)
 {
     const int partner = IndexOf(TStreamProbe::StaticClass(), "Partner");
