@@ -552,6 +552,13 @@ void TMevraLoader::AddChild(std::int32_t identifier)
     // of holders, which freeing could never end.
     if (!child || !m_records.Has(at, ElementRecords::kComplete) || m_records.Has(at, ElementRecords::kTaken))
         return;
+    // A property read before the child list may have taken the child already (a geometry object's geometry is
+    // both a stored property and a child): listing it once more would make the entity hold it twice.
+    if (!child->NoOwners() && child->IsMyOwner(entity))
+    {
+        m_records.NoteHeld(at);
+        return;
+    }
     try
     {
         entity->AddElement(child);

@@ -1,6 +1,9 @@
 #include "StreamProbes.h"
 #include "testsupport/TempFolder.h"
 
+#include "graphics/TRectEntity.h"
+#include "space/TGeometryElement.h"
+#include "space/TPolyElement.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
@@ -525,6 +528,68 @@ TEST_F(TMevraLoaderTest, ATreeNothingHoldsIsFreedWhenOnlyItsOwnElementsReferToIt
     auto* result = dynamic_cast<TOwnerEntity*>(loaded.get());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->ElementsCount(), 0);
+}
+
+TEST_F(TMevraLoaderTest, ExtentsAtTheOriginComeBack)
+{
+    // A fresh extent is empty, not 0: a coordinate of 0 must be written like any other.
+    probes::RegisterStreamProbes({&TRectEntity::StaticClass()});
+    struct Row
+    {
+        const char* name;
+        TDoubleRect extent;
+        double absRefX;
+    };
+    const Row rows[] = {
+        {"at the origin", {0.0, 0.0, 0.3, 0.2}, 0.15},
+        {"reference point at 0", {-1.0, -1.0, 1.0, 1.0}, 0.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto root = kernel::MakeElement<TRectEntity>();
+        root->SetByDoubleRect(row.extent);
+        root->SetAbsRefX(row.absRefX);
+        auto* child = kernel::NewElement<TRectEntity>();
+        child->SetByDoubleRect({0.05, 0.05, 0.25, 0.15});
+        root->AddElement(child);
+
+        auto loaded = RoundTrip(root.get());
+        auto* read = dynamic_cast<TRectEntity*>(loaded.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_DOUBLE_EQ(read->GetMinX(), row.extent.MinX);
+        EXPECT_DOUBLE_EQ(read->GetMinY(), row.extent.MinY);
+        EXPECT_DOUBLE_EQ(read->GetMaxX(), row.extent.MaxX);
+        EXPECT_DOUBLE_EQ(read->GetMaxY(), row.extent.MaxY);
+        EXPECT_DOUBLE_EQ(read->GetRefX(), root->GetRefX());
+    }
+}
+
+TEST_F(TMevraLoaderTest, AGeometryObjectComesBackWithItsGeometryOnceAndItsExtent)
+{
+    // The geometry is both a stored property of its object and one of its children: read back, the object must
+    // hold it once, and an area touching the origin must keep its extent.
+    probes::RegisterStreamProbes({&TGeometryElement::StaticClass(), &TPolyLineElement::StaticClass()});
+    auto object = kernel::MakeElement<TGeometryElement>();
+    auto* geometry = kernel::NewElement<TPolyLineElement>();
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 5.0}, {0.0, 0.0}})
+        geometry->AddXY(x, y);
+    geometry->RecalculateRect();
+    object->SetGeometry(geometry);
+
+    auto loaded = RoundTrip(object.get());
+    auto* read = dynamic_cast<TGeometryElement*>(loaded.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetGeometry(), nullptr);
+    EXPECT_EQ(read->ElementsCount(), 1);
+    EXPECT_EQ(read->GetGeometry()->GetOwnersCount(), 1);
+    for (TRectEntity* extent : {static_cast<TRectEntity*>(read), static_cast<TRectEntity*>(read->GetGeometry())})
+    {
+        EXPECT_DOUBLE_EQ(extent->GetMinX(), 0.0);
+        EXPECT_DOUBLE_EQ(extent->GetMinY(), 0.0);
+        EXPECT_DOUBLE_EQ(extent->GetMaxX(), 10.0);
+        EXPECT_DOUBLE_EQ(extent->GetMaxY(), 5.0);
+    }
 }
 
 TEST_F(TMevraLoaderTest, OldFilesLoseReferencesTheirWriterCouldNotResolve)
