@@ -152,6 +152,7 @@ struct PropInfo
     bool (*storedIf)(TElement&) = nullptr;
     bool hasDefault = false;
     std::int64_t defaultValue = 0;
+    bool zeroStored = false; ///< a float written even when 0 (its fresh value is something else)
     std::span<const char* const> identifiers; ///< enumeration values or set members, in ordinal order
     const ElementClass& (*propertyClass)() = nullptr;
 
@@ -170,6 +171,14 @@ struct PropInfo
     }
     /// Stored when the element's `Condition` (a Boolean member function) answers true.
     template <auto Condition> constexpr PropInfo StoredIf() const;
+    /// Written even when 0: model streams leave out a float of 0, which suits a property whose constructor
+    /// gives 0 and loses the value of one whose constructor gives something else.
+    constexpr PropInfo StoresZero() const
+    {
+        PropInfo info = *this;
+        info.zeroStored = true;
+        return info;
+    }
     /// The value that component streams leave out (ordinal kinds).
     constexpr PropInfo Default(std::int64_t value) const
     {

@@ -9,35 +9,6 @@
 
 namespace persistence {
 
-namespace {
-
-/// Whether `root` holds one of `elements` somewhere below it.
-bool HoldsAny(const TElement* root, const std::unordered_set<const TElement*>& elements)
-{
-    if (elements.empty() || !root->Is<TEntity>())
-        return false;
-    std::unordered_set<const TElement*> seen{root};
-    std::vector<const TEntity*> stack{static_cast<const TEntity*>(root)};
-    while (!stack.empty())
-    {
-        const TEntity* entity = stack.back();
-        stack.pop_back();
-        for (int i = 0; i < entity->ElementsCount(); ++i)
-        {
-            const TElement* child = entity->Get(i);
-            if (!child || !seen.insert(child).second)
-                continue;
-            if (elements.contains(child))
-                return true;
-            if (child->Is<TEntity>())
-                stack.push_back(static_cast<const TEntity*>(child));
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 std::size_t ElementRecords::Add(TElement* element)
 {
     m_elements.push_back(element);
@@ -137,19 +108,31 @@ bool ElementRecords::Alive(std::size_t position) const
 
 void ElementRecords::FreeUnclaimed()
 {
-    // An element below an unclaimed one may be the output or a property's value (a broken or odd file can make it
-    // so); freeing would leave those dangling, so such an element is left alone.
-    std::unordered_set<const TElement*> needed;
-    for (std::size_t i = 0; i < m_elements.size(); ++i)
-        if (m_elements[i] && (m_flags[i] & (kReferenced | kOutput)))
-            needed.insert(m_elements[i]);
-    for (std::size_t i = m_elements.size(); i-- > 0;)
+    const Claims claims = GatherClaims();
+
+    // An element nothing claimed goes, unless something below it must stay: the result, or a property's value
+    // whose holder lives on outside it (a broken or odd file can make it so; freeing would leave those dangling).
+    // A value whose holders all lie below the same element dies with them. Freeing one element may end the
+    // holder that kept another alive, so this repeats until nothing more goes.
+    for (bool again = true; again;)
     {
-        TElement* element = m_elements[i];
-        if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)) || HoldsAny(element, needed))
-            continue;
-        m_elements[i] = nullptr;
-        kernel::Free(element);
+        bool freed = false;
+        bool skipped = false;
+        for (std::size_t i = m_elements.size(); i-- > 0;)
+        {
+            TElement* element = m_elements[i];
+            if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)))
+                continue;
+            if (NeededBelow(i, claims))
+            {
+                skipped = true;
+                continue;
+            }
+            m_elements[i] = nullptr;
+            kernel::Free(element);
+            freed = true;
+        }
+        again = freed && skipped;
     }
 
     // Referenced only: it stays while an element that refers to it lives. Freeing one may end the last holder of
@@ -169,22 +152,62 @@ void ElementRecords::FreeUnclaimed()
                 continue;
             }
             bool referredTo = false;
-            for (const Reference& other : m_references)
-                referredTo = referredTo || (other.value == value && Alive(other.holder));
-            if (referredTo)
-                continue;
-            std::unordered_set<const TElement*> stillNeeded;
-            for (std::size_t i = 0; i < m_elements.size(); ++i)
-                if (i != value && m_elements[i] && (m_flags[i] & (kReferenced | kOutput)) &&
-                    (!m_handles.contains(i) || Alive(i)))
-                    stillNeeded.insert(m_elements[i]);
-            if (HoldsAny(m_elements[value], stillNeeded))
+            for (const std::size_t holder : claims.holders[value])
+                referredTo = referredTo || (holder != value && Alive(holder));
+            if (referredTo || NeededBelow(value, claims))
                 continue;
             TElement* element = std::exchange(m_elements[value], nullptr);
             kernel::Free(element);
             freed = true;
         }
     }
+}
+
+ElementRecords::Claims ElementRecords::GatherClaims() const
+{
+    Claims claims;
+    claims.holders.resize(m_elements.size());
+    for (const Reference& reference : m_references)
+        claims.holders[reference.value].push_back(reference.holder);
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i])
+            claims.positions.emplace(m_elements[i], i);
+    return claims;
+}
+
+bool ElementRecords::NeededBelow(std::size_t root, const Claims& claims) const
+{
+    const auto* top = dynamic_cast<const TEntity*>(m_elements[root]);
+    if (!top)
+        return false;
+    std::unordered_set<const TElement*> below;
+    std::vector<const TEntity*> stack{top};
+    while (!stack.empty())
+    {
+        const TEntity* entity = stack.back();
+        stack.pop_back();
+        for (int i = 0; i < entity->ElementsCount(); ++i)
+        {
+            const TElement* child = entity->Get(i);
+            if (!child || child == top || !below.insert(child).second)
+                continue;
+            if (const auto* childEntity = dynamic_cast<const TEntity*>(child))
+                stack.push_back(childEntity);
+        }
+    }
+    for (const TElement* element : below)
+    {
+        const auto found = claims.positions.find(element);
+        if (found == claims.positions.end() || m_elements[found->second] != element)
+            continue;
+        const std::size_t position = found->second;
+        if (m_flags[position] & kOutput)
+            return true;
+        for (const std::size_t holder : claims.holders[position])
+            if (holder != root && Alive(holder) && !below.contains(m_elements[holder]))
+                return true;
+    }
+    return false;
 }
 
 void ElementRecords::DiscardAll() noexcept

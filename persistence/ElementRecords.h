@@ -53,7 +53,8 @@ public:
     /// otherwise have two holders that both free it).
     void HandTo(TEntity& target);
     /// Frees every element nothing claimed, and then those only properties of freed elements referred to. An
-    /// element below an unclaimed one that is the result or a property's value keeps its holder alive.
+    /// element below an unclaimed one that is the result, or the value of a property of an element that lives on
+    /// outside it, keeps its holder alive.
     void FreeUnclaimed();
     /// Frees everything read (a load that failed) and forgets it.
     void DiscardAll() noexcept;
@@ -66,8 +67,19 @@ private:
         std::size_t holder;
     };
 
+    /// Who refers to what, gathered once for FreeUnclaimed.
+    struct Claims
+    {
+        std::vector<std::vector<std::size_t>> holders; ///< by value position: the positions that refer to it
+        std::unordered_map<const TElement*, std::size_t> positions;
+    };
+
     /// Whether the element at the position still lives (it may have died with a holder that owned it).
     bool Alive(std::size_t position) const;
+    Claims GatherClaims() const;
+    /// Whether something below the element at `root` must outlive it: the result, or a value referred to by a
+    /// living element that is not itself below `root`.
+    bool NeededBelow(std::size_t root, const Claims& claims) const;
 
     std::vector<TElement*> m_elements;
     std::vector<std::uint8_t> m_flags;

@@ -479,17 +479,26 @@ void TMevraLoader::BindInstance()
 
 void TMevraLoader::SetPropertyValue(int index, const kernel::PropValue& value)
 {
+    // An element that was read as the value but not set is referred to by nothing: it must not stay alive as if
+    // it were.
+    if (!WritePropertyValue(index, value))
+        if (TElement* const* element = std::get_if<TElement*>(&value); element && *element)
+            ForgetReference(*element);
+}
+
+bool TMevraLoader::WritePropertyValue(int index, const kernel::PropValue& value)
+{
     TElement* element = GetCurrentElement();
     TMevraClassProperty* descriptor = CurrentDescriptor(index);
     if (!element || !descriptor || descriptor->GetMatchedIndex() < 0 || !descriptor->GetPropInfo())
-        return;
+        return false;
     const kernel::PropInfo& info = *descriptor->GetPropInfo();
     // Only what the class stores comes from a file: commands and derived values are never set by loading.
     if (info.storage == kernel::Storage::Never || !info.CanRead() || !info.CanWrite())
     {
         if (m_reported.insert(descriptor).second)
             PostTextMsg(tm_Protocol, CurrentClassName() + " property \"" + descriptor->GetName() + "\" is not stored!");
-        return;
+        return false;
     }
     // The value read is set as it is unless its kind must be converted or its ordinal limited: no copy of a text
     // for every value of a large file.
@@ -498,7 +507,7 @@ void TMevraLoader::SetPropertyValue(int index, const kernel::PropValue& value)
         converted = ConvertValue(value, descriptor->GetLostTypeKind(), info.kind);
     const kernel::PropValue& given = descriptor->GetTypeMishmash() ? converted : value;
     if (std::holds_alternative<std::monostate>(given))
-        return;
+        return false;
     const kernel::PropValue* accepted = &given;
     kernel::PropValue limited;
     if (const auto* ordinal = std::get_if<std::int64_t>(&given))
@@ -513,24 +522,23 @@ void TMevraLoader::SetPropertyValue(int index, const kernel::PropValue& value)
         else if (!FitsOrdinal(info, *ordinal))
         {
             PostTextMsg(tm_Protocol, "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
-            return;
+            return false;
         }
     }
     try
     {
-        if (!kernel::WriteValue(*element, info, *accepted))
-        {
-            if (std::holds_alternative<TElement*>(*accepted))
-                ReportReferenceError(index);
-            else
-                PostTextMsg(tm_Protocol,
-                            "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
-        }
+        if (kernel::WriteValue(*element, info, *accepted))
+            return true;
+        if (std::holds_alternative<TElement*>(*accepted))
+            ReportReferenceError(index);
+        else
+            PostTextMsg(tm_Protocol, "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
     }
     catch (const std::exception&)
     {
         PostTextMsg(tm_Protocol, "Loader Property Set Error: " + CurrentClassName() + " " + descriptor->GetName());
     }
+    return false;
 }
 
 void TMevraLoader::AddChild(std::int32_t identifier)
@@ -544,6 +552,13 @@ void TMevraLoader::AddChild(std::int32_t identifier)
     // of holders, which freeing could never end.
     if (!child || !m_records.Has(at, ElementRecords::kComplete) || m_records.Has(at, ElementRecords::kTaken))
         return;
+    // A property read before the child list may have taken the child already (a geometry object's geometry is
+    // both a stored property and a child): listing it once more would make the entity hold it twice.
+    if (!child->NoOwners() && child->IsMyOwner(entity))
+    {
+        m_records.NoteHeld(at);
+        return;
+    }
     try
     {
         entity->AddElement(child);

@@ -167,6 +167,8 @@ protected:
     std::string CurrentClassName() const;
 
 private:
+    /// SetPropertyValue's work: whether the value was set.
+    bool WritePropertyValue(int index, const kernel::PropValue& value);
     struct FileClassInfo
     {
         TMevraClass* entry = nullptr;

@@ -84,7 +84,7 @@ ReadProperty ReadStoredValue(TElement& element, const kernel::PropInfo& info)
         break;
     case kernel::tkFloat:
         value.real = info.getFloat ? info.getFloat(element) : 0.0;
-        if (value.real != 0.0 || value.real != value.real)
+        if (value.real != 0.0 || value.real != value.real || info.zeroStored)
             value.kind = ReadProperty::Kind::Float;
         break;
     case kernel::tkString:

@@ -96,6 +96,7 @@ void TRyx30Loader::ReadClassRecord()
 void TRyx30Loader::ReadRecords()
 {
     m_pending.clear();
+    m_positions.clear();
     m_recordsRead = false;
     TStreamLoader::ReadRecords();
     m_recordsRead = true;
@@ -138,6 +139,22 @@ void TRyx30Loader::SetPropertyValue(int index, const kernel::PropValue& value)
     TStreamLoader::SetPropertyValue(index, value);
 }
 
+bool TRyx30Loader::WillBeKept(const TDunelElement& dunel)
+{
+    // The old files kept a property object alive through the geometry's reference alone. Now the Dunel element
+    // holds the geometry, so one that nothing in the file holds would either be freed with the attributes the
+    // geometry was given for, or (holding the load's result) float with no holder at all. Such a geometry is named
+    // instead, unless the container entity is going to take the loose Dunel element.
+    if (GetContainerEntity())
+        return true;
+    if (m_positions.empty())
+        for (std::size_t i = 0; i < Records().Size(); ++i)
+            if (const TElement* element = Records().At(i))
+                m_positions.emplace(element, i);
+    const auto found = m_positions.find(&dunel);
+    return found != m_positions.end() && Records().Has(found->second, persistence::ElementRecords::kHeld);
+}
+
 void TRyx30Loader::ApplyPending()
 {
     const std::vector<Link> pending = std::exchange(m_pending, {});
@@ -155,7 +172,7 @@ void TRyx30Loader::Apply(const Link& link)
     {
         if (dunel->GetGeometry() == geometry)
             return;
-        if (!dunel->GetGeometry() && !HoldsBelow(*geometry, dunel))
+        if (!dunel->GetGeometry() && WillBeKept(*dunel) && !HoldsBelow(*geometry, dunel))
         {
             dunel->SetGeometry(geometry);
             if (link.record >= 0)

@@ -4,6 +4,7 @@
 #include "persistence/TStreamLoader.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TDunelElement;
@@ -17,7 +18,8 @@ class TGeometry;
  * The old class names (any letter case) are read as the Dunel element classes (TDunelAreaElement, ...). A geometry
  * whose stored reference points to a Dunel element, whether or not the geometry class still has that property,
  * leaves the property unset and instead
- * - with `DunelElements` set, becomes that Dunel element's geometry (the geometry keeps its own name);
+ * - with `DunelElements` set, becomes that Dunel element's geometry (the geometry keeps its own name), where the
+ *   Dunel element is held by an element of the file or a container entity is set to take it;
  * - otherwise takes the element's Druh, Barva, Znacka and Presnost as its name, joined by commas ("12,3,0,1").
  * A Dunel element written later in the file is found when the whole file has been read, as any later reference.
  * The geometries are handed over only when the whole file is read, so a file cannot make a geometry hold the Dunel
@@ -65,6 +67,8 @@ private:
 
     void Apply(const Link& link);
     void ApplyPending();
+    /// Whether something will hold the Dunel element once the load ends: an element of the file or the container.
+    bool WillBeKept(const TDunelElement& dunel);
 
     kernel::Ref<TEntity> m_dunelElements;
     kernel::Ref<TEntity> m_areSrf;
@@ -74,4 +78,6 @@ private:
     std::int32_t m_lastPropsClass = -1;
     std::vector<Link> m_pending; ///< links met while the records are read
     bool m_recordsRead = false;  ///< after the records: links are applied as they come
+    /// The records' positions by element, built when the first link is applied (no records are added after that).
+    std::unordered_map<const TElement*, std::size_t> m_positions;
 };

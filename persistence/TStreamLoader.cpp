@@ -248,7 +248,13 @@ void TStreamLoader::ReadPropertyValues()
         const bool wanted = AcceptsValue(index);
         Value value = ReadValue(storedKind, index, wanted);
         if (!wanted)
+        {
+            // Nested records are read all the same, and their element was noted as this element's value: a
+            // value never set must not keep it alive.
+            if (TElement* const* element = std::get_if<TElement*>(&value.value); element && *element)
+                ForgetReference(*element);
             continue;
+        }
         if (value.state == Value::State::Ready)
             SetPropertyValue(index, value.value);
         else if (value.state == Value::State::Deferred)

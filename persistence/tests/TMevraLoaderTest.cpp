@@ -1,6 +1,9 @@
 #include "StreamProbes.h"
 #include "testsupport/TempFolder.h"
 
+#include "graphics/TRectEntity.h"
+#include "space/TGeometryElement.h"
+#include "space/TPolyElement.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
@@ -467,6 +470,126 @@ TEST_F(TMevraLoaderTest, ChildListsCannotMakeCyclesOrDoubleHolders)
     ASSERT_NE(nested, nullptr);
     EXPECT_EQ(nested->ElementsCount(), 0);
     // Freeing the container frees everything exactly once (the sanitizers watch).
+}
+
+TEST_F(TMevraLoaderTest, ElementsWrittenInsideValuesThatAreNotSetAreFreed)
+{
+    // An element nothing holds is written inside the value that refers to it. When that value is dropped (the
+    // property is gone from the class, or it cannot take the element), nothing refers to the element any more
+    // and the load frees it: without a container entity nobody else ever could (the sanitizers watch).
+    std::vector<std::pair<std::string, int>> properties = PropertiesOfClass(TStreamProbe::StaticClass());
+    properties.emplace_back("Gone", kernel::tkClass);
+    const int gone = static_cast<int>(properties.size()) - 1;
+    const int partner = IndexOf(TStreamProbe::StaticClass(), "Partner");
+    StreamBuilder file;
+    const auto nestedPlain = [&file](platform::ComponentWriter& w, int property, std::int32_t identifier) {
+        w.WriteInteger(property), w.WriteInteger(persistence::kNestedReference);
+        w.WriteListBegin();
+        file.Element(0, identifier, nullptr);
+        w.WriteListEnd();
+    };
+    file.Header()
+        .ClassRecord("TPlainProbe", 0, PropertiesOfClass(TPlainProbe::StaticClass()))
+        .ClassRecord("TStreamProbe", 1, properties);
+    platform::ComponentWriter& w = file.Writer();
+    w.WriteInteger(1), w.WriteInteger(2);
+    w.WriteListBegin();
+    nestedPlain(w, partner, 0); // a plain element where a stream probe belongs
+    nestedPlain(w, gone, 1);    // a property the class no longer has
+    w.WriteListEnd();
+    w.WriteInteger(0); // no children
+    file.End();
+
+    auto loaded = LoadBytes(file.Bytes());
+    m_rec.Pump();
+    auto* probe = dynamic_cast<TStreamProbe*>(loaded.get());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->partner, nullptr);
+    EXPECT_EQ(probe->ElementsCount(), 0);
+}
+
+TEST_F(TMevraLoaderTest, ATreeNothingHoldsIsFreedWhenOnlyItsOwnElementsReferToIt)
+{
+    // A top-level tree that is not the result: its element both holds and refers to a child. The reference dies
+    // with the tree, so it must not keep the tree alive with nobody left to free it (the sanitizers watch).
+    const int link = IndexOf(TStreamProbe::StaticClass(), "Link");
+    StreamBuilder file;
+    file.Header()
+        .ClassRecord("TPlainProbe", 0, PropertiesOfClass(TPlainProbe::StaticClass()))
+        .Element(0, 0, nullptr)
+        .ClassRecord("TStreamProbe", 1, PropertiesOfClass(TStreamProbe::StaticClass()))
+        .Element(1, 1, [&](platform::ComponentWriter& w) { w.WriteInteger(link), w.WriteInteger(0); }, {0})
+        .ClassRecord("TOwnerEntity", 2, PropertiesOfClass(TOwnerEntity::StaticClass()))
+        .Element(2, 2, nullptr, {1})
+        .Element(2, 3, nullptr)
+        .End();
+
+    auto loaded = LoadBytes(file.Bytes());
+    auto* result = dynamic_cast<TOwnerEntity*>(loaded.get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ElementsCount(), 0);
+}
+
+TEST_F(TMevraLoaderTest, ExtentsAtTheOriginComeBack)
+{
+    // A fresh extent is empty, not 0: a coordinate of 0 must be written like any other.
+    probes::RegisterStreamProbes({&TRectEntity::StaticClass()});
+    struct Row
+    {
+        const char* name;
+        TDoubleRect extent;
+        double absRefX;
+    };
+    const Row rows[] = {
+        {"at the origin", {0.0, 0.0, 0.3, 0.2}, 0.15},
+        {"reference point at 0", {-1.0, -1.0, 1.0, 1.0}, 0.0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        auto root = kernel::MakeElement<TRectEntity>();
+        root->SetByDoubleRect(row.extent);
+        root->SetAbsRefX(row.absRefX);
+        auto* child = kernel::NewElement<TRectEntity>();
+        child->SetByDoubleRect({0.05, 0.05, 0.25, 0.15});
+        root->AddElement(child);
+
+        auto loaded = RoundTrip(root.get());
+        auto* read = dynamic_cast<TRectEntity*>(loaded.get());
+        ASSERT_NE(read, nullptr);
+        EXPECT_DOUBLE_EQ(read->GetMinX(), row.extent.MinX);
+        EXPECT_DOUBLE_EQ(read->GetMinY(), row.extent.MinY);
+        EXPECT_DOUBLE_EQ(read->GetMaxX(), row.extent.MaxX);
+        EXPECT_DOUBLE_EQ(read->GetMaxY(), row.extent.MaxY);
+        EXPECT_DOUBLE_EQ(read->GetRefX(), root->GetRefX());
+    }
+}
+
+TEST_F(TMevraLoaderTest, AGeometryObjectComesBackWithItsGeometryOnceAndItsExtent)
+{
+    // The geometry is both a stored property of its object and one of its children: read back, the object must
+    // hold it once, and an area touching the origin must keep its extent.
+    probes::RegisterStreamProbes({&TGeometryElement::StaticClass(), &TPolyLineElement::StaticClass()});
+    auto object = kernel::MakeElement<TGeometryElement>();
+    auto* geometry = kernel::NewElement<TPolyLineElement>();
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 5.0}, {0.0, 0.0}})
+        geometry->AddXY(x, y);
+    geometry->RecalculateRect();
+    object->SetGeometry(geometry);
+
+    auto loaded = RoundTrip(object.get());
+    auto* read = dynamic_cast<TGeometryElement*>(loaded.get());
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->GetGeometry(), nullptr);
+    EXPECT_EQ(read->ElementsCount(), 1);
+    EXPECT_EQ(read->GetGeometry()->GetOwnersCount(), 1);
+    for (TRectEntity* extent : {static_cast<TRectEntity*>(read), static_cast<TRectEntity*>(read->GetGeometry())})
+    {
+        EXPECT_DOUBLE_EQ(extent->GetMinX(), 0.0);
+        EXPECT_DOUBLE_EQ(extent->GetMinY(), 0.0);
+        EXPECT_DOUBLE_EQ(extent->GetMaxX(), 10.0);
+        EXPECT_DOUBLE_EQ(extent->GetMaxY(), 5.0);
+    }
 }
 
 TEST_F(TMevraLoaderTest, OldFilesLoseReferencesTheirWriterCouldNotResolve)

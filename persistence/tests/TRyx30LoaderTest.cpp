@@ -259,6 +259,23 @@ TEST_F(TRyx30Loader, WithDunelElementsTheGeometryGoesToItsDunelElement)
     }
 }
 
+TEST_F(TRyx30Loader, WithoutAHolderOrContainerTheDunelElementCannotTakeTheGeometry)
+{
+    // A property object written inside the geometry's value: nothing in the file holds it, and no container will.
+    // Handed the geometry it would be freed at the end with the attributes, so the geometry is named instead.
+    for (bool propertyGone : {false, true})
+    {
+        SCOPED_TRACE(propertyGone ? "property gone" : "property kept");
+        WriteOldModel(Layout::Nested, propertyGone);
+        kernel::ElementPtr<TOwnerEntity> dunelElements(kernel::NewElement<TOwnerEntity>());
+        kernel::ElementPtr<TElement> root = Load(dunelElements.get());
+        TGeometryElement* line = LineOf(root.get());
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->GetGeometry(), nullptr);
+        EXPECT_EQ(line->GetGeometry()->GetName(), "12,3,0,1");
+    }
+}
+
 TEST_F(TRyx30Loader, AGeometryThatHoldsItsDunelElementIsNamedInstead)
 {
     // A broken file: the geometry holds the property object it refers to. Handing it over would make a cycle.
