@@ -354,3 +354,13 @@ int TVirtualElement::GetInstanceSize() const
     const TDatabaseClass* cls = GetDatabaseClass();
     return cls ? cls->GetRecordSize() : 0;
 }
+
+std::string TDatabaseClass::CurrentRowField(const std::string& name) const
+{
+    if (!Open())
+        return {};
+    const int field = m_dataSet->FieldIndex(name);
+    if (field < 0 || m_dataSet->RecordCount() == 0 || m_dataSet->Eof())
+        return {};
+    return m_dataSet->FieldText(field);
+}

@@ -116,6 +116,9 @@ protected:
     /// The lines of the SQL query of dstSQL and dstSQLdef; empty unless a derived class sets them.
     void SetSQLLines(std::vector<std::string> lines);
     const std::vector<std::string>& GetSQLLines() const { return m_sqlLines; }
+    /// The field `name` (without regard to case) of the row the list last stood on; empty when the data set
+    /// cannot be opened, lacks the field or has no rows.
+    std::string CurrentRowField(const std::string& name) const;
 
 private:
     /// Opens the data set when none is open; false (after a beep for an error) when it cannot be opened.

@@ -1,0 +1,169 @@
+// The code sets a forest unit keeps in its model: management sets and decision types.
+#include "forest/model/CodeRecords.h"
+
+#include "kernel/PublishedProperties.h"
+#include "platform/db/Table.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TCisHs* AddSet(TCisHsMN& sets, std::int32_t number)
+{
+    sets.SetNovyPrvek(std::to_string(number));
+    auto* set = dynamic_cast<TCisHs*>(sets.GetAktualniPrvek());
+    set->SetCISLO_HS(number);
+    return set;
+}
+
+TEST(TCisHs, DerivedValuesAndTheReportFlag)
+{
+    auto set = kernel::MakeElement<TCisHs>();
+    EXPECT_EQ(set->GetPovolenaTezbaPod80DleObmyti(), "A");
+    set->SetOBMYTI(110);
+    set->SetOBN_DOBA(20);
+    EXPECT_EQ(set->GetPOC_OBNOVY(), 101);
+    set->SetOBN_DOBA(30);
+    EXPECT_EQ(set->GetPOC_OBNOVY(), 91);
+
+    const std::pair<const char*, const char*> flags[] = {{" n ", "N"}, {"", "A"}, {"x", "A"}, {"Ne", "N"}, {"a", "A"}};
+    for (const auto& [written, stored] : flags)
+    {
+        set->SetJdeDoSestavDTO(written);
+        EXPECT_EQ(set->GetJdeDoSestavDTO(), stored) << '"' << written << '"';
+    }
+}
+
+TEST(TCisHs, TheSetListsTheNumbersLeftOutOfTheReports)
+{
+    auto sets = kernel::MakeElement<TCisHsMN>();
+    EXPECT_EQ(sets->GetHScoNejdouDoSestavDTO(), "");
+    AddSet(*sets, 21)->SetJdeDoSestavDTO("N");
+    AddSet(*sets, 23)->SetJdeDoSestavDTO("A");
+    AddSet(*sets, 45)->SetJdeDoSestavDTO("n");
+    EXPECT_EQ(sets->GetHScoNejdouDoSestavDTO(), "21,45");
+    EXPECT_EQ(sets->Get(0)->GetName(), "CiHS 21");
+}
+
+TEST(TCisHs, ProposedInterventions)
+{
+    auto sets = kernel::MakeElement<TCisHsMN>();
+    TCisHs* set = AddSet(*sets, 43);
+    set->SetOBMYTI(100);
+    set->SetOBN_DOBA(30);
+    TCisHs* zero = AddSet(*sets, 45);
+    zero->SetOBMYTI(100);
+    zero->SetOBN_DOBA(30);
+    set->SetPOC_PROR(10);
+    set->SetPOC_PROB(30);
+    set->SetPOC_MYTKLID(60);
+
+    struct Case
+    {
+        std::int32_t number, age;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {43, 100, "t50"},        {43, 70, "o"}, {43, 40, "v10"},
+        {43, 15, "p1"},          {43, 5, "o"},  {45, 40, "o"}, // thresholds of 0 count for nothing
+        {99, 40, "neni soubor"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sets->ZasahDleHS(c.number, c.age), c.expected) << c.number << "/" << c.age;
+}
+
+class TTypRozhodnutiMNTest : public ::testing::Test
+{
+protected:
+    void WriteTypes(const std::vector<std::vector<std::string>>& rows)
+    {
+        platform::db::Table table;
+        table.SetTableName(Path());
+        table.CreateTable({{"Typ_Dokum", platform::db::FieldType::ftString, 10},
+                           {"Kod", platform::db::FieldType::ftString, 10},
+                           {"Popis", platform::db::FieldType::ftString, 40}});
+        table.Open();
+        for (const auto& row : rows)
+        {
+            table.Append();
+            for (int i = 0; i < 3; ++i)
+                table.Fields(i).SetAsString(row[static_cast<std::size_t>(i)]);
+            table.Post();
+        }
+        table.Close();
+    }
+    std::string Path() const { return m_folder / "CISDOKUM.DB"; }
+
+    testsupport::ScopedRecordingNotifier m_notifier;
+    testsupport::TempFolder m_folder;
+    kernel::ElementPtr<TTypRozhodnutiMN> m_types = kernel::MakeElement<TTypRozhodnutiMN>();
+};
+
+TEST_F(TTypRozhodnutiMNTest, LoadsEachTypeOnceAndKeepsTheFirstValues)
+{
+    WriteTypes({{"D", "1", "první"}, {"D", "2", "druhý"}, {"R", " 1", "jiný"}});
+    m_types->NactiTypyRozhodnuti(Path());
+    ASSERT_EQ(m_types->GetPocetPrvku(), 3);
+    auto* first = dynamic_cast<TTypRozhodnuti*>(m_types->FindElementName("TypRozh D-1"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetJedinecnyTyp(), "D1");
+    EXPECT_EQ(first->GetPopis(), "první");
+
+    WriteTypes({{"D", "1", "changed"}, {"N", "5", "new"}});
+    m_types->NactiTypyRozhodnuti(Path());
+    EXPECT_EQ(m_types->GetPocetPrvku(), 4);
+    EXPECT_EQ(first->GetPopis(), "první");
+    EXPECT_TRUE(m_notifier->GetShown().empty());
+}
+
+TEST_F(TTypRozhodnutiMNTest, AnUnreadableTableGivesTheMessageWithItsStage)
+{
+    m_types->NactiTypyRozhodnuti(m_folder / "missing.db");
+    ASSERT_EQ(m_notifier->Texts().size(), 1u);
+    EXPECT_EQ(m_notifier->Texts()[0],
+              "Problémy v tabulce \"" + m_folder / "missing.db" + "\". Volejte horkou linku. Pkod= Krok=2");
+    EXPECT_EQ(m_types->GetPocetPrvku(), 0);
+}
+
+TEST(CodeRecords, PublishTheirPropertiesAfterTheirBases)
+{
+    struct Case
+    {
+        const kernel::ElementClass& cls;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {TOrgUr::StaticClass(), {"Kod", "Popis", "LHC_KOD"}},
+        {TKodPlochaZAST::StaticClass(), {"Kod", "Plocha", "ZastPl"}},
+        {TCisHs::StaticClass(),
+         {"LHC_KOD", "CISLO_HS", "NAZEV_HS", "HOSP_ZP", "OBMYTI", "OBN_DOBA", "POC_OBNOVY",
+          "PovolenaTezbaPod80DleObmyti", "JdeDoSestavDTO", "MZD", "POC_PROR", "POC_PROB", "POC_MYTKLID", "ODVOZ_TEZ"}},
+        {TTypRozhodnuti::StaticClass(), {"Typ_Dokum", "Kod", "Popis", "JedinecnyTyp"}},
+    };
+    for (const Case& c : cases)
+    {
+        const kernel::PropertyList& properties = kernel::PropertiesOf(c.cls);
+        const int first = properties.IndexOf(c.names.front());
+        ASSERT_GE(first, 0) << c.cls.name;
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(properties.IndexOf(c.names[i]), first + static_cast<int>(i)) << c.names[i];
+    }
+}
+
+TEST(TPoznNmdDto, HoldsThreeTextLists)
+{
+    auto notes = kernel::MakeElement<TPoznNmdDto>();
+    ASSERT_EQ(notes->ElementsCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(notes->Get(i), notes->GetSeznam(i));
+        EXPECT_EQ(notes->Get(i)->GetName(), "TVybTextMN");
+    }
+}
+
+} // namespace
