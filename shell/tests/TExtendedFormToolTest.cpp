@@ -229,7 +229,9 @@ TEST_F(TExtendedFormTool, SelectionFollowsTheSwitchingProtocol)
         EXPECT_EQ(partners, c.partners);
         EXPECT_EQ(window->texts, c.texts);
         if (!c.texts.empty())
+        {
             EXPECT_EQ(window->text1, "");
+        }
         EXPECT_EQ(Checked(), c.checked);
         EXPECT_TRUE(static_cast<TRecordingTool*>(tools[c.active])->GetActive());
     }
