@@ -127,8 +127,9 @@ void TBMPFileInterpret::Process(TElement* element)
     TDevice* device = GetDevice();
     if (!image || !picture || !device)
         return;
-    const double width = picture->GetWidth();
-    const double height = picture->GetHeight();
+    // The extent's own sides: GetWidth and GetHeight answer a small positive value for a side of no length.
+    const double width = picture->GetMaxX() - picture->GetMinX();
+    const double height = picture->GetMaxY() - picture->GetMinY();
     if (width > 0.0 && height > 0.0)
         device->StretchDraw(picture->GetMinX(), picture->GetMaxY(), width, height, 0, 0, 0, 0, image.get());
     else
