@@ -3,8 +3,13 @@
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
 #include "mapdoc/interprets/TDesktop.h"
+#include "mapdoc/interprets/TDesktopInterpret.h"
+#include "mapdoc/interprets/TDrawRectInterpret.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
+#include "mapdoc/interprets/TViewInterpret.h"
+#include "outside/interpret/InterpretPackage.h"
 
 void MapDoc_Initialize()
 {
@@ -13,6 +18,7 @@ void MapDoc_Initialize()
         return;
     initialized = true;
     Lumaro_Initialize();
+    Interpret_Initialize();
     // The desktops first, then the views and their projections, then the map sheet. The template and the
     // container of map sheets are created by code only.
     RegisterMevraClass(TDesktop::StaticClass());
@@ -22,4 +28,10 @@ void MapDoc_Initialize()
     RegisterMevraClass(TView::StaticClass());
     RegisterMevraClass(TmapSheet::StaticClass());
     RegisterMevraClass(TDunelView::StaticClass());
+    // The interprets that draw them, and the builder of the default script. The selection, file and picture
+    // interprets are made by the desktop interpret only.
+    RegisterMevraClass(TViewInterpret::StaticClass());
+    RegisterMevraClass(TDesktopInterpret::StaticClass());
+    RegisterMevraClass(TDrawRectInterpret::StaticClass());
+    RegisterMevraClass(TUniversalDunelScriptCreator::StaticClass());
 }

@@ -7,7 +7,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/StringHelpers.h"
 #include "outside/raster/RasterSwitches.h"
-#include "outside/symbol/SymbolSwitches.h"
+#include "outside/symbol/SymbolSettings.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void TOptions::SetServiceDirectory(const std::string& folder)
 {
     m_texts[ServiceDirectory] = folder;
     std::string withoutSeparator = folder;
-    symbol::PathOfLibraries = kernel::RemoveBackSlash(withoutSeparator);
+    symbol::SetPathOfLibraries(kernel::RemoveBackSlash(withoutSeparator));
 }
 
 void TOptions::SetProjectDirectory(const std::string& folder)
@@ -166,10 +166,10 @@ void TOptions::SetSHPAsDunel(bool value)
 
 bool TOptions::GetStrictRect() const
 {
-    return symbol::StrictRects;
+    return symbol::StrictRects();
 }
 
 void TOptions::SetStrictRect(bool value)
 {
-    symbol::StrictRects = value;
+    symbol::SetStrictRects(value);
 }

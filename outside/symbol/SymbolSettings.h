@@ -4,7 +4,9 @@
 
 namespace symbol {
 
-/// The folder of the symbol libraries (Fonty.txt, linzn.txt, Srafy.txt); the options set it. Empty unless set.
+/// The folder of the symbol libraries (Fonty.txt, linzn.txt, Srafy.txt), without a trailing separator. The
+/// options set it; while none is set (or an empty one) it is the folder "symbol" beside the program file, where the
+/// installation puts the libraries read-only.
 const std::string& PathOfLibraries();
 void SetPathOfLibraries(const std::string& path);
 

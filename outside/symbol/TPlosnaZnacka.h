@@ -1,6 +1,9 @@
 #pragma once
 
+#include "graphics/DrawingTools.h"
+#include "graphics/GeometryTypes.h"
 #include "kernel/TElement.h"
+#include "outside/symbol/HatchFile.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +12,8 @@
  * One edge of a scan-line fill: 16 bytes, four signed 32-bit integers in this order. Rows are page rows; the scan
  * runs from the larger row numbers down.
  */
+class TDevice;
+
 struct TScanEdge
 {
     std::int32_t top = 0;  ///< the larger of the edge's two end rows
@@ -36,6 +41,25 @@ public:
     /// The most records an edge table may hold.
     static constexpr std::int32_t kMaxEdges = 100000;
 
+    /// The hatch's code in its library (1000 and up) and its families of lines.
+    int GetCode() const { return m_code; }
+    const std::vector<symbol::HatchFamily>& GetFamilies() const { return m_families; }
+    void SetPattern(const symbol::HatchPattern& pattern);
+    /// The colour the hatch is drawn in; set before each fill.
+    graphics::Color GetColor() const { return m_color; }
+    void SetColor(graphics::Color color) { m_color = color; }
+
+    /**
+     * Hatches the area of `ringCount` rings on the device: `points` holds the rings' page pixels one ring after
+     * another, `counts` the number of points of each. Each family of lines is stroked in the hatch's colour
+     * through the device's MoveToDevice and LineToDevice (so a forwarding device collects the strokes), inside
+     * the rings by the even-odd rule: a hole is not hatched. The lines run through the page point (minX, maxY),
+     * the area's top left, so a hatch keeps its place as the area is redrawn; spacing and dashes are millimetres
+     * of paper at the page's resolution. Only the part of the area on the page is hatched.
+     */
+    void VyplnPlochu(TDevice* device, const TPoint* points, const std::int32_t* counts, std::int32_t ringCount,
+                     std::int32_t minX, std::int32_t maxY);
+
     /// Brings every record after Last whose top is at least y into the range (records are sorted, so the range
     /// grows at its end), after moving the finished records of the range in front of First.
     void AktualizujSeznamHran(std::int32_t edgeCount, std::int32_t y, std::int32_t& first, std::int32_t& last);
@@ -60,4 +84,7 @@ protected:
 
 private:
     std::vector<TScanEdge> m_edges;
+    int m_code = 0;
+    std::vector<symbol::HatchFamily> m_families;
+    graphics::Color m_color = graphics::clBlack;
 };

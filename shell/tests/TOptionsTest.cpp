@@ -7,7 +7,7 @@
 #include "kernel/StringHelpers.h"
 #include "kernel/TextFileLines.h"
 #include "outside/raster/RasterSwitches.h"
-#include "outside/symbol/SymbolSwitches.h"
+#include "outside/symbol/SymbolSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ public:
         kernel::NoBDE = m_noBde;
         kernel::SHPasDunel = m_shpAsDunel;
         kernel::DBTransLiterate = m_transliterate;
-        symbol::StrictRects = m_strictRects;
-        symbol::PathOfLibraries = m_libraries;
+        symbol::SetStrictRects(m_strictRects);
+        symbol::SetPathOfLibraries(m_libraries);
         symbol::SetDefaultCodePage(m_codePage);
     }
 
@@ -38,8 +38,8 @@ private:
     bool m_noBde = kernel::NoBDE;
     bool m_shpAsDunel = kernel::SHPasDunel;
     bool m_transliterate = kernel::DBTransLiterate;
-    bool m_strictRects = symbol::StrictRects;
-    std::string m_libraries = symbol::PathOfLibraries;
+    bool m_strictRects = symbol::StrictRects();
+    std::string m_libraries = symbol::PathOfLibraries();
     TCodePage m_codePage = symbol::DefaultCodePage();
 };
 
@@ -147,15 +147,19 @@ TEST_F(TOptions, GlobalOptionsReadAndWriteTheOtherPackagesGlobals)
     };
     for (const Case& c :
          {Case{"RASTER", &raster::UseRasters}, Case{"No_BDE", &kernel::NoBDE}, Case{"SHP_AsDunel", &kernel::SHPasDunel},
-          Case{"BDETransLiterate", &kernel::DBTransLiterate}, Case{"StrictRect", &symbol::StrictRects}})
+          Case{"BDETransLiterate", &kernel::DBTransLiterate}})
     {
         SetPropStringByName(options, c.option, "True");
         EXPECT_TRUE(*c.global) << c.option;
         *c.global = false;
         EXPECT_EQ(GetPropStringByName(options, c.option), "False") << c.option << " reads the global";
     }
+    SetPropStringByName(options, "StrictRect", "True");
+    EXPECT_TRUE(symbol::StrictRects());
+    symbol::SetStrictRects(false);
+    EXPECT_EQ(GetPropStringByName(options, "StrictRect"), "False") << "StrictRect reads the global";
     SetPropStringByName(options, "ServiceDirectory", "/srv/znacky/");
-    EXPECT_EQ(symbol::PathOfLibraries, "/srv/znacky");
+    EXPECT_EQ(symbol::PathOfLibraries(), "/srv/znacky");
     EXPECT_EQ(GetPropStringByName(options, "ServiceDirectory"), "/srv/znacky/");
     SetPropStringByName(options, "CodePage", "cp852");
     EXPECT_EQ(symbol::DefaultCodePage(), TCodePage::cp852);

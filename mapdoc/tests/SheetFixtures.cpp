@@ -1,0 +1,3 @@
+#include "SheetFixtures.h"
+
+QUORDA_DEFINE_ELEMENT_CLASS(fixtures::TProbeInterpret, TInterpret);

@@ -1,0 +1,96 @@
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
+
+#include "graphics/TRectEntity.h"
+#include "kernel/TMevraClasses.h"
+#include "mapdoc/MapDocPackage.h"
+#include "mapdoc/interprets/TDesktop.h"
+#include "mapdoc/interprets/TDesktopInterpret.h"
+#include "mapdoc/interprets/TView.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/raster/RasterSwitches.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using kernel::MakeElement;
+
+namespace {
+
+/// Stand-ins for the raster package's element and interpret, registered by the test that needs them.
+class TRaster : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRaster)
+};
+
+class TRasterInterpret : public TInterpret
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRasterInterpret)
+};
+
+/// The rows of a script as "class:interpret class" texts ("class:" for a row without one), in order.
+std::vector<std::string> Rows(const TInterpretScript& script)
+{
+    std::vector<std::string> rows;
+    for (const TISClass* row : script.GetEntries())
+        rows.push_back(row->GetIClassName() + ":" + (row->GetInterpret() ? row->GetInterpret()->ClassName() : ""));
+    return rows;
+}
+
+kernel::ElementPtr<TInterpretScript> Build(bool noRect = false)
+{
+    auto creator = kernel::ElementPtr<TElement>(CreateElementByName("TUniversalDunelScriptCreator"));
+    auto* tool = dynamic_cast<TUniversalDunelScriptCreator*>(creator.get());
+    EXPECT_NE(tool, nullptr);
+    tool->SetNoRect(noRect);
+    tool->DoIt();
+    return kernel::ElementPtr<TInterpretScript>(dynamic_cast<TInterpretScript*>(tool->GetOutput()));
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TRaster, TRectEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TRasterInterpret, TInterpret);
+
+TEST(TUniversalDunelScriptCreator, BuildsTheDefaultRowsInOrderForTheCallerToOwn)
+{
+    MapDoc_Initialize();
+    raster::UseRasters = false;
+    kernel::ElementPtr<TInterpretScript> script = Build();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetBaseClass().GetIClass(), &TElement::StaticClass());
+    EXPECT_EQ(Rows(*script), (std::vector<std::string>{"TRectEntity:", "TDesktop:TDesktopInterpret"}));
+    EXPECT_FALSE(script->GetNoRect());
+    // Views are drawn only as part of a desktop: they fall on the rectangle entities' row.
+    EXPECT_EQ(script->EntryFor(TView::StaticClass())->GetIClassName(), "TRectEntity");
+    EXPECT_EQ(script->EntryFor(TmapSheet::StaticClass())->GetIClassName(), "TDesktop");
+
+    EXPECT_TRUE(Build(true)->GetNoRect());
+}
+
+TEST(TUniversalDunelScriptCreator, RastersGetTheirRowOnlyWhileTheRasterPackageIsThere)
+{
+    MapDoc_Initialize();
+    // Rasters on, but no raster package: the switch goes off and the script goes on without the row.
+    raster::UseRasters = true;
+    EXPECT_EQ(Rows(*Build()), (std::vector<std::string>{"TRectEntity:", "TDesktop:TDesktopInterpret"}));
+    EXPECT_FALSE(raster::UseRasters);
+    EXPECT_EQ(NewRasterInterpret(), nullptr);
+
+    RegisterMevraClass(TRaster::StaticClass());
+    RegisterMevraClass(TRasterInterpret::StaticClass());
+    EXPECT_EQ(Rows(*Build()), (std::vector<std::string>{"TRectEntity:", "TDesktop:TDesktopInterpret"}));
+    raster::UseRasters = true;
+    EXPECT_EQ(Rows(*Build()),
+              (std::vector<std::string>{"TRectEntity:", "TRaster:TRasterInterpret", "TDesktop:TDesktopInterpret"}));
+    // The desktop's chain takes one before the picture interpret.
+    auto desktopInterpret = MakeElement<TDesktopInterpret>();
+    const auto& chain = desktopInterpret->GetSubInterprets();
+    ASSERT_EQ(chain.size(), 5u);
+    EXPECT_EQ(chain[3]->ClassName(), "TRasterInterpret");
+    EXPECT_TRUE(raster::UseRasters);
+    raster::UseRasters = false;
+}
