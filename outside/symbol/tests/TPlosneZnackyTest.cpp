@@ -2,6 +2,7 @@
 
 #include "device/TDevice.h"
 #include "outside/symbol/HatchFile.h"
+#include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TPlosnaZnacka.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
