@@ -23,6 +23,22 @@ public:
     virtual TCondition* VytvorPodminku(const std::string& text);
 };
 
+/**
+ * The name look-ups of an enterprise database that a forest unit was loaded from: the data source that reads such
+ * a unit hands one to the unit's code sets, which otherwise take names from their own sets. Each answers the name
+ * of a code, or the code between two "-" when the database has none.
+ */
+class NazvyPodniku
+{
+public:
+    virtual ~NazvyPodniku() = default;
+
+    virtual std::string NazevKatastru(const std::string& kod) = 0;
+    virtual std::string NazevMajetku(const std::string& kodMajetku, const std::string& druhMajetku) = 0;
+    virtual std::string NazevOLH(const std::string& kod) = 0;
+    virtual std::string NazevOrgUrovne(const std::string& uroven, const std::string& kod) = 0;
+};
+
 /// The installed services (those of the model alone until others are installed).
 SluzbyZdroju& Zdroje();
 /// Installs services and returns the previous ones (null when they were the model's own); null puts those back.

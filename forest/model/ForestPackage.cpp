@@ -2,6 +2,10 @@
 
 #include "forest/codelists/TIniFileTool.h"
 #include "forest/codelists/TLesniStringListElement.h"
+#include "forest/model/CodeRecords.h"
+#include "forest/model/OwnerRecords.h"
+#include "forest/model/ParkDirectives.h"
+#include "forest/model/RuleSets.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "forest/model/TVlastnosti.h"
@@ -24,4 +28,31 @@ void Forest_Initialize()
     RegisterMevraClass(TLesniMnozina::StaticClass());
     RegisterMevraClass(TIniFileTool::StaticClass());
     RegisterMevraClass(TLesniStringListElement::StaticClass());
+    // The code sets of a forest unit that set files and scripts create by name; the others are created only by
+    // the code that needs them.
+    RegisterMevraClass(Tmajetky::StaticClass());
+    RegisterMevraClass(TmajetkyMN::StaticClass());
+    RegisterMevraClass(TMajPoPorostech::StaticClass());
+    RegisterMevraClass(TMajPoPorostechMN::StaticClass());
+    RegisterMevraClass(TTransforDleMajiteleMN::StaticClass());
+    RegisterMevraClass(TTransforDleMajitele::StaticClass());
+    RegisterMevraClass(THospSoubPhsMN::StaticClass());
+    RegisterMevraClass(THospSoubPhs::StaticClass());
+    RegisterMevraClass(TLesTypPhsMN::StaticClass());
+    RegisterMevraClass(TLesTypPhs::StaticClass());
+    RegisterMevraClass(TDrKtgPhsMN::StaticClass());
+    RegisterMevraClass(TDrKtgPhs::StaticClass());
+    RegisterMevraClass(TSpecPodHSPhsMN::StaticClass());
+    RegisterMevraClass(TSpecPodHSPhs::StaticClass());
+    RegisterMevraClass(TProbirkaPhsMN::StaticClass());
+    RegisterMevraClass(TProbirkaPhs::StaticClass());
+    RegisterMevraClass(TParkRSHMN::StaticClass());
+    RegisterMevraClass(TParkRSH::StaticClass());
+    RegisterMevraClass(TCisHsMN::StaticClass());
+    RegisterMevraClass(TCisHs::StaticClass());
+    RegisterMevraClass(TVybTextMN::StaticClass());
+    RegisterMevraClass(TVybText::StaticClass());
+    RegisterMevraClass(TPoznNmdDto::StaticClass());
+    RegisterMevraClass(TOLH::StaticClass());
+    RegisterMevraClass(TOLHMN::StaticClass());
 }
