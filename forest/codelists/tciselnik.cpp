@@ -48,7 +48,7 @@ constexpr const char* kAssignedTables[tciselnik::kAssignedTableCount] = {
     "tb_Katastry", "tb_OLH",    "Tb_OrgUr1", "Tb_OrgUr2",  "Tb_OrgUr3",   "TB_Mel_Drev",
 };
 
-struct ListSpec
+struct ListEntry
 {
     const char* property;
     const char* elementName; ///< nullptr: the list gets no name
@@ -58,7 +58,7 @@ struct ListSpec
     bool melDrev = false;
 };
 
-constexpr ListSpec kLists[tciselnik::kListCount] = {
+constexpr ListEntry kLists[tciselnik::kListCount] = {
     {"Tb_LTClass", "LT", "Tb_LT", "KOD", "KOD"},
     {"Tb_SLTClass", "SLT", "Tb_SLT", "KOD", "KOD"},
     {"Tb_KTGClass", "KATEGORIE", "Tb_Ktg", "KOD", "KOD"},
@@ -127,7 +127,7 @@ std::size_t AssignedIndex(std::string_view property)
 
 std::size_t ListIndex(std::string_view property)
 {
-    return IndexOfName(kLists, property, [](const ListSpec& t) { return std::string_view(t.property); });
+    return IndexOfName(kLists, property, [](const ListEntry& t) { return std::string_view(t.property); });
 }
 
 constexpr std::size_t kZvlStatZkr = 8;
@@ -240,22 +240,22 @@ TDatabaseClass* tciselnik::ListAt(std::size_t index)
 {
     if (TDatabaseClass* list = m_lists[index].Get())
         return list;
-    const ListSpec& spec = kLists[index];
+    const ListEntry& entry = kLists[index];
     // The list takes the names of its table as the property holds it now, without opening it.
-    platform::db::Table* table = TableOfProperty(spec.table, false);
+    platform::db::Table* table = TableOfProperty(entry.table, false);
     if (!table)
         return nullptr;
     TDatabaseClass* list =
-        spec.melDrev ? kernel::NewElement<TDatabaseMel_DrevClass>() : kernel::NewElement<TDatabaseClass>();
+        entry.melDrev ? kernel::NewElement<TDatabaseMel_DrevClass>() : kernel::NewElement<TDatabaseClass>();
     list->SetDataSourceType(dstTable);
     list->SetDataSourcePath(table->DatabaseName());
     list->SetDataSource(table->TableName());
-    if (spec.adressField)
-        list->SetAdressField(spec.adressField);
-    if (spec.nameField)
-        list->SetNameField(spec.nameField);
-    if (spec.elementName)
-        list->SetName(spec.elementName);
+    if (entry.adressField)
+        list->SetAdressField(entry.adressField);
+    if (entry.nameField)
+        list->SetNameField(entry.nameField);
+    if (entry.elementName)
+        list->SetName(entry.elementName);
     TEntity::AddElement(list);
     m_lists[index] = list;
     return list;
