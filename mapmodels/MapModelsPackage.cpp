@@ -6,6 +6,7 @@
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TPersonElement.h"
+#include "mapmodels/TSpatialAnalysisTool.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_ParcelModel.h"
@@ -44,4 +45,6 @@ void MapModels_Initialize()
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());
+    // The small geometry tools of the forest and parcel tools.
+    RegisterMevraClass(TSpatialAnalysisTool::StaticClass());
 }
