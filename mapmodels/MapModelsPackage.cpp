@@ -5,6 +5,7 @@
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
+#include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "mapmodels/Tgis_Katastr.h"
@@ -47,4 +48,5 @@ void MapModels_Initialize()
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());
     // The small geometry tools of the forest and parcel tools.
     RegisterMevraClass(TSpatialAnalysisTool::StaticClass());
+    RegisterMevraClass(TLineExtractor::StaticClass());
 }
