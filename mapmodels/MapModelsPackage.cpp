@@ -5,6 +5,7 @@
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
+#include "mapmodels/TFindSingularities.h"
 #include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
@@ -49,4 +50,5 @@ void MapModels_Initialize()
     // The small geometry tools of the forest and parcel tools.
     RegisterMevraClass(TSpatialAnalysisTool::StaticClass());
     RegisterMevraClass(TLineExtractor::StaticClass());
+    RegisterMevraClass(TFindSingularities::StaticClass());
 }
