@@ -54,11 +54,12 @@ bool ReachesInto(const std::vector<TDoubleCoord>& chain, TAreaElement& area)
     return false;
 }
 
-/// The parts of an area: the children of a multi-area, else the area itself.
+/// The parts of an area: the children of a multi-area (even a single one: the multi-area keeps no vertices of its
+/// own to test), else the area itself.
 std::vector<TAreaElement*> PartsOf(TAreaElement& area)
 {
     auto* multi = dynamic_cast<TMultiAreaElement*>(&area);
-    if (!multi || multi->ElementsCount() <= 1)
+    if (!multi)
         return {&area};
     std::vector<TAreaElement*> parts;
     for (int i = 0; i < multi->ElementsCount(); ++i)

@@ -162,6 +162,13 @@ TEST(TSpatialAnalysisTool, MultiAreasMeetThroughAnyPart)
     EXPECT_TRUE(tool->GetInside());
     auto between = Make<TPolyLineElement>({{50, 50}, {60, 60}});
     EXPECT_FALSE(tool->LineAreaIntersect(between.get(), multi.get()));
+
+    // A multi-area of one part meets a line that only crosses that part's border, though it keeps no vertices
+    // itself.
+    auto crossing = Make<TPolyLineElement>({{-1, 8.5}, {2, 11.5}});
+    auto corner = kernel::MakeElement<TMultiAreaElement>();
+    corner->AddAndUpdateRect(fixtures::New<TAreaElement>(kSquare));
+    EXPECT_TRUE(tool->LineAreaIntersect(crossing.get(), corner.get()));
 }
 
 // Generated coordinates never touch exactly, so the documented differences (shared edges, lines along a border)
