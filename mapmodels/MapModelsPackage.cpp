@@ -2,10 +2,16 @@
 
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
+#include "linenet/KorvelPackage.h"
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
+#include "mapmodels/TFindBreakLineConnections.h"
+#include "mapmodels/TFindLinesInNodesForEntity.h"
+#include "mapmodels/TFindSingularities.h"
+#include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
+#include "mapmodels/TSpatialAnalysisTool.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_ParcelModel.h"
@@ -44,4 +50,11 @@ void MapModels_Initialize()
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());
+    // The small geometry tools of the forest and parcel tools; the node tools run the line network's.
+    Korvel_Initialize();
+    RegisterMevraClass(TSpatialAnalysisTool::StaticClass());
+    RegisterMevraClass(TLineExtractor::StaticClass());
+    RegisterMevraClass(TFindBreakLineConnections::StaticClass());
+    RegisterMevraClass(TFindLinesInNodesForEntity::StaticClass());
+    RegisterMevraClass(TFindSingularities::StaticClass());
 }
