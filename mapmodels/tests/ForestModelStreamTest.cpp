@@ -173,8 +173,12 @@ TEST_F(Tgis_ForestModelStream, OnlyTheMarkedPropertiesAreStored)
     EXPECT_EQ(storedAfterZnacka(Tgis_LT::StaticClass()),
               "Plocha Vymera LT SLT LES_OBL LO_CAST Udrzba Zmena TVL PLT PLT_Nazev ");
     for (const kernel::PropInfo* info : kernel::PropertiesOf(Tgis_ForestModel::StaticClass()).All())
+    {
         if (std::string(info->name).starts_with("Actual") || std::string(info->name) == "AutoCreate")
+        {
             EXPECT_EQ(info->storage, kernel::Storage::Never) << info->name;
+        }
+    }
 }
 
 } // namespace
