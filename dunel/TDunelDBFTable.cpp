@@ -89,22 +89,7 @@ void TDunelDBFTable::SwitchTo(const std::string& path)
 
 bool TDunelDBFTable::OpenAttached()
 {
-    platform::db::Table* table = GetTable();
-    if (!table || m_path.empty())
-        return false;
-    if (table->Active())
-        return true;
-    try
-    {
-        if (!table->Exists())
-            return false;
-        table->Open();
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return !m_path.empty() && OpenIfPresent();
 }
 
 bool TDunelDBFTable::SetForName(const std::string& path)

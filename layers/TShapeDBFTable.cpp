@@ -160,22 +160,7 @@ std::string TShapeDBFTable::IntegerFieldAsFormatedString(const std::string& name
 
 bool TShapeDBFTable::OpenAttached()
 {
-    platform::db::Table* table = GetTable();
-    if (!table || m_path.empty())
-        return false;
-    if (table->Active())
-        return true;
-    try
-    {
-        if (!table->Exists())
-            return false;
-        table->Open();
-        return true;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
+    return !m_path.empty() && OpenIfPresent();
 }
 
 bool TShapeDBFTable::SetForName(const std::string& path)

@@ -145,3 +145,23 @@ std::int32_t TDatasetElement::GetRecordCount()
     }
     return m_table->PhysicalRecordCount();
 }
+
+bool TDatasetElement::OpenIfPresent()
+{
+    platform::db::Table* table = GetTable();
+    if (!table)
+        return false;
+    if (table->Active())
+        return true;
+    try
+    {
+        if (!table->Exists())
+            return false;
+        table->Open();
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}

@@ -75,6 +75,10 @@ public:
     /// Every record of the file, deleted ones included (see the class comment for failures).
     std::int32_t GetRecordCount();
 
+protected:
+    /// Opens the wrapped table when its file exists; true when it is open. A failing open answers false.
+    bool OpenIfPresent();
+
 private:
     /// The table, or the table layer's exception when there is none (the own reader's failures raise).
     platform::db::Table& RequireTable() const;
