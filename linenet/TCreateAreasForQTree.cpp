@@ -118,8 +118,7 @@ TPolyLineAreaElement* TCreateAreaForBranch::MakeArea(TNodeBranch* branch)
     }
     const bool outside = m_areaValue < 0;
     branch->SetNotRegularArea(false);
-    if (m_face.empty())
-        return nullptr;
+    // A face of one branch is a closed line met again at its own node: an island ring drawn as one line.
 
     TPolyLineAreaElement* area = kernel::NewElement<TPolyLineAreaElement>();
     try

@@ -3,8 +3,10 @@
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
+#include "mapmodels/AreasFromLines.h"
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
+#include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
@@ -50,8 +52,12 @@ void MapModels_Initialize()
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());
+    // The forest builders first; the thematic layer builders take their places after them.
+    RegisterMevraClass(TCreateForestModel::StaticClass());
+    RegisterMevraClass(TCreateSimpleHighLevelForestModel::StaticClass());
     // The small geometry tools of the forest and parcel tools; the node tools run the line network's.
     Korvel_Initialize();
+    mapmodels::RegisterAreasFromLines();
     RegisterMevraClass(TSpatialAnalysisTool::StaticClass());
     RegisterMevraClass(TLineExtractor::StaticClass());
     RegisterMevraClass(TFindBreakLineConnections::StaticClass());

@@ -169,6 +169,30 @@ void TCreateModelFromLayer::Protocol(const std::string& text)
     PostTextMsg(tm_Protocol, m_comment + text);
 }
 
+std::string TCreateModelFromLayer::ReadProperty(TElement& element, const std::string& name)
+{
+    return ReadText(element, name);
+}
+
+TDynamicProperties& TCreateModelFromLayer::DynamicSet(TPropertyGeometryElement& element)
+{
+    return DynamicSetOf(element);
+}
+
+void TCreateModelFromLayer::AdoptWorkEntity(TRectEntity* work)
+{
+    if (TRectEntity* previous = m_work.Get(); previous && previous != work)
+    {
+        m_work = nullptr;
+        FreeElement(previous);
+    }
+    if (work && !m_work.Get())
+    {
+        AddElement(work);
+        m_work = work;
+    }
+}
+
 void TCreateModelFromLayer::DoIt()
 {
     TTool::DoIt();

@@ -9,7 +9,9 @@
 #include <set>
 #include <string>
 
+class TDynamicProperties;
 class TGeometryElementCollection;
+class TPropertyGeometryElement;
 class TStringElement;
 
 /**
@@ -104,6 +106,14 @@ protected:
     void ApplyTransferModel(TElement& element, TStringListElement& model);
     /// Posts a protocol line (code 8) with `Comment` in front.
     void Protocol(const std::string& text);
+    /// The property as text; a property whose reading fails reads empty.
+    static std::string ReadProperty(TElement& element, const std::string& name);
+    /// The element's dynamic property set, created when it has none.
+    static TDynamicProperties& DynamicSet(TPropertyGeometryElement& element);
+    /// Whether the item writes into a property of the element that holds an element (reported once per run).
+    bool WritesALink(TElement& element, const TStringElement& item);
+    /// Makes `work` the work entity (a child of the tool) in place of one read by `LoadData`.
+    void AdoptWorkEntity(TRectEntity* work);
 
 private:
     static bool IsEmpty(const kernel::Ref<TStringListElement>& list);
@@ -116,8 +126,6 @@ private:
                       const char* missingTarget, TEntity* groupModels, bool noGroupModels,
                       TStringListElement* plainModel, bool noPlainModel);
     void TransferTexts();
-    /// Whether the item writes into a property that holds an element (reported once per run).
-    bool WritesALink(TElement& element, const TStringElement& item);
 
     std::string m_comment;
     std::string m_directory;

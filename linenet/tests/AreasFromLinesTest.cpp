@@ -266,6 +266,19 @@ TEST(TCreateAreasForQTree, ASquareInsideASquareGivesTwoOutsides)
     EXPECT_EQ(insides, (std::multiset<double>{100, 10000}));
 }
 
+TEST(TCreateAreasForQTree, ARingDrawnAsOneClosedLineGivesItsInsideAndItsOutside)
+{
+    Layer layer;
+    layer.Line({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    FaceChain chain(layer, true);
+    auto tree = chain.Areas();
+    const auto areas = AreasIn(*tree);
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(Bounded(areas).size(), 1u);
+    for (TPolyLineAreaElement* area : areas)
+        EXPECT_EQ(area->GetFixedArea(), 100.0);
+}
+
 TEST(TCreateAreasForQTree, AFaceOfFiveThousandBranchesIsIrregular)
 {
     testsupport::ScopedRecordingMainTool mainTool; // the progress of thousands of lines

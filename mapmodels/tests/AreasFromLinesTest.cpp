@@ -1,0 +1,309 @@
+#include "mapmodels/AreasFromLines.h"
+
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/MapModelsPackage.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TPolyElement.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+using kernel::MakeElement;
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+/// A line layer owned by the test.
+struct Lines
+{
+    kernel::ElementPtr<TPolyLineString> layer = MakeElement<TPolyLineString>();
+
+    Lines() { MapModels_Initialize(); }
+
+    TPolyLineElement* Add(const Points& points)
+    {
+        auto* line = kernel::NewElement<TPolyLineElement>();
+        for (const auto& [x, y] : points)
+            line->AddXY(x, y);
+        line->RecalculateRect();
+        layer->AddAndUpdateRect(line);
+        return line;
+    }
+
+    /// A closed square ring from (x, y) with side a, as one line.
+    void Ring(double x, double y, double a) { Add({{x, y}, {x + a, y}, {x + a, y + a}, {x, y + a}, {x, y}}); }
+};
+
+/// The areas of an output list, in its order.
+std::vector<TAreaElement*> AreasOf(TElement* output)
+{
+    std::vector<TAreaElement*> areas;
+    auto* list = dynamic_cast<TEntity*>(output);
+    for (int i = 0; list && i < list->ElementsCount(); ++i)
+        if (auto* area = dynamic_cast<TAreaElement*>(list->Get(i)))
+            areas.push_back(area);
+    return areas;
+}
+
+int HoleCount(const TAreaElement& area)
+{
+    return area.GetHoles() ? area.GetHoles()->ElementsCount() : 0;
+}
+
+/// The area of the list whose outline holds the point, holes ignored; null when none.
+TAreaElement* AreaAround(const std::vector<TAreaElement*>& areas, double x, double y)
+{
+    for (TAreaElement* area : areas)
+        if (area->XYIsInsideNoHoles(x, y))
+            return area;
+    return nullptr;
+}
+
+/// One run of the whole chain; the area string is the test's.
+kernel::ElementPtr<TElement> BuildAreas(Lines& lines)
+{
+    auto tool = MakeElement<TCreateAreasFromLinesTool>();
+    tool->SetInput(lines.layer.get());
+    tool->DoIt();
+    return kernel::ElementPtr<TElement>(tool->GetOutput());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// TClearLines
+
+TEST(TClearLines, ASnapDistanceOfZeroOrLessRunsWithTheDefaultAndKeepsIt)
+{
+    for (double given : {0.0, -3.0})
+    {
+        Lines lines;
+        lines.Add({{0, 0}, {10, 0}});
+        auto tool = MakeElement<TClearLines>();
+        EXPECT_TRUE(tool->GetSelfTest());
+        tool->SetSnapDistance(given);
+        tool->SetInput(lines.layer.get());
+        tool->DoIt();
+        EXPECT_EQ(tool->GetSnapDistance(), 0.01) << given;
+        EXPECT_EQ(tool->GetOutput(), lines.layer.get());
+    }
+}
+
+TEST(TClearLines, ANearMissEndIsJoinedSoTheRingClosesIntoAnArea)
+{
+    Lines lines;
+    // The last side stops 5 mm short of the first corner: only the cleaning closes the ring.
+    lines.Add({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    lines.Add({{0, 10}, {0.005, 0.004}});
+    auto areas = BuildAreas(lines);
+    ASSERT_EQ(AreasOf(areas.get()).size(), 1u);
+}
+
+TEST(TClearLines, InputThatIsNoRectangleEntityIsLeftAlone)
+{
+    MapModels_Initialize();
+    auto tool = MakeElement<TClearLines>();
+    auto other = MakeElement<TEntity>();
+    auto previous = MakeElement<TPolyLineString>();
+    tool->SetOutput(previous.get());
+    tool->SetInput(other.get());
+    tool->DoIt();
+    EXPECT_EQ(tool->GetOutput(), previous.get());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TAreasFromClearLines
+
+TEST(TAreasFromClearLines, ASquareDividedByOneLineGivesTwoLabelledAreasWithoutHoles)
+{
+    Lines lines;
+    lines.Ring(0, 0, 10);
+    lines.Add({{5, 0}, {5, 10}});
+    auto tool = MakeElement<TAreasFromClearLines>();
+    // The dividing line ends on the ring's sides: the cleaning cuts the ring there first.
+    auto clear = MakeElement<TClearLines>();
+    clear->SetInput(lines.layer.get());
+    clear->DoIt();
+    tool->SetInput(clear->GetOutput());
+    tool->DoIt();
+    kernel::ElementPtr<TElement> output(tool->GetOutput());
+    EXPECT_NE(tool->GetLinesTree(), nullptr);
+    const auto areas = AreasOf(output.get());
+    ASSERT_EQ(areas.size(), 2u);
+    for (TAreaElement* area : areas)
+    {
+        EXPECT_FALSE(area->GetIsHole());
+        EXPECT_EQ(HoleCount(*area), 0);
+        EXPECT_EQ(area->GetFixedArea(), 0.0);
+        EXPECT_NEAR(std::abs(area->GetArea()), 50.0, 1e-9);
+        EXPECT_TRUE(area->XYIsInside(area->GetRefX(), area->GetRefY()));
+    }
+    EXPECT_NE(AreaAround(areas, 2, 5), AreaAround(areas, 8, 5));
+}
+
+TEST(TAreasFromClearLines, ProgressNamesEveryStepAboveAHundredLines)
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    Lines lines;
+    // 51 vertical and 51 horizontal lines: a grid of 50 × 50 cells.
+    for (int i = 0; i <= 50; ++i)
+    {
+        lines.Add({{double(i), 0}, {double(i), 50}});
+        lines.Add({{0, double(i)}, {50, double(i)}});
+    }
+    auto areas = BuildAreas(lines);
+    EXPECT_EQ(AreasOf(areas.get()).size(), 2500u);
+    mainTool.Pump();
+    std::vector<std::string> texts;
+    for (const auto& record : mainTool->Records())
+        if (record.code != 8 && !record.text.empty())
+            texts.push_back(record.text);
+    for (const char* step : {"Načítání linií do QTREE", "Vytváření uzlů v QTREE", "Zapojování uzlů v QTree",
+                             "Rušení QTree vazeb na linie", "Tvorba ploch v QTree", "Tvorba Enkláv v QTree",
+                             "Tvorba popisových bodů ploch", "OK."})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), step), texts.end()) << step;
+}
+
+TEST(TAreasFromClearLines, ASecondRunReplacesTheLinesTree)
+{
+    Lines lines;
+    lines.Ring(0, 0, 10);
+    auto tool = MakeElement<TAreasFromClearLines>();
+    tool->SetInput(lines.layer.get());
+    tool->DoIt();
+    kernel::ElementPtr<TElement> first(tool->GetOutput());
+    const kernel::Ref<TElement> firstTree(tool->GetLinesTree());
+    tool->DoIt();
+    kernel::ElementPtr<TElement> second(tool->GetOutput());
+    EXPECT_EQ(firstTree.Get(), nullptr) << "the first tree is freed";
+    EXPECT_NE(tool->GetLinesTree(), nullptr);
+    EXPECT_EQ(AreasOf(second.get()).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TSubAreasLinear
+
+TEST(TSubAreasLinear, ARingInARingGivesTheOuterAreaTheHoleAndDropsTheHoleFace)
+{
+    Lines lines;
+    lines.Ring(0, 0, 100);
+    lines.Ring(40, 40, 20);
+    auto areas = BuildAreas(lines);
+    const auto list = AreasOf(areas.get());
+    ASSERT_EQ(list.size(), 2u) << "the outer area and the island; neither outside face";
+    TAreaElement* outer = AreaAround(list, 10, 10);
+    TAreaElement* island = AreaAround(list, 50, 50) == outer ? nullptr : AreaAround(list, 50, 50);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(island, nullptr);
+    EXPECT_EQ(HoleCount(*outer), 1);
+    EXPECT_EQ(HoleCount(*island), 0);
+    EXPECT_FALSE(outer->XYIsInside(50, 50)) << "the hole is respected";
+    EXPECT_TRUE(outer->XYIsInside(outer->GetRefX(), outer->GetRefY()));
+    EXPECT_FALSE(island->XYIsInside(outer->GetRefX(), outer->GetRefY()));
+    for (TAreaElement* area : list)
+        EXPECT_EQ(area->GetFixedArea(), 0.0);
+}
+
+TEST(TSubAreasLinear, RingsThreeDeepGiveEachHoleToTheNextRingAround)
+{
+    Lines lines;
+    lines.Ring(0, 0, 100);
+    lines.Ring(20, 20, 60);
+    lines.Ring(40, 40, 20);
+    auto areas = BuildAreas(lines);
+    const auto list = AreasOf(areas.get());
+    ASSERT_EQ(list.size(), 3u);
+    std::vector<TAreaElement*> bySize = list;
+    std::sort(bySize.begin(), bySize.end(),
+              [](TAreaElement* a, TAreaElement* b) { return std::abs(a->GetArea()) < std::abs(b->GetArea()); });
+    EXPECT_EQ(HoleCount(*bySize[0]), 0);
+    EXPECT_EQ(HoleCount(*bySize[1]), 1);
+    EXPECT_EQ(HoleCount(*bySize[2]), 1);
+    // The middle ring holds the small ring's hole, the outer ring the middle ring's, not the small one's.
+    EXPECT_FALSE(bySize[1]->XYIsInside(50, 50));
+    EXPECT_TRUE(bySize[1]->XYIsInside(30, 30));
+    EXPECT_FALSE(bySize[2]->XYIsInside(30, 30));
+    EXPECT_TRUE(bySize[2]->XYIsInside(10, 10));
+}
+
+TEST(TSubAreasLinear, ManyIslandsEachGoToTheAreaAroundThem)
+{
+    testsupport::ScopedRecordingMainTool mainTool; // takes the progress of the long lists
+    Lines lines;
+    lines.Ring(0, 0, 1000);
+    lines.Ring(2000, 0, 1000); // an area of its own, beside: no island belongs to it
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            lines.Ring(10 + 30 * i, 10 + 30 * j, 10);
+    auto areas = BuildAreas(lines);
+    const auto list = AreasOf(areas.get());
+    ASSERT_EQ(list.size(), 902u);
+    TAreaElement* big = AreaAround(list, 5, 5);
+    TAreaElement* beside = AreaAround(list, 2500, 500);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(HoleCount(*big), 900);
+    EXPECT_EQ(HoleCount(*beside), 0);
+    for (TAreaElement* area : list)
+        EXPECT_FALSE(area->GetIsHole());
+}
+
+TEST(TSubAreasLinear, TheSortOrdersByAscendingAbsoluteFixedArea)
+{
+    MapModels_Initialize();
+    auto list = MakeElement<TAreaString>();
+    for (double value : {-5.0, 2.0, 7.0, -1.0, 5.0})
+    {
+        auto* area = kernel::NewElement<TAreaElement>();
+        area->SetFixedArea(value);
+        list->AddElement(area);
+    }
+    auto sort = MakeElement<TSortAreasByAbsWholeArea>();
+    EXPECT_EQ(sort->CompareElements(list->Get(0), list->Get(4)), 0) << "|-5| equals |5|";
+    EXPECT_EQ(sort->CompareElements(list->Get(2), list->Get(1)), 1);
+    EXPECT_EQ(sort->CompareElements(list->Get(3), list->Get(1)), -1);
+    sort->SetInput(list.get());
+    sort->DoIt();
+    std::vector<double> order;
+    for (TAreaElement* area : AreasOf(list.get()))
+        order.push_back(area->GetFixedArea());
+    EXPECT_EQ(order, (std::vector<double>{-1.0, 2.0, -5.0, 5.0, 7.0}));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCreateAreasFromLinesTool
+
+TEST(TCreateAreasFromLinesTool, RegisteredInOrderAndBuiltWithItsTwoSteps)
+{
+    MapModels_Initialize();
+    const auto idOf = [](const char* name) {
+        TMevraClass* entry = MevraClasses()->GetMevraClassByName(name);
+        EXPECT_NE(entry, nullptr) << name;
+        return entry ? entry->GetID() : -1;
+    };
+    EXPECT_LT(idOf("TCreateAreasFromLinesTool"), idOf("TClearLines"));
+    EXPECT_LT(idOf("TClearLines"), idOf("TAreasFromClearLines"));
+    auto tool = MakeElement<TCreateAreasFromLinesTool>();
+    ASSERT_EQ(tool->ToolsCount(), 2);
+    auto* clear = dynamic_cast<TClearLines*>(tool->GetTool(0));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(clear->GetSelfTest());
+    EXPECT_NE(dynamic_cast<TAreasFromClearLines*>(tool->GetTool(1)), nullptr);
+}
+
+TEST(TCreateAreasFromLinesTool, AnInputThatIsNoLayerGivesNoAreas)
+{
+    MapModels_Initialize();
+    auto tool = MakeElement<TCreateAreasFromLinesTool>();
+    auto other = MakeElement<TEntity>();
+    tool->SetInput(other.get());
+    tool->DoIt();
+    EXPECT_EQ(tool->GetOutput(), nullptr);
+}
