@@ -1,0 +1,416 @@
+#include "mapmodels/TCreateForestModel.h"
+
+#include "kernel/PropInfo.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TStringListElement.h"
+#include "mapmodels/MapModelsPackage.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
+#include "space/TAreaElement.h"
+#include "space/TDynamicProperties.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TGeometryElementCollection.h"
+#include "space/TPolyElement.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+using kernel::MakeElement;
+
+namespace {
+
+/// A map object of a layer as the readers make them: a group and the attributes of its table as named values.
+class TKeyedElement : public TPropertyGeometryElement
+{
+public:
+    QUORDA_ELEMENT_CLASS(TKeyedElement)
+public:
+    std::int32_t GetGroup() const override { return m_group; }
+    void SetGroup(std::int32_t group) override { m_group = group; }
+
+private:
+    std::int32_t m_group = 0;
+};
+
+/// The builder with its layers given by the test instead of read from a model script.
+class TTestForestBuilder : public TCreateForestModel
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestForestBuilder)
+public:
+    void ReadData() override { SetError(0); }
+    void LoadData() override { SetError(0); }
+    void Work(TRectEntity* work) { AdoptWorkEntity(work); }
+};
+
+class TTestHighLevelBuilder : public TCreateSimpleHighLevelForestModel
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestHighLevelBuilder)
+public:
+    void ReadData() override { SetError(0); }
+    void LoadData() override { SetError(0); }
+    void Work(TRectEntity* work) { AdoptWorkEntity(work); }
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TKeyedElement, TPropertyGeometryElement);
+QUORDA_DEFINE_ELEMENT_CLASS(TTestForestBuilder, TCreateForestModel);
+QUORDA_DEFINE_ELEMENT_CLASS(TTestHighLevelBuilder, TCreateSimpleHighLevelForestModel);
+
+using Keys = std::map<std::string, std::string>;
+using Points = std::vector<std::pair<double, double>>;
+
+TAreaElement* Square(double x, double y, double a)
+{
+    auto* area = kernel::NewElement<TAreaElement>();
+    for (const auto& [px, py] : Points{{x, y}, {x + a, y}, {x + a, y + a}, {x, y + a}, {x, y}})
+        area->AddXY(px, py);
+    area->RecalculateRect();
+    return area;
+}
+
+TPolyLineElement* Line(const Points& points)
+{
+    auto* line = kernel::NewElement<TPolyLineElement>();
+    for (const auto& [x, y] : points)
+        line->AddXY(x, y);
+    line->RecalculateRect();
+    return line;
+}
+
+TKeyedElement* Keyed(std::int32_t group, TGeometry* geometry, const Keys& keys)
+{
+    auto* element = kernel::NewElement<TKeyedElement>();
+    element->SetGroup(group);
+    element->SetGeometry(geometry);
+    element->SetProperties(kernel::NewElement<TDynamicProperties>());
+    for (const auto& [name, value] : keys)
+        element->SetPropertyStringByName(name, value);
+    return element;
+}
+
+/// Stand keys under the names the builders are told below.
+Keys StandKeys(const std::string& lhc, const std::string& ls, const std::string& odd, const std::string& dil,
+               const std::string& por, const std::string& skp = "")
+{
+    return {{"LHC_KOD", lhc}, {"LS", ls}, {"ODD", odd}, {"DIL", dil}, {"POR", por}, {"PSK", skp}};
+}
+
+/// A work entity as the layer reading leaves it: one layer per kind named by it, each holding one collection.
+template <class Builder> struct World
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    kernel::ElementPtr<Tgis_ForestModel> model;
+    kernel::ElementPtr<Builder> tool;
+    kernel::ElementPtr<TRectEntity> areasLayer;
+    kernel::ElementPtr<TPolyLineString> linesLayer;
+    TRectEntity* work = nullptr;
+
+    World()
+    {
+        MapModels_Initialize();
+        model = MakeElement<Tgis_ForestModel>();
+        tool = MakeElement<Builder>();
+        areasLayer = MakeElement<TRectEntity>();
+        linesLayer = MakeElement<TPolyLineString>(); // adopts the pieces of lines the cleaning cuts
+        work = kernel::NewElement<TRectEntity>();
+        tool->Work(work);
+        tool->SetForestModel(model.get());
+        tool->SetComment("Test");
+        tool->SetAreasLayer(areasLayer.get());
+        tool->SetLinesLayer(linesLayer.get());
+        tool->SetLHCPropertyName("LHC_KOD");
+        tool->SetLSPropertyName("LS");
+        tool->SetOddeleniPropertyName("ODD");
+        tool->SetDilecPropertyName("DIL");
+        tool->SetPorostPropertyName("POR");
+        tool->SetSkupinaPropertyName("PSK");
+    }
+
+    template <class Collection> Collection* Layer(const char* name)
+    {
+        auto* layer = kernel::NewElement<TRectEntity>();
+        layer->SetName(name);
+        work->AddElement(layer);
+        auto* collection = kernel::NewElement<Collection>();
+        layer->AddElement(collection);
+        return collection;
+    }
+
+    std::vector<std::string> Protocol()
+    {
+        mainTool.Pump();
+        return mainTool->Protocol();
+    }
+};
+
+/// The unit at the path, found without creating; null when any level is missing.
+Tgis_Porost* StandAt(Tgis_ForestModel& model, std::int32_t lhc, std::int32_t ls, std::int32_t odd,
+                     const std::string& dil, const std::string& por)
+{
+    model.SetActualLHC(nullptr);
+    if (!model.FindLHC(lhc) || !model.FindLS(ls) || !model.FindOddeleni(odd) || !model.FindDilec(dil))
+        return nullptr;
+    Tgis_Porost* stand = model.FindPorost(por);
+    // The find is case-blind: the test wants the stand's own spelling.
+    return stand && stand->GetName() == por ? stand : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCreateForestModel, areas mode
+
+TEST(TCreateForestModel, StandAndGroupAreasLandInTheTreeByTheirKeys)
+{
+    World<TTestForestBuilder> world;
+    world.tool->SetPorostGroup(1);
+    world.tool->SetSkupinaGroup(2);
+    world.Layer<TPolyLineCollection>("LIN")->AddElement(Line({{0, 0}, {1, 1}}));
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    TAreaElement* first = Square(0, 0, 10);
+    areas->AddElement(Keyed(1, first, StandKeys("7", "0", "12", "", "1")));
+    areas->AddElement(Keyed(2, Square(20, 0, 10), StandKeys("7", "2", "3", "b", "", "4")));
+    areas->AddElement(Keyed(5, Square(40, 0, 10), StandKeys("7", "2", "3", "c", "1")));
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), 0);
+
+    // Stand "1" without a sub-compartment lands in sub-compartment "1"; LS 0 reads district 1.
+    Tgis_Porost* stand = StandAt(*world.model, 7, 1, 12, "1", "1");
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(stand->GetGeometry(), first) << "the unit shares the layer element's geometry";
+    // An empty stand reads "a"; the group lies in it.
+    Tgis_Porost* holder = StandAt(*world.model, 7, 2, 3, "b", "a");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(world.model->FindSkupina("4"), nullptr);
+    EXPECT_EQ(StandAt(*world.model, 7, 2, 3, "c", "1"), nullptr) << "another group is skipped";
+    // The extents grow up the path to the model.
+    EXPECT_EQ(world.model->GetMinX(), 0);
+    EXPECT_EQ(world.model->GetMaxX(), 30);
+    // Without a transfer model the units stay out of the areas layer.
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 0);
+    EXPECT_EQ(world.linesLayer->ElementsCount(), 1);
+}
+
+TEST(TCreateForestModel, AnAreaOfBothGroupNumbersIsAStandGroup)
+{
+    World<TTestForestBuilder> world;
+    world.tool->SetPorostGroup(3);
+    world.tool->SetSkupinaGroup(3);
+    world.Layer<TPolyLineCollection>("LIN");
+    world.Layer<TAreaCollection>("ARE")->AddElement(Keyed(3, Square(0, 0, 5), StandKeys("1", "1", "1", "A", "1", "2")));
+    world.tool->DoIt();
+    ASSERT_NE(StandAt(*world.model, 1, 1, 1, "A", "1"), nullptr);
+    Tgis_PorostniSkupina* group = world.model->FindSkupina("2");
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(group->GetNoGeometry());
+}
+
+TEST(TCreateForestModel, NothingIsBuiltWithoutTheLineOrAreaLayer)
+{
+    for (const char* present : {"ARE", "LIN"})
+    {
+        World<TTestForestBuilder> world;
+        world.tool->SetPorostGroup(1);
+        if (std::string(present) == "ARE")
+            world.Layer<TAreaCollection>("ARE")->AddElement(Keyed(1, Square(0, 0, 5), StandKeys("1", "1", "1", "", "1")));
+        else
+            world.Layer<TPolyLineCollection>("LIN")->AddElement(Line({{0, 0}, {1, 1}}));
+        world.tool->DoIt();
+        EXPECT_EQ(world.tool->GetError(), 1) << present;
+        EXPECT_EQ(world.model->ElementsCount(), 0) << present;
+    }
+}
+
+TEST(TCreateForestModel, TheTransferModelFillsUnitsAreasAndAnEmptyParcelModel)
+{
+    World<TTestForestBuilder> world;
+    auto parcels = MakeElement<Tgis_ParcelModel>();
+    world.tool->SetParcelModel(parcels.get());
+    world.tool->SetKatastrPropertyName("KU");
+    world.tool->SetSkupinaParcelPropertyName("SP");
+    world.tool->SetPorostGroup(1);
+    TStringListElement* model = world.tool->GetTransferModel();
+    model->AddNameIsValue("VYM=FIXEDAREA");
+    model->AddNameIsValue("KVAL=FIXEDAREAINDEX");
+    model->AddNameIsValue("KOD=KATPAR_KOD");
+    model->AddNameIsValue("DYNAMIC=NOTE");
+    model->AddNameIsValue("SP=SkupinaParcel"); // layer text never names an element: skipped
+    world.Layer<TPolyLineCollection>("LIN");
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    Keys keys = StandKeys("1", "1", "1", "", "1");
+    keys.insert({{"KU", "5"}, {"SP", "9"}, {"VYM", "300"}, {"KVAL", "2"}, {"KOD", "77"}, {"NOTE", "x"}});
+    TAreaElement* first = Square(0, 0, 10);
+    areas->AddElement(Keyed(1, first, keys));
+    keys["POR"] = "2";
+    keys["VYM"] = "200";
+    TAreaElement* second = Square(10, 0, 10);
+    areas->AddElement(Keyed(1, second, keys));
+    keys["POR"] = "3";
+    keys["SP"] = "0"; // no parcel group
+    areas->AddElement(Keyed(1, Square(20, 0, 10), keys));
+    world.tool->DoIt();
+    ASSERT_EQ(world.tool->GetError(), 0);
+
+    EXPECT_EQ(first->GetFixedArea(), 300.0);
+    EXPECT_EQ(second->GetFixedArea(), 200.0);
+    EXPECT_EQ(first->GetFixedAreaIndex(), 2);
+    Tgis_Porost* stand = StandAt(*world.model, 1, 1, 1, "1", "1");
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(stand->GetPropertyStringByName("NOTE"), "x");
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 3);
+
+    Tgis_SkupinaParcel* group = parcels->FindOrCreateSkupinaParcel(9);
+    EXPECT_EQ(parcels->FindKatastr(5) != nullptr, true);
+    EXPECT_EQ(group->GetVymera(), 500.0) << "300 + 200";
+    EXPECT_EQ(group->GetKATPAR_KOD(), 77);
+    EXPECT_EQ(stand->GetSkupinaParcel(), group);
+    EXPECT_EQ(StandAt(*world.model, 1, 1, 1, "2", "2")->GetSkupinaParcel(), group);
+    EXPECT_EQ(StandAt(*world.model, 1, 1, 1, "3", "3")->GetSkupinaParcel(), nullptr);
+    EXPECT_FALSE(group->GetNoGeometry()) << "the group shares its stands' geometries";
+    EXPECT_EQ(world.Protocol().size(), 1u) << "the link item is reported once";
+
+    // A second run finds the parcel model filled: the groups are linked, not summed again.
+    world.tool->DoIt();
+    EXPECT_EQ(group->GetVymera(), 500.0);
+}
+
+TEST(TCreateForestModel, ALineTransferModelOfThreeItemsAddsEachLineOnce)
+{
+    World<TTestForestBuilder> world;
+    TStringListElement* lineModel = world.tool->GetLineTransferModel();
+    for (const char* item : {"A=B", "C=D", "E=F"})
+        lineModel->AddNameIsValue(item);
+    auto* lines = world.Layer<TPolyLineCollection>("LIN");
+    for (int i = 0; i < 3; ++i)
+        lines->AddElement(Keyed(0, Line({{0, double(i)}, {1, double(i)}}), {{"A", std::to_string(i)}}));
+    world.Layer<TAreaCollection>("ARE");
+    world.tool->DoIt();
+    ASSERT_EQ(world.linesLayer->ElementsCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(world.linesLayer->Get(i)->GetPropertyStringByName("B"), std::to_string(i));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCreateForestModel, lines-and-points mode
+
+TEST(TCreateForestModel, LabelPointsNameTheAreasBuiltFromLinesAndLostPointsAreReported)
+{
+    World<TTestForestBuilder> world;
+    world.tool->SetCreateByLinesAndPoints(true);
+    world.tool->SetPorostGroup(1);
+    // Three cells side by side in the lines layer.
+    world.linesLayer->AddAndUpdateRect(Line({{0, 0}, {30, 0}}));
+    world.linesLayer->AddAndUpdateRect(Line({{30, 0}, {30, 10}}));
+    world.linesLayer->AddAndUpdateRect(Line({{30, 10}, {0, 10}}));
+    world.linesLayer->AddAndUpdateRect(Line({{0, 10}, {0, 0}}));
+    world.linesLayer->AddAndUpdateRect(Line({{10, 0}, {10, 10}}));
+    world.linesLayer->AddAndUpdateRect(Line({{20, 0}, {20, 10}}));
+    auto* points = world.Layer<TPointCollection>("PNT");
+    const auto point = [](double x, double y) {
+        auto* geometry = kernel::NewElement<TPointElement>();
+        geometry->SetMinX(x);
+        geometry->SetMinY(y);
+        return geometry;
+    };
+    points->AddElement(Keyed(1, point(5, 5), StandKeys("1", "1", "4", "", "B")));
+    points->AddElement(Keyed(1, point(6, 6), StandKeys("1", "1", "4", "", "C"))); // the same cell
+    points->AddElement(Keyed(1, point(50, 5), StandKeys("1", "1", "4", "", "D"))); // no cell
+    points->AddElement(Keyed(1, point(15, 5), StandKeys("1", "1", "4", "x", "E")));
+    world.tool->DoIt();
+    ASSERT_EQ(world.tool->GetError(), 0);
+
+    // The stand goes to lower case after the sub-compartment took its upper case.
+    Tgis_Porost* stand = StandAt(*world.model, 1, 1, 4, "B", "b");
+    ASSERT_NE(stand, nullptr);
+    auto* area = dynamic_cast<TAreaElement*>(stand->GetGeometry());
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->XYIsInside(5, 5));
+    EXPECT_NEAR(std::abs(area->GetArea()), 100.0, 1e-9);
+    ASSERT_NE(StandAt(*world.model, 1, 1, 4, "x", "e"), nullptr);
+    EXPECT_EQ(StandAt(*world.model, 1, 1, 4, "C", "c"), nullptr);
+    EXPECT_EQ(StandAt(*world.model, 1, 1, 4, "D", "d"), nullptr);
+    // Units go to the areas layer even without a transfer model.
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 2);
+
+    const auto protocol = world.Protocol();
+    ASSERT_EQ(protocol.size(), 3u);
+    EXPECT_NE(protocol[0].find("druhý popisný bod"), std::string::npos) << protocol[0];
+    EXPECT_NE(protocol[0].find("POR C"), std::string::npos) << protocol[0];
+    EXPECT_NE(protocol[1].find("mimo plochy"), std::string::npos) << protocol[1];
+    EXPECT_NE(protocol[1].find("50.00, 5.00"), std::string::npos) << protocol[1];
+    EXPECT_NE(protocol[2].find("plochy bez popisného bodu: 1"), std::string::npos) << protocol[2];
+}
+
+TEST(TCreateForestModel, WithoutAPointLayerTheLinesAndPointsModeBuildsNothing)
+{
+    World<TTestForestBuilder> world;
+    world.tool->SetCreateByLinesAndPoints(true);
+    world.Layer<TAreaCollection>("ARE");
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), 1);
+    EXPECT_EQ(world.model->ElementsCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCreateSimpleHighLevelForestModel
+
+TEST(TCreateSimpleHighLevelForestModel, EachOfTheThreeGroupsGivesItsLevelTheGeometry)
+{
+    World<TTestHighLevelBuilder> world;
+    world.tool->SetLHCGroup(1);
+    world.tool->SetOddeleniGroup(2);
+    world.tool->SetDilecGroup(3);
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    TAreaElement* lhcArea = Square(0, 0, 100);
+    TAreaElement* oddArea = Square(0, 0, 50);
+    TAreaElement* dilArea = Square(0, 0, 20);
+    areas->AddElement(Keyed(1, lhcArea, StandKeys("3", "", "", "", "")));
+    areas->AddElement(Keyed(2, oddArea, StandKeys("3", "0", "8", "", "")));
+    areas->AddElement(Keyed(3, dilArea, StandKeys("3", "2", "8", "1x", "")));
+    areas->AddElement(Keyed(4, Square(0, 0, 1), StandKeys("4", "1", "1", "a", "")));
+    world.tool->DoIt();
+    ASSERT_EQ(world.tool->GetError(), 0);
+    Tgis_ForestModel& model = *world.model;
+    model.SetActualLHC(nullptr);
+    ASSERT_NE(model.FindLHC(3), nullptr);
+    EXPECT_EQ(model.FindLHC(3)->GetGeometry(), lhcArea);
+    EXPECT_EQ(model.FindLHC(4), nullptr);
+    model.SetActualLHC(nullptr);
+    model.FindLHC(3);
+    ASSERT_NE(model.FindLS(1), nullptr);
+    ASSERT_NE(model.FindOddeleni(8), nullptr);
+    EXPECT_EQ(model.FindOddeleni(8)->GetGeometry(), oddArea);
+    model.SetActualLHC(nullptr);
+    model.FindLHC(3);
+    ASSERT_NE(model.FindLS(2), nullptr);
+    ASSERT_NE(model.FindOddeleni(8), nullptr);
+    Tgis_Dilec* dilec = model.FindDilec("1x");
+    ASSERT_NE(dilec, nullptr) << "the sub-compartment is taken as written";
+    EXPECT_EQ(dilec->GetGeometry(), dilArea);
+}
+
+TEST(TCreateSimpleHighLevelForestModel, RegisteredAfterTheForestBuilder)
+{
+    MapModels_Initialize();
+    TMevraClass* forest = MevraClasses()->GetMevraClassByName("TCreateForestModel");
+    TMevraClass* simple = MevraClasses()->GetMevraClassByName("TCreateSimpleHighLevelForestModel");
+    ASSERT_NE(forest, nullptr);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_LT(forest->GetID(), simple->GetID());
+    kernel::ElementPtr<TElement> created(CreateElementByName("TCreateForestModel"));
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->HasPropertyByName("CreateByLinesAndPoints"));
+}
