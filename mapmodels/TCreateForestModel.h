@@ -2,6 +2,7 @@
 
 #include "kernel/Ref.h"
 #include "mapmodels/TCreateModelFromLayer.h"
+#include "mapmodels/Tgis_ParcelModel.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,6 @@ class TGeometryElement;
 class TGeometry;
 class Tgis_ForestModel;
 class Tgis_ForestUnit;
-class Tgis_ParcelModel;
 
 /**
  * Builds the forest model from a project's layers (read as TCreateModelFromLayer reads them): every area of the
