@@ -8,6 +8,7 @@
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateModelFromLayer.h"
+#include "mapmodels/TCreateParcelModel.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "mapmodels/TFindSingularities.h"
@@ -52,6 +53,7 @@ void MapModels_Initialize()
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());
+    RegisterMevraClass(TCreateParcelModel::StaticClass());
     // The forest builders first; the thematic layer builders take their places after them.
     RegisterMevraClass(TCreateForestModel::StaticClass());
     RegisterMevraClass(TCreateSimpleHighLevelForestModel::StaticClass());

@@ -1,4 +1,10 @@
 #include "mapmodels/TCreateForestModel.h"
+#include "mapmodels/TCreateParcelModel.h"
+#include "dunel/TDunelElement.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_Majitel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
 
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -65,7 +71,18 @@ public:
     void Work(TRectEntity* work) { AdoptWorkEntity(work); }
 };
 
+class TTestParcelBuilder : public TCreateParcelModel
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestParcelBuilder)
+public:
+    void ReadData() override { SetError(0); }
+    void LoadData() override { SetError(0); }
+    void Work(TRectEntity* work) { AdoptWorkEntity(work); }
+};
+
 QUORDA_DEFINE_ELEMENT_CLASS(TKeyedElement, TPropertyGeometryElement);
+QUORDA_DEFINE_ELEMENT_CLASS(TTestParcelBuilder, TCreateParcelModel);
 QUORDA_DEFINE_ELEMENT_CLASS(TTestForestBuilder, TCreateForestModel);
 QUORDA_DEFINE_ELEMENT_CLASS(TTestHighLevelBuilder, TCreateSimpleHighLevelForestModel);
 
@@ -108,6 +125,17 @@ Keys StandKeys(const std::string& lhc, const std::string& ls, const std::string&
     return {{"LHC_KOD", lhc}, {"LS", ls}, {"ODD", odd}, {"DIL", dil}, {"POR", por}, {"PSK", skp}};
 }
 
+/// A layer of the work entity named by its kind, holding one collection.
+template <class Collection> Collection* WorkLayer(TRectEntity& work, const char* name)
+{
+    auto* layer = kernel::NewElement<TRectEntity>();
+    layer->SetName(name);
+    work.AddElement(layer);
+    auto* collection = kernel::NewElement<Collection>();
+    layer->AddElement(collection);
+    return collection;
+}
+
 /// A work entity as the layer reading leaves it: one layer per kind named by it, each holding one collection.
 template <class Builder> struct World
 {
@@ -139,15 +167,7 @@ template <class Builder> struct World
         tool->SetSkupinaPropertyName("PSK");
     }
 
-    template <class Collection> Collection* Layer(const char* name)
-    {
-        auto* layer = kernel::NewElement<TRectEntity>();
-        layer->SetName(name);
-        work->AddElement(layer);
-        auto* collection = kernel::NewElement<Collection>();
-        layer->AddElement(collection);
-        return collection;
-    }
+    template <class Collection> Collection* Layer(const char* name) { return WorkLayer<Collection>(*work, name); }
 
     std::vector<std::string> Protocol()
     {
@@ -413,4 +433,193 @@ TEST(TCreateSimpleHighLevelForestModel, RegisteredAfterTheForestBuilder)
     kernel::ElementPtr<TElement> created(CreateElementByName("TCreateForestModel"));
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(created->HasPropertyByName("CreateByLinesAndPoints"));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// TCreateParcelModel
+
+namespace {
+
+/// The parcel builder over a work entity of the test: groups 1 (cadastral area), 2 (parcel group), 3 (part).
+struct ParcelWorld
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    kernel::ElementPtr<Tgis_ParcelModel> model;
+    kernel::ElementPtr<TTestParcelBuilder> tool;
+    kernel::ElementPtr<TRectEntity> areasLayer;
+    kernel::ElementPtr<TRectEntity> linesLayer;
+    TRectEntity* work = nullptr;
+    TAreaCollection* areas = nullptr;
+
+    explicit ParcelWorld(bool withLines = true)
+    {
+        MapModels_Initialize();
+        model = MakeElement<Tgis_ParcelModel>();
+        tool = MakeElement<TTestParcelBuilder>();
+        areasLayer = MakeElement<TRectEntity>();
+        linesLayer = MakeElement<TRectEntity>();
+        work = kernel::NewElement<TRectEntity>();
+        tool->Work(work);
+        tool->SetParcelModel(model.get());
+        tool->SetAreasLayer(areasLayer.get());
+        tool->SetLinesLayer(linesLayer.get());
+        tool->SetKatastrGroup(1);
+        tool->SetSkupinaParcelGroup(2);
+        tool->SetParcelaGroup(3);
+        tool->SetKatastrPropertyName("KU");
+        tool->SetSkupinaParcelPropertyName("SKP");
+        tool->SetParcisPropertyName("PARCIS");
+        tool->SetParpodPropertyName("PARPOD");
+        if (withLines)
+            WorkLayer<TPolyLineCollection>(*work, "LIN")->AddElement(Keyed(0, Line({{0, 0}, {5, 5}}), {{"TYP", "7"}}));
+        areas = WorkLayer<TAreaCollection>(*work, "ARE");
+    }
+
+    TKeyedElement* Part(const Keys& keys, double x = 0)
+    {
+        auto* element = Keyed(3, Square(x, 0, 10), keys);
+        areas->AddElement(element);
+        return element;
+    }
+
+    /// The parcel of the cadastral area, found without creating.
+    Tgis_Parcela* Parcel(std::int32_t katastr, std::int32_t parcis, std::int32_t parpod)
+    {
+        if (!model->FindKatastr(katastr))
+            return nullptr;
+        return model->FindParcela(parcis, parpod, -1);
+    }
+};
+
+} // namespace
+
+TEST(TCreateParcelModel, OneTextGivesTheParcelNumberAndItsSubdivision)
+{
+    const struct
+    {
+        const char* text;
+        std::int32_t parcis;
+        std::int32_t parpod;
+    } cases[] = {
+        {"1234/5", 1234, 5}, {"1234", 1234, 0}, {"1234/5a", 1234, 5}, {"*123/2", -123, 2},
+        {" 77 / 3 ", 77, 3},  {"12x/4", 0, 4},   {"", 0, 0},          {"5/", 5, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const mapmodels::ParcelNumber number = mapmodels::SplitParcelNumber(c.text);
+        EXPECT_EQ(number.parcis, c.parcis) << c.text;
+        EXPECT_EQ(number.parpod, c.parpod) << c.text;
+    }
+}
+
+TEST(TCreateParcelModel, PartsFindTheirParcelGroupAndAreaAndTheKindSetsTheRecords)
+{
+    const struct
+    {
+        std::string kind;
+        bool asText;
+        std::int32_t parcis;
+        bool pk;
+        bool gp;
+    } cases[] = {
+        {"1", false, -10, false, false}, {"3", false, 10, true, false}, {"4", false, -10, true, false},
+        {"6", false, -10, true, true},   {"pk", true, 10, true, false}, {"GP", true, 10, true, true},
+        {"XX", true, 10, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        ParcelWorld world;
+        world.tool->SetPARSKUKNPropertyName("DRUH");
+        world.tool->SetPARSKUKNasText(c.asText);
+        world.Part({{"KU", "600"}, {"SKP", "4"}, {"PARCIS", "10"}, {"PARPOD", "2"}, {"DRUH", c.kind}});
+        world.tool->DoIt();
+        ASSERT_EQ(world.tool->GetError(), 0);
+        Tgis_Parcela* parcel = world.Parcel(600, c.parcis, 2);
+        ASSERT_NE(parcel, nullptr);
+        EXPECT_EQ(parcel->GetPK(), c.pk);
+        ASSERT_EQ(parcel->ElementsCount() > 0, true);
+        Tgis_ParcelaCast* part = nullptr;
+        for (int i = 0; i < parcel->ElementsCount() && !part; ++i)
+            part = dynamic_cast<Tgis_ParcelaCast*>(parcel->Get(i));
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetGP(), c.gp);
+        EXPECT_TRUE(part->GetParZar());
+        EXPECT_EQ(part->GetPKCIS(), c.pk ? c.parcis : 0);
+        EXPECT_EQ(part->GetSkupinaParcel(), world.model->FindSkupinaParcel(4));
+        EXPECT_FALSE(part->GetNoGeometry());
+    }
+}
+
+TEST(TCreateParcelModel, ACadastralNumberMissingAtTheFirstAreaExchangesTheTwoNames)
+{
+    ParcelWorld world;
+    world.tool->SetKatastrPropertyName1("KU2");
+    world.areas->AddElement(Keyed(1, Square(0, 0, 50), {{"KU", "0"}, {"KU2", "700"}}));
+    world.Part({{"KU", "900"}, {"KU2", "700"}, {"SKP", "1"}, {"PARCIS", "5"}});
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetKatastrPropertyName(), "KU2");
+    EXPECT_EQ(world.tool->GetKatastrPropertyName1(), "KU");
+    ASSERT_NE(world.model->FindKatastr(700), nullptr);
+    EXPECT_FALSE(world.model->FindKatastr(700)->GetNoGeometry());
+    EXPECT_EQ(world.model->FindKatastr(900), nullptr) << "every element is read with the second name";
+}
+
+TEST(TCreateParcelModel, PartAreasAddUpUnlessEachRepeatsTheWhole)
+{
+    ParcelWorld world;
+    world.tool->GetTransferModel()->AddNameIsValue("VYM=Vymera");
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "10"}, {"VYM", "300"}});
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "10"}, {"VYM", "200"}}, 10);
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "20"}, {"VYM", "700"}}, 20);
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "20"}, {"VYM", "700"}}, 30);
+    world.tool->DoIt();
+    ASSERT_EQ(world.tool->GetError(), 0);
+    ASSERT_NE(world.Parcel(1, 10, 0), nullptr);
+    EXPECT_EQ(world.Parcel(1, 10, 0)->GetVymera(), 500.0);
+    EXPECT_EQ(world.Parcel(1, 20, 0)->GetVymera(), 700.0);
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 4);
+}
+
+TEST(TCreateParcelModel, OwnersAreLinkedByNumberButNotForZeroOrEmpty)
+{
+    ParcelWorld world;
+    auto owners = MakeElement<Tgis_Majitele>();
+    world.tool->SetMajitele(owners.get());
+    world.tool->SetVlastnikPropertyName("VL");
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "1"}, {"VL", "42"}});
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "2"}, {"VL", "0"}}, 10);
+    world.Part({{"KU", "1"}, {"SKP", "1"}, {"PARCIS", "3"}, {"VL", ""}}, 20);
+    world.tool->DoIt();
+    EXPECT_EQ(owners->ElementsCount(), 1);
+    auto* first = dynamic_cast<Tgis_ParcelaCast*>(world.Parcel(1, 1, 0)->Get(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetMajitel(), nullptr);
+    auto* second = dynamic_cast<Tgis_ParcelaCast*>(world.Parcel(1, 2, 0)->Get(0));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetMajitel(), nullptr);
+}
+
+TEST(TCreateParcelModel, LinesBecomeDunelLinesSharingTheirGeometry)
+{
+    ParcelWorld world;
+    world.tool->SetChangeLinesToDunel(true);
+    world.tool->DoIt();
+    ASSERT_EQ(world.linesLayer->ElementsCount(), 1);
+    auto* dunel = dynamic_cast<TDunelLineElement*>(world.linesLayer->Get(0));
+    ASSERT_NE(dunel, nullptr);
+    EXPECT_FALSE(dunel->GetNoGeometry());
+}
+
+TEST(TCreateParcelModel, WithoutLinesTheAreasAreBuiltOnlyWhenLinesAreFoundInAreas)
+{
+    for (bool findLinesInAreas : {false, true})
+    {
+        ParcelWorld world(false);
+        world.tool->SetFindLinesInAreas(findLinesInAreas);
+        world.Part({{"KU", "3"}, {"SKP", "1"}, {"PARCIS", "8"}});
+        world.tool->DoIt();
+        EXPECT_EQ(world.tool->GetError(), findLinesInAreas ? 0 : 1);
+        EXPECT_EQ(world.model->FindKatastr(3) != nullptr, findLinesInAreas);
+    }
 }
