@@ -5,6 +5,7 @@
 #include "linenet/KorvelPackage.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/ForestModelClasses.h"
+#include "mapmodels/ModelSelectors.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateModelFromLayer.h"
@@ -57,6 +58,7 @@ void MapModels_Initialize()
     // The forest builders first; the thematic layer builders take their places after them.
     RegisterMevraClass(TCreateForestModel::StaticClass());
     RegisterMevraClass(TCreateSimpleHighLevelForestModel::StaticClass());
+    mapmodels::RegisterModelSelectors();
     // The small geometry tools of the forest and parcel tools; the node tools run the line network's.
     Korvel_Initialize();
     mapmodels::RegisterAreasFromLines();
