@@ -1,5 +1,6 @@
 #include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateParcelModel.h"
+#include "mapmodels/ModelSelectors.h"
 #include "dunel/TDunelElement.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
@@ -621,5 +622,30 @@ TEST(TCreateParcelModel, WithoutLinesTheAreasAreBuiltOnlyWhenLinesAreFoundInArea
         world.tool->DoIt();
         EXPECT_EQ(world.tool->GetError(), findLinesInAreas ? 0 : 1);
         EXPECT_EQ(world.model->FindKatastr(3) != nullptr, findLinesInAreas);
+    }
+}
+
+TEST(TCreateParcelModel, TheSelectorAnswersEveryBuiltPartInside)
+{
+    ParcelWorld world;
+    world.areas->AddElement(Keyed(1, Square(0, 0, 100), {{"KU", "5"}}));
+    std::vector<TKeyedElement*> parts;
+    for (int i = 0; i < 4; ++i)
+        parts.push_back(world.Part({{"KU", "5"}, {"SKP", std::to_string(1 + i % 2)}, {"PARCIS", std::to_string(i + 1)}},
+                                   10.0 * i));
+    world.tool->DoIt();
+    ASSERT_EQ(world.tool->GetError(), 0);
+    auto selector = MakeElement<TParcelModelSelector>();
+    selector->SetParcelModel(world.model.get());
+    for (int i = 0; i < 4; ++i)
+    {
+        // The middle of the part's square.
+        selector->SetX(10.0 * i + 5);
+        selector->SetY(5);
+        selector->DoIt();
+        ASSERT_NE(selector->GetActualParCast(), nullptr) << i;
+        EXPECT_EQ(selector->GetActualParCast()->GetGeometry(), parts[i]->GetGeometry()) << i;
+        ASSERT_NE(selector->GetActualParcela(), nullptr) << i;
+        EXPECT_EQ(selector->GetActualParcela()->GetPARCIS(), i + 1) << i;
     }
 }
