@@ -185,8 +185,8 @@ struct Peer
                 [](void* item, void* data) {
                     auto* q = static_cast<Query*>(data);
                     const int id = *static_cast<int*>(item);
-                    if (q->found < 0 && GEOSPreparedContains_r(q->handle, (*q->prepared)[static_cast<std::size_t>(id)],
-                                                               q->point) == 1)
+                    if (q->found < 0 &&
+                        GEOSPreparedContains_r(q->handle, (*q->prepared)[static_cast<std::size_t>(id)], q->point) == 1)
                         q->found = id;
                 },
                 &query);

@@ -3,9 +3,9 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
-#include "linenet/THledacLinii.h"
 #include "linenet/TAreaPointPlacer.h"
 #include "linenet/TCreateAreasForQTree.h"
+#include "linenet/THledacLinii.h"
 #include "linenet/TJoinLines.h"
 #include "linenet/TNodeConector.h"
 #include "linenet/TPutNodesIntoQTree.h"
@@ -99,8 +99,7 @@ public:
             return true;
         });
         // An area filed in several leaves comes once per leaf; the order of places is the order of the list.
-        std::sort(m_found.begin(), m_found.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(m_found.begin(), m_found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
         const double x = hole.GetCoordsCount() > 0 ? hole.GetX(0) : 0.0;
         const double y = hole.GetCoordsCount() > 0 ? hole.GetY(0) : 0.0;

@@ -229,8 +229,8 @@ bool TParcelModelSelector::InGroup(Tgis_SkupinaParcel& group)
         if (!group.GetNoGeometry())
             return group.IsHitByXY(x, y, 0);
     }
-    if (Tgis_Parcely* parcels = group.GetParcely(); parcels && parcels->ElementsCount() > 0 &&
-                                                    parcels->PointIsInside(x, y))
+    if (Tgis_Parcely* parcels = group.GetParcely();
+        parcels && parcels->ElementsCount() > 0 && parcels->PointIsInside(x, y))
         for (int i = 0; i < parcels->ElementsCount(); ++i)
         {
             auto* parcel = dynamic_cast<Tgis_Parcela*>(parcels->Get(i));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/Ref.h"
+#include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_ForestUnit.h"
 #include "mapmodels/Tgis_Katastr.h"
@@ -11,7 +12,6 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
-#include "mapmodels/Tgis_Dilec.h"
 #include "shell/TFrameTool.h"
 
 #include <string>

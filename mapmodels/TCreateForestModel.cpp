@@ -37,8 +37,7 @@ constexpr kernel::PropInfo kCreateForestModelProperties[] = {
     kernel::Property<&TCreateForestModel::GetSkupinaGroup, &TCreateForestModel::SetSkupinaGroup>("SkupinaGroup"),
     kernel::Property<&TCreateForestModel::GetLHCPropertyName, &TCreateForestModel::SetLHCPropertyName>(
         "LHCPropertyName"),
-    kernel::Property<&TCreateForestModel::GetLSPropertyName, &TCreateForestModel::SetLSPropertyName>(
-        "LSPropertyName"),
+    kernel::Property<&TCreateForestModel::GetLSPropertyName, &TCreateForestModel::SetLSPropertyName>("LSPropertyName"),
     kernel::Property<&TCreateForestModel::GetOddeleniPropertyName, &TCreateForestModel::SetOddeleniPropertyName>(
         "OddeleniPropertyName"),
     kernel::Property<&TCreateForestModel::GetDilecPropertyName, &TCreateForestModel::SetDilecPropertyName>(
@@ -66,9 +65,6 @@ constexpr kernel::PropInfo kCreateSimpleHighLevelForestModelProperties[] = {
                      &TCreateSimpleHighLevelForestModel::SetOddeleniGroup>("OddeleniGroup"),
 };
 
-/// Progress moves, and the message queue is pumped, once per this many elements.
-constexpr int kProgressStep = 50;
-
 const char* const kNoLinesLayer = ": Není nastavena entita pro linie";
 const char* const kLinesMissing = ": Vrstva linií chybí nebo je prázdná!";
 
@@ -80,14 +76,6 @@ bool IsAsciiLetter(char c)
 TAreaElement* AsArea(TGeometry* geometry)
 {
     return geometry && geometry->Is<TAreaElement>() ? static_cast<TAreaElement*>(geometry) : nullptr;
-}
-
-void AddToLayer(TEntity& layer, TElement* element)
-{
-    if (layer.Is<TRectEntity>())
-        static_cast<TRectEntity&>(layer).AddAndUpdateRect(element);
-    else
-        layer.AddElement(element);
 }
 
 std::string Coordinate(double value)
@@ -228,7 +216,7 @@ void TCreateForestModel::AddToAreasLayer(Tgis_ForestUnit& unit)
 {
     TEntity* layer = GetAreasLayer();
     if (layer && layer->IndexOf(&unit) < 0)
-        AddToLayer(*layer, &unit);
+        AddTo(*layer, &unit);
 }
 
 void TCreateForestModel::LinkParcelGroup(TElement& source, Tgis_ForestUnit& unit, TGeometry* geometry,
@@ -279,44 +267,29 @@ bool TCreateForestModel::TransferLines()
     }
     if (GetNoLineTransferModel())
     {
-        layer->AddAllFrom(lines);
-        if (layer->Is<TRectEntity>())
-            static_cast<TRectEntity*>(layer)->ResetAndUpdate();
+        AddAllTo(*layer, *lines);
         return true;
     }
-    // The queue is pumped below: a handler may free what this loop walks, so all of it is held by handles.
-    kernel::Ref<TEntity> source(lines);
     kernel::Ref<TEntity> target(layer);
     kernel::Ref<TStringListElement> model(GetLineTransferModel());
-    if (lines->ElementsCount() > kProgressStep)
-        SetMaxProgress(lines->ElementsCount() - 1);
-    for (int i = 0; source.Get() && target.Get() && model.Get() && i < source.Get()->ElementsCount(); ++i)
-    {
-        if (i % kProgressStep == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-            if (!source.Get() || !target.Get() || !model.Get() || i >= source.Get()->ElementsCount())
-                break;
-        }
-        TElement* line = source.Get()->Get(i);
-        if (!line)
-            continue;
-        TStringListElement& items = *model.Get();
-        for (int k = 0; k < items.Count(); ++k)
-            if (const TStringElement* item = items.GetSElems(k); item && !WritesALink(*line, *item))
-            {
-                try
+    WalkWithProgress(
+        *lines, [&] { return target.Get() && model.Get(); },
+        [&](TElement& line) {
+            TStringListElement& items = *model.Get();
+            for (int k = 0; k < items.Count(); ++k)
+                if (const TStringElement* item = items.GetSElems(k); item && !WritesALink(line, *item))
                 {
-                    line->SetPropertyStringByName(item->GetValue(), ReadProperty(*line, item->GetName()));
+                    try
+                    {
+                        line.SetPropertyStringByName(item->GetValue(), ReadProperty(line, item->GetName()));
+                    }
+                    catch (const std::exception&)
+                    {
+                        // A value the property does not take leaves it as it was.
+                    }
                 }
-                catch (const std::exception&)
-                {
-                    // A value the property does not take leaves it as it was.
-                }
-            }
-        AddToLayer(*target.Get(), line);
-    }
+            AddTo(*target.Get(), &line);
+        });
     return true;
 }
 
@@ -341,36 +314,26 @@ void TCreateForestModel::TransferData()
         return;
     Tgis_ParcelModel* parcels = m_parcelModel.Get();
     const bool fillParcels = parcels && parcels->ElementsCount() == 0;
-    kernel::Ref<TEntity> source(areas);
     kernel::Ref<Tgis_ForestModel> forest(model);
-    if (areas->ElementsCount() > kProgressStep)
-        SetMaxProgress(areas->ElementsCount() - 1);
-    for (int i = 0; source.Get() && forest.Get() && i < source.Get()->ElementsCount(); ++i)
-    {
-        if (i % kProgressStep == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-            if (!source.Get() || !forest.Get() || i >= source.Get()->ElementsCount())
-                break;
-        }
-        TElement* child = source.Get()->Get(i);
-        if (!child || !child->Is<TGeometryElement>())
-            continue;
-        auto& element = static_cast<TGeometryElement&>(*child);
-        Tgis_ForestUnit* unit = UnitFor(element, element.GetGroup(), false);
-        if (!unit)
-            continue;
-        TGeometry* geometry = element.GetGeometry();
-        unit->AddGeometry(geometry);
-        GrowExtents(*unit);
-        if (GetNoTransferModel())
-            continue;
-        ParcelTexts texts;
-        ApplyUnitTransfer(element, *unit, geometry, texts);
-        AddToAreasLayer(*unit);
-        LinkParcelGroup(element, *unit, geometry, texts, fillParcels);
-    }
+    WalkWithProgress(
+        *areas, [&] { return forest.Get() != nullptr; },
+        [&](TElement& child) {
+            if (!child.Is<TGeometryElement>())
+                return;
+            auto& element = static_cast<TGeometryElement&>(child);
+            Tgis_ForestUnit* unit = UnitFor(element, element.GetGroup(), false);
+            if (!unit)
+                return;
+            TGeometry* geometry = element.GetGeometry();
+            unit->AddGeometry(geometry);
+            GrowExtents(*unit);
+            if (GetNoTransferModel())
+                return;
+            ParcelTexts texts;
+            ApplyUnitTransfer(element, *unit, geometry, texts);
+            AddToAreasLayer(*unit);
+            LinkParcelGroup(element, *unit, geometry, texts, fillParcels);
+        });
     if (Tgis_ForestModel* filled = forest.Get())
         filled->SetUpdateAll(true);
     SetError(0);
@@ -433,54 +396,44 @@ void TCreateForestModel::TransferByLinesAndPoints()
     finder->SetTolerance(0);
 
     std::unordered_set<const TElement*> taken;
-    kernel::Ref<TEntity> source(points);
     kernel::Ref<Tgis_ForestModel> forest(model);
-    if (points->ElementsCount() > kProgressStep)
-        SetMaxProgress(points->ElementsCount() - 1);
-    for (int i = 0; source.Get() && forest.Get() && m_areaTree.Get() && i < source.Get()->ElementsCount(); ++i)
-    {
-        if (i % kProgressStep == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-            if (!source.Get() || !forest.Get() || !m_areaTree.Get() || i >= source.Get()->ElementsCount())
-                break;
-        }
-        TElement* child = source.Get()->Get(i);
-        if (!child || !child->Is<TGeometryElement>())
-            continue;
-        auto& point = static_cast<TGeometryElement&>(*child);
-        const double x = point.GetRefX(), y = point.GetRefY();
-        finder->SetX(x);
-        finder->SetY(y);
-        finder->SetInput(m_areaTree.Get());
-        finder->DoIt();
-        TElement* hit = finder->GetOutput();
-        auto* area = hit && hit->Is<TAreaElement>() ? static_cast<TAreaElement*>(hit) : nullptr;
-        if (!area)
-        {
-            Protocol(": popisný bod mimo plochy přeskočen (" + KeysText(point) + ") na " + Coordinate(x) + ", " +
-                     Coordinate(y));
-            continue;
-        }
-        if (!taken.insert(area).second)
-        {
-            Protocol(": druhý popisný bod v ploše přeskočen (" + KeysText(point) + ") na " + Coordinate(x) + ", " +
-                     Coordinate(y));
-            continue;
-        }
-        solved->AddElement(area);
-        Tgis_ForestUnit* unit = UnitFor(point, point.GetGroup(), true);
-        if (!unit)
-            continue;
-        unit->AddGeometry(area);
-        GrowExtents(*unit);
-        ParcelTexts texts;
-        if (!GetNoTransferModel())
-            ApplyUnitTransfer(point, *unit, area, texts);
-        AddToAreasLayer(*unit);
-        LinkParcelGroup(point, *unit, area, texts, false);
-    }
+    WalkWithProgress(
+        *points, [&] { return forest.Get() && m_areaTree.Get(); },
+        [&](TElement& child) {
+            if (!child.Is<TGeometryElement>())
+                return;
+            auto& point = static_cast<TGeometryElement&>(child);
+            const double x = point.GetRefX(), y = point.GetRefY();
+            finder->SetX(x);
+            finder->SetY(y);
+            finder->SetInput(m_areaTree.Get());
+            finder->DoIt();
+            TElement* hit = finder->GetOutput();
+            auto* area = hit && hit->Is<TAreaElement>() ? static_cast<TAreaElement*>(hit) : nullptr;
+            if (!area)
+            {
+                Protocol(": popisný bod mimo plochy přeskočen (" + KeysText(point) + ") na " + Coordinate(x) + ", " +
+                         Coordinate(y));
+                return;
+            }
+            if (!taken.insert(area).second)
+            {
+                Protocol(": druhý popisný bod v ploše přeskočen (" + KeysText(point) + ") na " + Coordinate(x) + ", " +
+                         Coordinate(y));
+                return;
+            }
+            solved->AddElement(area);
+            Tgis_ForestUnit* unit = UnitFor(point, point.GetGroup(), true);
+            if (!unit)
+                return;
+            unit->AddGeometry(area);
+            GrowExtents(*unit);
+            ParcelTexts texts;
+            if (!GetNoTransferModel())
+                ApplyUnitTransfer(point, *unit, area, texts);
+            AddToAreasLayer(*unit);
+            LinkParcelGroup(point, *unit, area, texts, false);
+        });
     if (auto* areas = dynamic_cast<TEntity*>(m_builtAreas.Get()))
     {
         int unnamed = 0;
@@ -509,45 +462,35 @@ void TCreateSimpleHighLevelForestModel::TransferData()
     TEntity* areas = WorkCollection("ARE", TAreaCollection::StaticClass());
     if (!areas)
         return;
-    kernel::Ref<TEntity> source(areas);
     kernel::Ref<Tgis_ForestModel> forest(model);
-    if (areas->ElementsCount() > kProgressStep)
-        SetMaxProgress(areas->ElementsCount() - 1);
-    for (int i = 0; source.Get() && forest.Get() && i < source.Get()->ElementsCount(); ++i)
-    {
-        if (i % kProgressStep == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-            if (!source.Get() || !forest.Get() || i >= source.Get()->ElementsCount())
-                break;
-        }
-        TElement* child = source.Get()->Get(i);
-        if (!child || !child->Is<TGeometryElement>())
-            continue;
-        auto& element = static_cast<TGeometryElement&>(*child);
-        const std::int32_t group = element.GetGroup();
-        if (group != m_lhcGroup && group != m_oddeleniGroup && group != m_dilecGroup)
-            continue;
-        Tgis_ForestModel& tree = *forest.Get();
-        Tgis_LHC* lhc = tree.FindOrCreateLHC(ReadInteger(element, GetLHCPropertyName()));
-        if (group == m_lhcGroup)
-        {
-            if (lhc)
-                lhc->AddGeometry(element.GetGeometry());
-            continue;
-        }
-        tree.FindOrCreateLS(std::max<std::int32_t>(1, ReadInteger(element, GetLSPropertyName())));
-        Tgis_Oddeleni* oddeleni = tree.FindOrCreateOddeleni(ReadInteger(element, GetOddeleniPropertyName()));
-        if (group == m_oddeleniGroup)
-        {
-            if (oddeleni)
-                oddeleni->AddGeometry(element.GetGeometry());
-            continue;
-        }
-        if (Tgis_Dilec* dilec = tree.FindOrCreateDilec(ReadProperty(element, GetDilecPropertyName())))
-            dilec->AddGeometry(element.GetGeometry());
-    }
+    WalkWithProgress(
+        *areas, [&] { return forest.Get() != nullptr; },
+        [&](TElement& child) {
+            if (!child.Is<TGeometryElement>())
+                return;
+            auto& element = static_cast<TGeometryElement&>(child);
+            const std::int32_t group = element.GetGroup();
+            if (group != m_lhcGroup && group != m_oddeleniGroup && group != m_dilecGroup)
+                return;
+            Tgis_ForestModel& tree = *forest.Get();
+            Tgis_LHC* lhc = tree.FindOrCreateLHC(ReadInteger(element, GetLHCPropertyName()));
+            if (group == m_lhcGroup)
+            {
+                if (lhc)
+                    lhc->AddGeometry(element.GetGeometry());
+                return;
+            }
+            tree.FindOrCreateLS(std::max<std::int32_t>(1, ReadInteger(element, GetLSPropertyName())));
+            Tgis_Oddeleni* oddeleni = tree.FindOrCreateOddeleni(ReadInteger(element, GetOddeleniPropertyName()));
+            if (group == m_oddeleniGroup)
+            {
+                if (oddeleni)
+                    oddeleni->AddGeometry(element.GetGeometry());
+                return;
+            }
+            if (Tgis_Dilec* dilec = tree.FindOrCreateDilec(ReadProperty(element, GetDilecPropertyName())))
+                dilec->AddGeometry(element.GetGeometry());
+        });
     if (Tgis_ForestModel* filled = forest.Get())
         filled->SetUpdateAll(true);
     SetError(0);

@@ -179,6 +179,41 @@ TDynamicProperties& TCreateModelFromLayer::DynamicSet(TPropertyGeometryElement& 
     return DynamicSetOf(element);
 }
 
+void TCreateModelFromLayer::WalkWithProgress(TEntity& list, const std::function<bool()>& alive,
+                                             const std::function<void(TElement&)>& visit)
+{
+    kernel::Ref<TEntity> source(&list);
+    if (list.ElementsCount() > kProgressStep)
+        SetMaxProgress(list.ElementsCount() - 1);
+    for (int i = 0; source.Get() && alive() && i < source.Get()->ElementsCount(); ++i)
+    {
+        if (i % kProgressStep == 0)
+        {
+            SetProgress(i);
+            kernel::PumpMessages();
+            if (!source.Get() || !alive() || i >= source.Get()->ElementsCount())
+                break;
+        }
+        if (TElement* element = source.Get()->Get(i))
+            visit(*element);
+    }
+}
+
+void TCreateModelFromLayer::AddAllTo(TEntity& layer, TEntity& elements)
+{
+    layer.AddAllFrom(&elements);
+    if (layer.Is<TRectEntity>())
+        static_cast<TRectEntity&>(layer).ResetAndUpdate();
+}
+
+void TCreateModelFromLayer::AddTo(TEntity& layer, TElement* element)
+{
+    if (layer.Is<TRectEntity>())
+        static_cast<TRectEntity&>(layer).AddAndUpdateRect(element);
+    else
+        layer.AddElement(element);
+}
+
 void TCreateModelFromLayer::AdoptWorkEntity(TRectEntity* work)
 {
     if (TRectEntity* previous = m_work.Get(); previous && previous != work)

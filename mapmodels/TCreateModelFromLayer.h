@@ -6,6 +6,7 @@
 #include "kernel/TTool.h"
 #include "layers/TModelScript.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -112,6 +113,15 @@ protected:
     static TDynamicProperties& DynamicSet(TPropertyGeometryElement& element);
     /// Whether the item writes into a property of the element that holds an element (reported once per run).
     bool WritesALink(TElement& element, const TStringElement& item);
+    /// Calls `visit` for every element of `list` in order, with the progress of the builders: the maximum set
+    /// above 50 elements, the position moved and the message queue pumped at every 50th. A pumped handler may
+    /// free what the walk needs: the walk ends when the list goes or `alive` answers false.
+    void WalkWithProgress(TEntity& list, const std::function<bool()>& alive,
+                          const std::function<void(TElement&)>& visit);
+    /// Moves the kind's elements into `layer` at once, recomputing a rectangle layer's extent.
+    static void AddAllTo(TEntity& layer, TEntity& elements);
+    /// Adds one element to `layer` (growing a rectangle layer's extent).
+    static void AddTo(TEntity& layer, TElement* element);
     /// Makes `work` the work entity (a child of the tool) in place of one read by `LoadData`.
     void AdoptWorkEntity(TRectEntity* work);
 

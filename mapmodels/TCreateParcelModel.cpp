@@ -33,8 +33,7 @@ constexpr kernel::PropInfo kCreateParcelModelProperties[] = {
     kernel::Property<&P::GetKatastrPropertyName, &P::SetKatastrPropertyName>("KatastrPropertyName"),
     kernel::Property<&P::GetKatastrPropertyName1, &P::SetKatastrPropertyName1>("KatastrPropertyName1"),
     kernel::Property<&P::GetKatastrNazevPropertyName, &P::SetKatastrNazevPropertyName>("KatastrNazevPropertyName"),
-    kernel::Property<&P::GetSkupinaParcelPropertyName, &P::SetSkupinaParcelPropertyName>(
-        "SkupinaParcelPropertyName"),
+    kernel::Property<&P::GetSkupinaParcelPropertyName, &P::SetSkupinaParcelPropertyName>("SkupinaParcelPropertyName"),
     kernel::Property<&P::GetParcisPropertyName, &P::SetParcisPropertyName>("ParcisPropertyName"),
     kernel::Property<&P::GetParpodPropertyName, &P::SetParpodPropertyName>("ParpodPropertyName"),
     kernel::Property<&P::GetKATUZE_KOD_PUVPropertyName, &P::SetKATUZE_KOD_PUVPropertyName>(
@@ -55,17 +54,6 @@ constexpr kernel::PropInfo kCreateParcelModelProperties[] = {
     kernel::Property<&P::GetLineSymbol, &P::SetLineSymbol>("LineSymbol"),
     kernel::Property<&P::GetDontSumVym, &P::SetDontSumVym>("DontSumVym"),
 };
-
-/// Progress moves, and the message queue is pumped, once per this many elements.
-constexpr int kProgressStep = 50;
-
-void AddToLayer(TEntity& layer, TElement* element)
-{
-    if (layer.Is<TRectEntity>())
-        static_cast<TRectEntity&>(layer).AddAndUpdateRect(element);
-    else
-        layer.AddElement(element);
-}
 
 /// The first element of the work layer of that name when it is of `collectionClass`; null otherwise.
 TEntity* CollectionOf(TRectEntity* work, const char* layerName, const kernel::ElementClass& collectionClass)
@@ -95,8 +83,8 @@ mapmodels::ParcelNumber mapmodels::SplitParcelNumber(const std::string& text)
     if (!head.empty() && !std::isdigit(static_cast<unsigned char>(head.front())))
         head.front() = '-';
     std::int64_t value = 0;
-    number.parcis = kernel::TryReadWholeNumber(head, INT32_MIN, INT32_MAX, value) ? static_cast<std::int32_t>(value)
-                                                                                 : 0;
+    number.parcis =
+        kernel::TryReadWholeNumber(head, INT32_MIN, INT32_MAX, value) ? static_cast<std::int32_t>(value) : 0;
     return number;
 }
 
@@ -125,8 +113,7 @@ void TCreateParcelModel::SetPARSKUKNasText(bool value)
 void TCreateParcelModel::ApplyLineItem(TElement& source, TElement& target, const std::string& name,
                                        const std::string& value)
 {
-    auto* withSet =
-        target.Is<TPropertyGeometryElement>() ? static_cast<TPropertyGeometryElement*>(&target) : nullptr;
+    auto* withSet = target.Is<TPropertyGeometryElement>() ? static_cast<TPropertyGeometryElement*>(&target) : nullptr;
     try
     {
         if (name == "DYNAMIC")
@@ -158,46 +145,31 @@ bool TCreateParcelModel::TransferLines()
         return true;
     if (!m_changeLinesToDunel && GetNoLineTransferModel())
     {
-        layer->AddAllFrom(lines);
-        if (layer->Is<TRectEntity>())
-            static_cast<TRectEntity*>(layer)->ResetAndUpdate();
+        AddAllTo(*layer, *lines);
         return true;
     }
-    kernel::Ref<TEntity> source(lines);
     kernel::Ref<TEntity> target(layer);
-    TStringListElement* model = GetNoLineTransferModel() ? nullptr : GetLineTransferModel();
-    kernel::Ref<TStringListElement> items(model);
-    if (lines->ElementsCount() > kProgressStep)
-        SetMaxProgress(lines->ElementsCount() - 1);
-    for (int i = 0; source.Get() && target.Get() && i < source.Get()->ElementsCount(); ++i)
-    {
-        if (i % kProgressStep == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-            if (!source.Get() || !target.Get() || i >= source.Get()->ElementsCount())
-                break;
-        }
-        TElement* line = source.Get()->Get(i);
-        if (!line)
-            continue;
-        TElement* into = line;
-        if (m_changeLinesToDunel)
-        {
-            auto* dunel = kernel::NewElement<TDunelLineElement>();
-            if (line->Is<TGeometryElement>())
-                dunel->SetGeometry(static_cast<TGeometryElement*>(line)->GetGeometry());
-            into = dunel;
-        }
-        if (TStringListElement* list = items.Get())
-            for (int k = 0; k < list->Count(); ++k)
-                if (const TStringElement* item = list->GetSElems(k); item && !WritesALink(*into, *item))
-                    ApplyLineItem(*line, *into, item->GetName(), item->GetValue());
-        if (target.Get()->IndexOf(into) < 0)
-            AddToLayer(*target.Get(), into);
-        else if (into != line)
-            kernel::Free(into);
-    }
+    kernel::Ref<TStringListElement> items(GetNoLineTransferModel() ? nullptr : GetLineTransferModel());
+    WalkWithProgress(
+        *lines, [&] { return target.Get() != nullptr; },
+        [&](TElement& line) {
+            TElement* into = &line;
+            if (m_changeLinesToDunel)
+            {
+                auto* dunel = kernel::NewElement<TDunelLineElement>();
+                if (line.Is<TGeometryElement>())
+                    dunel->SetGeometry(static_cast<TGeometryElement&>(line).GetGeometry());
+                into = dunel;
+            }
+            if (TStringListElement* list = items.Get())
+                for (int k = 0; k < list->Count(); ++k)
+                    if (const TStringElement* item = list->GetSElems(k); item && !WritesALink(*into, *item))
+                        ApplyLineItem(line, *into, item->GetName(), item->GetValue());
+            if (target.Get()->IndexOf(into) < 0)
+                AddTo(*target.Get(), into);
+            else if (into != &line)
+                kernel::Free(into);
+        });
     return true;
 }
 
@@ -236,8 +208,7 @@ TElement* TCreateParcelModel::ParcelPart(TElement& element, TElement*& parcelOut
     }
     bool pk = false;
     bool gp = false;
-    const std::int32_t katuze =
-        m_katuzeName.empty() ? -1 : kernel::StrToLongInt(ReadProperty(element, m_katuzeName));
+    const std::int32_t katuze = m_katuzeName.empty() ? -1 : kernel::StrToLongInt(ReadProperty(element, m_katuzeName));
     if (!m_parskuknName.empty())
     {
         if (m_parskuknAsText)
@@ -282,6 +253,67 @@ TElement* TCreateParcelModel::ParcelPart(TElement& element, TElement*& parcelOut
     return part;
 }
 
+void TCreateParcelModel::TransferArea(TElement& child, Tgis_ParcelModel& tree)
+{
+    if (!child.Is<TGeometryElement>())
+        return;
+    auto& element = static_cast<TGeometryElement&>(child);
+    const std::int32_t group = element.GetGroup();
+    const bool katastrArea = group == m_katastrGroup;
+    const bool partArea = !katastrArea && group == m_parcelaGroup;
+    if (!katastrArea && !partArea && group != m_skupinaParcelGroup)
+        return;
+    const std::int32_t katastr = KatastrNumber(element);
+    TElement* unit = tree.FindOrCreateKatastr(katastr);
+    TElement* parcel = nullptr;
+    if (!katastrArea)
+    {
+        unit = m_skpByComment
+                   ? tree.FindOrCreateSkupinaParcelByComment(ReadProperty(element, m_skupinaParcelName))
+                   : tree.FindOrCreateSkupinaParcel(kernel::StrToLongInt(ReadProperty(element, m_skupinaParcelName)));
+        if (partArea)
+            unit = ParcelPart(element, parcel);
+    }
+    auto* target = dynamic_cast<TGeometryElement*>(unit);
+    if (!target)
+        return;
+    target->AddGeometry(element.GetGeometry());
+    if (GetNoTransferModel())
+        return;
+    TStringListElement& items = *GetTransferModel();
+    for (int k = 0; k < items.Count(); ++k)
+    {
+        const TStringElement* item = items.GetSElems(k);
+        if (!item || WritesALink(*target, *item))
+            continue;
+        try
+        {
+            if (item->GetName() == "DYNAMIC")
+            {
+                if (target->Is<TPropertyGeometryElement>())
+                    DynamicSet(static_cast<TPropertyGeometryElement&>(*target));
+                target->SetPropertyStringByName(item->GetValue(), ReadProperty(element, item->GetValue()));
+            }
+            else
+                target->SetPropertyStringByName(item->GetValue(), ReadProperty(element, item->GetName()));
+        }
+        catch (const std::exception&)
+        {
+            // A value the property does not take leaves it as it was.
+        }
+    }
+    if (!m_dontSumVym && parcel && partArea)
+    {
+        auto* whole = static_cast<Tgis_Parcela*>(parcel);
+        auto* part = static_cast<Tgis_ParcelaCast*>(target);
+        // A part that carries the parcel's whole area repeats it; only true part areas add up.
+        if (part->GetVymera() != whole->GetVymera())
+            whole->SetVymera(whole->GetVymera() + part->GetVymera());
+    }
+    if (TEntity* layer = GetAreasLayer(); layer && layer->IndexOf(target) < 0)
+        AddTo(*layer, target);
+}
+
 void TCreateParcelModel::TransferData()
 {
     SetError(1);
@@ -301,80 +333,10 @@ void TCreateParcelModel::TransferData()
     TEntity* areas = CollectionOf(work, "ARE", TAreaCollection::StaticClass());
     if (!areas)
         return;
-    kernel::Ref<TEntity> source(areas);
     kernel::Ref<Tgis_ParcelModel> parcels(model);
-    if (areas->ElementsCount() > kProgressStep)
-        SetMaxProgress(areas->ElementsCount() - 1);
-    for (int i = 0; source.Get() && parcels.Get() && i < source.Get()->ElementsCount(); ++i)
-    {
-        if (i % kProgressStep == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-            if (!source.Get() || !parcels.Get() || i >= source.Get()->ElementsCount())
-                break;
-        }
-        TElement* child = source.Get()->Get(i);
-        if (!child || !child->Is<TGeometryElement>())
-            continue;
-        auto& element = static_cast<TGeometryElement&>(*child);
-        const std::int32_t group = element.GetGroup();
-        const bool katastrArea = group == m_katastrGroup;
-        const bool partArea = !katastrArea && group == m_parcelaGroup;
-        if (!katastrArea && !partArea && group != m_skupinaParcelGroup)
-            continue;
-        Tgis_ParcelModel& tree = *parcels.Get();
-        const std::int32_t katastr = KatastrNumber(element);
-        TElement* unit = tree.FindOrCreateKatastr(katastr);
-        TElement* parcel = nullptr;
-        if (!katastrArea)
-        {
-            unit = m_skpByComment
-                       ? tree.FindOrCreateSkupinaParcelByComment(ReadProperty(element, m_skupinaParcelName))
-                       : tree.FindOrCreateSkupinaParcel(
-                             kernel::StrToLongInt(ReadProperty(element, m_skupinaParcelName)));
-            if (partArea)
-                unit = ParcelPart(element, parcel);
-        }
-        auto* target = dynamic_cast<TGeometryElement*>(unit);
-        if (!target)
-            continue;
-        target->AddGeometry(element.GetGeometry());
-        if (GetNoTransferModel())
-            continue;
-        TStringListElement& items = *GetTransferModel();
-        for (int k = 0; k < items.Count(); ++k)
-        {
-            const TStringElement* item = items.GetSElems(k);
-            if (!item || WritesALink(*target, *item))
-                continue;
-            try
-            {
-                if (item->GetName() == "DYNAMIC")
-                {
-                    if (target->Is<TPropertyGeometryElement>())
-                        DynamicSet(static_cast<TPropertyGeometryElement&>(*target));
-                    target->SetPropertyStringByName(item->GetValue(), ReadProperty(element, item->GetValue()));
-                }
-                else
-                    target->SetPropertyStringByName(item->GetValue(), ReadProperty(element, item->GetName()));
-            }
-            catch (const std::exception&)
-            {
-                // A value the property does not take leaves it as it was.
-            }
-        }
-        if (!m_dontSumVym && parcel && partArea)
-        {
-            auto* whole = static_cast<Tgis_Parcela*>(parcel);
-            auto* part = static_cast<Tgis_ParcelaCast*>(target);
-            // A part that carries the parcel's whole area repeats it; only true part areas add up.
-            if (part->GetVymera() != whole->GetVymera())
-                whole->SetVymera(whole->GetVymera() + part->GetVymera());
-        }
-        if (TEntity* layer = GetAreasLayer(); layer && layer->IndexOf(target) < 0)
-            AddToLayer(*layer, target);
-    }
+    WalkWithProgress(
+        *areas, [&] { return parcels.Get() != nullptr; },
+        [&](TElement& child) { TransferArea(child, *parcels.Get()); });
     if (Tgis_ParcelModel* filled = parcels.Get())
         filled->SetUpdateAll(true);
     SetError(0);

@@ -89,6 +89,8 @@ private:
     std::int32_t KatastrNumber(TElement& element);
     /// The parcel part of the element in the current parcel group; null when no parcel could be made.
     TElement* ParcelPart(TElement& element, TElement*& parcel);
+    /// One area of the "ARE" layer into the model.
+    void TransferArea(TElement& child, Tgis_ParcelModel& tree);
     /// A line transfer item from `source` into `target`.
     void ApplyLineItem(TElement& source, TElement& target, const std::string& name, const std::string& value);
 

@@ -165,9 +165,9 @@ TEST(TAreasFromClearLines, ProgressNamesEveryStepAboveAHundredLines)
     for (const auto& record : mainTool->Records())
         if (record.code != 8 && !record.text.empty())
             texts.push_back(record.text);
-    for (const char* step : {"Načítání linií do QTREE", "Vytváření uzlů v QTREE", "Zapojování uzlů v QTree",
-                             "Rušení QTree vazeb na linie", "Tvorba ploch v QTree", "Tvorba Enkláv v QTree",
-                             "Tvorba popisových bodů ploch", "OK."})
+    for (const char* step :
+         {"Načítání linií do QTREE", "Vytváření uzlů v QTREE", "Zapojování uzlů v QTree", "Rušení QTree vazeb na linie",
+          "Tvorba ploch v QTree", "Tvorba Enkláv v QTree", "Tvorba popisových bodů ploch", "OK."})
         EXPECT_NE(std::find(texts.begin(), texts.end(), step), texts.end()) << step;
 }
 

@@ -1,7 +1,7 @@
+#include "dunel/TDunelElement.h"
+#include "mapmodels/ModelSelectors.h"
 #include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateParcelModel.h"
-#include "mapmodels/ModelSelectors.h"
-#include "dunel/TDunelElement.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_Parcela.h"
@@ -246,7 +246,8 @@ TEST(TCreateForestModel, NothingIsBuiltWithoutTheLineOrAreaLayer)
         World<TTestForestBuilder> world;
         world.tool->SetPorostGroup(1);
         if (std::string(present) == "ARE")
-            world.Layer<TAreaCollection>("ARE")->AddElement(Keyed(1, Square(0, 0, 5), StandKeys("1", "1", "1", "", "1")));
+            world.Layer<TAreaCollection>("ARE")->AddElement(
+                Keyed(1, Square(0, 0, 5), StandKeys("1", "1", "1", "", "1")));
         else
             world.Layer<TPolyLineCollection>("LIN")->AddElement(Line({{0, 0}, {1, 1}}));
         world.tool->DoIt();
@@ -347,7 +348,7 @@ TEST(TCreateForestModel, LabelPointsNameTheAreasBuiltFromLinesAndLostPointsAreRe
         return geometry;
     };
     points->AddElement(Keyed(1, point(5, 5), StandKeys("1", "1", "4", "", "B")));
-    points->AddElement(Keyed(1, point(6, 6), StandKeys("1", "1", "4", "", "C"))); // the same cell
+    points->AddElement(Keyed(1, point(6, 6), StandKeys("1", "1", "4", "", "C")));  // the same cell
     points->AddElement(Keyed(1, point(50, 5), StandKeys("1", "1", "4", "", "D"))); // no cell
     points->AddElement(Keyed(1, point(15, 5), StandKeys("1", "1", "4", "x", "E")));
     world.tool->DoIt();
@@ -503,7 +504,7 @@ TEST(TCreateParcelModel, OneTextGivesTheParcelNumberAndItsSubdivision)
         std::int32_t parpod;
     } cases[] = {
         {"1234/5", 1234, 5}, {"1234", 1234, 0}, {"1234/5a", 1234, 5}, {"*123/2", -123, 2},
-        {" 77 / 3 ", 77, 3},  {"12x/4", 0, 4},   {"", 0, 0},          {"5/", 5, 0},
+        {" 77 / 3 ", 77, 3}, {"12x/4", 0, 4},   {"", 0, 0},           {"5/", 5, 0},
     };
     for (const auto& c : cases)
     {
@@ -631,8 +632,8 @@ TEST(TCreateParcelModel, TheSelectorAnswersEveryBuiltPartInside)
     world.areas->AddElement(Keyed(1, Square(0, 0, 100), {{"KU", "5"}}));
     std::vector<TKeyedElement*> parts;
     for (int i = 0; i < 4; ++i)
-        parts.push_back(world.Part({{"KU", "5"}, {"SKP", std::to_string(1 + i % 2)}, {"PARCIS", std::to_string(i + 1)}},
-                                   10.0 * i));
+        parts.push_back(
+            world.Part({{"KU", "5"}, {"SKP", std::to_string(1 + i % 2)}, {"PARCIS", std::to_string(i + 1)}}, 10.0 * i));
     world.tool->DoIt();
     ASSERT_EQ(world.tool->GetError(), 0);
     auto selector = MakeElement<TParcelModelSelector>();
