@@ -26,6 +26,9 @@
 #include "space/TPolyElement.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
+#include "testsupport/WobblyGrid.h"
+
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -648,5 +651,161 @@ TEST(TCreateParcelModel, TheSelectorAnswersEveryBuiltPartInside)
         EXPECT_EQ(selector->GetActualParCast()->GetGeometry(), parts[i]->GetGeometry()) << i;
         ASSERT_NE(selector->GetActualParcela(), nullptr) << i;
         EXPECT_EQ(selector->GetActualParcela()->GetPARCIS(), i + 1) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The stand map end to end: lines and key points, and the same map as areas
+
+namespace {
+
+/// A stand map of 4 × 3 wobbly cells, one stand group per cell, and GEOS's polygons of the same lines.
+struct StandMap
+{
+    static constexpr int kCells = 4;
+    static constexpr int kRows = 3;
+    std::vector<std::vector<testsupport::GridPoint>> lines = testsupport::WobblyGridLines(kCells);
+    GEOSContextHandle_t handle = GEOS_init_r();
+    GEOSGeometry* polygons = nullptr;
+
+    StandMap()
+    {
+        // The grid is square: the rows above kRows are cut off by leaving out the lines wholly above them.
+        std::vector<std::vector<testsupport::GridPoint>> kept;
+        for (const auto& line : lines)
+            if (line.front().y <= kRows * 10.0 && line.back().y <= kRows * 10.0)
+                kept.push_back(line);
+        lines = kept;
+        std::vector<GEOSGeometry*> geometries;
+        for (const auto& line : lines)
+        {
+            GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle, static_cast<unsigned>(line.size()), 2);
+            for (std::size_t i = 0; i < line.size(); ++i)
+                GEOSCoordSeq_setXY_r(handle, sequence, static_cast<unsigned>(i), line[i].x, line[i].y);
+            geometries.push_back(GEOSGeom_createLineString_r(handle, sequence));
+        }
+        polygons = GEOSPolygonize_r(handle, geometries.data(), static_cast<unsigned>(geometries.size()));
+        for (GEOSGeometry* g : geometries)
+            GEOSGeom_destroy_r(handle, g);
+    }
+    ~StandMap()
+    {
+        GEOSGeom_destroy_r(handle, polygons);
+        GEOS_finish_r(handle);
+    }
+    StandMap(const StandMap&) = delete;
+    StandMap& operator=(const StandMap&) = delete;
+
+    /// The keys of cell (i, j): compartment by column, sub-compartment by row, one stand with one group.
+    static Keys KeysOf(int i, int j)
+    {
+        return StandKeys("5", "2", std::to_string(10 + i), std::string(1, char('A' + j)), "1", "1");
+    }
+
+    /// GEOS's polygon under the point; null when none.
+    const GEOSGeometry* PolygonAt(double x, double y) const
+    {
+        GEOSGeometry* point = GEOSGeom_createPointFromXY_r(handle, x, y);
+        const GEOSGeometry* found = nullptr;
+        for (int k = 0; k < GEOSGetNumGeometries_r(handle, polygons) && !found; ++k)
+            if (GEOSContains_r(handle, GEOSGetGeometryN_r(handle, polygons, k), point) == 1)
+                found = GEOSGetGeometryN_r(handle, polygons, k);
+        GEOSGeom_destroy_r(handle, point);
+        return found;
+    }
+
+    /// The polygon's outer ring as an area.
+    TAreaElement* AreaOf(const GEOSGeometry* polygon) const
+    {
+        const GEOSCoordSequence* ring = GEOSGeom_getCoordSeq_r(handle, GEOSGetExteriorRing_r(handle, polygon));
+        unsigned size = 0;
+        GEOSCoordSeq_getSize_r(handle, ring, &size);
+        auto* area = kernel::NewElement<TAreaElement>();
+        for (unsigned k = 0; k < size; ++k)
+        {
+            double x = 0, y = 0;
+            GEOSCoordSeq_getXY_r(handle, ring, k, &x, &y);
+            area->AddXY(x, y);
+        }
+        area->RecalculateRect();
+        return area;
+    }
+};
+
+/// The stand group of the cell in the model; null when any level is missing.
+Tgis_PorostniSkupina* GroupOf(Tgis_ForestModel& model, int i, int j)
+{
+    if (!StandAt(model, 5, 2, 10 + i, std::string(1, char('A' + j)), "1"))
+        return nullptr;
+    return model.FindSkupina("1");
+}
+
+} // namespace
+
+TEST(TCreateForestModel, AStandMapFromLinesAndKeyPointsMatchesGEOSAndTheSameMapAsAreas)
+{
+    StandMap map;
+    World<TTestForestBuilder> lines;
+    lines.tool->SetCreateByLinesAndPoints(true);
+    lines.tool->SetPorostGroup(1);
+    lines.tool->SetSkupinaGroup(2);
+    for (const auto& line : map.lines)
+    {
+        Points points;
+        for (const auto& p : line)
+            points.emplace_back(p.x, p.y);
+        lines.linesLayer->AddAndUpdateRect(Line(points));
+    }
+    auto* keyPoints = lines.Layer<TPointCollection>("PNT");
+    World<TTestForestBuilder> areas;
+    areas.tool->SetPorostGroup(1);
+    areas.tool->SetSkupinaGroup(2);
+    areas.Layer<TPolyLineCollection>("LIN");
+    auto* areaLayer = areas.Layer<TAreaCollection>("ARE");
+    for (int i = 0; i < StandMap::kCells; ++i)
+        for (int j = 0; j < StandMap::kRows; ++j)
+        {
+            const double x = 10.0 * i + 5, y = 10.0 * j + 5;
+            auto* point = kernel::NewElement<TPointElement>();
+            point->SetMinX(x);
+            point->SetMinY(y);
+            keyPoints->AddElement(Keyed(2, point, StandMap::KeysOf(i, j)));
+            const GEOSGeometry* polygon = map.PolygonAt(x, y);
+            ASSERT_NE(polygon, nullptr);
+            areaLayer->AddElement(Keyed(2, map.AreaOf(polygon), StandMap::KeysOf(i, j)));
+        }
+    lines.tool->DoIt();
+    areas.tool->DoIt();
+    ASSERT_EQ(lines.tool->GetError(), 0);
+    ASSERT_EQ(areas.tool->GetError(), 0);
+    EXPECT_TRUE(lines.Protocol().empty()) << "every cell is named by its point";
+
+    for (int i = 0; i < StandMap::kCells; ++i)
+        for (int j = 0; j < StandMap::kRows; ++j)
+        {
+            SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
+            Tgis_PorostniSkupina* built = GroupOf(*lines.model, i, j);
+            Tgis_PorostniSkupina* drawn = GroupOf(*areas.model, i, j);
+            ASSERT_NE(built, nullptr);
+            ASSERT_NE(drawn, nullptr);
+            auto* area = dynamic_cast<TAreaElement*>(built->GetGeometry());
+            auto* given = dynamic_cast<TAreaElement*>(drawn->GetGeometry());
+            ASSERT_NE(area, nullptr);
+            ASSERT_NE(given, nullptr);
+            const GEOSGeometry* polygon = map.PolygonAt(10.0 * i + 5, 10.0 * j + 5);
+            double expected = 0;
+            GEOSArea_r(map.handle, polygon, &expected);
+            EXPECT_NEAR(std::abs(area->GetArea()), expected, 1e-6);
+            EXPECT_NEAR(std::abs(given->GetArea()), expected, 1e-6);
+            EXPECT_EQ(map.PolygonAt(area->GetRefX(), area->GetRefY()), polygon) << "the label point lies inside";
+        }
+    // The same tree either way: one LHC, one district, a compartment per column, a sub-compartment per row.
+    for (Tgis_ForestModel* model : {lines.model.get(), areas.model.get()})
+    {
+        ASSERT_EQ(model->ElementsCount(), 1);
+        model->SetActualLHC(nullptr);
+        ASSERT_NE(model->FindLHC(5), nullptr);
+        ASSERT_NE(model->FindLS(2), nullptr);
+        EXPECT_EQ(model->GetOddeleniCount(), StandMap::kCells);
     }
 }
