@@ -344,7 +344,14 @@ void TExportDBFClass::SetObjectTypeSpecificValues(TDunelElement* element)
     if (geometry->Is<TPolyElement>())
     {
         auto* poly = static_cast<TPolyElement*>(geometry);
-        SetFloatField("DELKA", poly->GetLength());
+        double length = poly->GetLength();
+        if (geometry->Is<TAreaElement>() && poly->GetCoordsCount() > 1)
+        {
+            // A ring's vertices need not repeat the first at the end: its closing edge belongs to its perimeter.
+            const int last = poly->GetCoordsCount() - 1;
+            length += std::hypot(poly->GetX(last) - poly->GetX(0), poly->GetY(last) - poly->GetY(0));
+        }
+        SetFloatField("DELKA", length);
         if (geometry->Is<TAreaElement>())
         {
             double area = std::fabs(poly->GetArea());

@@ -2,7 +2,6 @@
 #include "dunel/DunelRecordFile.h"
 #include "dunel/TDunelBlokReader.h"
 #include "dunel/TExportToDunel.h"
-#include "dunel/TMakeNodes.h"
 #include "dunel/tests/DunelModelBuilder.h"
 #include "dunel/tests/DunelReaderFixture.h"
 #include "dunel/tests/DunelTestSupport.h"
@@ -12,7 +11,12 @@
 #include <cmath>
 #include <map>
 
+using dunel::test::At;
+using dunel::test::kX0;
+using dunel::test::kY0;
+using dunel::test::Model;
 using dunel::test::ModelPoint;
+using dunel::test::Square;
 using dunel::test::NewArea;
 using dunel::test::NewLine;
 using dunel::test::NewRing;
@@ -25,69 +29,6 @@ template <class Record> std::vector<Record> RecordsOf(const std::string& path)
 {
     return dunel::DecodeRecords<Record>(dunel::test::ReadBytes(path));
 }
-
-/// Model coordinates near a real S-JTSK place, so the block holds positive file values.
-constexpr double kX0 = -600200.0;
-constexpr double kY0 = -1100200.0;
-
-std::vector<ModelPoint> At(std::initializer_list<ModelPoint> offsets)
-{
-    std::vector<ModelPoint> points;
-    for (const auto& [u, v] : offsets)
-        points.emplace_back(kX0 + u, kY0 + v);
-    return points;
-}
-
-/// A square ring as one closed line, from (u, v) with the side given, walked anticlockwise.
-std::vector<ModelPoint> Square(double u, double v, double side)
-{
-    return At({{u, v}, {u + side, v}, {u + side, v + side}, {u, v + side}, {u, v}});
-}
-
-/// The layers of a test: lines and areas, freed with the test.
-struct Model
-{
-    kernel::ElementPtr<TPolyLineCollection> lines = kernel::MakeElement<TPolyLineCollection>();
-    kernel::ElementPtr<TAreaCollection> areas = kernel::MakeElement<TAreaCollection>();
-
-    ~Model()
-    {
-        areas.reset();
-        lines.reset();
-    }
-
-    TDunelLineElement* Line(const std::vector<ModelPoint>& vertices, std::int32_t druh = 1)
-    {
-        auto* line = NewLine(vertices, -1, druh);
-        lines->AddAndUpdateRect(line);
-        return line;
-    }
-    TDunelAreaElement* Area(TAreaElement* ring, std::int32_t druh = 1)
-    {
-        auto* area = NewArea(ring, druh);
-        areas->AddAndUpdateRect(area);
-        return area;
-    }
-    /// A hole area over the ring of the line, hung into `owner` (as the hole maker does).
-    TDunelAreaElement* Hole(TDunelLineElement* ring, TDunelAreaElement* owner)
-    {
-        auto* geometry = NewRing({{ring, true}});
-        geometry->SetIsHole(true);
-        auto* hole = Area(geometry);
-        if (owner)
-            static_cast<TAreaElement*>(owner->GetGeometry())->AddHole(geometry);
-        return hole;
-    }
-    /// Nodes at the line ends, kept until the model goes.
-    void MakeNodes()
-    {
-        nodes = kernel::MakeElement<TMakeNodes>();
-        nodes->SetInput(lines.get());
-        nodes->DoIt();
-    }
-
-    kernel::ElementPtr<TMakeNodes> nodes;
-};
 
 /**
  * Two areas side by side, A (0..100, drawn anticlockwise) and B (100..200, drawn clockwise), and islands three
