@@ -1,6 +1,7 @@
 #include "dunel/DunelFileNames.h"
 #include "dunel/DunelRecordFile.h"
 #include "dunel/TDunelBlokReader.h"
+#include "dunel/TExportElements.h"
 #include "dunel/TExportToDunel.h"
 #include "dunel/tests/DunelModelBuilder.h"
 #include "dunel/tests/DunelReaderFixture.h"
@@ -9,6 +10,8 @@
 #include "space/TGeometryElementCollection.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 using dunel::test::At;
@@ -334,4 +337,126 @@ DUNEL_READER_TEST(TExportPointsToDunel, NumbersPointsByTheirPositionInTheLayer)
     auto* read = Keep(Reader()->ReadPoints());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->ElementsCount(), 8);
+}
+
+DUNEL_READER_TEST(TExtractBoundaryLinesForArea, CollectsTheBoundaryLinesOfAreasAmongTheGivenOnes)
+{
+    NestedAreas model;
+    // Every piece of A belongs to a line of the layer: LA and M, each once even when asked twice.
+    auto boundary = kernel::MakeElement<TExtractBoundaryLinesForArea>();
+    auto found = kernel::MakeElement<TPolyLineCollection>();
+    boundary->SetLines(found.get());
+    found->AddElement(model.la);
+    found->AddElement(model.m);
+    for (int run = 0; run < 2; ++run)
+    {
+        boundary->SetInput(model.a);
+        boundary->DoIt();
+    }
+    EXPECT_EQ(boundary->GetOutput(), found.get());
+    EXPECT_EQ(found->ElementsCount(), 2);
+
+    // B's piece LB is not among them: the tool stops there and gives no output.
+    auto partial = kernel::MakeElement<TExtractBoundaryLinesForArea>();
+    partial->SetLines(found.get());
+    partial->SetInput(model.b);
+    partial->DoIt();
+    EXPECT_EQ(partial->GetOutput(), nullptr);
+
+    // A plain area, not made of pieces, gives nothing.
+    auto* plain = model.Area(kernel::NewElement<TAreaElement>());
+    partial->SetInput(plain);
+    partial->DoIt();
+    EXPECT_EQ(partial->GetOutput(), nullptr);
+
+    // The layer's areas over an empty collection find no line; over the layer's lines, each line once.
+    auto layer = kernel::MakeElement<TExtractLinesForAreas>();
+    auto empty = kernel::MakeElement<TPolyLineCollection>();
+    layer->SetLines(empty.get());
+    layer->SetInput(model.areas.get());
+    layer->DoIt();
+    EXPECT_EQ(empty->ElementsCount(), 0);
+    auto all = kernel::MakeElement<TExtractLinesForAreas>();
+    all->SetLines(model.lines.get());
+    all->SetInput(model.areas.get());
+    all->DoIt();
+    EXPECT_EQ(model.lines->ElementsCount(), 6);
+
+    // The hole lines of A, and the areas inside them.
+    auto holes = kernel::MakeElement<TExtractHolesLinesForArea>();
+    auto holeLines = kernel::MakeElement<TPolyLineCollection>();
+    holeLines->AddElement(model.li);
+    holes->SetLines(holeLines.get());
+    holes->SetInput(model.a);
+    holes->DoIt();
+    EXPECT_EQ(holes->GetOutput(), holeLines.get());
+    EXPECT_EQ(holeLines->ElementsCount(), 1);
+    auto sub = kernel::MakeElement<TExtractSubAreasForArea>();
+    sub->SetInput(model.a);
+    sub->DoIt();
+    kernel::ElementPtr<TEntity> subAreas(static_cast<TEntity*>(sub->GetOutput()));
+    ASSERT_NE(subAreas, nullptr);
+    ASSERT_EQ(subAreas->ElementsCount(), 1);
+    EXPECT_EQ(subAreas->Get(0), model.i);
+}
+
+namespace {
+
+/// Source areas of a forest map with their colours, in a tree, to take attribute values from.
+struct SourceAreas : Model
+{
+    kernel::ElementPtr<TRectEntityQTree> tree = kernel::MakeElement<TRectEntityQTree>();
+
+    SourceAreas()
+    {
+        auto* ring = Line(Square(-10, -10, 300));
+        auto* area = Area(NewRing({{ring, true}}));
+        area->SetBarva(9);
+        tree->Extend(area);
+    }
+    ~SourceAreas() { tree.reset(); }
+};
+
+} // namespace
+
+DUNEL_READER_TEST(TExportAreasToDunelPropsFromAreaQTree, TakesValuesFromTheAreasAroundThroughTheKindsScript)
+{
+    Model model;
+    auto* ring = model.Line(Square(0, 0, 10));
+    auto* other = model.Line(Square(50, 0, 10));
+    model.Area(NewRing({{ring, true}}), 1);
+    model.Area(NewRing({{other, true}}), 12);
+    SourceAreas source;
+    const std::string control = Dir() + "/ctrl";
+    std::filesystem::create_directories(control);
+    std::ofstream(control + "/P0001.CRT") << "CISLO N 8 0\nBARVA_Z N 4 0\n";
+    std::ofstream(control + "/P0012.CRT") << "CISLO N 8 0\nBARVA_Z N 4 0\n";
+    std::ofstream(control + "/P0001.TDS") << "Barva BARVA_Z\n";
+    auto run = [&](const std::string& block, bool withTree) {
+        auto tool = kernel::MakeElement<TExportAreasToDunelPropsFromAreaQTree>();
+        tool->SetInput(model.areas.get());
+        tool->SetLines(model.lines.get());
+        tool->SetBlockName(block);
+        tool->SetControlDir(control);
+        tool->SetExportDBF(true);
+        if (withTree)
+            tool->SetAreaQTree(source.tree.get());
+        tool->DoIt();
+        return tool->GetError();
+    };
+    EXPECT_EQ(run(Dir() + "/BLK", true), 0);
+    int status = 0;
+    const std::string kind1 =
+        dunel::test::RunCommand("dbfdump -m '" + Dir() + "/BLK/P0001.DBF'", status);
+    EXPECT_NE(kind1.find("BARVA_Z:    9"), std::string::npos) << kind1;
+    // Kind 12 has no script of its own: it takes none, not the one of kind 1.
+    const std::string kind12 =
+        dunel::test::RunCommand("dbfdump -m '" + Dir() + "/BLK/P0012.DBF'", status);
+    EXPECT_NE(kind12.find("CISLO:        2"), std::string::npos) << kind12;
+    EXPECT_EQ(kind12.find("BARVA_Z:    9"), std::string::npos) << kind12;
+
+    // Without the tree the block is written, but no attribute table.
+    EXPECT_EQ(run(Dir() + "/BARE", false), 0);
+    EXPECT_EQ(dunel::test::ReadBytes(Dir() + "/BARE/TN.ARE").size(), 3u * 71u);
+    EXPECT_FALSE(std::filesystem::exists(Dir() + "/BARE/P0001.DBF"));
 }
