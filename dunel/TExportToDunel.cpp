@@ -105,6 +105,30 @@ template <class Write> bool WriteOrReport(TExportDunelElements& tool, TElement* 
     }
 }
 
+/// Each child of the entity in order, with the progress at its index; the queue runs every kPumpEvery children.
+template <class Visit> void ForEachChildPaced(TTool& tool, TEntity& entity, Visit&& visit)
+{
+    for (int i = 0; i <= entity.GetLastIndex(); ++i)
+    {
+        if (i % kPumpEvery == 0)
+        {
+            tool.SetProgress(i);
+            kernel::PumpMessages();
+        }
+        if (TElement* child = entity.Get(i))
+            visit(i, child);
+    }
+}
+
+/// A writer on the tool's block with its files created anew; null (and reported) when the block cannot be made.
+template <class Writer> kernel::ElementPtr<Writer> OpenWriter(TExportDunelElements& tool, const TWCS& system)
+{
+    kernel::ElementPtr<Writer> writer;
+    WriteOrReport(tool, &tool,
+                  [&] { writer = kernel::MakeElement<Writer>(tool.GetBlockName(), true, &system); });
+    return writer;
+}
+
 /// Puts the writer's files in place; a failure is reported.
 template <class Writer> void CommitOrReport(TExportDunelElements& tool, Writer& writer)
 {
@@ -183,29 +207,20 @@ void TExportLinesToDunel::DoIt()
     prepare->SetNoTopology(m_noTopology);
     prepare->DoIt();
     const auto jtsk = kernel::MakeElement<TJTSK>();
-    kernel::ElementPtr<TDunelLinWriter> writer;
-    if (!WriteOrReport(*this, this, [&] {
-            writer = kernel::MakeElement<TDunelLinWriter>(GetBlockName(), true, jtsk.get());
-        }))
+    auto writer = OpenWriter<TDunelLinWriter>(*this, *jtsk);
+    if (!writer)
         return;
     writer->SetNoTopology(m_noTopology);
     if (GetJedenDruh() >= 1)
         writer->SetDruh(GetJedenDruh());
     StartProgress("Export linií do " + GetBlockName(), 0, input->ElementsCount());
-    for (int i = 0; i <= input->GetLastIndex(); ++i)
-    {
-        if (i % kPumpEvery == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-        }
-        TElement* child = input->Get(i);
-        if (!child || !child->Is<TDunelLineElement>())
-            continue;
+    ForEachChildPaced(*this, *input, [&](int, TElement* child) {
+        if (!child->Is<TDunelLineElement>())
+            return;
         auto* line = static_cast<TDunelLineElement*>(child);
         if (WriteOrReport(*this, line, [&] { writer->WriteLin2(line); }))
             ExportObject(line);
-    }
+    });
     SetProgressText("Konec exportu ...");
     CommitOrReport(*this, *writer);
     EndProgress();
@@ -408,10 +423,8 @@ void TExportAreasToDunel::ExportLines()
     if (!lines)
         return;
     const auto jtsk = kernel::MakeElement<TJTSK>();
-    kernel::ElementPtr<TDunelLinWriter> writer;
-    if (!WriteOrReport(*this, this, [&] {
-            writer = kernel::MakeElement<TDunelLinWriter>(GetBlockName(), true, jtsk.get());
-        }))
+    auto writer = OpenWriter<TDunelLinWriter>(*this, *jtsk);
+    if (!writer)
         return;
     if (m_druhLinii > 0)
         writer->SetDruh(m_druhLinii);
@@ -419,28 +432,21 @@ void TExportAreasToDunel::ExportLines()
     SetMaxProgress(lines->GetLastIndex());
     const bool exportDBF = GetExportDBF();
     const std::int32_t jedenDruh = GetJedenDruh();
-    for (int i = 0; i <= lines->GetLastIndex(); ++i)
-    {
-        if (i % kPumpEvery == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-        }
-        TElement* child = lines->Get(i);
-        if (!child || !child->Is<TDunelLineElement>())
-            continue;
+    ForEachChildPaced(*this, *lines, [&](int, TElement* child) {
+        if (!child->Is<TDunelLineElement>())
+            return;
         auto* line = static_cast<TDunelLineElement*>(child);
         const std::int32_t left = GetAreaNoForLine(line, true);
         const std::int32_t right = GetAreaNoForLine(line, false);
         DoBeforeExport(line);
         if (!WriteOrReport(*this, line, [&] { writer->WriteLinCisla(line, left, right); }) || !m_dbfLinii)
-            continue;
+            return;
         SetExportDBF(m_dbfLinii);
         SetJedenDruh(m_druhLinii);
         ExportObject(line);
         SetExportDBF(exportDBF);
         SetJedenDruh(jedenDruh);
-    }
+    });
     SetProgressText("OK.");
     CommitOrReport(*this, *writer);
 }
@@ -451,33 +457,24 @@ void TExportAreasToDunel::ExportAreas()
     if (!input)
         return;
     const auto jtsk = kernel::MakeElement<TJTSK>();
-    kernel::ElementPtr<TDunelAreaWriter> writer;
-    if (!WriteOrReport(*this, this, [&] {
-            writer = kernel::MakeElement<TDunelAreaWriter>(GetBlockName(), true, jtsk.get());
-        }))
+    auto writer = OpenWriter<TDunelAreaWriter>(*this, *jtsk);
+    if (!writer)
         return;
     SetProgressText("Export ploch...");
     SetMaxProgress(input->GetLastIndex());
-    for (int i = 0; i <= input->GetLastIndex(); ++i)
-    {
-        if (i % kPumpEvery == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-        }
-        TElement* child = input->Get(i);
-        if (!child || !child->Is<TDunelAreaElement>())
-            continue;
+    ForEachChildPaced(*this, *input, [&](int, TElement* child) {
+        if (!child->Is<TDunelAreaElement>())
+            return;
         auto* area = static_cast<TDunelAreaElement*>(child);
         if (IsHoleArea(area) || area->GetID() < 0)
-            continue;
+            return;
         DoBeforeExport(area);
         TPolyLineAreaElement* ring = PiecesOf(area->GetGeometry());
         TDunelLineElement* first =
             ring && ring->ElementsCount() > 0 ? dunel::LineOfPiece(ring->Get(0), m_lines.Get()) : nullptr;
         if (WriteOrReport(*this, area, [&] { writer->WriteArea(area, first ? first->GetID() : -1); }))
             ExportObject(area);
-    }
+    });
     SetProgressText("OK");
     CommitOrReport(*this, *writer);
 }
@@ -575,28 +572,20 @@ void TExportPointsToDunel::ExportPoints()
 {
     TEntity* input = EntityOf(GetInput());
     const auto jtsk = kernel::MakeElement<TJTSK>();
-    kernel::ElementPtr<TDunelPointWriter> writer;
-    if (!WriteOrReport(*this, this, [&] {
-            writer = kernel::MakeElement<TDunelPointWriter>(GetBlockName(), true, jtsk.get());
-        }))
+    auto writer = OpenWriter<TDunelPointWriter>(*this, *jtsk);
+    if (!writer)
         return;
     StartProgress("Export bodu do " + GetBlockName(), 0, input->ElementsCount());
-    for (int i = 0; i <= input->GetLastIndex(); ++i)
-    {
-        if (i % kPumpEvery == 0)
-        {
-            SetProgress(i);
-            kernel::PumpMessages();
-        }
-        TElement* child = input->Get(i);
-        if (!child || !child->Is<TDunelPointElement>())
-            continue;
+    ForEachChildPaced(*this, *input, [&](int i, TElement* child) {
+        if (!child->Is<TDunelPointElement>())
+            return;
         auto* point = static_cast<TDunelPointElement*>(child);
+        // The number is the point's place in the layer, so other children leave their numbers unused.
         point->SetID(i + 1);
         DoBeforeExport(point);
         if (WriteOrReport(*this, point, [&] { writer->WritePoint(point); }))
             ExportObject(point);
-    }
+    });
     CommitOrReport(*this, *writer);
     EndProgress();
 }

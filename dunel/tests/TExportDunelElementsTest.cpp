@@ -1,3 +1,4 @@
+#include "dunel/TDunelBlockRegister.h"
 #include "dunel/TExportDunelElements.h"
 #include "dunel/TExportElements.h"
 #include "dunel/TExportToDunel.h"
@@ -201,4 +202,34 @@ DUNEL_READER_TEST(TExpBlockName, ComposesTheFolderOfABlock)
     EXPECT_EQ(name->GetFullBlockName(), "/data/export/0123.BLK");
     name->SetBlockDir("/data/export/");
     EXPECT_EQ(name->GetFullBlockName(), "/data/export/0123.BLK");
+}
+
+DUNEL_READER_TEST(TExportDBFClass, CopiesTheSourceRecordAndReportsOneThatIsMissing)
+{
+    const std::string source = Dir() + "/SRC";
+    std::filesystem::create_directories(source);
+    Shell("dbfcreate '" + source + "/p0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + source +
+          "/p0001.dbf' 99 Jedle && mv '" + source + "/p0001.dbf' '" + source + "/P0001.DBF'");
+    Model model;
+    auto* found = RectangleArea(model, 0, 10, 10, 1);
+    auto* missing = RectangleArea(model, 20, 10, 10, 1);
+    found->SetCislo(99);
+    missing->SetCislo(7);
+    TBlockRegister* sourceRegister = dunel::FindBlockRegister(source);
+    ASSERT_NE(sourceRegister, nullptr);
+    sourceRegister->RegisterObject(found);
+    sourceRegister->RegisterObject(missing);
+    Templates templates(Dir());
+    templates.Write("P0001.CRT", "CISLO N 8 0\nNAZEV C 20 0\n");
+    auto tool = ExportWithAttributes(model, Dir() + "/BLK", templates);
+    tool->DoIt();
+    const auto records = Dump(Dir() + "/BLK/P0001.DBF");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("NAZEV"), "Jedle");
+    EXPECT_EQ(records[1].at("CISLO"), "2"); // appended without the source's fields
+    EXPECT_EQ(records[1].at("NAZEV"), "(NULL)");
+    const auto protocol = Protocol();
+    ASSERT_EQ(protocol.size(), 1u);
+    EXPECT_EQ(protocol[0], "Není nalezen záznam c.7\r\n" + source + "/P0001.DBF");
+    EXPECT_EQ(tool->GetError(), 1);
 }
