@@ -157,8 +157,8 @@ void BM_ShapelibWritesTheSamePolygons(benchmark::State& state)
             }
             x.push_back(x.front());
             y.push_back(y.front());
-            SHPObject* object = SHPCreateSimpleObject(SHPT_POLYGON, static_cast<int>(x.size()), x.data(), y.data(),
-                                                      nullptr);
+            SHPObject* object =
+                SHPCreateSimpleObject(SHPT_POLYGON, static_cast<int>(x.size()), x.data(), y.data(), nullptr);
             SHPWriteObject(shp, -1, object);
             SHPDestroyObject(object);
             DBFWriteIntegerAttribute(dbf, n, 0, n + 1);

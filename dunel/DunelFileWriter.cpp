@@ -5,6 +5,7 @@
 #include "dunel/DunelRecords.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <system_error>
@@ -30,6 +31,7 @@ dunel::BlockFileWriter::BlockFileWriter(std::string path, std::size_t recordSize
             throw EDunelFile("Soubor " + m_path + " nelze otevřít pro zápis: " + error.message());
         m_file.open(m_tempPath, std::ios::binary | std::ios::in | std::ios::out);
         m_bytes = std::filesystem::file_size(m_tempPath, error);
+        m_position = ~std::uint64_t{0}; // unknown: the first write seeks
     }
     else
         m_file.open(m_tempPath, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
@@ -53,18 +55,25 @@ void dunel::BlockFileWriter::Write(std::uint64_t offset, const char* data, std::
 {
     if (m_committed || !m_file.is_open())
         throw EDunelFile("Soubor " + m_path + " je už zavřený.");
+    // A seek empties the stream's buffer: records written one after another are written without one.
+    auto moveTo = [&](std::uint64_t position) {
+        if (position != m_position)
+            m_file.seekp(static_cast<std::streamoff>(position));
+    };
     if (offset > m_bytes)
     {
         // Records skipped are zero bytes, written out rather than left to the file system's holes.
         const std::vector<char> zeros(static_cast<std::size_t>(offset - m_bytes), 0);
-        m_file.seekp(static_cast<std::streamoff>(m_bytes));
+        moveTo(m_bytes);
         m_file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        m_position = offset;
     }
-    m_file.seekp(static_cast<std::streamoff>(offset));
+    moveTo(offset);
     m_file.write(data, static_cast<std::streamsize>(size));
     if (!m_file)
         throw EDunelFile("Do souboru " + m_path + " nelze zapisovat.");
-    m_bytes = std::max<std::uint64_t>(m_bytes, offset + size);
+    m_position = offset + size;
+    m_bytes = std::max<std::uint64_t>(m_bytes, m_position);
 }
 
 void dunel::BlockFileWriter::WriteAt(std::size_t index, std::span<const std::uint8_t> record)

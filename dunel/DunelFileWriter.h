@@ -51,6 +51,7 @@ private:
     std::string m_tempPath;
     std::size_t m_recordSize;
     std::uint64_t m_bytes = 0;
+    std::uint64_t m_position = 0; ///< where the stream writes next
     std::fstream m_file;
     bool m_committed = false;
 };

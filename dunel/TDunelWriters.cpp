@@ -223,8 +223,7 @@ TLin TDunelLinWriter::RecordOf(TDunelLineElement& line, const TPolyElement& poly
     record.Obdelnik = dunel::ModelRectToFile(
         dunel::CoordinateField::LineExtent,
         {polyline.GetMinX(), polyline.GetMinY(), polyline.GetMaxX(), polyline.GetMaxY()}, *GetWCS());
-    record.RefBod = GiveSourFromCoord({polyline.GetRefX(), polyline.GetRefY()},
-                                      dunel::CoordinateField::LineReference);
+    record.RefBod = GiveSourFromCoord({polyline.GetRefX(), polyline.GetRefY()}, dunel::CoordinateField::LineReference);
     record.Angle = polyline.GetAngle();
     return record;
 }
@@ -481,8 +480,8 @@ void TDunelTextWriter::WriteText(TDunelTextElement* text)
     // The readers take the slope in degrees; the element keeps it in radians.
     record.Slope = text->GetSlope() * 180.0 / std::numbers::pi;
     record.Distance = text->GetDistance();
-    const TCodePage codePage = m_codePage.value_or(
-        text->GetCodePage() == TCodePage::cpNone ? TCodePage::cpWin1250 : text->GetCodePage());
+    const TCodePage codePage =
+        m_codePage.value_or(text->GetCodePage() == TCodePage::cpNone ? TCodePage::cpWin1250 : text->GetCodePage());
     const std::string utf8 = text->GetGeometry() ? text->GetText() : std::string("?");
     const auto bytes = dunel::EncodeText(record);
     std::ostringstream line;

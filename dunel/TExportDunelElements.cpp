@@ -43,8 +43,7 @@ constexpr kernel::PropInfo kExportDunelElementsProperties[] = {
 constexpr kernel::PropInfo kExportDBFClassProperties[] = {
     kernel::Property<&TExportDBFClass::GetExpBlockName, &TExportDBFClass::SetExpBlockName>("ExpBlockName"),
     kernel::Property<&TExportDBFClass::GetControlDir, &TExportDBFClass::SetControlDir>("ControlDir"),
-    kernel::Property<&TExportDBFClass::GetCreateFromSource, &TExportDBFClass::SetCreateFromSource>(
-        "CreateFromSource"),
+    kernel::Property<&TExportDBFClass::GetCreateFromSource, &TExportDBFClass::SetCreateFromSource>("CreateFromSource"),
     kernel::Property<&TExportDBFClass::GetObjectType, &TExportDBFClass::SetObjectType>("ObjectType"),
     kernel::Property<&TExportDBFClass::GetDruh, &TExportDBFClass::SetDruh>("Druh"),
     kernel::Property<&TExportDBFClass::GetPlochyVHa, &TExportDBFClass::SetPlochyVHa>("PlochyVHa"),

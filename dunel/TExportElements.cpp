@@ -33,8 +33,7 @@ constexpr kernel::PropInfo kExtractSubAreasProperties[] = {
 TPolyLineAreaElement* PieceAreaOf(const TDunelAreaElement* area)
 {
     TGeometry* geometry = area ? area->GetGeometry() : nullptr;
-    return geometry && geometry->Is<TPolyLineAreaElement>() ? static_cast<TPolyLineAreaElement*>(geometry)
-                                                             : nullptr;
+    return geometry && geometry->Is<TPolyLineAreaElement>() ? static_cast<TPolyLineAreaElement*>(geometry) : nullptr;
 }
 
 } // namespace
@@ -53,8 +52,8 @@ TDunelLineElement* dunel::LineOfPiece(TElement* piece, const TEntity* lines)
         return nullptr;
     // The line that holds the piece directly is the usual case; the owner chain only for pieces held deeper.
     for (int i = 0; i < piece->GetOwnersCount(); ++i)
-        if (TEntity* owner = piece->GetOwnerEntity(i); owner && owner->Is<TDunelLineElement>() &&
-                                                       owner->IsMyOwner(lines))
+        if (TEntity* owner = piece->GetOwnerEntity(i);
+            owner && owner->Is<TDunelLineElement>() && owner->IsMyOwner(lines))
             return static_cast<TDunelLineElement*>(owner);
     TElement* found = piece->FindClassWithOwnerInOwners(TDunelLineElement::StaticClass(), lines);
     return found ? static_cast<TDunelLineElement*>(found) : nullptr;

@@ -75,8 +75,7 @@ bool IsHoleArea(const TDunelAreaElement* area)
 /// The pieces of an area made of shared polylines; none for a plain area.
 TPolyLineAreaElement* PiecesOf(TElement* geometry)
 {
-    return geometry && geometry->Is<TPolyLineAreaElement>() ? static_cast<TPolyLineAreaElement*>(geometry)
-                                                             : nullptr;
+    return geometry && geometry->Is<TPolyLineAreaElement>() ? static_cast<TPolyLineAreaElement*>(geometry) : nullptr;
 }
 
 /// The link to the line of a neighbouring branch; no link when that line is not one of the exported ones.
@@ -124,8 +123,7 @@ template <class Visit> void ForEachChildPaced(TTool& tool, TEntity& entity, Visi
 template <class Writer> kernel::ElementPtr<Writer> OpenWriter(TExportDunelElements& tool, const TWCS& system)
 {
     kernel::ElementPtr<Writer> writer;
-    WriteOrReport(tool, &tool,
-                  [&] { writer = kernel::MakeElement<Writer>(tool.GetBlockName(), true, &system); });
+    WriteOrReport(tool, &tool, [&] { writer = kernel::MakeElement<Writer>(tool.GetBlockName(), true, &system); });
     return writer;
 }
 
@@ -538,8 +536,7 @@ void TExportAreasToDunelPropsFromAreaQTree::ExportObject(TElement* element)
     const double x = geometry->GetRefX();
     const double y = geometry->GetRefY();
     TQTreeWalker walker;
-    for (TElement* met = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0.0); met;
-         met = walker.GetNextElement())
+    for (TElement* met = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0.0); met; met = walker.GetNextElement())
     {
         if (!met->Is<TDunelAreaElement>())
             break;

@@ -15,7 +15,6 @@ class TDunelLinWriter;
 class TMovedItemContainer;
 class TPolyLineElement;
 
-
 /**
  * Numbers the Dunel lines of the Input entity 1, 2, … (their IDs, other children not counted) and fills their
  * node links from the nodes at their ends: at each end the neighbouring branches of the node, the line owning

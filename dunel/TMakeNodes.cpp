@@ -127,8 +127,7 @@ void TSubAreaMakerInQTree::Process(TElement* element)
     double bestSize = 0.0;
     std::unordered_set<const TElement*> seen;
     TQTreeWalker walker;
-    for (TElement* met = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0.0); met;
-         met = walker.GetNextElement())
+    for (TElement* met = walker.GetFirstElementForRectangle(tree, x, y, x, y, 0.0); met; met = walker.GetNextElement())
     {
         TAreaElement* candidate = AreaOf(met);
         if (!candidate || candidate == hole || !seen.insert(candidate).second || candidate->GetIsHole() ||

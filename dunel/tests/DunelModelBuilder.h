@@ -4,8 +4,8 @@
 #include "dunel/TDunelTextElement.h"
 #include "dunel/TMakeNodes.h"
 #include "space/TAreaElement.h"
-#include "space/TGeometryElementCollection.h"
 #include "space/TGeometry.h"
+#include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
@@ -28,8 +28,7 @@ inline TPolyLineElement* NewPolyline(const std::vector<ModelPoint>& vertices)
 }
 
 /// A Dunel line over a new polyline; the caller adds it to a layer that frees it.
-inline TDunelLineElement* NewLine(const std::vector<ModelPoint>& vertices, std::int32_t id = -1,
-                                  std::int32_t druh = 1)
+inline TDunelLineElement* NewLine(const std::vector<ModelPoint>& vertices, std::int32_t id = -1, std::int32_t druh = 1)
 {
     auto* line = kernel::NewElement<TDunelLineElement>();
     line->SetGeometry(NewPolyline(vertices));

@@ -1,8 +1,8 @@
+#include "dunel/TDunelWriters.h"
 #include "dunel/DunelFileNames.h"
 #include "dunel/DunelRecordFile.h"
 #include "dunel/TDunelBlokReader.h"
 #include "dunel/TDunelLinReader.h"
-#include "dunel/TDunelWriters.h"
 #include "dunel/tests/DunelModelBuilder.h"
 #include "dunel/tests/DunelReaderFixture.h"
 #include "dunel/tests/DunelTestSupport.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-using dunel::test::NewLine;
 using dunel::test::ModelPoint;
+using dunel::test::NewLine;
 
 template <class Record> std::vector<Record> RecordsOf(const std::string& path)
 {
@@ -306,8 +306,8 @@ TDunelTextElement* NewText(const std::string& text, TCodePage codePage)
 
 void WriteInfo(const std::string& dir, const std::string& codePage)
 {
-    std::ofstream(dunel::BlockFilePath(dir, dunel::kInfoFile)) << "SOURADNYSYSTEM=JTSK\r\nCODEPAGE=" << codePage
-                                                                << "\r\n";
+    std::ofstream(dunel::BlockFilePath(dir, dunel::kInfoFile))
+        << "SOURADNYSYSTEM=JTSK\r\nCODEPAGE=" << codePage << "\r\n";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "dunel/TDunelBlockRegister.h"
 #include "dunel/TExportDunelElements.h"
+#include "dunel/TDunelBlockRegister.h"
 #include "dunel/TExportElements.h"
 #include "dunel/TExportToDunel.h"
 #include "dunel/tests/DunelModelBuilder.h"
@@ -59,10 +59,7 @@ TDunelAreaElement* RectangleArea(Model& model, double u, double width, double he
 
 struct Templates
 {
-    explicit Templates(const std::string& dir) : dir(dir + "/ctrl")
-    {
-        std::filesystem::create_directories(this->dir);
-    }
+    explicit Templates(const std::string& dir) : dir(dir + "/ctrl") { std::filesystem::create_directories(this->dir); }
     void Write(const std::string& name, const std::string& fields) const { std::ofstream(dir + "/" + name) << fields; }
     std::string dir;
 };
@@ -71,7 +68,7 @@ constexpr const char* kAllFields = "CISLO N 8 0\nDRUH N 4 0\nNAZEV C 20 0\nX N 1
                                    "PLOCHA N 10 2\n";
 
 kernel::ElementPtr<TExportAreasToDunel> ExportWithAttributes(Model& model, const std::string& block,
-                                                               const Templates& templates)
+                                                             const Templates& templates)
 {
     auto tool = kernel::MakeElement<TExportAreasToDunel>();
     tool->SetInput(model.areas.get());
@@ -121,9 +118,8 @@ DUNEL_READER_TEST(TExportDunelElements, EachKindHasItsWorkerAndATableWithTheTemp
     const auto first = Dump(Dir() + "/BLK/P0001.DBF");
     ASSERT_EQ(first.size(), 2u);
     // The block's axes are the model's negated and swapped.
-    const std::map<std::string, std::string> expected{{"CISLO", "1"},         {"DRUH", "1"},
-                                                      {"NAZEV", "(NULL)"},    {"X", "1100200.00"},
-                                                      {"Y", "600200.00"},     {"DELKA", "40.00"},
+    const std::map<std::string, std::string> expected{{"CISLO", "1"},      {"DRUH", "1"},      {"NAZEV", "(NULL)"},
+                                                      {"X", "1100200.00"}, {"Y", "600200.00"}, {"DELKA", "40.00"},
                                                       {"PLOCHA", "100.00"}};
     EXPECT_EQ(first[0], expected);
     EXPECT_EQ(first[1].at("CISLO"), "3");

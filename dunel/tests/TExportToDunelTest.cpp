@@ -1,11 +1,12 @@
+#include "dunel/TExportToDunel.h"
 #include "dunel/DunelFileNames.h"
 #include "dunel/DunelRecordFile.h"
 #include "dunel/TDunelBlokReader.h"
 #include "dunel/TExportElements.h"
-#include "dunel/TExportToDunel.h"
 #include "dunel/tests/DunelModelBuilder.h"
 #include "dunel/tests/DunelReaderFixture.h"
 #include "dunel/tests/DunelTestSupport.h"
+#include "linenet/TNode.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometryElementCollection.h"
 
@@ -19,10 +20,10 @@ using dunel::test::kX0;
 using dunel::test::kY0;
 using dunel::test::Model;
 using dunel::test::ModelPoint;
-using dunel::test::Square;
 using dunel::test::NewArea;
 using dunel::test::NewLine;
 using dunel::test::NewRing;
+using dunel::test::Square;
 
 namespace {
 
@@ -278,6 +279,27 @@ DUNEL_READER_TEST(TMakeNodes, AnEmptyLayerGivesAnEmptyTreeAndNoLines)
     EXPECT_EQ(result->ElementsCount(), 0);
 }
 
+DUNEL_READER_TEST(TMakeNodes, JoinsLineEndsThatMeetInOneNodeAndGivesTheLines)
+{
+    Model model;
+    auto* first = model.Line(At({{0, 0}, {50, 0}}));
+    auto* second = model.Line(At({{50, 0}, {50, 50}}));
+    auto* third = model.Line(At({{50, 0}, {100, 0}}));
+    model.MakeNodes();
+    TNode* node = nullptr;
+    TNodeBranch* branch = nullptr;
+    GiveNodeBranchForLine(dunel::test::PolylineOf(first), false, node, branch);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetBranchCount(), 3);
+    TNode* other = nullptr;
+    GiveNodeBranchForLine(dunel::test::PolylineOf(third), true, other, branch);
+    EXPECT_EQ(other, node);
+    auto* result = static_cast<TEntity*>(model.nodes->GetOutput());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ElementsCount(), 3);
+    (void)second;
+}
+
 DUNEL_READER_TEST(TSubAreaMakerInQTree, HangsEachHoleIntoTheSmallestEnclosingAreaOnce)
 {
     Model model;
@@ -446,12 +468,10 @@ DUNEL_READER_TEST(TExportAreasToDunelPropsFromAreaQTree, TakesValuesFromTheAreas
     };
     EXPECT_EQ(run(Dir() + "/BLK", true), 0);
     int status = 0;
-    const std::string kind1 =
-        dunel::test::RunCommand("dbfdump -m '" + Dir() + "/BLK/P0001.DBF'", status);
+    const std::string kind1 = dunel::test::RunCommand("dbfdump -m '" + Dir() + "/BLK/P0001.DBF'", status);
     EXPECT_NE(kind1.find("BARVA_Z:    9"), std::string::npos) << kind1;
     // Kind 12 has no script of its own: it takes none, not the one of kind 1.
-    const std::string kind12 =
-        dunel::test::RunCommand("dbfdump -m '" + Dir() + "/BLK/P0012.DBF'", status);
+    const std::string kind12 = dunel::test::RunCommand("dbfdump -m '" + Dir() + "/BLK/P0012.DBF'", status);
     EXPECT_NE(kind12.find("CISLO:        2"), std::string::npos) << kind12;
     EXPECT_EQ(kind12.find("BARVA_Z:    9"), std::string::npos) << kind12;
 
