@@ -256,6 +256,23 @@ TEntity* TPrepareExportAreasToDunel::GetLines()
     return lines;
 }
 
+TEntity* TPrepareExportAreasToDunel::TakeCollectedLines()
+{
+    if (!m_ownsLines)
+        return nullptr;
+    m_ownsLines = false;
+    return m_lines.Get();
+}
+
+void TPrepareExportAreasToDunel::Destroy()
+{
+    if (m_ownsLines)
+        if (TEntity* lines = m_lines.Get())
+            kernel::Free(lines);
+    m_ownsLines = false;
+    TTool::Destroy();
+}
+
 void TPrepareExportAreasToDunel::DoIt()
 {
     TEntity* input = EntityOf(GetInput());
@@ -345,8 +362,8 @@ void TExportAreasToDunel::DoIt()
     prepare->SetLines(m_lines.Get());
     prepare->SetDruh(m_druhPloch);
     prepare->DoIt();
-    kernel::ElementPtr<TEntity> extracted(prepare->OwnsLines() ? prepare->GetLines() : nullptr);
     m_lines = prepare->GetLines();
+    kernel::ElementPtr<TEntity> extracted(prepare->TakeCollectedLines());
     m_sides.clear();
     m_sidesCollected = false;
     if (TEntity* lines = m_lines.Get())

@@ -59,7 +59,7 @@ private:
  * Numbers the Dunel areas of the Input entity (Cislo and ID 1, 2, …; areas whose geometry is a hole are not
  * numbered) and names, in PATERNO, for every area inside a hole of another, the smallest area enclosing it.
  * Lines: the boundary lines when given; otherwise the Dunel lines owning the areas' pieces, collected into a new
- * collection that the caller takes over (OwnsLines).
+ * collection that the tool frees unless the caller takes it (TakeCollectedLines).
  */
 class TPrepareExportAreasToDunel : public TTool
 {
@@ -72,11 +72,13 @@ public:
     void SetDruh(std::int32_t kind) { m_druh = kind; }
     /// Lines, collected from the areas when none were given.
     TEntity* GetLines();
-    /// Whether GetLines made the collection (its taker frees it).
-    bool OwnsLines() const { return m_ownsLines; }
+    /// The collection GetLines made, handed to the caller, who frees it; null when the lines were given.
+    TEntity* TakeCollectedLines();
 
     void DoIt() override;
     void DoArea(TDunelAreaElement* area);
+    /// Frees a collection of lines that nobody took.
+    void Destroy() override;
 
 private:
     kernel::Ref<TEntity> m_lines;

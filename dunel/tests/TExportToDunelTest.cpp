@@ -252,6 +252,22 @@ DUNEL_READER_TEST(TExportAreasToDunel, TheIndependentDecoderReadsLinksSidesFathe
     EXPECT_NE(record.find("Left=1 Right=2"), std::string::npos) << record;
 }
 
+DUNEL_READER_TEST(TExportAreasToDunel, WithoutLinesGivenTakesTheLinesOfTheAreasPieces)
+{
+    NestedAreas model;
+    model.MakeNodes();
+    ExportAreas(model, Dir() + "/GIVEN");
+    auto tool = kernel::MakeElement<TExportAreasToDunel>();
+    tool->SetInput(model.areas.get());
+    tool->SetBlockName(Dir() + "/FOUND");
+    tool->DoIt();
+    EXPECT_EQ(tool->GetLines(), nullptr); // the collection it made is gone with the export
+    for (auto name : {dunel::kLinFile, dunel::kAreFile, dunel::kCrdFile})
+        EXPECT_EQ(dunel::test::ReadBytes(dunel::BlockFilePath(Dir() + "/FOUND", name)),
+                  dunel::test::ReadBytes(dunel::BlockFilePath(Dir() + "/GIVEN", name)))
+            << name;
+}
+
 DUNEL_READER_TEST(TExportAreasToDunel, AHoleAreaWithoutAnEnclosingAreaIsNeitherNumberedNorWritten)
 {
     Model model;
