@@ -10,9 +10,13 @@
 #include "dunel/TDunelLinReader.h"
 #include "dunel/TDunelObjectReaders.h"
 #include "dunel/TDunelTextElement.h"
+#include "dunel/TExportDunelElements.h"
+#include "dunel/TExportToDunel.h"
 #include "dunel/TFiltrDruhuObjektu.h"
 #include "dunel/TInterpretDunel.h"
+#include "dunel/TMakeNodes.h"
 #include "kernel/TMevraClasses.h"
+#include "linenet/KorvelPackage.h"
 #include "outside/interpret/InterpretPackage.h"
 #include "space/SpacePackage.h"
 
@@ -24,6 +28,7 @@ void Dunel_Initialize()
     initialized = true;
     Space_Initialize();
     Interpret_Initialize();
+    Korvel_Initialize();
     // The elements.
     RegisterMevraClass(TDunelElement::StaticClass());
     RegisterMevraClass(TDunelPointElement::StaticClass());
@@ -65,4 +70,14 @@ void Dunel_Initialize()
     RegisterMevraClass(TInterpretDunelLinii::StaticClass());
     RegisterMevraClass(TInterpretDunelPloch::StaticClass());
     RegisterMevraClass(TInterpretDunelTextu::StaticClass());
+    // The export into blocks and its preparation.
+    RegisterMevraClass(TExpBlockName::StaticClass());
+    RegisterMevraClass(TPrepareExportLinesToDunel::StaticClass());
+    RegisterMevraClass(TExportLinesToDunel::StaticClass());
+    RegisterMevraClass(TPrepareExportAreasToDunel::StaticClass());
+    RegisterMevraClass(TExportAreasToDunel::StaticClass());
+    RegisterMevraClass(TExportAreasToDunelPropsFromAreaQTree::StaticClass());
+    RegisterMevraClass(TExportPointsToDunel::StaticClass());
+    RegisterMevraClass(TMakeNodes::StaticClass());
+    RegisterMevraClass(TSubAreaMakerInQTree::StaticClass());
 }

@@ -1,0 +1,389 @@
+#include "dunel/TExportDunelElements.h"
+
+#include "dunel/CheckedFields.h"
+#include "dunel/DunelErrors.h"
+#include "dunel/TDunelBlockRegister.h"
+#include "dunel/TDunelDBFTable.h"
+#include "dunel/TDunelElement.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/Rounding.h"
+#include "kernel/TMevraMessage.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/db/Table.h"
+#include "space/TAreaElement.h"
+#include "space/TDynamicProperties.h"
+#include "space/TGeometry.h"
+#include "space/TPolyElement.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr kernel::PropInfo kExportDunelElementsProperties[] = {
+    kernel::Property<&TExportDunelElements::GetExportDBF, &TExportDunelElements::SetExportDBF>("ExportDBF"),
+    kernel::Property<&TExportDunelElements::GetControlDir, &TExportDunelElements::SetControlDir>("ControlDir"),
+    kernel::Property<&TExportDunelElements::GetCreateFromSource, &TExportDunelElements::SetCreateFromSource>(
+        "CreateFromSource"),
+    kernel::Property<&TExportDunelElements::GetJedenDruh, &TExportDunelElements::SetJedenDruh>("JedenDruh"),
+    kernel::Property<&TExportDunelElements::GetRegisterObject, &TExportDunelElements::SetRegisterObject>(
+        "RegisterObject"),
+    kernel::ReadOnly<&TExportDunelElements::GetDynamicProps>("DynamicProps"),
+    kernel::Property<&TExportDunelElements::GetPlochyVHa, &TExportDunelElements::SetPlochyVHa>("PlochyVHa"),
+    kernel::Property<&TExportDunelElements::GetBothSources, &TExportDunelElements::SetBothSources>("BothSources"),
+    kernel::Property<&TExportDunelElements::GetRoundArea, &TExportDunelElements::SetRoundArea>("RoundArea"),
+    kernel::Property<&TExportDunelElements::GetBlockName, &TExportDunelElements::SetBlockName>("BlockName"),
+};
+
+constexpr kernel::PropInfo kExportDBFClassProperties[] = {
+    kernel::Property<&TExportDBFClass::GetExpBlockName, &TExportDBFClass::SetExpBlockName>("ExpBlockName"),
+    kernel::Property<&TExportDBFClass::GetControlDir, &TExportDBFClass::SetControlDir>("ControlDir"),
+    kernel::Property<&TExportDBFClass::GetCreateFromSource, &TExportDBFClass::SetCreateFromSource>("CreateFromSource"),
+    kernel::Property<&TExportDBFClass::GetObjectType, &TExportDBFClass::SetObjectType>("ObjectType"),
+    kernel::Property<&TExportDBFClass::GetDruh, &TExportDBFClass::SetDruh>("Druh"),
+    kernel::Property<&TExportDBFClass::GetPlochyVHa, &TExportDBFClass::SetPlochyVHa>("PlochyVHa"),
+    kernel::Property<&TExportDBFClass::GetBothSources, &TExportDBFClass::SetBothSources>("BothSources"),
+    kernel::Property<&TExportDBFClass::GetRoundArea, &TExportDBFClass::SetRoundArea>("RoundArea"),
+    kernel::ReadOnly<&TExportDBFClass::GetDBFName>("DBFName"),
+};
+
+constexpr kernel::PropInfo kExpBlockNameProperties[] = {
+    kernel::Property<&TExpBlockName::GetBlockDir, &TExpBlockName::SetBlockDir>("BlockDir"),
+    kernel::Property<&TExpBlockName::GetBlockName, &TExpBlockName::SetBlockName>("BlockName"),
+    kernel::ReadOnly<&TExpBlockName::GetFullBlockName>("FullBlockName"),
+};
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+std::string NumberText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TExportDunelElements, TExportElements, kExportDunelElementsProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TExportDBFClass, TTool, kExportDBFClassProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TExpBlockName, TNameElement, kExpBlockNameProperties);
+
+std::string dunel::KindTableStem(char letter, std::int32_t kind)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%4.4d", static_cast<int>(kind));
+    return std::string(1, letter) + digits;
+}
+
+std::string dunel::WithSeparator(const std::string& directory)
+{
+    if (directory.empty() || directory.back() == '/')
+        return directory;
+    return directory + "/";
+}
+
+// --- TExportDunelElements ---
+
+TDynamicProperties* TExportDunelElements::GetDynamicProps()
+{
+    if (!m_dynamicProps)
+    {
+        m_dynamicProps = kernel::NewElement<TDynamicProperties>();
+        AddElement(m_dynamicProps);
+    }
+    return m_dynamicProps;
+}
+
+TExportDBFClass* TExportDunelElements::WorkerNamed(const std::string& name) const
+{
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (TElement* child = Get(i); child && child->Is<TExportDBFClass>() && child->GetName() == name)
+            return static_cast<TExportDBFClass*>(child);
+    return nullptr;
+}
+
+void TExportDunelElements::UseExportDBFClass(TElement* element)
+{
+    if (!element || !element->Is<TDunelElement>())
+        return;
+    auto* dunelElement = static_cast<TDunelElement*>(element);
+    const std::int32_t kind = m_jedenDruh >= 1 ? m_jedenDruh : dunelElement->GetDruh();
+    const char letter = static_cast<char>(dunelElement->GetObjectType());
+    const std::string name = dunel::KindTableStem(letter, kind);
+    TExportDBFClass* worker = WorkerNamed(name);
+    if (!worker)
+    {
+        worker = kernel::NewElement<TExportDBFClass>();
+        worker->SetName(name);
+        worker->SetCreateFromSource(m_createFromSource);
+        worker->SetFailureReport([this](const std::string& text) { ReportFailure(text); });
+        AddElement(worker);
+    }
+    worker->SetDruh(kind);
+    worker->SetObjectType(std::string(1, static_cast<char>(dunelElement->GetPhysicalObjectType())));
+    worker->SetDynamicProps(GetDynamicProps());
+    worker->SetControlDir(m_controlDir);
+    worker->SetExpBlockName(m_blockName);
+    worker->SetPlochyVHa(m_plochyVHa);
+    worker->SetRoundArea(m_roundArea);
+    worker->SetBothSources(m_bothSources);
+    worker->SetInput(element);
+    worker->DoIt();
+}
+
+void TExportDunelElements::ExportObject(TElement* element)
+{
+    if (!m_exportDBF || !element)
+        return;
+    try
+    {
+        UseExportDBFClass(element);
+        if (m_registerObject)
+            if (TDunelBlockRegister* blockRegister = GetRegister())
+                blockRegister->RegisterObject(element);
+    }
+    catch (const std::exception& error)
+    {
+        ReportElementFailure(element, error.what());
+    }
+}
+
+void TExportDunelElements::ReportElementFailure(TElement* element, const std::string& reason)
+{
+    std::string text = "Chyba exportu objektu " + element->GetName();
+    if (element->Is<TDunelElement>())
+    {
+        auto* dunelElement = static_cast<TDunelElement*>(element);
+        text += " " + std::to_string(dunelElement->GetID());
+        if (TGeometry* geometry = dunelElement->GetGeometry())
+            text += "\r\n" + NumberText(geometry->GetRefX()) + " " + NumberText(geometry->GetRefY());
+    }
+    ReportFailure(text + "\r\n" + reason);
+}
+
+void TExportDunelElements::DoBeforeExport(TElement* element)
+{
+    if (!m_onExportObject)
+        return;
+    try
+    {
+        TDynamicProperties* values = GetDynamicProps();
+        m_onExportObject(element, values);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+TDunelBlockRegister* TExportDunelElements::GetRegister()
+{
+    if (TDunelBlockRegister* found = m_register.Get())
+        return found;
+    TBlockRegister* block = dunel::FindBlockRegister(m_blockName);
+    if (!block || !block->Is<TDunelBlockRegister>())
+        return nullptr;
+    m_register = static_cast<TDunelBlockRegister*>(block);
+    return m_register.Get();
+}
+
+void TExportDunelElements::ReportFailure(const std::string& text)
+{
+    SetError(1);
+    PostTextMsg(tm_Protocol, text);
+    if (!m_failureShown)
+    {
+        m_failureShown = true;
+        platform::Notify().ShowError(text);
+    }
+}
+
+// --- TExportDBFClass ---
+
+void TExportDBFClass::SetDruh(std::int32_t kind)
+{
+    m_druh = dunel::CheckedInt16(kind);
+}
+
+std::string TExportDBFClass::GetDBFName() const
+{
+    return dunel::WithSeparator(m_expBlockName) + dunel::KindTableStem(m_objectType, m_druh) + ".DBF";
+}
+
+std::string TExportDBFClass::GetTemplateName() const
+{
+    return dunel::WithSeparator(m_controlDir) + dunel::KindTableStem(m_objectType, m_druh) + ".CRT";
+}
+
+std::string TExportDBFClass::GetTransferScriptName() const
+{
+    return dunel::WithSeparator(m_controlDir) + dunel::KindTableStem(m_objectType, m_druh) + ".TDS";
+}
+
+void TExportDBFClass::Report(const std::string& text)
+{
+    if (m_report)
+        m_report(text);
+    else
+        PostTextMsg(tm_Protocol, text);
+}
+
+bool TExportDBFClass::OKCreateDBF(TDunelElement* element)
+{
+    if (!m_table)
+        return false;
+    bool ok = false;
+    if (!m_createFromSource)
+    {
+        m_table->SetCreateFileName(GetTemplateName());
+        ok = m_table->OKCreateTableFromCreateFile(GetDBFName());
+    }
+    if (!ok && element)
+    {
+        TDunelElement* source = element->GetSourceDunelElement();
+        m_table->SetCreateFileName(source ? source->GetDBFName() : std::string());
+        ok = m_table->OKCreateTableFromCreateFile(GetDBFName());
+    }
+    return ok;
+}
+
+bool TExportDBFClass::EnsureTable(TDunelElement* element)
+{
+    if (m_failed)
+        return false;
+    if (m_table)
+        return true;
+    m_table = kernel::NewElement<TDunelDBFTable>();
+    if (OKCreateDBF(element) && m_table->SetForName(GetDBFName()))
+    {
+        m_table->GetTable()->Close();
+        m_table->SetReadOnly(false);
+        return true;
+    }
+    kernel::Free(m_table);
+    m_table = nullptr;
+    m_failed = true;
+    Report("Tabulku " + GetDBFName() + " nelze vytvořit ze šablony " + GetTemplateName() +
+           " ani z tabulky zdroje: objekty druhu " + std::to_string(m_druh) + " jsou bez atributů.");
+    return false;
+}
+
+void TExportDBFClass::DoIt()
+{
+    TElement* input = GetInput();
+    if (!input || !input->Is<TDunelElement>())
+        return;
+    auto* element = static_cast<TDunelElement*>(input);
+    if (!element->GetGeometry() || !EnsureTable(element))
+        return;
+    m_table->CreateAndAppend();
+    platform::db::Table* table = m_table->GetTable();
+    if (!table || !table->Active())
+        throw EDunelFile("Do tabulky " + GetDBFName() + " nelze přidat záznam.");
+    TDynamicProperties* values = m_dynamicProps.Get();
+    const bool noValues = !values || values->ElementsCount() == 0;
+    if (noValues || m_bothSources)
+    {
+        if (!noValues)
+            m_table->TransferFieldsFromDynamicProperties(element, values);
+        // A kind without its own script gets none: another kind's script would put values into wrong fields.
+        m_table->SetTransferScript(m_createFromSource ? std::string() : GetTransferScriptName());
+        TDunelElement* source = element->GetSourceDunelElement();
+        const std::string sourceTable = source ? source->GetDBFName() : std::string();
+        TDatasetElement* sourceData = source ? source->GetDBFTable() : nullptr;
+        if (FileExists(sourceTable) && sourceData && sourceData->Is<TDunelDBFTable>())
+        {
+            auto* sourceDBF = static_cast<TDunelDBFTable*>(sourceData);
+            if (sourceDBF->SetForNameCislo(sourceTable, source->GetOrigNo()))
+                m_table->TransferFieldsFromDBF(sourceDBF);
+            else
+                Report("Není nalezen záznam c." + std::to_string(element->GetOrigNo()) + "\r\n" +
+                       element->GetDBFName());
+        }
+    }
+    else
+        m_table->TransferFieldsFromDynamicProperties(element, values);
+    m_table->TransferFieldsFromProperties(element);
+    SetObjectTypeSpecificValues(element);
+    table->Post();
+}
+
+void TExportDBFClass::SetIntegerField(const std::string& name, std::int32_t value)
+{
+    if (m_table)
+        m_table->SetFieldAsString(name, std::to_string(value));
+}
+
+void TExportDBFClass::SetFloatField(const std::string& name, double value)
+{
+    if (m_table)
+        m_table->SetFieldAsString(name, NumberText(value));
+}
+
+void TExportDBFClass::SetObjectTypeSpecificValues(TDunelElement* element)
+{
+    TGeometry* geometry = element ? element->GetGeometry() : nullptr;
+    if (!geometry)
+        return;
+    SetIntegerField("CISLO", element->GetID());
+    SetIntegerField("DRUH", element->GetDruh());
+    SetIntegerField("DISP_BARVA", element->GetBarva());
+    SetIntegerField("DISP_ZNAC", element->GetZnacka());
+    // The block's axes: the model's coordinates negated and swapped.
+    SetFloatField("X", -geometry->GetRefY());
+    SetFloatField("Y", -geometry->GetRefX());
+    if (geometry->Is<TPolyElement>())
+    {
+        auto* poly = static_cast<TPolyElement*>(geometry);
+        double length = poly->GetLength();
+        if (geometry->Is<TAreaElement>() && poly->GetCoordsCount() > 1)
+        {
+            // A ring's vertices need not repeat the first at the end: its closing edge belongs to its perimeter.
+            const int last = poly->GetCoordsCount() - 1;
+            length += std::hypot(poly->GetX(last) - poly->GetX(0), poly->GetY(last) - poly->GetY(0));
+        }
+        SetFloatField("DELKA", length);
+        if (geometry->Is<TAreaElement>())
+        {
+            double area = std::fabs(poly->GetArea());
+            if (m_plochyVHa)
+                area /= 10000.0;
+            if (m_roundArea != 0)
+                area = kernel::Simple_RoundTo(area, static_cast<std::int8_t>(m_roundArea));
+            SetFloatField("PLOCHA", area);
+        }
+    }
+}
+
+void TExportDBFClass::Destroy()
+{
+    if (m_table)
+    {
+        try
+        {
+            if (platform::db::Table* table = m_table->GetTable())
+                table->Close();
+        }
+        catch (const std::exception&)
+        {
+        }
+        kernel::Free(m_table);
+        m_table = nullptr;
+    }
+    TTool::Destroy();
+}
+
+// --- TExpBlockName ---
+
+std::string TExpBlockName::GetFullBlockName() const
+{
+    return dunel::WithSeparator(m_blockDir) + m_blockNameText + ".BLK";
+}
