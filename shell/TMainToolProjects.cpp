@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "shell/ProjectFileReader.h"
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectLock.h"
 #include "shell/ShippedProject.h"
@@ -208,16 +209,13 @@ void TMainTool::OpenProject(const std::string& fileName)
         SetProgressText("Čtení projektového souboru ...");
         PostMsg(shell::kSelectTool);
         kernel::PumpMessages();
-        kernel::ElementPtr<TElement> loaded(LoadElement(file));
-        auto* project = dynamic_cast<TMevraLHCProject*>(loaded.get());
         // Only a forest project with a name that stays inside its folder is taken; the old project stays open.
-        if (!project || !shell::IsPlainFileName(project->GetName()))
-            throw EBadStream::UnknownFileType(file);
+        kernel::ElementPtr<TMevraLHCProject> loaded = shell::ReadProjectFile(file);
         SetProgressText("Kontrola uložení původního projektu ...");
         kernel::PumpMessages();
         CheckProjectForSave();
         UnlockProject();
-        SetProject(static_cast<TMevraLHCProject*>(loaded.release()));
+        SetProject(loaded.release());
         GetProgramOptions()->Set(TOptions::ProjectFile, file);
         LockProject();
         CreateModelStructure();
