@@ -199,8 +199,12 @@ void TMainTool::OpenProject(const std::string& fileName)
         platform::Notify().ShowInformation("Projektový soubor " + fileName + " asi umřel!!!");
         return;
     }
-    // A project shipped with the program is opened from the user's own copy.
-    file = shell::UserCopyOfShippedProject(file);
+    // A project shipped with the program is opened from the user's own copy, and new projects go beside it.
+    if (const std::string copy = shell::UserCopyOfShippedProject(file); copy != file)
+    {
+        file = copy;
+        GetProgramOptions()->SetProjectDirectory(fs::path(FolderOf(copy)).parent_path().parent_path().string());
+    }
     if (m_project && file == GetProgramOptions()->Get(TOptions::ProjectFile))
         return;
     bool askedToImport = false;

@@ -126,20 +126,35 @@ TEST_F(TMainTool, TheUserFolderTextReachesTheScriptLanguage)
     zarvo::SetUserFolderText("USR");
 }
 
-TEST_F(TMainTool, TheDemoRootStartsWithoutAnyMessage)
+TEST_F(TMainTool, TheDemoRootStartsWithoutAnyMessageAndOpensACopyOfTheDemoProject)
 {
     kernel::RootDirectory = kDemoRoot;
     auto* tool = dynamic_cast<::TMainTool*>(shell::StartMainTool({}));
     EXPECT_TRUE(scene.notifier->Texts().empty()) << scene.notifier->Texts().front();
     EXPECT_EQ(tool->GetText(), "Inicializace O.K.");
     TObjectModel* model = World->GetObjectModel();
-    for (const char* name : {"DATA", "MAPS", "STAT"})
-        EXPECT_NE(model->FindElementName(name), nullptr) << name;
     auto* version = dynamic_cast<TVersionInfoElement*>(model->FindElementName("Version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetVersionString(), "1.0");
     EXPECT_NE(scene.application->FindCursor(1), nullptr);
     EXPECT_FALSE(fs::exists(kDemoRoot + "Plugin.mev"));
+
+    kernel::PumpMessages(); // the start's continuation opens the last project
+    ASSERT_NE(tool->GetProject(), nullptr);
+    EXPECT_TRUE(scene.notifier->Texts().empty()) << scene.notifier->Texts().front();
+    const std::string copy = scene.DataFolder() + "Projekty/Demo/";
+    EXPECT_EQ(tool->GetProgramOptions()->Get(TOptions::ProjectFile), copy + "Demo.mpr");
+    EXPECT_TRUE(fs::exists(copy + "Demo.lck"));
+    EXPECT_FALSE(fs::exists(kDemoRoot + "Projekty/Demo/Demo.lck"));
+    model = World->GetObjectModel();
+    for (const char* name : {"DATA", "MAPS", "STAT", "Version", "Znacky_DBF"})
+        EXPECT_NE(model->FindElementName(name), nullptr) << name;
+
+    tool->GetProject()->SetModified(true);
+    tool->SaveProject();
+    EXPECT_TRUE(fs::exists(copy + "Demo.ME_"));
+    EXPECT_FALSE(fs::exists(kDemoRoot + "Projekty/Demo/Demo.ME_"));
+    tool->UnlockProject();
     kernel::RootDirectory = scene.root;
 }
 
