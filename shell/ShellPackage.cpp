@@ -1,8 +1,8 @@
 #include "shell/ShellPackage.h"
 
 #include "device/DevicePackage.h"
-#include "mapdoc/MapDocPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "mapdoc/MapDocPackage.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"

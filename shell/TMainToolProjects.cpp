@@ -72,8 +72,7 @@ std::string ArchiveStamp()
 {
     const platform::LocalDateTime now = platform::CurrentClock().LocalNow();
     char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", now.year % 100, now.month, now.day, now.hour,
-                  now.minute);
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", now.year % 100, now.month, now.day, now.hour, now.minute);
     return text;
 }
 
@@ -227,8 +226,9 @@ void TMainTool::OpenProject(const std::string& fileName)
         if (m_project->GetDataFileExists())
             LoadProjectData();
         else
-            askedToImport = ConfirmResult("Projekt: " + m_project->GetName(),
-                                          "Projekt neobsahuje dosud žádná data, přejete si je nyní naimportovat ?") == 1;
+            askedToImport =
+                ConfirmResult("Projekt: " + m_project->GetName(),
+                              "Projekt neobsahuje dosud žádná data, přejete si je nyní naimportovat ?") == 1;
         CheckDataVersion();
         LoadProjectionInfo();
         LoadMaps();
@@ -298,7 +298,8 @@ void TMainTool::NewProject()
                 reg->FreeElement(projection);
         ExecuteScript(kProjectionInfoScript);
         if (ConfirmResult("Nový projekt", "Byl vytvořen nový projekt s názvem " + name +
-                                              ". Dosud neobsahuje žádná data - přejete si je importovat z Dunelu?") == 1)
+                                              ". Dosud neobsahuje žádná data - přejete si je importovat z Dunelu?") ==
+            1)
             PostMsg(shell::kImportData);
     }
 }
@@ -646,10 +647,9 @@ void TMainTool::LockProject()
     shell::LockOutcome outcome;
     try
     {
-        outcome = shell::AcquireProjectLock(lockFile, GetUserName(), GetComputerName(),
-                                            kernel::DateTimeToStr(kernel::DateTimeFromWallTime(
-                                                platform::CurrentClock().Now())),
-                                            found);
+        outcome = shell::AcquireProjectLock(
+            lockFile, GetUserName(), GetComputerName(),
+            kernel::DateTimeToStr(kernel::DateTimeFromWallTime(platform::CurrentClock().Now())), found);
     }
     catch (const std::exception& failure)
     {

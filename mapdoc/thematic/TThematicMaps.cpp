@@ -121,7 +121,9 @@ void TThematicMapEntity::SetReset(bool)
     ResetAndUpdate();
 }
 
-void TThematicMapEntity::Clear() {}
+void TThematicMapEntity::Clear()
+{
+}
 
 void TThematicMapEntity::SetClearIt(bool value)
 {
@@ -153,8 +155,7 @@ void TThematicMap::SetReset(bool)
     TEntity* layers = mapdoc::FindLayersEntity(GetLayersPath());
     SetLayersEntity(layers);
     if (!layers)
-        PostTextMsg(tm_Protocol,
-                    "ThematicMap " + GetName() + ": Layers entity " + GetLayersPath() + " not found");
+        PostTextMsg(tm_Protocol, "ThematicMap " + GetName() + ": Layers entity " + GetLayersPath() + " not found");
     for (TElement* child : ChildrenOf(*this))
     {
         auto* layer = dynamic_cast<TThematicLayer*>(child);

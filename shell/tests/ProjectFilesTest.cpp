@@ -78,9 +78,8 @@ TEST(DataBackups, OnlyPlainNamesNameFiles)
         const char* name;
         bool plain;
     };
-    const Case cases[] = {{"Les", true},      {"Nový projekt", true}, {"a.b", true}, {"", false},
-                          {".", false},       {"..", false},          {"../Les", false},
-                          {"a/b", false},     {"a\\b", false},        {"C:Les", false}};
+    const Case cases[] = {{"Les", true}, {"Nový projekt", true}, {"a.b", true},  {"", false},     {".", false},
+                          {"..", false}, {"../Les", false},      {"a/b", false}, {"a\\b", false}, {"C:Les", false}};
     for (const Case& c : cases)
         EXPECT_EQ(shell::IsPlainFileName(c.name), c.plain) << c.name;
     EXPECT_EQ(shell::ChangeFileExt("/p/a.b/Les.mpr", ".lck"), "/p/a.b/Les.lck");
@@ -141,8 +140,8 @@ TEST(ProjectLock, OfManyProcessesRacingExactlyOneTakesIt)
             char go = 0;
             const bool started = ::read(ready[0], &go, 1) >= 0;
             shell::LockOwner found;
-            const shell::LockOutcome outcome = shell::AcquireProjectLock(
-                lock, "u" + std::to_string(i), "pc", "t", found);
+            const shell::LockOutcome outcome =
+                shell::AcquireProjectLock(lock, "u" + std::to_string(i), "pc", "t", found);
             ::_exit(started && outcome == shell::LockOutcome::Created ? 0 : 1);
         }
         racers.push_back(pid);

@@ -97,8 +97,8 @@ protected:
     {
         testsupport::WriteBytes(scripts + "Model.zarvo", kModelScript);
         fs::create_directories(scene.root + "Ryx");
-        for (const char* name : {"Project_Before_Save", "Project_CheckForSave", "Project_After_Load",
-                                 "UpgradeVersion", "ProjectionInfoModel"})
+        for (const char* name : {"Project_Before_Save", "Project_CheckForSave", "Project_After_Load", "UpgradeVersion",
+                                 "ProjectionInfoModel"})
             testsupport::WriteBytes(scene.root + "Ryx/" + name + ".zarvo",
                                     MarkerScript(scene.temp / (std::string(name) + ".txt"), name));
         testsupport::WriteBytes(scene.root + "Ryx/Maps.zarvo", kMapsScript);

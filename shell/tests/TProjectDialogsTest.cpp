@@ -91,8 +91,8 @@ TEST_F(TLHCProjectDialog, ExportFoldersFollowUntilMadeDifferentAndAgainWhenEqual
 {
     auto dialog = kernel::MakeElement<::TLHCProjectDialog>();
     TLHCProjectDialog_Form* form = dialog->ProjectForm();
-    for (auto [import, exported] : {std::pair(form->ExternalData(), form->ExportData()),
-                                    std::pair(form->ParcelData(), form->ExportParcel())})
+    for (auto [import, exported] :
+         {std::pair(form->ExternalData(), form->ExportData()), std::pair(form->ParcelData(), form->ExportParcel())})
     {
         import->setText("/a");
         EXPECT_EQ(Text(exported), "/a");
