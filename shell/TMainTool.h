@@ -123,6 +123,9 @@ private:
     kernel::Ref<TMevraLHCProject> m_project;
     bool m_projectLocked = false;
     std::string m_projectLockId;
+    /// The project's data file could not be read (nor its backup): saving would turn the backups over data that
+    /// never came in, so the data are not saved under this name.
+    bool m_dataUnread = false;
     kernel::Ref<TCommandLine> m_commandLine;
     std::string m_titlePrefix;
     /// The status text while there is no main window (a headless start).

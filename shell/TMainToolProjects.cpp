@@ -146,6 +146,7 @@ void TMainTool::SetProject(TMevraLHCProject* project)
     if (TMevraLHCProject* previous = m_project.Get())
         FreeElement(previous);
     m_project = project;
+    m_dataUnread = false;
     if (!project)
         return;
     if (IndexOf(project) < 0)
@@ -312,7 +313,9 @@ void TMainTool::ProjectPropertiesDialog()
     dialog->SetProjectDirectory(GetProgramOptions()->Get(TOptions::ProjectDirectory));
     dialog->SetInput(m_project.Get());
     dialog->DoIt();
-    SaveProjectFile();
+    // The project file of a project another user holds is theirs to write.
+    if (!m_projectLocked)
+        SaveProjectFile();
 }
 
 void TMainTool::AfterStart()
@@ -388,6 +391,8 @@ void TMainTool::SaveProjectAs()
     m_project->SetName(StemOf(*chosen));
     m_project->SetDataDirectory(FolderOf(*chosen));
     GetProgramOptions()->Set(TOptions::ProjectFile, *chosen);
+    // Under the new name no backups of the unread data are at stake.
+    m_dataUnread = false;
     LockProject();
     SetCaption(GetTitlePrefix() + m_project->GetName());
     // A project of that name that another user has open is not written over; the lock message said why.
@@ -442,6 +447,14 @@ void TMainTool::ArchiveProject()
     m_project->SetDataDirectory(FolderOf(*chosen));
     options->Set(TOptions::ProjectFile, *chosen);
     SetCaption(GetTitlePrefix() + m_project->GetName() + " Archivace");
+    // The copy goes to its own place, so no backups of the project are at stake.
+    const bool dataUnread = std::exchange(m_dataUnread, false);
+    struct KeepUnread
+    {
+        bool& flag;
+        bool value;
+        ~KeepUnread() { flag = value; }
+    } keepUnread{m_dataUnread, dataUnread};
     SaveMaps();
     SaveProjectionInfo();
     SaveProjectData();
@@ -477,6 +490,12 @@ void TMainTool::SaveProjectData()
     const std::string dataFile = m_project->GetDataFileName();
     if (!data || dataFile.empty())
         return;
+    if (m_dataUnread)
+    {
+        platform::Notify().ShowInformation("Data projektu " + m_project->GetName() +
+                                           " se nepodařilo načíst, proto se neukládají (zálohy zůstávají).");
+        return;
+    }
     const shell::DataFiles files(shell::ExistingOrSame(dataFile));
     SaveElement(data, files.fresh, false);
     m_project->SetModified(false);
@@ -519,8 +538,10 @@ void TMainTool::LoadProjectData()
     SetProgressText("Čtení datového souboru ...");
     kernel::PumpMessages();
     const std::string file = shell::ExistingOrSame(m_project->GetDataFileName());
+    m_dataUnread = false;
     if (file.empty() || ReadDataFile(file))
         return;
+    m_dataUnread = true;
     // The loader keeps nothing of a file it could not read, so the old "DATA" stays unless the backup serves.
     if (ConfirmYes("Při načítání dat Projektu došlo k Chybě, přejete si obnovu ze záložní souboru?(ANO) Osobně bych "
                    "doporučoval ukončit aplikaci a zkusit načtení znovu (NE,STORNO)"))
@@ -538,7 +559,10 @@ void TMainTool::RecoverDataFromBackup(const std::string& file)
     shell::SwapDataWithFirstBackup(files);
     SetProgressText("Čtení záložního datového souboru ...");
     if (ReadDataFile(file))
+    {
+        m_dataUnread = false;
         return;
+    }
     ConfirmYes("I při načítání dat Projektu ze zálohy došlo k Chybě, soubory budou vráceny do původního stavu bez "
                "ohledu na Vaši odpověď. Obraťte se s důvěrou na autory programu, naděje umírá poslední.");
     shell::SwapDataWithFirstBackup(files);
@@ -642,7 +666,10 @@ void TMainTool::LockProject()
     m_projectLocked = false;
     if (!m_project)
         return;
-    const std::string lockFile = shell::LockFileOf(GetProgramOptions()->Get(TOptions::ProjectFile));
+    const std::string& projectFile = GetProgramOptions()->Get(TOptions::ProjectFile);
+    if (projectFile.empty())
+        return;
+    const std::string lockFile = shell::LockFileOf(projectFile);
     shell::LockOwner found;
     shell::LockOutcome outcome;
     try

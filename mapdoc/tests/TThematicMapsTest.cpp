@@ -2,6 +2,7 @@
 
 #include "kernel/KernelPackage.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/TTool.h"
 #include "kernel/TWorld.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/thematic/LayersPath.h"
@@ -89,6 +90,15 @@ TEST_F(TThematicMaps, LayersPathsAreFollowedByPropertiesAndNamesOnly)
     for (const Case& c : cases)
         EXPECT_EQ(mapdoc::FindLayersEntity(c.path) == data, c.found) << c.path;
     EXPECT_EQ(World->GetObjectModel()->ElementsCount(), 1);
+    // A tool's properties are not read (some make sub-tools when first read); its children are found.
+    auto* tool = NewElement<TTool>();
+    auto* entity = NewElement<TOwnerEntity>();
+    entity->SetName("Vrstvy");
+    tool->AddElement(entity);
+    tool->SetName("Nastroj");
+    World->GetObjectModel()->AddElement(tool);
+    EXPECT_EQ(mapdoc::FindLayersEntity("World.ObjectModel.Nastroj.Vrstvy"), entity);
+    EXPECT_EQ(mapdoc::FindLayersEntity("World.ObjectModel.Nastroj.Input"), nullptr);
 }
 
 TEST_F(TThematicMaps, AResetBindsEachLayerToTheDataOfItsName)

@@ -2,6 +2,7 @@
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
+#include "kernel/TTool.h"
 #include "kernel/TWorld.h"
 #include "platform/Text.h"
 
@@ -90,10 +91,11 @@ TElement* ChildNamed(TElement* element, const std::string& name)
     return entity ? entity->FindElementName(name) : nullptr;
 }
 
-/// ".Name": an element property of that name, else a child of that name.
+/// ".Name": an element property of that name, else a child of that name. Tools make sub-tools when some of
+/// their properties are first read, so of a tool only children are looked up.
 TElement* PropertyOrChild(TElement* element, const std::string& name)
 {
-    const int index = GetPropIndex(element, name);
+    const int index = dynamic_cast<TTool*>(element) ? -1 : GetPropIndex(element, name);
     if (index >= 0 && GetPropType(element, index) == kernel::tkClass)
         return GetObjectPropByName(element, name);
     return ChildNamed(element, name);

@@ -8,7 +8,7 @@ namespace mapdoc {
 
 /**
  * Finds the entity that a stored layers path names, reading only: the path starts at `World` and goes on by
- * published element properties (".ObjectModel") and children by name (":FindElementByName(\"DATA\")" or
+ * published element properties of elements that are no tools (".ObjectModel") and children by name (":FindElementByName(\"DATA\")" or
  * "[\"DATA\"]"; a "." step that is no element property also looks for a child of that name). A leading "return"
  * is allowed, as a script would write it.
  *

@@ -296,8 +296,17 @@ TEST_F(TMainToolProjects, WhenBothDataFilesAreBrokenTheyAreRestored)
     const std::vector<std::string> texts = scene.notifier->Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1].rfind("I při načítání dat Projektu ze zálohy došlo k Chybě", 0), 0u);
-    // The model's own empty "DATA" stays.
+    // The model's own empty "DATA" stays, and is not saved over the files that could not be read.
     EXPECT_NE(World->GetObjectModel()->FindElementName("DATA"), nullptr);
+    scene.notifier->Clear();
+    tool->GetProject()->SetModified(true);
+    tool->SaveProject();
+    EXPECT_EQ(
+        scene.notifier->Texts(),
+        std::vector<std::string>{"Data projektu Les se nepodařilo načíst, proto se neukládají (zálohy zůstávají)."});
+    EXPECT_EQ(ReadText(projects + "Les.mev"), "MEV0 prvni");
+    EXPECT_EQ(ReadText(projects + "Les.ME_"), "MEV0 druhy");
+    EXPECT_FALSE(fs::exists(projects + "Les.ME "));
 }
 
 TEST_F(TMainToolProjects, AMissingBackupIsReported)
