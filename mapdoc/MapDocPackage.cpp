@@ -9,6 +9,7 @@
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
+#include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/InterpretPackage.h"
 
 void MapDoc_Initialize()
@@ -34,4 +35,10 @@ void MapDoc_Initialize()
     RegisterMevraClass(TDesktopInterpret::StaticClass());
     RegisterMevraClass(TDrawRectInterpret::StaticClass());
     RegisterMevraClass(TUniversalDunelScriptCreator::StaticClass());
+    // The thematic maps of a project, in the order their files expect.
+    RegisterMevraClass(TMapProfile::StaticClass());
+    RegisterMevraClass(TThematicLayer::StaticClass());
+    RegisterMevraClass(TThematicMap::StaticClass());
+    RegisterMevraClass(TThematicConnection::StaticClass());
+    RegisterMevraClass(TThematicMaps::StaticClass());
 }

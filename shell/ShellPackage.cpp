@@ -2,6 +2,7 @@
 
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
+#include "mapdoc/MapDocPackage.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"
@@ -13,8 +14,10 @@
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
 #include "shell/TMevraFrame.h"
+#include "shell/TMevraProject.h"
 #include "shell/TMevraShortCutScripts.h"
 #include "shell/TOptions.h"
+#include "shell/TProjectDialogs.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTextFileDevice.h"
 #include "shell/TVersionInfoElement.h"
@@ -28,6 +31,7 @@ void Shell_Initialize()
         return;
     initialized = true;
     Device_Initialize();
+    MapDoc_Initialize();
     RegisterMevraClass(TInterfaceTool::StaticClass());
     RegisterMevraClass(TFormTool::StaticClass());
     RegisterMevraClass(TMevraDialog::StaticClass());
@@ -40,6 +44,11 @@ void Shell_Initialize()
     RegisterMevraClass(TOldMainTool::StaticClass());
     RegisterMevraClass(TMainTool::StaticClass());
     RegisterMevraClass(TVersionInfoElement::StaticClass());
+    // Projects and their dialogs.
+    RegisterMevraClass(TMevraProject::StaticClass());
+    RegisterMevraClass(TMevraLHCProject::StaticClass());
+    RegisterMevraClass(TLHCProjectDialog::StaticClass());
+    RegisterMevraClass(TLHCProjectManager::StaticClass());
     // The pieces windows are built of.
     RegisterMevraClass(TMevraFrame::StaticClass());
     RegisterMevraClass(TControlGroup::StaticClass());

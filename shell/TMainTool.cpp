@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "shell/TMainForm.h"
+#include "shell/TMevraProject.h"
 #include "shell/TOptions.h"
 
 #include <filesystem>
@@ -28,6 +29,12 @@ constexpr kernel::PropInfo kMainToolProperties[] = {
     kernel::Property<&TMainTool::GetCommandLine, &TMainTool::SetCommandLine>("CommandLine"),
     kernel::WriteOnly<&TMainTool::ExecuteScript>("ExecuteScript"),
     kernel::Property<&TMainTool::GetText, &TMainTool::SetText>("Text"),
+    kernel::Property<&TMainTool::GetProject, &TMainTool::SetProject>("Project"),
+    kernel::Property<&TMainTool::GetProjectChanged, &TMainTool::SetProjectChanged>("ProjectChanged").NotStored(),
+    kernel::ReadOnly<&TMainTool::GetProjectLocked>("ProjectLocked"),
+    kernel::ReadOnly<&TMainTool::GetProjectLockID>("ProjectLockID"),
+    kernel::WriteOnly<&TMainTool::SetProjectFromFile>("ProjectFromFile"),
+    kernel::WriteOnly<&TMainTool::SetReloadProjectDATA>("ReloadProjectDATA"),
 };
 
 /// The existing file of that path in any letter case, as scripts are found.
@@ -198,6 +205,27 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
         if (text)
             ExecuteScript(text->GetMessageText());
         break;
+    case shell::kNewProject:
+        NewProject();
+        break;
+    case shell::kOpenProject:
+        OpenProjectDialog();
+        break;
+    case shell::kSaveProject:
+        SaveProject();
+        break;
+    case shell::kSaveProjectAs:
+        SaveProjectAs();
+        break;
+    case shell::kArchiveProject:
+        ArchiveProject();
+        break;
+    case shell::kProjectProperties:
+        ProjectPropertiesDialog();
+        break;
+    case shell::kAfterStart:
+        AfterStart();
+        break;
     default:
         break;
     }
@@ -214,7 +242,12 @@ void TMainTool::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
         // Options that cannot be saved must not keep the user from quitting.
         platform::Notify().ShowError(failure.what());
     }
-    TOldMainTool::on_tm_QuitTask(msg, handled);
+    CheckProjectForSave();
+    if (platform::Notify().AskYesNoCancel("Opravdu ukončit aplikaci ?") != platform::Answer::Yes)
+        return;
+    UnlockProject();
+    kernel::PumpMessages();
+    platform::App().Terminate();
 }
 
 std::string TMainTool::GetText() const

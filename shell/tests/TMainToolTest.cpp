@@ -4,6 +4,7 @@
 #include "shell/TMainForm.h"
 #include "shell/TOptions.h"
 #include "shell/TVersionInfoElement.h"
+#include "shell/tests/MainToolFixture.h"
 #include "shell/tests/StartScene.h"
 
 #include "kernel/MessageDispatch.h"
@@ -26,64 +27,7 @@
 
 namespace main_tool_tests {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-const std::string kDemoRoot = std::string(QUORDA_SOURCE_DIR) + "/demo/";
-
-/// A script that leaves a file holding `mark` at `path`, so a test can tell that it ran.
-std::string MarkerScript(const std::string& path, const std::string& mark)
-{
-    return "local marker = create(\"TStringListElement\")\n"
-           "marker.NextValue = \"" +
-           mark +
-           "\"\n"
-           "marker.SaveToFile = \"" +
-           path +
-           "\"\n"
-           "free(marker)\n";
-}
-
-class TMainTool : public ::testing::Test
-{
-protected:
-    TMainTool()
-    {
-        fs::create_directories(scripts);
-        testsupport::WriteBytes(scripts + "SysReg.zarvo", MarkerScript(scene.temp / "sysreg.txt", "sysreg"));
-        testsupport::WriteBytes(scripts + "Model.zarvo", MarkerScript(scene.temp / "model.txt", "model"));
-    }
-
-    /// An options file naming the script folder and a start script, passed as the ".INI" argument.
-    std::string OptionsFile(const std::string& startScript)
-    {
-        const std::string file = scene.temp / "start.INI";
-        testsupport::WriteBytes(file,
-                                "[Options]\r\nStartScript=" + startScript + "\r\nScriptDirectory=" + scripts + "\r\n");
-        return file;
-    }
-
-    bool Ran(const std::string& name) { return fs::exists(scene.temp / (name + ".txt")); }
-
-    /// The codes of the element messages waiting in the queue, taken from it.
-    std::vector<int> PendingCodes()
-    {
-        std::vector<int> codes;
-        for (const platform::PostedMessage& posted : scene.application.Queue().TakePending())
-        {
-            if (kernel::IsElementMessage(posted))
-                codes.push_back(reinterpret_cast<TMevraMessage*>(posted.lParam)->GetMessage());
-            kernel::DiscardElementMessage(posted);
-        }
-        return codes;
-    }
-
-    starttest::StartScene scene;
-    const std::string scripts = scene.temp / "skripty/";
-};
-
-} // namespace
 
 TEST_F(TMainTool, AStartRunsTheFirstScriptArgumentInPlaceOfTheStartScript)
 {
@@ -182,20 +126,35 @@ TEST_F(TMainTool, TheUserFolderTextReachesTheScriptLanguage)
     zarvo::SetUserFolderText("USR");
 }
 
-TEST_F(TMainTool, TheDemoRootStartsWithoutAnyMessage)
+TEST_F(TMainTool, TheDemoRootStartsWithoutAnyMessageAndOpensACopyOfTheDemoProject)
 {
     kernel::RootDirectory = kDemoRoot;
     auto* tool = dynamic_cast<::TMainTool*>(shell::StartMainTool({}));
     EXPECT_TRUE(scene.notifier->Texts().empty()) << scene.notifier->Texts().front();
     EXPECT_EQ(tool->GetText(), "Inicializace O.K.");
     TObjectModel* model = World->GetObjectModel();
-    for (const char* name : {"DATA", "MAPS", "STAT"})
-        EXPECT_NE(model->FindElementName(name), nullptr) << name;
     auto* version = dynamic_cast<TVersionInfoElement*>(model->FindElementName("Version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetVersionString(), "1.0");
     EXPECT_NE(scene.application->FindCursor(1), nullptr);
     EXPECT_FALSE(fs::exists(kDemoRoot + "Plugin.mev"));
+
+    kernel::PumpMessages(); // the start's continuation opens the last project
+    ASSERT_NE(tool->GetProject(), nullptr);
+    EXPECT_TRUE(scene.notifier->Texts().empty()) << scene.notifier->Texts().front();
+    const std::string copy = scene.DataFolder() + "Projekty/Demo/";
+    EXPECT_EQ(tool->GetProgramOptions()->Get(TOptions::ProjectFile), copy + "Demo.mpr");
+    EXPECT_TRUE(fs::exists(copy + "Demo.lck"));
+    EXPECT_FALSE(fs::exists(kDemoRoot + "Projekty/Demo/Demo.lck"));
+    model = World->GetObjectModel();
+    for (const char* name : {"DATA", "MAPS", "STAT", "Version", "Znacky_DBF"})
+        EXPECT_NE(model->FindElementName(name), nullptr) << name;
+
+    tool->GetProject()->SetModified(true);
+    tool->SaveProject();
+    EXPECT_TRUE(fs::exists(copy + "Demo.ME_"));
+    EXPECT_FALSE(fs::exists(kDemoRoot + "Projekty/Demo/Demo.ME_"));
+    tool->UnlockProject();
     kernel::RootDirectory = scene.root;
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "kernel/TElement.h"
+#include "shell/TMevraProject.h"
+
+#include <string>
+
+namespace shell {
+
+/**
+ * Reads a project file: the element the object-model stream holds, taken as the project only when it is a
+ * forest project (TMevraLHCProject) whose name is a plain file name, so the files named after it stay in the
+ * project's folder. Anything else raises EBadStream (the file's name and " ... neznámý typ souboru") after
+ * freeing what was read; a missing or broken file raises what the stream reader raises.
+ */
+kernel::ElementPtr<TMevraLHCProject> ReadProjectFile(const std::string& file);
+
+} // namespace shell

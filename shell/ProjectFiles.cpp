@@ -1,0 +1,116 @@
+#include "shell/ProjectFiles.h"
+
+#include "platform/Exception.h"
+#include "platform/Paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+void Rename(const std::string& from, const std::string& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error)
+        throw platform::Exception("Nelze přejmenovat soubor " + from + " na " + to + ": " + error.message());
+}
+
+void Remove(const std::string& path)
+{
+    std::error_code error;
+    fs::remove(path, error);
+    if (error)
+        throw platform::Exception("Nelze smazat soubor " + path + ": " + error.message());
+}
+
+} // namespace
+
+bool IsPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0')
+            return false;
+    return true;
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& extension)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + extension;
+    return path.substr(0, dot) + extension;
+}
+
+std::string ExistingOrSame(const std::string& path)
+{
+    if (std::optional<std::string> found = platform::FindCaseInsensitive(path))
+        return *found;
+    return path;
+}
+
+DataFiles::DataFiles(const std::string& dataFile)
+    : data(dataFile), fresh(ChangeFileExt(dataFile, ".MEN")), first(ChangeFileExt(dataFile, ".ME_")),
+      second(ChangeFileExt(dataFile, ".ME ")), swap(ChangeFileExt(dataFile, ".ME1"))
+{
+}
+
+void TurnDataBackups(const DataFiles& files)
+{
+    // A rename replaces its target at once, so the second backup is gone only when the first takes its place.
+    if (Exists(files.first))
+        Rename(files.first, files.second);
+    if (Exists(files.data))
+    {
+        // A second name for D keeps D on disk until the new file replaces it; where links are not possible, D is
+        // moved and the new file follows at once.
+        std::error_code error;
+        fs::create_hard_link(files.data, files.first, error);
+        if (error)
+            Rename(files.data, files.first);
+    }
+    Rename(files.fresh, files.data);
+}
+
+void SwapDataWithFirstBackup(const DataFiles& files)
+{
+    if (Exists(files.swap))
+        Remove(files.swap);
+    Rename(files.data, files.swap);
+    try
+    {
+        Rename(files.first, files.data);
+    }
+    catch (...)
+    {
+        std::error_code ignored;
+        fs::rename(files.swap, files.data, ignored);
+        throw;
+    }
+    try
+    {
+        Rename(files.swap, files.first);
+    }
+    catch (...)
+    {
+        std::error_code ignored;
+        fs::rename(files.data, files.first, ignored);
+        fs::rename(files.swap, files.data, ignored);
+        throw;
+    }
+}
+
+} // namespace shell

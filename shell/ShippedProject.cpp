@@ -1,0 +1,46 @@
+#include "shell/ShippedProject.h"
+
+#include "kernel/PathHelpers.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace shell {
+
+namespace fs = std::filesystem;
+
+std::string UserCopyOfShippedProject(const std::string& projectFile)
+{
+    std::error_code error;
+    const std::string rootText = kernel::RootDirectory.empty() ? kernel::ExecPath() : kernel::RootDirectory;
+    const fs::path root = fs::weakly_canonical(rootText, error);
+    if (error)
+        return projectFile;
+    const fs::path file = fs::weakly_canonical(projectFile, error);
+    if (error)
+        return projectFile;
+    const fs::path relative = file.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == ".." || relative.is_absolute())
+        return projectFile;
+    const fs::path copy = fs::path(kernel::DataDirStr()) / relative;
+    if (!fs::exists(copy, error))
+    {
+        fs::create_directories(copy.parent_path(), error);
+        if (error)
+            return projectFile;
+        // The shipped folder's files, without what a run may have left there.
+        for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error))
+        {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file(error) || extension == ".lck")
+                continue;
+            fs::copy_file(entry.path(), copy.parent_path() / entry.path().filename(), fs::copy_options::skip_existing,
+                          error);
+        }
+        if (!fs::exists(copy, error))
+            return projectFile;
+    }
+    return copy.string();
+}
+
+} // namespace shell

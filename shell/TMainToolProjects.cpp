@@ -1,0 +1,713 @@
+// The project life cycle of the main tool: new, open, save, save as, archive, the check before switching, the
+// model structure of each project, the data version, the data file's backups and the lock file.
+
+#include "shell/TMainTool.h"
+
+#include "device/TProjectionInfoModel.h"
+#include "kernel/DateTimeText.h"
+#include "kernel/LoadingScope.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/StreamErrors.h"
+#include "kernel/TSystemRegister.h"
+#include "kernel/TWorld.h"
+#include "mapdoc/thematic/TThematicMaps.h"
+#include "persistence/TStreamLoader.h"
+#include "persistence/TStreamSaver.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "shell/ProjectFileReader.h"
+#include "shell/ProjectFiles.h"
+#include "shell/ProjectLock.h"
+#include "shell/ShippedProject.h"
+#include "shell/TMainForm.h"
+#include "shell/TMevraConfirmDialog.h"
+#include "shell/TMevraProject.h"
+#include "shell/TOptions.h"
+#include "shell/TProjectDialogs.h"
+#include "shell/TVersionInfoElement.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProjectFilter = "Projekty Mevra (*.MPR)|*.mpr";
+constexpr const char* kBeforeSaveScript = "Ryx\\Project_Before_Save.zarvo";
+constexpr const char* kCheckForSaveScript = "Ryx\\Project_CheckForSave.zarvo";
+constexpr const char* kAfterLoadScript = "Ryx\\Project_After_Load.zarvo";
+constexpr const char* kUpgradeScript = "Ryx\\UpgradeVersion.zarvo";
+constexpr const char* kProjectionInfoScript = "Ryx\\ProjectionInfoModel.zarvo";
+constexpr const char* kMapsScript = "Ryx\\Maps.zarvo";
+constexpr const char* kSymbolKindsFile = "Ryx\\Zn.mev";
+constexpr const char* kSymbolKindsName = "Znacky_DBF";
+
+bool IsFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+/// The folder of a file with its trailing separator.
+std::string FolderOf(const std::string& file)
+{
+    std::string folder = fs::path(file).parent_path().string();
+    kernel::AddBackSlash(folder);
+    return folder;
+}
+
+std::string StemOf(const std::string& file)
+{
+    return fs::path(file).stem().string();
+}
+
+/// The local time as "yymmddhhnn", as archive copies are named.
+std::string ArchiveStamp()
+{
+    const platform::LocalDateTime now = platform::CurrentClock().LocalNow();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d", now.year % 100, now.month, now.day, now.hour, now.minute);
+    return text;
+}
+
+/// Ends the progress display however the operation ends.
+class ProgressScope
+{
+public:
+    ProgressScope(TTool& tool, const std::string& processName) : m_tool(tool)
+    {
+        m_tool.StartProgress(processName, 0, 100);
+    }
+    ~ProgressScope() { m_tool.EndProgress(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    TTool& m_tool;
+};
+
+TObjectModel* Model()
+{
+    return World->GetObjectModel();
+}
+
+void FreeModelChild(TElement* child)
+{
+    if (child)
+        Model()->FreeElement(child);
+}
+
+} // namespace
+
+// --- Files ---
+
+std::string TMainTool::ProgramFile(const std::string& name) const
+{
+    return shell::ExistingOrSame(kernel::GetAbsolutePath(name));
+}
+
+std::string TMainTool::ProjectCompanion(const std::string& extension)
+{
+    const std::string& projectFile = GetProgramOptions()->Get(TOptions::ProjectFile);
+    if (projectFile.empty())
+        return {};
+    return shell::ExistingOrSame(shell::ChangeFileExt(projectFile, extension));
+}
+
+TElement* TMainTool::LoadElement(const std::string& file)
+{
+    auto loader = kernel::MakeElement<TLoad>();
+    loader->SetFileName(file);
+    loader->DoIt();
+    return loader->GetOutput();
+}
+
+void TMainTool::SaveElement(TElement* element, const std::string& file, bool noGandalf)
+{
+    auto saver = kernel::MakeElement<TSave>();
+    saver->SetInput(element);
+    saver->SetFileName(file);
+    saver->SetNoGandalf(noGandalf);
+    saver->DoIt();
+}
+
+// --- Published state ---
+
+void TMainTool::SetProject(TMevraLHCProject* project)
+{
+    if (project == m_project.Get())
+        return;
+    if (TMevraLHCProject* previous = m_project.Get())
+        FreeElement(previous);
+    m_project = project;
+    m_dataUnread = false;
+    if (!project)
+        return;
+    if (IndexOf(project) < 0)
+        AddElement(project);
+    if (!kernel::IsLoadingModel())
+        SetCaption(GetTitlePrefix() + project->GetName());
+}
+
+bool TMainTool::GetProjectChanged() const
+{
+    return m_project && m_project->GetModified();
+}
+
+void TMainTool::SetProjectChanged(bool value)
+{
+    if (m_project)
+        m_project->SetModified(value);
+}
+
+void TMainTool::SetProjectFromFile(const std::string& fileName)
+{
+    if (!kernel::IsLoadingModel())
+        OpenProject(fileName);
+}
+
+void TMainTool::SetReloadProjectDATA(bool value)
+{
+    if (value && !kernel::IsLoadingModel() && m_project)
+        LoadProjectData();
+}
+
+void TMainTool::SetCaption(const std::string& caption)
+{
+    if (TMainForm* form = GetMainForm())
+        form->setWindowTitle(QString::fromStdString(caption));
+}
+
+std::string TMainTool::GetCaption() const
+{
+    return GetMainForm() ? GetMainForm()->windowTitle().toStdString() : std::string();
+}
+
+// --- Opening ---
+
+void TMainTool::OpenProject(const std::string& fileName)
+{
+    std::string file = shell::ExistingOrSame(kernel::GetAbsolutePath(fileName));
+    if (fileName.empty() || !IsFile(file))
+    {
+        platform::Notify().ShowInformation("Projektový soubor " + fileName + " asi umřel!!!");
+        return;
+    }
+    // A project shipped with the program is opened from the user's own copy, and new projects go beside it.
+    if (const std::string copy = shell::UserCopyOfShippedProject(file); copy != file)
+    {
+        file = copy;
+        GetProgramOptions()->SetProjectDirectory(fs::path(FolderOf(copy)).parent_path().parent_path().string());
+    }
+    if (m_project && file == GetProgramOptions()->Get(TOptions::ProjectFile))
+        return;
+    bool askedToImport = false;
+    {
+        ProgressScope progress(*this, "Otevírání projektu: " + file);
+        SetProgressText("Čtení projektového souboru ...");
+        PostMsg(shell::kSelectTool);
+        kernel::PumpMessages();
+        // Only a forest project with a name that stays inside its folder is taken; the old project stays open.
+        kernel::ElementPtr<TMevraLHCProject> loaded = shell::ReadProjectFile(file);
+        SetProgressText("Kontrola uložení původního projektu ...");
+        kernel::PumpMessages();
+        CheckProjectForSave();
+        UnlockProject();
+        SetProject(loaded.release());
+        GetProgramOptions()->Set(TOptions::ProjectFile, file);
+        LockProject();
+        CreateModelStructure();
+        m_project->SetDataDirectory(FolderOf(file));
+        if (m_project->GetDataFileExists())
+            LoadProjectData();
+        else
+            askedToImport =
+                ConfirmResult("Projekt: " + m_project->GetName(),
+                              "Projekt neobsahuje dosud žádná data, přejete si je nyní naimportovat ?") == 1;
+        CheckDataVersion();
+        LoadProjectionInfo();
+        LoadMaps();
+    }
+    if (askedToImport)
+        PostMsg(shell::kImportData);
+    PostTextMsg(tm_RunScript, kAfterLoadScript);
+}
+
+void TMainTool::OpenLastProject()
+{
+    OpenProject(GetProgramOptions()->Get(TOptions::ProjectFile));
+}
+
+void TMainTool::OpenProjectDialog()
+{
+    platform::FileDialogRequest request;
+    request.filter = kProjectFilter;
+    request.initialDir = GetProgramOptions()->Get(TOptions::ProjectDirectory);
+    if (std::optional<std::string> chosen = platform::Dialogs().OpenFile(request))
+        OpenProject(*chosen);
+    if (GetProgramOptions()->Get(TOptions::EditorOn))
+        PostMsg(shell::kToggleEditor);
+}
+
+void TMainTool::NewProject()
+{
+    auto dialog = kernel::MakeElement<TLHCProjectDialog>();
+    dialog->SetProjectDirectory(GetProgramOptions()->Get(TOptions::ProjectDirectory));
+    dialog->DoIt();
+    kernel::ElementPtr<TMevraLHCProject> project(dynamic_cast<TMevraLHCProject*>(dialog->GetOutput()));
+    if (dialog->GetResult() != 1 || !project)
+        return;
+    const std::string& folder = dialog->GetProjectDirectory();
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+    {
+        platform::Notify().ShowInformation("Složka projektu \"" + folder + "\" neexistuje!");
+        return;
+    }
+    const std::string name = project->GetName();
+    if (!shell::IsPlainFileName(name))
+    {
+        platform::Notify().ShowInformation(EBadStreamName::ForFile(name).what());
+        return;
+    }
+    std::string file = folder;
+    kernel::AddBackSlash(file);
+    file += name + ".mpr";
+    // Another project of that name in the folder is not written over.
+    if (fs::exists(fs::symlink_status(file, error)))
+    {
+        platform::Notify().ShowInformation("Projekt " + file + " již existuje!");
+        return;
+    }
+    SaveElement(project.get(), file, false);
+    {
+        ProgressScope progress(*this, "Tvorba nového projektu: " + name);
+        CheckProjectForSave();
+        UnlockProject();
+        CreateModelStructure();
+        SetProject(project.release());
+        GetProgramOptions()->Set(TOptions::ProjectFile, file);
+        LockProject();
+        if (TSystemRegister* reg = World->GetSystemRegister())
+            if (TElement* projection = reg->FindElementName("Projection"))
+                reg->FreeElement(projection);
+        ExecuteScript(kProjectionInfoScript);
+        if (ConfirmResult("Nový projekt", "Byl vytvořen nový projekt s názvem " + name +
+                                              ". Dosud neobsahuje žádná data - přejete si je importovat z Dunelu?") ==
+            1)
+            PostMsg(shell::kImportData);
+    }
+}
+
+void TMainTool::ProjectPropertiesDialog()
+{
+    if (!m_project)
+        return;
+    auto dialog = kernel::MakeElement<TLHCProjectDialog>();
+    dialog->SetProjectDirectory(GetProgramOptions()->Get(TOptions::ProjectDirectory));
+    dialog->SetInput(m_project.Get());
+    dialog->DoIt();
+    // The project file of a project another user holds is theirs to write.
+    if (!m_projectLocked)
+        SaveProjectFile();
+}
+
+void TMainTool::AfterStart()
+{
+    TOptions* options = GetProgramOptions();
+    if (!GetArguments().empty())
+        OpenProject(GetArguments().front());
+    else if (!options->Get(TOptions::DontViewProjectIntroDialog))
+    {
+        auto dialog = kernel::MakeElement<TProjectIntroDialog>();
+        dialog->SetLastProject(options->Get(TOptions::ProjectFile));
+        dialog->DoIt();
+        switch (dialog->GetResult())
+        {
+        case 4:
+            PostMsg(shell::kNewProject);
+            break;
+        case 5:
+            PostMsg(shell::kOpenProject);
+            break;
+        case 6:
+            OpenLastProject();
+            break;
+        default:
+            break;
+        }
+        options->SetFlag<TOptions::DontViewProjectIntroDialog>(dialog->DontViewDialog());
+        options->SetFlag<TOptions::AutoOpenLastProject>(dialog->AutoLastProject());
+    }
+    else if (options->Get(TOptions::AutoOpenLastProject) && !options->Get(TOptions::ProjectFile).empty())
+        OpenLastProject();
+    if (options->Get(TOptions::EditorOn))
+        PostMsg(shell::kToggleEditor);
+}
+
+// --- Saving ---
+
+void TMainTool::SaveProject()
+{
+    if (!m_project)
+        return;
+    if (m_projectLocked)
+    {
+        platform::Notify().ShowInformation("Projekt je uzamčen uživatelem " + m_projectLockId +
+                                           " uložte ho pod jiným názvem!");
+        return;
+    }
+    ExecuteScript(kBeforeSaveScript);
+    SaveProjectData();
+}
+
+void TMainTool::SaveProjectAs()
+{
+    if (!m_project)
+        return;
+    const bool lockedByOther = m_projectLocked;
+    UnlockProject();
+    platform::FileDialogRequest request;
+    request.filter = kProjectFilter;
+    request.defaultExtension = "mpr";
+    request.overwritePrompt = true;
+    request.initialDir = GetProgramOptions()->Get(TOptions::ProjectDirectory);
+    const std::optional<std::string> chosen = platform::Dialogs().SaveFile(request);
+    if (!chosen || !shell::IsPlainFileName(StemOf(*chosen)))
+    {
+        // The project stays open, so it stays locked for this user.
+        if (!lockedByOther)
+            LockProject();
+        return;
+    }
+    SaveMaps();
+    SaveProjectionInfo();
+    m_project->SetName(StemOf(*chosen));
+    m_project->SetDataDirectory(FolderOf(*chosen));
+    GetProgramOptions()->Set(TOptions::ProjectFile, *chosen);
+    // Under the new name no backups of the unread data are at stake.
+    m_dataUnread = false;
+    LockProject();
+    SetCaption(GetTitlePrefix() + m_project->GetName());
+    // A project of that name that another user has open is not written over; the lock message said why.
+    if (m_projectLocked)
+        return;
+    ExecuteScript(kBeforeSaveScript);
+    SaveProjectData();
+}
+
+void TMainTool::ArchiveProject()
+{
+    if (!m_project)
+        return;
+    TOptions* options = GetProgramOptions();
+    const bool modified = m_project->GetModified();
+    std::string folder = options->Get(TOptions::ProjectDirectory);
+    kernel::AddBackSlash(folder);
+    platform::FileDialogRequest request;
+    request.filter = kProjectFilter;
+    request.defaultExtension = "mpr";
+    request.initialDir = options->Get(TOptions::ProjectDirectory);
+    request.fileName = folder + m_project->GetName() + ArchiveStamp() + ".mpr";
+    const std::optional<std::string> chosen = platform::Dialogs().SaveFile(request);
+    if (!chosen || !shell::IsPlainFileName(StemOf(*chosen)))
+        return;
+    const std::string name = m_project->GetName();
+    const std::string projectFile = options->Get(TOptions::ProjectFile);
+    const std::string dataDirectory = m_project->GetDataDirectory();
+    const std::string caption = GetCaption();
+    // Whatever happens to the copy, the open project comes back as it was.
+    struct Restore
+    {
+        TMainTool& tool;
+        const std::string& name;
+        const std::string& projectFile;
+        const std::string& dataDirectory;
+        const std::string& caption;
+        bool modified;
+        ~Restore()
+        {
+            if (TMevraLHCProject* project = tool.GetProject())
+            {
+                project->SetName(name);
+                project->SetDataDirectory(dataDirectory);
+                project->SetModified(modified);
+            }
+            tool.GetProgramOptions()->Set(TOptions::ProjectFile, projectFile);
+            tool.SetCaption(caption);
+        }
+    } restore{*this, name, projectFile, dataDirectory, caption, modified};
+    m_project->SetName(StemOf(*chosen));
+    m_project->SetDataDirectory(FolderOf(*chosen));
+    options->Set(TOptions::ProjectFile, *chosen);
+    SetCaption(GetTitlePrefix() + m_project->GetName() + " Archivace");
+    // The copy goes to its own place, so no backups of the project are at stake.
+    const bool dataUnread = std::exchange(m_dataUnread, false);
+    struct KeepUnread
+    {
+        bool& flag;
+        bool value;
+        ~KeepUnread() { flag = value; }
+    } keepUnread{m_dataUnread, dataUnread};
+    SaveMaps();
+    SaveProjectionInfo();
+    SaveProjectData();
+}
+
+void TMainTool::CheckProjectForSave()
+{
+    if (!m_project)
+        return;
+    const std::string name = m_project->GetName();
+    if (m_projectLocked)
+    {
+        if (m_project->GetModified() &&
+            ConfirmYes("Zamčený Projekt " + name + " změněn - přejete si ho uložit pod jiným názvem?"))
+            SaveProjectAs();
+        return;
+    }
+    SaveMaps();
+    SaveProjectionInfo();
+    if (m_project->GetModified() && ConfirmYes("Projekt " + name + " změněn - přejete si ho uložit ?"))
+    {
+        ExecuteScript(kBeforeSaveScript);
+        SaveProjectData();
+    }
+    ExecuteScript(kCheckForSaveScript);
+}
+
+void TMainTool::SaveProjectData()
+{
+    if (!m_project)
+        return;
+    TElement* data = Model()->FindElementName("DATA");
+    const std::string dataFile = m_project->GetDataFileName();
+    if (!data || dataFile.empty())
+        return;
+    if (m_dataUnread)
+    {
+        platform::Notify().ShowInformation("Data projektu " + m_project->GetName() +
+                                           " se nepodařilo načíst, proto se neukládají (zálohy zůstávají).");
+        return;
+    }
+    const shell::DataFiles files(shell::ExistingOrSame(dataFile));
+    SaveElement(data, files.fresh, false);
+    m_project->SetModified(false);
+    SaveProjectFile();
+    shell::TurnDataBackups(files);
+}
+
+void TMainTool::SaveProjectFile()
+{
+    const std::string& file = GetProgramOptions()->Get(TOptions::ProjectFile);
+    if (m_project && !file.empty())
+        SaveElement(m_project.Get(), file, false);
+}
+
+// --- Loading the data ---
+
+bool TMainTool::ReadDataFile(const std::string& file)
+{
+    TElement* previous = Model()->FindElementName("DATA");
+    TElement* loaded = nullptr;
+    try
+    {
+        loaded = LoadElement(file);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    if (!loaded)
+        return false;
+    FreeModelChild(previous);
+    Model()->AddElement(loaded);
+    return true;
+}
+
+void TMainTool::LoadProjectData()
+{
+    if (!m_project)
+        return;
+    SetProgressText("Čtení datového souboru ...");
+    kernel::PumpMessages();
+    const std::string file = shell::ExistingOrSame(m_project->GetDataFileName());
+    m_dataUnread = false;
+    if (file.empty() || ReadDataFile(file))
+        return;
+    m_dataUnread = true;
+    // The loader keeps nothing of a file it could not read, so the old "DATA" stays unless the backup serves.
+    if (ConfirmYes("Při načítání dat Projektu došlo k Chybě, přejete si obnovu ze záložní souboru?(ANO) Osobně bych "
+                   "doporučoval ukončit aplikaci a zkusit načtení znovu (NE,STORNO)"))
+        RecoverDataFromBackup(file);
+}
+
+void TMainTool::RecoverDataFromBackup(const std::string& file)
+{
+    const shell::DataFiles files(file);
+    if (!IsFile(files.first))
+    {
+        platform::Notify().ShowInformation("Je to smutné, ale záložní soubor neexistuje! Bůh žehnej GISu.");
+        return;
+    }
+    shell::SwapDataWithFirstBackup(files);
+    SetProgressText("Čtení záložního datového souboru ...");
+    if (ReadDataFile(file))
+    {
+        m_dataUnread = false;
+        return;
+    }
+    ConfirmYes("I při načítání dat Projektu ze zálohy došlo k Chybě, soubory budou vráceny do původního stavu bez "
+               "ohledu na Vaši odpověď. Obraťte se s důvěrou na autory programu, naděje umírá poslední.");
+    shell::SwapDataWithFirstBackup(files);
+}
+
+// --- The model of a project ---
+
+void TMainTool::CreateModelStructure()
+{
+    SetProgressText("Rušení stávajícího modelu...");
+    kernel::PumpMessages();
+    World->SetObjectModel(nullptr);
+    SetProgressText("Vytváření struktury nového  modelu...");
+    kernel::PumpMessages();
+    std::string folder = GetProgramOptions()->Get(TOptions::ScriptDirectory);
+    kernel::AddBackSlash(folder);
+    ExecuteScript(kernel::GetAbsolutePath(folder) + "Model.zarvo");
+    LoadMaps();
+    SetProgressText("Struktura nového modelu zdárně vytvořena");
+    LoadSymbolKinds();
+    kernel::PumpMessages();
+}
+
+void TMainTool::LoadMaps()
+{
+    FreeModelChild(Model()->FindElementName("MAPS"));
+    const std::string file = m_project ? ProjectCompanion(".MMP") : std::string();
+    if (IsFile(file))
+        Model()->AddElement(LoadElement(file));
+    else
+        ExecuteScript(kMapsScript);
+    if (auto* maps = dynamic_cast<TThematicMaps*>(Model()->FindElementName("MAPS")))
+        maps->SetReset(true);
+}
+
+void TMainTool::SaveMaps()
+{
+    TElement* found = Model()->FindElementName("MAPS");
+    if (!found)
+        return;
+    auto* maps = dynamic_cast<TThematicMaps*>(found);
+    if (!maps)
+    {
+        PostTextMsg(tm_Protocol, "Project Error: Maps not found");
+        return;
+    }
+    const std::string file = ProjectCompanion(".MMP");
+    if (file.empty())
+        return;
+    maps->PrepareForSaving();
+    SaveElement(maps, file, true);
+    maps->SetReset(true);
+}
+
+void TMainTool::LoadProjectionInfo()
+{
+    FreeModelChild(Model()->FindElementClass<TProjectionInfoModel>());
+    const std::string file = m_project ? ProjectCompanion(".MPP") : std::string();
+    if (IsFile(file))
+        Model()->AddElement(LoadElement(file));
+    else
+        ExecuteScript(kProjectionInfoScript);
+}
+
+void TMainTool::SaveProjectionInfo()
+{
+    auto* info = Model()->FindElementClass<TProjectionInfoModel>();
+    const std::string file = ProjectCompanion(".MPP");
+    if (info && !file.empty())
+        SaveElement(info, file, true);
+}
+
+void TMainTool::LoadSymbolKinds()
+{
+    FreeModelChild(Model()->FindElementName(kSymbolKindsName));
+    const std::string file = ProgramFile(kSymbolKindsFile);
+    if (IsFile(file))
+        Model()->AddElement(LoadElement(file));
+    else
+        platform::Notify().ShowInformation("Soubor druhů " + file + " neexistuje! (což je asi chyba)");
+}
+
+void TMainTool::CheckDataVersion()
+{
+    auto* modelVersion = dynamic_cast<TVersionInfoElement*>(Model()->FindElementName("Version"));
+    auto* data = dynamic_cast<TEntity*>(Model()->FindElementName("DATA"));
+    if (!modelVersion || !data)
+        return;
+    auto* dataVersion = dynamic_cast<TVersionInfoElement*>(data->FindElementName("Version"));
+    const std::pair<std::int32_t, std::int32_t> have =
+        dataVersion ? std::pair(dataVersion->GetMajorVersion(), dataVersion->GetMinorVersion()) : std::pair(0, 0);
+    // Versions compare as (major, minor): 1.9 is older than 2.0, and 2.0 is not older than 1.5.
+    if (have < std::pair(modelVersion->GetMajorVersion(), modelVersion->GetMinorVersion()))
+        ExecuteScript(kUpgradeScript);
+}
+
+// --- The lock file ---
+
+void TMainTool::LockProject()
+{
+    m_projectLocked = false;
+    if (!m_project)
+        return;
+    const std::string& projectFile = GetProgramOptions()->Get(TOptions::ProjectFile);
+    if (projectFile.empty())
+        return;
+    const std::string lockFile = shell::LockFileOf(projectFile);
+    shell::LockOwner found;
+    shell::LockOutcome outcome;
+    try
+    {
+        outcome = shell::AcquireProjectLock(
+            lockFile, GetUserName(), GetComputerName(),
+            kernel::DateTimeToStr(kernel::DateTimeFromWallTime(platform::CurrentClock().Now())), found);
+    }
+    catch (const std::exception& failure)
+    {
+        platform::Notify().ShowError(failure.what());
+        return;
+    }
+    switch (outcome)
+    {
+    case shell::LockOutcome::Created:
+        m_projectLockId.clear();
+        break;
+    case shell::LockOutcome::Own:
+        m_projectLockId = found.id;
+        platform::Notify().ShowInformation("Obnova zamčení zapomenutého projektu!");
+        break;
+    case shell::LockOutcome::Foreign:
+        m_projectLockId = found.id;
+        m_projectLocked = true;
+        SetCaption(GetCaption() + " Locked " + found.id);
+        platform::Notify().ShowInformation("Projekt je zamčen uživatelem " + found.user + " z počítače " +
+                                           found.computer +
+                                           " ... Případné změny lze uložit pouze do projektu s jiným názvem!");
+        break;
+    }
+}
+
+void TMainTool::UnlockProject()
+{
+    if (!m_project || m_projectLocked)
+        return;
+    const std::string& projectFile = GetProgramOptions()->Get(TOptions::ProjectFile);
+    if (!projectFile.empty())
+        shell::ReleaseProjectLock(shell::LockFileOf(projectFile), shell::LockId(GetUserName(), GetComputerName()));
+}
