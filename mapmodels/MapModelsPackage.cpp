@@ -3,6 +3,8 @@
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
+#include "mapdoc/MapDocPackage.h"
+#include "mapmodels/MapAreaInterprets.h"
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateModelFromLayer.h"
@@ -47,6 +49,9 @@ void MapModels_Initialize()
     RegisterMevraClass(Tgis_Person::StaticClass());
     RegisterMevraClass(Tgis_People::StaticClass());
     RegisterForestModelClasses();
+    // The interprets that draw the forest units and the parcel elements, on the map document's area interpret.
+    MapDoc_Initialize();
+    RegisterMapAreaInterprets();
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());
