@@ -3,9 +3,12 @@
 #include "AreaDrawingFixture.h"
 
 #include "kernel/TMevraClasses.h"
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
 #include "outside/symbol/TPlosneZnacky.h"
 #include "platform/Exception.h"
 #include "space/TGeometryElementCollection.h"
@@ -327,4 +330,58 @@ TEST(TGeometryAreaElementInterpret, EachModelInterpretDrawsItsClassByBarvaAndZna
     // The two bases only say where the numbers come from: no one creates them by name.
     EXPECT_EQ(GetMevraClass("Tgis_ForestUnitInterpret"), nullptr);
     EXPECT_EQ(GetMevraClass("Tgis_KatastralElementInterpret"), nullptr);
+}
+
+TEST(TUniversalDunelScriptCreator, TheMapModelRowsFollowTheDunelRowsAndEachStandIsDrawnOnce)
+{
+    AreaDrawing drawing(60, 40);
+    kernel::ElementPtr<TInterpretScript> script(CreateDefaultInterpretScript(false));
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> rows;
+    for (const TISClass* row : script->GetEntries())
+        if (row->GetIClassName().starts_with("Tgis_") || row->GetIClassName().starts_with("TSRF") ||
+            row->GetIClassName().starts_with("TTEZ"))
+            rows.push_back(row->GetIClassName() + ":" + row->GetInterpret()->ClassName());
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "Tgis_Parcela:Tgis_ParcelaInterpret", "Tgis_ParcelaCast:Tgis_ParcelaCastInterpret",
+                        "Tgis_SkupinaParcel:Tgis_SkupinaParcelInterpret", "Tgis_LS:Tgis_LSInterpret",
+                        "Tgis_Oddeleni:Tgis_OddeleniInterpret", "Tgis_Porost:Tgis_PorostInterpret",
+                        "Tgis_PorostniSkupina:Tgis_PorostniSkupinaInterpret", "TSRFPlocha:TSRFPlochaInterpret",
+                        "TTEZPlocha:TTezPlochaInterpret", "Tgis_LT:Tgis_LTInterpret"}));
+    // The cadastral territory and the user areas have no row of their own.
+    EXPECT_EQ(script->EntryFor(*GetMevraClass("Tgis_Katastr"))->GetInterpret(), nullptr);
+    EXPECT_EQ(script->EntryFor(*GetMevraClass("Tgis_UserAreaElement"))->GetIClassName(), "Tgis_PorostniSkupina");
+
+    // A stand layer through a universal interpret: the area collection's interpret lets the universal interpret
+    // enter it, and each stand is filled once, by the stand interpret.
+    auto passing = MakeElement<TPassingDevice>();
+    passing->SetDevice(drawing.device.get());
+    auto stands = MakeElement<TAreaCollection>();
+    stands->AddAndUpdateRect(NewStand(AreaDrawing::Rectangle(5, 5, 25, 35), 12, kBarvaGreen));
+    stands->AddAndUpdateRect(NewStand(AreaDrawing::Rectangle(35, 5, 55, 35), 12, kBarvaBlue));
+    auto universal = MakeElement<TUniversalInterpret>();
+    universal->SetScript(script.release());
+    universal->Reset(passing.get());
+    universal->SetInput(stands.get());
+    universal->DoIt();
+    universal->Close();
+    EXPECT_EQ(passing->fills, 2);
+    EXPECT_EQ(drawing.At(15, 20), kGreen);
+    EXPECT_EQ(drawing.At(45, 20), kBlue);
+
+    // A script that gives the layer to the stand interpret itself: it takes the layer's overrides and leaves the
+    // entering to the universal interpret, so again each stand is filled once.
+    auto* own = NewElement<TInterpretScript>();
+    own->GetBaseClass().SetIClass(&TElement::StaticClass());
+    auto stand = Named("Tgis_PorostInterpret");
+    TGeometryAreaElementInterpret* standInterpret = stand.release();
+    own->SetNewClassAndInterpret(TAreaCollection::StaticClass(), standInterpret);
+    own->SetNewClassAndInterpret(Tgis_Porost::StaticClass(), standInterpret);
+    universal->SetScript(own);
+    passing->fills = 0;
+    universal->Reset(passing.get());
+    universal->DoIt();
+    universal->Close();
+    EXPECT_EQ(passing->fills, 2);
+    passing->SetDevice(nullptr);
 }
