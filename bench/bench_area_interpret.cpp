@@ -190,8 +190,7 @@ QColor ColorOfNumber()
 
 void BM_InterpretFill(benchmark::State& state)
 {
-    bench::PeerRatios::Instance().Ours("fill 50000 stands", state, InterpretNanoseconds(state, FillLayer()),
-                                       kFillGoal);
+    bench::PeerRatios::Instance().Ours("fill 50000 stands", state, InterpretNanoseconds(state, FillLayer()), kFillGoal);
 }
 
 void BM_QPainterFill(benchmark::State& state)

@@ -2,11 +2,11 @@
 
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/Tgis_ForestUnit.h"
-#include "mapmodels/Tgis_KatastralElement.h"
 #include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_KatastralElement.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
-#include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"

@@ -8,6 +8,7 @@
 class TAreaElement;
 class TGeometryElement;
 class TPlosneZnacky;
+class TRectEntity;
 
 /**
  * Draws area map objects by their colour and symbol numbers: symbols from 1000 up hatched with the hatch library
@@ -73,6 +74,6 @@ private:
 namespace mapdoc {
 
 /// Whether an element of this size would show at least `pixels` across on the device (its larger side).
-bool IsLargeEnough(const TDevice& device, const class TRectEntity& extent, double pixels = 3.0);
+bool IsLargeEnough(const TDevice& device, const TRectEntity& extent, double pixels = 3.0);
 
 } // namespace mapdoc

@@ -127,8 +127,8 @@ TEST(TAreaAsLineInterpret, DrawsOutlinesOnlyPiecedAreasIncluded)
     MapDoc_Initialize();
     Sheet sheet;
     testsupport::ScopedRecordingNotifier notifier;
-    for (TAreaElement* area : {static_cast<TAreaElement*>(Square(10, 10, 30)),
-                               static_cast<TAreaElement*>(PiecedSquare(55, 10, 30))})
+    for (TAreaElement* area :
+         {static_cast<TAreaElement*>(Square(10, 10, 30)), static_cast<TAreaElement*>(PiecedSquare(55, 10, 30))})
     {
         kernel::ElementPtr<TAreaElement> owned(area);
         auto interpret = MakeElement<TAreaAsLineInterpret>();

@@ -47,12 +47,11 @@ std::vector<std::string> WithoutModels(const char* raster = nullptr)
     std::vector<std::string> rows{"TRectEntity:"};
     if (raster)
         rows.emplace_back(raster);
-    for (const char* row :
-         {"TDunelTextElement:TInterpretDunelTextu", "TTextCollection:TInterpretDunelTextu",
-          "TDunelPointElement:TInterpretDunelBodu", "TPointCollection:TInterpretDunelBodu",
-          "TDunelAreaElement:TInterpretDunelPloch", "TAreaCollection:TInterpretDunelPloch",
-          "TDunelLineElement:TInterpretDunelLinii", "TPolyLineCollection:TInterpretDunelLinii",
-          "TDesktop:TDesktopInterpret"})
+    for (const char* row : {"TDunelTextElement:TInterpretDunelTextu", "TTextCollection:TInterpretDunelTextu",
+                            "TDunelPointElement:TInterpretDunelBodu", "TPointCollection:TInterpretDunelBodu",
+                            "TDunelAreaElement:TInterpretDunelPloch", "TAreaCollection:TInterpretDunelPloch",
+                            "TDunelLineElement:TInterpretDunelLinii", "TPolyLineCollection:TInterpretDunelLinii",
+                            "TDesktop:TDesktopInterpret"})
         rows.emplace_back(row);
     return rows;
 }

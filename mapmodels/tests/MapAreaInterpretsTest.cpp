@@ -125,8 +125,7 @@ TEST(TGeometryAreaElementInterpret, SymbolsFromAThousandAreHatchedSmallerOnesFil
     stands->AddAndUpdateRect(NewStand(AreaDrawing::Rectangle(45, 10, 75, 50), 12, kBarvaGreen));
     stands->AddAndUpdateRect(NewStand(AreaDrawing::Rectangle(80, 10, 110, 50), 0, kBarvaBlue));
     // A stand group is another interpret's: the stand interpret serves its class exactly.
-    stands->AddAndUpdateRect(
-        NewUnit<Tgis_PorostniSkupina>(AreaDrawing::Rectangle(85, 15, 105, 45), 12, kBarvaGreen));
+    stands->AddAndUpdateRect(NewUnit<Tgis_PorostniSkupina>(AreaDrawing::Rectangle(85, 15, 105, 45), 12, kBarvaGreen));
     auto interpret = Named("Tgis_PorostInterpret");
     Draw(*interpret, *drawing.device, stands.get());
 

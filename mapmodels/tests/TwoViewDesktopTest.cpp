@@ -96,11 +96,11 @@ TEST(TwoViewDesktop, RendersAForestMapIntoAPngWithTheExpectedFills)
     auto at = [&](int x, int y) { return device::FromQRgb(image.pixel(x, y)); };
 
     // West view: model (x, y) at page (50 + x − 1000, 50 − (y − 1000)).
-    EXPECT_EQ(at(35, 35), kGreen);             // north-west stand
-    EXPECT_EQ(at(20, 35), graphics::clBlack);  // its outline
-    EXPECT_EQ(at(65, 65), kBlue);              // south-east stand
-    EXPECT_EQ(at(35, 65), kSheet);             // the stand without symbol is not drawn
-    int hatched = 0;                           // north-east stand: level lines every second row
+    EXPECT_EQ(at(35, 35), kGreen);            // north-west stand
+    EXPECT_EQ(at(20, 35), graphics::clBlack); // its outline
+    EXPECT_EQ(at(65, 65), kBlue);             // south-east stand
+    EXPECT_EQ(at(35, 65), kSheet);            // the stand without symbol is not drawn
+    int hatched = 0;                          // north-east stand: level lines every second row
     for (int y = 22; y < 48; ++y)
         hatched += at(65, y) == kRed ? 1 : 0;
     EXPECT_NEAR(hatched, 13, 1);

@@ -68,9 +68,9 @@ void DrawAreaByLook(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area,
     else if (look.symbol > 0)
     {
         device.SetBrush({DejBarvicku(look.colorNumber), graphics::BrushStyle::bsSolid});
-        device.SetPen(pieced ? noPen
-                             : graphics::Pen{graphics::clBlack, 1, graphics::PenStyle::psSolid,
-                                             graphics::PenMode::pmCopy});
+        device.SetPen(
+            pieced ? noPen
+                   : graphics::Pen{graphics::clBlack, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy});
         device.PolyPolygon(&rings);
     }
 }
