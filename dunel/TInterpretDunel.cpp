@@ -484,7 +484,9 @@ TInterpretDunelTextu::~TInterpretDunelTextu() = default;
 
 bool TInterpretDunelTextu::IsItsClass(const kernel::ElementClass& cls)
 {
-    return cls.InheritsFrom(TDunelTextElement::StaticClass());
+    // The collections too: the interpret walks them itself (a universal interpret does not enter them for it),
+    // taking their settings on the way, or the texts in them would never be drawn.
+    return cls.InheritsFrom(TDunelTextElement::StaticClass()) || cls.InheritsFrom(TTextCollection::StaticClass());
 }
 
 bool TInterpretDunelTextu::QProcessBefore(TElement* element)

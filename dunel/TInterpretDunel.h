@@ -155,7 +155,8 @@ private:
     kernel::ElementPtr<TPlosneZnacky> m_hatches;
 };
 
-/** Draws Dunel texts (of the class itself, not its descendants) with the vector font. */
+/** Draws Dunel texts (of the class itself, not its descendants) and the texts of text collections with the vector
+ * font. */
 class TInterpretDunelTextu : public TInterpretDunelObject
 {
 public:

@@ -10,6 +10,8 @@
 #include "graphics/TColorPalette.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
 #include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TDunelSymbols.h"
 #include "space/TAreaElement.h"
@@ -44,6 +46,7 @@ namespace {
 
 constexpr graphics::Color kRed = 0x0000FF;   // palette colour 11
 constexpr graphics::Color kGreen = 0x00FF00; // palette colour 9
+constexpr graphics::Color kBlue = 0xFF0000;
 constexpr int kBarvaRed = 11;
 constexpr int kBarvaGreen = 9;
 
@@ -352,9 +355,11 @@ TEST(TInterpretDunelPloch, LibraryCodesAreHatchedAndHolesLeftOpen)
     EXPECT_EQ(interpret->GetHatches(), nullptr);
 }
 
-TEST(TInterpretDunelTextu, TextsOfTheClassItselfAreDrawn)
+namespace {
+
+/// A text collection with a Dunel text and a text of a class of its own (drawn by others).
+kernel::ElementPtr<TTextCollection> NewTexts(const ImageProbe& probe)
 {
-    ImageProbe probe;
     auto texts = MakeElement<TTextCollection>();
     for (const bool theme : {false, true})
     {
@@ -369,8 +374,39 @@ TEST(TInterpretDunelTextu, TextsOfTheClassItselfAreDrawn)
         text->SetBarva(theme ? kBarvaGreen : kBarvaRed);
         texts->AddElement(text);
     }
+    return texts;
+}
+
+} // namespace
+
+TEST(TInterpretDunelTextu, TextsOfTheClassItselfAreDrawn)
+{
+    ImageProbe probe;
+    auto texts = NewTexts(probe);
     auto interpret = MakeElement<TInterpretDunelTextu>();
     probe.Draw(*interpret, texts.get());
     EXPECT_GT(probe.Count(kRed), 40);
+    EXPECT_EQ(probe.Count(kGreen), 0);
+}
+
+TEST(TInterpretDunelTextu, ATextCollectionIsDrawnThroughAUniversalInterpretInItsColour)
+{
+    ImageProbe probe;
+    auto texts = NewTexts(probe);
+    texts->SetUseColor(true);
+    texts->SetColor(kBlue);
+    auto* script = NewElement<TInterpretScript>();
+    script->GetBaseClass().SetIClass(&TElement::StaticClass());
+    auto* interpret = NewElement<TInterpretDunelTextu>();
+    script->SetNewClassAndInterpret(TDunelTextElement::StaticClass(), interpret);
+    script->SetNewClassAndInterpret(TTextCollection::StaticClass(), interpret);
+    auto universal = MakeElement<TUniversalInterpret>();
+    universal->SetScript(script);
+    universal->Reset(probe.device.get());
+    universal->SetInput(texts.get());
+    universal->DoIt();
+    universal->Close();
+    EXPECT_GT(probe.Count(kBlue), 40);
+    EXPECT_EQ(probe.Count(kRed), 0);
     EXPECT_EQ(probe.Count(kGreen), 0);
 }
