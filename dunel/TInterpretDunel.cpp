@@ -9,10 +9,12 @@
 #include "graphics/ColorNumbers.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/PropInfo.h"
+#include "outside/symbol/AreaFill.h"
 #include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TBGIFont.h"
 #include "outside/symbol/TDunelSymbols.h"
 #include "outside/symbol/TLinioveZnacky.h"
+#include "outside/symbol/TPlosneZnacky.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -20,7 +22,6 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
-#include "space/TPolyLineAreaElement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,6 @@ constexpr kernel::PropInfo kInterpretDunelObjectProperties[] = {
     kernel::Property<&TInterpretDunelObject::GetUseSymbol, &TInterpretDunelObject::SetUseSymbol>("UseSymbol"),
     kernel::Property<&TInterpretDunelObject::GetFillBackGround, &TInterpretDunelObject::SetFillBackGround>(
         "FillBackGround"),
-    kernel::Property<&TInterpretDunelObject::GetNoRect, &TInterpretDunelObject::SetNoRect>("NoRect"),
 };
 
 constexpr kernel::PropInfo kInterpretDunelLiniiProperties[] = {
@@ -67,7 +67,7 @@ template <class T> T* As(TElement* element)
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TInterpretDunelObject, TInterpret, kInterpretDunelObjectProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TInterpretDunelObject, TRectInterpret, kInterpretDunelObjectProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TInterpretDunelBodu, TInterpretDunelObject);
 QUORDA_DEFINE_ELEMENT_CLASS(TInterpretDunelLinii, TInterpretDunelObject, kInterpretDunelLiniiProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TInterpretDunelPloch, TInterpretDunelObject);
@@ -80,20 +80,9 @@ void TInterpretDunelObject::SetSymbol(std::int32_t symbol)
     m_symbol = dunel::CheckedInt16(symbol);
 }
 
-bool TInterpretDunelObject::IsItsClass(const kernel::ElementClass&) const
+bool TInterpretDunelObject::IsItsClass(const kernel::ElementClass&)
 {
     return false;
-}
-
-void TInterpretDunelObject::Reset(TDevice* device)
-{
-    m_visible = {};
-    if (device && device->GetProjection())
-        m_visible = device->GetProjection()->GetModelView();
-}
-
-void TInterpretDunelObject::Close()
-{
 }
 
 bool TInterpretDunelObject::ScaleOK(TElement*) const
@@ -116,21 +105,6 @@ void TInterpretDunelObject::DoIt()
     Close();
 }
 
-void TInterpretDunelObject::On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled)
-{
-    Reset(GetDevice());
-    try
-    {
-        TInterpret::On_tm_ReViewByElement(msg, handled);
-    }
-    catch (...)
-    {
-        Close();
-        throw;
-    }
-    Close();
-}
-
 bool TInterpretDunelObject::QGoInside(TElement* element)
 {
     return !(element && element->Is<TGeometryElement>()) && TInterpret::QGoInside(element);
@@ -142,17 +116,6 @@ void TInterpretDunelObject::TakeSettings(const TGeometryElementCollection& colle
     m_color = collection.GetColor();
     m_useSymbol = collection.GetUseSymbol();
     SetSymbol(collection.GetSymbol());
-}
-
-bool TInterpretDunelObject::AdmitsRect(const TDoubleRect& rect) const
-{
-    return m_noRect || (rect.MinX <= m_visible.MaxX && rect.MaxX >= m_visible.MinX && rect.MinY <= m_visible.MaxY &&
-                        rect.MaxY >= m_visible.MinY);
-}
-
-bool TInterpretDunelObject::Admits(const TRectEntity& extent) const
-{
-    return m_noRect || extent.IsOverRegion(m_visible.MinX, m_visible.MinY, m_visible.MaxX, m_visible.MaxY);
 }
 
 graphics::Color TInterpretDunelObject::ElementColor(std::int32_t barva) const
@@ -198,7 +161,7 @@ TInterpretDunelBodu::TInterpretDunelBodu() = default;
 
 TInterpretDunelBodu::~TInterpretDunelBodu() = default;
 
-bool TInterpretDunelBodu::IsItsClass(const kernel::ElementClass& cls) const
+bool TInterpretDunelBodu::IsItsClass(const kernel::ElementClass& cls)
 {
     return cls.InheritsFrom(TDunelPointElement::StaticClass()) || cls.InheritsFrom(TPointCollection::StaticClass());
 }
@@ -254,10 +217,10 @@ void TInterpretDunelBodu::Process(TElement* element)
             geometry->SetByDoubleRect(rect);
             geometry->SetAbsRefX(x);
             geometry->SetAbsRefY(y);
-            visible = AdmitsRect(rect);
+            visible = IsInView(rect);
         }
         else
-            visible = AdmitsRect({x, y, x, y});
+            visible = IsInView({x, y, x, y});
         if (!visible)
             return;
         const std::int32_t code = GetUseSymbol() ? GetSymbol() : point->GetZnacka();
@@ -285,7 +248,7 @@ TInterpretDunelLinii::TInterpretDunelLinii() = default;
 
 TInterpretDunelLinii::~TInterpretDunelLinii() = default;
 
-bool TInterpretDunelLinii::IsItsClass(const kernel::ElementClass& cls) const
+bool TInterpretDunelLinii::IsItsClass(const kernel::ElementClass& cls)
 {
     return cls.InheritsFrom(TDunelLineElement::StaticClass()) || cls.InheritsFrom(TPolyLineCollection::StaticClass());
 }
@@ -293,13 +256,13 @@ bool TInterpretDunelLinii::IsItsClass(const kernel::ElementClass& cls) const
 bool TInterpretDunelLinii::CanUniGoInside(TElement* element)
 {
     auto* collection = As<TPolyLineCollection>(element);
-    return collection && Admits(*collection);
+    return collection && IsInView(*collection);
 }
 
 bool TInterpretDunelLinii::QGoInside(TElement* element)
 {
     if (As<TPolyLineCollection>(element))
-        return CanUniGoInside(element);
+        return CanUniGoInside(element) && !EnteredByCaller(element);
     return TInterpretDunelObject::QGoInside(element);
 }
 
@@ -331,7 +294,7 @@ void TInterpretDunelLinii::Reset(TDevice* device)
         auto library = kernel::MakeElement<TLinioveZnacky>();
         if (library->LoadFromFile(linePath))
         {
-            library->SetRegion(VisibleRect());
+            library->SetRegion(GetVisibleRect());
             library->SetDevice(device);
             m_lineSymbols = std::move(library);
         }
@@ -381,7 +344,7 @@ void TInterpretDunelLinii::Process(TElement* element)
     }
     TGeometry* geometry = line->GetGeometry();
     TDevice* device = GetDevice();
-    if (!geometry || !device || !Admits(*geometry) || !geometry->Is<TPolyElement>())
+    if (!geometry || !device || !IsInView(*geometry) || !geometry->Is<TPolyElement>())
         return;
     auto* chain = static_cast<TPolyElement*>(geometry);
     try
@@ -429,7 +392,23 @@ void TInterpretDunelLinii::Process(TElement* element)
 
 // --- Areas ---
 
-bool TInterpretDunelPloch::IsItsClass(const kernel::ElementClass& cls) const
+TInterpretDunelPloch::TInterpretDunelPloch() = default;
+
+TInterpretDunelPloch::~TInterpretDunelPloch() = default;
+
+void TInterpretDunelPloch::Reset(TDevice* device)
+{
+    TInterpretDunelObject::Reset(device);
+    m_hatches = symbol::LoadAreaHatches(device);
+}
+
+void TInterpretDunelPloch::Close()
+{
+    m_hatches.reset();
+    TInterpretDunelObject::Close();
+}
+
+bool TInterpretDunelPloch::IsItsClass(const kernel::ElementClass& cls)
 {
     return cls.InheritsFrom(TDunelAreaElement::StaticClass()) || cls.InheritsFrom(TAreaCollection::StaticClass());
 }
@@ -437,13 +416,13 @@ bool TInterpretDunelPloch::IsItsClass(const kernel::ElementClass& cls) const
 bool TInterpretDunelPloch::CanUniGoInside(TElement* element)
 {
     auto* collection = As<TAreaCollection>(element);
-    return collection && Admits(*collection);
+    return collection && IsInView(*collection);
 }
 
 bool TInterpretDunelPloch::QGoInside(TElement* element)
 {
     if (As<TAreaCollection>(element))
-        return CanUniGoInside(element);
+        return CanUniGoInside(element) && !EnteredByCaller(element);
     return TInterpretDunelObject::QGoInside(element);
 }
 
@@ -462,7 +441,7 @@ bool TInterpretDunelPloch::QProcessBefore(TElement* element)
     {
         const TGeometry& geometry = *area->GetGeometry();
         const double longer = std::max(geometry.GetWidth(), geometry.GetHeight());
-        return longer >= device->GetProjection()->GetModelLength(kMinAreaPixels) && Admits(geometry);
+        return longer >= device->GetProjection()->GetModelLength(kMinAreaPixels) && IsInView(geometry);
     }
     catch (const std::exception&)
     {
@@ -484,33 +463,12 @@ void TInterpretDunelPloch::Process(TElement* element)
         return;
     try
     {
-        // An area built of line pieces is drawn through a plain copy of its rings, without an outline.
-        kernel::ElementPtr<TAreaElement> plain;
-        const bool pieced = geometry->Is<TPolyLineAreaElement>();
-        if (pieced)
-            plain.reset(static_cast<TPolyLineAreaElement*>(geometry)->CreateAreaElement());
-        TAreaElement* rings = pieced ? plain.get() : static_cast<TAreaElement*>(geometry);
-        if (!rings)
-            return;
-        const std::int32_t code = GetUseSymbol() ? GetSymbol() : area->GetZnacka();
-        if (GetUseColor())
-        {
-            device->SetBrush(graphics::Brush{GetColor(), graphics::BrushStyle::bsSolid});
-            device->SetPen(graphics::Pen{GetColor(), 1, graphics::PenStyle::psClear, graphics::PenMode::pmCopy});
-            device->PolyPolygon(rings);
-        }
-        else if (code >= kFirstSymbolCode)
-        {
-            // Hatches come from the area-symbol library, which draws them itself; without one nothing is drawn.
-        }
-        else if (code > 0)
-        {
-            device->SetBrush(graphics::Brush{DejBarvicku(area->GetBarva()), graphics::BrushStyle::bsSolid});
-            device->SetPen(
-                pieced ? graphics::Pen{graphics::clBlack, 1, graphics::PenStyle::psClear, graphics::PenMode::pmCopy}
-                       : SolidPen(graphics::clBlack));
-            device->PolyPolygon(rings);
-        }
+        symbol::AreaLook look;
+        look.useColor = GetUseColor();
+        look.color = GetColor();
+        look.symbol = GetUseSymbol() ? GetSymbol() : area->GetZnacka();
+        look.colorNumber = area->GetBarva();
+        symbol::DrawAreaByLook(*device, m_hatches.get(), static_cast<TAreaElement&>(*geometry), look);
     }
     catch (const std::exception&)
     {
@@ -524,9 +482,11 @@ TInterpretDunelTextu::TInterpretDunelTextu() = default;
 
 TInterpretDunelTextu::~TInterpretDunelTextu() = default;
 
-bool TInterpretDunelTextu::IsItsClass(const kernel::ElementClass& cls) const
+bool TInterpretDunelTextu::IsItsClass(const kernel::ElementClass& cls)
 {
-    return cls.InheritsFrom(TDunelTextElement::StaticClass());
+    // The collections too: the interpret walks them itself (a universal interpret does not enter them for it),
+    // taking their settings on the way, or the texts in them would never be drawn.
+    return cls.InheritsFrom(TDunelTextElement::StaticClass()) || cls.InheritsFrom(TTextCollection::StaticClass());
 }
 
 bool TInterpretDunelTextu::QProcessBefore(TElement* element)
@@ -613,7 +573,7 @@ void TInterpretDunelTextu::Process(TElement* element)
             textElement->SetSlope(text.slope);
             textElement->SetDistance(text.distance);
         }
-        if (!AdmitsRect(m_font->GetRect()))
+        if (!IsInView(m_font->GetRect()))
             return;
         m_font->Draw(ElementColor(textElement->GetBarva()));
     }

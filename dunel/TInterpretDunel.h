@@ -3,7 +3,7 @@
 #include "graphics/DrawingTools.h"
 #include "graphics/GeometryTypes.h"
 #include "kernel/ElementClass.h"
-#include "outside/interpret/TInterpret.h"
+#include "outside/interpret/TRectInterpret.h"
 
 #include <cstdint>
 
@@ -12,18 +12,19 @@ class TBGIText;
 class TDunelSymbols;
 class TGeometryElementCollection;
 class TLinioveZnacky;
+class TPlosneZnacky;
 class TRectEntity;
 
 /**
  * The base of the four interprets that draw Dunel elements and their collections: the settings they share, taken
- * from each collection met (UseColor, Color, UseSymbol, Symbol), the visible model rectangle of the device and the
- * no-rectangle switch (`NoRect`: draw without testing visibility).
+ * from each collection met (UseColor, Color, UseSymbol, Symbol); the visible rectangle and the no-rectangle switch
+ * are the rectangle interpret's.
  *
  * A drawing pass is Reset (device), the walk, Close: Reset takes the visible rectangle and loads what the
- * interpret draws with, Close frees it. Map objects are drawn, never entered (their geometry is theirs to draw).
- * A failure while drawing one element sounds the beep and the next element is drawn.
+ * interpret draws with, Close frees it; DoIt alone runs the three. Map objects are drawn, never entered (their
+ * geometry is theirs to draw). A failure while drawing one element sounds the beep and the next element is drawn.
  */
-class TInterpretDunelObject : public TInterpret
+class TInterpretDunelObject : public TRectInterpret
 {
 public:
     QUORDA_ELEMENT_CLASS(TInterpretDunelObject)
@@ -39,33 +40,22 @@ public:
     void SetUseSymbol(bool use) { m_useSymbol = use; }
     bool GetFillBackGround() const { return m_fillBackGround; }
     void SetFillBackGround(bool fill) { m_fillBackGround = fill; }
-    bool GetNoRect() const { return m_noRect; }
-    void SetNoRect(bool noRect) { m_noRect = noRect; }
 
     // --- Virtual slots added by the Dunel interprets, in slot order ---
-    /// Whether the interpret draws elements of the class (its elements or its collections).
-    virtual bool IsItsClass(const kernel::ElementClass& cls) const;
-    /// Starts a drawing pass on the device: the visible rectangle, and the libraries of the descendants.
-    virtual void Reset(TDevice* device);
-    /// Ends the pass: the descendants free what Reset loaded.
-    virtual void Close();
     /// Every element is drawn at any scale.
     virtual bool ScaleOK(TElement* element) const;
 
     // --- Overrides ---
-    /// Reset, the walk, Close.
+    /// None here: each interpret names its elements and collections.
+    bool IsItsClass(const kernel::ElementClass& cls) override;
+    /// Reset, the walk, Close: a drawing pass of its own for a caller that runs the interpret alone.
     void DoIt() override;
-    void On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled) override;
     /// Map objects are never entered; other entities as the walker does.
     bool QGoInside(TElement* element) override;
 
 protected:
     /// The collection's drawing values become the interpret's.
     void TakeSettings(const TGeometryElementCollection& collection);
-    /// The switch admits everything, or the rectangle overlaps (touches) the visible one.
-    bool Admits(const TRectEntity& extent) const;
-    bool AdmitsRect(const TDoubleRect& rect) const;
-    const TDoubleRect& VisibleRect() const { return m_visible; }
     /// The colour of a Dunel colour number; Color instead when UseColor.
     graphics::Color ElementColor(std::int32_t barva) const;
     /// The path of a library file in the symbol folder, found without regard to case; empty when missing.
@@ -78,8 +68,6 @@ private:
     bool m_useColor = false;
     bool m_useSymbol = false;
     bool m_fillBackGround = false;
-    bool m_noRect = false;
-    TDoubleRect m_visible;
 };
 
 /** Draws Dunel points: symbols of the point library (codes from 1000), otherwise an 11-pixel cross. */
@@ -96,7 +84,7 @@ public:
     bool QGoInside(TElement* element) override;
     bool QProcessBefore(TElement* element) override;
     void Process(TElement* element) override;
-    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    bool IsItsClass(const kernel::ElementClass& cls) override;
     void Reset(TDevice* device) override;
     void Close() override;
 
@@ -122,11 +110,11 @@ public:
     bool QGoInside(TElement* element) override;
     bool QProcessBefore(TElement* element) override;
     void Process(TElement* element) override;
-    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    bool IsItsClass(const kernel::ElementClass& cls) override;
     void Reset(TDevice* device) override;
     void Close() override;
     /// A polyline collection that the switch admits or that overlaps the visible rectangle.
-    virtual bool CanUniGoInside(TElement* element);
+    bool CanUniGoInside(TElement* element) override;
 
 private:
     void MarkVertices(TDevice& device, const class TPolyElement& line);
@@ -140,23 +128,35 @@ private:
 };
 
 /**
- * Draws Dunel areas: filled in the colour of their Barva with a black outline (pieced areas, made of lines, without
- * one); areas under 3 pixels are left out.
+ * Draws Dunel areas: hatched with the hatch library for symbols from 1000 up, otherwise filled in the colour of
+ * their Barva with a black outline (pieced areas, made of lines, without one); areas under 3 pixels are left out.
  */
 class TInterpretDunelPloch : public TInterpretDunelObject
 {
 public:
     QUORDA_ELEMENT_CLASS(TInterpretDunelPloch)
 
+    TInterpretDunelPloch();
+    ~TInterpretDunelPloch() override;
+
+    /// The hatch library between Reset and Close.
+    TPlosneZnacky* GetHatches() const { return m_hatches.get(); }
+
     bool QGoInside(TElement* element) override;
     bool QProcessBefore(TElement* element) override;
     void Process(TElement* element) override;
-    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    bool IsItsClass(const kernel::ElementClass& cls) override;
+    void Reset(TDevice* device) override;
+    void Close() override;
     /// An area collection that the switch admits or that overlaps the visible rectangle.
-    virtual bool CanUniGoInside(TElement* element);
+    bool CanUniGoInside(TElement* element) override;
+
+private:
+    kernel::ElementPtr<TPlosneZnacky> m_hatches;
 };
 
-/** Draws Dunel texts (of the class itself, not its descendants) with the vector font. */
+/** Draws Dunel texts (of the class itself, not its descendants) and the texts of text collections with the vector
+ * font. */
 class TInterpretDunelTextu : public TInterpretDunelObject
 {
 public:
@@ -167,7 +167,7 @@ public:
 
     bool QProcessBefore(TElement* element) override;
     void Process(TElement* element) override;
-    bool IsItsClass(const kernel::ElementClass& cls) const override;
+    bool IsItsClass(const kernel::ElementClass& cls) override;
     void Reset(TDevice* device) override;
     void Close() override;
     /// The redraw: a white page, the device reset, the walk, the device closed.

@@ -2,9 +2,11 @@
 
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
+#include "mapdoc/interprets/TAreaElementInterpret.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TDesktopInterpret.h"
 #include "mapdoc/interprets/TDrawRectInterpret.h"
+#include "mapdoc/interprets/TGeometryAreaElementInterpret.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
@@ -41,4 +43,8 @@ void MapDoc_Initialize()
     RegisterMevraClass(TThematicMap::StaticClass());
     RegisterMevraClass(TThematicConnection::StaticClass());
     RegisterMevraClass(TThematicMaps::StaticClass());
+    // The area interprets; those of the forest and parcel models join with the models.
+    RegisterMevraClass(TGeometryAreaElementInterpret::StaticClass());
+    RegisterMevraClass(TAreaElementInterpret::StaticClass());
+    RegisterMevraClass(TAreaAsLineInterpret::StaticClass());
 }

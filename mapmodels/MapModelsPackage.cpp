@@ -3,8 +3,10 @@
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
+#include "mapdoc/MapDocPackage.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/ForestModelClasses.h"
+#include "mapmodels/MapAreaInterprets.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateForestModel.h"
@@ -51,6 +53,9 @@ void MapModels_Initialize()
     RegisterMevraClass(Tgis_Person::StaticClass());
     RegisterMevraClass(Tgis_People::StaticClass());
     RegisterForestModelClasses();
+    // The interprets that draw the forest units and the parcel elements, on the map document's area interpret.
+    MapDoc_Initialize();
+    RegisterMapAreaInterprets();
     // The model builders, on the layers package's script tools.
     Lumaro_Initialize();
     RegisterMevraClass(TCreateModelFromLayer::StaticClass());

@@ -9,9 +9,9 @@
 #include "dunel/TDunelTextElement.h"
 #include "graphics/TColorPalette.h"
 #include "graphics/TCoordinate.h"
-#include "kernel/MessageDispatch.h"
 #include "kernel/TMevraClasses.h"
-#include "kernel/TMevraMessage.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
 #include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TDunelSymbols.h"
 #include "space/TAreaElement.h"
@@ -20,8 +20,8 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/RecordingNotifier.h"
-#include "testsupport/ScopedQueue.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,7 @@ namespace {
 
 constexpr graphics::Color kRed = 0x0000FF;   // palette colour 11
 constexpr graphics::Color kGreen = 0x00FF00; // palette colour 9
+constexpr graphics::Color kBlue = 0xFF0000;
 constexpr int kBarvaRed = 11;
 constexpr int kBarvaGreen = 9;
 
@@ -70,6 +71,7 @@ public:
     }
     ~ImageProbe()
     {
+        main.Pump(); // the protocol lines of libraries missing from the folder
         device->SetBitmap(nullptr);
         symbol::SetPathOfLibraries("");
         kernel::Free(SystemColorPalette);
@@ -98,6 +100,7 @@ public:
 
     testsupport::TempFolder folder;
     testsupport::ScopedRecordingNotifier notifier;
+    testsupport::ScopedRecordingMainTool main;
     device::Bitmap bitmap{100, 100};
     kernel::ElementPtr<TBitmapDevice> device = MakeElement<TBitmapDevice>();
 };
@@ -210,7 +213,6 @@ TEST(TInterpretDunelBodu, WithoutALibraryEveryPointIsACrossAndUseColorWins)
 
 TEST(TInterpretDunelBodu, ABrokenLibraryLineIsSkippedWithOneProtocolLine)
 {
-    testsupport::ScopedQueue queue;
     ImageProbe probe;
     probe.WriteLibrary("Fonty.txt", "1012\nDISC 0 0 1.5\nLINE 0 0 9999 0\n1013\nLINE -1 0 1 0\n");
     auto interpret = MakeElement<TInterpretDunelBodu>();
@@ -220,16 +222,8 @@ TEST(TInterpretDunelBodu, ABrokenLibraryLineIsSkippedWithOneProtocolLine)
     EXPECT_TRUE(interpret->GetSymbols()->HasSymbol(1012));
     EXPECT_TRUE(interpret->GetSymbols()->HasSymbol(1013));
     interpret->Close();
-    int protocolLines = 0;
-    for (const platform::PostedMessage& item : queue->TakePending())
-    {
-        if (!kernel::IsElementMessage(item))
-            continue;
-        const auto* message = reinterpret_cast<const TMevraMessage*>(item.lParam);
-        protocolLines += message->GetMessage() == 8 ? 1 : 0;
-        kernel::DiscardElementMessage(item);
-    }
-    EXPECT_EQ(protocolLines, 1);
+    probe.main.Pump();
+    EXPECT_EQ(probe.main->Codes(), (std::vector<int>{8}));
 }
 
 TEST(TInterpretDunelLinii, ColourZeroIsLeftOutUnlessTheBackgroundIsFilled)
@@ -333,9 +327,39 @@ TEST(TInterpretDunelPloch, FillOutlineAndSkippedAreas)
     EXPECT_EQ(probe.Count(kRed), 0);
 }
 
-TEST(TInterpretDunelTextu, TextsOfTheClassItselfAreDrawn)
+TEST(TInterpretDunelPloch, LibraryCodesAreHatchedAndHolesLeftOpen)
 {
     ImageProbe probe;
+    probe.WriteLibrary("Srafy.txt", "1004\n0 1\n");
+    auto areas = MakeElement<TAreaCollection>();
+    TDunelAreaElement* area = NewArea(probe, 10, 10, 90, 90, 1004, kBarvaRed);
+    auto* hole = NewElement<TAreaElement>();
+    for (const auto& [x, y] : {std::pair{40, 60}, {40, 40}, {60, 40}, {60, 60}})
+        hole->AddXY(probe.X(x), probe.Y(y));
+    hole->RecalculateRect();
+    static_cast<TAreaElement*>(area->GetGeometry())->AddHole(hole);
+    areas->AddAndUpdateRect(area);
+    auto interpret = MakeElement<TInterpretDunelPloch>();
+    probe.Draw(*interpret, areas.get());
+
+    // Level lines one millimetre of paper apart: rows of red between the borders at that spacing, no outline,
+    // and none inside the hole.
+    const double spacing = probe.device->GetPage()->GetVRes() / 1000.0;
+    int hatchedRows = 0;
+    for (int y = 12; y < 38; ++y)
+        hatchedRows += probe.Pixel(50, y) == kRed ? 1 : 0;
+    EXPECT_NEAR(hatchedRows, 26 / spacing, 1.0);
+    for (int y = 42; y < 58; ++y)
+        EXPECT_NE(probe.Pixel(50, y), kRed) << y;
+    EXPECT_EQ(probe.Count(graphics::clBlack), 0);
+    EXPECT_EQ(interpret->GetHatches(), nullptr);
+}
+
+namespace {
+
+/// A text collection with a Dunel text and a text of a class of its own (drawn by others).
+kernel::ElementPtr<TTextCollection> NewTexts(const ImageProbe& probe)
+{
     auto texts = MakeElement<TTextCollection>();
     for (const bool theme : {false, true})
     {
@@ -350,8 +374,39 @@ TEST(TInterpretDunelTextu, TextsOfTheClassItselfAreDrawn)
         text->SetBarva(theme ? kBarvaGreen : kBarvaRed);
         texts->AddElement(text);
     }
+    return texts;
+}
+
+} // namespace
+
+TEST(TInterpretDunelTextu, TextsOfTheClassItselfAreDrawn)
+{
+    ImageProbe probe;
+    auto texts = NewTexts(probe);
     auto interpret = MakeElement<TInterpretDunelTextu>();
     probe.Draw(*interpret, texts.get());
     EXPECT_GT(probe.Count(kRed), 40);
+    EXPECT_EQ(probe.Count(kGreen), 0);
+}
+
+TEST(TInterpretDunelTextu, ATextCollectionIsDrawnThroughAUniversalInterpretInItsColour)
+{
+    ImageProbe probe;
+    auto texts = NewTexts(probe);
+    texts->SetUseColor(true);
+    texts->SetColor(kBlue);
+    auto* script = NewElement<TInterpretScript>();
+    script->GetBaseClass().SetIClass(&TElement::StaticClass());
+    auto* interpret = NewElement<TInterpretDunelTextu>();
+    script->SetNewClassAndInterpret(TDunelTextElement::StaticClass(), interpret);
+    script->SetNewClassAndInterpret(TTextCollection::StaticClass(), interpret);
+    auto universal = MakeElement<TUniversalInterpret>();
+    universal->SetScript(script);
+    universal->Reset(probe.device.get());
+    universal->SetInput(texts.get());
+    universal->DoIt();
+    universal->Close();
+    EXPECT_GT(probe.Count(kBlue), 40);
+    EXPECT_EQ(probe.Count(kRed), 0);
     EXPECT_EQ(probe.Count(kGreen), 0);
 }

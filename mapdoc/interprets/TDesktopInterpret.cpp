@@ -26,7 +26,8 @@ bool InheritsFromRegistered(const kernel::ElementClass& cls, const char* name)
     return registered && cls.InheritsFrom(*registered);
 }
 
-/// A new interpret of the class registered under `name`, without a message when there is none.
+} // namespace
+
 TInterpret* NewRegisteredInterpret(const char* name)
 {
     const kernel::ElementClass* cls = GetMevraClass(name);
@@ -39,8 +40,6 @@ TInterpret* NewRegisteredInterpret(const char* name)
         kernel::Free(element);
     return nullptr;
 }
-
-} // namespace
 
 TInterpret* NewRasterInterpret()
 {
@@ -115,6 +114,9 @@ void TDesktopInterpret::SetSubInterprets()
     SetNextInterpret(kernel::NewElement<TSelectedElementInterpret>());
     SetNextInterpret(kernel::NewElement<TDrawRectInterpret>());
     SetNextInterpret(kernel::NewElement<TViewInterpret>());
+    // The text interprets come with the texts' package; until it is there texts are not drawn on desktops.
+    SetNextInterpret(NewRegisteredInterpret("TTextInterpret"));
+    SetNextInterpret(NewRegisteredInterpret("TTextBlockInterpret"));
     SetNextInterpret(NewRasterInterpret());
     SetNextInterpret(kernel::NewElement<TBMPFileInterpret>());
 }

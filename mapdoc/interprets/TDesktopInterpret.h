@@ -24,6 +24,10 @@ public:
     void DoIt() override;
 };
 
+/// A new interpret of the class registered under `name`; null, without a message, when no interpret class is
+/// registered under it (its package has not joined the program).
+TInterpret* NewRegisteredInterpret(const char* name);
+
 /**
  * The raster interpret when the raster package is there and rasters are on; null otherwise. A raster interpret
  * that cannot be created turns rasters off for the rest of the run.

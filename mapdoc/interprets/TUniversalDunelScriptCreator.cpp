@@ -7,6 +7,7 @@
 #include "outside/raster/RasterSwitches.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -32,12 +33,31 @@ struct ScriptRow
 
 /**
  * The default script, in the order its rows are set. Classes are named as registered, so the packages that come
- * later in the build (map models, Dunel, raster) are served without this library linking them.
+ * later in the build (map models, Dunel, raster, grids, map sheets) are served without this library linking them;
+ * a row whose classes or interpret no package has registered is left out.
  */
 constexpr ScriptRow kDefaultScript[] = {
     {{"TRectEntity", nullptr}, nullptr, Source::None},
+    {{"TCross", nullptr}, "TInterpretKrizku", Source::Registered},
+    {{"TLines", nullptr}, "TLinesInterpret", Source::Registered},
     {{"TRaster", nullptr}, "TRasterInterpret", Source::Raster},
+    {{"TDunelTextElement", "TTextCollection"}, "TInterpretDunelTextu", Source::Registered},
+    {{"TDunelPointElement", "TPointCollection"}, "TInterpretDunelBodu", Source::Registered},
+    {{"TDunelAreaElement", "TAreaCollection"}, "TInterpretDunelPloch", Source::Registered},
+    {{"TDunelLineElement", "TPolyLineCollection"}, "TInterpretDunelLinii", Source::Registered},
+    {{"Tgis_Parcela", nullptr}, "Tgis_ParcelaInterpret", Source::Registered},
+    {{"Tgis_ParcelaCast", nullptr}, "Tgis_ParcelaCastInterpret", Source::Registered},
+    {{"Tgis_SkupinaParcel", nullptr}, "Tgis_SkupinaParcelInterpret", Source::Registered},
+    {{"Tgis_LS", nullptr}, "Tgis_LSInterpret", Source::Registered},
+    {{"Tgis_Oddeleni", nullptr}, "Tgis_OddeleniInterpret", Source::Registered},
+    {{"Tgis_Porost", nullptr}, "Tgis_PorostInterpret", Source::Registered},
+    {{"Tgis_PorostniSkupina", nullptr}, "Tgis_PorostniSkupinaInterpret", Source::Registered},
+    {{"TSRFPlocha", nullptr}, "TSRFPlochaInterpret", Source::Registered},
+    {{"TTEZPlocha", nullptr}, "TTezPlochaInterpret", Source::Registered},
+    {{"Tgis_LT", nullptr}, "Tgis_LTInterpret", Source::Registered},
+    {{"TPolyLineElement", nullptr}, "TPolyLineElementInterpret", Source::Registered},
     {{"TDesktop", nullptr}, "TDesktopInterpret", Source::Registered},
+    {{"TSMO_5", nullptr}, "TSMO_Interpret", Source::Registered},
 };
 
 void AddRasterRow(TInterpretScript& script, const ScriptRow& row)
@@ -71,17 +91,22 @@ void AddRow(TInterpretScript& script, const ScriptRow& row)
             AddRasterRow(script, row);
         return;
     }
+    std::vector<const kernel::ElementClass*> classes;
+    for (const char* name : row.classes)
+        if (name)
+            if (const kernel::ElementClass* cls = GetMevraClass(name))
+                classes.push_back(cls);
+    if (classes.empty())
+        return;
     TInterpret* interpret = nullptr;
     if (row.source == Source::Registered)
     {
-        TElement* created = FindMevraClass(row.interpret)->CreateInstance();
-        interpret = dynamic_cast<TInterpret*>(created);
+        interpret = NewRegisteredInterpret(row.interpret);
         if (!interpret)
-            kernel::Free(created);
+            return;
     }
-    for (const char* name : row.classes)
-        if (name)
-            script.SetNewClassAndInterpret(*FindMevraClass(name), interpret);
+    for (const kernel::ElementClass* cls : classes)
+        script.SetNewClassAndInterpret(*cls, interpret);
 }
 
 } // namespace

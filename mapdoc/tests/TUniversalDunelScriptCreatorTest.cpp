@@ -40,6 +40,22 @@ std::vector<std::string> Rows(const TInterpretScript& script)
     return rows;
 }
 
+/// The rows of the default script without the map models (which come later in the build): the Dunel rows
+/// between the rectangle entities and the desktop, `raster` after the rectangle entities when given.
+std::vector<std::string> WithoutModels(const char* raster = nullptr)
+{
+    std::vector<std::string> rows{"TRectEntity:"};
+    if (raster)
+        rows.emplace_back(raster);
+    for (const char* row : {"TDunelTextElement:TInterpretDunelTextu", "TTextCollection:TInterpretDunelTextu",
+                            "TDunelPointElement:TInterpretDunelBodu", "TPointCollection:TInterpretDunelBodu",
+                            "TDunelAreaElement:TInterpretDunelPloch", "TAreaCollection:TInterpretDunelPloch",
+                            "TDunelLineElement:TInterpretDunelLinii", "TPolyLineCollection:TInterpretDunelLinii",
+                            "TDesktop:TDesktopInterpret"})
+        rows.emplace_back(row);
+    return rows;
+}
+
 kernel::ElementPtr<TInterpretScript> Build(bool noRect = false)
 {
     auto creator = kernel::ElementPtr<TElement>(CreateElementByName("TUniversalDunelScriptCreator"));
@@ -62,13 +78,20 @@ TEST(TUniversalDunelScriptCreator, BuildsTheDefaultRowsInOrderForTheCallerToOwn)
     kernel::ElementPtr<TInterpretScript> script = Build();
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetBaseClass().GetIClass(), &TElement::StaticClass());
-    EXPECT_EQ(Rows(*script), (std::vector<std::string>{"TRectEntity:", "TDesktop:TDesktopInterpret"}));
+    EXPECT_EQ(Rows(*script), WithoutModels());
     EXPECT_FALSE(script->GetNoRect());
+    // Where a row names two classes, one interpret serves both.
+    const auto& entries = script->GetEntries();
+    for (std::size_t i = 1; i + 1 < entries.size(); i += 2)
+        EXPECT_EQ(entries[i]->GetInterpret(), entries[i + 1]->GetInterpret()) << entries[i]->GetIClassName();
+    EXPECT_NE(entries[1]->GetInterpret(), entries[3]->GetInterpret());
     // Views are drawn only as part of a desktop: they fall on the rectangle entities' row.
     EXPECT_EQ(script->EntryFor(TView::StaticClass())->GetIClassName(), "TRectEntity");
     EXPECT_EQ(script->EntryFor(TmapSheet::StaticClass())->GetIClassName(), "TDesktop");
 
-    EXPECT_TRUE(Build(true)->GetNoRect());
+    kernel::ElementPtr<TInterpretScript> drawsAll = Build(true);
+    EXPECT_TRUE(drawsAll->GetNoRect());
+    EXPECT_TRUE(drawsAll->GetEntries()[1]->GetInterpret()->GetNoRect());
 }
 
 TEST(TUniversalDunelScriptCreator, RastersGetTheirRowOnlyWhileTheRasterPackageIsThere)
@@ -76,16 +99,15 @@ TEST(TUniversalDunelScriptCreator, RastersGetTheirRowOnlyWhileTheRasterPackageIs
     MapDoc_Initialize();
     // Rasters on, but no raster package: the switch goes off and the script goes on without the row.
     raster::UseRasters = true;
-    EXPECT_EQ(Rows(*Build()), (std::vector<std::string>{"TRectEntity:", "TDesktop:TDesktopInterpret"}));
+    EXPECT_EQ(Rows(*Build()), WithoutModels());
     EXPECT_FALSE(raster::UseRasters);
     EXPECT_EQ(NewRasterInterpret(), nullptr);
 
     RegisterMevraClass(TRaster::StaticClass());
     RegisterMevraClass(TRasterInterpret::StaticClass());
-    EXPECT_EQ(Rows(*Build()), (std::vector<std::string>{"TRectEntity:", "TDesktop:TDesktopInterpret"}));
+    EXPECT_EQ(Rows(*Build()), WithoutModels());
     raster::UseRasters = true;
-    EXPECT_EQ(Rows(*Build()),
-              (std::vector<std::string>{"TRectEntity:", "TRaster:TRasterInterpret", "TDesktop:TDesktopInterpret"}));
+    EXPECT_EQ(Rows(*Build()), WithoutModels("TRaster:TRasterInterpret"));
     // The desktop's chain takes one before the picture interpret.
     auto desktopInterpret = MakeElement<TDesktopInterpret>();
     const auto& chain = desktopInterpret->GetSubInterprets();

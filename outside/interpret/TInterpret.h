@@ -103,6 +103,8 @@ protected:
     /// Runs `start`'s drawing with Busy set until no redraw was asked for while it ran; Busy goes back also when it
     /// raises.
     void DrawAsOften(TElement* start);
+    /// The interpret that handed over the element walked now; null in a walk of the interpret's own.
+    const TInterpret* GetCaller() const { return m_caller; }
 
 private:
     kernel::Ref<TDevice> m_device;

@@ -3,6 +3,7 @@
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
+#include "outside/interpret/TUniversalInterpret.h"
 
 QUORDA_DEFINE_ELEMENT_CLASS(TRectInterpret, TInterpret);
 
@@ -25,4 +26,9 @@ bool TRectInterpret::IsInView(const TDoubleRect& rect) const
 bool TRectInterpret::IsInView(const TRectEntity& entity) const
 {
     return GetNoRect() || entity.IsOverRegion(m_visible.MinX, m_visible.MinY, m_visible.MaxX, m_visible.MaxY);
+}
+
+bool TRectInterpret::EnteredByCaller(TElement* element)
+{
+    return dynamic_cast<const TUniversalInterpret*>(GetCaller()) && CanUniGoInside(element);
 }

@@ -29,6 +29,12 @@ public:
     /// The same for a rectangle entity's extent.
     bool IsInView(const TRectEntity& entity) const;
 
+protected:
+    /// Whether entering `element` is left to the interpret that handed it over: a universal interpret enters the
+    /// containers an interpret lets it (CanUniGoInside) and hands their children back one by one, so entering them
+    /// here as well would draw everything in them twice.
+    bool EnteredByCaller(TElement* element);
+
 private:
     TDoubleRect m_visible{};
 };

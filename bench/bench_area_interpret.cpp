@@ -1,0 +1,228 @@
+// Stands drawn through the stand interpret on a 4000 × 3000 image beside QPainter drawing the same rings itself.
+//
+// Fill: 50,000 generated stands of a plain symbol (a fill in the colour of their colour number with a black
+// outline) through the interpret's whole drawing pass: the walk of the stand layer, the visibility and size tests,
+// the colour look-up and the device's polygon (projection, clipping). The peer is QPainter filling and outlining
+// the very page points, prepared before the clock starts, in one painting session: the floor any drawing on Qt
+// can reach.
+//
+// Hatch: 5,000 stands of a hatch symbol (diagonal lines 2 mm apart), stroked line by line inside the rings by the
+// hatch library, beside QPainter filling the same rings with a Qt pattern brush of diagonal lines: Qt fills the
+// pattern span by span in its rasteriser, so the ratio is the price of a hatch drawn as strokes that any device,
+// a printer or an exported drawing included, can take.
+#include "bench/PeerRatio.h"
+#include "device/Bitmap.h"
+#include "device/TBitmapDevice.h"
+#include "device/TPageProjection.h"
+#include "device/T_Page.h"
+#include "graphics/ColorNumbers.h"
+#include "graphics/TColorPalette.h"
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/MapAreaInterprets.h"
+#include "mapmodels/MapModelsPackage.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "outside/symbol/SymbolSettings.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometryElementCollection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr int kFillStands = 50000; // 250 × 200 cells of 16 × 15 pixels
+constexpr int kHatchStands = 5000; // 100 × 50 cells of 40 × 60 pixels
+constexpr int kFillSymbol = 12;
+constexpr int kHatchSymbol = 1001;
+constexpr int kColorNumber = 9;
+
+/// A whole drawing pass may spend under a third more than QPainter drawing prepared points; a hatch drawn as
+/// strokes up to three times Qt's pattern brush.
+constexpr double kFillGoal = 1.3;
+constexpr double kHatchGoal = 3.0;
+
+/// The symbol folder of the benchmark, holding the one hatch it draws, and the palette the colour numbers read.
+struct Setting
+{
+    Setting()
+    {
+        MapModels_Initialize();
+        InitSystemColorPalette();
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Srafy.txt") << kHatchSymbol << "\n45 2\n";
+        symbol::SetPathOfLibraries(folder.string());
+    }
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorda-bench-area-interpret";
+};
+
+void EnsureSetting()
+{
+    static Setting setting;
+}
+
+/// A white page of kWidth × kHeight pixels at one pixel per millimetre of paper, at 1 : 1000: a model metre is a
+/// pixel, row 0 at the top.
+struct Page
+{
+    Page()
+    {
+        device->SetBitmap(&bitmap);
+        device->GetPage()->SetResolution(1000.0, 1000.0);
+        device->GetPage()->SetColor(graphics::clWhite);
+        device->GetProjection()->ChangeProjection({kWidth / 2.0, kHeight / 2.0}, 1000.0, device->GetPage());
+        device->Reset();
+    }
+    ~Page() { device->SetBitmap(nullptr); }
+
+    device::Bitmap bitmap{kWidth, kHeight};
+    kernel::ElementPtr<TBitmapDevice> device = kernel::MakeElement<TBitmapDevice>();
+};
+
+/// An irregular ring of eight vertices inside a cell, as digitised stand borders are.
+std::vector<TDoubleCoord> StandRing(double minX, double minY, double width, double height, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> wobble(0.8, 1.0);
+    std::vector<TDoubleCoord> ring;
+    for (int i = 0; i < 8; ++i)
+    {
+        const double angle = 2 * std::numbers::pi * i / 8;
+        const double r = wobble(random) / 2;
+        ring.push_back({minX + width * (0.5 + r * std::cos(angle)), minY + height * (0.5 + r * std::sin(angle))});
+    }
+    return ring;
+}
+
+/// The stand layer: `count` stands in a grid of `columns` over the page, and the page points of their rings.
+struct Layer
+{
+    Layer(int count, int columns, int symbol)
+    {
+        EnsureSetting();
+        const int rows = count / columns;
+        const double width = double(kWidth) / columns;
+        const double height = double(kHeight) / rows;
+        std::mt19937 random(count);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+            {
+                auto* area = kernel::NewElement<TAreaElement>();
+                QPolygon polygon;
+                for (const TDoubleCoord& point : StandRing(column * width, row * height, width, height, random))
+                {
+                    area->AddXY(point.X, point.Y);
+                    polygon.append(QPoint(int(std::lround(point.X)), int(std::lround(kHeight - point.Y))));
+                }
+                area->RecalculateRect();
+                auto* stand = kernel::NewElement<Tgis_Porost>();
+                stand->SetGeometry(area);
+                stand->SetZnacka(symbol);
+                stand->SetBarva(kColorNumber);
+                stands->AddAndUpdateRect(stand);
+                polygons.push_back(std::move(polygon));
+            }
+    }
+
+    kernel::ElementPtr<TAreaCollection> stands = kernel::MakeElement<TAreaCollection>();
+    std::vector<QPolygon> polygons;
+};
+
+const Layer& FillLayer()
+{
+    static const Layer* layer = new Layer(kFillStands, 250, kFillSymbol);
+    return *layer;
+}
+
+const Layer& HatchLayer()
+{
+    static const Layer* layer = new Layer(kHatchStands, 100, kHatchSymbol);
+    return *layer;
+}
+
+/// One whole drawing pass of the layer through the stand interpret.
+double InterpretNanoseconds(benchmark::State& state, const Layer& layer)
+{
+    Page page;
+    kernel::ElementPtr<TElement> created(CreateElementByName("Tgis_PorostInterpret"));
+    auto* interpret = dynamic_cast<TInterpret*>(created.get());
+    interpret->SetInput(layer.stands.get());
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        interpret->Reset(page.device.get());
+        interpret->DoIt();
+        interpret->Close();
+    });
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(layer.polygons.size()));
+    return ns;
+}
+
+/// QPainter drawing the layer's rings with the pen and brush given, on an image like the device's bitmap.
+double QPainterNanoseconds(benchmark::State& state, const Layer& layer, const QPen& pen, const QBrush& brush)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        QPainter painter(&image);
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        for (const QPolygon& polygon : layer.polygons)
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+    });
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(layer.polygons.size()));
+    return ns;
+}
+
+QColor ColorOfNumber()
+{
+    const graphics::Color color = DejBarvicku(kColorNumber);
+    return QColor(graphics::RedOf(color), graphics::GreenOf(color), graphics::BlueOf(color));
+}
+
+void BM_InterpretFill(benchmark::State& state)
+{
+    bench::PeerRatios::Instance().Ours("fill 50000 stands", state, InterpretNanoseconds(state, FillLayer()), kFillGoal);
+}
+
+void BM_QPainterFill(benchmark::State& state)
+{
+    const Layer& layer = FillLayer();
+    QPen pen(Qt::black, 0);
+    bench::PeerRatios::Instance().Peer("fill 50000 stands", state,
+                                       QPainterNanoseconds(state, layer, pen, QBrush(ColorOfNumber())));
+}
+
+void BM_InterpretHatch(benchmark::State& state)
+{
+    bench::PeerRatios::Instance().Ours("hatch 5000 stands", state, InterpretNanoseconds(state, HatchLayer()),
+                                       kHatchGoal);
+}
+
+void BM_QPainterPatternBrush(benchmark::State& state)
+{
+    const Layer& layer = HatchLayer();
+    bench::PeerRatios::Instance().Peer(
+        "hatch 5000 stands", state,
+        QPainterNanoseconds(state, layer, QPen(Qt::NoPen), QBrush(ColorOfNumber(), Qt::BDiagPattern)));
+}
+
+} // namespace
+
+BENCHMARK(BM_InterpretFill)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterFill)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_InterpretHatch)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterPatternBrush)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char** argv)
+{
+    return bench::RunAndPrintRatios(argc, argv);
+}

@@ -1,0 +1,162 @@
+#include "mapdoc/interprets/TGeometryAreaElementInterpret.h"
+
+#include "device/TDevice.h"
+#include "device/TPageProjection.h"
+#include "kernel/PropInfo.h"
+#include "outside/symbol/AreaFill.h"
+#include "outside/symbol/TPlosneZnacky.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TGeometryElementCollection.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr kernel::PropInfo kGeometryAreaProperties[] = {
+    kernel::Property<&TGeometryAreaElementInterpret::GetUseColor, &TGeometryAreaElementInterpret::SetUseColor>(
+        "UseColor"),
+    kernel::Property<&TGeometryAreaElementInterpret::GetUseSymbol, &TGeometryAreaElementInterpret::SetUseSymbol>(
+        "UseSymbol"),
+    kernel::Property<&TGeometryAreaElementInterpret::GetColor, &TGeometryAreaElementInterpret::SetColor>("Color"),
+    kernel::Property<&TGeometryAreaElementInterpret::GetSymbol, &TGeometryAreaElementInterpret::SetSymbol>("Symbol"),
+};
+
+bool IsExactly(const TElement* element, const kernel::ElementClass& cls)
+{
+    return element && &element->ClassType() == &cls;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TGeometryAreaElementInterpret, TRectInterpret, kGeometryAreaProperties);
+
+bool mapdoc::IsLargeEnough(const TDevice& device, const TRectEntity& extent, double pixels)
+{
+    const TPageProjection* projection = device.GetProjection();
+    return projection && extent.GetMaxLength() >= projection->GetModelLength(pixels);
+}
+
+TGeometryAreaElementInterpret::TGeometryAreaElementInterpret() = default;
+
+TGeometryAreaElementInterpret::~TGeometryAreaElementInterpret() = default;
+
+const kernel::ElementClass& TGeometryAreaElementInterpret::GetElementClass() const
+{
+    return TGeometryElement::StaticClass();
+}
+
+std::int32_t TGeometryAreaElementInterpret::GetElementColor(TElement*) const
+{
+    return 10;
+}
+
+std::int32_t TGeometryAreaElementInterpret::GetElementSymbol(TElement*) const
+{
+    return 1;
+}
+
+bool TGeometryAreaElementInterpret::IsItsClass(const kernel::ElementClass& cls)
+{
+    return &cls == &TAreaCollection::StaticClass() || &cls == &GetElementClass();
+}
+
+bool TGeometryAreaElementInterpret::QGoInside(TElement* element)
+{
+    if (!element || !element->Is<TEntity>() || IsExactly(element, GetElementClass()))
+        return false;
+    return !EnteredByCaller(element);
+}
+
+bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
+{
+    try
+    {
+        if (IsExactly(element, TAreaCollection::StaticClass()))
+        {
+            const auto& collection = static_cast<const TAreaCollection&>(*element);
+            m_useColor = collection.GetUseColor();
+            m_color = collection.GetColor();
+            m_useSymbol = collection.GetUseSymbol();
+            m_symbol = collection.GetSymbol();
+            return false;
+        }
+        if (!IsExactly(element, GetElementClass()))
+            return false;
+        const TGeometry* geometry = static_cast<TGeometryElement*>(element)->GetGeometry();
+        const TDevice* device = GetDevice();
+        return geometry && device && mapdoc::IsLargeEnough(*device, *geometry) && IsInView(*geometry);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+void TGeometryAreaElementInterpret::Process(TElement* element)
+{
+    auto* object = dynamic_cast<TGeometryElement*>(element);
+    TDevice* device = GetDevice();
+    if (!object || !device)
+        return;
+    TGeometry* geometry = object->GetGeometry();
+    if (!geometry)
+        return;
+    const std::int32_t colorNumber = GetElementColor(element);
+    const std::int32_t symbol = GetElementSymbol(element);
+    if (IsExactly(geometry, TMultiAreaElement::StaticClass()))
+    {
+        for (int i = 0; i < geometry->ElementsCount(); ++i)
+            if (auto* part = dynamic_cast<TAreaElement*>(geometry->Get(i)))
+                DrawPart(*device, *part, colorNumber, symbol);
+    }
+    else if (auto* area = dynamic_cast<TAreaElement*>(geometry))
+        DrawPart(*device, *area, colorNumber, symbol);
+}
+
+void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber,
+                                             std::int32_t symbol)
+{
+    if (!IsInView(part))
+        return;
+    try
+    {
+        symbol::AreaLook look;
+        look.useColor = m_useColor;
+        look.color = m_color;
+        look.symbol = m_useSymbol ? m_symbol : symbol;
+        look.colorNumber = colorNumber;
+        symbol::DrawAreaByLook(device, m_hatches.get(), part, look);
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().Beep();
+    }
+}
+
+void TGeometryAreaElementInterpret::Reset(TDevice* device)
+{
+    TRectInterpret::Reset(device);
+    m_hatches = symbol::LoadAreaHatches(device);
+}
+
+void TGeometryAreaElementInterpret::Close()
+{
+    m_hatches.reset();
+    TRectInterpret::Close();
+}
+
+bool TGeometryAreaElementInterpret::CanUniGoInside(TElement* element)
+{
+    return IsExactly(element, TAreaCollection::StaticClass()) && IsInView(static_cast<TRectEntity&>(*element));
+}
+
+void TGeometryAreaElementInterpret::LoadAllHatchSymbols()
+{
+    if (m_hatches)
+        m_hatches->PridejVsechnyZnacky();
+}
