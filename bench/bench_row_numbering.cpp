@@ -5,13 +5,10 @@
 // per second are the items per second printed. The keyed table rewrites its whole primary index at every flush,
 // so it numbers a tenth of the rows.
 #include "bench/PeerRatio.h"
+#include "bench/PxlibPeer.h"
 #include "forest/sources/RowNumbering.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
-
-extern "C" {
-#include <paradox.h>
-}
 
 #include <benchmark/benchmark.h>
 
@@ -88,28 +85,12 @@ void BM_PridelIDKeyed(benchmark::State& state)
 }
 BENCHMARK(BM_PridelIDKeyed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void* Allocate(pxdoc_t*, std::size_t size, const char*)
-{
-    return std::calloc(1, size);
-}
-void* Reallocate(pxdoc_t*, void* memory, std::size_t size, const char*)
-{
-    return std::realloc(memory, size);
-}
-void Free(pxdoc_t*, void* memory)
-{
-    std::free(memory);
-}
-void Quiet(pxdoc_t*, int, const char*, void*)
-{
-}
-
 void BM_PxlibAppend(benchmark::State& state)
 {
     const fs::path folder = BenchFolder();
     const std::string path = (folder / "ETAZ.DB").string();
     const double ns = bench::NanosecondsPerIteration(state, [&] {
-        pxdoc_t* doc = PX_new3(Quiet, Allocate, Reallocate, Free, nullptr);
+        pxdoc_t* doc = bench::NewPxlibDocument();
         auto* fields = static_cast<pxfield_t*>(std::calloc(3, sizeof(pxfield_t)));
         const char* names[] = {"ID", "VAZBA", "TEXT"};
         const char types[] = {pxfLong, pxfLong, pxfAlpha};

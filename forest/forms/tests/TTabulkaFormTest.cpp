@@ -56,20 +56,30 @@ std::vector<std::pair<std::string, std::string>> RowsOnDisk(const std::string& p
     return rows;
 }
 
-} // namespace
-
-TEST(TTabulkaForm, EditsInTheGridReachTheTable)
+/// A code list open in a table, shown through a table window.
+class TTabulkaForm : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        table.SetTableName(path);
+        table.Open();
+        form.table = &table;
+    }
+
     testsupport::ScopedQtApplication application;
-    ScopedQtForestDialogs dialogs;
     testsupport::TempFolder folder;
     const std::string path = MakeCodeList(folder);
     Table table;
-    table.SetTableName(path);
-    table.Open();
     forest::TTabulkaForm form;
+};
+
+} // namespace
+
+TEST_F(TTabulkaForm, EditsInTheGridReachTheTable)
+{
+    ScopedQtForestDialogs dialogs;
     form.label1 = "Zapiš čiselník revírů";
-    form.table = &table;
 
     bool shown = false;
     testsupport::WhenModalOpens([&](QWidget* modal) {
@@ -116,17 +126,9 @@ TEST(TTabulkaForm, EditsInTheGridReachTheTable)
     EXPECT_EQ(RowsOnDisk(path), expected);
 }
 
-TEST(TTabulkaForm, ARefusedValueIsShownAndLeavesTheTable)
+TEST_F(TTabulkaForm, ARefusedValueIsShownAndLeavesTheTable)
 {
-    testsupport::ScopedQtApplication application;
     testsupport::ScopedRecordingNotifier notifier;
-    testsupport::TempFolder folder;
-    const std::string path = MakeCodeList(folder);
-    Table table;
-    table.SetTableName(path);
-    table.Open();
-    forest::TTabulkaForm form;
-    form.table = &table;
     forest_forms::TTabulkaFormWindow window(form);
     QAbstractItemModel* model = window.DBGrid1()->model();
     // A second record with the key of the first.
@@ -136,13 +138,10 @@ TEST(TTabulkaForm, ARefusedValueIsShownAndLeavesTheTable)
     EXPECT_EQ(RowsOnDisk(path), (std::vector<std::pair<std::string, std::string>>{{"20", "Horní"}}));
 }
 
-TEST(TTabulkaForm, TheRecordingDoubleKeepsTheWindowAndReturns)
+TEST_F(TTabulkaForm, TheRecordingDoubleKeepsTheWindowAndReturns)
 {
     testsupport::ScopedForestDialogs dialogs;
-    Table table;
-    forest::TTabulkaForm form;
     form.label1 = "Zapiš čiselník";
-    form.table = &table;
     form.ShowModal();
     ASSERT_EQ(dialogs->Tables().size(), 1u);
     EXPECT_EQ(dialogs->Tables()[0].label1, "Zapiš čiselník");
