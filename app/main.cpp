@@ -2,6 +2,7 @@
 #include "dunel/DunelPackage.h"
 #include "forest/forms/ForestFormsPackage.h"
 #include "forest/model/ForestPackage.h"
+#include "forest/sources/ForestSourcesPackage.h"
 #include "graphics/TessanPackage.h"
 #include "kernel/KernelPackage.h"
 #include "layers/LumaroPackage.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     ScriptTools_Initialize();
     Forest_Initialize();
     ForestForms_Initialize();
+    ForestSources_Initialize();
     MapDoc_Initialize();
     MapModels_Initialize();
     PropEditor_Initialize();

@@ -4,12 +4,9 @@
 // ID, and scanning it) are our table alone: pxlib writes no keyed tables. Rows per second are the items per second
 // printed.
 #include "bench/PeerRatio.h"
+#include "bench/PxlibPeer.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
-
-extern "C" {
-#include <paradox.h>
-}
 
 #include <benchmark/benchmark.h>
 
@@ -123,28 +120,12 @@ void BM_TableWriteAndRead(benchmark::State& state)
 BENCHMARK(BM_TableWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The peer: pxlib's own sequential writer and reader on the same rows.
-void* Allocate(pxdoc_t*, std::size_t size, const char*)
-{
-    return std::calloc(1, size);
-}
-void* Reallocate(pxdoc_t*, void* memory, std::size_t size, const char*)
-{
-    return std::realloc(memory, size);
-}
-void Free(pxdoc_t*, void* memory)
-{
-    std::free(memory);
-}
-void Quiet(pxdoc_t*, int, const char*, void*)
-{
-}
-
 void BM_PxlibWriteAndRead(benchmark::State& state)
 {
     const fs::path folder = BenchFolder();
     const std::string path = (folder / "PXLIB.DB").string();
     const double ns = bench::NanosecondsPerIteration(state, [&] {
-        pxdoc_t* doc = PX_new3(Quiet, Allocate, Reallocate, Free, nullptr);
+        pxdoc_t* doc = bench::NewPxlibDocument();
         auto* fields = static_cast<pxfield_t*>(std::calloc(4, sizeof(pxfield_t)));
         const char* names[] = {"ID", "NAZEV", "PLOCHA", "DATUM"};
         const char types[] = {pxfLong, pxfAlpha, pxfNumber, pxfDate};
@@ -170,7 +151,7 @@ void BM_PxlibWriteAndRead(benchmark::State& state)
             PX_put_record(doc, record);
         }
         PX_delete(doc);
-        doc = PX_new3(Quiet, Allocate, Reallocate, Free, nullptr);
+        doc = bench::NewPxlibDocument();
         PX_open_file(doc, path.c_str());
         double sum = 0;
         const int count = PX_get_num_records(doc);

@@ -6,7 +6,12 @@
 
 #include <cctype>
 #include <exception>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace forest {
@@ -16,25 +21,83 @@ namespace {
 using platform::db::Table;
 using platform::db::Value;
 
-/// Searches from the first record for a record whose whole `fieldName` equals `text`, leaving the table on it;
-/// on the first record when none does or the field is absent.
+/**
+ * The first record (in the table's order) of each value of one field, so that a look-up is no scan: built on the
+ * first search of a table and field, and dropped as soon as the table's change stamp moves (a post, a range, an
+ * index, a move of its master, closing). Values are kept upper-cased for searches that ignore letter case.
+ */
+struct FieldIndex
+{
+    std::uint64_t stamp = 0;
+    std::unordered_map<std::string, platform::db::Bookmark> first;
+};
+
+struct FieldIndexKey
+{
+    const Table* table;
+    std::string field;
+    bool caseSensitive;
+    bool operator<(const FieldIndexKey& other) const
+    {
+        return std::tie(table, field, caseSensitive) < std::tie(other.table, other.field, other.caseSensitive);
+    }
+};
+
+/// The indexes of the look-ups, main thread only. An index of a table that is gone is never taken for another's
+/// (stamps are never given twice); the whole store is dropped when it grows past a bound, as tables come and go.
+std::map<FieldIndexKey, FieldIndex>& FieldIndexes()
+{
+    static std::map<FieldIndexKey, FieldIndex> indexes;
+    return indexes;
+}
+
+constexpr std::size_t kMaxFieldIndexes = 512;
+
+std::string FoldedValue(const std::string& value, bool caseSensitive)
+{
+    return caseSensitive ? value : kernel::UpperCase(value);
+}
+
+const FieldIndex& IndexOf(Table& table, platform::db::Field& field, bool caseSensitive)
+{
+    std::map<FieldIndexKey, FieldIndex>& indexes = FieldIndexes();
+    FieldIndexKey key{&table, field.FieldName(), caseSensitive};
+    auto found = indexes.find(key);
+    if (found != indexes.end() && found->second.stamp == table.ChangeStamp())
+        return found->second;
+    if (found == indexes.end() && indexes.size() >= kMaxFieldIndexes)
+        indexes.clear();
+    FieldIndex& index = indexes[std::move(key)];
+    index.first.clear();
+    for (table.First(); !table.Eof(); table.Next())
+        index.first.try_emplace(FoldedValue(field.AsString(), caseSensitive), table.GetBookmark());
+    index.stamp = table.ChangeStamp();
+    return index;
+}
+
+/// Finds the first record in table order whose whole `fieldName` equals `text`, leaving the table on it; on the
+/// first record when none does or the field is absent.
 bool SearchSequentially(Table& table, std::string_view fieldName, std::string_view text, bool caseSensitive)
 {
     if (!table.Active())
         table.Open();
-    table.First();
+    // A pending edit is posted first, as moving to the first record would.
+    table.CheckBrowseMode();
     platform::db::Field* field = table.FindField(fieldName);
     if (!field)
-        return false;
-    const std::string wanted = caseSensitive ? std::string(text) : kernel::UpperCase(text);
-    for (; !table.Eof(); table.Next())
     {
-        const std::string value = field->AsString();
-        if ((caseSensitive ? value : kernel::UpperCase(value)) == wanted)
-            return true;
+        table.First();
+        return false;
     }
-    table.First();
-    return false;
+    const FieldIndex& index = IndexOf(table, *field, caseSensitive);
+    const auto found = index.first.find(FoldedValue(std::string(text), caseSensitive));
+    if (found == index.first.end())
+    {
+        table.First();
+        return false;
+    }
+    table.GotoBookmark(found->second);
+    return true;
 }
 
 bool Contains(std::string_view text, std::string_view part)

@@ -98,6 +98,11 @@ bool TFdotazZad::ShowModal()
     return m_odpoved;
 }
 
+void TTabulkaForm::ShowModal()
+{
+    Dialogs().UkazTabulku(*this);
+}
+
 // --- Presenters ---
 
 TlacitkoDotazu NotifierDialogs::UkazDotaz(const TdotazF1& box)

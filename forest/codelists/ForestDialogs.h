@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace platform::db {
+class Table;
+}
+
 /**
  * The small dialogs the forest code asks through: the question box with "Ano", "Ne" and the optional "Ano všem"
  * and "Ne všem", the one-bar progress window and the input box with two captioned edit lines. Here is their state
@@ -114,6 +118,21 @@ private:
     bool m_odpoved = false;
 };
 
+/**
+ * The table window (form "TabulkaForm", caption "Tabulka"): the label `label1` over an editable grid of one table,
+ * in which the user enters rows, for example of a code-list table that had to be made empty. The caller keeps the
+ * table open while the window shows.
+ */
+class TTabulkaForm
+{
+public:
+    std::string label1;
+    platform::db::Table* table = nullptr;
+
+    /// Shows the window modally; it returns when the user closes it.
+    void ShowModal();
+};
+
 /** What shows the dialogs: the program's window layer, a test double, or the notifier fallback. */
 class ForestDialogs
 {
@@ -128,6 +147,8 @@ public:
     virtual void UkazPrubeh(TF_gaugeForm& window) = 0;
     virtual void ZmenPrubeh(const TF_gaugeForm& window) = 0;
     virtual void ZavriPrubeh(const TF_gaugeForm& window) = 0;
+    /// Shows the table window modally; without windows there is nothing to enter, and it returns at once.
+    virtual void UkazTabulku(TTabulkaForm& form) {}
 };
 
 /** The fallback: questions through the platform notifier ("Ano" or "Ne"); the input box answers "Storno". */

@@ -2,6 +2,7 @@
 
 #include "forest/forms/TF_gaugeFormWindow.h"
 #include "forest/forms/TFdotazZadForm.h"
+#include "forest/forms/TTabulkaFormWindow.h"
 #include "forest/forms/TdotazF1Form.h"
 
 #include <QApplication>
@@ -68,6 +69,15 @@ void QtForestDialogs::ZavriPrubeh(const forest::TF_gaugeForm& window)
     // A window the user is closing is still inside its close handler: it goes once the handler has returned.
     if (shown->ClosingByUser())
         shown.release()->deleteLater();
+}
+
+void QtForestDialogs::UkazTabulku(forest::TTabulkaForm& form)
+{
+    if (!HasWidgets())
+        return m_fallback.UkazTabulku(form);
+    TTabulkaFormWindow window(form, QApplication::activeWindow());
+    window.exec();
+    QCoreApplication::processEvents();
 }
 
 TF_gaugeFormWindow* QtForestDialogs::ProgressWindow(const forest::TF_gaugeForm& window) const

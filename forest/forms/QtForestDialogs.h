@@ -26,6 +26,7 @@ public:
     void UkazPrubeh(forest::TF_gaugeForm& window) override;
     void ZmenPrubeh(const forest::TF_gaugeForm& window) override;
     void ZavriPrubeh(const forest::TF_gaugeForm& window) override;
+    void UkazTabulku(forest::TTabulkaForm& form) override;
 
     /// The Qt window of a progress window while it shows; null otherwise.
     TF_gaugeFormWindow* ProgressWindow(const forest::TF_gaugeForm& window) const;

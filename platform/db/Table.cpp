@@ -9,6 +9,7 @@
 #include "platform/db/Session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -126,6 +127,15 @@ Table::Table() : Table(DefaultSession())
 
 Table::Table(Session& session) : m_session(&session)
 {
+    MarkChanged();
+}
+
+void Table::MarkChanged()
+{
+    // One count for all tables, so that no two share a stamp; 64 bits never wrap in a run.
+    static std::atomic<std::uint64_t> lastStamp{0};
+    m_changeStamp = ++lastStamp;
+    m_boundsValid = false;
 }
 
 Table::~Table()
@@ -263,7 +273,8 @@ void Table::Close()
     m_modified = false;
     m_current = kNoRow;
     m_bof = m_eof = true;
-    m_boundsValid = m_cursorValid = false;
+    m_cursorValid = false;
+    MarkChanged();
     for (Table* detail : m_details)
         detail->RefreshFromMaster();
     m_session->ReleaseStore(*store);
@@ -449,7 +460,7 @@ void Table::BuildOrder()
     }
     if (!m_indexFields.empty())
         std::sort(m_order.begin(), m_order.end(), [this](RowId a, RowId b) { return CompareOrder(a, b) < 0; });
-    m_boundsValid = false;
+    MarkChanged();
     m_cursorValid = false;
 }
 
@@ -459,7 +470,7 @@ void Table::InsertIntoOrder(RowId row)
         m_order.push_back(row);
     else
         m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(OrderLowerBound(row)), row);
-    m_boundsValid = false;
+    MarkChanged();
     m_cursorValid = false;
 }
 
@@ -467,7 +478,7 @@ void Table::RemoveFromOrder(RowId row)
 {
     if (const auto position = FindInOrder(row))
         m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(*position));
-    m_boundsValid = false;
+    MarkChanged();
     m_cursorValid = false;
 }
 
@@ -623,7 +634,7 @@ void Table::SetRange(const std::vector<Value>& start, const std::vector<Value>& 
     for (std::size_t i = 0; i < end.size(); ++i)
         m_rangeEnd.push_back(CoerceValue(key[i], end[i]));
     m_rangeActive = true;
-    m_boundsValid = false;
+    MarkChanged();
     m_current = kNoRow;
     First();
 }
@@ -633,7 +644,7 @@ void Table::CancelRange()
     RequireActive();
     CheckBrowseMode();
     m_rangeActive = false;
-    m_boundsValid = false;
+    MarkChanged();
     m_cursorValid = false;
 }
 
@@ -663,7 +674,7 @@ void Table::RefreshFromMaster()
     if (m_store == nullptr)
         return;
     CheckBrowseMode();
-    m_boundsValid = false;
+    MarkChanged();
     m_current = kNoRow;
     First();
 }

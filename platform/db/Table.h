@@ -209,6 +209,12 @@ public:
 
     Session& GetSession() const { return *m_session; }
 
+    /// A stamp that changes whenever the records the table shows, their values or their order may have changed:
+    /// a post or deletion through any table of the file, a range, the index, a move of the master, opening and
+    /// closing. Moving the cursor keeps it. No stamp is given twice, also not to two tables, so a cache kept
+    /// under a table's address and stamp is never taken for another table's.
+    std::uint64_t ChangeStamp() const { return m_changeStamp; }
+
 private:
     friend class Field;
 
@@ -248,6 +254,8 @@ private:
     void RestructureParadox(const std::vector<FieldDef>& fields);
     void RestructureDBase(const std::vector<FieldDef>& fields);
     std::vector<FieldDef> WidenedDefs(std::string_view name, int size) const;
+    /// Forgets the cached bounds of the range and takes a new change stamp.
+    void MarkChanged();
 
     Session* m_session;
     std::string m_databaseName;
@@ -285,6 +293,7 @@ private:
     std::vector<Value> m_buffer;
     std::vector<bool> m_changed;
     bool m_modified = false;
+    std::uint64_t m_changeStamp = 0;
 };
 
 } // namespace platform::db

@@ -42,8 +42,19 @@ public:
     void UkazPrubeh(forest::TF_gaugeForm& window) override;
     void ZmenPrubeh(const forest::TF_gaugeForm& window) override;
     void ZavriPrubeh(const forest::TF_gaugeForm& window) override;
+    /// Keeps the label and the table of the window and returns at once.
+    void UkazTabulku(forest::TTabulkaForm& form) override { m_tables.push_back({form.label1, form.table}); }
+
+    /// The table windows shown, in order: their label and their table.
+    struct ShownTable
+    {
+        std::string label1;
+        platform::db::Table* table = nullptr;
+    };
+    const std::vector<ShownTable>& Tables() const { return m_tables; }
 
 private:
+    std::vector<ShownTable> m_tables;
     std::deque<forest::TlacitkoDotazu> m_buttons;
     std::deque<Input> m_inputs;
     std::vector<Question> m_questions;

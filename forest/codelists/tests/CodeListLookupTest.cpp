@@ -86,6 +86,63 @@ TEST_F(CodeListLookup, TheFirstOfEqualKeysWinsInTableOrder)
     EXPECT_EQ(Lookup(table.get(), "A"), "first");
 }
 
+TEST_F(CodeListLookup, AnswersFollowEveryChangeOfTheTable)
+{
+    // Each look-up below comes after a change that the kept answers must not outlive.
+    EXPECT_EQ(Lookup(m_table.get(), "2B"), "druhá");
+    m_table->FindKey({platform::db::Value("2B")});
+    m_table->Edit();
+    m_table->FieldByName("POPIS").SetAsString("změněná");
+    m_table->Post();
+    EXPECT_EQ(Lookup(m_table.get(), "2B"), "změněná") << "a post through the table itself";
+
+    // Another table object on the same file shares its records.
+    auto other = OpenTable(m_folder.File("cis_lt.db"));
+    other->Append();
+    other->FieldByName("KOD").SetAsString("0X");
+    other->FieldByName("POPIS").SetAsString("nová");
+    other->Post();
+    EXPECT_EQ(Lookup(m_table.get(), "0x"), "nová") << "a record added through another table";
+    EXPECT_EQ(m_table->RecNo(), 1) << "on the found record, first in key order";
+    ASSERT_TRUE(other->FindKey({platform::db::Value("0X")}));
+    other->Delete();
+    EXPECT_EQ(Lookup(m_table.get(), "0X"), "*zz2*0X") << "a record deleted through another table";
+
+    m_table->SetRange({platform::db::Value("2")}, {platform::db::Value("9")});
+    EXPECT_EQ(Lookup(m_table.get(), "1A"), "*zz2*1A") << "a range hides the record";
+    m_table->CancelRange();
+    EXPECT_EQ(Lookup(m_table.get(), "1A"), "první") << "and shows it again";
+
+    // A key changed so that the record moves to another place in the table's order.
+    ASSERT_TRUE(m_table->FindKey({platform::db::Value("1A")}));
+    m_table->Edit();
+    m_table->FieldByName("KOD").SetAsString("5E");
+    m_table->Post();
+    EXPECT_EQ(Lookup(m_table.get(), "1A"), "*zz2*1A");
+    EXPECT_EQ(Lookup(m_table.get(), "5E"), "první");
+    EXPECT_EQ(m_table->RecNo(), 3) << "after 2B and 3c";
+
+    // The same answers with and without regard to letter case are kept apart.
+    std::string exact;
+    forest::HodnotaZTabulky(m_table.get(), "KOD", "5e", "POPIS", true, exact);
+    EXPECT_EQ(exact, "*zz2*5e");
+    EXPECT_EQ(Lookup(m_table.get(), "5e"), "první");
+
+    // Closed and opened on another file, the table answers from that file.
+    m_table->Close();
+    m_folder.WriteCodeList("CIS_HS.DB", {{"2B", "jiná"}});
+    m_table->SetTableName(m_folder.File("CIS_HS.DB"));
+    EXPECT_EQ(Lookup(m_table.get(), "2B"), "jiná");
+}
+
+TEST_F(CodeListLookup, AnEditInProgressIsPostedBeforeTheSearch)
+{
+    ASSERT_TRUE(m_table->FindKey({platform::db::Value("3c")}));
+    m_table->Edit();
+    m_table->FieldByName("POPIS").SetAsString("upravená");
+    EXPECT_EQ(Lookup(m_table.get(), "3C"), "upravená");
+}
+
 TEST_F(CodeListLookup, JeHodnotaVTabulceSearchesTheWholeField)
 {
     EXPECT_TRUE(forest::JeHodnotaVTabulce(m_table.get(), "KOD", "2B", true, false));

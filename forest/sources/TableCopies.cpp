@@ -1,0 +1,191 @@
+#include "forest/sources/TableCopies.h"
+
+#include "kernel/PathHelpers.h"
+#include "platform/Paths.h"
+#include "platform/db/DbError.h"
+
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace forest_sources {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The existing file `path` names, found without regard to letter case.
+std::optional<fs::path> Existing(const fs::path& path)
+{
+    if (const auto found = platform::FindCaseInsensitive(path.string()))
+        return fs::path(*found);
+    return std::nullopt;
+}
+
+/// The primary index beside a table: the extension's last two letters replaced by "px", in the letter case of
+/// the table's extension (found without regard to case when it exists).
+fs::path IndexPathOf(const fs::path& table)
+{
+    std::string extension = table.extension().string();
+    const bool upper = !extension.empty() && std::isupper(static_cast<unsigned char>(extension.back()));
+    extension = extension.substr(0, extension.size() >= 2 ? extension.size() - 2 : 0) + (upper ? "PX" : "px");
+    if (extension.front() != '.')
+        extension = "." + extension;
+    fs::path index = table;
+    index.replace_extension(extension);
+    return Existing(index).value_or(index);
+}
+
+fs::path CopyFolder()
+{
+    return fs::path(kernel::DataDirStr());
+}
+
+fs::path CopyOf(const fs::path& table)
+{
+    return CopyFolder() / (table.stem().string() + ".db");
+}
+
+fs::path IndexCopyOf(const fs::path& table)
+{
+    return CopyFolder() / (table.stem().string() + ".px");
+}
+
+[[noreturn]] void Fail(const std::string& what, const fs::path& path)
+{
+    throw platform::db::DbError(what + ": " + path.string());
+}
+
+void CopyFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (error)
+        Fail("Cannot copy the table file", from);
+}
+
+/// One file put back in place of an original.
+struct Replacement
+{
+    Replacement(fs::path from, fs::path to) : source(std::move(from)), target(std::move(to)) {}
+
+    fs::path source;
+    fs::path target;
+    fs::path temporary;
+    fs::path backup; ///< a link to the original while it is being replaced; empty without an original
+    bool placed = false;
+};
+
+std::string ProcessSuffix(const char* what)
+{
+    return "." + std::to_string(::getpid()) + what;
+}
+
+/// Undoes what was done for the replacements so far: the originals back in place, every temporary file gone.
+void RollBack(std::vector<Replacement>& replacements)
+{
+    std::error_code ignored;
+    for (Replacement& replacement : replacements)
+    {
+        if (replacement.placed)
+        {
+            if (!replacement.backup.empty())
+                fs::rename(replacement.backup, replacement.target, ignored);
+            else
+                fs::remove(replacement.target, ignored);
+        }
+        fs::remove(replacement.temporary, ignored);
+        if (!replacement.backup.empty())
+            fs::remove(replacement.backup, ignored);
+    }
+}
+
+void Replace(std::vector<Replacement>& replacements)
+{
+    std::error_code error;
+    for (Replacement& replacement : replacements)
+    {
+        replacement.temporary = replacement.target;
+        replacement.temporary += ProcessSuffix(".new");
+        fs::copy_file(replacement.source, replacement.temporary, fs::copy_options::overwrite_existing, error);
+        if (error)
+        {
+            RollBack(replacements);
+            Fail("Cannot write the table file back", replacement.target);
+        }
+    }
+    for (Replacement& replacement : replacements)
+    {
+        if (!fs::is_regular_file(replacement.target, error))
+            continue;
+        replacement.backup = replacement.target;
+        replacement.backup += ProcessSuffix(".old");
+        fs::remove(replacement.backup, error);
+        fs::create_hard_link(replacement.target, replacement.backup, error);
+        if (error)
+            fs::copy_file(replacement.target, replacement.backup, fs::copy_options::overwrite_existing, error);
+        if (error)
+        {
+            replacement.backup.clear();
+            RollBack(replacements);
+            Fail("Cannot write the table file back", replacement.target);
+        }
+    }
+    for (Replacement& replacement : replacements)
+    {
+        fs::rename(replacement.temporary, replacement.target, error);
+        if (error)
+        {
+            RollBack(replacements);
+            Fail("Cannot write the table file back", replacement.target);
+        }
+        replacement.placed = true;
+    }
+    for (Replacement& replacement : replacements)
+        if (!replacement.backup.empty())
+            fs::remove(replacement.backup, error);
+}
+
+} // namespace
+
+void ZkopirujTabulkuKProgramu(const std::string& tablePath, std::string& copyPath)
+{
+    const std::optional<fs::path> table = Existing(tablePath);
+    if (!table)
+        Fail("Cannot copy the table file", tablePath);
+    std::error_code error;
+    fs::create_directories(CopyFolder(), error);
+    if (error)
+        Fail("Cannot make the folder for table copies", CopyFolder());
+    const fs::path copy = CopyOf(*table);
+    CopyFile(*table, copy);
+    const fs::path index = IndexPathOf(*table);
+    if (fs::is_regular_file(index, error))
+        CopyFile(index, IndexCopyOf(*table));
+    else
+        fs::remove(IndexCopyOf(*table), error);
+    copyPath = copy.string();
+}
+
+void VratTabulkuOdProgramu(const std::string& tablePath)
+{
+    const fs::path table = Existing(tablePath).value_or(fs::path(tablePath));
+    const fs::path copy = CopyOf(table);
+    const fs::path indexCopy = IndexCopyOf(table);
+    std::error_code error;
+    if (!fs::exists(copy, error))
+        Fail("There is no copy of the table", copy);
+    std::vector<Replacement> replacements;
+    replacements.emplace_back(copy, table);
+    if (fs::exists(indexCopy, error))
+        replacements.emplace_back(indexCopy, IndexPathOf(table));
+    Replace(replacements);
+    fs::remove(copy, error);
+    fs::remove(indexCopy, error);
+}
+
+} // namespace forest_sources
