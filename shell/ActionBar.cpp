@@ -1,6 +1,8 @@
 #include "shell/ActionBar.h"
 
 #include "kernel/PathHelpers.h"
+#include "kernel/TElementModel.h"
+#include "kernel/TStringListElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/ShortCutText.h"
@@ -171,6 +173,24 @@ void ActionBar::NewImage(const std::string& path)
         return;
     m_images->AddFile(path);
     RefreshIcons();
+}
+
+void ActionBar::NewModelImages(TToolModel* model)
+{
+    if (!model || model->GetNoImages())
+        return;
+    TStringListElement* images = model->GetImages();
+    for (int i = 0; i < images->Count(); ++i)
+    {
+        try
+        {
+            NewImage(images->GetString(i));
+        }
+        catch (...)
+        {
+            // A picture that cannot be read leaves its button plain.
+        }
+    }
 }
 
 void ActionBar::RefreshIcons()

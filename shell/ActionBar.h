@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class TToolModel;
+
 /** The images of a tool bar's buttons: every image has the list's size; an index names an image. */
 class TImageList : public QObject
 {
@@ -70,6 +72,9 @@ public:
     void FindActionName(const std::string& name);
     /// Adds a picture (TImageList::AddFile) and gives the actions the pictures their indexes name.
     void NewImage(const std::string& path);
+    /// NewImage for each picture file a tool model lists (each entry's value), unless it lists none; a
+    /// picture that cannot be added leaves its button plain.
+    void NewModelImages(TToolModel* model);
     /// Removes every button, action and picture; no action is actual.
     void Clear();
 

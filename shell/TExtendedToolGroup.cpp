@@ -163,31 +163,13 @@ void TExtendedToolGroup::SetNewImage(const std::string& path)
     m_actions.NewImage(path);
 }
 
-void TExtendedToolGroup::AddModelImages(TToolModel* model)
-{
-    if (!model || model->GetNoImages())
-        return;
-    TStringListElement* images = model->GetImages();
-    for (int i = 0; i < images->Count(); ++i)
-    {
-        try
-        {
-            SetNewImage(images->GetNameAtIndex(i));
-        }
-        catch (...)
-        {
-            // A picture that cannot be read leaves its button plain.
-        }
-    }
-}
-
 // --- Building from technologies and models ---
 
 void TExtendedToolGroup::FillFromTechnology(TTechnology* technology)
 {
     if (!technology || technology->GetNoTools() || !technology->GetSelfModel())
         return;
-    AddModelImages(technology->GetSelfModel());
+    m_actions.NewModelImages(technology->GetSelfModel());
     // Adding a tool here does not take it out of the technology: walk a copy of the list.
     std::vector<TTool*> tools;
     for (int i = 0; i < technology->ToolsCount(); ++i)
@@ -219,7 +201,7 @@ void TExtendedToolGroup::CreateSelfByModel()
     if (!model)
         return;
     TControlTool::CreateSelfByModel();
-    AddModelImages(model);
+    m_actions.NewModelImages(model);
 }
 
 TTool* TExtendedToolGroup::CreateToolByModel(TToolModel* model)

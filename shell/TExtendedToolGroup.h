@@ -106,9 +106,6 @@ protected:
     void SetFormOnly(TExtendedMevra_Form* form) { m_form = form; }
 
 private:
-    /// Loads the model's images into the image list; what cannot be loaded is skipped silently.
-    void AddModelImages(TToolModel* model);
-
     QPointer<TExtendedMevra_Form> m_form;
     ActionBar m_actions;
     std::uint8_t m_alignment = 0;
