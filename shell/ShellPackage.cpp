@@ -15,6 +15,7 @@
 #include "shell/TMevraFrame.h"
 #include "shell/TMevraShortCutScripts.h"
 #include "shell/TOptions.h"
+#include "shell/TScriptControls.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TTaskForm.h"
 #include "shell/TTaskModel.h"
@@ -55,6 +56,8 @@ void Shell_Initialize()
     RegisterMevraClass(TTaskModel::StaticClass());
     RegisterMevraClass(TTaskModelEntity::StaticClass());
     RegisterMevraClass(TGroup::StaticClass());
+    // The pages and controls scripts build their windows of.
+    RegisterScriptControls();
     // The layers library shows its import dialog through the form the shell gives it.
     lumaro::InstallLayerImportForm(std::make_unique<LayerImportFormShower>());
 }
