@@ -8,7 +8,9 @@
 #include "shell/ScriptControlSupport.h"
 #include "shell/ScriptControlWidgets.h"
 #include "shell/TMevraForm.h"
+#include "shell/TMevraListView.h"
 #include "shell/TMevraPageForm.h"
+#include "shell/TMevraTreeView.h"
 
 #include <QMouseEvent>
 
@@ -240,7 +242,9 @@ void RegisterScriptControls()
           &TMevra_ScrollBox::StaticClass(), &TMevra_Splitter::StaticClass(), &TMevra_ComboBox::StaticClass(),
           &TMevra_ListBox::StaticClass(), &TMevra_CheckListBox::StaticClass(), &TMevra_CheckBox::StaticClass(),
           &TMevra_RadioButton::StaticClass(), &TMevra_RadioGroup::StaticClass(), &TMevra_Edit::StaticClass(),
-          &TMevra_StringGrid::StaticClass(), &TMevra_Memo::StaticClass(), &TMevra_Gauge::StaticClass()})
+          &TMevra_StringGrid::StaticClass(), &TMevra_Memo::StaticClass(), &TMevra_Gauge::StaticClass(),
+          &TMevra_ListColumn::StaticClass(), &TMevra_ListColumns::StaticClass(), &TMevra_ListView::StaticClass(),
+          &TMevra_TreeView::StaticClass()})
         RegisterMevraClass(*cls);
 }
 
