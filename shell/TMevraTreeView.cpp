@@ -121,10 +121,14 @@ std::vector<TElement*> TMevra_TreeView::Below(TElement* element) const
             below = script_controls::ChildrenOf(element);
         return below;
     }
-    // An envelope stands for its single owner.
-    const int owners = dynamic_cast<TEnvelopeEntity*>(element) ? std::min(1, element->GetOwnersCount())
-                                                              : element->GetOwnersCount();
-    for (int i = 0; i < owners; ++i)
+    // An envelope stands for its single owner (and reports no owners of its own).
+    if (auto* envelope = dynamic_cast<TEnvelopeEntity*>(element))
+    {
+        if (TEntity* owner = envelope->GetOwner())
+            below.push_back(owner);
+        return below;
+    }
+    for (int i = 0; i < element->GetOwnersCount(); ++i)
         if (TEntity* owner = element->GetOwnerEntity(i))
             below.push_back(owner);
     return below;
