@@ -118,7 +118,8 @@ TMevraListViewWidget::TMevraListViewWidget(QWidget* parent)
     m_icons->setModel(m_model);
     m_icons->setSelectionModel(m_report->selectionModel());
     // The selection stays as visible without the focus as with it.
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_icons)})
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_icons)})
     {
         QPalette colours = view->palette();
         colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
@@ -144,9 +145,8 @@ void TMevraListViewWidget::SetViewStyle(int style)
 int TMevraListViewWidget::SelectedRow() const
 {
     const QModelIndex current = m_report->selectionModel()->currentIndex();
-    return current.isValid() && m_report->selectionModel()->isRowSelected(current.row(), QModelIndex())
-               ? current.row()
-               : -1;
+    return current.isValid() && m_report->selectionModel()->isRowSelected(current.row(), QModelIndex()) ? current.row()
+                                                                                                        : -1;
 }
 
 void TMevraListViewWidget::SelectRow(int row)
@@ -157,6 +157,5 @@ void TMevraListViewWidget::SelectRow(int row)
         selection->clear();
         return;
     }
-    selection->setCurrentIndex(m_model->index(row, 0),
-                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -151,8 +151,8 @@ void TMevraSplitter::DragBy(int delta)
         return;
     const auto align = platform_qt::GetControlAlign(this);
     // Dragging away from the neighbour's edge makes it bigger.
-    const int grow = (align == platform_qt::ControlAlign::Right || align == platform_qt::ControlAlign::Bottom) ? -delta
-                                                                                                              : delta;
+    const int grow =
+        (align == platform_qt::ControlAlign::Right || align == platform_qt::ControlAlign::Bottom) ? -delta : delta;
     if (Vertical())
         neighbour->resize(neighbour->width(), std::max(m_minSize, neighbour->height() + grow));
     else
@@ -207,8 +207,7 @@ void TMevraListBox::ApplySelectionMode()
     if (!m_multiSelect)
         setSelectionMode(QAbstractItemView::SingleSelection);
     else
-        setSelectionMode(m_extendedSelect ? QAbstractItemView::ExtendedSelection
-                                          : QAbstractItemView::MultiSelection);
+        setSelectionMode(m_extendedSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::MultiSelection);
 }
 
 // --- Check box, radio button and radio group ---

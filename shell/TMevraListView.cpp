@@ -22,8 +22,7 @@ constexpr kernel::PropInfo kListColumnsProperties[] = {
 
 constexpr kernel::PropInfo kListViewProperties[] = {
     kernel::ReadOnly<&TMevra_ListView::GetColumns>("Columns"),
-    kernel::Property<&TMevra_ListView::GetNoAutoNameColumn, &TMevra_ListView::SetNoAutoNameColumn>(
-        "NoAutoNameColumn"),
+    kernel::Property<&TMevra_ListView::GetNoAutoNameColumn, &TMevra_ListView::SetNoAutoNameColumn>("NoAutoNameColumn"),
     kernel::Property<&TMevra_ListView::GetCheckBoxes, &TMevra_ListView::SetCheckBoxes>("CheckBoxes"),
     kernel::Property<&TMevra_ListView::GetCheckByProperty, &TMevra_ListView::SetCheckByProperty>("CheckByProperty"),
     kernel::Property<&TMevra_ListView::GetCheckByPropertyReverse, &TMevra_ListView::SetCheckByPropertyReverse>(
@@ -42,8 +41,7 @@ constexpr kernel::PropInfo kListViewProperties[] = {
     kernel::Property<&TMevra_ListView::GetSortByIndex, &TMevra_ListView::SetSortByIndex>("SortByIndex"),
     kernel::Property<&TMevra_ListView::GetSortBy, &TMevra_ListView::SetSortBy>("SortBy"),
     kernel::Property<&TMevra_ListView::GetSortOrder, &TMevra_ListView::SetSortOrder>("SortOrder"),
-    kernel::Property<&TMevra_ListView::GetActualColumn, &TMevra_ListView::SetActualColumn>("ActualColumn")
-        .NotStored(),
+    kernel::Property<&TMevra_ListView::GetActualColumn, &TMevra_ListView::SetActualColumn>("ActualColumn").NotStored(),
     kernel::Property<&TMevra_ListView::GetOnSelectScript, &TMevra_ListView::SetOnSelectScript>("OnSelectScript"),
     kernel::Property<&TMevra_ListView::GetOnClickScript, &TMevra_ListView::SetOnClickScript>("OnClickScript"),
     kernel::Property<&TMevra_ListView::GetOnChangeScript, &TMevra_ListView::SetOnChangeScript>("OnChangeScript"),
@@ -223,7 +221,8 @@ void TMevra_ListView::SetInput(TElement* input)
     for (int c = 0; c < view->Model()->columnCount(); ++c)
     {
         const bool nameColumn = c == 0 && m_nameColumnShown;
-        const int width = nameColumn ? 0 : columns[static_cast<std::size_t>(c - (m_nameColumnShown ? 1 : 0))]->GetWidth();
+        const int width =
+            nameColumn ? 0 : columns[static_cast<std::size_t>(c - (m_nameColumnShown ? 1 : 0))]->GetWidth();
         if (nameColumn)
             header->resizeSection(c, header->sectionSizeHint(c));
         else if (width != 0)
@@ -377,9 +376,9 @@ void TMevra_ListView::SetReadOnly(bool value)
     TMevraListViewWidget* view = View();
     if (!view)
         return;
-    const auto triggers = value ? QAbstractItemView::NoEditTriggers
-                                : QAbstractItemView::EditTriggers(QAbstractItemView::EditKeyPressed |
-                                                                  QAbstractItemView::SelectedClicked);
+    const auto triggers =
+        value ? QAbstractItemView::NoEditTriggers
+              : QAbstractItemView::EditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     view->ReportView()->setEditTriggers(triggers);
     view->IconView()->setEditTriggers(triggers);
 }

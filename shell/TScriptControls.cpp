@@ -62,18 +62,16 @@ constexpr kernel::PropInfo kCheckListBoxProperties[] = {
     kernel::Property<&TMevra_CheckListBox::GetSelectedIsChecked, &TMevra_CheckListBox::SetSelectedIsChecked>(
         "SelectedIsChecked")
         .NotStored(),
-    kernel::Property<&TMevra_CheckListBox::GetCheckedString, &TMevra_CheckListBox::SetCheckedString>(
-        "CheckedString")
+    kernel::Property<&TMevra_CheckListBox::GetCheckedString, &TMevra_CheckListBox::SetCheckedString>("CheckedString")
         .NotStored(),
     kernel::WriteOnly<&TMevra_CheckListBox::SetCheckAll>("CheckAll"),
     kernel::Property<&TMevra_CheckListBox::GetCheckByProperty, &TMevra_CheckListBox::SetCheckByProperty>(
         "CheckByProperty"),
-    kernel::Property<&TMevra_CheckListBox::GetCheckByPropertyReverse,
-                     &TMevra_CheckListBox::SetCheckByPropertyReverse>("CHeckByPropertyReverse"),
+    kernel::Property<&TMevra_CheckListBox::GetCheckByPropertyReverse, &TMevra_CheckListBox::SetCheckByPropertyReverse>(
+        "CHeckByPropertyReverse"),
     kernel::Property<&TMevra_CheckListBox::GetCheckPropertyName, &TMevra_CheckListBox::SetCheckPropertyName>(
         "CheckPropertyName"),
-    kernel::Property<&TMevra_CheckListBox::GetOnClickScript, &TMevra_CheckListBox::SetOnClickScript>(
-        "OnClickScript"),
+    kernel::Property<&TMevra_CheckListBox::GetOnClickScript, &TMevra_CheckListBox::SetOnClickScript>("OnClickScript"),
     kernel::Property<&TMevra_CheckListBox::GetOnClickCheckScript, &TMevra_CheckListBox::SetOnClickCheckScript>(
         "OnClickCheckScript"),
 };
@@ -146,8 +144,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             m_onClick();
         return false;
     }
@@ -237,13 +234,13 @@ QUORDA_DEFINE_ELEMENT_CLASS(TMevra_Gauge, TControlTool, kGaugeProperties);
 void RegisterScriptControls()
 {
     for (const kernel::ElementClass* cls :
-         {&TMevraPageForm::StaticClass(), &TMevraPageFrame::StaticClass(), &TMevraFormPage::StaticClass(),
-          &TMevra_Button::StaticClass(), &TMevra_Label::StaticClass(), &TMevra_Panel::StaticClass(),
-          &TMevra_ScrollBox::StaticClass(), &TMevra_Splitter::StaticClass(), &TMevra_ComboBox::StaticClass(),
-          &TMevra_ListBox::StaticClass(), &TMevra_CheckListBox::StaticClass(), &TMevra_CheckBox::StaticClass(),
-          &TMevra_RadioButton::StaticClass(), &TMevra_RadioGroup::StaticClass(), &TMevra_Edit::StaticClass(),
-          &TMevra_StringGrid::StaticClass(), &TMevra_Memo::StaticClass(), &TMevra_Gauge::StaticClass(),
-          &TMevra_ListColumn::StaticClass(), &TMevra_ListColumns::StaticClass(), &TMevra_ListView::StaticClass(),
+         {&TMevraPageForm::StaticClass(),     &TMevraPageFrame::StaticClass(),     &TMevraFormPage::StaticClass(),
+          &TMevra_Button::StaticClass(),      &TMevra_Label::StaticClass(),        &TMevra_Panel::StaticClass(),
+          &TMevra_ScrollBox::StaticClass(),   &TMevra_Splitter::StaticClass(),     &TMevra_ComboBox::StaticClass(),
+          &TMevra_ListBox::StaticClass(),     &TMevra_CheckListBox::StaticClass(), &TMevra_CheckBox::StaticClass(),
+          &TMevra_RadioButton::StaticClass(), &TMevra_RadioGroup::StaticClass(),   &TMevra_Edit::StaticClass(),
+          &TMevra_StringGrid::StaticClass(),  &TMevra_Memo::StaticClass(),         &TMevra_Gauge::StaticClass(),
+          &TMevra_ListColumn::StaticClass(),  &TMevra_ListColumns::StaticClass(),  &TMevra_ListView::StaticClass(),
           &TMevra_TreeView::StaticClass()})
         RegisterMevraClass(*cls);
 }
@@ -627,9 +624,8 @@ void TMevra_CheckListBox::SetInput(TElement* input)
     {
         QListWidgetItem* item = list->item(row);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool checked = m_checkByProperty &&
-                             script_controls::CheckFromProperty(ItemElement(item), m_checkPropertyName,
-                                                                m_checkByPropertyReverse);
+        const bool checked = m_checkByProperty && script_controls::CheckFromProperty(
+                                                      ItemElement(item), m_checkPropertyName, m_checkByPropertyReverse);
         item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
     list->setCurrentRow(-1);

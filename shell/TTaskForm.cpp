@@ -18,8 +18,7 @@ constexpr kernel::PropInfo kTaskFormProperties[] = {
     kernel::Property<&TTaskForm::GetActualScript, &TTaskForm::SetActualScript>("ActualScript").NotStored(),
     kernel::Property<&TTaskForm::GetActualCaption, &TTaskForm::SetActualCaption>("ActualCaption").NotStored(),
     kernel::Property<&TTaskForm::GetActualHint, &TTaskForm::SetActualHint>("ActualHint").NotStored(),
-    kernel::Property<&TTaskForm::GetActualImageIndex, &TTaskForm::SetActualImageIndex>("ActualImageIndex")
-        .NotStored(),
+    kernel::Property<&TTaskForm::GetActualImageIndex, &TTaskForm::SetActualImageIndex>("ActualImageIndex").NotStored(),
     kernel::Property<&TTaskForm::GetActualVisible, &TTaskForm::SetActualVisible>("ActualVisible").NotStored(),
     kernel::Property<&TTaskForm::GetButtonHeight, &TTaskForm::SetButtonHeight>("ButtonHeight"),
     kernel::Property<&TTaskForm::GetButtonWidth, &TTaskForm::SetButtonWidth>("ButtonWidth"),

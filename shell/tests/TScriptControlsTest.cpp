@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QListWidget>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -225,8 +225,10 @@ TEST_F(TMevra_Controls, ChangesPostTheirScriptWithTheToolAsSender)
                         Qt::NoModifier);
     QApplication::sendEvent(panel->GetControl(), &release);
 
-    const std::vector<std::pair<const TElement*, std::string>> expected = {
-        {edit.get(), "zmena.zarvo"}, {box.get(), "klik.zarvo"}, {group.get(), "volba.zarvo"}, {panel.get(), "panel.zarvo"}};
+    const std::vector<std::pair<const TElement*, std::string>> expected = {{edit.get(), "zmena.zarvo"},
+                                                                           {box.get(), "klik.zarvo"},
+                                                                           {group.get(), "volba.zarvo"},
+                                                                           {panel.get(), "panel.zarvo"}};
     EXPECT_EQ(PostedScripts(), expected);
     EXPECT_EQ(group->GetPropertyStringByName("ItemIndex"), "0");
 }
