@@ -89,8 +89,10 @@ TElement* TMevra_TreeView::NodeElement(const QTreeWidgetItem* node)
 
 QTreeWidgetItem* TMevra_TreeView::NewNode(TElement* element) const
 {
+    // The name is read first: an element that fails to answer must not leave a node behind.
+    const QString text = FromUtf8(element ? element->GetName() : std::string());
     auto* node = new QTreeWidgetItem();
-    node->setText(0, FromUtf8(element ? element->GetName() : std::string()));
+    node->setText(0, text);
     node->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(kernel::Ref<TElement>(element).Handle()));
     return node;
 }

@@ -3,8 +3,11 @@
 #include "ScriptControlTesting.h"
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TStringListElement.h"
+#include "testsupport/RecordingNotifier.h"
 
 #include <QTreeWidget>
+
+#include <stdexcept>
 
 namespace tree_view_tests {
 
@@ -21,6 +24,24 @@ public:
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TUnlistedNode, TOwnerEntity);
+
+/// An entity whose name cannot be read once it is told to fail, as a broken model element.
+class TFaultyNode : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TFaultyNode)
+
+    std::string GetName() const override
+    {
+        if (failing)
+            throw std::runtime_error("no name");
+        return "Vadný";
+    }
+
+    bool failing = false;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TFaultyNode, TOwnerEntity);
 
 TOwnerEntity* AddChild(TEntity& parent, const std::string& name)
 {
@@ -185,6 +206,26 @@ TEST_F(TMevra_TreeView, CheckBringsOpenedNodesInLineWithTheModel)
     tree->SetPropertyStringByName("Check", "True");
     EXPECT_EQ(Shape(root), "Les(D(d1) C)");
     EXPECT_TRUE(root->isExpanded());
+}
+
+TEST_F(TMevra_TreeView, AFailedRefreshIsReportedAndTheTreeStaysUsable)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    kernel::ElementPtr<TOwnerEntity> forest(kernel::NewElement<TOwnerEntity>());
+    forest->SetName("Les");
+    AddChild(*forest, "A");
+    auto tree = New<::TMevra_TreeView>();
+    tree->SetInput(forest.get());
+    QTreeWidgetItem* root = tree->Tree()->topLevelItem(0);
+    root->setExpanded(true);
+    auto* faulty = kernel::NewElement<TFaultyNode>();
+    forest->AddElement(faulty);
+    faulty->failing = true;
+    tree->SetCheck(true);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"TreeView hyba!"});
+    faulty->failing = false;
+    tree->SetCheck(true);
+    EXPECT_EQ(Shape(root), "Les(A Vadný)");
 }
 
 TEST_F(TMevra_TreeView, AScriptReadsThePathOfTheSelection)
