@@ -18,7 +18,10 @@
 #include "shell/TMevraShortCutScripts.h"
 #include "shell/TOptions.h"
 #include "shell/TProjectDialogs.h"
+#include "shell/TScriptControls.h"
 #include "shell/TSelectDirDialog.h"
+#include "shell/TTaskForm.h"
+#include "shell/TTaskModel.h"
 #include "shell/TTextFileDevice.h"
 #include "shell/TVersionInfoElement.h"
 
@@ -57,6 +60,13 @@ void Shell_Initialize()
     RegisterMevraClass(TMenuGroup::StaticClass());
     RegisterMevraClass(TMevraShortCutScript::StaticClass());
     RegisterMevraClass(TMevraShortCutScripts::StaticClass());
+    // Task palettes and the task sets that describe them.
+    RegisterMevraClass(TTaskForm::StaticClass());
+    RegisterMevraClass(TTaskModel::StaticClass());
+    RegisterMevraClass(TTaskModelEntity::StaticClass());
+    RegisterMevraClass(TGroup::StaticClass());
+    // The pages and controls scripts build their windows of.
+    RegisterScriptControls();
     // The layers library shows its import dialog through the form the shell gives it.
     lumaro::InstallLayerImportForm(std::make_unique<LayerImportFormShower>());
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "shell/ActionBar.h"
 #include "shell/TControlTool.h"
 #include "shell/TExtendedMevra_Form.h"
 #include "shell/TMevraAction.h"
 
-#include <QObject>
-#include <QPixmap>
 #include <QPointer>
 
 #include <cstdint>
@@ -13,28 +12,6 @@
 #include <vector>
 
 class TMevraToolBar;
-
-/** The images of a tool group's buttons: every image has the list's size; an index names an image. */
-class TImageList : public QObject
-{
-public:
-    explicit TImageList(QObject* parent) : QObject(parent) {}
-
-    int GetWidth() const { return m_width; }
-    void SetWidth(int width) { m_width = width; }
-    int GetHeight() const { return m_height; }
-    void SetHeight(int height) { m_height = height; }
-    int Count() const { return static_cast<int>(m_images.size()); }
-    /// The image at `index`; a null pixmap outside the list.
-    QPixmap Image(int index) const;
-    void Add(const QPixmap& image) { m_images.push_back(image); }
-    void Clear() { m_images.clear(); }
-
-private:
-    int m_width = 16;
-    int m_height = 16;
-    std::vector<QPixmap> m_images;
-};
 
 /**
  * One tool bar of a window tool: its buttons are actions, one per tool (a tool action, which selects the tool)
@@ -77,14 +54,14 @@ public:
 
     TExtendedMevra_Form* GetForm() const { return m_form.data(); }
     TMevraToolBar* GetToolBar() const;
-    TImageList* GetImageList() const { return m_imageList.data(); }
-    QObject* GetActionList() const { return m_actionList.data(); }
+    TImageList* GetImageList() const { return m_actions.GetImageList(); }
+    QObject* GetActionList() const { return m_actions.GetActionList(); }
     /// The actions of the list in creation order.
-    std::vector<TMevraAction*> Actions() const;
-    TMevraAction* GetActualAction() const { return m_actualAction.data(); }
-    void SetActualAction(TMevraAction* action) { m_actualAction = action; }
+    std::vector<TMevraAction*> Actions() const { return m_actions.Actions(); }
+    TMevraAction* GetActualAction() const { return m_actions.GetActual(); }
+    void SetActualAction(TMevraAction* action) { m_actions.SetActual(action); }
     /// The tool action of `tool`; null when none.
-    TToolAction* ActionOfTool(const TTool* tool) const;
+    TToolAction* ActionOfTool(const TTool* tool) const { return m_actions.ActionOfTool(tool); }
     /// Empties the group: buttons, actions, images and tools go; no actual action, no active tool.
     void Clear();
 
@@ -129,17 +106,8 @@ protected:
     void SetFormOnly(TExtendedMevra_Form* form) { m_form = form; }
 
 private:
-    /// Adds a check-style button for a new action and makes the action actual.
-    void AddActionButton(TMevraAction* action);
-    /// Loads the model's images into the image list; what cannot be loaded is skipped silently.
-    void AddModelImages(TToolModel* model);
-    /// Gives every action the image its index names (images may arrive after the actions).
-    void RefreshIcons();
-
     QPointer<TExtendedMevra_Form> m_form;
-    QPointer<QObject> m_actionList;
-    QPointer<TImageList> m_imageList;
-    QPointer<TMevraAction> m_actualAction;
+    ActionBar m_actions;
     std::uint8_t m_alignment = 0;
 };
 
