@@ -25,6 +25,7 @@ struct Segment
 std::vector<Segment> SegmentsOf(const std::vector<TDoubleCoord>& chain, bool close)
 {
     std::vector<Segment> segments;
+    segments.reserve(chain.size());
     const int count = static_cast<int>(chain.size());
     auto add = [&](int from, int to, bool closing) {
         const TDoubleCoord& p = chain[static_cast<std::size_t>(from)];

@@ -219,3 +219,63 @@ TEST(TSpatialAnalysisTool, AgreesWithGeosOnGeneratedLinesAndAreas)
     EXPECT_GT(meetings, 30);
     EXPECT_LT(meetings, 270);
 }
+
+// Many vertices against large areas: the point tests then read the area's ring through an edge index, and must
+// answer as the plain tests do.
+TEST(TSpatialAnalysisTool, LargeAreasAgreeWithGeos)
+{
+    const Geos geos;
+    Tool tool;
+    std::mt19937 random(131);
+    std::uniform_real_distribution<double> offset(-400.0, 400.0);
+    std::uniform_real_distribution<double> step(-40.0, 40.0);
+    const TDoubleCoord centre{-700000.0, -1100000.0};
+    int meetings = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        const TDoubleCoord here{centre.X + offset(random), centre.Y + offset(random)};
+        const TDoubleCoord there{centre.X + offset(random), centre.Y + offset(random)};
+        const Coords ringA = fixtures::StarRing(random, here, 200 + 10 * round, 120, 200);
+        const Coords ringB = fixtures::StarRing(random, there, 150 + 5 * round, 120, 200);
+        Coords line{there};
+        for (int i = 1; i < 60; ++i)
+            line.push_back({line.back().X + step(random), line.back().Y + step(random)});
+        auto areaA = Make<TAreaElement>(ringA);
+        auto areaB = Make<TAreaElement>(ringB);
+        auto poly = Make<TPolyLineElement>(line);
+        const bool areas = GEOSIntersects_r(geos.Handle(), geos.Polygon(ringA).get(), geos.Polygon(ringB).get()) == 1;
+        EXPECT_EQ(tool->AreasIntersect(areaA.get(), areaB.get()), areas) << "areas";
+        EXPECT_EQ(tool->LineAreaIntersect(poly.get(), areaA.get()),
+                  GEOSIntersects_r(geos.Handle(), geos.LineString(line).get(), geos.Polygon(ringA).get()) == 1)
+            << "line and area";
+        meetings += areas ? 1 : 0;
+    }
+    EXPECT_GT(meetings, 5);
+    EXPECT_LT(meetings, 35);
+}
+
+TEST(TSpatialAnalysisTool, ALongLineInTheHoleOfALargeAreaMeetsNothing)
+{
+    // A square of 400 vertices with a square hole; a line of 40 vertices wandering inside the hole.
+    Coords ring;
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < 100; ++i)
+        {
+            const double t = i * 1.0;
+            const TDoubleCoord corners[] = {{t, 0}, {100, t}, {100 - t, 100}, {0, 100 - t}};
+            ring.push_back(corners[side]);
+        }
+    Tool tool;
+    auto area = Make<TAreaElement>(ring);
+    area->AddHole(fixtures::New<TAreaElement>({{20, 20}, {80, 20}, {80, 80}, {20, 80}}));
+    Coords inHole;
+    for (int i = 0; i < 40; ++i)
+        inHole.push_back({30.0 + i, 30 + (i % 7) * 5.0});
+    auto line = Make<TPolyLineElement>(inHole);
+    EXPECT_FALSE(tool->LineAreaIntersect(line.get(), area.get()));
+    inHole.push_back({90, 90});
+    auto leaving = Make<TPolyLineElement>(inHole);
+    EXPECT_TRUE(tool->LineAreaIntersect(leaving.get(), area.get()));
+    EXPECT_TRUE(tool->GetInside());
+}
