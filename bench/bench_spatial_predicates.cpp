@@ -10,6 +10,7 @@
 #include "PeerRatio.h"
 
 #include "graphics/TCoordinate.h"
+#include "graphics/tests/GeosSupport.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "space/TAreaElement.h"
@@ -41,22 +42,22 @@ constexpr double kGoal = 3.0;
 using bench::NanosecondsPerItem;
 using bench::PeerRatios;
 using Coords = std::vector<TDoubleCoord>;
+using graphics::test::Geos;
 
-/// A star-shaped ring about the centre: vertices at sorted random angles and random radii, first not repeated.
+/// A stand-like ring about the centre, clockwise as the stand maps keep them: vertices at evenly spaced angles
+/// shifted by up to a third of a step, at random radii; its first vertex not repeated.
 Coords StandRing(std::mt19937& random, TDoubleCoord centre, int vertices, double minRadius, double maxRadius)
 {
-    std::uniform_real_distribution<double> angle(0.0, 2 * std::numbers::pi);
+    const double step = 2 * std::numbers::pi / vertices;
+    std::uniform_real_distribution<double> shift(-step / 3, step / 3);
     std::uniform_real_distribution<double> radius(minRadius, maxRadius);
-    std::vector<double> angles(static_cast<std::size_t>(vertices));
-    for (double& a : angles)
-        a = angle(random);
-    std::sort(angles.begin(), angles.end());
-    angles.erase(std::unique(angles.begin(), angles.end()), angles.end());
     Coords ring;
-    for (const double a : angles)
+    ring.reserve(static_cast<std::size_t>(vertices));
+    for (int i = 0; i < vertices; ++i)
     {
+        const double angle = -step * i + shift(random);
         const double r = radius(random);
-        ring.push_back({centre.X + r * std::cos(a), centre.Y + r * std::sin(a)});
+        ring.push_back({centre.X + r * std::cos(angle), centre.Y + r * std::sin(angle)});
     }
     return ring;
 }
@@ -79,79 +80,22 @@ template <class Chain> Chain* NewChain(const Coords& points)
     return chain;
 }
 
-/// GEOS's geometries of the pools, freed with their context.
-class GeosPool
-{
-public:
-    GeosPool() : m_handle(GEOS_init_r()) {}
-    ~GeosPool()
-    {
-        for (const GEOSPreparedGeometry* prepared : m_prepared)
-            GEOSPreparedGeom_destroy_r(m_handle, prepared);
-        for (GEOSGeometry* geometry : m_geometries)
-            GEOSGeom_destroy_r(m_handle, geometry);
-        GEOS_finish_r(m_handle);
-    }
-    GeosPool(const GeosPool&) = delete;
-    GeosPool& operator=(const GeosPool&) = delete;
-
-    GEOSContextHandle_t Handle() const { return m_handle; }
-
-    GEOSGeometry* Polygon(const Coords& ring)
-    {
-        GEOSCoordSequence* sequence = Sequence(ring, true);
-        GEOSGeometry* shell = GEOSGeom_createLinearRing_r(m_handle, sequence);
-        return Keep(GEOSGeom_createPolygon_r(m_handle, shell, nullptr, 0));
-    }
-    GEOSGeometry* LineString(const Coords& line)
-    {
-        return Keep(GEOSGeom_createLineString_r(m_handle, Sequence(line, false)));
-    }
-    const GEOSPreparedGeometry* Prepared(const GEOSGeometry* geometry)
-    {
-        m_prepared.push_back(GEOSPrepare_r(m_handle, geometry));
-        return m_prepared.back();
-    }
-
-private:
-    GEOSCoordSequence* Sequence(const Coords& points, bool closed)
-    {
-        const std::size_t count = points.size() + (closed ? 1 : 0);
-        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(m_handle, static_cast<unsigned>(count), 2);
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            const TDoubleCoord& p = points[i % points.size()];
-            GEOSCoordSeq_setXY_r(m_handle, sequence, static_cast<unsigned>(i), p.X, p.Y);
-        }
-        return sequence;
-    }
-    GEOSGeometry* Keep(GEOSGeometry* geometry)
-    {
-        m_geometries.push_back(geometry);
-        return geometry;
-    }
-
-    GEOSContextHandle_t m_handle;
-    std::vector<GEOSGeometry*> m_geometries;
-    std::vector<const GEOSPreparedGeometry*> m_prepared;
-};
-
 /// One generated world: stands and lines in our form and in GEOS's, and the pairs to test.
 struct World
 {
     struct Stand
     {
         kernel::ElementPtr<TAreaElement> area;
-        GEOSGeometry* geos = nullptr;
-        const GEOSPreparedGeometry* prepared = nullptr;
+        Geos::Geometry geos;
+        Geos::Prepared prepared;
     };
     struct Line
     {
         kernel::ElementPtr<TPolyLineElement> line;
-        GEOSGeometry* geos = nullptr;
+        Geos::Geometry geos;
     };
 
-    GeosPool geos;
+    Geos geos;
     std::vector<Stand> stands;
     std::vector<Line> lines;
     std::vector<std::pair<int, int>> standPairs;
@@ -162,7 +106,7 @@ struct World
         Stand stand;
         stand.area.reset(NewChain<TAreaElement>(ring));
         stand.geos = geos.Polygon(ring);
-        stand.prepared = geos.Prepared(stand.geos);
+        stand.prepared = geos.Prepare(stand.geos.get());
         stands.push_back(std::move(stand));
     }
     void AddLine(const Coords& walk)
@@ -200,8 +144,8 @@ void CheckAgreement(World& world, const char* what)
     for (const auto& [a, b] : world.standPairs)
     {
         const bool ours = tool->AreasIntersect(world.stands[a].area.get(), world.stands[b].area.get());
-        const bool peer =
-            GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[a].prepared, world.stands[b].geos) == 1;
+        const bool peer = GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[a].prepared.get(),
+                                                   world.stands[b].geos.get()) == 1;
         if (ours != peer)
         {
             std::fprintf(stderr, "%s: stands %d and %d: ours %d, GEOS %d\n", what, a, b, ours, peer);
@@ -212,8 +156,8 @@ void CheckAgreement(World& world, const char* what)
     for (const auto& [stand, line] : world.lineStandPairs)
     {
         const bool ours = tool->LineAreaIntersect(world.lines[line].line.get(), world.stands[stand].area.get());
-        const bool peer =
-            GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[stand].prepared, world.lines[line].geos) == 1;
+        const bool peer = GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[stand].prepared.get(),
+                                                   world.lines[line].geos.get()) == 1;
         if (ours != peer)
         {
             std::fprintf(stderr, "%s: stand %d and line %d: ours %d, GEOS %d\n", what, stand, line, ours, peer);
@@ -311,8 +255,8 @@ void GeosStandPairs(benchmark::State& state, World& world, const std::string& na
     const auto pairs = static_cast<std::int64_t>(world.standPairs.size());
     const double ns = NanosecondsPerItem(state, pairs, [&] {
         for (const auto& [a, b] : world.standPairs)
-            meetings +=
-                GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[a].prepared, world.stands[b].geos) == 1;
+            meetings += GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[a].prepared.get(),
+                                                 world.stands[b].geos.get()) == 1;
     });
     benchmark::DoNotOptimize(meetings);
     PeerRatios::Get().Peer(name, state, ns);
@@ -350,8 +294,8 @@ void BM_GEOSLineAndStand(benchmark::State& state)
     std::int64_t meetings = 0;
     const double ns = NanosecondsPerItem(state, kPairs, [&] {
         for (const auto& [stand, line] : world.lineStandPairs)
-            meetings += GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[stand].prepared,
-                                                 world.lines[line].geos) == 1;
+            meetings += GEOSPreparedIntersects_r(world.geos.Handle(), world.stands[stand].prepared.get(),
+                                                 world.lines[line].geos.get()) == 1;
     });
     benchmark::DoNotOptimize(meetings);
     PeerRatios::Get().Peer("line and stand/100000", state, ns);
@@ -373,9 +317,8 @@ void BM_GEOSLargeStandPairs(benchmark::State& state)
     const double ns = NanosecondsPerItem(state, pairs, [&] {
         for (const auto& [a, b] : world.standPairs)
         {
-            const GEOSPreparedGeometry* prepared = GEOSPrepare_r(world.geos.Handle(), world.stands[a].geos);
-            meetings += GEOSPreparedIntersects_r(world.geos.Handle(), prepared, world.stands[b].geos) == 1;
-            GEOSPreparedGeom_destroy_r(world.geos.Handle(), prepared);
+            const Geos::Prepared prepared = world.geos.Prepare(world.stands[a].geos.get());
+            meetings += GEOSPreparedIntersects_r(world.geos.Handle(), prepared.get(), world.stands[b].geos.get()) == 1;
         }
     });
     benchmark::DoNotOptimize(meetings);

@@ -51,7 +51,9 @@ constexpr std::size_t kIndexedTestsFrom = 4096;
 class AreaHitTest
 {
 public:
-    AreaHitTest(TAreaElement& area, std::size_t points) : m_area(area), m_plain(typeid(area) == typeid(TAreaElement))
+    /// `ring`, when given, is the area's vertices as already read, so the index need not read them again.
+    AreaHitTest(TAreaElement& area, std::size_t points, const std::vector<TDoubleCoord>* ring)
+        : m_area(area), m_ring(ring), m_plain(typeid(area) == typeid(TAreaElement))
     {
         const auto ringSize = static_cast<std::size_t>(std::max(area.GetCoordsCount(), 0));
         m_indexWorthy = m_plain && points * ringSize >= kIndexedTestsFrom;
@@ -65,7 +67,10 @@ public:
             return false;
         if (m_indexWorthy && !m_indexed)
         {
-            m_index.Build(space::ChainRing(m_area));
+            if (m_ring)
+                m_index.Build(VectorRing{*m_ring});
+            else
+                m_index.Build(space::ChainRing(m_area));
             m_indexed = true;
         }
         const bool inRing = m_indexed ? m_index.Inside(p) : m_area.XYIsInsideNoHoles(p.X, p.Y);
@@ -73,7 +78,16 @@ public:
     }
 
 private:
+    /// A ring read from a vector of vertices.
+    struct VectorRing
+    {
+        const std::vector<TDoubleCoord>& vertices;
+        int Count() const { return static_cast<int>(vertices.size()); }
+        TDoubleCoord At(int index) const { return vertices[static_cast<std::size_t>(index)]; }
+    };
+
     TAreaElement& m_area;
+    const std::vector<TDoubleCoord>* m_ring;
     const bool m_plain;
     bool m_indexWorthy = false;
     bool m_indexed = false;
@@ -81,9 +95,10 @@ private:
 };
 
 /// A vertex of the chain, or the midpoint of one of its segments, lies in the area.
-bool ReachesInto(const std::vector<TDoubleCoord>& chain, TAreaElement& area)
+bool ReachesInto(const std::vector<TDoubleCoord>& chain, TAreaElement& area,
+                 const std::vector<TDoubleCoord>* areaRing = nullptr)
 {
-    AreaHitTest inside(area, 2 * chain.size());
+    AreaHitTest inside(area, 2 * chain.size(), areaRing);
     for (std::size_t i = 0; i < chain.size(); ++i)
     {
         if (inside(chain[i]))
@@ -255,7 +270,7 @@ bool TSpatialAnalysisTool::AreaPartsIntersect(TAreaElement& x, TAreaElement& y)
         return true;
     const std::vector<TDoubleCoord> vx = VerticesOf(x);
     const std::vector<TDoubleCoord> vy = VerticesOf(y);
-    if (ReachesInto(vy, x) || ReachesInto(vx, y))
+    if (ReachesInto(vy, x, &vx) || ReachesInto(vx, y, &vy))
         return true;
     mapmodels::SegmentTestMode mode;
     mode.closeFirst = true;
