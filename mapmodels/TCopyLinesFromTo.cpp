@@ -97,7 +97,9 @@ template <class Copy> void TCopyLinesFromTo::ForEachSourceObject(TEntity& source
     kernel::Ref<TEntity> from(&source);
     kernel::Ref<TEntity> to(&target);
     StartProgress(m_comment, 0, source.GetLastIndex());
-    for (int i = 0; from.Get() && to.Get() && i < from.Get()->ElementsCount(); ++i)
+    // Only the elements there at the start: copied into the source itself, the copies would be copied in turn.
+    const int count = source.ElementsCount();
+    for (int i = 0; i < count && from.Get() && to.Get() && i < from.Get()->ElementsCount(); ++i)
     {
         if (i % kProgressStep == 0)
         {

@@ -367,4 +367,11 @@ TEST(THardCopyLinesFromTo, EveryRunMakesIndependentCopiesOfTheLines)
 
     tool->DoIt();
     EXPECT_EQ(scene.target->ElementsCount(), 6) << "no check for copies already there";
+
+    // Copied into the source itself, only what was there at the start is copied.
+    auto intoItself = kernel::MakeElement<THardCopyLinesFromTo>();
+    intoItself->SetInput(scene.target.get());
+    intoItself->SetOutput(scene.target.get());
+    intoItself->DoIt();
+    EXPECT_EQ(scene.target->ElementsCount(), 12);
 }
