@@ -9,15 +9,19 @@
 #include "mapmodels/MapAreaInterprets.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/ParcelLists.h"
+#include "mapmodels/TCopyLinesFromTo.h"
 #include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TCreateParcelModel.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "mapmodels/TFindSingularities.h"
+#include "mapmodels/THraniceSKPTestTool.h"
 #include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
+#include "mapmodels/TPolyLineISFromPARTool.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
+#include "mapmodels/TTransferLineAttributes.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
 #include "mapmodels/Tgis_ParcelModel.h"
@@ -72,4 +76,10 @@ void MapModels_Initialize()
     RegisterMevraClass(TFindBreakLineConnections::StaticClass());
     RegisterMevraClass(TFindLinesInNodesForEntity::StaticClass());
     RegisterMevraClass(TFindSingularities::StaticClass());
+    RegisterMevraClass(TTransferLineAttributes::StaticClass());
+    // The group boundary test and the line copying of the parcel-group builders.
+    RegisterMevraClass(THraniceSKPTestTool::StaticClass());
+    RegisterMevraClass(TPolyLineISFromPARTool::StaticClass());
+    RegisterMevraClass(TCopyLinesFromTo::StaticClass());
+    RegisterMevraClass(THardCopyLinesFromTo::StaticClass());
 }

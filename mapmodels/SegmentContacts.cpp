@@ -25,6 +25,7 @@ struct Segment
 std::vector<Segment> SegmentsOf(const std::vector<TDoubleCoord>& chain, bool close)
 {
     std::vector<Segment> segments;
+    segments.reserve(chain.size());
     const int count = static_cast<int>(chain.size());
     auto add = [&](int from, int to, bool closing) {
         const TDoubleCoord& p = chain[static_cast<std::size_t>(from)];
@@ -72,6 +73,33 @@ std::tuple<int, int, int> LoopOrder(const Segment& s, const Segment& t)
     return {0, s.index, t.index};
 }
 
+/// Up to this many segment pairs the plain double loop is cheaper than sorting for the sweep.
+constexpr std::size_t kLoopPairs = 4096;
+
+/// The plain double loop over the pairs whose boxes overlap, in the order the sweep's candidates are decided in.
+SegmentMeeting LoopMeeting(const std::vector<Segment>& first, const std::vector<Segment>& second, bool touch)
+{
+    SegmentMeeting found = SegmentMeeting::None;
+    auto decides = [&](const Segment& s, const Segment& t) {
+        if (s.minX > t.maxX || t.minX > s.maxX || s.minY > t.maxY || t.minY > s.maxY)
+            return false;
+        found = TestPair(s, t);
+        return found == SegmentMeeting::Crossing || (found == SegmentMeeting::Contact && touch);
+    };
+    for (const bool closingFirst : {false, true})
+        for (const Segment& s : first)
+            if (s.closing == closingFirst)
+                for (const Segment& t : second)
+                    if (!t.closing && decides(s, t))
+                        return found;
+    for (const Segment& t : second)
+        if (t.closing)
+            for (const Segment& s : first)
+                if (decides(s, t))
+                    return found;
+    return SegmentMeeting::None;
+}
+
 } // namespace
 
 SegmentMeeting FindSegmentMeeting(const std::vector<TDoubleCoord>& a, const std::vector<TDoubleCoord>& b,
@@ -81,6 +109,8 @@ SegmentMeeting FindSegmentMeeting(const std::vector<TDoubleCoord>& a, const std:
         return SegmentMeeting::None;
     const std::vector<Segment> first = SegmentsOf(a, mode.closeFirst);
     const std::vector<Segment> second = SegmentsOf(b, mode.closeSecond);
+    if (first.size() * second.size() <= kLoopPairs)
+        return LoopMeeting(first, second, mode.touch);
 
     // The sweep: both sets in order of their left edges; each segment meets the still open ones of the other set.
     struct Event

@@ -28,8 +28,9 @@ enum class SegmentMeeting
  * Whether two vertex chains meet along their segments: a proper crossing, or in touch mode a contact. Pairs are
  * decided in the order of the plain double loop (the main segments, then the first chain's closing segment, then
  * the second's), so the kind found is that of the first meeting pair; but only pairs whose boxes overlap are
- * looked at, found by a sweep along X, so two long rings that lie apart or meet in a few places cost little more
- * than sorting their segments. Chains of fewer than 2 vertices meet nothing.
+ * looked at, found for long chains by a sweep along X, so two long rings that lie apart or meet in a few places
+ * cost little more than sorting their segments (short chains run the loop itself). Chains of fewer than 2
+ * vertices meet nothing.
  */
 SegmentMeeting FindSegmentMeeting(const std::vector<TDoubleCoord>& a, const std::vector<TDoubleCoord>& b,
                                   SegmentTestMode mode);

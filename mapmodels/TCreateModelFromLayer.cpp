@@ -10,6 +10,7 @@
 #include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "layers/TModelScriptCreator.h"
+#include "mapmodels/TransferItems.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "space/TDynamicProperties.h"
@@ -89,19 +90,6 @@ TDynamicProperties& DynamicSetOf(TPropertyGeometryElement& element)
     if (!element.GetProperties())
         element.SetProperties(kernel::NewElement<TDynamicProperties>());
     return *element.GetProperties();
-}
-
-/// Reads a property as text; a property whose reading fails reads empty.
-std::string ReadText(TElement& element, const std::string& name)
-{
-    try
-    {
-        return element.GetPropertyStringByName(name);
-    }
-    catch (const std::exception&)
-    {
-        return {};
-    }
 }
 
 } // namespace
@@ -427,7 +415,7 @@ void TCreateModelFromLayer::TransferCollection(TGeometryElementCollection* colle
 
 TStringListElement* TCreateModelFromLayer::GroupModelOf(TElement& element, TEntity& groupModels)
 {
-    const std::string group = ReadText(element, "Group");
+    const std::string group = mapmodels::ReadPropertyText(element, "Group");
     if (group.empty())
         return nullptr;
     TElement* found = groupModels.FindElementName(group);
@@ -436,15 +424,10 @@ TStringListElement* TCreateModelFromLayer::GroupModelOf(TElement& element, TEnti
 
 bool TCreateModelFromLayer::WritesALink(TElement& element, const TStringElement& item)
 {
-    const int index = GetPropIndex(&element, item.GetValue());
-    if (index < 0)
-        return false;
-    const kernel::TypeKind kind = GetPropType(&element, index);
-    if (kind != kernel::tkClass && kind != kernel::tkMethod)
+    if (!mapmodels::HoldsAnElement(element, item.GetValue()))
         return false;
     if (m_reportedLinks.insert(&item).second)
-        Protocol(": položka přenosového modelu " + item.GetName() + "=" + item.GetValue() + " přeskočena, vlastnost " +
-                 item.GetValue() + " odkazuje na prvek");
+        Protocol(": " + mapmodels::SkippedLinkItemText(item));
     return true;
 }
 
@@ -463,15 +446,15 @@ void TCreateModelFromLayer::ApplyTransferModel(TElement& element, TStringListEle
             if (name == "DYNAMIC")
             {
                 if (withSet)
-                    DynamicSetOf(*withSet).SetPropertyStringByName(value, ReadText(element, value));
+                    DynamicSetOf(*withSet).SetPropertyStringByName(value, mapmodels::ReadPropertyText(element, value));
             }
             else if (!name.empty() && name.front() == '@')
             {
                 if (withSet)
-                    DynamicSetOf(*withSet).SetPropertyStringByName(value, ReadText(element, name.substr(1)));
+                    DynamicSetOf(*withSet).SetPropertyStringByName(value, mapmodels::ReadPropertyText(element, name.substr(1)));
             }
             else if (!WritesALink(element, *item))
-                element.SetPropertyStringByName(value, ReadText(element, name));
+                element.SetPropertyStringByName(value, mapmodels::ReadPropertyText(element, name));
         }
         catch (const std::exception&)
         {

@@ -6,6 +6,7 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
+#include "mapmodels/LineCopy.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 
@@ -96,13 +97,8 @@ void TLineExtractor::HandOver(TOwnerEntity& collected)
     for (int i = 0; i < collected.ElementsCount(); ++i)
     {
         auto* line = dynamic_cast<TPolyLineElement*>(collected.Get(i));
-        auto* copy = line ? dynamic_cast<TPolyLineElement*>(CreateElementCopy(line)) : nullptr;
-        if (!copy)
-            continue;
-        for (int v = 0; v < line->GetCoordsCount(); ++v)
-            copy->AddXY(line->GetX(v), line->GetY(v));
-        copy->RecalculateRect();
-        output->AddElement(copy);
+        if (TPolyLineElement* copy = line ? mapmodels::NewLineCopy(*line) : nullptr)
+            output->AddElement(copy);
     }
 }
 

@@ -5,13 +5,16 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "mapmodels/SegmentContacts.h"
+#include "space/RingEdgeIndex.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -35,20 +38,72 @@ bool ExtentsOverlap(const TRectEntity& a, const TRectEntity& b)
     return a.IsOverRegion(b.GetMinX(), b.GetMinY(), b.GetMaxX(), b.GetMaxY());
 }
 
-/// The point lies in the area under the area's own hit test (outer ring, not in a hole).
-bool Inside(TAreaElement& area, const TDoubleCoord& p)
+/// Products of point count and ring size from which a point test reads the ring through an edge index.
+constexpr std::size_t kIndexedTestsFrom = 4096;
+
+/**
+ * Whether points lie in an area under the area's own hit test (inside the outer ring, not in a hole). Many points
+ * against a large plain area read its outer ring through an edge index, built when the first point falls in the
+ * area's extent, which answers as the ring's own even-odd test does: the cost of a point then follows the edges
+ * near it, not the whole ring, so two stands of 10,000 vertices do not cost 10^8 steps. Areas of other classes
+ * keep their own hit tests.
+ */
+class AreaHitTest
 {
-    return area.IsHitByXY(p.X, p.Y, 0.0);
-}
+public:
+    /// `ring`, when given, is the area's vertices as already read, so the index need not read them again.
+    AreaHitTest(TAreaElement& area, std::size_t points, const std::vector<TDoubleCoord>* ring)
+        : m_area(area), m_ring(ring), m_plain(typeid(area) == typeid(TAreaElement))
+    {
+        const auto ringSize = static_cast<std::size_t>(std::max(area.GetCoordsCount(), 0));
+        m_indexWorthy = m_plain && points * ringSize >= kIndexedTestsFrom;
+    }
+
+    bool operator()(const TDoubleCoord& p)
+    {
+        if (!m_plain)
+            return m_area.IsHitByXY(p.X, p.Y, 0.0);
+        if (!m_area.RegionIsInside(p.X, p.Y, p.X, p.Y))
+            return false;
+        if (m_indexWorthy && !m_indexed)
+        {
+            if (m_ring)
+                m_index.Build(VectorRing{*m_ring});
+            else
+                m_index.Build(space::ChainRing(m_area));
+            m_indexed = true;
+        }
+        const bool inRing = m_indexed ? m_index.Inside(p) : m_area.XYIsInsideNoHoles(p.X, p.Y);
+        return inRing && !m_area.GetHoleByXY(p.X, p.Y);
+    }
+
+private:
+    /// A ring read from a vector of vertices.
+    struct VectorRing
+    {
+        const std::vector<TDoubleCoord>& vertices;
+        int Count() const { return static_cast<int>(vertices.size()); }
+        TDoubleCoord At(int index) const { return vertices[static_cast<std::size_t>(index)]; }
+    };
+
+    TAreaElement& m_area;
+    const std::vector<TDoubleCoord>* m_ring;
+    const bool m_plain;
+    bool m_indexWorthy = false;
+    bool m_indexed = false;
+    space::RingEdgeIndex m_index;
+};
 
 /// A vertex of the chain, or the midpoint of one of its segments, lies in the area.
-bool ReachesInto(const std::vector<TDoubleCoord>& chain, TAreaElement& area)
+bool ReachesInto(const std::vector<TDoubleCoord>& chain, TAreaElement& area,
+                 const std::vector<TDoubleCoord>* areaRing = nullptr)
 {
+    AreaHitTest inside(area, 2 * chain.size(), areaRing);
     for (std::size_t i = 0; i < chain.size(); ++i)
     {
-        if (Inside(area, chain[i]))
+        if (inside(chain[i]))
             return true;
-        if (i > 0 && Inside(area, {(chain[i - 1].X + chain[i].X) / 2, (chain[i - 1].Y + chain[i].Y) / 2}))
+        if (i > 0 && inside({(chain[i - 1].X + chain[i].X) / 2, (chain[i - 1].Y + chain[i].Y) / 2}))
             return true;
     }
     return false;
@@ -210,11 +265,12 @@ bool TSpatialAnalysisTool::AreaPartsIntersect(TAreaElement& x, TAreaElement& y)
     // the extent may lie in the other area while the two areas do not meet.
     const TDoubleCoord refX{x.GetRefX(), x.GetRefY()};
     const TDoubleCoord refY{y.GetRefX(), y.GetRefY()};
-    if ((Inside(y, refX) && Inside(x, refX)) || (Inside(x, refY) && Inside(y, refY)))
+    auto inside = [](TAreaElement& area, const TDoubleCoord& p) { return area.IsHitByXY(p.X, p.Y, 0.0); };
+    if ((inside(y, refX) && inside(x, refX)) || (inside(x, refY) && inside(y, refY)))
         return true;
     const std::vector<TDoubleCoord> vx = VerticesOf(x);
     const std::vector<TDoubleCoord> vy = VerticesOf(y);
-    if (ReachesInto(vy, x) || ReachesInto(vx, y))
+    if (ReachesInto(vy, x, &vx) || ReachesInto(vx, y, &vy))
         return true;
     mapmodels::SegmentTestMode mode;
     mode.closeFirst = true;

@@ -47,6 +47,7 @@ TEST(TSpatialAnalysisTool, LinePairs)
         Coords a, b;
         bool meet;
     };
+    // GEOS's intersects answers the same for every pair it can take (a line string has two vertices at least).
     const Case cases[] = {
         {"crossing mid-segment", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, true},
         {"end to end at a shared vertex", {{0, 0}, {5, 5}}, {{5, 5}, {9, 1}}, true},
@@ -55,6 +56,7 @@ TEST(TSpatialAnalysisTool, LinePairs)
         {"single vertices far apart", {{0, 0}}, {{3, 3}}, false},
     };
     Tool tool;
+    const Geos geos;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -62,6 +64,11 @@ TEST(TSpatialAnalysisTool, LinePairs)
         auto b = Make<TPolyLineElement>(c.b);
         EXPECT_EQ(tool->Intersects(a.get(), b.get()), c.meet);
         EXPECT_EQ(tool->Intersects(b.get(), a.get()), c.meet);
+        if (c.a.size() >= 2 && c.b.size() >= 2)
+        {
+            EXPECT_EQ(GEOSIntersects_r(geos.Handle(), geos.LineString(c.a).get(), geos.LineString(c.b).get()) == 1,
+                      c.meet);
+        }
     }
 }
 
@@ -73,21 +80,28 @@ TEST(TSpatialAnalysisTool, LineAndAreaAnswersAndInsideFlag)
         Coords line;
         bool meet;
         bool inside;
+        bool geosMeet;
     };
     const Case cases[] = {
-        {"a vertex inside", {{5, 5}, {20, 5}}, true, true},
-        {"crossing with a midpoint inside", {{-5, 5}, {15, 5}}, true, true},
+        {"a vertex inside", {{5, 5}, {20, 5}}, true, true, true},
+        {"crossing with a midpoint inside", {{-5, 5}, {15, 5}}, true, true, true},
         // The only midpoint lies on the top edge, which is not inside: a crossing alone.
-        {"crossing a corner", {{-1, 8.5}, {2, 11.5}}, true, false},
-        {"along the border outside", {{2, 10}, {8, 10}, {8, 15}}, true, true},
-        {"apart with overlapping extents", {{-5, 12}, {12, 12}, {12, -5}}, false, false},
-        {"far apart", {{50, 50}, {60, 60}}, false, false},
+        {"crossing a corner", {{-1, 8.5}, {2, 11.5}}, true, false, true},
+        {"along the border outside", {{2, 10}, {8, 10}, {8, 15}}, true, true, true},
+        // A line that touches the border at one point only: GEOS counts the touch, the segment test does not
+        // (one end on the other's segment, with the area's segment not on the line, is no contact).
+        {"touching a corner from outside", {{10, 10}, {15, 15}}, false, false, true},
+        {"apart with overlapping extents", {{-5, 12}, {12, 12}, {12, -5}}, false, false, false},
+        {"far apart", {{50, 50}, {60, 60}}, false, false, false},
     };
     Tool tool;
+    const Geos geos;
     auto area = Make<TAreaElement>(kSquare);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(GEOSIntersects_r(geos.Handle(), geos.LineString(c.line).get(), geos.Polygon(kSquare).get()) == 1,
+                  c.geosMeet);
         auto line = Make<TPolyLineElement>(c.line);
         EXPECT_EQ(tool->Intersects(area.get(), line.get()), c.meet);
         EXPECT_EQ(tool->GetInside(), c.inside);
@@ -115,20 +129,25 @@ TEST(TSpatialAnalysisTool, AreaPairs)
         const char* name;
         Coords other;
         bool meet;
+        bool geosMeet;
     };
     const Case cases[] = {
-        {"inside without touching", {{3, 3}, {6, 3}, {6, 6}, {3, 6}}, true},
-        {"overlapping", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, true},
-        {"crossing without a vertex inside", {{4, -5}, {6, -5}, {6, 15}, {4, 15}}, true},
-        // The shared edge is ignored by the segment test and no vertex or midpoint lies inside.
-        {"sharing one edge", {{10, 0}, {20, 0}, {20, 10}, {10, 10}}, false},
-        {"apart", {{11, 0}, {20, 0}, {20, 10}, {11, 10}}, false},
+        {"inside without touching", {{3, 3}, {6, 3}, {6, 6}, {3, 6}}, true, true},
+        {"overlapping", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, true, true},
+        {"crossing without a vertex inside", {{4, -5}, {6, -5}, {6, 15}, {4, 15}}, true, true},
+        // The shared edge is ignored by the segment test and no vertex or midpoint lies inside; GEOS counts the
+        // shared boundary.
+        {"sharing one edge", {{10, 0}, {20, 0}, {20, 10}, {10, 10}}, false, true},
+        {"apart", {{11, 0}, {20, 0}, {20, 10}, {11, 10}}, false, false},
     };
     Tool tool;
+    const Geos geos;
     auto square = Make<TAreaElement>(kSquare);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(GEOSIntersects_r(geos.Handle(), geos.Polygon(c.other).get(), geos.Polygon(kSquare).get()) == 1,
+                  c.geosMeet);
         auto other = Make<TAreaElement>(c.other);
         EXPECT_EQ(tool->Intersects(square.get(), other.get()), c.meet);
         EXPECT_EQ(tool->AreasIntersect(other.get(), square.get()), c.meet);
@@ -218,4 +237,64 @@ TEST(TSpatialAnalysisTool, AgreesWithGeosOnGeneratedLinesAndAreas)
     // The generator must give both answers often enough to mean something.
     EXPECT_GT(meetings, 30);
     EXPECT_LT(meetings, 270);
+}
+
+// Many vertices against large areas: the point tests then read the area's ring through an edge index, and must
+// answer as the plain tests do.
+TEST(TSpatialAnalysisTool, LargeAreasAgreeWithGeos)
+{
+    const Geos geos;
+    Tool tool;
+    std::mt19937 random(131);
+    std::uniform_real_distribution<double> offset(-400.0, 400.0);
+    std::uniform_real_distribution<double> step(-40.0, 40.0);
+    const TDoubleCoord centre{-700000.0, -1100000.0};
+    int meetings = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        SCOPED_TRACE(round);
+        const TDoubleCoord here{centre.X + offset(random), centre.Y + offset(random)};
+        const TDoubleCoord there{centre.X + offset(random), centre.Y + offset(random)};
+        const Coords ringA = fixtures::StarRing(random, here, 200 + 10 * round, 120, 200);
+        const Coords ringB = fixtures::StarRing(random, there, 150 + 5 * round, 120, 200);
+        Coords line{there};
+        for (int i = 1; i < 60; ++i)
+            line.push_back({line.back().X + step(random), line.back().Y + step(random)});
+        auto areaA = Make<TAreaElement>(ringA);
+        auto areaB = Make<TAreaElement>(ringB);
+        auto poly = Make<TPolyLineElement>(line);
+        const bool areas = GEOSIntersects_r(geos.Handle(), geos.Polygon(ringA).get(), geos.Polygon(ringB).get()) == 1;
+        EXPECT_EQ(tool->AreasIntersect(areaA.get(), areaB.get()), areas) << "areas";
+        EXPECT_EQ(tool->LineAreaIntersect(poly.get(), areaA.get()),
+                  GEOSIntersects_r(geos.Handle(), geos.LineString(line).get(), geos.Polygon(ringA).get()) == 1)
+            << "line and area";
+        meetings += areas ? 1 : 0;
+    }
+    EXPECT_GT(meetings, 5);
+    EXPECT_LT(meetings, 35);
+}
+
+TEST(TSpatialAnalysisTool, ALongLineInTheHoleOfALargeAreaMeetsNothing)
+{
+    // A square of 400 vertices with a square hole; a line of 40 vertices wandering inside the hole.
+    Coords ring;
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < 100; ++i)
+        {
+            const double t = i * 1.0;
+            const TDoubleCoord corners[] = {{t, 0}, {100, t}, {100 - t, 100}, {0, 100 - t}};
+            ring.push_back(corners[side]);
+        }
+    Tool tool;
+    auto area = Make<TAreaElement>(ring);
+    area->AddHole(fixtures::New<TAreaElement>({{20, 20}, {80, 20}, {80, 80}, {20, 80}}));
+    Coords inHole;
+    for (int i = 0; i < 40; ++i)
+        inHole.push_back({30.0 + i, 30 + (i % 7) * 5.0});
+    auto line = Make<TPolyLineElement>(inHole);
+    EXPECT_FALSE(tool->LineAreaIntersect(line.get(), area.get()));
+    inHole.push_back({90, 90});
+    auto leaving = Make<TPolyLineElement>(inHole);
+    EXPECT_TRUE(tool->LineAreaIntersect(leaving.get(), area.get()));
+    EXPECT_TRUE(tool->GetInside());
 }

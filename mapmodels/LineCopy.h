@@ -1,0 +1,11 @@
+#pragma once
+
+class TPolyLineElement;
+
+namespace mapmodels {
+
+/// A new unowned line of the line's class with its stored properties and its own copy of every vertex, in order,
+/// and its extent computed; null when the class gives no line.
+TPolyLineElement* NewLineCopy(TPolyLineElement& line);
+
+} // namespace mapmodels
