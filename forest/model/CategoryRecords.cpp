@@ -25,8 +25,7 @@ constexpr kernel::PropInfo kKategorie1MNProperties[] = {
     kernel::ReadOnly<&TKategorie1MN::GetKategorieVcetnePrekryvu>("KategorieVcetnePrekryvu"),
     kernel::ReadOnly<&TKategorie1MN::GetKategorieVcetnePrekryvuSMezerama>("KategorieVcetnePrekryvuSMezerama"),
     kernel::WriteOnly<&TKategorie1MN::SetNovaKategorieVcetnePrekryvu>("NovaKategorieVcetnePrekryvu"),
-    kernel::WriteOnly<&TKategorie1MN::SetNovaKategorieVcetnePrekryvuSCarkama>(
-        "NovaKategorieVcetnePrekryvuSCarkama"),
+    kernel::WriteOnly<&TKategorie1MN::SetNovaKategorieVcetnePrekryvuSCarkama>("NovaKategorieVcetnePrekryvuSCarkama"),
     kernel::ReadOnly<&TKategorie1MN::GetKATEGORIEint>("KATEGORIEint"),
 };
 

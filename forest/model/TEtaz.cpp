@@ -55,8 +55,7 @@ void TEtaz::Destroy()
 
 bool TEtaz::GetMaSmazany()
 {
-    return TLesniPrvek::GetMaSmazany() ||
-           forest::MaPrvky(*this, m_smazanaZalesneni, forest::kSmazaneZalesneni);
+    return TLesniPrvek::GetMaSmazany() || forest::MaPrvky(*this, m_smazanaZalesneni, forest::kSmazaneZalesneni);
 }
 
 void TEtaz::SetETAZ(const std::string& etaz)

@@ -1,5 +1,7 @@
 #include "forest/model/CategoryRecords.h"
 
+#include "ForestProbes.h"
+
 #include "forest/model/ForestSets.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -15,14 +17,6 @@
 using kernel::MakeElement;
 
 namespace {
-
-std::vector<std::string> ChildNames(const TEntity& entity)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < entity.ElementsCount(); ++i)
-        names.push_back(entity.Get(i)->GetName());
-    return names;
-}
 
 std::vector<std::string> Codes(TLesniMnozina& set, const char* property)
 {
@@ -87,8 +81,12 @@ TEST(TKategorie1MN, ReplacingTheListFromText)
         {"replaces_old", "NovaKategorieVcetnePrekryvu", "10/31a", {"KTG 10", "KTG 31a"}, "10/31a", "10 31a"},
         {"empty_removes_all", "NovaKategorieVcetnePrekryvu", "", {}, "", ""},
         {"trailing_separator", "NovaKategorieVcetnePrekryvu", "10/", {"KTG 10"}, "10", "10"},
-        {"empty_part_kept_unjoined", "NovaKategorieVcetnePrekryvu", "10//21", {"KTG 10", "KTG ", "KTG 21"},
-         "10/21", "10 21"},
+        {"empty_part_kept_unjoined",
+         "NovaKategorieVcetnePrekryvu",
+         "10//21",
+         {"KTG 10", "KTG ", "KTG 21"},
+         "10/21",
+         "10 21"},
         {"commas", "NovaKategorieVcetnePrekryvuSCarkama", "32,10", {"KTG 32", "KTG 10"}, "32/10", "32 10"},
     };
     for (const Row& row : rows)

@@ -1,3 +1,5 @@
+#include "ForestProbes.h"
+
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestPackage.h"
 #include "forest/model/ForestSets.h"
@@ -68,14 +70,6 @@ struct Plan
 void Nacteny(TObecnyLesniPrvek* element)
 {
     element->SetPuvodni_oznaceni("nacteno");
-}
-
-std::vector<std::string> ChildNames(const TEntity& entity)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < entity.ElementsCount(); ++i)
-        names.push_back(entity.Get(i)->GetName());
-    return names;
 }
 
 } // namespace
@@ -183,8 +177,8 @@ TEST(TLesniPrvek, RemovedRecordsGoToTheDeletedSetsOfLoadedOwnersOnly)
 TEST(TLesniPrvek, MaSmazanyRekurzSeesDeletedRecordsAnywhereBelowACompartment)
 {
     Plan plan;
-    for (TObecnyLesniPrvek* element : std::vector<TObecnyLesniPrvek*>{plan.dilec, plan.porost, plan.skupina,
-                                                                      plan.etaz, plan.drevina, plan.poskozeni})
+    for (TObecnyLesniPrvek* element : std::vector<TObecnyLesniPrvek*>{plan.dilec, plan.porost, plan.skupina, plan.etaz,
+                                                                      plan.drevina, plan.poskozeni})
         Nacteny(element);
     EXPECT_FALSE(plan.odd->GetMaSmazanyRekurz());
 
@@ -213,18 +207,44 @@ TEST(TLesniPrvek, DesignationsAreNormalisedAndNameTheElementInItsSet)
         const char* elementName;
     };
     const Row rows[] = {
-        {"etaz_one", [](Plan& p, const std::string& v) { p.etaz->SetETAZ(v); return p.etaz; }, "2", " 2 ",
-         "ETAZ  2 "},
-        {"etaz_two_digits", [](Plan& p, const std::string& v) { p.etaz->SetETAZ(v); return p.etaz; }, "21", "21 ",
-         "ETAZ 21 "},
-        {"etaz_letter", [](Plan& p, const std::string& v) { p.etaz->SetETAZ(v); return p.etaz; }, "2A", " 2a",
-         "ETAZ  2a"},
-        {"drevina", [](Plan& p, const std::string& v) { p.drevina->SetDR_ZKR(v); return p.drevina; }, "sm", "SM ",
-         "DREV SM "},
-        {"dil", [](Plan& p, const std::string& v) { p.dilec->SetDIL(v); return p.dilec; }, "c", "c", "DIL c"},
-        {"por_blank_ignored", [](Plan& p, const std::string& v) { p.porost->SetPOR(v); return p.porost; }, "  ",
-         "1", "POR 1"},
-        {"poskozeni", [](Plan& p, const std::string& v) {
+        {"etaz_one",
+         [](Plan& p, const std::string& v) {
+             p.etaz->SetETAZ(v);
+             return p.etaz;
+         },
+         "2", " 2 ", "ETAZ  2 "},
+        {"etaz_two_digits",
+         [](Plan& p, const std::string& v) {
+             p.etaz->SetETAZ(v);
+             return p.etaz;
+         },
+         "21", "21 ", "ETAZ 21 "},
+        {"etaz_letter",
+         [](Plan& p, const std::string& v) {
+             p.etaz->SetETAZ(v);
+             return p.etaz;
+         },
+         "2A", " 2a", "ETAZ  2a"},
+        {"drevina",
+         [](Plan& p, const std::string& v) {
+             p.drevina->SetDR_ZKR(v);
+             return p.drevina;
+         },
+         "sm", "SM ", "DREV SM "},
+        {"dil",
+         [](Plan& p, const std::string& v) {
+             p.dilec->SetDIL(v);
+             return p.dilec;
+         },
+         "c", "c", "DIL c"},
+        {"por_blank_ignored",
+         [](Plan& p, const std::string& v) {
+             p.porost->SetPOR(v);
+             return p.porost;
+         },
+         "  ", "1", "POR 1"},
+        {"poskozeni",
+         [](Plan& p, const std::string& v) {
              p.poskozeni->SetPropertyStringByName("POSKOZ_D", v);
              return p.poskozeni;
          },
@@ -515,8 +535,7 @@ TEST(TDilec, FullDesignationsOfEveryLevel)
         {"etaz", plan.etaz, "Porost: ODD 7b1 Skup:  1a/ 2  Etáž:  1 ", nullptr},
         {"drevina", plan.drevina, "Porost: ODD 7b1 Skup:  1a/ 2  Etáž:  1  Drev: SM ", nullptr},
         {"poskozeni", plan.poskozeni, "Porost: ODD 7b1 Skup:  1a/ 2  Etáž:  1  Drev: SM  Posk: 5", nullptr},
-        {"zalesneni", plan.etaz->ZalesneniIndexem(0), "Porost: ODD 7b1 Skup:  1a/ 2  Etáž:  1  Zales: BK ",
-         nullptr},
+        {"zalesneni", plan.etaz->ZalesneniIndexem(0), "Porost: ODD 7b1 Skup:  1a/ 2  Etáž:  1  Zales: BK ", nullptr},
         {"bezlesi", bezlesi, "7b1 Bezlesí: 3", "7b13"},
         {"jiny", plan.porost->JinyPozemekIndexem(0), "7b1 JinPoz: 4", "7b14"},
         {"ostatni", plan.porost->OstatniIndexem(0), "7b1 Ostatni: 5", "7b15"},
@@ -606,8 +625,8 @@ TEST(TPorostniSkupinaMN, ASiblingsDesignationIsRefusedWithAWarning)
     for (const auto& shown : notifier->GetShown())
         beeps += shown.kind == testsupport::RecordingNotifier::Kind::Beep;
     EXPECT_EQ(beeps, 32);
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{
-                                     "Porostní skupina \" 1 \" už existuje. Stávající skupina nebude přejmenována."});
+    EXPECT_EQ(notifier->Texts(),
+              std::vector<std::string>{"Porostní skupina \" 1 \" už existuje. Stávající skupina nebude přejmenována."});
 
     // Its own designation written again is no conflict.
     notifier->Clear();

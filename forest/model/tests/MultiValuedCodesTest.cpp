@@ -1,5 +1,7 @@
 #include "forest/model/MultiValuedCodes.h"
 
+#include "ForestProbes.h"
+
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TPorost.h"
@@ -11,18 +13,6 @@
 
 using kernel::MakeElement;
 using kernel::Ref;
-
-namespace {
-
-std::vector<std::string> ChildNames(const TEntity& entity)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < entity.ElementsCount(); ++i)
-        names.push_back(entity.Get(i)->GetName());
-    return names;
-}
-
-} // namespace
 
 TEST(TNasobny_VlastnikMN, TextFormsAlwaysRebuildTheList)
 {
@@ -52,10 +42,8 @@ TEST(TNasobny_VlastnikMN, AddingOneNumber)
         const char* joined;
     };
     const Row rows[] = {
-        {"blank_does_nothing", {"3", " "}, "3"},
-        {"twice_kept_once", {"4", "4", " 4"}, "4"},
-        {"vymaz_vse_empties", {"4", "6", "VymazVse"}, ""},
-        {"digits_only", {"a12b"}, "12"},
+        {"blank_does_nothing", {"3", " "}, "3"},           {"twice_kept_once", {"4", "4", " 4"}, "4"},
+        {"vymaz_vse_empties", {"4", "6", "VymazVse"}, ""}, {"digits_only", {"a12b"}, "12"},
         {"after_emptying", {"4", "VymazVse", "5"}, "5"},
     };
     for (const Row& row : rows)

@@ -58,9 +58,9 @@ TEST(PropertyForms, EveryFormReadsAndWritesTheSameValue)
         double value;
     };
     const Row rows[] = {
-        {"PSK_P_XML", "2.5", 2.5},   {"PSK_P_XML", "2,25", 2.25}, {"PSK_P_XML", " 3 . 5 ", 3.5},
-        {"PSK_P_XML", "abc", 0.0},   {"PSK_P_XML", "", 0.0},      {"PSK_P_st", " 4,75", 4.75},
-        {"PSK_P_st", "4.5", 4.5},    {"BZL_P", "6", 6.0},
+        {"PSK_P_XML", "2.5", 2.5}, {"PSK_P_XML", "2,25", 2.25}, {"PSK_P_XML", " 3 . 5 ", 3.5},
+        {"PSK_P_XML", "abc", 0.0}, {"PSK_P_XML", "", 0.0},      {"PSK_P_st", " 4,75", 4.75},
+        {"PSK_P_st", "4.5", 4.5},  {"BZL_P", "6", 6.0},
     };
     for (const Row& row : rows)
     {
