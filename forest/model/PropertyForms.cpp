@@ -1,6 +1,7 @@
 #include "forest/model/PropertyForms.h"
 
 #include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ForestNumber.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/TObecnyLesniPrvek.h"
@@ -16,6 +17,11 @@ std::string XmlNumberText(double value, int decimals)
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     // A locale that writes decimal commas must not reach the exchange files.
     return CarkaNaTecku(buffer);
+}
+
+std::string XmlAreaText(double value, int decimals)
+{
+    return XmlNumberText(Zaokrouhli2(value), decimals);
 }
 
 double NumberFromText(const std::string& text)

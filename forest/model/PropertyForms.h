@@ -15,6 +15,7 @@
  *
  *     forest::Twin<&TBezlesi::GetPlocha, &TBezlesi::SetPlocha>("BZL_P"),
  *     forest::XmlNumber<&TLHC::GetMVYCH_DO40, &TLHC::SetMVYCH_DO40, 2>("MVYCH_DO40_XML"),
+ *     forest::XmlArea<&TBezlesi::GetPlocha, &TBezlesi::SetPlocha, 4>("PSK_P0_XML"),
  *     forest::GridNumber<&TBezlesi::GetPlocha, &TBezlesi::SetPlocha>("BZL_P_st"),
  *     forest::CodeName<&TZvlSt::GetZVL_STATUT, "tb_ZVL_Stat", "Kod">("ZVL_STATUT_nazev"),
  */
@@ -29,6 +30,8 @@ template <std::size_t N> struct FixedText
 
 /// The exchange text of a real: `decimals` decimals, "." as the separator whatever the locale.
 std::string XmlNumberText(double value, int decimals);
+/// The exchange text of an area: rounded to hundredths first (a half to the even neighbour), then as above.
+std::string XmlAreaText(double value, int decimals);
 /// A real from an exchange or grid text: blanks removed, "." or "," as the separator, 0 when it is no number.
 double NumberFromText(const std::string& text);
 /// The grid text of a real: width 6, 2 decimals.
@@ -47,6 +50,11 @@ template <auto Getter> double ReadReal(TElement& element)
 template <auto Getter, int Decimals> std::string XmlGet(TElement& element)
 {
     return XmlNumberText(ReadReal<Getter>(element), Decimals);
+}
+
+template <auto Getter, int Decimals> std::string XmlAreaGet(TElement& element)
+{
+    return XmlAreaText(ReadReal<Getter>(element), Decimals);
 }
 
 template <auto Setter> void RealSet(TElement& element, const std::string& text)
@@ -109,6 +117,21 @@ template <auto Getter, int Decimals> constexpr kernel::PropInfo XmlNumberReadOnl
 {
     kernel::PropInfo info = detail::TextForm(name);
     info.getString = &detail::XmlGet<Getter, Decimals>;
+    return info;
+}
+
+/// The exchange form of an area ("PSK_V_XML" "%.4f"): rounded to hundredths before it is written.
+template <auto Getter, auto Setter, int Decimals> constexpr kernel::PropInfo XmlArea(const char* name)
+{
+    kernel::PropInfo info = XmlNumber<Getter, Setter, Decimals>(name);
+    info.getString = &detail::XmlAreaGet<Getter, Decimals>;
+    return info;
+}
+/// The same form of an area that is only read.
+template <auto Getter, int Decimals> constexpr kernel::PropInfo XmlAreaReadOnly(const char* name)
+{
+    kernel::PropInfo info = XmlNumberReadOnly<Getter, Decimals>(name);
+    info.getString = &detail::XmlAreaGet<Getter, Decimals>;
     return info;
 }
 

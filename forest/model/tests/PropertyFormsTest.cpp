@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 using kernel::MakeElement;
 
@@ -33,6 +34,7 @@ constexpr kernel::PropInfo kFormyProbeProperties[] = {
     forest::Twin<&TFormyProbe::GetPlocha, &TFormyProbe::SetPlocha>("BZL_P"),
     forest::XmlNumber<&TFormyProbe::GetPlocha, &TFormyProbe::SetPlocha, 2>("PSK_P_XML"),
     forest::XmlNumberReadOnly<&TFormyProbe::GetPlocha, 4>("PSK_V_XML"),
+    forest::XmlArea<&TFormyProbe::GetPlocha, &TFormyProbe::SetPlocha, 4>("PSK_P0_XML"),
     forest::GridNumber<&TFormyProbe::GetPlocha, &TFormyProbe::SetPlocha>("PSK_P_st"),
     forest::CodeName<&TFormyProbe::GetKod, "tb_ZVL_Stat", "Kod">("Kod_nazev"),
 };
@@ -69,6 +71,14 @@ TEST(PropertyForms, EveryFormReadsAndWritesTheSameValue)
         probe->SetPropertyStringByName(row.property, row.text);
         EXPECT_DOUBLE_EQ(probe->plocha, row.value);
     }
+    // An area is rounded to hundredths before its exchange form, a half to the even neighbour.
+    for (const auto& [area, text] : {std::pair{2.125, "2.1200"}, std::pair{0.375, "0.3800"}, std::pair{1.5, "1.5000"}})
+    {
+        probe->plocha = area;
+        EXPECT_EQ(probe->GetPropertyStringByName("PSK_P0_XML"), text);
+    }
+    probe->SetPropertyStringByName("PSK_P0_XML", "3,25");
+    EXPECT_DOUBLE_EQ(probe->plocha, 3.25);
     probe->plocha = 1234.5;
     EXPECT_EQ(probe->GetPropertyStringByName("PSK_P_XML"), "1234.50");
 }
@@ -76,7 +86,7 @@ TEST(PropertyForms, EveryFormReadsAndWritesTheSameValue)
 TEST(PropertyForms, OnlyThePlainNameIsStored)
 {
     auto probe = MakeElement<TFormyProbe>();
-    for (const char* name : {"PSK_P", "BZL_P", "PSK_P_XML", "PSK_V_XML", "PSK_P_st", "Kod_nazev"})
+    for (const char* name : {"PSK_P", "BZL_P", "PSK_P_XML", "PSK_V_XML", "PSK_P0_XML", "PSK_P_st", "Kod_nazev"})
     {
         SCOPED_TRACE(name);
         const kernel::PropInfo* info = nullptr;
