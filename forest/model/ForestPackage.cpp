@@ -2,12 +2,18 @@
 
 #include "forest/codelists/TIniFileTool.h"
 #include "forest/codelists/TLesniStringListElement.h"
+#include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
+#include "forest/model/ForestSets.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/ParkDirectives.h"
 #include "forest/model/RuleSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
 #include "forest/model/TVlastnosti.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/TMevraClasses.h"
@@ -55,4 +61,22 @@ void Forest_Initialize()
     RegisterMevraClass(TPoznNmdDto::StaticClass());
     RegisterMevraClass(TOLH::StaticClass());
     RegisterMevraClass(TOLHMN::StaticClass());
+    // The plan tree. The header, compartment, sub-compartment, stand and stand group are created by name as
+    // their "Moje" classes; the model's own code and the sets create the base classes.
+    RegisterMevraClass(TEtaz::StaticClass());
+    RegisterMevraClass(TDrevina::StaticClass());
+    RegisterMevraClass(TDrevinaMN::StaticClass());
+    RegisterMevraClass(TPoskozeni::StaticClass());
+    RegisterMevraClass(TZalesneniMN::StaticClass());
+    RegisterMevraClass(TZalesneni::StaticClass());
+    RegisterMevraClass(TPorostniSkupinaMoje::StaticClass());
+    RegisterMevraClass(TZvlSt::StaticClass());
+    RegisterMevraClass(TKategorie1::StaticClass());
+    RegisterMevraClass(TDilecMoje::StaticClass());
+    RegisterMevraClass(TPorostMoje::StaticClass());
+    RegisterMevraClass(TOddeleniMoje::StaticClass());
+    RegisterMevraClass(TLHCMoje::StaticClass());
+    RegisterMevraClass(TBezlesi::StaticClass());
+    RegisterMevraClass(TJinyPozemek::StaticClass());
+    RegisterMevraClass(TOstatni::StaticClass());
 }

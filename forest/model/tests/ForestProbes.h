@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /** A compartment set as the model's collections are made: element class and prefix set in Create(). */
 class TOddProbeMN : public TLesniMnozina
@@ -96,3 +97,12 @@ public:
 
     std::string GetCeleOznaceni() const { return "ODD 12 / a"; }
 };
+
+/// The names of an entity's children, in order.
+inline std::vector<std::string> ChildNames(const TEntity& entity)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+        names.push_back(entity.Get(i)->GetName());
+    return names;
+}

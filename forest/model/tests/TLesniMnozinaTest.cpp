@@ -18,14 +18,6 @@ using kernel::NewElement;
 
 namespace {
 
-std::vector<std::string> ChildNames(const TEntity& entity)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < entity.ElementsCount(); ++i)
-        names.push_back(entity.Get(i)->GetName());
-    return names;
-}
-
 TElement* Named(const std::string& name)
 {
     TElement* element = NewElement<TObecnyLesniPrvek>();

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "forest/model/TLesniMnozina.h"
+
+#include <string>
+
+class TBezlesi;
+class TDilec;
+class TDrevina;
+class TEtaz;
+class TJinyPozemek;
+class TOddeleni;
+class TOstatni;
+class TPorost;
+class TPorostniSkupina;
+class TPoskozeni;
+class TZalesneni;
+
+/**
+ * The typed sets of the plan tree. Each only names its element class and prefix; the current element is read
+ * through a one-line accessor. The storey and stand-group sets normalise the designation they are given before
+ * they look for it, so ' 2 ', '2' and '2 ' name the same storey.
+ */
+
+class TOddeleniMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TOddeleniMN)
+    void Create() override;
+    TOddeleni* GetOddeleni() const;
+};
+
+class TDilecMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TDilecMN)
+    void Create() override;
+    TDilec* GetDilec() const;
+};
+
+class TPorostMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TPorostMN)
+    void Create() override;
+    TPorost* GetPorost() const;
+    /// The first one-character designation from "a" upwards that no stand of the set has as its POR.
+    std::string PrvniVolnePismeno() const;
+};
+
+class TPorostniSkupinaMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TPorostniSkupinaMN)
+    void Create() override;
+    /// The designation normalised as a stand-group path (' 1a/ 2 ') before the search.
+    void SetNovyPrvek(const std::string& shortName) override;
+    void SetJmenoAktualnihoPrvku(const std::string& shortName) override;
+    TPorostniSkupina* GetPorostniSkupina() const;
+};
+
+class TBezlesiMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TBezlesiMN)
+    void Create() override;
+};
+
+class TJinyPozemekMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TJinyPozemekMN)
+    void Create() override;
+};
+
+class TOstatniMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TOstatniMN)
+    void Create() override;
+};
+
+class TEtazMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TEtazMN)
+    void Create() override;
+    /// The designation normalised to three characters (' 2 ') before the search.
+    void SetNovyPrvek(const std::string& shortName) override;
+    void SetJmenoAktualnihoPrvku(const std::string& shortName) override;
+    TEtaz* GetEtaz() const;
+};
+
+class TDrevinaMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TDrevinaMN)
+    void Create() override;
+    TDrevina* GetDrevina() const;
+};
+
+class TZalesneniMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TZalesneniMN)
+    void Create() override;
+    TZalesneni* GetZalesneni() const;
+};
+
+class TPoskozeniMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TPoskozeniMN)
+    void Create() override;
+    TPoskozeni* GetPoskozeni() const;
+};
+
+/** One row of the forest-management record; its fields come with the record itself. */
+class TRadekLHEvidence : public TObecnyLesniPrvek
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRadekLHEvidence)
+};
+
+class TRadekLHEvidenceMN : public TLesniMnozina
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRadekLHEvidenceMN)
+    void Create() override;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "forest/model/TLesniPrvek.h"
+#include "kernel/Ref.h"
+
+#include <cstdint>
+#include <string>
+
+class TDilec;
+class TDilecMN;
+class TOddeleni;
+class TPorost;
+class TPorostMN;
+
+/**
+ * The compartment, keyed by its number ODD; it holds the sub-compartments and keeps the sub-compartments removed
+ * from it in a set of its own. A compartment never counts as new: it exists in every data source by its number.
+ */
+class TOddeleni : public TLesniSlozenyPrvek
+{
+public:
+    QUORDA_ELEMENT_CLASS(TOddeleni)
+
+    void Create() override;
+    /// Also true while the deleted sub-compartments hold one.
+    bool GetMaSmazany() override;
+
+    std::int32_t GetODD() const { return m_odd; }
+    /// Stores the number and names the compartment after it in its set.
+    void SetODD(std::int32_t odd);
+
+    /// The sub-compartments. Should making the set fail, the message names the last step it reached, and nil
+    /// is the answer.
+    TDilecMN* GetDilecMN();
+    TDilecMN* GetSmazanyDilecMN();
+    /// The current sub-compartment.
+    TDilec* GetDilec();
+    TDilec* DilecIndexem(int index);
+    /// The sub-compartment of that designation, found without moving the set's current element; nil when none.
+    TDilec* DilecJmenem(const std::string& dil);
+
+    /// LHC_KOD and LHC_NAZ of the header above; 0 and an empty text without one.
+    std::int32_t GetOwnerLHC_KOD();
+    std::string GetOwnerLHC_NAZ();
+
+private:
+    std::int32_t m_odd = 0;
+    kernel::Ref<TDilecMN> m_dilce;
+    kernel::Ref<TDilecMN> m_smazaneDilce;
+};
+
+/** The sub-compartment, keyed by DIL within its compartment; it holds the stands. */
+class TDilec : public TLesniSlozenyPrvek
+{
+public:
+    QUORDA_ELEMENT_CLASS(TDilec)
+
+    const std::string& GetDIL() const { return m_dil; }
+    /// Stores the designation and renames the sub-compartment ("DIL " and it outside a set).
+    void SetDIL(const std::string& dil);
+
+    TPorostMN* GetPorostMN();
+    TPorost* GetPorost();
+    TPorost* PorostIndexem(int index);
+    /// The stand of that designation, found without moving the set's current element; nil when none.
+    TPorost* PorostJmenem(const std::string& por);
+    TOddeleni* OwnerOddeleni();
+
+    /// The compartment's name followed at once by DIL ('ODD 12a'); DIL alone without a compartment.
+    std::string GetCeleOznaceni();
+    /// The compartment number followed by DIL ('12a').
+    std::string GetCeleOznaceniKratce();
+
+private:
+    std::string m_dil;
+    kernel::Ref<TPorostMN> m_porosty;
+};
+
+class TOddeleniMoje : public TOddeleni
+{
+public:
+    QUORDA_ELEMENT_CLASS(TOddeleniMoje)
+};
+
+class TDilecMoje : public TDilec
+{
+public:
+    QUORDA_ELEMENT_CLASS(TDilecMoje)
+};
+
+namespace forest {
+
+/**
+ * The element of that designation in a set, found through JmenoAktualnihoPrvku without moving the current
+ * element for good: the name that was current is selected again afterwards, and when none was, the placeholder
+ * "Ahoj", which leaves none current unless an element is designated so.
+ */
+TElement* PrvekJmenemBezPosunu(TLesniMnozina& set, const std::string& designation);
+
+} // namespace forest
