@@ -159,7 +159,7 @@ void TCreateModelFromLayer::Protocol(const std::string& text)
 
 std::string TCreateModelFromLayer::ReadProperty(TElement& element, const std::string& name)
 {
-    return ReadText(element, name);
+    return mapmodels::ReadPropertyText(element, name);
 }
 
 TDynamicProperties& TCreateModelFromLayer::DynamicSet(TPropertyGeometryElement& element)
