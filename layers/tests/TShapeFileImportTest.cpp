@@ -600,8 +600,10 @@ TEST(TShapeFileImport, SampleFilesAgreeWithShpdumpAndDbfdump)
         EXPECT_EQ(int(byRecord.size()), nonNull);
         const std::string name = entry.path().filename().string();
         if (name == "CoHI_GCS12.shp")
+        {
             for (int recNo : {3, 4})
                 EXPECT_TRUE(byRecord.at(recNo)->GetGeometry()->Is<TMultiAreaElement>()) << recNo;
+        }
         if (name == "csah.shp")
             for (int recNo : {53, 68})
             {

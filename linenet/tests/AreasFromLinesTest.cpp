@@ -326,7 +326,9 @@ TEST(TCreateAreasForQTree, ALeafThatFailsIsReportedInBothLeafTools)
         failing->armed = false;
         EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Chyba v CreateAreaForQtree"});
         if (tree)
+        {
             EXPECT_TRUE(AreasIn(*tree).empty()); // the failing node came first in its leaf
+        }
     }
 }
 

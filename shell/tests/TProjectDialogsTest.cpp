@@ -37,11 +37,6 @@ std::string Text(const QLineEdit* edit)
     return edit->text().toStdString();
 }
 
-void ClickWhenModal(const char* button)
-{
-    testsupport::WhenModalOpens([button](QWidget* modal) { modal->findChild<QPushButton*>(button)->click(); });
-}
-
 class DialogScene : public ::testing::Test
 {
 protected:

@@ -26,7 +26,7 @@ std::vector<std::string> Codes(TLesniMnozina& set, const char* property)
     return codes;
 }
 
-/// A stand as the stand's own issue will publish it: its main category and KAT_SPEC.
+/// A stand as the stand class will publish it: its main category and KAT_SPEC.
 class TPorostSKategorii : public TPorost
 {
 public:
