@@ -42,7 +42,8 @@
 #include <vector>
 
 using kernel::MakeElement;
-using mapmodelstest::ExpectGEOSAreasAndOneTree;
+using mapmodelstest::ExpectGEOSAreas;
+using mapmodelstest::ExpectTheMapsTree;
 using mapmodelstest::StandAt;
 using mapmodelstest::StandMap;
 
@@ -690,5 +691,9 @@ TEST(TCreateForestModel, AStandMapFromLinesAndKeyPointsMatchesGEOSAndTheSameMapA
     ASSERT_EQ(areas.tool->GetError(), 0);
     EXPECT_TRUE(lines.Protocol().empty()) << "every cell is named by its point";
 
-    ExpectGEOSAreasAndOneTree(map, *lines.model, *areas.model);
+    ExpectGEOSAreas(map, *lines.model, true);
+    ExpectGEOSAreas(map, *areas.model, false);
+    // The same tree either way.
+    ExpectTheMapsTree(*lines.model);
+    ExpectTheMapsTree(*areas.model);
 }

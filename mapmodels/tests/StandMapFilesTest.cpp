@@ -15,13 +15,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 // The stand map of the lines-and-points test, read from files made at test time by independent tools.
 
 using kernel::MakeElement;
-using mapmodelstest::ExpectGEOSAreasAndOneTree;
+using mapmodelstest::ExpectGEOSAreas;
+using mapmodelstest::ExpectTheMapsTree;
 using mapmodelstest::StandMap;
 
 namespace {
@@ -96,10 +98,10 @@ kernel::ElementPtr<TStringListElement> LayerList(const std::vector<std::string>&
     return list;
 }
 
-/// A forest builder reading the layer list, keys under the names the files carry; a shapefile object is of group
-/// -1, so that is the stand group's.
+/// A forest builder reading the layer list, keys under the names the files carry.
 kernel::ElementPtr<TCreateForestModel> FileBuilder(TStringListElement& layers, const std::string& folder,
-                                                   Tgis_ForestModel& model, TEntity& linesLayer, TEntity& areasLayer)
+                                                   std::int32_t standGroup, Tgis_ForestModel& model,
+                                                   TEntity& linesLayer, TEntity& areasLayer)
 {
     auto tool = MakeElement<TCreateForestModel>();
     tool->SetDataModel(&layers);
@@ -114,10 +116,45 @@ kernel::ElementPtr<TCreateForestModel> FileBuilder(TStringListElement& layers, c
     tool->SetDilecPropertyName("DIL");
     tool->SetPorostPropertyName("POR");
     tool->SetSkupinaPropertyName("PSK");
-    tool->SetPorostGroup(1);
-    tool->SetSkupinaGroup(-1);
+    tool->SetPorostGroup(standGroup + 1);
+    tool->SetSkupinaGroup(standGroup);
     return tool;
 }
+
+/// The lines-and-points build of one form of the map. The mode builds from the lines layer as it stands, so the
+/// layer transfer fills it from the line layer first; the builder then reads the point layer.
+struct LinesAndPointsBuild
+{
+    kernel::ElementPtr<TPolyLineString> lines = MakeElement<TPolyLineString>();
+    kernel::ElementPtr<Tgis_ForestModel> model = MakeElement<Tgis_ForestModel>();
+    kernel::ElementPtr<TRectEntity> areas = MakeElement<TRectEntity>();
+    kernel::ElementPtr<TStringListElement> lineList;
+    kernel::ElementPtr<TStringListElement> pointList;
+    kernel::ElementPtr<TCreateModelFromLayer> transfer = MakeElement<TCreateModelFromLayer>();
+    kernel::ElementPtr<TCreateForestModel> builder;
+
+    void Run(const std::string& lineLayer, const std::string& pointLayer, const std::string& folder,
+             std::int32_t standGroup, const StandMap& map)
+    {
+        lineList = LayerList({lineLayer});
+        transfer->SetDataModel(lineList.get());
+        transfer->SetDirectory(folder);
+        transfer->SetLinesLayer(lines.get());
+        transfer->DoIt();
+        ASSERT_EQ(transfer->GetError(), 0);
+        ASSERT_EQ(lines->ElementsCount(), static_cast<int>(map.lines.size()));
+        pointList = LayerList({pointLayer});
+        builder = FileBuilder(*pointList, folder, standGroup, *model, *lines, *areas);
+        builder->SetCreateByLinesAndPoints(true);
+        builder->DoIt();
+        ASSERT_EQ(builder->GetError(), 0);
+    }
+};
+
+const std::string kBlockScript = std::string(QUORDA_SOURCE_DIR) + "/dunel/tests/dunel_block.py";
+
+/// The block keeps its coordinates negated and takes no negative file value: the map moves below the origin.
+constexpr double kBlockShift = -100;
 
 } // namespace
 
@@ -133,32 +170,70 @@ TEST(TCreateForestModel, TheStandMapAsShapefilesOfLinesAndKeyPointsAndAsAreasGiv
         return;
     const std::string folder = world.Folder().Path();
 
-    // The lines-and-points mode builds from the lines layer as it stands: the layer transfer fills it first.
-    auto linesLayer = MakeElement<TPolyLineString>();
-    auto builtModel = MakeElement<Tgis_ForestModel>();
-    auto builtAreas = MakeElement<TRectEntity>();
-    auto lineList = LayerList({"LIN=" + files.lines});
-    auto transfer = MakeElement<TCreateModelFromLayer>();
-    transfer->SetDataModel(lineList.get());
-    transfer->SetDirectory(folder);
-    transfer->SetLinesLayer(linesLayer.get());
-    transfer->DoIt();
-    ASSERT_EQ(transfer->GetError(), 0);
-    ASSERT_EQ(linesLayer->ElementsCount(), static_cast<int>(map.lines.size()));
-    auto pointList = LayerList({"PNT=" + files.points});
-    auto byLines = FileBuilder(*pointList, folder, *builtModel, *linesLayer, *builtAreas);
-    byLines->SetCreateByLinesAndPoints(true);
-    byLines->DoIt();
-    ASSERT_EQ(byLines->GetError(), 0);
+    // A shapefile object is of group -1: that is the stand group's.
+    LinesAndPointsBuild byLines;
+    byLines.Run("LIN=" + files.lines, "PNT=" + files.points, folder, -1, map);
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(world.Protocol().empty()) << "every cell is named by its point";
 
     auto drawnModel = MakeElement<Tgis_ForestModel>();
     auto drawnLines = MakeElement<TPolyLineString>();
     auto drawnAreas = MakeElement<TRectEntity>();
     auto areaList = LayerList({"LIN=" + files.lines, "ARE=" + files.areas});
-    auto byAreas = FileBuilder(*areaList, folder, *drawnModel, *drawnLines, *drawnAreas);
+    auto byAreas = FileBuilder(*areaList, folder, -1, *drawnModel, *drawnLines, *drawnAreas);
     byAreas->DoIt();
     ASSERT_EQ(byAreas->GetError(), 0);
 
-    ExpectGEOSAreasAndOneTree(map, *builtModel, *drawnModel);
+    ExpectGEOSAreas(map, *byLines.model, true);
+    ExpectGEOSAreas(map, *drawnModel, false);
+    ExpectTheMapsTree(*byLines.model);
+    ExpectTheMapsTree(*drawnModel);
+}
+
+TEST(TCreateForestModel, TheStandMapAsABlockOfLinesAndKeyPointsGivesGEOSsAreas)
+{
+    for (const char* program : {"python3", "dbfcreate", "dbfadd"})
+        if (!layerstest::HasProgram(program))
+            GTEST_SKIP() << program << " is not installed";
+    StandMap map;
+    MapModels_Initialize();
+    layerstest::ImportWorld world;
+    const std::string block = world.File("LES.BLK");
+    std::filesystem::create_directory(block);
+
+    // The block's points are of kind 2 and carry their keys in the kind's point table, found by number.
+    std::string input;
+    for (const auto& line : map.lines)
+    {
+        input += "L";
+        for (const auto& p : line)
+            input += " " + WktXY(p.x + kBlockShift, p.y + kBlockShift);
+        input += "\n";
+    }
+    const std::string table = block + "/B0002.DBF";
+    ASSERT_TRUE(
+        layerstest::RunProgram({"dbfcreate", table, "-n", "CISLO", "8",   "0",  "-s", "LHC", "10", "-s", "LS",  "10",
+                                "-s",        "ODD", "10", "-s",    "DIL", "10", "-s", "POR", "10", "-s", "PSK", "10"}));
+    int number = 0;
+    for (int i = 0; i < StandMap::kCells; ++i)
+        for (int j = 0; j < StandMap::kRows; ++j)
+        {
+            ++number;
+            input += "B " + std::to_string(number) + " 2 " +
+                     WktXY(10.0 * i + 5 + kBlockShift, 10.0 * j + 5 + kBlockShift) + "\n";
+            const auto keys = StandMap::KeysOf(i, j);
+            ASSERT_TRUE(
+                layerstest::RunProgram({"dbfadd", table, std::to_string(number), keys.at("LHC_KOD"), keys.at("LS"),
+                                        keys.at("ODD"), keys.at("DIL"), keys.at("POR"), keys.at("PSK")}));
+        }
+    ASSERT_TRUE(layerstest::RunProgram({"python3", kBlockScript, "map", block}, input));
+
+    LinesAndPointsBuild byLines;
+    byLines.Run("LIN=" + block, "PNT=" + block, world.Folder().Path(), 2, map);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(world.Protocol().empty()) << "every cell is named by its point";
+    ExpectGEOSAreas(map, *byLines.model, true, kBlockShift);
+    ExpectTheMapsTree(*byLines.model);
 }

@@ -111,39 +111,38 @@ inline Tgis_PorostniSkupina* GroupOf(Tgis_ForestModel& model, int i, int j)
     return model.FindSkupina("1");
 }
 
-/// Checks both models against GEOS: each cell's stand group holds the area of GEOS's polygon under its key point,
-/// the label point of the area built from lines lies inside that polygon, and the tree is the same either way (one
-/// LHC, one district, a compartment per column, a sub-compartment per row).
-inline void ExpectGEOSAreasAndOneTree(const StandMap& map, Tgis_ForestModel& builtFromLines,
-                                      Tgis_ForestModel& builtFromAreas)
+/// Each cell's stand group in the model holds the area of GEOS's polygon under the cell's key point; with
+/// `labelInside` the area's label point lies inside that polygon too. `shift` is how far the model's map lies moved
+/// along both axes from the map GEOS was given.
+inline void ExpectGEOSAreas(const StandMap& map, Tgis_ForestModel& model, bool labelInside, double shift = 0)
 {
     for (int i = 0; i < StandMap::kCells; ++i)
         for (int j = 0; j < StandMap::kRows; ++j)
         {
             SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
-            Tgis_PorostniSkupina* built = GroupOf(builtFromLines, i, j);
-            Tgis_PorostniSkupina* drawn = GroupOf(builtFromAreas, i, j);
-            ASSERT_NE(built, nullptr);
-            ASSERT_NE(drawn, nullptr);
-            auto* area = dynamic_cast<TAreaElement*>(built->GetGeometry());
-            auto* given = dynamic_cast<TAreaElement*>(drawn->GetGeometry());
+            Tgis_PorostniSkupina* group = GroupOf(model, i, j);
+            ASSERT_NE(group, nullptr);
+            auto* area = dynamic_cast<TAreaElement*>(group->GetGeometry());
             ASSERT_NE(area, nullptr);
-            ASSERT_NE(given, nullptr);
             const GEOSGeometry* polygon = map.PolygonAt(10.0 * i + 5, 10.0 * j + 5);
             double expected = 0;
             GEOSArea_r(map.handle, polygon, &expected);
             EXPECT_NEAR(std::abs(area->GetArea()), expected, 1e-6);
-            EXPECT_NEAR(std::abs(given->GetArea()), expected, 1e-6);
-            EXPECT_EQ(map.PolygonAt(area->GetRefX(), area->GetRefY()), polygon) << "the label point lies inside";
+            if (labelInside)
+                EXPECT_EQ(map.PolygonAt(area->GetRefX() - shift, area->GetRefY() - shift), polygon)
+                    << "the label point lies inside";
         }
-    for (Tgis_ForestModel* model : {&builtFromLines, &builtFromAreas})
-    {
-        ASSERT_EQ(model->ElementsCount(), 1);
-        model->SetActualLHC(nullptr);
-        ASSERT_NE(model->FindLHC(5), nullptr);
-        ASSERT_NE(model->FindLS(2), nullptr);
-        EXPECT_EQ(model->GetOddeleniCount(), StandMap::kCells);
-    }
+}
+
+/// The tree of the map: one LHC, one district, a compartment per column (a sub-compartment per row is what
+/// `GroupOf` finds).
+inline void ExpectTheMapsTree(Tgis_ForestModel& model)
+{
+    ASSERT_EQ(model.ElementsCount(), 1);
+    model.SetActualLHC(nullptr);
+    ASSERT_NE(model.FindLHC(5), nullptr);
+    ASSERT_NE(model.FindLS(2), nullptr);
+    EXPECT_EQ(model.GetOddeleniCount(), StandMap::kCells);
 }
 
 } // namespace mapmodelstest
