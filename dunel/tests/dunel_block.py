@@ -3,6 +3,9 @@
 
   dunel_block.py write DIR   writes the fixture block into DIR
   dunel_block.py islands DIR writes a block of a father area with an island of two areas, and two texts in CP852
+  dunel_block.py map DIR     writes an S-JTSK block of the lines and points read from standard input, in model
+                             coordinates (both negative: the block stores them negated): "L x y x y ..." per line,
+                             "B number kind x y" per point
   dunel_block.py read DIR    prints every record of TN.LIN, TN.ARE, TN.PNT and TN.TBX in DIR, one line each
 """
 import math
@@ -110,6 +113,29 @@ def islands(folder):
     (folder / "INFO.TXT").write_bytes(b"SOURADNYSYSTEM=JTSK\r\nCODEPAGE=852\r\n")
 
 
+def stand_map(folder):
+    folder = Path(folder)
+    crd = []
+    lines = [bytes(LIN.size)]
+    points = [bytes(PNT.size)]
+    for row in sys.stdin.read().splitlines():
+        fields = row.split()
+        if not fields:
+            continue
+        if fields[0] == "L":
+            values = [float(v) for v in fields[1:]]
+            # S-JTSK: the file pair is (Y, X) = (-x, -y).
+            vertices = [(-values[k], -values[k + 1]) for k in range(0, len(values), 2)]
+            lines.append(line_record(len(lines), crd, vertices, 0, 0, (0, 0), (0, 0)))
+        elif fields[0] == "B":
+            number, kind, x, y = int(fields[1]), int(fields[2]), float(fields[3]), float(fields[4])
+            points.append(PNT.pack(number, kind, 0, 0, 0, 0, 0, pair(-x, -y), real48(0)))
+    (folder / "TN.CRD").write_bytes(b"".join(pair(y, x) for y, x in crd))
+    (folder / "TN.LIN").write_bytes(b"".join(lines))
+    (folder / "TN.PNT").write_bytes(b"".join(points))
+    (folder / "INFO.TXT").write_bytes(b"SOURADNYSYSTEM=JTSK\r\nCODEPAGE=1250\r\n")
+
+
 def records(path, layout):
     data = path.read_bytes() if path.exists() else b""
     for index in range(len(data) // layout.size):
@@ -139,4 +165,4 @@ def read(folder):
 
 
 if __name__ == "__main__":
-    {"write": write, "islands": islands, "read": read}[sys.argv[1]](sys.argv[2])
+    {"write": write, "islands": islands, "map": stand_map, "read": read}[sys.argv[1]](sys.argv[2])

@@ -7,6 +7,8 @@
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
 
+#include "StandMapFixture.h"
+
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringListElement.h"
@@ -32,12 +34,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 using kernel::MakeElement;
+using mapmodelstest::ExpectGEOSAreas;
+using mapmodelstest::ExpectTheMapsTree;
+using mapmodelstest::StandAt;
+using mapmodelstest::StandMap;
 
 namespace {
 
@@ -179,18 +187,6 @@ template <class Builder> struct World
         return mainTool->Protocol();
     }
 };
-
-/// The unit at the path, found without creating; null when any level is missing.
-Tgis_Porost* StandAt(Tgis_ForestModel& model, std::int32_t lhc, std::int32_t ls, std::int32_t odd,
-                     const std::string& dil, const std::string& por)
-{
-    model.SetActualLHC(nullptr);
-    if (!model.FindLHC(lhc) || !model.FindLS(ls) || !model.FindOddeleni(odd) || !model.FindDilec(dil))
-        return nullptr;
-    Tgis_Porost* stand = model.FindPorost(por);
-    // The find is case-blind: the test wants the stand's own spelling.
-    return stand && stand->GetName() == por ? stand : nullptr;
-}
 
 } // namespace
 
@@ -657,91 +653,6 @@ TEST(TCreateParcelModel, TheSelectorAnswersEveryBuiltPartInside)
 // ---------------------------------------------------------------------------------------------------------------
 // The stand map end to end: lines and key points, and the same map as areas
 
-namespace {
-
-/// A stand map of 4 × 3 wobbly cells, one stand group per cell, and GEOS's polygons of the same lines.
-struct StandMap
-{
-    static constexpr int kCells = 4;
-    static constexpr int kRows = 3;
-    std::vector<std::vector<testsupport::GridPoint>> lines = testsupport::WobblyGridLines(kCells);
-    GEOSContextHandle_t handle = GEOS_init_r();
-    GEOSGeometry* polygons = nullptr;
-
-    StandMap()
-    {
-        // The grid is square: the rows above kRows are cut off by leaving out the lines wholly above them.
-        std::vector<std::vector<testsupport::GridPoint>> kept;
-        for (const auto& line : lines)
-            if (line.front().y <= kRows * 10.0 && line.back().y <= kRows * 10.0)
-                kept.push_back(line);
-        lines = kept;
-        std::vector<GEOSGeometry*> geometries;
-        for (const auto& line : lines)
-        {
-            GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle, static_cast<unsigned>(line.size()), 2);
-            for (std::size_t i = 0; i < line.size(); ++i)
-                GEOSCoordSeq_setXY_r(handle, sequence, static_cast<unsigned>(i), line[i].x, line[i].y);
-            geometries.push_back(GEOSGeom_createLineString_r(handle, sequence));
-        }
-        polygons = GEOSPolygonize_r(handle, geometries.data(), static_cast<unsigned>(geometries.size()));
-        for (GEOSGeometry* g : geometries)
-            GEOSGeom_destroy_r(handle, g);
-    }
-    ~StandMap()
-    {
-        GEOSGeom_destroy_r(handle, polygons);
-        GEOS_finish_r(handle);
-    }
-    StandMap(const StandMap&) = delete;
-    StandMap& operator=(const StandMap&) = delete;
-
-    /// The keys of cell (i, j): compartment by column, sub-compartment by row, one stand with one group.
-    static Keys KeysOf(int i, int j)
-    {
-        return StandKeys("5", "2", std::to_string(10 + i), std::string(1, char('A' + j)), "1", "1");
-    }
-
-    /// GEOS's polygon under the point; null when none.
-    const GEOSGeometry* PolygonAt(double x, double y) const
-    {
-        GEOSGeometry* point = GEOSGeom_createPointFromXY_r(handle, x, y);
-        const GEOSGeometry* found = nullptr;
-        for (int k = 0; k < GEOSGetNumGeometries_r(handle, polygons) && !found; ++k)
-            if (GEOSContains_r(handle, GEOSGetGeometryN_r(handle, polygons, k), point) == 1)
-                found = GEOSGetGeometryN_r(handle, polygons, k);
-        GEOSGeom_destroy_r(handle, point);
-        return found;
-    }
-
-    /// The polygon's outer ring as an area.
-    TAreaElement* AreaOf(const GEOSGeometry* polygon) const
-    {
-        const GEOSCoordSequence* ring = GEOSGeom_getCoordSeq_r(handle, GEOSGetExteriorRing_r(handle, polygon));
-        unsigned size = 0;
-        GEOSCoordSeq_getSize_r(handle, ring, &size);
-        auto* area = kernel::NewElement<TAreaElement>();
-        for (unsigned k = 0; k < size; ++k)
-        {
-            double x = 0, y = 0;
-            GEOSCoordSeq_getXY_r(handle, ring, k, &x, &y);
-            area->AddXY(x, y);
-        }
-        area->RecalculateRect();
-        return area;
-    }
-};
-
-/// The stand group of the cell in the model; null when any level is missing.
-Tgis_PorostniSkupina* GroupOf(Tgis_ForestModel& model, int i, int j)
-{
-    if (!StandAt(model, 5, 2, 10 + i, std::string(1, char('A' + j)), "1"))
-        return nullptr;
-    return model.FindSkupina("1");
-}
-
-} // namespace
-
 TEST(TCreateForestModel, AStandMapFromLinesAndKeyPointsMatchesGEOSAndTheSameMapAsAreas)
 {
     StandMap map;
@@ -780,32 +691,9 @@ TEST(TCreateForestModel, AStandMapFromLinesAndKeyPointsMatchesGEOSAndTheSameMapA
     ASSERT_EQ(areas.tool->GetError(), 0);
     EXPECT_TRUE(lines.Protocol().empty()) << "every cell is named by its point";
 
-    for (int i = 0; i < StandMap::kCells; ++i)
-        for (int j = 0; j < StandMap::kRows; ++j)
-        {
-            SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
-            Tgis_PorostniSkupina* built = GroupOf(*lines.model, i, j);
-            Tgis_PorostniSkupina* drawn = GroupOf(*areas.model, i, j);
-            ASSERT_NE(built, nullptr);
-            ASSERT_NE(drawn, nullptr);
-            auto* area = dynamic_cast<TAreaElement*>(built->GetGeometry());
-            auto* given = dynamic_cast<TAreaElement*>(drawn->GetGeometry());
-            ASSERT_NE(area, nullptr);
-            ASSERT_NE(given, nullptr);
-            const GEOSGeometry* polygon = map.PolygonAt(10.0 * i + 5, 10.0 * j + 5);
-            double expected = 0;
-            GEOSArea_r(map.handle, polygon, &expected);
-            EXPECT_NEAR(std::abs(area->GetArea()), expected, 1e-6);
-            EXPECT_NEAR(std::abs(given->GetArea()), expected, 1e-6);
-            EXPECT_EQ(map.PolygonAt(area->GetRefX(), area->GetRefY()), polygon) << "the label point lies inside";
-        }
-    // The same tree either way: one LHC, one district, a compartment per column, a sub-compartment per row.
-    for (Tgis_ForestModel* model : {lines.model.get(), areas.model.get()})
-    {
-        ASSERT_EQ(model->ElementsCount(), 1);
-        model->SetActualLHC(nullptr);
-        ASSERT_NE(model->FindLHC(5), nullptr);
-        ASSERT_NE(model->FindLS(2), nullptr);
-        EXPECT_EQ(model->GetOddeleniCount(), StandMap::kCells);
-    }
+    ExpectGEOSAreas(map, *lines.model, true);
+    ExpectGEOSAreas(map, *areas.model, false);
+    // The same tree either way.
+    ExpectTheMapsTree(*lines.model);
+    ExpectTheMapsTree(*areas.model);
 }
