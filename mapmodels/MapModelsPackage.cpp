@@ -11,11 +11,13 @@
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCopyLinesFromTo.h"
 #include "mapmodels/TCreateForestModel.h"
+#include "mapmodels/TCreateIslandAreas.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TCreateParcelModel.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "mapmodels/TFindSingularities.h"
+#include "mapmodels/TGeometryUnion.h"
 #include "mapmodels/THraniceSKPTestTool.h"
 #include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
@@ -82,4 +84,8 @@ void MapModels_Initialize()
     RegisterMevraClass(TPolyLineISFromPARTool::StaticClass());
     RegisterMevraClass(TCopyLinesFromTo::StaticClass());
     RegisterMevraClass(THardCopyLinesFromTo::StaticClass());
+    // The islands of touching areas of one class.
+    RegisterMevraClass(TCreateIslandAreas::StaticClass());
+    // The union of neighbouring areas, with the geometry operations it does not support.
+    mapmodels::RegisterGeometryTools();
 }

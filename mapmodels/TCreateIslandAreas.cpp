@@ -1,0 +1,98 @@
+#include "mapmodels/TCreateIslandAreas.h"
+
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/AreasFromLines.h"
+#include "mapmodels/TLineExtractor.h"
+#include "space/TGeometry.h"
+#include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
+
+#include <string>
+
+namespace {
+
+constexpr kernel::PropInfo kCreateIslandAreasProperties[] = {
+    kernel::Property<&TCreateIslandAreas::GetRefAreaClassName, &TCreateIslandAreas::SetRefAreaClassName>(
+        "RefAreaClassName"),
+    kernel::Property<&TCreateIslandAreas::GetClearHoles, &TCreateIslandAreas::SetClearHoles>("ClearHoles"),
+};
+
+/// Progress is moved, and the message queue pumped, once per this many lines.
+constexpr int kProgressStep = 50;
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TCreateIslandAreas, TTool, kCreateIslandAreasProperties);
+
+void TCreateIslandAreas::SetRefAreaClassName(const std::string& name)
+{
+    m_refAreaClassName = name;
+    m_refAreaClass = GetMevraClass(name);
+}
+
+int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line) const
+{
+    int count = 0;
+    for (int i = 0; i < line.GetOwnersCount() && count < 2; ++i)
+    {
+        auto* area = dynamic_cast<TPolyLineAreaElement*>(line.GetOwnerEntity(i));
+        if (!area)
+            continue;
+        TElement* side = area->GetIsHole() ? area->GetHoleOwnerArea() : area;
+        if (side && side->FindClassInOwners(*m_refAreaClass))
+            ++count;
+    }
+    return count;
+}
+
+void TCreateIslandAreas::DoIt()
+{
+    SetOutput(nullptr);
+    auto* input = dynamic_cast<TEntity*>(GetInput());
+    if (!input || input->ElementsCount() == 0 || !m_refAreaClass)
+        return;
+
+    auto* lines = kernel::NewElement<TPolyLineString>();
+    lines->SetName("Lines");
+    AddElement(lines);
+    StartProgress("Tvorba ostrovů", 0, 0);
+
+    SetProgressText("Extrakce linií");
+    {
+        auto extractor = kernel::MakeElement<TLineExtractor>();
+        extractor->SetInput(input);
+        extractor->SetNoDuplicates(true);
+        extractor->SetOutput(lines);
+        extractor->DoIt();
+    }
+
+    SetProgressText("Eliminace vnitřních linií");
+    for (int i = lines->GetLastIndex(); i >= 0; --i)
+    {
+        if (i % kProgressStep == 0)
+        {
+            SetProgress(i);
+            kernel::PumpMessages();
+        }
+        auto* line = dynamic_cast<TPolyLineElement*>(lines->Get(i));
+        if (!line || UnitsOfClassOn(*line) != 1)
+            lines->FreeElementIndex(i);
+    }
+
+    SetProgressText("Plochy...");
+    lines->ResetAndUpdate();
+    {
+        auto builder = kernel::MakeElement<TAreasFromClearLines>();
+        builder->SetInput(lines);
+        builder->DoIt();
+        SetOutput(builder->GetOutput());
+    }
+    if (auto* areas = dynamic_cast<TEntity*>(GetOutput()))
+        for (int i = 0; i < areas->ElementsCount(); ++i)
+            areas->Get(i)->SetName(std::to_string(i + 1));
+    FreeElement(lines);
+    EndProgress();
+}
