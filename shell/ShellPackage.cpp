@@ -20,6 +20,7 @@
 #include "shell/TProjectDialogs.h"
 #include "shell/TScriptControls.h"
 #include "shell/TSelectDirDialog.h"
+#include "shell/TStatLayerInfo.h"
 #include "shell/TTaskForm.h"
 #include "shell/TTaskModel.h"
 #include "shell/TTextFileDevice.h"
@@ -47,6 +48,8 @@ void Shell_Initialize()
     RegisterMevraClass(TOldMainTool::StaticClass());
     RegisterMevraClass(TMainTool::StaticClass());
     RegisterMevraClass(TVersionInfoElement::StaticClass());
+    RegisterMevraClass(TStatLayerInfo::StaticClass());
+    RegisterMevraClass(TStatLayerInfos::StaticClass());
     // Projects and their dialogs.
     RegisterMevraClass(TMevraProject::StaticClass());
     RegisterMevraClass(TMevraLHCProject::StaticClass());

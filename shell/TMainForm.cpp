@@ -1,17 +1,29 @@
 #include "shell/TMainForm.h"
 
+#include "kernel/PublishedProperties.h"
 #include "kernel/TElement.h"
 #include "kernel/TMevraMessage.h"
+#include "platform/Timer.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStatusBar>
 
-TMainForm::TMainForm() : m_status(new QLabel)
+TMainForm::TMainForm() : m_status(new QLabel), m_timer(platform::Timers().CreateTimer())
 {
     setObjectName("MainForm");
     statusBar()->addWidget(m_status, 1);
     resize(800, 600);
+    m_timer->SetEnabled(false);
+    m_timer->SetHandler([this] { TimerTimer(); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::TimerTimer()
+{
+    if (TElement* tool = GetTool())
+        SetPropStringByName(tool, "TimeToAutoSave", "True");
 }
 
 std::string TMainForm::GetStatusText() const

@@ -2,28 +2,42 @@
 
 #include "shell/TMevraForm.h"
 
+#include <memory>
 #include <string>
 
 class QLabel;
+
+namespace platform {
+class Timer;
+}
 
 /**
  * The application's main window: a TMevraForm with a status bar whose text is the main tool's `Text`. While its
  * own closing is off (the main tool switches it off), closing it asks the tool to quit (posts 2) and leaves the
  * decision to the tool; the menus and tool bars of the full main window are built on it.
+ *
+ * Its `Timer` (off until the tool sets it up) is the auto-save clock: each tick writes the bound tool's
+ * "TimeToAutoSave" by name, so any tool that publishes it can be driven.
  */
 class TMainForm : public TMevraForm
 {
 public:
     TMainForm();
+    ~TMainForm() override;
 
     const char* FormClassName() const override { return "TMainForm"; }
 
     std::string GetStatusText() const;
     void SetStatusText(const std::string& text);
 
+    platform::Timer& Timer() const { return *m_timer; }
+    /// One tick of the auto-save clock.
+    void TimerTimer();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* m_status;
+    std::unique_ptr<platform::Timer> m_timer;
 };

@@ -4,6 +4,7 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TRealIniFile.h"
+#include "kernel/TWorld.h"
 #include "outside/zarvo/ScriptHost.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "platform/Application.h"
@@ -35,6 +36,8 @@ constexpr kernel::PropInfo kMainToolProperties[] = {
     kernel::ReadOnly<&TMainTool::GetProjectLockID>("ProjectLockID"),
     kernel::WriteOnly<&TMainTool::SetProjectFromFile>("ProjectFromFile"),
     kernel::WriteOnly<&TMainTool::SetReloadProjectDATA>("ReloadProjectDATA"),
+    kernel::WriteOnly<&TMainTool::SetTimeToAutoSave>("TimeToAutoSave"),
+    kernel::Property<&TMainTool::GetNoAutoSave, &TMainTool::SetNoAutoSave>("NoAutoSave").NotStored(),
 };
 
 /// The existing file of that path in any letter case, as scripts are found.
@@ -185,7 +188,9 @@ void TMainTool::DoIt()
     const std::string caption = GetMainForm() ? GetMainForm()->windowTitle().toStdString() : platform::App().GetTitle();
     m_titlePrefix = caption + "- " + GetUserName() + " " + GetComputerName();
     PostMsg(shell::kAfterStart, this);
+    SetupAutoSaveTimer();
     SetText("Inicializace O.K.");
+    LogSessionStart();
 }
 
 void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
@@ -226,6 +231,10 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     case shell::kAfterStart:
         AfterStart();
         break;
+    case tm_ZeroActivity:
+        SetTimeToAutoSave(true);
+        handled = true;
+        break;
     default:
         break;
     }
@@ -246,6 +255,16 @@ void TMainTool::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
     if (platform::Notify().AskYesNoCancel("Opravdu ukončit aplikaci ?") != platform::Answer::Yes)
         return;
     UnlockProject();
+    try
+    {
+        LogSessionEnd();
+    }
+    catch (const std::exception& failure)
+    {
+        // The project is already released: a log that cannot be written must not keep the program running on it.
+        if (World)
+            World->HandleException(this, failure);
+    }
     kernel::PumpMessages();
     platform::App().Terminate();
 }

@@ -5,6 +5,7 @@
 #include "shell/TOldMainTool.h"
 
 #include <string>
+#include <vector>
 
 class TCommandLine;
 class TOptions;
@@ -101,7 +102,37 @@ public:
     void LockProject();
     void UnlockProject();
 
+    // --- Auto-save and the session log (TMainToolAutoSave.cpp) ---
+    /// Tries an auto-save (the value is ignored): only modified data of an open project that this user holds,
+    /// not while `NoAutoSave` holds it off (then it waits) and only once no tool reports high activity (a tool
+    /// that drops it later posts 30, which tries again).
+    void SetTimeToAutoSave(bool value);
+    bool GetNoAutoSave() const { return m_noAutoSave; }
+    /// Clearing it runs an auto-save that came due meanwhile.
+    void SetNoAutoSave(bool value);
+    bool GetAutoSavePending() const { return m_autoSavePending; }
+    /// The main window's timer from `AutoSave` and `AutoSaveInterval` (minutes); nothing without a window.
+    void SetupAutoSaveTimer();
+    /// The session log's start line.
+    void LogSessionStart();
+    /// The layer statistics of the open project, the end line and the closing line.
+    void LogSessionEnd();
+    /// The layer statistics of the open project now.
+    void WriteLayerStatistics();
+    /// Measures the layers of a freshly opened project as the object model's "STAT".
+    void TakeLayerStatistics();
+    /// Today's session log: "Ryx" + yymmdd + ".log" in the user's data folder.
+    std::string SessionLogFile() const;
+    /// The lines of today's session log; none when there is no file yet.
+    std::vector<std::string> LoadSessionLog() const;
+    /// Appends the lines to today's session log (Windows-1250, CR LF); raises EFCreateError when it cannot.
+    void SaveSessionLog(const std::vector<std::string>& lines) const;
+
 private:
+    /// The project header, one line per grown or new layer and the save state; none without a project.
+    std::vector<std::string> LayerStatisticsLines();
+    void AutoSaveNow();
+
     /// Sets the main window's caption (nothing without a window).
     void SetCaption(const std::string& caption);
     std::string GetCaption() const;
@@ -130,6 +161,11 @@ private:
     std::string m_titlePrefix;
     /// The status text while there is no main window (a headless start).
     std::string m_text;
+    bool m_noAutoSave = false;
+    /// An auto-save came due while `NoAutoSave` held it off.
+    bool m_autoSavePending = false;
+    /// An auto-save is writing; a request that comes while it pumps the queue is not nested in it.
+    bool m_autoSaving = false;
 };
 
 namespace shell {

@@ -217,6 +217,7 @@ void TMainTool::OpenProject(const std::string& fileName)
         kernel::ElementPtr<TMevraLHCProject> loaded = shell::ReadProjectFile(file);
         SetProgressText("Kontrola uložení původního projektu ...");
         kernel::PumpMessages();
+        WriteLayerStatistics();
         CheckProjectForSave();
         UnlockProject();
         SetProject(loaded.release());
@@ -233,6 +234,7 @@ void TMainTool::OpenProject(const std::string& fileName)
         CheckDataVersion();
         LoadProjectionInfo();
         LoadMaps();
+        TakeLayerStatistics();
     }
     if (askedToImport)
         PostMsg(shell::kImportData);
@@ -288,6 +290,7 @@ void TMainTool::NewProject()
     SaveElement(project.get(), file, false);
     {
         ProgressScope progress(*this, "Tvorba nového projektu: " + name);
+        WriteLayerStatistics();
         CheckProjectForSave();
         UnlockProject();
         CreateModelStructure();
@@ -298,6 +301,7 @@ void TMainTool::NewProject()
             if (TElement* projection = reg->FindElementName("Projection"))
                 reg->FreeElement(projection);
         ExecuteScript(kProjectionInfoScript);
+        TakeLayerStatistics();
         if (ConfirmResult("Nový projekt", "Byl vytvořen nový projekt s názvem " + name +
                                               ". Dosud neobsahuje žádná data - přejete si je importovat z Dunelu?") ==
             1)

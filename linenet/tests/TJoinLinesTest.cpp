@@ -8,6 +8,7 @@
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyLineAreaElement.h"
+#include "testsupport/Iconv.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -63,20 +64,6 @@ std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-/// The text of a Windows-1250 file as iconv reads it, in UTF-8.
-std::string ReadWithIconv(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* pipe = ::popen(("iconv -f CP1250 -t UTF-8 '" + path + "'").c_str(), "r"))
-    {
-        char buffer[256];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
 }
 
 /// The lines as GEOS line strings.
@@ -427,7 +414,7 @@ TEST(TJoinLines, ComparisonErrorsAreWrittenInWindows1250)
     EXPECT_NE(failing.Run(), nullptr);
     EXPECT_NE(failing.Run(), nullptr);
     const std::string entry = "Chyba při komparaci linie č.7: Vadná linie\r\n";
-    EXPECT_EQ(ReadWithIconv(path), entry + entry);
+    EXPECT_EQ(testsupport::ReadWithIconv(path), entry + entry);
     // Bytes, not UTF-8: ř, č and á are one byte each.
     EXPECT_EQ(ReadFile(path).size(), 2 * (entry.size() - 3));
 }

@@ -16,6 +16,7 @@
 #include "outside/zarvo/TCommandLine.h"
 #include "platform/Application.h"
 #include "platform/Services.h"
+#include "platform/Timer.h"
 #include "platform/qt/QtApplication.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,18 @@ TEST_F(TMainTool, WithoutAScriptArgumentTheStartScriptRunsWithScriptReplaced)
     shell::StartMainTool({OptionsFile("$script\\Start.zarvo"), scene.temp / "chybi.zarvo"});
     EXPECT_TRUE(Ran("start"));
     EXPECT_TRUE(scene.notifier->Texts().empty());
+}
+
+TEST_F(TMainTool, AStartSetsTheAutoSaveTimerUpAndLogsTheSessionStart)
+{
+    auto* tool = dynamic_cast<::TMainTool*>(
+        shell::StartMainTool({OptionsFile("", "AutoSave=True\r\nAutoSaveInterval=5\r\nLOG=True\r\n")}));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->GetMainForm()->Timer().GetEnabled());
+    EXPECT_EQ(tool->GetMainForm()->Timer().GetInterval(), 5u * 60000u);
+    const std::vector<std::string> log = tool->LoadSessionLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.front().rfind("*Ryx START ", 0), 0u) << log.front();
 }
 
 TEST_F(TMainTool, MissingStartScriptsAreReportedAndTheStartGoesOn)
