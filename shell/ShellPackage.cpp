@@ -3,6 +3,7 @@
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
+#include "shell/SmallScriptTools.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"
@@ -68,6 +69,8 @@ void Shell_Initialize()
     RegisterMevraClass(TTaskModel::StaticClass());
     RegisterMevraClass(TTaskModelEntity::StaticClass());
     RegisterMevraClass(TGroup::StaticClass());
+    // Small tools of scripts: a message box, an ini file, freeing and running a script in the background.
+    RegisterSmallScriptTools();
     // The pages and controls scripts build their windows of.
     RegisterScriptControls();
     // The layers library shows its import dialog through the form the shell gives it.

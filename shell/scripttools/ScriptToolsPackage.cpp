@@ -7,6 +7,7 @@
 #include "shell/scripttools/NumberTools.h"
 #include "shell/scripttools/PrinterTools.h"
 #include "shell/scripttools/ProcessTools.h"
+#include "shell/scripttools/RurToSQLite.h"
 #include "shell/scripttools/StringTools.h"
 #include "shell/scripttools/TableTools.h"
 
@@ -16,7 +17,7 @@ void ScriptTools_Initialize()
     if (initialized)
         return;
     initialized = true;
-    // The library's order; the export of forest inventories to SQLite takes its place at the end when it joins.
+    // The library's order.
     RegisterMevraClass(TNow::StaticClass());
     RegisterMevraClass(TFindOrCreateElement::StaticClass());
     RegisterMevraClass(TFindClassInOwnersWithOwner::StaticClass());
@@ -63,4 +64,5 @@ void ScriptTools_Initialize()
     RegisterMevraClass(TJTSKtoWGS84::StaticClass());
     RegisterMevraClass(TGetAreaElement::StaticClass());
     RegisterMevraClass(THashString::StaticClass());
+    RegisterMevraClass(TRurToSQLite::StaticClass());
 }

@@ -70,6 +70,7 @@ TEST(ScriptToolsPackage, RegistersTheToolsInTheLibrarysOrderOnce)
         "TJTSKtoWGS84",
         "TGetAreaElement",
         "THashString",
+        "TRurToSQLite",
     };
     std::int32_t previous = -1;
     for (const std::string& name : order)
