@@ -129,8 +129,10 @@ inline void ExpectGEOSAreas(const StandMap& map, Tgis_ForestModel& model, bool l
             GEOSArea_r(map.handle, polygon, &expected);
             EXPECT_NEAR(std::abs(area->GetArea()), expected, 1e-6);
             if (labelInside)
+            {
                 EXPECT_EQ(map.PolygonAt(area->GetRefX() - shift, area->GetRefY() - shift), polygon)
                     << "the label point lies inside";
+            }
         }
 }
 
