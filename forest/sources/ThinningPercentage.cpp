@@ -1,7 +1,7 @@
 #include "forest/sources/ThinningPercentage.h"
 
 #include "forest/codelists/MzdTable.h"
-#include "forest/sources/SpeciesCodes.h"
+#include "forest/sources/TreeCodes.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -13,7 +13,7 @@ namespace forest_sources {
 
 namespace {
 
-/// The thinning table of a species group; none for the groups thinned without a table.
+/// The thinning table of a tree group; none for the groups thinned without a table.
 std::optional<int> ThinningTable(int group, int bonitaA, char siteLetter)
 {
     switch (group)
@@ -60,7 +60,7 @@ bool InRanges(int position, std::initializer_list<std::pair<int, int>> ranges)
                        [position](const auto& range) { return position >= range.first && position <= range.second; });
 }
 
-/// The share of a secondary species adjusted by its place in the species table.
+/// The share of a secondary tree adjusted by its place in the tree-code table.
 int AdjustedForAdmixture(int percent, int position, bool setritPrimesy)
 {
     if (InRanges(position, {{1, 16}, {18, 21}, {23, 25}, {28, 28}, {56, 57}}))

@@ -1,6 +1,6 @@
-// Species codes and the thinning percentage: the normalising, the table positions and groups, the choice of the
-// thinning table, the interpolation between decades and the adjustment of secondary species.
-#include "forest/sources/SpeciesCodes.h"
+// Tree codes and the thinning percentage: the normalising, the table positions and groups, the choice of the
+// thinning table, the interpolation between decades and the adjustment of secondary trees.
+#include "forest/sources/TreeCodes.h"
 #include "forest/sources/ThinningPercentage.h"
 
 #include "testsupport/RecordingNotifier.h"
@@ -27,7 +27,7 @@ struct CodeCase
 
 } // namespace
 
-TEST(SpeciesCode, NormalisesAndFindsCodes)
+TEST(TreeCode, NormalisesAndFindsCodes)
 {
     const std::vector<CodeCase> cases = {
         {"bk", "BK ", 37, 5, false},   {" s m ", "SM ", 1, 0, false}, {"X", "X", 83, 14, true},
@@ -97,7 +97,7 @@ TEST(ProcentoTVzTabulky, ChoosesInterpolatesAndAdjusts)
         {"pine", "BO", 10, 20, 50, 0, ' ', false, 19},
         {"beech", "BK", 10, 30, 50, 0, ' ', false, 21},
         {"oak", "DB", 10, 30, 50, 0, ' ', false, 26},
-        // Secondary species: birch doubled whatever the switch, up to 100.
+        // Secondary trees: birch doubled whatever the switch, up to 100.
         {"birch share 20", "BR", 10, 30, 20, 0, ' ', false, 42},
         {"birch share 25", "BR", 10, 30, 25, 0, ' ', false, 21},
         {"birch share 20 spared", "BR", 10, 30, 20, 0, ' ', true, 42},
@@ -107,7 +107,7 @@ TEST(ProcentoTVzTabulky, ChoosesInterpolatesAndAdjusts)
         {"hornbeam share 20 spared", "HB", 10, 30, 20, 0, ' ', true, 10},
         {"plane share 20 spared (unchanged)", "PL", 10, 30, 20, 0, ' ', true, 26},
         {"nothing to adjust", "BR", 10, 20, 20, 0, ' ', false, 0},
-        // Species without a table.
+        // Trees without a table.
         {"group 13", "KOS", 10, 30, 50, 0, ' ', true, 99},
         {"JX spared", "JX", 10, 30, 20, 0, ' ', true, 33},
         {"JX not spared", "JX", 10, 30, 20, 0, ' ', false, 99},

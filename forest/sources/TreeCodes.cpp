@@ -1,4 +1,4 @@
-#include "forest/sources/SpeciesCodes.h"
+#include "forest/sources/TreeCodes.h"
 
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -10,14 +10,14 @@ namespace forest_sources {
 
 namespace {
 
-struct SpeciesRow
+struct TreeRow
 {
     std::string_view code;
     int group;
 };
 
 // In position order; the position of a row is its index plus one.
-constexpr std::array<SpeciesRow, kSpeciesCount> kSpecies = {{
+constexpr std::array<TreeRow, kTreeCodeCount> kTreeCodes = {{
     {"SM ", 0},  {"SMP", 0},  {"SMC", 0}, {"SMS", 0},  {"SMO", 0},  {"SME", 0},  {"SMX", 0}, {"JD ", 3},  {"JDO", 3},
     {"JDJ", 3},  {"JDK", 3},  {"JDV", 3}, {"JDX", 3},  {"DG ", 12}, {"BO ", 1},  {"BOC", 1}, {"BKS", 1},  {"VJ ", 1},
     {"LMB", 1},  {"BOP", 1},  {"BOX", 1}, {"KOS", 13}, {"BL ", 1},  {"MD ", 2},  {"MDX", 2}, {"TS ", 13}, {"JAL", 13},
@@ -43,12 +43,12 @@ std::size_t CharacterLength(unsigned char lead)
 }
 
 /// The index of the normalised code in the table, or the table's size.
-std::size_t FindSpecies(std::string_view code)
+std::size_t FindTree(std::string_view code)
 {
     std::string normalised(code);
     NormalizujZkratkuDreviny(normalised);
     std::size_t index = 0;
-    while (index < kSpecies.size() && kSpecies[index].code != normalised)
+    while (index < kTreeCodes.size() && kTreeCodes[index].code != normalised)
         ++index;
     return index;
 }
@@ -81,13 +81,13 @@ void NormalizujZkratkuDreviny(std::string& code)
 
 int PoradiDreviny(std::string_view code)
 {
-    return static_cast<int>(FindSpecies(code)) + 1;
+    return static_cast<int>(FindTree(code)) + 1;
 }
 
 int SkupinaDreviny(std::string_view code)
 {
-    const std::size_t index = FindSpecies(code);
-    return index < kSpecies.size() ? kSpecies[index].group : kUnknownSpeciesGroup;
+    const std::size_t index = FindTree(code);
+    return index < kTreeCodes.size() ? kTreeCodes[index].group : kUnknownTreeGroup;
 }
 
 } // namespace forest_sources
