@@ -33,3 +33,23 @@ function(quorda_tests target)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# quorda_version_section(<target> DESCRIPTION <text> [PLUGIN]): gives a program or plug-in its version data, an
+# ELF section that platform/FileVersion.h reads (Linux program files carry no version resource of their own).
+function(quorda_version_section target)
+    cmake_parse_arguments(ARG "PLUGIN" "DESCRIPTION" "" ${ARGN})
+    set(QV_COMPANY "")
+    set(QV_COPYRIGHT "")
+    set(QV_DESCRIPTION "${ARG_DESCRIPTION}")
+    set(QV_INTERNAL_NAME "${target}")
+    if(ARG_PLUGIN)
+        set(QV_ORIGINAL_NAME "${target}.so")
+        set(QV_FILE_TYPE 2)
+    else()
+        set(QV_ORIGINAL_NAME "${target}")
+        set(QV_FILE_TYPE 1)
+    endif()
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_section.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionSection.cpp.in ${generated} @ONLY)
+    target_sources(${target} PRIVATE ${generated})
+endfunction()

@@ -20,6 +20,7 @@
 #include "shell/TOptions.h"
 #include "shell/TProjectDialogs.h"
 #include "shell/TScriptControls.h"
+#include "shell/TFileVersion.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TStatLayerInfo.h"
 #include "shell/TTaskForm.h"
@@ -49,6 +50,7 @@ void Shell_Initialize()
     RegisterMevraClass(TOldMainTool::StaticClass());
     RegisterMevraClass(TMainTool::StaticClass());
     RegisterMevraClass(TVersionInfoElement::StaticClass());
+    RegisterMevraClass(TFileVersion::StaticClass());
     RegisterMevraClass(TStatLayerInfo::StaticClass());
     RegisterMevraClass(TStatLayerInfos::StaticClass());
     // Projects and their dialogs.

@@ -225,6 +225,9 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     case shell::kArchiveProject:
         ArchiveProject();
         break;
+    case shell::kOptionsDialog:
+        OptionsDialog();
+        break;
     case shell::kProjectProperties:
         ProjectPropertiesDialog();
         break;

@@ -82,6 +82,9 @@ public:
     void SaveProjectAs();
     /// 101: a copy under a chosen name; the open project stays as it was.
     void ArchiveProject();
+    /// 106: the options form; OK writes the options back and sets the auto-save timer up again, Cancel gives
+    /// the timer back its former state.
+    void OptionsDialog();
     /// 107: the project's properties in the project dialog; the project file is written afterwards.
     void ProjectPropertiesDialog();
     /// 113: the first argument as a project, else the intro dialog, else the last project.
@@ -179,6 +182,7 @@ inline constexpr int kOpenProject = 98;
 inline constexpr int kSaveProject = 99;
 inline constexpr int kSaveProjectAs = 100;
 inline constexpr int kArchiveProject = 101;
+inline constexpr int kOptionsDialog = 106;
 inline constexpr int kProjectProperties = 107;
 inline constexpr int kImportData = 114;
 inline constexpr int kToggleEditor = 116;
