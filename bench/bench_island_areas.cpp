@@ -29,7 +29,7 @@ constexpr int kRows = 160;
 constexpr int kColumns = 209;
 constexpr double kSide = 10.0;
 /// The island builder walks the shared lines and builds areas from them; the coverage union only merges rings.
-constexpr double kGoal = 10.0;
+constexpr double kGoal = 4.0;
 const char* const kCase = "islands of 20,000 stand groups";
 
 /// Every fifth row and fourth column holds cells of another class, so the stand groups form 3 × 4 blocks.
