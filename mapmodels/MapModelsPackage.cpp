@@ -12,6 +12,7 @@
 #include "mapmodels/TCopyLinesFromTo.h"
 #include "mapmodels/TCreateForestModel.h"
 #include "mapmodels/TCreateIslandAreas.h"
+#include "mapmodels/TFindDETforTEZ.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TCreateParcelModel.h"
 #include "mapmodels/TFindBreakLineConnections.h"
@@ -19,6 +20,7 @@
 #include "mapmodels/TFindSKPInParcelModel.h"
 #include "mapmodels/TFindSingularities.h"
 #include "mapmodels/TGeometryUnion.h"
+#include "mapmodels/ThematicLayerBuilders.h"
 #include "mapmodels/THraniceSKPTestTool.h"
 #include "mapmodels/TKontrola_SKP.h"
 #include "mapmodels/TLineExtractor.h"
@@ -72,6 +74,7 @@ void MapModels_Initialize()
     // The forest builders first; the thematic layer builders take their places after them.
     RegisterMevraClass(TCreateForestModel::StaticClass());
     RegisterMevraClass(TCreateSimpleHighLevelForestModel::StaticClass());
+    mapmodels::RegisterThematicLayerBuilders();
     mapmodels::RegisterModelSelectors();
     // The small geometry tools of the forest and parcel tools; the node tools run the line network's.
     Korvel_Initialize();
@@ -92,8 +95,9 @@ void MapModels_Initialize()
     RegisterMevraClass(TKontrola_SKP::StaticClass());
     RegisterMevraClass(TVyrovnani_SKP_DET::StaticClass());
     RegisterMevraClass(TVyrovnani_SKP_ARES::StaticClass());
-    // The islands of touching areas of one class.
+    // The islands of touching areas of one class, and the felling areas tied to the stand groups under them.
     RegisterMevraClass(TCreateIslandAreas::StaticClass());
+    RegisterMevraClass(TFindDETforTEZ::StaticClass());
     // The union of neighbouring areas, with the geometry operations it does not support.
     mapmodels::RegisterGeometryTools();
 }

@@ -65,7 +65,6 @@ constexpr kernel::PropInfo kCreateSimpleHighLevelForestModelProperties[] = {
                      &TCreateSimpleHighLevelForestModel::SetOddeleniGroup>("OddeleniGroup"),
 };
 
-const char* const kNoLinesLayer = ": Není nastavena entita pro linie";
 const char* const kLinesMissing = ": Vrstva linií chybí nebo je prázdná!";
 
 bool IsAsciiLetter(char c)
@@ -105,14 +104,6 @@ void TCreateForestModel::SetForestModel(Tgis_ForestModel* model)
 std::int32_t TCreateForestModel::ReadInteger(TElement& element, const std::string& name)
 {
     return kernel::StrToLongInt(ReadProperty(element, name));
-}
-
-TEntity* TCreateForestModel::WorkCollection(const char* layerName, const kernel::ElementClass& collectionClass)
-{
-    TRectEntity* work = GetWorkEntity();
-    auto* layer = work ? dynamic_cast<TEntity*>(work->FindElementName(layerName)) : nullptr;
-    TElement* first = layer && layer->ElementsCount() > 0 ? layer->Get(0) : nullptr;
-    return first && first->InheritsFrom(collectionClass) ? static_cast<TEntity*>(first) : nullptr;
 }
 
 // --- Keys and units ---
@@ -252,45 +243,6 @@ void TCreateForestModel::LinkParcelGroup(TElement& source, Tgis_ForestUnit& unit
         static_cast<Tgis_PorostniSkupina&>(unit).SetSkupinaParcel(group);
     else if (unit.Is<Tgis_Porost>())
         static_cast<Tgis_Porost&>(unit).SetSkupinaParcel(group);
-}
-
-bool TCreateForestModel::TransferLines()
-{
-    TEntity* lines = WorkCollection("LIN", TPolyLineCollection::StaticClass());
-    if (!lines)
-        return false;
-    TEntity* layer = GetLinesLayer();
-    if (!layer)
-    {
-        platform::Notify().ShowInformation(GetComment() + kNoLinesLayer);
-        return true;
-    }
-    if (GetNoLineTransferModel())
-    {
-        AddAllTo(*layer, *lines);
-        return true;
-    }
-    kernel::Ref<TEntity> target(layer);
-    kernel::Ref<TStringListElement> model(GetLineTransferModel());
-    WalkWithProgress(
-        *lines, [&] { return target.Get() && model.Get(); },
-        [&](TElement& line) {
-            TStringListElement& items = *model.Get();
-            for (int k = 0; k < items.Count(); ++k)
-                if (const TStringElement* item = items.GetSElems(k); item && !WritesALink(line, *item))
-                {
-                    try
-                    {
-                        line.SetPropertyStringByName(item->GetValue(), ReadProperty(line, item->GetName()));
-                    }
-                    catch (const std::exception&)
-                    {
-                        // A value the property does not take leaves it as it was.
-                    }
-                }
-            AddTo(*target.Get(), &line);
-        });
-    return true;
 }
 
 void TCreateForestModel::TransferData()

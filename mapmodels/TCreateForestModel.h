@@ -99,13 +99,8 @@ protected:
     std::string KeysText(TElement& source);
     /// The integer value of a property (0 when it reads no number).
     static std::int32_t ReadInteger(TElement& element, const std::string& name);
-    /// The first element of the work layer of that name when it is of `collectionClass`; null otherwise.
-    TEntity* WorkCollection(const char* layerName, const kernel::ElementClass& collectionClass);
 
 private:
-    /// The line pass of the areas mode; false when the "LIN" layer is missing.
-    bool TransferLines();
-
     kernel::Ref<Tgis_ParcelModel> m_parcelModel;
     std::int32_t m_porostGroup = 0;
     std::int32_t m_skupinaGroup = 0;

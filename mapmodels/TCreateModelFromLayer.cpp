@@ -167,6 +167,29 @@ TDynamicProperties& TCreateModelFromLayer::DynamicSet(TPropertyGeometryElement& 
     return DynamicSetOf(element);
 }
 
+void TCreateModelFromLayer::CopyAttributes(TElement& source, TElement& target, TStringListElement& model,
+                                           bool dynamicItems)
+{
+    for (int i = 0; i < model.Count(); ++i)
+    {
+        const TStringElement* item = model.GetSElems(i);
+        if (!item || WritesALink(target, *item))
+            continue;
+        try
+        {
+            const bool dynamic = dynamicItems && item->GetName() == "DYNAMIC";
+            if (dynamic && target.Is<TPropertyGeometryElement>())
+                DynamicSetOf(static_cast<TPropertyGeometryElement&>(target));
+            target.SetPropertyStringByName(item->GetValue(),
+                                           ReadProperty(source, dynamic ? item->GetValue() : item->GetName()));
+        }
+        catch (const std::exception&)
+        {
+            // A value the property does not take leaves it as it was.
+        }
+    }
+}
+
 void TCreateModelFromLayer::WalkWithProgress(TEntity& list, const std::function<bool()>& alive,
                                              const std::function<void(TElement&)>& visit)
 {
@@ -200,6 +223,53 @@ void TCreateModelFromLayer::AddTo(TEntity& layer, TElement* element)
         static_cast<TRectEntity&>(layer).AddAndUpdateRect(element);
     else
         layer.AddElement(element);
+}
+
+TEntity* TCreateModelFromLayer::WorkCollection(const char* layerName, const kernel::ElementClass& collectionClass)
+{
+    TRectEntity* work = GetWorkEntity();
+    auto* layer = work ? dynamic_cast<TEntity*>(work->FindElementName(layerName)) : nullptr;
+    TElement* first = layer && layer->ElementsCount() > 0 ? layer->Get(0) : nullptr;
+    return first && first->InheritsFrom(collectionClass) ? static_cast<TEntity*>(first) : nullptr;
+}
+
+bool TCreateModelFromLayer::TransferLines()
+{
+    TEntity* lines = WorkCollection("LIN", TPolyLineCollection::StaticClass());
+    if (!lines)
+        return false;
+    TEntity* layer = GetLinesLayer();
+    if (!layer)
+    {
+        platform::Notify().ShowInformation(GetComment() + kNoLinesLayer);
+        return true;
+    }
+    if (GetNoLineTransferModel())
+    {
+        AddAllTo(*layer, *lines);
+        return true;
+    }
+    kernel::Ref<TEntity> target(layer);
+    kernel::Ref<TStringListElement> model(GetLineTransferModel());
+    WalkWithProgress(
+        *lines, [&] { return target.Get() && model.Get(); },
+        [&](TElement& line) {
+            TStringListElement& items = *model.Get();
+            for (int k = 0; k < items.Count(); ++k)
+                if (const TStringElement* item = items.GetSElems(k); item && !WritesALink(line, *item))
+                {
+                    try
+                    {
+                        line.SetPropertyStringByName(item->GetValue(), ReadProperty(line, item->GetName()));
+                    }
+                    catch (const std::exception&)
+                    {
+                        // A value the property does not take leaves it as it was.
+                    }
+                }
+            AddTo(*target.Get(), &line);
+        });
+    return true;
 }
 
 void TCreateModelFromLayer::AdoptWorkEntity(TRectEntity* work)

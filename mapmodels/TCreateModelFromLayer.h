@@ -113,6 +113,10 @@ protected:
     static TDynamicProperties& DynamicSet(TPropertyGeometryElement& element);
     /// Whether the item writes into a property of the element that holds an element (reported once per run).
     bool WritesALink(TElement& element, const TStringElement& item);
+    /// Copies, item by item, the source's property named by the item into the target's property named by its
+    /// value (an item writing an element link is skipped). With `dynamicItems` the item "DYNAMIC"=X writes the
+    /// source's X into the target's X, through the target's dynamic set when it has no published X.
+    void CopyAttributes(TElement& source, TElement& target, TStringListElement& model, bool dynamicItems);
     /// Calls `visit` for every element of `list` in order, with the progress of the builders: the maximum set
     /// above 50 elements, the position moved and the message queue pumped at every 50th. A pumped handler may
     /// free what the walk needs: the walk ends when the list goes or `alive` answers false.
@@ -122,6 +126,11 @@ protected:
     static void AddAllTo(TEntity& layer, TEntity& elements);
     /// Adds one element to `layer` (growing a rectangle layer's extent).
     static void AddTo(TEntity& layer, TElement* element);
+    /// The first element of the work layer of that name when it is of `collectionClass`; null otherwise.
+    TEntity* WorkCollection(const char* layerName, const kernel::ElementClass& collectionClass);
+    /// The line pass of the builders of areas: the "LIN" collection's lines move into `LinesLayer`, through
+    /// `LineTransferModel` when it has items (a box without `LinesLayer`); false when there is no "LIN" collection.
+    bool TransferLines();
     /// Makes `work` the work entity (a child of the tool) in place of one read by `LoadData`.
     void AdoptWorkEntity(TRectEntity* work);
 

@@ -20,12 +20,16 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "mapmodels/TFindDETforTEZ.h"
+#include "mapmodels/ThematicForestElements.h"
+#include "mapmodels/ThematicLayerBuilders.h"
 #include "space/TAreaElement.h"
 #include "space/TDynamicProperties.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
+#include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include "testsupport/WobblyGrid.h"
@@ -696,4 +700,288 @@ TEST(TCreateForestModel, AStandMapFromLinesAndKeyPointsMatchesGEOSAndTheSameMapA
     // The same tree either way.
     ExpectTheMapsTree(*lines.model);
     ExpectTheMapsTree(*areas.model);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The thematic layer builders and the felling areas' stand groups
+
+namespace {
+
+template <class Base> class TTestLayerBuilder : public Base
+{
+public:
+    void ReadData() override { this->SetError(0); }
+    void LoadData() override { this->SetError(0); }
+    void Work(TRectEntity* work) { this->AdoptWorkEntity(work); }
+};
+
+class TTestSRFBuilder : public TTestLayerBuilder<TCreateSRFModel>
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestSRFBuilder)
+};
+class TTestTEZBuilder : public TTestLayerBuilder<TCreateTEZModel>
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestTEZBuilder)
+};
+class TTestTYPBuilder : public TTestLayerBuilder<TCreateTYPModel>
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestTYPBuilder)
+};
+class TTestREVBuilder : public TTestLayerBuilder<TCreateREV>
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTestREVBuilder)
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TTestSRFBuilder, TCreateSRFModel);
+QUORDA_DEFINE_ELEMENT_CLASS(TTestTEZBuilder, TCreateTEZModel);
+QUORDA_DEFINE_ELEMENT_CLASS(TTestTYPBuilder, TCreateTYPModel);
+QUORDA_DEFINE_ELEMENT_CLASS(TTestREVBuilder, TCreateREV);
+
+/// A builder of layers only (no forest model): its work entity, target layers and recorded messages.
+template <class Builder> struct LayerWorld
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    testsupport::ScopedRecordingNotifier notifier;
+    kernel::ElementPtr<Builder> tool;
+    kernel::ElementPtr<TRectEntity> areasLayer;
+    kernel::ElementPtr<TRectEntity> pointsLayer;
+    kernel::ElementPtr<TPolyLineString> linesLayer;
+    TRectEntity* work = nullptr;
+
+    LayerWorld()
+    {
+        MapModels_Initialize();
+        tool = MakeElement<Builder>();
+        areasLayer = MakeElement<TRectEntity>();
+        pointsLayer = MakeElement<TRectEntity>();
+        linesLayer = MakeElement<TPolyLineString>();
+        work = kernel::NewElement<TRectEntity>();
+        tool->Work(work);
+        tool->SetComment("Test");
+        tool->SetAreasLayer(areasLayer.get());
+        tool->SetPointsLayer(pointsLayer.get());
+        tool->SetLinesLayer(linesLayer.get());
+    }
+
+    template <class Collection> Collection* Layer(const char* name) { return WorkLayer<Collection>(*work, name); }
+
+    std::vector<std::string> Protocol()
+    {
+        mainTool.Pump();
+        return mainTool->Protocol();
+    }
+};
+
+TPointElement* PointAt(double x, double y)
+{
+    auto* point = kernel::NewElement<TPointElement>();
+    point->SetMinX(x);
+    point->SetMinY(y);
+    return point;
+}
+
+} // namespace
+
+TEST(TCreateSRFModel, AreasOfTheirGroupAndEveryPointShareTheLayersGeometry)
+{
+    LayerWorld<TTestSRFBuilder> world;
+    world.tool->SetAreasGroup(5);
+    world.tool->GetTransferModel()->AddNameString("VEK", "VEK_ST");
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    TAreaElement* hatched = Square(0, 0, 10);
+    areas->AddElement(Keyed(5, hatched, {{"VEK", "3"}}));
+    areas->AddElement(Keyed(6, Square(20, 0, 10), {}));
+    auto* points = world.Layer<TPointCollection>("PNT");
+    points->AddElement(Keyed(1, PointAt(1, 1), {{"VEK", "4"}}));
+    points->AddElement(Keyed(9, PointAt(2, 2), {{"VEK", "5"}}));
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), 0);
+    ASSERT_EQ(world.areasLayer->ElementsCount(), 1) << "only the areas of the group";
+    auto* area = dynamic_cast<TSRFPlocha*>(world.areasLayer->Get(0));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetGeometry(), hatched) << "the new area shares the layer element's geometry";
+    EXPECT_EQ(areas->ElementsCount(), 2) << "the layer elements stay where they are";
+    ASSERT_EQ(world.pointsLayer->ElementsCount(), 2) << "points are taken whatever their group";
+    EXPECT_EQ(dynamic_cast<TSRFBod*>(world.pointsLayer->Get(1))->GetVEK_ST(), 5);
+    EXPECT_EQ(world.pointsLayer->GetMaxX(), 2) << "the layer's extent grows";
+}
+
+TEST(TCreateSRFModel, AMissingLayerIsReportedAndAnEmptyWorkEntityProtocolled)
+{
+    LayerWorld<TTestSRFBuilder> world;
+    world.tool->SetPointsLayer(nullptr);
+    world.Layer<TAreaCollection>("ARE")->AddElement(Keyed(0, Square(0, 0, 10), {}));
+    world.Layer<TPointCollection>("PNT")->AddElement(Keyed(0, PointAt(1, 1), {}));
+    world.tool->DoIt();
+    EXPECT_EQ(world.notifier->Texts(), std::vector<std::string>{"Test: Není nastavena entita pro body"});
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 1) << "the other kind is still built";
+
+    LayerWorld<TTestSRFBuilder> empty;
+    empty.tool->DoIt();
+    EXPECT_EQ(empty.tool->GetError(), 1);
+    EXPECT_EQ(empty.Protocol(),
+              std::vector<std::string>{"Test: Nebyla nalezena žádná data která by stála za import"});
+}
+
+TEST(TCreateTEZModel, FellingAreasTakeTheStandGroupUnderThemElseTheOneTheirKeysName)
+{
+    // The stand map: group "1" of stand 7/1/12/A/a over (0,0)-(10,10).
+    World<TTestForestBuilder> stands;
+    stands.tool->SetSkupinaGroup(2);
+    stands.Layer<TPolyLineCollection>("LIN");
+    stands.Layer<TAreaCollection>("ARE")->AddElement(Keyed(2, Square(0, 0, 10), StandKeys("7", "1", "12", "A", "a", "1")));
+    stands.tool->DoIt();
+    Tgis_PorostniSkupina* underneath = stands.model->FindSkupina("1");
+    ASSERT_NE(underneath, nullptr);
+
+    World<TTestTEZBuilder> world;
+    auto pointsLayer = MakeElement<TRectEntity>();
+    world.tool->SetPointsLayer(pointsLayer.get());
+    world.tool->SetForestModel(stands.model.get());
+    world.tool->SetAreasGroup(135);
+    world.tool->GetTransferModel()->AddNameString("NAL", "Nalehavost");
+    world.Layer<TPointCollection>("PNT")->AddElement(Keyed(4, PointAt(50, 50), {}));
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    Keys inside = StandKeys("7", "1", "12", "B", "b", "9");
+    inside["NAL"] = "2";
+    areas->AddElement(Keyed(135, Square(2, 2, 4), inside));
+    areas->AddElement(Keyed(135, Square(40, 0, 10), StandKeys("7", "0", "12", "", "c", "3")));
+    areas->AddElement(Keyed(135, Square(80, 0, 10), StandKeys("7", "1", "12", "", "1", "4")));
+    areas->AddElement(Keyed(1, Square(2, 2, 4), StandKeys("7", "1", "12", "A", "a", "1")));
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), 0);
+
+    ASSERT_EQ(world.areasLayer->ElementsCount(), 3) << "every felling area of the group reaches the layer";
+    auto felling = [&](int i) { return dynamic_cast<TTEZPlocha*>(world.areasLayer->Get(i)); };
+    EXPECT_EQ(felling(0)->Get_Skupina(), underneath) << "the place wins over the area's own keys";
+    EXPECT_EQ(felling(0)->GetNalehavost(), 2);
+    EXPECT_EQ(stands.model->FindSkupina("9"), nullptr);
+    Tgis_PorostniSkupina* named = felling(1)->Get_Skupina();
+    ASSERT_NE(named, nullptr) << "complete keys find or create the group";
+    EXPECT_EQ(named->GetName(), "3");
+    ASSERT_NE(named->Get_Porost(), nullptr);
+    EXPECT_EQ(named->Get_Porost()->GetName(), "c") << "an empty sub-compartment reads the stand";
+    EXPECT_EQ(stands.model->GetMaxX(), 50) << "the extents grow up to the model";
+    EXPECT_EQ(felling(2)->Get_Skupina(), nullptr) << "stand \"1\" is no letter";
+    EXPECT_EQ(pointsLayer->ElementsCount(), 1);
+    EXPECT_NE(dynamic_cast<TTEZBod*>(pointsLayer->Get(0)), nullptr);
+}
+
+TEST(TCreateTEZModel, WithoutTransferItemsFellingAreasStayOutOfTheLayer)
+{
+    World<TTestTEZBuilder> world;
+    world.tool->SetAreasGroup(135);
+    world.Layer<TAreaCollection>("ARE")->AddElement(Keyed(135, Square(0, 0, 10), StandKeys("7", "1", "1", "", "a", "2")));
+    world.tool->DoIt();
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 0);
+    Tgis_PorostniSkupina* group = world.model->FindSkupina("2");
+    ASSERT_NE(group, nullptr) << "the area still belongs to its stand group";
+}
+
+TEST(TCreateTYPModel, ForestTypesAreKeptOnlyWithTransferItemsAndTakeDynamicValues)
+{
+    LayerWorld<TTestTYPBuilder> world;
+    world.tool->SetAreasGroup(3);
+    world.Layer<TPolyLineCollection>("LIN")->AddElement(Line({{0, 0}, {10, 0}}));
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    areas->AddElement(Keyed(3, Square(0, 0, 10), {{"KOD", "3S"}, {"POZN", "suťový"}}));
+    areas->AddElement(Keyed(4, Square(20, 0, 10), {{"KOD", "5B"}}));
+    world.tool->DoIt();
+    EXPECT_EQ(world.tool->GetError(), 0);
+    EXPECT_EQ(world.areasLayer->ElementsCount(), 0) << "no transfer items, no forest types";
+    EXPECT_EQ(world.linesLayer->ElementsCount(), 1);
+
+    LayerWorld<TTestTYPBuilder> typed;
+    typed.tool->SetAreasGroup(3);
+    typed.tool->GetTransferModel()->AddNameString("KOD", "SLT");
+    typed.tool->GetTransferModel()->AddNameString("DYNAMIC", "POZN");
+    typed.Layer<TPolyLineCollection>("LIN");
+    typed.Layer<TAreaCollection>("ARE")->AddElement(Keyed(3, Square(0, 0, 10), {{"KOD", "3S"}, {"POZN", "suťový"}}));
+    typed.tool->DoIt();
+    ASSERT_EQ(typed.areasLayer->ElementsCount(), 1);
+    auto* type = dynamic_cast<Tgis_LT*>(typed.areasLayer->Get(0));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetSLT(), "3S");
+    EXPECT_EQ(type->GetPropertyStringByName("POZN"), "suťový");
+    EXPECT_DOUBLE_EQ(std::abs(type->GetPlocha()), 100) << "the area holds the layer element's geometry";
+}
+
+TEST(TCreateREV, AreasOfOneDistrictNameBecomeOneDistrictOfManyParts)
+{
+    World<TTestREVBuilder> world;
+    world.tool->SetAreasGroup(8);
+    world.tool->SetRevPropertyName("REV");
+    world.Layer<TPolyLineCollection>("LIN");
+    auto* areas = world.Layer<TAreaCollection>("ARE");
+    for (double x : {0.0, 20.0, 40.0})
+        areas->AddElement(Keyed(8, Square(x, 0, 10), {{"REV", "3"}}));
+    areas->AddElement(Keyed(8, Square(60, 0, 10), {{"REV", "4"}}));
+    areas->AddElement(Keyed(9, Square(80, 0, 10), {{"REV", "5"}}));
+    world.tool->DoIt();
+    ASSERT_EQ(world.areasLayer->ElementsCount(), 2);
+    auto* three = dynamic_cast<Tgis_LS*>(world.areasLayer->FindElementName("3"));
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->GetGeometry()->ElementsCount(), 3) << "one district holding three geometries";
+    EXPECT_EQ(world.areasLayer->GetMaxX(), 70);
+
+    World<TTestREVBuilder> noLines;
+    noLines.tool->SetAreasGroup(8);
+    noLines.tool->SetRevPropertyName("REV");
+    noLines.Layer<TAreaCollection>("ARE")->AddElement(Keyed(8, Square(0, 0, 10), {{"REV", "3"}}));
+    noLines.tool->DoIt();
+    EXPECT_EQ(noLines.areasLayer->ElementsCount(), 0) << "without a line layer nothing is done";
+}
+
+TEST(TFindDETforTEZ, FellingAreasTakeTheStandGroupUnderTheirPointAndKeepTheirLinkInAGap)
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    testsupport::ScopedRecordingNotifier notifier;
+    MapModels_Initialize();
+    auto det = MakeElement<TRectEntity>();
+    auto group = [&](const char* name, double x) {
+        auto* unit = kernel::NewElement<Tgis_PorostniSkupina>();
+        unit->SetSkupina(name);
+        unit->SetGeometry(Square(x, 0, 10));
+        det->AddAndUpdateRect(unit);
+        return unit;
+    };
+    Tgis_PorostniSkupina* first = group("1", 0);
+    Tgis_PorostniSkupina* second = group("2", 20);
+    auto tez = MakeElement<TRectEntity>();
+    auto felling = [&](double x) {
+        auto* area = kernel::NewElement<TTEZPlocha>();
+        area->SetGeometry(Square(x, 2, 2));
+        tez->AddAndUpdateRect(area);
+        return area;
+    };
+    TTEZPlocha* inFirst = felling(4);
+    tez->AddElement(kernel::NewElement<TRectEntity>()); // not a user area: passed over, still counted
+    TTEZPlocha* inGap = felling(14);
+    inGap->Set_Skupina(second);
+    TTEZPlocha* inSecond = felling(24);
+
+    auto tool = MakeElement<TFindDETforTEZ>();
+    tool->DoIt();
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Chybí jedna z vrstev DET nebo TEZ"});
+    tool->SetDET(det.get());
+    tool->SetTEZ(tez.get());
+    tool->DoIt();
+    EXPECT_EQ(inFirst->Get_Skupina(), first);
+    EXPECT_EQ(inGap->Get_Skupina(), second) << "a point on no stand group keeps the former link";
+    EXPECT_EQ(inSecond->Get_Skupina(), second);
+    mainTool.Pump();
+    // The texts of the linking, after those of filling the quad tree.
+    std::vector<std::string> texts;
+    bool linking = false;
+    for (const auto& record : mainTool->Records())
+    {
+        linking = linking || record.processName == "Zařazování těžebních ploch ke skupinám";
+        if (linking && record.code == 14)
+            texts.push_back(record.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"0/0", "1/1", "2/4"}));
 }
