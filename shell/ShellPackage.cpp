@@ -21,6 +21,7 @@
 #include "shell/TProjectDialogs.h"
 #include "shell/TScriptControls.h"
 #include "shell/TSelectDirDialog.h"
+#include "shell/TSelectFileDialog.h"
 #include "shell/TStatLayerInfo.h"
 #include "shell/TTaskForm.h"
 #include "shell/TTaskModel.h"
@@ -44,6 +45,7 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    RegisterMevraClass(TSelectFileDialog::StaticClass());
     RegisterMevraClass(TBaseOptions::StaticClass());
     RegisterMevraClass(TOptions::StaticClass());
     RegisterMevraClass(TOldMainTool::StaticClass());
