@@ -4,6 +4,7 @@
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
 #include "shell/SmallScriptTools.h"
+#include "shell/TConditionFilterDialog.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"
@@ -46,6 +47,7 @@ void Shell_Initialize()
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
     RegisterMevraClass(TSelectFileDialog::StaticClass());
+    RegisterMevraClass(TConditionFilterDialog::StaticClass());
     RegisterMevraClass(TBaseOptions::StaticClass());
     RegisterMevraClass(TOptions::StaticClass());
     RegisterMevraClass(TOldMainTool::StaticClass());
