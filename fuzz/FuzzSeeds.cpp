@@ -10,6 +10,7 @@
 #include "persistence/TLoader.h"
 #include "persistence/TMevraXMLSaver.h"
 #include "persistence/TStreamSaver.h"
+#include "persistence/Workbook.h"
 #include "platform/IniFile.h"
 #include "platform/db/DbfStore.h"
 #include "platform/db/ParadoxStore.h"
@@ -124,6 +125,30 @@ void WriteTables(const std::string& root)
     }
 }
 
+/// A workbook of two sheets with texts, numbers, a Boolean, formats and a column width.
+void WriteWorkbook(const std::string& root)
+{
+    persistence::Workbook workbook;
+    workbook.sheets.resize(2);
+    workbook.sheets[0].name = "Porosty";
+    workbook.sheets[1].name = "Souhrn";
+    workbook.activeSheet = 1;
+    persistence::Cell& text = workbook.sheets[0].Edit({0, 0});
+    text.kind = persistence::Cell::Kind::Text;
+    text.text = "Smrk ztepilý";
+    text.format.bold = true;
+    text.format.rotation = 45;
+    persistence::Cell& number = workbook.sheets[0].Edit({1, 1});
+    number.kind = persistence::Cell::Kind::Number;
+    number.number = 12.5;
+    number.format.numberFormat = "#,##0.00";
+    persistence::Cell& flag = workbook.sheets[1].Edit({2, 2});
+    flag.kind = persistence::Cell::Kind::Boolean;
+    flag.number = 1;
+    workbook.sheets[0].columnWidths[0] = 20;
+    persistence::WriteWorkbook(workbook, Folder(root, "workbook") + "/two-sheets.xlsx");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +165,7 @@ int main(int argc, char** argv)
         WriteModelFiles(root);
         WriteIniFile(root);
         WriteTables(root);
+        WriteWorkbook(root);
     }
     catch (const std::exception& error)
     {

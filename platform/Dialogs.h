@@ -62,6 +62,15 @@ class StandardDialogs
 public:
     virtual ~StandardDialogs() = default;
     virtual std::optional<std::string> OpenFile(const FileDialogRequest& request) = 0;
+    /// An open dialog in which the user may pick several existing files; the chosen files in the dialog's order.
+    /// Without a dialog of its own a service offers its single-file one.
+    virtual std::optional<std::vector<std::string>> OpenFiles(const FileDialogRequest& request)
+    {
+        std::optional<std::string> chosen = OpenFile(request);
+        if (!chosen)
+            return std::nullopt;
+        return std::vector<std::string>{std::move(*chosen)};
+    }
     virtual std::optional<std::string> SaveFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> PickFolder(const std::string& title, const std::string& initialDir) = 0;
     virtual std::optional<FontChoice> PickFont(const FontChoice& initial) = 0;

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6widgets6 libqt6test6 qt6-qpa-plugins # Qt Widgets, QTest and the offscreen platform
     liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
-    pxlib-dev libxlsxwriter-dev libpq-dev
+    pxlib-dev libxlsxwriter-dev libminizip-dev libpq-dev
     libgeos-dev libxml2-dev
     clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
     # independent checkers used by the tests
@@ -20,6 +20,7 @@ packages=(
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
     crudini # reads back the sharing lock files of set files
+    python3-openpyxl # reads back the workbooks the Excel tools write
     unrtf # reads back the RTF listings of the text window
 )
 

@@ -4,6 +4,7 @@
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
 #include "shell/SmallScriptTools.h"
+#include "shell/TConditionFilterDialog.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"
@@ -22,6 +23,7 @@
 #include "shell/TScriptControls.h"
 #include "shell/TFileVersion.h"
 #include "shell/TSelectDirDialog.h"
+#include "shell/TSelectFileDialog.h"
 #include "shell/TStatLayerInfo.h"
 #include "shell/TTaskForm.h"
 #include "shell/TTaskModel.h"
@@ -45,6 +47,8 @@ void Shell_Initialize()
     RegisterMevraClass(TMemoFormDevice::StaticClass());
     RegisterMevraClass(TTextFileDevice::StaticClass());
     RegisterMevraClass(TSelectDirDialog::StaticClass());
+    RegisterMevraClass(TSelectFileDialog::StaticClass());
+    RegisterMevraClass(TConditionFilterDialog::StaticClass());
     RegisterMevraClass(TBaseOptions::StaticClass());
     RegisterMevraClass(TOptions::StaticClass());
     RegisterMevraClass(TOldMainTool::StaticClass());

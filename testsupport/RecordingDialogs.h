@@ -21,6 +21,7 @@ public:
     enum class Kind
     {
         OpenFile,
+        OpenFiles,
         SaveFile,
         PickFolder,
         PickFont,
@@ -37,6 +38,8 @@ public:
 
     /// The next file or folder dialog answers this path; nothing cancels it.
     void ScriptPath(std::optional<std::string> path) { m_paths.push_back(std::move(path)); }
+    /// The next dialog of several files answers these paths; nothing cancels it.
+    void ScriptPaths(std::optional<std::vector<std::string>> paths) { m_pathLists.push_back(std::move(paths)); }
     void ScriptFont(std::optional<platform::FontChoice> font) { m_fonts.push_back(std::move(font)); }
     void ScriptColor(std::optional<std::int32_t> color) { m_colors.push_back(color); }
 
@@ -47,6 +50,11 @@ public:
     {
         m_requests.push_back({Kind::OpenFile, request, {}, {}});
         return Next(m_paths);
+    }
+    std::optional<std::vector<std::string>> OpenFiles(const platform::FileDialogRequest& request) override
+    {
+        m_requests.push_back({Kind::OpenFiles, request, {}, {}});
+        return Next(m_pathLists);
     }
     std::optional<std::string> SaveFile(const platform::FileDialogRequest& request) override
     {
@@ -86,6 +94,7 @@ private:
     }
 
     std::deque<std::optional<std::string>> m_paths;
+    std::deque<std::optional<std::vector<std::string>>> m_pathLists;
     std::deque<std::optional<platform::FontChoice>> m_fonts;
     std::deque<std::optional<std::int32_t>> m_colors;
     std::vector<Request> m_requests;

@@ -56,6 +56,11 @@ QStringList ToQtNameFilters(const std::string& filter)
     return filters;
 }
 
+QString ToQtFilterText(const std::string& filter)
+{
+    return ToQtNameFilters(filter).join(";;");
+}
+
 std::optional<std::string> QtDialogs::OpenFile(const platform::FileDialogRequest& request)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -63,6 +68,20 @@ std::optional<std::string> QtDialogs::OpenFile(const platform::FileDialogRequest
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return Chosen(dialog);
+}
+
+std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const platform::FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    Prepare(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::vector<std::string> files;
+    for (const QString& file : dialog.selectedFiles())
+        files.push_back(file.toStdString());
+    return files;
 }
 
 std::optional<std::string> QtDialogs::SaveFile(const platform::FileDialogRequest& request)

@@ -8,6 +8,8 @@ namespace platform_qt {
 
 /// The platform's filter text "popis|maska|…" as Qt's name filters "popis (maska maska)".
 QStringList ToQtNameFilters(const std::string& filter);
+/// The same as one text, the filters separated by ";;" ("Popis (*.txt *.csv);;Vše (*.*)").
+QString ToQtFilterText(const std::string& filter);
 
 /**
  * The standard dialogs on Qt's own (non-native) dialogs, so they look alike everywhere, work under the offscreen
@@ -19,6 +21,7 @@ class QtDialogs : public platform::StandardDialogs
 {
 public:
     std::optional<std::string> OpenFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::vector<std::string>> OpenFiles(const platform::FileDialogRequest& request) override;
     std::optional<std::string> SaveFile(const platform::FileDialogRequest& request) override;
     std::optional<std::string> PickFolder(const std::string& title, const std::string& initialDir) override;
     std::optional<platform::FontChoice> PickFont(const platform::FontChoice& initial) override;

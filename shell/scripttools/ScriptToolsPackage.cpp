@@ -2,6 +2,7 @@
 
 #include "kernel/TMevraClasses.h"
 #include "shell/scripttools/ElementTools.h"
+#include "shell/scripttools/ExcelTools.h"
 #include "shell/scripttools/FileTools.h"
 #include "shell/scripttools/GeometryTools.h"
 #include "shell/scripttools/NumberTools.h"
@@ -65,4 +66,6 @@ void ScriptTools_Initialize()
     RegisterMevraClass(TGetAreaElement::StaticClass());
     RegisterMevraClass(THashString::StaticClass());
     RegisterMevraClass(TRurToSQLite::StaticClass());
+    RegisterMevraClass(TMevra_ExcelWriter::StaticClass());
+    RegisterMevraClass(TMevra_ExcelReader::StaticClass());
 }

@@ -47,6 +47,39 @@ TEST(QtDialogs, FiltersBecomeQtNameFilters)
     EXPECT_EQ(platform_qt::ToQtNameFilters("Tvary|*.shp;*.SHP|Vše|*.*"),
               (QStringList{"Tvary (*.shp *.SHP)", QString::fromUtf8("Vše (*.*)")}));
     EXPECT_TRUE(platform_qt::ToQtNameFilters("").isEmpty());
+
+    struct Case
+    {
+        const char* filter;
+        const char* qt;
+    };
+    for (const Case& c : {Case{"Popis|*.txt;*.csv|Vše|*.*", "Popis (*.txt *.csv);;Vše (*.*)"},
+                          Case{"Tabulky|*.dbf", "Tabulky (*.dbf)"}, Case{"Jen popis", "Jen popis (*)"},
+                          Case{"Mezery|*.a ; *.b||", "Mezery (*.a *.b)"}, Case{"", ""}})
+        EXPECT_EQ(platform_qt::ToQtFilterText(c.filter).toStdString(), c.qt) << c.filter;
+}
+
+TEST(QtDialogs, OpenSeveralFilesAnswersEveryChosenFile)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::TempFolder folder;
+    testsupport::WriteBytes(folder / "a.txt", "a");
+    testsupport::WriteBytes(folder / "b.txt", "b");
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    testsupport::WhenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        mode = dialog->fileMode();
+        dialog->selectFile("\"a.txt\" \"b.txt\"");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    platform::FileDialogRequest request;
+    request.initialDir = folder.Path();
+    platform_qt::QtDialogs dialogs;
+    const auto files = dialogs.OpenFiles(request);
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(*files, (std::vector<std::string>{folder / "a.txt", folder / "b.txt"}));
 }
 
 TEST(QtDialogs, SaveAddsTheDefaultExtensionAndSelectsTheFilter)

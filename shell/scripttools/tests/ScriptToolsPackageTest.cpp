@@ -71,6 +71,8 @@ TEST(ScriptToolsPackage, RegistersTheToolsInTheLibrarysOrderOnce)
         "TGetAreaElement",
         "THashString",
         "TRurToSQLite",
+        "TMevra_ExcelWriter",
+        "TMevra_ExcelReader",
     };
     std::int32_t previous = -1;
     for (const std::string& name : order)

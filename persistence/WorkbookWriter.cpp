@@ -1,0 +1,155 @@
+// Writing a workbook as an .xlsx file through libxlsxwriter.
+#include "persistence/Workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace persistence {
+
+namespace {
+
+/** The library's workbook, closed (and so freed) on every path out. */
+class LibraryWorkbook
+{
+public:
+    explicit LibraryWorkbook(const std::string& path) : m_workbook(workbook_new(path.c_str()))
+    {
+        if (!m_workbook)
+            throw WorkbookError("the workbook cannot be started: " + path);
+    }
+    ~LibraryWorkbook()
+    {
+        if (m_workbook)
+            workbook_close(m_workbook);
+    }
+    LibraryWorkbook(const LibraryWorkbook&) = delete;
+    LibraryWorkbook& operator=(const LibraryWorkbook&) = delete;
+
+    lxw_workbook* Get() const { return m_workbook; }
+
+    /// Writes the file; the workbook is gone afterwards whatever the result.
+    lxw_error Close()
+    {
+        const lxw_error result = workbook_close(m_workbook);
+        m_workbook = nullptr;
+        return result;
+    }
+
+    /// One library format per distinct cell format; the default format is none.
+    lxw_format* FormatOf(const CellFormat& format)
+    {
+        if (format == CellFormat())
+            return nullptr;
+        auto [found, added] = m_formats.try_emplace(format, nullptr);
+        if (added)
+        {
+            lxw_format* made = workbook_add_format(m_workbook);
+            if (format.numberFormat != CellFormat().numberFormat)
+                format_set_num_format(made, format.numberFormat.c_str());
+            if (format.bold)
+                format_set_bold(made);
+            if (format.underline)
+                format_set_underline(made, LXW_UNDERLINE_SINGLE);
+            if (format.fontSize != CellFormat().fontSize)
+                format_set_font_size(made, format.fontSize);
+            if (format.centred)
+                format_set_align(made, LXW_ALIGN_CENTER);
+            if (format.rotation != 0)
+                format_set_rotation(made, static_cast<int16_t>(format.rotation));
+            found->second = made;
+        }
+        return found->second;
+    }
+
+private:
+    lxw_workbook* m_workbook;
+    std::map<CellFormat, lxw_format*> m_formats;
+};
+
+void Check(lxw_error error, const std::string& what)
+{
+    if (error != LXW_NO_ERROR)
+        throw WorkbookError(what + ": " + lxw_strerror(error));
+}
+
+void WriteCell(LibraryWorkbook& book, lxw_worksheet* sheet, CellPosition position, const Cell& cell)
+{
+    const auto row = static_cast<lxw_row_t>(position.row);
+    const auto column = static_cast<lxw_col_t>(position.column);
+    lxw_format* format = book.FormatOf(cell.format);
+    const std::string where = ColumnLetters(position.column) + std::to_string(position.row + 1);
+    switch (cell.kind)
+    {
+    case Cell::Kind::Text:
+        if (!cell.text.empty())
+        {
+            Check(worksheet_write_string(sheet, row, column, cell.text.c_str(), format), where);
+            return;
+        }
+        break;
+    case Cell::Kind::Number:
+        Check(worksheet_write_number(sheet, row, column, cell.number, format), where);
+        return;
+    case Cell::Kind::Boolean:
+        Check(worksheet_write_boolean(sheet, row, column, cell.number != 0.0 ? 1 : 0, format), where);
+        return;
+    case Cell::Kind::Empty:
+        break;
+    }
+    // A cell with a format and no value keeps its format; without either the library skips it.
+    Check(worksheet_write_blank(sheet, row, column, format), where);
+}
+
+void WriteSheet(LibraryWorkbook& book, const Sheet& sheet, bool active)
+{
+    lxw_worksheet* written = workbook_add_worksheet(book.Get(), sheet.name.empty() ? nullptr : sheet.name.c_str());
+    if (!written)
+        throw WorkbookError("the sheet name is not allowed: " + sheet.name);
+    for (const auto& [column, width] : sheet.columnWidths)
+        Check(worksheet_set_column(written, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+                                   nullptr),
+              "column " + ColumnLetters(column));
+    for (const auto& [position, cell] : sheet.cells)
+        WriteCell(book, written, position, cell);
+    if (active)
+        worksheet_activate(written);
+}
+
+/// A name beside the target that no other writer of this process or another one uses at the same time.
+std::string ScratchName(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".part" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+} // namespace
+
+void WriteWorkbook(const Workbook& workbook, const std::string& path)
+{
+    const std::string scratch = ScratchName(path);
+    try
+    {
+        LibraryWorkbook book(scratch);
+        if (workbook.sheets.empty())
+            WriteSheet(book, Sheet{}, true);
+        for (std::size_t i = 0; i < workbook.sheets.size(); ++i)
+            WriteSheet(book, workbook.sheets[i], i == workbook.activeSheet);
+        Check(book.Close(), path);
+        std::error_code error;
+        std::filesystem::rename(scratch, path, error);
+        if (error)
+            throw WorkbookError(path + ": " + error.message());
+    }
+    catch (...)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(scratch, ignored);
+        throw;
+    }
+}
+
+} // namespace persistence
