@@ -206,6 +206,8 @@ private:
     void ObnovJinePozemky();
     void NaplnStrVrsNaKopii(const std::string& copyPath);
     void CislujNavrh(platform::db::Table& table);
+    /// Adds columns to the copy of a table made in the per-user data folder.
+    void PridejNaKopii(const std::string& copyPath, const std::vector<platform::db::FieldDef>& fields);
 
     std::string m_radekDat;
     std::string m_adresarDat;

@@ -185,11 +185,21 @@ void TOvr98::OtevriNeboVytvor(Table& table)
 
 // --- Routes ---
 
-void TOvr98::DoplnPrimo(Table& table, const std::vector<FieldDef>& fields)
+namespace {
+
+/// The columns among `fields` that the table (opened when closed) lacks.
+std::vector<FieldDef> ChybejiciVOtevrene(Table& table, const std::vector<FieldDef>& fields)
 {
     if (!table.Active())
         table.Open();
-    const std::vector<FieldDef> missing = Chybejici(table, fields);
+    return Chybejici(table, fields);
+}
+
+} // namespace
+
+void TOvr98::DoplnPrimo(Table& table, const std::vector<FieldDef>& fields)
+{
+    const std::vector<FieldDef> missing = ChybejiciVOtevrene(table, fields);
     if (missing.empty())
         return;
     table.Close();
@@ -197,22 +207,23 @@ void TOvr98::DoplnPrimo(Table& table, const std::vector<FieldDef>& fields)
     table.Open();
 }
 
+void TOvr98::PridejNaKopii(const std::string& copyPath, const std::vector<FieldDef>& fields)
+{
+    Table copy(m_session);
+    copy.SetTableName(copyPath);
+    copy.AddFields(fields);
+}
+
 void TOvr98::DoplnPresKopii(Table& table, const std::vector<FieldDef>& fields)
 {
-    if (!table.Active())
-        table.Open();
-    const std::vector<FieldDef> missing = Chybejici(table, fields);
+    const std::vector<FieldDef> missing = ChybejiciVOtevrene(table, fields);
     if (missing.empty())
         return;
     table.Close();
     const std::string path = table.FilePath();
     std::string copyPath;
     ZkopirujTabulkuKProgramu(path, copyPath);
-    {
-        Table copy(m_session);
-        copy.SetTableName(copyPath);
-        copy.AddFields(missing);
-    }
+    PridejNaKopii(copyPath, missing);
     VratTabulkuOdProgramu(path);
     table.Open();
 }
@@ -287,11 +298,7 @@ void TOvr98::AktualizujTabulky()
         const std::string path = TB_ETAZ.FilePath();
         std::string copyPath;
         ZkopirujTabulkuKProgramu(path, copyPath);
-        {
-            Table copy(m_session);
-            copy.SetTableName(copyPath);
-            copy.AddFields({Text("STR_VRS", 3)});
-        }
+        PridejNaKopii(copyPath, {Text("STR_VRS", 3)});
         NaplnStrVrsNaKopii(copyPath);
         VratTabulkuOdProgramu(path);
         TB_ETAZ.Open();
@@ -388,9 +395,7 @@ void TOvr98::ObnovJinePozemky()
         ZkopirujTabulkuKProgramu(path, copyPath);
         try
         {
-            Table copy(m_session);
-            copy.SetTableName(copyPath);
-            copy.AddFields({field});
+            PridejNaKopii(copyPath, {field});
             Zobraz(message);
         }
         catch (const DbError&)
@@ -467,11 +472,7 @@ bool TOvr98::AktualizujEtaz()
             std::string copyPath;
             ZkopirujTabulkuKProgramu(path, copyPath);
             stages.Znacka("BB5");
-            {
-                Table copy(m_session);
-                copy.SetTableName(copyPath);
-                copy.AddFields({Cele("PROC_HS")});
-            }
+            PridejNaKopii(copyPath, {Cele("PROC_HS")});
             stages.Znacka("BB6");
             VratTabulkuOdProgramu(path);
             stages.Znacka("BB7");
@@ -580,11 +581,7 @@ void TOvr98::DoplnProcHS()
         const std::string path = TB_ETAZ.FilePath();
         std::string copyPath;
         ZkopirujTabulkuKProgramu(path, copyPath);
-        {
-            Table copy(m_session);
-            copy.SetTableName(copyPath);
-            copy.AddFields({Cele("PROC_HS")});
-        }
+        PridejNaKopii(copyPath, {Cele("PROC_HS")});
         VratTabulkuOdProgramu(path);
     }
     catch (const std::exception&)
