@@ -37,6 +37,8 @@ public:
     std::string label3;
     bool butAnoVsemVisible = false;
     bool butNeVsemVisible = false;
+    /// Another caption for the "Ano všem" button (empty: its own); its answer stays that of "Ano všem".
+    std::string butAnoVsemCaption;
     /// The button that Enter presses.
     TlacitkoDotazu activeControl = TlacitkoDotazu::Ne;
     /// Pixels; unset centres the box on the screen.

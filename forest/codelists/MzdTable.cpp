@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 
 namespace forest {
 
@@ -146,12 +148,47 @@ constexpr int kThinning[5][4][9] = {
     },
 };
 
+std::array<RadekNacitanehoMZD, kMzdRowCount> StartovniNacitanaTabulka()
+{
+    std::array<RadekNacitanehoMZD, kMzdRowCount> rows{};
+    rows[0].SLT = std::string(kPrazdnaTabulkaMZD);
+    return rows;
+}
+
+std::array<RadekNacitanehoMZD, kMzdRowCount>& NacitanaTabulka()
+{
+    static std::array<RadekNacitanehoMZD, kMzdRowCount> rows = StartovniNacitanaTabulka();
+    return rows;
+}
+
 } // namespace
+
+RadekNacitanehoMZD& NacitanyRadekMZD(int row)
+{
+    if (row < 1 || row > kMzdRowCount)
+        throw std::out_of_range("MZD row " + std::to_string(row));
+    return NacitanaTabulka()[static_cast<std::size_t>(row - 1)];
+}
+
+bool PlatiNacitanaTabulkaMZD()
+{
+    return NacitanaTabulka()[0].SLT != kPrazdnaTabulkaMZD;
+}
+
+void ObnovNacitanouTabulkuMZD()
+{
+    NacitanaTabulka() = StartovniNacitanaTabulka();
+}
 
 strlt_MZD RadekMZD(int row)
 {
     if (row < 1 || row > kMzdRowCount)
         return {};
+    if (PlatiNacitanaTabulkaMZD())
+    {
+        const RadekNacitanehoMZD& loaded = NacitanaTabulka()[static_cast<std::size_t>(row - 1)];
+        return {loaded.HS, loaded.SLT, loaded.Variant, loaded.MZD, loaded.Dreviny};
+    }
     return kMzdRows[static_cast<std::size_t>(row - 1)];
 }
 
@@ -167,7 +204,7 @@ void MZDDleSLTaHS(std::string_view slt, std::string_view mainSpecies, std::strin
     int exactVariant = 0, exactGeneral = 0, shortVariant = 0, shortGeneral = 0;
     for (int i = 1; i <= kMzdRowCount; ++i)
     {
-        const strlt_MZD& row = kMzdRows[static_cast<std::size_t>(i - 1)];
+        const strlt_MZD row = RadekMZD(i);
         const bool variant = contains(row.Variant, mainSpecies);
         const bool general = BezMezer(row.Variant).empty();
         if (contains(row.SLT, siteType))
@@ -190,7 +227,7 @@ void MZDDleSLTaHS(std::string_view slt, std::string_view mainSpecies, std::strin
     for (int found : {exactVariant, exactGeneral, shortVariant, shortGeneral})
         if (found)
         {
-            const strlt_MZD& row = kMzdRows[static_cast<std::size_t>(found - 1)];
+            const strlt_MZD row = RadekMZD(found);
             species = row.Species;
             percent = row.MZD;
             return;

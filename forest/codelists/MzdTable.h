@@ -21,7 +21,32 @@ struct strlt_MZD
 
 constexpr int kMzdRowCount = 89;
 
-/// A copy of row `row` (1 to 89) of the MZD table; an empty row outside them.
+/// One row of the MZD table that a table set may bring along: the built-in row's parts as texts.
+struct RadekNacitanehoMZD
+{
+    int HS = 0;
+    std::string SLT;
+    std::string Variant;
+    int MZD = 0;
+    std::string Dreviny;
+};
+
+/// The site types of the loadable table's first row that leave the built-in table in force.
+inline constexpr std::string_view kPrazdnaTabulkaMZD = "PRAZDNY";
+
+/**
+ * The loadable MZD table: 89 rows, which replace the built-in ones unless the site types of the first row are
+ * "PRAZDNY", as they are at start. A data module fills it from its table set; rows it leaves alone keep what
+ * they held.
+ */
+RadekNacitanehoMZD& NacitanyRadekMZD(int row);
+/// True while the loadable table replaces the built-in one.
+bool PlatiNacitanaTabulkaMZD();
+/// Empties every row of the loadable table and puts the marker into the first (start state; tests between cases).
+void ObnovNacitanouTabulkuMZD();
+
+/// A copy of row `row` (1 to 89) of the MZD table in force; an empty row outside them. The texts of a loaded row
+/// stay valid until the loadable table changes.
 strlt_MZD RadekMZD(int row);
 
 /// The species list and share for a forest site type and the stand's main species; empty and −1 when no row

@@ -70,6 +70,8 @@ TdotazF1Form::TdotazF1Form(const forest::TdotazF1& box, QWidget* parent) : QDial
     }
     row->addStretch(1);
     layout->addLayout(row);
+    if (!box.butAnoVsemCaption.empty())
+        Button(TlacitkoDotazu::AnoVsem)->setText(QString::fromStdString(box.butAnoVsemCaption));
     Button(TlacitkoDotazu::AnoVsem)->setVisible(box.butAnoVsemVisible);
     Button(TlacitkoDotazu::NeVsem)->setVisible(box.butNeVsemVisible);
 

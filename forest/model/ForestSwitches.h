@@ -23,6 +23,10 @@ struct PrepinaceModelu
     bool zasetrovatHodnotnePrimesy = false;
     bool pocitatHSdleKalvoPostaru = true;
     bool triditKategoriePredHSdleKALVO = false;
+    /// The stand view proposes thinnings from the thinning table of the set.
+    bool probirkyZTabulky = false;
+    /// The code list of stand statuses is "ZVL_STBzOchr.DB" (without the nature-protection statuses).
+    bool ciselnikZvlStBezOchrPrir = true;
     /// 1 after NastavNabizetZast100: a species row added to a storey is proposed the remaining share.
     std::int32_t nabizetZast100 = 0;
     /// The flat stand view adds texts together with codes; no operation of the model turns it on.

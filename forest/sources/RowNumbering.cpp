@@ -72,8 +72,9 @@ void PridelID(Table& counterTable, Table& dataSet, std::string_view counterName)
     {
         counterTable.Append();
         counterTable.FieldByName("Tabulka").SetAsString(name);
-        UlozPokudEdituje(dataSet);
         counterTable.FieldByName("ID").SetAsInteger(0);
+        // The new row stays unposted until it has its number: posted without one it could fall outside the
+        // range or link its data set shows, and the number would then go to another row.
         counterTable.Post();
     }
     counterTable.First();

@@ -20,6 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// Calls an event handler through a copy, so that a handler replacing itself finishes its own call.
+void Fire(const std::function<void(Table&)>& handler, Table& table)
+{
+    if (!handler)
+        return;
+    const std::function<void(Table&)> call = handler;
+    call(table);
+}
+
 std::string Translate(const std::string& stored)
 {
     const bool windowsStyle = stored.find('\\') != std::string::npos || (stored.size() >= 2 && stored[1] == ':');
@@ -231,6 +240,7 @@ void Table::Open()
         return;
     if (m_tableName.empty())
         throw DbError("Table has no name");
+    Fire(m_events.beforeOpen, *this);
     const std::string path = FilePath();
     if (!Exists())
         throw DbError("Table does not exist: " + path);
@@ -256,6 +266,7 @@ void Table::Open()
     BuildOrder();
     m_current = kNoRow;
     First();
+    Fire(m_events.afterOpen, *this);
 }
 
 void Table::Close()
@@ -1050,14 +1061,18 @@ void Table::Edit()
         Append();
         return;
     }
+    Fire(m_events.beforeEdit, *this);
     StartEdit(DataSetState::dsEdit);
+    Fire(m_events.afterEdit, *this);
 }
 
 void Table::Append()
 {
     RequireActive();
     CheckBrowseMode();
+    Fire(m_events.beforeInsert, *this);
     StartEdit(DataSetState::dsInsert);
+    Fire(m_events.afterInsert, *this);
 }
 
 void Table::Insert()
@@ -1068,6 +1083,9 @@ void Table::Insert()
 void Table::Post()
 {
     RequireActive();
+    if (m_state != DataSetState::dsInsert && m_state != DataSetState::dsEdit)
+        return;
+    Fire(m_events.beforePost, *this);
     m_store->SetLossyText(m_lossyText);
     if (m_state == DataSetState::dsInsert)
     {
@@ -1089,6 +1107,7 @@ void Table::Post()
     SyncCursor();
     m_bof = m_eof = false;
     AfterScroll();
+    Fire(m_events.afterPost, *this);
 }
 
 void Table::Cancel()
@@ -1137,6 +1156,12 @@ void Table::FlushBuffers()
 {
     RequireActive();
     CheckBrowseMode();
+    m_store->Flush();
+}
+
+void Table::SaveChanges()
+{
+    RequireActive();
     m_store->Flush();
 }
 

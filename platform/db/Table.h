@@ -5,6 +5,7 @@
 #include "platform/db/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,25 @@ struct LocateOptions
 {
     bool caseInsensitive = false;
     bool partialKey = false;
+};
+
+/**
+ * The handlers a table calls around opening, inserting, editing and posting; an empty one is not called. A
+ * "before" handler that throws stops the operation, which then leaves the table as it was. A handler may replace
+ * or clear handlers (its own too) while it runs; the call in progress finishes.
+ */
+struct TableEvents
+{
+    std::function<void(Table&)> beforeOpen;
+    std::function<void(Table&)> afterOpen;
+    std::function<void(Table&)> beforeInsert;
+    std::function<void(Table&)> afterInsert;
+    std::function<void(Table&)> beforeEdit;
+    std::function<void(Table&)> afterEdit;
+    /// Called with the record in the edit buffer; it may post the record itself (the outer post then only calls
+    /// afterPost when the table is being edited again and posts that edit).
+    std::function<void(Table&)> beforePost;
+    std::function<void(Table&)> afterPost;
 };
 
 /**
@@ -187,6 +207,10 @@ public:
     void Delete();
     bool Modified() const { return m_modified; }
     void FlushBuffers();
+    /// Puts what the file holds on disk as FlushBuffers does, but leaves a record being edited in its edit.
+    void SaveChanges();
+    /// The handlers of the table's events.
+    TableEvents& Events() { return m_events; }
     /// Posts or cancels a pending edit, as moving to another record does.
     void CheckBrowseMode();
 
@@ -294,6 +318,7 @@ private:
     std::vector<bool> m_changed;
     bool m_modified = false;
     std::uint64_t m_changeStamp = 0;
+    TableEvents m_events;
 };
 
 } // namespace platform::db

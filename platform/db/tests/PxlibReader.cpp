@@ -104,7 +104,12 @@ PxlibView ReadWithPxlib(const std::string& dataPath, const std::string& indexPat
     view.recordCount = PX_get_num_records(doc);
     const int fieldCount = PX_get_num_fields(doc);
     for (int i = 0; i < fieldCount; ++i)
-        view.fieldNames.emplace_back(PX_get_field(doc, i)->px_fname);
+    {
+        const pxfield_t* field = PX_get_field(doc, i);
+        view.fieldNames.emplace_back(field->px_fname);
+        view.fieldTypes.push_back(static_cast<char>(field->px_ftype));
+        view.fieldLengths.push_back(field->px_flen);
+    }
     std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
     for (int r = 0; r < view.recordCount; ++r)
     {

@@ -14,6 +14,9 @@ struct PxlibView
     bool indexAccepted = false; ///< pxlib took the primary-index file as the table's index
     int recordCount = 0;
     std::vector<std::string> fieldNames;
+    /// pxlib's type code (pxfAlpha 1, pxfDate 2, pxfLong 4, pxfNumber 6 ...) and length of each field.
+    std::vector<char> fieldTypes;
+    std::vector<int> fieldLengths;
     /// Per record: each field as pxlib decodes it (texts as stored bytes, numbers as decimal text, "" for empty).
     std::vector<std::vector<std::string>> records;
 };
