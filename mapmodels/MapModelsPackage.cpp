@@ -17,6 +17,7 @@
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "mapmodels/TFindMultiAreas.h"
+#include "mapmodels/TFindParcelyNoParZar.h"
 #include "mapmodels/TFindSKPInParcelModel.h"
 #include "mapmodels/TFindSingularities.h"
 #include "mapmodels/TGeometryUnion.h"
@@ -95,6 +96,7 @@ void MapModels_Initialize()
     // The parcel-model utilities, in their module's order.
     RegisterMevraClass(TSetPSKColorByKatastr::StaticClass());
     RegisterMevraClass(TRenumberSkupinyParcel::StaticClass());
+    RegisterMevraClass(TFindParcelyNoParZar::StaticClass());
     RegisterMevraClass(TFindAreasWithLinePresnost::StaticClass());
     RegisterMevraClass(TFindMultiAreas::StaticClass());
     RegisterMevraClass(TFindSKPInParcelModel::StaticClass());

@@ -40,7 +40,7 @@ TEST(MapModelsPackage, RegistersTheParcelUtilitiesInTheirModuleOrder)
 {
     MapModels_Initialize();
     const char* const order[] = {
-        "TSetPSKColorByKatastr",  "TRenumberSkupinyParcel", "TFindAreasWithLinePresnost",
+        "TSetPSKColorByKatastr",  "TRenumberSkupinyParcel", "TFindParcelyNoParZar", "TFindAreasWithLinePresnost",
         "TFindMultiAreas",        "TFindSKPInParcelModel",  "TVyrovnani_SKP_DET",
         "TVyrovnani_SKP_ARES",    "TKontrola_SKP",          "TJoinParcelModel",
         "TDuplicateParcelModelForSelect", "TSolveParcelModelMishMash", "TUpgradeParcelModel",
