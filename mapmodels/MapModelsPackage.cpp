@@ -14,6 +14,8 @@
 #include "mapmodels/TCreateIslandAreas.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TCreateParcelModel.h"
+#include "mapmodels/TCreateSKPGeometry.h"
+#include "mapmodels/TCreateSKPfromPAR.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "mapmodels/TFindMultiAreas.h"
@@ -107,6 +109,9 @@ void MapModels_Initialize()
     RegisterMevraClass(TDuplicateParcelModelForSelect::StaticClass());
     RegisterMevraClass(TSolveParcelModelMishMash::StaticClass());
     RegisterMevraClass(TUpgradeParcelModel::StaticClass());
+    // The builders of the parcel groups and of their geometry.
+    RegisterMevraClass(TCreateSKPfromPAR::StaticClass());
+    RegisterMevraClass(TCreateSKPGeometry::StaticClass());
     // The islands of touching areas of one class.
     RegisterMevraClass(TCreateIslandAreas::StaticClass());
     // The union of neighbouring areas, with the geometry operations it does not support.

@@ -58,10 +58,10 @@ std::vector<TPolyLineElement*> LinesAround(TPolyLineAreaElement& area)
 struct Cluster
 {
     double minArea;
-    double recorded = 0; ///< V, square metres
-    double geometric = 0; ///< P, square metres
+    double recorded = 0;        ///< V, square metres
+    double geometric = 0;       ///< P, square metres
     bool recordedCounts = true; ///< R
-    bool big = false; ///< B
+    bool big = false;           ///< B
 
     void Add(const Tgis_ParcelaCast& part)
     {
@@ -112,8 +112,7 @@ void TFindParcelyNoParZar::DoIt()
 void TFindParcelyNoParZar::Examine(Tgis_ParcelaCast& start, TRectEntity& excluded)
 {
     const bool recordedCounts = start.GetVymera() > 0;
-    if ((!recordedCounts || start.GetVymera() * kSquareMetresPerHectare >= m_minArea) &&
-        start.GetPlocha() >= m_minArea)
+    if ((!recordedCounts || start.GetVymera() * kSquareMetresPerHectare >= m_minArea) && start.GetPlocha() >= m_minArea)
         return;
 
     Cluster cluster{m_minArea};

@@ -40,10 +40,19 @@ TEST(MapModelsPackage, RegistersTheParcelUtilitiesInTheirModuleOrder)
 {
     MapModels_Initialize();
     const char* const order[] = {
-        "TSetPSKColorByKatastr",  "TRenumberSkupinyParcel", "TFindParcelyNoParZar", "TFindAreasWithLinePresnost",
-        "TFindMultiAreas",        "TFindSKPInParcelModel",  "TVyrovnani_SKP_DET",
-        "TVyrovnani_SKP_ARES",    "TKontrola_SKP",          "TJoinParcelModel",
-        "TDuplicateParcelModelForSelect", "TSolveParcelModelMishMash", "TUpgradeParcelModel",
+        "TSetPSKColorByKatastr",
+        "TRenumberSkupinyParcel",
+        "TFindParcelyNoParZar",
+        "TFindAreasWithLinePresnost",
+        "TFindMultiAreas",
+        "TFindSKPInParcelModel",
+        "TVyrovnani_SKP_DET",
+        "TVyrovnani_SKP_ARES",
+        "TKontrola_SKP",
+        "TJoinParcelModel",
+        "TDuplicateParcelModelForSelect",
+        "TSolveParcelModelMishMash",
+        "TUpgradeParcelModel",
     };
     int previous = -1;
     for (const char* name : order)

@@ -29,10 +29,19 @@ public:
     };
 
 protected:
-    /// Builds `cells.size()` / `columns` rows of `columns` cells of side `side`, row by row from the bottom.
+    /// Builds `cells.size()` / `columns` rows of `columns` cells, row by row from the bottom. The first column is
+    /// `side` wide and the first row `side` high; each further column is 5 % of `side` wider than the one before
+    /// and each further row 7 % higher, so that no area walked out of several cells has its reference point on a
+    /// line between them.
     void Build(const std::vector<Cell>& cells, int columns, double side)
     {
         const int rows = static_cast<int>(cells.size()) / columns;
+        std::vector<double> xs{0};
+        for (int c = 0; c < columns; ++c)
+            xs.push_back(xs.back() + side * (1 + 0.05 * c));
+        std::vector<double> ys{0};
+        for (int r = 0; r < rows; ++r)
+            ys.push_back(ys.back() + side * (1 + 0.07 * r));
         auto line = [&](double x1, double y1, double x2, double y2) {
             auto* geometry = kernel::NewElement<TPolyLineElement>();
             geometry->AddXY(x1, y1);
@@ -46,11 +55,11 @@ protected:
         std::vector<TPolyLineElement*> horizontal; // (c, r) at r * columns + c, r up to rows
         for (int r = 0; r <= rows; ++r)
             for (int c = 0; c < columns; ++c)
-                horizontal.push_back(line(c * side, r * side, (c + 1) * side, r * side));
+                horizontal.push_back(line(xs[c], ys[r], xs[c + 1], ys[r]));
         std::vector<TPolyLineElement*> vertical; // (c, r) at r * (columns + 1) + c
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c <= columns; ++c)
-                vertical.push_back(line(c * side, r * side, c * side, (r + 1) * side));
+                vertical.push_back(line(xs[c], ys[r], xs[c], ys[r + 1]));
         for (int i = 0; i < static_cast<int>(cells.size()); ++i)
         {
             const int c = i % columns;
@@ -62,8 +71,8 @@ protected:
             area->AddPolyLine(vertical[static_cast<std::size_t>(r * (columns + 1) + c + 1)], false);
             area->AddPolyLine(horizontal[static_cast<std::size_t>(r * columns + c)], false);
             area->RecalculateRect();
-            area->SetAbsRefX((c + 0.5) * side);
-            area->SetAbsRefY((r + 0.5) * side);
+            area->SetAbsRefX((xs[c] + xs[c + 1]) / 2);
+            area->SetAbsRefY((ys[r] + ys[r + 1]) / 2);
             const Cell& cell = cells[static_cast<std::size_t>(i)];
             Tgis_Katastr* katastr = model->FindOrCreateKatastr(cell.ku);
             Tgis_Parcela* parcel = katastr->FindOrCreateParcela(i + 1, 0, nullptr, -1);
@@ -71,7 +80,7 @@ protected:
             part->SetGeometry(area);
             part->PUpdateNoReset(true);
             part->SetParZar(true);
-            part->SetVymera(cell.vymera < 0 ? side * side / 10000 : cell.vymera);
+            part->SetVymera(cell.vymera < 0 ? area->GetArea() / 10000 : cell.vymera);
             if (cell.group >= 0)
                 part->SetSkupinaParcel(katastr->FindOrCreateSkupinaParcel(cell.group));
             arePar->AddAndUpdateRect(part);
