@@ -15,19 +15,27 @@
 #include "mapmodels/TFindDETforTEZ.h"
 #include "mapmodels/TCreateModelFromLayer.h"
 #include "mapmodels/TCreateParcelModel.h"
+#include "mapmodels/TCreateSKPGeometry.h"
+#include "mapmodels/TCreateSKPfromPAR.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindLinesInNodesForEntity.h"
+#include "mapmodels/TFindMultiAreas.h"
+#include "mapmodels/TFindParcelyNoParZar.h"
 #include "mapmodels/TFindSKPInParcelModel.h"
 #include "mapmodels/TFindSingularities.h"
 #include "mapmodels/TGeometryUnion.h"
+#include "mapmodels/TJoinParcelModel.h"
 #include "mapmodels/ThematicLayerBuilders.h"
 #include "mapmodels/THraniceSKPTestTool.h"
 #include "mapmodels/TKontrola_SKP.h"
 #include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/TPolyLineISFromPARTool.h"
+#include "mapmodels/TRenumberSkupinyParcel.h"
+#include "mapmodels/TSolveParcelModelMishMash.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "mapmodels/TTransferLineAttributes.h"
+#include "mapmodels/TUpgradeParcelModel.h"
 #include "mapmodels/TVyrovnani_SKP.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
@@ -90,11 +98,23 @@ void MapModels_Initialize()
     RegisterMevraClass(TPolyLineISFromPARTool::StaticClass());
     RegisterMevraClass(TCopyLinesFromTo::StaticClass());
     RegisterMevraClass(THardCopyLinesFromTo::StaticClass());
-    // The search and the structural check of the parcel groups.
+    // The parcel-model utilities, in their module's order.
+    RegisterMevraClass(TSetPSKColorByKatastr::StaticClass());
+    RegisterMevraClass(TRenumberSkupinyParcel::StaticClass());
+    RegisterMevraClass(TFindParcelyNoParZar::StaticClass());
+    RegisterMevraClass(TFindAreasWithLinePresnost::StaticClass());
+    RegisterMevraClass(TFindMultiAreas::StaticClass());
     RegisterMevraClass(TFindSKPInParcelModel::StaticClass());
-    RegisterMevraClass(TKontrola_SKP::StaticClass());
     RegisterMevraClass(TVyrovnani_SKP_DET::StaticClass());
     RegisterMevraClass(TVyrovnani_SKP_ARES::StaticClass());
+    RegisterMevraClass(TKontrola_SKP::StaticClass());
+    RegisterMevraClass(TJoinParcelModel::StaticClass());
+    RegisterMevraClass(TDuplicateParcelModelForSelect::StaticClass());
+    RegisterMevraClass(TSolveParcelModelMishMash::StaticClass());
+    RegisterMevraClass(TUpgradeParcelModel::StaticClass());
+    // The builders of the parcel groups and of their geometry.
+    RegisterMevraClass(TCreateSKPfromPAR::StaticClass());
+    RegisterMevraClass(TCreateSKPGeometry::StaticClass());
     // The islands of touching areas of one class, and the felling areas tied to the stand groups under them.
     RegisterMevraClass(TCreateIslandAreas::StaticClass());
     RegisterMevraClass(TFindDETforTEZ::StaticClass());

@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "mapmodels/PartAboveArea.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
@@ -11,15 +12,6 @@ namespace {
 constexpr kernel::PropInfo kHraniceSKPTestToolProperties[] = {
     kernel::Property<&THraniceSKPTestTool::GetUseParZar, &THraniceSKPTestTool::SetUseParZar>("UseParZar"),
 };
-
-/// The parcel part above an area built on the line; a hole answers for the area that holds it.
-Tgis_ParcelaCast* PartAbove(TPolyLineAreaElement& area)
-{
-    TElement* side = &area;
-    if (area.GetIsHole())
-        side = area.GetHoleOwnerArea();
-    return side ? side->FindClassInOwners<Tgis_ParcelaCast>() : nullptr;
-}
 
 } // namespace
 
@@ -36,7 +28,7 @@ void THraniceSKPTestTool::DoIt()
     for (int i = 0; i < line->GetOwnersCount() && !second; ++i)
     {
         auto* area = dynamic_cast<TPolyLineAreaElement*>(line->GetOwnerEntity(i));
-        Tgis_ParcelaCast* part = area ? PartAbove(*area) : nullptr;
+        Tgis_ParcelaCast* part = area ? mapmodels::PartAboveArea(*area) : nullptr;
         if (part && m_useParZar && !part->GetParZar())
             part = nullptr;
         if (!part)

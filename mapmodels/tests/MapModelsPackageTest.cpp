@@ -35,3 +35,31 @@ TEST(MapModelsPackage, RegistersTheParcelClassesThenTheOwnersInOrder)
     ASSERT_NE(created, nullptr);
     EXPECT_TRUE(created->Is<Tgis_ParcelModel>());
 }
+
+TEST(MapModelsPackage, RegistersTheParcelUtilitiesInTheirModuleOrder)
+{
+    MapModels_Initialize();
+    const char* const order[] = {
+        "TSetPSKColorByKatastr",
+        "TRenumberSkupinyParcel",
+        "TFindParcelyNoParZar",
+        "TFindAreasWithLinePresnost",
+        "TFindMultiAreas",
+        "TFindSKPInParcelModel",
+        "TVyrovnani_SKP_DET",
+        "TVyrovnani_SKP_ARES",
+        "TKontrola_SKP",
+        "TJoinParcelModel",
+        "TDuplicateParcelModelForSelect",
+        "TSolveParcelModelMishMash",
+        "TUpgradeParcelModel",
+    };
+    int previous = -1;
+    for (const char* name : order)
+    {
+        TMevraClass* entry = MevraClasses()->GetMevraClassByName(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_GT(entry->GetID(), previous) << name;
+        previous = entry->GetID();
+    }
+}
