@@ -92,14 +92,20 @@ std::optional<std::string> CisloLHP160(const std::string& name)
     return lhc;
 }
 
+/// A file of the source folder as this system opens it.
+std::string Soubor(const std::string& folder, const std::string& name)
+{
+    return forest::CestaNaDisku(folder) + "/" + name;
+}
+
 bool ExistujeSoubor(const std::string& folder, const std::string& name)
 {
-    return fs::exists(forest::CestaNaDisku(folder + "\\" + name));
+    return fs::exists(Soubor(folder, name));
 }
 
 std::string PrvniRadek(const std::string& path)
 {
-    std::ifstream in(forest::CestaNaDisku(path));
+    std::ifstream in(path);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     std::string line;
@@ -356,8 +362,8 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
         folder = platform::Dialogs().PickFolder("Obecné hledání", forest::CestaNaDisku(start)).value_or(kNicSeNevybralo);
     }
     folder = Orez(folder);
-    if (!folder.empty() && folder.back() == '\\')
-        folder.pop_back();
+    if (folder.size() > 1)
+        kernel::RemoveBackSlash(folder);
 
     std::uint8_t kind = kNeznamy;
     if (folder == "ALIAS")
@@ -398,11 +404,11 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     if (ExistujeSoubor(folder, "PP.FST"))
     {
         const std::vector<std::string> columns =
-            forest::Zdroje().SloupceSouboruStandardu(forest::CestaNaDisku(folder + "\\JP.FST"));
+            forest::Zdroje().SloupceSouboruStandardu(Soubor(folder, "JP.FST"));
         if (std::find(columns.begin(), columns.end(), "POR") == columns.end())
             kind = kStandard97;
         else
-            kind = Orez(PrvniRadek(folder + "\\KATALOG.FST")) == "2000" ? kStandard2000 : kStandard98;
+            kind = Orez(PrvniRadek(Soubor(folder, "KATALOG.FST"))) == "2000" ? kStandard2000 : kStandard98;
         m_adresarStandardu = folder;
     }
 
@@ -559,7 +565,11 @@ void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
 void TLesniCelek::PrijmiOddeleni(TOddeleni* compartment)
 {
     if (compartment)
-        GetLHC()->GetOddeleniMN()->AddElement(compartment);
+    {
+        TOddeleniMN* set = GetLHC()->GetOddeleniMN();
+        set->AddElement(compartment);
+        set->SetAktualniPrvek(compartment);
+    }
     ProvedTransformace();
 }
 
@@ -567,7 +577,7 @@ void TLesniCelek::ProvedTransformace()
 {
     if (!m_provadetTransformace || !m_lhc)
         return;
-    if (TOddeleni* compartment = m_lhc->AktualniOddeleniKdyzJe())
+    if (TOddeleni* compartment = m_lhc->AktualniOddeleniVzdy())
         compartment->ProvedTransformaceDleMajitele(*GetTransforDleMajiteleMN());
 }
 
