@@ -8,16 +8,19 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+#include "forest/codelists/ForestDesignation.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/MultiValuedCodes.h"
 #include "forest/model/OwnerRecords.h"
+#include "forest/model/RuleSets.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TEtaz.h"
 #include "kernel/PublishedProperties.h"
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -337,6 +340,57 @@ void TOddeleni::SmazPrazdnaZalesneni()
     });
 }
 
+void TOddeleni::DoplnMZDHospSoub()
+{
+    TLHC* header = OwnerLHC();
+    TCiselMevra* ciselMevra = header ? header->GetciselMevra() : nullptr;
+    TMZDHospSoubMN* pairs = ciselMevra ? ciselMevra->GetMZDHospSoub() : nullptr;
+    if (!pairs)
+        return;
+    auto key = [](TElement* element) { return static_cast<TMZDHospSoub*>(element)->GetCISLOHS_LTSLT(); };
+    ProKazdyPorost(*this, [&](TDilec&, TPorost& porost) {
+        ProKazdouSkupinu(porost, [&](TPorostniSkupina& skupina) {
+            const std::string lt = GetPropStringByName(&skupina, "LT");
+            TEtazMN* etaze = skupina.GetEtazMN();
+            for (int e = 0; e < etaze->ElementsCount(); ++e)
+            {
+                const std::int32_t hs = forest::TextNaCele(GetPropStringByName(etaze->Get(e), "HS"));
+                const std::string newKey = forest::KlicMZD(hs, lt);
+                auto* pair = kernel::NewElement<TMZDHospSoub>();
+                pair->SetCISLO_HS(hs);
+                pair->SetLT_SLT(lt);
+                const int count = pairs->ElementsCount();
+                if (count == 0)
+                {
+                    pairs->AddElement(pair);
+                    continue;
+                }
+                // The last pair whose key is not greater than the new one (0 when every key is greater).
+                int low = 0;
+                int high = count - 1;
+                int at = 0;
+                while (low <= high)
+                {
+                    const int middle = low + (high - low) / 2;
+                    if (key(pairs->Get(middle)) <= newKey)
+                    {
+                        at = middle;
+                        low = middle + 1;
+                    }
+                    else
+                        high = middle - 1;
+                }
+                if (key(pairs->Get(at)) == newKey)
+                {
+                    kernel::Free(pair);
+                    continue;
+                }
+                pairs->InsertElement(newKey < key(pairs->Get(0)) ? 0 : at + 1, pair);
+            }
+        });
+    });
+}
+
 void TOddeleni::ProvedTransformaceDleMajitele(TTransforDleMajiteleMN& transformace)
 {
     const TLesniMnozina::Rozsah rozsah = transformace.RozsahHodnoty("ODD", m_odd);
@@ -376,6 +430,56 @@ void TOddeleni::ProvedTransformaceDleMajitele(TTransforDleMajiteleMN& transforma
 }
 
 // --- Owner transformations of a sub-compartment ---
+
+void TDilec::SlucSkupinyDleTextu(const std::string& text, bool prepocitatPlochu)
+{
+    (void)prepocitatPlochu; // the area recomputation from storeys belongs to the stand group's own setters
+    if (text.find('/') == std::string::npos)
+        return;
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t slash = text.find('/', start);
+        parts.push_back(forest::UpravOznaceniBezNuly(text.substr(start, slash == std::string::npos ? slash : slash - start)));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    TPorostMN* porosty = GetPorostMN();
+    for (int p = 0; p < porosty->ElementsCount(); ++p)
+    {
+        auto* porost = dynamic_cast<TPorost*>(porosty->Get(p));
+        if (!porost)
+            continue;
+        TPorostniSkupinaMN* skupiny = porost->GetPorostniSkupinaMN();
+        skupiny->SetJmenoAktualnihoPrvku(parts[0]);
+        auto* target = dynamic_cast<TPorostniSkupina*>(skupiny->GetAktualniPrvek());
+        if (!target)
+            continue;
+        for (std::size_t i = 1; i < parts.size(); ++i)
+        {
+            skupiny->SetJmenoAktualnihoPrvku(parts[i]);
+            auto* source = dynamic_cast<TPorostniSkupina*>(skupiny->GetAktualniPrvek());
+            if (source && source != target)
+            {
+                TEtazMN* from = source->GetEtazMN();
+                for (int e = from->ElementsCount() - 1; e >= 0; --e)
+                {
+                    TElement* etaz = from->Get(e);
+                    from->RemoveElement(etaz);
+                    target->GetEtazMN()->AddElement(etaz);
+                }
+                skupiny->FreeElement(source);
+            }
+            skupiny->SetAktualniPrvek(target);
+            const std::string psk = GetPropStringByName(target, "PSKzEtazi3");
+            if (!psk.empty())
+                target->SetPSK(psk);
+            target->SetName("SKUP " + target->GetPSK());
+        }
+        return;
+    }
+}
 
 TTransforDleMajiteleMN* TDilec::GetTransformace() const
 {

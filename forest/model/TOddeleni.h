@@ -7,6 +7,9 @@
 #include <string>
 
 class TDilec;
+namespace platform::db {
+class Table;
+}
 class TDilecMN;
 class TOddeleni;
 class TPorost;
@@ -63,6 +66,15 @@ public:
     void DoplnKategorii10();
     /// Frees every afforestation record without a species in every storey.
     void SmazPrazdnaZalesneni();
+    /// The site type SLT covering the largest area of the compartment's stand groups (the first on a tie).
+    std::string PrevazujiciSLT();
+    /// The vegetation zone (first digit of SLT) covering the largest area; 0 when no group has one.
+    std::int32_t PrevazujiciLVS();
+    /**
+     * Completes the unit's MZD pairs with the management set HS of every storey and the forest type LT of its
+     * stand group, keeping the set sorted by CISLOHS_LTSLT and free of doubles.
+     */
+    void DoplnMZDHospSoub();
     /**
      * Applies the unit's owner transformations of this compartment: the sorted set's rows of ODD go to their
      * sub-compartments (a missing one ends the work with a message), each stand named gets its owner (a missing
@@ -95,6 +107,14 @@ public:
     TOddeleni* OwnerOddeleni();
 
     void VytvorVlastnosti() override;
+    /**
+     * Merges stand groups named in a text of designations separated by "/": in the first stand that has the
+     * group of the first designation, the storeys of each further group move to it and the emptied group is
+     * freed; the target then takes the designation of its storeys (PSKzEtazi3) and is named "SKUP " and it.
+     * A text without "/" merges nothing. With `prepocitatPlochu` the target's area is to be recomputed from its
+     * storeys, which the stand group does itself.
+     */
+    void SlucSkupinyDleTextu(const std::string& text, bool prepocitatPlochu);
     /// The rows of the owner transformations being applied; nil outside that work.
     TTransforDleMajiteleMN* GetTransformace() const;
     /// Adds a row to the temporary rows (created when needed).
@@ -133,5 +153,9 @@ namespace forest {
  * "Ahoj", which leaves none current unless an element is designated so.
  */
 TElement* PrvekJmenemBezPosunu(TLesniMnozina& set, const std::string& designation);
+
+/// The numeric code NKOD of the letter species code CKOD in a species code table (blank gives 0); −1 on any
+/// failure: no table, a code not in it, a value that is no number.
+std::int32_t CiselnyKodDreviny(platform::db::Table* tabulka, const std::string& kod);
 
 } // namespace forest
