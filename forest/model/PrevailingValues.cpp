@@ -50,9 +50,15 @@ template <class Action> void ProSkupinyPorostu(TPorost& porost, Action&& action)
 
 template <class Action> void ProSkupinyOddeleni(TOddeleni& odd, Action&& action)
 {
-    for (int d = 0; TDilec* dilec = odd.DilecIndexem(d); ++d)
-        for (int p = 0; TPorost* porost = dilec->PorostIndexem(p); ++p)
-            ProSkupinyPorostu(*porost, action);
+    TDilecMN* dilce = odd.GetDilecMN();
+    for (int d = 0; dilce && d < dilce->ElementsCount(); ++d)
+    {
+        auto* dilec = dynamic_cast<TDilec*>(dilce->Get(d));
+        TPorostMN* porosty = dilec ? dilec->GetPorostMN() : nullptr;
+        for (int p = 0; porosty && p < porosty->ElementsCount(); ++p)
+            if (auto* porost = dynamic_cast<TPorost*>(porosty->Get(p)))
+                ProSkupinyPorostu(*porost, action);
+    }
 }
 
 double Plocha(TElement* skupina)

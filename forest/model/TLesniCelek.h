@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forest/model/ForestDataSources.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "kernel/Ref.h"
 
@@ -15,10 +16,6 @@ class TCiselMevra;
 class TLHC;
 class TOddeleni;
 class TTransforDleMajiteleMN;
-
-namespace forest {
-class ZdrojCelku;
-}
 
 /**
  * One whole forest unit as read from one data source. It finds out what a folder holds, loads the header and

@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestSets.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/SetSlot.h"
 #include "forest/model/TCiselMevra.h"
@@ -138,7 +139,8 @@ TFPole* TLesniSlozenyPrvek::GetPole()
 void TLesniSlozenyPrvek::SpoctiPlochyKatastru()
 {
     m_pocetKatastru = 0;
-    auto* groups = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(this, "PorostniSkupinaMN"));
+    auto* stand = dynamic_cast<TPorost*>(this);
+    TLesniMnozina* groups = stand ? stand->GetPorostniSkupinaMN() : nullptr;
     if (!groups)
         return;
     TFPole* table = GetPole();

@@ -308,8 +308,9 @@ void TOddeleni::OdeberVybraneZvlSt()
         for (int i = statuty->ElementsCount() - 1; i >= 0; --i)
         {
             auto* statut = dynamic_cast<TZvlSt*>(statuty->Get(i));
+            // Out of the stand and not among the deleted ones: nothing refers to it any longer.
             if (statut && JeVybranyZvlSt(forest::TextNaCele(statut->GetZVL_STATUT())))
-                statuty->RemoveElement(statut);
+                statuty->FreeElement(statut);
         }
     });
 }

@@ -92,7 +92,7 @@ private:
 class FakeServices : public forest::SluzbyZdroju
 {
 public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek&, std::uint8_t kind) override
+    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(::TLesniCelek&, std::uint8_t kind) override
     {
         kinds.push_back(kind);
         auto source = std::make_unique<FakeZdroj>(compartments);
@@ -107,7 +107,8 @@ public:
     FakeZdroj* last = nullptr;
 };
 
-class TLesniCelekTest : public ::testing::Test
+/// The suite is named after the unit; the element class is ::TLesniCelek here.
+class TLesniCelek : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -150,7 +151,7 @@ private:
     bool m_hadConfig = false;
 };
 
-TEST_F(TLesniCelekTest, DetectsTheKindOfEachFolder)
+TEST_F(TLesniCelek, DetectsTheKindOfEachFolder)
 {
     struct Case
     {
@@ -175,7 +176,7 @@ TEST_F(TLesniCelekTest, DetectsTheKindOfEachFolder)
         for (const auto& [name, text] : c.files)
             Touch(folder / name, text);
         services_->columns = c.jpColumns;
-        auto unit = kernel::MakeElement<TLesniCelek>();
+        auto unit = kernel::MakeElement<::TLesniCelek>();
         unit->UrciZdroj(false, folder.Path());
         EXPECT_EQ(unit->GetZdroj(), c.kind);
         if (c.kind == 7)
@@ -192,33 +193,33 @@ TEST_F(TLesniCelekTest, DetectsTheKindOfEachFolder)
     }
 }
 
-TEST_F(TLesniCelekTest, NothingRecognisedWritesNoIni)
+TEST_F(TLesniCelek, NothingRecognisedWritesNoIni)
 {
-    auto unit = kernel::MakeElement<TLesniCelek>();
+    auto unit = kernel::MakeElement<::TLesniCelek>();
     unit->UrciZdroj(false, m_data.Path());
     EXPECT_EQ(unit->GetZdroj(), 7);
     EXPECT_EQ(Ini("DATA_OBECNE"), "<none>");
 }
 
-TEST_F(TLesniCelekTest, AliasAndOracleNameTheServerSources)
+TEST_F(TLesniCelek, AliasAndOracleNameTheServerSources)
 {
-    auto alias = kernel::MakeElement<TLesniCelek>();
+    auto alias = kernel::MakeElement<::TLesniCelek>();
     alias->UrciZdroj(false, " ALIAS ");
     EXPECT_EQ(alias->GetZdroj(), 5);
     EXPECT_EQ(Ini("DATA_OBECNE"), "ALIAS");
     EXPECT_EQ(Ini("DATA"), "<none>");
 
-    auto oracle = kernel::MakeElement<TLesniCelek>();
+    auto oracle = kernel::MakeElement<::TLesniCelek>();
     oracle->UrciZdroj(false, "Trumo-Oracle");
     EXPECT_EQ(oracle->GetZdroj(), 9);
 }
 
-TEST_F(TLesniCelekTest, TwoUnitsAmongOldPlanFilesReadTheFirst)
+TEST_F(TLesniCelek, TwoUnitsAmongOldPlanFilesReadTheFirst)
 {
     testsupport::ScopedRecordingNotifier notifier;
     Touch(m_data / "111111.01V");
     Touch(m_data / "222222.01V");
-    auto unit = kernel::MakeElement<TLesniCelek>();
+    auto unit = kernel::MakeElement<::TLesniCelek>();
     unit->UrciZdroj(false, m_data.Path() + "\\");
     EXPECT_EQ(unit->GetZdroj(), 0);
     EXPECT_EQ(unit->GetLHC()->GetLHC_KOD(), 111111);
@@ -228,10 +229,10 @@ TEST_F(TLesniCelekTest, TwoUnitsAmongOldPlanFilesReadTheFirst)
     EXPECT_EQ(Ini("DATA_OBECNE"), m_data.Path()) << "the trailing separator is dropped";
 }
 
-TEST_F(TLesniCelekTest, AnEmptyFolderIsAskedForAndACancelFindsNothing)
+TEST_F(TLesniCelek, AnEmptyFolderIsAskedForAndACancelFindsNothing)
 {
     testsupport::ScopedRecordingDialogs dialogs;
-    auto unit = kernel::MakeElement<TLesniCelek>();
+    auto unit = kernel::MakeElement<::TLesniCelek>();
     unit->UrciZdroj(true, "");
     EXPECT_EQ(unit->GetZdroj(), 7);
     ASSERT_EQ(dialogs->GetRequests().size(), 1u);
@@ -254,7 +255,7 @@ void WriteParadox(const std::string& path, const std::vector<std::string>& field
     table.Close();
 }
 
-TEST_F(TLesniCelekTest, TableSetsAreToldApartByTheirHeaderTable)
+TEST_F(TLesniCelek, TableSetsAreToldApartByTheirHeaderTable)
 {
     for (const bool newer : {false, true})
     {
@@ -266,7 +267,7 @@ TEST_F(TLesniCelekTest, TableSetsAreToldApartByTheirHeaderTable)
             fields.push_back("LHC_PN_PRO");
         WriteParadox(folder / "LHC.DB", fields, {" 4711", "Les"});
         WriteParadox(folder / "ETAZ.DB", {"ODD"}, {"1"});
-        auto unit = kernel::MakeElement<TLesniCelek>();
+        auto unit = kernel::MakeElement<::TLesniCelek>();
         unit->UrciZdroj(false, folder.Path());
         EXPECT_EQ(unit->GetZdroj(), newer ? 2 : 1);
         EXPECT_EQ(unit->GetLHC()->GetLHC_KOD(), 4711);
@@ -276,30 +277,30 @@ TEST_F(TLesniCelekTest, TableSetsAreToldApartByTheirHeaderTable)
     }
 }
 
-TEST_F(TLesniCelekTest, ATableSetWithoutStoreysFails)
+TEST_F(TLesniCelek, ATableSetWithoutStoreysFails)
 {
     Touch(m_data / "OST_POZ.DB");
     WriteParadox(m_data / "LHC.DB", {"LHC_KOD"}, {"1"});
-    auto unit = kernel::MakeElement<TLesniCelek>();
+    auto unit = kernel::MakeElement<::TLesniCelek>();
     EXPECT_ANY_THROW(unit->UrciZdroj(false, m_data.Path()));
 }
 
-TEST_F(TLesniCelekTest, CompartmentListIsPaddedSortedAndWithoutDoubles)
+TEST_F(TLesniCelek, CompartmentListIsPaddedSortedAndWithoutDoubles)
 {
-    auto unit = kernel::MakeElement<TLesniCelek>();
-    unit->SetZdroj(TLesniCelek::kRur98);
+    auto unit = kernel::MakeElement<::TLesniCelek>();
+    unit->SetZdroj(::TLesniCelek::kRur98);
     EXPECT_EQ(unit->GetSeznamOddeleni(), (std::vector<std::string>{"  3", "  7", " 12", " 45", "101"}));
 
     testsupport::ScopedRecordingNotifier notifier;
-    auto unknown = kernel::MakeElement<TLesniCelek>();
+    auto unknown = kernel::MakeElement<::TLesniCelek>();
     EXPECT_TRUE(unknown->GetSeznamOddeleni().empty());
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Neumím načíst seznam oddělení."});
 }
 
-TEST_F(TLesniCelekTest, WalkHoldsOneCompartmentAtATime)
+TEST_F(TLesniCelek, WalkHoldsOneCompartmentAtATime)
 {
-    auto unit = kernel::MakeElement<TLesniCelek>();
-    unit->SetZdroj(TLesniCelek::kRur98);
+    auto unit = kernel::MakeElement<::TLesniCelek>();
+    unit->SetZdroj(::TLesniCelek::kRur98);
     unit->NactiCelek();
     FakeZdroj* source = services_->last;
     ASSERT_NE(source, nullptr);
@@ -324,10 +325,10 @@ TEST_F(TLesniCelekTest, WalkHoldsOneCompartmentAtATime)
     EXPECT_EQ(unit->GetLHC()->GetOddeleni()->GetODD(), 45);
 }
 
-TEST_F(TLesniCelekTest, ServerSourcesKeepTheirFirstCompartment)
+TEST_F(TLesniCelek, ServerSourcesKeepTheirFirstCompartment)
 {
-    auto unit = kernel::MakeElement<TLesniCelek>();
-    unit->SetZdroj(TLesniCelek::kOracleTrumo);
+    auto unit = kernel::MakeElement<::TLesniCelek>();
+    unit->SetZdroj(::TLesniCelek::kOracleTrumo);
     unit->NactiCelek();
     EXPECT_EQ(unit->GetLHC()->GetOddeleni()->GetODD(), 12);
     unit->NactiDalsiOddeleni(false);
@@ -337,10 +338,10 @@ TEST_F(TLesniCelekTest, ServerSourcesKeepTheirFirstCompartment)
     EXPECT_EQ(unit->GetAdresarTabulky_TBSepMaj(), "");
 }
 
-TEST_F(TLesniCelekTest, OwnerTransformationsApplyToEachCompartment)
+TEST_F(TLesniCelek, OwnerTransformationsApplyToEachCompartment)
 {
-    auto unit = kernel::MakeElement<TLesniCelek>();
-    unit->SetZdroj(TLesniCelek::kRur97);
+    auto unit = kernel::MakeElement<::TLesniCelek>();
+    unit->SetZdroj(::TLesniCelek::kRur97);
     unit->SetProvadetTransformace(true);
     unit->GetCiselMevra(); // without "CisDokum.DB" it reports that, before the messages looked at here
     testsupport::ScopedRecordingNotifier notifier;
@@ -368,9 +369,9 @@ TEST_F(TLesniCelekTest, OwnerTransformationsApplyToEachCompartment)
     EXPECT_EQ(b->GetTransformace(), nullptr) << "the temporary rows are gone";
 }
 
-TEST_F(TLesniCelekTest, NewUnitState)
+TEST_F(TLesniCelek, NewUnitState)
 {
-    auto unit = kernel::MakeElement<TLesniCelek>();
+    auto unit = kernel::MakeElement<::TLesniCelek>();
     EXPECT_EQ(unit->GetZdroj(), 7);
     EXPECT_EQ(unit->GetstareOddeleni(), -1);
     EXPECT_EQ(unit->GetZdrojNazev(), "Pěkná blbost");
