@@ -69,7 +69,11 @@ public:
      * Gets the source ready for a load: a server source lets the user pick the forest unit and stores its codes
      * in the header. False stops the load (nothing chosen, the database not connected).
      */
-    virtual bool Priprav(TLHC& header) { (void)header; return true; }
+    virtual bool Priprav(TLHC& header)
+    {
+        (void)header;
+        return true;
+    }
     /// Fills the header from the source and binds the unit's code lists to the module's tables; a newer table set
     /// also gives the header its edition switches and MZD fill mode.
     virtual void NactiHlavicku(TLHC& header) = 0;

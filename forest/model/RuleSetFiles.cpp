@@ -27,7 +27,8 @@ void NactiSadu(TCiselMevra& container, kernel::Ref<Set>& field, const std::strin
     auto* set = dynamic_cast<Set*>(read);
     if (!set)
     {
-        platform::Notify().ShowInformation("Soubor \"" + path + "\" neobsahuje " + std::string(Set::StaticClass().name) + ".");
+        platform::Notify().ShowInformation("Soubor \"" + path + "\" neobsahuje " +
+                                           std::string(Set::StaticClass().name) + ".");
         kernel::Free(read);
         return;
     }
@@ -104,8 +105,8 @@ void TCiselMevra::RozvinMZDHospSoub()
             for (int j = std::max(1, b - 8); j <= std::min(forest::kMzdRowCount, b + 8); ++j)
             {
                 const forest::strlt_MZD rowJ = forest::RadekMZD(j);
-                trace += "<<" + std::string(rowJ.SLT) + "=" + std::string(rowB.SLT) + ":::" +
-                         std::string(rowJ.Variant) + "=" + species + ">>";
+                trace += "<<" + std::string(rowJ.SLT) + "=" + std::string(rowB.SLT) +
+                         ":::" + std::string(rowJ.Variant) + "=" + species + ">>";
                 if (rowJ.SLT == rowB.SLT && rowJ.Variant == species)
                 {
                     f = j;

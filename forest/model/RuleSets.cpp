@@ -95,17 +95,16 @@ constexpr kernel::PropInfo kLesTypProperties[] = {
 
 #define QUORDA_DRKTG(Name) kernel::Property<&TDrKtgPhs::Get##Name, &TDrKtgPhs::Set##Name>(#Name)
 constexpr kernel::PropInfo kDrKtgProperties[] = {
-    QUORDA_DRKTG(CisRadku),  QUORDA_DRKTG(Ktg_ZvlSt), QUORDA_DRKTG(KtgPhs),    QUORDA_DRKTG(ZvlStPHS),
-    QUORDA_DRKTG(EVLphs),    QUORDA_DRKTG(POphs),     QUORDA_DRKTG(CHKOphs),   QUORDA_DRKTG(CHKO_Zphs),
-    QUORDA_DRKTG(NPphs),     QUORDA_DRKTG(NP_Zphs),   QUORDA_DRKTG(NPPphs),    QUORDA_DRKTG(NPRphs),
-    QUORDA_DRKTG(PPphs),     QUORDA_DRKTG(PRphs),     QUORDA_DRKTG(SCHUphs),   QUORDA_DRKTG(ZkrDrev),
+    QUORDA_DRKTG(CisRadku),   QUORDA_DRKTG(Ktg_ZvlSt),    QUORDA_DRKTG(KtgPhs),  QUORDA_DRKTG(ZvlStPHS),
+    QUORDA_DRKTG(EVLphs),     QUORDA_DRKTG(POphs),        QUORDA_DRKTG(CHKOphs), QUORDA_DRKTG(CHKO_Zphs),
+    QUORDA_DRKTG(NPphs),      QUORDA_DRKTG(NP_Zphs),      QUORDA_DRKTG(NPPphs),  QUORDA_DRKTG(NPRphs),
+    QUORDA_DRKTG(PPphs),      QUORDA_DRKTG(PRphs),        QUORDA_DRKTG(SCHUphs), QUORDA_DRKTG(ZkrDrev),
     QUORDA_DRKTG(DrevPodpur), QUORDA_DRKTG(SpecPodminka),
 };
 #undef QUORDA_DRKTG
 
 constexpr kernel::PropInfo kDrKtgSetProperties[] = {
-    kernel::Property<&TDrKtgPhsMN::GetiKTGaZvlStDohromady, &TDrKtgPhsMN::SetiKTGaZvlStDohromady>(
-        "iKTGaZvlStDohromady"),
+    kernel::Property<&TDrKtgPhsMN::GetiKTGaZvlStDohromady, &TDrKtgPhsMN::SetiKTGaZvlStDohromady>("iKTGaZvlStDohromady"),
     kernel::Property<&TDrKtgPhsMN::GetKTGaZvlStDohromady, &TDrKtgPhsMN::SetKTGaZvlStDohromady>("KTGaZvlStDohromady")
         .NotStored(),
 };
@@ -350,8 +349,8 @@ void TMZDHospSoubMN::Rozvin()
     for (int i = ElementsCount() - 1; i >= 0; --i)
     {
         auto* row = dynamic_cast<TMZDHospSoub*>(Get(i));
-        if (!row || (row->GetDR_ZKR().find('$') == std::string::npos &&
-                     row->GetLT_SLT().find('$') == std::string::npos))
+        if (!row ||
+            (row->GetDR_ZKR().find('$') == std::string::npos && row->GetLT_SLT().find('$') == std::string::npos))
             continue;
         kernel::Ref<TMZDHospSoub> alive(row);
         for (const std::string& drevina : RozdelDolarem(row->GetDR_ZKR()))

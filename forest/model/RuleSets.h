@@ -75,16 +75,18 @@ public:
 
     std::int32_t GetCisRadku() const { return m_cisRadku; }
     void SetCisRadku(std::int32_t row) { m_cisRadku = row; }
-#define QUORDA_TEXT_FIELD(Name)                                                                                      \
-    const std::string& Get##Name() const { return m_##Name; }                                                        \
-    void Set##Name(const std::string& text) { m_##Name = text; }
-    QUORDA_TEXT_FIELD(Ktg_ZvlSt)
-    QUORDA_TEXT_FIELD(KtgPhs)
-    QUORDA_TEXT_FIELD(ZvlStPHS)
-    QUORDA_TEXT_FIELD(ZkrDrev)
-    QUORDA_TEXT_FIELD(DrevPodpur)
-    QUORDA_TEXT_FIELD(SpecPodminka)
-#undef QUORDA_TEXT_FIELD
+    const std::string& GetKtg_ZvlSt() const { return m_Ktg_ZvlSt; }
+    void SetKtg_ZvlSt(const std::string& text) { m_Ktg_ZvlSt = text; }
+    const std::string& GetKtgPhs() const { return m_KtgPhs; }
+    void SetKtgPhs(const std::string& text) { m_KtgPhs = text; }
+    const std::string& GetZvlStPHS() const { return m_ZvlStPHS; }
+    void SetZvlStPHS(const std::string& text) { m_ZvlStPHS = text; }
+    const std::string& GetZkrDrev() const { return m_ZkrDrev; }
+    void SetZkrDrev(const std::string& text) { m_ZkrDrev = text; }
+    const std::string& GetDrevPodpur() const { return m_DrevPodpur; }
+    void SetDrevPodpur(const std::string& text) { m_DrevPodpur = text; }
+    const std::string& GetSpecPodminka() const { return m_SpecPodminka; }
+    void SetSpecPodminka(const std::string& text) { m_SpecPodminka = text; }
 
     // Protection fields: a write is normalised (no blanks, capitals) and refused with a message when invalid.
     const std::string& GetEVLphs() const { return m_EVLphs; }

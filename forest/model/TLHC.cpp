@@ -1,14 +1,14 @@
 #include "forest/model/TLHC.h"
 
+#include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/ForestSwitches.h"
 #include "forest/model/SetSlot.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
-#include "forest/codelists/CodeListLookup.h"
-#include "forest/codelists/ForestText.h"
-#include "forest/model/ForestSwitches.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -152,7 +152,7 @@ std::int32_t TLHC::GetLHC_KOD_XML()
     catch (const std::exception&)
     {
         platform::Notify().ShowInformation("V tabulce \"\\ciselnik\\LHC_Trumo.DB\" není uveden LHC_KOD A LHC_KOD_Trumo "
-                                       "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu.");
+                                           "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu.");
     }
     return m_lhcKod;
 }

@@ -80,9 +80,15 @@ public:
     void SetExportProTrumo(bool on) { m_exportProTrumo = on; }
 
     // The fields stored and exchanged as read.
-#define QUORDA_TLHC_FIELD(Type, Name, member)                                                                        \
-    Type Get##Name() const { return member; }                                                                        \
-    void Set##Name(Type value) { member = value; }
+#define QUORDA_TLHC_FIELD(Type, Name, member)                                                                          \
+    Type Get##Name() const                                                                                             \
+    {                                                                                                                  \
+        return member;                                                                                                 \
+    }                                                                                                                  \
+    void Set##Name(Type value)                                                                                         \
+    {                                                                                                                  \
+        member = value;                                                                                                \
+    }
     QUORDA_TLHC_FIELD(std::string, LHP_OD, m_lhpOd)
     QUORDA_TLHC_FIELD(std::string, LHP_DO, m_lhpDo)
     QUORDA_TLHC_FIELD(std::string, PUVOD_DAT, m_puvodDat)

@@ -233,8 +233,8 @@ TLesniStringListElement* TLesniCelek::SeznamStandardu(int index, const char* kin
     const std::optional<std::string> ini = IniSeznamu(report);
     if (!ini)
         return nullptr;
-    TLesniStringListElement* list = forest::NactiSeznamZIni(forest::CestaNaDisku(*ini),
-                                                            std::string("PolozkyStandardu") + kind + "_FST");
+    TLesniStringListElement* list =
+        forest::NactiSeznamZIni(forest::CestaNaDisku(*ini), std::string("PolozkyStandardu") + kind + "_FST");
     list->SetName(std::string("SeznamStandard") + kind + "_FST");
     AddElement(list);
     slot = list;
@@ -302,28 +302,24 @@ forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
     return m_zdroje.emplace(kind, std::move(source)).first->second.get();
 }
 
+std::string TLesniCelek::AdresarTabulek(std::string (forest::ZdrojCelku::*folder)(), std::string none)
+{
+    // Reading the name creates the table-set module when the unit was read through one.
+    const std::uint8_t kind = m_jakBylNacten == kRur97Paradox   ? kRur97
+                              : m_jakBylNacten == kRur98Paradox ? kRur98
+                                                                : kNeznamy;
+    forest::ZdrojCelku* source = kind == kNeznamy ? nullptr : ZdrojDruhu(kind);
+    return source ? (source->*folder)() : none;
+}
+
 std::string TLesniCelek::GetZdrojNazev()
 {
-    std::string name = kBezZdroje;
-    if (m_jakBylNacten == kRur97Paradox)
-        if (forest::ZdrojCelku* source = ZdrojDruhu(kRur97))
-            name = source->AdresarDat();
-    if (m_jakBylNacten == kRur98Paradox)
-        if (forest::ZdrojCelku* source = ZdrojDruhu(kRur98))
-            name = source->AdresarDat();
-    return name;
+    return AdresarTabulek(&forest::ZdrojCelku::AdresarDat, kBezZdroje);
 }
 
 std::string TLesniCelek::GetPHSNazev()
 {
-    std::string name;
-    if (m_jakBylNacten == kRur97Paradox)
-        if (forest::ZdrojCelku* source = ZdrojDruhu(kRur97))
-            name = source->AdresarPHS();
-    if (m_jakBylNacten == kRur98Paradox)
-        if (forest::ZdrojCelku* source = ZdrojDruhu(kRur98))
-            name = source->AdresarPHS();
-    return name;
+    return AdresarTabulek(&forest::ZdrojCelku::AdresarPHS, {});
 }
 
 std::string TLesniCelek::GetAdresarIshulu() const
@@ -359,7 +355,8 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
         // is chosen by passing "ALIAS" as the folder.
         (void)showNewFolderButton;
         const std::string start = forest::CtiZIni(ZozIni(), "DATABASE", "DATA_OBECNE", "C:");
-        folder = platform::Dialogs().PickFolder("Obecné hledání", forest::CestaNaDisku(start)).value_or(kNicSeNevybralo);
+        folder =
+            platform::Dialogs().PickFolder("Obecné hledání", forest::CestaNaDisku(start)).value_or(kNicSeNevybralo);
     }
     folder = Orez(folder);
     if (folder.size() > 1)
@@ -403,8 +400,7 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
 
     if (ExistujeSoubor(folder, "PP.FST"))
     {
-        const std::vector<std::string> columns =
-            forest::Zdroje().SloupceSouboruStandardu(Soubor(folder, "JP.FST"));
+        const std::vector<std::string> columns = forest::Zdroje().SloupceSouboruStandardu(Soubor(folder, "JP.FST"));
         if (std::find(columns.begin(), columns.end(), "POR") == columns.end())
             kind = kStandard97;
         else

@@ -118,6 +118,8 @@ public:
 
 private:
     void NactiPrvniOddeleni();
+    /// A folder of the table-set module the unit was read through; `none` for other sources.
+    std::string AdresarTabulek(std::string (forest::ZdrojCelku::*folder)(), std::string none);
     /// Adds a loaded compartment to the header (dropping the previous one) and applies the owner transformations.
     void PrijmiOddeleni(TOddeleni* compartment);
     void ProvedTransformace();

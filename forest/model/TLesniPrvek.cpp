@@ -3,13 +3,13 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
-#include "forest/model/TPorost.h"
 #include "forest/model/SetSlot.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TLHC.h"
+#include "forest/model/TPorost.h"
 #include "kernel/PropInfo.h"
-#include "kernel/TMevraMessage.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/TMevraMessage.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -51,8 +51,7 @@ constexpr kernel::PropInfo kRadekPoleProperties[] = {
 
 bool JePlochaPUPFL(const TElement& element)
 {
-    return element.Is<TPorostniSkupina>() || element.Is<TBezlesi>() ||
-           element.Is<TJinyPozemek>();
+    return element.Is<TPorostniSkupina>() || element.Is<TBezlesi>() || element.Is<TJinyPozemek>();
 }
 
 double CtiRealne(TElement* element, const char* property)

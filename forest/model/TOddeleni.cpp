@@ -237,8 +237,7 @@ std::int32_t TOddeleni::Id_z_Orgur()
         return 0;
     TOrg_UrovenMN* urovne = porost->GetOrg_UrovenMN();
     auto uroven = [&](int i) {
-        return i < urovne->ElementsCount() ? forest::TextNaCele(GetPropStringByName(urovne->Get(i), "ORG_UROVEN"))
-                                           : 0;
+        return i < urovne->ElementsCount() ? forest::TextNaCele(GetPropStringByName(urovne->Get(i), "ORG_UROVEN")) : 0;
     };
     TLHC* header = OwnerLHC();
     if (header && header->GetPUVOD_DAT() == "LHP 160")
@@ -422,9 +421,9 @@ void TOddeleni::ProvedTransformaceDleMajitele(TTransforDleMajiteleMN& transforma
             platform::Notify().ShowInformation("číselník chybí");
             return;
         }
-        const std::string olh = forest::OLHPorostu(
-            ciselMevra->GetMajetky(), GetPropStringByName(&porost, "MAJ_DRUH"),
-            GetPropStringByName(&porost, "MAJ_KOD"), m_odd, dilec.GetDIL(), porost.GetPOR(), "");
+        const std::string olh =
+            forest::OLHPorostu(ciselMevra->GetMajetky(), GetPropStringByName(&porost, "MAJ_DRUH"),
+                               GetPropStringByName(&porost, "MAJ_KOD"), m_odd, dilec.GetDIL(), porost.GetPOR(), "");
         if (!forest::BezMezer(olh).empty())
             SetPropStringByName(&porost, "OLH_98n", olh);
     });
@@ -441,7 +440,8 @@ void TDilec::SlucSkupinyDleTextu(const std::string& text, bool prepocitatPlochu)
     for (std::size_t start = 0;;)
     {
         const std::size_t slash = text.find('/', start);
-        parts.push_back(forest::UpravOznaceniBezNuly(text.substr(start, slash == std::string::npos ? slash : slash - start)));
+        parts.push_back(
+            forest::UpravOznaceniBezNuly(text.substr(start, slash == std::string::npos ? slash : slash - start)));
         if (slash == std::string::npos)
             break;
         start = slash + 1;

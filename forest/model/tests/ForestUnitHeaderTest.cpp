@@ -165,9 +165,9 @@ TEST(TLHC, UnitCodeTranslation)
         EXPECT_EQ(header->GetLHC_KOD_XML(), 123456) << "nothing to translate without the enterprise export";
         header->SetExportProTrumo(true);
         EXPECT_EQ(header->GetLHC_KOD_XML(), 123456);
-        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{
-                                         "V tabulce \"\\ciselnik\\LHC_Trumo.DB\" není uveden LHC_KOD A LHC_KOD_Trumo "
-                                         "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu."});
+        EXPECT_EQ(notifier->Texts(),
+                  std::vector<std::string>{"V tabulce \"\\ciselnik\\LHC_Trumo.DB\" není uveden LHC_KOD A LHC_KOD_Trumo "
+                                           "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu."});
     }
     codelists_test::WriteTable(program.File("LHC_Trumo.DB"), codelists_test::TextFields({"LHC_KOD", "LHC_KOD_Trumo"}),
                                {"LHC_KOD"}, {{"123456", "777"}});
@@ -309,8 +309,8 @@ TEST(TFPole, AreasPerCadastreAndTheClassifierLimit)
     auto odd = kernel::MakeElement<TOddeleniMoje>();
     TPorost* porost = NovyPorost(*odd, "a", "1");
     for (auto [ku, plocha] : std::vector<std::pair<int, double>>{{600001, 1.5}, {600002, 2.25}, {600001, 0.25}})
-        NovaSkupina(*porost, std::to_string(porost->GetPorostniSkupinaMN()->ElementsCount() + 1), plocha, "")
-            ->kuKod = ku;
+        NovaSkupina(*porost, std::to_string(porost->GetPorostniSkupinaMN()->ElementsCount() + 1), plocha, "")->kuKod =
+            ku;
     auto* bezlesi = kernel::NewElement<TBezlesi>();
     porost->GetBezlesiMN()->AddElement(bezlesi);
     EXPECT_DOUBLE_EQ(porost->GetPlochaPUPFL(), 4.0);

@@ -13,6 +13,7 @@
 #include "forest/model/TPorost.h"
 #include "kernel/PathHelpers.h"
 #include "platform/db/Table.h"
+#include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingDialogs.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
@@ -136,10 +137,7 @@ protected:
     {
         return forest::CtiZIni(kernel::WinDirStr() + "/zoz.ini", "DATABASE", key, "<none>");
     }
-    static void Touch(const std::string& path, const std::string& text = {})
-    {
-        std::ofstream(path) << text;
-    }
+    static void Touch(const std::string& path, const std::string& text = {}) { std::ofstream(path) << text; }
 
     testsupport::TempFolder m_config;
     testsupport::TempFolder m_data;
@@ -239,6 +237,11 @@ TEST_F(TLesniCelek, AnEmptyFolderIsAskedForAndACancelFindsNothing)
     EXPECT_EQ(dialogs->GetRequests()[0].title, "Obecné hledání");
 }
 
+std::string Crudini(const std::string& file, const std::string& key)
+{
+    return testsupport::CommandOutput("crudini --get '" + file + "' DATABASE " + key);
+}
+
 void WriteParadox(const std::string& path, const std::vector<std::string>& fields, const std::vector<std::string>& row)
 {
     std::vector<platform::db::FieldDef> defs;
@@ -274,6 +277,10 @@ TEST_F(TLesniCelek, TableSetsAreToldApartByTheirHeaderTable)
         EXPECT_EQ(Ini("DATA_OBECNE"), folder.Path());
         EXPECT_EQ(Ini("DATA"), "PATH=" + folder.Path());
         EXPECT_TRUE(forest::Prepinace().rur98BezDotazuNaAdresar);
+        // The Rur98 module reads these keys with its own ini reader; an independent one must read them alike.
+        const std::string ini = kernel::WinDirStr() + "/zoz.ini";
+        EXPECT_EQ(Crudini(ini, "DATA_OBECNE"), folder.Path());
+        EXPECT_EQ(Crudini(ini, "DATA"), "PATH=" + folder.Path());
     }
 }
 
@@ -354,15 +361,15 @@ TEST_F(TLesniCelek, OwnerTransformationsApplyToEachCompartment)
         row->SetMAJ_KOD(kod);
         rows->AddElement(row);
     };
-    add(7, "a", "9", "K1");  // a missing stand: reported, skipped
+    add(7, "a", "9", "K1"); // a missing stand: reported, skipped
     add(7, "b", "1", "K2");
     add(12, "z", "1", "K3"); // a missing sub-compartment: ends the compartment's work
     add(12, "a", "1", "K4");
     rows->Setrid("OddDilPor", true);
     unit->NactiCelek();
     unit->NactiDalsiOddeleni(false);
-    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"V oddělení 12neexistuje dílec \"z\"",
-                                                           "V dílci ODD 7a chybí porost \"9\""}));
+    EXPECT_EQ(notifier->Texts(),
+              (std::vector<std::string>{"V oddělení 12neexistuje dílec \"z\"", "V dílci ODD 7a chybí porost \"9\""}));
     EXPECT_EQ(rows->ElementsCount(), 4) << "the rows stay in the unit's set";
     TDilec* b = unit->GetLHC()->GetOddeleni()->DilecJmenem("b");
     ASSERT_NE(b, nullptr);
