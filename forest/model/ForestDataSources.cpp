@@ -23,6 +23,16 @@ TCondition* SluzbyZdroju::VytvorPodminku(const std::string& text)
     return creator->TakeCondition();
 }
 
+std::unique_ptr<ZdrojCelku> SluzbyZdroju::VytvorZdroj(TLesniCelek&, std::uint8_t)
+{
+    return nullptr;
+}
+
+std::vector<std::string> SluzbyZdroju::SloupceSouboruStandardu(const std::string&)
+{
+    return {};
+}
+
 SluzbyZdroju& Zdroje()
 {
     static SluzbyZdroju own;

@@ -31,6 +31,11 @@ struct PrepinaceModelu
     std::int32_t nabizetZast100 = 0;
     /// The flat stand view adds texts together with codes; no operation of the model turns it on.
     bool prezCeleSTexty = false;
+    /// On once a forest-plan XML export has written a forest-unit element; the exported allowable cuts are then
+    /// adjusted by the unit's indices. Nothing turns it off.
+    bool exportXMLBezi = false;
+    /// The Rur98 data module asks for no data folder when it is created: the detection has found the folder.
+    bool rur98BezDotazuNaAdresar = false;
 };
 
 /// The switches of the running program.

@@ -51,6 +51,20 @@ public:
 
     /// Adds the decision types of a Paradox table to the decision-type set.
     void NactiTypyRozhodnuti(const std::string& tablePath);
+    /**
+     * Replaces the management-set rule sets and the management sets by the set files Kalvo exports into the
+     * folder ("HsPhs.Mev", "LTPhs.Mev", "DrKtgPhs.Mev", "SpecPPhs.Mev", "CisHsPhs.Mev", read in this order). A
+     * missing file, or one that holds anything but the expected set (with a message naming the class), leaves
+     * that set nil. The thinning rows, the park directives and the MZD rules stay.
+     */
+    void NactiPHS(const std::string& directory, bool reportMissing);
+    /**
+     * Rebuilds the MZD rules from the built-in MZD table: for each rule its table row (by the whole forest type,
+     * else by its first two characters), the row of the rule's target species within eight rows of it, and one
+     * new rule per species of that row. Rules that find no row are reported and skipped.
+     */
+    void RozvinMZDHospSoub();
+
     /// The intervention proposed for a stand of that age in management set `cisloHs`.
     std::string ZasahDleHS(std::int32_t cisloHs, std::int32_t vek);
 

@@ -1,20 +1,111 @@
 #include "forest/model/TLHC.h"
 
+#include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/ForestSwitches.h"
 #include "forest/model/SetSlot.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "kernel/CzechCollation.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/db/Table.h"
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
 
 namespace {
 
+#define QUORDA_TLHC_PROP(Name, Published) kernel::Property<&TLHC::Get##Name, &TLHC::Set##Name>(Published)
+
 constexpr kernel::PropInfo kLhcProperties[] = {
-    kernel::Property<&TLHC::GetLHC_KOD, &TLHC::SetLHC_KOD>("LHC_KOD"),
-    kernel::Property<&TLHC::GetLHC_NAZ, &TLHC::SetLHC_NAZ>("LHC_NAZ"),
-    kernel::Property<&TLHC::GetExportProTrumo, &TLHC::SetExportProTrumo>("ExportProTrumo"),
+    QUORDA_TLHC_PROP(LHC_KOD, "LHC_KOD"),
+    QUORDA_TLHC_PROP(LHC_KOD_ID, "LHC_KOD_ID"),
+    QUORDA_TLHC_PROP(LHC_NAZ, "LHC_NAZ"),
+    QUORDA_TLHC_PROP(LHP_OD, "LHP_OD"),
+    QUORDA_TLHC_PROP(LHP_OD, "LHO_OD"),
+    QUORDA_TLHC_PROP(LHP_DO, "LHP_DO"),
+    QUORDA_TLHC_PROP(LHP_DO, "LHO_DO"),
+    QUORDA_TLHC_PROP(PUVOD_DAT, "PUVOD_DAT"),
+    QUORDA_TLHC_PROP(UHUL_KOD, "UHUL_KOD"),
+    QUORDA_TLHC_PROP(ETAT_TO, "ETAT_TO"),
+    QUORDA_TLHC_PROP(ETAT_TV, "ETAT_TV"),
+    QUORDA_TLHC_PROP(ETAT, "ETAT"),
+    QUORDA_TLHC_PROP(LHP_RUR, "LHP_RUR"),
+    QUORDA_TLHC_PROP(LHP_RUR, "LHO_RUR"),
+    QUORDA_TLHC_PROP(ETAT_TVYB, "ETAT_TVYB"),
+    QUORDA_TLHC_PROP(LHP_Z_OD, "LHP_Z_OD"),
+    QUORDA_TLHC_PROP(LHP_Z_OD, "LHO_Z_OD"),
+    QUORDA_TLHC_PROP(LHP_Z_DO, "LHP_Z_DO"),
+    QUORDA_TLHC_PROP(LHP_Z_DO, "LHO_Z_DO"),
+    QUORDA_TLHC_PROP(LHP_Z_RUR, "LHP_Z_RUR"),
+    QUORDA_TLHC_PROP(LHP_Z_RUR, "LHO_Z_RUR"),
+    QUORDA_TLHC_PROP(TEZ_PROC, "TEZ_PROC"),
+    QUORDA_TLHC_PROP(NOR_PAS, "NOR_PAS"),
+    QUORDA_TLHC_PROP(LHC_PN_PRO, "LHC_PN_PRO"),
+    QUORDA_TLHC_PROP(LHC_IND, "LHC_IND"),
+    QUORDA_TLHC_PROP(LHC_IND_TV, "LHC_IND_TV"),
+    QUORDA_TLHC_PROP(LHC_IND_TO, "LHC_IND_TO"),
+    QUORDA_TLHC_PROP(LHC_MAX, "LHC_MAX"),
+    QUORDA_TLHC_PROP(LHP_LIC, "LHP_LIC"),
+    QUORDA_TLHC_PROP(LHP_LIC, "LHO_LIC"),
+    QUORDA_TLHC_PROP(LHP_Z_LIC, "LHP_Z_LIC"),
+    QUORDA_TLHC_PROP(LHP_Z_LIC, "LHO_Z_LIC"),
+    QUORDA_TLHC_PROP(MVYCH_DO40, "MVYCH_DO40"),
+    QUORDA_TLHC_PROP(VYCH_DO40, "VYCH_DO40"),
+    QUORDA_TLHC_PROP(LHP_NEZDAR, "LHP_NEZDAR"),
+    QUORDA_TLHC_PROP(LHP_NEZDAR, "LHO_NEZDAR"),
+    QUORDA_TLHC_PROP(KU_DATUM, "KU_DATUM"),
+    QUORDA_TLHC_PROP(VerzeProPark1, "VerzeProPark1"),
+    QUORDA_TLHC_PROP(VerzeProSkolniPodnik, "VerzeProSkolniPodnik"),
+    QUORDA_TLHC_PROP(VerzeProPark2, "VerzeProPark2"),
+    QUORDA_TLHC_PROP(VerzeProPark3, "VerzeProPark3"),
+    QUORDA_TLHC_PROP(LHO, "LHO"),
+    QUORDA_TLHC_PROP(ExportProTrumo, "ExportProTrumo"),
+    QUORDA_TLHC_PROP(LHC_KOD_XML, "LHC_KOD_XML").NotStored(),
+    QUORDA_TLHC_PROP(ETAT_TO_XML, "ETAT_TO_XML").NotStored(),
+    QUORDA_TLHC_PROP(ETAT_TV_XML, "ETAT_TV_XML").NotStored(),
+    QUORDA_TLHC_PROP(MVYCH_DO40_XML, "MVYCH_DO40_XML").NotStored(),
+    QUORDA_TLHC_PROP(VYCH_DO40_XML, "VYCH_DO40_XML").NotStored(),
 };
+
+#undef QUORDA_TLHC_PROP
+
+std::string DvaDesetinnaMista(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string result = text;
+    for (char& c : result)
+        if (c == ',')
+            c = '.';
+    return result;
+}
+
+/**
+ * The value of `resultField` in the row of the program's code table whose `keyField` holds `code`; raises when the
+ * table cannot be opened, the row is missing or the value is no number.
+ */
+std::int32_t PrelozKod(const std::string& tableName, const char* keyField, const char* resultField, std::int32_t code)
+{
+    platform::db::Table table;
+    table.SetTableName(kernel::GetAbsolutePath("ciselnik") + "/" + tableName);
+    table.SetReadOnly(true);
+    table.Open();
+    std::string value;
+    forest::HodnotaZTabulky(&table, keyField, std::to_string(code), resultField, false, value);
+    table.Close();
+    const std::string digits = forest::BezMezer(value);
+    if (digits.empty() || digits.find_first_not_of("-0123456789") != std::string::npos)
+        throw std::runtime_error("not a code: " + value);
+    return std::stoi(digits);
+}
 
 // The current element of a set, created when there is none; nil past a level that has no element.
 template <class T> T* Vzdy(TLesniMnozina* set)
@@ -36,6 +127,70 @@ template <class T> T* KdyzJe(TLesniMnozina* set)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TLHC, TLesniSlozenyPrvek, kLhcProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TLHCMoje, TLHC);
+
+void TLHC::Create()
+{
+    TLesniSlozenyPrvek::Create();
+    m_zpusobMzd = TZpusobVyplneniPovinnehoMZD::Zpusob2;
+    m_exportProTrumo = false;
+}
+
+void TLHC::SetLHO(const std::string& value)
+{
+    m_lho = kernel::UpperCase(forest::BezMezer(value)) == "A" ? "A" : "N";
+}
+
+std::int32_t TLHC::GetLHC_KOD_XML()
+{
+    try
+    {
+        if (m_exportProTrumo && m_lhcKod > 99999)
+            return PrelozKod("LHC_Trumo.DB", "LHC_KOD", "LHC_KOD_Trumo", m_lhcKod);
+        if (!m_exportProTrumo && m_lhcKod < 100000)
+            return PrelozKod("LHC_SSL_Trumo.DB", "LHC_KOD_Trumo", "LHC_KOD", m_lhcKod);
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().ShowInformation("V tabulce \"\\ciselnik\\LHC_Trumo.DB\" není uveden LHC_KOD A LHC_KOD_Trumo "
+                                           "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu.");
+    }
+    return m_lhcKod;
+}
+
+std::int32_t TLHC::GetETAT_TO_XML() const
+{
+    return forest::Prepinace().exportXMLBezi ? m_etatTo + m_lhcIndTv - m_lhcInd : m_etatTo;
+}
+
+std::int32_t TLHC::GetETAT_TV_XML() const
+{
+    return forest::Prepinace().exportXMLBezi ? m_etatTv - m_lhcIndTv : m_etatTv;
+}
+
+std::string TLHC::GetMVYCH_DO40_XML() const
+{
+    return DvaDesetinnaMista(m_mvychDo40);
+}
+
+void TLHC::SetMVYCH_DO40_XML(const std::string& text)
+{
+    m_mvychDo40 = forest::TextNaRealne(text);
+}
+
+std::string TLHC::GetVYCH_DO40_XML() const
+{
+    return DvaDesetinnaMista(m_vychDo40);
+}
+
+void TLHC::SetVYCH_DO40_XML(const std::string& text)
+{
+    m_vychDo40 = forest::TextNaRealne(text);
+}
+
+void TLHC::SmazVerze()
+{
+    m_verzeProPark1 = m_verzeProSkolniPodnik = m_verzeProPark2 = m_verzeProPark3 = false;
+}
 
 TOddeleniMN* TLHC::GetOddeleniMN()
 {

@@ -42,6 +42,11 @@ public:
     TOstatni* OstatniIndexem(int index);
     TDilec* OwnerDilec();
 
+    /// The site type SLT covering the largest area of the stand's groups (the first on a tie); empty for none.
+    std::string PrevazujiciSLT();
+    /// The vegetation zone (first digit of SLT) covering the largest area; 0 when no group has one.
+    std::int32_t PrevazujiciLVS();
+
     /// "Porost: " with the sub-compartment's full designation and POR.
     std::string GetCeleOznaceni();
     /// The sub-compartment's short designation and POR ('12a1').

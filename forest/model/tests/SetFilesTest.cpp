@@ -11,6 +11,7 @@
 #include "kernel/TStringListElement.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
@@ -73,15 +74,7 @@ void SetAge(const std::string& file, int secondsAgo)
 
 std::string Crudini(const std::string& file)
 {
-    const std::string command = "crudini --get '" + file + "' Sdileni Prave_uziva 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
-        out += buffer.data();
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
+    return testsupport::CommandOutput("crudini --get '" + file + "' Sdileni Prave_uziva");
 }
 
 } // namespace

@@ -1,0 +1,611 @@
+#include "forest/model/TLesniCelek.h"
+
+#include "forest/codelists/ForestEnvironment.h"
+#include "forest/codelists/ForestText.h"
+#include "forest/codelists/TLesniStringListElement.h"
+#include "forest/codelists/tciselnik.h"
+#include "forest/model/ForestDataSources.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/ForestSwitches.h"
+#include "forest/model/OwnerRecords.h"
+#include "forest/model/TCiselMevra.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "kernel/CzechCollation.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/PropInfo.h"
+#include "platform/Dialogs.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr kernel::PropInfo kLesniCelekProperties[] = {
+    kernel::Property<&TLesniCelek::GetLHC, &TLesniCelek::SetLHC>("LHC").NotStored(),
+    kernel::ReadOnly<&TLesniCelek::GetCiselnik>("Ciselnik"),
+    kernel::Property<&TLesniCelek::GetJakBylNacten, &TLesniCelek::SetJakBylNacten>("JakBylNacten"),
+    kernel::Property<&TLesniCelek::GetadresarObecnychDatLHP, &TLesniCelek::SetadresarObecnychDatLHP>(
+        "adresarObecnychDatLHP"),
+    kernel::Property<&TLesniCelek::GetAdresarStandardu, &TLesniCelek::SetAdresarStandardu>("AdresarStandardu"),
+    kernel::ReadOnly<&TLesniCelek::GetAdresarIshulu>("AdresarIshulu"),
+    kernel::Property<&TLesniCelek::GetAdrStandardIniFile, &TLesniCelek::SetAdrStandardIniFile>("AdrStandardIniFile"),
+    kernel::ReadOnly<&TLesniCelek::GetAdresarTabulky_TBSepMaj>("AdresarTabulky_TBSepMaj"),
+    kernel::ReadOnly<&TLesniCelek::GetZdrojNazev>("ZdrojNazev"),
+    kernel::ReadOnly<&TLesniCelek::GetPHSNazev>("PHSNazev"),
+    kernel::ReadOnly<&TLesniCelek::GetTransforDleMajiteleMN>("TransforDleMajiteleMN"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamExportStandard>("SeznamExportStandard"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardPP_FST>("SeznamStandardPP_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardCPP_FST>("SeznamStandardCPP_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardCPJ_FST>("SeznamStandardCPJ_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardCPB_FST>("SeznamStandardCPB_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardBZL_FST>("SeznamStandardBZL_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardJP_FST>("SeznamStandardJP_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardOST_FST>("SeznamStandardOST_FST"),
+    kernel::ReadOnly<&TLesniCelek::GetSeznamStandardLHC_FST>("SeznamStandardLHC_FST"),
+    kernel::Property<&TLesniCelek::GetAdresarMapy, &TLesniCelek::SetAdresarMapy>("AdresarMapy"),
+    kernel::ReadOnly<&TLesniCelek::GetstareOddeleni>("stareOddeleni"),
+};
+
+constexpr const char* kNevimJak = "Nevím jak byl načten lesní celek.";
+constexpr const char* kNicSeNevybralo = "NicSeNevybralo";
+
+std::string ZozIni()
+{
+    return kernel::WinDirStr() + "/zoz.ini";
+}
+
+void ZapisDatabazi(const std::string& key, const std::string& value)
+{
+    fs::create_directories(kernel::WinDirStr());
+    forest::ZapisDoIni(ZozIni(), "DATABASE", key, value);
+}
+
+std::string Orez(const std::string& text)
+{
+    return std::string(platform::Trim(text, " \t\r\n"));
+}
+
+bool JenCislice(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The number before the dot of an old plan file's name ("123456.01V"); nothing for a name that does not count.
+std::optional<std::string> CisloLHP160(const std::string& name)
+{
+    const auto dot = name.find('.');
+    if (dot == std::string::npos || name.size() < dot + 2)
+        return std::nullopt;
+    const std::string lhc = name.substr(0, dot);
+    const std::string version = name.substr(dot + 1, name.size() - dot - 2);
+    if (!JenCislice(lhc) || !JenCislice(version))
+        return std::nullopt;
+    return lhc;
+}
+
+/// A file of the source folder as this system opens it.
+std::string Soubor(const std::string& folder, const std::string& name)
+{
+    return forest::CestaNaDisku(folder) + "/" + name;
+}
+
+bool ExistujeSoubor(const std::string& folder, const std::string& name)
+{
+    return fs::exists(Soubor(folder, name));
+}
+
+std::string PrvniRadek(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLesniCelek, TObecnyLesniPrvek, kLesniCelekProperties);
+
+void TLesniCelek::Create()
+{
+    TObecnyLesniPrvek::Create();
+    SetZdroj(kNeznamy);
+    m_barevnySloupec = true;
+}
+
+void TLesniCelek::Destroy()
+{
+    m_zdroje.clear();
+    if (TTransforDleMajiteleMN* transformace = m_transformace.Get())
+    {
+        m_transformace = nullptr;
+        kernel::Free(transformace);
+    }
+    TObecnyLesniPrvek::Destroy();
+}
+
+// --- Children created on first use ---
+
+TLHC* TLesniCelek::GetLHC()
+{
+    if (!m_lhc)
+    {
+        auto* header = kernel::NewElement<TLHCMoje>();
+        header->SetName("TLHC");
+        AddElement(header);
+        m_lhc = header;
+    }
+    return m_lhc.Get();
+}
+
+void TLesniCelek::SetLHC(TLHC* header)
+{
+    m_lhc = header;
+}
+
+tciselnik* TLesniCelek::GetCiselnik()
+{
+    if (!m_ciselnik)
+    {
+        auto* lists = kernel::NewElement<tciselnik>();
+        AddElement(lists);
+        m_ciselnik = lists;
+    }
+    return m_ciselnik.Get();
+}
+
+TCiselMevra* TLesniCelek::GetCiselMevra()
+{
+    if (!m_ciselMevra)
+    {
+        auto* sets = kernel::NewElement<TCiselMevra>();
+        sets->SetName("CiselMevra");
+        AddElement(sets);
+        m_ciselMevra = sets;
+        sets->NactiTypyRozhodnuti(kernel::GetAbsolutePath("ciselnik") + "/CisDokum.DB");
+    }
+    return m_ciselMevra.Get();
+}
+
+TOwnerEntity* TLesniCelek::GetciselMevraOwnEnt()
+{
+    return GetCiselMevra();
+}
+
+TTransforDleMajiteleMN* TLesniCelek::GetTransforDleMajiteleMN()
+{
+    if (!m_transformace)
+        m_transformace = kernel::NewElement<TTransforDleMajiteleMN>();
+    return m_transformace.Get();
+}
+
+std::optional<std::string> TLesniCelek::IniSeznamu(bool report) const
+{
+    if (m_jakBylNacten == kRur97Paradox || m_jakBylNacten == kRur98Paradox)
+        return m_adrStandardIniFile;
+    if (report)
+        platform::Notify().ShowInformation(kNevimJak);
+    return std::nullopt;
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamExportStandard()
+{
+    if (m_seznamExport)
+        return m_seznamExport.Get();
+    if (!IniSeznamu(true))
+        return nullptr;
+    std::string ini = kernel::GetAbsolutePath("UnivExp.ini");
+    if (!fs::exists(ini))
+    {
+        const std::string upper = kernel::UpperCase(m_adrStandardIniFile);
+        if (upper.find("\\TRUMO.INI") != std::string::npos)
+        {
+            m_adrStandardIniFile = upper;
+            ini = upper;
+        }
+        else
+            ini = GetPHSNazev() + "\\PHS.INI";
+    }
+    TLesniStringListElement* list =
+        forest::NactiSeznamZIni(forest::CestaNaDisku(ini), "PolozkyStandardu_ExportDoStandardu");
+    list->SetName("SeznamExportStandard");
+    AddElement(list);
+    m_seznamExport = list;
+    return list;
+}
+
+TLesniStringListElement* TLesniCelek::SeznamStandardu(int index, const char* kind, bool report)
+{
+    kernel::Ref<TLesniStringListElement>& slot = m_seznamyStandardu[static_cast<std::size_t>(index)];
+    if (slot)
+        return slot.Get();
+    const std::optional<std::string> ini = IniSeznamu(report);
+    if (!ini)
+        return nullptr;
+    TLesniStringListElement* list =
+        forest::NactiSeznamZIni(forest::CestaNaDisku(*ini), std::string("PolozkyStandardu") + kind + "_FST");
+    list->SetName(std::string("SeznamStandard") + kind + "_FST");
+    AddElement(list);
+    slot = list;
+    return list;
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardPP_FST()
+{
+    return SeznamStandardu(0, "PP", true);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardCPP_FST()
+{
+    return SeznamStandardu(1, "CPP", false);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardCPJ_FST()
+{
+    return SeznamStandardu(2, "CPJ", false);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardCPB_FST()
+{
+    return SeznamStandardu(3, "CPB", false);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardBZL_FST()
+{
+    return SeznamStandardu(4, "BZL", false);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardJP_FST()
+{
+    return SeznamStandardu(5, "JP", true);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardOST_FST()
+{
+    return SeznamStandardu(6, "OST", true);
+}
+
+TLesniStringListElement* TLesniCelek::GetSeznamStandardLHC_FST()
+{
+    return SeznamStandardu(7, "LHC", true);
+}
+
+// --- Data modules ---
+
+forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
+{
+    if (kind == kStandard2000)
+        kind = kStandard98; // the two editions are read alike
+    auto found = m_zdroje.find(kind);
+    if (found != m_zdroje.end())
+        return found->second.get();
+    if (kind == kRur98)
+        forest::Prepinace().rur98BezDotazuNaAdresar = true;
+    std::unique_ptr<forest::ZdrojCelku> source = forest::Zdroje().VytvorZdroj(*this, kind);
+    if (!source)
+        return nullptr;
+    if (kind == kRur97)
+        m_jakBylNacten = kRur97Paradox;
+    else if (kind == kRur98)
+        m_jakBylNacten = kRur98Paradox;
+    return m_zdroje.emplace(kind, std::move(source)).first->second.get();
+}
+
+std::string TLesniCelek::AdresarTabulek(std::string (forest::ZdrojCelku::*folder)(), std::string none)
+{
+    // Reading the name creates the table-set module when the unit was read through one.
+    const std::uint8_t kind = m_jakBylNacten == kRur97Paradox   ? kRur97
+                              : m_jakBylNacten == kRur98Paradox ? kRur98
+                                                                : kNeznamy;
+    forest::ZdrojCelku* source = kind == kNeznamy ? nullptr : ZdrojDruhu(kind);
+    return source ? (source->*folder)() : none;
+}
+
+std::string TLesniCelek::GetZdrojNazev()
+{
+    return AdresarTabulek(&forest::ZdrojCelku::AdresarDat, kBezZdroje);
+}
+
+std::string TLesniCelek::GetPHSNazev()
+{
+    return AdresarTabulek(&forest::ZdrojCelku::AdresarPHS, {});
+}
+
+std::string TLesniCelek::GetAdresarIshulu() const
+{
+    const bool trumo = m_adrStandardIniFile.find("\\Trumo.INI") != std::string::npos;
+    return m_adresarStandardu + (trumo ? "\\ISHULTrumo" : "\\ISHUL");
+}
+
+std::string TLesniCelek::GetAdresarTabulky_TBSepMaj()
+{
+    const std::uint8_t kind = TypZdroje();
+    return kind == kRur97 || kind == kRur98 ? GetZdrojNazev() + "/TBSepMaj.DB" : std::string();
+}
+
+std::int32_t TLesniCelek::GetstareOddeleni()
+{
+    if (!m_lhc)
+        return -1;
+    const std::string text = forest::BezMezer(m_lhc->GetOddeleniMN()->GetJmenoStarehoPrvku());
+    if (!JenCislice(text) || text.size() > 9)
+        return -1;
+    return std::stoi(text);
+}
+
+// --- Detection ---
+
+void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderArgument)
+{
+    std::string folder = folderArgument;
+    if (folder.empty())
+    {
+        // The folder dialog of this system has no "ALIAS" button and creates folders itself; the server source
+        // is chosen by passing "ALIAS" as the folder.
+        (void)showNewFolderButton;
+        const std::string start = forest::CtiZIni(ZozIni(), "DATABASE", "DATA_OBECNE", "C:");
+        folder =
+            platform::Dialogs().PickFolder("Obecné hledání", forest::CestaNaDisku(start)).value_or(kNicSeNevybralo);
+    }
+    folder = Orez(folder);
+    if (folder.size() > 1)
+        kernel::RemoveBackSlash(folder);
+
+    std::uint8_t kind = kNeznamy;
+    if (folder == "ALIAS")
+        kind = kServerLHP;
+    if (folder.find("Trumo-Oracle") != std::string::npos)
+        kind = kOracleTrumo;
+
+    // Old plan files: one per version, the unit's code, a dot, the version and "V".
+    const fs::path disk = forest::CestaNaDisku(folder);
+    std::error_code error;
+    if (folder != kNicSeNevybralo && fs::is_directory(disk, error))
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(disk, error))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::optional<std::string> first;
+        for (const std::string& name : names)
+        {
+            if (name.empty() || (name.back() != 'V' && name.back() != 'v'))
+                continue;
+            const std::optional<std::string> lhc = CisloLHP160(name);
+            if (!lhc)
+                continue;
+            if (!first)
+            {
+                first = lhc;
+                GetLHC()->SetLHC_KOD(forest::TextNaCele(*lhc));
+            }
+            else if (*lhc != *first)
+                platform::Notify().ShowInformation("V adresáři " + folder + "jsou data lhc č." + *first + " i lhc č." +
+                                                   *lhc + ". Načítám pouze lhc č." + *first + " .");
+            kind = kLHP160;
+        }
+    }
+
+    if (ExistujeSoubor(folder, "PP.FST"))
+    {
+        const std::vector<std::string> columns = forest::Zdroje().SloupceSouboruStandardu(Soubor(folder, "JP.FST"));
+        if (std::find(columns.begin(), columns.end(), "POR") == columns.end())
+            kind = kStandard97;
+        else
+            kind = Orez(PrvniRadek(Soubor(folder, "KATALOG.FST"))) == "2000" ? kStandard2000 : kStandard98;
+        m_adresarStandardu = folder;
+    }
+
+    if (ExistujeSoubor(folder, "OST_POZ.DB"))
+    {
+        // The forest-plan tables are protected; their password is a setting of the data layer.
+        const std::string& password = platform::db::Settings().forestPlanPassword;
+        platform::db::DefaultSession().RemovePassword(password);
+        platform::db::DefaultSession().AddPassword(password);
+        forest::DatabazeParadoxu database(forest::CestaNaDisku(folder));
+        if (forest::LzeZapisovatDoAdresare(folder))
+        {
+            forest::SmazZamkyParadoxu(folder);
+            database.SetJenProCteni(true);
+            database.Pripoj();
+        }
+        else
+            forest::NastavDatabaziJenProCteni(database);
+        {
+            platform::db::Table lhc;
+            database.PripravTabulku(lhc, "LHC.DB");
+            lhc.Open();
+            kind = lhc.FindField("LHC_PN_PRO") ? kRur98 : kRur97;
+            lhc.First();
+            if (platform::db::Field* code = lhc.FindField("LHC_KOD"); code && !lhc.Eof())
+                GetLHC()->SetLHC_KOD(forest::TextNaCele(code->AsString()));
+            lhc.Close();
+        }
+        {
+            // A set whose storeys cannot be read is no source: the error goes to the caller here.
+            platform::db::Table storeys;
+            database.PripravTabulku(storeys, "ETAZ.DB");
+            storeys.Open();
+            storeys.Close();
+        }
+        forest::Prepinace().rur98BezDotazuNaAdresar = true;
+        ZapisDatabazi("DATA", "PATH=" + folder);
+        ZapisDatabazi("DATA_OBECNE", folder);
+    }
+
+    SetZdroj(kind);
+    if (kind != kNeznamy)
+    {
+        ZapisDatabazi("DATA_OBECNE", folder);
+        m_adresarObecnychDat = folder;
+    }
+    if (kind == kRur97 || kind == kRur98)
+        ZapisDatabazi("DATA", "PATH=" + folder);
+}
+
+// --- Compartment list ---
+
+const std::vector<std::string>& TLesniCelek::GetSeznamOddeleni()
+{
+    if (m_seznamOddeleni)
+        return *m_seznamOddeleni;
+    m_seznamOddeleni.emplace();
+    const std::uint8_t kind = GetZdroj();
+    switch (kind)
+    {
+    case kLHP160:
+    case kStandard97:
+    case kStandard98:
+    case kStandard2000:
+        // The readers of plan and standard files fill the list while they read.
+        return *m_seznamOddeleni;
+    case kRur97:
+    case kRur98:
+    case kServerLHP:
+    case kOracleTrumo:
+        break;
+    default:
+        platform::Notify().ShowInformation("Neumím načíst seznam oddělení.");
+        return *m_seznamOddeleni;
+    }
+    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    if (!source)
+        return *m_seznamOddeleni;
+    for (const std::string& odd : source->SeznamOddeleni(*GetLHC()))
+    {
+        if (kind == kOracleTrumo && forest::TextNaCele(odd) == 0)
+            continue;
+        std::string padded = forest::DoplnZleva(Orez(odd), 3, U' ');
+        const auto at = std::lower_bound(m_seznamOddeleni->begin(), m_seznamOddeleni->end(), padded);
+        if (at == m_seznamOddeleni->end() || *at != padded)
+            m_seznamOddeleni->insert(at, std::move(padded));
+    }
+    return *m_seznamOddeleni;
+}
+
+void TLesniCelek::ObnovSeznamOddeleni()
+{
+    m_seznamOddeleni.reset();
+    GetSeznamOddeleni();
+}
+
+// --- Loading ---
+
+void TLesniCelek::NactiCelek()
+{
+    if (GetZdroj() == kServerLHP)
+    {
+        // The server's list needs the unit the user picks there, so the pick comes first.
+        forest::ZdrojCelku* source = ZdrojDruhu(kServerLHP);
+        if (!source || !source->Priprav(*GetLHC()))
+            return;
+        ObnovSeznamOddeleni();
+        source->NactiHlavicku(*GetLHC());
+        source->NaPrvniOddeleni();
+        PrijmiOddeleni(source->NactiOddeleni());
+        return;
+    }
+    ObnovSeznamOddeleni();
+    NactiPrvniOddeleni();
+}
+
+void TLesniCelek::NactiPrvniOddeleni()
+{
+    const std::uint8_t kind = GetZdroj();
+    if (kind == kRur97)
+        NastavZdrojRur97();
+    else if (kind == kRur98)
+        NastavZdrojRur98();
+    else if (kind == kLHP160)
+        NastavZdrojLHP160();
+    else if (kind != kStandard97 && kind != kStandard98 && kind != kStandard2000 && kind != kOracleTrumo)
+        return;
+    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    if (!source || !source->Priprav(*GetLHC()))
+        return;
+    if (kind != kRur97 && kind != kRur98)
+        source->NactiHlavicku(*GetLHC());
+    source->NaPrvniOddeleni();
+    PrijmiOddeleni(source->NactiOddeleni());
+}
+
+void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
+{
+    (void)showProgress; // the standard-file readers show their own progress
+    const std::uint8_t kind = GetZdroj();
+    if (kind == kServerLHP || kind == kOracleTrumo || kind == kNeznamy)
+        return;
+    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    if (!source || !source->CteDalsiOddeleni())
+        return;
+    TOddeleni* compartment = source->NactiOddeleni();
+    if (!compartment)
+        return;
+    PrijmiOddeleni(compartment);
+    // Every set inside the new compartment starts at its first element.
+    TLesniMnozina::NastavPrvniAktualni(compartment);
+}
+
+void TLesniCelek::PrijmiOddeleni(TOddeleni* compartment)
+{
+    if (compartment)
+    {
+        TOddeleniMN* set = GetLHC()->GetOddeleniMN();
+        set->AddElement(compartment);
+        set->SetAktualniPrvek(compartment);
+    }
+    ProvedTransformace();
+}
+
+void TLesniCelek::ProvedTransformace()
+{
+    if (!m_provadetTransformace || !m_lhc)
+        return;
+    if (TOddeleni* compartment = m_lhc->AktualniOddeleniVzdy())
+        compartment->ProvedTransformaceDleMajitele(*GetTransforDleMajiteleMN());
+}
+
+bool TLesniCelek::JeKonecZdroje()
+{
+    const std::uint8_t kind = GetZdroj();
+    if (kind == kServerLHP || kind == kOracleTrumo || kind == kNeznamy)
+        return false;
+    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    return source ? source->JeKonec() : false;
+}
+
+void TLesniCelek::NastavZdrojRur97()
+{
+    m_jakBylNacten = kRur97Paradox;
+    if (forest::ZdrojCelku* source = ZdrojDruhu(kRur97))
+        source->NactiHlavicku(*GetLHC());
+    m_adresarStandardu = GetZdrojNazev();
+    GetLHC()->SmazVerze();
+}
+
+void TLesniCelek::NastavZdrojRur98()
+{
+    m_jakBylNacten = kRur98Paradox;
+    // The module gives the header its edition switches and MZD fill mode with the header's data.
+    if (forest::ZdrojCelku* source = ZdrojDruhu(kRur98))
+        source->NactiHlavicku(*GetLHC());
+    m_adresarStandardu = GetZdrojNazev();
+}
+
+void TLesniCelek::NastavZdrojLHP160()
+{
+    m_jakBylNacten = kNacteniLHP160;
+    GetLHC()->SmazVerze();
+}

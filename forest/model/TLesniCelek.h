@@ -1,0 +1,146 @@
+#pragma once
+
+#include "forest/model/ForestDataSources.h"
+#include "forest/model/TObecnyLesniPrvek.h"
+#include "kernel/Ref.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TCiselMevra;
+class TLHC;
+class TOddeleni;
+class TTransforDleMajiteleMN;
+
+/**
+ * One whole forest unit as read from one data source. It finds out what a folder holds, loads the header and
+ * the first compartment, and then hands out the further compartments one at a time in source order: the header
+ * keeps a single compartment, so a tool walks a unit of any size holding one compartment.
+ *
+ * The data modules that read each kind of source live in the libraries above the model; the unit asks the
+ * installed data-source services for them (forest::Zdroje().VytvorZdroj) on first use and owns them. Header,
+ * code lists, code sets and item lists are created when first asked for.
+ */
+class TLesniCelek : public TObecnyLesniPrvek
+{
+public:
+    QUORDA_ELEMENT_CLASS(TLesniCelek)
+
+    /// The source kinds.
+    enum Zdroj : std::uint8_t
+    {
+        kLHP160 = 0,
+        kRur97 = 1,
+        kRur98 = 2,
+        kStandard97 = 3,
+        kStandard98 = 4,
+        kServerLHP = 5,
+        kNeznamy = 7,
+        kStandard2000 = 8,
+        kOracleTrumo = 9,
+    };
+
+    static constexpr const char* kRur97Paradox = "Rur97-Paradox";
+    static constexpr const char* kRur98Paradox = "Rur98-Paradox";
+    static constexpr const char* kNacteniLHP160 = "LHP160";
+    /// ZdrojNazev of a unit not read from a table set.
+    static constexpr const char* kBezZdroje = "Pěkná blbost";
+
+    void Create() override;
+    void Destroy() override;
+    tciselnik* GetCiselnik() override;
+    TOwnerEntity* GetciselMevraOwnEnt() override;
+    TLesniStringListElement* GetSeznamExportStandard() override;
+
+    // --- Children created on first use ---
+    /// The header, created and made a child on first access.
+    TLHC* GetLHC();
+    /// Replaces the reference only.
+    void SetLHC(TLHC* header);
+    /// The code sets ("CiselMevra"), created with the decision types of the program's "CisDokum.DB".
+    TCiselMevra* GetCiselMevra();
+    /// The owner transformations, created empty on first use and not made a child.
+    TTransforDleMajiteleMN* GetTransforDleMajiteleMN();
+    TLesniStringListElement* GetSeznamStandardPP_FST();
+    TLesniStringListElement* GetSeznamStandardCPP_FST();
+    TLesniStringListElement* GetSeznamStandardCPJ_FST();
+    TLesniStringListElement* GetSeznamStandardCPB_FST();
+    TLesniStringListElement* GetSeznamStandardBZL_FST();
+    TLesniStringListElement* GetSeznamStandardJP_FST();
+    TLesniStringListElement* GetSeznamStandardOST_FST();
+    TLesniStringListElement* GetSeznamStandardLHC_FST();
+
+    // --- Detection and loading ---
+    /**
+     * Finds out what kind of source the folder holds and sets the unit's source kind (7 when nothing is found).
+     * An empty folder is asked for first. The configuration's zoz.ini [DATABASE] keeps the folder found.
+     */
+    void UrciZdroj(bool showNewFolderButton, const std::string& folder);
+    /// Builds the compartment list afresh and loads the header and the first compartment.
+    void NactiCelek();
+    /// The compartment numbers padded with blanks to three characters, sorted, without doubles; built on first use.
+    const std::vector<std::string>& GetSeznamOddeleni();
+    void ObnovSeznamOddeleni();
+    /// Replaces the compartment in memory by the next one of the source (nothing for sources without a next one).
+    void NactiDalsiOddeleni(bool showProgress);
+    bool JeKonecZdroje();
+    void NastavZdrojRur97();
+    void NastavZdrojRur98();
+    void NastavZdrojLHP160();
+    /// The data module of the kind, created on first use; nil when no library serves the kind.
+    forest::ZdrojCelku* ZdrojDruhu(std::uint8_t kind);
+
+    /// Whether the owner transformations are applied to each loaded compartment (off until a tool turns it on).
+    bool GetProvadetTransformace() const { return m_provadetTransformace; }
+    void SetProvadetTransformace(bool on) { m_provadetTransformace = on; }
+
+    // --- Published values ---
+    const std::string& GetJakBylNacten() const { return m_jakBylNacten; }
+    void SetJakBylNacten(const std::string& text) { m_jakBylNacten = text; }
+    const std::string& GetadresarObecnychDatLHP() const { return m_adresarObecnychDat; }
+    void SetadresarObecnychDatLHP(const std::string& folder) { m_adresarObecnychDat = folder; }
+    const std::string& GetAdresarStandardu() const { return m_adresarStandardu; }
+    void SetAdresarStandardu(const std::string& folder) { m_adresarStandardu = folder; }
+    std::string GetAdresarIshulu() const;
+    const std::string& GetAdrStandardIniFile() const { return m_adrStandardIniFile; }
+    void SetAdrStandardIniFile(const std::string& file) { m_adrStandardIniFile = file; }
+    std::string GetAdresarTabulky_TBSepMaj();
+    std::string GetZdrojNazev();
+    std::string GetPHSNazev();
+    const std::string& GetAdresarMapy() const { return m_adresarMapy; }
+    void SetAdresarMapy(const std::string& folder) { m_adresarMapy = folder; }
+    std::int32_t GetstareOddeleni();
+
+private:
+    void NactiPrvniOddeleni();
+    /// A folder of the table-set module the unit was read through; `none` for other sources.
+    std::string AdresarTabulek(std::string (forest::ZdrojCelku::*folder)(), std::string none);
+    /// Adds a loaded compartment to the header (dropping the previous one) and applies the owner transformations.
+    void PrijmiOddeleni(TOddeleni* compartment);
+    void ProvedTransformace();
+    /// The ini of the standard's item lists when the unit was read from a table set; else the message (when
+    /// `report`) and nothing.
+    std::optional<std::string> IniSeznamu(bool report) const;
+    TLesniStringListElement* SeznamStandardu(int index, const char* kind, bool report);
+
+    kernel::Ref<TLHC> m_lhc;
+    kernel::Ref<TCiselMevra> m_ciselMevra;
+    kernel::Ref<tciselnik> m_ciselnik;
+    kernel::Ref<TTransforDleMajiteleMN> m_transformace;
+    kernel::Ref<TLesniStringListElement> m_seznamExport;
+    std::array<kernel::Ref<TLesniStringListElement>, 8> m_seznamyStandardu;
+    std::map<std::uint8_t, std::unique_ptr<forest::ZdrojCelku>> m_zdroje;
+    std::optional<std::vector<std::string>> m_seznamOddeleni;
+    std::string m_jakBylNacten;
+    std::string m_adresarObecnychDat;
+    std::string m_adresarStandardu;
+    std::string m_adrStandardIniFile;
+    std::string m_adresarMapy;
+    bool m_barevnySloupec = true;
+    bool m_provadetTransformace = false;
+};
