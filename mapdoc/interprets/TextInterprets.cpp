@@ -11,7 +11,7 @@
 namespace {
 
 /// Texts less than this many pixels high are not drawn on a canvas.
-constexpr std::int32_t kSmallestTextPixels = 2;
+constexpr double kSmallestTextPixels = 2.0;
 
 /// The device's font with the text's face, colour, style and character set.
 graphics::Font FontOf(TDevice& device, const TText& text)
@@ -58,10 +58,12 @@ void TTextInterpret::Process(TElement* element)
         graphics::Font font = FontOf(*device, *text);
         if (text->GetHeight() != 0.0)
         {
-            const std::int32_t pixels = device->GetProjection()->GetPageLengthVert1(text->GetHeight());
-            if (pixels < kSmallestTextPixels)
+            // Tested before rounding: a text 1.5 pixels high would round up to 2 and be drawn.
+            const TPageProjection& projection = *device->GetProjection();
+            const double pixels = projection.GetFactorY() == 0.0 ? 0.0 : text->GetHeight() / projection.GetFactorY();
+            if (!(pixels >= kSmallestTextPixels))
                 return;
-            font.height = -pixels;
+            font.height = -projection.GetPageLengthVert1(text->GetHeight());
         }
         device->SetFont(font);
         device->SetTextOrientation(text->GetOrientation());

@@ -3,6 +3,7 @@
 #include "DrawingProbes.h"
 #include "SheetFixtures.h"
 
+#include "graphics/TRectEntity.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
@@ -111,7 +112,7 @@ TEST(TInterpretKrizku, TheDefaultScriptDrawsCrossesOverTheShownArea)
 {
     MapDoc_Initialize();
     Sheet sheet;
-    auto model = MakeElement<TOwnerEntity>();
+    auto model = MakeElement<TRectEntity>();
     auto* cross = kernel::NewElement<TCross>();
     cross->SetStep(25);
     cross->SetSize(6);

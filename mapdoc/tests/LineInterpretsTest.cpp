@@ -89,7 +89,9 @@ TEST(TPolyLineElementInterpret, DrawsThroughTheVerticesAndNothingForAnEmptyLine)
         for (const TRecordingDevice::Call& call : device->Calls())
         {
             if (call.operation == "LineTo")
+            {
                 EXPECT_EQ(call.pen, (graphics::Pen{kRed, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy}));
+            }
         }
     }
 }
