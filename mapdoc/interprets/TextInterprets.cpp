@@ -114,6 +114,11 @@ void TTextBlockInterpret::Process(TElement* element)
 
 // --- TTextDeviceInterpret ---
 
+bool TTextDeviceInterpret::QProcessBefore(TElement* element)
+{
+    return element != nullptr;
+}
+
 void TTextDeviceInterpret::Process(TElement* element)
 {
     TDevice* device = GetDevice();

@@ -43,5 +43,7 @@ class TTextDeviceInterpret : public TInterpret
 public:
     QUORDA_ELEMENT_CLASS(TTextDeviceInterpret)
 
+    /// Every element handed over is listed (the walker's default would list none).
+    bool QProcessBefore(TElement* element) override;
     void Process(TElement* element) override;
 };

@@ -12,12 +12,14 @@
 #include "mapdoc/MapDocPackage.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"
+#include "shell/TTextFileDevice.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,18 @@ TEST(TTextBlock, TheTextDeviceInterpretListsNamesOnTextFileDevicesOnly)
     auto device = Recorder();
     Draw(*interpret, *device, text.get());
     EXPECT_TRUE(device->Drawing().empty()) << "a device that is no text-file device";
+
+    // The shell registers its text-file device when it starts; this library only knows it by that name.
+    if (!GetMevraClass("TTextFileDevice"))
+        RegisterMevraClass(TTextFileDevice::StaticClass());
+    testsupport::TempFolder folder;
+    auto listing = MakeElement<TTextFileDevice>();
+    listing->SetFileName(folder / "vypis.txt");
+    Draw(*interpret, *listing, text.get());
+    listing->Close();
+    std::ifstream file(folder / "vypis.txt", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "TDI: Nadpis\r\n");
 }
 
 // --- Formatted text blocks ---
