@@ -27,8 +27,8 @@ constexpr kernel::PropInfo kFormatedBlockInterpretProperties[] = {
     kernel::Property<&TGeneralFormatedTextBlockInterpret::GetTextBlock,
                      &TGeneralFormatedTextBlockInterpret::SetTextBlock>("TextBlock")
         .NotStored(),
-    kernel::Property<&TGeneralFormatedTextBlockInterpret::GetAbsSize,
-                     &TGeneralFormatedTextBlockInterpret::SetAbsSize>("AbsSize"),
+    kernel::Property<&TGeneralFormatedTextBlockInterpret::GetAbsSize, &TGeneralFormatedTextBlockInterpret::SetAbsSize>(
+        "AbsSize"),
 };
 
 /// The items of a label list: split at the commas that lie outside single quotes.
@@ -92,8 +92,7 @@ double SheetFactor(TPageProjection& projection, bool absSize)
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGeneralTextInterpret, TGeneralXYInterpret, kGeneralTextProperties);
-QUORDA_DEFINE_ELEMENT_CLASS(TGeneralFormatedTextBlockInterpret, TGeneralXYInterpret,
-                            kFormatedBlockInterpretProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TGeneralFormatedTextBlockInterpret, TGeneralXYInterpret, kFormatedBlockInterpretProperties);
 
 // --- TGeneralTextInterpret ---
 

@@ -32,8 +32,8 @@ TElement* HighlightedOf(TElement* element)
 
 bool IsDrawnKind(const TElement* element)
 {
-    return element && (element->Is<TPolyLineElement>() || element->Is<TAreaElement>() ||
-                       element->Is<TPointElement>() || element->Is<TTextElement>());
+    return element && (element->Is<TPolyLineElement>() || element->Is<TAreaElement>() || element->Is<TPointElement>() ||
+                       element->Is<TTextElement>());
 }
 
 /// A square frame of half-side h about (x, y) with a solid one-pixel pen, the pen left at the centre.

@@ -1,6 +1,5 @@
 #include "mapdoc/interprets/TTextBlock.h"
 
-#include "kernel/ComponentRecords.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
@@ -14,7 +13,7 @@ namespace {
 constexpr kernel::PropInfo kTextBlockProperties[] = {
     kernel::Property<&TTextBlock::GetLineHeight, &TTextBlock::SetLineHeight>("LineHeight"),
     kernel::Property<&TTextBlock::GetTextHeight, &TTextBlock::SetTextHeight>("TextHeight"),
-    // The lines travel in the block's own record, not as a reference to another element.
+    // The list is a child of the block and travels as one; a reference to it besides would store it twice.
     kernel::Property<&TTextBlock::GetLines, &TTextBlock::SetLines>("Lines").NotStored(),
     kernel::ReadOnly<&TTextBlock::GetLinesCount>("LinesCount"),
     kernel::Property<&TTextBlock::GetFileName, &TTextBlock::SetFileName>("FileName"),
@@ -35,40 +34,45 @@ std::vector<std::string> LinesOf(const TStringListElement& list)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TTextBlock, TText, kTextBlockProperties);
 
-void TTextBlock::Destroy()
+TStringListElement* TTextBlock::FindLines() const
 {
-    if (m_lines)
-        kernel::Free(m_lines);
-    m_lines = nullptr;
-    TText::Destroy();
+    return dynamic_cast<TStringListElement*>(FindElementClass(TStringListElement::StaticClass()));
 }
 
 TStringListElement* TTextBlock::GetLines()
 {
-    if (!m_lines)
-        m_lines = kernel::NewElement<TStringListElement>();
-    return m_lines;
+    TStringListElement* lines = FindLines();
+    if (!lines)
+    {
+        lines = kernel::NewElement<TStringListElement>();
+        AddElement(lines);
+    }
+    return lines;
 }
 
 void TTextBlock::SetLines(TStringListElement* lines)
 {
-    if (lines == m_lines)
+    TStringListElement* previous = FindLines();
+    if (lines == previous)
         return;
-    if (m_lines)
-        kernel::Free(m_lines);
-    m_lines = lines;
+    if (previous)
+        FreeElement(previous);
+    if (lines)
+        AddElement(lines);
     if (m_sorted)
         SortLines();
 }
 
 std::int32_t TTextBlock::GetLinesCount() const
 {
-    return m_lines ? m_lines->Count() : 0;
+    const TStringListElement* lines = FindLines();
+    return lines ? lines->Count() : 0;
 }
 
 std::string TTextBlock::GetLine(int index) const
 {
-    return m_lines ? m_lines->GetString(index) : std::string();
+    const TStringListElement* lines = FindLines();
+    return lines ? lines->GetString(index) : std::string();
 }
 
 void TTextBlock::ReplaceLines(const std::vector<std::string>& lines)
@@ -101,8 +105,9 @@ void TTextBlock::SetLinesPlus(TStringListElement* lines)
 {
     if (!lines || GetLinesCount() == 0 || lines->Count() != GetLinesCount())
         return;
-    for (int i = 0; i < m_lines->Count(); ++i)
-        m_lines->PutString(i, m_lines->GetString(i) + m_delimiter + lines->GetString(i));
+    TStringListElement* own = FindLines();
+    for (int i = 0; i < own->Count(); ++i)
+        own->PutString(i, own->GetString(i) + m_delimiter + lines->GetString(i));
     if (m_sorted)
         SortLines();
 }
@@ -116,35 +121,15 @@ void TTextBlock::SetSorted(bool sorted)
 
 void TTextBlock::SortLines()
 {
-    if (!m_lines)
+    TStringListElement* own = FindLines();
+    if (!own)
         return;
-    std::vector<std::string> lines = LinesOf(*m_lines);
+    std::vector<std::string> lines = LinesOf(*own);
     if (std::is_sorted(lines.begin(), lines.end(),
                        [](const std::string& a, const std::string& b) { return kernel::CompareText(a, b) < 0; }))
         return;
     std::stable_sort(lines.begin(), lines.end(),
                      [](const std::string& a, const std::string& b) { return kernel::CompareText(a, b) < 0; });
-    for (int i = 0; i < m_lines->Count(); ++i)
-        m_lines->PutString(i, lines[static_cast<std::size_t>(i)]);
-}
-
-void TTextBlock::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)
-{
-    TText::Load(reader, elements);
-    const std::string text = reader.ReadString();
-    if (text.empty())
-    {
-        SetLines(nullptr);
-        return;
-    }
-    ReplaceLines(kernel::SplitTextLines(text));
-}
-
-void TTextBlock::Save(kernel::ComponentWriter& writer)
-{
-    TText::Save(writer);
-    std::string text;
-    for (int i = 0; i < GetLinesCount(); ++i)
-        text += (i > 0 ? "\n" : "") + m_lines->GetString(i);
-    writer.WriteString(text);
+    for (int i = 0; i < own->Count(); ++i)
+        own->PutString(i, lines[static_cast<std::size_t>(i)]);
 }

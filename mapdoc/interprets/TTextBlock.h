@@ -11,18 +11,15 @@
  * down, `LineHeight` apart, with characters `TextHeight` high (both in sheet units); lines that would fall below
  * the frame are left out. Font, colour, style and character set are the text's.
  *
- * The block owns its list of lines (`Lines`): reading creates an empty one, writing frees the old list and takes
- * the given one (null allowed). `FileName` replaces the lines by an existing file's; `LinesPlus` appends a
- * column to every line when the given list has as many lines. With `Sorted` the lines are kept in Czech order.
- *
- * Component-stream record: the text's, then the lines joined by line feeds.
+ * The block owns its list of lines (`Lines`), kept as its child so that the list travels with the block in
+ * streams and copies: reading creates an empty one, writing frees the old list and takes the given one (null
+ * allowed). `FileName` replaces the lines by an existing file's; `LinesPlus` appends a column to every line when
+ * the given list has as many lines. With `Sorted` the lines are kept in Czech order.
  */
 class TTextBlock : public TText
 {
 public:
     QUORDA_ELEMENT_CLASS(TTextBlock)
-
-    void Destroy() override;
 
     double GetLineHeight() const { return m_lineHeight; }
     void SetLineHeight(double value) { m_lineHeight = value; }
@@ -30,6 +27,8 @@ public:
     void SetTextHeight(double value) { m_textHeight = value; }
     /// The list, created empty on first reading.
     TStringListElement* GetLines();
+    /// The list; null while there is none.
+    TStringListElement* FindLines() const;
     /// Frees the old list and takes `lines` (null for none), sorting it when Sorted is set.
     void SetLines(TStringListElement* lines);
     std::int32_t GetLinesCount() const;
@@ -45,9 +44,6 @@ public:
     bool GetSorted() const { return m_sorted; }
     void SetSorted(bool sorted);
 
-    void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;
-    void Save(kernel::ComponentWriter& writer) override;
-
 private:
     void SortLines();
     /// Replaces the list's content by `lines`, creating the list when there is none.
@@ -55,7 +51,6 @@ private:
 
     double m_lineHeight = 0.015;
     double m_textHeight = 0.01;
-    TStringListElement* m_lines = nullptr; ///< owned, not a child: the walks never see it
     std::string m_fileName;
     std::string m_delimiter;
     bool m_sorted = false;

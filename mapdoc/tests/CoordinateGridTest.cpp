@@ -51,9 +51,9 @@ TEST(TInterpretKrizku, CrossesStartAtTheMultipleTruncatedTowardZero)
     cross->SetColor(kBlue);
     auto interpret = MakeElement<TInterpretKrizku>();
     Draw(*interpret, *device, cross.get());
-    EXPECT_EQ(device->Drawing(), (std::vector<std::string>{"MoveTo(-105, 0)", "LineTo(-95, 0)", "MoveTo(-100, -5)",
-                                                           "LineTo(-100, 5)", "MoveTo(-55, 0)", "LineTo(-45, 0)",
-                                                           "MoveTo(-50, -5)", "LineTo(-50, 5)"}));
+    EXPECT_EQ(device->Drawing(),
+              (std::vector<std::string>{"MoveTo(-105, 0)", "LineTo(-95, 0)", "MoveTo(-100, -5)", "LineTo(-100, 5)",
+                                        "MoveTo(-55, 0)", "LineTo(-45, 0)", "MoveTo(-50, -5)", "LineTo(-50, 5)"}));
     EXPECT_EQ(device->Calls().back().pen.color, kBlue);
     EXPECT_DOUBLE_EQ(interpret->GetHalfSize(), 5.0);
 }
@@ -140,10 +140,10 @@ TEST(TLinesInterpret, VerticalLinesFirstThenHorizontalOnesAcrossThePage)
     lines->SetHeight(50);
     auto interpret = MakeElement<TLinesInterpret>();
     Draw(*interpret, *device, lines);
-    EXPECT_EQ(device->Drawing(), (std::vector<std::string>{"MoveTo(0, 0)", "LineTo(0, 80)", "MoveTo(40, 0)",
-                                                           "LineTo(40, 80)", "MoveTo(80, 0)", "LineTo(80, 80)",
-                                                           "MoveTo(0, 0)", "LineTo(100, 0)", "MoveTo(0, 50)",
-                                                           "LineTo(100, 50)"}));
+    EXPECT_EQ(device->Drawing(),
+              (std::vector<std::string>{"MoveTo(0, 0)", "LineTo(0, 80)", "MoveTo(40, 0)", "LineTo(40, 80)",
+                                        "MoveTo(80, 0)", "LineTo(80, 80)", "MoveTo(0, 0)", "LineTo(100, 0)",
+                                        "MoveTo(0, 50)", "LineTo(100, 50)"}));
 }
 
 TEST(TLinesInterpret, PaintsTheGridColumnsAndRefusesAZeroSpacing)

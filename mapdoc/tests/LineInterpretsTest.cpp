@@ -104,9 +104,9 @@ TEST(TPolyLineElementInterpret, MarksTheVerticesInRedWithTheFirstMarkHalfAsLarge
     auto device = Recorder();
     kernel::ElementPtr<TPolyLineElement> line(Line({{10, 20}, {30, 20}, {30, 50}}));
     Draw(*interpret, *device, line.get());
-    EXPECT_EQ(device->LinesOf("Rectangle"), (std::vector<std::string>{"Rectangle(5.5, 15.5, 14.5, 24.5)",
-                                                                      "Rectangle(27, 17, 33, 23)",
-                                                                      "Rectangle(27, 47, 33, 53)"}));
+    EXPECT_EQ(device->LinesOf("Rectangle"),
+              (std::vector<std::string>{"Rectangle(5.5, 15.5, 14.5, 24.5)", "Rectangle(27, 17, 33, 23)",
+                                        "Rectangle(27, 47, 33, 53)"}));
     for (const TRecordingDevice::Call& call : device->Calls())
         if (call.operation == "Rectangle")
         {
@@ -172,8 +172,8 @@ TEST(TNodeInterpret, TheExtendedInterpretShowsTheStateInTheNameByColourAndMark)
         const char* text;
     };
     const Case cases[] = {
-        {"0", kRed, "TextOut(55, 45, \" 4\")"},   {"x", kRed, "TextOut(55, 45, \" 4\")"},
-        {"1", kLime, "TextOut(55, 45, \" 4\")"},  {"2", kLime, "TextOut(55, 45, \" 4 *\")"},
+        {"0", kRed, "TextOut(55, 45, \" 4\")"},       {"x", kRed, "TextOut(55, 45, \" 4\")"},
+        {"1", kLime, "TextOut(55, 45, \" 4\")"},      {"2", kLime, "TextOut(55, 45, \" 4 *\")"},
         {"3", kFuchsia, "TextOut(55, 45, \" 4 !\")"}, {"7", kLime, "TextOut(55, 45, \" 4\")"},
     };
     auto interpret = Registered<TNodeInterpretEx>("TNodeInterpretEx");
@@ -243,13 +243,13 @@ TEST(TSelectedGeometryInterpret, ALineOfOneVertexDrawsNothingAndLinesAreMarkedIn
 
     kernel::ElementPtr<TPolyLineElement> line(Line({{10, 10}, {30, 10}}));
     Draw(*interpret, *device, line.get());
-    EXPECT_EQ(device->Drawing(), (std::vector<std::string>{
-                                     // the start's large marker, then back to the start
-                                     "MoveTo(16, 16)", "LineTo(4, 16)", "LineTo(4, 4)", "LineTo(16, 4)",
-                                     "LineTo(16, 16)", "MoveTo(10, 10)", "MoveTo(10, 10)",
-                                     // the segment, then a small marker at its end
-                                     "LineTo(30, 10)", "MoveTo(34, 14)", "LineTo(26, 14)", "LineTo(26, 6)",
-                                     "LineTo(34, 6)", "LineTo(34, 14)", "MoveTo(30, 10)"}));
+    EXPECT_EQ(device->Drawing(),
+              (std::vector<std::string>{// the start's large marker, then back to the start
+                                        "MoveTo(16, 16)", "LineTo(4, 16)", "LineTo(4, 4)", "LineTo(16, 4)",
+                                        "LineTo(16, 16)", "MoveTo(10, 10)", "MoveTo(10, 10)",
+                                        // the segment, then a small marker at its end
+                                        "LineTo(30, 10)", "MoveTo(34, 14)", "LineTo(26, 14)", "LineTo(26, 6)",
+                                        "LineTo(34, 6)", "LineTo(34, 14)", "MoveTo(30, 10)"}));
     std::vector<graphics::Pen> pens;
     for (const TRecordingDevice::Call& call : device->Calls())
         if (call.operation == "LineTo")

@@ -10,10 +10,14 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringListElement.h"
 #include "mapdoc/MapDocPackage.h"
+#include "persistence/PersistencePackage.h"
+#include "persistence/TStreamLoader.h"
+#include "persistence/TStreamSaver.h"
+#include "shell/TTextFileDevice.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"
-#include "shell/TTextFileDevice.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +181,36 @@ TEST(TTextBlock, AFileNameLoadsTheLinesOfAFileThatIsThere)
     EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"Porost", "Louka"})) << "a missing file changes nothing";
 }
 
+TEST(TTextBlock, ItsLinesAndSettingsComeBackFromAStream)
+{
+    MapDoc_Initialize();
+    Persistence_Initialize();
+    auto block = MakeElement<TTextBlock>();
+    block->SetByDoubleRect({0.01, 0.02, 0.1, 0.08});
+    block->SetText("Legenda");
+    block->SetLineHeight(0.02);
+    block->SetDelimiter(" - ");
+    block->SetLines(ListOf({"Smrk", "", "Buk"}));
+
+    testsupport::ScopedRecordingMainTool recorder;
+    testsupport::TempFolder folder;
+    auto saver = MakeElement<TSave>();
+    saver->SetInput(block.get());
+    saver->SetFileName(folder / "blok.mev");
+    saver->DoIt();
+    auto loader = MakeElement<TLoad>();
+    loader->SetFileName(folder / "blok.mev");
+    loader->DoIt();
+    kernel::ElementPtr<TElement> loaded(loader->GetOutput());
+    auto* read = dynamic_cast<TTextBlock*>(loaded.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetText(), "Legenda");
+    EXPECT_DOUBLE_EQ(read->GetLineHeight(), 0.02);
+    EXPECT_EQ(read->GetDelimiter(), " - ");
+    EXPECT_DOUBLE_EQ(read->GetMaxY(), 0.08);
+    EXPECT_EQ(LinesOf(*read), (std::vector<std::string>{"Smrk", "", "Buk"}));
+}
+
 TEST(TTextBlock, TheInterpretWritesOnlyTheLinesThatStartInsideTheBox)
 {
     MapDoc_Initialize();
@@ -187,8 +221,8 @@ TEST(TTextBlock, TheInterpretWritesOnlyTheLinesThatStartInsideTheBox)
     auto interpret = MakeElement<TTextBlockInterpret>();
     auto device = Recorder();
     Draw(*interpret, *device, block.get());
-    EXPECT_EQ(device->Drawing(), (std::vector<std::string>{"TextOut(10, 60, \"1\")", "TextOut(10, 52, \"2\")",
-                                                           "TextOut(10, 44, \"3\")"}));
+    EXPECT_EQ(device->Drawing(),
+              (std::vector<std::string>{"TextOut(10, 60, \"1\")", "TextOut(10, 52, \"2\")", "TextOut(10, 44, \"3\")"}));
     block->SetLineHeight(12);
     device = Recorder();
     Draw(*interpret, *device, block.get());
@@ -308,11 +342,8 @@ TEST(TGeneralTextInterpret, LabelsAreMadeOfLiteralsAndPropertiesEachFollowedByAB
         const char* label;
     };
     const Case cases[] = {
-        {"'Por.',PSK", "Por. 12a "},
-        {"PSK", "12a "},
-        {"'it''s'", "it's "},
-        {"'a, b', PSK", "a, b 12a "},
-        {"Chybi", " "},
+        {"'Por.',PSK", "Por. 12a "},  {"PSK", "12a "}, {"'it''s'", "it's "},
+        {"'a, b', PSK", "a, b 12a "}, {"Chybi", " "},
     };
     auto interpret = MakeElement<TGeneralTextInterpret>();
     auto stand = Stand("12a", 50, 40);
@@ -368,9 +399,9 @@ TEST(TGeneralTextInterpret, AStandOfThreePartsIsLabelledThreeTimesAtTheReference
     auto device = Recorder();
     interpret->Reset(device.get());
     interpret->Process(object.get());
-    EXPECT_EQ(device->LinesOf("TextOut"),
-              (std::vector<std::string>{"TextOut(10, 10, \"P \")", "TextOut(40, 10, \"P \")",
-                                        "TextOut(70, 10, \"P \")"}));
+    EXPECT_EQ(
+        device->LinesOf("TextOut"),
+        (std::vector<std::string>{"TextOut(10, 10, \"P \")", "TextOut(40, 10, \"P \")", "TextOut(70, 10, \"P \")"}));
 }
 
 TEST(TGeneralTextInterpret, OnACanvasTheHeightIsInSheetUnitsAtTheNominalOrTheDeviceScale)
@@ -384,8 +415,8 @@ TEST(TGeneralTextInterpret, OnACanvasTheHeightIsInSheetUnitsAtTheNominalOrTheDev
         std::int32_t fontHeight;
     };
     // The sheet shows scale 1000 and the nominal scale is 5000 until set.
-    const Case cases[] = {{0.0, false, false, 0}, {-1.0, true, false, 0}, {0.003, false, true, -15},
-                          {0.012, true, true, -12}};
+    const Case cases[] = {
+        {0.0, false, false, 0}, {-1.0, true, false, 0}, {0.003, false, true, -15}, {0.012, true, true, -12}};
     testsupport::SharedGuiApplication(); // fonts
     for (const Case& c : cases)
     {
@@ -428,8 +459,7 @@ TEST(TGeneralFormatedTextBlockInterpret, PixelModeStepsDownByTheLineSizeAndNeeds
     // A block given to the interpret, owned by nothing else, goes when another takes its place.
     interpret->SetTextBlock(TwoParagraphs(12, 14));
     Draw(*interpret, *sheet.device, element.get());
-    EXPECT_EQ(sheet.device->notes,
-              (std::vector<std::string>{"TextOutDevice(10, 21, A)", "TextOutDevice(10, 35, B)"}));
+    EXPECT_EQ(sheet.device->notes, (std::vector<std::string>{"TextOutDevice(10, 21, A)", "TextOutDevice(10, 35, B)"}));
     EXPECT_EQ(sheet.device->GetFont()->height, -12);
 
     NotingSheet empty;
