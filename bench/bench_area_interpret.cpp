@@ -69,9 +69,8 @@ void EnsureSetting()
     static Setting setting;
 }
 
+/// A white page of kWidth × kHeight pixels, a model metre a pixel.
 using Page = bench::BitmapPage<kWidth, kHeight>;
-    kernel::ElementPtr<TBitmapDevice> device = kernel::MakeElement<TBitmapDevice>();
-};
 
 /// An irregular ring of eight vertices inside a cell, as digitised stand borders are.
 std::vector<TDoubleCoord> StandRing(double minX, double minY, double width, double height, std::mt19937& random)

@@ -40,8 +40,10 @@ constexpr int kLabelColumns = 200;
 /// Label height in sheet units: 2 mm at the nominal scale 5000 is 10 model metres, 10 pixels here.
 constexpr double kLabelHeight = 0.002;
 
-constexpr double kGridGoal = 4.0;
-constexpr double kLabelGoal = 2.0;
+/// The grid goes through the device stroke by stroke (projection and clipping of each); a label is built from
+/// properties read by name and measured twice (width and height) to be centred before it is written.
+constexpr double kGridGoal = 2.0;
+constexpr double kLabelGoal = 2.5;
 
 /// A labelled element: a stand number and the point of its label.
 class TBenchStand : public TElement
@@ -68,9 +70,8 @@ constexpr kernel::PropInfo kBenchStandProperties[] = {
     kernel::Property<&TBenchStand::GetY, &TBenchStand::SetY>("Y"),
 };
 
+/// A white page of kWidth × kHeight pixels, a model metre a pixel.
 using Page = bench::BitmapPage<kWidth, kHeight>;
-kernel::ElementPtr<TBitmapDevice> device = kernel::MakeElement<TBitmapDevice>();
-};
 
 /// The grid element and the page segments of its crosses.
 struct Grid

@@ -137,7 +137,10 @@ void TGeneralTextInterpret::Draw(TElement* element)
         font.height = -projection.GetPageLengthVert1(height * SheetFactor(projection, m_absSize));
         font.name = m_propFont.empty() ? m_valFont : element->GetPropertyStringByName(m_propFont);
         font.color = ColorOf(element);
-        device->SetFont(font);
+        // Labels of one layer mostly share their font: making the platform's font again for each would cost
+        // more than writing the label.
+        if (!device->GetFont() || !(*device->GetFont() == font))
+            device->SetFont(font);
     }
     const std::string label = LabelOf(element);
     for (TDoubleCoord point : LabelPoints(element, *this))
