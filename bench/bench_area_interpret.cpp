@@ -10,11 +10,8 @@
 // hatch library, beside QPainter filling the same rings with a Qt pattern brush of diagonal lines: Qt fills the
 // pattern span by span in its rasteriser, so the ratio is the price of a hatch drawn as strokes that any device,
 // a printer or an exported drawing included, can take.
+#include "bench/BitmapPage.h"
 #include "bench/PeerRatio.h"
-#include "device/Bitmap.h"
-#include "device/TBitmapDevice.h"
-#include "device/TPageProjection.h"
-#include "device/T_Page.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
 #include "kernel/TMevraClasses.h"
@@ -72,23 +69,8 @@ void EnsureSetting()
     static Setting setting;
 }
 
-/// A white page of kWidth × kHeight pixels at one pixel per millimetre of paper, at 1 : 1000: a model metre is a
-/// pixel, row 0 at the top.
-struct Page
-{
-    Page()
-    {
-        device->SetBitmap(&bitmap);
-        device->GetPage()->SetResolution(1000.0, 1000.0);
-        device->GetPage()->SetColor(graphics::clWhite);
-        device->GetProjection()->ChangeProjection({kWidth / 2.0, kHeight / 2.0}, 1000.0, device->GetPage());
-        device->Reset();
-    }
-    ~Page() { device->SetBitmap(nullptr); }
-
-    device::Bitmap bitmap{kWidth, kHeight};
-    kernel::ElementPtr<TBitmapDevice> device = kernel::MakeElement<TBitmapDevice>();
-};
+/// A white page of kWidth × kHeight pixels, a model metre a pixel.
+using Page = bench::BitmapPage<kWidth, kHeight>;
 
 /// An irregular ring of eight vertices inside a cell, as digitised stand borders are.
 std::vector<TDoubleCoord> StandRing(double minX, double minY, double width, double height, std::mt19937& random)

@@ -2,12 +2,20 @@
 
 #include "kernel/TMevraClasses.h"
 #include "layers/LumaroPackage.h"
+#include "mapdoc/interprets/CoordinateGrid.h"
+#include "mapdoc/interprets/FormatedText.h"
+#include "mapdoc/interprets/LabelInterprets.h"
 #include "mapdoc/interprets/TAreaElementInterpret.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TDesktopInterpret.h"
 #include "mapdoc/interprets/TDrawRectInterpret.h"
 #include "mapdoc/interprets/TGeometryAreaElementInterpret.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
+#include "mapdoc/interprets/TNodeInterpret.h"
+#include "mapdoc/interprets/TPolyLineElementInterpret.h"
+#include "mapdoc/interprets/TSelectedGeometryInterpret.h"
+#include "mapdoc/interprets/TTextBlock.h"
+#include "mapdoc/interprets/TextInterprets.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
@@ -47,4 +55,25 @@ void MapDoc_Initialize()
     RegisterMevraClass(TGeometryAreaElementInterpret::StaticClass());
     RegisterMevraClass(TAreaElementInterpret::StaticClass());
     RegisterMevraClass(TAreaAsLineInterpret::StaticClass());
+    // Plain polylines, the nodes of line networks and the highlight of the geometry being edited.
+    RegisterMevraClass(TPolyLineElementInterpret::StaticClass());
+    RegisterMevraClass(TNodeInterpret::StaticClass());
+    RegisterMevraClass(TNodeInterpretEx::StaticClass());
+    RegisterMevraClass(TSelectedGeometryInterpret::StaticClass());
+    // Coordinate grids and their interprets.
+    RegisterMevraClass(TCross::StaticClass());
+    RegisterMevraClass(TLines::StaticClass());
+    RegisterMevraClass(TInterpretKrizku::StaticClass());
+    RegisterMevraClass(TLinesInterpret::StaticClass());
+    // Text blocks, formatted texts and the label interprets. The desktop's text interprets, the styles and the
+    // plain text are made by code only.
+    RegisterMevraClass(TTextBlock::StaticClass());
+    RegisterMevraClass(TPlainTextBlock::StaticClass());
+    RegisterMevraClass(TFormatedText::StaticClass());
+    RegisterMevraClass(TVariableText::StaticClass());
+    RegisterMevraClass(TParagraph::StaticClass());
+    RegisterMevraClass(TFormatedTextBlock::StaticClass());
+    RegisterMevraClass(TGeneralTextInterpret::StaticClass());
+    RegisterMevraClass(TGeneralFormatedTextBlockInterpret::StaticClass());
+    RegisterMevraClass(TTextDeviceInterpret::StaticClass());
 }

@@ -8,6 +8,8 @@
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TDrawRectInterpret.h"
+#include "mapdoc/interprets/TTextBlock.h"
+#include "mapdoc/interprets/TextInterprets.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
 #include "outside/raster/RasterSwitches.h"
@@ -68,7 +70,7 @@ bool TDesktopInterpret::QProcessBefore(TElement* element)
 {
     const kernel::ElementClass& cls = element->ClassType();
     return cls.InheritsFrom(TSelectedElement::StaticClass()) || cls.InheritsFrom(TDesktop::StaticClass()) ||
-           cls.InheritsFrom(TText::StaticClass()) || InheritsFromRegistered(cls, "TTextBlock") ||
+           cls.InheritsFrom(TText::StaticClass()) || cls.InheritsFrom(TTextBlock::StaticClass()) ||
            cls.InheritsFrom(TDrawRectangle::StaticClass()) || cls.InheritsFrom(TGraphicFileElement::StaticClass()) ||
            cls.InheritsFrom(TView::StaticClass());
 }
@@ -114,9 +116,8 @@ void TDesktopInterpret::SetSubInterprets()
     SetNextInterpret(kernel::NewElement<TSelectedElementInterpret>());
     SetNextInterpret(kernel::NewElement<TDrawRectInterpret>());
     SetNextInterpret(kernel::NewElement<TViewInterpret>());
-    // The text interprets come with the texts' package; until it is there texts are not drawn on desktops.
-    SetNextInterpret(NewRegisteredInterpret("TTextInterpret"));
-    SetNextInterpret(NewRegisteredInterpret("TTextBlockInterpret"));
+    SetNextInterpret(kernel::NewElement<TTextInterpret>());
+    SetNextInterpret(kernel::NewElement<TTextBlockInterpret>());
     SetNextInterpret(NewRasterInterpret());
     SetNextInterpret(kernel::NewElement<TBMPFileInterpret>());
 }

@@ -81,7 +81,7 @@ void FillRingsOfViews(TDesktopInterpret& desktopInterpret)
 
 } // namespace
 
-TEST(TDesktopInterpret, ChainsSelectionRectangleViewAndPictureInterpretsInThisOrder)
+TEST(TDesktopInterpret, ChainsSelectionRectangleViewTextAndPictureInterpretsInThisOrder)
 {
     MapDoc_Initialize();
     auto interpret = MakeElement<TDesktopInterpret>();
@@ -89,7 +89,7 @@ TEST(TDesktopInterpret, ChainsSelectionRectangleViewAndPictureInterpretsInThisOr
     for (TInterpret* sub : interpret->GetSubInterprets())
         chain.push_back(sub->ClassName());
     EXPECT_EQ(chain, (std::vector<std::string>{"TSelectedElementInterpret", "TDrawRectInterpret", "TViewInterpret",
-                                               "TBMPFileInterpret"}));
+                                               "TTextInterpret", "TTextBlockInterpret", "TBMPFileInterpret"}));
 }
 
 TEST(TDesktopInterpret, WhatItDrawsAndEnters)

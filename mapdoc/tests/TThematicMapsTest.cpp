@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace thematic_tests {
@@ -224,6 +225,165 @@ TEST_F(TThematicMaps, ClearingLetsGoOfLinksAndFreesOnlyTheMapsOwnConnections)
     EXPECT_EQ(dynamic_cast<TEntity*>(map->Get(0))->ElementsCount(), 0);
     EXPECT_EQ(data->ElementsCount(), 2);
     kernel::Free(foreign);
+}
+
+namespace {
+
+/// The names of an entity's children in order.
+std::vector<std::string> NamesIn(const TEntity& entity)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+        names.push_back(entity.Get(i)->GetName());
+    return names;
+}
+
+/// A map set of another user, held by the object model: map "A" with the given layers, text layers marked "*".
+::TThematicMaps* OtherSet(TWorld* world, const std::vector<std::string>& layers)
+{
+    auto* set = NewElement<::TThematicMaps>();
+    set->SetName("CIZI");
+    set->SetNewMap("A");
+    for (const std::string& name : layers)
+    {
+        const bool text = name.back() == '*';
+        set->GetLastMap()->SetNewLayer(text ? name.substr(0, name.size() - 1) : name);
+        if (text)
+            set->GetLastMap()->GetLastLayer()->SetAsText(true);
+    }
+    world->GetObjectModel()->AddElement(set);
+    return set;
+}
+
+TThematicConnection* LinkIn(const TEntity& map, const std::string& name)
+{
+    return dynamic_cast<TThematicConnection*>(map.FindElementName(name));
+}
+
+} // namespace
+
+TEST_F(TThematicMaps, ConnectedLayersAreLinkedJustBeforeTheOwnLayersOfTheirName)
+{
+    ::TThematicMaps* own = MakeMaps("World.ObjectModel.DATA");
+    own->SetNewMap("A");
+    TThematicMap* map = own->GetLastMap();
+    map->SetNewLayer("Linie");
+    ::TThematicMaps* other = OtherSet(World, {"Porosty", "Linie"});
+    SetObjectPropByName(own, "ConnectMaps", other);
+    EXPECT_EQ(NamesIn(*map), (std::vector<std::string>{"Porosty_CONNECT", "Linie_CONNECT", "Linie"}));
+    TThematicConnection* link = LinkIn(*map, "Porosty_CONNECT");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetConnectionType(), 1);
+    EXPECT_EQ(link->Get(0), other->GetLastMap()->Get(0));
+    TThematicConnection* sets = LinkIn(*own, "_CONNECT");
+    ASSERT_NE(sets, nullptr);
+    EXPECT_EQ(sets->GetConnectionType(), 0);
+    EXPECT_EQ(NamesIn(*sets), std::vector<std::string>{"CIZI"});
+
+    // Connecting again adds no second connection and no second link.
+    own->SetConnectMaps(other);
+    EXPECT_EQ(map->ElementsCount(), 3);
+    EXPECT_EQ(link->ElementsCount(), 1);
+    EXPECT_EQ(sets->ElementsCount(), 1);
+}
+
+TEST_F(TThematicMaps, LinksWithoutAnOwnPartnerFollowTheLastOneAndMapsAreMadeWhereMissing)
+{
+    ::TThematicMaps* own = MakeMaps("World.ObjectModel.DATA");
+    own->SetNewMap("A");
+    TThematicMap* map = own->GetLastMap();
+    map->SetNewLayer("Linie");
+    map->SetNewLayer("Popisy");
+    map->GetLastLayer()->SetAsText(true);
+    ::TThematicMaps* other = OtherSet(World, {"Linie", "Body", "Popisy*", "Nove", "Linie*"});
+    other->SetNewMap("B");
+    other->GetLastMap()->SetNewLayer("Cesty");
+    own->SetConnectMaps(other);
+    // "Linie*" is a text layer: it has no own partner (the own Linie is no text layer) and goes after the last.
+    EXPECT_EQ(NamesIn(*map), (std::vector<std::string>{"Linie_CONNECT", "Linie", "Body_CONNECT",
+                                                       "Popisy_CONNECT_txt", "Popisy", "Nove_CONNECT",
+                                                       "Linie_CONNECT_txt"}));
+    TThematicMap* made = dynamic_cast<TThematicMap*>(own->FindElementName("B"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetLayersPath(), "World.ObjectModel.DATA");
+    EXPECT_EQ(NamesIn(*made), std::vector<std::string>{"Cesty_CONNECT"});
+}
+
+TEST_F(TThematicMaps, ADisconnectedSetLeavesTheLinksAndTheSetsConnectionAndMayComeBack)
+{
+    ::TThematicMaps* own = MakeMaps("World.ObjectModel.DATA");
+    own->SetNewMap("A");
+    TThematicMap* map = own->GetLastMap();
+    map->SetNewLayer("Linie");
+    ::TThematicMaps* other = OtherSet(World, {"Porosty", "Linie"});
+    own->SetConnectMaps(other);
+    SetObjectPropByName(own, "DisConnectMaps", other);
+    EXPECT_EQ(LinkIn(*map, "Porosty_CONNECT")->ElementsCount(), 0);
+    EXPECT_EQ(LinkIn(*map, "Linie_CONNECT")->ElementsCount(), 0);
+    EXPECT_EQ(LinkIn(*own, "_CONNECT")->ElementsCount(), 0) << "the set is neither drawn nor saved any more";
+    EXPECT_EQ(other->GetLastMap()->ElementsCount(), 2) << "the other set keeps its layers";
+
+    own->SetConnectMaps(other);
+    EXPECT_EQ(map->ElementsCount(), 3);
+    EXPECT_EQ(LinkIn(*map, "Porosty_CONNECT")->ElementsCount(), 1);
+    EXPECT_EQ(LinkIn(*own, "_CONNECT")->ElementsCount(), 1);
+
+    // What is no map set with content is ignored either way.
+    auto* empty = NewElement<::TThematicMaps>();
+    World->GetObjectModel()->AddElement(empty);
+    own->SetConnectMaps(empty);
+    own->SetDisConnectMaps(data);
+    EXPECT_EQ(LinkIn(*own, "_CONNECT")->ElementsCount(), 1);
+}
+
+// --- Layers ---
+
+TEST(TThematicLayer, ATextLayerGetsALabelInterpretAndKeepsItsSettingsCurrent)
+{
+    MapDoc_Initialize();
+    auto layer = kernel::MakeElement<TThematicLayer>();
+    layer->SetPropertyName("PSK");
+    layer->SetTextSize(0.003);
+    SetPropStringByName(layer.get(), "AsText", "True");
+    TInterpret* interpret = layer->GetInterpret();
+    ASSERT_NE(interpret, nullptr);
+    EXPECT_EQ(interpret->ClassName(), "TGeneralTextInterpret");
+    const std::pair<const char*, const char*> expected[] = {
+        {"PropText", "PSK"}, {"PropX", "X"},       {"PropY", "Y"},       {"ValFont", "Arial"},
+        {"AbsSize", "True"}, {"UseColor", "True"}, {"ValHeight", "0,003"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(GetPropStringByName(interpret, name), value) << name;
+
+    SetPropStringByName(layer.get(), "PropertyName", "Cislo");
+    SetPropStringByName(layer.get(), "TextSize", "0,005");
+    EXPECT_EQ(GetPropStringByName(interpret, "PropText"), "Cislo");
+    EXPECT_EQ(GetPropStringByName(interpret, "ValHeight"), "0,005");
+}
+
+TEST(TThematicLayer, OtherLayersPassOnlyTheirDrawingSwitches)
+{
+    MapDoc_Initialize();
+    // A line layer whose interpret happens to publish label settings: TextSize changes none of them.
+    auto layer = kernel::MakeElement<TThematicLayer>();
+    layer->SetLayerType("LIN");
+    layer->SetInterpretName("TGeneralTextInterpret");
+    layer->SetTextSize(2.5);
+    layer->SetPropertyName("PSK");
+    EXPECT_EQ(GetPropStringByName(layer->GetInterpret(), "ValHeight"), "0");
+    EXPECT_EQ(GetPropStringByName(layer->GetInterpret(), "PropText"), "");
+
+    // A line layer passes LinePoints to an interpret it is given; another layer does not.
+    for (const char* type : {"LIN", "ARE"})
+    {
+        auto lines = kernel::MakeElement<TThematicLayer>();
+        lines->SetLayerType(type);
+        lines->SetLinePoints(true);
+        lines->SetInterpretName("TPolyLineElementInterpret");
+        ASSERT_NE(lines->GetInterpret(), nullptr);
+        EXPECT_EQ(GetPropStringByName(lines->GetInterpret(), "LinePoints"), std::string(type) == "LIN" ? "True" : "False")
+            << type;
+    }
 }
 
 } // namespace thematic_tests

@@ -40,18 +40,18 @@ std::vector<std::string> Rows(const TInterpretScript& script)
     return rows;
 }
 
-/// The rows of the default script without the map models (which come later in the build): the Dunel rows
-/// between the rectangle entities and the desktop, `raster` after the rectangle entities when given.
+/// The rows of the default script without the map models (which come later in the build): the grids after the
+/// rectangle entities, `raster` after them when given, the Dunel rows, then plain polylines and the desktop.
 std::vector<std::string> WithoutModels(const char* raster = nullptr)
 {
-    std::vector<std::string> rows{"TRectEntity:"};
+    std::vector<std::string> rows{"TRectEntity:", "TCross:TInterpretKrizku", "TLines:TLinesInterpret"};
     if (raster)
         rows.emplace_back(raster);
     for (const char* row : {"TDunelTextElement:TInterpretDunelTextu", "TTextCollection:TInterpretDunelTextu",
                             "TDunelPointElement:TInterpretDunelBodu", "TPointCollection:TInterpretDunelBodu",
                             "TDunelAreaElement:TInterpretDunelPloch", "TAreaCollection:TInterpretDunelPloch",
                             "TDunelLineElement:TInterpretDunelLinii", "TPolyLineCollection:TInterpretDunelLinii",
-                            "TDesktop:TDesktopInterpret"})
+                            "TPolyLineElement:TPolyLineElementInterpret", "TDesktop:TDesktopInterpret"})
         rows.emplace_back(row);
     return rows;
 }
@@ -82,9 +82,10 @@ TEST(TUniversalDunelScriptCreator, BuildsTheDefaultRowsInOrderForTheCallerToOwn)
     EXPECT_FALSE(script->GetNoRect());
     // Where a row names two classes, one interpret serves both.
     const auto& entries = script->GetEntries();
-    for (std::size_t i = 1; i + 1 < entries.size(); i += 2)
+    constexpr std::size_t kFirstDunelRow = 3;
+    for (std::size_t i = kFirstDunelRow; i < kFirstDunelRow + 8; i += 2)
         EXPECT_EQ(entries[i]->GetInterpret(), entries[i + 1]->GetInterpret()) << entries[i]->GetIClassName();
-    EXPECT_NE(entries[1]->GetInterpret(), entries[3]->GetInterpret());
+    EXPECT_NE(entries[kFirstDunelRow]->GetInterpret(), entries[kFirstDunelRow + 2]->GetInterpret());
     // Views are drawn only as part of a desktop: they fall on the rectangle entities' row.
     EXPECT_EQ(script->EntryFor(TView::StaticClass())->GetIClassName(), "TRectEntity");
     EXPECT_EQ(script->EntryFor(TmapSheet::StaticClass())->GetIClassName(), "TDesktop");
@@ -111,8 +112,8 @@ TEST(TUniversalDunelScriptCreator, RastersGetTheirRowOnlyWhileTheRasterPackageIs
     // The desktop's chain takes one before the picture interpret.
     auto desktopInterpret = MakeElement<TDesktopInterpret>();
     const auto& chain = desktopInterpret->GetSubInterprets();
-    ASSERT_EQ(chain.size(), 5u);
-    EXPECT_EQ(chain[3]->ClassName(), "TRasterInterpret");
+    ASSERT_EQ(chain.size(), 7u);
+    EXPECT_EQ(chain[5]->ClassName(), "TRasterInterpret");
     EXPECT_TRUE(raster::UseRasters);
     raster::UseRasters = false;
 }

@@ -1,5 +1,7 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 
+#include "kernel/CzechCollation.h"
+#include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
@@ -54,6 +56,8 @@ constexpr kernel::PropInfo kThematicMapsProperties[] = {
     kernel::ReadOnly<&TThematicMaps::GetActualMap>("ActualMap"),
     kernel::ReadOnly<&TThematicMaps::GetLastMap>("LastMap"),
     kernel::WriteOnly<&TThematicMaps::SetNewMap>("NewMap"),
+    kernel::WriteOnly<&TThematicMaps::SetConnectMaps>("ConnectMaps"),
+    kernel::WriteOnly<&TThematicMaps::SetDisConnectMaps>("DisConnectMaps"),
 };
 
 /// The children of an entity, taken before a loop that may change the list.
@@ -92,6 +96,55 @@ void TThematicLayer::PassToInterpret(const char* property, bool value)
 {
     if (TInterpret* interpret = GetInterpret())
         SetPropStringByName(interpret, property, value ? "True" : "False");
+}
+
+void TThematicLayer::SetInterpret(TInterpret* interpret)
+{
+    TInterpretLayer::SetInterpret(interpret);
+    if (GetAsText())
+    {
+        ApplyLabelSettings();
+        return;
+    }
+    SetLinePoints(m_linePoints);
+    SetSimpleLines(m_simpleLines);
+    SetFillBackGround(m_fillBackGround);
+}
+
+void TThematicLayer::SetAsText(bool asText)
+{
+    TInterpretLayer::SetAsText(asText);
+    if (!asText)
+        return;
+    SetInterpretName("TGeneralTextInterpret");
+    ApplyLabelSettings();
+}
+
+void TThematicLayer::ApplyLabelSettings()
+{
+    TInterpret* interpret = GetInterpret();
+    if (!GetAsText() || !interpret)
+        return;
+    SetPropStringByName(interpret, "ProcessClassName", GetLayClassName());
+    SetPropStringByName(interpret, "PropText", m_propertyName);
+    SetPropStringByName(interpret, "PropX", "X");
+    SetPropStringByName(interpret, "PropY", "Y");
+    SetPropStringByName(interpret, "ValHeight", kernel::FloatToStr(m_textSize));
+    SetPropStringByName(interpret, "ValFont", "Arial");
+    SetPropStringByName(interpret, "AbsSize", "True");
+    SetPropStringByName(interpret, "UseColor", "True");
+}
+
+void TThematicLayer::SetPropertyName(const std::string& name)
+{
+    m_propertyName = name;
+    ApplyLabelSettings();
+}
+
+void TThematicLayer::SetTextSize(double size)
+{
+    m_textSize = size;
+    ApplyLabelSettings();
 }
 
 void TThematicLayer::SetSimpleLines(bool value)
@@ -276,4 +329,142 @@ void TThematicMaps::SetNewMap(const std::string& name)
     map->SetName(name);
     map->SetLayersPath(GetLayersPath());
     AddElement(map);
+}
+
+TThematicMap* TThematicMaps::OwnMapFor(const std::string& name)
+{
+    for (TElement* child : ChildrenOf(*this))
+        if (auto* map = dynamic_cast<TThematicMap*>(child); map && map->GetName() == name)
+            return map;
+    auto* map = kernel::NewElement<TThematicMap>();
+    map->SetName(name);
+    map->SetLayersPath(GetLayersPath());
+    AddElement(map);
+    return map;
+}
+
+TThematicConnection* TThematicMaps::SetsConnection(bool create)
+{
+    for (TElement* child : ChildrenOf(*this))
+        if (auto* connection = dynamic_cast<TThematicConnection*>(child);
+            connection && connection->GetName() == kSetsConnectionName)
+            return connection;
+    if (!create)
+        return nullptr;
+    auto* connection = kernel::NewElement<TThematicConnection>();
+    connection->SetName(kSetsConnectionName);
+    connection->SetConnectionType(0);
+    AddElement(connection);
+    return connection;
+}
+
+namespace {
+
+/// The connection in `map` that links layers of the name `name`; null when there is none.
+TThematicConnection* LinkNamed(const TThematicMap& map, const std::string& name)
+{
+    for (int i = 0; i < map.ElementsCount(); ++i)
+        if (auto* connection = dynamic_cast<TThematicConnection*>(map.Get(i));
+            connection && connection->GetName() == name)
+            return connection;
+    return nullptr;
+}
+
+/// The index of the own layer a connected layer is drawn with: the same name (any case), the same text flag.
+int PartnerIndex(const TThematicMap& map, const TThematicLayer& layer)
+{
+    for (int i = 0; i < map.ElementsCount(); ++i)
+        if (auto* own = dynamic_cast<TThematicLayer*>(map.Get(i));
+            own && own->GetAsText() == layer.GetAsText() && kernel::SameText(own->GetName(), layer.GetName()))
+            return i;
+    return -1;
+}
+
+/// A map set worth connecting or disconnecting: a map set with content, other than `self`.
+::TThematicMaps* ConnectableSet(TElement* element, const ::TThematicMaps* self)
+{
+    auto* set = dynamic_cast<::TThematicMaps*>(element);
+    return set && set != self && set->ElementsCount() > 0 ? set : nullptr;
+}
+
+} // namespace
+
+void TThematicMaps::SetConnectMaps(TElement* element)
+{
+    TThematicMaps* other = ConnectableSet(element, this);
+    if (!other)
+        return;
+    for (TElement* child : ChildrenOf(*other))
+    {
+        auto* map = dynamic_cast<TThematicMap*>(child);
+        if (!map)
+            continue;
+        TThematicMap* own = OwnMapFor(map->GetName());
+        // Where the next connection without an own partner layer goes: after the last one placed.
+        int position = 0;
+        for (TElement* part : ChildrenOf(*map))
+        {
+            auto* layer = dynamic_cast<TThematicLayer*>(part);
+            if (!layer)
+                continue;
+            const std::string name = layer->GetName() + "_CONNECT" + (layer->GetAsText() ? "_txt" : "");
+            TThematicConnection* link = LinkNamed(*own, name);
+            if (!link)
+            {
+                link = kernel::NewElement<TThematicConnection>();
+                link->SetName(name);
+                link->SetConnectionType(1);
+                const int partner = PartnerIndex(*own, *layer);
+                if (partner >= 0)
+                {
+                    own->InsertElement(partner, link);
+                    position = partner + 2;
+                }
+                else
+                {
+                    if (position >= own->ElementsCount())
+                        own->AddElement(link);
+                    else
+                        own->InsertElement(position, link);
+                    ++position;
+                }
+            }
+            if (link->IndexOf(layer) < 0)
+                link->AddElement(layer);
+        }
+    }
+    TThematicConnection* sets = SetsConnection(true);
+    if (sets->IndexOf(other) < 0)
+        sets->AddElement(other);
+}
+
+void TThematicMaps::SetDisConnectMaps(TElement* element)
+{
+    TThematicMaps* other = ConnectableSet(element, this);
+    if (!other)
+        return;
+    for (TElement* child : ChildrenOf(*other))
+    {
+        auto* map = dynamic_cast<TThematicMap*>(child);
+        auto* own = map ? dynamic_cast<TThematicMap*>(FindElementName(map->GetName())) : nullptr;
+        if (!own)
+            continue;
+        for (TElement* part : ChildrenOf(*map))
+        {
+            auto* layer = dynamic_cast<TThematicLayer*>(part);
+            if (!layer)
+                continue;
+            for (TElement* ownPart : ChildrenOf(*own))
+                if (auto* link = dynamic_cast<TThematicConnection*>(ownPart); link && link->IndexOf(layer) >= 0)
+                {
+                    // The layer belongs to the other set, which still holds it.
+                    link->RemoveElement(layer);
+                    break;
+                }
+        }
+    }
+    // Leaving the set in "_CONNECT" would keep drawing and saving it, and a later connect would find it there.
+    if (TThematicConnection* sets = SetsConnection(false))
+        if (sets->IndexOf(other) >= 0)
+            sets->RemoveElement(other);
 }

@@ -33,6 +33,10 @@ private:
  * One layer of a thematic map: an interpret layer that draws the child named `LayerName` of its map's layers
  * entity, which a reset binds as the layer's first child. The drawing switches reach the layer's interpret by
  * property name: `LinePoints` and `SimpleLines` only for a line layer (type "LIN"), `FillBackGround` for any.
+ *
+ * A text layer (AsText) writes labels: setting the flag gives it a TGeneralTextInterpret, and its label settings
+ * (the class drawn, `PropertyName` as the label, the element's X and Y, `TextSize` as a fixed height on paper,
+ * Arial, the layer's colour) reach that interpret whenever the interpret, `PropertyName` or `TextSize` change.
  */
 class TThematicLayer : public TInterpretLayer
 {
@@ -41,6 +45,14 @@ public:
 
     /// Removes what the layer draws (elements that nothing else holds are freed).
     virtual void ClearLayer();
+
+    /// The base stores the interpret; then a text layer applies its label settings, any other layer passes on
+    /// its drawing switches.
+    void SetInterpret(TInterpret* interpret) override;
+    /// The base stores the flag; a text layer then gets a label interpret with its label settings.
+    void SetAsText(bool asText) override;
+    /// The label settings on the interpret, for a text layer that has one.
+    void ApplyLabelSettings();
 
     const std::string& GetLayerName() const { return m_layerName; }
     void SetLayerName(const std::string& name) { m_layerName = name; }
@@ -53,9 +65,9 @@ public:
     bool GetLinePoints() const { return m_linePoints; }
     void SetLinePoints(bool value);
     const std::string& GetPropertyName() const { return m_propertyName; }
-    void SetPropertyName(const std::string& name) { m_propertyName = name; }
+    void SetPropertyName(const std::string& name);
     double GetTextSize() const { return m_textSize; }
-    void SetTextSize(double size) { m_textSize = size; }
+    void SetTextSize(double size);
     bool GetFillBackGround() const { return m_fillBackGround; }
     void SetFillBackGround(bool value);
     bool GetNoColor() const { return m_noColor; }
@@ -157,6 +169,11 @@ private:
  * The thematic maps of a project (the object model's "MAPS", stored in the project's maps file): maps and
  * connections. `MapName` names the current map and only stores the name. A reset resets every map and then adds
  * the maps of the entity that `UserMapsPath` names as user maps.
+ *
+ * Another user's map set can be connected (`ConnectMaps`): each of its layers is linked into a connection named
+ * after it ("<layer>_CONNECT", "_txt" added for text layers) in the own map of the same name, placed just before
+ * the own layer of that name, so the two are drawn together; the set itself is kept in the connection "_CONNECT".
+ * `DisConnectMaps` undoes both, so the set is neither drawn nor saved and may be connected again.
  */
 class TThematicMaps : public TThematicMapEntity
 {
@@ -183,8 +200,20 @@ public:
     TThematicMap* GetLastMap() const;
     /// A new last map of that name whose LayersPath is the set's.
     void SetNewMap(const std::string& name);
+    /// Connects another map set; anything that is no map set with children is ignored.
+    void SetConnectMaps(TElement* element);
+    /// Disconnects a map set connected before; anything that is no map set with children is ignored.
+    void SetDisConnectMaps(TElement* element);
+
+    /// The name of the connection that holds the connected map sets.
+    static constexpr const char* kSetsConnectionName = "_CONNECT";
 
 private:
+    /// The own map of that name, made by NewMap when there is none.
+    TThematicMap* OwnMapFor(const std::string& name);
+    /// The connection "_CONNECT"; with `create`, made when there is none.
+    TThematicConnection* SetsConnection(bool create);
+
     std::string m_version;
     std::string m_userMapsPath;
     std::string m_mapName;
