@@ -325,7 +325,8 @@ void TSelectPorostniSkupinaNumber::DoIt()
         auto* group = dynamic_cast<Tgis_PorostniSkupina*>(input->Get(i));
         if (!group || !group->GetGeometry())
             continue;
-        const std::string designation = group->GetSkupina();
+        // An unnamed group reads its class name as its name: its designation is empty all the same.
+        const std::string designation = group->StoreName() ? group->GetSkupina() : std::string();
         if (designation.empty())
             continue;
         const std::int32_t number = mapmodels::LeadingNumber(designation);
