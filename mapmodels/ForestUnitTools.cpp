@@ -3,6 +3,7 @@
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/ForestConnectionChecks.h"
 #include "mapmodels/ForestLineTests.h"
+#include "mapmodels/TCreateHRK.h"
 #include "mapmodels/TCreateLHCGeometry.h"
 #include "mapmodels/TJoinForestModel.h"
 #include "mapmodels/TSolveForestModelMishMash.h"
@@ -21,6 +22,7 @@ void RegisterForestUnitTools()
     RegisterMevraClass(TSelectForestBorderLines::StaticClass());
     RegisterMevraClass(TSelectPorostniSkupinaNumber::StaticClass());
     RegisterMevraClass(TCheckForestConnection::StaticClass());
+    RegisterMevraClass(TCreateHRK::StaticClass());
     RegisterMevraClass(TJoinForestModel::StaticClass());
     RegisterMevraClass(TDuplicateForestModelForSelect::StaticClass());
     RegisterMevraClass(TSolveForestModelMishMash::StaticClass());

@@ -40,6 +40,8 @@ struct ForestUnitMap
             for (const auto& p : points)
                 line->AddXY(p.x, p.y);
             line->RecalculateRect();
+            // Lines read from a block carry their label at half their length.
+            line->CalculateLabelProps();
             auto* dunel = kernel::NewElement<TDunelLineElement>();
             dunel->SetGeometry(line);
             lines->AddAndUpdateRect(dunel);
