@@ -5,6 +5,7 @@
 #include "mapmodels/TVyrovnani_ZAK_DET.h"
 #include "space/TAreaElement.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
+#include "testsupport/space/Boxes.h"
 
 #include <cmath>
 #include <random>
@@ -19,16 +20,9 @@ using mapmodels_tests::ForestFixture;
 class TVyrovnani_ZAK_DET : public ForestFixture
 {
 protected:
-    /// A clockwise rectangle with its lower left corner at (x, y), its reference point at its centre.
     static TAreaElement* Box(double x, double y, double width, double height)
     {
-        auto* area = kernel::NewElement<TAreaElement>();
-        for (auto [px, py] : {std::pair{x, y}, {x, y + height}, {x + width, y + height}, {x + width, y}})
-            area->AddXY(px, py);
-        area->RecalculateRect();
-        area->SetAbsRefX(x + width / 2);
-        area->SetAbsRefY(y + height / 2);
-        return area;
+        return testsupport::CentredBox(x, y, width, height);
     }
 
     /// The stand "a" of sub-compartment A over a 100 m high rectangle of the width, recording `vymera` hectares.

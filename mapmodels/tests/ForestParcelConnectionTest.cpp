@@ -8,6 +8,7 @@
 #include "space/TAreaElement.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
+#include "testsupport/space/Boxes.h"
 
 #include <string>
 #include <vector>
@@ -28,13 +29,7 @@ protected:
     /// A clockwise square of side 100 (or `side`) from (x, y), its reference point at its centre.
     static TAreaElement* Square(double x, double y = 0, double side = 100)
     {
-        auto* area = kernel::NewElement<TAreaElement>();
-        for (auto [px, py] : {std::pair{x, y}, {x, y + side}, {x + side, y + side}, {x + side, y}})
-            area->AddXY(px, py);
-        area->RecalculateRect();
-        area->SetAbsRefX(x + side / 2);
-        area->SetAbsRefY(y + side / 2);
-        return area;
+        return testsupport::CentredBox(x, y, side, side);
     }
 
     Tgis_SkupinaParcel* Group(std::int32_t cislo, double x)
