@@ -33,7 +33,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,11 +95,14 @@ kernel::ElementPtr<Tgis_ForestModel> BalancingModel()
     return model;
 }
 
+// The shared worlds stay to the end of the program and are never freed: elements freed after main has returned
+// would outlive the registries they unregister from.
+
 Tgis_ForestModel& SharedBalancingModel()
 {
-    static kernel::ElementPtr<Tgis_ForestModel> model = [] {
+    static Tgis_ForestModel* model = [] {
         MapModels_Initialize();
-        return BalancingModel();
+        return BalancingModel().release();
     }();
     return *model;
 }
@@ -283,8 +285,8 @@ struct UnitWorld
 
 UnitWorld& SharedUnitWorld()
 {
-    static std::unique_ptr<UnitWorld> world = [] {
-        auto made = std::make_unique<UnitWorld>();
+    static UnitWorld* world = [] {
+        auto* made = new UnitWorld;
         made->Check();
         return made;
     }();
