@@ -25,8 +25,8 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/WobblyGrid.h"
-#include "testsupport/space/Boxes.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
+#include "testsupport/space/Boxes.h"
 
 #include <geos_c.h>
 
@@ -312,8 +312,7 @@ void BM_GEOSUnionOfGroups(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     });
     bench::PeerRatios::Instance().Peer("stand geometry", state, perRun);
-    bench::PeerRatios::Instance().Note("geos ms", "GEOS union of the groups of " +
-                                                      std::to_string(world.stands.size()) +
+    bench::PeerRatios::Instance().Note("geos ms", "GEOS union of the groups of " + std::to_string(world.stands.size()) +
                                                       " stands: " + std::to_string(perRun / 1e6) + " ms");
 }
 

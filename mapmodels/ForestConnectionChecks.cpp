@@ -110,14 +110,13 @@ void TCheckForestConnection::DoIt()
         return std::to_string(counts.missing) + " Porostů chybí a " + std::to_string(counts.multiple) +
                " Skupin ve více porostech";
     };
-    const mapmodels::PlacementCounts counts = mapmodels::PlaceUnits(
-        *this, *layer, Tgis_PorostniSkupina::StaticClass(), *lists.missing, *lists.multiple, rules);
+    const mapmodels::PlacementCounts counts = mapmodels::PlaceUnits(*this, *layer, Tgis_PorostniSkupina::StaticClass(),
+                                                                    *lists.missing, *lists.multiple, rules);
     selector.reset();
     EndProgress();
-    platform::Notify().ShowInformation("Hotovo, " + std::to_string(layer->ElementsCount()) +
-                                       " ploch aktualizováno, " + std::to_string(counts.missing) +
-                                       " porostů nenalezeno, " + std::to_string(counts.multiple) +
-                                       "por.sk ve více porostech");
+    platform::Notify().ShowInformation("Hotovo, " + std::to_string(layer->ElementsCount()) + " ploch aktualizováno, " +
+                                       std::to_string(counts.missing) + " porostů nenalezeno, " +
+                                       std::to_string(counts.multiple) + "por.sk ve více porostech");
 }
 
 // --- Units on parcel groups ---

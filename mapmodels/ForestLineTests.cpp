@@ -8,9 +8,9 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringListElement.h"
 #include "mapmodels/LayerNames.h"
-#include "mapmodels/ThematicForestElements.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/ThematicForestElements.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -27,7 +27,7 @@ using P = TPresnostTestTool;
 constexpr kernel::PropInfo kForestBorderTestProperties[] = {
     kernel::Property<&B::GetFrameClassName, &B::SetFrameClassName>("FrameClassName"),
     kernel::Property<&B::GetRefFrameClassName, &B::SetRefFrameClassName>("RefFrameClassName"),
-    kernel::Property<&B::GetKURespect, &B::SetKURespect>("KURespect"),
+    kernel::Property<&B::GetKUBorders, &B::SetKUBorders>("KURespect"),
 };
 
 constexpr kernel::PropInfo kSRFBorderTestProperties[] = {
@@ -138,7 +138,7 @@ void TForestBorderTestTool::DoIt()
         if (!unit)
             continue;
         Side side;
-        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(unit); group && m_kuRespect)
+        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(unit); group && m_kuBorders)
             side.ku = group->GetKU_KOD();
         side.unit = m_refFrameClass == m_frameClass ? unit : unit->FindClassInOwners(*m_frameClass);
         if (!side.unit)
@@ -147,7 +147,7 @@ void TForestBorderTestTool::DoIt()
     }
     if (found == 0)
         return;
-    if (found == 1 || sides[0].unit != sides[1].unit || (m_kuRespect && sides[0].ku != sides[1].ku))
+    if (found == 1 || sides[0].unit != sides[1].unit || (m_kuBorders && sides[0].ku != sides[1].ku))
         SetResult(false);
 }
 

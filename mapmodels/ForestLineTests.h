@@ -11,9 +11,10 @@ class TStringListElement;
 /**
  * Answers, for one line geometry (`Input`), whether it is a border of the units of `FrameClass` (`Result`
  * false) as seen through the areas built on it and their owners of `RefFrameClass`: a line with a unit on one side
- * only, or with two different units, is a border; a hole stands for the area that holds it. With `KURespect` two
- * stand groups of different cadastral areas make a border too. The classes are resolved from their names on the
- * first run (`Tgis_Porost` and `Tgis_PorostniSkupina` when unset or unknown) and then kept.
+ * only, or with two different units, is a border; a hole stands for the area that holds it. With the cadastral-area
+ * switch (published under its scripting name) two stand groups of different cadastral areas make a border too. The
+ * classes are resolved from their names on the first run (`Tgis_Porost` and `Tgis_PorostniSkupina` when unset or
+ * unknown) and then kept.
  */
 class TForestBorderTestTool : public TBooleanTool
 {
@@ -26,8 +27,8 @@ public:
     void SetFrameClassName(const std::string& name) { m_frameClassName = name; }
     const std::string& GetRefFrameClassName() const { return m_refFrameClassName; }
     void SetRefFrameClassName(const std::string& name) { m_refFrameClassName = name; }
-    bool GetKURespect() const { return m_kuRespect; }
-    void SetKURespect(bool flag) { m_kuRespect = flag; }
+    bool GetKUBorders() const { return m_kuBorders; }
+    void SetKUBorders(bool flag) { m_kuBorders = flag; }
     const kernel::ElementClass* FrameClass() const { return m_frameClass; }
     void SetFrameClass(const kernel::ElementClass* cls) { m_frameClass = cls; }
     const kernel::ElementClass* RefFrameClass() const { return m_refFrameClass; }
@@ -39,7 +40,7 @@ public:
 private:
     std::string m_frameClassName;
     std::string m_refFrameClassName;
-    bool m_kuRespect = false;
+    bool m_kuBorders = false;
     const kernel::ElementClass* m_frameClass = nullptr;
     const kernel::ElementClass* m_refFrameClass = nullptr;
 };

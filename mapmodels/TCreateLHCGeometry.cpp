@@ -37,7 +37,7 @@ constexpr kernel::PropInfo kCreateLHCGeometryProperties[] = {
     kernel::Property<&G::GetComment, &G::SetComment>("Comment"),
     kernel::Property<&G::GetDontRemoveOldGeometry, &G::SetDontRemoveOldGeometry>("DontRemoveOldGeometry"),
     kernel::Property<&G::GetWithoutFinishPrompt, &G::SetWithoutFinishPrompt>("WithoutFinishPrompt"),
-    kernel::Property<&G::GetKURespect, &G::SetKURespect>("KURespect"),
+    kernel::Property<&G::GetKUBorders, &G::SetKUBorders>("KURespect"),
     kernel::Property<&G::GetFreeEmptyUnit, &G::SetFreeEmptyUnit>("FreeEmptyUnit"),
 };
 
@@ -121,8 +121,7 @@ void TCreateLHCGeometry::DoIt()
     Tgis_ForestModel* model = m_model.Get();
     if (model->NoElements())
     {
-        platform::Notify().ShowInformation(m_comment +
-                                           "\r\nModel LHC není modelem LHC nebo neobsahuje žádné objekty!");
+        platform::Notify().ShowInformation(m_comment + "\r\nModel LHC není modelem LHC nebo neobsahuje žádné objekty!");
         return;
     }
     if (!m_areUnit->NoElements() && !m_dontRemoveOldGeometry &&
@@ -206,7 +205,7 @@ TRectEntity* TCreateLHCGeometry::SelectBorders(const kernel::ElementClass& unitC
     test->SetFrameClass(&unitClass);
     // Without a frame class no unit carries the source areas: no line is a border then.
     test->SetRefFrameClass(frameClass ? frameClass : &unitClass);
-    test->SetKURespect(m_kuRespect);
+    test->SetKUBorders(m_kuBorders);
     auto* borders = kernel::NewElement<TRectEntity>();
     if (frameClass)
         ForEachBorder(
@@ -223,8 +222,8 @@ TRectEntity* TCreateLHCGeometry::SelectBorders(const kernel::ElementClass& unitC
     return borders;
 }
 
-void TCreateLHCGeometry::GiveAreas(Tgis_ForestModel& model, TRectEntity& borders,
-                                   const kernel::ElementClass& unitClass, const kernel::ElementClass* frameClass)
+void TCreateLHCGeometry::GiveAreas(Tgis_ForestModel& model, TRectEntity& borders, const kernel::ElementClass& unitClass,
+                                   const kernel::ElementClass* frameClass)
 {
     auto builder = kernel::MakeElement<TAreasFromClearLines>();
     builder->SetInput(&borders);
@@ -276,7 +275,8 @@ void TSelectForestBorderLines::DoIt()
     auto test = kernel::MakeElement<TForestBorderTestTool>();
     test->SetFrameClass(m_frameClass);
     test->SetRefFrameClass(m_refFrameClass);
-    ForEachBorder(*input, *test, [&](TDunelLineElement* line) { output->AddElement(line); }, [](int) {});
+    ForEachBorder(
+        *input, *test, [&](TDunelLineElement* line) { output->AddElement(line); }, [](int) {});
     ResetExtent(output);
 }
 
@@ -288,8 +288,7 @@ std::int32_t LeadingNumber(const std::string& designation)
 {
     std::size_t at = designation.find_first_not_of(' ');
     std::int64_t number = 0;
-    for (; at != std::string::npos && at < designation.size() && designation[at] >= '0' && designation[at] <= '9';
-         ++at)
+    for (; at != std::string::npos && at < designation.size() && designation[at] >= '0' && designation[at] <= '9'; ++at)
         number = std::min<std::int64_t>(number * 10 + (designation[at] - '0'), INT32_MAX);
     return static_cast<std::int32_t>(number);
 }
@@ -300,9 +299,12 @@ std::string TSelectPorostniSkupinaNumber::NumberToPropertyName(int number)
 {
     switch (number)
     {
-    case 0: return "Min";
-    case 1: return "Max";
-    default: return {};
+    case 0:
+        return "Min";
+    case 1:
+        return "Max";
+    default:
+        return {};
     }
 }
 

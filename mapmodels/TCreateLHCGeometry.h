@@ -47,8 +47,8 @@ public:
     void SetDontRemoveOldGeometry(bool flag) { m_dontRemoveOldGeometry = flag; }
     bool GetWithoutFinishPrompt() const { return m_withoutFinishPrompt; }
     void SetWithoutFinishPrompt(bool flag) { m_withoutFinishPrompt = flag; }
-    bool GetKURespect() const { return m_kuRespect; }
-    void SetKURespect(bool flag) { m_kuRespect = flag; }
+    bool GetKUBorders() const { return m_kuBorders; }
+    void SetKUBorders(bool flag) { m_kuBorders = flag; }
     /// Kept for scripts; the run does not read it.
     bool GetFreeEmptyUnit() const { return m_freeEmptyUnit; }
     void SetFreeEmptyUnit(bool flag) { m_freeEmptyUnit = flag; }
@@ -75,7 +75,7 @@ private:
     std::string m_comment;
     bool m_dontRemoveOldGeometry = false;
     bool m_withoutFinishPrompt = false;
-    bool m_kuRespect = false;
+    bool m_kuBorders = false;
     bool m_freeEmptyUnit = false;
 };
 

@@ -76,9 +76,12 @@ std::string TJoinForestModel::NumberToPropertyName(int number)
 {
     switch (number)
     {
-    case 0: return "ForestModel1";
-    case 1: return "ForestModel";
-    default: return {};
+    case 0:
+        return "ForestModel1";
+    case 1:
+        return "ForestModel";
+    default:
+        return {};
     }
 }
 
@@ -126,11 +129,16 @@ std::string TDuplicateForestModelForSelect::NumberToPropertyName(int number)
 {
     switch (number)
     {
-    case 0: return "Select";
-    case 1: return "DETAreas";
-    case 2: return "ZAKAreas";
-    case 3: return "SelectIsZAK";
-    default: return {};
+    case 0:
+        return "Select";
+    case 1:
+        return "DETAreas";
+    case 2:
+        return "ZAKAreas";
+    case 3:
+        return "SelectIsZAK";
+    default:
+        return {};
     }
 }
 

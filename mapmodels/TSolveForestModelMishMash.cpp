@@ -72,8 +72,7 @@ void TSolveForestModelMishMash::DoIt()
             Tidy(*unit);
     if (!m_silentMode)
         platform::Notify().ShowInformation("V modelu LHC bylo odstraněno " + std::to_string(m_twins) +
-                                           " duplicit a myšmašů a " + std::to_string(m_empty) +
-                                           " prázdných jednotek");
+                                           " duplicit a myšmašů a " + std::to_string(m_empty) + " prázdných jednotek");
 }
 
 void TSolveForestModelMishMash::Tidy(Tgis_ItemsForestUnit& unit)

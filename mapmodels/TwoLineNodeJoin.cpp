@@ -27,8 +27,8 @@ End EndOf(TNodeBranch* branch, const TEntity& lines)
         return end;
     end.line = branch->GetLine();
     end.begins = branch->GetLineBegin();
-    end.element = static_cast<TDunelLineElement*>(
-        end.line->FindClassWithOwnerInOwners(TDunelLineElement::StaticClass(), &lines));
+    end.element =
+        static_cast<TDunelLineElement*>(end.line->FindClassWithOwnerInOwners(TDunelLineElement::StaticClass(), &lines));
     return end;
 }
 

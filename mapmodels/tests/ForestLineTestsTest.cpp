@@ -2,10 +2,10 @@
 
 #include "graphics/TRectEntity.h"
 #include "mapmodels/ForestLineTests.h"
-#include "mapmodels/ThematicForestElements.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_SkupinaParcel.h"
+#include "mapmodels/ThematicForestElements.h"
 
 #include <string>
 #include <utility>
@@ -93,10 +93,10 @@ TEST(TForestBorderTestTool, SidesOfTheStandMap)
         bool result;
         const char* what;
     };
-    for (const Case& c : {Case{10, 5, true, "between the two groups of one stand"},
-                          Case{20, 5, false, "between the stands of two compartments"},
-                          Case{5, 10, false, "between the stands of two rows"},
-                          Case{0, 5, false, "the outer edge: one stand only"}})
+    for (const Case& c :
+         {Case{10, 5, true, "between the two groups of one stand"},
+          Case{20, 5, false, "between the stands of two compartments"},
+          Case{5, 10, false, "between the stands of two rows"}, Case{0, 5, false, "the outer edge: one stand only"}})
         EXPECT_EQ(Answer(*tool, world.LineNear(c.x, c.y)->GetGeometry()), c.result) << c.what;
     auto lone = kernel::MakeElement<TPolyLineElement>();
     lone->AddXY(100, 100);
@@ -110,7 +110,7 @@ TEST(TForestBorderTestTool, SidesOfTheStandMap)
     EXPECT_FALSE(Answer(*compartments, world.LineNear(20, 5)->GetGeometry()));
 }
 
-TEST(TForestBorderTestTool, CadastralAreasSeparateGroupsOfOneStandOnlyWhenRespected)
+TEST(TForestBorderTestTool, CadastralAreasSeparateGroupsOfOneStandOnlyWhenAsked)
 {
     ForestUnitMap world;
     auto parcels = kernel::MakeElement<Tgis_ParcelModel>();
@@ -119,7 +119,7 @@ TEST(TForestBorderTestTool, CadastralAreasSeparateGroupsOfOneStandOnlyWhenRespec
     TGeometry* line = world.LineNear(10, 5)->GetGeometry();
     auto tool = kernel::MakeElement<TForestBorderTestTool>();
     EXPECT_TRUE(Answer(*tool, line));
-    tool->SetKURespect(true);
+    tool->SetKUBorders(true);
     EXPECT_FALSE(Answer(*tool, line));
     world.Group(0, 0)->SetSkupinaParcel(nullptr);
     world.Group(1, 0)->SetSkupinaParcel(nullptr);

@@ -180,7 +180,7 @@ TEST_F(TCreateLHCGeometry, KeepingOldGeometryAddsTheNewAreasAndListsEachUnitOnce
     EXPECT_EQ(Parts(world.Stand(0, 0)), 2);
 }
 
-TEST_F(TCreateLHCGeometry, WithCadastralRespectGroupsOfTwoAreasSplitTheirStand)
+TEST_F(TCreateLHCGeometry, CadastralBordersSplitAStandOfGroupsInTwoAreas)
 {
     // Group 1 of row 0 lies in another cadastral area than group 2: their common line becomes a border.
     Tgis_ParcelModel* parcels = nullptr;
@@ -188,20 +188,39 @@ TEST_F(TCreateLHCGeometry, WithCadastralRespectGroupsOfTwoAreasSplitTheirStand)
     parcels = parcelModel.get();
     world.Group(0, 0)->SetSkupinaParcel(parcels->FindOrCreateKatastr(100)->FindOrCreateSkupinaParcel(1));
     world.Group(1, 0)->SetSkupinaParcel(parcels->FindOrCreateKatastr(200)->FindOrCreateSkupinaParcel(1));
-    for (bool respect : {false, true})
+    for (bool kuBorders : {false, true})
     {
-        SCOPED_TRACE(respect);
+        SCOPED_TRACE(kuBorders);
         auto builder = kernel::MakeElement<::TCreateLHCGeometry>();
         Configure(*builder);
-        builder->SetKURespect(respect);
+        builder->SetKUBorders(kuBorders);
         world.notifier->ScriptAnswer(platform::Answer::Yes);
         builder->DoIt();
-        EXPECT_EQ(Parts(world.Stand(0, 0)), respect ? 2 : 1);
+        EXPECT_EQ(Parts(world.Stand(0, 0)), kuBorders ? 2 : 1);
         EXPECT_EQ(Parts(world.Stand(0, 1)), 1);
-        EXPECT_EQ(unitLines->ElementsCount(), respect ? 26 : 25);
+        EXPECT_EQ(unitLines->ElementsCount(), kuBorders ? 26 : 25);
     }
     world.Group(0, 0)->SetSkupinaParcel(nullptr);
     world.Group(1, 0)->SetSkupinaParcel(nullptr);
+}
+
+TEST_F(TCreateLHCGeometry, AnAreaWhoseLabelLiesOnNoGroupGoesNowhere)
+{
+    // Group 2 of row 1 loses its area: its cell is closed by borders all round but lies on no stand group.
+    world.Group(1, 1)->SetGeometry(nullptr);
+    auto builder = kernel::MakeElement<::TCreateLHCGeometry>();
+    Configure(*builder);
+    builder->DoIt();
+    Tgis_Porost* stand = world.Stand(0, 1);
+    auto* area = dynamic_cast<TAreaElement*>(stand->GetGeometry());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(Parts(stand), 1);
+    double cell = 0;
+    GEOSArea_r(world.map.handle, world.map.PolygonAt(5, 15), &cell);
+    EXPECT_NEAR(std::abs(area->GetArea()), cell, 1e-6) << "the stand holds its remaining group's cell only";
+    for (int i = 0; i < StandMap::kCells; i += 2)
+        for (int j = 0; j < StandMap::kRows; ++j)
+            EXPECT_EQ(Parts(world.Stand(i, j)), 1);
 }
 
 TEST_F(TSelectForestBorderLines, BordersOfStandsAndOfCompartmentsAreSelected)
@@ -334,8 +353,8 @@ TEST_F(TSelectPorostniSkupinaNumber, GroupsAreSelectedByTheirLeadingNumber)
     int k = 0;
     for (const char* name : {" 3a", "5", "6", "a3", ""})
         input->Get(k++)->SetName(name);
-    for (auto [min, expected] : {std::pair{1, std::vector<std::string>{" 3a", "5"}},
-                                 {0, std::vector<std::string>{" 3a", "5", "a3"}}})
+    for (auto [min, expected] :
+         {std::pair{1, std::vector<std::string>{" 3a", "5"}}, {0, std::vector<std::string>{" 3a", "5", "a3"}}})
     {
         SCOPED_TRACE(min);
         auto tool = kernel::MakeElement<::TSelectPorostniSkupinaNumber>();

@@ -57,8 +57,8 @@ struct ForestUnitMap
         auto* areas = dynamic_cast<TEntity*>(built.get());
         for (int k = 0; areas && k < areas->ElementsCount(); ++k)
             if (auto* area = dynamic_cast<TPolyLineAreaElement*>(areas->Get(k)))
-                if (Tgis_PorostniSkupina* group = Group(int(std::floor(area->GetRefX() / 10)),
-                                                        int(std::floor(area->GetRefY() / 10))))
+                if (Tgis_PorostniSkupina* group =
+                        Group(int(std::floor(area->GetRefX() / 10)), int(std::floor(area->GetRefY() / 10))))
                     group->SetGeometry(area);
         model->SetUpdateAll(true);
     }
