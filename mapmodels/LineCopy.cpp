@@ -5,7 +5,7 @@
 
 namespace mapmodels {
 
-TPolyLineElement* NewLineCopy(TPolyLineElement& line)
+TPolyLineElement* NewLineCopy(TPolyLineElement& line, bool reversed)
 {
     TElement* made = CreateElementCopy(&line);
     auto* copy = dynamic_cast<TPolyLineElement*>(made);
@@ -15,8 +15,12 @@ TPolyLineElement* NewLineCopy(TPolyLineElement& line)
             kernel::Free(made);
         return nullptr;
     }
-    for (int v = 0; v < line.GetCoordsCount(); ++v)
-        copy->AddXY(line.GetX(v), line.GetY(v));
+    const int count = line.GetCoordsCount();
+    for (int v = 0; v < count; ++v)
+    {
+        const int from = reversed ? count - 1 - v : v;
+        copy->AddXY(line.GetX(from), line.GetY(from));
+    }
     copy->RecalculateRect();
     return copy;
 }

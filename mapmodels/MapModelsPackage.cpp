@@ -6,6 +6,7 @@
 #include "mapdoc/MapDocPackage.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/ForestModelClasses.h"
+#include "mapmodels/ForestUnitTools.h"
 #include "mapmodels/MapAreaInterprets.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/ParcelLists.h"
@@ -120,4 +121,6 @@ void MapModels_Initialize()
     RegisterMevraClass(TFindDETforTEZ::StaticClass());
     // The union of neighbouring areas, with the geometry operations it does not support.
     mapmodels::RegisterGeometryTools();
+    // The forest-unit geometry tools and the merging, tidying and balancing of the forest model.
+    mapmodels::RegisterForestUnitTools();
 }

@@ -5,6 +5,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
+#include "mapmodels/PointSearchTree.h"
 #include "mapmodels/TransferItems.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -36,24 +37,6 @@ const char* const kEmptyLayer = "Zdrojová nebo cílová vrstva neobsahuje žád
 const char* const kNoAttributes = "Nejsou definovány atributy pro přenos - The end";
 const char* const kDone = "Asi hotovo (teda jako přenos Atributů)";
 
-/// The extent of the entity's children that have one; false when none has.
-bool ExtentOf(TEntity& entity, double& minX, double& minY, double& maxX, double& maxY)
-{
-    bool any = false;
-    for (int i = 0; i < entity.ElementsCount(); ++i)
-    {
-        auto* child = dynamic_cast<TRectEntity*>(entity.Get(i));
-        if (!child || !child->GetIsValid())
-            continue;
-        minX = any ? std::min(minX, child->GetMinX()) : child->GetMinX();
-        minY = any ? std::min(minY, child->GetMinY()) : child->GetMinY();
-        maxX = any ? std::max(maxX, child->GetMaxX()) : child->GetMaxX();
-        maxY = any ? std::max(maxY, child->GetMaxY()) : child->GetMaxY();
-        any = true;
-    }
-    return any;
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TTransferLineAttributes, TTool, kTransferLineAttributesProperties);
@@ -84,22 +67,7 @@ std::string TTransferLineAttributes::RefusalText() const
 void TTransferLineAttributes::BuildSourceTree(TEntity& source)
 {
     StartProgress("Příprava zdrojové vrstvy...", 0, 0);
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName("Source QT");
-    // The point search leaves out the left and bottom edges of the tree's square: a square fitted tightly to the
-    // source would miss a target on the source's lowest or leftmost line. A margin of the tolerance keeps every
-    // point near a source line inside.
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    if (ExtentOf(source, minX, minY, maxX, maxY))
-    {
-        const double margin = m_tolerance + 1;
-        tree->SetForRectangle(minX - margin, minY - margin, maxX + margin, maxY + margin);
-    }
-    auto adder = kernel::MakeElement<TAddEntityToQTree>();
-    adder->SetInput(&source);
-    adder->SetOutput(tree);
-    adder->DoIt();
-    adder.reset();
+    TRectEntityQTree* tree = mapmodels::NewPointSearchTree(source, m_tolerance, "Source QT");
     // The tool keeps its tree as a child, in place of the previous run's.
     if (TRectEntityQTree* previous = m_sourceTree.Get())
         FreeElement(previous);
