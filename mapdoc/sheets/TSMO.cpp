@@ -11,6 +11,7 @@
 #include "mapdoc/sheets/SheetListReader.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -129,8 +130,10 @@ TSMO::Position TSMO::Locate(double x, double y)
         return at;
     const double east = at.sheet->GetMaxX();
     const double north = at.sheet->GetMaxY();
-    at.d = static_cast<int>(Nearest(east - x) / 2500);
-    at.f = static_cast<int>(Nearest(north - y) / 2000);
+    // A point less than half a metre inside the west or south edge rounds onto the edge; it still belongs to the
+    // last column or row, not to a tenth that does not exist.
+    at.d = static_cast<int>(std::min<long long>(Nearest(east - x) / 2500, 9));
+    at.f = static_cast<int>(std::min<long long>(Nearest(north - y) / 2000, 9));
     const long long h = Nearest(east - 2500.0 * at.d - x) / 1250;
     const long long m = Nearest(north - 2000.0 * at.f - y) / 1000;
     at.k = h != 0 ? (m == 0 ? 1 : 3) : (m == 0 ? 2 : 4);
