@@ -59,10 +59,9 @@ constexpr GridPoint kGrid[] = {
 /// The model point of a grid point (x = −Y, y = −X).
 TDoubleCoord ModelPoint(int index)
 {
-    for (const GridPoint& point : kGrid)
-        if (point.index == index)
-            return {-point.y, -point.x};
-    return {};
+    TDoubleCoord point;
+    TMapsZM::GridPointOf(index, point);
+    return point;
 }
 
 TDoubleCoord Mid(const TDoubleCoord& a, const TDoubleCoord& b)
@@ -108,6 +107,18 @@ void TMapsZM::Create()
         if (IsValidMap200(n))
             for (const TDoubleCoord& corner : CornersOf200(n))
                 GetRect()->UpdateByXY(corner.X, corner.Y);
+}
+
+bool TMapsZM::GridPointOf(int index, TDoubleCoord& point)
+{
+    for (const GridPoint& grid : kGrid)
+        if (grid.index == index)
+        {
+            point = {-grid.y, -grid.x};
+            return true;
+        }
+    point = {};
+    return false;
 }
 
 bool TMapsZM::IsValidMap200(int n)

@@ -34,6 +34,8 @@ public:
 
     void Create() override;
 
+    /// The model point of grid point `index` (10 × row + column); false for an index the table lacks.
+    static bool GridPointOf(int index, TDoubleCoord& point);
     /// Whether n numbers a 1:200 000 sheet.
     static bool IsValidMap200(int n);
     /// The corners of 1:200 000 sheet n in model coordinates; zeros for an invalid number.
