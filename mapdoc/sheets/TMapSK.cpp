@@ -13,6 +13,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -254,10 +255,13 @@ void TMap_SK::Update()
 void TMap_SK::SetByGeometry(TElement* geometry)
 {
     auto* points = dynamic_cast<TPolyElement*>(geometry);
-    if (!points)
+    if (!points || points->GetCoordsCount() == 0)
         return;
-    m_y1 = m_x2 = -5000000;
-    m_y3 = m_x4 = 0;
+    // Every vertex can win: starting values inside the plane would lose the corners of sheets that lie beyond
+    // them (a lowest vertex above 0, a highest one below −5 000 000).
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    m_y1 = m_x2 = -kFar;
+    m_y3 = m_x4 = kFar;
     for (int i = 0; i < points->GetCoordsCount(); ++i)
     {
         const TDoubleCoord vertex{points->GetX(i), points->GetY(i)};

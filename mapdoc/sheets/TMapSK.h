@@ -86,7 +86,7 @@ public:
     static int BaseRow(int kladCode);
 
     /// Takes the corners from a point list: 1 the highest vertex, 2 the eastmost, 3 the lowest, 4 the westmost
-    /// (earlier vertices win ties), then Update. Anything but a point list is ignored.
+    /// (earlier vertices win ties), then Update. Anything but a point list, or one without vertices, is ignored.
     void SetByGeometry(TElement* geometry);
 
     /// The grid extent holds the point, bounds included.
