@@ -1,8 +1,11 @@
 #include "DrawingFixture.h"
 
+#include "kernel/TMevraClasses.h"
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/sheets/SheetListReader.h"
 #include "mapdoc/sheets/SheetsPackage.h"
 #include "mapdoc/sheets/TSMO.h"
+#include "outside/interpret/TInterpretScript.h"
 #include "shell/TTextFileDevice.h"
 #include "testsupport/TempFolder.h"
 
@@ -260,4 +263,23 @@ TEST(TSMO_Interpret, DrawsEachScaleInItsColourAndLabelsBelowItsThreshold)
                     break;
                 }
     }
+}
+
+TEST(TSMO_Interpret, ServesTheSheetsOfEveryScaleInTheDefaultScript)
+{
+    MapSheets_Initialize();
+    auto creator = kernel::ElementPtr<TElement>(CreateElementByName("TUniversalDunelScriptCreator"));
+    auto* tool = dynamic_cast<TUniversalDunelScriptCreator*>(creator.get());
+    ASSERT_NE(tool, nullptr);
+    tool->DoIt();
+    kernel::ElementPtr<TInterpretScript> script(dynamic_cast<TInterpretScript*>(tool->GetOutput()));
+    ASSERT_NE(script, nullptr);
+    for (const kernel::ElementClass* cls : {&TSMO_5::StaticClass(), &TSMO_10::StaticClass(), &TSMO::StaticClass()})
+    {
+        TInterpret* interpret = script->Lookup(*cls).interpret;
+        ASSERT_NE(interpret, nullptr) << cls->name;
+        EXPECT_EQ(interpret->ClassName(), "TSMO_Interpret");
+    }
+    // A 1:2 000 sheet lies above the row's class: the script does not serve it, the interpret walks into it.
+    EXPECT_EQ(script->Lookup(TSMO_2::StaticClass()).interpret, nullptr);
 }
