@@ -2,7 +2,8 @@
 // of 400 sheets of 1:50 000 (20 by 20), 1,000,000 random points inside it. Names of the 1:5 000 sheet at a point
 // need only the 1:50 000 sheet (GEOS: a tree of the 400 rectangles); the 1:5 000 sheet objects are looked up after
 // every detail exists (GEOS: a tree of the 40,000 rectangles of 1:5 000). Before timing, both sides are checked to
-// find the same sheet for the first 10,000 points; a mismatch aborts the run.
+// find the same sheet for the first 10,000 points (and the index to name it, for points more than a metre inside);
+// a mismatch aborts the run.
 #include "PeerRatio.h"
 
 #include "mapdoc/sheets/TSMO.h"
@@ -128,8 +129,12 @@ Geos& Geos5()
             const TDoubleCoord& p = data.points[i];
             const long theirs = geos.Find(i);
             TSMO_5* ours = data.index->SMO5At(p.X, p.Y);
-            if (theirs < 0 || ours != data.sheets5[theirs] ||
-                data.index->SMO5NameAt(p.X, p.Y) != data.sheets5[theirs]->GetName())
+            // Names round the point to whole metres, so within half a metre of an edge they may name the
+            // neighbour; farther inside they must name the sheet itself.
+            const TSMO_5* sheet = theirs < 0 ? nullptr : data.sheets5[theirs];
+            const bool inner = sheet && p.X > sheet->GetMinX() + 1 && p.X < sheet->GetMaxX() - 1 &&
+                               p.Y > sheet->GetMinY() + 1 && p.Y < sheet->GetMaxY() - 1;
+            if (!sheet || ours != sheet || (inner && data.index->SMO5NameAt(p.X, p.Y) != sheet->GetName()))
             {
                 std::fprintf(stderr, "point %d: the index and GEOS disagree\n", i);
                 std::abort();

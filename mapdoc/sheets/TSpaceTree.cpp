@@ -12,6 +12,13 @@ constexpr kernel::PropInfo kSpaceTreeProperties[] = {
     kernel::Property<&TSpaceTree::GetMatrix, &TSpaceTree::SetMatrix>("Matrix").StoredIf<&TSpaceTree::HasMatrix>(),
 };
 
+/// The element as a T when it is one. The class chain of the element model is walked instead of the language's
+/// cast: look-ups by point cast at every step of a bisection, and this is several times cheaper.
+template <class T> T* As(TElement* element)
+{
+    return element && element->Is<T>() ? static_cast<T*>(element) : nullptr;
+}
+
 /// The index of the first child for which `before` no longer holds, by bisection over children ordered so that
 /// `before` holds for a prefix of them.
 template <class Before> int FirstNotBefore(const TEntity& entity, Before before)
@@ -21,7 +28,7 @@ template <class Before> int FirstNotBefore(const TEntity& entity, Before before)
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
-        if (before(dynamic_cast<TRectEntity*>(entity.Get(middle))))
+        if (before(As<TRectEntity>(entity.Get(middle))))
             low = middle + 1;
         else
             high = middle;
@@ -58,7 +65,7 @@ void TSpaces::AddSpace(TSpaceTree* space)
 
 TSpaceTree* TSpaces::GetSpace(int index) const
 {
-    return dynamic_cast<TSpaceTree*>(Get(index));
+    return As<TSpaceTree>(Get(index));
 }
 
 TSpaceTree* TSpaces::FindSpaceAtY(double y) const
@@ -97,7 +104,7 @@ void TSpaceMatrix::AddSpace(TSpaceTree* space)
 
 TSpaces* TSpaceMatrix::GetColumn(int index) const
 {
-    return dynamic_cast<TSpaces*>(Get(index));
+    return As<TSpaces>(Get(index));
 }
 
 TSpaces* TSpaceMatrix::FindColumnAtX(double x) const
