@@ -2,7 +2,6 @@
 
 #include "kernel/TextFileLines.h"
 #include "platform/Text.h"
-#include "shell/TTextFileDevice.h"
 
 #include <charconv>
 #include <cstddef>
@@ -62,8 +61,7 @@ bool IsBlank(std::string_view line)
 
 EBadSheetLine::EBadSheetLine(const std::string& field, const std::string& fileName, int lineNumber)
     : EConvertError(field),
-      m_message("Soubor " + fileName + ", řádek " + std::to_string(lineNumber) + ": '" + field +
-                "' není celé číslo")
+      m_message("Soubor " + fileName + ", řádek " + std::to_string(lineNumber) + ": '" + field + "' není celé číslo")
 {
 }
 
@@ -103,7 +101,7 @@ std::string ReadSheetListText(const std::string& fileName)
 {
     const std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
     if (!bytes)
-        throw EInOutError("Soubor nelze přečíst: " + fileName);
+        throw EListUnreadable("Soubor nelze přečíst: " + fileName);
     return kernel::DecodeTextFileBytes(*bytes);
 }
 

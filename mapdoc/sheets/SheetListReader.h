@@ -18,6 +18,13 @@ struct SheetListLine
     std::string name;
 };
 
+/// A list file that cannot be read (missing, a folder, no permission).
+class EListUnreadable : public platform::Exception
+{
+public:
+    using platform::Exception::Exception;
+};
+
 /// A line whose first two fields are no integers; the text names the file and the line.
 class EBadSheetLine : public EConvertError
 {
@@ -38,7 +45,7 @@ private:
  */
 void ParseSheetList(std::string_view text, const std::string& fileName, std::vector<SheetListLine>& lines);
 
-/// The text of a list file (Windows-1250 or UTF-8) as UTF-8; a file that cannot be read raises EInOutError.
+/// The text of a list file (Windows-1250 or UTF-8) as UTF-8; a file that cannot be read raises EListUnreadable.
 std::string ReadSheetListText(const std::string& fileName);
 
 } // namespace sheets

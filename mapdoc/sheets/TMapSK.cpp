@@ -119,6 +119,21 @@ TDoubleCoord Plus(const TDoubleCoord& a, const TDoubleCoord& from, const TDouble
     return {a.X + t * (to.X - from.X), a.Y + t * (to.Y - from.Y)};
 }
 
+/// The first i of 1 … parts for which the point lies strictly left of the line from i/parts of the way from
+/// `fromStart` to `fromEnd` to i/parts of the way from `toStart` to `toEnd`; 0 when there is none.
+int FirstLineWithPointLeft(int parts, const TDoubleCoord& fromStart, const TDoubleCoord& fromEnd,
+                           const TDoubleCoord& toStart, const TDoubleCoord& toEnd, double x, double y)
+{
+    for (int i = 1; i <= parts; ++i)
+    {
+        const TDoubleCoord from = Along(fromStart, fromEnd, static_cast<double>(i) / parts);
+        const TDoubleCoord to = Along(toStart, toEnd, static_cast<double>(i) / parts);
+        if (JeVlevoOdPrimky(from.X, from.Y, to.X, to.Y, x, y))
+            return i;
+    }
+    return 0;
+}
+
 TRectEntity* Member(const TEntity& entity, int position)
 {
     if (position < 0 || position >= entity.ElementsCount())
@@ -219,22 +234,24 @@ int TMap_SK::BaseRow(int kladCode)
     return kladCode == 1 ? 33 : kladCode == 2 ? 32 : 45;
 }
 
+TDoubleCoord TMap_SK::GridXRange() const
+{
+    // East of the origin the columns count eastwards from 0, west of it westwards.
+    if (m_quadrant == 1 || m_quadrant == 4)
+        return {(m_column - 1) * kSide, m_column * kSide};
+    if (m_quadrant == 2 || m_quadrant == 3)
+        return {-m_column * kSide, -(m_column - 1) * kSide};
+    return {};
+}
+
 double TMap_SK::GetMinXSK() const
 {
-    if (m_quadrant == 1 || m_quadrant == 4)
-        return (m_column - 1) * kSide;
-    if (m_quadrant == 2 || m_quadrant == 3)
-        return -m_column * kSide;
-    return 0;
+    return GridXRange().X;
 }
 
 double TMap_SK::GetMaxXSK() const
 {
-    if (m_quadrant == 1 || m_quadrant == 4)
-        return m_column * kSide;
-    if (m_quadrant == 2 || m_quadrant == 3)
-        return -(m_column - 1) * kSide;
-    return 0;
+    return GridXRange().Y;
 }
 
 double TMap_SK::GetMinYSK() const
@@ -296,24 +313,9 @@ int TMap_SK::ComputeSection(double x, double y)
 {
     m_section = 0;
     const TDoubleCoord p1 = Corner(1), p2 = Corner(2), p3 = Corner(3), p4 = Corner(4);
-    int column = 0;
-    for (int i = 1; i <= 4 && column == 0; ++i)
-    {
-        const TDoubleCoord from = Along(p4, p3, i / 4.0);
-        const TDoubleCoord to = Along(p1, p2, i / 4.0);
-        if (JeVlevoOdPrimky(from.X, from.Y, to.X, to.Y, x, y))
-            column = i;
-    }
-    if (column == 0)
-        return 0;
-    int row = 0;
-    for (int j = 1; j <= 5 && row == 0; ++j)
-    {
-        const TDoubleCoord from = Along(p1, p4, j / 5.0);
-        const TDoubleCoord to = Along(p2, p3, j / 5.0);
-        if (JeVlevoOdPrimky(from.X, from.Y, to.X, to.Y, x, y))
-            row = j;
-    }
+    // Column lines run north across the sheet (left is west), row lines east (left is north).
+    const int column = FirstLineWithPointLeft(4, p4, p3, p1, p2, x, y);
+    const int row = column == 0 ? 0 : FirstLineWithPointLeft(5, p1, p4, p2, p3, x, y);
     if (row == 0)
         return 0;
     m_section = column + 4 * (row - 1);

@@ -98,6 +98,9 @@ public:
     static TMap_SK* CreateSectionSheet(const TMap_SK& sheet, int a);
 
 private:
+    /// The minimum and maximum grid x of the sheet's column (as X and Y); zeros for an unknown quadrant.
+    TDoubleCoord GridXRange() const;
+
     std::int32_t m_column = 0;
     std::int32_t m_quadrant = 0;
     std::int32_t m_section = 0;

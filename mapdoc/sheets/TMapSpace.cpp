@@ -69,7 +69,9 @@ double TMapSpace::GetScale()
     return 0;
 }
 
-void TMapSpace::SetScale(double) {}
+void TMapSpace::SetScale(double)
+{
+}
 
 TMapSpace* TMapSpace::GetTopMS()
 {
@@ -169,7 +171,9 @@ std::string TMapSpace::GetColRowText()
     return {};
 }
 
-void TMapSpace::CreateDetail() {}
+void TMapSpace::CreateDetail()
+{
+}
 
 void TMapSpace::Save(kernel::ComponentWriter& writer)
 {

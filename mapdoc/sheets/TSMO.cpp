@@ -6,8 +6,8 @@
 #include "graphics/TWCSWorld.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
-#include "kernel/TextFileLines.h"
 #include "kernel/TWorld.h"
+#include "kernel/TextFileLines.h"
 #include "mapdoc/sheets/SheetListReader.h"
 #include "platform/Text.h"
 
@@ -194,8 +194,7 @@ std::string TSMO::SMO5NameAt(double x, double y)
 std::string TSMO::SMO2NameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetZkratka() + " " + ColRow(at.d, at.f) + " / " + std::to_string(at.k)
-                    : std::string();
+    return at.sheet ? at.sheet->GetZkratka() + " " + ColRow(at.d, at.f) + " / " + std::to_string(at.k) : std::string();
 }
 
 std::string TSMO::SMO50FullNameAt(double x, double y)
@@ -248,6 +247,49 @@ void TSMO::GetNamesAt(double x, double y, std::string& name50, std::string& quar
     name10 = at.sheet->GetZkratka() + " " + ColRow(at.evenD(), at.evenF());
     suffix2 = " / " + std::to_string(at.k);
     quarter = std::to_string(at.q);
+}
+
+TSMO::SheetSize TSMO::SizeOf(double scale)
+{
+    if (scale == 2000)
+        return {1250, 1000};
+    if (scale == 5000)
+        return {2500, 2000};
+    if (scale == 10000)
+        return {5000, 4000};
+    if (scale == 25000)
+        return {12500, 10000};
+    if (scale == 50000)
+        return {25000, 20000};
+    return {};
+}
+
+TMapSpace* TSMO::SheetAtScale(double scale, double x, double y)
+{
+    if (scale == 5000)
+        return SMO5At(x, y);
+    if (scale == 10000)
+        return SMO10At(x, y);
+    if (scale == 25000)
+        return SMO25At(x, y);
+    if (scale == 50000)
+        return SMO50At(x, y);
+    return nullptr;
+}
+
+std::string TSMO::NameAtScale(double scale, double x, double y, bool full)
+{
+    if (scale == 2000)
+        return full ? SMO2FullNameAt(x, y) : SMO2NameAt(x, y);
+    if (scale == 5000)
+        return full ? SMO5FullNameAt(x, y) : SMO5NameAt(x, y);
+    if (scale == 10000)
+        return full ? SMO10FullNameAt(x, y) : SMO10NameAt(x, y);
+    if (scale == 25000)
+        return full ? SMO25FullNameAt(x, y) : SMO25NameAt(x, y);
+    if (scale == 50000)
+        return full ? SMO50FullNameAt(x, y) : SMO50NameAt(x, y);
+    return {};
 }
 
 TSMO_50* TSMO::FindSMO50ByZkratka(const std::string& zkratka)

@@ -22,7 +22,7 @@ class TWCS;
  * characters; blanks and tabs before each field are skipped there). The sheet of a line covers S-JTSK Y from
  * 25 000·a to 25 000·a + 25 000 and X from 20 000·b to 20 000·b + 20 000. Blank lines are skipped. A line whose
  * first two fields are no integers stops the reading with EConvertError naming the file and the line; the sheets of
- * the earlier lines stay. A file that cannot be read raises EInOutError.
+ * the earlier lines stay. A file that cannot be read raises EListUnreadable.
  *
  * Its envelope is the index itself: no copy of an index is ever made.
  */
@@ -70,6 +70,18 @@ public:
     /// point. The texts first become a single blank each; the quarter is left as passed when no sheet is there.
     void GetNamesAt(double x, double y, std::string& name50, std::string& quarter, std::string& name5,
                     std::string& name10, std::string& suffix2);
+
+    /// The width and height of a sheet of a series (the step to its neighbours); zeros for any other scale.
+    struct SheetSize
+    {
+        double width = 0;
+        double height = 0;
+    };
+    static SheetSize SizeOf(double scale);
+    /// The sheet object of the series of that scale at the point (there is none of 1:2 000 or of any other scale).
+    TMapSpace* SheetAtScale(double scale, double x, double y);
+    /// The name, or the full name, of the sheet of that scale at the point; empty for any other scale.
+    std::string NameAtScale(double scale, double x, double y, bool full);
 
     /// The first 1:50 000 sheet, column by column and row by row, whose abbreviation equals the text exactly.
     TSMO_50* FindSMO50ByZkratka(const std::string& zkratka);

@@ -48,95 +48,82 @@ double TSMO_2::GetScale()
     return 2000;
 }
 
-TMapSpace* TSMO_2::SheetAt(TSMO&, double, double)
-{
-    return nullptr; // there is no look-up of 1:2 000 sheet objects
-}
-
-std::string TSMO_2::NameAt(TSMO& index, double x, double y)
-{
-    return index.SMO2NameAt(x, y);
-}
-
-std::string TSMO_2::FullNameAt(TSMO& index, double x, double y)
-{
-    return index.SMO2FullNameAt(x, y);
-}
-
-TMapSpace* TSMO_2::NeighbourAt(double dx, double dy)
-{
-    TSMO* index = GetSMO();
-    return index ? SheetAt(*index, GetCenterX() + dx, GetCenterY() + dy) : nullptr;
-}
-
-std::string TSMO_2::NeighbourNameAt(double dx, double dy, bool full)
+TMapSpace* TSMO_2::NeighbourAt(int dx, int dy)
 {
     TSMO* index = GetSMO();
     if (!index)
-        return full && Is<TSMO_50>() ? TSMO::kNoSheet : std::string();
-    const double x = GetCenterX() + dx;
-    const double y = GetCenterY() + dy;
-    return full ? FullNameAt(*index, x, y) : NameAt(*index, x, y);
+        return nullptr;
+    const TSMO::SheetSize size = TSMO::SizeOf(GetScale());
+    return index->SheetAtScale(GetScale(), GetCenterX() + dx * size.width, GetCenterY() + dy * size.height);
+}
+
+std::string TSMO_2::NeighbourNameAt(int dx, int dy, bool full)
+{
+    TSMO* index = GetSMO();
+    if (!index)
+        return full && GetScale() == 50000 ? TSMO::kNoSheet : std::string();
+    const TSMO::SheetSize size = TSMO::SizeOf(GetScale());
+    return index->NameAtScale(GetScale(), GetCenterX() + dx * size.width, GetCenterY() + dy * size.height, full);
 }
 
 TMapSpace* TSMO_2::GetTopMS()
 {
-    return NeighbourAt(0, SheetHeight());
+    return NeighbourAt(0, 1);
 }
 
 TMapSpace* TSMO_2::GetBottomMS()
 {
-    return NeighbourAt(0, -SheetHeight());
+    return NeighbourAt(0, -1);
 }
 
 TMapSpace* TSMO_2::GetLeftMS()
 {
-    return NeighbourAt(-SheetWidth(), 0);
+    return NeighbourAt(-1, 0);
 }
 
 TMapSpace* TSMO_2::GetRightMS()
 {
-    return NeighbourAt(SheetWidth(), 0);
+    return NeighbourAt(1, 0);
 }
 
 std::string TSMO_2::GetTopMSName()
 {
-    return NeighbourNameAt(0, SheetHeight(), false);
+    return NeighbourNameAt(0, 1, false);
 }
 
 std::string TSMO_2::GetBottomMSName()
 {
-    return NeighbourNameAt(0, -SheetHeight(), false);
+    return NeighbourNameAt(0, -1, false);
 }
 
 std::string TSMO_2::GetLeftMSName()
 {
-    return NeighbourNameAt(-SheetWidth(), 0, false);
+    return NeighbourNameAt(-1, 0, false);
 }
 
 std::string TSMO_2::GetRightMSName()
 {
-    return NeighbourNameAt(SheetWidth(), 0, false);
+    return NeighbourNameAt(1, 0, false);
 }
 
 std::string TSMO_2::GetTopMSFullName()
 {
-    return NeighbourNameAt(0, SheetHeight(), true);
+    return NeighbourNameAt(0, 1, true);
 }
 
 std::string TSMO_2::GetBottomMSFullName()
 {
-    return NeighbourNameAt(0, -SheetHeight(), true);
+    return NeighbourNameAt(0, -1, true);
 }
 
 std::string TSMO_2::GetLeftMSFullName()
 {
-    return NeighbourNameAt(-SheetWidth(), 0, true);
+    return NeighbourNameAt(-1, 0, true);
 }
 
 std::string TSMO_2::GetRightMSFullName()
 {
-    return NeighbourNameAt(SheetWidth(), 0, true);
+    return NeighbourNameAt(1, 0, true);
 }
 
 std::string TSMO_2::GetColRowText()
@@ -245,21 +232,6 @@ TMapSpace* TSMO_5::GetSelfCopyWithDetail()
     return copy;
 }
 
-TMapSpace* TSMO_5::SheetAt(TSMO& index, double x, double y)
-{
-    return index.SMO5At(x, y);
-}
-
-std::string TSMO_5::NameAt(TSMO& index, double x, double y)
-{
-    return index.SMO5NameAt(x, y);
-}
-
-std::string TSMO_5::FullNameAt(TSMO& index, double x, double y)
-{
-    return index.SMO5FullNameAt(x, y);
-}
-
 void TSMO_5::Save(kernel::ComponentWriter& writer)
 {
     TSMO_2::Save(writer);
@@ -311,21 +283,6 @@ void TSMO_10::CreateDetail()
             GetOrCreateSMO5(c, r);
 }
 
-TMapSpace* TSMO_10::SheetAt(TSMO& index, double x, double y)
-{
-    return index.SMO10At(x, y);
-}
-
-std::string TSMO_10::NameAt(TSMO& index, double x, double y)
-{
-    return index.SMO10NameAt(x, y);
-}
-
-std::string TSMO_10::FullNameAt(TSMO& index, double x, double y)
-{
-    return index.SMO10FullNameAt(x, y);
-}
-
 // --- TSMO_25 ---
 
 double TSMO_25::GetScale()
@@ -362,21 +319,6 @@ TMapSpace* TSMO_25::GetSelfCopyWithDetail()
     copy->CollectSMO5();
     copy->SetName(" ");
     return copy;
-}
-
-TMapSpace* TSMO_25::SheetAt(TSMO& index, double x, double y)
-{
-    return index.SMO25At(x, y);
-}
-
-std::string TSMO_25::NameAt(TSMO& index, double x, double y)
-{
-    return index.SMO25NameAt(x, y);
-}
-
-std::string TSMO_25::FullNameAt(TSMO& index, double x, double y)
-{
-    return index.SMO25FullNameAt(x, y);
 }
 
 // --- TSMO_50 ---
@@ -511,19 +453,4 @@ TSMO_50* TSMO_50::GetSelfCopyWithDetail10()
 TSMO_50* TSMO_50::GetSelfCopyWithDetail25()
 {
     return CopyWith(&TSMO_50::CreateDetail25);
-}
-
-TMapSpace* TSMO_50::SheetAt(TSMO& index, double x, double y)
-{
-    return index.SMO50At(x, y);
-}
-
-std::string TSMO_50::NameAt(TSMO& index, double x, double y)
-{
-    return index.SMO50NameAt(x, y);
-}
-
-std::string TSMO_50::FullNameAt(TSMO& index, double x, double y)
-{
-    return index.SMO50FullNameAt(x, y);
 }

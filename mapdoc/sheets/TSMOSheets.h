@@ -55,19 +55,14 @@ public:
     void SetRow(std::int32_t row) { m_row = row; }
 
 protected:
-    /// The sheet's size, which is also the step to its neighbours.
-    virtual double SheetWidth() const { return 1250; }
-    virtual double SheetHeight() const { return 1000; }
-    /// The sheet of this series at the point, through the index; null when not created (or no index).
-    virtual TMapSpace* SheetAt(TSMO& index, double x, double y);
-    virtual std::string NameAt(TSMO& index, double x, double y);
-    virtual std::string FullNameAt(TSMO& index, double x, double y);
     /// A new unowned copy of this class with the map space's fields and `Col`, `Row`.
     TSMO_2* NewSheetCopy();
 
 private:
-    TMapSpace* NeighbourAt(double dx, double dy);
-    std::string NeighbourNameAt(double dx, double dy, bool full);
+    /// The sheet of this scale (found through the index) whose area holds the centre moved by the sheet's size in
+    /// the direction (dx, dy), each −1, 0 or 1.
+    TMapSpace* NeighbourAt(int dx, int dy);
+    std::string NeighbourNameAt(int dx, int dy, bool full);
 
     std::int32_t m_col = 0;
     std::int32_t m_row = 0;
@@ -98,11 +93,6 @@ public:
     TSMO_2* GetOrCreateSMO2(int c, int r);
 
 protected:
-    double SheetWidth() const override { return 2500; }
-    double SheetHeight() const override { return 2000; }
-    TMapSpace* SheetAt(TSMO& index, double x, double y) override;
-    std::string NameAt(TSMO& index, double x, double y) override;
-    std::string FullNameAt(TSMO& index, double x, double y) override;
     /// The sub-sheet of the matrix with exactly that `Col` and `Row`; a column is tried only when its first member
     /// has that `Col`.
     TSMO_2* FindInMatrix(int c, int r);
@@ -122,13 +112,6 @@ public:
 
     TSMO_5* FindSMO5(int c, int r);
     TSMO_5* GetOrCreateSMO5(int c, int r);
-
-protected:
-    double SheetWidth() const override { return 5000; }
-    double SheetHeight() const override { return 4000; }
-    TMapSpace* SheetAt(TSMO& index, double x, double y) override;
-    std::string NameAt(TSMO& index, double x, double y) override;
-    std::string FullNameAt(TSMO& index, double x, double y) override;
 };
 
 /** A 1:25 000 quarter of a 1:50 000 sheet; it collects the existing 1:5 000 sheets it covers. */
@@ -150,13 +133,6 @@ public:
     /// The copy is first put under the copied sheet's index (so that it finds the index), then collects its
     /// 1:5 000 sheets; its own name is blanked last.
     TMapSpace* GetSelfCopyWithDetail() override;
-
-protected:
-    double SheetWidth() const override { return 12500; }
-    double SheetHeight() const override { return 10000; }
-    TMapSpace* SheetAt(TSMO& index, double x, double y) override;
-    std::string NameAt(TSMO& index, double x, double y) override;
-    std::string FullNameAt(TSMO& index, double x, double y) override;
 };
 
 /** A 1:50 000 sheet: its detail is the 25 sheets of 1:10 000 and the four quarters. */
@@ -190,13 +166,6 @@ public:
     TSMO_25* FindSMO25(int c, int r);
     /// A new quarter q (1 to 4) inserted before the sheet's other children; null for any other q.
     TSMO_25* CreateSMO25Quarter(int q);
-
-protected:
-    double SheetWidth() const override { return 25000; }
-    double SheetHeight() const override { return 20000; }
-    TMapSpace* SheetAt(TSMO& index, double x, double y) override;
-    std::string NameAt(TSMO& index, double x, double y) override;
-    std::string FullNameAt(TSMO& index, double x, double y) override;
 
 private:
     TSMO_50* CopyWith(void (TSMO_50::*detail)());

@@ -102,10 +102,10 @@ TEST(TMap_SK, CornersFromAPointListAndTheHitTest)
 {
     // A sheet turned slightly clockwise, in negative model coordinates as the system's plane has them.
     auto outline = MakeElement<TAreaElement>();
-    outline->AddXY(-1000, -999);  // west
-    outline->AddXY(-999, -900);   // north
-    outline->AddXY(-900, -901);   // east
-    outline->AddXY(-901, -1000);  // south
+    outline->AddXY(-1000, -999); // west
+    outline->AddXY(-999, -900);  // north
+    outline->AddXY(-900, -901);  // east
+    outline->AddXY(-901, -1000); // south
     auto sheet = MakeElement<TMap_SK>();
     sheet->SetByGeometry(outline.get());
     EXPECT_EQ(sheet->GetX1(), -999.0);
@@ -116,7 +116,7 @@ TEST(TMap_SK, CornersFromAPointListAndTheHitTest)
     EXPECT_EQ(sheet->GetMinX(), -1000.0);
     EXPECT_EQ(sheet->GetMaxY(), -900.0);
     EXPECT_TRUE(sheet->IsHitByXY(-950, -950));
-    EXPECT_TRUE(sheet->IsHitByXY(-999, -900)); // a corner
+    EXPECT_TRUE(sheet->IsHitByXY(-999, -900));    // a corner
     EXPECT_FALSE(sheet->IsHitByXY(-999.5, -901)); // inside the extent, outside the turned outline
     EXPECT_FALSE(sheet->IsHitByXY(-850, -950));
     // The same outline in positive coordinates (a layout's own grid) gives the same corners.
@@ -150,12 +150,12 @@ TEST(TMap_SK, SectionsAtPointsAndSectionSheets)
         int section;
     };
     const Case cases[] = {
-        {72, 76, 4},  {8, 4, 17},  {8, 76, 1},  {72, 4, 20}, {24, 40, 10},
-        {20, 76, 2},  // on the first column line: the next column
-        {8, 64, 5},   // on the first row line: the next row
-        {80, 40, 0},  // on the east edge: west of no column line
-        {40, 0, 0},   // on the south edge
-        {-1, 40, 9},  // west of the sheet still counts as its first column
+        {72, 76, 4}, {8, 4, 17},   {8, 76, 1},
+        {72, 4, 20}, {24, 40, 10}, {20, 76, 2}, // on the first column line: the next column
+        {8, 64, 5},                             // on the first row line: the next row
+        {80, 40, 0},                            // on the east edge: west of no column line
+        {40, 0, 0},                             // on the south edge
+        {-1, 40, 9},                            // west of the sheet still counts as its first column
     };
     for (const Case& c : cases)
     {
@@ -258,10 +258,10 @@ TEST(TInterpretMap_SK, FillsTheFoundSheetAndDrawsOutlinesAndSections)
         sheetstest::Picture picture(1000, {50, 40}); // one pixel a metre; model y = 80 − pixel row
         sheetstest::Draw(*interpret, *picture.device, *layout);
         EXPECT_EQ(picture.Pixel(40, 40), 0x0000FF);         // filled red
-        EXPECT_TRUE(picture.Near(10, 40, 0xFF0000));         // the west outline
-        EXPECT_TRUE(picture.Near(30, 40, 0x008000));         // the first column line
-        EXPECT_TRUE(picture.Near(40, 80 - 58, 0x008000));    // the first row line
-        EXPECT_EQ(picture.Pixel(5, 40), graphics::clWhite);  // outside
+        EXPECT_TRUE(picture.Near(10, 40, 0xFF0000));        // the west outline
+        EXPECT_TRUE(picture.Near(30, 40, 0x008000));        // the first column line
+        EXPECT_TRUE(picture.Near(40, 80 - 58, 0x008000));   // the first row line
+        EXPECT_EQ(picture.Pixel(5, 40), graphics::clWhite); // outside
     }
     interpret->SetNoSelect(true);
     interpret->SetShowSections(false);

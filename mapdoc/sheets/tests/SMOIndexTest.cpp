@@ -6,7 +6,6 @@
 #include "mapdoc/sheets/SheetsPackage.h"
 #include "mapdoc/sheets/TSMO.h"
 #include "outside/interpret/TInterpretScript.h"
-#include "shell/TTextFileDevice.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +89,7 @@ TEST(TSMO, ABadLineStopsTheReadingAndKeepsTheSheetsBeforeIt)
     }
     EXPECT_NE(index->FindSMO50ByZkratka("ROKY"), nullptr);
     EXPECT_EQ(index->FindSMO50ByZkratka("PLZE"), nullptr);
-    EXPECT_THROW(index->LoadSMO50List(folder / "chybi.txt"), EInOutError);
+    EXPECT_THROW(index->LoadSMO50List(folder / "chybi.txt"), sheets::EListUnreadable);
 }
 
 TEST(TSMO, AutoCreateFalseReadsNothing)
@@ -143,8 +142,8 @@ TEST(TSMO, PointLookUpsRoundToWholeMetresWithHalvesToEven)
         double fromEast;
         const char* name;
     };
-    const Case cases[] = {{2500.5, "ROKY 1-0"}, {2499.5, "ROKY 1-0"}, {2498.5, "ROKY 0-0"}, {2501.5, "ROKY 1-0"},
-                          {24999.9, "ROKY 9-0"}, {0.2, "ROKY 0-0"}};
+    const Case cases[] = {{2500.5, "ROKY 1-0"}, {2499.5, "ROKY 1-0"},  {2498.5, "ROKY 0-0"},
+                          {2501.5, "ROKY 1-0"}, {24999.9, "ROKY 9-0"}, {0.2, "ROKY 0-0"}};
     for (const Case& c : cases)
         EXPECT_EQ(index->SMO5NameAt(-725000 - c.fromEast, -1040000 - 10), c.name) << c.fromEast;
     // 1:2 000 quarters of 1:5 000 sheet 0-0: east half north 2, west half north 1, south halves 4 and 3.
@@ -221,9 +220,9 @@ TEST(TSMO_Interpret, DrawsEachScaleInItsColourAndLabelsBelowItsThreshold)
     auto interpret = MakeElement<TSMO_Interpret>();
     sheetstest::Draw(*interpret, *picture.device, *five);
     const graphics::Color green = 0x008000;
-    EXPECT_TRUE(picture.Near(37, 40, green)); // west edge
-    EXPECT_TRUE(picture.Near(50, 30, green)); // north edge
-    EXPECT_TRUE(picture.Near(62, 40, green)); // east edge
+    EXPECT_TRUE(picture.Near(37, 40, green));            // west edge
+    EXPECT_TRUE(picture.Near(50, 30, green));            // north edge
+    EXPECT_TRUE(picture.Near(62, 40, green));            // east edge
     EXPECT_EQ(picture.Pixel(45, 45), graphics::clWhite); // no fill
     EXPECT_EQ(picture.Pixel(20, 40), graphics::clWhite);
 
@@ -235,8 +234,11 @@ TEST(TSMO_Interpret, DrawsEachScaleInItsColourAndLabelsBelowItsThreshold)
         graphics::Color pen;
     };
     const Case cases[] = {
-        {five, 499999, true, green},      {five, 500000, false, green},      {sheet, 4999999, true, graphics::clBlack},
-        {sheet, 5000000, false, 0},       {sheet->FindSMO10(0, 0), 999999, true, 0x0000FF},
+        {five, 499999, true, green},
+        {five, 500000, false, green},
+        {sheet, 4999999, true, graphics::clBlack},
+        {sheet, 5000000, false, 0},
+        {sheet->FindSMO10(0, 0), 999999, true, 0x0000FF},
         {index.get(), 1000000, true, 0},
     };
     for (const Case& c : cases)

@@ -51,11 +51,10 @@ TEST(TSpaceTree, FindsTheSpaceStrictlyInsideAndNoneOnEdgesOrOutside)
         int cell; // −1: none
     };
     const Case cases[] = {
-        {5, 2, 0},    {15, 2, 1},   {25, 7, 5},   {0.001, 9.999, 3},
-        {10, 2, -1},  // the common edge of cells 0 and 1
-        {5, 5, -1},   // the common edge of cells 0 and 3
-        {0, 2, -1},   // the tree's own edge
-        {-1, 2, -1},  {31, 2, -1}, {5, 11, -1},
+        {5, 2, 0},   {15, 2, 1},  {25, 7, 5},  {0.001, 9.999, 3}, {10, 2, -1}, // the common edge of cells 0 and 1
+        {5, 5, -1},                                                            // the common edge of cells 0 and 3
+        {0, 2, -1},                                                            // the tree's own edge
+        {-1, 2, -1}, {31, 2, -1}, {5, 11, -1},
     };
     for (const Case& c : cases)
     {
@@ -96,7 +95,7 @@ TEST(TSpaceTree, FindSpaceAtDepthNeedsThePointInsideTheStartTree)
     EXPECT_EQ(FindSpaceAtDepth(tree.get(), 1, 3, 3), outer);
     EXPECT_EQ(FindSpaceAtDepth(tree.get(), 2, 3, 3), inner);
     EXPECT_EQ(FindSpaceAtDepth(tree.get(), 3, 3, 3), nullptr);
-    EXPECT_EQ(FindSpaceAtDepth(tree.get(), 2, 7, 7), nullptr);   // no inner space there
+    EXPECT_EQ(FindSpaceAtDepth(tree.get(), 2, 7, 7), nullptr);      // no inner space there
     EXPECT_EQ(FindSpaceAtDepth(tree.get(), 0, 10, 10), tree.get()); // the start's bounds are included
     EXPECT_EQ(FindSpaceAtDepth(outer, 1, 3, 3), inner);
     EXPECT_EQ(FindSpaceAtDepth(outer, 1, 11, 3), nullptr);
