@@ -29,7 +29,7 @@ public:
     static constexpr double kSide = 4000 * kFathom;
 
     std::string GetName() const override;
-    /// Reads "VS-II-12" or "VS-II-12-5" (blanks around the parts ignored); see the class comment.
+    /// Reads "VS-II-12" or "VS-II-12-5" (blanks around each piece ignored); see the class comment.
     void SetName(const std::string& name) override;
     bool IsHit(const TCoordinate* coordinate, double tolerance) override;
     /// Inside the quadrilateral of the corners or on its boundary.

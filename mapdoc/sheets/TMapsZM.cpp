@@ -155,7 +155,7 @@ TMapsZM::Corners TMapsZM::Quarter(const Corners& sheet, int q)
     }
 }
 
-TMapsZM::Corners TMapsZM::FifthPart(const Corners& sheet, int a)
+TMapsZM::Corners TMapsZM::FifthDivision(const Corners& sheet, int a)
 {
     const int i = a % 5 == 0 ? 5 : a % 5;
     const int j = (a - 1) / 5 + 1;
@@ -212,7 +212,7 @@ void TMapsZM::SetMap10(std::int32_t a)
     if (m_map50 >= 1 && m_map50 <= 4 && a >= 1 && a <= 25)
     {
         m_map10 = a;
-        m_corners10 = FifthPart(m_corners50, a);
+        m_corners10 = FifthDivision(m_corners50, a);
     }
 }
 

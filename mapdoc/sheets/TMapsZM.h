@@ -42,8 +42,8 @@ public:
     static Corners CornersOf200(int n);
     /// Quarter q (1 north-west … 4 south-east) of a sheet.
     static Corners Quarter(const Corners& sheet, int q);
-    /// Part a (1 … 25, row by row from the north-west) of the five-by-five division.
-    static Corners FifthPart(const Corners& sheet, int a);
+    /// Sheet a (1 … 25, row by row from the north-west) of the five-by-five division.
+    static Corners FifthDivision(const Corners& sheet, int a);
 
     graphics::Color GetColor() const { return m_color; }
     void SetColor(graphics::Color color) { m_color = color; }
@@ -79,8 +79,8 @@ public:
     double GetAngle() const;
     /// "12", "12-3", "12-34", "12-342", "12-34-05" as the scale asks; empty without a valid 1:200 000 sheet.
     std::string GetMapName() const;
-    /// Reads the name of a 1:10 000 sheet ("12-34-05"); a part that is no number shows "Špatné jméno mapy ZM: "
-    /// with the name and leaves the parts set before it.
+    /// Reads the name of a 1:10 000 sheet ("12-34-05"); a piece that is no number shows "Špatné jméno mapy ZM: "
+    /// with the name and leaves the numbers set before it.
     void SetMapName(const std::string& name);
 
 private:

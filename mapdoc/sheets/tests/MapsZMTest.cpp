@@ -134,7 +134,7 @@ TEST(TMapsZM, MapNameBothWays)
     maps->SetMapName("13-2x-05");
     ASSERT_EQ(notifier->Texts().size(), 1u);
     EXPECT_EQ(notifier->Texts()[0], "Špatné jméno mapy ZM: 13-2x-05");
-    EXPECT_EQ(maps->GetMap200(), 13); // the parts before the bad one stay
+    EXPECT_EQ(maps->GetMap200(), 13); // the numbers read before the bad one stay
     EXPECT_EQ(maps->GetMap100(), 2);
     maps->SetMapName("13");
     EXPECT_EQ(notifier->Texts().size(), 2u);
