@@ -4,6 +4,7 @@
 #include "device/TPageProjection.h"
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TRectangle.h"
+#include "kernel/LoadingScope.h"
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -421,6 +422,10 @@ double TZMSpace::GetScale()
 
 void TZMSpace::SetScale(double scale)
 {
+    // While a stream is read the sheet system child brings its own scale; making one now would give the space a
+    // second child named "ZM" when the stream's child follows.
+    if (kernel::IsLoadingModel())
+        return;
     const double whole = std::nearbyint(scale);
     if (!(std::fabs(whole) <= 2147483647.0)) // no 32-bit scale: a NaN or a value out of range is not taken
         return;

@@ -125,7 +125,8 @@ private:
 
 /**
  * A map space whose scale and rotation follow the base-map sheet system it holds as its child "ZM" (found without
- * regard to case, or created). Writing `Scale` stores the value taken to the nearest whole number, halves to even.
+ * regard to case, or created). Writing `Scale` stores the value taken to the nearest whole number, halves to even;
+ * while a stream is read it is ignored (the sheet system carries its scale itself).
  */
 class TZMSpace : public TMapSpace
 {

@@ -134,8 +134,7 @@ void TSpaceTree::Destroy()
 
 TSpaceMatrix* TSpaceTree::GetMatrix()
 {
-    if (m_matrix && IndexOf(m_matrix) < 0)
-        m_matrix = nullptr; // freed elsewhere: forget it rather than answer a dangling one
+    m_matrix = HeldMatrix();
     if (!m_matrix)
     {
         m_matrix = kernel::NewElement<TSpaceMatrix>();
@@ -155,9 +154,15 @@ void TSpaceTree::SetMatrix(TSpaceMatrix* matrix)
         AddElement(m_matrix);
 }
 
+TSpaceMatrix* TSpaceTree::HeldMatrix() const
+{
+    // A matrix freed elsewhere has left the children: it is forgotten rather than answered dangling.
+    return m_matrix && IndexOf(m_matrix) >= 0 ? m_matrix : nullptr;
+}
+
 bool TSpaceTree::HasMatrix() const
 {
-    return m_matrix != nullptr;
+    return HeldMatrix() != nullptr;
 }
 
 void TSpaceTree::AddSpace(TSpaceTree* space)
@@ -187,9 +192,8 @@ void TSpaceTree::RemoveLeafSpaces()
 
 TSpaceTree* TSpaceTree::FindSpaceAt(double x, double y)
 {
-    if (!m_matrix)
-        return nullptr;
-    TSpaces* column = GetMatrix()->FindColumnAtX(x);
+    TSpaceMatrix* matrix = HeldMatrix();
+    TSpaces* column = matrix ? matrix->FindColumnAtX(x) : nullptr;
     return column ? column->FindSpaceAtY(y) : nullptr;
 }
 
@@ -205,13 +209,16 @@ TSpaces* TSpaceTree::GetColumn(int index)
 
 bool TSpaceTree::HasNoSubSpaces() const
 {
-    return !m_matrix || m_matrix->IsEmpty();
+    const TSpaceMatrix* matrix = HeldMatrix();
+    return !matrix || matrix->IsEmpty();
 }
 
 void TSpaceTree::Save(kernel::ComponentWriter& writer)
 {
     TRectEntity::Save(writer);
-    SaveElement(GetMatrix(), writer);
+    // A matrix made now would not be among the elements the stream has written (the children come first), so a
+    // tree without one names none.
+    SaveElement(HeldMatrix(), writer);
 }
 
 void TSpaceTree::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)

@@ -12,8 +12,8 @@ class TSpaces;
  *
  * Both tests of a look-up are strict: a point exactly on the edge between two sub-spaces lies in neither.
  *
- * Component-stream record: the rectangle entity's, then the ID of the matrix (the matrix is created when missing,
- * so a saved tree always names one).
+ * Component-stream record: the rectangle entity's, then the ID of the matrix, or −1 for a tree that has none yet
+ * (making one while the record is written would name an element the stream does not hold).
  */
 class TSpaceTree : public TRectEntity
 {
@@ -34,7 +34,7 @@ public:
     TSpaceMatrix* GetMatrix();
     /// Frees the current matrix (unless it is the same) and takes `matrix` as a child; null leaves none.
     void SetMatrix(TSpaceMatrix* matrix);
-    /// True while no matrix exists, so that streams write one only when the tree has it.
+    /// True once a matrix exists, so that streams write one only when the tree has it.
     bool HasMatrix() const;
 
     /// The sub-space whose column strictly contains x and whose own extent strictly contains y; null when none.
@@ -45,6 +45,8 @@ public:
     bool HasNoSubSpaces() const;
 
 private:
+    TSpaceMatrix* HeldMatrix() const;
+
     TSpaceMatrix* m_matrix = nullptr;
 };
 

@@ -174,3 +174,27 @@ TEST(TMaps_SK, ALayoutComesBackFromAnObjectModelStream)
     EXPECT_EQ(read->FindAtPoint(-2500, -12500)->GetName(), "ZS-III-12");
     EXPECT_EQ(read->FindMapForXY_SK(-20000, 160000), sheet);
 }
+
+TEST(TZMSpace, ComesBackFromAnObjectModelStreamWithOneSheetSystem)
+{
+    MapSheets_Initialize();
+    Persistence_Initialize();
+    testsupport::ScopedRecordingMainTool recorder;
+    testsupport::TempFolder folder;
+    auto space = MakeElement<TZMSpace>();
+    space->SetScale(25000);
+    space->GetMapsZM()->SetMap200(12);
+    auto saver = MakeElement<TSave>();
+    saver->SetInput(space.get());
+    saver->SetFileName(folder / "zm.mev");
+    saver->DoIt();
+    auto loader = MakeElement<TLoad>();
+    loader->SetFileName(folder / "zm.mev");
+    loader->DoIt();
+    ElementPtr<TElement> loaded(loader->GetOutput());
+    auto* read = dynamic_cast<TZMSpace*>(loaded.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ElementsCount(), 1);
+    EXPECT_EQ(read->GetScale(), 25000.0);
+    EXPECT_EQ(read->GetMapsZM()->GetMap200(), 12);
+}

@@ -170,3 +170,16 @@ TEST(TMapSpace, ACopyWithDetailIsUnownedAndKeepsNameNumberAndAbbreviation)
     EXPECT_EQ(copy->GetMaxY(), 4.0);
     EXPECT_EQ(copy->GetOwnersCount(), 0);
 }
+
+TEST(TSpaceTree, AMatrixFreedThroughTheTreeIsForgotten)
+{
+    auto tree = MakeElement<TSpaceTree>();
+    tree->AddSpace(Space(0, 0, 10, 10));
+    ASSERT_TRUE(tree->HasMatrix());
+    tree->FreeElement(tree->GetMatrix());
+    EXPECT_FALSE(tree->HasMatrix());
+    EXPECT_TRUE(tree->HasNoSubSpaces());
+    EXPECT_EQ(tree->FindSpaceAt(5, 5), nullptr);
+    tree->AddSpace(Space(0, 0, 10, 10)); // a new matrix takes its place
+    EXPECT_NE(tree->FindSpaceAt(5, 5), nullptr);
+}
