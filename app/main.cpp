@@ -8,6 +8,7 @@
 #include "layers/LumaroPackage.h"
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
+#include "mapdoc/sheets/SheetsPackage.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     ForestForms_Initialize();
     ForestSources_Initialize();
     MapDoc_Initialize();
+    MapSheets_Initialize();
     MapModels_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();

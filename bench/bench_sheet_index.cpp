@@ -1,0 +1,206 @@
+// The sheet index of the derived state map beside GEOS's STRtree on the same sheet rectangles and points: an index
+// of 400 sheets of 1:50 000 (20 by 20), 1,000,000 random points inside it. Names of the 1:5 000 sheet at a point
+// need only the 1:50 000 sheet (GEOS: a tree of the 400 rectangles); the 1:5 000 sheet objects are looked up after
+// every detail exists (GEOS: a tree of the 40,000 rectangles of 1:5 000). Before timing, both sides are checked to
+// find the same sheet for the first 10,000 points (and the index to name it, for points more than a metre inside);
+// a mismatch aborts the run.
+#include "PeerRatio.h"
+
+#include "mapdoc/sheets/TSMO.h"
+
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 1000000;
+constexpr int kChecked = 10000;
+constexpr int kSide = 20; // sheets of 1:50 000 along each axis
+
+struct Data
+{
+    kernel::ElementPtr<TSMO> index = kernel::MakeElement<TSMO>();
+    std::vector<TDoubleCoord> points;
+    std::vector<TSMO_50*> sheets50;
+    std::vector<TSMO_5*> sheets5;
+
+    Data()
+    {
+        for (int a = 0; a < kSide; ++a)
+            for (int b = 0; b < kSide; ++b)
+                index->AddSMO50ByLine(20 + a, 50 + b, "S" + std::to_string(a * kSide + b), "List");
+        std::mt19937_64 random(87);
+        std::uniform_real_distribution<double> x(index->GetMinX(), index->GetMaxX());
+        std::uniform_real_distribution<double> y(index->GetMinY(), index->GetMaxY());
+        points.reserve(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            points.push_back({x(random), y(random)});
+    }
+    void CreateAllDetail()
+    {
+        if (!sheets5.empty())
+            return;
+        for (int c = 0; c < index->ColumnCount(); ++c)
+            for (int s = 0; s < index->GetColumn(c)->ElementsCount(); ++s)
+            {
+                auto* sheet = dynamic_cast<TSMO_50*>(index->GetColumn(c)->GetSpace(s));
+                sheets50.push_back(sheet);
+                sheet->CreateDetail10();
+                for (int dc = 0; dc <= 9; dc += 2)
+                    for (int dr = 0; dr <= 9; dr += 2)
+                        sheet->FindSMO10(dc, dr)->CreateDetail();
+                for (int dc = 0; dc <= 9; ++dc)
+                    for (int dr = 0; dr <= 9; ++dr)
+                        sheets5.push_back(sheet->FindSMO5(dc, dr));
+            }
+    }
+};
+
+Data& TheData()
+{
+    static Data data;
+    return data;
+}
+
+/// An STRtree of rectangles, each item the position of its rectangle, and the points as GEOS geometries.
+struct Geos
+{
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    GEOSSTRtree* tree = GEOSSTRtree_create_r(ctx, 10);
+    std::vector<GEOSGeometry*> boxes;
+    std::vector<GEOSGeometry*> points;
+
+    template <class Sheet> explicit Geos(const std::vector<Sheet*>& sheets)
+    {
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+        {
+            const Sheet& s = *sheets[i];
+            boxes.push_back(GEOSGeom_createRectangle_r(ctx, s.GetMinX(), s.GetMinY(), s.GetMaxX(), s.GetMaxY()));
+            GEOSSTRtree_insert_r(ctx, tree, boxes.back(), reinterpret_cast<void*>(i));
+        }
+        for (const TDoubleCoord& p : TheData().points)
+            points.push_back(GEOSGeom_createPointFromXY_r(ctx, p.X, p.Y));
+        Find(0); // the first query packs the tree
+    }
+    /// The position of the first rectangle that holds point i (bounds included), or −1.
+    long Find(std::size_t i) const
+    {
+        struct Hit
+        {
+            long found = -1;
+        } hit;
+        GEOSSTRtree_query_r(
+            ctx, tree, points[i],
+            [](void* item, void* data) {
+                auto* h = static_cast<Hit*>(data);
+                if (h->found < 0)
+                    h->found = static_cast<long>(reinterpret_cast<std::size_t>(item));
+            },
+            &hit);
+        return hit.found;
+    }
+};
+
+Geos& Geos50()
+{
+    TheData().CreateAllDetail();
+    static Geos geos(TheData().sheets50);
+    return geos;
+}
+
+Geos& Geos5()
+{
+    TheData().CreateAllDetail();
+    static Geos geos(TheData().sheets5);
+    static bool checked = false;
+    if (!checked)
+    {
+        checked = true;
+        Data& data = TheData();
+        for (int i = 0; i < kChecked; ++i)
+        {
+            const TDoubleCoord& p = data.points[i];
+            const long theirs = geos.Find(i);
+            TSMO_5* ours = data.index->SMO5At(p.X, p.Y);
+            // Names round the point to whole metres, so within half a metre of an edge they may name the
+            // neighbour; farther inside they must name the sheet itself.
+            const TSMO_5* sheet = theirs < 0 ? nullptr : data.sheets5[theirs];
+            const bool inner = sheet && p.X > sheet->GetMinX() + 1 && p.X < sheet->GetMaxX() - 1 &&
+                               p.Y > sheet->GetMinY() + 1 && p.Y < sheet->GetMaxY() - 1;
+            if (!sheet || ours != sheet || (inner && data.index->SMO5NameAt(p.X, p.Y) != sheet->GetName()))
+            {
+                std::fprintf(stderr, "point %d: the index and GEOS disagree\n", i);
+                std::abort();
+            }
+        }
+    }
+    return geos;
+}
+
+void BM_SheetIndexNameAt(benchmark::State& state)
+{
+    Geos5(); // checked once
+    Data& data = TheData();
+    std::size_t length = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (const TDoubleCoord& p : data.points)
+            length += data.index->SMO5NameAt(p.X, p.Y).size();
+    });
+    benchmark::DoNotOptimize(length);
+    bench::PeerRatios::Get().Ours("1:5 000 name at a point over 400 sheets", ns);
+}
+BENCHMARK(BM_SheetIndexNameAt)->Unit(benchmark::kMillisecond);
+
+void BM_GeosSheetAt(benchmark::State& state)
+{
+    Geos& geos = Geos50();
+    long sum = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (std::size_t i = 0; i < geos.points.size(); ++i)
+            sum += geos.Find(i);
+    });
+    benchmark::DoNotOptimize(sum);
+    bench::PeerRatios::Get().Peer("1:5 000 name at a point over 400 sheets", ns, 1.0);
+}
+BENCHMARK(BM_GeosSheetAt)->Unit(benchmark::kMillisecond);
+
+void BM_SheetIndexSheetAt(benchmark::State& state)
+{
+    Geos5();
+    Data& data = TheData();
+    std::size_t found = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (const TDoubleCoord& p : data.points)
+            found += data.index->SMO5At(p.X, p.Y) ? 1 : 0;
+    });
+    benchmark::DoNotOptimize(found);
+    bench::PeerRatios::Get().Ours("1:5 000 sheet at a point over 40,000 sheets", ns);
+}
+BENCHMARK(BM_SheetIndexSheetAt)->Unit(benchmark::kMillisecond);
+
+void BM_GeosFiveThousandAt(benchmark::State& state)
+{
+    Geos& geos = Geos5();
+    long sum = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (std::size_t i = 0; i < geos.points.size(); ++i)
+            sum += geos.Find(i);
+    });
+    benchmark::DoNotOptimize(sum);
+    bench::PeerRatios::Get().Peer("1:5 000 sheet at a point over 40,000 sheets", ns, 1.0);
+}
+BENCHMARK(BM_GeosFiveThousandAt)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunAndPrintRatios(argc, argv);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "graphics/TRectEntity.h"
+
+class TSpaceMatrix;
+class TSpaces;
+
+/**
+ * An entity that files sub-spaces (map spaces) in a matrix of columns, so that the sub-space under a point is found
+ * by two range tests. The matrix is created on first need and owned as a child of the tree; the tree's extent grows
+ * by the matrix's with every filing.
+ *
+ * Both tests of a look-up are strict: a point exactly on the edge between two sub-spaces lies in neither.
+ *
+ * Component-stream record: the rectangle entity's, then the ID of the matrix, or −1 for a tree that has none yet
+ * (making one while the record is written would name an element the stream does not hold).
+ */
+class TSpaceTree : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TSpaceTree)
+
+    // --- Virtual slots added by the tree, in slot order ---
+    /// Files the space in the matrix, then grows the tree's extent by the matrix's.
+    virtual void AddSpace(TSpaceTree* space);
+    /// Frees every sub-space that has no sub-spaces of its own, last to first, and every column left empty.
+    virtual void RemoveLeafSpaces();
+
+    void Destroy() override;
+    void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;
+    void Save(kernel::ComponentWriter& writer) override;
+
+    /// The matrix, created and added as a child when missing.
+    TSpaceMatrix* GetMatrix();
+    /// Frees the current matrix (unless it is the same) and takes `matrix` as a child; null leaves none.
+    void SetMatrix(TSpaceMatrix* matrix);
+    /// True once a matrix exists, so that streams write one only when the tree has it.
+    bool HasMatrix() const;
+
+    /// The sub-space whose column strictly contains x and whose own extent strictly contains y; null when none.
+    TSpaceTree* FindSpaceAt(double x, double y);
+    int ColumnCount();
+    TSpaces* GetColumn(int index);
+    /// True without a matrix or with an empty one.
+    bool HasNoSubSpaces() const;
+
+private:
+    TSpaceMatrix* HeldMatrix() const;
+
+    TSpaceMatrix* m_matrix = nullptr;
+};
+
+/**
+ * The columns of a tree, ordered from smaller to larger x. A space goes into the first column whose x range
+ * strictly contains the centre of its extent; when none does, a new column is made with the space's extent and
+ * inserted before the first column that begins east of that centre. The sheet series file sheets of equal width on
+ * a regular grid, so each grid column becomes one column here.
+ */
+class TSpaceMatrix : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TSpaceMatrix)
+
+    // --- Virtual slot added by the matrix ---
+    virtual void AddSpace(TSpaceTree* space);
+
+    TSpaces* GetColumn(int index) const;
+    /// The column with MinX < x < MaxX; null when none. The columns of a grid are disjoint and ordered, so they are
+    /// searched by bisection.
+    TSpaces* FindColumnAtX(double x) const;
+    /// True without columns or when every column is empty.
+    bool IsEmpty() const;
+};
+
+/** One column of a matrix: its spaces ordered from smaller to larger y. */
+class TSpaces : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TSpaces)
+
+    // --- Virtual slot added by the column ---
+    /// Grows the column by the space's extent and inserts the space before the first member whose MinY is greater
+    /// than the centre of the space's extent (appends it when there is none).
+    virtual void AddSpace(TSpaceTree* space);
+
+    TSpaceTree* GetSpace(int index) const;
+    /// The member with MinY < y < MaxY; null when none. Members of a grid column are disjoint and ordered, so they
+    /// are searched by bisection.
+    TSpaceTree* FindSpaceAtY(double y) const;
+};
+
+/**
+ * Descends `levels` levels from `tree`: the start is the tree itself when the point lies in its extent (bounds
+ * included), and each step takes the current space's FindSpaceAt. Null as soon as a step finds nothing, and on
+ * any error; with 0 levels the tree itself (or null).
+ */
+TSpaceTree* FindSpaceAtDepth(TSpaceTree* tree, int levels, double x, double y);
