@@ -11,6 +11,7 @@
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
+#include "mapdoc/output/TDynamicPrint.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/InterpretPackage.h"
 
@@ -47,4 +48,6 @@ void MapDoc_Initialize()
     RegisterMevraClass(TGeometryAreaElementInterpret::StaticClass());
     RegisterMevraClass(TAreaElementInterpret::StaticClass());
     RegisterMevraClass(TAreaAsLineInterpret::StaticClass());
+    // Printing for scripts; the print command, its dialog and layout are made by code only.
+    RegisterMevraClass(TDynamicPrint::StaticClass());
 }
