@@ -12,8 +12,8 @@ namespace mapdoc {
 bool ReadScaleText(const std::string& text, double& scale)
 {
     std::string swapped = text;
-    std::replace_if(swapped.begin(), swapped.end(), [](char c) { return c == '.' || c == ','; },
-                    kernel::DecimalSeparator);
+    std::replace_if(
+        swapped.begin(), swapped.end(), [](char c) { return c == '.' || c == ','; }, kernel::DecimalSeparator);
     double value = 0;
     if (!kernel::TryStrToFloat(swapped, value) || !std::isfinite(value))
         return false;

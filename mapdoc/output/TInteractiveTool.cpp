@@ -3,6 +3,8 @@
 #include "kernel/PropInfo.h"
 #include "outside/interpret/TInterpret.h"
 
+#include <utility>
+
 namespace {
 
 constexpr kernel::PropInfo kInteractiveToolProperties[] = {
@@ -73,63 +75,34 @@ void TInteractiveTool::SetInput(TElement* input)
 
 void TInteractiveTool::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
+    using Handler = void (TInteractiveTool::*)(TMevraMessage*&, bool&);
+    // Each routed code and its handler; the handlers are virtual, so a derived tool's own runs.
+    static constexpr std::pair<int, Handler> kRoutes[] = {
+        {kBreak, &TInteractiveTool::on_tm_Break},
+        {kReView, &TInteractiveTool::on_tm_ReView},
+        {kReViewRequest, &TInteractiveTool::on_tm_ReViewRequest},
+        {kResize, &TInteractiveTool::on_tm_Resize},
+        {kKeyDown, &TInteractiveTool::on_tm_KeyDown},
+        {kMouseDown, &TInteractiveTool::on_tm_MouseDown},
+        {kMouseUp, &TInteractiveTool::on_tm_MouseUp},
+        {kMouseMove, &TInteractiveTool::on_tm_MouseMove},
+        {kStartDrag, &TInteractiveTool::on_tm_StartDrag},
+        {kDragOver, &TInteractiveTool::on_tm_DragOver},
+        {kDragDrop, &TInteractiveTool::on_tm_DragDrop},
+        {kEndDrag, &TInteractiveTool::on_tm_EndDrag},
+    };
     handled = false;
     TDeviceTool::HandleMessage(msg, handled);
     if (handled || !msg)
         return;
-    switch (msg->GetMessage())
-    {
-    case kBreak:
-        on_tm_Break(msg, handled);
-        break;
-    case kReView:
-        on_tm_ReView(msg, handled);
-        break;
-    case kReViewRequest:
-        on_tm_ReViewRequest(msg, handled);
-        break;
-    case kResize:
-        on_tm_Resize(msg, handled);
-        break;
-    case kKeyDown:
-        on_tm_KeyDown(msg, handled);
-        break;
-    case kMouseDown:
-        on_tm_MouseDown(msg, handled);
-        break;
-    case kMouseUp:
-        on_tm_MouseUp(msg, handled);
-        break;
-    case kMouseMove:
-        on_tm_MouseMove(msg, handled);
-        break;
-    case kStartDrag:
-        on_tm_StartDrag(msg, handled);
-        break;
-    case kDragOver:
-        on_tm_DragOver(msg, handled);
-        break;
-    case kDragDrop:
-        on_tm_DragDrop(msg, handled);
-        break;
-    case kEndDrag:
-        on_tm_EndDrag(msg, handled);
-        break;
-    default:
-        break;
-    }
+    const int code = msg->GetMessage();
+    for (const auto& [routed, handler] : kRoutes)
+        if (routed == code)
+        {
+            (this->*handler)(msg, handled);
+            return;
+        }
 }
-
-void TInteractiveTool::on_tm_KeyDown(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_MouseDown(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_MouseUp(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_MouseMove(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_StartDrag(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_DragOver(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_DragDrop(TMevraMessage*&, bool&) {}
-void TInteractiveTool::on_tm_EndDrag(TMevraMessage*&, bool&) {}
-void TInteractiveTool::Activate() {}
-void TInteractiveTool::Deactivate() {}
 
 void TInteractiveTool::on_tm_ReView(TMevraMessage*& msg, bool& handled)
 {

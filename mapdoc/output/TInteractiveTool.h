@@ -50,14 +50,15 @@ public:
     virtual void SetInterpret(TInterpret* interpret);
     /// The cursor number the window shows over the tool; 0.
     virtual std::int32_t GetCursor();
-    virtual void on_tm_KeyDown(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_MouseDown(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_MouseUp(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_MouseMove(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_StartDrag(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_DragOver(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_DragDrop(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_EndDrag(TMevraMessage*& msg, bool& handled);
+    /// The input events; nothing here.
+    virtual void on_tm_KeyDown(TMevraMessage*&, bool&) {}
+    virtual void on_tm_MouseDown(TMevraMessage*&, bool&) {}
+    virtual void on_tm_MouseUp(TMevraMessage*&, bool&) {}
+    virtual void on_tm_MouseMove(TMevraMessage*&, bool&) {}
+    virtual void on_tm_StartDrag(TMevraMessage*&, bool&) {}
+    virtual void on_tm_DragOver(TMevraMessage*&, bool&) {}
+    virtual void on_tm_DragDrop(TMevraMessage*&, bool&) {}
+    virtual void on_tm_EndDrag(TMevraMessage*&, bool&) {}
     /// The interpret's redraw with the message, when there are an Input and an interpret.
     virtual void on_tm_ReView(TMevraMessage*& msg, bool& handled);
     /// Leaves the message unhandled.
@@ -66,8 +67,8 @@ public:
     virtual void on_tm_Break(TMevraMessage*& msg, bool& handled);
     /// A redraw (34) to the request's Receiver with its data, or st_BREAK_AND_DOIT on a drawing interpret.
     virtual void on_tm_ReViewRequest(TMevraMessage*& msg, bool& handled);
-    virtual void Activate();
-    virtual void Deactivate();
+    virtual void Activate() {}
+    virtual void Deactivate() {}
 
     // --- Overrides ---
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;

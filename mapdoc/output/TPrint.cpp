@@ -108,9 +108,9 @@ void TPrint::PrintContent(TInterpret& interpret, TPrintDevice& printer)
     auto* entity = dynamic_cast<TEntity*>(interpret.GetInput());
     if (auto* desktop = entity ? dynamic_cast<TDesktop*>(entity->FindElementClass(TDesktop::StaticClass())) : nullptr)
         PrintDesktop(interpret, printer, *desktop);
-    else if (auto* pages = entity ? dynamic_cast<TMultiPageDesktop*>(
-                                        entity->FindElementClass(TMultiPageDesktop::StaticClass()))
-                                  : nullptr)
+    else if (auto* pages =
+                 entity ? dynamic_cast<TMultiPageDesktop*>(entity->FindElementClass(TMultiPageDesktop::StaticClass()))
+                        : nullptr)
         PrintMultiPageDesktop(interpret, printer, *pages);
     else
         mapdoc::DrawOnce(interpret);

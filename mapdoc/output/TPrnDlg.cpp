@@ -98,11 +98,13 @@ TPrnDlg::TPrnDlg(TPrintDialogTool* tool) : m_tool(tool), m_timer(platform::Timer
 
     auto* fields = new QGridLayout();
     fields->addWidget(NamedLabel("Label1", "Měřítko 1 : ", this), 0, 0);
-    ed_Scale = new ExitEdit("1", [this] { ScaleExit(); }, this);
+    ed_Scale = new ExitEdit(
+        "1", [this] { ScaleExit(); }, this);
     ed_Scale->setObjectName("ed_Scale");
     fields->addWidget(ed_Scale, 0, 1);
     fields->addWidget(NamedLabel("Label2", "Přesah v mm:", this), 1, 0);
-    ed_Overlap = new ExitEdit("0", [this] { OverlapExit(); }, this);
+    ed_Overlap = new ExitEdit(
+        "0", [this] { OverlapExit(); }, this);
     ed_Overlap->setObjectName("ed_Overlap");
     fields->addWidget(ed_Overlap, 1, 1);
     layout->addLayout(fields);
@@ -248,8 +250,8 @@ bool TPrnDlg::OverlapExit()
 
 void TPrnDlg::DisablePrintControls()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{OKBtn, b_FitToPage, b_CenterPage, b_CutMark,
-                                                            b_RasterLines, ed_Scale, ed_Overlap})
+    for (QWidget* control : std::initializer_list<QWidget*>{OKBtn, b_FitToPage, b_CenterPage, b_CutMark, b_RasterLines,
+                                                            ed_Scale, ed_Overlap})
         control->setEnabled(false);
 }
 
@@ -331,8 +333,8 @@ void TPrnDlg::closeEvent(QCloseEvent* event)
     if (!Printer()->GetPrinting() && !m_silent)
     {
         TPrintDialogTool* tool = m_tool.Get();
-        platform::Notify().ShowInformation(
-            mapdoc::PrintEndText(platform::CurrentClock().Now(), tool ? tool->PrinterName() : std::string(), Elapsed()));
+        platform::Notify().ShowInformation(mapdoc::PrintEndText(platform::CurrentClock().Now(),
+                                                                tool ? tool->PrinterName() : std::string(), Elapsed()));
     }
     if (TPrintDialogTool* tool = m_tool.Get())
     {

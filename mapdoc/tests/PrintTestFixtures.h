@@ -2,8 +2,8 @@
 
 #include "device/Bitmap.h"
 #include "device/TBitmapDevice.h"
-#include "device/T_Page.h"
 #include "device/TPrinter.h"
+#include "device/T_Page.h"
 #include "graphics/TDrawRectangle.h"
 #include "kernel/TElement.h"
 #include "mapdoc/interprets/TDesktop.h"
@@ -83,11 +83,11 @@ public:
     ScopedPrintServices()
     {
         const std::string file = m_folder / "quorda.INI";
-        m_previous = mapdoc::InstallPrintServices(
-            {[file] { return file; }, [file] { return file; }, [this](const std::string& topic) {
-                 topics.push_back(topic);
-                 return true;
-             }});
+        m_previous = mapdoc::InstallPrintServices({[file] { return file; }, [file] { return file; },
+                                                   [this](const std::string& topic) {
+                                                       topics.push_back(topic);
+                                                       return true;
+                                                   }});
         optionsFile = file;
     }
     ~ScopedPrintServices() { mapdoc::InstallPrintServices(std::move(m_previous)); }

@@ -70,8 +70,8 @@ TEST_F(TInteractiveTool, InputEventsReachTheirHandlersAndOtherCodesDoNot)
 {
     for (int code : {66, 67, 68, 69, 72, 73, 74, 75, 35, 70, 71, 78, 80})
         Deliver(code);
-    EXPECT_EQ(tool->handlers, (std::vector<std::string>{"key", "down", "up", "move", "startdrag", "dragover",
-                                                         "dragdrop", "enddrag"}));
+    EXPECT_EQ(tool->handlers,
+              (std::vector<std::string>{"key", "down", "up", "move", "startdrag", "dragover", "dragdrop", "enddrag"}));
 }
 
 TEST_F(TInteractiveTool, RedrawNeedsAnInputButNotAnIdleCheck)

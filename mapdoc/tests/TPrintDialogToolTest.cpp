@@ -139,9 +139,8 @@ TEST_F(TPrintDialogTool, ScaleAndOverlapFieldsRefuseWhatTheyCannotTake)
         double taken; ///< the scale or overlap the layout gets; 0 when the text is refused
     };
     const Case cases[] = {
-        {true, "abc", 0},     {true, "", 0},        {true, "2,5", 2.5},    {true, "2.5", 2.5},
-        {false, "abc", 0},    {false, "1,5", 0},    {false, "300", 0},     {false, "210", 0},
-        {false, "-5", 0},     {false, "10", 0.01},
+        {true, "abc", 0},  {true, "", 0},     {true, "2,5", 2.5}, {true, "2.5", 2.5}, {false, "abc", 0},
+        {false, "1,5", 0}, {false, "300", 0}, {false, "210", 0},  {false, "-5", 0},   {false, "10", 0.01},
     };
     for (const Case& c : cases)
     {
@@ -187,9 +186,9 @@ TEST_F(TPrintDialogTool, SilentDialogDisablesItsControlsAndEndsWithoutAMessage)
     EXPECT_TRUE(form->b_RasterLines->isChecked()) << "read from the options file";
     EXPECT_TRUE(form->b_CenterPage->isChecked());
     EXPECT_FALSE(form->g_Pages->isVisible()) << "only a multi-page desktop chooses pages";
-    for (QWidget* control : std::initializer_list<QWidget*>{form->OKBtn, form->b_FitToPage, form->b_CenterPage,
-                                                            form->b_CutMark, form->b_RasterLines, form->ed_Scale,
-                                                            form->ed_Overlap})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{form->OKBtn, form->b_FitToPage, form->b_CenterPage, form->b_CutMark,
+                                         form->b_RasterLines, form->ed_Scale, form->ed_Overlap})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_TRUE(form->TimerRunning());
     // The printer does not print: the timer closes the form, which frees the tool.
@@ -205,9 +204,7 @@ TEST_F(TPrintDialogTool, ClosingAfterThePrintTellsItsEnd)
     testsupport::ScopedRecordingNotifier notifier;
     Open(desktop.get());
     tool->SetFileName("mapa.pdf");
-    testsupport::WhenModalOpens([](QWidget* modal) {
-        static_cast<TPrnDlg*>(modal)->OKBtn->click();
-    });
+    testsupport::WhenModalOpens([](QWidget* modal) { static_cast<TPrnDlg*>(modal)->OKBtn->click(); });
     tool->DoIt();
     TPrnDlg* form = tool->GetForm();
     ASSERT_NE(form, nullptr);

@@ -38,8 +38,8 @@ namespace {
 constexpr graphics::Color kRed = 0x0000FF;
 constexpr graphics::Color kBlue = 0xFF0000;
 
-#define REQUIRE_POPPLER()                                                                                             \
-    if (!testsupport::HasTool("pdfinfo") || !testsupport::HasTool("pdftoppm"))                                        \
+#define REQUIRE_POPPLER()                                                                                              \
+    if (!testsupport::HasTool("pdfinfo") || !testsupport::HasTool("pdftoppm"))                                         \
     GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) not installed"
 
 /**
@@ -182,6 +182,20 @@ TEST_F(TPrint, AnInterpretWithoutDeviceIsRefused)
     print->DoIt();
     EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Není nastaveno zařízení interpretru"}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(printPath)));
+}
+
+TEST_F(TPrint, AJobThatCannotBeginIsAPreparationProblem)
+{
+    TInterpret* interpret = UniversalInterpret();
+    print->SetFileName(printer.File("chybi/tisk.pdf"));
+    print->DoIt();
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0].rfind("Problémy s přípravou tisku: ", 0), 0u) << notifier->Texts()[0];
+    EXPECT_FALSE(printer->GetPrinting());
+    EXPECT_EQ(interpret->GetDevice(), screen.device.get());
+    EXPECT_FALSE(interpret->ProcessOutput());
+    mainTool.Pump();
+    EXPECT_TRUE(WindowHeard(18));
 }
 
 TEST_F(TPrint, AWindowWithoutDesktopPrintsOnePageAtItsCentreAndScale)

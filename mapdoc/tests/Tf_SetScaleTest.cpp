@@ -19,8 +19,8 @@ TEST(Tf_SetScale, ItemsAndButtons)
     std::vector<std::string> items;
     for (int i = 0; i < form.Combo->count(); ++i)
         items.push_back(form.Combo->itemText(i).toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"100", "1000", "2500", "5000", "10000", "100000", "1000000",
-                                               "Zobraz vše"}));
+    EXPECT_EQ(items,
+              (std::vector<std::string>{"100", "1000", "2500", "5000", "10000", "100000", "1000000", "Zobraz vše"}));
     EXPECT_EQ(form.b_Cancel->text().toStdString(), "Storno");
     EXPECT_EQ(form.b_OK->objectName().toStdString(), "b_OK");
 }
