@@ -19,6 +19,7 @@
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
+#include "mapdoc/output/TDynamicPrint.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/InterpretPackage.h"
 
@@ -76,4 +77,6 @@ void MapDoc_Initialize()
     RegisterMevraClass(TGeneralTextInterpret::StaticClass());
     RegisterMevraClass(TGeneralFormatedTextBlockInterpret::StaticClass());
     RegisterMevraClass(TTextDeviceInterpret::StaticClass());
+    // Printing for scripts; the print command, its dialog and layout are made by code only.
+    RegisterMevraClass(TDynamicPrint::StaticClass());
 }

@@ -3,6 +3,9 @@
 #include "device/DevicePackage.h"
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
+#include "mapdoc/output/PrintServices.h"
+#include "shell/HelpJump.h"
+#include "shell/ProgramFiles.h"
 #include "shell/SmallScriptTools.h"
 #include "shell/TConditionFilterDialog.h"
 #include "shell/TControlGroup.h"
@@ -81,4 +84,16 @@ void Shell_Initialize()
     RegisterScriptControls();
     // The layers library shows its import dialog through the form the shell gives it.
     lumaro::InstallLayerImportForm(std::make_unique<LayerImportFormShower>());
+    // The print dialog keeps its setting in the program's options file and opens the program's help.
+    mapdoc::InstallPrintServices({
+        [] {
+            TOldMainTool* tool = TOldMainTool::Current();
+            return tool ? tool->GetIniFileName() : shell::SettingsFileToRead(shell::kOptionsFileName);
+        },
+        [] {
+            TOldMainTool* tool = TOldMainTool::Current();
+            return tool ? tool->OptionsFileToWrite() : shell::SettingsFileToWrite(shell::kOptionsFileName);
+        },
+        [](const std::string& topic) { return HelpJump(topic); },
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/TPrinter.h"
+#include "testsupport/device/PdfTools.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,7 +12,7 @@
 #include <vector>
 
 // Helpers of the printing tests: a printer object of the test's own, and the independent readers of PDF files
-// (pdfinfo and pdftoppm of poppler-utils).
+// (pdfinfo and pdftoppm of poppler-utils, in the test support).
 
 namespace fixtures {
 
@@ -38,13 +39,10 @@ private:
     std::unique_ptr<TPrinter> m_previous;
 };
 
-/// Whether a program can be found on the PATH.
-bool HasTool(const std::string& program);
-/// The program's standard output; `exitCode` gets its exit code (−1 when it could not run or did not end).
-std::string RunTool(const std::string& program, const std::vector<std::string>& arguments, int& exitCode);
-/// pdfinfo's "Key: value" lines of a PDF file; empty when pdfinfo rejects the file.
-std::map<std::string, std::string> PdfInfo(const std::string& path);
-/// One page of a PDF file rendered by pdftoppm at `dpi` (no antialiasing); a null image on failure.
-QImage RenderPdfPage(const std::string& path, int page, int dpi);
+// The readers of PDF files, shared with the tests of everything that prints.
+using testsupport::HasTool;
+using testsupport::PdfInfo;
+using testsupport::RenderPdfPage;
+using testsupport::RunTool;
 
 } // namespace fixtures

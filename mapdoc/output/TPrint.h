@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "kernel/TTool.h"
+
+#include <string>
+
+class TDesktop;
+class TInterpret;
+class TMultiPageDesktop;
+class TPrintDevice;
+class TPrintDialogTool;
+
+/**
+ * The print command of a graphic window: prints what its Input (an interpret with a device) draws, on a printer
+ * device with a job of its own (to FileName as PDF when that is set). A desktop among the interpret's Input's
+ * children is printed over the pages the print dialog lays out; a multi-page desktop page by page, with one
+ * layout for all pages (optionally only the pages listed in the dialog); anything else once, with the window's
+ * centre and scale.
+ *
+ * Whatever happens, the interpret gets its device back, its output flag is cleared and it posts 18 to its owners.
+ * A failure while printing aborts the job ("Problémy s tiskem: " and the failure's text), also for a page of a
+ * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". While the printer still prints,
+ * "Dosud se tiskne" is all that happens.
+ *
+ * The dialog of a desktop print stays open after DoIt as the progress window and frees itself when the printer
+ * has finished (GetDialog while it lives).
+ */
+class TPrint : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TPrint)
+
+    void DoIt() override;
+
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(const std::string& fileName) { m_fileName = fileName; }
+    bool GetSilent() const { return m_silent; }
+    void SetSilent(bool silent) { m_silent = silent; }
+    /// The print dialog of the last desktop print while it is open.
+    TPrintDialogTool* GetDialog() const;
+
+private:
+    void PrintContent(TInterpret& interpret, TPrintDevice& printer);
+    void PrintDesktop(TInterpret& interpret, TPrintDevice& printer, TDesktop& desktop);
+    void PrintMultiPageDesktop(TInterpret& interpret, TPrintDevice& printer, TMultiPageDesktop& desktop);
+    /// A print dialog for `desktop` on the printer device, run; null (and the job aborted) when it gave no layout.
+    TPrintDialogTool* RunDialog(TPrintDevice& printer, TDesktop& desktop, bool singlePage);
+
+    std::string m_fileName;
+    bool m_silent = false;
+    kernel::Ref<TPrintDialogTool> m_dialog;
+};
