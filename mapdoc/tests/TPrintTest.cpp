@@ -4,6 +4,7 @@
 #include "SheetFixtures.h"
 
 #include "device/TPageProjection.h"
+#include "graphics/TText.h"
 #include "device/TPrintDevice.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace print_tests {
 
@@ -127,6 +129,13 @@ TEST_F(TPrint, DesktopOfTwoPagesPrintsSilentlyToAPdfOfTwoA4Pages)
     envelope->AddElement(desktop);
     fixtures::Filled({0.05, 0.10, 0.15, 0.15}, kRed, desktop);
     fixtures::Filled({0.25, 0.10, 0.35, 0.15}, kBlue, desktop);
+    for (const auto& [text, left] : {std::pair<const char*, double>{"Levá polovina", 0.05}, {"Pravá polovina", 0.25}})
+    {
+        auto* label = kernel::NewElement<TText>();
+        label->SetText(text);
+        label->SetByDoubleRect({left, 0.17, left + 0.12, 0.18});
+        desktop->AddElement(label);
+    }
     TInterpret* interpret = UniversalInterpret();
     print->SetFileName(printPath);
     print->SetSilent(true);
@@ -156,6 +165,18 @@ TEST_F(TPrint, DesktopOfTwoPagesPrintsSilentlyToAPdfOfTwoA4Pages)
     EXPECT_GT(Share(second, marks(0.05), kBlue), 0.95) << "the blue mark on the right half";
     EXPECT_EQ(Share(first, first.rect(), kBlue), 0.0);
     EXPECT_EQ(Share(second, second.rect(), kRed), 0.0);
+    // Each half's text, read back from its page by poppler's text extraction.
+    const auto pageText = [&](int page) {
+        int exitCode = -1;
+        const std::string number = std::to_string(page);
+        return testsupport::RunTool("pdftotext", {"-f", number, "-l", number, printPath, "-"}, exitCode);
+    };
+    const std::string firstText = pageText(1);
+    const std::string secondText = pageText(2);
+    EXPECT_NE(firstText.find("Levá polovina"), std::string::npos) << firstText;
+    EXPECT_EQ(firstText.find("Pravá"), std::string::npos) << firstText;
+    EXPECT_NE(secondText.find("Pravá polovina"), std::string::npos) << secondText;
+    EXPECT_EQ(secondText.find("Levá"), std::string::npos) << secondText;
 
     LetTheDialogClose();
     EXPECT_EQ(print->GetDialog(), nullptr);

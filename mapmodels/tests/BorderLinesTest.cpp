@@ -79,7 +79,9 @@ TEST(TwoLineNodeJoin, DirectionRuleDecidesForLinesBeginningAtOneNode)
         const Points forward{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}};
         const Points backward(forward.rbegin(), forward.rend());
         if (!sameDirection)
+        {
             EXPECT_TRUE(world.VerticesOf(0) == forward || world.VerticesOf(0) == backward);
+        }
     }
 }
 

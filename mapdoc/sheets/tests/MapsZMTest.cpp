@@ -63,7 +63,9 @@ TEST(TMapsZM, TheCornerTableHasNoTypingErrors)
         const bool complete = TMapsZM::GridPointOf(n, point) && TMapsZM::GridPointOf(n + 1, point) &&
                               TMapsZM::GridPointOf(n + 10, point) && TMapsZM::GridPointOf(n + 11, point);
         if (TMapsZM::IsValidMap200(n))
+        {
             EXPECT_TRUE(complete) << n;
+        }
     }
     EXPECT_FALSE(TMapsZM::IsValidMap200(16));
 }
