@@ -17,6 +17,8 @@
 #include "space/TAreaElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <utility>
+
 namespace mapmodels {
 
 namespace {
@@ -76,6 +78,13 @@ BoundaryAreas AreasFromBoundaryLines(TEntity& linSkp)
     return result;
 }
 
+namespace {
+
+/// The reference point first, then points a millimetre off it in the four diagonal directions.
+constexpr std::pair<double, double> kProbeOffsets[] = {{0, 0}, {1e-3, 1e-3}, {-1e-3, 1e-3}, {-1e-3, -1e-3}, {1e-3, -1e-3}};
+
+} // namespace
+
 void HandOutAreas(Tgis_ParcelModel& model, TEntity& areas, bool useParZar,
                   const std::function<void(Tgis_SkupinaParcel&, Tgis_ParcelaCast*, TPolyLineAreaElement&)>& take)
 {
@@ -88,9 +97,19 @@ void HandOutAreas(Tgis_ParcelModel& model, TEntity& areas, bool useParZar,
         auto* area = dynamic_cast<TPolyLineAreaElement*>(areas.Get(i));
         if (!area)
             continue;
-        selector->SetX(area->GetRefX());
-        selector->SetY(area->GetRefY());
-        selector->DoIt();
+        // The reference point of an area walked out of several parts may lie on the line between two of them,
+        // where neither part is hit; a point a millimetre off it, still inside the area, lies in one of them.
+        const double x = area->GetRefX(), y = area->GetRefY();
+        for (const auto& [dx, dy] : kProbeOffsets)
+        {
+            if ((dx != 0 || dy != 0) && !area->XYIsInside(x + dx, y + dy))
+                continue;
+            selector->SetX(x + dx);
+            selector->SetY(y + dy);
+            selector->DoIt();
+            if (selector->GetActualParCast())
+                break;
+        }
         Tgis_SkupinaParcel* group = selector->GetActualSkupinaParcel();
         Tgis_ParcelaCast* part = selector->GetActualParCast();
         if (useParZar && part && !part->GetParZar())

@@ -312,6 +312,15 @@ TEST_F(TCreateSKPGeometry, IslandsMakeOneGeometryAndARepeatedRunIsConfirmed)
     EXPECT_EQ(linSkp->ElementsCount(), lines);
 }
 
+TEST_F(TCreateSKPGeometry, AnAreaWhoseReferencePointLiesBetweenTwoPartsStillFindsItsGroup)
+{
+    // Equal squares side by side: the area of both lies centred on the line between them.
+    Build({{600016, 1}, {600016, 1}, {600016, 2}, {600016, 2}}, 2, 10, true);
+    Geometry();
+    EXPECT_EQ(Shapes().at(1), (std::pair<int, double>{1, 200}));
+    EXPECT_EQ(Shapes().at(2), (std::pair<int, double>{1, 200}));
+}
+
 TEST_F(TCreateSKPGeometry, GroupZeroGetsGeometryOnlyWhenItsPartsCount)
 {
     Build({{600016, 0}, {600016, 0}, {600016, 1}}, 3, 10);

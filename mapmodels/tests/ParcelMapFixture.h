@@ -32,16 +32,18 @@ protected:
     /// Builds `cells.size()` / `columns` rows of `columns` cells, row by row from the bottom. The first column is
     /// `side` wide and the first row `side` high; each further column is 5 % of `side` wider than the one before
     /// and each further row 7 % higher, so that no area walked out of several cells has its reference point on a
-    /// line between them.
-    void Build(const std::vector<Cell>& cells, int columns, double side)
+    /// line between them; `even` makes every cell a square of `side`, where it may.
+    void Build(const std::vector<Cell>& cells, int columns, double side, bool even = false)
     {
+        const double columnGrowth = even ? 0 : 0.05;
+        const double rowGrowth = even ? 0 : 0.07;
         const int rows = static_cast<int>(cells.size()) / columns;
         std::vector<double> xs{0};
         for (int c = 0; c < columns; ++c)
-            xs.push_back(xs.back() + side * (1 + 0.05 * c));
+            xs.push_back(xs.back() + side * (1 + columnGrowth * c));
         std::vector<double> ys{0};
         for (int r = 0; r < rows; ++r)
-            ys.push_back(ys.back() + side * (1 + 0.07 * r));
+            ys.push_back(ys.back() + side * (1 + rowGrowth * r));
         auto line = [&](double x1, double y1, double x2, double y2) {
             auto* geometry = kernel::NewElement<TPolyLineElement>();
             geometry->AddXY(x1, y1);
