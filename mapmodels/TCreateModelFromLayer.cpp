@@ -190,6 +190,31 @@ void TCreateModelFromLayer::CopyAttributes(TElement& source, TElement& target, T
     }
 }
 
+void TCreateModelFromLayer::CopyPointsAs(const kernel::ElementClass& pointClass, TStringListElement& model)
+{
+    TEntity* layer = GetPointsLayer();
+    if (!layer)
+    {
+        platform::Notify().ShowInformation(m_comment + kNoPointsLayer);
+        return;
+    }
+    TEntity* points = WorkCollection("PNT", TPointCollection::StaticClass());
+    for (int i = 0; points && i < points->ElementsCount(); ++i)
+    {
+        auto* element = dynamic_cast<TGeometryElement*>(points->Get(i));
+        if (!element)
+            continue;
+        kernel::ElementPtr<TElement> created(pointClass.CreateInstance());
+        auto* point = dynamic_cast<TGeometryElement*>(created.get());
+        if (!point)
+            continue;
+        created.release();
+        point->SetGeometry(element->GetGeometry());
+        AddTo(*layer, point);
+        CopyAttributes(*element, *point, model, false);
+    }
+}
+
 void TCreateModelFromLayer::WalkWithProgress(TEntity& list, const std::function<bool()>& alive,
                                              const std::function<void(TElement&)>& visit)
 {

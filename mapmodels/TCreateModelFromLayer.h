@@ -117,6 +117,9 @@ protected:
     /// value (an item writing an element link is skipped). With `dynamicItems` the item "DYNAMIC"=X writes the
     /// source's X into the target's X, through the target's dynamic set when it has no published X.
     void CopyAttributes(TElement& source, TElement& target, TStringListElement& model, bool dynamicItems);
+    /// Gives every element of the "PNT" collection, whatever its group, a new element of `pointClass` sharing its
+    /// geometry in `PointsLayer`, with the model's values copied over; a box without `PointsLayer`.
+    void CopyPointsAs(const kernel::ElementClass& pointClass, TStringListElement& model);
     /// Calls `visit` for every element of `list` in order, with the progress of the builders: the maximum set
     /// above 50 elements, the position moved and the message queue pumped at every 50th. A pumped handler may
     /// free what the walk needs: the walk ends when the list goes or `alive` answers false.

@@ -34,7 +34,6 @@ constexpr kernel::PropInfo kRevProperties[] = {
 
 const char* const kNothingToImport = ": Nebyla nalezena žádná data která by stála za import";
 const char* const kNoAreasLayer = ": Není nastavena entita pro Plochy";
-const char* const kNoPointsLayer = ": Není nastavena entita pro body";
 
 bool IsAsciiLetter(const std::string& text)
 {
@@ -85,15 +84,7 @@ void TCreateSRFModel::TransferData()
             CopyAttributes(element, *area, *model, false);
         });
     // Hatching points are taken whatever their group.
-    if (TEntity* layer = GetPointsLayer(); !layer)
-        platform::Notify().ShowInformation(GetComment() + kNoPointsLayer);
-    else if (TEntity* points = WorkCollection("PNT", TPointCollection::StaticClass()))
-        ForEachGeometryElement(*points, [&](TGeometryElement& element) {
-            auto* point = kernel::NewElement<TSRFBod>();
-            point->SetGeometry(element.GetGeometry());
-            AddTo(*layer, point);
-            CopyAttributes(element, *point, *model, false);
-        });
+    CopyPointsAs(TSRFBod::StaticClass(), *model);
     SetError(0);
 }
 
@@ -150,15 +141,7 @@ void TCreateTEZModel::TransferData()
     if (WorkIsEmpty(GetWorkEntity()))
         return;
     TStringListElement* model = GetTransferModel();
-    if (TEntity* layer = GetPointsLayer(); !layer)
-        platform::Notify().ShowInformation(GetComment() + kNoPointsLayer);
-    else if (TEntity* points = WorkCollection("PNT", TPointCollection::StaticClass()))
-        ForEachGeometryElement(*points, [&](TGeometryElement& element) {
-            auto* point = kernel::NewElement<TTEZBod>();
-            point->SetGeometry(element.GetGeometry());
-            AddTo(*layer, point);
-            CopyAttributes(element, *point, *model, false);
-        });
+    CopyPointsAs(TTEZBod::StaticClass(), *model);
 
     TEntity* areas = WorkCollection("ARE", TAreaCollection::StaticClass());
     if (!areas)
