@@ -4,14 +4,28 @@
 #include "kernel/TElement.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Timer.h"
+#include "shell/TControlGroup.h"
+#include "shell/TGraphicForm.h"
+
+#include <QAction>
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
 
-TMainForm::TMainForm() : m_status(new QLabel), m_timer(platform::Timers().CreateTimer())
+namespace {
+
+constexpr const char* kGraphicWindowName = "GW";
+
+} // namespace
+
+TMainForm::TMainForm()
+    : m_status(new QLabel), m_graphicEditor(new QAction(this)), m_timer(platform::Timers().CreateTimer())
 {
     setObjectName("MainForm");
+    m_graphicEditor->setObjectName("a_GraphicEditor");
+    m_graphicEditor->setCheckable(true);
     statusBar()->addWidget(m_status, 1);
     resize(800, 600);
     m_timer->SetEnabled(false);
@@ -46,4 +60,33 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->ignore();
     if (TElement* tool = GetTool())
         tool->PostMsg(tm_QuitTask, tool);
+}
+
+void TMainForm::DockEditor(TControlGroup& editor)
+{
+    auto* window = dynamic_cast<TGraphicForm*>(editor.GetToolByName(kGraphicWindowName));
+    TMevraForm* form = window ? window->GetForm() : nullptr;
+    if (!form)
+        return;
+    for (QToolBar* bar : form->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+        if (const Qt::ToolBarArea area = form->toolBarArea(bar);
+            area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea)
+            bar->hide();
+    form->setWindowFlags(Qt::Widget);
+    setCentralWidget(form);
+    form->show();
+}
+
+void TMainForm::UndockEditor()
+{
+    if (QWidget* form = takeCentralWidget())
+    {
+        form->hide();
+        form->setParent(nullptr);
+    }
+}
+
+void TMainForm::SetEditorChecked(bool checked)
+{
+    m_graphicEditor->setChecked(checked);
 }

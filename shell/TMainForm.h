@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QLabel;
+class TControlGroup;
 
 namespace platform {
 class Timer;
@@ -30,6 +32,14 @@ public:
     std::string GetStatusText() const;
     void SetStatusText(const std::string& text);
 
+    /// Takes the editor's graphic window ("GW") as the client area, without its side bars.
+    void DockEditor(TControlGroup& editor);
+    /// Gives the graphic window back to its tool, which frees it with the editor.
+    void UndockEditor();
+    /// The graphic-editor action (checked while the editor is on).
+    QAction* GraphicEditorAction() const { return m_graphicEditor; }
+    void SetEditorChecked(bool checked);
+
     platform::Timer& Timer() const { return *m_timer; }
     /// One tick of the auto-save clock.
     void TimerTimer();
@@ -39,5 +49,6 @@ protected:
 
 private:
     QLabel* m_status;
+    QAction* m_graphicEditor;
     std::unique_ptr<platform::Timer> m_timer;
 };

@@ -11,6 +11,7 @@
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "shell/TControlGroup.h"
 #include "shell/TMainForm.h"
 #include "shell/TMevraProject.h"
 #include "shell/TOptions.h"
@@ -22,13 +23,13 @@
 namespace {
 
 constexpr int kStatusText = 47;
-constexpr int kRunScript = 112;
 constexpr const char* kMainInterpreterName = "Hlavní interpret jazyka Zarvo";
 
 constexpr kernel::PropInfo kMainToolProperties[] = {
     kernel::Property<&TMainTool::GetProgramOptions, &TMainTool::SetProgramOptions>("Options"),
     kernel::Property<&TMainTool::GetCommandLine, &TMainTool::SetCommandLine>("CommandLine"),
     kernel::WriteOnly<&TMainTool::ExecuteScript>("ExecuteScript"),
+    kernel::Property<&TMainTool::GetScriptSender, &TMainTool::SetScriptSender>("ScriptSender").NotStored(),
     kernel::Property<&TMainTool::GetText, &TMainTool::SetText>("Text"),
     kernel::Property<&TMainTool::GetProject, &TMainTool::SetProject>("Project"),
     kernel::Property<&TMainTool::GetProjectChanged, &TMainTool::SetProjectChanged>("ProjectChanged").NotStored(),
@@ -36,8 +37,23 @@ constexpr kernel::PropInfo kMainToolProperties[] = {
     kernel::ReadOnly<&TMainTool::GetProjectLockID>("ProjectLockID"),
     kernel::WriteOnly<&TMainTool::SetProjectFromFile>("ProjectFromFile"),
     kernel::WriteOnly<&TMainTool::SetReloadProjectDATA>("ReloadProjectDATA"),
+    kernel::Property<&TMainTool::GetEditor, &TMainTool::SetEditor>("Editor").NotStored(),
     kernel::WriteOnly<&TMainTool::SetTimeToAutoSave>("TimeToAutoSave"),
     kernel::Property<&TMainTool::GetNoAutoSave, &TMainTool::SetNoAutoSave>("NoAutoSave").NotStored(),
+    kernel::Property<&TMainTool::GetActualAction, &TMainTool::SetActualAction>("ActualAction").NotStored(),
+    kernel::Property<&TMainTool::GetInertNumber, &TMainTool::SetInertNumber>("MinProgress").NotStored(),
+    kernel::Property<&TMainTool::GetInertNumber, &TMainTool::SetInertNumber>("MaxProgress").NotStored(),
+    kernel::Property<&TMainTool::GetInertNumber, &TMainTool::SetInertNumber>("Progress").NotStored(),
+    kernel::Property<&TMainTool::GetInertFlag, &TMainTool::SetInertFlag>("ProgressVisible").NotStored(),
+    kernel::Property<&TMainTool::GetInertFlag, &TMainTool::SetInertFlag>("ActualActionVisible").NotStored(),
+    kernel::Property<&TMainTool::GetInertText, &TMainTool::SetInertText>("ActualActionScript").NotStored(),
+    kernel::Property<&TMainTool::GetInertNumber, &TMainTool::SetInertNumber>("ActualActionImageIndex").NotStored(),
+    kernel::Property<&TMainTool::GetInertText, &TMainTool::SetInertText>("ActualActionCaption").NotStored(),
+    kernel::Property<&TMainTool::GetInertText, &TMainTool::SetInertText>("ActualActionHint").NotStored(),
+    kernel::Property<&TMainTool::GetInertNumber, &TMainTool::SetInertNumber>("ImageHeight").NotStored(),
+    kernel::Property<&TMainTool::GetInertNumber, &TMainTool::SetInertNumber>("ImageWidth").NotStored(),
+    kernel::WriteOnly<&TMainTool::SetInertText>("NewImage"),
+    kernel::WriteOnly<&TMainTool::SetInertFlag>("ShowActionCaptions"),
 };
 
 /// The existing file of that path in any letter case, as scripts are found.
@@ -206,9 +222,49 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
             SetText(text->GetMessageText());
         handled = true;
         break;
-    case kRunScript:
-        if (text)
-            ExecuteScript(text->GetMessageText());
+    case shell::kRunScript:
+        RunScriptMessage(msg);
+        break;
+    case shell::kDropCommandLine:
+        DropCommandLine();
+        break;
+    case shell::kIgnoredCommand:
+    case shell::kIgnoredWindowCommand:
+        break;
+    case shell::kSetModified:
+        SetModifiedByMessage(msg);
+        break;
+    case shell::kShowInGraphicWindow:
+        ShowInGraphicWindow(msg->GetData());
+        break;
+    case shell::kEditProperties:
+        EditProperties(msg->GetData());
+        break;
+    case shell::kDroppedFile:
+        if (TControlGroup* editor = GetEditor())
+            editor->HandleMessage(msg, handled);
+        break;
+    case shell::kImportLayers:
+        ImportLayers();
+        break;
+    case shell::kImportData:
+        ImportData();
+        break;
+    case shell::kExportData:
+        handled = true;
+        ExportData();
+        break;
+    case shell::kToggleEditor:
+        ToggleEditor();
+        break;
+    case shell::kProjectManager:
+        ProjectManager();
+        break;
+    case shell::kPaletteDialog:
+        PaletteDialog();
+        break;
+    case shell::kExploreMapSheets:
+        ExploreMapSheets();
         break;
     case shell::kNewProject:
         NewProject();
@@ -243,8 +299,10 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     }
 }
 
-void TMainTool::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
+void TMainTool::on_tm_QuitTask(TMevraMessage*&, bool&)
 {
+    if (!IsPossibleToQuit())
+        return;
     try
     {
         SaveOptions();

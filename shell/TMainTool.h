@@ -8,7 +8,9 @@
 #include <vector>
 
 class TCommandLine;
+class TControlGroup;
 class TOptions;
+class TToolModel;
 
 /**
  * The program's main tool. Its start reads "Root.ini" and the options, runs the start scripts (the script named
@@ -50,6 +52,54 @@ public:
     /// The main window's status-bar text.
     std::string GetText() const;
     void SetText(const std::string& text);
+
+    /// The element whose hook posted the script now running (112); null otherwise.
+    TElement* GetScriptSender() const { return m_scriptSender.Get(); }
+    void SetScriptSender(TElement* sender) { m_scriptSender = sender; }
+    /// The graphic editor, the sub-tool "EDITOR"; null while it is off.
+    TControlGroup* GetEditor();
+    /// Frees the editor there was.
+    void SetEditor(TControlGroup* editor);
+    std::int32_t GetActualAction() const { return m_actualAction; }
+    /// Values above 4 are stored as 4.
+    void SetActualAction(std::int32_t action);
+    /// The properties that scripts of older versions still write and read: they hold nothing.
+    std::int32_t GetInertNumber() const { return 0; }
+    void SetInertNumber(std::int32_t) {}
+    bool GetInertFlag() const { return false; }
+    void SetInertFlag(bool) {}
+    std::string GetInertText() const { return {}; }
+    void SetInertText(const std::string&) {}
+
+    // --- Commands (TMainToolCommands.cpp) ---
+    /// 21: the main script command line is freed.
+    void DropCommandLine();
+    /// 29: the project the message names (or, without data, the open one) is marked modified.
+    void SetModifiedByMessage(TMevraMessage* msg);
+    /// 33: a new standard image window on the element.
+    void ShowInGraphicWindow(TElement* element);
+    /// 63: the object property editor on the element.
+    void EditProperties(TElement* element);
+    /// 102: the layer import dialog, the model script and the model built from it, joined to "DATA".
+    void ImportLayers();
+    /// 112: runs the script the text names with the sender as `ScriptSender`.
+    void RunScriptMessage(TMevraMessage* msg);
+    /// 114: the import script under `NoAutoSave`; the project is modified afterwards.
+    void ImportData();
+    /// 115: the export script under `NoAutoSave`.
+    void ExportData();
+    /// 117: the project manager's script.
+    void ProjectManager();
+    /// 120: the palette editor on the system palette.
+    void PaletteDialog();
+    /// 151: asks for an explorer (39) on the object model's map sheets.
+    void ExploreMapSheets();
+
+    // --- The graphic editor (TMainToolEditor.cpp) ---
+    /// 116: the editor off when it is on, else built from its tool model and docked.
+    void ToggleEditor();
+    /// The register's "EDITOR" tool model to "RyxEDITOR.mev" in the user's configuration folder.
+    void SaveEditorModel();
 
     /// The caption, the user and the computer before every project's name in the title.
     const std::string& GetTitlePrefix() const { return m_titlePrefix; }
@@ -150,6 +200,10 @@ private:
     /// The program's file of a relative name made absolute against the root directory, in any letter case.
     std::string ProgramFile(const std::string& name) const;
 
+    /// Switches the editor off: its model updated, asked to quit, forgotten.
+    void SwitchEditorOff();
+    /// The register's "EDITOR" tool model, read from "RyxEDITOR.mev" or made by `EditorScript` when needed.
+    TToolModel* EditorModel();
     /// Runs a script of the script folder, or says that it is missing.
     void RunRequiredScript(const std::string& folder, const std::string& name);
 
@@ -161,6 +215,10 @@ private:
     /// never came in, so the data are not saved under this name.
     bool m_dataUnread = false;
     kernel::Ref<TCommandLine> m_commandLine;
+    kernel::Ref<TElement> m_scriptSender;
+    kernel::Ref<TControlGroup> m_editor;
+    bool m_editorSought = false;
+    std::int32_t m_actualAction = 0;
     std::string m_titlePrefix;
     /// The status text while there is no main window (a headless start).
     std::string m_text;
@@ -175,6 +233,23 @@ namespace shell {
 
 /// The start-up continuation the main tool posts to itself once it has started (it opens the first project).
 inline constexpr int kAfterStart = 113;
+/// The commands of the main window, the tool bars and the scripts.
+inline constexpr int kDropCommandLine = 21;
+inline constexpr int kIgnoredCommand = 22;
+inline constexpr int kSetModified = 29;
+inline constexpr int kShowInGraphicWindow = 33;
+inline constexpr int kExploreElement = 39;
+inline constexpr int kExploreOwners = 40;
+inline constexpr int kEditProperties = 63;
+inline constexpr int kDroppedFile = 77;
+inline constexpr int kScriptEditorWindow = 87;
+inline constexpr int kImportLayers = 102;
+inline constexpr int kIgnoredWindowCommand = 105;
+inline constexpr int kRunScript = 112;
+inline constexpr int kExportData = 115;
+inline constexpr int kProjectManager = 117;
+inline constexpr int kPaletteDialog = 120;
+inline constexpr int kExploreMapSheets = 151;
 /// The commands of the project life cycle.
 inline constexpr int kSelectTool = 4;
 inline constexpr int kNewProject = 97;

@@ -22,6 +22,7 @@
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectLock.h"
 #include "shell/ShippedProject.h"
+#include "shell/TControlGroup.h"
 #include "shell/TMainForm.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMevraProject.h"
@@ -211,7 +212,7 @@ void TMainTool::OpenProject(const std::string& fileName)
     {
         ProgressScope progress(*this, "Otevírání projektu: " + file);
         SetProgressText("Čtení projektového souboru ...");
-        PostMsg(shell::kSelectTool);
+        PostMsg(shell::kSelectTool, GetEditor());
         kernel::PumpMessages();
         // Only a forest project with a name that stays inside its folder is taken; the old project stays open.
         kernel::ElementPtr<TMevraLHCProject> loaded = shell::ReadProjectFile(file);
@@ -234,6 +235,8 @@ void TMainTool::OpenProject(const std::string& fileName)
         CheckDataVersion();
         LoadProjectionInfo();
         LoadMaps();
+        if (GetEditor())
+            ExecuteScript(GetProgramOptions()->Get(TOptions::EditorDataScript));
         TakeLayerStatistics();
     }
     if (askedToImport)
@@ -305,7 +308,11 @@ void TMainTool::NewProject()
         if (ConfirmResult("Nový projekt", "Byl vytvořen nový projekt s názvem " + name +
                                               ". Dosud neobsahuje žádná data - přejete si je importovat z Dunelu?") ==
             1)
+        {
+            if (GetEditor())
+                ExecuteScript(GetProgramOptions()->Get(TOptions::EditorDataScript));
             PostMsg(shell::kImportData);
+        }
     }
 }
 
@@ -466,6 +473,17 @@ void TMainTool::ArchiveProject()
 
 void TMainTool::CheckProjectForSave()
 {
+    if (TControlGroup* editor = GetEditor())
+        editor->UpdateModel();
+    try
+    {
+        SaveEditorModel();
+    }
+    catch (const std::exception& failure)
+    {
+        // The editor's layout is not worth keeping the project from being saved.
+        World->HandleException(this, failure);
+    }
     if (!m_project)
         return;
     const std::string name = m_project->GetName();

@@ -1,0 +1,222 @@
+// The main tool's commands outside the project life cycle: scripts run for a hook, the status of a project marked
+// by message, the windows opened on an element, the data and layer imports, the export and the palette.
+
+#include "shell/TMainTool.h"
+
+#include "graphics/PaletteEditorHook.h"
+#include "graphics/TRectEntity.h"
+#include "kernel/MessagePump.h"
+#include "kernel/TMevraClasses.h"
+#include "kernel/TWorld.h"
+#include "layers/TLayerImportDialog.h"
+#include "layers/TModelByScriptCreator.h"
+#include "layers/TModelScriptCreator.h"
+#include "mapdoc/interprets/TDesktop.h"
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
+#include "outside/interpret/TInterpret.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/zarvo/TCommandLine.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "shell/TFormToolManager.h"
+#include "shell/TMevraProject.h"
+#include "shell/TOptions.h"
+
+#include <exception>
+
+namespace {
+
+constexpr const char* kDataName = "DATA";
+constexpr const char* kProjectManagerScript = "Ryx\\Project.zarvo";
+/// The property editor lives in a library above this one: it is created by its class name.
+constexpr const char* kPropertyEditorClass = "TObjectPropertyEditor";
+constexpr std::int32_t kSilver = 0xC0C0C0;
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr std::int32_t kHighestAction = 4;
+
+/// Lifts `NoAutoSave` for as long as a script of the user's import or export runs; an auto-save that came due
+/// meanwhile runs when it ends, also after an error.
+class NoAutoSaveScope
+{
+public:
+    explicit NoAutoSaveScope(TMainTool& tool) : m_tool(tool) { m_tool.SetNoAutoSave(true); }
+    ~NoAutoSaveScope()
+    {
+        try
+        {
+            m_tool.SetNoAutoSave(false);
+        }
+        catch (const std::exception& failure)
+        {
+            if (World)
+                World->HandleException(&m_tool, failure);
+        }
+    }
+    NoAutoSaveScope(const NoAutoSaveScope&) = delete;
+    NoAutoSaveScope& operator=(const NoAutoSaveScope&) = delete;
+
+private:
+    TMainTool& m_tool;
+};
+
+/// Runs the tool as a sub-tool of the main tool on `input`.
+void RunSubTool(TMainTool& main, TTool* tool, TElement* input)
+{
+    main.AddTool(tool);
+    tool->SetInput(input);
+    tool->DoIt();
+}
+
+} // namespace
+
+void TMainTool::SetActualAction(std::int32_t action)
+{
+    m_actualAction = action > kHighestAction ? kHighestAction : action;
+}
+
+void TMainTool::DropCommandLine()
+{
+    SetCommandLine(nullptr);
+}
+
+void TMainTool::RunScriptMessage(TMevraMessage* msg)
+{
+    auto* text = dynamic_cast<TMevraTextMessage*>(msg);
+    if (!text)
+        return;
+    struct SenderScope
+    {
+        TMainTool& tool;
+        ~SenderScope() { tool.SetScriptSender(nullptr); }
+    } scope{*this};
+    SetScriptSender(msg->GetSender());
+    ExecuteScript(text->GetMessageText());
+}
+
+void TMainTool::SetModifiedByMessage(TMevraMessage* msg)
+{
+    TElement* data = msg->GetData();
+    if (!data)
+    {
+        if (m_project)
+            m_project->SetModified(true);
+        return;
+    }
+    auto* entity = dynamic_cast<TEntity*>(data);
+    if (!entity)
+        return;
+    if (auto* project = entity->FindElementClass<TMevraLHCProject>())
+        project->SetModified(true);
+}
+
+void TMainTool::ShowInGraphicWindow(TElement* element)
+{
+    auto* window = kernel::NewElement<TFormToolManager>();
+    AddTool(window);
+    window->SetInterpretScript(CreateDefaultInterpretScript(false));
+    window->SetPageColor(element ? kSilver : kWhite);
+    window->SetInput(element);
+    window->DoIt();
+}
+
+void TMainTool::EditProperties(TElement* element)
+{
+    const kernel::ElementClass* editorClass = GetMevraClass(kPropertyEditorClass);
+    if (!editorClass || !editorClass->InheritsFrom(TTool::StaticClass()))
+        return; // a program built without the property editor
+    RunSubTool(*this, static_cast<TTool*>(editorClass->CreateInstance()), element);
+}
+
+void TMainTool::ImportData()
+{
+    if (!m_project)
+    {
+        platform::Notify().ShowInformation("Člověče, nemáte tady žádný projekt, něco si vytvořte nebo otevřete!");
+        return;
+    }
+    {
+        NoAutoSaveScope noAutoSave(*this);
+        kernel::PumpMessages();
+        ExecuteScript(GetProgramOptions()->Get(TOptions::ImportScript));
+        kernel::PumpMessages();
+        if (TMevraLHCProject* project = m_project.Get())
+        {
+            project->SetModified(true);
+            project->SetLastChangesExported(true);
+        }
+    }
+}
+
+void TMainTool::ExportData()
+{
+    NoAutoSaveScope noAutoSave(*this);
+    ExecuteScript(GetProgramOptions()->Get(TOptions::ExportScript));
+}
+
+void TMainTool::ImportLayers()
+{
+    auto dialog = kernel::MakeElement<TLayerImportDialog>();
+    auto creator = kernel::MakeElement<TModelScriptCreator>();
+    auto builder = kernel::MakeElement<TModelByScriptCreator>();
+    TObjectModel* model = World ? World->GetObjectModel() : nullptr;
+    if (!model)
+        return;
+    try
+    {
+        const std::string& dataFolder = GetProgramOptions()->Get(TOptions::DataDirectory);
+        dialog->SetInitialDir(dataFolder);
+        dialog->DoIt();
+        // The dialog's lines are the caller's; the creator keeps its script as its own child.
+        kernel::ElementPtr<TElement> lines(dialog->GetOutput());
+        creator->SetInput(lines.get());
+        creator->SetDataDirectory(dataFolder);
+        creator->DoIt();
+        // Saves write the first "DATA" they find: the layers join it, so that they are saved with the project.
+        TElement* data = model ? model->FindElementName(kDataName) : nullptr;
+        if (data && data->Is<TRectEntity>())
+            builder->SetOutput(data);
+        builder->SetInput(creator->GetOutput());
+        builder->DoIt();
+        TElement* built = builder->GetOutput();
+        if (!built || built == data)
+            return;
+        if (auto* dataEntity = dynamic_cast<TEntity*>(data))
+        {
+            // The layers move over; the built model, now empty of anything only it owned, goes.
+            auto* builtEntity = static_cast<TEntity*>(built);
+            for (int i = 0; i < builtEntity->ElementsCount(); ++i)
+                if (TElement* layer = builtEntity->Get(i))
+                    dataEntity->AddElement(layer);
+            kernel::Free(built);
+        }
+        else
+        {
+            built->SetName(kDataName);
+            model->AddElement(built);
+        }
+        if (m_project)
+            m_project->SetModified(true);
+    }
+    catch (const std::exception&)
+    {
+        // A layer that cannot be imported leaves the data as they were; the readers have reported it.
+        if (TElement* built = builder->GetOutput(); built && built->GetOwnersCount() == 0)
+            kernel::Free(built);
+    }
+}
+
+void TMainTool::ProjectManager()
+{
+    ExecuteScript(kProjectManagerScript);
+}
+
+void TMainTool::PaletteDialog()
+{
+    NastavBarvicky();
+}
+
+void TMainTool::ExploreMapSheets()
+{
+    TObjectModel* model = World ? World->GetObjectModel() : nullptr;
+    PostMsg(shell::kExploreElement, this, model ? model->FindElementClass<TMapSheets>() : nullptr);
+}
