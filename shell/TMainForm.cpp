@@ -3,8 +3,10 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TElement.h"
 #include "kernel/TMevraMessage.h"
+#include "outside/toolbars/TMenuBar.h"
 #include "platform/Timer.h"
 #include "shell/TControlGroup.h"
+#include "shell/TExtendedMevra_Form.h"
 #include "shell/TGraphicForm.h"
 
 #include <QAction>
@@ -20,12 +22,19 @@ constexpr const char* kGraphicWindowName = "GW";
 
 } // namespace
 
-TMainForm::TMainForm()
-    : m_status(new QLabel), m_graphicEditor(new QAction(this)), m_timer(platform::Timers().CreateTimer())
+TMainForm::TMainForm() : m_status(new QLabel), m_timer(platform::Timers().CreateTimer())
 {
     setObjectName("MainForm");
-    m_graphicEditor->setObjectName("a_GraphicEditor");
-    m_graphicEditor->setCheckable(true);
+    CreateActions();
+    CreateMainMenu();
+    m_controlBar = new QToolBar(this);
+    m_controlBar->setObjectName("ControlBar1");
+    m_controlBar->setMovable(false);
+    m_menuBar = new TMenuBar(m_controlBar);
+    m_menuBar->setObjectName("MenuBar");
+    m_menuBar->SetMenu(m_mainMenu);
+    m_controlBar->addWidget(m_menuBar);
+    addToolBar(Qt::TopToolBarArea, m_controlBar);
     statusBar()->addWidget(m_status, 1);
     resize(800, 600);
     m_timer->SetEnabled(false);
@@ -72,6 +81,9 @@ void TMainForm::DockEditor(TControlGroup& editor)
         if (const Qt::ToolBarArea area = form->toolBarArea(bar);
             area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea)
             bar->hide();
+    if (auto* extended = dynamic_cast<TExtendedMevra_Form*>(form); extended && extended->GetMenuBar())
+        extended->GetMenuBar()->SetMenu(m_mainMenu);
+    m_controlBar->hide();
     form->setWindowFlags(Qt::Widget);
     setCentralWidget(form);
     form->show();
@@ -81,9 +93,15 @@ void TMainForm::UndockEditor()
 {
     if (QWidget* form = takeCentralWidget())
     {
+        if (auto* extended = dynamic_cast<TExtendedMevra_Form*>(form); extended && extended->GetMenuBar())
+            extended->GetMenuBar()->SetMenu(nullptr);
         form->hide();
         form->setParent(nullptr);
     }
+    // The bar copies the menu's items when it is set: set anew, it shows the menu as it is now.
+    m_menuBar->SetMenu(nullptr);
+    m_menuBar->SetMenu(m_mainMenu);
+    m_controlBar->show();
 }
 
 void TMainForm::SetEditorChecked(bool checked)

@@ -7,7 +7,10 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QToolBar;
 class TControlGroup;
+class TMenuBar;
 
 namespace platform {
 class Timer;
@@ -32,9 +35,19 @@ public:
     std::string GetStatusText() const;
     void SetStatusText(const std::string& text);
 
-    /// Takes the editor's graphic window ("GW") as the client area, without its side bars.
+    /// The action of that object name ("a_NewProject" …); null when there is none.
+    QAction* Action(const std::string& name) const;
+    /// "MainMenu1": shown by the control bar's menu bar, or by the docked editor's.
+    QMenu* GetMainMenu() const { return m_mainMenu; }
+    /// "ControlBar1": the menu bar while no editor is docked.
+    QToolBar* GetControlBar() const { return m_controlBar; }
+    /// Save, save as and archive, off until the first project.
+    void EnableProjectActions();
+
+    /// Takes the editor's graphic window ("GW") as the client area, without its side bars; its menu bar takes
+    /// the main menu and the control bar hides.
     void DockEditor(TControlGroup& editor);
-    /// Gives the graphic window back to its tool, which frees it with the editor.
+    /// Gives the graphic window back to its tool, which frees it with the editor; the control bar shows the menu.
     void UndockEditor();
     /// The graphic-editor action (checked while the editor is on).
     QAction* GraphicEditorAction() const { return m_graphicEditor; }
@@ -48,7 +61,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The actions of the table in TMainFormActions.cpp, each posting its command to the bound tool.
+    void CreateActions();
+    void CreateMainMenu();
+    void PostCommand(int code, TElement* data = nullptr);
+    /// A text message 112 naming the script, with the bound tool as sender.
+    void PostScript(const std::string& script);
+
     QLabel* m_status;
-    QAction* m_graphicEditor;
+    QAction* m_graphicEditor = nullptr;
+    QMenu* m_mainMenu = nullptr;
+    QToolBar* m_controlBar = nullptr;
+    TMenuBar* m_menuBar = nullptr;
     std::unique_ptr<platform::Timer> m_timer;
 };

@@ -204,6 +204,9 @@ void TMainTool::DoIt()
     const std::string caption = GetMainForm() ? GetMainForm()->windowTitle().toStdString() : platform::App().GetTitle();
     m_titlePrefix = caption + "- " + GetUserName() + " " + GetComputerName();
     PostMsg(shell::kAfterStart, this);
+    // The editor can be reached from the menu once the start is over.
+    if (TMainForm* form = GetMainForm())
+        form->GraphicEditorAction()->setEnabled(true);
     SetupAutoSaveTimer();
     SetText("Inicializace O.K.");
     LogSessionStart();

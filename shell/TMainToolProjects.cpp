@@ -152,6 +152,8 @@ void TMainTool::SetProject(TMevraLHCProject* project)
         return;
     if (IndexOf(project) < 0)
         AddElement(project);
+    if (TMainForm* form = GetMainForm())
+        form->EnableProjectActions();
     if (!kernel::IsLoadingModel())
         SetCaption(GetTitlePrefix() + project->GetName());
 }

@@ -1,0 +1,190 @@
+// The main window's actions and its main menu: each action posts its command to the bound main tool.
+
+#include "shell/TMainForm.h"
+
+#include "kernel/MessageDispatch.h"
+#include "kernel/TElement.h"
+#include "kernel/TStringListElement.h"
+#include "kernel/TWorld.h"
+#include "platform/Dialogs.h"
+#include "platform/Services.h"
+#include "shell/TPlugInDialog.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <initializer_list>
+
+#include <optional>
+
+namespace {
+
+constexpr int kQuit = 2;
+constexpr int kHelp = 31;
+constexpr int kAbout = 32;
+constexpr int kExplore = 39;
+constexpr int kScriptEditor = 87;
+constexpr int kRunScript = 112;
+
+/// What an action posts: its code, and which element it carries.
+enum class Carried
+{
+    Nothing,
+    World,
+    MainTool,
+    ObjectModel
+};
+
+struct ActionRow
+{
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* shortCut;
+    int code; ///< 0: the action does something else
+    Carried data = Carried::Nothing;
+};
+
+constexpr ActionRow kActions[] = {
+    {"a_NewProject", "&Nový projekt", "", "", 97},
+    {"a_OpenProject", "&Otevřít Projekt", "", "", 98},
+    {"a_SaveProject", "&Uložit Projekt", "", "", 99},
+    {"a_SaveProjectAs", "Uložit &projekt pod názvem", "", "", 100},
+    {"a_ArchiveProjectAs", "&Zálohovat projekt pod názvem", "", "", 101},
+    {"a_Exit", "&Konec aplikace", "", "", kQuit},
+    {"a_StatusBar", "&Stavový řádek", "Zobrazení stavového řádku", "", 0},
+    {"a_GraphicEditor", "Grafický &editor", "Zobrazení grafického editoru", "", 116},
+    {"a_WorldModel", "Struktura světa", "Zobrazení struktury světa Mevrau", "Ctrl+W", kExplore, Carried::World},
+    {"a_ToolModel", "Struktura nástrojů", "Zobrazení struktury nástrojového modelu", "Ctrl+T", kExplore,
+     Carried::MainTool},
+    {"a_ObjectModel", "Struktura objektového modelu", "Zobrazení struktury objektového modelu", "Ctrl+O", kExplore,
+     Carried::ObjectModel},
+    {"a_Zarvo", "Editor jazyka Zarvo", "Zobrazení okna editoru jazyka Zarvo", "Ctrl+E", kScriptEditor},
+    {"a_Options", "Vlastnosti aplikace", "", "", 106},
+    {"a_ColorPalette", "Barevná paleta", "", "", 120},
+    {"a_PlugIns", "Rozšiřující moduly (Plug-ins)", "", "", 0},
+    {"a_About", "O aplikaci", "", "", kAbout},
+    {"a_DataImport", "Import dat", "", "", 114},
+    {"a_DataExport", "Export dat", "", "", 115},
+    {"a_ProjectOptions", "Vlastnosti Projektu", "", "", 107},
+    {"a_ProjectManager", "Stav projektu (Manažer projektu)", "", "", 117},
+    {"a_SilentZarvo", "Zarvo v tichém módu", "Umožní vybrat skript a pustí jej bez okna editoru", "Ctrl+X", 0},
+    {"a_Help", "Nápověda k programu", "", "F1", kHelp},
+};
+
+TElement* CarriedElement(Carried data)
+{
+    if (!World)
+        return nullptr;
+    switch (data)
+    {
+    case Carried::World:
+        return World;
+    case Carried::MainTool:
+        return kernel::GetMainTool();
+    case Carried::ObjectModel:
+        return World->GetObjectModel();
+    case Carried::Nothing:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAction* TMainForm::Action(const std::string& name) const
+{
+    return findChild<QAction*>(QString::fromStdString(name));
+}
+
+void TMainForm::PostCommand(int code, TElement* data)
+{
+    if (TElement* tool = GetTool())
+        tool->PostMsg(code, tool, data);
+}
+
+void TMainForm::PostScript(const std::string& script)
+{
+    if (TElement* tool = GetTool())
+        tool->PostTextMsg(kRunScript, script, tool);
+}
+
+void TMainForm::CreateActions()
+{
+    for (const ActionRow& row : kActions)
+    {
+        auto* action = new QAction(QString::fromUtf8(row.caption), this);
+        action->setObjectName(row.name);
+        action->setStatusTip(QString::fromUtf8(row.hint));
+        action->setToolTip(QString::fromUtf8(row.hint));
+        if (row.shortCut[0] != '\0')
+            action->setShortcut(QKeySequence(QString::fromUtf8(row.shortCut)));
+        if (row.code != 0)
+        {
+            const int code = row.code;
+            const Carried data = row.data;
+            connect(action, &QAction::triggered, this, [this, code, data] { PostCommand(code, CarriedElement(data)); });
+        }
+        addAction(action);
+    }
+    for (const char* name : {"a_SaveProject", "a_SaveProjectAs", "a_ArchiveProjectAs"})
+        Action(name)->setEnabled(false);
+    m_graphicEditor = Action("a_GraphicEditor");
+    m_graphicEditor->setCheckable(true);
+    m_graphicEditor->setEnabled(false);
+    QAction* statusBarAction = Action("a_StatusBar");
+    statusBarAction->setCheckable(true);
+    statusBarAction->setChecked(true);
+    connect(statusBarAction, &QAction::triggered, this, [this](bool shown) { statusBar()->setVisible(shown); });
+    connect(Action("a_PlugIns"), &QAction::triggered, this, [] {
+        TPlugInDialog dialog;
+        dialog.exec();
+    });
+    connect(Action("a_SilentZarvo"), &QAction::triggered, this, [this] {
+        platform::FileDialogRequest request;
+        request.title = "Vyberte skript pro Spuštění";
+        request.filter = "Skripty Mevrau (*.ZARVO)|*.zarvo";
+        if (std::optional<std::string> chosen = platform::Dialogs().OpenFile(request))
+            PostScript(*chosen);
+    });
+}
+
+void TMainForm::CreateMainMenu()
+{
+    m_mainMenu = new QMenu(this);
+    m_mainMenu->setObjectName("MainMenu1");
+    const auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+        {
+            if (std::string(name) == "-")
+                menu->addSeparator();
+            else
+                menu->addAction(Action(name));
+        }
+    };
+    add(m_mainMenu->addMenu("&Soubor"),
+        {"a_NewProject", "a_OpenProject", "a_SaveProject", "a_SaveProjectAs", "a_ArchiveProjectAs", "-", "a_Exit"});
+    add(m_mainMenu->addMenu("&Zobrazení"), {"a_GraphicEditor", "-", "a_Zarvo", "a_WorldModel", "a_ToolModel",
+                                            "a_ObjectModel", "-", "a_SilentZarvo", "-", "a_StatusBar"});
+    add(m_mainMenu->addMenu("&Nastavení"), {"a_Options", "a_PlugIns", "a_ColorPalette"});
+    QMenu* project = m_mainMenu->addMenu("&Projekt");
+    add(project, {"a_DataImport", "a_DataExport"});
+    connect(project->addAction("Dělení projektu"), &QAction::triggered, this,
+            [this] { PostScript("Ryx\\Etc\\Div\\Deleni_Projektu.zarvo"); });
+    project->addSeparator();
+    add(project, {"a_ProjectOptions"});
+    QAction* more = project->addAction("Další...");
+    connect(more, &QAction::triggered, Action("a_ProjectManager"), &QAction::trigger);
+    QMenu* help = m_mainMenu->addMenu("Ná&pověda");
+    add(help, {"a_Help", "a_About"});
+    connect(help->addAction("&Verze"), &QAction::triggered, this,
+            [this] { PostScript("Ryx\\Etc\\Verze\\Verze_Info.zarvo"); });
+}
+
+void TMainForm::EnableProjectActions()
+{
+    for (const char* name : {"a_SaveProject", "a_SaveProjectAs", "a_ArchiveProjectAs"})
+        Action(name)->setEnabled(true);
+}
