@@ -4,6 +4,7 @@
 #include "kernel/TElement.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/toolbars/TMenuBar.h"
+#include "platform/IniFile.h"
 #include "platform/Timer.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedMevra_Form.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr const char* kGraphicWindowName = "GW";
+constexpr const char* kPlacementSection = "MainForm";
 
 } // namespace
 
@@ -36,7 +38,7 @@ TMainForm::TMainForm() : m_status(new QLabel), m_timer(platform::Timers().Create
     m_controlBar->addWidget(m_menuBar);
     addToolBar(Qt::TopToolBarArea, m_controlBar);
     statusBar()->addWidget(m_status, 1);
-    resize(800, 600);
+    setGeometry(302, 163, 664, 565);
     m_timer->SetEnabled(false);
     m_timer->SetHandler([this] { TimerTimer(); });
 }
@@ -107,4 +109,30 @@ void TMainForm::UndockEditor()
 void TMainForm::SetEditorChecked(bool checked)
 {
     m_graphicEditor->setChecked(checked);
+}
+
+void TMainForm::ReadPlacement(const platform::IniFile& ini)
+{
+    const QRect bounds = geometry();
+    setGeometry(ini.ReadInteger(kPlacementSection, "Left", bounds.left()),
+                ini.ReadInteger(kPlacementSection, "Top", bounds.top()),
+                ini.ReadInteger(kPlacementSection, "Width", bounds.width()),
+                ini.ReadInteger(kPlacementSection, "Height", bounds.height()));
+    m_menuBar->move(ini.ReadInteger(kPlacementSection, "MenuBar_Left", 0),
+                    ini.ReadInteger(kPlacementSection, "MenuBar_Top", 0));
+    m_animateLeft = ini.ReadInteger(kPlacementSection, "AnimatePanel_Left", 0);
+    m_animateTop = ini.ReadInteger(kPlacementSection, "AnimatePanel_Top", 0);
+}
+
+void TMainForm::WritePlacement(platform::IniFile& ini) const
+{
+    const QRect bounds = geometry();
+    ini.WriteInteger(kPlacementSection, "Left", bounds.left());
+    ini.WriteInteger(kPlacementSection, "Top", bounds.top());
+    ini.WriteInteger(kPlacementSection, "Width", bounds.width());
+    ini.WriteInteger(kPlacementSection, "Height", bounds.height());
+    ini.WriteInteger(kPlacementSection, "MenuBar_Left", m_menuBar->x());
+    ini.WriteInteger(kPlacementSection, "MenuBar_Top", m_menuBar->y());
+    ini.WriteInteger(kPlacementSection, "AnimatePanel_Left", m_animateLeft);
+    ini.WriteInteger(kPlacementSection, "AnimatePanel_Top", m_animateTop);
 }

@@ -13,6 +13,7 @@ class TControlGroup;
 class TMenuBar;
 
 namespace platform {
+class IniFile;
 class Timer;
 }
 
@@ -53,6 +54,10 @@ public:
     QAction* GraphicEditorAction() const { return m_graphicEditor; }
     void SetEditorChecked(bool checked);
 
+    /// The window's bounds and its bars' places from the section "MainForm"; missing keys keep the design values.
+    void ReadPlacement(const platform::IniFile& ini);
+    void WritePlacement(platform::IniFile& ini) const;
+
     platform::Timer& Timer() const { return *m_timer; }
     /// One tick of the auto-save clock.
     void TimerTimer();
@@ -73,5 +78,8 @@ private:
     QMenu* m_mainMenu = nullptr;
     QToolBar* m_controlBar = nullptr;
     TMenuBar* m_menuBar = nullptr;
+    /// The animation panel's place, kept from the options file for the next run.
+    int m_animateLeft = 0;
+    int m_animateTop = 0;
     std::unique_ptr<platform::Timer> m_timer;
 };

@@ -30,6 +30,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <unistd.h>
@@ -338,6 +339,18 @@ void TOldMainTool::on_tm_QuitTask(TMevraMessage*&, bool&)
 
 void TOldMainTool::Destroy()
 {
+    if (TMainForm* form = m_mainForm.data())
+    {
+        try
+        {
+            TRealIniFile ini(OptionsFileToWrite());
+            form->WritePlacement(ini);
+        }
+        catch (const std::exception&)
+        {
+            // The window's place is not worth an error while the program ends.
+        }
+    }
     delete m_mainForm.data();
     TTechnology::Destroy();
 }
@@ -361,6 +374,14 @@ void TOldMainTool::CreateMainWindow()
     form->setWindowTitle(QString::fromStdString(platform::App().GetTitle()));
     form->SetTool(this);
     form->SetAllowClose(false);
+    try
+    {
+        form->ReadPlacement(TRealIniFile(GetIniFileName()));
+    }
+    catch (const std::exception&)
+    {
+        // An unreadable options file leaves the design bounds.
+    }
     application->SetMainWindow(form);
     m_mainForm = form;
     form->show();

@@ -5,6 +5,7 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TWorld.h"
 #include "outside/toolbars/TMenuBar.h"
+#include "platform/IniFile.h"
 #include "shell/ProgramStart.h"
 #include "shell/TMainTool.h"
 #include "shell/TMevraProject.h"
@@ -133,6 +134,29 @@ TEST_F(TMainForm, ClosingPostsTheQuitAndAnAnsweredNoKeepsTheWindow)
     kernel::PumpMessages();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{"Opravdu ukončit aplikaci ?"});
+}
+
+} // namespace main_tool_tests
+
+namespace main_tool_tests {
+
+TEST_F(TMainTool, TheMainWindowsPlaceIsWrittenAtTheEndAndReadAtTheNextStart)
+{
+    const std::string options = OptionsFile("", "[MainForm]\r\nLeft=40\r\nTop=50\r\nWidth=700\r\n");
+    auto* tool = dynamic_cast<::TMainTool*>(shell::StartMainTool({options}));
+    ASSERT_NE(tool->GetMainForm(), nullptr);
+    const QRect bounds = tool->GetMainForm()->geometry();
+    EXPECT_EQ(bounds.left(), 40);
+    EXPECT_EQ(bounds.top(), 50);
+    EXPECT_EQ(bounds.width(), 700);
+    EXPECT_EQ(bounds.height(), 565) << "a missing key keeps the design value";
+    tool->GetMainForm()->setGeometry(60, 70, 800, 500);
+    kernel::Free(World);
+    const platform::IniFile ini(options);
+    for (const auto& [key, value] : std::vector<std::pair<const char*, int>>{
+             {"Left", 60}, {"Top", 70}, {"Width", 800}, {"Height", 500}, {"AnimatePanel_Left", 0}})
+        EXPECT_EQ(ini.ReadInteger("MainForm", key, -1), value) << key;
+    EXPECT_NE(ini.ReadInteger("MainForm", "MenuBar_Left", -1), -1);
 }
 
 } // namespace main_tool_tests
