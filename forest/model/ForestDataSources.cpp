@@ -33,6 +33,16 @@ std::vector<std::string> SluzbyZdroju::SloupceSouboruStandardu(const std::string
     return {};
 }
 
+std::unique_ptr<CtenarStandardu> SluzbyZdroju::OtevriSouborStandardu(const std::string&, SouborStandardu)
+{
+    return nullptr;
+}
+
+std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()
+{
+    return nullptr;
+}
+
 SluzbyZdroju& Zdroje()
 {
     static SluzbyZdroju own;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCondition;
@@ -20,6 +21,60 @@ namespace forest {
 
 class ZdrojCelku;
 
+/**
+ * A reader of old forest-plan files of 160-column records, one file at a time: the file is opened on its first
+ * record, and the reader turns the records of one compartment into a compartment of the model.
+ */
+class CtenarLHP160
+{
+public:
+    virtual ~CtenarLHP160() = default;
+
+    /// Opens the file and stands on its first record. A file that cannot be opened is reported by the reader.
+    virtual void Otevri(const std::string& file) = 0;
+    /// Moves to the next record; past the last one the reader is at its end.
+    virtual void Dalsi() = 0;
+    /// Whether a move found no further record.
+    virtual bool Konec() const = 0;
+    /// The compartment column (D7) of the current record.
+    virtual std::string D7() const = 0;
+    /// Closes the file that is open.
+    virtual void Zavri() = 0;
+    /// Fills the forest-unit header from the current record.
+    virtual void NactiHlavicku(TLHC& header) = 0;
+    /// Builds the compartment of the current record from its records and stands on the first record of the
+    /// following compartment; the caller owns the result.
+    virtual TOddeleni* NactiOddeleni() = 0;
+};
+
+/// The two kinds of file of the forest-plan exchange standard that the model reads row by row.
+enum class SouborStandardu
+{
+    Ciselnik, ///< a code list (*.FST)
+    Data,     ///< a data file (*.FST), the owners file among them
+};
+
+/**
+ * A reader of one file of the forest-plan exchange standard: the header is read when it opens, then one row per
+ * NactiRadek. The values are the file's raw bytes (code page 852).
+ */
+class CtenarStandardu
+{
+public:
+    virtual ~CtenarStandardu() = default;
+
+    /// Reads the next row; false when nothing more could be read.
+    virtual bool NactiRadek() = 0;
+    /// Whether the reader is at its end (past the declared rows, or the file exhausted).
+    virtual bool Konec() const = 0;
+    /// How many rows were read so far.
+    virtual std::int32_t CisloNactenehoRadku() const = 0;
+    /// The number of rows that the file's header declares.
+    virtual std::int32_t PocetRadku() const = 0;
+    /// The current row: every column of the header with its value, in the header's order.
+    virtual const std::vector<std::pair<std::string, std::string>>& Radek() const = 0;
+};
+
 class SluzbyZdroju
 {
 public:
@@ -34,6 +89,11 @@ public:
     /// The column names in the header of a forest-plan standard data file; none for a missing or unreadable file
     /// (and from the model alone, which has no reader of such files).
     virtual std::vector<std::string> SloupceSouboruStandardu(const std::string& file);
+    /// Opens a file of the forest-plan exchange standard for reading row by row; null from the model alone, which
+    /// has no reader of such files.
+    virtual std::unique_ptr<CtenarStandardu> OtevriSouborStandardu(const std::string& file, SouborStandardu kind);
+    /// A reader of old plan files; null from the model alone.
+    virtual std::unique_ptr<CtenarLHP160> VytvorCtenarLHP160();
 
     /// Compiles a condition text with the script package's condition compiler; the caller frees the result.
     /// Null for a text without any condition; a text that does not compile raises EConditionError.

@@ -4,6 +4,7 @@
 #include "forest/codelists/TLesniStringListElement.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
+#include "forest/model/DecisionRows.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/ParkDirectives.h"
@@ -15,6 +16,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TVlastnosti.h"
+#include "forest/model/UnitList.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/TMevraClasses.h"
 
@@ -79,4 +81,13 @@ void Forest_Initialize()
     RegisterMevraClass(TBezlesi::StaticClass());
     RegisterMevraClass(TJinyPozemek::StaticClass());
     RegisterMevraClass(TOstatni::StaticClass());
+    RegisterMevraClass(TRadekRozhodnuti::StaticClass());
+    RegisterMevraClass(TRadekRozhodnutiMN::StaticClass());
+    // The workstation's list of forest units with its raster folders and map rectangles.
+    RegisterMevraClass(TObdelniky::StaticClass());
+    RegisterMevraClass(TObdelnikyMN::StaticClass());
+    RegisterMevraClass(TpolozkaSeznamuCelkuMN::StaticClass());
+    RegisterMevraClass(TpolozkaSeznamuCelku::StaticClass());
+    RegisterMevraClass(TAdresarRastru::StaticClass());
+    RegisterMevraClass(TAdresarRastruMN::StaticClass());
 }

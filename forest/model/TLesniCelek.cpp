@@ -9,6 +9,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/TCiselMevra.h"
+#include "forest/model/OldPlanSource.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
 #include "kernel/CzechCollation.h"
@@ -292,7 +293,9 @@ forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
         return found->second.get();
     if (kind == kRur98)
         forest::Prepinace().rur98BezDotazuNaAdresar = true;
-    std::unique_ptr<forest::ZdrojCelku> source = forest::Zdroje().VytvorZdroj(*this, kind);
+    // Old plan files are walked by the model itself over the reader of their records.
+    std::unique_ptr<forest::ZdrojCelku> source = kind == kLHP160 ? std::make_unique<forest::ZdrojLHP160>(*this)
+                                                                 : forest::Zdroje().VytvorZdroj(*this, kind);
     if (!source)
         return nullptr;
     if (kind == kRur97)
@@ -493,6 +496,15 @@ const std::vector<std::string>& TLesniCelek::GetSeznamOddeleni()
             m_seznamOddeleni->insert(at, std::move(padded));
     }
     return *m_seznamOddeleni;
+}
+
+void TLesniCelek::PridejDoSeznamuOddeleni(const std::string& padded)
+{
+    if (!m_seznamOddeleni)
+        m_seznamOddeleni.emplace();
+    const auto at = std::lower_bound(m_seznamOddeleni->begin(), m_seznamOddeleni->end(), padded);
+    if (at == m_seznamOddeleni->end() || *at != padded)
+        m_seznamOddeleni->insert(at, padded);
 }
 
 void TLesniCelek::ObnovSeznamOddeleni()
