@@ -68,8 +68,8 @@ constexpr kernel::PropInfo kPlosnyPrvekProperties[] = {
     kernel::Property<&P::GetPlocha0, &P::SetPlocha0>("Plocha0"),
     kernel::Property<&P::GetStaraPlocha, &P::SetStaraPlocha>("StaraPlocha"),
     kernel::Property<&P::GetVymera, &P::SetVymera>("Vymera"),
-    // The stored area goes into streams unrounded; the published read rounds it.
-    kernel::Property<&P::GetUlozenaPlocha, &P::SetPlocha>("Plocha").StoresZero(),
+    // A stand group starts with 1 ha, so an area of 0 has to be written too.
+    kernel::Property<&P::GetPlocha, &P::SetPlocha>("Plocha").StoresZero(),
     kernel::Property<&P::GetKVAL_P, &P::SetKVAL_P>("KVAL_P"),
     kernel::Property<&P::GetPOT_VLAST, &P::SetPOT_VLAST>("POT_VLAST"),
     forest::Twin<&P::GetPOT_VLAST, &P::SetPOT_VLAST>("KAT_PAR_KOD"),

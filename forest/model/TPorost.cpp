@@ -207,6 +207,21 @@ TPorostniSkupina* TPorost::GetPorostniSkupina()
     return GetPorostniSkupinaMN()->GetPorostniSkupina();
 }
 
+TBezlesi* TPorost::GetBezlesi()
+{
+    return dynamic_cast<TBezlesi*>(GetBezlesiMN()->GetAktualniPrvek());
+}
+
+TJinyPozemek* TPorost::GetJinyPozemek()
+{
+    return dynamic_cast<TJinyPozemek*>(GetJinyPozemekMN()->GetAktualniPrvek());
+}
+
+TOstatni* TPorost::GetOstatni()
+{
+    return dynamic_cast<TOstatni*>(GetOstatniMN()->GetAktualniPrvek());
+}
+
 TPorostniSkupina* TPorost::SkupinaIndexem(int index)
 {
     return dynamic_cast<TPorostniSkupina*>(GetPorostniSkupinaMN()->Get(index));

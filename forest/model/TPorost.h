@@ -43,6 +43,10 @@ public:
     TJinyPozemekMN* GetJinyPozemekMN();
     TOstatniMN* GetOstatniMN();
     TPorostniSkupina* GetPorostniSkupina();
+    /// The current element of the non-forest land, other land and other areas; nil when none is current.
+    TBezlesi* GetBezlesi();
+    TJinyPozemek* GetJinyPozemek();
+    TOstatni* GetOstatni();
     TPorostniSkupina* SkupinaIndexem(int index);
     TBezlesi* BezlesiIndexem(int index);
     TJinyPozemek* JinyPozemekIndexem(int index);

@@ -711,6 +711,8 @@ TEST(TOstatni, OpIsTheSameAsOst)
     TOstatniMN* set = u.porost->GetOstatniMN();
     set->SetNovyPrvek("1");
     auto* other = dynamic_cast<TOstatni*>(set->GetAktualniPrvek());
+    EXPECT_EQ(u.porost->GetOstatni(), other);
+    EXPECT_EQ(u.porost->GetBezlesi(), nullptr);
     Zapis(other, "OP", "3");
     EXPECT_EQ(other->GetOST(), 3);
     EXPECT_EQ(other->GetName(), "OST 3");
@@ -724,4 +726,21 @@ TEST(TOstatni, OpIsTheSameAsOst)
     other->VytvorVlastnosti();
     ASSERT_NE(other->GetVlastnostiMN(), nullptr);
     EXPECT_EQ(other->GetVlastnostiMN()->ElementsCount(), 14 + 12);
+}
+
+TEST(TPorostniSkupina, ACopyKeepsTheStoredValuesAndAZeroArea)
+{
+    auto group = kernel::MakeElement<TPorostniSkupinaMoje>();
+    group->SetPlocha(0);
+    group->SetLLES_URAD(200045);
+    group->SetSLT("");
+    group->SetLT("3K2");
+    group->SetPSK_TEXT("abc");
+    kernel::ElementPtr<TObecnyLesniPrvek> copy(group->Kopie());
+    auto* kopie = dynamic_cast<TPorostniSkupina*>(copy.get());
+    ASSERT_NE(kopie, nullptr);
+    EXPECT_DOUBLE_EQ(kopie->GetUlozenaPlocha(), 0) << "a group's fresh area is 1 ha, so its 0 must travel";
+    EXPECT_EQ(kopie->GetLLES_URAD(), 200045);
+    EXPECT_EQ(kopie->GetLT(), "3K2");
+    EXPECT_EQ(kopie->GetPSK_TEXT(), "abc");
 }
