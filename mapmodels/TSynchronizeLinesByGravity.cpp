@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,8 +167,13 @@ TPolyLineElement* TSynchronizeLinesByGravity::SplitLineAt(TPolyLineElement& line
 
 TEntity* TSynchronizeLinesByGravity::WorkingEntity(const std::string& name) const
 {
-    for (TEntity* entity : {m_dstNodes, m_srcNodes, m_destNodeTree, m_solvedNodes, m_bridges, m_solvedLines})
-        if (entity && entity->GetName() == name)
+    // By field, not by the entity's name: the lists of solved nodes and lines are plain lists, which keep no name.
+    const std::pair<const char*, TEntity*> entities[] = {
+        {"DstNode", m_dstNodes},   {"SrcNode", m_srcNodes},     {"DestNode QT", m_destNodeTree},
+        {"Solved N", m_solvedNodes}, {"Komplement", m_bridges}, {"Solved L", m_solvedLines},
+    };
+    for (auto [entityName, entity] : entities)
+        if (name == entityName)
             return entity;
     return nullptr;
 }
