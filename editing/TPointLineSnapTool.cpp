@@ -16,8 +16,7 @@ constexpr kernel::PropInfo kPointLineSnapToolProperties[] = {
     kernel::Property<&TPointLineSnapTool::GetSnapToLinePoint, &TPointLineSnapTool::SetSnapToLinePoint>(
         "SnapToLinePoint"),
     kernel::Property<&TPointLineSnapTool::GetSnapToLine, &TPointLineSnapTool::SetSnapToLine>("SnapToLine"),
-    kernel::Property<&TPointLineSnapTool::GetSnapToLineBody, &TPointLineSnapTool::SetSnapToLineBody>(
-        "SnapToLineBody"),
+    kernel::Property<&TPointLineSnapTool::GetSnapToLineBody, &TPointLineSnapTool::SetSnapToLineBody>("SnapToLineBody"),
     kernel::Property<&TPointLineSnapTool::GetSnapToPoint, &TPointLineSnapTool::SetSnapToPoint>("SnapToPoint"),
     kernel::ReadOnly<&TPointLineSnapTool::GetSnapLines>("SnapLines"),
     kernel::Property<&TPointLineSnapTool::GetFrameQT, &TPointLineSnapTool::SetFrameQT>("FrameQT"),
@@ -25,8 +24,7 @@ constexpr kernel::PropInfo kPointLineSnapToolProperties[] = {
     kernel::Property<&TPointLineSnapTool::GetSnapQT, &TPointLineSnapTool::SetSnapQT>("SnapQT"),
     kernel::Property<&TPointLineSnapTool::GetSnapIndex, &TPointLineSnapTool::SetSnapIndex>("SnapIndex"),
     kernel::Property<&TPointLineSnapTool::GetSnapInAngle, &TPointLineSnapTool::SetSnapInAngle>("SnapInAngle"),
-    kernel::Property<&TPointLineSnapTool::GetAngleTolerance, &TPointLineSnapTool::SetAngleTolerance>(
-        "AngleTolerance"),
+    kernel::Property<&TPointLineSnapTool::GetAngleTolerance, &TPointLineSnapTool::SetAngleTolerance>("AngleTolerance"),
     kernel::Property<&TPointLineSnapTool::GetXa, &TPointLineSnapTool::SetXa>("Xa"),
     kernel::Property<&TPointLineSnapTool::GetAngle, &TPointLineSnapTool::SetAngle>("Angle"),
     kernel::Property<&TPointLineSnapTool::GetYa, &TPointLineSnapTool::SetYa>("Ya"),
@@ -140,20 +138,25 @@ void TPointLineSnapTool::Take(TPolyLineElement* line, double x, double y, int in
     m_snapIndex = index;
 }
 
+template <class Visit> void TPointLineSnapTool::ForEachCandidate(Visit&& visit)
+{
+    for (int c = 0; c < m_snapLines->ElementsCount(); ++c)
+    {
+        auto* line = static_cast<TPolyLineElement*>(m_snapLines->Get(c));
+        if (!IsTabu(line))
+            visit(line, line->GetCoordsCount());
+    }
+}
+
 bool TPointLineSnapTool::SnapToVertices()
 {
     const double x = GetX();
     const double y = GetY();
     const double reach = GetSnapDistance();
     bool snapped = false;
-    for (int c = 0; c < m_snapLines->ElementsCount(); ++c)
-    {
-        auto* line = static_cast<TPolyLineElement*>(m_snapLines->Get(c));
-        if (IsTabu(line))
-            continue;
-        const int count = line->GetCoordsCount();
+    ForEachCandidate([&](TPolyLineElement* line, int count) {
         if (m_notEnds && count < 3)
-            continue;
+            return;
         const int first = m_notEnds ? 1 : 0;
         const int last = m_notEnds ? count - 2 : count - 1;
         for (int i = first; i <= last; ++i)
@@ -182,7 +185,7 @@ bool TPointLineSnapTool::SnapToVertices()
             m_wasEnd = !m_notEnds && (i == 0 || i == count - 1);
             snapped = true;
         }
-    }
+    });
     return snapped;
 }
 
@@ -192,14 +195,9 @@ bool TPointLineSnapTool::SnapToSegments()
     const double y = GetY();
     const double reach = GetSnapDistance();
     bool snapped = false;
-    for (int c = 0; c < m_snapLines->ElementsCount(); ++c)
-    {
-        auto* line = static_cast<TPolyLineElement*>(m_snapLines->Get(c));
-        if (IsTabu(line))
-            continue;
-        const int count = line->GetCoordsCount();
+    ForEachCandidate([&](TPolyLineElement* line, int count) {
         if (count < 2)
-            continue;
+            return;
         double x1 = line->GetX(0);
         double y1 = line->GetY(0);
         for (int i = 0; i + 1 < count; ++i)
@@ -232,6 +230,6 @@ bool TPointLineSnapTool::SnapToSegments()
             x1 = x2;
             y1 = y2;
         }
-    }
+    });
     return snapped;
 }

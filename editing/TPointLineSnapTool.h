@@ -69,6 +69,8 @@ public:
 private:
     void CollectCandidates(TRectEntityQTree* tree);
     bool IsTabu(const TPolyLineElement* line) const;
+    /// Calls visit(line, vertex count) for every candidate line in list order but the tabu one.
+    template <class Visit> void ForEachCandidate(Visit&& visit);
     bool SnapToVertices();
     bool SnapToSegments();
     void Take(TPolyLineElement* line, double x, double y, int index);

@@ -51,7 +51,8 @@ bool SamePoint(double x1, double y1, double x2, double y2)
 bool EndsAt(const TPolyLineElement& line, double x, double y)
 {
     const int last = line.GetCoordsCount() - 1;
-    return last >= 0 && (SamePoint(line.GetX(0), line.GetY(0), x, y) || SamePoint(line.GetX(last), line.GetY(last), x, y));
+    return last >= 0 &&
+           (SamePoint(line.GetX(0), line.GetY(0), x, y) || SamePoint(line.GetX(last), line.GetY(last), x, y));
 }
 
 /// One end of a line: its vertex index and the direction in which the line runs out there.

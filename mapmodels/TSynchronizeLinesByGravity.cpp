@@ -169,7 +169,7 @@ TEntity* TSynchronizeLinesByGravity::WorkingEntity(const std::string& name) cons
 {
     // By field, not by the entity's name: the lists of solved nodes and lines are plain lists, which keep no name.
     const std::pair<const char*, TEntity*> entities[] = {
-        {"DstNode", m_dstNodes},   {"SrcNode", m_srcNodes},     {"DestNode QT", m_destNodeTree},
+        {"DstNode", m_dstNodes},     {"SrcNode", m_srcNodes},   {"DestNode QT", m_destNodeTree},
         {"Solved N", m_solvedNodes}, {"Komplement", m_bridges}, {"Solved L", m_solvedLines},
     };
     for (auto [entityName, entity] : entities)
@@ -618,8 +618,7 @@ bool TSynchronizeLinesByGravity::FindPlaceNear(const TPolyLineElement& line, dou
     {
         bool between = false;
         double fx = 0, fy = 0, d = 0;
-        DejVztahyBod_Usecka(px, py, line.GetX(i), line.GetY(i), line.GetX(i + 1), line.GetY(i + 1), between, fx, fy,
-                            d);
+        DejVztahyBod_Usecka(px, py, line.GetX(i), line.GetY(i), line.GetX(i + 1), line.GetY(i + 1), between, fx, fy, d);
         if (between && d < m_gravity)
         {
             place = {i, true};

@@ -63,10 +63,11 @@ TEST(TPointLineSnapTool, RegisteredByNameWithItsPublishedProperties)
     kernel::ElementPtr<TElement> made(CreateElementByName("TPointLineSnapTool"));
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->Is<TPointLineSnapTool>());
-    for (const char* name : {"SnapStatus", "Snapped", "X", "SnapX", "SnapY", "SnapDistance", "Y", "SnapToLinePoint",
-                             "SnapToLine", "SnapToLineBody", "SnapToPoint", "SnapLines", "FrameQT", "TabuElement",
-                             "SnapQT", "SnapIndex", "SnapInAngle", "AngleTolerance", "Xa", "Angle", "Ya", "NotEnds",
-                             "WasEnd"})
+    for (const char* name :
+         {"SnapStatus", "Snapped",         "X",          "SnapX",          "SnapY",       "SnapDistance",
+          "Y",          "SnapToLinePoint", "SnapToLine", "SnapToLineBody", "SnapToPoint", "SnapLines",
+          "FrameQT",    "TabuElement",     "SnapQT",     "SnapIndex",      "SnapInAngle", "AngleTolerance",
+          "Xa",         "Angle",           "Ya",         "NotEnds",        "WasEnd"})
         EXPECT_GE(GetPropIndex(made.get(), name), 0) << name;
 }
 

@@ -1,8 +1,8 @@
+#include "mapmodels/LineJoiners.h"
 #include "dunel/TDunelElement.h"
 #include "editing/EditingPackage.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
-#include "mapmodels/LineJoiners.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
@@ -266,8 +266,7 @@ struct DunelLines
         tool->SetInput(lines.get());
     }
 
-    static TDunelLineElement* Make(const Points& points, std::int32_t druh, std::int32_t presnost,
-                                   std::int32_t symbol)
+    static TDunelLineElement* Make(const Points& points, std::int32_t druh, std::int32_t presnost, std::int32_t symbol)
     {
         auto* dunel = kernel::NewElement<TDunelLineElement>();
         dunel->SetGeometry(MakeLine(points));
@@ -302,12 +301,9 @@ TEST(TJoinDunelLines, KindAccuracyAndSymbolsDecide)
         int left;
     };
     const Case cases[] = {
-        {"same lines", 5, 1, 0, 0, false, 1},
-        {"other kind", 6, 1, 0, 0, false, 2},
-        {"other accuracy", 5, 2, 0, 0, false, 2},
-        {"other accuracy ignored", 5, 2, 0, 0, true, 1},
-        {"both with symbols", 5, 1, 3, 4, false, 2},
-        {"only the second with a symbol", 5, 1, 0, 4, false, 1},
+        {"same lines", 5, 1, 0, 0, false, 1},        {"other kind", 6, 1, 0, 0, false, 2},
+        {"other accuracy", 5, 2, 0, 0, false, 2},    {"other accuracy ignored", 5, 2, 0, 0, true, 1},
+        {"both with symbols", 5, 1, 3, 4, false, 2}, {"only the second with a symbol", 5, 1, 0, 4, false, 1},
     };
     for (const Case& c : cases)
     {
