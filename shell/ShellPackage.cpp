@@ -13,6 +13,8 @@
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TF_layimpForm.h"
 #include "shell/TFormTool.h"
+#include "shell/TFormToolManager.h"
+#include "shell/TGraphicForm.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMainTool.h"
 #include "shell/TMevraConfirmDialog.h"
@@ -32,6 +34,7 @@
 #include "shell/TTaskModel.h"
 #include "shell/TTextFileDevice.h"
 #include "shell/TVersionInfoElement.h"
+#include "shell/TViewer.h"
 
 #include <memory>
 
@@ -70,6 +73,9 @@ void Shell_Initialize()
     RegisterMevraClass(TControlGroup::StaticClass());
     RegisterMevraClass(TExtendedFormTool::StaticClass());
     RegisterMevraClass(TExtendedToolGroup::StaticClass());
+    RegisterMevraClass(TGraphicForm::StaticClass());
+    RegisterMevraClass(TFormToolManager::StaticClass());
+    RegisterMevraClass(TViewer::StaticClass());
     RegisterMevraClass(TMenuGroup::StaticClass());
     RegisterMevraClass(TMevraShortCutScript::StaticClass());
     RegisterMevraClass(TMevraShortCutScripts::StaticClass());

@@ -9,7 +9,7 @@
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TFrameTool.h"
 #include "shell/TMevraAction.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 
 #include <QMenu>
 

@@ -8,7 +8,7 @@
 #include "kernel/TTypeElement.h"
 #include "kernel/TWorld.h"
 #include "outside/interpret/TInterpret.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 
 namespace {
 

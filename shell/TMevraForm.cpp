@@ -5,7 +5,7 @@
 #include "platform/qt/InputMapping.h"
 #include "shell/HelpJump.h"
 #include "shell/TInterfaceTool.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "platform/ShortCutText.h"
 #include "platform/Text.h"
 #include "shell/TFormTool.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 
 namespace {
 

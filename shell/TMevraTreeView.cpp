@@ -6,9 +6,11 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "shell/ElementDrag.h"
 #include "shell/ScriptControlSupport.h"
 
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTreeWidget>
 
 #include <sstream>
@@ -44,6 +46,17 @@ private:
     QWidget* m_widget;
 };
 
+/// The tree control: a node dragged out of it carries its element (see shell::NewElementMimeData).
+class ElementTreeWidget : public QTreeWidget
+{
+protected:
+    QStringList mimeTypes() const override { return {QString::fromLatin1(shell::kElementMimeType)}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& nodes) const override
+    {
+        return nodes.isEmpty() ? nullptr : shell::NewElementMimeData(TMevra_TreeView::NodeElement(nodes.first()));
+    }
+};
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TMevra_TreeView, TControlTool, kTreeViewProperties);
@@ -52,8 +65,10 @@ QUORDA_DEFINE_ELEMENT_CLASS(TMevra_TreeView, TControlTool, kTreeViewProperties);
 
 void TMevra_TreeView::CreateControl()
 {
-    auto* tree = script_controls::NewControl<QTreeWidget>(*this);
+    auto* tree = script_controls::NewControl<ElementTreeWidget>(*this);
     tree->setObjectName(QStringLiteral("TreeView"));
+    tree->setDragEnabled(true);
+    tree->setDragDropMode(QAbstractItemView::DragOnly);
     tree->setHeaderHidden(true);
     tree->resize(121, 97);
     // The selection stays as visible without the focus as with it.

@@ -1,5 +1,6 @@
 #include "mapdoc/output/TInteractiveTool.h"
 
+#include "device/TMevraShiftEvent.h"
 #include "kernel/PropInfo.h"
 #include "outside/interpret/TInterpret.h"
 
@@ -20,6 +21,17 @@ void TInteractiveTool::Destroy()
     m_interpret.Reset();
     m_manager.Reset();
     TDeviceTool::Destroy();
+}
+
+void TInteractiveTool::PostMouseEvent(std::int32_t code, TElement* receiver, std::uint8_t button, std::uint8_t shift,
+                                      std::int32_t x, std::int32_t y, std::uint8_t windowActive)
+{
+    kernel::NewElement<TMevraMouseEvent>(code, this, receiver, shift, button, x, y, windowActive)->Post();
+}
+
+void TInteractiveTool::PostKeyEvent(std::int32_t code, TElement* receiver, std::uint16_t key, std::uint8_t shift)
+{
+    kernel::NewElement<TMevraKeyEvent>(code, this, receiver, shift, key)->Post();
 }
 
 TInterpret* TInteractiveTool::GetInterpret() const

@@ -17,8 +17,8 @@ class TInterpret;
  * tool it does not look at st_IDLE). A redraw request (36) posts a redraw to its Receiver, or marks a drawing
  * interpret with st_BREAK_AND_DOIT so that it draws again once more instead.
  *
- * Manager is the window tool that holds this tool (not owned). The input-event posters are left to the window
- * tools that post them.
+ * Manager is the window tool that holds this tool (not owned). The input-event posters post the window's mouse
+ * and key events with this tool as their sender.
  */
 class TInteractiveTool : public TDeviceTool
 {
@@ -44,7 +44,12 @@ public:
 
     void Destroy() override;
 
-    // --- Virtual slots added by the interactive tool, in slot order (after the device tool's posters) ---
+    // --- The device tool's posters ---
+    void PostMouseEvent(std::int32_t code, TElement* receiver, std::uint8_t button, std::uint8_t shift, std::int32_t x,
+                        std::int32_t y, std::uint8_t windowActive) override;
+    void PostKeyEvent(std::int32_t code, TElement* receiver, std::uint16_t key, std::uint8_t shift) override;
+
+    // --- Virtual slots added by the interactive tool, in slot order ---
     /// The new interpret takes the old one's device and Input (the tool's own without an old one) and becomes an
     /// owned child; the old one is freed. What the new one refuses to take is left as it is.
     virtual void SetInterpret(TInterpret* interpret);

@@ -1,5 +1,6 @@
 #include "mapdoc/output/TInteractiveTool.h"
 
+#include "device/TMevraShiftEvent.h"
 #include "kernel/TWorld.h"
 #include "testsupport/device/TRecordingDevice.h"
 #include "testsupport/interpret/TRecordingInterpret.h"
@@ -23,8 +24,22 @@ class TProbeInteractiveTool : public ::TInteractiveTool
 public:
     QUORDA_ELEMENT_CLASS(TProbeInteractiveTool)
 
-    void on_tm_KeyDown(TMevraMessage*&, bool&) override { handlers.push_back("key"); }
-    void on_tm_MouseDown(TMevraMessage*&, bool&) override { handlers.push_back("down"); }
+    void on_tm_KeyDown(TMevraMessage*& msg, bool&) override
+    {
+        handlers.push_back("key");
+        if (auto* key = dynamic_cast<TMevraKeyEvent*>(msg))
+            events.push_back(std::to_string(key->GetMessage()) + From(key) + ": key " + std::to_string(key->GetKey()) +
+                             " shift " + std::to_string(key->GetShift()));
+    }
+    void on_tm_MouseDown(TMevraMessage*& msg, bool&) override
+    {
+        handlers.push_back("down");
+        if (auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg))
+            events.push_back(std::to_string(mouse->GetMessage()) + From(mouse) + ": button " +
+                             std::to_string(mouse->GetButton()) + " shift " + std::to_string(mouse->GetShift()) +
+                             " at " + std::to_string(mouse->GetX()) + "," + std::to_string(mouse->GetY()) +
+                             " active " + std::to_string(mouse->GetWindowActive()));
+    }
     void on_tm_MouseUp(TMevraMessage*&, bool&) override { handlers.push_back("up"); }
     void on_tm_MouseMove(TMevraMessage*&, bool&) override { handlers.push_back("move"); }
     void on_tm_StartDrag(TMevraMessage*&, bool&) override { handlers.push_back("startdrag"); }
@@ -33,6 +48,13 @@ public:
     void on_tm_EndDrag(TMevraMessage*&, bool&) override { handlers.push_back("enddrag"); }
 
     std::vector<std::string> handlers;
+    std::vector<std::string> events; ///< the posted events' fields
+
+private:
+    std::string From(TMevraMessage* msg) const
+    {
+        return msg->GetSender() == this && msg->GetReceiver() == this ? " from itself" : " from elsewhere";
+    }
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TProbeInteractiveTool, ::TInteractiveTool);
@@ -123,6 +145,16 @@ TEST_F(TInteractiveTool, BreakAndRedrawRequest)
     EXPECT_EQ(interpret->calls.back(), "review");
     EXPECT_FALSE(Deliver(50)) << "a resize is left to the window";
     tool->SetInput(nullptr);
+}
+
+TEST_F(TInteractiveTool, PostsMouseAndKeyEventsWithItselfAsSender)
+{
+    tool->PostMouseEvent(67, tool, 1, 0x04, 12, -7, 1);
+    tool->PostKeyEvent(66, tool, 116, 0x04);
+    mainTool.Pump();
+    EXPECT_EQ(tool->handlers, (std::vector<std::string>{"down", "key"}));
+    EXPECT_EQ(tool->events, (std::vector<std::string>{"67 from itself: button 1 shift 4 at 12,-7 active 1",
+                                                      "66 from itself: key 116 shift 4"}));
 }
 
 } // namespace interactive_tool_tests

@@ -7,7 +7,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/qt/ObjectHandles.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 #include "space/TInstanceProperties.h"
 
 #include <QLabel>

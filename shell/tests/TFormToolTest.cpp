@@ -5,7 +5,7 @@
 #include "kernel/TIntegerListElement.h"
 #include "shell/HelpJump.h"
 #include "shell/TMevraForm.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"

@@ -6,7 +6,7 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 #include "testsupport/device/TRecordingDevice.h"
 #include "testsupport/interpret/TRecordingInterpret.h"
 #include "testsupport/kernel/TRecordingMainTool.h"

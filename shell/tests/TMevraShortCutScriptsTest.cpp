@@ -1,7 +1,7 @@
 #include "shell/TMevraShortCutScripts.h"
 
 #include "shell/TFormTool.h"
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>

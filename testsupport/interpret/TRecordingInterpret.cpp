@@ -1,9 +1,10 @@
 #include "testsupport/interpret/TRecordingInterpret.h"
 
+#include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Exception.h"
 
-QUORDA_DEFINE_ELEMENT_CLASS(TRecordingInterpret, TInterpret);
+QUORDA_DEFINE_ELEMENT_CLASS(TRecordingInterpret, TUniversalInterpret);
 
 void TRecordingInterpret::SetInput(TElement* input)
 {
@@ -27,13 +28,32 @@ void TRecordingInterpret::SetDevice(TDevice* device)
     TInterpret::SetDevice(device);
 }
 
+bool TRecordingInterpret::Drawing(const std::function<void()>& draw)
+{
+    kernel::Alive self(this);
+    SetBusy(true);
+    draw();
+    for (int pass = 0; pass < busyPumps && !HasStatus(st_BREAK); ++pass)
+    {
+        kernel::PumpMessages();
+        if (!self)
+            return false;
+    }
+    SetBusy(false);
+    ExcludeStatus(st_BREAK);
+    if (reportDone)
+        PostMsgToOwners(tm_Done);
+    return true;
+}
+
 void TRecordingInterpret::On_tm_ReView(TMevraMessage*&, bool& handled)
 {
     calls.push_back("review");
-    SetBusy(true);
-    if (duringReview)
-        duringReview();
-    SetBusy(false);
+    if (!Drawing([this] {
+            if (duringReview)
+                duringReview();
+        }))
+        return;
     handled = true;
 }
 
@@ -41,5 +61,7 @@ void TRecordingInterpret::On_tm_ReViewByElement(TMevraMessage*& msg, bool& handl
 {
     calls.push_back("element");
     redrawnElements.push_back(msg ? msg->GetData() : nullptr);
+    if (!Drawing([] {}))
+        return;
     handled = true;
 }

@@ -1,4 +1,4 @@
-#include "shell/TMevraShiftEvent.h"
+#include "device/TMevraShiftEvent.h"
 
 QUORDA_DEFINE_ELEMENT_CLASS(TMevraShiftEvent, TMevraMessage);
 QUORDA_DEFINE_ELEMENT_CLASS(TMevraMouseEvent, TMevraShiftEvent);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TDevice;
+class TDeviceTool;
+class TElement;
+class TEntity;
+class TInterpret;
+class TInterpretScript;
+class TRectEntity;
+class TTechnology;
+class TTool;
+
+/** What the two image windows (the graphic window and the standard image window) share. */
+namespace shell {
+
+/// The name of the entity an image window wraps its input in.
+inline constexpr const char* kEnvelopeName = "Obálka";
+
+/// The window messages the image windows post to themselves and to the main tool.
+enum GraphicWindowCode : int
+{
+    kDone = 3,
+    kSelectTool = 4,
+    kPrintingFinished = 18,
+    kOpenImage = 24,
+    kSaveImage = 25,
+    kExplorer = 39,
+    kPrint = 43,
+    kSetScale = 48,
+    kViewAll = 49,
+    kRefreshImage = 52,
+    kQuickView = 53,
+    kProjectionChanged = 56,
+    kNewInput = 57,
+};
+
+/// The keys the image windows answer.
+enum GraphicWindowKey : std::uint16_t
+{
+    kKeyEscape = 27,
+    kKeyF5 = 116,
+    kKeyF6 = 117,
+    kKeyF7 = 118,
+};
+/// The Ctrl bit of the shift state.
+inline constexpr std::uint8_t kShiftCtrl = 1u << 2;
+
+/// A new rectangle entity "Obálka" holding `element` and grown to its extent, added to `owner`'s children.
+TRectEntity* WrapInEnvelope(TElement* element, TEntity& owner);
+
+/// Fits the device's view to `element`: a rectangle entity's extent or a coordinate's region on the device's
+/// page; any other element leaves the view. Errors of the device, page or projection are swallowed.
+void FitViewTo(TDevice* device, TElement* element);
+
+/// Posts `code` from `tool` to itself.
+void PostToSelf(TElement& tool, int code, TElement* data = nullptr, bool killData = false);
+/// Posts 56 (the view changed) from `tool` to itself with the device's projection.
+void PostProjectionChanged(TDeviceTool& tool);
+/// Posts 3 to the main tool with the window as Data: the window has drawn.
+void PostDoneToMainTool(TElement& window);
+
+/// The device's pen: copy mode, or `mode` with that colour and width.
+void SetCopyPen(TDevice* device);
+void SetPen(TDevice* device, int mode, std::int32_t color, std::int32_t width);
+
+/// The colour of the device's page; 0 when it cannot be read.
+std::int32_t ReadPageColor(TDevice* device);
+/// Errors are swallowed.
+void WritePageColor(TDevice* device, std::int32_t color);
+
+/// The script of a universal interpret; none for another interpret.
+TInterpretScript* ScriptOf(TInterpret* interpret);
+/// Gives a universal interpret the script when `value` is one; anything else changes nothing.
+void GiveScript(TInterpret* interpret, TElement* value);
+
+/// The technology's tool of that name, searched through its tools and their own tools; none when none.
+TTool* FindToolNamed(TTechnology& technology, const std::string& name);
+/// The first such tool of the class registered under that name; none for an unregistered name.
+TTool* FindToolOfClass(TTechnology& technology, const std::string& className);
+
+} // namespace shell

@@ -1,0 +1,821 @@
+#include "shell/TFormToolManager.h"
+
+#include "device/FileImage.h"
+#include "device/TBitmapDevice.h"
+#include "device/TMevraShiftEvent.h"
+#include "device/TPageProjection.h"
+#include "graphics/TRectEntity.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "mapdoc/output/TPrint.h"
+#include "mapdoc/output/Tf_SetScale.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "shell/GraphicWindowSupport.h"
+#include "shell/TMevraImage.h"
+#include "shell/TStandardImageForm.h"
+#include "shell/TViewer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr kernel::PropInfo kFormToolManagerProperties[] = {
+    kernel::WriteOnly<&TFormToolManager::SetSimpleMenu>("SimpleMenu"),
+    kernel::WriteOnly<&TFormToolManager::SetNextTool>("NextTool"),
+    kernel::Property<&TFormToolManager::GetActiveToolName, &TFormToolManager::SetActiveToolName>("ActiveToolName"),
+    kernel::Property<&TFormToolManager::GetActiveToolClassName, &TFormToolManager::SetActiveToolClassName>(
+        "ActiveToolClassName"),
+    kernel::Property<&TFormToolManager::GetPageColor, &TFormToolManager::SetPageColor>("PageColor"),
+    kernel::ReadOnly<&TFormToolManager::GetProjection>("Projection"),
+    kernel::Property<&TFormToolManager::GetInterpretScript, &TFormToolManager::SetInterpretScript>("InterpretScript"),
+    kernel::Property<&TFormToolManager::GetLeft, &TFormToolManager::SetLeft>("Left"),
+    kernel::Property<&TFormToolManager::GetTop, &TFormToolManager::SetTop>("Top"),
+    kernel::Property<&TFormToolManager::GetWidth, &TFormToolManager::SetWidth>("Width"),
+    kernel::Property<&TFormToolManager::GetHeight, &TFormToolManager::SetHeight>("Height"),
+    kernel::Property<&TFormToolManager::GetCaption, &TFormToolManager::SetCaption>("Caption"),
+    kernel::WriteOnly<&TFormToolManager::SetBreakReView>("BreakReView"),
+    kernel::WriteOnly<&TFormToolManager::SetElementForReView>("ElementForReView"),
+    kernel::WriteOnly<&TFormToolManager::SetElementForKillReView>("ElementForKillReView"),
+    kernel::WriteOnly<&TFormToolManager::SetFreeForm>("FreeForm"),
+    kernel::WriteOnly<&TFormToolManager::SetLoadFromFile>("LoadFromFile"),
+    kernel::WriteOnly<&TFormToolManager::SetSaveToFile>("SaveToFile"),
+    kernel::Property<&TFormToolManager::GetQuickView, &TFormToolManager::SetQuickView>("QuickView"),
+    kernel::Property<&TFormToolManager::GetPrintToFileName, &TFormToolManager::SetPrintToFileName>("PrintToFileName"),
+    kernel::Property<&TFormToolManager::GetCloseAfterPrinting, &TFormToolManager::SetCloseAfterPrinting>(
+        "CloseAfterPrinting"),
+    kernel::WriteOnly<&TFormToolManager::SetPrintIt>("PrintIt"),
+    kernel::Property<&TFormToolManager::GetSilentMode, &TFormToolManager::SetSilentMode>("SilentMode"),
+    kernel::Property<&TFormToolManager::GetTile, &TFormToolManager::SetTile>("Tile"),
+    kernel::Property<&TFormToolManager::GetOnPrinterChangedScript, &TFormToolManager::SetOnPrinterChangedScript>(
+        "OnPrinterChangedScript"),
+    kernel::WriteOnly<&TFormToolManager::SetPrinterChanged>("PrinterChanged"),
+};
+
+constexpr int kRunScript = 112;
+constexpr int kReViewRequest = 36;
+constexpr std::uint8_t kRightButton = 1;
+constexpr const char* kTransparencyScript = "$SCRIPT\\FormTool_CheckTransparency.zarvo";
+constexpr const char* kTileItem = "Tisknout jako bitmapu";
+
+bool IsBusy(TInterpret* interpret)
+{
+    return interpret && interpret->GetBusy();
+}
+
+/// The scale as the read-out shows it: whole from 10 up, three decimals below.
+std::string ScaleText(double scale)
+{
+    char text[64];
+    if (scale >= 10.0)
+        std::snprintf(text, sizeof text, "%.0f", std::round(scale));
+    else
+        std::snprintf(text, sizeof text, "%.3f", scale);
+    return text;
+}
+
+/// A fixed-point read-out of precision 12 with 3 decimals.
+std::string CoordinateText(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TFormToolManager, TInteractiveTool, kFormToolManagerProperties);
+
+// --- Construction ---
+
+void TFormToolManager::Create()
+{
+    TInteractiveTool::Create();
+    runScaleDialog = [](Tf_SetScale& dialog) { return dialog.exec(); };
+    CreateForm();
+    CreateDevice();
+    BindBitmap();
+    CreateInterpret();
+    BindInterpret();
+    CreateViewer();
+}
+
+void TFormToolManager::Destroy()
+{
+    FreeTheForm();
+    TInteractiveTool::Destroy();
+}
+
+TStandardImageForm* TFormToolManager::GetForm() const
+{
+    return m_form.data();
+}
+
+void TFormToolManager::CreateForm()
+{
+    m_form = new TStandardImageForm(this);
+}
+
+void TFormToolManager::CreateDevice()
+{
+    SetDevice(kernel::NewElement<TImageCanvasDevice>());
+}
+
+void TFormToolManager::BindBitmap()
+{
+    auto* device = dynamic_cast<TBitmapDevice*>(GetDevice());
+    if (device && m_form)
+        device->SetBitmap(&m_form->Image->GetBitmap());
+}
+
+void TFormToolManager::CreateInterpret()
+{
+    SetInterpret(kernel::NewElement<TUniversalInterpret>());
+}
+
+void TFormToolManager::BindInterpret()
+{
+    if (TInterpret* interpret = GetInterpret())
+        interpret->SetDevice(GetDevice());
+}
+
+void TFormToolManager::CreateViewer()
+{
+    SetNextTool(kernel::NewElement<TViewer>());
+}
+
+void TFormToolManager::FreeTheForm()
+{
+    TStandardImageForm* form = m_form.data();
+    if (!form)
+        return;
+    // The device draws on the image's bitmap, which goes with the form.
+    auto* device = dynamic_cast<TBitmapDevice*>(GetDevice());
+    if (device && device->GetBitmap() == &form->Image->GetBitmap())
+        device->SetBitmap(nullptr);
+    delete form;
+}
+
+// --- Tools ---
+
+void TFormToolManager::SetNextTool(TElement* element)
+{
+    auto* tool = dynamic_cast<TInteractiveTool*>(element);
+    if (!tool)
+        return;
+    tool->SetDevice(GetDevice());
+    tool->SetManager(this);
+    AddTool(tool);
+    SetActiveTool(tool);
+    CheckToolItem(tool);
+}
+
+QAction* TFormToolManager::ToolItem(const TTool* tool) const
+{
+    if (!m_form || !tool)
+        return nullptr;
+    for (QAction* item : m_form->Tools->actions())
+        if (item->data().toLongLong() == kernel::HandleOf(const_cast<TTool*>(tool)))
+            return item;
+    return nullptr;
+}
+
+void TFormToolManager::CheckToolItem(const TTool* tool)
+{
+    if (!m_form)
+        return;
+    for (QAction* item : m_form->Tools->actions())
+        item->setChecked(item == ToolItem(tool));
+}
+
+void TFormToolManager::AddTool(TTool* tool)
+{
+    TInteractiveTool::AddTool(tool);
+    if (!m_form || !tool)
+        return;
+    QAction* item = m_form->Tools->addAction(QString::fromStdString(tool->GetName()));
+    item->setObjectName(QString::fromStdString(tool->ClassName()));
+    item->setCheckable(true);
+    item->setData(QVariant::fromValue<qlonglong>(kernel::HandleOf(tool)));
+    kernel::Ref<TTool> held(tool);
+    QObject::connect(item, &QAction::triggered, item, [held] {
+        if (TTool* chosen = held.Get())
+            chosen->PostMsgToOwners(shell::kSelectTool, chosen);
+    });
+}
+
+void TFormToolManager::RemoveTool(TTool* tool)
+{
+    delete ToolItem(tool);
+    TInteractiveTool::RemoveTool(tool);
+}
+
+void TFormToolManager::FreeTool(TTool* tool)
+{
+    delete ToolItem(tool);
+    TInteractiveTool::FreeTool(tool);
+}
+
+void TFormToolManager::SetActiveToolIndex(std::int32_t index)
+{
+    if (index == GetActiveToolIndex())
+        return;
+    TInteractiveTool::SetActiveToolIndex(index);
+}
+
+void TFormToolManager::on_tm_SelectTool(TMevraMessage*& msg, bool& handled)
+{
+    auto* tool = dynamic_cast<TInteractiveTool*>(msg->GetData());
+    if (!tool)
+        return;
+    if (auto* current = dynamic_cast<TInteractiveTool*>(GetActiveTool()))
+        current->Deactivate();
+    SetActiveTool(tool);
+    tool->SetDevice(GetDevice());
+    tool->SetInput(GetInput());
+    tool->Activate();
+    handled = true;
+    CheckToolItem(tool);
+    SetCursor(tool->GetCursor());
+}
+
+std::string TFormToolManager::GetActiveToolName()
+{
+    TTool* tool = GetActiveTool();
+    return tool ? tool->GetName() : std::string();
+}
+
+void TFormToolManager::SetActiveToolName(const std::string& name)
+{
+    if (TTool* tool = shell::FindToolNamed(*this, name))
+        tool->PostMsgToOwners(shell::kSelectTool, tool);
+}
+
+std::string TFormToolManager::GetActiveToolClassName()
+{
+    TTool* tool = GetActiveTool();
+    return tool ? tool->ClassName() : std::string();
+}
+
+void TFormToolManager::SetActiveToolClassName(const std::string& className)
+{
+    if (TTool* tool = shell::FindToolOfClass(*this, className))
+        tool->PostMsgToOwners(shell::kSelectTool, tool);
+}
+
+// --- Form properties ---
+
+std::int32_t TFormToolManager::GetLeft()
+{
+    return m_form ? m_form->x() : 0;
+}
+
+std::int32_t TFormToolManager::GetTop()
+{
+    return m_form ? m_form->y() : 0;
+}
+
+std::int32_t TFormToolManager::GetWidth()
+{
+    return m_form ? m_form->width() : 0;
+}
+
+std::int32_t TFormToolManager::GetHeight()
+{
+    return m_form ? m_form->height() : 0;
+}
+
+void TFormToolManager::SetLeft(std::int32_t value)
+{
+    if (m_form)
+        m_form->move(value, m_form->y());
+}
+
+void TFormToolManager::SetTop(std::int32_t value)
+{
+    if (m_form)
+        m_form->move(m_form->x(), value);
+}
+
+void TFormToolManager::SetWidth(std::int32_t value)
+{
+    if (m_form)
+        m_form->resize(value, m_form->height());
+}
+
+void TFormToolManager::SetHeight(std::int32_t value)
+{
+    if (m_form)
+        m_form->resize(m_form->width(), value);
+}
+
+std::string TFormToolManager::GetCaption()
+{
+    return m_form ? m_form->windowTitle().toStdString() : std::string();
+}
+
+void TFormToolManager::SetCaption(const std::string& caption)
+{
+    if (m_form)
+        m_form->setWindowTitle(QString::fromStdString(caption));
+}
+
+bool TFormToolManager::GetVisible()
+{
+    return m_form && m_form->isVisible();
+}
+
+void TFormToolManager::SetVisible(bool visible)
+{
+    if (!m_form)
+        return;
+    m_form->setVisible(visible);
+    try
+    {
+        if (TDevice* device = GetDevice())
+            device->SetupPage(nullptr);
+    }
+    catch (...)
+    {
+        // The page keeps its old size.
+    }
+}
+
+QMenu* TFormToolManager::GetMainMenu()
+{
+    return nullptr;
+}
+
+std::int32_t TFormToolManager::GetCursor()
+{
+    return m_form ? m_form->Image->GetCursorNumber() : 0;
+}
+
+void TFormToolManager::SetCursor(std::int32_t cursor)
+{
+    if (m_form)
+        m_form->Image->SetCursorNumber(cursor);
+}
+
+void TFormToolManager::SetFreeForm(bool free)
+{
+    if (free)
+        FreeTheForm();
+}
+
+void TFormToolManager::SetScaleText(const std::string& text)
+{
+    if (m_form)
+        m_form->l_M->setText(QString::fromStdString(text));
+}
+
+void TFormToolManager::ShowScale()
+{
+    try
+    {
+        if (TPageProjection* projection = GetProjection())
+            SetScaleText(ScaleText(projection->GetScale()));
+    }
+    catch (...)
+    {
+    }
+}
+
+// --- Files ---
+
+void TFormToolManager::SetLoadFromFile(const std::string& path)
+{
+    if (!m_form)
+        return;
+    std::unique_ptr<device::FileImage> picture;
+    try
+    {
+        picture = device::FileImage::Read(path);
+    }
+    catch (...)
+    {
+    }
+    if (!picture)
+    {
+        platform::Notify().ShowError("Do souboru " + path + " nejde uložit bitmapa");
+        return;
+    }
+    device::Bitmap& bitmap = m_form->Image->GetBitmap();
+    bitmap.SetSize(picture->GetWidth(), picture->GetHeight());
+    bitmap.GetCanvas().Draw(0, 0, picture.get());
+    m_form->Image->update();
+}
+
+void TFormToolManager::SetSaveToFile(const std::string& path)
+{
+    if (!m_form)
+        return;
+    if (!m_form->Image->GetBitmap().GetImage().save(QString::fromStdString(path)))
+        platform::Notify().ShowError("Do souboru " + path + " nejde uložit bitmapa");
+}
+
+// --- Messages ---
+
+void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    handled = false;
+    if (!msg)
+        return;
+    TTool* active = GetActiveTool();
+    // The manager's own task messages (start, end, quit, done) are not the tool's: handed on, a quit of the window
+    // would end its viewer.
+    const bool ownTaskMessage = msg->GetMessage() >= tm_StartTask && msg->GetMessage() <= tm_Done;
+    if (active && msg->GetMessage() != kReView && !ownTaskMessage && active != this)
+    {
+        try
+        {
+            active->HandleMessage(msg, handled);
+        }
+        catch (...)
+        {
+            // A tool that fails leaves the message to the window.
+        }
+        if (handled || !msg)
+            return;
+    }
+    TInteractiveTool::HandleMessage(msg, handled);
+    if (handled || !msg)
+        return;
+    switch (msg->GetMessage())
+    {
+    case shell::kSelectTool:
+        on_tm_SelectTool(msg, handled);
+        break;
+    case shell::kPrintingFinished:
+        on_tm_PrintingFinished(msg, handled);
+        break;
+    case shell::kOpenImage:
+        on_tm_OpenImage(msg, handled);
+        break;
+    case shell::kSaveImage:
+        on_tm_SaveImage(msg, handled);
+        break;
+    case shell::kPrint:
+        Print(msg, handled);
+        break;
+    case shell::kSetScale:
+        on_tm_SetScale(msg, handled);
+        break;
+    case shell::kViewAll:
+        on_tm_ViewAll(msg, handled);
+        break;
+    case shell::kRefreshImage:
+        on_tm_RefreshImage(msg, handled);
+        break;
+    case shell::kQuickView:
+        on_tm_QuickView(msg, handled);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormToolManager::ChangeScaleBy(double factor)
+{
+    SetDeviceScale(GetDeviceScale() * factor);
+    shell::PostToSelf(*this, kReViewRequest);
+}
+
+void TFormToolManager::on_tm_KeyDown(TMevraMessage*& msg, bool&)
+{
+    auto* key = dynamic_cast<TMevraKeyEvent*>(msg);
+    if (!key)
+        return;
+    switch (key->GetKey())
+    {
+    case shell::kKeyEscape:
+        shell::PostToSelf(*this, kBreak);
+        break;
+    case shell::kKeyF5:
+        ChangeScaleBy(0.5);
+        break;
+    case shell::kKeyF6:
+        ChangeScaleBy(2.0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormToolManager::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
+{
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!m_form || !mouse)
+        return;
+    handled = true;
+    if (mouse->GetButton() == kRightButton)
+        m_form->ImagePopup->popup(m_form->Image->mapToGlobal(QPoint(mouse->GetX(), mouse->GetY())));
+}
+
+void TFormToolManager::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)
+{
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!m_form || !mouse)
+        return;
+    handled = true;
+    TPageProjection* projection = GetProjection();
+    if (!projection)
+        return;
+    const TDoubleCoord point = projection->GetModelPoint(mouse->GetX(), mouse->GetY());
+    m_form->l_x->setText(QString::fromStdString(CoordinateText(point.X)));
+    m_form->l_y->setText(QString::fromStdString(CoordinateText(point.Y)));
+}
+
+void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)
+{
+    TInterpret* interpret = GetInterpret();
+    if (IsBusy(interpret))
+    {
+        IncludeStatus(st_BREAK_AND_DOIT);
+        interpret->SetBreak(true);
+        return;
+    }
+    shell::SetCopyPen(GetDevice());
+    kernel::Alive self(this);
+    TInteractiveTool::on_tm_ReView(msg, handled);
+    if (!self)
+        return;
+    ShowScale();
+    if (TTool* active = GetActiveTool())
+        kernel::NewElement<TMevraMessage>(kReView, this, active, nullptr, false)->Post();
+    kernel::PumpMessages();
+    if (!self)
+        return;
+    shell::PostDoneToMainTool(*this);
+}
+
+void TFormToolManager::on_tm_Resize(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    shell::PostToSelf(*this, kBreak);
+    kernel::Alive self(this);
+    kernel::PumpMessages();
+    if (!self)
+        return;
+    try
+    {
+        if (TDevice* device = GetDevice())
+            device->SetupPage(nullptr);
+    }
+    catch (...)
+    {
+    }
+    shell::PostToSelf(*this, kReViewRequest);
+}
+
+void TFormToolManager::on_tm_Done(TMevraMessage*& msg, bool& handled)
+{
+    handled = true;
+    TInterpret* interpret = GetInterpret();
+    if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
+        return;
+    if (HasStatus(st_DIE))
+    {
+        CloseNow(msg, handled);
+        return;
+    }
+    if (HasStatus(st_BREAK_AND_DOIT))
+    {
+        ExcludeStatus(st_BREAK_AND_DOIT);
+        DoIt();
+        return;
+    }
+    // The print draws through the interpret too, and that drawing reports its end as well: printing once drawn
+    // must not print again at the end of its own print.
+    if (m_closeAfterPrinting && !m_printOnceDrawnAsked)
+    {
+        m_printOnceDrawnAsked = true;
+        shell::PostToSelf(*this, shell::kPrint);
+    }
+}
+
+void TFormToolManager::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
+{
+    TInterpret* interpret = GetInterpret();
+    if (IsBusy(interpret))
+    {
+        IncludeStatus(st_DIE);
+        interpret->SetBreak(true);
+        return;
+    }
+    CloseNow(msg, handled);
+}
+
+void TFormToolManager::CloseNow(TMevraMessage*& msg, bool& handled)
+{
+    FreeTheForm();
+    TInteractiveTool::on_tm_QuitTask(msg, handled);
+}
+
+void TFormToolManager::DoIt()
+{
+    SetVisible(true);
+    shell::PostToSelf(*this, kReView);
+}
+
+// --- Input ---
+
+void TFormToolManager::SetInput(TElement* input)
+{
+    if (TElement* envelope = GetInput(); envelope && IndexOf(envelope) >= 0)
+    {
+        TInteractiveTool::SetInput(nullptr);
+        FreeElement(envelope);
+    }
+    if (!input)
+    {
+        TInteractiveTool::SetInput(nullptr);
+        return;
+    }
+    TRectEntity* envelope = shell::WrapInEnvelope(input, *this);
+    shell::FitViewTo(GetDevice(), input);
+    TInteractiveTool::SetInput(envelope);
+    PostTextMsg(kRunScript, kTransparencyScript);
+    kernel::PumpMessages();
+}
+
+// --- Printing ---
+
+bool TFormToolManager::GetTile()
+{
+    QAction* item = m_form ? m_form->FindItem(QString::fromUtf8(kTileItem)) : nullptr;
+    return item && item->isChecked();
+}
+
+void TFormToolManager::SetTile(bool tile)
+{
+    if (QAction* item = m_form ? m_form->FindItem(QString::fromUtf8(kTileItem)) : nullptr)
+        item->setChecked(tile);
+    if (auto* universal = dynamic_cast<TUniversalInterpret*>(GetInterpret()))
+    {
+        universal->SetTile(tile);
+        universal->SetTilePart(tile);
+    }
+}
+
+void TFormToolManager::Print(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    auto* universal = dynamic_cast<TUniversalInterpret*>(GetInterpret());
+    const bool wasTiled = universal && universal->GetTile();
+    const bool tiled = GetTile();
+    if (universal && wasTiled != tiled)
+        universal->SetTile(tiled);
+    kernel::Ref<TUniversalInterpret> held(universal);
+    {
+        auto print = kernel::MakeElement<TPrint>();
+        print->SetInput(GetInterpret());
+        print->SetFileName(m_printToFileName);
+        print->SetSilent(m_silentMode);
+        print->DoIt();
+    }
+    if (TUniversalInterpret* still = held.Get())
+        still->SetTile(wasTiled);
+}
+
+void TFormToolManager::SetPrintIt(bool)
+{
+    TMevraMessage* none = nullptr;
+    bool handled = false;
+    Print(none, handled);
+}
+
+void TFormToolManager::on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled)
+{
+    handled = true;
+    if (!m_closeAfterPrinting)
+        return;
+    PostMsgToOwners(shell::kPrintingFinished);
+    on_tm_QuitTask(msg, handled);
+}
+
+void TFormToolManager::SetPrinterChanged(bool changed)
+{
+    if (!changed || m_onPrinterChangedScript.empty())
+        return;
+    PostTextMsg(kRunScript, m_onPrinterChangedScript);
+    kernel::PumpMessages();
+}
+
+// --- View ---
+
+void TFormToolManager::on_tm_QuickView(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    SetQuickView(!m_quickView);
+}
+
+void TFormToolManager::SetQuickView(bool quickView)
+{
+    if (!m_form)
+        return;
+    m_quickView = quickView;
+    m_form->b_QuickView->setChecked(quickView);
+}
+
+void TFormToolManager::on_tm_RefreshImage(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    if (m_form)
+        m_form->Image->repaint();
+}
+
+void TFormToolManager::on_tm_SetScale(TMevraMessage*&, bool& handled)
+{
+    try
+    {
+        Tf_SetScale dialog(m_form.data());
+        dialog.setWindowTitle(QStringLiteral("Nastavení měřítka"));
+        dialog.Combo->setCurrentText(QString::number(std::llround(GetDeviceScale())));
+        if (runScaleDialog(dialog) != 1)
+            return;
+        bool number = false;
+        const double scale = dialog.Combo->currentText().trimmed().replace(',', '.').toDouble(&number);
+        if (!number)
+            return;
+        if (scale > 0.0)
+        {
+            SetDeviceScale(scale);
+            shell::PostToSelf(*this, kReViewRequest);
+            handled = true;
+        }
+        else
+            shell::FitViewTo(GetDevice(), GetInput());
+    }
+    catch (...)
+    {
+        // The view stays.
+    }
+}
+
+void TFormToolManager::on_tm_ViewAll(TMevraMessage*&, bool& handled)
+{
+    shell::FitViewTo(GetDevice(), GetInput());
+    shell::PostToSelf(*this, kReViewRequest);
+    handled = true;
+}
+
+std::int32_t TFormToolManager::GetPageColor() const
+{
+    return shell::ReadPageColor(GetDevice());
+}
+
+void TFormToolManager::SetPageColor(std::int32_t color)
+{
+    shell::WritePageColor(GetDevice(), color);
+}
+
+TPageProjection* TFormToolManager::GetProjection() const
+{
+    TDevice* device = GetDevice();
+    return device ? device->GetProjection() : nullptr;
+}
+
+TElement* TFormToolManager::GetInterpretScript() const
+{
+    return shell::ScriptOf(GetInterpret());
+}
+
+void TFormToolManager::SetInterpretScript(TElement* script)
+{
+    shell::GiveScript(GetInterpret(), script);
+}
+
+void TFormToolManager::SetBreakReView(TElement*)
+{
+    if (TInterpret* interpret = GetInterpret(); IsBusy(interpret))
+        interpret->SetBreak(true);
+}
+
+void TFormToolManager::SetElementForReView(TElement* element)
+{
+    shell::PostToSelf(*this, kReView, element);
+}
+
+void TFormToolManager::SetElementForKillReView(TElement* element)
+{
+    shell::PostToSelf(*this, kReView, element, true);
+}
+
+void TFormToolManager::SetSimpleMenu(bool simple)
+{
+    if (m_form)
+        for (const char* caption : {"&Soubor", "&Struktura", "Objekty z Exploreru", "&Nástroje", "&Storno", "&Model"})
+            if (QAction* item = m_form->FindItem(QString::fromUtf8(caption)))
+                item->setVisible(!simple);
+    SetActiveToolName(TViewer::kName);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "mapdoc/output/TInteractiveTool.h"
+
+#include <QPointer>
+
+#include <functional>
+
+#include <cstdint>
+#include <string>
+
+class QAction;
+class QMenu;
+class TInterpretScript;
+class TPageProjection;
+class TStandardImageForm;
+class Tf_SetScale;
+
+/**
+ * The standard image window's tool: a self-contained window that shows any element tree drawn by a universal
+ * interpret, with redraw, scale, view-all, quick view, printing (to the printer or a PDF file, also unattended),
+ * read-outs of the mouse position and the scale, and interactive tools of its own under "&Nástroje", the viewer
+ * ("Prohlížeč") first. Scripts create it by class name to show or print a model.
+ *
+ * Messages go to the active tool first (except redraws, 34), then to the manager. Redrawing and closing follow
+ * the graphic window: a redraw while the interpret draws breaks it and draws again (st_BREAK_AND_DOIT), a quit
+ * while it draws waits for its end (st_DIE). With CloseAfterPrinting the window prints once it has drawn (once
+ * only: the print's own drawing also reports its end), tells its owners (18) and quits.
+ */
+class TFormToolManager : public TInteractiveTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TFormToolManager)
+
+    /// The element's construction, then CreateForm, CreateDevice, BindBitmap, CreateInterpret, BindInterpret and
+    /// CreateViewer.
+    void Create() override;
+    /// The device lets go of the image's bitmap, the form goes.
+    void Destroy() override;
+
+    // --- Virtual slots added by the manager, in slot order ---
+    virtual std::int32_t GetLeft();
+    virtual std::int32_t GetTop();
+    virtual std::int32_t GetWidth();
+    virtual std::int32_t GetHeight();
+    virtual void SetLeft(std::int32_t value);
+    virtual void SetTop(std::int32_t value);
+    virtual void SetWidth(std::int32_t value);
+    virtual void SetHeight(std::int32_t value);
+    /// The scale read-out l_M: the scale rounded from 10 up, with three decimals below.
+    virtual void SetScaleText(const std::string& text);
+    virtual void CreateForm();
+    virtual void CreateDevice();
+    virtual void BindBitmap();
+    virtual void CreateInterpret();
+    virtual void BindInterpret();
+    virtual void CreateViewer();
+    /// The tool takes the device, joins the tools and becomes the active one (without Activate).
+    virtual void SetNextTool(TElement* tool);
+    virtual bool GetVisible();
+    virtual void SetVisible(bool visible);
+    virtual QMenu* GetMainMenu();
+    virtual std::string GetCaption();
+    virtual void SetCaption(const std::string& caption);
+    std::int32_t GetCursor() override;
+    virtual void SetCursor(std::int32_t cursor);
+    virtual void SetFreeForm(bool free);
+    virtual void SetLoadFromFile(const std::string& path);
+    virtual void SetSaveToFile(const std::string& path);
+    virtual void on_tm_OpenImage(TMevraMessage*&, bool&) {}
+    virtual void on_tm_SaveImage(TMevraMessage*&, bool&) {}
+    virtual void on_tm_SelectTool(TMevraMessage*& msg, bool& handled);
+    virtual void Print(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_QuickView(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_SetScale(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled);
+
+    // --- Overrides ---
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_KeyDown(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_MouseUp(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_Resize(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
+    /// Wraps the element in a new envelope "Obálka" and fits the view; then the transparency script runs.
+    void SetInput(TElement* input) override;
+    /// SetVisible(true), then a redraw.
+    void DoIt() override;
+    /// The technology's, then a menu item under "&Nástroje" that selects the tool.
+    void AddTool(TTool* tool) override;
+    void RemoveTool(TTool* tool) override;
+    void FreeTool(TTool* tool) override;
+    void SetActiveToolIndex(std::int32_t index) override;
+
+    TStandardImageForm* GetForm() const;
+
+    /// Runs the scale dialog modally and answers its result (1 for OK). Tests put a double in.
+    std::function<int(Tf_SetScale& dialog)> runScaleDialog;
+
+    // --- Published accessors ---
+    void SetSimpleMenu(bool simple);
+    std::string GetActiveToolName();
+    void SetActiveToolName(const std::string& name);
+    std::string GetActiveToolClassName();
+    void SetActiveToolClassName(const std::string& className);
+    std::int32_t GetPageColor() const;
+    void SetPageColor(std::int32_t color);
+    TPageProjection* GetProjection() const;
+    /// The universal interpret's script; none for another interpret.
+    TElement* GetInterpretScript() const;
+    void SetInterpretScript(TElement* script);
+    void SetBreakReView(TElement* any);
+    void SetElementForReView(TElement* element);
+    void SetElementForKillReView(TElement* element);
+    bool GetQuickView() const { return m_quickView; }
+    void SetQuickView(bool quickView);
+    const std::string& GetPrintToFileName() const { return m_printToFileName; }
+    void SetPrintToFileName(const std::string& name) { m_printToFileName = name; }
+    bool GetCloseAfterPrinting() const { return m_closeAfterPrinting; }
+    void SetCloseAfterPrinting(bool value) { m_closeAfterPrinting = value; }
+    void SetPrintIt(bool any);
+    bool GetSilentMode() const { return m_silentMode; }
+    void SetSilentMode(bool value) { m_silentMode = value; }
+    bool GetTile();
+    void SetTile(bool tile);
+    const std::string& GetOnPrinterChangedScript() const { return m_onPrinterChangedScript; }
+    void SetOnPrinterChangedScript(const std::string& script) { m_onPrinterChangedScript = script; }
+    void SetPrinterChanged(bool changed);
+
+private:
+    void FreeTheForm();
+    /// The form freed and the tool's own quit.
+    void CloseNow(TMevraMessage*& msg, bool& handled);
+    void ChangeScaleBy(double factor);
+    QAction* ToolItem(const TTool* tool) const;
+    void CheckToolItem(const TTool* tool);
+    void ShowScale();
+
+    bool m_closeAfterPrinting = false;
+    bool m_printOnceDrawnAsked = false; ///< the print once drawn has been asked for
+    bool m_quickView = false;
+    std::string m_printToFileName;
+    bool m_silentMode = false;
+    std::string m_onPrinterChangedScript;
+    QPointer<TStandardImageForm> m_form;
+};

@@ -1,0 +1,691 @@
+#include "shell/TGraphicForm.h"
+
+#include "device/TBitmapDevice.h"
+#include "device/TMevraShiftEvent.h"
+#include "device/TPageProjection.h"
+#include "graphics/TRectEntity.h"
+#include "graphics/TRectangle.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "mapdoc/interprets/TSelectedGeometryInterpret.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
+#include "shell/GraphicWindowSupport.h"
+#include "shell/TGraphic_Form.h"
+#include "shell/TMevraImage.h"
+
+#include <QCursor>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr kernel::PropInfo kGraphicFormProperties[] = {
+    kernel::WriteOnly<&TGraphicForm::SetNextTool>("NextTool"),
+    kernel::Property<&TGraphicForm::GetActiveToolName, &TGraphicForm::SetActiveToolName>("ActiveToolName"),
+    kernel::Property<&TGraphicForm::GetActiveToolClassName, &TGraphicForm::SetActiveToolClassName>(
+        "ActiveToolClassName"),
+    kernel::Property<&TGraphicForm::GetPageColor, &TGraphicForm::SetPageColor>("PageColor"),
+    kernel::ReadOnly<&TGraphicForm::GetProjection>("Projection"),
+    kernel::Property<&TGraphicForm::GetInterpretScript, &TGraphicForm::SetInterpretScript>("InterpretScript"),
+    kernel::WriteOnly<&TGraphicForm::SetBreakReView>("BreakReView"),
+    kernel::WriteOnly<&TGraphicForm::SetElementForReView>("ElementForReView"),
+    kernel::WriteOnly<&TGraphicForm::SetElementForKillReView>("ElementForKillReView"),
+    kernel::WriteOnly<&TGraphicForm::SetElementForProjection>("ElementForProjection"),
+    kernel::WriteOnly<&TGraphicForm::SetElementForPattern>("ElementForPattern"),
+    kernel::WriteOnly<&TGraphicForm::SetReViewByElement>("ReViewByElement"),
+    kernel::WriteOnly<&TGraphicForm::SetShiftView>("ShiftView"),
+    kernel::WriteOnly<&TGraphicForm::SetZoom>("Zoom"),
+    kernel::WriteOnly<&TGraphicForm::SetViewAll>("ViewAll"),
+    kernel::WriteOnly<&TGraphicForm::SetFreeForm>("FreeForm"),
+    kernel::Property<&TGraphicForm::GetMinScale, &TGraphicForm::SetMinScale>("MinScale"),
+    kernel::Property<&TGraphicForm::GetText2, &TGraphicForm::SetText2>("Text2"),
+};
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool IsBusy(TInterpret* interpret)
+{
+    return interpret && interpret->GetBusy();
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TGraphicForm, TExtendedFormTool, kGraphicFormProperties);
+
+// --- Construction ---
+
+void TGraphicForm::Create()
+{
+    TExtendedFormTool::Create();
+    CreateDevice();
+    BindBitmap();
+    CreateInterpret();
+    BindInterpret();
+    AfterCreate();
+}
+
+void TGraphicForm::Destroy()
+{
+    FreeTheForm();
+    TExtendedFormTool::Destroy();
+}
+
+void TGraphicForm::CreateForm()
+{
+    auto* form = new TGraphic_Form();
+    AdoptForm(form);
+    form->SetTool(this);
+    form->SetAllowClose(false);
+}
+
+TGraphic_Form* TGraphicForm::GetGraphicForm() const
+{
+    return dynamic_cast<TGraphic_Form*>(GetForm());
+}
+
+void TGraphicForm::CreateDevice()
+{
+    SetDevice(kernel::NewElement<TImageCanvasDevice>());
+}
+
+void TGraphicForm::BindBitmap()
+{
+    auto* device = dynamic_cast<TBitmapDevice*>(GetDevice());
+    if (TGraphic_Form* form = GetGraphicForm(); form && device)
+        device->SetBitmap(&form->GetImage()->GetBitmap());
+}
+
+void TGraphicForm::CreateInterpret()
+{
+    SetInterpret(kernel::NewElement<TUniversalInterpret>());
+}
+
+void TGraphicForm::BindInterpret()
+{
+    if (TInterpret* interpret = GetInterpret())
+        interpret->SetDevice(GetDevice());
+}
+
+void TGraphicForm::FreeTheForm()
+{
+    TGraphic_Form* form = GetGraphicForm();
+    if (!form)
+        return;
+    // The device draws on the image's bitmap, which goes with the form.
+    if (auto* device = dynamic_cast<TBitmapDevice*>(GetDevice());
+        device && device->GetBitmap() == &form->GetImage()->GetBitmap())
+        device->SetBitmap(nullptr);
+    delete form;
+}
+
+// --- Caption, texts, cursor ---
+
+std::string TGraphicForm::GetWindowCaption()
+{
+    TMevraForm* form = GetForm();
+    return form ? form->windowTitle().toStdString() : std::string();
+}
+
+void TGraphicForm::SetWindowCaption(const std::string& caption)
+{
+    if (TMevraForm* form = GetForm())
+        form->setWindowTitle(QString::fromStdString(caption));
+}
+
+void TGraphicForm::SetFreeForm(bool free)
+{
+    if (free)
+        FreeTheForm();
+}
+
+std::string TGraphicForm::GetText()
+{
+    TGraphic_Form* form = GetGraphicForm();
+    return form ? form->GetPanelText(0) : std::string();
+}
+
+void TGraphicForm::SetText(const std::string& text)
+{
+    if (TGraphic_Form* form = GetGraphicForm())
+        form->SetPanelText(0, text);
+}
+
+std::string TGraphicForm::GetText1()
+{
+    TGraphic_Form* form = GetGraphicForm();
+    return form ? form->GetPanelText(1) : std::string();
+}
+
+void TGraphicForm::SetText1(const std::string& text)
+{
+    if (TGraphic_Form* form = GetGraphicForm())
+        form->SetPanelText(1, text);
+}
+
+std::string TGraphicForm::GetText2()
+{
+    TGraphic_Form* form = GetGraphicForm();
+    return form ? form->GetPanelText(2) : std::string();
+}
+
+void TGraphicForm::SetText2(const std::string& text)
+{
+    if (TGraphic_Form* form = GetGraphicForm())
+        form->SetPanelText(2, text);
+}
+
+std::int32_t TGraphicForm::GetCursor()
+{
+    TGraphic_Form* form = GetGraphicForm();
+    return form ? form->GetImage()->GetCursorNumber() : 0;
+}
+
+void TGraphicForm::SetCursor(std::int32_t cursor)
+{
+    TGraphic_Form* form = GetGraphicForm();
+    if (!form)
+        return;
+    if (form->GetImage()->IsDragging())
+        form->GetImage()->SetDragCursorNumber(cursor);
+    else
+        form->GetImage()->SetCursorNumber(cursor);
+}
+
+void TGraphicForm::on_tm_CursorChange(TMevraMessage*& msg, bool&)
+{
+    if (auto* event = dynamic_cast<TMevraCursorEvent*>(msg))
+        SetCursor(event->GetCursor());
+}
+
+// --- Messages ---
+
+void TGraphicForm::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    TExtendedFormTool::HandleMessage(msg, handled);
+    if (handled || !msg)
+        return;
+    switch (msg->GetMessage())
+    {
+    case shell::kPrintingFinished:
+        on_tm_PrintingFinished(msg, handled);
+        break;
+    case shell::kOpenImage:
+        on_tm_OpenImage(msg, handled);
+        break;
+    case shell::kSaveImage:
+        on_tm_SaveImage(msg, handled);
+        break;
+    case shell::kPrint:
+        on_tm_Print(msg, handled);
+        break;
+    case shell::kSetScale:
+        on_tm_SetScale(msg, handled);
+        break;
+    case shell::kViewAll:
+        on_tm_ViewAll(msg, handled);
+        break;
+    case shell::kRefreshImage:
+        on_tm_RefreshImage(msg, handled);
+        break;
+    case shell::kNewInput:
+        NewInput(msg, handled);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGraphicForm::on_tm_RefreshImage(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    if (TGraphic_Form* form = GetGraphicForm())
+        form->GetImage()->repaint();
+}
+
+void TGraphicForm::on_tm_ViewAll(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    shell::FitViewTo(GetDevice(), GetInput());
+    if (!GetIdle())
+        shell::PostToSelf(*this, tm_ReViewRequest);
+}
+
+void TGraphicForm::on_tm_PrintingFinished(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+}
+
+void TGraphicForm::on_tm_Resize(bool& handled)
+{
+    handled = true;
+    try
+    {
+        if (TDevice* device = GetDevice())
+            device->SetupPage(nullptr);
+    }
+    catch (...)
+    {
+        // The page keeps its old size.
+    }
+    if (!GetIdle())
+        shell::PostToSelf(*this, tm_ReViewRequest);
+}
+
+// --- Input ---
+
+void TGraphicForm::SetInput(TElement* input)
+{
+    if (TElement* envelope = GetInput(); envelope && IndexOf(envelope) >= 0)
+    {
+        TExtendedFormTool::SetInput(nullptr);
+        FreeElement(envelope);
+    }
+    if (!input)
+    {
+        TExtendedFormTool::SetInput(nullptr);
+        return;
+    }
+    TRectEntity* envelope = shell::WrapInEnvelope(input, *this);
+    shell::FitViewTo(GetDevice(), input);
+    TExtendedFormTool::SetInput(envelope);
+}
+
+void TGraphicForm::NewInput(TMevraMessage*& msg, bool& handled)
+{
+    handled = true;
+    TPageProjection* projection = GetProjection();
+    const double centerX = projection ? projection->GetCenter_X() : 0.0;
+    const double centerY = projection ? projection->GetCenter_Y() : 0.0;
+    const double scale = projection ? projection->GetScale() : 0.0;
+    SetInput(msg->GetData());
+    projection = GetProjection();
+    if (centerX != 0.0 && centerY != 0.0 && projection)
+    {
+        // The view stays where the user left it.
+        try
+        {
+            projection->SetCenterPoint({centerX, centerY});
+            projection->SetScale(scale);
+        }
+        catch (...)
+        {
+        }
+        return;
+    }
+    shell::PostProjectionChanged(*this);
+}
+
+// --- Redraw and its completion ---
+
+void TGraphicForm::Redraw(TMevraMessage*& msg, bool& handled, bool byElement)
+{
+    if (GetIdle())
+        return;
+    TInterpret* interpret = GetInterpret();
+    if (IsBusy(interpret))
+    {
+        IncludeStatus(st_BREAK_AND_DOIT);
+        interpret->SetBreak(true);
+        return;
+    }
+    shell::SetCopyPen(GetDevice());
+    kernel::Alive self(this);
+    if (byElement)
+        TExtendedFormTool::on_tm_ReViewByElement(msg, handled);
+    else
+        TExtendedFormTool::on_tm_ReView(msg, handled);
+    if (!self)
+        return;
+    if (!byElement)
+        if (TTool* active = GetActiveTool())
+            kernel::NewElement<TMevraMessage>(tm_ReView, this, active, nullptr, false)->Post();
+    kernel::PumpMessages();
+    if (!self)
+        return;
+    shell::PostDoneToMainTool(*this);
+}
+
+void TGraphicForm::on_tm_ReView(TMevraMessage*& msg, bool& handled)
+{
+    Redraw(msg, handled, false);
+}
+
+void TGraphicForm::on_tm_ReViewByElement(TMevraMessage*& msg, bool& handled)
+{
+    Redraw(msg, handled, true);
+}
+
+void TGraphicForm::on_tm_Done(TMevraMessage*& msg, bool& handled)
+{
+    handled = true;
+    TInterpret* interpret = GetInterpret();
+    if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
+        return;
+    if (HasStatus(st_DIE))
+    {
+        CloseNow(msg, handled);
+        return;
+    }
+    if (HasStatus(st_BREAK_AND_DOIT))
+    {
+        ExcludeStatus(st_BREAK_AND_DOIT);
+        DoIt();
+    }
+}
+
+void TGraphicForm::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
+{
+    TInterpret* interpret = GetInterpret();
+    if (IsBusy(interpret))
+    {
+        IncludeStatus(st_DIE);
+        interpret->SetBreak(true);
+        return;
+    }
+    CloseNow(msg, handled);
+}
+
+void TGraphicForm::CloseNow(TMevraMessage*& msg, bool& handled)
+{
+    FreeTheForm();
+    TExtendedFormTool::on_tm_QuitTask(msg, handled);
+}
+
+void TGraphicForm::DoIt()
+{
+    SetVisible(true);
+    if (!GetIdle())
+        shell::PostToSelf(*this, tm_ReView);
+}
+
+void TGraphicForm::SetVisible(bool visible)
+{
+    if (!GetForm())
+        return;
+    try
+    {
+        TExtendedFormTool::SetVisible(visible);
+        if (TDevice* device = GetDevice())
+            device->SetupPage(nullptr);
+    }
+    catch (...)
+    {
+        // A window that cannot show keeps its page.
+    }
+}
+
+// --- Menu changes ---
+
+void TGraphicForm::BeforeMenuChange()
+{
+    TExtendedFormTool::BeforeMenuChange();
+    SetIdle(true);
+    if (TGraphic_Form* form = GetGraphicForm())
+    {
+        m_rememberedWidth = form->GetImage()->width();
+        m_rememberedHeight = form->GetImage()->height();
+    }
+}
+
+void TGraphicForm::AfterMenuChange()
+{
+    TExtendedFormTool::AfterMenuChange();
+    SetIdle(false);
+    TGraphic_Form* form = GetGraphicForm();
+    if (form && (form->GetImage()->width() != m_rememberedWidth || form->GetImage()->height() != m_rememberedHeight))
+        shell::PostToSelf(*this, tm_Resize);
+}
+
+// --- Keys and wheel ---
+
+void TGraphicForm::ViewChanged()
+{
+    shell::PostToSelf(*this, tm_ReViewRequest);
+    shell::PostProjectionChanged(*this);
+}
+
+void TGraphicForm::ScaleView(double factor)
+{
+    SetDeviceScale(GetDeviceScale() * factor);
+    ViewChanged();
+}
+
+void TGraphicForm::on_tm_KeyDown(TMevraMessage*& msg, bool&)
+{
+    auto* key = dynamic_cast<TMevraKeyEvent*>(msg);
+    if (!key || GetIdle())
+        return;
+    switch (key->GetKey())
+    {
+    case shell::kKeyEscape:
+        shell::PostToSelf(*this, tm_Break);
+        break;
+    case shell::kKeyF5:
+        if (key->GetShift() & shell::kShiftCtrl)
+            SetViewAll(true);
+        else
+            ScaleView(0.5);
+        break;
+    case shell::kKeyF6:
+        ScaleView(2.0);
+        break;
+    case shell::kKeyF7: {
+        TGraphic_Form* form = GetGraphicForm();
+        TPageProjection* projection = GetProjection();
+        if (!form || !projection)
+            break;
+        const QPoint point = form->GetImage()->mapFromGlobal(QCursor::pos());
+        try
+        {
+            projection->SetCenterPoint(projection->GetModelPoint(point.x(), point.y()));
+        }
+        catch (...)
+        {
+        }
+        ViewChanged();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TGraphicForm::on_tm_WheelUp(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    ScaleView(1.5);
+}
+
+void TGraphicForm::on_tm_WheelDown(TMevraMessage*&, bool& handled)
+{
+    handled = true;
+    ScaleView(0.75);
+}
+
+// --- Active tool by name ---
+
+void TGraphicForm::SetActiveToolIndex(std::int32_t index)
+{
+    if (index == GetActiveToolIndex())
+        return;
+    TExtendedFormTool::SetActiveToolIndex(index);
+}
+
+std::string TGraphicForm::GetActiveToolName()
+{
+    TTool* tool = GetActiveTool();
+    return tool ? tool->GetName() : std::string();
+}
+
+void TGraphicForm::SetActiveToolName(const std::string& name)
+{
+    if (TTool* tool = shell::FindToolNamed(*this, name))
+        tool->PostMsgToOwners(tm_SelectTool, tool);
+}
+
+std::string TGraphicForm::GetActiveToolClassName()
+{
+    TTool* tool = GetActiveTool();
+    return tool ? tool->ClassName() : std::string();
+}
+
+void TGraphicForm::SetActiveToolClassName(const std::string& className)
+{
+    if (TTool* tool = shell::FindToolOfClass(*this, className))
+        tool->PostMsgToOwners(tm_SelectTool, tool);
+}
+
+// --- View properties ---
+
+std::int32_t TGraphicForm::GetPageColor() const
+{
+    return shell::ReadPageColor(GetDevice());
+}
+
+void TGraphicForm::SetPageColor(std::int32_t color)
+{
+    shell::WritePageColor(GetDevice(), color);
+}
+
+TPageProjection* TGraphicForm::GetProjection() const
+{
+    TDevice* device = GetDevice();
+    return device ? device->GetProjection() : nullptr;
+}
+
+TElement* TGraphicForm::GetInterpretScript() const
+{
+    return shell::ScriptOf(GetInterpret());
+}
+
+void TGraphicForm::SetInterpretScript(TElement* script)
+{
+    shell::GiveScript(GetInterpret(), script);
+}
+
+void TGraphicForm::SetBreakReView(TElement*)
+{
+    if (TInterpret* interpret = GetInterpret(); IsBusy(interpret))
+        interpret->SetBreak(true);
+}
+
+void TGraphicForm::SetElementForReView(TElement* element)
+{
+    if (!GetIdle())
+        shell::PostToSelf(*this, tm_ReView, element);
+}
+
+void TGraphicForm::SetElementForKillReView(TElement* element)
+{
+    if (!GetIdle())
+        shell::PostToSelf(*this, tm_ReView, element, true);
+}
+
+void TGraphicForm::SetElementForProjection(TElement* element)
+{
+    if (!GetInput())
+        return;
+    shell::FitViewTo(GetDevice(), element);
+    if (m_minScale > 0.0 && GetDeviceScale() < m_minScale)
+        SetDeviceScale(m_minScale);
+    if (!GetIdle())
+        ViewChanged();
+}
+
+void TGraphicForm::SetElementForPattern(TElement* element)
+{
+    auto* highlight = kernel::NewElement<TSelectedGeometryInterpret>();
+    kernel::Ref<TSelectedGeometryInterpret> held(highlight);
+    kernel::Alive self(this);
+    try
+    {
+        highlight->SetInput(element);
+        highlight->Reset(GetDevice());
+        highlight->DoIt();
+        TMevraMessage* none = nullptr;
+        bool handled = false;
+        on_tm_RefreshImage(none, handled);
+        kernel::PumpMessages();
+    }
+    catch (...)
+    {
+        if (TSelectedGeometryInterpret* left = held.Get())
+            kernel::Free(left);
+        throw;
+    }
+    if (TSelectedGeometryInterpret* left = held.Get())
+        kernel::Free(left);
+}
+
+void TGraphicForm::SetReViewByElement(TElement* element)
+{
+    auto* entity = dynamic_cast<TRectEntity*>(element);
+    TPageProjection* projection = GetProjection();
+    if (!entity || !projection)
+        return;
+    try
+    {
+        const TRectangle* rect = entity->GetRect();
+        projection->SetModelView({rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY()});
+    }
+    catch (...)
+    {
+    }
+    if (!GetIdle())
+        shell::PostToSelf(*this, tm_ReViewRequest);
+}
+
+void TGraphicForm::SetShiftView(const std::string& direction)
+{
+    TPageProjection* projection = GetProjection();
+    if (GetIdle() || !projection)
+        return;
+    const std::string where = Upper(direction);
+    const TDoubleRect view = projection->GetModelView();
+    const double dx = 0.75 * (view.MaxX - view.MinX);
+    const double dy = 0.75 * (view.MaxY - view.MinY);
+    try
+    {
+        if (where == "UP")
+            projection->SetCenterY(projection->GetCenter_Y() + dy);
+        else if (where == "DOWN")
+            projection->SetCenterY(projection->GetCenter_Y() - dy);
+        else if (where == "LEFT")
+            projection->SetCenterX(projection->GetCenter_X() - dx);
+        else if (where == "RIGHT")
+            projection->SetCenterX(projection->GetCenter_X() + dx);
+        else
+            return;
+    }
+    catch (...)
+    {
+    }
+    ViewChanged();
+}
+
+void TGraphicForm::SetZoom(const std::string& direction)
+{
+    if (GetIdle())
+        return;
+    const std::string how = Upper(direction);
+    if (how == "IN")
+        ScaleView(1.0 / 1.5);
+    else if (how == "OUT")
+        ScaleView(1.5);
+}
+
+void TGraphicForm::SetViewAll(bool viewAll)
+{
+    if (!viewAll)
+        return;
+    shell::FitViewTo(GetDevice(), GetInput());
+    if (!GetIdle())
+        ViewChanged();
+}

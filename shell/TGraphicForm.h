@@ -1,0 +1,130 @@
+#pragma once
+
+#include "shell/TExtendedFormTool.h"
+
+#include <cstdint>
+#include <string>
+
+class TGraphic_Form;
+class TImageCanvasDevice;
+class TInterpretScript;
+class TPageProjection;
+
+/**
+ * The graphic window: the map window of the program. It draws its input (wrapped in an envelope entity "Obálka"
+ * that it owns) on its form's image through an image-canvas device and a universal interpret, keeps the view,
+ * turns the image's events into input messages for its active editor, and offers scripts the view operations:
+ * zoom, shift, view all, fit to an element, redraw one element, highlight an element, status texts.
+ *
+ * Redrawing is asynchronous and can be broken off. A redraw (34) while the interpret still draws breaks it and
+ * marks the window st_BREAK_AND_DOIT; closing while it draws marks it st_DIE. Both are resolved when the window's
+ * universal interpret reports its end (code 3 with the interpret as sender): the window draws once more, or frees
+ * its form and quits. While st_IDLE (between BeforeMenuChange and AfterMenuChange) the window draws nothing and
+ * the view operations and keys do nothing; the wheel still zooms.
+ *
+ * Views change by posting a redraw request (36) and the new projection (56) to itself, so that its monitors and
+ * its active tool learn the new view. Errors of the device, page or projection are swallowed.
+ */
+class TGraphicForm : public TExtendedFormTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TGraphicForm)
+
+    /// The form tool's construction, then CreateDevice, BindBitmap, CreateInterpret, BindInterpret, AfterCreate.
+    void Create() override;
+    /// The device lets go of the image's bitmap before the form goes.
+    void Destroy() override;
+
+    // --- Virtual slots added by the graphic window, in slot order ---
+    virtual void TextHook(const std::string&) {}
+    virtual void CreateDevice();
+    virtual void BindBitmap();
+    virtual void CreateInterpret();
+    virtual void BindInterpret();
+    virtual void AfterCreate() {}
+    virtual void SetNextTool(TTool*) {}
+    virtual std::string GetWindowCaption();
+    virtual void SetWindowCaption(const std::string& caption);
+    virtual void SetFreeForm(bool free);
+    virtual void on_tm_OpenImage(TMevraMessage*&, bool&) {}
+    virtual void on_tm_SaveImage(TMevraMessage*&, bool&) {}
+    virtual void on_tm_Print(TMevraMessage*&, bool&) {}
+    virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_SetScale(TMevraMessage*&, bool&) {}
+    virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
+    virtual void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled);
+
+    // --- Overrides ---
+    void CreateForm() override;
+    /// The window tool's dispatch, then 18, 24, 25, 43, 48, 49, 52 and 57.
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_ReViewByElement(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_Resize(bool& handled) override;
+    void on_tm_KeyDown(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_MouseUp(TMevraMessage*&, bool&) override {}
+    void on_tm_MouseMove(TMevraMessage*&, bool&) override {}
+    void on_tm_WheelUp(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_WheelDown(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_CursorChange(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
+    /// SetVisible(true), then a redraw unless st_IDLE.
+    void DoIt() override;
+    /// The form's visibility; the device then re-reads its page.
+    void SetVisible(bool visible) override;
+    void BeforeMenuChange() override;
+    void AfterMenuChange() override;
+    /// Wraps the element in a new envelope (the old one is freed) and fits the view to it.
+    void SetInput(TElement* input) override;
+    void SetActiveToolIndex(std::int32_t index) override;
+    std::string GetText() override;
+    void SetText(const std::string& text) override;
+    std::string GetText1() override;
+    void SetText1(const std::string& text) override;
+    std::int32_t GetCursor() override;
+    void SetCursor(std::int32_t cursor) override;
+
+    TGraphic_Form* GetGraphicForm() const;
+
+    // --- Published accessors ---
+    std::string GetActiveToolName();
+    void SetActiveToolName(const std::string& name);
+    std::string GetActiveToolClassName();
+    void SetActiveToolClassName(const std::string& className);
+    std::int32_t GetPageColor() const;
+    void SetPageColor(std::int32_t color);
+    TPageProjection* GetProjection() const;
+    /// The universal interpret's script; none for another interpret.
+    TElement* GetInterpretScript() const;
+    void SetInterpretScript(TElement* script);
+    void SetBreakReView(TElement* any);
+    void SetElementForReView(TElement* element);
+    void SetElementForKillReView(TElement* element);
+    void SetElementForProjection(TElement* element);
+    void SetElementForPattern(TElement* element);
+    void SetReViewByElement(TElement* element);
+    void SetShiftView(const std::string& direction);
+    void SetZoom(const std::string& direction);
+    void SetViewAll(bool viewAll);
+    double GetMinScale() const { return m_minScale; }
+    void SetMinScale(double scale) { m_minScale = scale; }
+    std::string GetText2();
+    void SetText2(const std::string& text);
+
+private:
+    /// The device's scale times `factor`, then 36 and 56 to itself.
+    void ScaleView(double factor);
+    /// 36 and 56 to itself.
+    void ViewChanged();
+    /// The form freed (the device first lets go of its bitmap) and the tool's own quit.
+    void CloseNow(TMevraMessage*& msg, bool& handled);
+    void FreeTheForm();
+    /// The redraws 34 and 35: `byElement` without posting 34 to the active tool.
+    void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);
+    void NewInput(TMevraMessage*& msg, bool& handled);
+
+    std::int32_t m_rememberedWidth = 0;
+    std::int32_t m_rememberedHeight = 0;
+    double m_minScale = 0.0;
+};

@@ -1,0 +1,190 @@
+#include "shell/TGraphic_Form.h"
+
+#include "device/TDeviceTool.h"
+#include "device/TMevraShiftEvent.h"
+#include "kernel/MessagePump.h"
+#include "kernel/TMevraMessage.h"
+#include "outside/toolbars/TMenuBar.h"
+#include "platform/qt/InputMapping.h"
+#include "shell/TInterfaceTool.h"
+#include "shell/TMevraImage.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kClientWidth = 727;
+constexpr int kStatusPanelWidth = 300;
+/// The left button's bit in the shift state.
+constexpr std::uint8_t kLeftButtonHeld = 1u << 3;
+constexpr std::uint8_t kWheelButton = 2;
+
+} // namespace
+
+TGraphic_Form::TGraphic_Form()
+{
+    setObjectName(QStringLiteral("Graphic_Form"));
+    setWindowTitle(QStringLiteral("Graphic_Form"));
+    SetKeyPreview(true);
+    SetAutoDock(false);
+    if (QMenu* view = GetMainMenu()->findChild<QMenu*>(QStringLiteral("mi_Zobrazeni")))
+    {
+        view->setEnabled(false);
+        view->menuAction()->setVisible(false);
+    }
+
+    m_menuBar1 = new TMenuBar(GetMenuBarHolder());
+    m_menuBar1->setObjectName(QStringLiteral("MenuBar1"));
+    GetMenuBarHolder()->addWidget(m_menuBar1);
+
+    for (int panel = 0; panel < 3; ++panel)
+    {
+        m_panels[panel] = new QLabel(GetStatusBarControl());
+        m_panels[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        m_panels[panel]->setFixedWidth(kStatusPanelWidth);
+        GetStatusBarControl()->addWidget(m_panels[panel]);
+    }
+
+    auto* clientLayout = new QVBoxLayout(centralWidget());
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_panel = new QWidget(centralWidget());
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    // The image covers the panel whole, so the panel paints nothing of its own.
+    m_panel->setAttribute(Qt::WA_OpaquePaintEvent);
+    clientLayout->addWidget(m_panel);
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_image = new TMevraImage(m_panel);
+    panelLayout->addWidget(m_image);
+    m_panel->installEventFilter(this);
+    resize(kClientWidth, height());
+    BindImageEvents();
+}
+
+TDeviceTool* TGraphic_Form::Tool() const
+{
+    return dynamic_cast<TDeviceTool*>(GetTool());
+}
+
+std::string TGraphic_Form::GetPanelText(int panel) const
+{
+    return panel >= 0 && panel < 3 ? m_panels[panel]->text().toStdString() : std::string();
+}
+
+void TGraphic_Form::SetPanelText(int panel, const std::string& text)
+{
+    if (panel >= 0 && panel < 3)
+        m_panels[panel]->setText(QString::fromStdString(text));
+}
+
+void TGraphic_Form::BindImageEvents()
+{
+    m_image->onMouseDown = [this](std::uint8_t button, std::uint8_t shift, std::int32_t x, std::int32_t y) {
+        if (TDeviceTool* tool = Tool())
+        {
+            tool->PostMouseEvent(tm_MouseDown, tool, button, shift, x, y, m_windowActive);
+            m_lastShift = shift;
+        }
+    };
+    m_image->onMouseMove = [this](std::uint8_t button, std::uint8_t shift, std::int32_t x, std::int32_t y) {
+        TDeviceTool* tool = Tool();
+        if (!tool)
+            return;
+        tool->PostMouseEvent(tm_MouseMove, tool, button, shift, x, y, m_windowActive);
+        if (shift & kLeftButtonHeld)
+        {
+            m_dragging = 1;
+            m_lastShift = shift;
+            m_image->BeginDrag(1);
+        }
+    };
+    m_image->onMouseUp = [this](std::uint8_t button, std::uint8_t shift, std::int32_t x, std::int32_t y) {
+        TDeviceTool* tool = Tool();
+        if (!tool)
+            return;
+        if (!m_dragging)
+            tool->PostMouseEvent(tm_MouseUp, tool, button, shift, x, y, m_windowActive);
+        m_windowActive = 1;
+    };
+    m_image->onStartDrag = [this] {
+        if (TDeviceTool* tool = Tool())
+            tool->PostMouseEvent(tm_StartDrag, tool, 0, m_lastShift, 0, 0, m_windowActive);
+    };
+    m_image->onDragOver = [this](std::int32_t x, std::int32_t y) {
+        if (TDeviceTool* tool = Tool())
+        {
+            tool->PostMouseEvent(tm_DragOver, tool, 0, m_lastShift, x, y, m_windowActive);
+            m_dragOverSeen = 1;
+        }
+    };
+    m_image->onDragDrop = [this](std::int32_t x, std::int32_t y) {
+        if (TDeviceTool* tool = Tool())
+            tool->PostMouseEvent(tm_DragDrop, tool, 0, m_lastShift, x, y, m_windowActive);
+    };
+    m_image->onEndDrag = [this](std::int32_t x, std::int32_t y) {
+        TDeviceTool* tool = Tool();
+        if (!tool)
+            return;
+        m_image->SetDragCursorNumber(TMevraImage::kPlatformDragCursor);
+        tool->PostMouseEvent(tm_EndDrag, tool, 0, m_lastShift, x, y, m_windowActive);
+        // Without a drag-over the drag was a click that moved: the editor gets its release.
+        if (!m_dragOverSeen)
+            tool->PostMouseEvent(tm_MouseUp, tool, 0, m_lastShift, x, y, m_windowActive);
+        m_dragOverSeen = 0;
+        m_dragging = 0;
+    };
+}
+
+void TGraphic_Form::wheelEvent(QWheelEvent* event)
+{
+    TDeviceTool* tool = Tool();
+    const std::optional<platform_qt::WheelInput> input = platform_qt::WheelInputOf(*event);
+    if (!tool || !input)
+        return;
+    tool->PostMouseEvent(input->code, tool, kWheelButton, input->shift, input->x, input->y, m_windowActive);
+    event->accept();
+}
+
+bool TGraphic_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        ImageResize();
+    return TExtendedMevra_Form::eventFilter(watched, event);
+}
+
+void TGraphic_Form::ExitSizeMove()
+{
+    TExtendedMevra_Form::ExitSizeMove();
+    ImageResize();
+}
+
+void TGraphic_Form::ImageResize()
+{
+    try
+    {
+        if (!isVisible() || (m_image->width() == m_imageWidth && m_image->height() == m_imageHeight))
+            return;
+        m_image->SizeBitmapToControl();
+        auto* tool = dynamic_cast<TTool*>(GetTool());
+        if (GetInSizeMove() || !tool || tool->GetIdle())
+            return;
+        kernel::NewElement<TMevraMessage>(tm_Resize, tool, tool, nullptr, false)->Post();
+        QPointer<TGraphic_Form> self(this);
+        kernel::PumpMessages();
+        if (!self)
+            return;
+        m_imageHeight = m_image->height();
+        m_imageWidth = m_image->width();
+    }
+    catch (...)
+    {
+        // A size that cannot be taken is tried again at the next resize.
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shell/TExtendedMevra_Form.h"
+
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class TDeviceTool;
+class TMenuBar;
+class TMevraImage;
+
+/**
+ * The form of the graphic window (the map window): a window-tool form whose client area is one panel holding the
+ * image the window draws on, a second flat menu bar "MenuBar1" beside the menu bar, and three status panels of
+ * width 300 (the tool's Text, Text1 and Text2). The inherited "Zobrazení" menu is disabled and hidden.
+ *
+ * Everything the user does on the image becomes the tool's input events: press (67), move (69), release (68,
+ * not while dragging), the wheel (70 away from the user, 71 towards, button 2) and keys (66, key preview). A move
+ * with the left button held arms a drag of the image (threshold 1 pixel): its start (72), each move over the
+ * image (73), a drop on it (74) and its end (75) are posted with the shift state of the move that began it; a
+ * drag that saw no drag-over ends with a release (68) at the end point, so an editor still gets its click.
+ * WindowActive, carried by every mouse event, is 0 until the first release reported to the tool.
+ *
+ * The bitmap follows the image's size. A size change is reported to the tool (50, and the queue pumped once)
+ * only outside a user's move or resize (the end of one, ExitSizeMove, reports it) and while the tool draws (not
+ * st_IDLE); until reported, the next resize tries again.
+ */
+class TGraphic_Form : public TExtendedMevra_Form
+{
+public:
+    TGraphic_Form();
+
+    const char* FormClassName() const override { return "TGraphic_Form"; }
+    /// Ends the move or resize, then reports the image's size.
+    void ExitSizeMove() override;
+
+    TMevraImage* GetImage() const { return m_image; }
+    QWidget* GetPanel() const { return m_panel; }
+    TMenuBar* GetMenuBar1() const { return m_menuBar1; }
+    /// The text of status panel 0, 1 or 2.
+    std::string GetPanelText(int panel) const;
+    void SetPanelText(int panel, const std::string& text);
+
+    std::uint8_t GetWindowActive() const { return m_windowActive; }
+    bool GetDragging() const { return m_dragging != 0; }
+    bool GetDragOverSeen() const { return m_dragOverSeen != 0; }
+    std::int32_t GetImageWidth() const { return m_imageWidth; }
+    std::int32_t GetImageHeight() const { return m_imageHeight; }
+
+    /// The image's size changed: the bitmap follows, and the tool learns it when it may (see the class comment).
+    void ImageResize();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    TDeviceTool* Tool() const;
+    void BindImageEvents();
+
+    QWidget* m_panel = nullptr;
+    TMevraImage* m_image = nullptr;
+    TMenuBar* m_menuBar1 = nullptr;
+    QLabel* m_panels[3] = {};
+    std::uint8_t m_windowActive = 0;
+    std::uint8_t m_dragging = 0;
+    std::uint8_t m_dragOverSeen = 0;
+    std::uint8_t m_lastShift = 0;
+    std::int32_t m_imageWidth = 0;
+    std::int32_t m_imageHeight = 0;
+};
