@@ -9,6 +9,7 @@
 #include "forest/model/ParkDirectives.h"
 #include "forest/model/RuleSets.h"
 #include "forest/model/TEtaz.h"
+#include "forest/model/TRadekLHEvidence.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
@@ -79,4 +80,6 @@ void Forest_Initialize()
     RegisterMevraClass(TBezlesi::StaticClass());
     RegisterMevraClass(TJinyPozemek::StaticClass());
     RegisterMevraClass(TOstatni::StaticClass());
+    RegisterMevraClass(TRadekLHEvidence::StaticClass());
+    RegisterMevraClass(TRadekLHEvidenceMN::StaticClass());
 }
