@@ -436,7 +436,7 @@ TRadekLHEvidenceMN* TEtaz::GetRadekLHEvidenceMN()
     if (!record)
         return rows;
     const std::string key = KlicEvidence();
-    record->PridejShodneDo("OddDilPorPskEtMinus", key, rows);
+    record->PridejRadkyKlice(key, *rows);
     rows->SetAktualniPrvek(nullptr);
     rows->SetTabulkaCinnosti(record->GetTabulkaCinnosti());
     auto* current = dynamic_cast<TRadekLHEvidence*>(record->GetAktualniPrvek());

@@ -1,10 +1,14 @@
 #include "forest/model/TRadekLHEvidence.h"
 
 #include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/ForestCodePage.h"
 #include "forest/codelists/ForestDesignation.h"
 #include "forest/codelists/ForestNumber.h"
 #include "forest/codelists/ForestText.h"
 #include "kernel/TMevraMessage.h"
+#include "platform/Text.h"
+
+#include <algorithm>
 
 #include <exception>
 #include <functional>
@@ -73,6 +77,28 @@ constexpr std::int32_t kVykonTezbaKurovce = 111;
 constexpr std::int32_t kPodVykonTezbaKurovce = 5;
 constexpr std::int32_t kVykonNalezKurovce = 700;
 
+/// A key as the sets' ordered searches compare it: trimmed, and without diacritics when it has any.
+std::string PorovnavaciKlic(std::string_view text)
+{
+    const std::string_view trimmed = platform::Trim(text, platform::kAnySpace);
+    const bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? std::string(trimmed) : forest::BezDiakritiky(trimmed);
+}
+
+/// Whether a row's key is not above `wanted` (a key in the comparison form), without copying an ASCII key.
+bool NeniNad(std::string_view rowKey, const std::string& wanted)
+{
+    const std::string_view trimmed = platform::Trim(rowKey, platform::kAnySpace);
+    const bool ascii = std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? trimmed <= std::string_view(wanted) : forest::BezDiakritiky(trimmed) <= wanted;
+}
+
+std::string KlicRadku(TElement* element)
+{
+    auto* row = dynamic_cast<TRadekLHEvidence*>(element);
+    return row ? row->GetOddDilPorPskEtMinus() : std::string();
+}
+
 std::int32_t Zaokrouhli(double value)
 {
     return static_cast<std::int32_t>(forest::ZaokrouhliNaSude(value));
@@ -108,7 +134,14 @@ std::string TRadekLHEvidence::GetOddDilPorPskEtMinus() const
 {
     try
     {
-        return Odd(m_odd, '-') + m_dil + m_por + GetPSK() + GetETAZ();
+        // Read for every step of the storeys' searches: built in one buffer.
+        std::string key = Odd(m_odd, '-');
+        key.reserve(key.size() + m_dil.size() + m_por.size() + m_psk.size() + 8);
+        key += m_dil;
+        key += m_por;
+        key += GetPSK();
+        key += GetETAZ();
+        return key;
     }
     catch (const std::exception&)
     {
@@ -260,6 +293,33 @@ TMesicKurovceMN* TRadekLHEvidenceMN::KurovecZaRok(std::int32_t rok)
         month->SetKonecnyStav(months->Mesic(m - 1)->GetKonecnyStav() + month->GetPrirustek() - month->GetUbytek());
     }
     return months;
+}
+
+void TRadekLHEvidenceMN::PridejRadkyKlice(const std::string& key, TEntity& target)
+{
+    const int count = ElementsCount();
+    if (count == 0)
+        return;
+    // Rows 1 .. count − 1 are searched for the first one above the key; row 0 is never compared, as in the
+    // set's own ordered search, so a key below every row starts the walk at row 0.
+    const std::string wanted = PorovnavaciKlic(key);
+    int low = 1;
+    int high = count;
+    while (low < high)
+    {
+        const int middle = low + (high - low) / 2;
+        if (NeniNad(KlicRadku(Get(middle)), wanted))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    int i = low - 1;
+    const std::string_view trimmedKey = platform::Trim(key, platform::kAnySpace);
+    auto matches = [&](int index) { return platform::Trim(KlicRadku(Get(index)), platform::kAnySpace) == trimmedKey; };
+    while (i > 0 && matches(i - 1))
+        --i;
+    for (; i < count && matches(i); ++i)
+        target.AddElement(Get(i));
 }
 
 // --- Bark-beetle months ---

@@ -171,6 +171,13 @@ public:
      */
     TMesicKurovceMN* KurovecZaRok(std::int32_t rok);
 
+    /**
+     * Adds to `target` the rows whose OddDilPorPskEtMinus, trimmed, equals the trimmed `key`, in their order. The
+     * set must be sorted by that key (compared trimmed and without diacritics, as the set's searches compare):
+     * a binary search finds the last row not above the key, then the run of equal rows around it is taken.
+     */
+    void PridejRadkyKlice(const std::string& key, TEntity& target);
+
 private:
     std::size_t OtiskRadku();
 

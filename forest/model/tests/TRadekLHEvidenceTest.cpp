@@ -106,6 +106,28 @@ TEST(TRadekLHEvidenceMN, RegisteredWithItsSortOrder)
     EXPECT_EQ(set->GetDruhtrideni(), EvDleCasuZadani);
 }
 
+TEST(TRadekLHEvidenceMN, SelectsTheRunOfAKeyInTheSortedRecord)
+{
+    auto record = MakeElement<TRadekLHEvidenceMN>();
+    for (std::int32_t odd : {1, 1, 2, 3, 3, 3})
+        PridejRadek(*record, 2009, 1, 1, 100, 0, 1)->SetODD(odd);
+    struct Case
+    {
+        const char* key;
+        int rows;
+    };
+    const Case cases[] = {{"---1", 2}, {"---2", 1}, {"---3", 3}, {"---0", 0}, {"---4", 0}, {"--1", 0}, {" ---3 ", 3}};
+    for (const Case& c : cases)
+    {
+        auto target = MakeElement<TRadekLHEvidenceMN>();
+        record->PridejRadkyKlice(c.key, *target);
+        EXPECT_EQ(target->ElementsCount(), c.rows) << c.key;
+    }
+    auto target = MakeElement<TRadekLHEvidenceMN>();
+    MakeElement<TRadekLHEvidenceMN>()->PridejRadkyKlice("---1", *target);
+    EXPECT_EQ(target->ElementsCount(), 0) << "an empty record";
+}
+
 TEST(TMesicKurovceMN, ThirteenMonths)
 {
     auto months = MakeElement<TMesicKurovceMN>();
