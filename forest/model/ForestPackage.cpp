@@ -10,6 +10,7 @@
 #include "forest/model/ParkDirectives.h"
 #include "forest/model/RuleSets.h"
 #include "forest/model/TEtaz.h"
+#include "forest/model/TRadekLHEvidence.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
@@ -90,4 +91,6 @@ void Forest_Initialize()
     RegisterMevraClass(TpolozkaSeznamuCelku::StaticClass());
     RegisterMevraClass(TAdresarRastru::StaticClass());
     RegisterMevraClass(TAdresarRastruMN::StaticClass());
+    RegisterMevraClass(TRadekLHEvidence::StaticClass());
+    RegisterMevraClass(TRadekLHEvidenceMN::StaticClass());
 }
