@@ -5,6 +5,7 @@
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/BlockExportTools.h"
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ForestUnitTools.h"
 #include "mapmodels/MapAreaInterprets.h"
@@ -123,4 +124,6 @@ void MapModels_Initialize()
     mapmodels::RegisterGeometryTools();
     // The forest-unit geometry tools and the merging, tidying and balancing of the forest model.
     mapmodels::RegisterForestUnitTools();
+    // The delivery of a forest unit as Dunel blocks, whole or per forest district.
+    mapmodels::RegisterBlockExportTools();
 }
