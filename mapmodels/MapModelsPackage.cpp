@@ -5,6 +5,7 @@
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/BlockExportTools.h"
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ForestUnitTools.h"
 #include "mapmodels/LineJoiners.h"
@@ -133,4 +134,6 @@ void MapModels_Initialize()
     RegisterMevraClass(TSynchronizeLinesByGravity::StaticClass());
     RegisterMevraClass(THBridge::StaticClass());
     RegisterMevraClass(TJoinLHCLines::StaticClass());
+    // The delivery of a forest unit as Dunel blocks, whole or per forest district.
+    mapmodels::RegisterBlockExportTools();
 }
