@@ -5,6 +5,7 @@
 // peak is reset before it), so the device's memory shows as that of a few rows and one strip.
 #include "PeerRatio.h"
 
+#include "device/TPageProjection.h"
 #include "device/TileBitmap.h"
 #include "mapdoc/output/TDunelRaster_Device.h"
 
