@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/TDevice.h"
+#include "device/TPageProjection.h"
 #include "graphics/GeometryTypes.h"
 #include "kernel/Ref.h"
 #include "outside/raster/TRaster.h"
