@@ -255,6 +255,19 @@ TEST(TSynchronizeLinesByGravity, AShorterMovingLineIsCutBackToAStretchOfTheFixed
     EXPECT_EQ(line->GetGIndex(), 10);
 }
 
+TEST(TSynchronizeLinesByGravity, ALongerMovingLineTakesOverTheFixedLinesStretch)
+{
+    Layers world;
+    world.tool->SetGIndexSetting(true);
+    world.Fixed({{0, 0}, {50, 2}, {100, 0}});
+    // The fixed line's far end lies 0.9 from the moving line: within gravity, beyond the cutting of 0.75.
+    TPolyLineElement* line = world.Moving({{0, 0.4}, {60, 2.5}, {100, 0.9}, {200, 0.9}});
+    world.tool->DoIt();
+    ASSERT_EQ(world.lines->ElementsCount(), 1);
+    EXPECT_EQ(world.MovingAt(0), (Points{{0, 0}, {50, 2}, {100, 0}, {200, 0.9}}));
+    EXPECT_EQ(line->GetGIndex(), 9);
+}
+
 // --- The generated layers ---
 
 /// The Hausdorff distance between two lines, by GEOS.
