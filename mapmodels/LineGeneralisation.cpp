@@ -4,6 +4,7 @@
 #include "space/TPolyElement.h"
 
 #include <cmath>
+#include <vector>
 
 namespace mapmodels {
 
@@ -21,15 +22,23 @@ double DistanceFromChord(double x, double y, double x1, double y1, double x2, do
     return distance;
 }
 
-bool ChordHolds(const TPolyLineElement& line, int anchor, int back, double tolerance)
+struct Vertex
+{
+    double x, y;
+};
+
+bool ChordHolds(const std::vector<Vertex>& line, int anchor, int back, double tolerance)
 {
     if (back < 0 || anchor - back < 2)
         return false;
-    const double ax = line.GetX(anchor), ay = line.GetY(anchor);
-    const double bx = line.GetX(back), by = line.GetY(back);
+    const Vertex& a = line[static_cast<std::size_t>(anchor)];
+    const Vertex& b = line[static_cast<std::size_t>(back)];
     for (int k = back + 1; k < anchor; ++k)
-        if (DistanceFromChord(line.GetX(k), line.GetY(k), ax, ay, bx, by) > tolerance)
+    {
+        const Vertex& v = line[static_cast<std::size_t>(k)];
+        if (DistanceFromChord(v.x, v.y, a.x, a.y, b.x, b.y) > tolerance)
             return false;
+    }
     return true;
 }
 
@@ -40,20 +49,28 @@ int GeneraliseFromEnd(TPolyLineElement& line, double tolerance)
     const int count = line.GetCoordsCount();
     if (count <= 2)
         return 0;
+    // The rule runs on a copy of the coordinates: it removes only vertices above the one it looks at, so marking
+    // them and freeing them afterwards gives the same line as removing them at once.
+    std::vector<Vertex> vertices(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        vertices[static_cast<std::size_t>(i)] = {line.GetX(i), line.GetY(i)};
+    std::vector<bool> kept(static_cast<std::size_t>(count), true);
     int removed = 0;
     int anchor = count - 1;
     for (int c = anchor - 1; c >= 0; --c)
     {
-        if (ChordHolds(line, anchor, c - 1, tolerance))
+        if (ChordHolds(vertices, anchor, c - 1, tolerance))
             continue;
-        // Vertices above c are removed first, so the indices of those still to come stay as they are.
         for (int k = anchor - 1; k > c; --k)
         {
-            line.FreeElementIndex(k);
+            kept[static_cast<std::size_t>(k)] = false;
             ++removed;
         }
         anchor = c;
     }
+    for (int k = count - 1; k >= 0; --k)
+        if (!kept[static_cast<std::size_t>(k)])
+            line.FreeElementIndex(k);
     return removed;
 }
 

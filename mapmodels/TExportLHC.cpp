@@ -351,6 +351,8 @@ void TExportLHCLinesAndAreas::ExtractLines()
 
 void TExportLHCLinesAndAreas::BuildAreas()
 {
+    // A run that builds nothing must not write the areas prepared by the run before.
+    ReplaceChild(*this, m_prepared, nullptr);
     ReplaceChild(*this, m_built, nullptr);
     if (!HasLines())
         return;
@@ -441,8 +443,11 @@ TDunelExportAreaElement* TExportLHCLinesAndAreas::ExportAreaFor(TElement& built,
 
 void TExportLHCLinesAndAreas::ExportAreas()
 {
+    TElement* areas = GetAllInOriginal() ? static_cast<TElement*>(m_areas) : m_prepared;
+    if (!areas)
+        return;
     auto writer = kernel::MakeElement<TExportAreasToDunel>();
-    writer->SetInput(GetAllInOriginal() ? static_cast<TElement*>(m_areas) : m_prepared);
+    writer->SetInput(areas);
     writer->SetLines(GetLinesEntity());
     writer->SetName("Export ploch a tak do bloku " + GetBlockName());
     writer->SetBlockName(GetBlockName());

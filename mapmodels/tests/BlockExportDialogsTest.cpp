@@ -7,6 +7,7 @@
 #include "mapmodels/TExportTrumoDialog.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/tests/ScriptWatchingMainTool.h"
 #include "platform/Services.h"
 #include "testsupport/RecordingDialogs.h"
 #include "testsupport/RecordingNotifier.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+QUORDA_DEFINE_ELEMENT_CLASS(TScriptWatchingMainTool, TRecordingMainTool);
 
 namespace block_export_dialogs {
 
@@ -76,7 +79,7 @@ protected:
     }
 
     testsupport::ScopedQtApplication application;
-    testsupport::ScopedRecordingMainTool mainTool;
+    mapmodels::test::ScopedScriptWatchingMainTool mainTool;
     testsupport::ScopedRecordingDialogs dialogs;
     testsupport::TempFolder folder;
 
@@ -259,12 +262,11 @@ TEST_F(TExportTrumoDialog, EachScriptRunsBeforeTheButtonGoesOnAndSeesItsOwnDistr
     auto* form = dialog->TrumoForm();
     form->AllInOne()->setChecked(true);
     std::vector<std::string> seen;
-    mainTool->SetOnRecord([&](const TRecordingMainTool::Record& record) {
-        if (record.code == 112)
-            seen.push_back(record.text.substr(record.text.rfind('\\') + 1) + " " + dialog->GetCondition());
+    mainTool->SetOnScript([&](const std::string& script) {
+        seen.push_back(script.substr(script.rfind('\\') + 1) + " " + dialog->GetCondition());
     });
     form->BlockButtons().at("OP")->click();
-    mainTool->SetOnRecord(nullptr);
+    mainTool->SetOnScript(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"OP1.zarvo LS_KOD=0", "OP2.zarvo LS_KOD=3", "OP2.zarvo LS_KOD=5",
                                               "OP2.zarvo LS_KOD=12"}));
     for (const auto& record : mainTool->Records())

@@ -4,6 +4,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "mapmodels/tests/ScriptWatchingMainTool.h"
 #include "platform/Services.h"
 #include "space/TAreaElement.h"
 #include "space/TDynamicProperties.h"
@@ -105,9 +106,7 @@ protected:
         divider->SetWorkEntity(work.get());
         divider->SetBlockName("DET");
         std::map<std::string, std::map<std::string, std::set<std::string>>> found;
-        mainTool->SetOnRecord([&](const TRecordingMainTool::Record& record) {
-            if (record.code != 112)
-                return;
+        mainTool->SetOnScript([&](const std::string&) {
             auto& district = found[divider->CurrentDistrict()];
             for (int i = 0; i < work->ElementsCount(); ++i)
             {
@@ -122,7 +121,7 @@ protected:
     }
     void Start() { divider->DoIt(); }
 
-    testsupport::ScopedRecordingMainTool mainTool;
+    mapmodels::test::ScopedScriptWatchingMainTool mainTool;
     testsupport::TempFolder folder;
     kernel::ElementPtr<TAreaCollection> frames;
     kernel::ElementPtr<TOwnerEntity> sources;

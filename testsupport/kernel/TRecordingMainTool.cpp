@@ -23,8 +23,6 @@ void TRecordingMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
         record.progress = progress->GetProgress();
     }
     m_records.push_back(std::move(record));
-    if (m_onRecord)
-        m_onRecord(m_records.back());
 }
 
 std::vector<int> TRecordingMainTool::Codes() const

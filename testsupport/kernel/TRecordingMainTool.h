@@ -4,7 +4,6 @@
 #include "testsupport/ScopedQueue.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,13 +41,9 @@ public:
     /// The texts of the protocol lines (code 8).
     std::vector<std::string> Protocol() const;
     void Clear() { m_records.clear(); }
-    /// Called with each record as it is kept, while its message is being handled: a test sees what the sender's
-    /// state was when, say, a script it handed over ran.
-    void SetOnRecord(std::function<void(const Record&)> hook) { m_onRecord = std::move(hook); }
 
 private:
     std::vector<Record> m_records;
-    std::function<void(const Record&)> m_onRecord;
 };
 
 namespace testsupport {
