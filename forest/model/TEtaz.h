@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forest/model/FieldAccessors.h"
 #include "forest/model/TLesniPrvek.h"
 #include "kernel/Ref.h"
 
@@ -69,54 +70,44 @@ public:
     static constexpr std::int32_t kMZDNevyplneno = -1;
 
     // --- Stored values ---
-#define QUORDA_ETAZ_FIELD(Type, Name, member)                                                                          \
-    Type Get##Name() const                                                                                             \
-    {                                                                                                                  \
-        return member;                                                                                                 \
-    }                                                                                                                  \
-    void Set##Name(Type value)                                                                                         \
-    {                                                                                                                  \
-        member = value;                                                                                                \
-    }
-    QUORDA_ETAZ_FIELD(std::string, ETAZ_nactene, m_etazNactene)
-    QUORDA_ETAZ_FIELD(std::int32_t, HS, m_hs)
-    QUORDA_ETAZ_FIELD(double, ETAZ_PP, m_etazPP)
-    QUORDA_ETAZ_FIELD(double, ETAZ_PS, m_etazPS)
-    QUORDA_ETAZ_FIELD(std::int32_t, PODIL_ET, m_podilEt)
-    QUORDA_ETAZ_FIELD(bool, ETAZ_PSMenit, m_etazPSMenit)
-    QUORDA_ETAZ_FIELD(std::int32_t, OBMYTI, m_obmyti)
-    QUORDA_ETAZ_FIELD(std::int32_t, OBN_DOBA, m_obnDoba)
-    QUORDA_ETAZ_FIELD(std::int32_t, POC_OBNOVY, m_pocObnovy)
-    QUORDA_ETAZ_FIELD(std::int32_t, VEK, m_vek)
-    QUORDA_ETAZ_FIELD(std::int32_t, ZAKM, m_zakm)
-    QUORDA_ETAZ_FIELD(std::int32_t, M_Z_ZASOBY, m_mZZasoby)
-    QUORDA_ETAZ_FIELD(std::int32_t, KVAL_HS, m_kvalHs)
-    QUORDA_ETAZ_FIELD(std::int32_t, Rok_zjisteni_zasoby, m_rokZjisteniZasoby)
-    QUORDA_ETAZ_FIELD(std::int32_t, MZD, m_mzd)
-    QUORDA_ETAZ_FIELD(std::string, HOSP_TV, m_hospTv)
-    QUORDA_ETAZ_FIELD(double, PRO_P, m_proP)
-    QUORDA_ETAZ_FIELD(bool, PRO_PMenit, m_proPMenit)
-    QUORDA_ETAZ_FIELD(std::string, PRO_NAL, m_proNal)
-    QUORDA_ETAZ_FIELD(std::int32_t, PRO_POC, m_proPoc)
-    QUORDA_ETAZ_FIELD(double, TV_P, m_tvP)
-    QUORDA_ETAZ_FIELD(bool, TV_PMenit, m_tvPMenit)
-    QUORDA_ETAZ_FIELD(std::string, TV_NAL, m_tvNal)
-    QUORDA_ETAZ_FIELD(std::int32_t, TV_POC, m_tvPoc)
-    QUORDA_ETAZ_FIELD(double, TO_P, m_toP)
-    QUORDA_ETAZ_FIELD(bool, TO_PMenit, m_toPMenit)
-    QUORDA_ETAZ_FIELD(double, TBH_P, m_tbhP)
-    QUORDA_ETAZ_FIELD(std::int32_t, ProcentoTBH, m_procentoTbh)
-    QUORDA_ETAZ_FIELD(std::string, EKOL_HOD, m_ekolHod)
-    QUORDA_ETAZ_FIELD(std::string, STR_VRS, m_strVrs)
-    QUORDA_ETAZ_FIELD(double, TVYB_P, m_tvybP)
-    QUORDA_ETAZ_FIELD(std::string, TVYB_NAL, m_tvybNal)
-    QUORDA_ETAZ_FIELD(std::int32_t, ZP_TEZ_ST, m_zpTezSt)
-    QUORDA_ETAZ_FIELD(std::int32_t, TER_TYP_ST, m_terTypSt)
-    QUORDA_ETAZ_FIELD(std::int32_t, NALEH_ST, m_nalehSt)
-    QUORDA_ETAZ_FIELD(bool, PlochaZalesneniMenit, m_plochaZalesneniMenit)
-    QUORDA_ETAZ_FIELD(std::string, ChybaHSDlePhs, m_chybaHSDlePhs)
-    QUORDA_ETAZ_FIELD(double, Podil_TO_P, m_podilToP)
-#undef QUORDA_ETAZ_FIELD
+    QUORDA_FIELD_ACCESSORS(std::string, ETAZ_nactene, m_etazNactene)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, HS, m_hs)
+    QUORDA_FIELD_ACCESSORS(double, ETAZ_PP, m_etazPP)
+    QUORDA_FIELD_ACCESSORS(double, ETAZ_PS, m_etazPS)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, PODIL_ET, m_podilEt)
+    QUORDA_FIELD_ACCESSORS(bool, ETAZ_PSMenit, m_etazPSMenit)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, OBMYTI, m_obmyti)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, OBN_DOBA, m_obnDoba)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, POC_OBNOVY, m_pocObnovy)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, VEK, m_vek)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ZAKM, m_zakm)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, M_Z_ZASOBY, m_mZZasoby)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, KVAL_HS, m_kvalHs)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, Rok_zjisteni_zasoby, m_rokZjisteniZasoby)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, MZD, m_mzd)
+    QUORDA_FIELD_ACCESSORS(std::string, HOSP_TV, m_hospTv)
+    QUORDA_FIELD_ACCESSORS(double, PRO_P, m_proP)
+    QUORDA_FIELD_ACCESSORS(bool, PRO_PMenit, m_proPMenit)
+    QUORDA_FIELD_ACCESSORS(std::string, PRO_NAL, m_proNal)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, PRO_POC, m_proPoc)
+    QUORDA_FIELD_ACCESSORS(double, TV_P, m_tvP)
+    QUORDA_FIELD_ACCESSORS(bool, TV_PMenit, m_tvPMenit)
+    QUORDA_FIELD_ACCESSORS(std::string, TV_NAL, m_tvNal)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, TV_POC, m_tvPoc)
+    QUORDA_FIELD_ACCESSORS(double, TO_P, m_toP)
+    QUORDA_FIELD_ACCESSORS(bool, TO_PMenit, m_toPMenit)
+    QUORDA_FIELD_ACCESSORS(double, TBH_P, m_tbhP)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ProcentoTBH, m_procentoTbh)
+    QUORDA_FIELD_ACCESSORS(std::string, EKOL_HOD, m_ekolHod)
+    QUORDA_FIELD_ACCESSORS(std::string, STR_VRS, m_strVrs)
+    QUORDA_FIELD_ACCESSORS(double, TVYB_P, m_tvybP)
+    QUORDA_FIELD_ACCESSORS(std::string, TVYB_NAL, m_tvybNal)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ZP_TEZ_ST, m_zpTezSt)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, TER_TYP_ST, m_terTypSt)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, NALEH_ST, m_nalehSt)
+    QUORDA_FIELD_ACCESSORS(bool, PlochaZalesneniMenit, m_plochaZalesneniMenit)
+    QUORDA_FIELD_ACCESSORS(std::string, ChybaHSDlePhs, m_chybaHSDlePhs)
+    QUORDA_FIELD_ACCESSORS(double, Podil_TO_P, m_podilToP)
 
     // --- Exchange forms ---
     /// ETAZ without blanks; a write normalises the exchange designation and stores it as ETAZ.
@@ -129,10 +120,7 @@ public:
     void SetETAZ_PS_XML(const std::string& text);
     /// ZAKM; 10 for a storey of age and stocking 0 without species.
     std::int32_t GetZAKM_XML();
-    void SetZAKM_XML(std::int32_t zakm)
-    {
-        m_zakm = zakm;
-    }
+    void SetZAKM_XML(std::int32_t zakm) { m_zakm = zakm; }
     /// The area rounded to hundredths, "%.2f" with "."; a write reads the text as it is.
     std::string GetPRO_P_XML() const;
     void SetPRO_P_XML(const std::string& text);
@@ -149,101 +137,53 @@ public:
     std::int32_t GetPROC_HS() const;
     /// The entered felling percentage, or PROC_HS while none is entered (−1).
     std::int32_t GetM_TEZ_PROC() const;
-    void SetM_TEZ_PROC(std::int32_t value)
-    {
-        m_mTezProc = value;
-    }
+    void SetM_TEZ_PROC(std::int32_t value) { m_mTezProc = value; }
     /// "D", or "I" in protected land; the management set's code while the switch ODVOZ_TEZzHS is on.
     std::string GetODVOZ_TEZ();
-    void SetODVOZ_TEZ(const std::string& code)
-    {
-        m_odvozTez = code;
-    }
+    void SetODVOZ_TEZ(const std::string& code) { m_odvozTez = code; }
     /// The timber haulage code of the management set of HS; "D" when the unit has none.
     std::string GetODVOZ_TEZzHS();
     /// MZD, 0 while not filled in.
-    std::int32_t GetMZDi() const
-    {
-        return m_mzd == kMZDNevyplneno ? 0 : m_mzd;
-    }
-    void SetMZDi(std::int32_t value)
-    {
-        m_mzd = value;
-    }
+    std::int32_t GetMZDi() const { return m_mzd == kMZDNevyplneno ? 0 : m_mzd; }
+    void SetMZDi(std::int32_t value) { m_mzd = value; }
     /// MZD as decimal text, empty while not filled in; writing an empty text clears it, other text must be an
     /// integer (else the conversion error).
     std::string GetMZDs() const;
     void SetMZDs(const std::string& text);
     std::string GetMZD_xml();
-    void SetMZD_xml(const std::string& text)
-    {
-        SetMZDs(text);
-    }
+    void SetMZD_xml(const std::string& text) { SetMZDs(text); }
     std::string GetHOSP_TV_nazev();
     /// Stores "A" for "a" (blanks and case ignored), clears for a blank text, ignores anything else.
-    const std::string& GetEtVedle() const
-    {
-        return m_etVedle;
-    }
+    const std::string& GetEtVedle() const { return m_etVedle; }
     void SetEtVedle(const std::string& text);
     std::string GetM_Z_ZASOBY_nazev();
     std::string GetPRO_NAL_XML() const;
-    void SetPRO_NAL_XML(const std::string& code)
-    {
-        m_proNal = code;
-    }
+    void SetPRO_NAL_XML(const std::string& code) { m_proNal = code; }
     std::string GetPRO_NAL_HOSP() const;
     std::int32_t GetPRO_NALi() const;
     std::string GetPRO_NAL_nazev();
-    double GetTV_P_RUR() const
-    {
-        return m_tvP;
-    }
-    void SetTV_P_RUR(double area)
-    {
-        m_tvP = area;
-    }
+    double GetTV_P_RUR() const { return m_tvP; }
+    void SetTV_P_RUR(double area) { m_tvP = area; }
     std::string GetTV_NAL_XML() const;
-    void SetTV_NAL_XML(const std::string& code)
-    {
-        m_tvNal = code;
-    }
+    void SetTV_NAL_XML(const std::string& code) { m_tvNal = code; }
     std::string GetTV_NAL_nazev();
     std::int32_t GetTV_NALi() const;
     std::string GetTV_NAL_HOSP() const;
-    double GetTO_P_RUR() const
-    {
-        return m_toP;
-    }
-    void SetTO_P_RUR(double area)
-    {
-        m_toP = area;
-    }
+    double GetTO_P_RUR() const { return m_toP; }
+    void SetTO_P_RUR(double area) { m_toP = area; }
     /// The stored code without blanks.
     std::string GetTO_NAL() const;
-    void SetTO_NAL(const std::string& code)
-    {
-        m_toNal = code;
-    }
+    void SetTO_NAL(const std::string& code) { m_toNal = code; }
     std::string GetTO_NAL_XML() const;
-    void SetTO_NAL_XML(const std::string& code)
-    {
-        m_toNal = code;
-    }
+    void SetTO_NAL_XML(const std::string& code) { m_toNal = code; }
     std::string GetTO_NAL_nazev();
     std::string GetTO_NAL_HOSP() const;
     std::string GetTO_DUVOD() const;
-    void SetTO_DUVOD(const std::string& code)
-    {
-        m_toDuvod = code;
-    }
+    void SetTO_DUVOD(const std::string& code) { m_toDuvod = code; }
     std::string GetTO_DUVOD_nazev();
     /// Empty for a stored "0", else the stored code without blanks.
     std::string GetTO_ZPUSOB() const;
-    void SetTO_ZPUSOB(const std::string& code)
-    {
-        m_toZpusob = code;
-    }
+    void SetTO_ZPUSOB(const std::string& code) { m_toZpusob = code; }
     std::string GetTO_ZPUSOB_nazev();
     /// The name after its first "-".
     std::string GetTO_ZPUSOB_JenomNazev();
@@ -252,112 +192,43 @@ public:
     std::int32_t GetPrumernaVyskaProPlanPece();
     std::string GetTVYB_NAL_nazev();
     std::string GetTVYB_NAL_XML() const;
-    void SetTVYB_NAL_XML(const std::string& code)
-    {
-        m_tvybNal = code;
-    }
+    void SetTVYB_NAL_XML(const std::string& code) { m_tvybNal = code; }
     std::string GetTVYB_NAL_HOSP() const;
     /// The felling percentage of the management table (as PROC_HS).
-    std::int32_t GetProcentoTODleObmObn() const
-    {
-        return GetPROC_HS();
-    }
+    std::int32_t GetProcentoTODleObmObn() const { return GetPROC_HS(); }
     /// Merge a code of the stand group's felling shares: the more urgent urgency, the larger felling method.
     void SetTO_NAL_P0135(const std::string& code);
     void SetTO_ZPUSOB_P0135(const std::string& code);
     /// The storey's own afforestation kind ("-" at creation) and area; their computations come with the
     /// afforestation records.
-    std::string GetZAL_DRUH() const
-    {
-        return m_zalDruh;
-    }
-    void SetZAL_DRUH(const std::string& kind)
-    {
-        m_zalDruh = kind;
-    }
+    std::string GetZAL_DRUH() const { return m_zalDruh; }
+    void SetZAL_DRUH(const std::string& kind) { m_zalDruh = kind; }
     std::string GetZAL_DRUH_nazev();
     std::string GetZAL_DRUH_JenomNazev();
-    double GetZAL_P_RUR() const
-    {
-        return m_zalP;
-    }
-    void SetZAL_P_RUR(double area)
-    {
-        m_zalP = area;
-    }
+    double GetZAL_P_RUR() const { return m_zalP; }
+    void SetZAL_P_RUR(double area) { m_zalP = area; }
     std::string GetCeleOznaceni();
     std::int32_t GetZastoupeniDrevin();
     std::int32_t GetZastoupeniDrevinZal();
     // Sums over the species, rounded (the subtree sums of the elements above read these).
-    std::int32_t GetEtazZAS_CELzeZASTaZAKM()
-    {
-        return SumaDrevin("DR_ZAS_CELzeZASTaZAKM");
-    }
-    std::int32_t GetEtaz_POCET_KMENU()
-    {
-        return SumaDrevin("POCET_KMENU");
-    }
-    std::int32_t GetEtaz_VYCETNI_ZAKLADNA()
-    {
-        return SumaDrevin("VYCETNI_ZAKLADNA");
-    }
-    std::int32_t GetEtaz_TVyb()
-    {
-        return SumaDrevin("TVyb");
-    }
-    std::int32_t GetEtaz_TL8_16()
-    {
-        return SumaDrevin("TL8_16");
-    }
-    std::int32_t GetEtaz_TL16_24()
-    {
-        return SumaDrevin("TL16_24");
-    }
-    std::int32_t GetEtaz_TL24_36()
-    {
-        return SumaDrevin("TL24_36");
-    }
-    std::int32_t GetEtaz_TL36_52()
-    {
-        return SumaDrevin("TL36_52");
-    }
-    std::int32_t GetEtaz_TL52_72()
-    {
-        return SumaDrevin("TL52_72");
-    }
-    std::int32_t GetEtaz_TL72_plus()
-    {
-        return SumaDrevin("TL72_plus");
-    }
-    std::int32_t GetEtaz_ZAS_CELK()
-    {
-        return SumaDrevin("DR_ZAS_CEL");
-    }
-    std::int32_t GetEtaz_ZAS_HA()
-    {
-        return SumaDrevin("DR_ZAS_HA");
-    }
-    std::int32_t GetEtaz_OBJ_SOUS()
-    {
-        return SumaDrevin("OBJ_SOUS");
-    }
-    std::int32_t GetEtazN_ObjemHaTV()
-    {
-        return SumaDrevin("N_ObjemHaTV");
-    }
-    std::int32_t GetEtaz_TV()
-    {
-        return SumaDrevin("DR_TV");
-    }
-    std::int32_t GetEtaz_TO()
-    {
-        return SumaDrevin("DR_TO");
-    }
+    std::int32_t GetEtazZAS_CELzeZASTaZAKM() { return SumaDrevin("DR_ZAS_CELzeZASTaZAKM"); }
+    std::int32_t GetEtaz_POCET_KMENU() { return SumaDrevin("POCET_KMENU"); }
+    std::int32_t GetEtaz_VYCETNI_ZAKLADNA() { return SumaDrevin("VYCETNI_ZAKLADNA"); }
+    std::int32_t GetEtaz_TVyb() { return SumaDrevin("TVyb"); }
+    std::int32_t GetEtaz_TL8_16() { return SumaDrevin("TL8_16"); }
+    std::int32_t GetEtaz_TL16_24() { return SumaDrevin("TL16_24"); }
+    std::int32_t GetEtaz_TL24_36() { return SumaDrevin("TL24_36"); }
+    std::int32_t GetEtaz_TL36_52() { return SumaDrevin("TL36_52"); }
+    std::int32_t GetEtaz_TL52_72() { return SumaDrevin("TL52_72"); }
+    std::int32_t GetEtaz_TL72_plus() { return SumaDrevin("TL72_plus"); }
+    std::int32_t GetEtaz_ZAS_CELK() { return SumaDrevin("DR_ZAS_CEL"); }
+    std::int32_t GetEtaz_ZAS_HA() { return SumaDrevin("DR_ZAS_HA"); }
+    std::int32_t GetEtaz_OBJ_SOUS() { return SumaDrevin("OBJ_SOUS"); }
+    std::int32_t GetEtazN_ObjemHaTV() { return SumaDrevin("N_ObjemHaTV"); }
+    std::int32_t GetEtaz_TV() { return SumaDrevin("DR_TV"); }
+    std::int32_t GetEtaz_TO() { return SumaDrevin("DR_TO"); }
     /// (VEK + 9) / 10, truncated.
-    std::int32_t GetVekovyStupen() const
-    {
-        return (m_vek + 9) / 10;
-    }
+    std::int32_t GetVekovyStupen() const { return (m_vek + 9) / 10; }
     std::int32_t GetNejmensiTabulkovaZasoba();
     bool GetJeHolina();
     bool GetMusiBytMZD();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "forest/model/FieldAccessors.h"
 #include "forest/model/TLesniMnozina.h"
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"
@@ -42,54 +43,38 @@ class TRadekLHEvidence : public TObecnyLesniPrvek
 public:
     QUORDA_ELEMENT_CLASS(TRadekLHEvidence)
 
-#define QUORDA_RADEK_FIELD(Type, Name, member)                                                                         \
-    Type Get##Name() const                                                                                             \
-    {                                                                                                                  \
-        return member;                                                                                                 \
-    }                                                                                                                  \
-    void Set##Name(Type value)                                                                                         \
-    {                                                                                                                  \
-        member = value;                                                                                                \
-    }
-    QUORDA_RADEK_FIELD(std::int32_t, ODD, m_odd)
-    QUORDA_RADEK_FIELD(std::string, DIL, m_dil)
-    QUORDA_RADEK_FIELD(std::string, POR, m_por)
-    QUORDA_RADEK_FIELD(std::string, MAJ_KOD, m_majKod)
-    QUORDA_RADEK_FIELD(std::int32_t, MAJ_DRUH, m_majDruh)
-    QUORDA_RADEK_FIELD(std::string, DruhUkonu, m_druhUkonu)
-    QUORDA_RADEK_FIELD(std::string, Poznamka, m_poznamka)
-    QUORDA_RADEK_FIELD(double, Plocha, m_plocha)
-    QUORDA_RADEK_FIELD(std::string, Drevina, m_drevina)
-    QUORDA_RADEK_FIELD(double, Mnozstvi, m_mnozstvi)
-    QUORDA_RADEK_FIELD(std::int32_t, Vykon, m_vykon)
-    QUORDA_RADEK_FIELD(std::int32_t, PodVykon, m_podVykon)
-    QUORDA_RADEK_FIELD(std::int32_t, Rok, m_rok)
-    QUORDA_RADEK_FIELD(std::int32_t, Mesic, m_mesic)
-    QUORDA_RADEK_FIELD(std::int32_t, Den, m_den)
-    QUORDA_RADEK_FIELD(std::string, JeMZD, m_jeMzd)
-    QUORDA_RADEK_FIELD(std::int32_t, DruhPohybu, m_druhPohybu)
-    QUORDA_RADEK_FIELD(std::int32_t, CisloDokladu, m_cisloDokladu)
-    QUORDA_RADEK_FIELD(std::int32_t, PrirustekHoliny, m_prirustekHoliny)
-    QUORDA_RADEK_FIELD(std::int32_t, RokZadani, m_rokZadani)
-    QUORDA_RADEK_FIELD(std::int32_t, MesicZadani, m_mesicZadani)
-    QUORDA_RADEK_FIELD(std::int32_t, DenZadani, m_denZadani)
-    QUORDA_RADEK_FIELD(std::int32_t, ZadaniHodina, m_zadaniHodina)
-    QUORDA_RADEK_FIELD(std::int32_t, ZadaniMinuta, m_zadaniMinuta)
-    QUORDA_RADEK_FIELD(std::int32_t, ZadaniVterina, m_zadaniVterina)
-#undef QUORDA_RADEK_FIELD
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ODD, m_odd)
+    QUORDA_FIELD_ACCESSORS(std::string, DIL, m_dil)
+    QUORDA_FIELD_ACCESSORS(std::string, POR, m_por)
+    QUORDA_FIELD_ACCESSORS(std::string, MAJ_KOD, m_majKod)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, MAJ_DRUH, m_majDruh)
+    QUORDA_FIELD_ACCESSORS(std::string, DruhUkonu, m_druhUkonu)
+    QUORDA_FIELD_ACCESSORS(std::string, Poznamka, m_poznamka)
+    QUORDA_FIELD_ACCESSORS(double, Plocha, m_plocha)
+    QUORDA_FIELD_ACCESSORS(std::string, Drevina, m_drevina)
+    QUORDA_FIELD_ACCESSORS(double, Mnozstvi, m_mnozstvi)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, Vykon, m_vykon)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, PodVykon, m_podVykon)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, Rok, m_rok)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, Mesic, m_mesic)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, Den, m_den)
+    QUORDA_FIELD_ACCESSORS(std::string, JeMZD, m_jeMzd)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, DruhPohybu, m_druhPohybu)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, CisloDokladu, m_cisloDokladu)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, PrirustekHoliny, m_prirustekHoliny)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, RokZadani, m_rokZadani)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, MesicZadani, m_mesicZadani)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, DenZadani, m_denZadani)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ZadaniHodina, m_zadaniHodina)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ZadaniMinuta, m_zadaniMinuta)
+    QUORDA_FIELD_ACCESSORS(std::int32_t, ZadaniVterina, m_zadaniVterina)
 
     /// The stored stand-group designation normalised as a path (' 1a/ 2 ').
     std::string GetPSK() const;
-    void SetPSK(const std::string& psk)
-    {
-        m_psk = psk;
-    }
+    void SetPSK(const std::string& psk) { m_psk = psk; }
     /// The stored storey normalised to three characters; without one, the part of PSK before its first "/".
     std::string GetETAZ() const;
-    void SetETAZ(const std::string& etaz)
-    {
-        m_etaz = etaz;
-    }
+    void SetETAZ(const std::string& etaz) { m_etaz = etaz; }
 
     /// ODD padded with blanks to 4, then DIL, POR, PSK and ETAZ as read.
     std::string GetOddDilPorPskEt() const;
@@ -102,10 +87,7 @@ public:
     /// The entry time: year padded with "0" to 5, then month, day, hour, minute and second each to 3.
     std::string GetCasZadani() const;
     /// Vykon × 1000 + PodVykon.
-    std::int32_t GetKod() const
-    {
-        return m_vykon * 1000 + m_podVykon;
-    }
+    std::int32_t GetKod() const { return m_vykon * 1000 + m_podVykon; }
     /// The activity name from the record set's activity table; empty outside a record set.
     std::string GetNazevCinnosti();
     /// The activity's hatching; empty outside a record set, "*" when the set has no activity table.

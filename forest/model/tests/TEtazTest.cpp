@@ -2,6 +2,7 @@
 #include "forest/model/TEtaz.h"
 
 #include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestPackage.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/TLHC.h"
@@ -10,9 +11,13 @@
 #include "forest/model/TRadekLHEvidence.h"
 #include "forest/model/TVlastnosti.h"
 #include "kernel/PropInfo.h"
+#include "persistence/TStreamLoader.h"
+#include "persistence/TStreamSaver.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Table.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,37 @@ TEST(TEtaz, NewStorey)
     EXPECT_EQ(etaz->GetIEtaze(), -1);
     EXPECT_EQ(etaz->GetCeleOznaceni(), " Etáž: ");
     EXPECT_EQ(etaz->GetRadekLHEvidenceMN()->ElementsCount(), 0) << "outside a forest unit no rows";
+}
+
+TEST(TEtaz, ValuesOtherThanTheConstructorsSurviveAStream)
+{
+    Forest_Initialize();
+    testsupport::ScopedRecordingMainTool mainTool;
+    testsupport::TempFolder folder;
+    const std::string path = folder / "etaz.mev";
+    auto etaz = MakeElement<TEtaz>();
+    etaz->SetETAZ("2");
+    etaz->SetPODIL_ET(0);
+    etaz->SetM_TEZ_PROC(0);
+    etaz->SetMZDs("0");
+    etaz->SetVEK(45);
+    etaz->SetTO_NAL("3");
+    auto saver = MakeElement<TSave>();
+    saver->SetInput(etaz.get());
+    saver->SetFileName(path);
+    saver->DoIt();
+    auto loader = MakeElement<TLoad>();
+    loader->SetFileName(path);
+    loader->DoIt();
+    kernel::ElementPtr<TElement> loaded(loader->GetOutput());
+    auto* back = dynamic_cast<TEtaz*>(loaded.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetETAZ(), " 2 ");
+    EXPECT_EQ(back->GetPODIL_ET(), 0) << "not the constructor's 100";
+    EXPECT_EQ(back->GetM_TEZ_PROC(), 0) << "an entered 0, not the table's percentage";
+    EXPECT_EQ(back->GetMZD(), 0);
+    EXPECT_EQ(back->GetVEK(), 45);
+    EXPECT_EQ(back->GetTO_NAL(), "3");
 }
 
 TEST(TEtaz, AgeClassStockingAndIndexLetters)
