@@ -33,9 +33,24 @@ std::vector<std::string> SluzbyZdroju::SloupceSouboruStandardu(const std::string
     return {};
 }
 
-std::unique_ptr<CtenarStandardu> SluzbyZdroju::OtevriSouborStandardu(const std::string&, SouborStandardu)
+std::unique_ptr<CtenarStandardu> SluzbyZdroju::OtevriCiselnikStandardu(const std::string&)
 {
     return nullptr;
+}
+
+std::unique_ptr<CtenarDatStandardu> SluzbyZdroju::OtevriDataStandardu(const std::string&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ImportRadkuStandardu> SluzbyZdroju::VytvorImportStandardu(TLesniCelek&)
+{
+    return nullptr;
+}
+
+std::string SluzbyZdroju::VyberAdresarISHUL()
+{
+    return {};
 }
 
 std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()

@@ -17,9 +17,8 @@ namespace {
  * reaches its end with it (the last row of a file without a final line break); only a read past the rows the
  * header declares ends the loop. The reader pads the last value of a row with blanks: they are dropped.
  */
-void NactiRadky(const std::string& file, SouborStandardu kind, TLesniMnozina& set, const char* propertySuffix)
+void NactiRadky(std::unique_ptr<CtenarStandardu> reader, TLesniMnozina& set, const char* propertySuffix)
 {
-    std::unique_ptr<CtenarStandardu> reader = Zdroje().OtevriSouborStandardu(file, kind);
     if (!reader)
         return;
     while (!reader->Konec())
@@ -48,12 +47,12 @@ void NactiRadky(const std::string& file, SouborStandardu kind, TLesniMnozina& se
 
 void NactiCiselnikZeStandardu(const std::string& file, TLesniMnozina& set)
 {
-    NactiRadky(file, SouborStandardu::Ciselnik, set, "");
+    NactiRadky(Zdroje().OtevriCiselnikStandardu(file), set, "");
 }
 
 void NactiMajetkyZeStandardu(const std::string& file, TmajetkyMN& owners)
 {
-    NactiRadky(file, SouborStandardu::Data, owners, "_C");
+    NactiRadky(Zdroje().OtevriDataStandardu(file), owners, "_C");
 }
 
 std::string SeznamJmenBezDuplicit(const TEntity& entity)

@@ -7,9 +7,10 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
-#include "forest/model/OwnerRecords.h"
-#include "forest/model/TCiselMevra.h"
 #include "forest/model/OldPlanSource.h"
+#include "forest/model/OwnerRecords.h"
+#include "forest/model/StandardFileSource.h"
+#include "forest/model/TCiselMevra.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
 #include "kernel/CzechCollation.h"
@@ -293,9 +294,14 @@ forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
         return found->second.get();
     if (kind == kRur98)
         forest::Prepinace().rur98BezDotazuNaAdresar = true;
-    // Old plan files are walked by the model itself over the reader of their records.
-    std::unique_ptr<forest::ZdrojCelku> source = kind == kLHP160 ? std::make_unique<forest::ZdrojLHP160>(*this)
-                                                                 : forest::Zdroje().VytvorZdroj(*this, kind);
+    // Old plan files and standard files are walked by the model itself, over the readers of their records.
+    std::unique_ptr<forest::ZdrojCelku> source;
+    if (kind == kLHP160)
+        source = std::make_unique<forest::ZdrojLHP160>(*this);
+    else if (kind == kStandard97 || kind == kStandard98)
+        source = std::make_unique<forest::ZdrojStandardu>(*this, kind == kStandard98);
+    else
+        source = forest::Zdroje().VytvorZdroj(*this, kind);
     if (!source)
         return nullptr;
     if (kind == kRur97)
@@ -555,14 +561,16 @@ void TLesniCelek::NactiPrvniOddeleni()
 
 void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
 {
-    (void)showProgress; // the standard-file readers show their own progress
     const std::uint8_t kind = GetZdroj();
     if (kind == kServerLHP || kind == kOracleTrumo || kind == kNeznamy)
         return;
     forest::ZdrojCelku* source = ZdrojDruhu(kind);
     if (!source || !source->CteDalsiOddeleni())
         return;
-    TOddeleni* compartment = source->NactiOddeleni();
+    // Only the standard files show the progress of one compartment.
+    auto* standard = dynamic_cast<forest::ZdrojStandardu*>(source);
+    TOddeleni* compartment = standard ? (standard->JeKonec() ? nullptr : standard->NactiDalsiOddeleni(showProgress))
+                                      : source->NactiOddeleni();
     if (!compartment)
         return;
     PrijmiOddeleni(compartment);

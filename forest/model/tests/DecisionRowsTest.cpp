@@ -6,6 +6,7 @@
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/StandardCodeSets.h"
 #include "forest/model/TCiselMevra.h"
+#include "forest/model/tests/MemoryStandardFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-using Row = std::vector<std::pair<std::string, std::string>>;
+using forest_test::Row;
 
 /**
  * A standard file served from memory. Like the file readers it counts every row it reads and is at its end when
@@ -56,28 +57,35 @@ private:
     Row m_current;
 };
 
-struct FileInMemory
+struct CodeListInMemory
 {
     std::vector<Row> rows;
     int declared = 0;
     bool endWhenExhausted = false;
-    forest::SouborStandardu kind = forest::SouborStandardu::Ciselnik;
 };
 
+/// Code lists through the reader above, data files through the shared in-memory data reader.
 class MemoryFiles : public forest::SluzbyZdroju
 {
 public:
-    std::unique_ptr<forest::CtenarStandardu> OtevriSouborStandardu(const std::string& file,
-                                                                   forest::SouborStandardu kind) override
+    std::unique_ptr<forest::CtenarStandardu> OtevriCiselnikStandardu(const std::string& file) override
     {
-        auto found = files.find(file);
-        if (found == files.end() || found->second.kind != kind)
+        auto found = codeLists.find(file);
+        if (found == codeLists.end())
             return nullptr;
-        const FileInMemory& f = found->second;
+        const CodeListInMemory& f = found->second;
         return std::make_unique<MemoryReader>(f.rows, f.declared, f.endWhenExhausted);
     }
+    std::unique_ptr<forest::CtenarDatStandardu> OtevriDataStandardu(const std::string& file) override
+    {
+        auto found = dataFiles.find(file);
+        if (found == dataFiles.end())
+            return nullptr;
+        return std::make_unique<forest_test::MemoryDataReader>(found->second);
+    }
 
-    std::map<std::string, FileInMemory> files;
+    std::map<std::string, CodeListInMemory> codeLists;
+    std::map<std::string, forest_test::FileInMemory> dataFiles;
 };
 
 class StandardCodeSets : public ::testing::Test
@@ -108,9 +116,9 @@ std::vector<std::string> Column(TLesniMnozina& set, const std::string& property)
 TEST_F(StandardCodeSets, CodeListRowsBecomeElementsWithTheirKnownColumns)
 {
     // "Lesní" in code page 852; the column NEZNAMY is no property and is skipped, the rest of the row still counts.
-    m_files->files["TYPY.FST"] = {{{{"Typ_Dokum", "S"}, {"NEZNAMY", "x"}, {"Kod", "3"}, {"Popis", "Lesn\xA1"}},
-                                   {{"Typ_Dokum", "R"}, {"NEZNAMY", "y"}, {"Kod", "4"}, {"Popis", "Jin\xB5   "}}},
-                                  2};
+    m_files->codeLists["TYPY.FST"] = {{{{"Typ_Dokum", "S"}, {"NEZNAMY", "x"}, {"Kod", "3"}, {"Popis", "Lesn\xA1"}},
+                                       {{"Typ_Dokum", "R"}, {"NEZNAMY", "y"}, {"Kod", "4"}, {"Popis", "Jin\xB5   "}}},
+                                      2};
     auto types = kernel::MakeElement<TTypRozhodnutiMN>();
     forest::NactiCiselnikZeStandardu("TYPY.FST", *types);
     ASSERT_EQ(types->ElementsCount(), 2);
@@ -140,7 +148,7 @@ TEST_F(StandardCodeSets, RowCountDecidesWhereTheFileEnds)
     };
     for (const Case& c : cases)
     {
-        m_files->files["KODY.FST"] = {rows, c.declared, c.endWhenExhausted};
+        m_files->codeLists["KODY.FST"] = {rows, c.declared, c.endWhenExhausted};
         auto set = kernel::MakeElement<TTypRozhodnutiMN>();
         forest::NactiCiselnikZeStandardu("KODY.FST", *set);
         EXPECT_EQ(Column(*set, "Kod"), c.codes) << c.name;
@@ -149,8 +157,7 @@ TEST_F(StandardCodeSets, RowCountDecidesWhereTheFileEnds)
 
 TEST_F(StandardCodeSets, OwnerColumnsSetTheirRecordFields)
 {
-    m_files->files["MAJ.FST"] = {
-        {{{"MAJ_KOD", "77"}, {"MAJ_NAZ", "Obec Lhota"}, {"LHC_KOD", "9"}}}, 1, true, forest::SouborStandardu::Data};
+    m_files->dataFiles["MAJ.FST"] = {{{{"MAJ_KOD", "77"}, {"LHC_KOD", "9"}, {"MAJ_NAZ", "Obec Lhota  "}}}};
     auto owners = kernel::MakeElement<TmajetkyMN>();
     forest::NactiMajetkyZeStandardu("MAJ.FST", *owners);
     ASSERT_EQ(owners->ElementsCount(), 1);
