@@ -41,14 +41,6 @@ constexpr kernel::PropInfo kRadekRozhodnutiProperties[] = {
     kernel::ReadOnly<&R::GetJedinecnyTyp>("JedinecnyTyp"),
 };
 
-std::string PaddedLeft(std::int32_t number, char fill)
-{
-    std::string text = std::to_string(number);
-    if (text.size() < 4)
-        text.insert(0, 4 - text.size(), fill);
-    return text;
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TRadekRozhodnuti, TObecnyLesniPrvek, kRadekRozhodnutiProperties);
@@ -67,12 +59,12 @@ std::string TRadekRozhodnuti::GetTypRozh_nazev()
 
 std::string TRadekRozhodnuti::GetOddDilPorPsk() const
 {
-    return PaddedLeft(m_odd, ' ') + m_dil + m_por + m_psk;
+    return forest::DoplnZleva(std::to_string(m_odd), 4, U' ') + m_dil + m_por + m_psk;
 }
 
 std::string TRadekRozhodnuti::GetOddDilPorPskMinus() const
 {
-    return PaddedLeft(m_odd, '-') + m_dil + m_por + m_psk;
+    return forest::DoplnZleva(std::to_string(m_odd), 4, U'-') + m_dil + m_por + m_psk;
 }
 
 std::string TRadekRozhodnuti::GetJedinecnyTyp() const
