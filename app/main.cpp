@@ -1,5 +1,6 @@
 #include "device/DevicePackage.h"
 #include "dunel/DunelPackage.h"
+#include "editing/EditingPackage.h"
 #include "forest/forms/ForestFormsPackage.h"
 #include "forest/model/ForestPackage.h"
 #include "forest/sources/ForestSourcesPackage.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     MapDoc_Initialize();
     MapSheets_Initialize();
     MapModels_Initialize();
+    Editing_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();
     return shell::RunProgram(argc, argv);

@@ -106,16 +106,6 @@ void SquareAxis(double lo, double hi, std::int64_t& start, std::int64_t& size)
 
 namespace graphics {
 
-bool RayCrossesEdge(double x, double y, double rayEndX, double ax, double ay, double bx, double by, double& crossingX)
-{
-    double crossingY = 0.0;
-    bool parallel = false;
-    bool onRay = false;
-    bool onEdge = false;
-    PrusecikUsecek(x, y, rayEndX, y, ax, ay, bx, by, crossingX, crossingY, parallel, onRay, onEdge);
-    return onRay && onEdge;
-}
-
 } // namespace graphics
 
 void SwapInc(double& a, double& b)

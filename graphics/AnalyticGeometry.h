@@ -40,7 +40,30 @@ struct CoordSpanRing
 
 /// The point where the horizontal segment from (x, y) to (rayEndX, y) meets the edge (a, b), as PrusecikUsecek
 /// finds it; false when it misses the edge or either segment.
-bool RayCrossesEdge(double x, double y, double rayEndX, double ax, double ay, double bx, double by, double& crossingX);
+inline bool RayCrossesEdge(double x, double y, double rayEndX, double ax, double ay, double bx, double by,
+                           double& crossingX)
+{
+    // PrusecikUsecek's arithmetic for a first segment parallel to the X axis, step for step with the same
+    // roundings, here to be inlined: the even-odd tests ask it for every edge that crosses their line. Relative to
+    // (x, y) the ray is X = 0 .. rayEndX − x at Y = 0, and the edge X = k·Y + q.
+    const double y3 = ay - y;
+    const double y4 = by - y;
+    if (std::fabs(y4 - y3) <= 1e-20)
+    {
+        crossingX = 0.0 + x; // both parallel to the X axis: no crossing
+        return false;
+    }
+    const double x3 = ax - x;
+    const double x4 = bx - x;
+    const double k = (x4 - x3) / (y4 - y3);
+    const double q = (y3 * x4 - y4 * x3) / (y3 - y4);
+    const double rx = k * 0.0 + q;
+    crossingX = rx + x;
+    const double end = rayEndX - x;
+    const bool onRay = 0.0 <= end ? 0.0 <= rx && rx <= end : end <= rx && rx <= 0.0;
+    const bool onEdge = y3 <= y4 ? y3 <= 0.0 && 0.0 <= y4 : y4 <= 0.0 && 0.0 <= y3;
+    return onRay && onEdge;
+}
 
 /// How far an edge must lie from the horizontal line at y to be clear of it: beyond BodJeMeziBody's margin of
 /// 0.0001 with room for any rounding of the differences (a difference this small implies magnitudes near |y|).

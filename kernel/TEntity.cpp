@@ -226,6 +226,10 @@ void TEntity::FreeAll()
     while (m_elements && !m_elements->Empty())
     {
         TElement* child = m_elements->PopLast();
+        // Children of a large list lie scattered in memory: the one after next is fetched while this one is
+        // handled.
+        if (m_elements->Count() >= 2)
+            __builtin_prefetch(*(m_elements->end() - 2));
         if (!child)
             continue;
         try

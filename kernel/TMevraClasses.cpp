@@ -182,7 +182,11 @@ void TMevraClass::SelfCHeck()
 void TMevraInstance::SetInstance(TElement* element)
 {
     m_instance = element;
-    SetElementClass(element ? &element->ClassType() : nullptr);
+    // Readers and writers bind every element of a model in turn, mostly of the class bound before: the entry is
+    // only set again when the class changes.
+    const kernel::ElementClass* cls = element ? &element->ClassType() : nullptr;
+    if (!cls || cls != GetElementClass())
+        SetElementClass(cls);
 }
 
 bool TMevraInstance::GetPropertyStored(int index)

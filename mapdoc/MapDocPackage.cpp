@@ -9,16 +9,20 @@
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TDesktopInterpret.h"
 #include "mapdoc/interprets/TDrawRectInterpret.h"
+#include "mapdoc/interprets/TGeometryElementTable.h"
 #include "mapdoc/interprets/TGeometryAreaElementInterpret.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
 #include "mapdoc/interprets/TNodeInterpret.h"
 #include "mapdoc/interprets/TPolyLineElementInterpret.h"
 #include "mapdoc/interprets/TSelectedGeometryInterpret.h"
 #include "mapdoc/interprets/TTextBlock.h"
+#include "mapdoc/interprets/TTileTemplate.h"
 #include "mapdoc/interprets/TextInterprets.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
+#include "mapdoc/interprets/WmsLayer.h"
+#include "mapdoc/output/RasterExport.h"
 #include "mapdoc/output/TDynamicPrint.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/InterpretPackage.h"
@@ -77,6 +81,15 @@ void MapDoc_Initialize()
     RegisterMevraClass(TGeneralTextInterpret::StaticClass());
     RegisterMevraClass(TGeneralFormatedTextBlockInterpret::StaticClass());
     RegisterMevraClass(TTextDeviceInterpret::StaticClass());
+    // Legends: element tables of a desktop.
+    RegisterMevraClass(TGeometryElementTable::StaticClass());
+    // Backgrounds from a web map server.
+    RegisterMevraClass(Tgis_WMSLayer::StaticClass());
+    RegisterMevraClass(Tgis_WMSLayerInterpret::StaticClass());
     // Printing for scripts; the print command, its dialog and layout are made by code only.
     RegisterMevraClass(TDynamicPrint::StaticClass());
+    // The tile template, and the raster and picture exports of a view; the raster device is made by code only.
+    RegisterMevraClass(TTileTemplate::StaticClass());
+    RegisterMevraClass(TRasTest::StaticClass());
+    RegisterMevraClass(TExportToBitmap::StaticClass());
 }

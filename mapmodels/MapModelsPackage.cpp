@@ -5,8 +5,10 @@
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/BlockExportTools.h"
 #include "mapmodels/ForestModelClasses.h"
 #include "mapmodels/ForestUnitTools.h"
+#include "mapmodels/LineJoiners.h"
 #include "mapmodels/MapAreaInterprets.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/ParcelLists.h"
@@ -24,6 +26,7 @@
 #include "mapmodels/TFindParcelyNoParZar.h"
 #include "mapmodels/TFindSKPInParcelModel.h"
 #include "mapmodels/TFindSingularities.h"
+#include "mapmodels/TJoinLHCLines.h"
 #include "mapmodels/TGeometryUnion.h"
 #include "mapmodels/TJoinParcelModel.h"
 #include "mapmodels/ThematicLayerBuilders.h"
@@ -35,6 +38,7 @@
 #include "mapmodels/TRenumberSkupinyParcel.h"
 #include "mapmodels/TSolveParcelModelMishMash.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
+#include "mapmodels/TSynchronizeLinesByGravity.h"
 #include "mapmodels/TTransferLineAttributes.h"
 #include "mapmodels/TUpgradeParcelModel.h"
 #include "mapmodels/TVyrovnani_SKP.h"
@@ -123,4 +127,13 @@ void MapModels_Initialize()
     mapmodels::RegisterGeometryTools();
     // The forest-unit geometry tools and the merging, tidying and balancing of the forest model.
     mapmodels::RegisterForestUnitTools();
+    // The joining of lines that continue each other, the gravity synchronization of line layers and the snapping
+    // of forest lines onto master lines; they snap with the editing library's tool, found by name when they run.
+    RegisterMevraClass(TJoinSimpleLines::StaticClass());
+    RegisterMevraClass(TJoinDunelLines::StaticClass());
+    RegisterMevraClass(TSynchronizeLinesByGravity::StaticClass());
+    RegisterMevraClass(THBridge::StaticClass());
+    RegisterMevraClass(TJoinLHCLines::StaticClass());
+    // The delivery of a forest unit as Dunel blocks, whole or per forest district.
+    mapmodels::RegisterBlockExportTools();
 }

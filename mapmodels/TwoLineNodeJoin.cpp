@@ -20,16 +20,24 @@ struct End
     TDunelLineElement* element = nullptr;
 };
 
-End EndOf(TNodeBranch* branch, const TEntity& lines)
+End EndOf(TNodeBranch* branch, const TEntity* lines)
 {
     End end;
     if (!branch || !branch->GetLine())
         return end;
     end.line = branch->GetLine();
     end.begins = branch->GetLineBegin();
-    end.element =
-        static_cast<TDunelLineElement*>(end.line->FindClassWithOwnerInOwners(TDunelLineElement::StaticClass(), &lines));
+    if (lines)
+        end.element = static_cast<TDunelLineElement*>(
+            end.line->FindClassWithOwnerInOwners(TDunelLineElement::StaticClass(), lines));
     return end;
+}
+
+/// Whether the line is held by a Dunel line of the reference lines, which the rules may keep from joining.
+bool HeldByReferenceLine(const End& end, const TwoLineJoinRules& rules)
+{
+    return rules.refLines && end.line &&
+           end.line->FindClassWithOwnerInOwners(TDunelLineElement::StaticClass(), rules.refLines);
 }
 
 /// The node's first two branches, in child order.
@@ -43,6 +51,8 @@ void FirstTwoBranches(TNode& node, TNodeBranch*& a, TNodeBranch*& b)
 
 bool MayJoin(const End& a, const End& b, const TwoLineJoinRules& rules)
 {
+    if (!rules.joinRefLines && (HeldByReferenceLine(a, rules) || HeldByReferenceLine(b, rules)))
+        return false;
     if (!a.line || !b.line || a.line == b.line || !a.element || !b.element)
         return false;
     if (a.element->GetDruh() != b.element->GetDruh())
@@ -70,6 +80,22 @@ void Absorb(const End& kept, const End& absorbed)
     }
 }
 
+/// The node's link to the absorbed line's far end is handed to the kept line, which now ends there.
+void MoveFarNodeLink(const End& kept, const End& absorbed)
+{
+    TNode* far = nullptr;
+    TNodeBranch* farBranch = nullptr;
+    GiveNodeBranchForLine(absorbed.line, !absorbed.begins, far, farBranch);
+    if (far && farBranch)
+    {
+        // The branch names the kept line first: a node drops the branches of a line it lets go.
+        farBranch->SetLine(kept.line);
+        farBranch->SetLineBegin(kept.begins);
+        far->RemoveElement(absorbed.line);
+        far->AddElement(kept.line);
+    }
+}
+
 void Join(TNode& node, End kept, End absorbed, const TwoLineJoinRules& rules)
 {
     const double refX = kept.element->GetRefX();
@@ -84,27 +110,29 @@ void Join(TNode& node, End kept, End absorbed, const TwoLineJoinRules& rules)
     else
         kept.line->CalculateLabelProps();
     node.FreeAll();
-    TNode* far = nullptr;
-    TNodeBranch* farBranch = nullptr;
-    GiveNodeBranchForLine(absorbed.line, !absorbed.begins, far, farBranch);
-    if (far && farBranch)
-    {
-        // The branch names the kept line first: a node drops the branches of a line it lets go.
-        farBranch->SetLine(kept.line);
-        farBranch->SetLineBegin(kept.begins);
-        far->RemoveElement(absorbed.line);
-        far->AddElement(kept.line);
-    }
+    MoveFarNodeLink(kept, absorbed);
     kernel::Free(absorbed.element);
 }
 
-} // namespace
+void JoinPlain(TNode& node, const End& kept, const End& absorbed)
+{
+    Absorb(kept, absorbed);
+    kept.line->RecalculateRect();
+    kept.line->CalculateLabelProps();
+    node.FreeAll();
+    MoveFarNodeLink(kept, absorbed);
+    kernel::Free(absorbed.line);
+}
 
-int JoinAtTwoLineNodes(TEntity& lines, const TwoLineJoinRules& rules, TTool* progress)
+/**
+ * Runs `visit(node, first, second)` for every node of `searched` with two line ends, in the node search's order,
+ * with the node's first two branches. Answers the number of nodes the visit joined, −1 without a node list.
+ */
+template <class Visit> int ForEachTwoLineNode(TEntity& searched, TTool* progress, Visit&& visit)
 {
     auto finder = kernel::MakeElement<TFindBreakLineConnections>();
     finder->SetConnectionsNumber(2);
-    finder->SetInput(&lines);
+    finder->SetInput(&searched);
     finder->DoIt();
     // The node list is taken from the finder, which would free it with itself.
     auto* nodes = dynamic_cast<TEntity*>(finder->GetOutput());
@@ -127,16 +155,43 @@ int JoinAtTwoLineNodes(TEntity& lines, const TwoLineJoinRules& rules, TTool* pro
         TNodeBranch* first = nullptr;
         TNodeBranch* second = nullptr;
         FirstTwoBranches(*node, first, second);
-        End a = EndOf(first, lines);
-        End b = EndOf(second, lines);
-        if (!MayJoin(a, b, rules))
-            continue;
-        if (a.element->GetSymbol() <= 0 && b.element->GetSymbol() > 0)
-            std::swap(a, b);
-        Join(*node, a, b, rules);
-        ++joined;
+        if (visit(*node, first, second))
+            ++joined;
     }
     return joined;
+}
+
+} // namespace
+
+int JoinAtTwoLineNodes(TEntity& lines, const TwoLineJoinRules& rules, TTool* progress)
+{
+    return JoinAtTwoLineNodes(lines, lines, rules, progress);
+}
+
+int JoinAtTwoLineNodes(TEntity& searched, TEntity& lines, const TwoLineJoinRules& rules, TTool* progress)
+{
+    return ForEachTwoLineNode(searched, progress, [&](TNode& node, TNodeBranch* first, TNodeBranch* second) {
+        End a = EndOf(first, &lines);
+        End b = EndOf(second, &lines);
+        if (!MayJoin(a, b, rules))
+            return false;
+        if (a.element->GetSymbol() <= 0 && b.element->GetSymbol() > 0)
+            std::swap(a, b);
+        Join(node, a, b, rules);
+        return true;
+    });
+}
+
+int JoinPlainLinesAtTwoLineNodes(TEntity& lines, TTool* progress)
+{
+    return ForEachTwoLineNode(lines, progress, [&](TNode& node, TNodeBranch* first, TNodeBranch* second) {
+        const End a = EndOf(first, nullptr);
+        const End b = EndOf(second, nullptr);
+        if (!a.line || !b.line || a.line == b.line)
+            return false;
+        JoinPlain(node, a, b);
+        return true;
+    });
 }
 
 } // namespace mapmodels

@@ -14,6 +14,11 @@ struct TwoLineJoinRules
     bool sameDirection = false;
     /// The surviving line keeps its element's reference point; otherwise its label goes to half its length.
     bool keepReferencePoint = false;
+    /// Dunel lines whose ends count at the nodes beside the joined ones, so that a node where a joined line meets
+    /// one of them has more than two branches; null when there are none. They must be among the searched lines.
+    const TEntity* refLines = nullptr;
+    /// Join also where a line is one of `refLines` as well as a joined line.
+    bool joinRefLines = false;
 };
 
 /**
@@ -25,5 +30,19 @@ struct TwoLineJoinRules
  * given; the queue is pumped at each node. Answers the number of joins, −1 when no nodes could be found.
  */
 int JoinAtTwoLineNodes(TEntity& lines, const TwoLineJoinRules& rules, TTool* progress);
+
+/**
+ * The same join with the nodes searched among the lines of `searched` (a rectangle entity holding the lines of
+ * `lines` and the rules' reference lines): only Dunel lines of `lines` are joined.
+ */
+int JoinAtTwoLineNodes(TEntity& searched, TEntity& lines, const TwoLineJoinRules& rules, TTool* progress);
+
+/**
+ * Wherever exactly two plain polylines of `lines` (rectangle entity) meet at their ends, makes them one: the
+ * second line's vertices are added to the first from the node on, the first line's extent and label are
+ * recomputed, and the second line is freed. A line closing on itself is not joined. Progress and the queue as
+ * above. Answers the number of joins, −1 when no nodes could be found.
+ */
+int JoinPlainLinesAtTwoLineNodes(TEntity& lines, TTool* progress);
 
 } // namespace mapmodels

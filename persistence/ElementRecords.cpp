@@ -47,12 +47,13 @@ void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
     if (!At(value))
         return;
     m_flags[value] |= kReferenced;
+    if (m_referenceCounts.size() < m_elements.size())
+        m_referenceCounts.resize(m_elements.size());
     ++m_referenceCounts[value];
     if (!At(holder) || holder == value)
         return;
-    m_references.push_back({value, holder});
-    m_handles.emplace(value, kernel::HandleOf(m_elements[value]));
-    m_handles.emplace(holder, kernel::HandleOf(m_elements[holder]));
+    m_references.push_back(
+        {value, holder, kernel::HandleOf(m_elements[value]), kernel::HandleOf(m_elements[holder])});
 }
 
 void ElementRecords::DropReference(const TElement* value, std::size_t holder)
@@ -98,16 +99,29 @@ void ElementRecords::HandTo(TEntity& target)
     }
 }
 
-bool ElementRecords::Alive(std::size_t position) const
+bool ElementRecords::Alive(std::size_t position, std::int32_t handle) const
 {
     // Null in the records: freed here already.
-    const auto found = m_handles.find(position);
-    return found != m_handles.end() && m_elements[position] &&
-           kernel::ElementOfHandle(found->second) == m_elements[position];
+    return m_elements[position] && kernel::ElementOfHandle(handle) == m_elements[position];
+}
+
+bool ElementRecords::AnyUnclaimed() const
+{
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i] && !(m_flags[i] & (kHeld | kReferenced | kOutput)))
+            return true;
+    for (const Reference& reference : m_references)
+        if (m_elements[reference.value] && !(m_flags[reference.value] & (kHeld | kOutput)))
+            return true;
+    return false;
 }
 
 void ElementRecords::FreeUnclaimed()
 {
+    // A whole model read from one file claims everything it holds: the claims are gathered only when something
+    // may have to go.
+    if (!AnyUnclaimed())
+        return;
     const Claims claims = GatherClaims();
 
     // An element nothing claimed goes, unless something below it must stay: the result, or a property's value
@@ -145,15 +159,15 @@ void ElementRecords::FreeUnclaimed()
             const std::size_t value = reference.value;
             if (!m_elements[value] || (m_flags[value] & (kHeld | kOutput)))
                 continue;
-            if (!Alive(value))
+            if (!Alive(value, reference.valueHandle))
             {
                 // A holder that owned it freed it.
                 m_elements[value] = nullptr;
                 continue;
             }
             bool referredTo = false;
-            for (const std::size_t holder : claims.holders[value])
-                referredTo = referredTo || (holder != value && Alive(holder));
+            for (const Holder& holder : claims.holders[value])
+                referredTo = referredTo || (holder.position != value && Alive(holder.position, holder.handle));
             if (referredTo || NeededBelow(value, claims))
                 continue;
             TElement* element = std::exchange(m_elements[value], nullptr);
@@ -168,7 +182,7 @@ ElementRecords::Claims ElementRecords::GatherClaims() const
     Claims claims;
     claims.holders.resize(m_elements.size());
     for (const Reference& reference : m_references)
-        claims.holders[reference.value].push_back(reference.holder);
+        claims.holders[reference.value].push_back({reference.holder, reference.holderHandle});
     for (std::size_t i = 0; i < m_elements.size(); ++i)
         if (m_elements[i])
             claims.positions.emplace(m_elements[i], i);
@@ -203,8 +217,9 @@ bool ElementRecords::NeededBelow(std::size_t root, const Claims& claims) const
         const std::size_t position = found->second;
         if (m_flags[position] & kOutput)
             return true;
-        for (const std::size_t holder : claims.holders[position])
-            if (holder != root && Alive(holder) && !below.contains(m_elements[holder]))
+        for (const Holder& holder : claims.holders[position])
+            if (holder.position != root && Alive(holder.position, holder.handle) &&
+                !below.contains(m_elements[holder.position]))
                 return true;
     }
     return false;
@@ -235,8 +250,9 @@ void ElementRecords::Clear()
     m_flags.clear();
     m_flags.shrink_to_fit();
     m_references.clear();
+    m_references.shrink_to_fit();
     m_referenceCounts.clear();
-    m_handles.clear();
+    m_referenceCounts.shrink_to_fit();
 }
 
 } // namespace persistence

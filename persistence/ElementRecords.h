@@ -61,21 +61,34 @@ public:
     void Clear();
 
 private:
+    /// A reference with the checked handles of both ends, taken when it was noted.
     struct Reference
     {
         std::size_t value;
         std::size_t holder;
+        std::int32_t valueHandle;
+        std::int32_t holderHandle;
+    };
+
+    /// An element that refers to another: its position and checked handle.
+    struct Holder
+    {
+        std::size_t position;
+        std::int32_t handle;
     };
 
     /// Who refers to what, gathered once for FreeUnclaimed.
     struct Claims
     {
-        std::vector<std::vector<std::size_t>> holders; ///< by value position: the positions that refer to it
+        std::vector<std::vector<Holder>> holders; ///< by value position: the elements that refer to it
         std::unordered_map<const TElement*, std::size_t> positions;
     };
 
-    /// Whether the element at the position still lives (it may have died with a holder that owned it).
-    bool Alive(std::size_t position) const;
+    /// Whether the element at the position, whose handle was taken while it lived, still lives (it may have died
+    /// with a holder that owned it).
+    bool Alive(std::size_t position, std::int32_t handle) const;
+    /// Whether FreeUnclaimed has anything to decide: an element nothing claimed, or one only references claim.
+    bool AnyUnclaimed() const;
     Claims GatherClaims() const;
     /// Whether something below the element at `root` must outlive it: the result, or a value referred to by a
     /// living element that is not itself below `root`.
@@ -84,10 +97,9 @@ private:
     std::vector<TElement*> m_elements;
     std::vector<std::uint8_t> m_flags;
     std::vector<Reference> m_references;
-    /// How many references each referenced element has had noted, by position (DropReference takes one back).
-    std::unordered_map<std::size_t, std::uint32_t> m_referenceCounts;
-    /// Checked handles of the elements that take part in references, by position.
-    std::unordered_map<std::size_t, std::int32_t> m_handles;
+    /// How many references each referenced element has had noted, by position (DropReference takes one back);
+    /// grown to the records when a reference is noted.
+    std::vector<std::uint32_t> m_referenceCounts;
 };
 
 } // namespace persistence

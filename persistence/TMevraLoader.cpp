@@ -541,9 +541,23 @@ bool TMevraLoader::WritePropertyValue(int index, const kernel::PropValue& value)
     return false;
 }
 
+TEntity* TMevraLoader::CurrentEntity()
+{
+    // A child list names many children of one record: the record's element is cast once for all of them.
+    const std::int32_t record = CurrentRecord();
+    TElement* element = GetCurrentElement();
+    if (record != m_entityRecord || element != m_entityElement)
+    {
+        m_entityRecord = record;
+        m_entityElement = element;
+        m_entity = dynamic_cast<TEntity*>(element);
+    }
+    return m_entity;
+}
+
 void TMevraLoader::AddChild(std::int32_t identifier)
 {
-    auto* entity = dynamic_cast<TEntity*>(GetCurrentElement());
+    TEntity* entity = CurrentEntity();
     if (!entity || identifier < 0 || static_cast<std::size_t>(identifier) >= m_records.Size())
         return;
     const auto at = static_cast<std::size_t>(identifier);
@@ -623,6 +637,9 @@ void TMevraLoader::ClearBookkeeping()
     m_reported.clear();
     m_topLast = -1;
     m_topPrevious = -1;
+    m_entityRecord = -1;
+    m_entityElement = nullptr;
+    m_entity = nullptr;
     if (m_instance)
         m_instance->SetInstance(nullptr);
 }

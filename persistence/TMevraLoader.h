@@ -203,6 +203,8 @@ private:
     /// Frees everything read (a load that failed) and empties the bookkeeping.
     void Abandon() noexcept;
     void ClearBookkeeping();
+    /// The current element as an entity (null when it is none), cast once per record.
+    TEntity* CurrentEntity();
 
     std::string m_fileName;
     kernel::Ref<TEntity> m_containerEntity;
@@ -223,4 +225,7 @@ private:
     std::int32_t m_topLast = -1;                               ///< the last element record of the top-level list
     std::int32_t m_topPrevious = -1;                           ///< the one before it
     std::unordered_set<const TMevraClassProperty*> m_reported; ///< descriptors already reported at a value
+    std::int32_t m_entityRecord = -1;       ///< the record CurrentEntity cast last
+    const TElement* m_entityElement = nullptr; ///< its element
+    TEntity* m_entity = nullptr;            ///< that element as an entity
 };

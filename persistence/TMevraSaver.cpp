@@ -142,6 +142,8 @@ void TMevraSaver::DoIt()
     {
         PrepareClasses();
         NumberTree(input);
+        // Every element numbered gets its record: the list of records never grows by copying itself.
+        m_written.reserve(m_pending.size());
         WriteHeader();
         TRecursor::DoIt();
         if (!m_noGandalf)

@@ -75,6 +75,14 @@ void TStreamSaver::Flush(bool all)
     // Bytes are final up to the first reference whose element has no record yet; with `all` every reference is
     // final, and an element that never got its record (a subtree the walk was told to leave out) is written as
     // none.
+    if (m_laterDone == m_later.size())
+    {
+        // No reference waits for its element's record: the buffer goes out as it stands.
+        WriteOut(m_buffer);
+        m_flushed += m_buffer.size();
+        m_buffer.clear();
+        return;
+    }
     m_out.clear();
     platform::ComponentWriter writer(m_out, platform::CodePage::Windows1250);
     std::size_t done = 0; // in the buffer
@@ -94,14 +102,19 @@ void TStreamSaver::Flush(bool all)
         writer.WriteInteger(id >= 0 ? id : persistence::kNilReference);
     }
     m_out.append(m_buffer, done, end - done);
-    if (m_out.empty())
+    WriteOut(m_out);
+    m_buffer.erase(0, end);
+    m_flushed += end;
+}
+
+void TStreamSaver::WriteOut(const std::string& bytes)
+{
+    if (bytes.empty())
         return;
     if (!m_file)
         OpenFile();
-    if (const std::error_code error = m_file->Write(m_out))
+    if (const std::error_code error = m_file->Write(bytes))
         throw CreateError(error);
-    m_buffer.erase(0, end);
-    m_flushed += end;
 }
 
 void TStreamSaver::FlushWhenFull()

@@ -56,6 +56,8 @@ private:
     /// those before the first reference still waiting for its element's record.
     void Flush(bool all);
     void FlushWhenFull();
+    /// Hands bytes to the file, opening it on first use.
+    void WriteOut(const std::string& bytes);
     void OpenFile();
     EFCreateError CreateError(const std::error_code& error) const;
     /// Drops the writer, the file unless committed, and the buffers.

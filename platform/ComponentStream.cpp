@@ -744,12 +744,15 @@ std::string ComponentReader::ReadString()
     {
         const auto size = static_cast<std::uint8_t>(m_cursor[1]);
         const char* text = m_cursor + 2;
-        if (m_limit - text >= size && std::all_of(text, text + size, [](char c) { return (c & 0x80) == 0; }))
+        if (m_limit - text >= size)
         {
             m_valueStart = m_position;
             m_position += 2u + size;
             m_cursor = text + size;
-            return std::string(text, size);
+            // Any other short text is decoded from where it lies, without a copy of its bytes first.
+            if (std::all_of(text, text + size, [](char c) { return (c & 0x80) == 0; }))
+                return std::string(text, size);
+            return ToUtf8(std::string_view(text, size), m_codePage);
         }
     }
     const ValueType type = ReadTag();

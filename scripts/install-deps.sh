@@ -10,6 +10,7 @@ packages=(
     liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
     pxlib-dev libxlsxwriter-dev libminizip-dev libpq-dev
     libgeos-dev libxml2-dev
+    libtiff-dev libgeotiff-dev # the GeoTIFF files of the raster export
     clang libclang-rt-14-dev # `make fuzz`: clang and its libFuzzer runtime
     # independent checkers used by the tests
     libxml2-utils libc-bin shapelib gdal-bin sqlite3
@@ -22,6 +23,7 @@ packages=(
     crudini # reads back the sharing lock files of set files
     python3-openpyxl # reads back the workbooks the Excel tools write
     unrtf # reads back the RTF listings of the text window
+    libtiff-tools geotiff-bin # tiffinfo and listgeo read back the exported GeoTIFF files
 )
 
 missing=()

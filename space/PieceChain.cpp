@@ -111,21 +111,6 @@ void PieceChain::Invalidate()
     m_plainTests = 0;
 }
 
-bool PieceChain::Current(const TEntity& owner) const
-{
-    return m_built && owner.ChildListVersion() == m_ownerVersion;
-}
-
-bool PieceChain::Verified(const TEntity& owner) const
-{
-    if (!Current(owner))
-        return false;
-    for (const Piece& piece : m_pieces)
-        if (!Unchanged(piece))
-            return false;
-    return true;
-}
-
 void PieceChain::Build(const TEntity& owner) const
 {
     m_pieces.clear();
@@ -178,14 +163,6 @@ int PieceChain::CoordsCount(const TEntity& owner) const
     if (!Verified(owner))
         Build(owner);
     return m_total;
-}
-
-bool PieceChain::Unchanged(const Piece& piece)
-{
-    // The count as well for a piece that may number its vertices otherwise (a pieced line numbers those of its
-    // own pieces); a plain polyline's count follows its list.
-    return piece.line->ChildListVersion() == piece.version &&
-           (piece.plain || piece.line->GetCoordsCount() == piece.count);
 }
 
 T2DCoordinate* PieceChain::CoordElement(const TEntity& owner, int index) const

@@ -113,15 +113,30 @@ private:
     };
 
     static int Taken(const Piece& piece) { return piece.count > 1 ? piece.count - 1 : 0; }
+    // Current, Verified and Unchanged run before every read, so they are defined here to be inlined.
     /// Built, and the owner's child list unchanged since.
-    bool Current(const TEntity& owner) const;
+    bool Current(const TEntity& owner) const { return m_built && owner.ChildListVersion() == m_ownerVersion; }
     /// Current and every piece in its slot with its vertex count.
-    bool Verified(const TEntity& owner) const;
+    bool Verified(const TEntity& owner) const
+    {
+        if (!Current(owner))
+            return false;
+        for (const Piece& piece : m_pieces)
+            if (!Unchanged(piece))
+                return false;
+        return true;
+    }
     void Build(const TEntity& owner) const;
     /// The piece holding numbered position `index` (0 ≤ index < m_total); remembers it for the next look-up.
     const Piece& Find(int index) const;
     /// The piece's vertex list is unchanged since the build (its slot is the owner's version's business).
-    static bool Unchanged(const Piece& piece);
+    static bool Unchanged(const Piece& piece)
+    {
+        // The count as well for a piece that may number its vertices otherwise (a pieced line numbers those of its
+        // own pieces); a plain polyline's count follows its list.
+        return piece.line->ChildListVersion() == piece.version &&
+               (piece.plain || piece.line->GetCoordsCount() == piece.count);
+    }
     /// Copies `count` vertices of a piece from its oriented position `start` (all present).
     static void ReadPiece(const Piece& piece, int start, int count, T2DCoordinate** out);
     /// The outline's vertices from position `from` on (the cache verified); answers how many it copied.

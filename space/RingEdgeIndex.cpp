@@ -7,8 +7,9 @@ namespace space {
 
 namespace {
 
-// About two edges per band on average: a band then holds few edges beside those that cross it.
-constexpr int kEdgesPerBand = 2;
+// Two bands per edge: a band then holds hardly more than the edges that cross it, so a test reads about as many
+// edges as the ring crosses its line.
+constexpr int kBandsPerEdge = 2;
 constexpr int kMaxBands = 1 << 16;
 // Beyond BodJeMeziBody's margin of 0.0001, with room for rounding.
 constexpr double kOffEdge = 0.001;
@@ -43,7 +44,7 @@ void RingEdgeIndex::FileEdges()
     }
     // Twice the clearance of any line an edge can be near, so no edge the test must read is left out of a band.
     m_margin = 2 * graphics::ClearanceFrom(largest + 1);
-    const int bands = std::clamp(n / kEdgesPerBand, 1, kMaxBands);
+    const int bands = std::clamp(n * kBandsPerEdge, 1, kMaxBands);
     m_bandsPerUnit = m_maxY > m_minY ? bands / (m_maxY - m_minY) : 0.0;
     m_bandStart.assign(static_cast<std::size_t>(bands) + 1, 0);
     // Counted first, then filed, so each band's edges lie together and stay in ring order.
@@ -68,8 +69,10 @@ void RingEdgeIndex::FileEdges()
     {
         int first = 0, last = 0;
         span(i, first, last);
+        const BandEdge edge{m_vertices[static_cast<std::size_t>(i)],
+                            m_vertices[static_cast<std::size_t>(i + 1 < n ? i + 1 : 0)], i};
         for (int band = first; band <= last; ++band)
-            m_bandEdges[static_cast<std::size_t>(next[static_cast<std::size_t>(band)]++)] = i;
+            m_bandEdges[static_cast<std::size_t>(next[static_cast<std::size_t>(band)]++)] = edge;
     }
 }
 
@@ -92,14 +95,15 @@ bool RingEdgeIndex::Inside(const TDoubleCoord& point) const
     bool fromAbove = true;
     int count = 0;
     int previous = -2;
-    for (int k = m_bandStart[static_cast<std::size_t>(band)]; k < m_bandStart[static_cast<std::size_t>(band) + 1]; ++k)
+    const BandEdge* const end = m_bandEdges.data() + m_bandStart[static_cast<std::size_t>(band) + 1];
+    for (const BandEdge* edge = m_bandEdges.data() + m_bandStart[static_cast<std::size_t>(band)]; edge != end; ++edge)
     {
-        const int i = m_bandEdges[static_cast<std::size_t>(k)];
+        const int i = edge->index;
         if (i != previous + 1)
             pending = false;
         previous = i;
-        const TDoubleCoord a = m_vertices[static_cast<std::size_t>(i)];
-        const TDoubleCoord b = m_vertices[static_cast<std::size_t>(i + 1 < n ? i + 1 : 0)];
+        const TDoubleCoord a = edge->a;
+        const TDoubleCoord b = edge->b;
         const double lowY = std::min(a.Y, b.Y);
         const double highY = std::max(a.Y, b.Y);
         const bool clear = graphics::ClearOfLine(lowY, highY, p.Y, clearance);

@@ -37,9 +37,18 @@ private:
     void FileEdges();
     int BandOf(double y) const;
 
+    /// An edge as a band lists it: its ends copied beside its number, so the test reads the band's edges in one
+    /// run of memory.
+    struct BandEdge
+    {
+        TDoubleCoord a;
+        TDoubleCoord b;
+        int index; ///< edge `index` runs from vertex index to vertex index + 1
+    };
+
     std::vector<TDoubleCoord> m_vertices;
     std::vector<int> m_bandStart; ///< band b lists m_bandEdges[m_bandStart[b] .. m_bandStart[b + 1] − 1]
-    std::vector<int> m_bandEdges;
+    std::vector<BandEdge> m_bandEdges;
     double m_minY = 0;
     double m_maxY = 0;
     double m_bandsPerUnit = 0; ///< bands per unit of Y

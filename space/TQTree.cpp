@@ -182,10 +182,26 @@ void TQTree::Resync() const
     }
     for (int i = 0; i < 4; ++i)
     {
+        m_subLeaf[i] = {};
         m_sub[i] = cells ? static_cast<TQTree*>(Get(i)) : nullptr;
         if (m_sub[i])
             m_subSquare[i] = {m_sub[i]->m_qx, m_sub[i]->m_qy, static_cast<double>(m_sub[i]->m_qWidth)};
     }
+}
+
+bool TQTree::TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) const
+{
+    TQTree* sub = m_sub[i];
+    if (sub->Cells()[0])
+        return false;
+    const std::vector<Filed>& filed = sub->FiledElements();
+    begin = filed.data();
+    end = begin + filed.size();
+    // A leaf that never had a child has no list to follow yet; it is asked again next time.
+    m_subLeaf[i] = {};
+    if (sub->HasList())
+        m_subLeaf[i] = {&sub->List(), sub->ChildListVersion(), begin, end};
+    return true;
 }
 
 void TQTree::SquareChanged()
@@ -204,6 +220,8 @@ void TQTree::Destroy()
     m_filedValid = false;
     for (TQTree*& sub : m_sub)
         sub = nullptr;
+    for (LeafCopy& copy : m_subLeaf)
+        copy = {};
     TRectEntity::Destroy();
 }
 
@@ -336,7 +354,11 @@ void TQTree::ExtendAll(std::span<TElement* const> elements)
             items.push_back({x1, y1, x2, y2, element});
         }
     }
-    FileAll(items);
+    // The cells pass positions in `items` down instead of copies of the rectangles: a tenth of the memory moved.
+    std::vector<std::uint32_t> positions(items.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = static_cast<std::uint32_t>(i);
+    FileAll(items, positions);
 }
 
 void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
@@ -357,16 +379,19 @@ void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
     SetQWidth(std::max(sizeX, sizeY));
 }
 
-void TQTree::FileAll(std::vector<Filed>& items)
+void TQTree::FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& items)
 {
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
         m_filed.reserve(items.size());
-        for (const Filed& item : items)
+        for (std::size_t k = 0; k < items.size(); ++k)
         {
+            // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
+            if (k + 4 < items.size())
+                __builtin_prefetch(all[items[k + 4]].element);
             try
             {
-                AddDirectlyEx(item.element);
+                AddDirectlyEx(all[items[k]].element);
             }
             catch (const std::exception&)
             {
@@ -378,21 +403,38 @@ void TQTree::FileAll(std::vector<Filed>& items)
     TQTree* cells[4];
     CreateSubQTrees(cells[0], cells[1], cells[2], cells[3]);
     AddSubCells(cells[0], cells[1], cells[2], cells[3]);
-    // Counted first, so that each part is allocated once.
+    // IsOverRectangle of the sub-cells, from their squares copied here: sub-cell i is the left or right column
+    // by bit 0 and the lower or upper row by bit 1.
+    const double left = cells[0]->m_qx, right = cells[1]->m_qx, lower = cells[0]->m_qy, upper = cells[2]->m_qy;
+    const double side = cells[0]->m_qWidth;
+    const double leftEnd = left + side, rightEnd = right + side, lowerEnd = lower + side, upperEnd = upper + side;
+    std::vector<std::uint8_t> over(items.size());
     std::size_t counts[4] = {};
-    for (const Filed& item : items)
+    for (std::size_t k = 0; k < items.size(); ++k)
+    {
+        const Filed& f = all[items[k]];
+        const unsigned columns = (left <= f.x2 && leftEnd >= f.x1 ? 1u : 0u) | (right <= f.x2 && rightEnd >= f.x1 ? 2u : 0u);
+        const unsigned rows = (lower <= f.y2 && lowerEnd >= f.y1 ? 1u : 0u) | (upper <= f.y2 && upperEnd >= f.y1 ? 2u : 0u);
+        unsigned mask = 0;
         for (int i = 0; i < 4; ++i)
-            counts[i] += cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2) ? 1 : 0;
-    std::vector<Filed> parts[4];
+            if ((columns >> (i & 1)) & (rows >> (i >> 1)) & 1u)
+                mask |= 1u << i;
+        over[k] = static_cast<std::uint8_t>(mask);
+        for (int i = 0; i < 4; ++i)
+            counts[i] += (mask >> i) & 1u;
+    }
+    // Counted first, so that each part is allocated once.
+    std::vector<std::uint32_t> parts[4];
     for (int i = 0; i < 4; ++i)
         parts[i].reserve(counts[i]);
-    for (const Filed& item : items)
+    for (std::size_t k = 0; k < items.size(); ++k)
         for (int i = 0; i < 4; ++i)
-            if (cells[i]->IsOverRectangle(item.x1, item.y1, item.x2, item.y2))
-                parts[i].push_back(item);
-    std::vector<Filed>().swap(items);
+            if ((over[k] >> i) & 1u)
+                parts[i].push_back(items[k]);
+    std::vector<std::uint8_t>().swap(over);
+    std::vector<std::uint32_t>().swap(items);
     for (int i = 0; i < 4; ++i)
-        cells[i]->FileAll(parts[i]);
+        cells[i]->FileAll(all, parts[i]);
 }
 
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)
@@ -597,6 +639,35 @@ TQTree* TQTree::FindLeafByXY(double x, double y)
     return cell;
 }
 
+TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, double x2, double y2)
+{
+    // The rectangle-entity tree asks the base question (the element's current extent) and files every child it
+    // holds, so when the copy is as long as the list its elements are the children in order, each a rectangle
+    // entity: the walk reads them there instead of asking the list and the class of each child.
+    if (&ClassType() == &TRectEntityQTree::StaticClass())
+        if (const std::vector<Filed>& filed = FiledElements(); filed.size() == static_cast<std::size_t>(ElementsCount()))
+        {
+            while (index < static_cast<int>(filed.size()))
+            {
+                // The current extents are read through each element: the elements a few places on are fetched
+                // meanwhile.
+                if (static_cast<std::size_t>(index) + 3 < filed.size())
+                    __builtin_prefetch(filed[static_cast<std::size_t>(index) + 3].element);
+                auto* child = static_cast<TRectEntity*>(filed[static_cast<std::size_t>(index++)].element);
+                if (child->IsOverRegion(x1, y1, x2, y2) && !child->Is<TQTree>())
+                    return child;
+            }
+            return nullptr;
+        }
+    while (index < ElementsCount())
+    {
+        TElement* child = Get(index++);
+        if (child && !child->Is<TQTree>() && ElementIsOverRectangle(child, x1, y1, x2, y2))
+            return child;
+    }
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // TRectEntityQTree
 
@@ -670,12 +741,8 @@ TElement* TQTreeWalker::GetNextElement()
     {
         // Within a leaf the children are tried in a row; a Step per child that fails would only move the index.
         if (!m_cell->SubCell(0))
-            while (m_index < m_cell->ElementsCount())
-            {
-                TElement* child = m_cell->Get(m_index++);
-                if (child && !child->Is<TQTree>() && m_cell->ElementIsOverRectangle(child, x1, y1, x2, y2))
-                    return child;
-            }
+            if (TElement* child = m_cell->NextChildOverRectangle(m_index, x1, y1, x2, y2))
+                return child;
         Step();
     }
     return nullptr;

@@ -123,6 +123,12 @@ protected:
     void Destroy() override;
 
 private:
+    friend class TQTreeWalker;
+
+    /// The walker's step inside a leaf: from child `index` on, the first child that is not a cell and is over the
+    /// rectangle by ElementIsOverRectangle; `index` ends past it (or at the end, answering null).
+    TElement* NextChildOverRectangle(int& index, double x1, double y1, double x2, double y2);
+
     struct Filed
     {
         double x1, y1, x2, y2;
@@ -133,8 +139,9 @@ private:
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
     void GrowSquare(double x1, double y1, double x2, double y2);
-    /// The bulk filing of ExtendAll below this cell; `items` lie over the cell and are used up.
-    void FileAll(std::vector<Filed>& items);
+    /// The bulk filing of ExtendAll below this cell: `items` are the positions in `all` of the rectangles over the
+    /// cell, used up.
+    void FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& items);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const
@@ -156,6 +163,31 @@ private:
     /// After this cell's square changed: the parent's copy of it is taken again.
     void SquareChanged();
 
+    /// What an inner cell keeps of a sub-cell that is a leaf: its child list and its rectangle copy as they were
+    /// at `version` of that list. While the list keeps that version the copy is unchanged, so a search reads it
+    /// from here without touching the leaf; `list` null means not known.
+    struct LeafCopy
+    {
+        const TSuperList* list = nullptr;
+        std::uint64_t version = 0;
+        const Filed* begin = nullptr;
+        const Filed* end = nullptr;
+    };
+    /// The copy of sub-cell i (the sub-cells are current) when it is a leaf, taken again when stale; false for an
+    /// inner sub-cell.
+    bool SubLeafCopy(int i, const Filed*& begin, const Filed*& end) const
+    {
+        const LeafCopy& c = m_subLeaf[i];
+        if (c.list && c.list->Version() == c.version)
+        {
+            begin = c.begin;
+            end = c.end;
+            return true;
+        }
+        return TakeSubLeafCopy(i, begin, end);
+    }
+    bool TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) const;
+
     double m_qx = 0;
     double m_qy = 0;
     std::int32_t m_level = 0;
@@ -168,6 +200,7 @@ private:
     };
     mutable TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
     mutable SubSquare m_subSquare[4] = {};
+    mutable LeafCopy m_subLeaf[4] = {};
     mutable std::uint64_t m_syncedVersion = 0; ///< the child-list version m_sub and m_filed follow
     mutable bool m_filedValid = true;
     bool m_destroying = false;
@@ -219,27 +252,59 @@ private:
 
 template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
 {
-    // Depth is bounded by 31 halvings of a 32-bit side; each level pushes at most four cells.
-    TQTree* stack[4 * 34];
+    // What is left to visit, last first: a cell to open, or (cell null) a leaf's rectangle copy. Depth is bounded
+    // by 31 halvings of a 32-bit side; each level pushes at most four entries.
+    struct Pending
+    {
+        TQTree* cell;
+        const Filed* begin;
+        const Filed* end;
+    };
+    Pending stack[4 * 34];
     int top = 0;
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
-    stack[top++] = this;
+    stack[top++] = {this, nullptr, nullptr};
     while (top > 0)
     {
-        TQTree* cell = stack[--top];
-        if (TQTree* const* sub = cell->Cells(); sub[0])
+        const Pending next = stack[--top];
+        const Filed* begin = next.begin;
+        const Filed* end = next.end;
+        if (TQTree* cell = next.cell)
         {
-            // Pushed in reverse so that children are visited in child order; their squares are read from the
-            // copy in this cell, so a sub-cell the rectangle misses is not touched.
-            for (int i = 3; i >= 0; --i)
-                if (cell->SubCellIsOver(i, x1, y1, x2, y2) && top < static_cast<int>(std::size(stack)))
-                    stack[top++] = sub[i];
-            continue;
+            if (TQTree* const* sub = cell->Cells(); sub[0])
+            {
+                // Pushed in reverse so that children are visited in child order; their squares are read from the
+                // copy in this cell, so a sub-cell the rectangle misses is not touched, and a leaf's rectangle
+                // copy is found from here too.
+                bool over[4];
+                for (int i = 0; i < 4; ++i)
+                {
+                    over[i] = cell->SubCellIsOver(i, x1, y1, x2, y2);
+                    if (over[i] && cell->m_subLeaf[i].list)
+                    {
+                        __builtin_prefetch(cell->m_subLeaf[i].list);
+                        __builtin_prefetch(cell->m_subLeaf[i].begin);
+                    }
+                }
+                for (int i = 3; i >= 0; --i)
+                    if (over[i] && top < static_cast<int>(std::size(stack)))
+                    {
+                        const Filed *first = nullptr, *last = nullptr;
+                        if (cell->SubLeafCopy(i, first, last))
+                            stack[top++] = {nullptr, first, last};
+                        else
+                            stack[top++] = {sub[i], nullptr, nullptr};
+                    }
+                continue;
+            }
+            const std::vector<Filed>& filed = cell->FiledElements();
+            begin = filed.data();
+            end = begin + filed.size();
         }
-        for (const Filed& f : cell->FiledElements())
-            if (f.x1 <= x2 && f.x2 >= x1 && f.y1 <= y2 && f.y2 >= y1)
-                if (!visit(f.element))
+        for (const Filed* f = begin; f != end; ++f)
+            if (f->x1 <= x2 && f->x2 >= x1 && f->y1 <= y2 && f->y2 >= y1)
+                if (!visit(f->element))
                     return;
     }
 }

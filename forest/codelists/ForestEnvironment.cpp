@@ -78,6 +78,14 @@ std::string CestaNaDisku(const std::string& path)
                                                                                         : path;
 }
 
+std::string SouborVAdresari(const std::string& folder, std::string_view name)
+{
+    const std::string path = (fs::path(folder) / std::string(name)).string();
+    if (const auto found = platform::FindCaseInsensitive(path))
+        return *found;
+    return path;
+}
+
 void SmazZamkyParadoxu(const std::string& folder)
 {
     fs::path data = CestaNaDisku(folder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::db {
 class Table;
@@ -17,6 +18,9 @@ namespace forest {
 
 /// A path as this system opens it: a stored path ("\" separators, a drive letter) translated, any other unchanged.
 std::string CestaNaDisku(const std::string& path);
+/// The file `name` in `folder` as it is on disk, letter case ignored (files come from systems that ignore it);
+/// the plain path when there is none.
+std::string SouborVAdresari(const std::string& folder, std::string_view name);
 
 /**
  * Deletes the Paradox lock files "Pdoxusrs.lck" and "Paradox.lck" in the folder, in its sibling "PHS" and in

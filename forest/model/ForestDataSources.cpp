@@ -33,6 +33,31 @@ std::vector<std::string> SluzbyZdroju::SloupceSouboruStandardu(const std::string
     return {};
 }
 
+std::unique_ptr<CtenarStandardu> SluzbyZdroju::OtevriCiselnikStandardu(const std::string&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<CtenarDatStandardu> SluzbyZdroju::OtevriDataStandardu(const std::string&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ImportRadkuStandardu> SluzbyZdroju::VytvorImportStandardu(TLesniCelek&)
+{
+    return nullptr;
+}
+
+std::string SluzbyZdroju::VyberAdresarISHUL()
+{
+    return {};
+}
+
+std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()
+{
+    return nullptr;
+}
+
 SluzbyZdroju& Zdroje()
 {
     static SluzbyZdroju own;

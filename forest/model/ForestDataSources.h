@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCondition;
@@ -20,6 +21,101 @@ namespace forest {
 
 class ZdrojCelku;
 
+/**
+ * A reader of old forest-plan files of 160-column records, one file at a time: the file is opened on its first
+ * record, and the reader turns the records of one compartment into a compartment of the model.
+ */
+class CtenarLHP160
+{
+public:
+    virtual ~CtenarLHP160() = default;
+
+    /// Opens the file and stands on its first record. A file that cannot be opened is reported by the reader.
+    virtual void Otevri(const std::string& file) = 0;
+    /// Moves to the next record; past the last one the reader is at its end.
+    virtual void Dalsi() = 0;
+    /// Whether a move found no further record.
+    virtual bool Konec() const = 0;
+    /// The compartment column (D7) of the current record.
+    virtual std::string D7() const = 0;
+    /// Closes the file that is open.
+    virtual void Zavri() = 0;
+    /// Fills the forest-unit header from the current record.
+    virtual void NactiHlavicku(TLHC& header) = 0;
+    /// Builds the compartment of the current record from its records and stands on the first record of the
+    /// following compartment; the caller owns the result.
+    virtual TOddeleni* NactiOddeleni() = 0;
+};
+
+/**
+ * A reader of one file of the forest-plan exchange standard: the header is read when it opens, then one row per
+ * NactiRadek. The values are the file's raw bytes (code page 852).
+ */
+class CtenarStandardu
+{
+public:
+    virtual ~CtenarStandardu() = default;
+
+    /// Reads the next row; false when nothing more could be read.
+    virtual bool NactiRadek() = 0;
+    /// Whether the reader is at its end: a read went past the declared rows or found no further row. The last row
+    /// of a file is thus read and used before the reader reports its end.
+    virtual bool Konec() const = 0;
+    /// How many rows were read so far.
+    virtual std::int32_t CisloNactenehoRadku() const = 0;
+    /// The number of rows that the file's header declares.
+    virtual std::int32_t PocetRadku() const = 0;
+    /// The current row: every column of the header with its value, in the header's order.
+    virtual const std::vector<std::pair<std::string, std::string>>& Radek() const = 0;
+};
+
+/**
+ * A reader of a data file of the standard, sorted by compartment. Besides reading rows it tells the compartment
+ * of the current row and where the row starts in the file, so that a compartment can be reached again by one
+ * seek. A missing or unreadable file has no columns and no rows: the reader is at its end at once.
+ */
+class CtenarDatStandardu : public CtenarStandardu
+{
+public:
+    /// The compartment (column ODD) of the current row; 0 when it is no number, 32000 at the end of the data.
+    virtual std::int32_t CisloOddeleni() const = 0;
+    /// The byte offset at which the current row starts.
+    virtual std::int64_t SeekRadku() const = 0;
+    /// Positions the file at a byte offset; an offset past the data leaves no further row. Raises the platform's
+    /// file error when the file cannot be positioned.
+    virtual void Posun(std::int64_t offset) = 0;
+    /// Positions the file at its end.
+    virtual void PosunNaKonec() = 0;
+    /// Refills the read buffer from the file's position.
+    virtual void NactiBlok() = 0;
+    virtual void NastavCisloNactenehoRadku(std::int32_t count) = 0;
+    /// The end is judged by the declared row count alone.
+    virtual void NastavKonecJenDleRadku(bool on) = 0;
+    /// Each row is read only up to its ODD column.
+    virtual void NastavCistJenPoODD(bool on) = 0;
+    /// The separator between the values of a multi-valued column.
+    virtual std::string OddelovacMeziNasobnymiHodnotami() const = 0;
+};
+
+/**
+ * Applies one row of a standard data file to a forest unit: a first pass (Nastavuj on) selects or creates the
+ * row's elements, a second pass sets their values.
+ */
+class ImportRadkuStandardu
+{
+public:
+    virtual ~ImportRadkuStandardu() = default;
+
+    virtual void SetOddelovac(const std::string& separator) = 0;
+    virtual void SetJmenoTextFile(const std::string& name) = 0;
+    virtual void SetPUVOD_DAT_PP(const std::string& origin) = 0;
+    virtual void SetNastavuj(bool on) = 0;
+    virtual void SetNevytvaretNoveOddeleni(bool on) = 0;
+    virtual void SetInput(CtenarDatStandardu* reader) = 0;
+    /// Applies the input's current row.
+    virtual void DoIt() = 0;
+};
+
 class SluzbyZdroju
 {
 public:
@@ -34,6 +130,18 @@ public:
     /// The column names in the header of a forest-plan standard data file; none for a missing or unreadable file
     /// (and from the model alone, which has no reader of such files).
     virtual std::vector<std::string> SloupceSouboruStandardu(const std::string& file);
+    /// Opens a code-list file of the forest-plan exchange standard; null from the model alone, which has no reader
+    /// of such files.
+    virtual std::unique_ptr<CtenarStandardu> OtevriCiselnikStandardu(const std::string& file);
+    /// Opens a data file of the standard; null from the model alone.
+    virtual std::unique_ptr<CtenarDatStandardu> OtevriDataStandardu(const std::string& file);
+    /// The importer of standard rows into the unit; null from the model alone.
+    virtual std::unique_ptr<ImportRadkuStandardu> VytvorImportStandardu(TLesniCelek& unit);
+    /// Lets the user choose the folder of the standard files; empty when nothing was chosen (and from the model
+    /// alone).
+    virtual std::string VyberAdresarISHUL();
+    /// A reader of old plan files; null from the model alone.
+    virtual std::unique_ptr<CtenarLHP160> VytvorCtenarLHP160();
 
     /// Compiles a condition text with the script package's condition compiler; the caller frees the result.
     /// Null for a text without any condition; a text that does not compile raises EConditionError.

@@ -4,17 +4,20 @@
 #include "forest/codelists/TLesniStringListElement.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
+#include "forest/model/DecisionRows.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/ParkDirectives.h"
 #include "forest/model/RuleSets.h"
 #include "forest/model/TEtaz.h"
+#include "forest/model/TRadekLHEvidence.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TVlastnosti.h"
+#include "forest/model/UnitList.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/TMevraClasses.h"
 
@@ -79,4 +82,15 @@ void Forest_Initialize()
     RegisterMevraClass(TBezlesi::StaticClass());
     RegisterMevraClass(TJinyPozemek::StaticClass());
     RegisterMevraClass(TOstatni::StaticClass());
+    RegisterMevraClass(TRadekRozhodnuti::StaticClass());
+    RegisterMevraClass(TRadekRozhodnutiMN::StaticClass());
+    // The workstation's list of forest units with its raster folders and map rectangles.
+    RegisterMevraClass(TObdelniky::StaticClass());
+    RegisterMevraClass(TObdelnikyMN::StaticClass());
+    RegisterMevraClass(TpolozkaSeznamuCelkuMN::StaticClass());
+    RegisterMevraClass(TpolozkaSeznamuCelku::StaticClass());
+    RegisterMevraClass(TAdresarRastru::StaticClass());
+    RegisterMevraClass(TAdresarRastruMN::StaticClass());
+    RegisterMevraClass(TRadekLHEvidence::StaticClass());
+    RegisterMevraClass(TRadekLHEvidenceMN::StaticClass());
 }

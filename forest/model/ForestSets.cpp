@@ -27,8 +27,6 @@ QUORDA_DEFINE_ELEMENT_CLASS(TEtazMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TDrevinaMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TZalesneniMN, TLesniMnozina, kZalesneniMNProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TPoskozeniMN, TLesniMnozina);
-QUORDA_DEFINE_ELEMENT_CLASS(TRadekLHEvidence, TObecnyLesniPrvek);
-QUORDA_DEFINE_ELEMENT_CLASS(TRadekLHEvidenceMN, TLesniMnozina);
 
 namespace {
 
@@ -176,10 +174,4 @@ void TPoskozeniMN::Create()
 TPoskozeni* TPoskozeniMN::GetPoskozeni() const
 {
     return dynamic_cast<TPoskozeni*>(GetAktualniPrvek());
-}
-
-void TRadekLHEvidenceMN::Create()
-{
-    TLesniMnozina::Create();
-    Nastav<TRadekLHEvidence>(*this, "R_LHEVID");
 }

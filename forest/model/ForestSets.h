@@ -1,6 +1,7 @@
 #pragma once
 
 #include "forest/model/TLesniMnozina.h"
+#include "forest/model/TRadekLHEvidence.h"
 
 #include <string>
 
@@ -113,18 +114,4 @@ public:
     QUORDA_ELEMENT_CLASS(TPoskozeniMN)
     void Create() override;
     TPoskozeni* GetPoskozeni() const;
-};
-
-/** One row of the forest-management record; its fields come with the record itself. */
-class TRadekLHEvidence : public TObecnyLesniPrvek
-{
-public:
-    QUORDA_ELEMENT_CLASS(TRadekLHEvidence)
-};
-
-class TRadekLHEvidenceMN : public TLesniMnozina
-{
-public:
-    QUORDA_ELEMENT_CLASS(TRadekLHEvidenceMN)
-    void Create() override;
 };

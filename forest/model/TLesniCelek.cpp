@@ -7,7 +7,9 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/OldPlanSource.h"
 #include "forest/model/OwnerRecords.h"
+#include "forest/model/StandardFileSource.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -292,7 +294,14 @@ forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
         return found->second.get();
     if (kind == kRur98)
         forest::Prepinace().rur98BezDotazuNaAdresar = true;
-    std::unique_ptr<forest::ZdrojCelku> source = forest::Zdroje().VytvorZdroj(*this, kind);
+    // Old plan files and standard files are walked by the model itself, over the readers of their records.
+    std::unique_ptr<forest::ZdrojCelku> source;
+    if (kind == kLHP160)
+        source = std::make_unique<forest::ZdrojLHP160>(*this);
+    else if (kind == kStandard97 || kind == kStandard98)
+        source = std::make_unique<forest::ZdrojStandardu>(*this, kind == kStandard98);
+    else
+        source = forest::Zdroje().VytvorZdroj(*this, kind);
     if (!source)
         return nullptr;
     if (kind == kRur97)
@@ -495,6 +504,15 @@ const std::vector<std::string>& TLesniCelek::GetSeznamOddeleni()
     return *m_seznamOddeleni;
 }
 
+void TLesniCelek::PridejDoSeznamuOddeleni(const std::string& padded)
+{
+    if (!m_seznamOddeleni)
+        m_seznamOddeleni.emplace();
+    const auto at = std::lower_bound(m_seznamOddeleni->begin(), m_seznamOddeleni->end(), padded);
+    if (at == m_seznamOddeleni->end() || *at != padded)
+        m_seznamOddeleni->insert(at, padded);
+}
+
 void TLesniCelek::ObnovSeznamOddeleni()
 {
     m_seznamOddeleni.reset();
@@ -543,14 +561,16 @@ void TLesniCelek::NactiPrvniOddeleni()
 
 void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
 {
-    (void)showProgress; // the standard-file readers show their own progress
     const std::uint8_t kind = GetZdroj();
     if (kind == kServerLHP || kind == kOracleTrumo || kind == kNeznamy)
         return;
     forest::ZdrojCelku* source = ZdrojDruhu(kind);
     if (!source || !source->CteDalsiOddeleni())
         return;
-    TOddeleni* compartment = source->NactiOddeleni();
+    // Only the standard files show the progress of one compartment.
+    auto* standard = dynamic_cast<forest::ZdrojStandardu*>(source);
+    TOddeleni* compartment = standard ? (standard->JeKonec() ? nullptr : standard->NactiDalsiOddeleni(showProgress))
+                                      : source->NactiOddeleni();
     if (!compartment)
         return;
     PrijmiOddeleni(compartment);

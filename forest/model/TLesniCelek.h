@@ -86,6 +86,8 @@ public:
     /// The compartment numbers padded with blanks to three characters, sorted, without doubles; built on first use.
     const std::vector<std::string>& GetSeznamOddeleni();
     void ObnovSeznamOddeleni();
+    /// Adds a compartment (padded to three characters) that a file reader found to the list, once, in order.
+    void PridejDoSeznamuOddeleni(const std::string& padded);
     /// Replaces the compartment in memory by the next one of the source (nothing for sources without a next one).
     void NactiDalsiOddeleni(bool showProgress);
     bool JeKonecZdroje();

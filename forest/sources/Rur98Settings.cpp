@@ -1,5 +1,6 @@
 #include "forest/sources/Rur98Settings.h"
 
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/MzdTable.h"
 #include "forest/model/ForestSwitches.h"
@@ -17,15 +18,6 @@ namespace forest_sources {
 namespace {
 
 constexpr std::string_view kSekce = "ObecneParametry";
-
-/// The file `name` in `folder`, found without regard to letter case; the plain path when it is missing.
-std::string SouborVAdresari(const std::string& folder, std::string_view name)
-{
-    const std::string path = (std::filesystem::path(folder) / std::string(name)).string();
-    if (const auto found = platform::FindCaseInsensitive(path))
-        return *found;
-    return path;
-}
 
 bool JeAno(const platform::IniFile& ini, std::string_view key, bool vychozi)
 {
@@ -69,7 +61,7 @@ int ZpusobMzdZTextu(std::string_view text)
 
 NastaveniPHS NactiNastaveniPHS(const std::string& adresarPHS, const std::string& adresarCiselniku)
 {
-    const platform::IniFile ini(SouborVAdresari(adresarPHS, "phs.ini"));
+    const platform::IniFile ini(forest::SouborVAdresari(adresarPHS, "phs.ini"));
     forest::PrepinaceModelu& prepinace = forest::Prepinace();
     prepinace.katastr6mist9Mist = ini.ReadString(kSekce, "Katastr6mist9Mist", "dleDat");
     prepinace.odvozTezZHS = JeAno(ini, "ODVOZ_TEZzHS", false);

@@ -1,6 +1,7 @@
 #include "forest/sources/TOvr98.h"
 
 #include "forest/codelists/ForestDialogs.h"
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/model/ForestSwitches.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/Rur98Settings.h"
@@ -23,15 +24,6 @@ using platform::db::Table;
 using platform::db::Value;
 
 namespace {
-
-/// The file `name` in `folder` as it is on disk (letter case ignored), else the plain path.
-std::string NajdiVAdresari(const std::string& folder, std::string_view name)
-{
-    const std::string path = (std::filesystem::path(folder) / std::string(name)).string();
-    if (const auto found = platform::FindCaseInsensitive(path))
-        return *found;
-    return path;
-}
 
 /// The file of a general code list: its name, without the "_2" of a second component of one file, and ".DB".
 std::string SouborCiselniku(const std::string& name)
@@ -159,7 +151,7 @@ Table& TOvr98::Ciselnik(std::string_view name)
 void TOvr98::FormCreate()
 {
     StaryFormatEtazi = false;
-    const platform::IniFile zoz(NajdiVAdresari(m_umisteni.adresarNastaveni, "zoz.ini"));
+    const platform::IniFile zoz(forest::SouborVAdresari(m_umisteni.adresarNastaveni, "zoz.ini"));
     m_radekDat = zoz.ReadString("DATABASE", "DATA", kVychoziRadekDat);
     m_session.AddPassword(platform::db::Settings().tableSetPassword);
 
@@ -174,7 +166,7 @@ void TOvr98::FormCreate()
           &TB_porKTG1, &Tb_porZvlSt, &Tb_probir,  &Tb_cisSchu,  &Tb_PorPO,   &Tb_PorPP,  &Tb_PorPR,  &Tb_PorNPP,
           &Tb_PorNPR,  &Tb_PorSCHU,  &Tb_PorEVL,  &Tb_PorNP,    &Tb_PorCHKO, &TB_PorKtg, &Tb_PorZvl, &Tb_ParkRSH})
         table->SetDatabaseName(m_adresarPHS);
-    m_adresarCiselniku = NajdiVAdresari(m_umisteni.adresarProgramu, "CISELNIK");
+    m_adresarCiselniku = forest::SouborVAdresari(m_umisteni.adresarProgramu, "CISELNIK");
 
     const NastaveniPHS nastaveni = NactiNastaveniPHS(m_adresarPHS, m_adresarCiselniku);
     ZpusobVyplneniMZD = nastaveni.zpusobVyplneniMZD;

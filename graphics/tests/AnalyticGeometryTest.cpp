@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -136,6 +137,50 @@ TEST(InsideTest, PointsAgainstSimpleRings)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(InsideTest(row.ring, row.p), row.inside);
     }
+}
+
+// The ray crossing is PrusecikUsecek's arithmetic for a horizontal first segment, inlined: it must answer the
+// general routine bit for bit, on model-sized coordinates, on edges through the ray's ends, on edges that touch
+// or run along the ray's line, and on rays towards −X.
+TEST(HorizontalCrossings, RayCrossesEdgeAnswersAsPrusecikUsecek)
+{
+    struct Case
+    {
+        double x, y, end, ax, ay, bx, by;
+    };
+    std::vector<Case> cases = {
+        {0, 0, 1e20, 5, -1, 5, 1},      {0, 0, 1e20, 5, 0, 5, 1},     {0, 0, 1e20, 5, 1, 7, 0},
+        {0, 0, 1e20, 5, 0, 9, 0},       {0, 0, 1e20, -5, -1, -5, 1},  {0, 0, -1e20, -5, -1, -5, 1},
+        {0, 0, 1e20, 0, -1, 0, 1},      {0, 0, 1e20, 3, 2, 4, 5},     {0, 0, 1e20, 1e-21, -1, 1e-21, 1},
+        {-700000.5, -1100000.25, 1e20, -699999, -1100001, -699998, -1099999},
+    };
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> model(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> grid(-3, 3);
+    for (int i = 0; i < 20000; ++i)
+    {
+        // Half on a small grid, where ends fall on the ray's line and edges run along it.
+        const bool onGrid = i % 2 == 0;
+        auto pick = [&] { return onGrid ? static_cast<double>(grid(random)) : model(random); };
+        const double x = -700000.0 + pick();
+        const double y = -1100000.0 + pick();
+        cases.push_back({x, y, i % 7 == 0 ? -1e20 : 1e20, -700000.0 + pick(), -1100000.0 + pick(),
+                         -700000.0 + pick(), -1100000.0 + pick()});
+    }
+    int crossings = 0;
+    for (const Case& c : cases)
+    {
+        double x = 0, y = 0;
+        bool parallel = false, onRay = false, onEdge = false;
+        PrusecikUsecek(c.x, c.y, c.end, c.y, c.ax, c.ay, c.bx, c.by, x, y, parallel, onRay, onEdge);
+        double crossingX = 0;
+        const bool crosses = graphics::RayCrossesEdge(c.x, c.y, c.end, c.ax, c.ay, c.bx, c.by, crossingX);
+        ASSERT_EQ(crosses, onRay && onEdge) << c.x << " " << c.y << " " << c.ax << " " << c.ay << " " << c.bx << " "
+                                            << c.by;
+        ASSERT_EQ(std::memcmp(&crossingX, &x, sizeof x), 0) << crossingX << " against " << x;
+        crossings += crosses ? 1 : 0;
+    }
+    EXPECT_GT(crossings, 1000); // the table reaches both answers
 }
 
 TEST(HorizontalCrossings, Nearest2PointsLeftRight)

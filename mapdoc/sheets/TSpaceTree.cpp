@@ -156,8 +156,18 @@ void TSpaceTree::SetMatrix(TSpaceMatrix* matrix)
 
 TSpaceMatrix* TSpaceTree::HeldMatrix() const
 {
-    // A matrix freed elsewhere has left the children: it is forgotten rather than answered dangling.
-    return m_matrix && IndexOf(m_matrix) >= 0 ? m_matrix : nullptr;
+    // A matrix freed elsewhere has left the children: it is forgotten rather than answered dangling. Leaving
+    // changes the list's version, so the children are searched only when the version moved since the last find.
+    if (!m_matrix)
+        return nullptr;
+    const std::uint64_t version = ChildListVersion();
+    if (m_matrixFound == m_matrix && m_matrixFoundAt == version)
+        return m_matrix;
+    if (IndexOf(m_matrix) < 0)
+        return nullptr;
+    m_matrixFound = m_matrix;
+    m_matrixFoundAt = version;
+    return m_matrix;
 }
 
 bool TSpaceTree::HasMatrix() const

@@ -48,6 +48,9 @@ private:
     TSpaceMatrix* HeldMatrix() const;
 
     TSpaceMatrix* m_matrix = nullptr;
+    /// The matrix last found among the children, and the child list's version then.
+    mutable const TSpaceMatrix* m_matrixFound = nullptr;
+    mutable std::uint64_t m_matrixFoundAt = 0;
 };
 
 /**

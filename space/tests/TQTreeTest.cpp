@@ -632,3 +632,31 @@ TEST(TQTree, QueriesFollowASubCellWhoseSquareWasSet)
             << w.MinX << ", " << w.MinY;
     EXPECT_TRUE(Visit(g.tree.get(), 40, 40, 50, 50).empty()) << "the cell no longer lies there";
 }
+
+TEST(TQTree, WalkerAsksTheCurrentExtentAndVisitorTheFiledOne)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64, 2);
+    TRectEntity* moved = layer.Box(1, 1, 2, 2);
+    TRectEntity* still = layer.Box(3, 3, 4, 4);
+    for (TRectEntity* e : {moved, still, layer.Box(40, 40, 41, 41)})
+        tree->Add(e);
+    ASSERT_FALSE(tree->GetIsLeaf());
+    TQTree* leaf = tree->SubCell(0);
+    ASSERT_EQ(leaf->ElementsCount(), 2);
+    Visit(tree.get(), 0, 0, 64, 64); // every copy taken
+    // Moved inside its leaf after filing: the walk follows the extent, the visit the rectangle it was filed under.
+    moved->Move(10, 10);
+    EXPECT_EQ(Walk(tree.get(), 10, 10, 13, 13), std::vector<TElement*>{moved});
+    EXPECT_TRUE(Visit(tree.get(), 10, 10, 13, 13).empty());
+    EXPECT_EQ(Walk(tree.get(), 0, 0, 3.5, 3.5), std::vector<TElement*>{still});
+    EXPECT_EQ(Visit(tree.get(), 0, 0, 3.5, 3.5), (std::vector<TElement*>{moved, still}));
+    // A child that is no rectangle entity is passed over by both, and the others are still found in child order.
+    auto plain = kernel::MakeElement<TEntity>();
+    leaf->InsertElement(1, plain.get());
+    EXPECT_EQ(Walk(tree.get(), 0, 0, 20, 20), (std::vector<TElement*>{moved, still}));
+    EXPECT_EQ(Visit(tree.get(), 0, 0, 20, 20), (std::vector<TElement*>{moved, still}));
+    leaf->RemoveElement(plain.get());
+    EXPECT_EQ(Walk(tree.get(), 0, 0, 20, 20), (std::vector<TElement*>{moved, still}));
+}

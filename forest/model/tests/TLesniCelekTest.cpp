@@ -185,9 +185,13 @@ TEST_F(TLesniCelek, DetectsTheKindOfEachFolder)
         EXPECT_EQ(unit->GetadresarObecnychDatLHP(), folder.Path());
         EXPECT_EQ(Ini("DATA_OBECNE"), folder.Path());
         if (c.kind == 0)
+        {
             EXPECT_EQ(unit->GetLHC()->GetLHC_KOD(), 123456);
+        }
         if (c.kind >= 3)
+        {
             EXPECT_EQ(unit->GetAdresarStandardu(), folder.Path());
+        }
     }
 }
 
