@@ -11,6 +11,7 @@
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/sheets/SheetsPackage.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "outside/explorer/ExplorerPackage.h"
 #include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     Device_Initialize();
     Interpret_Initialize();
     Zarvo_Initialize();
+    Explorer_Initialize();
     Korvel_Initialize();
     Dunel_Initialize();
     Lumaro_Initialize();

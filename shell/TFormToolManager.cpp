@@ -17,6 +17,7 @@
 #include "shell/TMevraImage.h"
 #include "shell/TStandardImageForm.h"
 #include "shell/TViewer.h"
+#include "shell/ViewReadOut.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,25 +71,6 @@ constexpr const char* kTileItem = "Tisknout jako bitmapu";
 bool IsBusy(TInterpret* interpret)
 {
     return interpret && interpret->GetBusy();
-}
-
-/// The scale as the read-out shows it: whole from 10 up, three decimals below.
-std::string ScaleText(double scale)
-{
-    char text[64];
-    if (scale >= 10.0)
-        std::snprintf(text, sizeof text, "%.0f", std::round(scale));
-    else
-        std::snprintf(text, sizeof text, "%.3f", scale);
-    return text;
-}
-
-/// A fixed-point read-out of precision 12 with 3 decimals.
-std::string CoordinateText(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
 }
 
 } // namespace
@@ -383,7 +365,7 @@ void TFormToolManager::ShowScale()
     try
     {
         if (TPageProjection* projection = GetProjection())
-            SetScaleText(ScaleText(projection->GetScale()));
+            SetScaleText(shell::ScaleText(projection->GetScale()));
     }
     catch (...)
     {
@@ -531,8 +513,8 @@ void TFormToolManager::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)
     if (!projection)
         return;
     const TDoubleCoord point = projection->GetModelPoint(mouse->GetX(), mouse->GetY());
-    m_form->l_x->setText(QString::fromStdString(CoordinateText(point.X)));
-    m_form->l_y->setText(QString::fromStdString(CoordinateText(point.Y)));
+    m_form->l_x->setText(QString::fromStdString(shell::CoordinateText(point.X)));
+    m_form->l_y->setText(QString::fromStdString(shell::CoordinateText(point.Y)));
 }
 
 void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)

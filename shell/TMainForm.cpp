@@ -1,31 +1,68 @@
 #include "shell/TMainForm.h"
 
+#include "device/TMevraShiftEvent.h"
+#include "device/TPageProjection.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TElement.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/toolbars/TMenuBar.h"
 #include "platform/IniFile.h"
 #include "platform/Timer.h"
+#include "platform/qt/InputMapping.h"
+#include "shell/ControlWidgets.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedMevra_Form.h"
+#include "shell/TFileVersion.h"
 #include "shell/TGraphicForm.h"
+#include "shell/TGraphic_Form.h"
+#include "shell/TInterfaceTool.h"
+#include "shell/TMevraImage.h"
+#include "shell/ViewReadOut.h"
 
 #include <QAction>
-
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QMovie>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolTip>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
 constexpr const char* kGraphicWindowName = "GW";
 constexpr const char* kPlacementSection = "MainForm";
+constexpr const char* kAnimationFile = "Mevra00M.gif";
+
+/// Floats a bar of the docked window beside it at its own size, near that screen point.
+void FloatBar(TExtendedToolGroup* group, QWidget& window, const QPoint& place)
+{
+    QToolBar* bar = group ? static_cast<QToolBar*>(group->GetToolBar()) : nullptr;
+    if (!bar)
+        return;
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(bar->parentWidget()))
+        mainWindow->removeToolBar(bar);
+    bar->setParent(&window, Qt::Tool);
+    bar->adjustSize();
+    bar->move(place);
+    bar->show();
+}
 
 } // namespace
 
-TMainForm::TMainForm() : m_status(new QLabel), m_timer(platform::Timers().CreateTimer())
+TMainForm::TMainForm()
 {
+    // Widgets are made in the body: the application's event filter of this form sees their events, and it reads
+    // the members, which are all set up only once the body runs.
+    m_status = new QLabel;
+    m_timer = platform::Timers().CreateTimer();
     setObjectName("MainForm");
     CreateActions();
     CreateMainMenu();
@@ -36,8 +73,16 @@ TMainForm::TMainForm() : m_status(new QLabel), m_timer(platform::Timers().Create
     m_menuBar->setObjectName("MenuBar");
     m_menuBar->SetMenu(m_mainMenu);
     m_controlBar->addWidget(m_menuBar);
+    CreateAnimatePanel();
     addToolBar(Qt::TopToolBarArea, m_controlBar);
     statusBar()->addWidget(m_status, 1);
+    m_readOut = new QLabel;
+    m_readOut->setObjectName("ReadOut");
+    statusBar()->addPermanentWidget(m_readOut);
+    // The hints of the whole program show on lime green; a hovered action's hint goes into the status bar.
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, QColor(0x00, 0xFF, 0x00));
+    QToolTip::setPalette(hints);
     setGeometry(302, 163, 664, 565);
     m_timer->SetEnabled(false);
     m_timer->SetHandler([this] { TimerTimer(); });
@@ -89,10 +134,95 @@ void TMainForm::DockEditor(TControlGroup& editor)
     form->setWindowFlags(Qt::Widget);
     setCentralWidget(form);
     form->show();
+    FloatBar(window->GetTasks(), *form, QPoint(100, 200));
+    FloatBar(window->GetTaskTools(), *form, QPoint(200, 200));
+    m_docked = window;
+    SetAcceptDropFiles(true);
+    QPointer<TMevraForm> docked(form);
+    SetOnEnterSizeMove([docked] {
+        if (docked)
+            docked->EnterSizeMove();
+    });
+    SetOnExitSizeMove([docked] {
+        if (docked)
+            docked->ExitSizeMove();
+    });
+    if (auto* graphic = dynamic_cast<TGraphic_Form*>(form); graphic && graphic->GetImage())
+    {
+        m_dockedImage = graphic->GetImage();
+        m_dockedImage->installEventFilter(this);
+    }
+    UpdateReadOut(nullptr);
+}
+
+TGraphicForm* TMainForm::DockedWindow() const
+{
+    return dynamic_cast<TGraphicForm*>(m_docked.Get());
+}
+
+std::string TMainForm::GetReadOut() const
+{
+    return m_readOut->text().toStdString();
+}
+
+void TMainForm::UpdateReadOut(const QPoint* imagePoint)
+{
+    TGraphicForm* window = DockedWindow();
+    TPageProjection* projection = window ? window->GetProjection() : nullptr;
+    if (!projection)
+    {
+        m_readOut->clear();
+        return;
+    }
+    std::string text;
+    if (imagePoint)
+    {
+        const TDoubleCoord point = projection->GetModelPoint(imagePoint->x(), imagePoint->y());
+        text = "x: " + shell::CoordinateText(point.X) + "   y: " + shell::CoordinateText(point.Y) + "   ";
+    }
+    else if (const std::string shown = GetReadOut(); shown.rfind("x: ", 0) == 0)
+        text = shown.substr(0, shown.find("M 1 :"));
+    m_readOut->setText(QString::fromStdString(text + "M 1 : " + shell::ScaleText(projection->GetScale())));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_dockedImage.data() && m_dockedImage)
+    {
+        if (event->type() == QEvent::MouseMove)
+        {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            UpdateReadOut(&at);
+        }
+        else if (event->type() == QEvent::Paint)
+            UpdateReadOut(nullptr); // the scale after a zoom
+        return TMevraForm::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_docked)
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        // Docked, the graphic window is no window of its own and its key preview sees nothing: every key of the
+        // main window goes to the map, taken once at the focused widget.
+        if (widget->window() == this && (!QApplication::focusWidget() || widget == QApplication::focusWidget()))
+            if (auto* tool = dynamic_cast<TInterfaceTool*>(m_docked.Get()))
+            {
+                const platform_qt::KeyInput input = platform_qt::KeyInputOf(*static_cast<QKeyEvent*>(event));
+                tool->PostKeyEvent(tm_KeyDown, tool, input.key, input.shift);
+            }
+    }
+    return TMevraForm::eventFilter(watched, event);
 }
 
 void TMainForm::UndockEditor()
 {
+    if (m_dockedImage)
+        m_dockedImage->removeEventFilter(this);
+    m_dockedImage = nullptr;
+    m_docked = nullptr;
+    m_readOut->clear();
+    SetAcceptDropFiles(false);
+    SetOnEnterSizeMove(nullptr);
+    SetOnExitSizeMove(nullptr);
     if (QWidget* form = takeCentralWidget())
     {
         if (auto* extended = dynamic_cast<TExtendedMevra_Form*>(form); extended && extended->GetMenuBar())
@@ -122,6 +252,63 @@ void TMainForm::ReadPlacement(const platform::IniFile& ini)
                     ini.ReadInteger(kPlacementSection, "MenuBar_Top", 0));
     m_animateLeft = ini.ReadInteger(kPlacementSection, "AnimatePanel_Left", 0);
     m_animateTop = ini.ReadInteger(kPlacementSection, "AnimatePanel_Top", 0);
+    KeepOnScreen();
+}
+
+void TMainForm::KeepOnScreen()
+{
+    const QRect bounds = geometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens)
+        if (screen->availableGeometry().intersects(bounds))
+            return;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    // A window placed on a screen that is no longer attached comes back at the top left of the primary one.
+    const QRect area = primary->availableGeometry();
+    setGeometry(area.left(), area.top(), std::min(bounds.width(), area.width()),
+                std::min(bounds.height(), area.height()));
+}
+
+void TMainForm::SetCaptionFromVersion(const std::string& programFile)
+{
+    auto version = kernel::MakeElement<TFileVersion>();
+    version->SetFileName(programFile);
+    setWindowTitle(QString::fromStdString(version->GetProductName() + " verze " + version->GetFileVersion()));
+}
+
+void TMainForm::CreateAnimatePanel()
+{
+    m_animatePanel = new QFrame;
+    m_animatePanel->setObjectName("AnimatePanel");
+    m_animatePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_animate = new QLabel(m_animatePanel);
+    m_animate->setObjectName("Animate");
+    m_animate->setToolTip("Tenhle obrázek se bude vrtět, dokud Vám nespadne počítač");
+    auto* layout = new QHBoxLayout(m_animatePanel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_animate);
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_controlBar->addWidget(spacer);
+    m_controlBar->addWidget(m_animatePanel);
+}
+
+void TMainForm::StartAnimation(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::path(folder) / kAnimationFile;
+    if (!std::filesystem::is_regular_file(file, error))
+        return;
+    auto* movie = new QMovie(QString::fromStdString(file.string()), QByteArray(), m_animate);
+    if (!movie->isValid())
+    {
+        delete movie;
+        return;
+    }
+    m_animate->setMovie(movie);
+    movie->start();
 }
 
 void TMainForm::WritePlacement(platform::IniFile& ini) const

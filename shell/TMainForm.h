@@ -1,6 +1,9 @@
 #pragma once
 
+#include "kernel/Ref.h"
 #include "shell/TMevraForm.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -9,7 +12,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class QFrame;
 class TControlGroup;
+class TGraphicForm;
 class TMenuBar;
 
 namespace platform {
@@ -45,16 +50,28 @@ public:
     /// Save, save as and archive, off until the first project.
     void EnableProjectActions();
 
+    /// The caption from the program file's version data: its product name, " verze " and its file version.
+    void SetCaptionFromVersion(const std::string& programFile);
+    /// Plays "Mevra00M.gif" of the folder in the animation panel; without the file the panel stays empty.
+    void StartAnimation(const std::string& folder);
+    QLabel* Animation() const { return m_animate; }
+
     /// Takes the editor's graphic window ("GW") as the client area, without its side bars; its menu bar takes
-    /// the main menu and the control bar hides.
+    /// the main menu and the control bar hides. The window's "Tasks" and "TaskTools" bars float beside it; the
+    /// main window's keys, dropped files and the ends of its moves and resizes go to the graphic window.
     void DockEditor(TControlGroup& editor);
     /// Gives the graphic window back to its tool, which frees it with the editor; the control bar shows the menu.
     void UndockEditor();
     /// The graphic-editor action (checked while the editor is on).
     QAction* GraphicEditorAction() const { return m_graphicEditor; }
     void SetEditorChecked(bool checked);
+    /// The docked graphic window; null while none is docked.
+    TGraphicForm* DockedWindow() const;
+    /// The model coordinates under the cursor and the scale of the docked map, as the status bar shows them.
+    std::string GetReadOut() const;
 
-    /// The window's bounds and its bars' places from the section "MainForm"; missing keys keep the design values.
+    /// The window's bounds and its bars' places from the section "MainForm"; missing keys keep the design values
+    /// and bounds that lie off every screen are moved onto the primary one.
     void ReadPlacement(const platform::IniFile& ini);
     void WritePlacement(platform::IniFile& ini) const;
 
@@ -64,20 +81,35 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// The base's key preview, then the keys of the main window go to the docked graphic window; the docked map's
+    /// cursor moves and repaints update the read-out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// The actions of the table in TMainFormActions.cpp, each posting its command to the bound tool.
     void CreateActions();
     void CreateMainMenu();
+    void CreateAnimatePanel();
+    /// The hidden items of the help menu that only developers reach.
+    void CreateDeveloperItems(QMenu* help);
+    void KeepOnScreen();
+    /// The read-out from the docked map's projection at that point of its image (none: the scale alone).
+    void UpdateReadOut(const QPoint* imagePoint);
     void PostCommand(int code, TElement* data = nullptr);
     /// A text message 112 naming the script, with the bound tool as sender.
     void PostScript(const std::string& script);
 
-    QLabel* m_status;
+    QLabel* m_status = nullptr;
     QAction* m_graphicEditor = nullptr;
     QMenu* m_mainMenu = nullptr;
     QToolBar* m_controlBar = nullptr;
     TMenuBar* m_menuBar = nullptr;
+    QFrame* m_animatePanel = nullptr;
+    QLabel* m_animate = nullptr;
+    QLabel* m_readOut = nullptr;
+    /// The docked graphic window's tool and image: they go with the editor, so both are read as possibly gone.
+    kernel::Ref<TElement> m_docked;
+    QPointer<QWidget> m_dockedImage;
     /// The animation panel's place, kept from the options file for the next run.
     int m_animateLeft = 0;
     int m_animateTop = 0;

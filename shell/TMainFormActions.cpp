@@ -5,9 +5,13 @@
 #include "kernel/MessageDispatch.h"
 #include "kernel/TElement.h"
 #include "kernel/TStringListElement.h"
+#include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "persistence/TMevraXMLLoader.h"
+#include "persistence/TMevraXMLSaver.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
+#include "shell/ProgramFiles.h"
 #include "shell/TPlugInDialog.h"
 
 #include <QAction>
@@ -15,8 +19,8 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <exception>
 #include <initializer_list>
-
 #include <optional>
 
 namespace {
@@ -27,6 +31,8 @@ constexpr int kAbout = 32;
 constexpr int kExplore = 39;
 constexpr int kScriptEditor = 87;
 constexpr int kRunScript = 112;
+/// The developers' copy of the editor's tool model, as object-model XML.
+constexpr const char* kDeveloperFile = "RyxEDITOR.xml";
 
 /// What an action posts: its code, and which element it carries.
 enum class Carried
@@ -181,6 +187,45 @@ void TMainForm::CreateMainMenu()
     add(help, {"a_Help", "a_About"});
     connect(help->addAction("&Verze"), &QAction::triggered, this,
             [this] { PostScript("Ryx\\Etc\\Verze\\Verze_Info.zarvo"); });
+    CreateDeveloperItems(help);
+}
+
+void TMainForm::CreateDeveloperItems(QMenu* help)
+{
+    const auto hidden = [help](const char* caption) {
+        QAction* item = help->addAction(caption);
+        item->setObjectName(QString("developer_") + caption);
+        item->setVisible(false);
+        return item;
+    };
+    // The developer test form comes with its own library; until then the item does nothing.
+    hidden("tst");
+    connect(hidden("1"), &QAction::triggered, this, [] {
+        TElement* editor = World ? World->GetSystemRegister()->FindElementName("EDITOR") : nullptr;
+        if (!editor)
+            return;
+        auto saver = kernel::MakeElement<TMevraXMLSaver>();
+        saver->SetInput(editor);
+        saver->SetFileName(shell::SettingsFileToWrite(kDeveloperFile));
+        saver->DoIt();
+    });
+    connect(hidden("2"), &QAction::triggered, this, [] {
+        if (!World)
+            return;
+        try
+        {
+            auto loader = kernel::MakeElement<TMevraXMLLoader>();
+            loader->SetFileName(shell::SettingsFileToRead(kDeveloperFile));
+            loader->DoIt();
+            if (TElement* read = loader->GetOutput())
+                World->GetObjectModel()->AddElement(read);
+        }
+        catch (const std::exception& failure)
+        {
+            World->HandleException(nullptr, failure);
+        }
+    });
+    hidden("DEBUG");
 }
 
 void TMainForm::EnableProjectActions()

@@ -243,6 +243,15 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     case shell::kEditProperties:
         EditProperties(msg->GetData());
         break;
+    case shell::kExploreElement:
+        ExploreElement(msg->GetData());
+        break;
+    case shell::kExploreOwners:
+        ExploreOwners(msg->GetData());
+        break;
+    case shell::kScriptEditorWindow:
+        ScriptEditorWindow(msg->GetData());
+        break;
     case shell::kDroppedFile:
         if (TControlGroup* editor = GetEditor())
             editor->HandleMessage(msg, handled);

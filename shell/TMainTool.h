@@ -78,6 +78,12 @@ public:
     void SetModifiedByMessage(TMevraMessage* msg);
     /// 33: a new standard image window on the element.
     void ShowInGraphicWindow(TElement* element);
+    /// 39: a new explorer on the element.
+    void ExploreElement(TElement* element);
+    /// 40: a new explorer on the element's owners, titled "Model vlastníků".
+    void ExploreOwners(TElement* element);
+    /// 87: the modeless script command-line window bound to the element, or to the world without one.
+    void ScriptEditorWindow(TElement* element);
     /// 63: the object property editor on the element.
     void EditProperties(TElement* element);
     /// 102: the layer import dialog, the model script and the model built from it, joined to "DATA".
@@ -96,7 +102,8 @@ public:
     void ExploreMapSheets();
 
     // --- The graphic editor (TMainToolEditor.cpp) ---
-    /// 116: the editor off when it is on, else built from its tool model and docked.
+    /// 116: the editor off when it is on (unless a tool of it refuses to quit), else built from its tool model and
+    /// docked.
     void ToggleEditor();
     /// The register's "EDITOR" tool model to "RyxEDITOR.mev" in the user's configuration folder.
     void SaveEditorModel();
@@ -200,7 +207,7 @@ private:
     /// The program's file of a relative name made absolute against the root directory, in any letter case.
     std::string ProgramFile(const std::string& name) const;
 
-    /// Switches the editor off: its model updated, asked to quit, forgotten.
+    /// Switches the editor off: its model updated, asked to quit, forgotten; an editor that cannot quit now stays.
     void SwitchEditorOff();
     /// The register's "EDITOR" tool model, read from "RyxEDITOR.mev" or made by `EditorScript` when needed.
     TToolModel* EditorModel();

@@ -13,14 +13,19 @@
 #include "layers/TModelScriptCreator.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
+#include "outside/explorer/TCommandLineDlg.h"
+#include "outside/explorer/TExplorer.h"
 #include "outside/interpret/TInterpret.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "shell/TFormToolManager.h"
+#include "shell/TMainForm.h"
 #include "shell/TMevraProject.h"
 #include "shell/TOptions.h"
+
+#include <QApplication>
 
 #include <exception>
 
@@ -117,6 +122,29 @@ void TMainTool::ShowInGraphicWindow(TElement* element)
     window->SetPageColor(element ? kSilver : kWhite);
     window->SetInput(element);
     window->DoIt();
+}
+
+void TMainTool::ExploreElement(TElement* element)
+{
+    RunSubTool(*this, kernel::NewElement<TExplorer>(), element);
+}
+
+void TMainTool::ExploreOwners(TElement* element)
+{
+    auto* explorer = kernel::NewElement<TExplorer>();
+    explorer->SetOwners(true);
+    explorer->SetTitle("Model vlastníků");
+    RunSubTool(*this, explorer, element);
+}
+
+void TMainTool::ScriptEditorWindow(TElement* element)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return; // a start without windows
+    // The window frees itself when closed; it goes with the main window at the latest.
+    auto* window = new TCommandLineDlg(GetMainForm());
+    window->SetFE(element ? element : World);
+    window->show();
 }
 
 void TMainTool::EditProperties(TElement* element)

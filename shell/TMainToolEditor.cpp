@@ -90,7 +90,12 @@ TToolModel* TMainTool::EditorModel()
 void TMainTool::SwitchEditorOff()
 {
     TControlGroup* editor = GetEditor();
+    // An editor whose tool is in the middle of its work would refuse the quit and stay in the tool list unseen,
+    // forgotten: it stays on instead, and the user switches it off once the tool is done.
+    if (!editor->IsPossibleToQuit())
+        return;
     editor->UpdateModel();
+    // Its quit ends it: the main tool frees it when its end arrives.
     PostMsg(kQuit, editor);
     m_editor = nullptr;
     if (TMainForm* form = GetMainForm())

@@ -371,16 +371,17 @@ void TOldMainTool::CreateMainWindow()
     if (!application)
         return; // a headless start has no windows
     auto* form = new TMainForm;
-    form->setWindowTitle(QString::fromStdString(platform::App().GetTitle()));
     form->SetTool(this);
     form->SetAllowClose(false);
     try
     {
+        form->SetCaptionFromVersion(platform::App().GetExeName());
         form->ReadPlacement(TRealIniFile(GetIniFileName()));
+        form->StartAnimation(kernel::ExecPath());
     }
     catch (const std::exception&)
     {
-        // An unreadable options file leaves the design bounds.
+        // An unreadable options file leaves the design bounds; the window opens in every case.
     }
     application->SetMainWindow(form);
     m_mainForm = form;

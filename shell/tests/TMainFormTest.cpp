@@ -2,7 +2,9 @@
 
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
+#include "kernel/TElementModel.h"
 #include "kernel/TMevraMessage.h"
+#include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
 #include "outside/toolbars/TMenuBar.h"
 #include "platform/IniFile.h"
@@ -13,12 +15,16 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QMovie>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,9 +142,65 @@ TEST_F(TMainForm, ClosingPostsTheQuitAndAnAnsweredNoKeepsTheWindow)
     EXPECT_EQ(scene.notifier->Texts(), std::vector<std::string>{"Opravdu ukončit aplikaci ?"});
 }
 
+TEST_F(TMainForm, TheCaptionComesFromTheProgramsVersionDataAndTheAnimationFromItsFolder)
+{
+    EXPECT_EQ(form->windowTitle(), " verze ") << "the test program carries no version data";
+    form->SetCaptionFromVersion(std::string(QUORDA_TEST_PLUGIN_DIR) + "/probe_plugin.so");
+    EXPECT_TRUE(form->windowTitle().startsWith("Quorda verze 0.")) << form->windowTitle().toStdString();
+
+    ASSERT_NE(form->Animation(), nullptr);
+    form->StartAnimation(scene.temp.Path());
+    EXPECT_EQ(form->Animation()->movie(), nullptr) << "no file, no animation";
+    // The smallest GIF: one transparent pixel.
+    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
+                                 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    testsupport::WriteBytes(scene.temp / "Mevra00M.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    form->StartAnimation(scene.temp.Path());
+    ASSERT_NE(form->Animation()->movie(), nullptr);
+    EXPECT_EQ(form->Animation()->movie()->state(), QMovie::Running);
+}
+
+TEST_F(TMainForm, TheHiddenDeveloperItemsWriteTheEditorModelAndReadItBack)
+{
+    QStringList hidden;
+    for (QAction* item : form->findChildren<QAction*>())
+        if (item->objectName().startsWith("developer_"))
+        {
+            EXPECT_FALSE(item->isVisible());
+            hidden << item->text();
+        }
+    hidden.sort();
+    EXPECT_EQ(hidden, QStringList({"1", "2", "DEBUG", "tst"}));
+
+    auto* model = kernel::NewElement<TToolModel>();
+    model->SetName("EDITOR");
+    model->SetElementClassName("TControlGroup");
+    World->GetSystemRegister()->AddElement(model);
+    form->findChild<QAction*>("developer_1")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(scene.ConfigFolder() + "RyxEDITOR.xml"));
+    EXPECT_FALSE(std::filesystem::exists(scene.root + "RyxEDITOR.xml"));
+    form->findChild<QAction*>("developer_2")->trigger();
+    auto* read = dynamic_cast<TToolModel*>(World->GetObjectModel()->FindElementName("EDITOR"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetElementClassName(), "TControlGroup");
+}
+
 } // namespace main_tool_tests
 
 namespace main_tool_tests {
+
+TEST_F(TMainTool, BoundsSavedOffEveryScreenAreMovedOntoOne)
+{
+    const std::string options = OptionsFile("", "[MainForm]\r\nLeft=9000\r\nTop=-7000\r\nWidth=600\r\n");
+    auto* tool = dynamic_cast<::TMainTool*>(shell::StartMainTool({options}));
+    ASSERT_NE(tool->GetMainForm(), nullptr);
+    const QRect bounds = tool->GetMainForm()->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(bounds.topLeft())) << "the window comes back at the top left of the screen";
+    EXPECT_EQ(bounds.width(), std::min(600, screen.width()));
+}
 
 TEST_F(TMainTool, TheMainWindowsPlaceIsWrittenAtTheEndAndReadAtTheNextStart)
 {
