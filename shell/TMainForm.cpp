@@ -227,6 +227,10 @@ void TMainForm::UndockEditor()
     {
         if (auto* extended = dynamic_cast<TExtendedMevra_Form*>(form); extended && extended->GetMenuBar())
             extended->GetMenuBar()->SetMenu(nullptr);
+        // The floating task bars are windows of their own: they hide with the map, not through it.
+        for (QToolBar* bar : form->findChildren<QToolBar*>())
+            if (bar->isWindow())
+                bar->hide();
         form->hide();
         form->setParent(nullptr);
     }

@@ -6,7 +6,9 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "kernel/PublishedProperties.h"
 #include "outside/toolbars/TMenuBar.h"
+#include "platform/qt/ObjectHandles.h"
 #include "platform/IniFile.h"
 #include "shell/ProgramStart.h"
 #include "shell/TMainTool.h"
@@ -160,6 +162,12 @@ TEST_F(TMainForm, TheCaptionComesFromTheProgramsVersionDataAndTheAnimationFromIt
     form->StartAnimation(scene.temp.Path());
     ASSERT_NE(form->Animation()->movie(), nullptr);
     EXPECT_EQ(form->Animation()->movie()->state(), QMovie::Running);
+}
+
+TEST_F(TMainForm, TheWorldNamesTheMainWindowAsTheApplicationsMainForm)
+{
+    const std::string handle = GetPropStringByName(World, "ApplicMainForm");
+    EXPECT_EQ(platform_qt::ObjectOfHandle(std::stoll(handle)), static_cast<QObject*>(form));
 }
 
 TEST_F(TMainForm, TheHiddenDeveloperItemsWriteTheEditorModelAndReadItBack)

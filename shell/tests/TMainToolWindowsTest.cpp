@@ -2,6 +2,7 @@
 
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
+#include "device/TProjectionInfoModel.h"
 #include "graphics/PaletteEditorHook.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
@@ -159,6 +160,8 @@ TEST_F(TMainToolWindows, TheDemoEditorDocksItsMapAndLeavesTheToolListWhenSwitche
     EXPECT_EQ(tool->ToolsCount(), before);
     EXPECT_EQ(Form()->DockedWindow(), nullptr);
     EXPECT_TRUE(Form()->GetControlBar()->isVisibleTo(Form()));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && qobject_cast<QToolBar*>(window)) << "the task bars went with the map";
     EXPECT_FALSE(Form()->GetAcceptDropFiles());
 
     Send(shell::kToggleEditor);
@@ -303,6 +306,29 @@ TEST_F(TMainToolWindows, PropertiesPaletteAndProjectManagerOpenTheirTools)
     testsupport::WriteBytes(scene.root + "Ryx/Project.zarvo", MarkerScript(scene.temp / "manager.txt", "manager"));
     Send(shell::kProjectManager);
     EXPECT_TRUE(Ran("manager"));
+}
+
+TEST_F(TMainToolWindows, TheDemoRootsEditorScriptsMakeTheViewHistoryAndReport)
+{
+    World->GetSystemRegister()->FreeElement(World->GetSystemRegister()->FindElementName("Projection"));
+    tool->ExecuteScript(kDemoRoot + "Ryx/ProjectionInfoModel.zarvo");
+    EXPECT_NE(dynamic_cast<TProjectionInfoEntity*>(World->GetSystemRegister()->FindElementName("Projection")), nullptr);
+    tool->ExecuteScript(kDemoRoot + "Ryx/EditorStart.zarvo");
+    EXPECT_EQ(tool->GetText(), "Grafický editor je připraven");
+
+    // With a project open, the editor's map shows the project's data.
+    tool->GetProgramOptions()->Set(TOptions::EditorDataScript, kDemoRoot + "Ryx/EditorData.zarvo");
+    tool->OpenProject(WriteProject("Les", "Porosty"));
+    kernel::PumpMessages();
+    Send(shell::kToggleEditor);
+    ASSERT_NE(Form()->DockedWindow(), nullptr);
+    auto* envelope = dynamic_cast<TEntity*>(Form()->DockedWindow()->GetInput());
+    ASSERT_NE(envelope, nullptr);
+    ASSERT_GT(envelope->ElementsCount(), 0);
+    EXPECT_EQ(envelope->Get(0), World->GetObjectModel()->FindElementName("DATA"));
+    EXPECT_TRUE(scene.notifier->Texts().empty());
+    Send(shell::kToggleEditor);
+    kernel::PumpMessages();
 }
 
 /// The import script of the end-to-end run: one stand into "DATA".
