@@ -687,11 +687,11 @@ void TExportLHCtoXML::WriteStoreys(TDTDModelElement* psk, TElement& group)
                 WriteEndTag(zal);
             });
         if (drv)
-            ForEachChild(storey->GetDrevinaMN(), [&](TElement& speciesElement) {
-                FillDescriptive(drv, speciesElement);
+            ForEachChild(storey->GetDrevinaMN(), [&](TElement& treeElement) {
+                FillDescriptive(drv, treeElement);
                 WriteStartTag(drv);
-                if (auto* species = dynamic_cast<TDrevina*>(&speciesElement); species && pos)
-                    ForEachChild(species->GetPoskozeniMN(), [&](TElement& damage) {
+                if (auto* tree = dynamic_cast<TDrevina*>(&treeElement); tree && pos)
+                    ForEachChild(tree->GetPoskozeniMN(), [&](TElement& damage) {
                         FillDescriptive(pos, damage);
                         WriteStartTag(pos);
                         WriteEndTag(pos);

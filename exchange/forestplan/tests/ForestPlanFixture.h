@@ -49,13 +49,13 @@
 
 namespace forestplan_tests {
 
-/// One storey of a stand group: its designation, age, stocking and species (each with one damage row when asked).
+/// One storey of a stand group: its designation, age, stocking and tree kinds (each with one damage row when asked).
 struct StoreyPlan
 {
     std::string etaz;
     int vek = 0;
     int zakm = 0;
-    std::vector<std::string> species;
+    std::vector<std::string> trees;
     bool damage = false;
 };
 
@@ -111,14 +111,14 @@ inline TOddeleni* BuildCompartment(const CompartmentPlan& plan)
                     storey->SetETAZ(storeyPlan.etaz);
                     SetPropStringByName(storey, "VEK", std::to_string(storeyPlan.vek));
                     SetPropStringByName(storey, "ZAKM", std::to_string(storeyPlan.zakm));
-                    for (const std::string& code : storeyPlan.species)
+                    for (const std::string& code : storeyPlan.trees)
                     {
                         storey->GetDrevinaMN()->SetNovyPrvekVzdy(code);
-                        TElement* species = storey->GetDrevinaMN()->GetAktualniPrvek();
-                        SetPropStringByName(species, "DR_ZKR", code);
+                        TElement* tree = storey->GetDrevinaMN()->GetAktualniPrvek();
+                        SetPropStringByName(tree, "DR_ZKR", code);
                         if (storeyPlan.damage)
                         {
-                            auto* damage = static_cast<TDrevina*>(species)->GetPoskozeniMN();
+                            auto* damage = static_cast<TDrevina*>(tree)->GetPoskozeniMN();
                             damage->SetNovyPrvek("1");
                         }
                     }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace forestplan_tests;
 
-/// Two compartments: groups with storeys, species and damage, non-forest land, and a name with markup.
+/// Two compartments: groups with storeys, tree kinds and damage, non-forest land, and a name with markup.
 std::vector<CompartmentPlan> SmallUnit()
 {
     return {
@@ -156,7 +156,7 @@ TEST_F(TExportLHCtoXML, DescriptiveAndGraphicUnitIsValid)
     EXPECT_TRUE(IconvAccepts());
     // Every line ends CR LF.
     EXPECT_EQ(Count(text, "\n"), Count(text, "\r\n"));
-    // Both compartments, their sub-compartments, stands, categories, groups, storeys, species and damage rows.
+    // Both compartments, their sub-compartments, stands, categories, groups, storeys, tree kinds and damage rows.
     EXPECT_EQ(Attribute(text, "ODD", "ODD"), (std::vector<std::string>{"12", "13"}));
     EXPECT_EQ(Attribute(text, "DIL", "DIL"), (std::vector<std::string>{"a", "b", "a"}));
     EXPECT_EQ(Attribute(text, "KAT", "KATEGORIE"), (std::vector<std::string>{"32", "32", "32"}));
