@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/forestplan/ForestPlanRules.h"
 #include "kernel/Ref.h"
 #include "persistence/TXMLSaver.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class TEntity;
+class Txs_Attribute;
 class TGeometry;
 class TGeometryElement;
 class TLesniCelek;
@@ -170,9 +172,35 @@ protected:
     ~TExportLHCtoXML() override;
 
 private:
-    struct DescriptiveAttribute;
-    struct GraphicAttribute;
-    enum class GeometryKind : std::uint8_t;
+    /// An attribute of a descriptive element: the property of its name with "_xml", else of its name, when the class
+    /// publishes one; otherwise the names are asked of each object.
+    struct DescriptiveAttribute
+    {
+        Txs_Attribute* attribute = nullptr;
+        const kernel::PropInfo* info = nullptr;
+        std::string xmlName;
+        std::string name;
+        bool withoutBlanks = false;
+    };
+
+    /// An attribute of a graphic element with its rule and the properties the rule reads, as the class publishes them.
+    struct GraphicAttribute
+    {
+        Txs_Attribute* attribute = nullptr;
+        forestplan::GraphicSource source = forestplan::GraphicSource::Tail;
+        const kernel::PropInfo* own = nullptr;     ///< the property of the attribute's own name
+        const kernel::PropInfo* sourced = nullptr; ///< the property the rule reads
+        std::string name;
+        std::string sourceName;
+    };
+
+    enum class GeometryKind : std::uint8_t
+    {
+        Point,
+        Line,
+        Area,
+        Text,
+    };
 
     // --- The DTD ---
     /// The element model of that name; null when the DTD has none (the DTD's current element stays).

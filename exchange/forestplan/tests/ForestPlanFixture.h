@@ -8,6 +8,7 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
+#include "exchange/forestplan/tests/ForestPlanUnits.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
@@ -49,134 +50,6 @@
 
 namespace forestplan_tests {
 
-/// One storey of a stand group: its designation, age, stocking and tree kinds (each with one damage row when asked).
-struct StoreyPlan
-{
-    std::string etaz;
-    int vek = 0;
-    int zakm = 0;
-    std::vector<std::string> trees;
-    bool damage = false;
-};
-
-/// One stand group: designation and storeys.
-struct GroupPlan
-{
-    std::string psk;
-    std::vector<StoreyPlan> storeys;
-};
-
-/// One stand: designation, stand groups and non-forest land numbers.
-struct StandPlan
-{
-    std::string por;
-    std::vector<GroupPlan> groups;
-    std::vector<int> bezlesi;
-};
-
-/// One compartment: number and sub-compartments with their stands.
-struct CompartmentPlan
-{
-    int odd = 0;
-    std::vector<std::pair<std::string, std::vector<StandPlan>>> subCompartments;
-};
-
-/// The compartment a plan describes, built as a data module would hand it over.
-inline TOddeleni* BuildCompartment(const CompartmentPlan& plan)
-{
-    auto* odd = kernel::NewElement<TOddeleniMoje>();
-    odd->SetODD(plan.odd);
-    odd->SetName("ODD " + std::to_string(plan.odd));
-    for (const auto& [dil, stands] : plan.subCompartments)
-    {
-        odd->GetDilecMN()->SetNovyPrvek(dil);
-        auto* dilec = static_cast<TDilec*>(odd->GetDilecMN()->GetAktualniPrvek());
-        dilec->SetDIL(dil);
-        for (const StandPlan& standPlan : stands)
-        {
-            dilec->GetPorostMN()->SetNovyPrvek(standPlan.por);
-            auto* stand = static_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek());
-            stand->SetPOR(standPlan.por);
-            stand->GetKategorie1MN()->SetNovyPrvek("32");
-            SetPropStringByName(stand->GetKategorie1MN()->GetAktualniPrvek(), "KATEGORIE", "32");
-            for (const GroupPlan& groupPlan : standPlan.groups)
-            {
-                stand->GetPorostniSkupinaMN()->SetNovyPrvek(groupPlan.psk);
-                auto* group = static_cast<TPorostniSkupina*>(stand->GetPorostniSkupinaMN()->GetAktualniPrvek());
-                SetPropStringByName(group, "PSK", groupPlan.psk);
-                for (const StoreyPlan& storeyPlan : groupPlan.storeys)
-                {
-                    group->GetEtazMN()->SetNovyPrvek(storeyPlan.etaz);
-                    auto* storey = static_cast<TEtaz*>(group->GetEtazMN()->GetAktualniPrvek());
-                    storey->SetETAZ(storeyPlan.etaz);
-                    SetPropStringByName(storey, "VEK", std::to_string(storeyPlan.vek));
-                    SetPropStringByName(storey, "ZAKM", std::to_string(storeyPlan.zakm));
-                    for (const std::string& code : storeyPlan.trees)
-                    {
-                        storey->GetDrevinaMN()->SetNovyPrvekVzdy(code);
-                        TElement* tree = storey->GetDrevinaMN()->GetAktualniPrvek();
-                        SetPropStringByName(tree, "DR_ZKR", code);
-                        if (storeyPlan.damage)
-                        {
-                            auto* damage = static_cast<TDrevina*>(tree)->GetPoskozeniMN();
-                            damage->SetNovyPrvek("1");
-                        }
-                    }
-                }
-            }
-            for (int number : standPlan.bezlesi)
-            {
-                stand->GetBezlesiMN()->SetNovyPrvek(std::to_string(number));
-                SetPropStringByName(stand->GetBezlesiMN()->GetAktualniPrvek(), "BZL", std::to_string(number));
-            }
-        }
-    }
-    return odd;
-}
-
-/** A data module that hands out the planned compartments in order. */
-class PlannedSource : public forest::ZdrojCelku
-{
-public:
-    PlannedSource(std::vector<CompartmentPlan> plans, std::function<void(TLHC&)> header)
-        : m_plans(std::move(plans)), m_header(std::move(header))
-    {
-    }
-
-    void NactiHlavicku(TLHC& header) override
-    {
-        if (m_header)
-            m_header(header);
-    }
-    std::vector<std::string> SeznamOddeleni(TLHC&) override
-    {
-        std::vector<std::string> list;
-        for (const CompartmentPlan& plan : m_plans)
-            list.push_back(std::to_string(plan.odd));
-        return list;
-    }
-    void NaPrvniOddeleni() override { m_next = 0; }
-    TOddeleni* NactiOddeleni() override { return JeKonec() ? nullptr : BuildCompartment(m_plans[m_next++]); }
-    bool JeKonec() override { return m_next >= m_plans.size(); }
-
-private:
-    std::vector<CompartmentPlan> m_plans;
-    std::function<void(TLHC&)> m_header;
-    std::size_t m_next = 0;
-};
-
-class PlannedServices : public forest::SluzbyZdroju
-{
-public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(::TLesniCelek&, std::uint8_t) override
-    {
-        return std::make_unique<PlannedSource>(plans, header);
-    }
-
-    std::vector<CompartmentPlan> plans;
-    std::function<void(TLHC&)> header;
-};
-
 /** A recording main tool that runs a test's hook for every script it is handed (message 112). */
 class TScriptRunningMainTool : public TRecordingMainTool
 {
@@ -194,32 +67,13 @@ public:
     }
 };
 
-/// The model point of a position given as S-JTSK Y (westward) and X (southward) metres.
-struct Place
-{
-    double y = 0;
-    double x = 0;
-};
-
-/// A rectangle area of the given corner (model coordinates) and size, clockwise.
-inline TAreaElement* Rectangle(double x, double y, double width, double height)
-{
-    auto* area = kernel::NewElement<TAreaElement>();
-    area->AddXY(x, y);
-    area->AddXY(x, y + height);
-    area->AddXY(x + width, y + height);
-    area->AddXY(x + width, y);
-    area->RecalculateRect();
-    return area;
-}
-
 /** The writer with its sources, a temporary folder, a recording notifier and a main tool that runs scripts. */
 class WriterFixture : public ::testing::Test
 {
 protected:
     /// Model x of the first compartment's west edge: a place in the middle of the country.
-    static constexpr double kWest = -740000;
-    static constexpr double kNorth = -1050000;
+    static constexpr double kWest = forestplan_tests::kWest;
+    static constexpr double kNorth = forestplan_tests::kNorth;
 
     void SetUp() override
     {
@@ -266,38 +120,10 @@ protected:
         writer->SetRUR(true);
     }
 
-    /// The graphic units of the plans, each stand group a 100 m square in a row, sub-compartments, stands and the
-    /// compartment outlined by the squares' extent; `skipGroup` leaves that group without geometry.
+    /// The graphic units of the plans (see BuildGraphic); `skipGroup` leaves that group without geometry.
     void UseGraphic(const std::vector<CompartmentPlan>& plans, const std::string& skipGroup = {})
     {
-        model->FindOrCreateLHC(123)->SetGeometry(Rectangle(kWest, kNorth, 10000, 10000));
-        double x = kWest;
-        for (const CompartmentPlan& plan : plans)
-        {
-            const double start = x;
-            for (const auto& [dil, stands] : plan.subCompartments)
-                for (const StandPlan& stand : stands)
-                {
-                    const double standStart = x;
-                    std::vector<std::string> names;
-                    for (const GroupPlan& group : stand.groups)
-                        names.push_back(group.psk);
-                    for (int number : stand.bezlesi)
-                        names.push_back(std::to_string(number));
-                    for (const std::string& name : names)
-                    {
-                        const std::string bare = forestplan::WithoutBlanks(name);
-                        auto* group = model->FindOrCreateSkupinaPath(123, 1, plan.odd, dil, stand.por, bare);
-                        if (bare != skipGroup)
-                            group->SetGeometry(Rectangle(x, kNorth, 100, 100));
-                        x += 100;
-                    }
-                    model->GetActualPorost()->SetGeometry(Rectangle(standStart, kNorth, x - standStart, 100));
-                    model->GetActualDilec()->SetGeometry(Rectangle(start, kNorth, x - start, 100));
-                    model->GetActualOddeleni()->SetGeometry(Rectangle(start, kNorth, x - start, 100));
-                }
-            x += 1000;
-        }
+        BuildGraphic(*model, plans, kWest, kNorth, skipGroup);
         writer->SetForestModel(model.get());
     }
 

@@ -109,7 +109,7 @@ TDunelTextElement* Text(double x, double y, const std::string& text, double dire
 TDunelAreaElement* Area(double x, double y, int druh)
 {
     auto* area = kernel::NewElement<TDunelAreaElement>();
-    area->SetGeometry(Rectangle(x, y, 50, 50));
+    area->SetGeometry(Outline(x, y, 50, 50));
     area->SetDruh(druh);
     return area;
 }
@@ -194,6 +194,22 @@ TEST_F(TExportLHCtoXML, LevelSpaceStringIndentsAndRingsGoOneLevelBelowP)
     EXPECT_NE(text.find("\r\n  <LHC_OBRAZ>\r\n   <MP>\r\n    <P>\r\n     <L>\r\n      <B S="), std::string::npos)
         << text;
     EXPECT_EQ(XmllintValid(), "");
+}
+
+TEST_F(TExportLHCtoXML, UnitOfTwoThousandStandsIsValid)
+{
+    const auto unit = GeneratedUnit(20, 2000, 2600);
+    UseDescriptive(unit);
+    UseGraphic(unit);
+    writer->DoIt();
+    EXPECT_EQ(writer->GetError(), 0) << writer->GetErrorText();
+    const std::string text = Written();
+    EXPECT_EQ(Count(text, "<POR "), 2000);
+    EXPECT_EQ(Count(text, "<PSK "), 2600);
+    EXPECT_EQ(Count(text, "<BZL "), 200);
+    EXPECT_EQ(XmllintValid(), "");
+    EXPECT_EQ(XmllintDtdValid(), "");
+    EXPECT_TRUE(IconvAccepts());
 }
 
 TEST_F(TExportLHCtoXML, GroupWithoutGeometryWritesGERRORAndFailsValidation)
@@ -373,6 +389,24 @@ TEST_F(TExportLHCtoXML, WGS84WritesLongitudeThenLatitudeAsCctDoes)
     EXPECT_NEAR(latitude, cctLatitude, 1e-5);
 }
 
+TEST_F(TExportLHCtoXML, APointWGS84RefusesIsReportedOncePerObject)
+{
+    UseGraphic({SmallUnit()[1]});
+    auto layers = Layers();
+    TEntity* points = AddLayer(*layers, "body");
+    points->AddElement(Point(0, 0, 1));
+    points->AddElement(Point(kWest, kNorth, 1));
+    writer->SetLayers(layers.get());
+    writer->SetKBONames("body");
+    writer->SetWGS84(true);
+    std::vector<std::string> errors;
+    writer->SetProtocolScript("protocol.zarvo");
+    m_mainTool->onScript = [&](const std::string&, TElement*) { errors.push_back(writer->GetErrorText()); };
+    writer->DoIt();
+    EXPECT_EQ(writer->GetError(), lhc_Incomplete);
+    EXPECT_EQ(errors, (std::vector<std::string>{" ! - RUR !", " ! WGS84 Error: KBO body 0 !"}));
+}
+
 TEST_F(TExportLHCtoXML, EnterpriseStagesWriteTheirGroups)
 {
     UseGraphic({SmallUnit()[1]});
@@ -477,7 +511,6 @@ TEST_F(TExportLHCtoXML, InsertKLOWritesTheLayersBeforeTheFirstKLOLineIntoTheSour
     UseGraphic({SmallUnit()[1]});
     writer->DoIt();
     std::string original = Written();
-    const std::string kto = " <KTO TXT_STYL=\"\" TXT_UHEL=\"\" TEXT=\"Kóta\" L_=\"x\">\r\n";
     original.insert(original.find("</LHC>"), " <KLO LIN_DRUH=\"\" LIN_BARVA=\"\" LIN_ZNACKA=\"\" L_=\"old\">"
                                              "<LIN_OBRAZ><L><B S=\"1$1\"/></L></LIN_OBRAZ></KLO>\r\n");
     std::ofstream(folder / "lhc.xml", std::ios::binary) << original;
@@ -498,7 +531,6 @@ TEST_F(TExportLHCtoXML, InsertKLOWritesTheLayersBeforeTheFirstKLOLineIntoTheSour
     EXPECT_EQ(text.substr(0, inserted), original.substr(0, original.find("<KLO") - 1));
     EXPECT_EQ(text.substr(text.find("<KLO", inserted + 1) - 1), original.substr(original.find("<KLO") - 1));
     EXPECT_EQ(XmllintValid(), "");
-    (void)kto;
 }
 
 } // namespace
