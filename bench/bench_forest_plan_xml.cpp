@@ -69,10 +69,18 @@ struct Workspace
     kernel::ElementPtr<TDTDModel> dtd = kernel::MakeElement<TDTDModel>();
 };
 
+std::unique_ptr<Workspace>& WorkspaceSlot()
+{
+    static std::unique_ptr<Workspace> workspace;
+    return workspace;
+}
+
+/// The workspace, made on first use; the last benchmark frees it while the program's services still stand.
 Workspace& Files()
 {
-    static Workspace workspace;
-    return workspace;
+    if (!WorkspaceSlot())
+        WorkspaceSlot() = std::make_unique<Workspace>();
+    return *WorkspaceSlot();
 }
 
 void WriteOurs(Workspace& files, const std::string& path)
@@ -287,6 +295,7 @@ void BM_LibXml2_TextWriter_ForestPlan(benchmark::State& state)
     const std::string path = files.Path("libxml2.xml");
     const double time = bench::NanosecondsPerIteration(state, [&] { PeerWriter(files, path).Write(); });
     Report(state, path, "peer", time);
+    WorkspaceSlot().reset();
 }
 
 } // namespace
