@@ -1,6 +1,7 @@
 #include "device/DevicePackage.h"
 #include "dunel/DunelPackage.h"
 #include "editing/EditingPackage.h"
+#include "exchange/forestplan/ForestPlanPackage.h"
 #include "forest/forms/ForestFormsPackage.h"
 #include "forest/model/ForestPackage.h"
 #include "forest/sources/ForestSourcesPackage.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     MapSheets_Initialize();
     MapModels_Initialize();
     Editing_Initialize();
+    ForestPlan_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();
     return shell::RunProgram(argc, argv);

@@ -1,0 +1,304 @@
+// The forest-plan XML writer (TExportLHCtoXML) on a generated unit of 300 compartments, 4,000 stands and 10,000
+// stand groups with 40-vertex outlines, storeys and tree rows, and a KLO layer of 20,000 lines, beside libxml2's
+// xmlTextWriter writing the same elements and values from the same model. Both walk the descriptive unit
+// compartment by compartment and look each unit up in the graphic model; each prints MB/s, then the ratio.
+
+#include "bench/PeerRatio.h"
+#include "dunel/TDunelElement.h"
+#include "exchange/forestplan/ForestPlanPackage.h"
+#include "exchange/forestplan/ForestPlanRules.h"
+#include "exchange/forestplan/TExportLHCtoXML.h"
+#include "exchange/forestplan/tests/ForestPlanUnits.h"
+#include "kernel/TOwnerEntity.h"
+#include "persistence/TDTDModel.h"
+#include "space/TPolyElement.h"
+
+#include <libxml/xmlwriter.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace forestplan_tests;
+
+constexpr const char* kDtd = QUORDA_FOREST_PLAN_DTD;
+
+/** The generated unit, its sources and a scratch folder, made once for the program. */
+struct Workspace
+{
+    Workspace()
+    {
+        folder = std::filesystem::temp_directory_path() / ("quorda-bench-plan-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "config");
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ForestPlan_Initialize();
+        auto planned = std::make_unique<PlannedServices>();
+        planned->plans = GeneratedUnit(300, 4000, 10000);
+        planned->header = [](TLHC& header) { header.SetLHC_KOD(123); };
+        BuildGraphic(*model, planned->plans, kWest, kNorth, {}, 40);
+        forest::InstallZdroje(std::move(planned));
+        celek->SetZdroj(TLesniCelek::kRur98);
+        layers->SetName("Layers");
+        auto* lines = kernel::NewElement<TOwnerEntity>();
+        lines->SetName("cesty");
+        layers->AddElement(lines);
+        for (int i = 0; i < 20000; ++i)
+        {
+            auto* polyline = kernel::NewElement<TPolyLineElement>();
+            for (int v = 0; v < 8; ++v)
+                polyline->AddXY(kWest + i % 1000 * 10 + v, kNorth + i / 1000 * 10 + v % 2);
+            polyline->RecalculateRect();
+            auto* line = kernel::NewElement<TDunelLineElement>();
+            line->SetGeometry(polyline);
+            line->SetDruh(static_cast<std::int32_t>(i % 50));
+            lines->AddElement(line);
+        }
+        dtd->SetTemplateDTDFileName(kDtd);
+    }
+    ~Workspace() { std::filesystem::remove_all(folder); }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+
+    std::filesystem::path folder;
+    kernel::ElementPtr<TLesniCelek> celek = kernel::MakeElement<TLesniCelek>();
+    kernel::ElementPtr<Tgis_ForestModel> model = kernel::MakeElement<Tgis_ForestModel>();
+    kernel::ElementPtr<TOwnerEntity> layers = kernel::MakeElement<TOwnerEntity>();
+    kernel::ElementPtr<TDTDModel> dtd = kernel::MakeElement<TDTDModel>();
+};
+
+std::unique_ptr<Workspace>& WorkspaceSlot()
+{
+    static std::unique_ptr<Workspace> workspace;
+    return workspace;
+}
+
+/// The workspace, made on first use; the last benchmark frees it while the program's services still stand.
+Workspace& Files()
+{
+    if (!WorkspaceSlot())
+        WorkspaceSlot() = std::make_unique<Workspace>();
+    return *WorkspaceSlot();
+}
+
+void WriteOurs(Workspace& files, const std::string& path)
+{
+    files.celek->NactiCelek();
+    auto writer = kernel::MakeElement<TExportLHCtoXML>();
+    writer->SetFileName(path);
+    writer->GetDTD()->SetTemplateDTDFileName(kDtd);
+    writer->SetLesniCelek(files.celek.get());
+    writer->SetRUR(true);
+    writer->SetForestModel(files.model.get());
+    writer->SetLayers(files.layers.get());
+    writer->SetKLONames("cesty");
+    writer->DoIt();
+}
+
+// --- The peer: the same walk, values asked of each object by name, written by xmlTextWriter ---
+
+class PeerWriter
+{
+public:
+    PeerWriter(Workspace& files, const std::string& path) : m_files(files)
+    {
+        m_writer = xmlNewTextWriterFilename(path.c_str(), 0);
+        xmlTextWriterSetIndent(m_writer, 1);
+        xmlTextWriterSetIndentString(m_writer, BAD_CAST "");
+    }
+    ~PeerWriter() { xmlFreeTextWriter(m_writer); }
+
+    void Write()
+    {
+        xmlTextWriterStartDocument(m_writer, "1.0", "Windows-1250", nullptr);
+        xmlTextWriterStartElement(m_writer, BAD_CAST "DATAISLH");
+        m_files.celek->NactiCelek();
+        TLHC* header = m_files.celek->GetLHC();
+        Tgis_ForestModel& model = *m_files.model;
+        model.SetActualLHC(model.FindElementClass<Tgis_LHC>());
+        Start("LHC", *header);
+        Outline("LHC_OBRAZ", model.GetActualLHC());
+        const std::size_t count = m_files.celek->GetSeznamOddeleni().size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            TOddeleni* compartment = header->GetOddeleni();
+            model.SetActualLS(nullptr);
+            model.FindOddeleni(compartment->GetODD());
+            Start("ODD", *compartment);
+            Outline("ODD_OBRAZ", model.GetActualOddeleni());
+            for (int d = 0; d < compartment->GetDilecMN()->ElementsCount(); ++d)
+                WriteSubCompartment(*static_cast<TDilec*>(compartment->GetDilecMN()->Get(d)));
+            End();
+            if (i + 1 < count)
+                m_files.celek->NactiDalsiOddeleni(false);
+        }
+        TEntity* lines = static_cast<TEntity*>(m_files.layers->Get(0));
+        for (int i = 0; i < lines->ElementsCount(); ++i)
+        {
+            auto* line = static_cast<TGeometryElement*>(lines->Get(i));
+            StartGraphic("KLO", *line, "cesty");
+            xmlTextWriterStartElement(m_writer, BAD_CAST "LIN_OBRAZ");
+            Points(*line->GetGeometry(), false);
+            End();
+            End();
+        }
+        End();
+        End();
+        xmlTextWriterEndDocument(m_writer);
+    }
+
+private:
+    void WriteSubCompartment(TDilec& subCompartment)
+    {
+        Tgis_ForestModel& model = *m_files.model;
+        Start("DIL", subCompartment);
+        Outline("DIL_OBRAZ", model.FindDilec(subCompartment.GetDIL()));
+        for (int p = 0; p < subCompartment.GetPorostMN()->ElementsCount(); ++p)
+        {
+            auto& stand = *static_cast<TPorost*>(subCompartment.GetPorostMN()->Get(p));
+            model.FindPorost(stand.GetPOR());
+            Start("POR", stand);
+            for (int k = 0; k < stand.GetKategorie1MN()->ElementsCount(); ++k)
+            {
+                Start("KAT", *stand.GetKategorie1MN()->Get(k));
+                End();
+            }
+            for (int g = 0; g < stand.GetPorostniSkupinaMN()->ElementsCount(); ++g)
+            {
+                auto& group = *static_cast<TPorostniSkupina*>(stand.GetPorostniSkupinaMN()->Get(g));
+                Start("PSK", group);
+                Outline("PSK_OBRAZ", model.FindSkupina(forestplan::WithoutBlanks(GetPropStringByName(&group, "PSK"))));
+                for (int e = 0; e < group.GetEtazMN()->ElementsCount(); ++e)
+                {
+                    auto& storey = *static_cast<TEtaz*>(group.GetEtazMN()->Get(e));
+                    Start("ETZ", storey);
+                    for (int t = 0; t < storey.GetDrevinaMN()->ElementsCount(); ++t)
+                    {
+                        auto& tree = *static_cast<TDrevina*>(storey.GetDrevinaMN()->Get(t));
+                        Start("DRV", tree);
+                        for (int s = 0; s < tree.GetPoskozeniMN()->ElementsCount(); ++s)
+                        {
+                            Start("POS", *tree.GetPoskozeniMN()->Get(s));
+                            End();
+                        }
+                        End();
+                    }
+                    End();
+                }
+                End();
+            }
+            for (int b = 0; b < stand.GetBezlesiMN()->ElementsCount(); ++b)
+            {
+                TElement& land = *stand.GetBezlesiMN()->Get(b);
+                Start("BZL", land);
+                Outline("BZL_OBRAZ", model.FindSkupina(GetPropStringByName(&land, "BZL")));
+                End();
+            }
+            End();
+        }
+        End();
+    }
+
+    Txs_Attributes* Attributes(const char* element)
+    {
+        return m_files.dtd->GetDTDElements()->FindModel(element, false)->GetAttributes();
+    }
+
+    /// The start tag with every attribute of the DTD: the property with "_xml", else the property, by name.
+    void Start(const char* element, TElement& object)
+    {
+        xmlTextWriterStartElement(m_writer, BAD_CAST element);
+        Txs_Attributes* attributes = Attributes(element);
+        for (int i = 0; i < attributes->ElementsCount(); ++i)
+        {
+            const std::string& name = attributes->GetAttribute(i)->GetName();
+            const std::string xmlName = name + "_xml";
+            const std::string value = GetPropIndex(&object, xmlName) >= 0 ? GetPropStringByName(&object, xmlName)
+                                                                          : GetPropStringByName(&object, name);
+            xmlTextWriterWriteAttribute(m_writer, BAD_CAST name.c_str(), BAD_CAST value.c_str());
+        }
+    }
+
+    void StartGraphic(const char* element, TElement& object, const char* layer)
+    {
+        xmlTextWriterStartElement(m_writer, BAD_CAST element);
+        Txs_Attributes* attributes = Attributes(element);
+        for (int i = 0; i < attributes->ElementsCount(); ++i)
+        {
+            const std::string& name = attributes->GetAttribute(i)->GetName();
+            const std::string tail = std::string(forestplan::NameTail(name));
+            const std::string value = name == "L_"               ? std::string(layer)
+                                      : tail.starts_with("DRUH") ? GetPropStringByName(&object, "Group")
+                                                                 : GetPropStringByName(&object, tail);
+            xmlTextWriterWriteAttribute(m_writer, BAD_CAST name.c_str(), BAD_CAST value.c_str());
+        }
+    }
+
+    void End() { xmlTextWriterEndElement(m_writer); }
+
+    void Outline(const char* element, TGeometryElement* unit)
+    {
+        xmlTextWriterStartElement(m_writer, BAD_CAST element);
+        xmlTextWriterStartElement(m_writer, BAD_CAST "MP");
+        xmlTextWriterStartElement(m_writer, BAD_CAST "P");
+        Points(*unit->GetGeometry(), true);
+        End();
+        End();
+        End();
+    }
+
+    void Points(const TGeometry& geometry, bool ring)
+    {
+        space::VertexReader vertices(static_cast<const TPolyElement&>(geometry));
+        xmlTextWriterStartElement(m_writer, BAD_CAST "L");
+        for (int i = 0; i < vertices.Count() + (ring ? 1 : 0); ++i)
+        {
+            const TDoubleCoord point = space::VertexValue(vertices.At(i == vertices.Count() ? 0 : i));
+            xmlTextWriterStartElement(m_writer, BAD_CAST "B");
+            xmlTextWriterWriteAttribute(m_writer, BAD_CAST "S",
+                                        BAD_CAST forestplan::PointValue(point.X, point.Y).c_str());
+            End();
+        }
+        End();
+    }
+
+    Workspace& m_files;
+    xmlTextWriterPtr m_writer = nullptr;
+};
+
+void Report(benchmark::State& state, const std::string& path, const char* side, double nanoseconds)
+{
+    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    const double megabytesPerSecond = bytes / 1e6 / (nanoseconds / 1e9);
+    if (std::string(side) == "ours")
+        bench::PeerRatios::Instance().Ours("forest-plan XML", state, nanoseconds, 1.5);
+    else
+        bench::PeerRatios::Instance().Peer("forest-plan XML", state, nanoseconds);
+    bench::PeerRatios::Instance().Note(std::string("forest-plan XML ") + side,
+                                       std::string(side) + ": " + std::to_string(megabytesPerSecond) + " MB/s");
+}
+
+void BM_TExportLHCtoXML_Write(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = files.Path("ours.xml");
+    const double time = bench::NanosecondsPerIteration(state, [&] { WriteOurs(files, path); });
+    Report(state, path, "ours", time);
+}
+
+void BM_LibXml2_TextWriter_ForestPlan(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = files.Path("libxml2.xml");
+    const double time = bench::NanosecondsPerIteration(state, [&] { PeerWriter(files, path).Write(); });
+    Report(state, path, "peer", time);
+    WorkspaceSlot().reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_TExportLHCtoXML_Write)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LibXml2_TextWriter_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,0 +1,19 @@
+#include "exchange/forestplan/ForestPlanPackage.h"
+
+#include "exchange/forestplan/TExportLHCtoXML.h"
+#include "forest/model/ForestPackage.h"
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/MapModelsPackage.h"
+#include "persistence/PersistencePackage.h"
+
+void ForestPlan_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    Persistence_Initialize();
+    Forest_Initialize();
+    MapModels_Initialize();
+    RegisterMevraClass(TExportLHCtoXML::StaticClass());
+}

@@ -1,0 +1,383 @@
+#include "exchange/forestplan/TExportLHCtoXML.h"
+
+#include "exchange/forestplan/ForestPlanRules.h"
+#include "exchange/forestplan/ForestPlanValues.h"
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/CodeRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/RuleSets.h"
+#include "forest/model/TCiselMevra.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TEntity.h"
+#include "mapmodels/ForestModelLists.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "persistence/TDTDModel.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TPolyElement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <variant>
+
+// --- Descriptive source ---
+
+void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
+{
+    (void)lhc;
+    TDTDModelElement* odd = Element("ODD");
+    TLHC* header = m_lesniCelek->GetLHC();
+    const std::size_t listed = m_lesniCelek->GetSeznamOddeleni().size();
+    const std::size_t count = std::max<std::size_t>(listed, 1);
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        TOddeleni* compartment = header->GetOddeleni();
+        if (!compartment)
+            break;
+        SetProgress(static_cast<std::int32_t>(index));
+        const std::string designation = std::to_string(compartment->GetODD());
+        m_prlString = designation;
+        if (m_ryx)
+        {
+            m_forestModel->SetActualLS(nullptr);
+            SetProgressText("ODD: " + designation);
+            if (!m_forestModel->FindOddeleni(compartment->GetODD()))
+            {
+                SetErrorText("G ODD Error: " + designation);
+                m_incomplete = true;
+                break;
+            }
+        }
+        compartment->OdeberVybraneZvlSt();
+        compartment->DoplnKategorii10();
+        compartment->SmazPrazdnaZalesneni();
+        if (forestplan::RozvinoutMZD())
+            compartment->DoplnMZDHospSoub();
+        odd->ClearAttributeValues();
+        FillDescriptive(odd, *compartment);
+        WriteStartTag(odd);
+        if (m_ryx)
+        {
+            if (Allows(odd, "ODD_OBRAZ"))
+                WriteUnitOutline("ODD_OBRAZ", m_forestModel->GetActualOddeleni(),
+                                 "ODD " + designation + " No geometry");
+            else
+                SetError(lhc_DTDLacksElement);
+        }
+        WriteSubCompartmentsRUR(odd, *compartment, designation);
+        WriteEndTag(odd);
+        if (index + 1 >= count)
+            break;
+        const kernel::Ref<TOddeleni> previous(compartment);
+        m_lesniCelek->NactiDalsiOddeleni(false);
+        // A source without a further compartment leaves the written one current: the list is done.
+        if (previous && header->GetOddeleni() == previous.Get())
+            break;
+    }
+}
+
+void TExportLHCtoXML::WriteSubCompartmentsRUR(TDTDModelElement* odd, TOddeleni& compartment,
+                                              const std::string& designation)
+{
+    TDTDModelElement* dil = Element("DIL");
+    if (!dil || !odd->HasChild("DIL"))
+        return;
+    TEntity* subCompartments = compartment.GetDilecMN();
+    for (int i = 0; subCompartments && i < subCompartments->ElementsCount(); ++i)
+    {
+        auto* subCompartment = dynamic_cast<TDilec*>(subCompartments->Get(i));
+        if (!subCompartment)
+            continue;
+        dil->ClearAttributeValues();
+        FillDescriptive(dil, *subCompartment);
+        WriteStartTag(dil);
+        const std::string dilDesignation = designation + subCompartment->GetDIL();
+        m_prlString = dilDesignation;
+        if (m_ryx)
+        {
+            Tgis_Dilec* graphic = m_forestModel->FindDilec(subCompartment->GetDIL());
+            if (!graphic)
+            {
+                SetErrorText("G DIL Error: " + dilDesignation);
+                m_incomplete = true;
+                WriteEndTag(dil);
+                return;
+            }
+            if (Allows(dil, "DIL_OBRAZ"))
+                WriteUnitOutline("DIL_OBRAZ", graphic, "DIL: " + dilDesignation + " No geometry");
+        }
+        WriteStandsRUR(dil, *subCompartment, dilDesignation);
+        WriteEndTag(dil);
+    }
+}
+
+void TExportLHCtoXML::WriteStandsRUR(TDTDModelElement* dil, TElement& subCompartment, const std::string& designation)
+{
+    TDTDModelElement* por = Element("POR");
+    if (!por || !dil->HasChild("POR"))
+        return;
+    TEntity* stands = static_cast<TDilec&>(subCompartment).GetPorostMN();
+    for (int i = 0; stands && i < stands->ElementsCount(); ++i)
+    {
+        auto* stand = dynamic_cast<TPorost*>(stands->Get(i));
+        if (!stand)
+            continue;
+        const std::string standDesignation = designation + stand->GetPOR();
+        m_prlString = standDesignation;
+        por->ClearAttributeValues();
+        FillDescriptive(por, *stand);
+        WriteStartTag(por);
+        if (m_ryx && !m_forestModel->FindPorost(stand->GetPOR()))
+        {
+            SetErrorText("G POR Error: " + standDesignation);
+            m_incomplete = true;
+            WriteEndTag(por);
+            return;
+        }
+        WriteStandContentRUR(por, *stand, standDesignation);
+        WriteEndTag(por);
+    }
+}
+
+void TExportLHCtoXML::WriteStandContentRUR(TDTDModelElement* por, TPorost& stand, const std::string& designation)
+{
+    if (TDTDModelElement* kat = Element("KAT"); kat && por->HasChild("KAT"))
+        forestplan::ForEachChild(stand.GetKategorie1MN(), [&](TElement& category) {
+            kat->ClearAttributeValues();
+            FillDescriptive(kat, category);
+            WriteStartTag(kat);
+            WriteEndTag(kat);
+        });
+    if (TDTDModelElement* psk = Element("PSK"); psk && por->HasChild("PSK"))
+        forestplan::ForEachChild(stand.GetPorostniSkupinaMN(),
+                                 [&](TElement& group) { WriteStandGroupRUR(psk, group, designation); });
+    WriteLandRecordsRUR(por, stand.GetBezlesiMN(), "BZL", designation);
+    WriteLandRecordsRUR(por, stand.GetJinyPozemekMN(), "JP", designation);
+    WriteLandRecordsRUR(por, stand.GetOstatniMN(), "OP", designation);
+}
+
+void TExportLHCtoXML::WriteStandGroupRUR(TDTDModelElement* psk, TElement& group, const std::string& designation)
+{
+    const std::string name = GetPropStringByName(&group, "PSK");
+    const std::string groupDesignation = designation + " " + name;
+    m_prlString = groupDesignation;
+    Tgis_PorostniSkupina* graphic = nullptr;
+    if (m_ryx)
+    {
+        graphic = m_forestModel->FindSkupina(forestplan::WithoutBlanks(name));
+        if (!graphic)
+            SetErrorText("G PSK Error: " + groupDesignation);
+    }
+    FillDescriptive(psk, group);
+    if (Txs_Attribute* symbol = psk->GetAttributes()->FindAttribute("PSK_ZNACKA"))
+    {
+        if (m_trumo)
+            symbol->SetValue(forestplan::EnterpriseSymbol(graphic != nullptr, graphic ? graphic->GetBarva() : 0,
+                                                          graphic ? graphic->GetZnacka() : 0));
+        else
+        {
+            std::vector<forestplan::StoreyAge> storeys;
+            forestplan::ForEachChild(static_cast<TPorostniSkupina&>(group).GetEtazMN(), [&](TElement& storey) {
+                storeys.push_back(
+                    {forestplan::IntegerProperty(storey, "VEK"), forestplan::IntegerProperty(storey, "ZAKM")});
+            });
+            symbol->SetValue(std::to_string(forestplan::StandGroupSymbol(storeys)));
+        }
+    }
+    WriteStartTag(psk);
+    if (m_ryx && Allows(psk, "PSK_OBRAZ"))
+        WriteGroupOutline("PSK_OBRAZ", graphic, groupDesignation);
+    WriteStoreys(psk, group);
+    WriteEndTag(psk);
+}
+
+void TExportLHCtoXML::WriteStoreys(TDTDModelElement* psk, TElement& group)
+{
+    TDTDModelElement* etz = Element("ETZ");
+    if (!etz || !psk->HasChild("ETZ"))
+        return;
+    TDTDModelElement* zal = Allows(etz, "ZAL") ? Element("ZAL") : nullptr;
+    TDTDModelElement* drv = Allows(etz, "DRV") ? Element("DRV") : nullptr;
+    TDTDModelElement* pos = drv && Allows(drv, "POS") ? Element("POS") : nullptr;
+    forestplan::ForEachChild(static_cast<TPorostniSkupina&>(group).GetEtazMN(), [&](TElement& storeyElement) {
+        auto* storey = dynamic_cast<TEtaz*>(&storeyElement);
+        if (!storey)
+            return;
+        FillDescriptive(etz, *storey);
+        WriteStartTag(etz);
+        if (zal)
+            forestplan::ForEachChild(storey->GetZalesneniMN(), [&](TElement& row) {
+                FillDescriptive(zal, row);
+                WriteStartTag(zal);
+                WriteEndTag(zal);
+            });
+        if (drv)
+            forestplan::ForEachChild(storey->GetDrevinaMN(), [&](TElement& treeElement) {
+                FillDescriptive(drv, treeElement);
+                WriteStartTag(drv);
+                if (auto* tree = dynamic_cast<TDrevina*>(&treeElement); tree && pos)
+                    forestplan::ForEachChild(tree->GetPoskozeniMN(), [&](TElement& damage) {
+                        FillDescriptive(pos, damage);
+                        WriteStartTag(pos);
+                        WriteEndTag(pos);
+                    });
+                WriteEndTag(drv);
+            });
+        WriteEndTag(etz);
+    });
+}
+
+void TExportLHCtoXML::WriteLandRecordsRUR(TDTDModelElement* por, TEntity* records, const std::string& kind,
+                                          const std::string& designation)
+{
+    TDTDModelElement* element = Element(kind);
+    if (!element || !por->HasChild(kind))
+        return;
+    const std::string outline = kind + "_OBRAZ";
+    forestplan::ForEachChild(records, [&](TElement& record) {
+        const std::string number = GetPropStringByName(&record, kind);
+        const std::string recordDesignation = designation + " " + number;
+        m_prlString = recordDesignation;
+        FillDescriptive(element, record);
+        WriteStartTag(element);
+        if (m_ryx)
+        {
+            if (Tgis_PorostniSkupina* graphic = m_forestModel->FindSkupina(number))
+            {
+                if (Allows(element, outline))
+                    WriteGroupOutline(outline, graphic, recordDesignation);
+            }
+            else
+            {
+                SetErrorText("G " + kind + " Error: " + recordDesignation);
+                m_incomplete = true;
+            }
+        }
+        WriteEndTag(element);
+    });
+}
+
+void TExportLHCtoXML::WriteCodeSetRows(TDTDModelElement* lhc)
+{
+    TCiselMevra* codeSets = m_lesniCelek->GetCiselMevra();
+    if (!codeSets)
+        return;
+    WriteRows(lhc, "HS", codeSets->GetCisHs());
+    WriteRows(lhc, "OU1", codeSets->GetOrgUr1());
+    WriteRows(lhc, "OU2", codeSets->GetOrgUr2());
+    WriteRows(lhc, "SCHU", codeSets->GetCisSCHU());
+    if (Allows(lhc, "MZD") && forestplan::RozvinoutMZD())
+        codeSets->RozvinMZDHospSoub();
+    WriteRows(lhc, "MZD", codeSets->GetMZDHospSoub());
+}
+
+void TExportLHCtoXML::WriteRows(TDTDModelElement* lhc, const std::string& name, TEntity* rows)
+{
+    if (!Allows(lhc, name))
+        return;
+    TDTDModelElement* element = Element(name);
+    forestplan::ForEachChild(rows, [&](TElement& row) {
+        FillDescriptive(element, row);
+        WriteStartTag(element);
+        WriteEndTag(element);
+    });
+}
+
+// --- Graphic source alone ---
+
+void TExportLHCtoXML::WriteCompartmentsGraphic(TDTDModelElement* lhc)
+{
+    (void)lhc;
+    TDTDModelElement* odd = Element("ODD");
+    TOwnerEntity* compartments = m_forestModel->GetOddeleniList();
+    for (int i = 0; i < compartments->ElementsCount(); ++i)
+    {
+        auto* compartment = dynamic_cast<Tgis_Oddeleni*>(compartments->Get(i));
+        if (!compartment)
+            continue;
+        SetProgress(i);
+        const std::string designation = std::to_string(compartment->GetCislo());
+        m_prlString = designation;
+        SetProgressText("ODD: " + designation);
+        m_forestModel->SetActualLS(compartment->Get_LS());
+        m_forestModel->SetActualOddeleni(compartment);
+        FillGraphic(odd, *compartment);
+        WriteStartTag(odd);
+        WriteSubCompartmentsGraphic(odd, *compartment);
+        WriteEndTag(odd);
+    }
+    kernel::Free(compartments);
+}
+
+void TExportLHCtoXML::WriteSubCompartmentsGraphic(TDTDModelElement* odd, Tgis_ForestUnit& compartment)
+{
+    TDTDModelElement* dil = Element("DIL");
+    if (!dil || !odd->HasChild("DIL"))
+        return;
+    const std::string compartmentNumber = m_prlString;
+    forestplan::ForEachChild(static_cast<Tgis_ItemsForestUnit&>(compartment).GetItems(), [&](TElement& element) {
+        auto* subCompartment = dynamic_cast<Tgis_Dilec*>(&element);
+        if (!subCompartment)
+            return;
+        const std::string designation = compartmentNumber + subCompartment->GetName();
+        m_prlString = designation;
+        m_forestModel->SetActualDilec(subCompartment);
+        FillGraphic(dil, *subCompartment);
+        WriteStartTag(dil);
+        if (Allows(dil, "DIL_OBRAZ"))
+            WriteUnitOutline("DIL_OBRAZ", subCompartment, "DIL: " + designation + " No geometry");
+        if (Allows(dil, "POR"))
+            WriteStandsGraphic(dil, *subCompartment, designation);
+        WriteEndTag(dil);
+    });
+}
+
+void TExportLHCtoXML::WriteStandsGraphic(TDTDModelElement* dil, Tgis_ForestUnit& subCompartment,
+                                         const std::string& designation)
+{
+    (void)dil;
+    TDTDModelElement* por = Element("POR");
+    forestplan::ForEachChild(static_cast<Tgis_ItemsForestUnit&>(subCompartment).GetItems(), [&](TElement& element) {
+        auto* stand = dynamic_cast<Tgis_Porost*>(&element);
+        if (!stand)
+            return;
+        const std::string standDesignation = designation + stand->GetName();
+        m_forestModel->SetActualPorost(stand);
+        FillGraphic(por, *stand);
+        WriteStartTag(por);
+        forestplan::ForEachChild(stand->GetItems(), [&](TElement& groupElement) {
+            auto* group = dynamic_cast<Tgis_PorostniSkupina*>(&groupElement);
+            std::int64_t number = 0;
+            if (!group || !forestplan::FirstNumberIn(group->GetName(), number) || number >= 100000)
+                return;
+            const char* kind = number < m_bzlValue  ? "PSK"
+                               : number < m_jpValue ? "BZL"
+                               : number < m_opValue ? "JP"
+                                                    : "OP";
+            TDTDModelElement* element = Allows(por, kind) ? Element(kind) : nullptr;
+            if (!element)
+                return;
+            const std::string groupDesignation = standDesignation + " " + group->GetName();
+            m_prlString = groupDesignation;
+            m_forestModel->SetActualSkupina(group);
+            FillGraphic(element, *group);
+            WriteStartTag(element);
+            const std::string outline = std::string(kind) + "_OBRAZ";
+            if (Allows(element, outline))
+                WriteGroupOutline(outline, group, groupDesignation);
+            WriteEndTag(element);
+        });
+        WriteEndTag(por);
+    });
+}

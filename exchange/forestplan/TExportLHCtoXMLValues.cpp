@@ -1,0 +1,169 @@
+#include "exchange/forestplan/TExportLHCtoXML.h"
+
+#include "exchange/forestplan/ForestPlanRules.h"
+#include "exchange/forestplan/ForestPlanValues.h"
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/CodeRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/RuleSets.h"
+#include "forest/model/TCiselMevra.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TEntity.h"
+#include "mapmodels/ForestModelLists.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "persistence/TDTDModel.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TPolyElement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <variant>
+
+// --- Attribute values ---
+
+const std::vector<TExportLHCtoXML::DescriptiveAttribute>& TExportLHCtoXML::DescriptivePlan(TDTDModelElement* element,
+                                                                                           TElement& object)
+{
+    const auto key = std::make_pair(static_cast<const void*>(&object.ClassType()), static_cast<const void*>(element));
+    if (const auto found = m_descriptivePlans.find(key); found != m_descriptivePlans.end())
+        return found->second;
+    std::vector<DescriptiveAttribute> plan;
+    if (!element->GetNoAttributes())
+    {
+        Txs_Attributes* attributes = element->GetAttributes();
+        for (int i = 0; i < attributes->ElementsCount(); ++i)
+        {
+            Txs_Attribute* attribute = attributes->GetAttribute(i);
+            if (!attribute)
+                continue;
+            DescriptiveAttribute entry;
+            entry.attribute = attribute;
+            entry.name = attribute->GetName();
+            entry.xmlName = entry.name + "_xml";
+            entry.info = forestplan::PublishedProperty(object, entry.xmlName);
+            if (!entry.info)
+                entry.info = forestplan::PublishedProperty(object, entry.name);
+            entry.withoutBlanks = entry.name == "PSK";
+            plan.push_back(std::move(entry));
+        }
+    }
+    return m_descriptivePlans.emplace(key, std::move(plan)).first->second;
+}
+
+void TExportLHCtoXML::FillDescriptive(TDTDModelElement* element, TElement& object)
+{
+    for (const DescriptiveAttribute& entry : DescriptivePlan(element, object))
+    {
+        std::string value;
+        if (entry.info)
+            value = forestplan::PropertyText(object, entry.info);
+        else if (object.HasPropertyByName(entry.xmlName))
+            value = object.GetPropertyStringByName(entry.xmlName);
+        else if (object.HasPropertyByName(entry.name))
+            value = object.GetPropertyStringByName(entry.name);
+        else
+            continue; // the attribute keeps the value it had
+        entry.attribute->SetValue(entry.withoutBlanks ? forestplan::WithoutBlanks(value) : value);
+    }
+}
+
+const std::vector<TExportLHCtoXML::GraphicAttribute>& TExportLHCtoXML::GraphicPlan(TDTDModelElement* element,
+                                                                                   TElement& object)
+{
+    const auto key = std::make_pair(static_cast<const void*>(&object.ClassType()), static_cast<const void*>(element));
+    if (const auto found = m_graphicPlans.find(key); found != m_graphicPlans.end())
+        return found->second;
+    std::vector<GraphicAttribute> plan;
+    if (!element->GetNoAttributes())
+    {
+        Txs_Attributes* attributes = element->GetAttributes();
+        for (int i = 0; i < attributes->ElementsCount(); ++i)
+        {
+            Txs_Attribute* attribute = attributes->GetAttribute(i);
+            if (!attribute)
+                continue;
+            GraphicAttribute entry;
+            entry.attribute = attribute;
+            entry.name = attribute->GetName();
+            entry.source = forestplan::GraphicSourceOf(element->GetName(), entry.name);
+            entry.own = forestplan::PublishedProperty(object, entry.name);
+            switch (entry.source)
+            {
+            case forestplan::GraphicSource::Symbol:
+                entry.sourceName = "Znacka";
+                break;
+            case forestplan::GraphicSource::SymbolAngle:
+            case forestplan::GraphicSource::TailAngle:
+                entry.sourceName = "Angle";
+                break;
+            case forestplan::GraphicSource::Direction:
+                entry.sourceName = "Direction";
+                break;
+            case forestplan::GraphicSource::Parvym:
+                entry.sourceName = "PARVYM";
+                break;
+            case forestplan::GraphicSource::Kind:
+                entry.sourceName = "Group";
+                break;
+            case forestplan::GraphicSource::Tail:
+                entry.sourceName = std::string(forestplan::NameTail(entry.name));
+                break;
+            case forestplan::GraphicSource::LayerName:
+                break;
+            }
+            entry.sourced = forestplan::PublishedProperty(object, entry.sourceName);
+            plan.push_back(std::move(entry));
+        }
+    }
+    return m_graphicPlans.emplace(key, std::move(plan)).first->second;
+}
+
+std::string TExportLHCtoXML::GraphicValue(const GraphicAttribute& entry, TElement& object)
+{
+    using forestplan::GraphicSource;
+    if (!forestplan::IsFixedGraphicRule(entry.source))
+    {
+        if (entry.own)
+            return forestplan::PropertyText(object, entry.own);
+        if (object.HasPropertyByName(entry.name))
+            return object.GetPropertyStringByName(entry.name);
+    }
+    switch (entry.source)
+    {
+    case GraphicSource::LayerName:
+        return m_layerName;
+    case GraphicSource::SymbolAngle:
+    case GraphicSource::TailAngle:
+    case GraphicSource::Direction:
+        return forestplan::AngleText(object, entry.sourced, entry.sourceName);
+    case GraphicSource::Parvym:
+        return forestplan::WithDecimalPoint(forestplan::PropertyValue(object, entry.sourced, entry.sourceName));
+    case GraphicSource::Tail:
+        if (entry.sourceName.empty())
+            return {};
+        [[fallthrough]];
+    case GraphicSource::Symbol:
+    case GraphicSource::Kind:
+        return forestplan::PropertyValue(object, entry.sourced, entry.sourceName);
+    }
+    return {};
+}
+
+void TExportLHCtoXML::FillGraphic(TDTDModelElement* element, TElement& object)
+{
+    element->ClearAttributeValues();
+    for (const GraphicAttribute& entry : GraphicPlan(element, object))
+        entry.attribute->SetValue(GraphicValue(entry, object));
+}
