@@ -227,7 +227,8 @@ TPoskozeniMN* TDrevina::GetSmazanyPoskozeniMN()
 
 TPoskozeni* TDrevina::GetPoskozeni()
 {
-    return GetPoskozeniMN()->GetPoskozeni();
+    TPoskozeniMN* set = forest::NajdiMnozinu(*this, m_poskozeni);
+    return set ? set->GetPoskozeni() : nullptr;
 }
 
 TPoskozeni* TDrevina::PoskozeniIndexem(int index)
@@ -646,19 +647,26 @@ double TDrevina::GetStihlKoef() const
 
 // --- Damage texts ---
 
+std::string TDrevina::SpojPoskozeni(const char* property, const char* separator)
+{
+    // Reading a text makes no set: a tree without damage records keeps none.
+    TPoskozeniMN* set = forest::NajdiMnozinu(*this, m_poskozeni);
+    return set ? set->SpojHodnoty(property, separator) : std::string();
+}
+
 std::string TDrevina::GetPoskozeni_Slovne_Prelamane()
 {
-    return GetPoskozeniMN()->SpojHodnoty("POSKOZ_Slovne", "@$&");
+    return SpojPoskozeni("POSKOZ_Slovne", "@$&");
 }
 
 std::string TDrevina::GetPoskozeni_Ciselne_Prelamane()
 {
-    return GetPoskozeniMN()->SpojHodnoty("POSKOZ_ciselne", "@$&");
+    return SpojPoskozeni("POSKOZ_ciselne", "@$&");
 }
 
 std::string TDrevina::GetPoskozeni_Ciselne_sMezerou()
 {
-    return GetPoskozeniMN()->SpojHodnoty("POSKOZ_ciselne", " ");
+    return SpojPoskozeni("POSKOZ_ciselne", " ");
 }
 
 // --- The tree of a storey ---

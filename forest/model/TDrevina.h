@@ -265,6 +265,7 @@ private:
     std::string ZeSeznamuDrevin(const char* field, const std::string& bezCiselniku);
     std::string NazevKodu(const char* table, const std::string& code);
     bool JeModra(const char* property);
+    std::string SpojPoskozeni(const char* property, const char* separator);
     void HlaseniKontroly(const char* text);
     struct Prirustky;
     Prirustky NactiPrirustky();
