@@ -25,7 +25,7 @@ constexpr int kStands = 50;
 constexpr int kGroupsPerStand = 10;
 constexpr int kStoreysPerGroup = 10; // 5,000 storeys
 constexpr int kTreePerStorey = 4;    // 20,000 tree rows
-constexpr const char* kCase = "16 subtree sums of 5,000 storeys and 20,000 tree rows vs SQLite SUM GROUP BY";
+constexpr const char* kCase = "14 subtree sums of 5,000 storeys and 20,000 tree rows vs SQLite SUM GROUP BY";
 
 /// One tree row: its storey and its sixteen volume values.
 struct Row
@@ -132,7 +132,7 @@ static void BM_SubtreeSums(benchmark::State& state)
             total += compartment.odd->GetPropertyLongIntByName(sum);
         benchmark::DoNotOptimize(total);
     });
-    bench::PeerRatios::Instance().Ours(kCase, state, ns, 200.0);
+    bench::PeerRatios::Instance().Ours(kCase, state, ns, 20.0);
 }
 BENCHMARK(BM_SubtreeSums)->Unit(benchmark::kMillisecond);
 
@@ -147,7 +147,8 @@ static void BM_SqliteSumGroupBy(benchmark::State& state)
     {
         columns += ", v" + std::to_string(i) + " INTEGER";
         placeholders += ", ?";
-        sums += std::string(i ? ", " : "") + "SUM(v" + std::to_string(i) + ")";
+        if (i < 14) // the columns the fourteen sums read
+            sums += std::string(i ? ", " : "") + "SUM(v" + std::to_string(i) + ")";
     }
     sqlite3_exec(db, ("CREATE TABLE tree(storey INTEGER" + columns + "); BEGIN;").c_str(), nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
@@ -165,9 +166,9 @@ static void BM_SqliteSumGroupBy(benchmark::State& state)
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(db, ("SELECT " + sums + " FROM tree GROUP BY storey").c_str(), -1, &select, nullptr);
     const double ns = bench::NanosecondsPerIteration(state, [&] {
-        std::int64_t totals[16] = {};
+        std::int64_t totals[14] = {};
         while (sqlite3_step(select) == SQLITE_ROW)
-            for (int i = 0; i < 16; ++i)
+            for (int i = 0; i < 14; ++i)
                 totals[i] += sqlite3_column_int64(select, i);
         sqlite3_reset(select);
         benchmark::DoNotOptimize(totals);
