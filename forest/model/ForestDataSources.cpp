@@ -58,6 +58,11 @@ std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()
     return nullptr;
 }
 
+int SluzbyZdroju::ProcentoTV(const std::string&, int, int, int, int, int, char, bool)
+{
+    return 99;
+}
+
 SluzbyZdroju& Zdroje()
 {
     static SluzbyZdroju own;

@@ -143,6 +143,15 @@ public:
     /// A reader of old plan files; null from the model alone.
     virtual std::unique_ptr<CtenarLHP160> VytvorCtenarLHP160();
 
+    /**
+     * The thinning percentage of a tree from the thinning tables for its code, the storey's stocking and age,
+     * its share, the rest of the share, its absolute site class and the second letter of the forest type; valuable
+     * admixtures are spared when `setritPrimesy`. 99 from the model alone, which has no thinning tables (the
+     * answer for a tree without a table).
+     */
+    virtual int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA,
+                           char pismenoLT, bool setritPrimesy);
+
     /// Compiles a condition text with the script package's condition compiler; the caller frees the result.
     /// Null for a text without any condition; a text that does not compile raises EConditionError.
     virtual TCondition* VytvorPodminku(const std::string& text);

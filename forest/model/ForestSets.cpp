@@ -10,8 +10,19 @@
 
 namespace {
 
+constexpr kernel::PropInfo kDrevinaMNProperties[] = {
+    kernel::ReadOnly<&TDrevinaMN::GetTV_jehlicnata>("TV_jehlicnata"),
+    kernel::ReadOnly<&TDrevinaMN::GetTO_jehlicnata>("TO_jehlicnata"),
+    kernel::ReadOnly<&TDrevinaMN::GetTV_listnata>("TV_listnata"),
+    kernel::ReadOnly<&TDrevinaMN::GetTO_listnata>("TO_listnata"),
+};
+
 constexpr kernel::PropInfo kZalesneniMNProperties[] = {
     kernel::ReadOnly<&TZalesneniMN::GetZalesneni>("Zalesneni"),
+    kernel::Property<&TZalesneniMN::GetPlochaZalesneni, &TZalesneniMN::SetPlochaZalesneni>("PlochaZalesneni"),
+    kernel::ReadOnly<&TZalesneniMN::GetProcentoZalesneni>("ProcentoZalesneni"),
+    kernel::ReadOnly<&TZalesneniMN::GetPl_Listnata>("Pl_Listnata"),
+    kernel::ReadOnly<&TZalesneniMN::GetPl_Jehlicnata>("Pl_Jehlicnata"),
 };
 
 } // namespace
@@ -24,7 +35,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TBezlesiMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TJinyPozemekMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TOstatniMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TEtazMN, TLesniMnozina);
-QUORDA_DEFINE_ELEMENT_CLASS(TDrevinaMN, TLesniMnozina);
+QUORDA_DEFINE_ELEMENT_CLASS(TDrevinaMN, TLesniMnozina, kDrevinaMNProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TZalesneniMN, TLesniMnozina, kZalesneniMNProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TPoskozeniMN, TLesniMnozina);
 

@@ -98,14 +98,38 @@ public:
     QUORDA_ELEMENT_CLASS(TDrevinaMN)
     void Create() override;
     TDrevina* GetDrevina() const;
+    // Thinning and felling volumes of the conifers and the broadleaves, read through the bark switch.
+    std::int32_t GetTV_jehlicnata() { return SoucetDrevin("DR_TV", true); }
+    std::int32_t GetTO_jehlicnata() { return SoucetDrevin("DR_TO", true); }
+    std::int32_t GetTV_listnata() { return SoucetDrevin("DR_TV", false); }
+    std::int32_t GetTO_listnata() { return SoucetDrevin("DR_TO", false); }
+
+private:
+    std::int32_t SoucetDrevin(const char* property, bool jehlicnate);
 };
 
+/** The afforestation records of a storey; it distributes an area over them by their shares. */
 class TZalesneniMN : public TLesniMnozina
 {
 public:
     QUORDA_ELEMENT_CLASS(TZalesneniMN)
     void Create() override;
     TZalesneni* GetZalesneni() const;
+    /// The sum of the records' areas.
+    double GetPlochaZalesneni();
+    /**
+     * Gives every record its share of the area (rounded to hundredths) and the record with the largest share the
+     * remainder, so the areas add up to the area rounded to hundredths. Nothing happens on an empty set.
+     */
+    void SetPlochaZalesneni(double plocha);
+    std::int32_t GetProcentoZalesneni();
+    double GetPl_Listnata() { return SoucetPloch(false); }
+    double GetPl_Jehlicnata() { return SoucetPloch(true); }
+    /// The records' shares from their areas, the largest taking up the rounding to 100; nothing below 0.001 ha.
+    void SpoctiProcentaZPloch();
+
+private:
+    double SoucetPloch(bool jehlicnate);
 };
 
 class TPoskozeniMN : public TLesniMnozina

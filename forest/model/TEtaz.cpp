@@ -111,7 +111,7 @@ constexpr kernel::PropInfo kEtazProperties[] = {
     kernel::Property<&TEtaz::GetProcentoTBH, &TEtaz::SetProcentoTBH>("ProcentoTBH"),
     kernel::Property<&TEtaz::GetEKOL_HOD, &TEtaz::SetEKOL_HOD>("EKOL_HOD"),
     kernel::ReadOnly<&TEtaz::GetPlanovanyZasah>("PlanovanyZasah"),
-    Declared<string>("ZalesneniDoPece"),
+    kernel::ReadOnly<&TEtaz::GetZalesneniDoPece>("ZalesneniDoPece"),
     kernel::ReadOnly<&TEtaz::GetNalehavostProPlanPece>("NalehavostProPlanPece"),
     kernel::ReadOnly<&TEtaz::GetPrumernaVyskaProPlanPece>("PrumernaVyskaProPlanPece"),
     kernel::Property<&TEtaz::GetSTR_VRS, &TEtaz::SetSTR_VRS>("STR_VRS"),
@@ -128,22 +128,22 @@ constexpr kernel::PropInfo kEtazProperties[] = {
     kernel::Property<&TEtaz::GetZP_TEZ_ST, &TEtaz::SetZP_TEZ_ST>("ZP_TEZ_ST"),
     kernel::Property<&TEtaz::GetTER_TYP_ST, &TEtaz::SetTER_TYP_ST>("TER_TYP_ST"),
     kernel::Property<&TEtaz::GetNALEH_ST, &TEtaz::SetNALEH_ST>("NALEH_ST"),
-    Declared<double>("TO_P_ZAL"),
+    kernel::WriteOnly<&TEtaz::SetTO_P_ZAL>("TO_P_ZAL"),
     Declared<string>("HS_nazev"),
     Declared<bool>("HS_JdeDoSestavDTO"),
     kernel::Property<&TEtaz::GetPlochaZalesneniMenit, &TEtaz::SetPlochaZalesneniMenit>("PlochaZalesneniMenit"),
     kernel::WriteOnly<&TEtaz::SetTO_NAL_P0135>("TO_NAL_P0135"),
     kernel::WriteOnly<&TEtaz::SetTO_ZPUSOB_P0135>("TO_ZPUSOB_P0135"),
     kernel::Property<&TEtaz::GetZAL_DRUH, &TEtaz::SetZAL_DRUH>("ZAL_DRUH").NotStored(),
-    Declared<string>("ZAL_DRUH_xml"),
-    Declared<string>("ZAL_P_xml"),
+    kernel::Property<&TEtaz::GetZAL_DRUH_xml, &TEtaz::SetZAL_DRUH_xml>("ZAL_DRUH_xml").NotStored(),
+    kernel::Property<&TEtaz::GetZAL_P_xml, &TEtaz::SetZAL_P_xml>("ZAL_P_xml").NotStored(),
     kernel::ReadOnly<&TEtaz::GetZAL_DRUH_nazev>("ZAL_DRUH_nazev"),
     kernel::ReadOnly<&TEtaz::GetZAL_DRUH_JenomNazev>("ZAL_DRUH_JenomNazev"),
-    Declared<double>("ZAL_P"),
-    Declared<string>("ZAL_DRUH_ETAZ"),
-    Declared<double>("ZAL_P_ETAZ"),
+    kernel::Property<&TEtaz::GetZAL_P, &TEtaz::SetZAL_P>("ZAL_P").NotStored(),
+    kernel::ReadOnly<&TEtaz::GetZAL_DRUH>("ZAL_DRUH_ETAZ"),
+    kernel::ReadOnly<&TEtaz::GetZAL_P>("ZAL_P_ETAZ"),
     kernel::Property<&TEtaz::GetZAL_P_RUR, &TEtaz::SetZAL_P_RUR>("ZAL_P_RUR").NotStored(),
-    Declared<string>("ZAL_DRUH_zkratka"),
+    kernel::ReadOnly<&TEtaz::GetZAL_DRUH_zkratka>("ZAL_DRUH_zkratka"),
     kernel::ReadOnly<&TEtaz::GetCeleOznaceni>("CeleOznaceni"),
     kernel::ReadOnly<&TEtaz::GetZastoupeniDrevin>("ZastoupeniDrevin"),
     kernel::ReadOnly<&TEtaz::GetZastoupeniDrevinZal>("ZastoupeniDrevinZal"),
@@ -194,34 +194,9 @@ constexpr kernel::PropInfo kEtazProperties[] = {
     kernel::ReadOnly<&TEtaz::GetPocetPoskozeniVEtazi>("PocetPoskozeniVEtazi"),
 };
 
-constexpr kernel::PropInfo kDrevinaProperties[] = {
-    kernel::Property<&TDrevina::GetDR_ZKR, &TDrevina::SetDR_ZKR>("DR_ZKR"),
-    kernel::ReadOnly<&TDrevina::GetCeleOznaceni>("CeleOznaceni"),
-};
-
-constexpr kernel::PropInfo kZalesneniProperties[] = {
-    kernel::Property<&TZalesneni::GetZAL_DR, &TZalesneni::SetZAL_DR>("ZAL_DR"),
-    kernel::ReadOnly<&TZalesneni::GetCeleOznaceni>("CeleOznaceni"),
-};
-
-constexpr kernel::PropInfo kPoskozeniProperties[] = {
-    kernel::Property<&TPoskozeni::GetPOSKOZ_D, &TPoskozeni::SetPOSKOZ_D>("POSKOZ_D"),
-    kernel::ReadOnly<&TPoskozeni::GetCeleOznaceni>("CeleOznaceni"),
-};
-
-std::string ZkratkaDreviny(const std::string& text)
-{
-    std::string normalised = text;
-    forest::UpravZkratkuDreviny(normalised);
-    return normalised;
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TEtaz, TLesniPrvek, kEtazProperties);
-QUORDA_DEFINE_ELEMENT_CLASS(TDrevina, TLesniPrvek, kDrevinaProperties);
-QUORDA_DEFINE_ELEMENT_CLASS(TZalesneni, TLesniPrvek, kZalesneniProperties);
-QUORDA_DEFINE_ELEMENT_CLASS(TPoskozeni, TLesniPrvek, kPoskozeniProperties);
 
 // --- Storey ---
 
@@ -857,7 +832,7 @@ void TEtaz::SetTO_ZPUSOB_P0135(const std::string& code)
 
 std::string TEtaz::GetZAL_DRUH_nazev()
 {
-    return NazevKodu("tb_Druh_Zal", m_zalDruh);
+    return NazevKodu("tb_Druh_Zal", GetZAL_DRUH());
 }
 
 std::string TEtaz::GetZAL_DRUH_JenomNazev()
@@ -1045,79 +1020,4 @@ std::int32_t TEtaz::GetPocetPoskozeniVEtazi()
         if (auto* drevina = dynamic_cast<TDrevina*>(element))
             count += drevina->GetPoskozeniMN()->ElementsCount();
     return count;
-}
-
-// --- Tree species ---
-
-bool TDrevina::GetMaSmazany()
-{
-    return TLesniPrvek::GetMaSmazany() || forest::MaPrvky(*this, m_smazanaPoskozeni, forest::kSmazanePoskozeni);
-}
-
-void TDrevina::SetDR_ZKR(const std::string& zkratka)
-{
-    m_drZkr = ZkratkaDreviny(zkratka);
-    forest::PrejmenujPodleOznaceni(*this, m_drZkr);
-}
-
-TPoskozeniMN* TDrevina::GetPoskozeniMN()
-{
-    return forest::ZajistiMnozinu(*this, m_poskozeni);
-}
-
-TPoskozeniMN* TDrevina::GetSmazanyPoskozeniMN()
-{
-    return forest::ZajistiMnozinu(*this, m_smazanaPoskozeni, forest::kSmazanePoskozeni);
-}
-
-TPoskozeni* TDrevina::PoskozeniIndexem(int index)
-{
-    return dynamic_cast<TPoskozeni*>(GetPoskozeniMN()->Get(index));
-}
-
-TEtaz* TDrevina::OwnerEtaz()
-{
-    return static_cast<TEtaz*>(NajdiVlastnikaTridy(TEtaz::StaticClass()));
-}
-
-std::string TDrevina::GetCeleOznaceni()
-{
-    TEtaz* etaz = OwnerEtaz();
-    return (etaz ? etaz->GetCeleOznaceni() : std::string()) + " Drev: " + m_drZkr;
-}
-
-// --- Afforestation and damage records ---
-
-void TZalesneni::SetZAL_DR(const std::string& zkratka)
-{
-    m_zalDr = ZkratkaDreviny(zkratka);
-    forest::PrejmenujPodleOznaceni(*this, m_zalDr);
-}
-
-TEtaz* TZalesneni::OwnerEtaz()
-{
-    return static_cast<TEtaz*>(NajdiVlastnikaTridy(TEtaz::StaticClass()));
-}
-
-std::string TZalesneni::GetCeleOznaceni()
-{
-    TEtaz* etaz = OwnerEtaz();
-    return (etaz ? etaz->GetCeleOznaceni() : std::string()) + " Zales: " + m_zalDr;
-}
-
-void TPoskozeni::SetPOSKOZ_D(std::int32_t kod)
-{
-    m_poskozD = kod;
-    forest::PrejmenujPodleOznaceni(*this, std::to_string(kod));
-}
-
-TDrevina* TPoskozeni::OwnerDrevina()
-{
-    return static_cast<TDrevina*>(NajdiVlastnikaTridy(TDrevina::StaticClass()));
-}
-
-std::string TPoskozeni::GetCeleOznaceni()
-{
-    TDrevina* drevina = OwnerDrevina();
-    return (drevina ? drevina->GetCeleOznaceni() : std::string()) + " Posk: " + std::to_string(m_poskozD);
 }

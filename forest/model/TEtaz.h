@@ -1,7 +1,10 @@
 #pragma once
 
 #include "forest/model/FieldAccessors.h"
+#include "forest/model/TDrevina.h"
 #include "forest/model/TLesniPrvek.h"
+#include "forest/model/TPoskozeni.h"
+#include "forest/model/TZalesneni.h"
 #include "kernel/Ref.h"
 
 #include <cstdint>
@@ -199,14 +202,39 @@ public:
     /// Merge a code of the stand group's felling shares: the more urgent urgency, the larger felling method.
     void SetTO_NAL_P0135(const std::string& code);
     void SetTO_ZPUSOB_P0135(const std::string& code);
-    /// The storey's own afforestation kind ("-" at creation) and area; their computations come with the
-    /// afforestation records.
-    std::string GetZAL_DRUH() const { return m_zalDruh; }
-    void SetZAL_DRUH(const std::string& kind) { m_zalDruh = kind; }
+    // --- Afforestation (TEtazZalesneni.cpp) ---
+    /// The first record's kind while the storey's own kind ("-" at creation) reads as 0 or less; else the own
+    /// kind. A write stores the own kind and copies it into every record.
+    std::string GetZAL_DRUH();
+    void SetZAL_DRUH(const std::string& kind);
+    /// ZAL_DRUH, empty for "-"; a write of a blank text changes nothing.
+    std::string GetZAL_DRUH_xml();
+    void SetZAL_DRUH_xml(const std::string& text);
+    /// The area to 2 decimals with "." and no blanks; empty for 0. A write goes to ZAL_P_RUR.
+    std::string GetZAL_P_xml();
+    void SetZAL_P_xml(const std::string& text);
     std::string GetZAL_DRUH_nazev();
     std::string GetZAL_DRUH_JenomNazev();
-    double GetZAL_P_RUR() const { return m_zalP; }
-    void SetZAL_P_RUR(double area) { m_zalP = area; }
+    /// The sum of the records' areas; a write distributes the area over the records (PlochaZalesneni).
+    double GetZAL_P();
+    void SetZAL_P(double area);
+    /// The own area, or the records' sum while the own area is 0.001 or less. A write stores the own area and
+    /// distributes it by the records' shares: each its share when they total less than 100, the remainder to the
+    /// largest when they total exactly 100, nothing more above 100.
+    double GetZAL_P_RUR();
+    void SetZAL_P_RUR(double area);
+    /// "H", "V", "HP" and "P" for the kinds 1, 2, 3 and 5; empty for any other.
+    std::string GetZAL_DRUH_zkratka();
+    /// Each record as tree, blank, share and "%", joined with ", ".
+    std::string GetZalesneniDoPece();
+    /// Moves the afforestation area along with the felling area it equalled; then stores the felling area.
+    void SetTO_P_ZAL(double area);
+    /// Raises (or lowers) the largest share so the shares total 100, when the areas add up to ZAL_P_RUR.
+    void UpravProcentaZalesneni();
+    /// Gives the record with the largest area the difference to ZAL_P_RUR, when the shares total exactly 100.
+    void UpravPlochyZalesneni();
+    /// Removes every afforestation record and clears the kind and the area.
+    void ZrusZalesneni();
     std::string GetCeleOznaceni();
     std::int32_t GetZastoupeniDrevin();
     std::int32_t GetZastoupeniDrevinZal();
@@ -305,62 +333,4 @@ private:
     kernel::Ref<TZalesneniMN> m_smazanaZalesneni;
     double m_podilToP = 0;
     kernel::Ref<TRadekLHEvidenceMN> m_radky;
-};
-
-/** A tree species of a storey, keyed by its abbreviation DR_ZKR (three characters); it holds damage records. */
-class TDrevina : public TLesniPrvek
-{
-public:
-    QUORDA_ELEMENT_CLASS(TDrevina)
-
-    /// Also true while the deleted damage records hold one.
-    bool GetMaSmazany() override;
-
-    const std::string& GetDR_ZKR() const { return m_drZkr; }
-    /// Stores the abbreviation upper-cased and padded to three characters ('sm' → 'SM ') and renames the species.
-    void SetDR_ZKR(const std::string& zkratka);
-
-    TPoskozeniMN* GetPoskozeniMN();
-    TPoskozeniMN* GetSmazanyPoskozeniMN();
-    TPoskozeni* PoskozeniIndexem(int index);
-    TEtaz* OwnerEtaz();
-
-    std::string GetCeleOznaceni();
-
-private:
-    std::string m_drZkr;
-    kernel::Ref<TPoskozeniMN> m_poskozeni;
-    kernel::Ref<TPoskozeniMN> m_smazanaPoskozeni;
-};
-
-/** An afforestation record of a storey, keyed by the species abbreviation ZAL_DR. */
-class TZalesneni : public TLesniPrvek
-{
-public:
-    QUORDA_ELEMENT_CLASS(TZalesneni)
-
-    const std::string& GetZAL_DR() const { return m_zalDr; }
-    void SetZAL_DR(const std::string& zkratka);
-    TEtaz* OwnerEtaz();
-
-    std::string GetCeleOznaceni();
-
-private:
-    std::string m_zalDr;
-};
-
-/** A damage record of a species, keyed by its damage code POSKOZ_D. */
-class TPoskozeni : public TLesniPrvek
-{
-public:
-    QUORDA_ELEMENT_CLASS(TPoskozeni)
-
-    std::int32_t GetPOSKOZ_D() const { return m_poskozD; }
-    void SetPOSKOZ_D(std::int32_t kod);
-    TDrevina* OwnerDrevina();
-
-    std::string GetCeleOznaceni();
-
-private:
-    std::int32_t m_poskozD = 0;
 };

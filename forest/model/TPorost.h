@@ -17,6 +17,7 @@ class TNasobny_VlastnikMN;
 class TOstatniMN;
 class TPorost;
 class TPorostniSkupina;
+class TParkRSH;
 class TPorostniSkupinaMN;
 class TBezlesi;
 class TJinyPozemek;
@@ -547,6 +548,18 @@ public:
     /// Accepted and ignored: the words follow PocetCasti.
     void SetPocetCastiSlovne(const std::string&) {}
     double GetSkup_PomRek_DomVyst() const { return 0; }
+
+    // --- Sign by the national-park directives (TPorostniSkupinaPark.cpp) ---
+    /// Writes the group's sign into the unprinted note as "ZnakPSKDlePark=" + sign + ";", replacing an older one.
+    void ZapisZnakPSKDoPoznamky();
+    /// The sign against the unit's directive row for CIL_HS, LT and TypManag; "0", with a message, without a row.
+    std::string ZnakPSKDleSmernice();
+    /**
+     * The sign against a directive row: "4" when the first tree of some code has the genetic class "D"; else
+     * "1" when every main tree reached three quarters of its share and some tree is allowed, "2" when every
+     * main tree reached half of it, "3" otherwise. A group whose tree add up to no area enters no share.
+     */
+    std::string ZnakPSKDleRadkuSmernice(TParkRSH& radek);
 
 private:
     void NastavKvalituSkupiny(std::int32_t kvalita);

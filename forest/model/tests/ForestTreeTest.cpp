@@ -230,7 +230,7 @@ TEST(TLesniPrvek, DesignationsAreNormalisedAndNameTheElementInItsSet)
              p.drevina->SetDR_ZKR(v);
              return p.drevina;
          },
-         "sm", "SM ", "DREV SM "},
+         "sm", "SM", "DREV SM "},
         {"dil",
          [](Plan& p, const std::string& v) {
              p.dilec->SetDIL(v);
@@ -358,7 +358,7 @@ TEST(TLesniPrvek, EverySetIsFoundAgainAfterAStreamRoundTrip)
     EXPECT_EQ(ChildNames(*etaz->GetSmazaneZalesneniMN()), std::vector<std::string>{"ZAL DB"});
     TDrevina* drevina = etaz->DrevinaIndexem(0);
     ASSERT_NE(drevina, nullptr);
-    EXPECT_EQ(drevina->GetDR_ZKR(), "SM ");
+    EXPECT_EQ(drevina->UlozenaZkratka(), "SM ");
     EXPECT_EQ(drevina->PoskozeniIndexem(0)->GetPOSKOZ_D(), 5);
     EXPECT_EQ(ChildNames(*drevina->GetSmazanyPoskozeniMN()), std::vector<std::string>{"POSK 3"});
     // Nothing was made twice: every set came back as the child it was.

@@ -25,49 +25,6 @@
 #include <string>
 #include <vector>
 
-/** A tree species with the published values the storey reads of its species by name. */
-class TDrevinaProbe : public TDrevina
-{
-public:
-    QUORDA_ELEMENT_CLASS(TDrevinaProbe)
-
-    std::int32_t GetZAST() const { return zast; }
-    void SetZAST(std::int32_t value) { zast = value; }
-    std::int32_t GetTLOUSTKA() const { return tloustka; }
-    std::int32_t GetVYSKA() const { return vyska; }
-    std::int32_t GetBON_A() const { return bonA; }
-    bool GetJedinaProTO_P() const { return jedinaTO; }
-    bool GetJedinaProTV_P() const { return jedinaTV; }
-    double GetDR_ZAS_CEL() const { return zasoba; }
-    double GetDR_TO() const { return tezbaTO; }
-
-    std::int32_t zast = 0;
-    std::int32_t tloustka = 0;
-    std::int32_t vyska = 0;
-    std::int32_t bonA = 0;
-    bool jedinaTO = false;
-    bool jedinaTV = false;
-    double zasoba = 0;
-    double tezbaTO = 0;
-};
-
-namespace {
-
-constexpr kernel::PropInfo kDrevinaProbeProperties[] = {
-    kernel::Property<&TDrevinaProbe::GetZAST, &TDrevinaProbe::SetZAST>("ZAST"),
-    kernel::ReadOnly<&TDrevinaProbe::GetTLOUSTKA>("TLOUSTKA"),
-    kernel::ReadOnly<&TDrevinaProbe::GetVYSKA>("VYSKA"),
-    kernel::ReadOnly<&TDrevinaProbe::GetBON_A>("BON_A"),
-    kernel::ReadOnly<&TDrevinaProbe::GetJedinaProTO_P>("JedinaProTO_P"),
-    kernel::ReadOnly<&TDrevinaProbe::GetJedinaProTV_P>("JedinaProTV_P"),
-    kernel::ReadOnly<&TDrevinaProbe::GetDR_ZAS_CEL>("DR_ZAS_CEL"),
-    kernel::ReadOnly<&TDrevinaProbe::GetDR_TO>("DR_TO"),
-};
-
-} // namespace
-
-QUORDA_DEFINE_ELEMENT_CLASS(TDrevinaProbe, TDrevina, kDrevinaProbeProperties);
-
 namespace {
 
 using kernel::MakeElement;
@@ -103,15 +60,15 @@ struct Plan
     }
 };
 
-TDrevinaProbe* PridejProbe(TEtaz& etaz, const std::string& zkratka, std::int32_t zast, std::int32_t tloustka = 0,
-                           std::int32_t vyska = 0)
+TDrevina* PridejProbe(TEtaz& etaz, const std::string& zkratka, std::int32_t zast, std::int32_t tloustka = 0,
+                      std::int32_t vyska = 0)
 {
-    auto* drevina = NewElement<TDrevinaProbe>();
+    auto* drevina = NewElement<TDrevina>();
     etaz.GetDrevinaMN()->AddElement(drevina);
     drevina->SetDR_ZKR(zkratka);
-    drevina->zast = zast;
-    drevina->tloustka = tloustka;
-    drevina->vyska = vyska;
+    drevina->SetZAST(zast);
+    drevina->SetTLOUSTKA(tloustka);
+    drevina->SetVYSKA(vyska);
     return drevina;
 }
 
@@ -381,7 +338,7 @@ TEST(TEtaz, KindOfOperation)
     EXPECT_EQ(etaz->GetDruhVykonu(), 12);
     etaz->SetTV_P(0.02);
     EXPECT_EQ(etaz->GetDruhVykonu(), 11);
-    PridejProbe(*etaz, "SMP", 100)->tezbaTO = 3;
+    PridejProbe(*etaz, "SMP", 100)->SetDR_TO(3);
     EXPECT_EQ(etaz->GetDruhVykonu(), 10);
     EXPECT_EQ(etaz->GetCIL_HSzHS(), 1);
     etaz->SetHS(421);
@@ -392,7 +349,7 @@ TEST_F(TEtazMessages, SingleAreaSpeciesAreReportedOncePerExtraSpecies)
 {
     Plan plan;
     for (const char* zkratka : {"SMP", "BKS", "JDK"})
-        PridejProbe(*plan.etaz, zkratka, 30)->jedinaTO = true;
+        PridejProbe(*plan.etaz, zkratka, 30)->SetJedinaProTO_P(true);
     EXPECT_TRUE(plan.etaz->GetExistujeJedinaProTO_P());
     ASSERT_EQ(m_notifier->GetShown().size(), 2u);
     EXPECT_EQ(m_notifier->GetShown()[0].text,
@@ -410,7 +367,7 @@ TEST_F(TEtazMessages, AddingASpeciesRowTwiceWarns)
     ASSERT_EQ(dreviny->ElementsCount(), 1);
     TDrevina* nova = dreviny->GetDrevina();
     ASSERT_NE(nova, nullptr);
-    EXPECT_EQ(nova->GetDR_ZKR(), "   ");
+    EXPECT_EQ(nova->UlozenaZkratka(), "   ");
     EXPECT_EQ(nova->GetVazba(), 77);
     EXPECT_TRUE(m_notifier->GetShown().empty());
 
@@ -432,8 +389,8 @@ TEST(TEtaz, Descriptions)
     EXPECT_EQ(etaz->GetPopisBonVekZakmZast(), " 80 9 ");
     EXPECT_EQ(etaz->GetDrevinaSMaxZast(), "xxx");
 
-    PridejProbe(*etaz, "SMP", 60, 28, 25)->bonA = 28;
-    PridejProbe(*etaz, "BKS", 40, 24, 22)->bonA = 30;
+    PridejProbe(*etaz, "SMP", 60, 28, 25)->SetBON_A(28);
+    PridejProbe(*etaz, "BKS", 40, 24, 22)->SetBON_A(30);
     etaz->GetDrevinaMN()->SetAktualniPrvek(nullptr);
     EXPECT_EQ(etaz->GetPopisZast(), "SMP60, BKS40");
     EXPECT_EQ(etaz->GetETAZzkrPopis(), "V80Z9  SMP 60%D28H25 BKS 40%D24H22");
@@ -453,9 +410,9 @@ TEST(TEtaz, Descriptions)
 TEST(TEtaz, SumsOverTheSpeciesReachTheSubtreeSums)
 {
     Plan plan;
-    PridejProbe(*plan.etaz, "SMP", 50)->zasoba = 10.5;
-    PridejProbe(*plan.etaz, "BKS", 50)->zasoba = 20;
-    EXPECT_EQ(plan.etaz->GetEtaz_ZAS_CELK(), 30) << "30.5 rounded to the even integer";
+    PridejProbe(*plan.etaz, "SMP", 50)->SetDR_ZAS_CEL(10);
+    PridejProbe(*plan.etaz, "BKS", 50)->SetDR_ZAS_CEL(20);
+    EXPECT_EQ(plan.etaz->GetEtaz_ZAS_CELK(), 30);
     EXPECT_EQ(plan.etaz->GetPropertyLongIntByName("Etaz_ZAS_CELK"), 30);
     EXPECT_EQ(plan.etaz->GetEtaz_TV(), 0) << "a value no species has";
     EXPECT_EQ(plan.porost->GetZasobaCelkem(), 30);
