@@ -113,7 +113,17 @@ void Rur98SetBuilder::Write()
 
 void Rur98SetBuilder::WriteTable(const TableLayout& table, const std::vector<Rur98Row>& rows) const
 {
-    MakeTable(File(table.name), forest_sources::rur98::Fields(table, m_layout, true), rows, table.key);
+    std::vector<FieldDef> fields = forest_sources::rur98::Fields(table, m_layout, true);
+    if (const auto dropped = m_dropped.find(table.name); dropped != m_dropped.end())
+        for (const std::string& name : dropped->second)
+        {
+            const forest_sources::rur98::Column* column = table.Find(name, m_layout);
+            const std::string colour = column == nullptr ? std::string() : column->colour;
+            std::erase_if(fields, [&](const FieldDef& field) {
+                return field.name == name || (!colour.empty() && field.name == colour);
+            });
+        }
+    MakeTable(File(table.name), fields, rows, table.key);
 }
 
 std::vector<Rur98Row> Rur98SetBuilder::CounterRows() const

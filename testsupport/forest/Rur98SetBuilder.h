@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     Rur98Row& Add(const std::string& table, Rur98Row row = {});
     /// Leaves a table out of the set (its file is deleted by the next Write).
     void Omit(const std::string& table) { m_omitted[table] = true; }
+    /// Makes a table without one of its columns (and that column's colour column), as older sets come.
+    void Drop(const std::string& table, const std::string& column) { m_dropped[table].insert(column); }
 
     /// Makes the folders, zoz.ini and every table with its rows.
     void Write();
@@ -57,6 +60,7 @@ private:
     forest_sources::rur98::Layout m_layout;
     std::map<std::string, std::vector<Rur98Row>> m_rows;
     std::map<std::string, bool> m_omitted;
+    std::map<std::string, std::set<std::string>> m_dropped;
 };
 
 /// The sizes of a generated forest unit: counts per parent, except `stands`, spread over the sub-compartments.
