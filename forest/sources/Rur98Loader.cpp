@@ -4,6 +4,7 @@
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
+#include "forest/model/TLesniPrvek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/sources/Rur98Layout.h"
@@ -310,15 +311,20 @@ void Nacitani::Bezlesi(TPorost& porost)
             continue;
         }
         // Land numbered like an earlier row gets the next free letter: 3, 3a, 3b ...
-        set->SetNovyPrvek(cislo);
+        std::string jmeno = cislo;
+        set->SetNovyPrvek(jmeno);
         for (char pismeno = 'a'; set->GetAktualniPrvek() == nullptr && pismeno <= 'z'; ++pismeno)
-            set->SetNovyPrvek(cislo + pismeno);
+            set->SetNovyPrvek(jmeno = cislo + pismeno);
         TElement* bezlesi = set->GetAktualniPrvek();
         if (bezlesi == nullptr)
             continue;
         try
         {
             Sloupce(*bezlesi, bzl, "BEZLESI", {"BZL"});
+            Nastav(*bezlesi, "BZL", cislo);
+            // The number's setter names the element by the number; the letter keeps the names apart.
+            if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
+                forest::PrejmenujPodleOznaceni(*prvek, jmeno);
             Nastav(*bezlesi, "Puvodni_oznaceni", cislo);
         }
         catch (const std::exception&)

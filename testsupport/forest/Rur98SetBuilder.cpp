@@ -261,7 +261,9 @@ private:
         for (int l = 1; l <= m_size.landPerStand; ++l)
         {
             Row("BEZLESI", por, Land("BZL", l));
-            Row("JINE_POZ", por, Land("JP", l));
+            Rur98Row other = Land("JP", l);
+            other["DRUH_POZ"] = "1";
+            Row("JINE_POZ", por, std::move(other));
             Row("OST_POZ", por, Land("OST", l));
         }
         for (int g = 1; g <= m_size.groupsPerStand; ++g)
