@@ -1,5 +1,6 @@
 #include "forest/sources/Rur98Layout.h"
 
+#include "forest/sources/TOvr98.h"
 #include "platform/Text.h"
 
 #include <cctype>
@@ -545,6 +546,24 @@ const TableLayout& Table(std::string_view name)
         if (platform::SameAsciiText(table.name, name))
             return table;
     throw std::out_of_range("No Rur98 table " + std::string(name));
+}
+
+bool EditionOn(Edition edition, const TOvr98& modul)
+{
+    switch (edition)
+    {
+    case Edition::Always:
+        return true;
+    case Edition::Zonace:
+        return modul.PolozkyZonace;
+    case Edition::Vyberu:
+        return modul.PolozkyVyberu;
+    case Edition::Lokalit:
+        return modul.PolozkyLokalit;
+    case Edition::LokalitOrTypManag:
+        return modul.PolozkyLokalit || modul.PolozkaTypManag;
+    }
+    return false;
 }
 
 bool InLayout(const Column& column, Layout layout)

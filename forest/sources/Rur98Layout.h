@@ -20,6 +20,10 @@
  * columns Paradox shorts (their codes are 0, 1, 2, 5 and -1). Column names are matched without regard to letter
  * case, so the spellings the tables come with (`Maj_Kod`, `KTG_Str`, `N_Druh_Vykonu`) need no second entry.
  */
+namespace forest_sources {
+class TOvr98;
+}
+
 namespace forest_sources::rur98 {
 
 /// How the program reads and writes a column: a 32-bit integer, a double or a string.
@@ -113,6 +117,9 @@ const std::vector<TableLayout>& Tables();
 
 /// The table of that name (letter case ignored); raises std::out_of_range for an unknown name.
 const TableLayout& Table(std::string_view name);
+
+/// Whether the module's settings let the loader and saver use the columns of an edition.
+bool EditionOn(Edition edition, const TOvr98& modul);
 
 /// Whether a column exists in the layout.
 bool InLayout(const Column& column, Layout layout);

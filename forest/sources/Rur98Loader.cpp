@@ -124,23 +124,7 @@ public:
     TOddeleni* Oddeleni();
 
 private:
-    bool Povoleno(rur98::Edition edition) const
-    {
-        switch (edition)
-        {
-        case rur98::Edition::Always:
-            return true;
-        case rur98::Edition::Zonace:
-            return m_modul.PolozkyZonace;
-        case rur98::Edition::Vyberu:
-            return m_modul.PolozkyVyberu;
-        case rur98::Edition::Lokalit:
-            return m_modul.PolozkyLokalit;
-        case rur98::Edition::LokalitOrTypManag:
-            return m_modul.PolozkyLokalit || m_modul.PolozkaTypManag;
-        }
-        return false;
-    }
+    bool Povoleno(rur98::Edition edition) const { return rur98::EditionOn(edition, m_modul); }
 
     /// Reads every column of the table's layout that feeds a property, except those named in `jinak`, which the
     /// caller reads by its own rules. Optional and edition columns are read only when present and enabled.

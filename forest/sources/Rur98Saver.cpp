@@ -110,23 +110,7 @@ public:
     void Odstran();
 
 private:
-    bool Povoleno(rur98::Edition edition) const
-    {
-        switch (edition)
-        {
-        case rur98::Edition::Always:
-            return true;
-        case rur98::Edition::Zonace:
-            return m_modul.PolozkyZonace;
-        case rur98::Edition::Vyberu:
-            return m_modul.PolozkyVyberu;
-        case rur98::Edition::Lokalit:
-            return m_modul.PolozkyLokalit;
-        case rur98::Edition::LokalitOrTypManag:
-            return m_modul.PolozkyLokalit || m_modul.PolozkaTypManag;
-        }
-        return false;
-    }
+    bool Povoleno(rur98::Edition edition) const { return rur98::EditionOn(edition, m_modul); }
 
     /// Writes every column of the layout that is written from a property, except the link columns and those
     /// named in `jinak`. Optional and edition columns are written only when the table has them and they are on.

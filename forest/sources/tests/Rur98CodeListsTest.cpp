@@ -3,18 +3,13 @@
 #include "forest/sources/Rur98CodeLists.h"
 
 #include "forest/codelists/tciselnik.h"
-#include "forest/model/ForestSwitches.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
-#include "platform/Services.h"
 #include "platform/db/Table.h"
 #include "platform/db/tests/PxlibReader.h"
-#include "testsupport/RecordingNotifier.h"
-#include "testsupport/ScopedApplication.h"
-#include "testsupport/TempFolder.h"
-#include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
-#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -43,19 +38,12 @@ TEST(NahradMezery, TrimsAndReplacesEachRunOfBlanks)
     EXPECT_EQ(NahradZnak(',', "1A,,2B", "$"), "1A$$2B");
 }
 
-class Rur98CodeListSet : public ::testing::Test
+class Rur98CodeListSet : public rur98test::Rur98Environment
 {
 protected:
     void SetUp() override
     {
-        forest::ObnovPrepinace();
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousData = previous;
-        ::setenv("XDG_DATA_HOME", (m_root / "kopie").c_str(), 1);
-        auto notifier = std::make_unique<testsupport::RecordingNotifier>();
-        m_notifier = notifier.get();
-        m_previousNotifier = platform::InstallNotifier(std::move(notifier));
-        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+        Rur98Environment::SetUp();
         m_builder.Add("OLH", {{"KOD", "17"}, {"POPIS", "Novák"}});
         m_builder.Add("TAB_HS", {{"CISLO_HS", "21"}, {"NAZEV_HS", "Kyselá"}, {"OBMYTI", "110"}, {"POD_MEL_DR", "2"}});
         m_builder.Add("ORGUR1", {{"KOD", "1"}, {"POPIS", "Polesí"}});
@@ -64,13 +52,7 @@ protected:
     void TearDown() override
     {
         m_module.reset();
-        forest::InstallDialogs(std::move(m_previousDialogs));
-        platform::InstallNotifier(std::move(m_previousNotifier));
-        if (m_previousData)
-            ::setenv("XDG_DATA_HOME", m_previousData->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        forest::ObnovPrepinace();
+        Rur98Environment::TearDown();
     }
 
     forest_sources::TOvr98& Open()
@@ -81,18 +63,9 @@ protected:
         return *m_module;
     }
 
-    testsupport::TempFolder m_root;
     testsupport::Rur98SetBuilder m_builder{m_root.Path()};
-    testsupport::RecordingNotifier* m_notifier = nullptr;
-    testsupport::ScopedRecordingMainTool m_mainTool;
     std::unique_ptr<forest_sources::TOvr98> m_module;
     kernel::ElementPtr<TCiselMevra> m_sets = kernel::MakeElement<TCiselMevra>();
-
-private:
-    testsupport::ScopedApplication m_application;
-    std::unique_ptr<platform::Notifier> m_previousNotifier;
-    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::optional<std::string> m_previousData;
 };
 
 class NactiCiselMevra_DB98 : public Rur98CodeListSet
@@ -246,10 +219,7 @@ TEST_F(UlozCiselMevra_DB98, ManagersAreWrittenWithRowNumbersAndReadBackWithTheir
     }
     forest_sources::UlozCiselMevra_DB98(*m_sets, module);
 
-    const std::vector<std::string> messages = m_notifier->Texts();
-    EXPECT_NE(
-        std::find(messages.begin(), messages.end(), "Do tabulky OLH se přidávají kolonky ICO_RC,OKR_URAD,CIS_LIC."),
-        messages.end());
+    EXPECT_TRUE(Shown("Do tabulky OLH se přidávají kolonky ICO_RC,OKR_URAD,CIS_LIC."));
     const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_builder.File("OLH"));
     ASSERT_EQ(view.recordCount, 3);
     const auto column = [&](const std::string& name) {
@@ -287,8 +257,7 @@ TEST_F(UlozCiselMevra_DB98, ManagerTableThatCannotGrowKeepsItsRows)
     other.Open();
 
     forest_sources::UlozCiselMevra_DB98(*m_sets, module);
-    const std::vector<std::string> messages = m_notifier->Texts();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "Nelze rozšířit tabulku OLH"), messages.end());
+    EXPECT_TRUE(Shown("Nelze rozšířit tabulku OLH"));
     other.Close();
     EXPECT_EQ(dbtest::ReadWithPxlib(m_builder.File("OLH")).recordCount, 1);
     EXPECT_TRUE(module.TB_OLH.Active());

@@ -1,13 +1,9 @@
 #include "forest/sources/Rur98Layout.h"
-#include "forest/model/ForestSwitches.h"
 #include "forest/sources/TOvr98.h"
-#include "platform/Services.h"
 #include "platform/db/tests/PxlibReader.h"
-#include "testsupport/RecordingNotifier.h"
-#include "testsupport/ScopedApplication.h"
-#include "testsupport/TempFolder.h"
-#include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -101,40 +97,8 @@ TEST(Rur98Layout, UnknownTableIsAnError)
 }
 
 /// A generated set on disk, read back with pxlib's own functions.
-class Rur98Builder : public ::testing::Test
+class Rur98Builder : public rur98test::Rur98Environment
 {
-protected:
-    void SetUp() override
-    {
-        forest::ObnovPrepinace();
-        // Table copies made while structures change go to the test's folder.
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousData = previous;
-        ::setenv("XDG_DATA_HOME", (m_root / "kopie").c_str(), 1);
-        auto notifier = std::make_unique<testsupport::RecordingNotifier>();
-        m_notifier = notifier.get();
-        m_previousNotifier = platform::InstallNotifier(std::move(notifier));
-        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
-    }
-    void TearDown() override
-    {
-        forest::InstallDialogs(std::move(m_previousDialogs));
-        platform::InstallNotifier(std::move(m_previousNotifier));
-        if (m_previousData)
-            ::setenv("XDG_DATA_HOME", m_previousData->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        forest::ObnovPrepinace();
-    }
-
-    testsupport::TempFolder m_root;
-    testsupport::RecordingNotifier* m_notifier = nullptr;
-
-private:
-    testsupport::ScopedApplication m_application;
-    std::unique_ptr<platform::Notifier> m_previousNotifier;
-    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::optional<std::string> m_previousData;
 };
 
 /// The values of one column of every record pxlib reads.

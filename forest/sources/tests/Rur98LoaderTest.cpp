@@ -2,7 +2,6 @@
 #include "forest/sources/Rur98Loader.h"
 
 #include "forest/model/ForestSets.h"
-#include "forest/model/ForestSwitches.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -10,13 +9,9 @@
 #include "forest/sources/TOvr98.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
-#include "platform/Services.h"
-#include "testsupport/RecordingNotifier.h"
-#include "testsupport/ScopedApplication.h"
-#include "testsupport/TempFolder.h"
-#include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
-#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -36,30 +31,13 @@ template <class T> bool Publishes(const char* property)
     return GetPropIndex(probe.get(), property) >= 0;
 }
 
-class Rur98LoadSet : public ::testing::Test
+class Rur98LoadSet : public rur98test::Rur98Environment
 {
 protected:
-    void SetUp() override
-    {
-        forest::ObnovPrepinace();
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousData = previous;
-        ::setenv("XDG_DATA_HOME", (m_root / "kopie").c_str(), 1);
-        auto notifier = std::make_unique<testsupport::RecordingNotifier>();
-        m_notifier = notifier.get();
-        m_previousNotifier = platform::InstallNotifier(std::move(notifier));
-        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
-    }
     void TearDown() override
     {
         m_module.reset();
-        forest::InstallDialogs(std::move(m_previousDialogs));
-        platform::InstallNotifier(std::move(m_previousNotifier));
-        if (m_previousData)
-            ::setenv("XDG_DATA_HOME", m_previousData->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        forest::ObnovPrepinace();
+        Rur98Environment::TearDown();
     }
 
     /// One compartment 1, sub-compartment a, stand 1, group 1 and storey 1, each with ID 1.
@@ -88,23 +66,8 @@ protected:
         return kernel::ElementPtr<TOddeleni>(forest_sources::NactiOddeleni_DB98(module));
     }
 
-    bool Shown(const std::string& text) const
-    {
-        const std::vector<std::string> texts = m_notifier->Texts();
-        return std::find(texts.begin(), texts.end(), text) != texts.end();
-    }
-
-    testsupport::TempFolder m_root;
     testsupport::Rur98SetBuilder m_builder{m_root / "sada"};
-    testsupport::RecordingNotifier* m_notifier = nullptr;
-    testsupport::ScopedRecordingMainTool m_mainTool;
     std::unique_ptr<forest_sources::TOvr98> m_module;
-
-private:
-    testsupport::ScopedApplication m_application;
-    std::unique_ptr<platform::Notifier> m_previousNotifier;
-    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::optional<std::string> m_previousData;
 };
 
 class NactiOddeleni_DB98 : public Rur98LoadSet

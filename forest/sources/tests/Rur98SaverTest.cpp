@@ -4,7 +4,6 @@
 #include "forest/sources/Rur98Loader.h"
 
 #include "forest/model/ForestSets.h"
-#include "forest/model/ForestSwitches.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -12,14 +11,10 @@
 #include "forest/sources/TOvr98.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
-#include "platform/Services.h"
 #include "platform/db/tests/PxlibReader.h"
-#include "testsupport/RecordingNotifier.h"
-#include "testsupport/ScopedApplication.h"
-#include "testsupport/TempFolder.h"
-#include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
-#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -30,30 +25,13 @@
 
 namespace {
 
-class Rur98SaveSet : public ::testing::Test
+class Rur98SaveSet : public rur98test::Rur98Environment
 {
 protected:
-    void SetUp() override
-    {
-        forest::ObnovPrepinace();
-        if (const char* previous = std::getenv("XDG_DATA_HOME"))
-            m_previousData = previous;
-        ::setenv("XDG_DATA_HOME", (m_root / "kopie").c_str(), 1);
-        auto notifier = std::make_unique<testsupport::RecordingNotifier>();
-        m_notifier = notifier.get();
-        m_previousNotifier = platform::InstallNotifier(std::move(notifier));
-        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
-    }
     void TearDown() override
     {
         m_modules.clear();
-        forest::InstallDialogs(std::move(m_previousDialogs));
-        platform::InstallNotifier(std::move(m_previousNotifier));
-        if (m_previousData)
-            ::setenv("XDG_DATA_HOME", m_previousData->c_str(), 1);
-        else
-            ::unsetenv("XDG_DATA_HOME");
-        forest::ObnovPrepinace();
+        Rur98Environment::TearDown();
     }
 
     forest_sources::TOvr98& Open(testsupport::Rur98SetBuilder& builder, bool write = true)
@@ -90,18 +68,7 @@ protected:
             forest_sources::UlozOddeleni_DB98(*compartment, module);
     }
 
-    std::vector<std::string> Messages() const { return m_notifier->Texts(); }
-
-    testsupport::TempFolder m_root;
-    testsupport::RecordingNotifier* m_notifier = nullptr;
-    testsupport::ScopedRecordingMainTool m_mainTool;
     std::vector<std::unique_ptr<forest_sources::TOvr98>> m_modules;
-
-private:
-    testsupport::ScopedApplication m_application;
-    std::unique_ptr<platform::Notifier> m_previousNotifier;
-    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::optional<std::string> m_previousData;
 };
 
 class UlozOddeleni_DB98 : public Rur98SaveSet
