@@ -208,6 +208,48 @@ TEST_F(UlozOddeleni_DB98, YearsTextsAndTheCompartmentsNewRow)
         << "an empty text is one empty piece";
 }
 
+/// Whether the class publishes the property: the species records publish their columns once their model is
+/// complete.
+template <class T> bool Publishes(const char* property)
+{
+    auto probe = kernel::MakeElement<T>();
+    return GetPropIndex(probe.get(), property) >= 0;
+}
+
+TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsShortened)
+{
+    if (!Publishes<TDrevina>("JedinaProTV_P") || !Publishes<TDrevina>("IMISE"))
+        GTEST_SKIP() << "TDrevina does not publish JedinaProTV_P or IMISE yet";
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    forest_sources::TOvr98& module = Open(target);
+    auto oddeleni = kernel::MakeElement<TOddeleni>();
+    SetPropStringByName(oddeleni.get(), "ODD", "1");
+    oddeleni->GetDilecMN()->SetNovyPrvekVzdy("a");
+    auto* dilec = dynamic_cast<TDilec*>(oddeleni->GetDilecMN()->GetAktualniPrvek());
+    dilec->GetPorostMN()->SetNovyPrvek("1");
+    auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek());
+    porost->GetPorostniSkupinaMN()->SetNovyPrvek("1");
+    auto* skupina = dynamic_cast<TPorostniSkupina*>(porost->GetPorostniSkupinaMN()->GetAktualniPrvek());
+    skupina->GetEtazMN()->SetNovyPrvek("1");
+    auto* etaz = dynamic_cast<TEtaz*>(skupina->GetEtazMN()->GetAktualniPrvek());
+    SetPropStringByName(etaz, "TV_P", "1.5");
+    for (const char* kod : {"SM", "BK"})
+    {
+        etaz->GetDrevinaMN()->SetNovyPrvek(kod);
+        TElement* drevina = etaz->GetDrevinaMN()->GetAktualniPrvek();
+        SetPropStringByName(drevina, "DR_ZKR", kod);
+        SetPropStringByName(drevina, "IMISE", "0/1");
+    }
+    forest_sources::UlozOddeleni_DB98(*oddeleni, module);
+
+    const std::vector<std::string> areas = Column(target.File("NAVRH"), "N_Plocha");
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(std::stod(areas[0]), 1.5);
+    EXPECT_EQ(std::stod(areas[1]), 0.0);
+    EXPECT_EQ(GetPropStringByName(etaz->GetDrevinaMN()->Get(0), "JedinaProTV_P"), "True");
+    EXPECT_EQ(Column(target.File("DREVINA"), "IMISE"), (std::vector<std::string>{"01", "01"}));
+}
+
 TEST_F(UlozOddeleni_DB98, FailurePartWayRemovesTheCompartment)
 {
     testsupport::Rur98SetBuilder source(m_root / "zdroj");
