@@ -1,0 +1,202 @@
+// Loading and saving a generated forest unit of 300 compartments and 4,000 stands (about 73,000 rows over all data
+// tables) through the Rur98 data module, beside pxlib reading every record of the same tables and writing the same
+// records into tables of its own. Each side prints rows per second; the ratio line compares the times.
+#include "bench/PeerRatio.h"
+#include "bench/PxlibPeer.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/sources/Rur98Layout.h"
+#include "forest/sources/Rur98Loader.h"
+#include "forest/sources/Rur98Saver.h"
+#include "forest/sources/TOvr98.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace rur98 = forest_sources::rur98;
+
+/// The model keeps its values and names; the loader and saver add the per-row look-ups and the row numbering.
+constexpr double kLoadGoal = 30.0;
+constexpr double kSaveGoal = 30.0;
+const char* const kLoadCase = "load of 300 compartments, 4,000 stands";
+const char* const kSaveCase = "save of 300 compartments, 4,000 stands";
+
+struct GeneratedSet
+{
+    std::string root = (fs::temp_directory_path() / ("quorda-bench-rur98-" + std::to_string(::getpid()))).string();
+    testsupport::Rur98SetBuilder builder{root + "/zdroj"};
+    int rows = 0;
+
+    GeneratedSet()
+    {
+        ::setenv("XDG_DATA_HOME", (root + "/kopie").c_str(), 1);
+        testsupport::Rur98UnitSize size;
+        size.compartments = 300;
+        size.subcompartmentsPerCompartment = 2;
+        size.stands = 4000;
+        size.groupsPerStand = 1;
+        size.storeysPerGroup = 1;
+        size.speciesPerStorey = 3;
+        size.landPerStand = 1;
+        size.textLength = 200;
+        rows = testsupport::GenerateRur98Unit(builder, size).Total();
+        builder.Write();
+    }
+    ~GeneratedSet() { fs::remove_all(root); }
+};
+
+GeneratedSet& Set()
+{
+    static GeneratedSet set;
+    return set;
+}
+
+struct Unit
+{
+    kernel::ElementPtr<TLHC> header = kernel::MakeElement<TLHC>();
+    std::vector<kernel::ElementPtr<TOddeleni>> compartments;
+};
+
+Unit Load(forest_sources::TOvr98& module)
+{
+    Unit unit;
+    module.TB_LHC.First();
+    module.TB_ODD.First();
+    forest_sources::NactiLHC_DB98(*unit.header, module);
+    while (!module.TB_ODD.Eof())
+        unit.compartments.emplace_back(forest_sources::NactiOddeleni_DB98(module));
+    return unit;
+}
+
+void BM_LoadUnit(benchmark::State& state)
+{
+    GeneratedSet& set = Set();
+    forest_sources::TOvr98 module(set.builder.Umisteni());
+    module.FormCreate();
+    const double ns = bench::NanosecondsPerIteration(state, [&] { benchmark::DoNotOptimize(Load(module)); });
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);
+    bench::PeerRatios::Instance().Ours(kLoadCase, state, ns, kLoadGoal);
+}
+BENCHMARK(BM_LoadUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// Every record of every data table of the set, read with pxlib.
+void BM_PxlibReadTables(benchmark::State& state)
+{
+    GeneratedSet& set = Set();
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        for (const rur98::TableLayout& table : rur98::Tables())
+        {
+            if (table.database != rur98::Database::Data)
+                continue;
+            pxdoc_t* doc = bench::NewPxlibDocument();
+            if (PX_open_file(doc, set.builder.File(table.name).c_str()) < 0)
+            {
+                PX_delete(doc);
+                continue;
+            }
+            std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
+            for (int r = 0; r < PX_get_num_records(doc); ++r)
+                benchmark::DoNotOptimize(PX_get_record(doc, r, record.data()));
+            PX_close(doc);
+            PX_delete(doc);
+        }
+    });
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);
+    bench::PeerRatios::Instance().Peer(kLoadCase, state, ns);
+}
+BENCHMARK(BM_PxlibReadTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SaveUnit(benchmark::State& state)
+{
+    GeneratedSet& set = Set();
+    forest_sources::TOvr98 source(set.builder.Umisteni());
+    source.FormCreate();
+    Unit unit = Load(source);
+    int round = 0;
+    double total = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        testsupport::Rur98SetBuilder target(set.root + "/cil" + std::to_string(round++));
+        target.Write();
+        auto module = std::make_unique<forest_sources::TOvr98>(target.Umisteni());
+        module->FormCreate();
+        module->TB_LHC.First();
+        state.ResumeTiming();
+        const double start = bench::ThreadNanoseconds();
+        forest_sources::UlozLHC_DB98(*unit.header, *module);
+        for (auto& compartment : unit.compartments)
+            forest_sources::UlozOddeleni_DB98(*compartment, *module);
+        total += bench::ThreadNanoseconds() - start;
+    }
+    const double ns = total / static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);
+    bench::PeerRatios::Instance().Ours(kSaveCase, state, ns, kSaveGoal);
+}
+BENCHMARK(BM_SaveUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The same records copied into new tables of pxlib's own, record by record.
+void BM_PxlibWriteTables(benchmark::State& state)
+{
+    GeneratedSet& set = Set();
+    int round = 0;
+    double total = 0;
+    for (auto _ : state)
+    {
+        const std::string folder = set.root + "/px" + std::to_string(round++);
+        fs::create_directories(folder);
+        const double start = bench::ThreadNanoseconds();
+        for (const rur98::TableLayout& table : rur98::Tables())
+        {
+            if (table.database != rur98::Database::Data)
+                continue;
+            pxdoc_t* doc = bench::NewPxlibDocument();
+            if (PX_open_file(doc, set.builder.File(table.name).c_str()) < 0)
+            {
+                PX_delete(doc);
+                continue;
+            }
+            const int fieldCount = PX_get_num_fields(doc);
+            auto* fields =
+                static_cast<pxfield_t*>(std::calloc(static_cast<std::size_t>(fieldCount), sizeof(pxfield_t)));
+            for (int i = 0; i < fieldCount; ++i)
+            {
+                const pxfield_t* field = PX_get_field(doc, i);
+                fields[i].px_fname = strdup(field->px_fname);
+                fields[i].px_ftype = field->px_ftype;
+                fields[i].px_flen = field->px_flen;
+            }
+            pxdoc_t* copy = bench::NewPxlibDocument();
+            FILE* file = std::fopen((folder + "/" + table.name + ".DB").c_str(), "w+b");
+            PX_create_fp(copy, fields, fieldCount, file, pxfFileTypNonIndexDB);
+            copy->px_stream->close = px_true;
+            std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
+            for (int r = 0; r < PX_get_num_records(doc); ++r)
+            {
+                PX_get_record(doc, r, record.data());
+                PX_put_record(copy, record.data());
+            }
+            PX_close(copy);
+            PX_delete(copy);
+            PX_close(doc);
+            PX_delete(doc);
+        }
+        total += bench::ThreadNanoseconds() - start;
+    }
+    const double ns = total / static_cast<double>(state.iterations());
+    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);
+    bench::PeerRatios::Instance().Peer(kSaveCase, state, ns);
+}
+BENCHMARK(BM_PxlibWriteTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

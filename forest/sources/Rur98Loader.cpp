@@ -1,0 +1,663 @@
+#include "forest/sources/Rur98Loader.h"
+
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniPrvek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/sources/Rur98Layout.h"
+#include "forest/sources/TOvr98.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TStringListElement.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace forest_sources {
+
+namespace {
+
+namespace rur98 = forest_sources::rur98;
+using platform::db::Field;
+using platform::db::Table;
+
+void Nastav(TElement& element, std::string_view property, const std::string& text)
+{
+    SetPropStringByName(&element, property, text);
+}
+
+std::string Cti(TElement& element, std::string_view property)
+{
+    return GetPropStringByName(&element, property);
+}
+
+/// A real value rounded to 6 decimals, as text the property setters read.
+std::string Realne6(const Field& field)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", std::round(field.AsFloat() * 1e6) / 1e6);
+    return text;
+}
+
+std::string Hodnota(const Field& field, rur98::ColumnKind kind)
+{
+    switch (kind)
+    {
+    case rur98::ColumnKind::Integer:
+        return std::to_string(field.AsInteger());
+    case rur98::ColumnKind::Real:
+        return Realne6(field);
+    case rur98::ColumnKind::Text:
+        break;
+    }
+    return field.AsString();
+}
+
+std::string Text(Table& table, std::string_view column)
+{
+    return table.FieldByName(column).AsString();
+}
+
+std::string Cislo(Table& table, std::string_view column)
+{
+    return std::to_string(table.FieldByName(column).AsInteger());
+}
+
+std::string BezMezer(std::string_view text)
+{
+    std::string result;
+    for (const char c : text)
+        if (c != ' ')
+            result += c;
+    return result;
+}
+
+/// The integer value of the digits of a text ("1a2" → 12); 0 without digits.
+long long Cislice(std::string_view text)
+{
+    long long value = 0;
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            value = value * 10 + (c - '0');
+    return value;
+}
+
+std::string CeleOznaceni(TElement& element)
+{
+    return Cti(element, "CeleOznaceni");
+}
+
+void Zprava(const std::string& text)
+{
+    platform::Notify().ShowInformation(text);
+}
+
+/// The row's link for the loader's messages: "vazba=" and "  id=" with the current row's values.
+std::string VazbaId(Table& table, const char* vazba = "vazba=")
+{
+    return std::string(vazba) + Text(table, "VAZBA") + "  id=" + Text(table, "ID");
+}
+
+/// The set an element publishes under that name; null while the element's class does not publish it.
+template <class Set> Set* Mnozina(TElement& owner, std::string_view published)
+{
+    if (auto* set = dynamic_cast<Set*>(GetObjectPropByName(&owner, published)))
+        return set;
+    return nullptr;
+}
+
+class Nacitani
+{
+public:
+    explicit Nacitani(TOvr98& modul) : m_modul(modul) {}
+
+    TOddeleni* Oddeleni();
+
+private:
+    bool Povoleno(rur98::Edition edition) const { return rur98::EditionOn(edition, m_modul); }
+
+    /// Reads every column of the table's layout that feeds a property, except those named in `jinak`, which the
+    /// caller reads by its own rules. Optional and edition columns are read only when present and enabled.
+    void Sloupce(TElement& element, Table& table, const std::string& layoutName,
+                 std::initializer_list<std::string_view> jinak = {})
+    {
+        const rur98::Layout layout = m_modul.StaryFormatEtazi ? rur98::Layout::Pre2011 : rur98::Layout::Rur2011;
+        for (const rur98::Column& column : rur98::Table(layoutName).columns)
+        {
+            if ((column.use & rur98::kRead) == 0 || column.property.empty() || !rur98::InLayout(column, layout) ||
+                !Povoleno(column.edition))
+                continue;
+            bool vlastni = false;
+            for (std::string_view name : jinak)
+                vlastni = vlastni || platform::SameAsciiText(name, column.name);
+            if (vlastni)
+                continue;
+            Field* field = table.FindField(column.name);
+            if (field == nullptr && column.optional)
+                continue;
+            if (field == nullptr)
+                field = &table.FieldByName(column.name);
+            Nastav(element, column.property, Hodnota(*field, column.kind));
+        }
+    }
+
+    void Porost(TPorost& porost);
+    void Kategorie(TElement& porost);
+    void Bezlesi(TPorost& porost);
+    void Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout, const char* chyba);
+    void Skupina(TPorost& porost);
+    void Etaz(TPorostniSkupina& skupina);
+    void NactiEtaz(TElement& etaz);
+    void Zalesneni(TEtaz& etaz);
+    void Dreviny(TEtaz& etaz);
+    void NactiDrevinu(TElement& drevina, std::map<std::string, int>& vyskyty);
+    void Poskozeni(TElement& drevina);
+
+    /// The proposal rows of one kind of the current storey by species code, in table order: the k-th species row
+    /// of a code takes the k-th proposal row of that code. Built once per storey, so no species scans the view.
+    struct Navrh
+    {
+        std::string objem, procento, objemHa, zpZad, stav;
+        bool plocha = false;
+    };
+    using Navrhy = std::map<std::string, std::vector<Navrh>>;
+    static Navrhy Index(Table& view);
+
+    TOvr98& m_modul;
+    Navrhy m_tv;
+    Navrhy m_to;
+    bool m_maTv = false;
+    bool m_maTo = false;
+};
+
+TOddeleni* Nacitani::Oddeleni()
+{
+    Table& odd = m_modul.TB_ODD;
+    kernel::ElementPtr<TOddeleni> oddeleni = kernel::MakeElement<TOddeleni>();
+    const std::string cislo = Cislo(odd, "ODD");
+    oddeleni->SetName(cislo);
+    Nastav(*oddeleni, "RId", Cislo(odd, "ID"));
+    Nastav(*oddeleni, "Vazba", Cislo(odd, "VAZBA"));
+    Nastav(*oddeleni, "ODD", cislo);
+    Nastav(*oddeleni, "Puvodni_oznaceni", cislo);
+
+    TDilecMN& dilce = *oddeleni->GetDilecMN();
+    Table& dl = m_modul.TB_DL;
+    for (dl.First(); !dl.Eof(); dl.Next())
+    {
+        const std::string dil = Text(dl, "DIL");
+        dilce.SetNovyPrvekVzdy(dil);
+        auto* dilec = dynamic_cast<TDilec*>(dilce.GetAktualniPrvek());
+        if (dilec == nullptr)
+            continue;
+        Nastav(*dilec, "RId", Cislo(dl, "ID"));
+        Nastav(*dilec, "Vazba", Cislo(dl, "VAZBA"));
+        Nastav(*dilec, "DIL", dil);
+        Nastav(*dilec, "Puvodni_oznaceni", dil);
+
+        Table& por = m_modul.TB_Porost;
+        for (por.First(); !por.Eof(); por.Next())
+        {
+            TPorostMN& porosty = *dilec->GetPorostMN();
+            porosty.SetNovyPrvek(Text(por, "POR"));
+            auto* porost = dynamic_cast<TPorost*>(porosty.GetAktualniPrvek());
+            if (porost == nullptr)
+            {
+                Zprava(CeleOznaceni(*dilec) + Text(por, "POR") + " vyskytuje se duplicitní označení porostu." +
+                       VazbaId(por));
+                continue;
+            }
+            Porost(*porost);
+        }
+    }
+    m_modul.TB_DL.First();
+    m_modul.TB_Porost.First();
+    oddeleni->NastavPrvniPrvky();
+    oddeleni->SmazNuloveKodyOchrany();
+    odd.Next();
+    return oddeleni.release();
+}
+
+void Nacitani::Porost(TPorost& porost)
+{
+    Table& por = m_modul.TB_Porost;
+    Sloupce(porost, por, "POROST", {"OLH"});
+    Nastav(porost, "Puvodni_oznaceni", Text(por, "POR"));
+    Nastav(porost, "OLH_98n", Text(por, "OLH"));
+
+    if (TStringListElement* text = porost.GetPOR_TEXT())
+    {
+        Table& pozn = m_modul.TB_POR_POZN;
+        for (pozn.First(); !pozn.Eof(); pozn.Next())
+            text->AddString(Text(pozn, "POZNAMKA"));
+    }
+    Kategorie(porost);
+    Bezlesi(porost);
+    Neporostni(porost.GetJinyPozemekMN(), m_modul.Tb_jine, "JP", "JINE_POZ", "Chyba při načítání jiného pozemku : ");
+    Neporostni(porost.GetOstatniMN(), m_modul.Tb_OST, "OST", "OST_POZ", "Chyba při načítání ostatní plochy : ");
+    Skupina(porost);
+}
+
+void Nacitani::Kategorie(TElement& porost)
+{
+    auto* lesni = dynamic_cast<TLesniPrvek*>(&porost);
+    if (lesni == nullptr || lesni->GetKategorie1MN() == nullptr)
+        return;
+    TKategorie1MN& kategorie = *lesni->GetKategorie1MN();
+    Table& prekryv = m_modul.TB_PREKRYV1;
+    for (prekryv.First(); !prekryv.Eof(); prekryv.Next())
+    {
+        const std::string kod = Text(prekryv, "KTG_STR");
+        kategorie.SetNovyPrvek(kod);
+        TElement* kategorii = kategorie.GetAktualniPrvek();
+        if (kategorii == nullptr)
+        {
+            Zprava(CeleOznaceni(porost) + kod + " vyskytuje se duplicitní označení kategorie v překryvu." +
+                   VazbaId(prekryv));
+            continue;
+        }
+        try
+        {
+            Nastav(*kategorii, "RId", Cislo(prekryv, "ID"));
+            Nastav(*kategorii, "Vazba", Cislo(prekryv, "VAZBA"));
+            Nastav(*kategorii, "KATEGORIE", kod);
+            Nastav(*kategorii, "Puvodni_oznaceni", kod);
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání kategorie : " + CeleOznaceni(*kategorii));
+        }
+    }
+}
+
+void Nacitani::Bezlesi(TPorost& porost)
+{
+    TLesniMnozina* set = porost.GetBezlesiMN();
+    if (set == nullptr)
+        return;
+    Table& bzl = m_modul.Tb_BZL;
+    for (bzl.First(); !bzl.Eof(); bzl.Next())
+    {
+        const std::string cislo = Cislo(bzl, "BZL");
+        if (cislo == "0")
+        {
+            Zprava(CeleOznaceni(porost) + " vyskytuje se chybné označení bezlesi.");
+            continue;
+        }
+        // Land numbered like an earlier row gets the next free letter: 3, 3a, 3b ...
+        std::string jmeno = cislo;
+        set->SetNovyPrvek(jmeno);
+        for (char pismeno = 'a'; set->GetAktualniPrvek() == nullptr && pismeno <= 'z'; ++pismeno)
+            set->SetNovyPrvek(jmeno = cislo + pismeno);
+        TElement* bezlesi = set->GetAktualniPrvek();
+        if (bezlesi == nullptr)
+            continue;
+        try
+        {
+            Sloupce(*bezlesi, bzl, "BEZLESI", {"BZL"});
+            Nastav(*bezlesi, "BZL", cislo);
+            // The number's setter names the element by the number; the letter keeps the names apart.
+            if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
+                forest::PrejmenujPodleOznaceni(*prvek, jmeno);
+            Nastav(*bezlesi, "Puvodni_oznaceni", cislo);
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání bezlesí : " + CeleOznaceni(*bezlesi));
+        }
+    }
+}
+
+void Nacitani::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout, const char* chyba)
+{
+    if (set == nullptr)
+        return;
+    for (table.First(); !table.Eof(); table.Next())
+    {
+        const std::string number = Cislo(table, cislo);
+        set->SetNovyPrvekVzdy(number);
+        TElement* prvek = set->GetAktualniPrvek();
+        if (prvek == nullptr)
+            continue;
+        try
+        {
+            // Other land keeps the site columns the saver writes; they are not read back.
+            Sloupce(*prvek, table, layout, {"LT", "SLT", "PLT"});
+            Nastav(*prvek, "Puvodni_oznaceni", number);
+        }
+        catch (const std::exception&)
+        {
+            Zprava(chyba + CeleOznaceni(*prvek));
+        }
+    }
+}
+
+void Nacitani::Skupina(TPorost& porost)
+{
+    TLesniMnozina* set = porost.GetPorostniSkupinaMN();
+    if (set == nullptr)
+        return;
+    Table& ps = m_modul.TB_SK;
+    for (ps.First(); !ps.Eof(); ps.Next())
+    {
+        const std::string psk = Text(ps, "PSK");
+        set->SetNovyPrvek(psk);
+        auto* skupina = dynamic_cast<TPorostniSkupina*>(set->GetAktualniPrvek());
+        if (skupina == nullptr)
+        {
+            Zprava(CeleOznaceni(porost) + psk + " vyskytuje se duplicitní označení porostní skupiny." + VazbaId(ps));
+            continue;
+        }
+        try
+        {
+            Sloupce(*skupina, ps, "PS", {"TER_TYP"});
+            Nastav(*skupina, "Puvodni_oznaceni", psk);
+            const std::string terTyp = Text(ps, "TER_TYP");
+            Nastav(*skupina, "TER_TYP", BezMezer(terTyp) == "0" ? std::string() : terTyp);
+            std::string text;
+            Table& pozn = m_modul.TB_PS_POZN;
+            for (pozn.First(); !pozn.Eof(); pozn.Next())
+                text += Text(pozn, "POZNAMKA");
+            Nastav(*skupina, "PSK_TEXT", text);
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Nemohu nacist polozky skupiny " + CeleOznaceni(porost) + " \"" + psk +
+                   "\" VAZBA=" + Text(ps, "VAZBA") + " id=" + Text(ps, "ID"));
+        }
+        Etaz(*skupina);
+    }
+}
+
+void Nacitani::Etaz(TPorostniSkupina& skupina)
+{
+    TLesniMnozina* set = skupina.GetEtazMN();
+    if (set == nullptr)
+        return;
+    Table& etazTable = m_modul.TB_ETAZ;
+    for (etazTable.First(); !etazTable.Eof(); etazTable.Next())
+    {
+        m_modul.NastavRozsahyNavrhu();
+        const std::string oznaceni = Text(etazTable, "ETAZ");
+        set->SetNovyPrvek(oznaceni);
+        auto* etaz = dynamic_cast<TEtaz*>(set->GetAktualniPrvek());
+        if (etaz == nullptr)
+        {
+            Zprava(CeleOznaceni(skupina) + oznaceni + " vyskytuje se duplicitní označení etáže." + VazbaId(etazTable));
+            continue;
+        }
+        NactiEtaz(*etaz);
+        Zalesneni(*etaz);
+        Dreviny(*etaz);
+    }
+}
+
+void Nacitani::NactiEtaz(TElement& etaz)
+{
+    Table& table = m_modul.TB_ETAZ;
+    if (!m_modul.StaryFormatEtazi && table.FindField("PODIL_ET") == nullptr)
+        m_modul.StaryFormatEtazi = true;
+    if (!m_modul.StaryFormatEtazi && table.FindField("ZAKM_ET") == nullptr)
+    {
+        Zprava("Data nejsou kompatibilní s rur2011. Je třeba provést konverzi.");
+        throw platform::db::DbError("ETAZ has PODIL_ET but no ZAKM_ET");
+    }
+    Sloupce(etaz, table, "ETAZ", {"Rok_zjisteni_zasoby"});
+    Nastav(etaz, "Puvodni_oznaceni", Text(table, "ETAZ"));
+    long long rok = table.FieldByName("Rok_zjisteni_zasoby").AsInteger();
+    if (rok < 50)
+        rok += 2000;
+    else if (rok < 100)
+        rok += 1900;
+    Nastav(etaz, "Rok_zjisteni_zasoby", std::to_string(rok));
+
+    struct Pohled
+    {
+        Table* view;
+        const char* plocha;
+        const char* naleh;
+        const char* pocet;
+    };
+    const Pohled pohledy[] = {{&m_modul.TB_Pror, "PRO_P", "PRO_NAL", "PRO_POC"},
+                              {&m_modul.TB_NAVRH, "TV_P", "TV_NAL", "TV_POC"},
+                              {&m_modul.TB_TEZOB, "TO_P", "TO_NAL", nullptr}};
+    for (const Pohled& pohled : pohledy)
+    {
+        Table& view = *pohled.view;
+        view.First();
+        const bool prazdny = view.Eof();
+        Nastav(etaz, pohled.plocha, prazdny ? "0" : Realne6(view.FieldByName("N_Plocha")));
+        Nastav(etaz, pohled.naleh, prazdny ? "" : Text(view, "N_Nalehavost"));
+        if (pohled.pocet != nullptr)
+            Nastav(etaz, pohled.pocet, prazdny ? "0" : Cislo(view, "Pocet_Zasahu"));
+        else
+            Nastav(etaz, "TO_DUVOD", prazdny ? "" : Text(view, "Duvod"));
+    }
+}
+
+void Nacitani::Zalesneni(TEtaz& etaz)
+{
+    TLesniMnozina* set = etaz.GetZalesneniMN();
+    if (set == nullptr)
+        return;
+    Table& zal = m_modul.TB_ZAL;
+    for (zal.First(); !zal.Eof(); zal.Next())
+    {
+        const std::string kod = Text(zal, "N_Zkratka_Dreviny");
+        set->SetNovyPrvek(kod);
+        TElement* zalesneni = set->GetAktualniPrvek();
+        if (zalesneni == nullptr)
+        {
+            Zprava(CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina k zalesnění." +
+                   VazbaId(zal, " vazba="));
+            continue;
+        }
+        try
+        {
+            const std::string druh = Cislo(zal, "N_Druh_Vykonu");
+            Nastav(*zalesneni, "RId", Cislo(zal, "ID"));
+            Nastav(*zalesneni, "Vazba", Cislo(zal, "VAZBA"));
+            Nastav(*zalesneni, "ZAL_DRUH", druh);
+            Nastav(*zalesneni, "Puvodni_oznaceni", druh);
+            Nastav(*zalesneni, "ZAL_P", Realne6(zal.FieldByName("N_Plocha")));
+            Nastav(*zalesneni, "ZAL_DR", kod);
+            Nastav(*zalesneni, "ZAL_DR_P", Cislo(zal, "N_Procento"));
+            Nastav(*zalesneni, "ZpZadZal", std::to_string(Cislice(Text(zal, "ZpZadTV"))));
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání zalesnění : " + CeleOznaceni(*zalesneni));
+        }
+    }
+}
+
+Nacitani::Navrhy Nacitani::Index(Table& view)
+{
+    Navrhy navrhy;
+    for (view.First(); !view.Eof(); view.Next())
+    {
+        Navrh navrh;
+        navrh.objem = Cislo(view, "N_Objem");
+        navrh.procento = view.FindField("N_Procento") ? Cislo(view, "N_Procento") : "0";
+        navrh.objemHa = view.FindField("N_ObjemHa") ? Cislo(view, "N_ObjemHa") : "0";
+        navrh.zpZad = Text(view, "ZpZadTV");
+        navrh.stav = view.FindField("STAV_ZPRAC") ? Text(view, "STAV_ZPRAC") : std::string();
+        navrh.plocha = view.FieldByName("N_Plocha").AsFloat() > 0.001;
+        navrhy[std::string(platform::Trim(Text(view, "N_Zkratka_Dreviny"), " "))].push_back(navrh);
+    }
+    return navrhy;
+}
+
+void Nacitani::Dreviny(TEtaz& etaz)
+{
+    TLesniMnozina* set = etaz.GetDrevinaMN();
+    if (set == nullptr)
+        return;
+    m_tv = Index(m_modul.TB_NAVRH);
+    m_to = Index(m_modul.TB_TEZOB);
+    m_maTv = !m_tv.empty();
+    m_maTo = !m_to.empty();
+    std::map<std::string, int> vyskyty;
+    Table& dr = m_modul.TB_DR;
+    for (dr.First(); !dr.Eof(); dr.Next())
+    {
+        const std::string kod = Text(dr, "DR_ZKR");
+        const bool souse = dr.FieldByName("PROC_SOUS").AsInteger() == 100;
+        set->SetNovyPrvek(kod);
+        if (set->GetAktualniPrvek() == nullptr)
+        {
+            set->SetJmenoAktualnihoPrvku(kod);
+            TElement* pritomny = set->GetAktualniPrvek();
+            if (pritomny != nullptr && Cti(*pritomny, "PROC_SOUS") == "100")
+            {
+                pritomny->SetName(set->CeleJmeno(Cti(*pritomny, "DR_ZKR") + "s DREV"));
+                set->SetNovyPrvek(kod);
+            }
+            if (souse && set->GetAktualniPrvek() == nullptr)
+                set->SetNovyPrvek(kod + "s");
+            // A code that repeats without dead wood gets an element of its own, so that saving keeps both rows.
+            if (set->GetAktualniPrvek() == nullptr)
+                set->SetNovyPrvekVzdy(kod);
+        }
+        TElement* drevina = set->GetAktualniPrvek();
+        if (drevina == nullptr)
+        {
+            Zprava(CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina." + VazbaId(dr, " vazba="));
+            continue;
+        }
+        NactiDrevinu(*drevina, vyskyty);
+        Poskozeni(*drevina);
+    }
+    if (set->ElementsCount() > 0)
+        set->SetAktualniPrvek(set->Get(0));
+}
+
+void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vyskyty)
+{
+    Table& dr = m_modul.TB_DR;
+    const std::string kod(platform::Trim(Text(dr, "DR_ZKR"), " "));
+    try
+    {
+        Sloupce(drevina, dr, "DREVINA", {"STAV_ZPRAC"});
+        Nastav(drevina, "Puvodni_oznaceni", Text(dr, "DR_ZKR"));
+        Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, "STAV_ZPRAC"));
+    }
+    catch (const std::exception&)
+    {
+        Zprava("Chyba při načítání dřeviny : " + CeleOznaceni(drevina));
+    }
+    const int k = vyskyty[kod]++;
+
+    auto najdi = [&](const Navrhy& navrhy) -> const Navrh* {
+        const auto it = navrhy.find(kod);
+        if (it == navrhy.end() || it->second.empty())
+            return nullptr;
+        return static_cast<std::size_t>(k) < it->second.size() ? &it->second[static_cast<std::size_t>(k)]
+                                                               : &it->second.front();
+    };
+    if (m_maTv)
+    {
+        const Navrh* tv = najdi(m_tv);
+        Nastav(drevina, "DR_TV", tv ? tv->objem : "0");
+        Nastav(drevina, "N_ProcentoTV", tv ? tv->procento : "0");
+        Nastav(drevina, "N_ObjemHaTV", tv ? tv->objemHa : "0");
+        Nastav(drevina, "ZpZadTV", tv ? tv->zpZad : "");
+        Nastav(drevina, "TV_STAV_ZPRAC", tv ? tv->stav : "");
+        if (tv != nullptr)
+            Nastav(drevina, "JedinaProTV_P", tv->plocha ? "True" : "False");
+    }
+    if (m_maTo)
+    {
+        const Navrh* to = najdi(m_to);
+        if (to == nullptr)
+            Zprava(CeleOznaceni(drevina) + " chybí v TO dřevina. Zruš TO a navrhni jej znovu.");
+        Nastav(drevina, "DR_TO", to ? to->objem : "0");
+        Nastav(drevina, "ZpZadTO", to ? to->zpZad : "");
+        Nastav(drevina, "DR_TVYB", "0");
+        Nastav(drevina, "TO_STAV_ZPRAC", to ? to->stav : "");
+        Nastav(drevina, "JedinaProTO_P", to && to->plocha ? "True" : "False");
+    }
+}
+
+void Nacitani::Poskozeni(TElement& drevina)
+{
+    auto* set = Mnozina<TLesniMnozina>(drevina, "PoskozeniMN");
+    if (set == nullptr)
+        return;
+    Table& posk = m_modul.Tb_Poskoz;
+    for (posk.First(); !posk.Eof(); posk.Next())
+    {
+        const std::string druh = Cislo(posk, "Druh_poskozeni");
+        const std::string stupen = Cislo(posk, "Stupen_poskozeni");
+        if (druh == "0" && stupen == "0")
+            continue;
+        set->SetNovyPrvek(druh);
+        TElement* poskozeni = set->GetAktualniPrvek();
+        if (poskozeni == nullptr)
+        {
+            Zprava(CeleOznaceni(drevina) + druh + " vyskytuje se duplicitní označení poškození." +
+                   " vazba=" + Text(posk, "VAZBA") + "  id=");
+            continue;
+        }
+        try
+        {
+            Nastav(*poskozeni, "RId", "0");
+            Nastav(*poskozeni, "Vazba", Cislo(posk, "VAZBA"));
+            Nastav(*poskozeni, "POSKOZ_D", druh);
+            Nastav(*poskozeni, "POSKOZ_R", stupen);
+            Nastav(*poskozeni, "Puvodni_oznaceni", druh);
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání poškození : " + CeleOznaceni(*poskozeni));
+        }
+    }
+}
+
+} // namespace
+
+void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
+{
+    Table& lhc = modul.TB_LHC;
+    Nastav(hlavicka, "RId", Cislo(lhc, "ID"));
+    Nastav(hlavicka, "LHC_KOD", Cislo(lhc, "LHC_KOD"));
+    for (const char* column : {"LHC_NAZ", "LHP_OD", "LHP_DO"})
+        Nastav(hlavicka, column, Text(lhc, column));
+    // A missing column ends the step; the later columns keep their values.
+    for (const char* column : {"ETAT_TO", "ETAT_TV", "ETAT", "ETAT_TVYB", "LHP_Z_OD", "LHP_Z_DO", "LHP_Z_RUR",
+                               "LHP_RUR", "TEZ_PROC", "NOR_PAS", "LHC_PN_PRO", "LHC_IND", "LHC_MAX"})
+    {
+        Field* field = lhc.FindField(column);
+        if (field == nullptr)
+            break;
+        Nastav(hlavicka, column, field->AsString());
+    }
+    Nastav(hlavicka, "LHO", "N");
+    for (const char* column : {"LHO", "LHP_LIC", "LHP_Z_LIC"})
+        if (Field* field = lhc.FindField(column))
+            Nastav(hlavicka, column, field->AsString());
+    if (Field* field = lhc.FindField("MVYCH_DO40"))
+        Nastav(hlavicka, "MVYCH_DO40", Realne6(*field));
+    const std::string puvod = Text(lhc, "Puv_Dat");
+    Nastav(hlavicka, "PUVOD_DAT", puvod.empty() || puvod == "0" ? "RUR 98" : puvod);
+    Nastav(hlavicka, "LHC_IND_TV", Cislo(lhc, "LHC_IND_TV"));
+    Nastav(hlavicka, "LHC_IND_TO", Cislo(lhc, "LHC_IND_TO"));
+    Nastav(hlavicka, "KU_DATUM", Text(lhc, "KU_DATUM"));
+}
+
+TOddeleni* NactiOddeleni_DB98(TOvr98& modul)
+{
+    return Nacitani(modul).Oddeleni();
+}
+
+} // namespace forest_sources

@@ -1,0 +1,574 @@
+#include "forest/sources/Rur98Saver.h"
+
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/sources/Rur98Layout.h"
+#include "forest/sources/TOvr98.h"
+#include "kernel/PublishedProperties.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/db/Table.h"
+
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace forest_sources {
+
+namespace {
+
+namespace rur98 = forest_sources::rur98;
+using platform::db::DataSetState;
+using platform::db::Table;
+
+std::string Cti(TElement& element, std::string_view property)
+{
+    return GetPropStringByName(&element, property);
+}
+
+/// A numeric property as a number, whatever decimal separator its text form uses.
+double Realne(TElement& element, std::string_view property)
+{
+    const kernel::PropertyList& list = kernel::PropertiesOf(element.ClassType());
+    const int index = list.IndexOf(property);
+    if (index < 0)
+        return 0;
+    const kernel::PropValue value = kernel::ReadValue(element, *list.At(index));
+    if (const auto* real = std::get_if<double>(&value))
+        return *real;
+    if (const auto* whole = std::get_if<std::int64_t>(&value))
+        return static_cast<double>(*whole);
+    return 0;
+}
+
+bool Ano(TElement& element, std::string_view property)
+{
+    return platform::SameAsciiText(Cti(element, property), "True");
+}
+
+std::string BezMezer(std::string_view text)
+{
+    std::string result;
+    for (const char c : text)
+        if (c != ' ')
+            result += c;
+    return result;
+}
+
+std::string JenCislice(std::string_view text)
+{
+    std::string result;
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            result += c;
+    return result;
+}
+
+/// The digits of a text, "0" when it has none.
+std::string JenCisliceNeboNula(std::string_view text)
+{
+    const std::string digits = JenCislice(text);
+    return digits.empty() ? "0" : digits;
+}
+
+double NaSetiny(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+bool Nula3(double value)
+{
+    return std::fabs(value) < 0.0005;
+}
+
+void Uloz(Table& table)
+{
+    table.Post();
+    table.FlushBuffers();
+}
+
+/// The rows appended for one compartment, to take them out again when its saving fails.
+struct Pridany
+{
+    Table* table;
+    std::string sloupec;
+    platform::db::Value hodnota;
+};
+
+class Ukladani
+{
+public:
+    explicit Ukladani(TOvr98& modul) : m_modul(modul) {}
+
+    void Oddeleni(TOddeleni& oddeleni);
+    void Odstran();
+
+private:
+    bool Povoleno(rur98::Edition edition) const { return rur98::EditionOn(edition, m_modul); }
+
+    /// Writes every column of the layout that is written from a property, except the link columns and those
+    /// named in `jinak`. Optional and edition columns are written only when the table has them and they are on.
+    void Sloupce(TElement& element, Table& table, const std::string& layoutName,
+                 std::initializer_list<std::string_view> jinak = {})
+    {
+        const kernel::PropertyList& list = kernel::PropertiesOf(element.ClassType());
+        for (const rur98::Column& column : rur98::Table(layoutName).columns)
+        {
+            if ((column.use & rur98::kWrite) == 0 || column.property.empty() || column.property == "RId" ||
+                column.property == "Vazba" || !Povoleno(column.edition))
+                continue;
+            bool vlastni = false;
+            for (std::string_view name : jinak)
+                vlastni = vlastni || platform::SameAsciiText(name, column.name);
+            if (vlastni)
+                continue;
+            platform::db::Field* field = table.FindField(column.name);
+            if (field == nullptr && column.optional)
+                continue;
+            if (field == nullptr)
+                field = &table.FieldByName(column.name);
+            const int index = list.IndexOf(column.property);
+            // A property the element's class does not publish leaves the column as it is.
+            if (index < 0)
+                continue;
+            const kernel::PropValue value = kernel::ReadValue(element, *list.At(index));
+            if (const auto* real = std::get_if<double>(&value))
+                field->SetAsFloat(*real);
+            else if (const auto* whole = std::get_if<std::int64_t>(&value))
+                field->SetAsInteger(*whole);
+            else if (const auto* text = std::get_if<std::string>(&value))
+                field->SetAsString(column.kind == rur98::ColumnKind::Text ? *text
+                                                                          : std::string(platform::Trim(*text, " ")));
+        }
+    }
+
+    void Zapamatuj(Table& table, const char* sloupec = "ID")
+    {
+        m_pridane.push_back({&table, sloupec, table.FieldByName(sloupec).AsValue()});
+    }
+
+    void Dilec(TElement& dilec);
+    void Porost(TPorost& porost);
+    void Text(Table& table, const std::string& text, bool porostni);
+    void Neporostni(TPorost& porost, TLesniMnozina* set, Table& table, void (TOvr98::*novy)(), const char* prefix,
+                    const char* layout);
+    void Skupina(TElement& skupina);
+    void Etaz(TEtaz& etaz);
+    void Drevina(TEtaz& etaz, TElement& drevina);
+    void Navrh(TEtaz& etaz, TElement& drevina, bool tezba);
+
+    TOvr98& m_modul;
+    std::vector<Pridany> m_pridane;
+};
+
+template <class Fn> void KazdyPrvek(TLesniMnozina* set, Fn fn)
+{
+    if (set == nullptr)
+        return;
+    for (int i = 0; i < set->ElementsCount(); ++i)
+    {
+        TElement* element = set->Get(i);
+        if (set->GetTridaPrvku() == nullptr || element->InheritsFrom(*set->GetTridaPrvku()))
+            fn(*element);
+    }
+}
+
+void Ukladani::Oddeleni(TOddeleni& oddeleni)
+{
+    Table& odd = m_modul.TB_ODD;
+    m_modul.NovyRadekOddeleni();
+    Zapamatuj(odd);
+    SetPropStringByName(&oddeleni, "RId", odd.FieldByName("ID").AsString());
+    SetPropStringByName(&oddeleni, "Vazba", odd.FieldByName("VAZBA").AsString());
+    odd.FieldByName("ODD").SetAsString(Cti(oddeleni, "ODD"));
+    SetPropStringByName(&oddeleni, "Puvodni_oznaceni", Cti(oddeleni, "ODD"));
+    Uloz(odd);
+    KazdyPrvek(oddeleni.GetDilecMN(), [this](TElement& dilec) { Dilec(dilec); });
+}
+
+void Ukladani::Dilec(TElement& dilec)
+{
+    Table& dl = m_modul.TB_DL;
+    m_modul.NovyRadekDilec();
+    Zapamatuj(dl);
+    dl.FieldByName("DIL").SetAsString(Cti(dilec, "DIL"));
+    SetPropStringByName(&dilec, "Puvodni_oznaceni", Cti(dilec, "DIL"));
+    Uloz(dl);
+    if (auto* typed = dynamic_cast<TDilec*>(&dilec))
+        KazdyPrvek(typed->GetPorostMN(), [this](TElement& porost) {
+            if (auto* stand = dynamic_cast<TPorost*>(&porost))
+                Porost(*stand);
+        });
+}
+
+void Ukladani::Porost(TPorost& porost)
+{
+    Table& por = m_modul.TB_Porost;
+    m_modul.NovyRadekPorost();
+    Zapamatuj(por);
+    Sloupce(porost, por, "POROST", {"ZVL_STATUS", "OLH"});
+    SetPropStringByName(&porost, "Puvodni_oznaceni", Cti(porost, "POR"));
+    if (TKategorie1MN* kategorie = porost.GetKategorie1MN())
+        por.FieldByName("KATEGORIE").SetAsString(Cti(*kategorie, "KATEGORIEint"));
+    por.FieldByName("ZVL_STATUS").SetAsString(BezMezer(Cti(porost, "ZVL_STATUT")));
+    por.FieldByName("OLH").SetAsString(JenCisliceNeboNula(Cti(porost, "OLH_98")));
+    Uloz(por);
+    Text(m_modul.TB_POR_POZN, Cti(porost, "POR_TEXT_Vse"), true);
+
+    KazdyPrvek(porost.GetKategorie1MN(), [this](TElement& kategorie) {
+        Table& prekryv = m_modul.TB_PREKRYV1;
+        m_modul.NovyRadekPrekryvu();
+        Zapamatuj(prekryv);
+        prekryv.FieldByName("KTG_STR").SetAsString(Cti(kategorie, "KATEGORIE"));
+        SetPropStringByName(&kategorie, "Puvodni_oznaceni", Cti(kategorie, "KATEGORIE"));
+        Uloz(prekryv);
+    });
+    KazdyPrvek(porost.GetZvlStMN(), [this](TElement& status) {
+        Table& zvl = m_modul.Tb_ZvlSt;
+        m_modul.NovyRadekZvlSt();
+        Zapamatuj(zvl);
+        const std::string hodnota = Cti(status, "ZVL_STATUT");
+        zvl.FieldByName("ZVL_STATUT").SetAsString(hodnota);
+        if (platform::db::Field* cislo = zvl.FindField("IZVL_STAT"))
+            cislo->SetAsString(JenCisliceNeboNula(hodnota));
+        SetPropStringByName(&status, "Puvodni_oznaceni", hodnota);
+        Uloz(zvl);
+    });
+    Neporostni(porost, porost.GetBezlesiMN(), m_modul.Tb_BZL, &TOvr98::NovyRadekBezlesi, "BZL", "BEZLESI");
+    KazdyPrvek(porost.GetPorostniSkupinaMN(), [this](TElement& skupina) { Skupina(skupina); });
+    Neporostni(porost, porost.GetJinyPozemekMN(), m_modul.Tb_jine, &TOvr98::NovyRadekJinehoPozemku, "JP", "JINE_POZ");
+    Neporostni(porost, porost.GetOstatniMN(), m_modul.Tb_OST, &TOvr98::NovyRadekOstatni, "OST", "OST_POZ");
+}
+
+void Ukladani::Text(Table& table, const std::string& text, bool porostni)
+{
+    std::size_t start = 0;
+    int kus = 0;
+    do
+    {
+        if (porostni)
+            m_modul.NovyRadekPorPozn();
+        else
+            m_modul.NovyRadekPsPozn();
+        table.FieldByName("ID").SetAsInteger(kus++);
+        table.FieldByName("Poznamka").SetAsString(text.substr(start, rur98::kTextPieceLength));
+        Uloz(table);
+        start += rur98::kTextPieceLength;
+    } while (start < text.size());
+    if (!table.IsEmpty())
+    {
+        table.First();
+        m_pridane.push_back({&table, "VAZBA", table.FieldByName("VAZBA").AsValue()});
+    }
+}
+
+void Ukladani::Neporostni(TPorost& porost, TLesniMnozina* set, Table& table, void (TOvr98::*novy)(), const char* prefix,
+                          const char* layout)
+{
+    KazdyPrvek(set, [&](TElement& prvek) {
+        (m_modul.*novy)();
+        Zapamatuj(table);
+        Sloupce(prvek, table, layout, {prefix, "DRUH_POZ", "MAJ_KOD", "MAJ_DRUH"});
+        const std::string cislo = Cti(prvek, prefix);
+        table.FieldByName(prefix).SetAsString(cislo);
+        SetPropStringByName(&prvek, "Puvodni_oznaceni", cislo);
+        table.FieldByName("MAJ_KOD").SetAsString(Cti(porost, "MAJ_KOD"));
+        table.FieldByName("MAJ_DRUH").SetAsString(Cti(porost, "MAJ_DRUH"));
+        table.FieldByName(std::string(prefix) + "_P").SetAsFloat(NaSetiny(Realne(prvek, "Plocha")));
+        if (platform::db::Field* druh = table.FindField("DRUH_POZ"))
+            druh->SetAsString(std::string(prefix) == "JP" ? JenCisliceNeboNula(Cti(prvek, "DRUH_POZ"))
+                                                          : Cti(prvek, "DRUH_POZ"));
+        Uloz(table);
+    });
+}
+
+void Ukladani::Skupina(TElement& skupina)
+{
+    Table& ps = m_modul.TB_SK;
+    m_modul.NovyRadekSkupiny();
+    Zapamatuj(ps);
+    Sloupce(skupina, ps, "PS", {"TER_TYP", "PSK_P", "PSK_P0"});
+    SetPropStringByName(&skupina, "Puvodni_oznaceni", Cti(skupina, "PSK"));
+    ps.FieldByName("TER_TYP").SetAsString(JenCisliceNeboNula(Cti(skupina, "TER_TYP")));
+    ps.FieldByName("PSK_P").SetAsFloat(NaSetiny(Realne(skupina, "Plocha")));
+    ps.FieldByName("PSK_P0").SetAsFloat(NaSetiny(Realne(skupina, "PSK_P0")));
+    Uloz(ps);
+    Text(m_modul.TB_PS_POZN, Cti(skupina, "PSK_TEXT"), false);
+    if (auto* typed = dynamic_cast<TPorostniSkupina*>(&skupina))
+        KazdyPrvek(typed->GetEtazMN(), [this](TElement& etaz) {
+            if (auto* storey = dynamic_cast<TEtaz*>(&etaz))
+                Etaz(*storey);
+        });
+}
+
+void Ukladani::Etaz(TEtaz& etaz)
+{
+    Table& table = m_modul.TB_ETAZ;
+    m_modul.NovyRadekEtaze();
+    Zapamatuj(table);
+    try
+    {
+        Sloupce(etaz, table, "ETAZ", {"Rok_zjisteni_zasoby", "ZAKM", "ZAKM_ET"});
+        SetPropStringByName(&etaz, "Puvodni_oznaceni", Cti(etaz, "ETAZ"));
+        for (const char* zakm : {"ZAKM", "ZAKM_ET"})
+            if (platform::db::Field* field = table.FindField(zakm))
+                field->SetAsString(Cti(etaz, "ZAKM"));
+        const long long rok = static_cast<long long>(Realne(etaz, "Rok_zjisteni_zasoby"));
+        if (rok > 1999)
+            table.FieldByName("Rok_zjisteni_zasoby").SetAsInteger(rok - 2000);
+        else if (rok > 1000)
+            table.FieldByName("Rok_zjisteni_zasoby").SetAsInteger(rok - 1900);
+        else if (rok > 0)
+            table.FieldByName("Rok_zjisteni_zasoby").SetAsInteger(rok);
+        Uloz(table);
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().ShowInformation("Nemohu uložit etáž \"" + Cti(etaz, "CeleOznaceni") +
+                                           "\" do tabulky DB ic=1");
+        if (table.State() != DataSetState::dsBrowse)
+            table.Cancel();
+    }
+    m_modul.NastavRozsahyNavrhu();
+
+    if (!Nula3(Realne(etaz, "PRO_P")) || !BezMezer(Cti(etaz, "PRO_NAL")).empty() || !Nula3(Realne(etaz, "PRO_POC")))
+    {
+        Table& navrh = m_modul.Tb_navrh1;
+        m_modul.NovyRadekNavrhu();
+        Zapamatuj(navrh);
+        navrh.FieldByName("N_Zkratka_Dreviny").SetAsString("000");
+        navrh.FieldByName("N_Druh_Vykonu").SetAsInteger(12);
+        navrh.FieldByName("N_Plocha").SetAsFloat(Realne(etaz, "PRO_P"));
+        navrh.FieldByName("N_Nalehavost").SetAsString(std::string(platform::Trim(Cti(etaz, "PRO_NAL"), " ")));
+        navrh.FieldByName("Pocet_Zasahu").SetAsString(Cti(etaz, "PRO_POC"));
+        Uloz(navrh);
+    }
+    KazdyPrvek(etaz.GetDrevinaMN(), [&](TElement& drevina) { Drevina(etaz, drevina); });
+    KazdyPrvek(etaz.GetZalesneniMN(), [this](TElement& zalesneni) {
+        Table& navrh = m_modul.Tb_navrh1;
+        m_modul.NovyRadekNavrhu();
+        Zapamatuj(navrh);
+        try
+        {
+            navrh.FieldByName("N_Druh_Vykonu").SetAsString(JenCisliceNeboNula(Cti(zalesneni, "ZAL_DRUH")));
+            navrh.FieldByName("N_Plocha").SetAsFloat(Realne(zalesneni, "ZAL_P"));
+            navrh.FieldByName("N_Zkratka_Dreviny").SetAsString(Cti(zalesneni, "ZAL_DR"));
+            SetPropStringByName(&zalesneni, "Puvodni_oznaceni", Cti(zalesneni, "ZAL_DRUH"));
+            navrh.FieldByName("N_Procento").SetAsString(Cti(zalesneni, "ZAL_DR_P"));
+            navrh.FieldByName("ZpZadTV").SetAsString(Cti(zalesneni, "ZpZadZal"));
+            Uloz(navrh);
+        }
+        catch (const std::exception&)
+        {
+            platform::Notify().ShowInformation("Chyba při ukládání zalesnění :" + Cti(zalesneni, "CeleOznaceni"));
+            if (navrh.State() != DataSetState::dsBrowse)
+                navrh.Cancel();
+        }
+    });
+}
+
+void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
+{
+    Table& dr = m_modul.TB_DR;
+    m_modul.NovyRadekDreviny();
+    Zapamatuj(dr);
+    try
+    {
+        Sloupce(drevina, dr, "DREVINA", {"IMISE", "STAV_ZPRAC"});
+        SetPropStringByName(&drevina, "Puvodni_oznaceni", Cti(drevina, "DR_ZKR"));
+        const std::string imise = Cti(drevina, "IMISE");
+        dr.FieldByName("IMISE").SetAsString(imise == "0/1" ? "01" : imise);
+        dr.FieldByName("STAV_ZPRAC").SetAsString("");
+        Uloz(dr);
+    }
+    catch (const std::exception&)
+    {
+        platform::Notify().ShowInformation("0");
+        if (dr.State() != DataSetState::dsBrowse)
+            dr.Cancel();
+        return;
+    }
+    if (!Nula3(Realne(etaz, "TV_P")) || !BezMezer(Cti(etaz, "TV_NAL")).empty() || !Nula3(Realne(etaz, "TV_POC")) ||
+        Realne(etaz, "Etaz_TV") > 0)
+        Navrh(etaz, drevina, false);
+    if (!Nula3(Realne(etaz, "TO_P")) || !BezMezer(Cti(etaz, "TO_NAL")).empty() ||
+        !BezMezer(Cti(etaz, "TO_DUVOD")).empty() || !BezMezer(Cti(etaz, "TO_ZPUSOB")).empty())
+        Navrh(etaz, drevina, true);
+
+    if (auto* damage = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(&drevina, "PoskozeniMN")))
+    {
+        bool prvni = true;
+        KazdyPrvek(damage, [&](TElement& poskozeni) {
+            Table& posk = m_modul.Tb_Poskoz;
+            m_modul.NovyRadekPoskozeni();
+            if (prvni)
+                Zapamatuj(posk, "VAZBA");
+            prvni = false;
+            posk.FieldByName("Druh_poskozeni").SetAsString(Cti(poskozeni, "POSKOZ_D"));
+            posk.FieldByName("Stupen_poskozeni").SetAsString(Cti(poskozeni, "POSKOZ_R"));
+            SetPropStringByName(&poskozeni, "Puvodni_oznaceni", Cti(poskozeni, "POSKOZ_D"));
+            Uloz(posk);
+        });
+    }
+}
+
+void Ukladani::Navrh(TEtaz& etaz, TElement& drevina, bool tezba)
+{
+    Table& view = tezba ? m_modul.TB_TEZOB : m_modul.TB_NAVRH;
+    if (tezba)
+        m_modul.NovyRadekTO();
+    else
+        m_modul.NovyRadekTV();
+    Zapamatuj(view);
+    const char* plocha = tezba ? "TO_P" : "TV_P";
+    const char* jedina = tezba ? "JedinaProTO_P" : "JedinaProTV_P";
+    view.FieldByName("N_Zkratka_Dreviny").SetAsString(Cti(drevina, "DR_ZKR"));
+    view.FieldByName("N_Druh_Vykonu").SetAsInteger(tezba ? 10 : 11);
+    view.FieldByName("N_Plocha").SetAsFloat(0);
+    // The storey's area goes on the row of the marked species, or of the first species written when none is.
+    const bool oznacena = Ano(etaz, tezba ? "ExistujeJedinaProTO_P" : "ExistujeJedinaProTV_P");
+    if (oznacena && Ano(drevina, jedina))
+        view.FieldByName("N_Plocha").SetAsFloat(Realne(etaz, plocha));
+    else if (!oznacena && Realne(etaz, plocha) > 0.001)
+    {
+        view.FieldByName("N_Plocha").SetAsFloat(Realne(etaz, plocha));
+        SetPropStringByName(&drevina, jedina, "True");
+    }
+    if (tezba)
+    {
+        view.FieldByName("N_Nalehavost").SetAsString(BezMezer(Cti(etaz, "TO_NAL")));
+        view.FieldByName("ZpZadTV").SetAsString(Cti(drevina, "ZpZadTO"));
+        view.FieldByName("Duvod").SetAsString(Cti(etaz, "TO_DUVOD"));
+        view.FieldByName("N_Objem").SetAsString(Cti(drevina, "DR_TO"));
+    }
+    else
+    {
+        view.FieldByName("N_Nalehavost").SetAsString(std::string(platform::Trim(Cti(etaz, "TV_NAL"), " ")));
+        view.FieldByName("Pocet_Zasahu").SetAsString(Cti(etaz, "TV_POC"));
+        view.FieldByName("N_Procento").SetAsString(Cti(drevina, "N_ProcentoTV"));
+        view.FieldByName("ZpZadTV").SetAsString(Cti(drevina, "ZpZadTV"));
+        view.FieldByName("N_ObjemHa").SetAsString(Cti(drevina, "N_ObjemHaTV"));
+        view.FieldByName("N_Objem").SetAsString(Cti(drevina, "DR_TV"));
+    }
+    if (platform::db::Field* stav = view.FindField("STAV_ZPRAC"))
+        stav->SetAsString("");
+    Uloz(view);
+}
+
+void Ukladani::Odstran()
+{
+    for (Table* table : {&m_modul.TB_ODD, &m_modul.TB_DL, &m_modul.TB_Porost, &m_modul.TB_POR_POZN,
+                         &m_modul.TB_PREKRYV1, &m_modul.Tb_ZvlSt, &m_modul.Tb_BZL, &m_modul.Tb_jine, &m_modul.Tb_OST,
+                         &m_modul.TB_SK, &m_modul.TB_PS_POZN, &m_modul.TB_ETAZ, &m_modul.TB_DR, &m_modul.Tb_Poskoz,
+                         &m_modul.TB_NAVRH, &m_modul.TB_TEZOB, &m_modul.Tb_navrh1})
+        if (table->Active() && table->State() != DataSetState::dsBrowse)
+            table->Cancel();
+    // A table of its own per file, without the detail links, finds every appended row.
+    for (auto it = m_pridane.rbegin(); it != m_pridane.rend(); ++it)
+    {
+        Table rows(m_modul.GetSession());
+        rows.SetTableName(it->table->FilePath());
+        rows.Open();
+        while (rows.Locate(it->sloupec, {it->hodnota}))
+            rows.Delete();
+        rows.FlushBuffers();
+    }
+    m_pridane.clear();
+}
+
+/// Takes the handlers of the species table and of the thinning and felling views off while a compartment is
+/// written, and attaches the module's handlers again when it ends, however it ends.
+class BezUdalosti
+{
+public:
+    explicit BezUdalosti(TOvr98& modul) : m_modul(modul)
+    {
+        for (Table* table : {&modul.TB_DR, &modul.TB_NAVRH, &modul.TB_TEZOB})
+        {
+            platform::db::TableEvents& events = table->Events();
+            events.afterInsert = nullptr;
+            events.afterOpen = nullptr;
+            events.afterPost = nullptr;
+            events.beforeInsert = nullptr;
+        }
+    }
+    ~BezUdalosti() { m_modul.PripojUdalosti(); }
+    BezUdalosti(const BezUdalosti&) = delete;
+    BezUdalosti& operator=(const BezUdalosti&) = delete;
+
+private:
+    TOvr98& m_modul;
+};
+
+} // namespace
+
+void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
+{
+    Table& lhc = modul.TB_LHC;
+    if (lhc.FindField("LHO") == nullptr)
+    {
+        lhc.Close();
+        try
+        {
+            lhc.AddFields({{"LHO", platform::db::FieldType::ftString, 1}});
+        }
+        catch (const std::exception&)
+        {
+            platform::Notify().ShowInformation("Nejde přidat LHO do tabulky LHC");
+        }
+        lhc.Open();
+    }
+    if (lhc.IsEmpty())
+        lhc.Append();
+    else if (lhc.State() != DataSetState::dsInsert)
+        lhc.Edit();
+    try
+    {
+        lhc.FieldByName("ID").SetAsString(Cti(hlavicka, "RId"));
+    }
+    catch (const std::exception&)
+    {
+        // A table without a writable ID keeps its own.
+    }
+    for (const char* column : {"LHC_KOD", "LHC_NAZ", "LHP_OD", "LHP_DO"})
+        lhc.FieldByName(column).SetAsString(Cti(hlavicka, column));
+    lhc.FieldByName("Puv_Dat").SetAsString(Cti(hlavicka, "PUVOD_DAT"));
+    // A missing column skips the rest of the step.
+    for (const char* column :
+         {"ETAT_TO",    "ETAT_TV",  "ETAT",       "ETAT_TVYB",  "LHP_Z_OD",   "LHP_Z_DO", "LHP_Z_RUR", "LHP_RUR",
+          "TEZ_PROC",   "NOR_PAS",  "LHC_PN_PRO", "LHC_IND",    "LHC_MAX",    "LHP_LIC",  "LHP_Z_LIC", "LHP_NEZDAR",
+          "MVYCH_DO40", "KU_DATUM", "LHC_IND_TO", "LHC_IND_TV", "LHC_KOD_ID", "LHO"})
+    {
+        platform::db::Field* field = lhc.FindField(column);
+        if (field == nullptr)
+            break;
+        if (std::string_view(column) == "MVYCH_DO40")
+            field->SetAsFloat(Realne(hlavicka, column));
+        else
+            field->SetAsString(Cti(hlavicka, column));
+    }
+    Uloz(lhc);
+}
+
+void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
+{
+    BezUdalosti bezUdalosti(modul);
+    Ukladani ukladani(modul);
+    try
+    {
+        ukladani.Oddeleni(oddeleni);
+    }
+    catch (...)
+    {
+        ukladani.Odstran();
+        throw;
+    }
+}
+
+} // namespace forest_sources

@@ -1,0 +1,255 @@
+// Loading the header and compartments of a Rur98 set into the forest model.
+#include "forest/sources/Rur98Loader.h"
+
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/sources/TOvr98.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TStringListElement.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+namespace rur98 = forest_sources::rur98;
+
+/// Whether the class publishes the property: the species, afforestation and damage records publish their
+/// columns only once their model is complete.
+template <class T> bool Publishes(const char* property)
+{
+    auto probe = kernel::MakeElement<T>();
+    return GetPropIndex(probe.get(), property) >= 0;
+}
+
+class Rur98LoadSet : public rur98test::Rur98Environment
+{
+protected:
+    void TearDown() override
+    {
+        m_module.reset();
+        Rur98Environment::TearDown();
+    }
+
+    /// One compartment 1, sub-compartment a, stand 1, group 1 and storey 1, each with ID 1.
+    void Chain(testsupport::Rur98SetBuilder& builder)
+    {
+        builder.Add("LHC", {{"ID", "1"}, {"LHC_KOD", "123456"}, {"LHC_NAZ", "Celek"}});
+        builder.Add("ODDELENI", {{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "1"}});
+        builder.Add("DILEC", {{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "a"}});
+        builder.Add("POROST", {{"ID", "1"}, {"VAZBA", "1"}, {"POR", "1"}});
+        builder.Add("PS", {{"ID", "1"}, {"VAZBA", "1"}, {"PSK", "1"}, {"PSK_P", "2.5"}});
+        builder.Add("ETAZ", {{"ID", "1"}, {"VAZBA", "1"}, {"ETAZ", "1"}, {"PODIL_ET", "100"}, {"ZAKM_ET", "9"}});
+    }
+
+    forest_sources::TOvr98& Open(testsupport::Rur98SetBuilder& builder)
+    {
+        builder.Write();
+        m_module = std::make_unique<forest_sources::TOvr98>(builder.Umisteni());
+        m_module->FormCreate();
+        m_module->TB_LHC.First();
+        m_module->TB_ODD.First();
+        return *m_module;
+    }
+
+    kernel::ElementPtr<TOddeleni> Load(forest_sources::TOvr98& module)
+    {
+        return kernel::ElementPtr<TOddeleni>(forest_sources::NactiOddeleni_DB98(module));
+    }
+
+    testsupport::Rur98SetBuilder m_builder{m_root / "sada"};
+    std::unique_ptr<forest_sources::TOvr98> m_module;
+};
+
+class NactiOddeleni_DB98 : public Rur98LoadSet
+{
+};
+class NactiLHC_DB98 : public Rur98LoadSet
+{
+};
+
+TPorost& FirstStand(TOddeleni& oddeleni)
+{
+    auto* dilec = dynamic_cast<TDilec*>(oddeleni.GetDilecMN()->Get(0));
+    return *dynamic_cast<TPorost*>(dilec->GetPorostMN()->Get(0));
+}
+
+TEtaz& FirstStorey(TOddeleni& oddeleni)
+{
+    auto* skupina = dynamic_cast<TPorostniSkupina*>(FirstStand(oddeleni).GetPorostniSkupinaMN()->Get(0));
+    return *dynamic_cast<TEtaz*>(skupina->GetEtazMN()->Get(0));
+}
+
+std::vector<std::string> ShortNames(TLesniMnozina& set)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < set.ElementsCount(); ++i)
+        names.push_back(GetPropStringByName(set.Get(i), "Puvodni_oznaceni") + "=" + set.Get(i)->GetName());
+    return names;
+}
+
+TEST_F(NactiOddeleni_DB98, GeneratedUnitLoadsEveryLevel)
+{
+    testsupport::Rur98UnitSize size;
+    size.textLength = 600;
+    testsupport::GenerateRur98Unit(m_builder, size);
+    forest_sources::TOvr98& module = Open(m_builder);
+
+    auto first = Load(module);
+    auto second = Load(module);
+    EXPECT_TRUE(module.TB_ODD.Eof());
+    EXPECT_TRUE(m_notifier->Texts().empty()) << m_notifier->Texts().front();
+    EXPECT_EQ(GetPropStringByName(second.get(), "ODD"), "2");
+    EXPECT_EQ(GetPropStringByName(second.get(), "RId"), "2");
+    ASSERT_EQ(first->GetDilecMN()->ElementsCount(), 2);
+
+    TPorost& stand = FirstStand(*first);
+    EXPECT_EQ(stand.GetPOR_TEXT()->Count(), 3) << "three pieces are three lines";
+    EXPECT_EQ(stand.GetPorostniSkupinaMN()->ElementsCount(), 2);
+    EXPECT_EQ(stand.GetBezlesiMN()->ElementsCount(), 1);
+    EXPECT_EQ(stand.GetJinyPozemekMN()->ElementsCount(), 1);
+    EXPECT_EQ(stand.GetOstatniMN()->ElementsCount(), 1);
+    auto* group = dynamic_cast<TPorostniSkupina*>(stand.GetPorostniSkupinaMN()->Get(0));
+    EXPECT_EQ(group->GetPSK_TEXT().size(), 600u) << "group pieces are joined";
+    TEtaz& storey = FirstStorey(*first);
+    EXPECT_EQ(storey.GetDrevinaMN()->ElementsCount(), 3);
+    EXPECT_FALSE(module.StaryFormatEtazi);
+}
+
+TEST_F(NactiOddeleni_DB98, RepeatedNonForestNumbersTakeLetters)
+{
+    Chain(m_builder);
+    for (const char* id : {"1", "2", "3"})
+        m_builder.Add("BEZLESI", {{"ID", id}, {"VAZBA", "1"}, {"BZL", "3"}});
+    m_builder.Add("BEZLESI", {{"ID", "4"}, {"VAZBA", "1"}, {"BZL", "0"}});
+    auto oddeleni = Load(Open(m_builder));
+
+    TLesniMnozina& land = *FirstStand(*oddeleni).GetBezlesiMN();
+    ASSERT_EQ(land.ElementsCount(), 3);
+    for (const char* name : {"3", "3a", "3b"})
+        EXPECT_NE(land.FindElementName(land.CeleJmeno(name)), nullptr) << name;
+    EXPECT_EQ(GetPropStringByName(land.Get(2), "RId"), "3");
+    const std::string stand = GetPropStringByName(&FirstStand(*oddeleni), "CeleOznaceni");
+    EXPECT_TRUE(Shown(stand + " vyskytuje se chybné označení bezlesi."));
+}
+
+TEST_F(NactiOddeleni_DB98, DuplicateDesignationsAreReportedAndSkipped)
+{
+    Chain(m_builder);
+    m_builder.Add("POROST", {{"ID", "2"}, {"VAZBA", "1"}, {"POR", "1"}});
+    m_builder.Add("ETAZ", {{"ID", "2"}, {"VAZBA", "1"}, {"ETAZ", "1"}, {"PODIL_ET", "0"}, {"ZAKM_ET", "0"}});
+    auto oddeleni = Load(Open(m_builder));
+
+    auto* dilec = dynamic_cast<TDilec*>(oddeleni->GetDilecMN()->Get(0));
+    EXPECT_EQ(dilec->GetPorostMN()->ElementsCount(), 1);
+    EXPECT_TRUE(Shown(GetPropStringByName(dilec, "CeleOznaceni") + "1" +
+                      " vyskytuje se duplicitní označení porostu.vazba=1  id=2"));
+    const std::vector<std::string> texts = m_notifier->Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find(" vyskytuje se duplicitní označení etáže.vazba=1  id=2") != std::string::npos;
+    }));
+}
+
+TEST_F(NactiOddeleni_DB98, TwoDigitYearsOfStockSurvey)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* read;
+    };
+    for (const Case& c : {Case{"49", "2049"}, Case{"50", "1950"}, Case{"1998", "1998"}, Case{"0", "2000"}})
+    {
+        testsupport::Rur98SetBuilder builder(m_root / (std::string("rok") + c.stored));
+        Chain(builder);
+        builder.Rows("ETAZ").front()["Rok_zjisteni_zasoby"] = c.stored;
+        auto oddeleni = Load(Open(builder));
+        EXPECT_EQ(GetPropStringByName(&FirstStorey(*oddeleni), "Rok_zjisteni_zasoby"), c.read) << c.stored;
+    }
+}
+
+TEST_F(NactiOddeleni_DB98, StoreyTableWithoutShareSwitchesToTheOldLayout)
+{
+    testsupport::Rur98SetBuilder builder(m_root / "stara", rur98::Layout::Pre2011);
+    Chain(builder);
+    testsupport::Rur98Row& storey = builder.Rows("ETAZ").front();
+    storey.erase("PODIL_ET");
+    storey.erase("ZAKM_ET");
+    storey["ZAKM"] = "7";
+    auto oddeleni = Load(Open(builder));
+    EXPECT_TRUE(m_module->StaryFormatEtazi);
+    EXPECT_EQ(GetPropStringByName(&FirstStorey(*oddeleni), "ZAKM"), "7");
+}
+
+TEST_F(NactiOddeleni_DB98, ShareWithoutStockingIsIncompatible)
+{
+    Chain(m_builder);
+    m_builder.Rows("ETAZ").front().erase("ZAKM_ET");
+    m_builder.Drop("ETAZ", "ZAKM_ET");
+    forest_sources::TOvr98& module = Open(m_builder);
+    EXPECT_ANY_THROW(Load(module));
+    EXPECT_TRUE(Shown("Data nejsou kompatibilní s rur2011. Je třeba provést konverzi."));
+}
+
+TEST_F(NactiOddeleni_DB98, RepeatedSpeciesCodeKeepsBothRowsWithTheirThinning)
+{
+    if (!Publishes<TDrevina>("DR_TV"))
+        GTEST_SKIP() << "TDrevina does not publish DR_TV yet";
+    Chain(m_builder);
+    for (const char* id : {"1", "2"})
+        m_builder.Add("DREVINA", {{"ID", id}, {"VAZBA", "1"}, {"DR_ZKR", "SM"}, {"ZAST", "50"}});
+    m_builder.Add(
+        "NAVRH",
+        {{"ID", "1"}, {"VAZBA", "1"}, {"N_Druh_vykonu", "11"}, {"N_Zkratka_Dreviny", "SM"}, {"N_Objem", "10"}});
+    m_builder.Add(
+        "NAVRH",
+        {{"ID", "2"}, {"VAZBA", "1"}, {"N_Druh_vykonu", "11"}, {"N_Zkratka_Dreviny", "SM"}, {"N_Objem", "20"}});
+    auto oddeleni = Load(Open(m_builder));
+    TDrevinaMN& species = *FirstStorey(*oddeleni).GetDrevinaMN();
+    ASSERT_EQ(species.ElementsCount(), 2);
+    EXPECT_EQ(GetPropStringByName(species.Get(0), "DR_TV"), "10");
+    EXPECT_EQ(GetPropStringByName(species.Get(1), "DR_TV"), "20");
+}
+
+TEST_F(NactiOddeleni_DB98, DamageRowsWithKindOrDegree)
+{
+    Chain(m_builder);
+    m_builder.Add("DREVINA", {{"ID", "1"}, {"VAZBA", "1"}, {"DR_ZKR", "BK"}});
+    m_builder.Add("POSKOZ", {{"VAZBA", "1"}, {"Druh_poskozeni", "0"}, {"Stupen_poskozeni", "0"}});
+    m_builder.Add("POSKOZ", {{"VAZBA", "1"}, {"Druh_poskozeni", "4"}, {"Stupen_poskozeni", "2"}});
+    auto oddeleni = Load(Open(m_builder));
+    TElement* drevina = FirstStorey(*oddeleni).GetDrevinaMN()->Get(0);
+    auto* damage = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(drevina, "PoskozeniMN"));
+    if (damage == nullptr || !Publishes<TPoskozeni>("POSKOZ_R"))
+        GTEST_SKIP() << "TDrevina does not publish PoskozeniMN, or TPoskozeni POSKOZ_R, yet";
+    ASSERT_EQ(damage->ElementsCount(), 1);
+    EXPECT_EQ(GetPropStringByName(damage->Get(0), "POSKOZ_R"), "2");
+    EXPECT_EQ(GetPropStringByName(damage->Get(0), "RId"), "0");
+}
+
+TEST_F(NactiLHC_DB98, OptionalColumnsOfTheHeader)
+{
+    Chain(m_builder);
+    m_builder.Rows("LHC").front()["ETAT_TO"] = "500";
+    m_builder.Rows("LHC").front()["ETAT"] = "900";
+    m_builder.Drop("LHC", "LHO");
+    m_builder.Drop("LHC", "ETAT_TV");
+    forest_sources::TOvr98& module = Open(m_builder);
+    auto header = kernel::MakeElement<TLHC>();
+    forest_sources::NactiLHC_DB98(*header, module);
+    EXPECT_EQ(GetPropStringByName(header.get(), "LHO"), "N");
+    EXPECT_EQ(GetPropStringByName(header.get(), "ETAT_TO"), "500");
+    EXPECT_EQ(GetPropStringByName(header.get(), "ETAT"), "0") << "the step ends at the missing ETAT_TV";
+    EXPECT_EQ(GetPropStringByName(header.get(), "PUVOD_DAT"), "RUR 98");
+    EXPECT_EQ(GetPropStringByName(header.get(), "LHC_NAZ"), "Celek");
+}
+
+} // namespace

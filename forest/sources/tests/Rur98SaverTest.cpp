@@ -1,0 +1,270 @@
+// Saving compartments into a Rur98 set, the failure of a compartment part-way, and the round trip of a unit
+// through load, save and load.
+#include "forest/sources/Rur98Saver.h"
+#include "forest/sources/Rur98Loader.h"
+
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/sources/TOvr98.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TEntity.h"
+#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
+
+namespace {
+
+class Rur98SaveSet : public rur98test::Rur98Environment
+{
+protected:
+    void TearDown() override
+    {
+        m_modules.clear();
+        Rur98Environment::TearDown();
+    }
+
+    forest_sources::TOvr98& Open(testsupport::Rur98SetBuilder& builder, bool write = true)
+    {
+        if (write)
+            builder.Write();
+        m_modules.push_back(std::make_unique<forest_sources::TOvr98>(builder.Umisteni()));
+        forest_sources::TOvr98& module = *m_modules.back();
+        module.FormCreate();
+        module.TB_LHC.First();
+        module.TB_ODD.First();
+        return module;
+    }
+
+    struct Unit
+    {
+        kernel::ElementPtr<TLHC> header = kernel::MakeElement<TLHC>();
+        std::vector<kernel::ElementPtr<TOddeleni>> compartments;
+    };
+
+    static Unit LoadAll(forest_sources::TOvr98& module)
+    {
+        Unit unit;
+        forest_sources::NactiLHC_DB98(*unit.header, module);
+        while (!module.TB_ODD.Eof())
+            unit.compartments.emplace_back(forest_sources::NactiOddeleni_DB98(module));
+        return unit;
+    }
+
+    static void SaveAll(Unit& unit, forest_sources::TOvr98& module)
+    {
+        forest_sources::UlozLHC_DB98(*unit.header, module);
+        for (auto& compartment : unit.compartments)
+            forest_sources::UlozOddeleni_DB98(*compartment, module);
+    }
+
+    std::vector<std::unique_ptr<forest_sources::TOvr98>> m_modules;
+};
+
+class UlozOddeleni_DB98 : public Rur98SaveSet
+{
+};
+class Rur98RoundTrip : public Rur98SaveSet
+{
+};
+
+/// The values of one column of a table as pxlib reads them.
+std::vector<std::string> Column(const std::string& file, const std::string& name)
+{
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(file);
+    const auto it = std::find(view.fieldNames.begin(), view.fieldNames.end(), name);
+    std::vector<std::string> values;
+    if (it == view.fieldNames.end())
+        return values;
+    for (const auto& record : view.records)
+        values.push_back(record[static_cast<std::size_t>(it - view.fieldNames.begin())]);
+    return values;
+}
+
+/**
+ * The differences between two element trees: classes, names and every stored published property, children in
+ * order. Properties in `allowed` are the ones a save changes on purpose.
+ */
+void Compare(TElement& a, TElement& b, const std::set<std::string>& allowed, const std::string& path,
+             std::vector<std::string>& differences)
+{
+    if (a.ClassName() != b.ClassName() || a.GetName() != b.GetName())
+    {
+        differences.push_back(path + ": " + a.ClassName() + " " + a.GetName() + " / " + b.ClassName() + " " +
+                              b.GetName());
+        return;
+    }
+    const std::string here = path + "/" + a.GetName();
+    const kernel::PropertyList& list = kernel::PropertiesOf(a.ClassType());
+    for (const kernel::PropInfo* info : list.All())
+    {
+        const std::string name(info->name);
+        if (allowed.count(name) || !kernel::IsStoredProp(a, *info))
+            continue;
+        if (dynamic_cast<TElement*>(GetObjectPropByName(&a, name)) != nullptr)
+            continue;
+        const std::string va = GetPropStringByName(&a, name);
+        const std::string vb = GetPropStringByName(&b, name);
+        if (va != vb)
+            differences.push_back(here + "." + name + ": " + va + " / " + vb);
+    }
+    auto* ea = dynamic_cast<TEntity*>(&a);
+    auto* eb = dynamic_cast<TEntity*>(&b);
+    if (ea == nullptr || eb == nullptr)
+        return;
+    if (ea->ElementsCount() != eb->ElementsCount())
+    {
+        differences.push_back(here + ": " + std::to_string(ea->ElementsCount()) + " / " +
+                              std::to_string(eb->ElementsCount()) + " children");
+        return;
+    }
+    for (int i = 0; i < ea->ElementsCount(); ++i)
+        Compare(*ea->Get(i), *eb->Get(i), allowed, here, differences);
+}
+
+TEST_F(Rur98RoundTrip, GeneratedUnitComesBackEqual)
+{
+    testsupport::Rur98SetBuilder source(m_root / "zdroj");
+    testsupport::Rur98UnitSize size;
+    size.textLength = 600;
+    testsupport::GenerateRur98Unit(source, size);
+    Unit loaded = LoadAll(Open(source));
+
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    SaveAll(loaded, Open(target));
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    Unit again = LoadAll(Open(target, false));
+
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+    // New row identifiers and the species areas the saver recomputes; besides them only the sets' memory of
+    // their previously current element, which is navigation and no data.
+    const std::set<std::string> allowed = {"RId", "Vazba", "PLOCHA_DREVINY", "JmenoStarehoPrvku"};
+    std::vector<std::string> differences;
+    Compare(*loaded.header, *again.header, allowed, "", differences);
+    ASSERT_EQ(loaded.compartments.size(), again.compartments.size());
+    for (std::size_t i = 0; i < loaded.compartments.size(); ++i)
+        Compare(*loaded.compartments[i], *again.compartments[i], allowed, "", differences);
+    for (const std::string& difference : differences)
+        ADD_FAILURE() << difference;
+
+    // The saved tables, as pxlib reads them: every row under an existing parent, texts in pieces of 255.
+    EXPECT_EQ(dbtest::ReadWithPxlib(target.File("ODDELENI")).recordCount, 2);
+    const std::vector<std::string> pieces = Column(target.File("POR_POZN"), "Poznamka");
+    ASSERT_EQ(pieces.size(), 18u);
+    EXPECT_EQ(pieces[0].size(), 255u);
+    EXPECT_EQ(pieces[2].size(), 90u);
+    EXPECT_EQ(Column(target.File("POR_POZN"), "ID")[2], "2");
+    const std::vector<std::string> standIds = Column(target.File("POROST"), "ID");
+    for (const std::string& vazba : Column(target.File("PS"), "VAZBA"))
+        EXPECT_NE(std::find(standIds.begin(), standIds.end(), vazba), standIds.end());
+    // Rows added by the saver leave their colour columns empty.
+    for (const std::string& colour : Column(target.File("POROST"), "POR_br"))
+        EXPECT_EQ(colour, "");
+}
+
+TEST_F(UlozOddeleni_DB98, YearsTextsAndTheCompartmentsNewRow)
+{
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    forest_sources::TOvr98& module = Open(target);
+    auto header = kernel::MakeElement<TLHC>();
+    SetPropStringByName(header.get(), "LHC_NAZ", "Prazdny");
+    forest_sources::UlozLHC_DB98(*header, module);
+    EXPECT_EQ(Column(target.File("LHC"), "LHC_NAZ"), std::vector<std::string>{"Prazdny"})
+        << "the header of an empty table is a new row";
+
+    auto oddeleni = kernel::MakeElement<TOddeleni>();
+    SetPropStringByName(oddeleni.get(), "ODD", "7");
+    TDilecMN& dilce = *oddeleni->GetDilecMN();
+    dilce.SetNovyPrvekVzdy("a");
+    SetPropStringByName(dilce.GetAktualniPrvek(), "DIL", "a");
+    auto* dilec = dynamic_cast<TDilec*>(dilce.GetAktualniPrvek());
+    dilec->GetPorostMN()->SetNovyPrvek("1");
+    auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek());
+    porost->GetPorostniSkupinaMN()->SetNovyPrvek("1");
+    auto* skupina = dynamic_cast<TPorostniSkupina*>(porost->GetPorostniSkupinaMN()->GetAktualniPrvek());
+    SetPropStringByName(skupina, "PSK_TEXT", std::string(255, 'x'));
+    for (const char* rok : {"2003", "1987", "0"})
+    {
+        skupina->GetEtazMN()->SetNovyPrvekVzdy(rok);
+        SetPropStringByName(skupina->GetEtazMN()->GetAktualniPrvek(), "Rok_zjisteni_zasoby", rok);
+    }
+    forest_sources::UlozOddeleni_DB98(*oddeleni, module);
+
+    EXPECT_EQ(GetPropStringByName(oddeleni.get(), "RId"), Column(target.File("ODDELENI"), "ID").front());
+    EXPECT_EQ(Column(target.File("ETAZ"), "Rok_zjisteni_zasoby"), (std::vector<std::string>{"3", "87", ""}));
+    EXPECT_EQ(Column(target.File("PS_POZN"), "ID"), std::vector<std::string>{"0"}) << "255 characters, one piece";
+    EXPECT_EQ(Column(target.File("POR_POZN"), "Poznamka"), std::vector<std::string>{""})
+        << "an empty text is one empty piece";
+}
+
+/// Whether the class publishes the property: the species records publish their columns once their model is
+/// complete.
+template <class T> bool Publishes(const char* property)
+{
+    auto probe = kernel::MakeElement<T>();
+    return GetPropIndex(probe.get(), property) >= 0;
+}
+
+TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsShortened)
+{
+    if (!Publishes<TDrevina>("JedinaProTV_P") || !Publishes<TDrevina>("IMISE"))
+        GTEST_SKIP() << "TDrevina does not publish JedinaProTV_P or IMISE yet";
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    forest_sources::TOvr98& module = Open(target);
+    auto oddeleni = kernel::MakeElement<TOddeleni>();
+    SetPropStringByName(oddeleni.get(), "ODD", "1");
+    oddeleni->GetDilecMN()->SetNovyPrvekVzdy("a");
+    auto* dilec = dynamic_cast<TDilec*>(oddeleni->GetDilecMN()->GetAktualniPrvek());
+    dilec->GetPorostMN()->SetNovyPrvek("1");
+    auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek());
+    porost->GetPorostniSkupinaMN()->SetNovyPrvek("1");
+    auto* skupina = dynamic_cast<TPorostniSkupina*>(porost->GetPorostniSkupinaMN()->GetAktualniPrvek());
+    skupina->GetEtazMN()->SetNovyPrvek("1");
+    auto* etaz = dynamic_cast<TEtaz*>(skupina->GetEtazMN()->GetAktualniPrvek());
+    SetPropStringByName(etaz, "TV_P", "1.5");
+    for (const char* kod : {"SM", "BK"})
+    {
+        etaz->GetDrevinaMN()->SetNovyPrvek(kod);
+        TElement* drevina = etaz->GetDrevinaMN()->GetAktualniPrvek();
+        SetPropStringByName(drevina, "DR_ZKR", kod);
+        SetPropStringByName(drevina, "IMISE", "0/1");
+    }
+    forest_sources::UlozOddeleni_DB98(*oddeleni, module);
+
+    const std::vector<std::string> areas = Column(target.File("NAVRH"), "N_Plocha");
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(std::stod(areas[0]), 1.5);
+    EXPECT_EQ(std::stod(areas[1]), 0.0);
+    EXPECT_EQ(GetPropStringByName(etaz->GetDrevinaMN()->Get(0), "JedinaProTV_P"), "True");
+    EXPECT_EQ(Column(target.File("DREVINA"), "IMISE"), (std::vector<std::string>{"01", "01"}));
+}
+
+TEST_F(UlozOddeleni_DB98, FailurePartWayRemovesTheCompartment)
+{
+    testsupport::Rur98SetBuilder source(m_root / "zdroj");
+    testsupport::GenerateRur98Unit(source);
+    Unit loaded = LoadAll(Open(source));
+
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    target.Drop("PS", "HOSP_TVAR");
+    forest_sources::TOvr98& module = Open(target);
+    EXPECT_ANY_THROW(forest_sources::UlozOddeleni_DB98(*loaded.compartments.front(), module));
+
+    for (const char* table : {"ODDELENI", "DILEC", "POROST", "POR_POZN", "PREKRYV", "BEZLESI", "PS"})
+        EXPECT_EQ(dbtest::ReadWithPxlib(target.File(table)).recordCount, 0) << table;
+    EXPECT_TRUE(static_cast<bool>(module.TB_DR.Events().afterPost)) << "handlers attached again";
+    EXPECT_TRUE(static_cast<bool>(module.TB_NAVRH.Events().afterInsert));
+}
+
+} // namespace
