@@ -1,5 +1,6 @@
 #pragma once
 
 /// The start of the forest data sources, after the forest package they build on (which it starts first). They
-/// register no classes of their own yet. Runs once; later calls do nothing.
+/// register no classes of their own yet; they install the forest model's services. Runs once; later calls do
+/// nothing.
 void ForestSources_Initialize();

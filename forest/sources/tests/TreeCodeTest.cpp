@@ -2,6 +2,8 @@
 // thinning table, the interpolation between decades and the adjustment of secondary trees.
 #include "forest/sources/TreeCodes.h"
 #include "forest/sources/ThinningPercentage.h"
+#include "forest/sources/ForestSourcesPackage.h"
+#include "forest/model/ForestDataSources.h"
 
 #include "testsupport/RecordingNotifier.h"
 
@@ -119,4 +121,17 @@ TEST(ProcentoTVzTabulky, ChoosesInterpolatesAndAdjusts)
         EXPECT_EQ(ProcentoTVzTabulky(c.code, c.zakm, c.vek, c.zast, 100 - c.zast, c.bonitaA, c.siteLetter, c.spare),
                   c.expected);
     }
+}
+
+// The model has no thinning tables of its own: once the data sources have started it reads them through its
+// services, and answers 99 (no table) only without them.
+TEST(ProcentoTVzTabulky, ReachesTheModelOnceTheSourcesStart)
+{
+    ForestSources_Initialize();
+    EXPECT_EQ(forest::Zdroje().ProcentoTV("SM", 10, 20, 50, 50, 24, ' ', false), 47);
+    EXPECT_EQ(forest::Zdroje().ProcentoTV("BK", 10, 30, 50, 50, 0, ' ', false), 21);
+
+    auto sources = forest::InstallZdroje(nullptr);
+    EXPECT_EQ(forest::Zdroje().ProcentoTV("SM", 10, 20, 50, 50, 24, ' ', false), 99);
+    forest::InstallZdroje(std::move(sources));
 }
