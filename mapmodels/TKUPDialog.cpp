@@ -2,6 +2,7 @@
 
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "mapmodels/DialogTexts.h"
 #include "mapmodels/ParcelDialogWrites.h"
 #include "mapmodels/ProjectData.h"
 #include "mapmodels/Tgis_Katastr.h"
@@ -19,6 +20,10 @@ namespace {
 
 using D = TKUPDialog;
 namespace dialogs = mapmodels::dialogs;
+using dialogs::AreaOf;
+using dialogs::FromUtf8;
+using dialogs::Hectares;
+using dialogs::ToUtf8;
 
 constexpr kernel::PropInfo kKUPDialogProperties[] = {
     kernel::Property<&D::GetFrame, &D::SetFrame>("Frame"),
@@ -30,30 +35,6 @@ constexpr kernel::PropInfo kKUPDialogProperties[] = {
 
 constexpr int kOkResult = 1;
 constexpr int kAbortResult = 3;
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
-QString Hectares(double squareMetres)
-{
-    QString text = QString::number(squareMetres / 10000, 'f', 4);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
-        text.chop(1);
-    return text;
-}
-
-double AreaOf(TElement* geometry)
-{
-    auto* area = dynamic_cast<TPolyElement*>(geometry);
-    return area ? area->GetArea() : 0;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "mapmodels/DialogTexts.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/ParcelDialogWrites.h"
 #include "mapmodels/ParcelLists.h"
@@ -29,6 +30,10 @@ namespace {
 
 using D = TKatastrPDialog;
 namespace dialogs = mapmodels::dialogs;
+using dialogs::AreaOf;
+using dialogs::FromUtf8;
+using dialogs::Hectares;
+using dialogs::ToUtf8;
 
 constexpr kernel::PropInfo kKatastrPDialogProperties[] = {
     kernel::Property<&D::GetFrame, &D::SetFrame>("Frame"),
@@ -46,31 +51,6 @@ constexpr int kOkResult = 1;
 constexpr int kAbortResult = 3;
 const char* const kAreaOnlyHint = "Zaškrtnutí znamená, že potvrzené změny se týkají jediné geometrické plochy, v "
                                   "opačném případě zahrnují celý objekt";
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
-
-/// Areas in hectares as the dialog shows them ("0.####").
-QString Hectares(double squareMetres)
-{
-    QString text = QString::number(squareMetres / 10000, 'f', 4);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
-        text.chop(1);
-    return text;
-}
-
-double AreaOf(TElement* geometry)
-{
-    auto* area = dynamic_cast<TPolyElement*>(geometry);
-    return area ? area->GetArea() : 0;
-}
 
 int AreaCount(TGeometryElement& element)
 {

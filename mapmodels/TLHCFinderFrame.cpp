@@ -7,6 +7,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
+#include "mapmodels/DialogTexts.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/UnitFinder.h"
 #include "shell/TGraphicForm.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using mapmodels::dialogs::FromUtf8;
+
 using F = TLHCFinderFrame;
 namespace finder = mapmodels::finder;
 
@@ -39,11 +42,6 @@ const char* const kForestBoxes[] = {"ed_LHC", "ed_LS", "ed_Oddeleni", "ed_Dilec"
 const char* const kForestCaptions[] = {"LHC", "LS", "Oddělení", "Dílec", "Porost", "Skupina"};
 const char* const kForestLabels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
 const char* const kParcelLabels[] = {"l_KU", "l_SKP", "l_PAR"};
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 std::string TextOf(const QComboBox* box)
 {

@@ -1,5 +1,6 @@
 #include "mapmodels/TSynchronizeForestForm.h"
 
+#include "mapmodels/DialogTexts.h"
 #include "mapmodels/Tgis_ForestModel.h"
 
 #include <QCheckBox>
@@ -11,12 +12,9 @@
 
 namespace {
 
-namespace sync = mapmodels::sync;
+using mapmodels::dialogs::ToUtf8;
 
-std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+namespace sync = mapmodels::sync;
 
 } // namespace
 

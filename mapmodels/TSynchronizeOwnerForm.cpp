@@ -1,5 +1,6 @@
 #include "mapmodels/TSynchronizeOwnerForm.h"
 
+#include "mapmodels/DialogTexts.h"
 #include "mapmodels/Tgis_Majitel.h"
 
 #include <QCheckBox>
@@ -8,12 +9,9 @@
 
 namespace {
 
-namespace sync = mapmodels::sync;
+using mapmodels::dialogs::ToUtf8;
 
-std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+namespace sync = mapmodels::sync;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "mapmodels/TSynchronizeParcelForm.h"
 
+#include "mapmodels/DialogTexts.h"
 #include "mapmodels/ProjectData.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Majitel.h"
@@ -14,17 +15,10 @@
 
 namespace {
 
+using mapmodels::dialogs::FromUtf8;
+using mapmodels::dialogs::ToUtf8;
+
 namespace sync = mapmodels::sync;
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
 
 /// A chooser's captions: in parcel mode, then for areas and for groups (null: the mode hides it).
 struct Captions

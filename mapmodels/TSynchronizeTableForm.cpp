@@ -3,6 +3,7 @@
 #include "kernel/MessagePump.h"
 #include "kernel/TElement.h"
 #include "kernel/TMevraMessage.h"
+#include "mapmodels/DialogTexts.h"
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -19,15 +20,8 @@
 
 namespace {
 
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-std::string ToUtf8(const QString& text)
-{
-    return text.toUtf8().toStdString();
-}
+using mapmodels::dialogs::FromUtf8;
+using mapmodels::dialogs::ToUtf8;
 
 void Colour(QWidget* widget, const char* property, const char* colour)
 {

@@ -1,3 +1,5 @@
+#include "ProjectWorld.h"
+
 #include "kernel/TMevraClasses.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -35,18 +37,6 @@ namespace {
 
 namespace dialogs = mapmodels::dialogs;
 
-TAreaElement* Square(double x, double y, double a)
-{
-    auto* area = kernel::NewElement<TAreaElement>();
-    area->AddXY(x, y);
-    area->AddXY(x, y + a);
-    area->AddXY(x + a, y + a);
-    area->AddXY(x + a, y);
-    area->AddXY(x, y);
-    area->RecalculateRect();
-    return area;
-}
-
 /**
  * A project whose "DATA" holds a parcel model and an owner list: area 600016 with group 3 (a square from the
  * origin, 100 m wide) holding parcel 10 with one part, and owner "1001".
@@ -56,15 +46,8 @@ class ParcelProject : public ::testing::Test
 protected:
     ParcelProject()
     {
-        MapModels_Initialize();
-        World = kernel::NewElement<TWorld>();
-        auto* data = kernel::NewElement<TOwnerEntity>();
-        data->SetName("DATA");
-        World->GetObjectModel()->AddElement(data);
-        model = kernel::NewElement<Tgis_ParcelModel>();
-        owners = kernel::NewElement<Tgis_Majitele>();
-        data->AddElement(model);
-        data->AddElement(owners);
+        model = project.Add<Tgis_ParcelModel>();
+        owners = project.Add<Tgis_Majitele>();
         owner = owners->FindOrCreateMajitel("1001");
         owner->SetJmeno("Jan");
         owner->SetPrijmeni("Novák");
@@ -73,14 +56,13 @@ protected:
         area = model->FindOrCreateKatastr(600016);
         area->SetNazev("Lhota");
         group3 = area->FindOrCreateSkupinaParcel(3);
-        group3->AddGeometry(Square(0, 0, 100));
+        group3->AddGeometry(mapmodels_tests::SquareArea(0, 0, 100));
         parcel10 = area->FindOrCreateParcela(10, 0, group3, -1);
         part10 = parcel10->NewParCast();
-        part10->AddGeometry(Square(0, 0, 50));
+        part10->AddGeometry(mapmodels_tests::SquareArea(0, 0, 50));
         model->SetUpdateAll(true);
         model->SetActualKatastr(nullptr);
     }
-    ~ParcelProject() override { kernel::Free(World); }
 
     /// Runs DoIt of the dialog; `whileShown` works on the open form and ends it.
     template <class Dialog> void RunShown(Dialog& dialog, std::function<void(TMevraDialog_Form&)> whileShown)
@@ -89,6 +71,7 @@ protected:
         dialog.DoIt();
     }
 
+    mapmodels_tests::ProjectWorld project;
     testsupport::ScopedQtApplication application;
     testsupport::ScopedRecordingMainTool mainTool;
     Tgis_ParcelModel* model = nullptr;
@@ -160,7 +143,7 @@ TEST_F(TKatastrPDialog, NewAreaOverAGroupIsOfferedWithThatGroupAndFiledIntoItOnO
     auto dialog = NewDialog();
     dialog->SetNewObjectText("Nová ");
     dialog->SetComment("plocha");
-    TAreaElement* drawn = Square(60, 60, 20);
+    TAreaElement* drawn = mapmodels_tests::SquareArea(60, 60, 20);
     dialog->SetInput(drawn);
     RunShown(*dialog, [&](TMevraDialog_Form& shown) {
         auto& form = static_cast<TKatastrPDialog_Form&>(shown);
@@ -223,7 +206,7 @@ TEST_F(TKatastrPDialog, OnlyMovingMergesTheGroupIntoTheOtherNumber)
     EXPECT_TRUE(group3->GetNoParcela());
 
     // For a new area there is no group to merge: it is filed as any new area is.
-    TAreaElement* drawn = Square(500, 0, 10);
+    TAreaElement* drawn = mapmodels_tests::SquareArea(500, 0, 10);
     fields.skParc = "9";
     Tgis_SkupinaParcel* created = dialogs::WriteParcelGroup(*model, fields, nullptr, drawn, false, true, 0);
     ASSERT_NE(created, nullptr);
@@ -279,7 +262,7 @@ TEST_F(TKatastrPDialog, CancelLeavesThePart)
 TEST_F(TKUPDialog, NewAreaWithAnExistingNumberAddsTheGeometryToThatArea)
 {
     auto dialog = NewDialog();
-    TAreaElement* drawn = Square(200, 0, 10);
+    TAreaElement* drawn = mapmodels_tests::SquareArea(200, 0, 10);
     dialog->SetInput(drawn);
     RunShown(*dialog, [](TMevraDialog_Form& shown) {
         auto& form = static_cast<TKUPDialog_Form&>(shown);

@@ -1,4 +1,6 @@
 #include "mapmodels/UnitFinder.h"
+#include "ProjectWorld.h"
+
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TWorld.h"
@@ -38,18 +40,6 @@ namespace {
 namespace finder = mapmodels::finder;
 using Names = finder::Names;
 
-TAreaElement* Square(double x, double y, double a)
-{
-    auto* area = kernel::NewElement<TAreaElement>();
-    area->AddXY(x, y);
-    area->AddXY(x, y + a);
-    area->AddXY(x + a, y + a);
-    area->AddXY(x + a, y);
-    area->AddXY(x, y);
-    area->RecalculateRect();
-    return area;
-}
-
 Names ItemTexts(const QComboBox* box)
 {
     Names names;
@@ -84,21 +74,14 @@ class TLHCFinderFrame : public ::testing::Test
 protected:
     TLHCFinderFrame()
     {
-        MapModels_Initialize();
-        World = kernel::NewElement<TWorld>();
-        auto* data = kernel::NewElement<TOwnerEntity>();
-        data->SetName("DATA");
-        World->GetObjectModel()->AddElement(data);
-        forest = kernel::NewElement<Tgis_ForestModel>();
-        parcels = kernel::NewElement<Tgis_ParcelModel>();
-        data->AddElement(forest);
-        data->AddElement(parcels);
+        forest = project.Add<Tgis_ForestModel>();
+        parcels = project.Add<Tgis_ParcelModel>();
 
         group1 = forest->FindOrCreateSkupinaPath(5, 1, 3, "A", "1", "1");
-        group1->AddGeometry(Square(0, 0, 10));
+        group1->AddGeometry(mapmodels_tests::SquareArea(0, 0, 10));
         group2 = forest->FindOrCreateSkupinaPath(5, 1, 3, "A", "1", "2");
-        group2->AddGeometry(Square(10, 0, 10));
-        group1->Get_Porost()->AddGeometry(Square(0, 0, 20));
+        group2->AddGeometry(mapmodels_tests::SquareArea(10, 0, 10));
+        group1->Get_Porost()->AddGeometry(mapmodels_tests::SquareArea(0, 0, 20));
         forest->FindOrCreateSkupinaPath(5, 1, 4, "B", "1", "1");
         compartment7 = forest->FindOrCreateSkupinaPath(5, 2, 7, "C", "2", "1")->Get_Oddeleni();
         forest->SetActualLHC(nullptr);
@@ -107,17 +90,17 @@ protected:
         area->SetNazev("Lhota");
         group3 = area->FindOrCreateSkupinaParcel(3);
         parcel10 = area->FindOrCreateParcela(10, 0, group3, -1);
-        parcel10->NewParCast()->AddGeometry(Square(100, 0, 10));
+        parcel10->NewParCast()->AddGeometry(mapmodels_tests::SquareArea(100, 0, 10));
         Tgis_Parcela* parcel11 = area->FindOrCreateParcela(11, 0, nullptr, -1);
         part11 = parcel11->NewParCast();
-        part11->AddGeometry(Square(110, 0, 10));
+        part11->AddGeometry(mapmodels_tests::SquareArea(110, 0, 10));
         part11->SetSkupinaParcel(group3);
         bare = parcels->FindOrCreateKatastr(600017);
         bare->FindOrCreateParcela(1, 0, nullptr, -1);
         parcels->SetActualKatastr(nullptr);
     }
-    ~TLHCFinderFrame() override { kernel::Free(World); }
 
+    mapmodels_tests::ProjectWorld project;
     Tgis_ForestModel* forest = nullptr;
     Tgis_ParcelModel* parcels = nullptr;
     Tgis_PorostniSkupina* group1 = nullptr;
