@@ -31,7 +31,10 @@
 #include "mapmodels/TJoinParcelModel.h"
 #include "mapmodels/ThematicLayerBuilders.h"
 #include "mapmodels/THraniceSKPTestTool.h"
+#include "mapmodels/TKUPDialog.h"
+#include "mapmodels/TKatastrPDialog.h"
 #include "mapmodels/TKontrola_SKP.h"
+#include "mapmodels/TLHCFinderFrame.h"
 #include "mapmodels/TLineExtractor.h"
 #include "mapmodels/TPersonElement.h"
 #include "mapmodels/TPolyLineISFromPARTool.h"
@@ -39,6 +42,7 @@
 #include "mapmodels/TSolveParcelModelMishMash.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "mapmodels/TSynchronizeLinesByGravity.h"
+#include "mapmodels/TSynchronizeTableTools.h"
 #include "mapmodels/TTransferLineAttributes.h"
 #include "mapmodels/TUpgradeParcelModel.h"
 #include "mapmodels/TVyrovnani_SKP.h"
@@ -136,4 +140,12 @@ void MapModels_Initialize()
     RegisterMevraClass(TJoinLHCLines::StaticClass());
     // The delivery of a forest unit as Dunel blocks, whole or per forest district.
     mapmodels::RegisterBlockExportTools();
+    // The operator's windows on the map models: the unit finder.
+    RegisterMevraClass(TLHCFinderFrame::StaticClass());
+    RegisterMevraClass(TKatastrPDialog::StaticClass());
+    RegisterMevraClass(TKUPDialog::StaticClass());
+    RegisterMevraClass(TSynchronize_Table_Model::StaticClass());
+    RegisterMevraClass(TSynchronize_Table_ParcelModel::StaticClass());
+    RegisterMevraClass(TSynchronize_Table_ForestModel::StaticClass());
+    RegisterMevraClass(TSynchronize_Table_Majitele::StaticClass());
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "kernel/TElement.h"
+
+namespace mapmodels {
+
+/// The first element of the class among the children of the object model's "DATA"; none without either.
+TElement* ProjectDataElement(const kernel::ElementClass& cls);
+
+template <class T> T* ProjectData()
+{
+    return static_cast<T*>(ProjectDataElement(T::StaticClass()));
+}
+
+} // namespace mapmodels
