@@ -58,6 +58,16 @@ std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()
     return nullptr;
 }
 
+std::string SluzbyZdroju::AdresarProjektu()
+{
+    return {};
+}
+
+std::string SluzbyZdroju::DruhMapyProjektu()
+{
+    return {};
+}
+
 SluzbyZdroju& Zdroje()
 {
     static SluzbyZdroju own;
