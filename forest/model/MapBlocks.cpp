@@ -218,22 +218,26 @@ void TLesniCelek::VytvorOddeleniABlokMapy()
     if (file.empty())
         return;
     std::vector<std::string> lines;
-    if (!forest::BezMezer(m_adresarMapy).empty())
-        for (const std::string& table : TabulkyPorostu(forest::CestaNaDisku(m_adresarMapy)))
+    // A unit without a map folder has nothing to tell; its empty list must not become the project's cache.
+    if (forest::BezMezer(m_adresarMapy).empty())
+    {
+        m_oddeleniABlokMapy = std::move(lines);
+        return;
+    }
+    for (const std::string& table : TabulkyPorostu(forest::CestaNaDisku(m_adresarMapy)))
+    {
+        const std::string block = BlokTabulky(table);
+        for (const RadekP0110& row : CtiTabulkuPorostu(table).value_or(std::vector<RadekP0110>{}))
         {
-            const std::string block = BlokTabulky(table);
-            for (const RadekP0110& row : CtiTabulkuPorostu(table).value_or(std::vector<RadekP0110>{}))
-            {
-                const std::string name = JmenoOddeleni(row.odd);
-                const auto found = std::lower_bound(lines.begin(), lines.end(), name + "=");
-                if (found == lines.end() || JmenoRadku(*found) != name)
-                    lines.insert(found, name + "=" + block);
-                else if (found->substr(name.size() + 1) != block)
-                    platform::Notify().ShowInformation("Oddeleni " + forest::BezMezer(row.odd) +
-                                                       " je zároveň v bloku " + block + " i v bloku " +
-                                                       found->substr(name.size() + 1));
-            }
+            const std::string name = JmenoOddeleni(row.odd);
+            const auto found = std::lower_bound(lines.begin(), lines.end(), name + "=");
+            if (found == lines.end() || JmenoRadku(*found) != name)
+                lines.insert(found, name + "=" + block);
+            else if (found->substr(name.size() + 1) != block)
+                platform::Notify().ShowInformation("Oddeleni " + forest::BezMezer(row.odd) + " je zároveň v bloku " +
+                                                   block + " i v bloku " + found->substr(name.size() + 1));
         }
+    }
     kernel::ElementPtr<TStringListElement> saved(forest::SeznamNaPrvek(&lines));
     forest::UlozObjektovySoubor(saved.get(), file, 0);
     TStringListElement* copy = forest::SeznamNaPrvek(&lines);

@@ -221,6 +221,7 @@ TEST_F(MapBlocks, WithoutProjectOrMapFolderNothingIsBuiltOrCached)
     EXPECT_TRUE(noMap->GetOddeleniABlokMapy().empty());
     EXPECT_TRUE(Rows(noMap->GetOddDilPorSkABlokMapy()).empty());
     EXPECT_FALSE(fs::exists(fs::path(Projekt()) / "OddSkBlMapDunel.mev")) << "an empty set is not saved";
+    EXPECT_FALSE(fs::exists(fs::path(Projekt()) / "OddBlMap.mev")) << "nor an empty list";
 }
 
 TEST(TOddDilPorSkABlokMapyMN, IsRegisteredAndNamesItsRows)

@@ -413,3 +413,19 @@ TEST(TPorost, AddedNotesAreKeptOnce)
     ASSERT_EQ(notifier->Texts().size(), 1U);
     EXPECT_NE(notifier->Texts().front().find(" nelze přidat."), std::string::npos);
 }
+
+TEST(TLesniPlosnyPrvek, RangeThatCannotBeAppliedIsReportedAndTheStandFollows)
+{
+    // A table whose element key holds numbers cannot take the designation of a stand group.
+    Unit u;
+    u.Prirad("Tb_PorPO", "PorPO.DB",
+             {Cele("ODDELENI"), Text("DILEC", 1), Text("POROST", 1), Cele("PSKBzlJp"), Cele("ID"), Realne("PO_KOD"),
+              Text("TEXT", 50)},
+             {"ODDELENI", "DILEC", "POROST", "PSKBzlJp", "ID"}, {{"7", "b", "1", "", "1", "41", ""}});
+    testsupport::ScopedRecordingNotifier notifier;
+    u.skupina->DoplnOchrPrir(false);
+    EXPECT_EQ(u.skupina->GetPO_KOD(), 41);
+    ASSERT_EQ(notifier->Texts().size(), 1U);
+    EXPECT_EQ(notifier->Texts().front(), "Tabulka :" + u.tables.back()->TableName() + " chyba při ApplyRange");
+    EXPECT_TRUE(u.ZadnyRozsah());
+}
