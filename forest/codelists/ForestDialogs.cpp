@@ -150,12 +150,12 @@ OdpovedProVsechny::~OdpovedProVsechny()
     holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
 }
 
-bool OdpovedProVsechny::Zeptej(TdotazF1& box)
+bool OdpovedProVsechny::Zeptej(TdotazF1& box, bool nabidnoutNeVsem)
 {
     if (m_odpoved)
         return *m_odpoved;
     box.butAnoVsemVisible = true;
-    box.butNeVsemVisible = true;
+    box.butNeVsemVisible = nabidnoutNeVsem;
     box.ShowModal();
     if (box.GetProVsechny())
         m_odpoved = box.GetOdpoved();

@@ -185,9 +185,9 @@ public:
 
     /// The answer given for all, if one was.
     std::optional<bool> Odpoved() const { return m_odpoved; }
-    /// The answer given for all when there is one; else shows the box (with the "all" buttons) and remembers an
-    /// answer that was given for all.
-    bool Zeptej(TdotazF1& box);
+    /// The answer given for all when there is one; else shows the box (with the "all" buttons, "Ne všem" only when
+    /// offered) and remembers an answer that was given for all.
+    bool Zeptej(TdotazF1& box, bool nabidnoutNeVsem = true);
     void Zapomen() { m_odpoved.reset(); }
 
 private:

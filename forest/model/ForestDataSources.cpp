@@ -63,6 +63,16 @@ int SluzbyZdroju::ProcentoTV(const std::string&, int, int, int, int, int, char, 
     return 99;
 }
 
+std::string SluzbyZdroju::AdresarProjektu()
+{
+    return {};
+}
+
+std::string SluzbyZdroju::DruhMapyProjektu()
+{
+    return {};
+}
+
 SluzbyZdroju& Zdroje()
 {
     static SluzbyZdroju own;

@@ -155,6 +155,13 @@ public:
     /// Compiles a condition text with the script package's condition compiler; the caller frees the result.
     /// Null for a text without any condition; a text that does not compile raises EConditionError.
     virtual TCondition* VytvorPodminku(const std::string& text);
+
+    /// The folder of the project open in the main tool, where a unit keeps what it derives from its map (the
+    /// compartments and stands of its map blocks); empty without an open project (and from the model alone).
+    virtual std::string AdresarProjektu();
+    /// The map kind of that project: "MEVRA" for maps kept as object files, "DUNEL" for Dunel blocks; empty
+    /// without a project.
+    virtual std::string DruhMapyProjektu();
 };
 
 /**

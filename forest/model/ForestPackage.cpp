@@ -5,6 +5,7 @@
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/DecisionRows.h"
+#include "forest/model/MapBlocks.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/ParkDirectives.h"
@@ -93,4 +94,7 @@ void Forest_Initialize()
     RegisterMevraClass(TAdresarRastruMN::StaticClass());
     RegisterMevraClass(TRadekLHEvidence::StaticClass());
     RegisterMevraClass(TRadekLHEvidenceMN::StaticClass());
+    // The assignment of stands to map blocks, cached as an object file in the project folder.
+    RegisterMevraClass(TOddDilPorSkABlokMapy::StaticClass());
+    RegisterMevraClass(TOddDilPorSkABlokMapyMN::StaticClass());
 }

@@ -7,6 +7,7 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/MapBlocks.h"
 #include "forest/model/OldPlanSource.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/StandardFileSource.h"
@@ -55,6 +56,8 @@ constexpr kernel::PropInfo kLesniCelekProperties[] = {
     kernel::ReadOnly<&TLesniCelek::GetSeznamStandardLHC_FST>("SeznamStandardLHC_FST"),
     kernel::Property<&TLesniCelek::GetAdresarMapy, &TLesniCelek::SetAdresarMapy>("AdresarMapy"),
     kernel::ReadOnly<&TLesniCelek::GetstareOddeleni>("stareOddeleni"),
+    kernel::ReadOnly<&TLesniCelek::GetOddeleniABlokMapyElem>("OddeleniABlokMapy"),
+    kernel::ReadOnly<&TLesniCelek::GetOddDilPorSkABlokMapy>("OddDilPorSkABlokMapy"),
 };
 
 constexpr const char* kNevimJak = "Nevím jak byl načten lesní celek.";

@@ -14,6 +14,8 @@
 
 class TCiselMevra;
 class TLHC;
+class TOddDilPorSkABlokMapyMN;
+class TStringListElement;
 class TOddeleni;
 class TTransforDleMajiteleMN;
 
@@ -118,6 +120,26 @@ public:
     void SetAdresarMapy(const std::string& folder) { m_adresarMapy = folder; }
     std::int32_t GetstareOddeleni();
 
+    // --- Map blocks (MapBlocks.cpp) ---
+    /// Lines "compartment=block folder" (compartments padded with blanks to three characters, sorted): loaded or
+    /// built on first use. Empty, and nothing kept, without an open project.
+    const std::vector<std::string>& GetOddeleniABlokMapy();
+    /// The unit's copy of that list (published as OddeleniABlokMapy); nil without an open project.
+    TStringListElement* GetOddeleniABlokMapyElem();
+    /// The stand-to-block rows: loaded or built on first use; an empty set without an open project, built again
+    /// once a project is open.
+    TOddDilPorSkABlokMapyMN* GetOddDilPorSkABlokMapy();
+    /// Loads the compartment list cached in the project folder, else builds it.
+    void NactiOddeleniABlokMapy();
+    /// Builds the compartment list from the stand tables of the map folder and caches it in the project folder.
+    void VytvorOddeleniABlokMapy();
+    /// Loads the stand-to-block set cached in the project folder, else builds it.
+    void NactiOddDilPorSkABlokMapy();
+    /// Builds the stand-to-block set from the stand tables of the map folder and caches it.
+    void VytvorOddDilPorSkABlokMapy();
+    /// Collapses the rows of each compartment that lies in a single block into one row with "*".
+    void SlucOddDilPorSkABlokMapy();
+
 private:
     void NactiPrvniOddeleni();
     /// A folder of the table-set module the unit was read through; `none` for other sources.
@@ -145,4 +167,7 @@ private:
     std::string m_adresarMapy;
     bool m_barevnySloupec = true;
     bool m_provadetTransformace = false;
+    std::optional<std::vector<std::string>> m_oddeleniABlokMapy;
+    kernel::Ref<TOddDilPorSkABlokMapyMN> m_oddDilPorSkABlokMapy;
+    bool m_blokyBezProjektu = false;
 };

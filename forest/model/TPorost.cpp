@@ -101,6 +101,10 @@ constexpr kernel::PropInfo kPorostProperties[] = {
     forest::Twin<&S::GetCISLO_ZONY, &S::SetCISLO_ZONY>("EVCISLO_ZONY"),
     kernel::Property<&S::GetVyb_Les, &S::SetVyb_Les>("Vyb_Les"),
     kernel::Property<&S::GetBezPrir, &S::SetBezPrir>("BezPrir"),
+    kernel::ReadOnly<&S::GetKategorieVcetnePrekryvu_zTabulkyPorostu>("KategorieVcetnePrekryvu_zTabulkyPorostu"),
+    kernel::ReadOnly<&S::GetZvlStVcetnePrekryvu_zTabulkyPorostu>("ZvlStVcetnePrekryvu_zTabulkyPorostu"),
+    kernel::ReadOnly<&S::GetTexty_Z_KategPor>("Texty_Z_KategPor"),
+    kernel::WriteOnly<&S::SetPRIDPOZN>("PRIDPOZN"),
 };
 
 bool JePrazdny(const std::string& text)

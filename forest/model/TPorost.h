@@ -1,10 +1,12 @@
 #pragma once
 
+#include "forest/codelists/StandTableLookup.h"
 #include "forest/model/TLesniPrvek.h"
 #include "kernel/Ref.h"
 #include "kernel/TStringListElement.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TBezlesiMN;
@@ -172,6 +174,33 @@ public:
     void SetVyb_Les(const std::string& text) { m_vybLes = text; }
     std::int32_t GetBezPrir() const { return m_bezPrir; }
     void SetBezPrir(std::int32_t value) { m_bezPrir = value; }
+
+    // --- Per-stand side tables (StandTables.cpp) ---
+    /// The stand's place in the per-stand tables (no element designation).
+    forest::KlicPrvku KlicVTabulkach();
+    /// Fills the nature-protection codes of every stand group, non-forest land, other land and other area of the
+    /// stand, in that order, asking before a shown value changes.
+    void DoplnOchrPrirDleKategPor();
+    /// The "KTG" values of the stand's rows in "PorKtg.DB" (else of its sub-compartment, compartment, unit) joined
+    /// with "/"; "10" when there are none. Nothing without the table.
+    std::optional<std::string> KategorieZTabulky();
+    /// The "ZVL_KOD" values from "PorZvl.DB" the same way; empty when there are none. Nothing without the table.
+    std::optional<std::string> ZvlStZTabulky();
+    /// Replaces the categories by KategorieZTabulky when the two texts differ.
+    void DoplnKategorieZTabulky();
+    /// Replaces the status codes by ZvlStZTabulky when the two texts differ.
+    void DoplnZvlStZTabulky();
+    /// Appends the "TEXT" of each row found in "PorKtg.DB" ("PorZvl.DB") to the note, unless already there.
+    void DoplnPoznamkuZKategorii();
+    void DoplnPoznamkuZeZvlSt();
+    /// The categories, status codes and notes of the stand from "KATEGPOR.DB"; empty without code lists.
+    std::string GetKategorieVcetnePrekryvu_zTabulkyPorostu();
+    std::string GetZvlStVcetnePrekryvu_zTabulkyPorostu();
+    std::string GetTexty_Z_KategPor();
+    /// Merges Texty_Z_KategPor into the note taken as a ";"-separated list.
+    void DoplnTextyKategorii();
+    /// Appends a note that the stand's note does not hold yet, after one blank.
+    void SetPRIDPOZN(const std::string& text);
 
 private:
     std::string ZvlStatut(int index);
@@ -380,6 +409,18 @@ public:
     /// Appends the protection codes to the property-colour list (subclasses call it last in VytvorVlastnosti).
     void DoplnVlastnostiOchrany();
 
+    // --- Per-stand side tables (StandTables.cpp) ---
+    /// The element's place in the per-stand tables; nil outside a stand.
+    std::optional<forest::KlicPrvku> KlicVTabulkach();
+    /// Fills the nature-protection codes from the separate per-stand tables, or from "KATEGPOR.DB" when the unit's
+    /// switch says so; `ask` asks before a shown summary changes.
+    void DoplnOchrPrir(bool ask);
+    /// Appends the nature-protection texts of the same tables to the notes.
+    void DoplnPoznamkuOchrPrir();
+    /// The natural forest type of the element's forest type in its stand's region; "není čísel" without code
+    /// lists.
+    std::string SpoctiPLT();
+
     // --- Owner of the stand (for the subclasses' published forms) ---
     /// The owning stand's values; empty and 0 outside a stand.
     std::string GetMAJ_KODPorostu();
@@ -548,6 +589,9 @@ public:
     /// Accepted and ignored: the words follow PocetCasti.
     void SetPocetCastiSlovne(const std::string&) {}
     double GetSkup_PomRek_DomVyst() const { return 0; }
+    /// Appends a note that PSK_TEXT does not hold yet to the printed note, keeping the NMD and DTO parts; a note
+    /// that would grow to 1024 characters is refused with a message.
+    void SetPRIDPOZN(const std::string& text);
 
     // --- Sign by the national-park directives (TPorostniSkupinaPark.cpp) ---
     /// Writes the group's sign into the unprinted note as "ZnakPSKDlePark=" + sign + ";", replacing an older one.

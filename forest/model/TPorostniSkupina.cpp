@@ -83,6 +83,7 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     kernel::ReadOnly<&G::GetNMD_Text>("NMD_Text"),
     kernel::ReadOnly<&G::GetDTO_Text>("DTO_Text"),
     kernel::ReadOnly<&G::GetPoznamka_Text>("Poznamka_Text"),
+    kernel::WriteOnly<&G::SetPRIDPOZN>("PRIDPOZN"),
     kernel::Property<&G::GetStareOzn, &G::SetStareOzn>("StareOzn"),
     kernel::Property<&G::GetFace, &G::SetFace>("Face"),
     kernel::Property<&G::GetBotanLok, &G::SetBotanLok>("BotanLok"),
