@@ -1,6 +1,9 @@
 #include "forest/sources/SourceServices.h"
 
 #include "forest/sources/ThinningPercentage.h"
+#include "kernel/MessageDispatch.h"
+#include "kernel/PublishedProperties.h"
+#include "platform/Paths.h"
 
 namespace forest_sources {
 
@@ -8,6 +11,29 @@ int SluzbyDatovychZdroju::ProcentoTV(const std::string& zkratka, int zakm, int v
                                      int bonitaA, char pismenoLT, bool setritPrimesy)
 {
     return ProcentoTVzTabulky(zkratka, zakm, vek, zast, zbytekZast, bonitaA, pismenoLT, setritPrimesy);
+}
+
+namespace {
+
+TElement* OtevrenyProjekt()
+{
+    return GetObjectPropByName(kernel::GetMainTool(), "Project");
+}
+
+} // namespace
+
+std::string SluzbyDatovychZdroju::AdresarProjektu()
+{
+    TElement* projekt = OtevrenyProjekt();
+    return projekt ? platform::ToLinuxPath(GetPropStringByName(projekt, "DataDirectory")) : std::string();
+}
+
+std::string SluzbyDatovychZdroju::DruhMapyProjektu()
+{
+    TElement* projekt = OtevrenyProjekt();
+    if (!projekt)
+        return {};
+    return GetPropStringByName(projekt, "ExternalDataExists") == "True" ? "DUNEL" : "MEVRA";
 }
 
 } // namespace forest_sources

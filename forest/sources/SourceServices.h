@@ -6,13 +6,18 @@ namespace forest_sources {
 
 /**
  * The services the forest data sources give the forest model, which sits below them: the thinning percentage
- * from the built-in thinning tables. Installed once when the data sources start.
+ * from the built-in thinning tables, and the project open in the main tool (read through its published
+ * "Project"), where a unit keeps what it derives from its map. Installed once when the data sources start.
  */
 class SluzbyDatovychZdroju : public forest::SluzbyZdroju
 {
 public:
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA,
                    char pismenoLT, bool setritPrimesy) override;
+    /// The project's data folder; empty without a main tool or a project.
+    std::string AdresarProjektu() override;
+    /// "DUNEL" when the project's outside data hold Dunel blocks ("ExternalDataExists"), else "MEVRA".
+    std::string DruhMapyProjektu() override;
 };
 
 } // namespace forest_sources
