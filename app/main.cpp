@@ -10,6 +10,7 @@
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/sheets/SheetsPackage.h"
+#include "shell/mapsheets/MapSheetsFramePackage.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     ForestSources_Initialize();
     MapDoc_Initialize();
     MapSheets_Initialize();
+    MapSheetsFrame_Initialize();
     MapModels_Initialize();
     Editing_Initialize();
     PropEditor_Initialize();
