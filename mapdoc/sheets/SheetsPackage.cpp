@@ -3,6 +3,7 @@
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/sheets/TGuide.h"
+#include "mapdoc/sheets/TMSTemplateGenerator.h"
 #include "mapdoc/sheets/TMapSK.h"
 #include "mapdoc/sheets/TMapsZM.h"
 #include "mapdoc/sheets/TSMO.h"
@@ -43,4 +44,6 @@ void MapSheets_Initialize()
     RegisterMevraClass(TGuidePage_25::StaticClass());
     RegisterMevraClass(TGuidePage_50::StaticClass());
     RegisterMevraClass(TGuide::StaticClass());
+    // The tools that make map sheets.
+    RegisterMevraClass(TMSTemplateGenerator::StaticClass());
 }
