@@ -4,6 +4,7 @@
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/sheets/TGuide.h"
 #include "mapdoc/sheets/TMSTemplateGenerator.h"
+#include "mapdoc/sheets/TMapCreator.h"
 #include "mapdoc/sheets/TMapSK.h"
 #include "mapdoc/sheets/TMapsZM.h"
 #include "mapdoc/sheets/TSMO.h"
@@ -46,4 +47,5 @@ void MapSheets_Initialize()
     RegisterMevraClass(TGuide::StaticClass());
     // The tools that make map sheets.
     RegisterMevraClass(TMSTemplateGenerator::StaticClass());
+    RegisterMevraClass(TMapCreator::StaticClass());
 }
