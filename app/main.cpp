@@ -11,6 +11,7 @@
 #include "linenet/KorvelPackage.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/sheets/SheetsPackage.h"
+#include "shell/mapsheets/MapSheetsFramePackage.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "outside/explorer/ExplorerPackage.h"
 #include "outside/interpret/InterpretPackage.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     ForestSources_Initialize();
     MapDoc_Initialize();
     MapSheets_Initialize();
+    MapSheetsFrame_Initialize();
     MapModels_Initialize();
     Editing_Initialize();
     ForestPlan_Initialize();

@@ -23,6 +23,7 @@
 #include "mapdoc/interprets/TViewInterpret.h"
 #include "mapdoc/interprets/WmsLayer.h"
 #include "mapdoc/output/RasterExport.h"
+#include "mapdoc/output/TD_TxtBlkTool.h"
 #include "mapdoc/output/TDynamicPrint.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/InterpretPackage.h"
@@ -92,4 +93,6 @@ void MapDoc_Initialize()
     RegisterMevraClass(TTileTemplate::StaticClass());
     RegisterMevraClass(TRasTest::StaticClass());
     RegisterMevraClass(TExportToBitmap::StaticClass());
+    // The lines dialog of a text block.
+    RegisterMevraClass(TD_TxtBlkTool::StaticClass());
 }

@@ -2,6 +2,9 @@
 
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
+#include "mapdoc/sheets/TGuide.h"
+#include "mapdoc/sheets/TMSTemplateGenerator.h"
+#include "mapdoc/sheets/TMapCreator.h"
 #include "mapdoc/sheets/TMapSK.h"
 #include "mapdoc/sheets/TMapsZM.h"
 #include "mapdoc/sheets/TSMO.h"
@@ -33,4 +36,16 @@ void MapSheets_Initialize()
     RegisterMevraClass(TMap_SK::StaticClass());
     RegisterMevraClass(TMaps_SK::StaticClass());
     RegisterMevraClass(TInterpretMap_SK::StaticClass());
+    // The guide map with its pages and containers.
+    RegisterMevraClass(TUserMapSpaces::StaticClass());
+    RegisterMevraClass(TVectors::StaticClass());
+    RegisterMevraClass(TGuidePage_2::StaticClass());
+    RegisterMevraClass(TGuidePage_5::StaticClass());
+    RegisterMevraClass(TGuidePage_10::StaticClass());
+    RegisterMevraClass(TGuidePage_25::StaticClass());
+    RegisterMevraClass(TGuidePage_50::StaticClass());
+    RegisterMevraClass(TGuide::StaticClass());
+    // The tools that make map sheets.
+    RegisterMevraClass(TMSTemplateGenerator::StaticClass());
+    RegisterMevraClass(TMapCreator::StaticClass());
 }

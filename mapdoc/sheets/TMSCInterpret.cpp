@@ -1,0 +1,362 @@
+#include "mapdoc/sheets/TMSCInterpret.h"
+
+#include "graphics/TText.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/StringHelpers.h"
+#include "kernel/TEntity.h"
+#include "kernel/TStringListElement.h"
+#include "kernel/TextFileLines.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/FileSystem.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* kDelimiters = "().:";
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The first token of a text (up to the first delimiter, trimmed) and the delimiter after it (0 for none).
+struct Token
+{
+    std::string text;
+    char delimiter = 0;
+    std::string rest; ///< what follows the delimiter
+};
+
+Token FirstToken(const std::string& text)
+{
+    const std::size_t at = text.find_first_of(kDelimiters);
+    if (at == std::string::npos)
+        return {kernel::BezVnejsichMezer(text), 0, {}};
+    return {kernel::BezVnejsichMezer(text.substr(0, at)), text[at], text.substr(at + 1)};
+}
+
+/// The marks a value's prefixes give.
+struct Prefixes
+{
+    bool question = false;
+    bool evaluate = false;
+    bool list = false;
+};
+
+/// Takes the prefixes "?:", "!:" and "LIST:" off the value, as many as lead it.
+Prefixes TakePrefixes(std::string& value)
+{
+    Prefixes marks;
+    for (;;)
+    {
+        const Token token = FirstToken(value);
+        if (token.delimiter != ':')
+            return marks;
+        const std::string prefix = Upper(token.text);
+        if (prefix == "?")
+            marks.question = true;
+        else if (prefix == "!")
+            marks.evaluate = true;
+        else if (prefix == "LIST")
+            marks.list = true;
+        else
+            return marks;
+        value = kernel::BezVnejsichMezer(token.rest);
+    }
+}
+
+/// The text of a variable text without its "?:" prefix; false when the text is no variable one.
+bool VariableText(const std::string& text, std::string& rest)
+{
+    const Token token = FirstToken(text);
+    if (token.text != "?" || token.delimiter != ':')
+        return false;
+    rest = token.rest;
+    return true;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TMSCInterpret, TTool);
+QUORDA_DEFINE_ELEMENT_CLASS(TVarTextDialog, TTool);
+
+// --- The line script ---
+
+void TMSCInterpret::Create(const std::string& fileName)
+{
+    TTool::Create();
+    SetName(fileName);
+}
+
+void TMSCInterpret::DoIt()
+{
+    TElement* input = GetInput();
+    if (!input)
+        return;
+    SetOutput(input);
+    try
+    {
+        const std::string fileName = GetName();
+        if (!platform::FileExists(fileName))
+            return;
+        const std::optional<std::vector<std::string>> lines = kernel::ReadTextFileLines(fileName);
+        if (lines && !lines->empty())
+            RunLines(*lines);
+    }
+    catch (...)
+    {
+        // A script that breaks off leaves the sheet as far as it got.
+    }
+}
+
+void TMSCInterpret::Report(int number, const std::string& detail)
+{
+    platform::Notify().ShowInformation("Čtení souboru " + GetName() + "\rChyba na řádku " + std::to_string(number) +
+                                       ": " + detail);
+}
+
+void TMSCInterpret::RunLines(const std::vector<std::string>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const int number = static_cast<int>(i) + 1;
+        try
+        {
+            RunLine(lines[i], number);
+        }
+        catch (const platform::Exception& error)
+        {
+            Report(number, error.what());
+        }
+    }
+}
+
+void TMSCInterpret::RunLine(const std::string& line, int number)
+{
+    TElement* input = GetInput();
+    if (!input)
+        return;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos)
+    {
+        if (Upper(kernel::BezVnejsichMezer(line)) == "QUERYTEXTDLG")
+            QueryTexts();
+        return;
+    }
+    const std::string name = kernel::BezVnejsichMezer(line.substr(0, equals));
+    std::string value = kernel::BezVnejsichMezer(line.substr(equals + 1));
+    const Prefixes marks = TakePrefixes(value);
+
+    TElement* target = input;
+    std::string property = name;
+    const Token object = FirstToken(name);
+    if (object.delimiter == '.')
+    {
+        auto* entity = dynamic_cast<TEntity*>(input);
+        target = entity ? entity->FindElementName(object.text) : nullptr;
+        if (!target)
+        {
+            Report(number, "neznámý objekt (" + object.text + ")");
+            return;
+        }
+        property = kernel::BezVnejsichMezer(object.rest);
+    }
+    else if (GetPropIndex(input, name) < 0)
+    {
+        // No property of that name: the line runs a tool of that class on the element the value designates.
+        TElement* element = input->ExecuteCommandLineToElement(value);
+        if (!element)
+            Report(number, "neznámý objekt (" + value + ")");
+        else if (!CreateAndExecuteTool(name, element))
+            Report(number, "neznámá vlastnost (" + name + ")");
+        return;
+    }
+
+    if (!marks.evaluate)
+    {
+        std::string text = kernel::TakeFromApos(value);
+        if (marks.question)
+            text = "?:" + text;
+        SetPropStringByName(target, property, text);
+        return;
+    }
+    if (marks.list)
+    {
+        kernel::ElementPtr<TStringListElement> list = kernel::MakeElement<TStringListElement>();
+        for (const std::string& item : input->ExecuteCommandLineToList(value))
+            list->AddString(item);
+        if (SetObjectPropByName(target, property, list.get()))
+            list.release(); // the property's owner took it
+        return;
+    }
+    std::string text = input->ExecuteCommandLine(value);
+    if (marks.question)
+        text = "?:" + text;
+    SetPropStringByName(target, property, text);
+}
+
+void TMSCInterpret::QueryTexts()
+{
+    auto* input = dynamic_cast<TEntity*>(GetInput());
+    if (!input)
+        return;
+    kernel::ElementPtr<TEntity> texts = kernel::MakeElement<TEntity>();
+    for (int i = 0; i < input->ElementsCount(); ++i)
+    {
+        auto* text = dynamic_cast<TText*>(input->Get(i));
+        std::string rest;
+        if (!text || !VariableText(text->GetText(), rest))
+            continue;
+        text->SetText(rest);
+        texts->AddElement(text);
+    }
+    if (texts->ElementsCount() > 0)
+    {
+        auto dialog = kernel::MakeElement<TVarTextDialog>();
+        dialog->SetInput(texts.get());
+        dialog->DoIt();
+    }
+    // The texts stay the input's: the temporary list lets go of them before it goes.
+    while (texts->ElementsCount() > 0)
+        texts->RemoveElementIndex(texts->ElementsCount() - 1);
+}
+
+// --- The variable-text dialog ---
+
+void TVarTextDialog::DoIt()
+{
+    auto* texts = dynamic_cast<TEntity*>(GetInput());
+    if (!texts || texts->ElementsCount() == 0)
+        return;
+    Tf_AskForText form;
+    QTableWidget* grid = form.Grid();
+    const int count = texts->ElementsCount();
+    if (count > grid->rowCount())
+        grid->setRowCount(count);
+    for (int i = 0; i < count; ++i)
+    {
+        TElement* element = texts->Get(i);
+        auto* text = dynamic_cast<TText*>(element);
+        grid->setItem(i, 0, new QTableWidgetItem(FromUtf8(element ? element->GetName() : std::string())));
+        grid->setItem(i, 1, new QTableWidgetItem(FromUtf8(text ? text->GetText() : std::string())));
+    }
+    if (form.exec() != QDialog::Accepted)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (auto* text = dynamic_cast<TText*>(texts->Get(i)))
+        {
+            const QTableWidgetItem* item = grid->item(i, 1);
+            text->SetText(item ? item->text().toStdString() : std::string());
+        }
+}
+
+// --- The window ---
+
+Tf_AskForText::Tf_AskForText(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("f_AskForText"));
+    setWindowTitle(QStringLiteral("Nastavení proměnných textů"));
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    resize(252, 343);
+
+    auto* layout = new QVBoxLayout(this);
+    m_grid = new QTableWidget(9, 2, this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->horizontalHeader()->setObjectName(QStringLiteral("Header"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Název"), QStringLiteral("Text")});
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->setColumnWidth(0, 100);
+    m_grid->setColumnWidth(1, 140);
+    m_grid->setShowGrid(true);
+    m_grid->setTabKeyNavigation(true);
+    m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    layout->addWidget(m_grid);
+
+    auto* buttons = new QHBoxLayout();
+    auto* ok = new QPushButton(QStringLiteral("Potvrzení"), this);
+    ok->setObjectName(QStringLiteral("b_OK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Storno"), this);
+    cancel->setObjectName(QStringLiteral("b_Cancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* fontItem = m_popup->addAction(QStringLiteral("Nastavení písma"));
+    fontItem->setObjectName(QStringLiteral("Nastavenpsma1"));
+    connect(fontItem, &QAction::triggered, this, [this] { Nastavenpsma1Click(); });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int section, int, int width) { HeaderSizing(section, width); });
+}
+
+QHeaderView* Tf_AskForText::Header() const
+{
+    return m_grid->horizontalHeader();
+}
+
+void Tf_AskForText::HeaderSizing(int section, int width)
+{
+    if (m_grid->columnWidth(section) != width)
+        m_grid->setColumnWidth(section, width);
+}
+
+void Tf_AskForText::FormResize()
+{
+    m_grid->setColumnWidth(1, std::max(0, width() - m_grid->columnWidth(0)));
+}
+
+void Tf_AskForText::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void Tf_AskForText::Nastavenpsma1Click()
+{
+    const QFont current = m_grid->font();
+    platform::FontChoice initial;
+    initial.name = current.family().toStdString();
+    initial.size = current.pointSize();
+    initial.bold = current.bold();
+    initial.italic = current.italic();
+    initial.underline = current.underline();
+    initial.strikeOut = current.strikeOut();
+    const std::optional<platform::FontChoice> chosen = platform::Dialogs().PickFont(initial);
+    if (!chosen)
+        return;
+    QFont font(FromUtf8(chosen->name), chosen->size);
+    font.setBold(chosen->bold);
+    font.setItalic(chosen->italic);
+    font.setUnderline(chosen->underline);
+    font.setStrikeOut(chosen->strikeOut);
+    m_grid->setFont(font);
+}

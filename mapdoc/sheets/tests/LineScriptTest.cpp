@@ -1,0 +1,195 @@
+#include "mapdoc/sheets/SheetsPackage.h"
+#include "mapdoc/sheets/TMSCInterpret.h"
+
+#include "graphics/TText.h"
+#include "mapdoc/interprets/TDesktop.h"
+#include "mapdoc/interprets/TTextBlock.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/qt/ScopedQtApplication.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using kernel::ElementPtr;
+using kernel::MakeElement;
+using kernel::NewElement;
+
+namespace {
+
+/// A desktop "List" with the texts Nazev ("Lokalita") and Poznamka.
+ElementPtr<TDesktop> Sheet()
+{
+    MapSheets_Initialize();
+    auto desktop = MakeElement<TDesktop>();
+    desktop->SetName("List");
+    for (const char* name : {"Nazev", "Poznamka"})
+    {
+        auto* text = NewElement<TText>();
+        text->SetName(name);
+        desktop->AddElement(text);
+    }
+    return desktop;
+}
+
+TText& TextOf(TDesktop& desktop, const std::string& name)
+{
+    return *dynamic_cast<TText*>(desktop.FindElementName(name));
+}
+
+/// Runs lines as the script "list.msc" on the desktop; answers the messages shown.
+std::vector<std::string> RunScript(TDesktop& desktop, const std::vector<std::string>& lines)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    auto script = MakeElement<TMSCInterpret>(std::string("list.msc"));
+    script->SetInput(&desktop);
+    script->RunLines(lines);
+    return notifier->Texts();
+}
+
+/// Answers the next variable-text window: `answer` runs on it, then it is confirmed or cancelled.
+void AnswerTheWindow(std::function<void(Tf_AskForText&)> answer, bool confirm)
+{
+    testsupport::WhenModalOpens([answer, confirm](QWidget* modal) {
+        auto* form = dynamic_cast<Tf_AskForText*>(modal);
+        ASSERT_NE(form, nullptr);
+        answer(*form);
+        if (confirm)
+            form->accept();
+        else
+            form->reject();
+    });
+}
+
+} // namespace
+
+TEST(TMSCInterpret, LinesSetPropertiesOfTheInputAndItsChildren)
+{
+    auto desktop = Sheet();
+    struct Case
+    {
+        const char* line;
+        const char* expected; ///< the text of Nazev afterwards
+    };
+    const Case cases[] = {
+        {"Nazev.Text='Lesní úsek'", "Lesní úsek"},
+        {"Nazev.Text = ?:Lokalita", "?:Lokalita"},
+        {"Nazev.Text=C:\\data\\mapy", "C:\\data\\mapy"},
+        {"Nazev.Text=http://mapy.cz/x", "http://mapy.cz/x"},
+        {"Nazev.Text=list:?:'a'", "?:a"},
+        {"Nazev.Text=!:Name", "List"},
+        {"Nazev.Text=?:!:Name", "?:List"},
+        {"Nazev.Text=Lines:LIST", "Lines:LIST"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(RunScript(*desktop, {c.line}).empty()) << c.line;
+        EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), c.expected) << c.line;
+    }
+    EXPECT_TRUE(RunScript(*desktop, {"MinX=0.5", "Nazev.Neznama=1", "bez rovnitka"}).empty())
+        << "a property the target lacks is ignored silently";
+    EXPECT_DOUBLE_EQ(desktop->GetMinX(), 0.5);
+
+    // A list from a path query goes into an object property: the names of the desktop's children.
+    auto* block = NewElement<TTextBlock>();
+    block->SetName("Seznam");
+    desktop->AddElement(block);
+    EXPECT_TRUE(RunScript(*desktop, {"Seznam.Lines=!:LIST:ELEMENT.Name"}).empty());
+    ASSERT_EQ(block->GetLinesCount(), 3);
+    EXPECT_EQ(block->GetLine(0), "Nazev");
+    EXPECT_EQ(block->GetLine(2), "Seznam");
+}
+
+TEST(TMSCInterpret, ErrorsNameTheLineAndTheRunGoesOn)
+{
+    auto desktop = Sheet();
+    const std::vector<std::string> shown =
+        RunScript(*desktop, {"Neznamy.Text=x", "Cosi='nic'", "Nazev.Text=dobre", "Nastroj=FindElementByName(Nazev)"});
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "Čtení souboru list.msc\rChyba na řádku 1: neznámý objekt (Neznamy)");
+    EXPECT_NE(shown[1].find("Chyba na řádku 2: "), std::string::npos) << shown[1];
+    EXPECT_EQ(shown[2], "Neregistrovaný element: TNastroj");
+    EXPECT_EQ(shown[3], "Čtení souboru list.msc\rChyba na řádku 4: neznámá vlastnost (Nastroj)");
+    EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "dobre");
+}
+
+TEST(TMSCInterpret, AScriptFileRunsOnItsInputWhichIsItsOutput)
+{
+    testsupport::TempFolder folder;
+    auto desktop = Sheet();
+    const std::string file = folder / "list.msc";
+    std::ofstream(file) << "Nazev.Text=Z souboru\r\nPoznamka.Text='druha'\r\n";
+    auto script = MakeElement<TMSCInterpret>(file);
+    EXPECT_EQ(script->GetName(), file);
+    script->DoIt();
+    EXPECT_EQ(script->GetOutput(), nullptr) << "nothing without an input";
+    script->SetInput(desktop.get());
+    script->DoIt();
+    EXPECT_EQ(script->GetOutput(), desktop.get());
+    EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "Z souboru");
+    EXPECT_EQ(TextOf(*desktop, "Poznamka").GetText(), "druha");
+
+    auto missing = MakeElement<TMSCInterpret>(folder / "chybi.msc");
+    missing->SetInput(desktop.get());
+    missing->DoIt();
+    EXPECT_EQ(missing->GetOutput(), desktop.get());
+}
+
+TEST(TVarTextDialog, TheVariableTextsAreAskedForAndWrittenBack)
+{
+    testsupport::ScopedQtApplication application;
+    auto desktop = Sheet();
+    int rows = 0;
+    std::string firstRow;
+    AnswerTheWindow(
+        [&](Tf_AskForText& form) {
+            QTableWidget* grid = form.Grid();
+            rows = grid->rowCount();
+            firstRow = grid->item(0, 0)->text().toStdString() + "=" + grid->item(0, 1)->text().toStdString();
+            EXPECT_EQ(form.windowTitle(), "Nastavení proměnných textů");
+            EXPECT_EQ(form.Header()->model()->headerData(0, Qt::Horizontal).toString(), "Název");
+            grid->item(0, 1)->setText("Hůrka");
+        },
+        true);
+    EXPECT_TRUE(RunScript(*desktop, {"Nazev.Text=?:Lokalita", "QUERYTEXTDLG"}).empty());
+    EXPECT_EQ(rows, 9);
+    EXPECT_EQ(firstRow, "Nazev=Lokalita");
+    EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "Hůrka");
+    EXPECT_EQ(TextOf(*desktop, "Poznamka").GetText(), "") << "not a variable text";
+    EXPECT_GE(desktop->IndexOf(&TextOf(*desktop, "Nazev")), 0) << "the text stays the desktop's";
+}
+
+TEST(TVarTextDialog, FifteenTextsGiveFifteenRowsAndCancelKeepsTheirContent)
+{
+    testsupport::ScopedQtApplication application;
+    auto desktop = Sheet();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 15; ++i)
+    {
+        auto* text = NewElement<TText>();
+        text->SetName("T" + std::to_string(i));
+        text->SetText("?:obsah " + std::to_string(i));
+        desktop->AddElement(text);
+    }
+    int rows = 0;
+    AnswerTheWindow(
+        [&](Tf_AskForText& form) {
+            rows = form.Grid()->rowCount();
+            form.Grid()->item(3, 1)->setText("zahozeno");
+        },
+        false);
+    EXPECT_TRUE(RunScript(*desktop, {"querytextdlg"}).empty());
+    EXPECT_EQ(rows, 15);
+    EXPECT_EQ(TextOf(*desktop, "T3").GetText(), "obsah 3") << "the prefix is gone, the content stays";
+
+    // No variable text: no window opens.
+    auto plain = Sheet();
+    EXPECT_TRUE(RunScript(*plain, {"QUERYTEXTDLG"}).empty());
+}
