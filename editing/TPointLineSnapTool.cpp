@@ -159,10 +159,12 @@ bool TPointLineSnapTool::SnapToVertices()
             return;
         const int first = m_notEnds ? 1 : 0;
         const int last = m_notEnds ? count - 2 : count - 1;
+        const space::VertexReader vertices(*line);
         for (int i = first; i <= last; ++i)
         {
-            const double vx = line->GetX(i);
-            const double vy = line->GetY(i);
+            const TDoubleCoord vertex = space::VertexValue(vertices.At(i));
+            const double vx = vertex.X;
+            const double vy = vertex.Y;
             if (std::abs(vx - x) > reach || std::abs(vy - y) > reach)
                 continue;
             const double d = Distance(x, y, vx, vy);
@@ -198,12 +200,14 @@ bool TPointLineSnapTool::SnapToSegments()
     ForEachCandidate([&](TPolyLineElement* line, int count) {
         if (count < 2)
             return;
-        double x1 = line->GetX(0);
-        double y1 = line->GetY(0);
+        const space::VertexReader vertices(*line);
+        double x1 = space::VertexValue(vertices.At(0)).X;
+        double y1 = space::VertexValue(vertices.At(0)).Y;
         for (int i = 0; i + 1 < count; ++i)
         {
-            const double x2 = line->GetX(i + 1);
-            const double y2 = line->GetY(i + 1);
+            const TDoubleCoord next = space::VertexValue(vertices.At(i + 1));
+            const double x2 = next.X;
+            const double y2 = next.Y;
             double px = 0, py = 0, d = 0;
             bool found = false;
             if (m_snapInAngle)
