@@ -126,7 +126,7 @@ void TEntity::RemoveElement(TElement* element)
     {
         platform::Notify().Beep();
     }
-    m_elements->Remove(element);
+    m_elements->Discard(element);
 }
 
 void TEntity::RemoveElementIndex(int index)
@@ -175,7 +175,7 @@ void TEntity::FreeElement(TElement* element)
         return;
     try
     {
-        m_elements->Remove(element);
+        m_elements->Discard(element);
         FreeOrDetach(*this, element);
     }
     catch (const std::exception& e)

@@ -3,6 +3,8 @@
 #include "platform/Exceptions.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TElement;
@@ -16,20 +18,38 @@ class TEntity;
  * Every change of the list (a slot written, an item added, inserted, removed or exchanged, the list emptied or
  * freed) raises its version, so a cache over the list needs only to remember the version it was built at: it stays
  * valid while the version is unchanged, whichever path the change took.
+ *
+ * Taking items out of a large list one by one stays cheap: `Discard` leaves a gap that the next read by position
+ * closes for all gaps at once, and once linear searches have cost many passes over a long list, a slot index
+ * answers where an item stands (while the list holds no item twice). Neither is visible from outside.
  */
 class TSuperList
 {
 public:
-    int Count() const { return static_cast<int>(m_items.size()); }
-    bool Empty() const { return m_items.empty(); }
+    TSuperList() = default;
+    TSuperList(const TSuperList& other);
+    TSuperList& operator=(const TSuperList& other);
+    ~TSuperList();
 
-    TElement* Get(int index) const;
+    int Count() const { return static_cast<int>(m_items.size() - m_gaps); }
+    bool Empty() const { return Count() == 0; }
+
+    TElement* Get(int index) const
+    {
+        if (index < 0 || index >= Count())
+            ThrowIndex(index);
+        CloseGaps();
+        return m_items[index];
+    }
     void Put(int index, TElement* element);
     int Add(TElement* element);
     void Insert(int index, TElement* element);
     void Delete(int index);
     /// Removes the first occurrence; answers its former index, −1 when absent.
     int Remove(const TElement* element);
+    /// Removes the first occurrence as Remove does, without working out its former index: the way for a caller
+    /// taking many items out of a long list. Answers whether the item was there.
+    bool Discard(const TElement* element);
     int IndexOf(const TElement* element) const;
     void Exchange(int first, int second);
     void Clear();
@@ -53,14 +73,47 @@ public:
      */
     void FastFreeAll(TEntity* holder = nullptr);
 
-    std::vector<TElement*>::const_iterator begin() const { return m_items.begin(); }
-    std::vector<TElement*>::const_iterator end() const { return m_items.end(); }
+    std::vector<TElement*>::const_iterator begin() const
+    {
+        CloseGaps();
+        return m_items.begin();
+    }
+    std::vector<TElement*>::const_iterator end() const
+    {
+        CloseGaps();
+        return m_items.end();
+    }
 
 private:
+    using SlotIndex = std::unordered_map<const TElement*, std::size_t>;
+
     void CheckIndex(int index, int limit) const;
+    [[noreturn]] static void ThrowIndex(int index);
 
     void Changed() { ++m_version; }
 
-    std::vector<TElement*> m_items;
+    void CloseGaps() const
+    {
+        if (m_gaps)
+            Compact();
+    }
+    void Compact() const;
+    /// The slot of the first occurrence (gaps count as slots), −1 when absent.
+    std::ptrdiff_t FindSlot(const TElement* element) const;
+    bool BuildSlotIndex() const;
+    void DropSlotIndex() const;
+    /// Writes a slot keeping the slot index true.
+    void WriteSlot(std::size_t slot, TElement* element);
+    /// Turns a slot into a gap (or drops it when it is the last).
+    void OpenGap(std::size_t slot);
+
+    // Gaps and the slot index change how the items are stored, never what the list holds: reads may settle them.
+    mutable std::vector<TElement*> m_items;
     std::uint64_t m_version = 0;
+    mutable std::uint32_t m_gaps = 0;
+    mutable std::uint32_t m_firstGap = 0;
+    /// Items compared by linear searches since the slot index was last given up: it pays once this is many times
+    /// the length of the list.
+    mutable std::uint64_t m_searched = 0;
+    mutable std::unique_ptr<SlotIndex> m_slots;
 };

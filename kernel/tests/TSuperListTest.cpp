@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,4 +166,115 @@ TEST(TSuperList, PlainListCountsItsOwnChanges)
     EXPECT_TRUE(raised());
     list.Clear();
     EXPECT_TRUE(raised());
+}
+
+namespace {
+
+// Long lists take items out through gaps and, after many searches, a slot index; whatever mix of changes runs, the
+// list must read as a plain vector changed the same way, items listed twice and nulls included.
+void RunLongListAgainstVector(bool twice)
+{
+    std::vector<kernel::ElementPtr<TElement>> pool;
+    std::mt19937 random(twice ? 31 : 30);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    TSuperList list;
+    std::vector<TElement*> model;
+    const auto fresh = [&] { return pool.emplace_back(MakeElement<TElement>()).get(); };
+    for (int i = 0; i < 1500; ++i)
+    {
+        model.push_back(fresh());
+        list.Add(model.back());
+    }
+    const auto removeFromModel = [&](const TElement* element) {
+        const auto found = std::find(model.begin(), model.end(), element);
+        if (found == model.end())
+            return -1;
+        const int index = static_cast<int>(found - model.begin());
+        model.erase(found);
+        return index;
+    };
+    for (int round = 0; round < 60; ++round)
+    {
+        // A burst of removals with no read between them: gaps pile up and the searches earn a slot index.
+        const int burst = static_cast<int>(pick(120)) + 1;
+        for (int k = 0; k < burst && !model.empty(); ++k)
+        {
+            const TElement* element = pick(10) == 0 ? fresh() : model[pick(model.size())];
+            const bool wasThere = removeFromModel(element) >= 0;
+            ASSERT_EQ(list.Discard(element), wasThere) << "round " << round;
+            ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
+        }
+        // Adds between removals keep the index; a duplicate or a null must not mislead it.
+        for (int k = 0; k < 40; ++k)
+        {
+            TElement* element = nullptr;
+            switch (pick(4))
+            {
+            case 0:
+                element = !twice || model.empty() ? fresh() : model[pick(model.size())];
+                break;
+            case 1:
+                break;
+            default:
+                element = fresh();
+            }
+            model.push_back(element);
+            list.Add(element);
+            const TElement* gone = model[pick(model.size())];
+            ASSERT_EQ(list.Discard(gone), removeFromModel(gone) >= 0);
+        }
+        // Reads and positional changes, each checked against the model.
+        for (int k = 0; k < 30 && model.size() > 2; ++k)
+        {
+            const int a = static_cast<int>(pick(model.size()));
+            const int b = static_cast<int>(pick(model.size()));
+            const TElement* removed = nullptr;
+            switch (pick(7))
+            {
+            case 0:
+                ASSERT_EQ(list.Get(a), model[a]);
+                break;
+            case 1:
+                ASSERT_EQ(list.IndexOf(model[a]),
+                          static_cast<int>(std::find(model.begin(), model.end(), model[a]) - model.begin()));
+                break;
+            case 2:
+                list.Exchange(a, b);
+                std::swap(model[a], model[b]);
+                break;
+            case 3:
+                model[a] = twice && pick(2) ? model[b] : fresh();
+                list.Put(a, model[a]);
+                break;
+            case 4:
+                model.insert(model.begin() + a, fresh());
+                list.Insert(a, model[a]);
+                break;
+            case 5:
+                list.Delete(a);
+                model.erase(model.begin() + a);
+                break;
+            default:
+                removed = model[a];
+                ASSERT_EQ(list.Remove(removed), removeFromModel(removed));
+            }
+        }
+        ASSERT_EQ(std::vector<TElement*>(list.begin(), list.end()), model) << "round " << round;
+        while (model.size() < 1200)
+        {
+            model.push_back(fresh());
+            list.Add(model.back());
+        }
+    }
+    const TSuperList copy = list;
+    EXPECT_EQ(std::vector<TElement*>(copy.begin(), copy.end()), model);
+    list.Clear();
+}
+
+} // namespace
+
+TEST(TSuperList, LongListAnswersAsAPlainVectorUnderEveryChange)
+{
+    RunLongListAgainstVector(false);
+    RunLongListAgainstVector(true); // items listed twice and nulls
 }
