@@ -50,6 +50,15 @@ constexpr double kFailedProbeError = 1e32;
 /// How far the forward conversion of a found position may lie from the point sought.
 constexpr double kFoundTolerance = 10.0;
 
+// The refinement of a found position. The search ends with steps of 1e-5 degrees and leaves the estimate several
+// millionths of a degree (up to a metre) off, too coarse for the six decimals written; Newton steps on the forward
+// conversion bring it to well below a millimetre.
+constexpr int kRefineStepLimit = 6;
+/// The difference step of the derivatives in degrees, about a decimetre on the ground.
+constexpr double kDerivativeStep = 1e-6;
+/// A distance in metres below which the position is not refined further.
+constexpr double kRefinedDistance = 1e-6;
+
 bool AllFinite(std::initializer_list<double> values)
 {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -63,6 +72,49 @@ std::string RealWithSeparator(const char* format, double value)
     std::string text = buffer;
     std::replace(text.begin(), text.end(), '.', kernel::DecimalSeparator);
     return text;
+}
+
+/// The position near (latitude, longitude) whose forward conversion is `point`, by Newton steps with derivatives
+/// taken by central differences. Keeps the closest position reached; a failed conversion ends the steps.
+void RefineFoundPosition(const TDoubleCoord& point, double& latitude, double& longitude)
+{
+    TDoubleCoord reached;
+    if (!WGS84ToJTSK(latitude, longitude, reached))
+        return;
+    double distance = std::hypot(reached.X - point.X, reached.Y - point.Y);
+    for (int step = 0; step < kRefineStepLimit && distance > kRefinedDistance; ++step)
+    {
+        TDoubleCoord north;
+        TDoubleCoord south;
+        TDoubleCoord east;
+        TDoubleCoord west;
+        if (!WGS84ToJTSK(latitude + kDerivativeStep, longitude, north) ||
+            !WGS84ToJTSK(latitude - kDerivativeStep, longitude, south) ||
+            !WGS84ToJTSK(latitude, longitude + kDerivativeStep, east) ||
+            !WGS84ToJTSK(latitude, longitude - kDerivativeStep, west))
+            return;
+        const double xByLatitude = (north.X - south.X) / (2.0 * kDerivativeStep);
+        const double yByLatitude = (north.Y - south.Y) / (2.0 * kDerivativeStep);
+        const double xByLongitude = (east.X - west.X) / (2.0 * kDerivativeStep);
+        const double yByLongitude = (east.Y - west.Y) / (2.0 * kDerivativeStep);
+        const double determinant = xByLatitude * yByLongitude - xByLongitude * yByLatitude;
+        if (!std::isfinite(determinant) || determinant == 0.0)
+            return;
+        const double dx = point.X - reached.X;
+        const double dy = point.Y - reached.Y;
+        const double nextLatitude = latitude + (dx * yByLongitude - dy * xByLongitude) / determinant;
+        const double nextLongitude = longitude + (xByLatitude * dy - yByLatitude * dx) / determinant;
+        TDoubleCoord nextReached;
+        if (!WGS84ToJTSK(nextLatitude, nextLongitude, nextReached))
+            return;
+        const double nextDistance = std::hypot(nextReached.X - point.X, nextReached.Y - point.Y);
+        if (!(nextDistance < distance))
+            return;
+        latitude = nextLatitude;
+        longitude = nextLongitude;
+        reached = nextReached;
+        distance = nextDistance;
+    }
 }
 
 } // namespace
@@ -214,7 +266,12 @@ bool JTSKToWGS84(const TDoubleCoord& point, double& latitude, double& longitude)
     longitude = estimateLongitude;
     TDoubleCoord reached;
     const bool converted = WGS84ToJTSK(latitude, longitude, reached);
-    return probes < kProbeLimit && converted && std::hypot(reached.X - point.X, reached.Y - point.Y) <= kFoundTolerance;
+    const bool found =
+        probes < kProbeLimit && converted && std::hypot(reached.X - point.X, reached.Y - point.Y) <= kFoundTolerance;
+    // Only a found position is refined, so a refused point keeps the search's outputs and stays refused.
+    if (found)
+        RefineFoundPosition(point, latitude, longitude);
+    return found;
 }
 
 std::string FormatAngleDeg(std::uint8_t mode, std::string& text, double angle)

@@ -16,7 +16,7 @@
  *
  * The forward conversion is closed-form (WGS84 geodetic to cartesian, a seven-parameter Helmert shift to the Bessel
  * 1841 datum, one Bowring step back to geodetic, the Křovák conformal conic projection); the inverse searches the
- * forward one. Nothing keeps state.
+ * forward one and refines what it finds. Nothing keeps state.
  */
 namespace devices {
 
@@ -26,8 +26,9 @@ bool WGS84ToJTSK(double latitude, double longitude, TDoubleCoord& point);
 
 /**
  * The WGS84 position of an S-JTSK point, found by a shrinking search over the forward conversion (22 passes of four
- * probes from 49° N, 14° E). The point (0, 0) gives 0, 0 and false. False, with the outputs still written, when the
- * forward conversion of the result lies more than 10 m from the point: the search does not reach points far
+ * probes from 49° N, 14° E) and then refined by Newton steps on the forward conversion to well below a millimetre.
+ * The point (0, 0) gives 0, 0 and false. False, with the search's outputs still written, when the forward
+ * conversion of the search's result lies more than 10 m from the point: the search does not reach points far
  * outside the country.
  */
 bool JTSKToWGS84(const TDoubleCoord& point, double& latitude, double& longitude);

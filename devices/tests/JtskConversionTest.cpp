@@ -20,28 +20,48 @@ constexpr const char* kProjPipeline =
     "+convention=coordinate_frame +step +inv +proj=cart +ellps=bessel +step +proj=krovak +lat_0=49.5 "
     "+lon_0=24.83333333333333 +alpha=30.28813972222222 +k=0.9999 +ellps=bessel";
 
-/// PROJ's answers (−Y, −X) for the positions (latitude, longitude), through the cct program.
-std::vector<std::pair<double, double>> ProjAnswers(const std::vector<std::pair<double, double>>& positions)
+/// The first two columns cct answers for the pairs (written as they are, height and time 0) through the pipeline;
+/// `options` "-I" runs it backwards.
+std::vector<std::pair<double, double>> CctAnswers(const std::vector<std::pair<double, double>>& inputs,
+                                                  const std::string& options)
 {
     testsupport::TempFolder folder;
     std::ostringstream input;
     input.precision(17);
-    for (const auto& [latitude, longitude] : positions)
-        input << longitude << " " << latitude << " 0 0\n";
+    for (const auto& [first, second] : inputs)
+        input << first << " " << second << " 0 0\n";
     testsupport::WriteBytes(folder / "input", input.str());
-    const std::string command = std::string("cct -d 8 ") + kProjPipeline + " < '" + (folder / "input") + "'";
+    const std::string command = "cct " + options + " -d 10 " + kProjPipeline + " < '" + (folder / "input") + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::vector<std::pair<double, double>> answers;
     if (!pipe)
         return answers;
-    double y = 0;
-    double x = 0;
+    double first = 0;
+    double second = 0;
     double z = 0;
     double t = 0;
-    while (std::fscanf(pipe, "%lf %lf %lf %lf", &y, &x, &z, &t) == 4)
-        answers.emplace_back(y, x);
+    while (std::fscanf(pipe, "%lf %lf %lf %lf", &first, &second, &z, &t) == 4)
+        answers.emplace_back(first, second);
     ::pclose(pipe);
     return answers;
+}
+
+/// PROJ's answers (−Y, −X) for the positions (latitude, longitude).
+std::vector<std::pair<double, double>> ProjAnswers(const std::vector<std::pair<double, double>>& positions)
+{
+    std::vector<std::pair<double, double>> inputs;
+    for (const auto& [latitude, longitude] : positions)
+        inputs.emplace_back(longitude, latitude);
+    return CctAnswers(inputs, "");
+}
+
+/// PROJ's positions (longitude, latitude) of the S-JTSK points (Y, X), by the pipeline run backwards.
+std::vector<std::pair<double, double>> ProjInverseAnswers(const std::vector<TDoubleCoord>& points)
+{
+    std::vector<std::pair<double, double>> inputs;
+    for (const TDoubleCoord& point : points)
+        inputs.emplace_back(-point.X, -point.Y);
+    return CctAnswers(inputs, "-I");
 }
 
 class ScopedDecimalSeparator
@@ -104,8 +124,29 @@ TEST(JTSKToWGS84, FindsThePositionAgainInsideTheCountry)
         double foundLatitude = 0;
         double foundLongitude = 0;
         EXPECT_TRUE(devices::JTSKToWGS84(point, foundLatitude, foundLongitude));
-        EXPECT_NEAR(foundLatitude, latitude, 0.00002);
-        EXPECT_NEAR(foundLongitude, longitude, 0.00002);
+        EXPECT_NEAR(foundLatitude, latitude, 1e-8);
+        EXPECT_NEAR(foundLongitude, longitude, 1e-8);
+    }
+}
+
+TEST(JTSKToWGS84, AgreesWithProjRunBackwardsToSixDecimals)
+{
+    // Points over the whole country and beyond its corners, where the search ends farthest from the position; the
+    // positions are written with six decimals, so half a unit of the sixth is the least agreement that shows.
+    const std::vector<TDoubleCoord> points = {
+        {740000, 1050000}, {742799, 1043011}, {904000, 1230000}, {460000, 1000000}, {870000, 1110000},
+        {500000, 1180000}, {600000, 1100000}, {480000, 1220000}, {860000, 940000},  {431000, 935000},
+        {905000, 1227000}, {650000, 1000000}, {800000, 1200000}, {555555, 1111111}, {1000000, 1300000},
+    };
+    const std::vector<std::pair<double, double>> answers = ProjInverseAnswers(points);
+    ASSERT_EQ(answers.size(), points.size()) << "cct (proj-bin) is needed";
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        double latitude = 0;
+        double longitude = 0;
+        EXPECT_TRUE(devices::JTSKToWGS84(points[i], latitude, longitude)) << points[i].X << " " << points[i].Y;
+        EXPECT_NEAR(longitude, answers[i].first, 5e-7) << points[i].X << " " << points[i].Y;
+        EXPECT_NEAR(latitude, answers[i].second, 5e-7) << points[i].X << " " << points[i].Y;
     }
 }
 

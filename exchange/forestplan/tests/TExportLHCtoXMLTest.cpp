@@ -384,9 +384,12 @@ TEST_F(TExportLHCtoXML, WGS84WritesLongitudeThenLatitudeAsCctDoes)
     double cctLongitude = 0;
     double cctLatitude = 0;
     ASSERT_EQ(std::sscanf(cct.c_str(), "%lf %lf", &cctLongitude, &cctLatitude), 2) << cct;
-    // The conversion finds the position by a shrinking search that stops within about half a metre.
-    EXPECT_NEAR(longitude, cctLongitude, 1e-5);
-    EXPECT_NEAR(latitude, cctLatitude, 1e-5);
+    // Both numbers as written, to the sixth decimal.
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6f", cctLongitude);
+    EXPECT_EQ(match[1].str(), expected);
+    std::snprintf(expected, sizeof expected, "%.6f", cctLatitude);
+    EXPECT_EQ(match[2].str(), expected);
 }
 
 TEST_F(TExportLHCtoXML, APointWGS84RefusesIsReportedOncePerObject)
