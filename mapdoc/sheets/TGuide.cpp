@@ -2,10 +2,8 @@
 
 #include "kernel/ComponentRecords.h"
 #include "kernel/PropInfo.h"
+#include "kernel/ValueText.h"
 #include "mapdoc/sheets/TMapsZM.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -22,13 +20,6 @@ constexpr kernel::PropInfo kGuideProperties[] = {
     kernel::ReadOnly<&TGuide::GetZM>("ZM"),
     kernel::ReadOnly<&TGuide::GetZMSpace>("ZMSpace"),
 };
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 /// Frees the unselected members of every column, last to first, and the columns left empty.
 void RemoveUnselected(TSpaceTree& page)
@@ -134,7 +125,7 @@ TMapsZM* TGuide::GetZM()
     if (m_zm)
         return m_zm.Get();
     for (int i = 0; i < ElementsCount(); ++i)
-        if (auto* zm = dynamic_cast<TMapsZM*>(Get(i)); zm && Upper(zm->GetName()) == "ZM")
+        if (auto* zm = dynamic_cast<TMapsZM*>(Get(i)); zm && kernel::AsciiUpperCase(zm->GetName()) == "ZM")
         {
             m_zm = zm;
             return zm;

@@ -6,6 +6,7 @@
 #include "kernel/TEntity.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TextFileLines.h"
+#include "kernel/ValueText.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -20,18 +21,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 constexpr const char* kDelimiters = "().:";
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 QString FromUtf8(const std::string& text)
 {
@@ -71,7 +64,7 @@ Prefixes TakePrefixes(std::string& value)
         const Token token = FirstToken(value);
         if (token.delimiter != ':')
             return marks;
-        const std::string prefix = Upper(token.text);
+        const std::string prefix = kernel::AsciiUpperCase(token.text);
         if (prefix == "?")
             marks.question = true;
         else if (prefix == "!")
@@ -158,7 +151,7 @@ void TMSCInterpret::RunLine(const std::string& line, int number)
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos)
     {
-        if (Upper(kernel::BezVnejsichMezer(line)) == "QUERYTEXTDLG")
+        if (kernel::AsciiUpperCase(kernel::BezVnejsichMezer(line)) == "QUERYTEXTDLG")
             QueryTexts();
         return;
     }

@@ -10,6 +10,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/ValueText.h"
 #include "layers/TModelScript.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TView.h"
@@ -18,8 +19,6 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
 namespace {
@@ -28,13 +27,6 @@ constexpr kernel::PropInfo kTemplateGeneratorProperties[] = {
     kernel::Property<&TMSTemplateGenerator::GetDeltaX, &TMSTemplateGenerator::SetDeltaX>("DeltaX"),
     kernel::Property<&TMSTemplateGenerator::GetDeltaY, &TMSTemplateGenerator::SetDeltaY>("DeltaY"),
 };
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 /// The registered class a section names, also with "T" in front; null when neither is registered.
 const kernel::ElementClass* SectionClass(const std::string& name)
@@ -47,7 +39,7 @@ const kernel::ElementClass* SectionClass(const std::string& name)
 /// Layer keys of the information view may be numbered (ARE1, ARE2) to list several layers of a kind.
 std::string InfoViewKey(const std::string& key)
 {
-    const std::string head = Upper(key.substr(0, 3));
+    const std::string head = kernel::AsciiUpperCase(key.substr(0, 3));
     return head == "ARE" || head == "LIN" || head == "PNT" ? head : key;
 }
 

@@ -1,10 +1,13 @@
 #include "shell/mapsheets/TMapSpacesForm.h"
 
+#include "kernel/PublishedProperties.h"
 #include "kernel/TElement.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
 #include "mapdoc/sheets/TMapSK.h"
 #include "platform/Dialogs.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "shell/mapsheets/TMapSpacesFrame.h"
 
 #include <QCheckBox>
@@ -16,7 +19,28 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
+
+/// Writes a published property of the tool from a window's event. An error must not pass on from an event, so its
+/// cause is shown instead; answers whether the value was written.
+bool WriteToolProperty(TElement& tool, const char* name, const std::string& value)
+{
+    const int index = GetPropIndex(&tool, name);
+    if (index < 0)
+        return false;
+    try
+    {
+        SetPropByStringOrRaise(&tool, kernel::PropertiesOf(tool.ClassType()).At(index), value);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        platform::Notify().ShowError(error.what());
+        return false;
+    }
+}
 
 QString FromUtf8(const std::string& text)
 {
@@ -243,7 +267,7 @@ QWidget* TMapSpaces_Form::BuildLayoutPage(bool stepan)
 void TMapSpaces_Form::SetToolProperty(const char* name, const std::string& value)
 {
     if (TElement* tool = GetTool())
-        tool->SetPropertyStringByName(name, value);
+        WriteToolProperty(*tool, name, value);
 }
 
 void TMapSpaces_Form::SetToolPropertyUnlessUpdating(const char* name, const std::string& value)
@@ -436,6 +460,10 @@ TMapSpaces_Frame::TMapSpaces_Frame()
 
 void TMapSpaces_Frame::ButClick()
 {
-    if (TDeviceTool* tool = GetTool())
-        tool->SetPropertyStringByName("Active", m_button->isChecked() ? "True" : "False");
+    TDeviceTool* tool = GetTool();
+    if (!tool)
+        return;
+    // Without the sheet list the window cannot open: the button then shows the tool as it stayed.
+    if (!WriteToolProperty(*tool, "Active", m_button->isChecked() ? "True" : "False"))
+        m_button->setChecked(tool->GetPropertyBooleanByName("Active"));
 }

@@ -280,6 +280,8 @@ void TMapSpacesFrame::SetButtonDown(bool down)
 
 void TMapSpacesFrame::ShowWindow()
 {
+    // The index is read first: a missing list raises before any window is made.
+    TSMO* index = GetSMO();
     if (!m_form)
     {
         m_form = new TMapSpaces_Form();
@@ -290,7 +292,6 @@ void TMapSpacesFrame::ShowWindow()
     form.SetUpdating(true);
 
     QStringList abbreviations;
-    TSMO* index = GetSMO();
     for (int c = 0; c < index->ColumnCount(); ++c)
         if (TSpaces* column = index->GetColumn(c))
             for (int s = 0; s < column->ElementsCount(); ++s)

@@ -15,6 +15,7 @@
 #include "shell/mapsheets/SMOGrid.h"
 #include "shell/mapsheets/TMapSpacesForm.h"
 #include "testsupport/RecordingDialogs.h"
+#include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/device/TRecordingDevice.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -341,6 +342,19 @@ TEST_F(TMapSpacesFrame, OverlaysFollowAFinishedRedrawOfTheUniversalInterpret)
         outlines += call.operation == "LineTo" && call.pen.color == 0x123456;
     EXPECT_GT(outlines, 0);
     EXPECT_TRUE(tool->GetLayoutInterpret()->GetNoSelect());
+}
+
+TEST_F(TMapSpacesFrame, WithoutTheSheetListTheButtonShowsTheErrorAndStaysReleased)
+{
+    std::filesystem::remove(root / "MAPLSMO.TXT");
+    testsupport::ScopedRecordingNotifier notifier;
+    QPushButton* button = static_cast<TMapSpaces_Frame*>(tool->GetFrame())->GetButton();
+    button->click();
+    EXPECT_FALSE(tool->GetActive());
+    EXPECT_EQ(tool->GetForm(), nullptr) << "no window is made";
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Soubor nelze přečíst: " + (root / "MAPLSMO.TXT")}))
+        << "the cause is shown";
 }
 
 } // namespace mapsheets_frame_tests
