@@ -162,7 +162,7 @@ TEST_F(TExportLHCtoXML, DescriptiveAndGraphicUnitIsValid)
     EXPECT_EQ(Attribute(text, "KAT", "KATEGORIE"), (std::vector<std::string>{"32", "32", "32"}));
     EXPECT_EQ(Attribute(text, "PSK", "PSK"), (std::vector<std::string>{"1a", "2", "3", "1"}));
     EXPECT_EQ(Attribute(text, "PSK", "PSK_ZNACKA"), (std::vector<std::string>{"10103", "20052", "10100", "20003"}));
-    EXPECT_EQ(Attribute(text, "DRV", "DR_ZKR"), (std::vector<std::string>{"SM ", "BK ", "BO ", "SM ", "DB "}));
+    EXPECT_EQ(Attribute(text, "DRV", "DR_ZKR"), (std::vector<std::string>{"SM", "BK", "BO", "SM", "DB"}));
     EXPECT_EQ(Count(text, "<POS"), 2);
     EXPECT_EQ(Attribute(text, "BZL", "BZL"), (std::vector<std::string>{"105"}));
     // The header's markup is escaped once, by the saver; an attribute the model lacks is written empty.
