@@ -23,6 +23,7 @@
 #include "shell/paletteeditor/PaletteEditorPackage.h"
 #include "shell/propeditor/PropEditorPackage.h"
 #include "shell/scripttools/ScriptToolsPackage.h"
+#include "shell/thematicmaps/ThematicMapsPackage.h"
 #include "space/SpacePackage.h"
 
 int main(int argc, char** argv)
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     MapDoc_Initialize();
     MapSheets_Initialize();
     MapSheetsFrame_Initialize();
+    ThematicMapEditors_Initialize();
     MapModels_Initialize();
     Editing_Initialize();
     ForestPlan_Initialize();
