@@ -3,6 +3,7 @@
 #include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
+#include "kernel/Ref.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/TInterpretLayer.h"
 #include "platform/Dialogs.h"
@@ -335,7 +336,13 @@ void TThematicMaps_Editor::LayerMouseUp(QTreeWidgetItem* item, int column, Qt::M
         return;
     if (button == Qt::RightButton)
     {
+        // The dialog's loop handles posted messages: the layer may go meanwhile.
+        kernel::Alive alive(this);
+        kernel::Ref<TInterpretLayer> kept(layer);
         const std::optional<std::int32_t> chosen = platform::Dialogs().PickColor(layer->GetColor());
+        layer = kept.Get();
+        if (!alive || !layer)
+            return;
         if (chosen)
             layer->SetColor(*chosen);
     }

@@ -1,5 +1,6 @@
 #include "shell/thematicmaps/TMapManagerFrame.h"
 
+#include "kernel/TMevraClasses.h"
 #include "shell/thematicmaps/TThematicMapsEditor.h"
 #include "shell/thematicmaps/ThematicLayerRows.h"
 #include "shell/thematicmaps/tests/ThematicMapsFixture.h"
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <string>
 #include <vector>
@@ -188,6 +190,44 @@ TEST_F(TMapManagerFrame, SettingRunsTheLayerDialogOnTheMaps)
     EXPECT_EQ(caption, "Porosty ");
     EXPECT_EQ(listed, 3) << "every child of the maps";
     EXPECT_EQ(rows, 1);
+}
+
+} // namespace thematic_tests
+
+namespace thematic_tests {
+
+TEST_F(TMapManagerFrame, ScriptsCreateTheThreeEditorsByName)
+{
+    for (const char* name : {"TMapManagerFrame", "ThematicMapsEditor", "TThematicMaps_Editor"})
+    {
+        SCOPED_TRACE(name);
+        kernel::ElementPtr<TElement> created(CreateElementByName(name));
+        ASSERT_NE(created, nullptr);
+        if (auto* frame = dynamic_cast<::TMapManagerFrame*>(created.get()))
+            delete frame->GetFrame();
+    }
+}
+
+} // namespace thematic_tests
+
+namespace thematic_tests {
+
+TEST_F(TMapManagerFrame, DoubleClickOnTheListAndTheMenuItemOpenTheSettings)
+{
+    tool->SetMaps(maps.get());
+    mainTool.Pump();
+    int opened = 0;
+    auto closeWhenOpen = [&] {
+        testsupport::WhenModalOpens([&](QWidget* modal) {
+            ++opened;
+            modal->findChild<QPushButton*>("b_Close")->click();
+        });
+    };
+    closeWhenOpen();
+    QTest::mouseDClick(Combo(), Qt::LeftButton);
+    closeWhenOpen();
+    MenuItem("Nastaveni1")->trigger();
+    EXPECT_EQ(opened, 2);
 }
 
 } // namespace thematic_tests
