@@ -15,6 +15,7 @@
 #include "forest/model/tests/StoreyFixture.h"
 #include "kernel/PropInfo.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,11 @@ constexpr kernel::PropInfo kPohledProbeProperties[] = {
 QUORDA_DEFINE_ELEMENT_CLASS(TPohledProbe, TElement, kPohledProbeProperties);
 
 namespace {
+
+std::string zadnyRadekText()
+{
+    return "V KALVO jsem nenašel odpovídající řádek pro kategorii, zvl.st. a ochranu přírody. ";
+}
 
 /// Data-source services that hand out the probe view.
 class PohledoveZdroje : public forest::SluzbyZdroju
@@ -177,7 +183,7 @@ TEST(TEtaz, HSdleKalvoNasReportsWhatTheRulesLack)
         storey_test::Unit u;
         return u.etaz->GetCeleOznaceni();
     }();
-    const std::string zadnyRadek = "V KALVO jsem nenašel odpovídající řádek pro kategorii, zvl.st. a ochranu přírody. ";
+    const std::string zadnyRadek = zadnyRadekText();
     {
         SCOPED_TRACE("no row for the larger share");
         Pravidla p;
@@ -326,6 +332,43 @@ TEST(TEtaz, HSdleKalvoNasStaryTriesTheCategoryTexts)
     }
 }
 
+TEST(TEtaz, HSdleKalvoNasWithoutTheRuleSets)
+{
+    testsupport::TempFolder prazdna;
+    {
+        SCOPED_TRACE("the older rule shows the missing set");
+        Pravidla p(true);
+        p.u.Drevina("SM", 100);
+        p.mevra->NactiPHS(prazdna.Path(), false);
+        p.u.etaz->SetChybaHSDlePhs("ZAPIS CHYBU");
+        EXPECT_EQ(p.u.etaz->GetHSdleKalvoNasStary(), 0);
+        EXPECT_EQ(p.notifier->Texts().front(), "Chybí údaje v KALVO(LesTypPhsMN).");
+    }
+    {
+        SCOPED_TRACE("the newer rule gives the reason");
+        Pravidla p;
+        p.Radek(1, "SM", "21");
+        p.u.Drevina("SM", 100);
+        p.mevra->NactiPHS(prazdna.Path(), false);
+        p.u.etaz->SetChybaHSDlePhs("ZAPIS CHYBU");
+        EXPECT_EQ(p.u.etaz->GetHSdleKalvoNas(), 0);
+        EXPECT_EQ(p.u.etaz->GetChybaHSDlePhs(), zadnyRadekText());
+    }
+}
+
+TEST(TEtaz, HSdleKalvoNasSortsTheCategoriesFirstWhenAsked)
+{
+    Pravidla p;
+    p.u.porost->GetKategorie1MN()->SetNovaKategorieVcetnePrekryvu("30/10");
+    p.u.etaz->GetHSdleKalvoNasStary();
+    p.notifier->Clear();
+    EXPECT_EQ(p.u.porost->GetKategorie1MN()->GetKategorieVcetnePrekryvu(), "30/10");
+    forest::Prepinace().triditKategoriePredHSdleKALVO = true;
+    p.u.etaz->SetChybaHSDlePhs("ZAPIS CHYBU");
+    p.u.etaz->GetHSdleKalvoNas();
+    EXPECT_EQ(p.u.porost->GetKategorie1MN()->GetKategorieVcetnePrekryvu(), "10/30");
+}
+
 TEST(TEtaz, ManagementSetValuesNeedTheCodeSets)
 {
     kernel::ElementPtr<TEtaz> bezCelku(kernel::MakeElement<TEtaz>());
@@ -353,6 +396,20 @@ TEST(TEtaz, ManagementSetNameFromTheUnitsSets)
     p.u.etaz->SetHS(23);
     EXPECT_EQ(p.u.etaz->GetHS_nazev(), "*");
     EXPECT_TRUE(p.u.etaz->GetHS_JdeDoSestavDTO());
+}
+
+TEST(TEtaz, ManagementSetNameFromTheCodeListWithoutUnitSets)
+{
+    storey_test::Unit u;
+    testsupport::ScopedRecordingNotifier notifier; // the unit's code sets find no decision types here
+    u.Prirad("Tb_HS", "HS.DB", {"CISLO_HS", "NAZEV_HS", "SEST_DTO"},
+             {{"21", "exponovaná", "N"}, {"23", "kyselá", "A"}});
+    u.etaz->SetHS(21);
+    EXPECT_EQ(u.etaz->GetHS_nazev(), "exponovaná");
+    EXPECT_FALSE(u.etaz->GetHS_JdeDoSestavDTO());
+    u.etaz->SetHS(23);
+    EXPECT_EQ(u.etaz->GetHS_nazev(), "kyselá");
+    EXPECT_TRUE(u.etaz->GetHS_JdeDoSestavDTO());
 }
 
 /// The code list of soil-improving species, keyed by management set and first species.
