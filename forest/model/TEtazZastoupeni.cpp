@@ -52,6 +52,15 @@ TDrevina* SNejvetsi(const std::vector<TDrevina*>& dreviny, double (*hodnota)(TDr
     return best;
 }
 
+/// The storey total of a volume, read as the species' property reads it.
+std::int32_t Soucet(const std::vector<TDrevina*>& dreviny, std::int32_t (TDrevina::*hodnota)())
+{
+    std::int32_t sum = 0;
+    for (TDrevina* drevina : dreviny)
+        sum += (drevina->*hodnota)();
+    return sum;
+}
+
 double Zastoupeni(TDrevina& drevina)
 {
     return drevina.GetZAST();
@@ -110,23 +119,31 @@ std::int32_t TEtaz::GetPocitaneZakmeneniInt()
 
 TDrevina* TEtaz::DrevinaProDorovnani()
 {
-    const std::vector<TDrevina*> dreviny = Dreviny(forest::NajdiMnozinu(*this, m_dreviny));
-    const auto nejvetsiZ = [&](bool (*bere)(TDrevina&)) -> TDrevina* {
+    // Each species' way of entry is looked up once: it reads several colours.
+    struct Kandidat
+    {
+        TDrevina* drevina;
+        TZpZadZas zpusob;
+    };
+    std::vector<Kandidat> kandidati;
+    for (TDrevina* drevina : Dreviny(forest::NajdiMnozinu(*this, m_dreviny)))
+        kandidati.push_back({drevina, drevina->GetZpZadZasT()});
+    const auto nejvetsiZ = [&](auto bere) -> TDrevina* {
         TDrevina* best = nullptr;
         std::int32_t bestShare = -9999999;
-        for (TDrevina* drevina : dreviny)
-            if (bere(*drevina) && drevina->GetZAST() > bestShare)
+        for (const Kandidat& k : kandidati)
+            if (bere(k.zpusob) && k.drevina->GetZAST() > bestShare)
             {
-                best = drevina;
-                bestShare = drevina->GetZAST();
+                best = k.drevina;
+                bestShare = k.drevina->GetZAST();
             }
         return best;
     };
-    if (TDrevina* volna = nejvetsiZ([](TDrevina& d) { return d.GetZpZadZasT() == dleZastVolne; }))
+    if (TDrevina* volna = nejvetsiZ([](TZpZadZas z) { return z == dleZastVolne; }))
         return volna;
-    if (TDrevina* dleZastoupeni = nejvetsiZ([](TDrevina& d) { return d.GetZpZadZasT() == dleZast; }))
+    if (TDrevina* dleZastoupeni = nejvetsiZ([](TZpZadZas z) { return z == dleZast; }))
         return dleZastoupeni;
-    return nejvetsiZ([](TDrevina&) { return true; });
+    return nejvetsiZ([](TZpZadZas) { return true; });
 }
 
 void TEtaz::VypoctiZastoupeni()
@@ -144,7 +161,9 @@ void TEtaz::VypoctiZastoupeni()
             drevina->SetZAST(Zaokrouhli(drevina->GetRedukovanaPlochaDrDleZasoby() / r * 100));
     }
 
-    const std::int32_t s = GetZastoupeniDrevin();
+    std::int32_t s = 0;
+    for (TDrevina* drevina : dreviny)
+        s += drevina->GetZAST();
     if (s != 100)
     {
         TDrevina* a = DrevinaProDorovnani();
@@ -225,7 +244,7 @@ void TEtaz::SetEtaz_ZAS_CELKRozpocit(std::int32_t total)
         drevina->SetDR_ZAS_HA(Zaokrouhli(drevina->GetDR_ZAS_CEL() / m_etazPS));
     }
     TDrevina* largest = SNejvetsi(dreviny, Zastoupeni);
-    largest->SetDR_ZAS_CEL(largest->GetDR_ZAS_CEL() + total - GetEtaz_ZAS_CELK());
+    largest->SetDR_ZAS_CEL(largest->GetDR_ZAS_CEL() + total - Soucet(dreviny, &TDrevina::GetDR_ZAS_CEL));
     largest->SetDR_ZAS_HA(Zaokrouhli(largest->GetDR_ZAS_CEL() / m_etazPS));
     if (largest->GetDR_ZAS_CEL() < 0)
         largest->SetDR_ZAS_CEL(0);
@@ -245,7 +264,7 @@ void TEtaz::SetEtaz_ZAS_HARozpocit(std::int32_t perHectare)
         drevina->SetDR_ZAS_CEL(Zaokrouhli(drevina->GetDR_ZAS_HA() * m_etazPS));
     }
     TDrevina* largest = SNejvetsi(dreviny, Zastoupeni);
-    largest->SetDR_ZAS_HA(largest->GetDR_ZAS_HA() + perHectare - GetEtaz_ZAS_HA());
+    largest->SetDR_ZAS_HA(largest->GetDR_ZAS_HA() + perHectare - Soucet(dreviny, &TDrevina::GetDR_ZAS_HA));
     largest->SetDR_ZAS_CEL(Zaokrouhli(largest->GetDR_ZAS_HA() * m_etazPS));
     if (largest->GetDR_ZAS_HA() < 0)
         largest->SetDR_ZAS_HA(0);
