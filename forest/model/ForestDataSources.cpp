@@ -23,6 +23,11 @@ TCondition* SluzbyZdroju::VytvorPodminku(const std::string& text)
     return creator->TakeCondition();
 }
 
+TElement* SluzbyZdroju::VytvorPohledNaPorost(TLHC&)
+{
+    return nullptr;
+}
+
 std::unique_ptr<ZdrojCelku> SluzbyZdroju::VytvorZdroj(TLesniCelek&, std::uint8_t)
 {
     return nullptr;

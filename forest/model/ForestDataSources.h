@@ -7,6 +7,7 @@
 #include <vector>
 
 class TCondition;
+class TElement;
 class TLHC;
 class TLesniCelek;
 class TOddeleni;
@@ -155,6 +156,10 @@ public:
     /// Compiles a condition text with the script package's condition compiler; the caller frees the result.
     /// Null for a text without any condition; a text that does not compile raises EConditionError.
     virtual TCondition* VytvorPodminku(const std::string& text);
+    /// The flat stand view over the unit of `header`, showing its current compartment, stand, stand group, storey
+    /// and species: the object that the conditions of the rule rows are evaluated on. The caller frees it. Null
+    /// from the model alone, which has no such view.
+    virtual TElement* VytvorPohledNaPorost(TLHC& header);
 
     /// The folder of the project open in the main tool, where a unit keeps what it derives from its map (the
     /// compartments and stands of its map blocks); empty without an open project (and from the model alone).

@@ -103,6 +103,9 @@ public:
     std::int32_t GetTO_jehlicnata() { return SoucetDrevin("DR_TO", true); }
     std::int32_t GetTV_listnata() { return SoucetDrevin("DR_TV", false); }
     std::int32_t GetTO_listnata() { return SoucetDrevin("DR_TO", false); }
+    /// Gives each species its area from the storey's ETAZ_PP and its share, to hundredths; the largest area takes
+    /// up the rounding so the areas add up to ETAZ_PP.
+    void SpoctiPlochyDrevin();
 
 private:
     std::int32_t SoucetDrevin(const char* property, bool jehlicnate);

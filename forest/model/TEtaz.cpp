@@ -32,13 +32,6 @@
 
 namespace {
 
-// Properties whose computations come with the management-set rules, the stock and share computations and the
-// afforestation records: declared in their places, readable and writable once those give them accessors.
-template <class V> constexpr kernel::PropInfo Declared(const char* name)
-{
-    return kernel::detail::Describe<V>(name).NotStored();
-}
-
 using std::int32_t;
 using std::string;
 
@@ -123,14 +116,14 @@ constexpr kernel::PropInfo kEtazProperties[] = {
     kernel::Property<&TEtaz::GetTVYB_NAL_XML, &TEtaz::SetTVYB_NAL_XML>("TVYB_NAL_XML").NotStored(),
     kernel::ReadOnly<&TEtaz::GetTVYB_NAL_HOSP>("TVYB_NAL_HOSP"),
     kernel::ReadOnly<&TEtaz::GetProcentoTODleObmObn>("ProcentoTODleObmObn"),
-    Declared<int32_t>("MZDDleHS"),
-    Declared<int32_t>("MZDzeZales"),
+    kernel::ReadOnly<&TEtaz::GetMZDDleHS>("MZDDleHS"),
+    kernel::ReadOnly<&TEtaz::GetMZDzeZales>("MZDzeZales"),
     kernel::Property<&TEtaz::GetZP_TEZ_ST, &TEtaz::SetZP_TEZ_ST>("ZP_TEZ_ST"),
     kernel::Property<&TEtaz::GetTER_TYP_ST, &TEtaz::SetTER_TYP_ST>("TER_TYP_ST"),
     kernel::Property<&TEtaz::GetNALEH_ST, &TEtaz::SetNALEH_ST>("NALEH_ST"),
     kernel::WriteOnly<&TEtaz::SetTO_P_ZAL>("TO_P_ZAL"),
-    Declared<string>("HS_nazev"),
-    Declared<bool>("HS_JdeDoSestavDTO"),
+    kernel::ReadOnly<&TEtaz::GetHS_nazev>("HS_nazev"),
+    kernel::ReadOnly<&TEtaz::GetHS_JdeDoSestavDTO>("HS_JdeDoSestavDTO"),
     kernel::Property<&TEtaz::GetPlochaZalesneniMenit, &TEtaz::SetPlochaZalesneniMenit>("PlochaZalesneniMenit"),
     kernel::WriteOnly<&TEtaz::SetTO_NAL_P0135>("TO_NAL_P0135"),
     kernel::WriteOnly<&TEtaz::SetTO_ZPUSOB_P0135>("TO_ZPUSOB_P0135"),
@@ -163,12 +156,13 @@ constexpr kernel::PropInfo kEtazProperties[] = {
     kernel::ReadOnly<&TEtaz::GetEtazN_ObjemHaTV>("EtazN_ObjemHaTV"),
     kernel::ReadOnly<&TEtaz::GetEtaz_TV>("Etaz_TV"),
     kernel::ReadOnly<&TEtaz::GetEtaz_TO>("Etaz_TO"),
-    Declared<int32_t>("Etaz_ZAS_CELKRozpocit"),
-    Declared<int32_t>("Etaz_ZAS_HARozpocit"),
-    Declared<double>("RedukovanaPlochaT0"),
-    Declared<double>("RedukovanaPlochaEtDleZasoby"),
-    Declared<double>("PocitaneZakmeneniFlo"),
-    Declared<int32_t>("PocitaneZakmeneniInt"),
+    kernel::Property<&TEtaz::GetEtaz_ZAS_CELKRozpocit, &TEtaz::SetEtaz_ZAS_CELKRozpocit>("Etaz_ZAS_CELKRozpocit")
+        .NotStored(),
+    kernel::Property<&TEtaz::GetEtaz_ZAS_HARozpocit, &TEtaz::SetEtaz_ZAS_HARozpocit>("Etaz_ZAS_HARozpocit").NotStored(),
+    kernel::ReadOnly<&TEtaz::GetRedukovanaPlochaT0>("RedukovanaPlochaT0"),
+    kernel::ReadOnly<&TEtaz::GetRedukovanaPlochaEtDleZasoby>("RedukovanaPlochaEtDleZasoby"),
+    kernel::ReadOnly<&TEtaz::GetPocitaneZakmeneniFlo>("PocitaneZakmeneniFlo"),
+    kernel::ReadOnly<&TEtaz::GetPocitaneZakmeneniInt>("PocitaneZakmeneniInt"),
     kernel::ReadOnly<&TEtaz::GetVekovyStupen>("VekovyStupen"),
     kernel::ReadOnly<&TEtaz::GetNejmensiTabulkovaZasoba>("NejmensiTabulkovaZasoba"),
     kernel::ReadOnly<&TEtaz::GetJeHolina>("JeHolina"),
@@ -176,15 +170,15 @@ constexpr kernel::PropInfo kEtazProperties[] = {
     kernel::ReadOnly<&TEtaz::GetMusiBytDTO>("MusiBytDTO"),
     kernel::ReadOnly<&TEtaz::GetJeIndex_vxyz>("JeIndex_vxyz"),
     kernel::ReadOnly<&TEtaz::GetDruhVykonu>("DruhVykonu"),
-    Declared<int32_t>("HSdleKalvoNas"),
-    Declared<int32_t>("HSdleKalvoNasStary"),
+    kernel::ReadOnly<&TEtaz::GetHSdleKalvoNas>("HSdleKalvoNas"),
+    kernel::ReadOnly<&TEtaz::GetHSdleKalvoNasStary>("HSdleKalvoNasStary"),
     kernel::ReadOnly<&TEtaz::GetCIL_HSzHS>("CIL_HSzHS"),
     kernel::Property<&TEtaz::GetChybaHSDlePhs, &TEtaz::SetChybaHSDlePhs>("ChybaHSDlePhs").NotStored(),
-    Declared<string>("zasahDlePHS"),
+    kernel::ReadOnly<&TEtaz::GetzasahDlePHS>("zasahDlePHS"),
     kernel::ReadOnly<&TEtaz::GetExistujeJedinaProTO_P>("ExistujeJedinaProTO_P"),
     kernel::ReadOnly<&TEtaz::GetExistujeJedinaProTV_P>("ExistujeJedinaProTV_P"),
     kernel::Property<&TEtaz::GetPodil_TO_P, &TEtaz::SetPodil_TO_P>("Podil_TO_P"),
-    Declared<string>("VsechnyMZDr"),
+    kernel::ReadOnly<&TEtaz::GetVsechnyMZDr>("VsechnyMZDr"),
     kernel::ReadOnly<&TEtaz::GetPopisBonVekZakmZast>("PopisBonVekZakmZast"),
     kernel::ReadOnly<&TEtaz::GetPopisZast>("PopisZast"),
     kernel::ReadOnly<&TEtaz::GetETAZzkrPopis>("ETAZzkrPopis"),

@@ -8,6 +8,7 @@
 #include "kernel/Ref.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TDrevina;
@@ -166,14 +167,16 @@ public:
     std::int32_t GetPRO_NALi() const;
     std::string GetPRO_NAL_nazev();
     double GetTV_P_RUR() const { return m_tvP; }
-    void SetTV_P_RUR(double area) { m_tvP = area; }
+    /// Writes the thinning area; every species then completes its thinning.
+    void SetTV_P_RUR(double area);
     std::string GetTV_NAL_XML() const;
     void SetTV_NAL_XML(const std::string& code) { m_tvNal = code; }
     std::string GetTV_NAL_nazev();
     std::int32_t GetTV_NALi() const;
     std::string GetTV_NAL_HOSP() const;
     double GetTO_P_RUR() const { return m_toP; }
-    void SetTO_P_RUR(double area) { m_toP = area; }
+    /// Writes the felling area and recomputes the felling of the species whose felling may be recomputed.
+    void SetTO_P_RUR(double area);
     /// The stored code without blanks.
     std::string GetTO_NAL() const;
     void SetTO_NAL(const std::string& code) { m_toNal = code; }
@@ -274,6 +277,47 @@ public:
     std::string GetDrevinaSMaxZast();
     std::int32_t GetPocetRadkuDrevVcetnePoskozeni();
     std::int32_t GetPocetPoskozeniVEtazi();
+
+    // --- Management set by the rules and soil-improving species (TEtazHospodarskySoubor.cpp) ---
+    /// A rule giving the management set of a species as a main or a supporting species; a failure gives a reason.
+    using PravidloHS = std::function<std::int32_t(const std::string& drevina, bool podpurna, std::string& duvod)>;
+    /// The management set the species vote for under the unit's rules; 0, reported, when there is none.
+    std::int32_t GetHSdleKalvoNas();
+    std::int32_t GetHSdleKalvoNasStary();
+    /// The older procedure's attempts over the stand's category texts; 0 without code sets.
+    std::int32_t HSdleKalvoStary(std::string& duvod);
+    /// The vote of the species (or afforestation records) weighted by share; the reasons when no set wins.
+    std::int32_t HSHlasovanim(const PravidloHS& pravidlo, std::string& duvod);
+    /// The newer rule for one species.
+    std::int32_t HSDreviny(const std::string& drevina, bool podpurna, std::string& duvod);
+    std::string GetHS_nazev();
+    bool GetHS_JdeDoSestavDTO();
+    std::string GetzasahDlePHS();
+    std::int32_t GetMZDDleHS();
+    std::string GetVsechnyMZDr();
+    /// The share of soil-improving species in the afforestation; 100 without afforestation records.
+    std::int32_t GetMZDzeZales();
+    /// Whether the species is a soil-improving one for the storey's management set and forest type.
+    bool JeMelioracni(const std::string& drevina);
+
+    // --- Stock, shares and proposals over the species (TEtazZastoupeni.cpp) ---
+    double GetRedukovanaPlochaT0();
+    double GetRedukovanaPlochaEtDleZasoby();
+    /// The stocking in tenths computed from the reduced areas; 0 on a storey of less than 0.005 ha.
+    double GetPocitaneZakmeneniFlo();
+    std::int32_t GetPocitaneZakmeneniInt();
+    std::int32_t GetEtaz_ZAS_CELKRozpocit() { return GetEtaz_ZAS_CELK(); }
+    /// Distributes a total stock over the species by their shares; the largest share takes the remainder.
+    void SetEtaz_ZAS_CELKRozpocit(std::int32_t total);
+    std::int32_t GetEtaz_ZAS_HARozpocit() { return GetEtaz_ZAS_HA(); }
+    void SetEtaz_ZAS_HARozpocit(std::int32_t perHectare);
+    /// Recalculates the shares from the stock; asks before an unusual change and undoes it on a refusal.
+    void VypoctiZastoupeni();
+    /// The species that takes up a difference of shares; nil without species.
+    TDrevina* DrevinaProDorovnani();
+    void VypoctiDR_TOPoTBH();
+    void ZrusTV();
+    void ZrusTO();
 
 private:
     std::int32_t SumaDrevin(const char* property);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr kernel::PropInfo kZalesneniProperties[] = {
-    kernel::detail::Describe<bool>("ZAL_DRjeMelioracni").NotStored(),
+    kernel::ReadOnly<&TZalesneni::GetZAL_DRjeMelioracni>("ZAL_DRjeMelioracni"),
     kernel::ReadOnly<&TZalesneni::GetJehlicnaty>("Jehlicnaty"),
     kernel::ReadOnly<&TZalesneni::GetJehlicnaty>("Jehlicnaty_ZAL"),
     kernel::Property<&TZalesneni::GetZAL_DRUH, &TZalesneni::SetZAL_DRUH>("ZAL_DRUH"),

@@ -38,6 +38,8 @@ public:
     void SetZAL_P_st(const std::string& text);
     std::string GetZAL_DR_zkratka_nebo_nazev_nemecky();
     bool GetZAL_DRvPoradku();
+    /// Whether the record's species is a soil-improving one for its storey (TEtazHospodarskySoubor.cpp).
+    bool GetZAL_DRjeMelioracni();
 
 private:
     std::string m_zalDruh;
