@@ -40,7 +40,7 @@ struct StoreyPlan
     int zakm = 0;
     std::vector<std::string> trees;
     bool damage = false;
-    std::string hs;
+    std::string hs = {};
     int volume = 0;
 };
 
@@ -49,7 +49,7 @@ struct GroupPlan
 {
     std::string psk;
     std::vector<StoreyPlan> storeys;
-    std::string lt;
+    std::string lt = {};
 };
 
 /// One stand: designation, stand groups and non-forest land numbers.
