@@ -77,6 +77,47 @@ TEST_F(TExportLHCtoXML, GeneratedUnitWithEveryElementKindIsValid)
     EXPECT_TRUE(IconvAccepts());
 }
 
+TEST_F(TExportLHCtoXML, GeneratedUnitFromEitherSourceAloneIsValid)
+{
+    testsupport::Rur98SetBuilder builder(folder / "sada");
+    testsupport::Rur98UnitSize size;
+    size.textLength = 20;
+    const testsupport::Rur98UnitCounts counts = UseGeneratedUnit(builder, size);
+    const int stands = counts.rows.at("POROST");
+    const struct
+    {
+        const char* name;
+        bool descriptive;
+        bool graphic;
+        const char* errorText;
+        int outlines;
+        int storeys;
+    } cases[] = {
+        {"descriptive only", true, false, " ! - Ryx !", 0, counts.rows.at("ETAZ")},
+        // Each group and land number of a stand is one graphic group, written by the kind its number gives.
+        {"graphic only", false, true, " ! - RUR !", counts.rows.at("PS"), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writer->SetLesniCelek(c.descriptive ? celek.get() : nullptr);
+        writer->SetRUR(c.descriptive);
+        writer->SetForestModel(c.graphic ? model.get() : nullptr);
+        if (c.descriptive)
+            celek->NactiCelek();
+        writer->DoIt();
+        const std::string text = Written();
+        EXPECT_EQ(writer->GetError(), 0);
+        EXPECT_EQ(writer->GetErrorText(), c.errorText);
+        EXPECT_EQ(Count(text, "<POR "), stands);
+        EXPECT_EQ(Count(text, "<PSK_OBRAZ>"), c.outlines);
+        EXPECT_EQ(Count(text, "<ETZ "), c.storeys);
+        EXPECT_EQ(XmllintValid(), "");
+        EXPECT_EQ(XmllintDtdValid(), "");
+        EXPECT_TRUE(IconvAccepts());
+    }
+}
+
 TEST_F(TExportLHCtoXML, GeneratedUnitOfTwoThousandStandsIsValid)
 {
     testsupport::Rur98SetBuilder builder(folder / "sada");
