@@ -2,6 +2,7 @@
 
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/ForestPlanValues.h"
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
@@ -328,6 +329,9 @@ void TExportLHCtoXML::WriteLHC()
     if (!lhc)
         return;
     lhc->ClearAttributeValues();
+    // The plan states volumes under bark; the model keeps them over bark, and the scope puts the switch back
+    // however the writing ends.
+    const forest::PrepocetBezKuryScope underBark(true);
     forest::Prepinace().exportXMLBezi = true;
     if (m_trumo && m_trumoEtapa >= 2)
     {

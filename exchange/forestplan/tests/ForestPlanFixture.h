@@ -20,6 +20,7 @@
 #include "forest/model/TPorost.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/Ref.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerEntity.h"
@@ -28,6 +29,8 @@
 #include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "outside/zarvo/TCommandLine.h"
+#include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/TDTDModel.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
@@ -35,6 +38,10 @@
 #include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+#include "testsupport/forest/Rur98TableSource.h"
+#include "testsupport/forestmap/GraphicForestUnit.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
@@ -44,27 +51,62 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace forestplan_tests {
 
-/** A recording main tool that runs a test's hook for every script it is handed (message 112). */
+/// The attribute values of every start tag of `element`, in file order ("<none>" where the tag lacks it).
+inline std::vector<std::string> Attribute(const std::string& text, const std::string& element, const std::string& name)
+{
+    std::vector<std::string> values;
+    const std::regex tag("<" + element + "( [^>]*)?/?>");
+    const std::regex attribute(" " + name + "=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it)
+    {
+        const std::string found = (*it)[0];
+        std::smatch match;
+        values.push_back(std::regex_search(found, match, attribute) ? std::string(match[1]) : "<none>");
+    }
+    return values;
+}
+
+/**
+ * A recording main tool that runs every script it is handed (message 112) with a command line, the message's sender
+ * being its `ScriptSender` meanwhile, as the program's main tool does. What the scripts print comes back as protocol
+ * lines; a script that fails is kept in `failures`.
+ */
 class TScriptRunningMainTool : public TRecordingMainTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TScriptRunningMainTool)
 
-    std::function<void(const std::string& script, TElement* sender)> onScript;
+    TElement* GetScriptSender() const { return m_scriptSender.Get(); }
+    void SetScriptSender(TElement* sender) { m_scriptSender = sender; }
+
+    std::vector<std::string> failures;
 
     void HandleMessage(TMevraMessage*& msg, bool& handled) override
     {
-        if (msg && msg->GetMessage() == 112 && onScript)
+        if (msg && msg->GetMessage() == 112)
             if (const auto* text = dynamic_cast<const TMevraTextMessage*>(msg))
-                onScript(text->GetMessageText(), msg->GetSender());
+            {
+                SetScriptSender(msg->GetSender());
+                auto line = kernel::MakeElement<TCommandLine>();
+                line->SetFileName(text->GetMessageText());
+                line->DoIt();
+                if (line->GetError() != 0)
+                    failures.push_back(line->GetErrorText());
+                SetScriptSender(nullptr);
+            }
         TRecordingMainTool::HandleMessage(msg, handled);
     }
+
+private:
+    kernel::Ref<TElement> m_scriptSender;
 };
 
 /** The writer with its sources, a temporary folder, a recording notifier and a main tool that runs scripts. */
@@ -78,6 +120,7 @@ protected:
     void SetUp() override
     {
         ForestPlan_Initialize();
+        Zarvo_Initialize();
         const char* previous = std::getenv("XDG_CONFIG_HOME");
         m_previousConfig = previous ? previous : "";
         m_hadConfig = previous != nullptr;
@@ -101,8 +144,35 @@ protected:
             ::setenv("XDG_CONFIG_HOME", m_previousConfig.c_str(), 1);
         else
             ::unsetenv("XDG_CONFIG_HOME");
+        if (m_previousDialogs)
+            forest::InstallDialogs(std::move(*m_previousDialogs));
+        if (m_previousData)
+            ::setenv("XDG_DATA_HOME", m_previousData->c_str(), 1);
+        else if (m_setData)
+            ::unsetenv("XDG_DATA_HOME");
         forest::ObnovPrepinace();
         forestplan::RozvinoutMZD() = false;
+    }
+
+    /// Writes the builder's table set and loads it as the descriptive unit through the set's data module, with the
+    /// plan's code tables in the unit's code sets.
+    void UseRur98Set(testsupport::Rur98SetBuilder& builder)
+    {
+        builder.Write();
+        if (!m_setData)
+        {
+            m_setData = true;
+            if (const char* previous = std::getenv("XDG_DATA_HOME"))
+                m_previousData = previous;
+            ::setenv("XDG_DATA_HOME", (folder / "kopie").c_str(), 1);
+            m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+        }
+        forest::InstallZdroje(std::make_unique<testsupport::Rur98TableServices>(builder.Umisteni()));
+        m_services = nullptr;
+        celek->SetZdroj(::TLesniCelek::kRur98);
+        celek->NactiCelek();
+        writer->SetLesniCelek(celek.get());
+        writer->SetRUR(true);
     }
 
     /// Loads the planned compartments into the descriptive unit and gives it to the writer.
@@ -125,6 +195,28 @@ protected:
     {
         BuildGraphic(*model, plans, kWest, kNorth, skipGroup);
         writer->SetForestModel(model.get());
+    }
+
+    /// Generates a unit into the builder and gives the writer its table set as the descriptive side and its graphic
+    /// side laid out as asked (in the forest unit of the set's code); answers the rows generated.
+    testsupport::Rur98UnitCounts UseGeneratedUnit(testsupport::Rur98SetBuilder& builder,
+                                                  const testsupport::Rur98UnitSize& size,
+                                                  testsupport::GraphicUnitLayout layout = {})
+    {
+        const testsupport::Rur98UnitCounts counts = testsupport::GenerateRur98Unit(builder, size);
+        layout.lhc = std::stoi(builder.Rows("LHC").front().at("LHC_KOD"));
+        testsupport::BuildGraphicUnit(*model, testsupport::Rur98Stands(builder), layout);
+        UseRur98Set(builder);
+        writer->SetForestModel(model.get());
+        return counts;
+    }
+
+    /// Writes a script file of the test's folder and answers its path.
+    std::string Script(const std::string& name, const std::string& text) const
+    {
+        const std::string path = folder / (name + ".zarvo");
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
     }
 
     /// The written file as text (Windows-1250 bytes).
@@ -173,6 +265,9 @@ private:
     std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
     std::string m_previousConfig;
     bool m_hadConfig = false;
+    bool m_setData = false;
+    std::optional<std::string> m_previousData;
+    std::optional<std::unique_ptr<forest::ForestDialogs>> m_previousDialogs;
 };
 
 } // namespace forestplan_tests

@@ -20,6 +20,7 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "space/TAreaElement.h"
+#include "testsupport/forestmap/GraphicForestUnit.h"
 
 #include <algorithm>
 #include <functional>
@@ -30,7 +31,8 @@
 
 namespace forestplan_tests {
 
-/// One storey of a stand group: its designation, age, stocking and tree kinds (each with one damage row when asked).
+/// One storey of a stand group: its designation, age, stocking and tree kinds (each with one damage row when asked),
+/// its management set and the total stock of each tree kind (over bark; none when 0).
 struct StoreyPlan
 {
     std::string etaz;
@@ -38,13 +40,16 @@ struct StoreyPlan
     int zakm = 0;
     std::vector<std::string> trees;
     bool damage = false;
+    std::string hs = {};
+    int volume = 0;
 };
 
-/// One stand group: designation and storeys.
+/// One stand group: designation, storeys and forest type.
 struct GroupPlan
 {
     std::string psk;
     std::vector<StoreyPlan> storeys;
+    std::string lt = {};
 };
 
 /// One stand: designation, stand groups and non-forest land numbers.
@@ -85,6 +90,8 @@ inline TOddeleni* BuildCompartment(const CompartmentPlan& plan)
                 stand->GetPorostniSkupinaMN()->SetNovyPrvek(groupPlan.psk);
                 auto* group = static_cast<TPorostniSkupina*>(stand->GetPorostniSkupinaMN()->GetAktualniPrvek());
                 SetPropStringByName(group, "PSK", groupPlan.psk);
+                if (!groupPlan.lt.empty())
+                    SetPropStringByName(group, "LT", groupPlan.lt);
                 for (const StoreyPlan& storeyPlan : groupPlan.storeys)
                 {
                     group->GetEtazMN()->SetNovyPrvek(storeyPlan.etaz);
@@ -92,11 +99,15 @@ inline TOddeleni* BuildCompartment(const CompartmentPlan& plan)
                     storey->SetETAZ(storeyPlan.etaz);
                     SetPropStringByName(storey, "VEK", std::to_string(storeyPlan.vek));
                     SetPropStringByName(storey, "ZAKM", std::to_string(storeyPlan.zakm));
+                    if (!storeyPlan.hs.empty())
+                        SetPropStringByName(storey, "HS", storeyPlan.hs);
                     for (const std::string& code : storeyPlan.trees)
                     {
                         storey->GetDrevinaMN()->SetNovyPrvekVzdy(code);
                         TElement* tree = storey->GetDrevinaMN()->GetAktualniPrvek();
                         SetPropStringByName(tree, "DR_ZKR", code);
+                        if (storeyPlan.volume != 0)
+                            SetPropStringByName(tree, "DR_ZAS_CEL", std::to_string(storeyPlan.volume));
                         if (storeyPlan.damage)
                         {
                             auto* damage = static_cast<TDrevina*>(tree)->GetPoskozeniMN();
@@ -162,24 +173,10 @@ public:
 constexpr double kWest = -740000;
 constexpr double kNorth = -1050000;
 
-/// A rectangle area of the given corner (model coordinates) and size with `vertices` vertices (4 or more, spread
-/// over the edges), clockwise.
+/// A rectangle area of the given corner (model coordinates) and size with `vertices` vertices, clockwise.
 inline TAreaElement* Outline(double x, double y, double width, double height, int vertices = 4)
 {
-    auto* area = kernel::NewElement<TAreaElement>();
-    const int perEdge = std::max(1, vertices / 4);
-    const double across = width / perEdge;
-    const double up = height / perEdge;
-    for (int i = 0; i < perEdge; ++i)
-        area->AddXY(x, y + i * up);
-    for (int i = 0; i < perEdge; ++i)
-        area->AddXY(x + i * across, y + height);
-    for (int i = 0; i < perEdge; ++i)
-        area->AddXY(x + width, y + height - i * up);
-    for (int i = 0; i < perEdge; ++i)
-        area->AddXY(x + width - i * across, y);
-    area->RecalculateRect();
-    return area;
+    return testsupport::RectangleOutline(x, y, width, height, vertices);
 }
 
 /**

@@ -7,7 +7,19 @@
 #include <cstdio>
 #include <regex>
 
-QUORDA_DEFINE_ELEMENT_CLASS(forestplan_tests::TScriptRunningMainTool, TRecordingMainTool);
+namespace {
+
+using forestplan_tests::TScriptRunningMainTool;
+
+constexpr kernel::PropInfo kScriptRunningMainToolProperties[] = {
+    kernel::Property<&TScriptRunningMainTool::GetScriptSender, &TScriptRunningMainTool::SetScriptSender>("ScriptSender")
+        .NotStored(),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(forestplan_tests::TScriptRunningMainTool, TRecordingMainTool,
+                            kScriptRunningMainToolProperties);
 
 namespace {
 
@@ -25,21 +37,6 @@ std::vector<CompartmentPlan> SmallUnit()
           {"b", {{"1", {{"3", {}}}, {}}}}}},
         {13, {{"a", {{"2", {{"1", {{"1", 45, 2, {"DB"}}}}}, {}}}}}},
     };
-}
-
-/// The attribute values of every start tag of `element`, in file order.
-std::vector<std::string> Attribute(const std::string& text, const std::string& element, const std::string& name)
-{
-    std::vector<std::string> values;
-    const std::regex tag("<" + element + "( [^>]*)?/?>");
-    const std::regex attribute(" " + name + "=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it)
-    {
-        const std::string found = (*it)[0];
-        std::smatch match;
-        values.push_back(std::regex_search(found, match, attribute) ? std::string(match[1]) : "<none>");
-    }
-    return values;
 }
 
 /// The names of the elements written directly under POR, in order (graphic-only files).
@@ -330,16 +327,12 @@ TEST_F(TExportLHCtoXML, MapLayersWithMarkupAndMissingNames)
     writer->SetKLO_DefaultDruh("1");
     writer->SetKLO_DefaultBarva("2");
     writer->SetKLO_DefaultZnacka("3");
-    std::vector<std::string> errors;
-    writer->SetProtocolScript("protocol.zarvo");
-    m_mainTool->onScript = [&](const std::string& script, TElement*) {
-        EXPECT_EQ(script, "protocol.zarvo");
-        errors.push_back(writer->GetErrorText());
-    };
+    writer->SetProtocolScript(Script("protocol", "print(ScriptSender.ErrorText)"));
     writer->DoIt();
     const std::string text = Written();
-    EXPECT_EQ(errors,
+    EXPECT_EQ(m_mainTool->Protocol(),
               (std::vector<std::string>{" ! - RUR !", " ! KLO chybi not exists !", " ! T Layer prazdna is Empty !"}));
+    EXPECT_EQ(m_mainTool->failures, std::vector<std::string>{});
     EXPECT_EQ(XmllintValid(), "");
     EXPECT_EQ(XmllintDtdValid(), "");
     EXPECT_TRUE(IconvAccepts());
@@ -402,12 +395,10 @@ TEST_F(TExportLHCtoXML, APointWGS84RefusesIsReportedOncePerObject)
     writer->SetLayers(layers.get());
     writer->SetKBONames("body");
     writer->SetWGS84(true);
-    std::vector<std::string> errors;
-    writer->SetProtocolScript("protocol.zarvo");
-    m_mainTool->onScript = [&](const std::string&, TElement*) { errors.push_back(writer->GetErrorText()); };
+    writer->SetProtocolScript(Script("protocol", "print(ScriptSender.ErrorText)"));
     writer->DoIt();
     EXPECT_EQ(writer->GetError(), lhc_Incomplete);
-    EXPECT_EQ(errors, (std::vector<std::string>{" ! - RUR !", " ! WGS84 Error: KBO body 0 !"}));
+    EXPECT_EQ(m_mainTool->Protocol(), (std::vector<std::string>{" ! - RUR !", " ! WGS84 Error: KBO body 0 !"}));
 }
 
 TEST_F(TExportLHCtoXML, EnterpriseStagesWriteTheirGroups)
@@ -438,28 +429,30 @@ TEST_F(TExportLHCtoXML, EnterpriseStagesWriteTheirGroups)
     TEntity* rn = AddLayer(*vod, "RN");
     rn->AddElement(Area(kWest, kNorth, 3200));
 
-    // Each script names the layer entity it prepares; "none" leaves WorkEntity nil.
-    std::vector<std::string> scripts;
-    m_mainTool->onScript = [&](const std::string& script, TElement* sender) {
-        scripts.push_back(script);
-        auto* tool = static_cast<::TExportLHCtoXML*>(sender);
-        if (script == "ls" || script == "par" || script == "skp")
-            tool->SetWorkEntity(prepared.get());
-        else if (script == "kom" || script == "pru" || script == "zro")
-            tool->SetWorkEntity(lines);
-        else if (script == "rev" || script == "lvs" || script == "plt")
-            tool->SetWorkEntity(areas);
-        else if (script == "vod")
-            tool->SetWorkEntity(vod);
+    // Each script names itself and hands over the layers it prepared, found among the writer's layers; the REV
+    // script prepares none and leaves WorkEntity nil.
+    writer->SetLayers(prepared.get());
+    const std::string handOver = "ScriptSender.WorkEntity = ScriptSender.Layers";
+    const std::pair<const char*, std::string> scriptTexts[] = {
+        {"LHC", ""},
+        {"LS", handOver},
+        {"PAR", handOver},
+        {"SKP", handOver},
+        {"KOM", handOver + ":FindElementByName('lines')"},
+        {"PRU", handOver + ":FindElementByName('lines')"},
+        {"ZRO", handOver + ":FindElementByName('lines')"},
+        {"LVS", handOver + ":FindElementByName('areas')"},
+        {"PLT", handOver + ":FindElementByName('areas')"},
+        {"VOD", handOver + ":FindElementByName('vod')"},
+        {"REV", ""},
     };
-    SetPropStringByName(writer.get(), "ImportLHCScript", "lhc");
-    for (const char* name : {"KOM", "PRU", "VOD", "LS", "REV", "PAR", "SKP", "ZRO", "LVS", "PLT"})
+    for (const auto& [name, body] : scriptTexts)
     {
         std::string script = name;
         std::transform(script.begin(), script.end(), script.begin(), ::tolower);
-        SetPropStringByName(writer.get(), std::string("Import") + name + "Script", script);
+        SetPropStringByName(writer.get(), std::string("Import") + name + "Script",
+                            Script(script, "print('" + script + "')\n" + body + "\n"));
     }
-    SetPropStringByName(writer.get(), "ImportREVScript", "none");
     writer->SetTrumo(true);
     writer->SetLHC_KOD(777);
     writer->SetLHC_NAZ("Podnik");
@@ -480,7 +473,7 @@ TEST_F(TExportLHCtoXML, EnterpriseStagesWriteTheirGroups)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stage);
-        scripts.clear();
+        m_mainTool->Clear();
         writer->SetTrumo_ETAPA(c.stage);
         writer->DoIt();
         const std::string text = Written();
@@ -492,7 +485,8 @@ TEST_F(TExportLHCtoXML, EnterpriseStagesWriteTheirGroups)
         EXPECT_EQ(Attribute(text, "LHC", "LHC_KOD"), (std::vector<std::string>{c.lhcKod}));
         // The enterprise's DOCTYPE names Trumo, so only the DTD given from outside validates it.
         EXPECT_EQ(XmllintDtdValid(), "");
-        EXPECT_EQ(scripts.front(), c.stage >= 2 ? "lhc" : "ls");
+        EXPECT_EQ(m_mainTool->Protocol().front(), c.stage >= 2 ? "lhc" : "ls");
+        EXPECT_EQ(m_mainTool->failures, std::vector<std::string>{});
     }
     EXPECT_EQ(Attribute(Written(), "PTK", "L_"), (std::vector<std::string>{"PTK"}));
 }
