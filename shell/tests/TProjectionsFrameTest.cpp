@@ -4,6 +4,7 @@
 #include "device/TPageProjection.h"
 #include "device/TProjectionInfoModel.h"
 #include "kernel/MessageDispatch.h"
+#include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
 #include "shell/ShellPackage.h"
@@ -142,6 +143,17 @@ TEST_F(TProjectionsFrame, IsRegisteredAndItsStripHasTheButtonsOfTheWindow)
     EXPECT_EQ(Strip().b_UserProjections->text(), "Aa");
     EXPECT_TRUE(Strip().b_UserProjections->isCheckable());
     ExpectButtons(false, false);
+}
+
+TEST_F(TProjectionsFrame, AWindowScriptCreatesItByNameAndBindsTheProjectsViewsByProperty)
+{
+    ElementPtr<TElement> created(CreateElementByName("TProjectionsFrame"));
+    auto* byName = dynamic_cast<::TProjectionsFrame*>(created.get());
+    ASSERT_NE(byName, nullptr);
+    EXPECT_NE(dynamic_cast<TProjections_Frame*>(byName->GetFrame()), nullptr);
+    EXPECT_TRUE(SetObjectPropByName(byName, "Projections", model.get()));
+    EXPECT_EQ(byName->GetProjections(), model.get());
+    EXPECT_FALSE(SetObjectPropByName(byName, "Projections", device)) << "only a view model binds";
 }
 
 TEST_F(TProjectionsFrame, AFreshProjectsFirstExtentFillsThePlaceholderAndLeavesBothButtonsDisabled)
