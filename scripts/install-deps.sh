@@ -22,6 +22,7 @@ packages=(
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
     crudini # reads back the sharing lock files of set files
     python3-openpyxl # reads back the workbooks the Excel tools write
+    python3-xlrd # reads back the old-format sheet of the developer test form
     unrtf # reads back the RTF listings of the text window
     libtiff-tools geotiff-bin # tiffinfo and listgeo read back the exported GeoTIFF files
 )

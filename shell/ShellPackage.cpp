@@ -25,6 +25,7 @@
 #include "shell/TMevraShortCutScripts.h"
 #include "shell/TOptions.h"
 #include "shell/TProjectDialogs.h"
+#include "shell/TProjectionsFrame.h"
 #include "shell/TScriptControls.h"
 #include "shell/TFileVersion.h"
 #include "shell/TSelectDirDialog.h"
@@ -70,6 +71,7 @@ void Shell_Initialize()
     RegisterMevraClass(TLHCProjectManager::StaticClass());
     // The pieces windows are built of.
     RegisterMevraClass(TMevraFrame::StaticClass());
+    RegisterMevraClass(TProjectionsFrame::StaticClass());
     RegisterMevraClass(TControlGroup::StaticClass());
     RegisterMevraClass(TExtendedFormTool::StaticClass());
     RegisterMevraClass(TExtendedToolGroup::StaticClass());

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
 #include "shell/ProgramFiles.h"
+#include "shell/TForm1.h"
 #include "shell/TPlugInDialog.h"
 
 #include <QAction>
@@ -198,8 +199,11 @@ void TMainForm::CreateDeveloperItems(QMenu* help)
         item->setVisible(false);
         return item;
     };
-    // The developer test form comes with its own library; until then the item does nothing.
-    hidden("tst");
+    connect(hidden("tst"), &QAction::triggered, this, [] {
+        auto* form = new TForm1();
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    });
     connect(hidden("1"), &QAction::triggered, this, [] {
         TElement* editor = World ? World->GetSystemRegister()->FindElementName("EDITOR") : nullptr;
         if (!editor)
