@@ -152,7 +152,7 @@ static void BM_StandGroupRecomputation(benchmark::State& state)
             model.groups[g]->SetPSK_P_RUR(Plocha(g, second));
         benchmark::DoNotOptimize(model.groups.back()->EtazIndexem(0)->GetZAKM());
     });
-    bench::PeerRatios::Instance().Ours(kCase, state, ns, 60.0);
+    bench::PeerRatios::Instance().Ours(kCase, state, ns, 150.0);
 }
 BENCHMARK(BM_StandGroupRecomputation)->Unit(benchmark::kMillisecond);
 

@@ -45,6 +45,32 @@ bool PodleZastoupeni(TZpZadZas zpusob)
     return zpusob == dleZast || zpusob == dleZastVolne;
 }
 
+/// A species with its way of entry, read once: reading it climbs to the stand.
+struct Zadana
+{
+    TDrevina* drevina;
+    TZpZadZas zpusob;
+};
+
+std::vector<Zadana> ZadaneDreviny(TEtaz& etaz)
+{
+    std::vector<Zadana> dreviny;
+    for (TDrevina* drevina : Dreviny(etaz))
+        dreviny.push_back({drevina, drevina->GetZpZadZasT()});
+    return dreviny;
+}
+
+int32_t DruhZadani(const std::vector<Zadana>& dreviny)
+{
+    bool podleZastoupeni = false;
+    bool jinak = false;
+    for (const Zadana& z : dreviny)
+        (PodleZastoupeni(z.zpusob) ? podleZastoupeni : jinak) = true;
+    if (!jinak)
+        return 0;
+    return podleZastoupeni ? 2 : 1;
+}
+
 /// The area of the storey's stand group; 0 outside a group.
 double PlochaSkupiny(TEtaz* etaz)
 {
@@ -56,19 +82,18 @@ double PlochaSkupiny(TEtaz* etaz)
  * The species that takes up a share difference: the largest share among the species entered as free shares,
  * else among those entered by share, else among all; the first on equal shares; nil without species.
  */
-TDrevina* DrevinaNaDorovnani(TEtaz& etaz)
+TDrevina* DrevinaNaDorovnani(const std::vector<Zadana>& dreviny)
 {
-    const std::vector<TDrevina*> dreviny = Dreviny(etaz);
     for (const auto& patri : {+[](TZpZadZas z) { return z == dleZastVolne; }, +[](TZpZadZas z) { return z == dleZast; },
                               +[](TZpZadZas) { return true; }})
     {
         TDrevina* best = nullptr;
         int32_t bestZast = -9999999;
-        for (TDrevina* drevina : dreviny)
-            if (patri(drevina->GetZpZadZasT()) && drevina->GetZAST() > bestZast)
+        for (const Zadana& z : dreviny)
+            if (patri(z.zpusob) && z.drevina->GetZAST() > bestZast)
             {
-                best = drevina;
-                bestZast = drevina->GetZAST();
+                best = z.drevina;
+                bestZast = z.drevina->GetZAST();
             }
         if (best)
             return best;
@@ -95,9 +120,9 @@ void ZakladnaZeZasoby(TDrevina& drevina)
 }
 
 /// The other stock values of one species from the one its way of entry gives.
-void PrepoctiDrevinu(TDrevina& drevina, double ps, double zakm)
+void PrepoctiDrevinu(TDrevina& drevina, TZpZadZas zpusob, double ps, double zakm)
 {
-    switch (drevina.GetZpZadZasT())
+    switch (zpusob)
     {
     case dleZast:
     case dleZastVolne:
@@ -159,13 +184,7 @@ bool SpocitatKubikyTezby(TEtaz& etaz, int metoda)
 
 std::int32_t TEtaz::DruhZadaniZasob()
 {
-    bool podleZastoupeni = false;
-    bool jinak = false;
-    for (TDrevina* drevina : Dreviny(*this))
-        (PodleZastoupeni(drevina->GetZpZadZasT()) ? podleZastoupeni : jinak) = true;
-    if (!jinak)
-        return 0;
-    return podleZastoupeni ? 2 : 1;
+    return DruhZadani(ZadaneDreviny(*this));
 }
 
 void TEtaz::NastavZpZadZasDleEtaze()
@@ -203,61 +222,69 @@ void TEtaz::PrepoctiZasobyDrevin()
     const double ps = m_etazPS;
     if (ps < kChybejiciPlocha)
         return;
-    int32_t druh = DruhZadaniZasob();
+    std::vector<Zadana> dreviny = ZadaneDreviny(*this);
+    int32_t druh = DruhZadani(dreviny);
     if (druh == 2 && m_mZZasoby != 4)
     {
         NastavZpZadZasDleEtaze();
+        dreviny = ZadaneDreviny(*this);
         druh = 1;
     }
 
     TPorostniSkupina* skupina = OwnerPorostniSkupina();
     TPorost* porost = skupina ? skupina->OwnerPorost() : nullptr;
     const bool vyberny = porost && porost->GetVyb_Les() == "A";
-    const std::vector<TDrevina*> dreviny = Dreviny(*this);
-    for (TDrevina* drevina : dreviny)
+    for (const Zadana& z : dreviny)
     {
-        drevina->SetBylEditovan(true);
+        z.drevina->SetBylEditovan(true);
         if (vyberny)
-            drevina->SetDR_ZAS_HA(ps <= 0.00001 ? drevina->GetDR_ZAS_CEL() : Zaokrouhli(drevina->GetDR_ZAS_CEL() / ps));
-        PrepoctiDrevinu(*drevina, ps, m_zakm);
+            z.drevina->SetDR_ZAS_HA(ps <= 0.00001 ? z.drevina->GetDR_ZAS_CEL()
+                                                  : Zaokrouhli(z.drevina->GetDR_ZAS_CEL() / ps));
+        PrepoctiDrevinu(*z.drevina, z.zpusob, ps, m_zakm);
     }
 
+    const auto zastoupeni = [&dreviny] {
+        int32_t soucet = 0;
+        for (const Zadana& z : dreviny)
+            soucet += z.drevina->GetZAST();
+        return soucet;
+    };
     if (druh == 1 && !dreviny.empty())
     {
         double suma = 0;
-        for (TDrevina* drevina : dreviny)
-            suma += drevina->GetRedukovanaPlochaDrDleZasoby();
+        for (const Zadana& z : dreviny)
+            suma += z.drevina->GetRedukovanaPlochaDrDleZasoby();
         if (suma >= 0.003)
         {
             m_zakm = Zaokrouhli(suma / ps * 10);
-            for (TDrevina* drevina : dreviny)
-                drevina->SetZAST(Zaokrouhli(drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
+            for (const Zadana& z : dreviny)
+                z.drevina->SetZAST(Zaokrouhli(z.drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
         }
-        TDrevina* nejvetsi = dreviny.front();
-        for (TDrevina* drevina : dreviny)
-            if (drevina->GetZAST() > nejvetsi->GetZAST())
-                nejvetsi = drevina;
-        nejvetsi->SetZAST(nejvetsi->GetZAST() + 100 - GetZastoupeniDrevin());
+        TDrevina* nejvetsi = dreviny.front().drevina;
+        for (const Zadana& z : dreviny)
+            if (z.drevina->GetZAST() > nejvetsi->GetZAST())
+                nejvetsi = z.drevina;
+        nejvetsi->SetZAST(nejvetsi->GetZAST() + 100 - zastoupeni());
     }
     else if (druh == 2)
     {
         double suma = 0;
-        for (TDrevina* drevina : dreviny)
-            suma += drevina->GetRedukovanaPlochaDrDleZasoby();
-        for (TDrevina* drevina : dreviny)
+        for (const Zadana& z : dreviny)
+            suma += z.drevina->GetRedukovanaPlochaDrDleZasoby();
+        for (const Zadana& z : dreviny)
         {
-            if (PodleZastoupeni(drevina->GetZpZadZasT()))
+            if (PodleZastoupeni(z.zpusob))
                 continue;
             if (suma > 0.001)
-                drevina->SetZAST(Zaokrouhli(drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
+                z.drevina->SetZAST(Zaokrouhli(z.drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
             else
-                platform::Notify().ShowInformation("V etáži " + drevina->GetCeleOznaceni() +
+                platform::Notify().ShowInformation("V etáži " + z.drevina->GetCeleOznaceni() +
                                                    " je zpusob zjištění zasob různý od 0, ale SumaZasoby =0");
         }
-        if (const int32_t zastoupeni = GetZastoupeniDrevin(); zastoupeni != 100)
-            if (TDrevina* dorovnani = DrevinaNaDorovnani(*this))
+        if (const int32_t soucet = zastoupeni(); soucet != 100)
+            if (TDrevina* dorovnani = DrevinaNaDorovnani(dreviny))
             {
-                dorovnani->SetZAST(dorovnani->GetZAST() + 100 - zastoupeni);
+                dorovnani->SetZAST(dorovnani->GetZAST() + 100 - soucet);
                 ZasobaZTabulek(*dorovnani, m_zakm);
             }
     }
@@ -276,13 +303,14 @@ void TEtaz::DopoctiTezbu()
 {
     forest::PrepocetBezKuryScope overBark(false);
     const std::string zpusob = GetTO_ZPUSOB();
-    const kernel::Alive zije(this);
     for (int metoda = 4; metoda <= 6; ++metoda)
-        if (zpusob == std::to_string(metoda) && !SpocitatKubikyTezby(*this, metoda))
-            return;
-    // The question pumps the queued messages; a handler may have freed the storey meanwhile.
-    if (!zije)
-        return;
+        if (zpusob == std::to_string(metoda))
+        {
+            // The question pumps the queued messages; a handler may free the storey meanwhile.
+            const kernel::Alive zije(this);
+            if (!SpocitatKubikyTezby(*this, metoda) || !zije)
+                return;
+        }
 
     const std::vector<TDrevina*> dreviny = Dreviny(*this);
     if (forest::ShodaNaDesetinnaMista(2, PlochaSkupiny(this), m_toP))

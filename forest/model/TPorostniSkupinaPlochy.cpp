@@ -54,9 +54,25 @@ std::vector<HlidanaEtaz> HlidaneEtaze(const std::vector<TEtaz*>& etaze)
     return hlidane;
 }
 
-bool JeModra(TObecnyLesniPrvek& prvek, const char* property)
+/// The colours of one element; an element without a colour list has no value entered by hand.
+class Barvy
 {
-    return forest::JeBarvaModra(prvek.BarvaVlastnosti(property));
+public:
+    explicit Barvy(TObecnyLesniPrvek& prvek) : m_prvek(prvek), m_seznam(prvek.GetVlastnostiMN() != nullptr) {}
+    bool JeModra(const char* property) const
+    {
+        return m_seznam && forest::JeBarvaModra(m_prvek.BarvaVlastnosti(property));
+    }
+
+private:
+    TObecnyLesniPrvek& m_prvek;
+    bool m_seznam;
+};
+
+/// The element's set of that class when it has one; none is created.
+template <class S> S* Mnozina(TObecnyLesniPrvek& owner)
+{
+    return dynamic_cast<S*>(owner.FindElementName(S::StaticClass().name));
 }
 
 bool Shoda4(double a, double b)
@@ -109,12 +125,12 @@ bool ZmenitPlochuTO(TEtaz& etaz)
 }
 
 /// The felling entries of the storey's species after a blue felling area: kept or let follow the area.
-void UrciZmenuTO(TEtaz& etaz, const std::vector<TDrevina*>& dreviny)
+void UrciZmenuTO(TEtaz& etaz, const Barvy& barvy, const std::vector<TDrevina*>& dreviny)
 {
     for (TDrevina* drevina : dreviny)
-        if (JeModra(*drevina, "DR_TO"))
+        if (Barvy(*drevina).JeModra("DR_TO"))
             drevina->SetZpZadTO("2");
-    if (!JeModra(etaz, "TO_P_RUR"))
+    if (!barvy.JeModra("TO_P_RUR"))
         return;
     bool zadanoPlochou = false;
     for (TDrevina* drevina : dreviny)
@@ -151,15 +167,16 @@ double NovaPlochaZalesneni(double zalesneni, double staraTO, double novaTO, doub
 
 void PrepoctiEtaz(TEtaz& etaz, std::size_t pocetEtazi, double plocha, double staraPlocha)
 {
+    const Barvy barvy(etaz);
     if (pocetEtazi == 1)
     {
-        if (!JeModra(etaz, "ETAZ_PS"))
+        if (!barvy.JeModra("ETAZ_PS"))
             etaz.SetETAZ_PS(plocha);
     }
-    else if (JeModra(etaz, "ETAZ_PS"))
+    else if (barvy.JeModra("ETAZ_PS"))
     {
         // The storey keeps its entered area; its share is computed from it and no longer counts as entered.
-        if (JeModra(etaz, "PODIL_ET"))
+        if (barvy.JeModra("PODIL_ET"))
             etaz.NastavBarvuVlastnosti("PODIL_ET", forest::clYellow);
         etaz.SetPODIL_ET(static_cast<std::int32_t>(forest::ZaokrouhliNaSude(etaz.GetETAZ_PS() / plocha * 100)));
     }
@@ -171,7 +188,7 @@ void PrepoctiEtaz(TEtaz& etaz, std::size_t pocetEtazi, double plocha, double sta
     if (etaz.GetTV_PMenit())
         etaz.SetTV_P(forest::Zaokrouhli2(plocha * etaz.GetTV_P() / staraPlocha));
 
-    UrciZmenuTO(etaz, Prvky<TDrevina>(etaz.GetDrevinaMN()));
+    UrciZmenuTO(etaz, barvy, Prvky<TDrevina>(etaz.GetDrevinaMN()));
 
     const double staraTO = etaz.GetTO_P();
     if (etaz.GetTO_PMenit())
@@ -182,7 +199,7 @@ void PrepoctiEtaz(TEtaz& etaz, std::size_t pocetEtazi, double plocha, double sta
     }
     if (etaz.GetPlochaZalesneniMenit())
         etaz.SetZAL_P_RUR(NovaPlochaZalesneni(etaz.GetZAL_P(), staraTO, etaz.GetTO_P(), staraPlocha, plocha));
-    if (!JeModra(etaz, "TBH_P_RUR"))
+    if (!barvy.JeModra("TBH_P_RUR"))
         etaz.SetTBH_P(forest::Zaokrouhli2(plocha * etaz.GetTBH_P() / staraPlocha));
 }
 
@@ -207,11 +224,12 @@ void TPorostniSkupina::UrciCoMenit()
 {
     for (TEtaz* etaz : Etaze(*this))
     {
-        etaz->SetETAZ_PSMenit(!JeModra(*etaz, "ETAZ_PS"));
-        etaz->SetPRO_PMenit(!JeModra(*etaz, "PRO_P"));
-        etaz->SetTV_PMenit(!JeModra(*etaz, "TV_P_RUR"));
-        etaz->SetTO_PMenit(!JeModra(*etaz, "TO_P_RUR"));
-        etaz->SetPlochaZalesneniMenit(!JeModra(*etaz, "ZAL_P_RUR"));
+        const Barvy barvy(*etaz);
+        etaz->SetETAZ_PSMenit(!barvy.JeModra("ETAZ_PS"));
+        etaz->SetPRO_PMenit(!barvy.JeModra("PRO_P"));
+        etaz->SetTV_PMenit(!barvy.JeModra("TV_P_RUR"));
+        etaz->SetTO_PMenit(!barvy.JeModra("TO_P_RUR"));
+        etaz->SetPlochaZalesneniMenit(!barvy.JeModra("ZAL_P_RUR"));
     }
 }
 
@@ -306,10 +324,10 @@ void TPorostniSkupina::OznacEditovanou()
         for (TDrevina* drevina : Prvky<TDrevina>(etaz->GetDrevinaMN()))
         {
             drevina->SetBylEditovan(true);
-            for (TPoskozeni* poskozeni : Prvky<TPoskozeni>(drevina->GetPoskozeniMN()))
+            for (TPoskozeni* poskozeni : Prvky<TPoskozeni>(Mnozina<TPoskozeniMN>(*drevina)))
                 poskozeni->SetBylEditovan(true);
         }
-        for (TZalesneni* zalesneni : Prvky<TZalesneni>(etaz->GetZalesneniMN()))
+        for (TZalesneni* zalesneni : Prvky<TZalesneni>(Mnozina<TZalesneniMN>(*etaz)))
             zalesneni->SetBylEditovan(true);
     }
 }
