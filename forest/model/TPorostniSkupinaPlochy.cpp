@@ -124,35 +124,44 @@ bool ZmenitPlochuTO(TEtaz& etaz)
     return zmenit;
 }
 
-/// The felling entries of the storey's species after a blue felling area: kept or let follow the area.
-void UrciZmenuTO(TEtaz& etaz, const Barvy& barvy, const std::vector<TDrevina*>& dreviny)
+/// The felling entries of the storey's species after a blue felling area: kept or let follow the area. False when
+/// a handler run while the question showed freed the storey.
+bool UrciZmenuTO(TEtaz& etaz, const Barvy& barvy)
 {
+    const std::vector<TDrevina*> dreviny = Prvky<TDrevina>(etaz.GetDrevinaMN());
     for (TDrevina* drevina : dreviny)
         if (Barvy(*drevina).JeModra("DR_TO"))
             drevina->SetZpZadTO("2");
     if (!barvy.JeModra("TO_P_RUR"))
-        return;
+        return true;
     bool zadanoPlochou = false;
     for (TDrevina* drevina : dreviny)
         zadanoPlochou = zadanoPlochou || forest::BezMezer(drevina->GetZpZadTO()) == "3";
     if (!zadanoPlochou)
-        return;
-    if (ZmenitPlochuTO(etaz))
+        return true;
+    const kernel::Alive zije(&etaz);
+    const bool zmenit = ZmenitPlochuTO(etaz);
+    if (!zije)
+        return false;
+    // The question pumped the queued messages: the species are read anew.
+    const std::vector<TDrevina*> poDotazu = Prvky<TDrevina>(etaz.GetDrevinaMN());
+    if (zmenit)
     {
         etaz.NastavBarvuVlastnosti("TO_P_RUR", forest::clYellow);
-        for (TDrevina* drevina : dreviny)
+        for (TDrevina* drevina : poDotazu)
             drevina->SetZpZadTO("3");
         etaz.SetTO_PMenit(true);
     }
     else
     {
-        for (TDrevina* drevina : dreviny)
+        for (TDrevina* drevina : poDotazu)
         {
             drevina->SetZpZadTO("2");
             drevina->NastavBarvuVlastnosti("DR_TO", forest::clAqua);
         }
         etaz.SetTO_PMenit(false);
     }
+    return true;
 }
 
 /// The afforestation area after the felling area and the group's area changed, when it followed one of them.
@@ -188,7 +197,8 @@ void PrepoctiEtaz(TEtaz& etaz, std::size_t pocetEtazi, double plocha, double sta
     if (etaz.GetTV_PMenit())
         etaz.SetTV_P(forest::Zaokrouhli2(plocha * etaz.GetTV_P() / staraPlocha));
 
-    UrciZmenuTO(etaz, barvy, Prvky<TDrevina>(etaz.GetDrevinaMN()));
+    if (!UrciZmenuTO(etaz, barvy))
+        return;
 
     const double staraTO = etaz.GetTO_P();
     if (etaz.GetTO_PMenit())

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -351,4 +354,80 @@ TEST(TPorostniSkupina, SummingWithoutPartialAreasOrAreaLeavesTheStoreys)
     EXPECT_DOUBLE_EQ(keeps.skupina->GetPlocha(), 1.2) << "without partial areas the stored area stays";
     EXPECT_EQ(keeps.etaz->GetZAKM(), 0);
     EXPECT_DOUBLE_EQ(keeps.etaz->GetETAZ_PS(), 1.2);
+}
+
+namespace {
+
+/// A presenter that, while the question shows, lets a "handler" free an element of the model.
+class FreeingDialogs : public testsupport::RecordingForestDialogs
+{
+public:
+    explicit FreeingDialogs(std::function<void()> handler) : m_handler(std::move(handler)) {}
+    forest::TlacitkoDotazu UkazDotaz(const forest::TdotazF1& box) override
+    {
+        if (m_handler)
+            std::exchange(m_handler, nullptr)();
+        return RecordingForestDialogs::UkazDotaz(box);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+/// Installs the presenter for one scope.
+struct ScopedFreeingDialogs
+{
+    explicit ScopedFreeingDialogs(std::function<void()> handler)
+    {
+        auto made = std::make_unique<FreeingDialogs>(std::move(handler));
+        dialogs = made.get();
+        previous = forest::InstallDialogs(std::move(made));
+        forest::ZapomenOdpovediProVsechny();
+    }
+    ~ScopedFreeingDialogs()
+    {
+        forest::InstallDialogs(std::move(previous));
+        forest::ZapomenOdpovediProVsechny();
+    }
+    FreeingDialogs* dialogs;
+    std::unique_ptr<forest::ForestDialogs> previous;
+};
+
+/// Two storeys of a 2 ha group, each with an entered felling area and a species entered by area: the first
+/// storey's recomputation asks.
+void FellingAreaQuestionInBothStoreys(Skupina& s)
+{
+    for (TEtaz* e : {s.etaz, s.druha})
+    {
+        e->SetTO_P(0.5);
+        Skupina::Modra(e, "TO_P_RUR");
+        s.Drevina("SM", 100, e)->SetZpZadTO("3");
+    }
+}
+
+} // namespace
+
+TEST(TPorostniSkupina, StoreyFreedWhileAQuestionShowsIsPassedOver)
+{
+    Skupina s(2.0, 50, 50);
+    FellingAreaQuestionInBothStoreys(s);
+    TEtaz* druha = s.druha;
+    ScopedFreeingDialogs freeing([&] { s.skupina->GetEtazMN()->FreeElement(druha); });
+    freeing.dialogs->ScriptButton(TlacitkoDotazu::Ano);
+    s.NovaPlocha(3.0);
+    ASSERT_EQ(s.skupina->GetEtazMN()->ElementsCount(), 1);
+    EXPECT_DOUBLE_EQ(s.etaz->GetTO_P(), 0.75);
+    EXPECT_DOUBLE_EQ(s.etaz->GetETAZ_PP(), 3.0) << "the storey left takes up the whole group";
+    EXPECT_EQ(freeing.dialogs->Unscripted(), 0);
+}
+
+TEST(TPorostniSkupina, GroupFreedWhileAQuestionShowsEndsTheRecomputation)
+{
+    Skupina s(2.0, 50, 50);
+    FellingAreaQuestionInBothStoreys(s);
+    ScopedFreeingDialogs freeing([&] { s.porost->GetPorostniSkupinaMN()->FreeElement(s.skupina); });
+    freeing.dialogs->ScriptButton(TlacitkoDotazu::Ano);
+    s.NovaPlocha(3.0);
+    EXPECT_EQ(s.porost->GetPorostniSkupinaMN()->ElementsCount(), 0);
+    EXPECT_EQ(freeing.dialogs->Questions().size(), 1U);
 }
