@@ -23,7 +23,7 @@ constexpr int kStoreys = 2;
 constexpr int kSpecies = 2;
 constexpr const char* kCase = "10,000 stand groups rescaled with stocks and shares vs plain arrays";
 
-/// The per-hectare stock, the table stock and the storey share of species `s` in storey `e` of group `g`.
+/// The entered per-hectare stock and the table stock of species `s` in storey `e` (of group `g`).
 std::int32_t ZasobaHa(int g, int e, int s)
 {
     return 150 + (g * 7 + e * 31 + s * 13) % 300;
