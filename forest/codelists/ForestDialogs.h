@@ -189,6 +189,8 @@ public:
     /// offered) and remembers an answer that was given for all.
     bool Zeptej(TdotazF1& box, bool nabidnoutNeVsem = true);
     void Zapomen() { m_odpoved.reset(); }
+    /// Remembers an answer for all that the caller took from a box of its own.
+    void Pamatuj(bool odpoved) { m_odpoved = odpoved; }
 
 private:
     std::optional<bool> m_odpoved;

@@ -220,6 +220,8 @@ public:
     void VypoctiZasoby();
     /// Completes the thinning from the value marked as entered by hand.
     void DopoctiTV();
+    /// The felling volume from the stock and the storey's share of the group's area (TEtazZasoby.cpp).
+    void DopoctiTO();
     /// Stem count, basal area and table stock from the tables; a failure is reported.
     void DopoctiTabulkoveUdaje();
     /// DR_ZAS_CEL := the sum of the diameter-class volumes.

@@ -318,6 +318,20 @@ public:
     void VypoctiDR_TOPoTBH();
     void ZrusTV();
     void ZrusTO();
+    // --- Stock and felling recomputation (TEtazZasoby.cpp) ---
+    /**
+     * Recomputes every species' stock from the value its way of entry gives, then the shares and the stocking
+     * where the stock was measured, then thinning and felling. A storey without area is left as it is.
+     */
+    void PrepoctiZasobyDrevin();
+    /// 0 when every species follows its share (also without species), 1 when none does, 2 when both kinds occur.
+    std::int32_t DruhZadaniZasob();
+    /// Every species' way of entry from M_Z_ZASOBY; a method outside 1 to 6 leaves the ways as they are.
+    void NastavZpZadZasDleEtaze();
+    /// Completes the thinning of every species.
+    void DopoctiTVDrevin();
+    /// The felling volumes of the species, after asking for the felling methods 4, 5 and 6.
+    void DopoctiTezbu();
 
 private:
     std::int32_t SumaDrevin(const char* property);

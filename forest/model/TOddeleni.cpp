@@ -433,7 +433,6 @@ void TOddeleni::ProvedTransformaceDleMajitele(TTransforDleMajiteleMN& transforma
 
 void TDilec::SlucSkupinyDleTextu(const std::string& text, bool prepocitatPlochu)
 {
-    (void)prepocitatPlochu; // the area recomputation from storeys belongs to the stand group's own setters
     if (text.find('/') == std::string::npos)
         return;
     std::vector<std::string> parts;
@@ -478,6 +477,8 @@ void TDilec::SlucSkupinyDleTextu(const std::string& text, bool prepocitatPlochu)
                 target->SetPSK(psk);
             target->SetName("SKUP " + target->GetPSK());
         }
+        if (prepocitatPlochu)
+            target->SectiPlochyEtazi();
         return;
     }
 }

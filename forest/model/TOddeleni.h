@@ -111,8 +111,8 @@ public:
      * Merges stand groups named in a text of designations separated by "/": in the first stand that has the
      * group of the first designation, the storeys of each further group move to it and the emptied group is
      * freed; the target then takes the designation of its storeys (PSKzEtazi3) and is named "SKUP " and it.
-     * A text without "/" merges nothing. With `prepocitatPlochu` the target's area is to be recomputed from its
-     * storeys, which the stand group does itself.
+     * A text without "/" merges nothing. With `prepocitatPlochu` the target's area is then the sum of its
+     * storeys' partial areas (TPorostniSkupina::SectiPlochyEtazi).
      */
     void SlucSkupinyDleTextu(const std::string& text, bool prepocitatPlochu);
     /// The rows of the owner transformations being applied; nil outside that work.

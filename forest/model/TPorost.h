@@ -529,8 +529,8 @@ public:
     std::int32_t GetPocetRadkuProPlanPece();
     std::int32_t GetCelZakmZEtazi();
     /// The area quality with the area taken from it; the storeys follow in their recomputation.
-    void SetPSK_KVAL_Vypocet(std::int32_t kvalita) { NastavKvalituSkupiny(kvalita); }
-    void SetPSK_KVAL_BezVypoctu(std::int32_t kvalita) { NastavKvalituSkupiny(kvalita); }
+    void SetPSK_KVAL_Vypocet(std::int32_t kvalita) { NastavKvalituSkupiny(kvalita, true); }
+    void SetPSK_KVAL_BezVypoctu(std::int32_t kvalita) { NastavKvalituSkupiny(kvalita, false); }
     double GetPSK_PzEtaz_PP() { return SoucetEtazi("ETAZ_PP"); }
     std::int32_t GetSRAFA() const { return m_srafa; }
     void SetSRAFA(std::int32_t value) { m_srafa = value; }
@@ -593,6 +593,33 @@ public:
     /// that would grow to 1024 characters is refused with a message.
     void SetPRIDPOZN(const std::string& text);
 
+    // --- Area recomputation (TPorostniSkupinaPlochy.cpp) ---
+    /// Each storey's flags: a value entered by hand (blue) keeps its area; every other one follows the group.
+    void UrciCoMenit();
+    /// The storeys rescaled to the new area, their stocks and felling recomputed, then the partial areas.
+    void PrepoctiSeZasobami();
+    /// The storeys rescaled to the new area, then the partial areas.
+    void PrepoctiBezZasob();
+    /**
+     * Rescales the storeys' areas, shares and intervention areas from StaraPlocha to Plocha, keeping the values
+     * entered by hand. A group whose old area is missing is not rescaled (and reported while the user wants it).
+     */
+    void PrepoctiEtazeNaPlochu();
+    /// Splits the group's area into the storeys' partial areas (ETAZ_PP) by stocking; marks everything edited.
+    void VypoctiParcialniPlochy();
+    /// Marks the group and everything below it edited.
+    void OznacEditovanou();
+    /// After storeys of several groups were moved here: the group's area from their partial areas, each storey
+    /// spread over the whole group.
+    void SectiPlochyEtazi();
+    /// The intervention areas of the felling map written into the storeys.
+    void SetSkup_TO_P(double area);
+    void SetSkup_TV_P(double area);
+    void SetSkup_PRO_P(double area);
+    /// Cannot be placed into storeys: only reported.
+    void SetSkup_TV_PRO_P(double area);
+    void SetSkup_PomRek_DomVyst(double area);
+
     // --- Sign by the national-park directives (TPorostniSkupinaPark.cpp) ---
     /// Writes the group's sign into the unprinted note as "ZnakPSKDlePark=" + sign + ";", replacing an older one.
     void ZapisZnakPSKDoPoznamky();
@@ -606,7 +633,8 @@ public:
     std::string ZnakPSKDleRadkuSmernice(TParkRSH& radek);
 
 private:
-    void NastavKvalituSkupiny(std::int32_t kvalita);
+    /// The area from the quality; then the storeys follow, with their stocks or without.
+    void NastavKvalituSkupiny(std::int32_t kvalita, bool seZasobami);
     /// Whether the area is to be stored; a refused one leaves a protocol line.
     bool PlochaPrijata(double area);
     double SoucetEtazi(const char* property);

@@ -70,11 +70,11 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     kernel::WriteOnly<&G::SetPSK_KVAL_BezVypoctu>("PSK_KVAL_BezVypoctu"),
     kernel::ReadOnly<&G::GetPSK_PzEtaz_PP>("PSK_PzEtaz_PP"),
     kernel::Property<&G::GetSRAFA, &G::SetSRAFA>("SRAFA"),
-    kernel::ReadOnly<&G::GetSkup_TO_P>("Skup_TO_P"),
-    kernel::ReadOnly<&G::GetSkup_TV_P>("Skup_TV_P"),
-    kernel::ReadOnly<&G::GetSkup_PRO_P>("Skup_PRO_P"),
-    kernel::ReadOnly<&G::GetSkup_TV_PRO_P>("Skup_TV_PRO_P"),
-    kernel::ReadOnly<&G::GetSkup_PomRek_DomVyst>("Skup_PomRek_DomVyst"),
+    Derived<&G::GetSkup_TO_P, &G::SetSkup_TO_P>("Skup_TO_P"),
+    Derived<&G::GetSkup_TV_P, &G::SetSkup_TV_P>("Skup_TV_P"),
+    Derived<&G::GetSkup_PRO_P, &G::SetSkup_PRO_P>("Skup_PRO_P"),
+    Derived<&G::GetSkup_TV_PRO_P, &G::SetSkup_TV_PRO_P>("Skup_TV_PRO_P"),
+    Derived<&G::GetSkup_PomRek_DomVyst, &G::SetSkup_PomRek_DomVyst>("Skup_PomRek_DomVyst"),
     kernel::Property<&G::GetZPUSOB_P0135, &G::SetZPUSOB_P0135>("ZPUSOB_P0135"),
     Derived<&G::GetPl_Zasahu_P0135, &G::SetPl_Zasahu_P0135>("Pl_Zasahu_P0135"),
     kernel::Property<&G::GetProc_P0135, &G::SetProc_P0135>("Proc_P0135"),
@@ -236,14 +236,24 @@ void TPorostniSkupina::SetPSK_P_RUR(double area)
         return;
     SetStaraPlocha(GetPlocha());
     SetPlocha(area);
+    UrciCoMenit();
+    PrepoctiSeZasobami();
 }
 
-void TPorostniSkupina::NastavKvalituSkupiny(std::int32_t kvalita)
+void TPorostniSkupina::NastavKvalituSkupiny(std::int32_t kvalita, bool seZasobami)
 {
     const double old = GetPlocha();
     NastavKvalituPlochy(kvalita);
     if (GetPlocha() < kChybejiciPlocha)
+    {
         SetPSK_P(old);
+        return;
+    }
+    // The storeys' flags stay as the last taxation write set them.
+    if (seZasobami)
+        PrepoctiSeZasobami();
+    else
+        PrepoctiBezZasob();
 }
 
 // --- Management attributes ---

@@ -76,6 +76,12 @@ TEST(TdotazF1, AnswersForAllHoldUntilReset)
     forest::ZapomenOdpovediProVsechny();
     EXPECT_FALSE(prepocet.Odpoved().has_value());
     EXPECT_FALSE(jinaOtazka.Odpoved().has_value());
+
+    jinaOtazka.Pamatuj(false); // taken from a box without the "all" buttons
+    EXPECT_FALSE(jinaOtazka.Zeptej(box));
+    EXPECT_EQ(dialogs->Questions().size(), 3u) << "a remembered answer is not asked";
+    forest::ZapomenOdpovediProVsechny();
+    EXPECT_FALSE(jinaOtazka.Odpoved().has_value()) << "the reset forgets it as well";
     EXPECT_EQ(dialogs->Unscripted(), 0);
 }
 
