@@ -1,12 +1,12 @@
 #include "shell/thematicmaps/TThematicMapsEditor.h"
 
-#include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TTool.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "shell/thematicmaps/ThematicIcons.h"
 #include "shell/thematicmaps/ThematicLayerRows.h"
+#include "shell/thematicmaps/ThematicMapList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,11 +25,6 @@ constexpr kernel::PropInfo kThematicMapsEditorProperties[] = {
 };
 
 constexpr int kCloseResult = 1;
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// The row that edits a map's child; null for a child that gets none.
 TThematicLayerEditor_Frame* RowFor(TElement* child)
@@ -164,18 +159,9 @@ void TThematicMapsEditor::FillMapList()
     QListWidget* list = form->GetMapList();
     {
         const QSignalBlocker quiet(list);
-        list->clear();
         form->ClearRows();
     }
-    int current = -1;
-    for (int i = 0; i < maps->ElementsCount(); ++i)
-    {
-        TElement* child = maps->Get(i);
-        const std::string name = child ? child->GetName() : std::string();
-        list->addItem(new QListWidgetItem(thematicmaps::MapIcon(), FromUtf8(name)));
-        if (current < 0 && kernel::SameText(name, maps->GetMapName()))
-            current = i;
-    }
+    const int current = thematicmaps::FillMapList(*list, *maps);
     if (current < 0)
         return;
     SetCaption(maps->Get(current)->GetName());

@@ -1,6 +1,5 @@
 #include "shell/thematicmaps/TThematicMaps_Editor.h"
 
-#include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"
@@ -8,6 +7,7 @@
 #include "outside/interpret/TInterpretLayer.h"
 #include "platform/Dialogs.h"
 #include "shell/thematicmaps/ThematicIcons.h"
+#include "shell/thematicmaps/ThematicMapList.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -263,15 +263,7 @@ void TThematicMaps_Editor::FillMapList()
         list->clear();
     }
     SelectMap(-1);
-    int current = -1;
-    for (int i = 0; i < maps->ElementsCount(); ++i)
-    {
-        TElement* child = maps->Get(i);
-        const std::string name = child ? child->GetName() : std::string();
-        list->addItem(new QListWidgetItem(thematicmaps::MapIcon(), FromUtf8(name)));
-        if (current < 0 && kernel::SameText(name, maps->GetMapName()))
-            current = i;
-    }
+    const int current = thematicmaps::FillMapList(*list, *maps);
     if (current < 0)
         return;
     SetCaption(maps->Get(current)->GetName());
