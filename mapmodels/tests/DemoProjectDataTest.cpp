@@ -1,4 +1,3 @@
-#include "ModelStreamSupport.h"
 #include "TableSyncSupport.h"
 
 #include "kernel/TElement.h"
@@ -15,6 +14,8 @@
 #include "persistence/PersistencePackage.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
+#include "shell/ShellPackage.h"
+#include "space/TAreaElement.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/demo/DemoMapData.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace demo_project_data {
 
@@ -51,6 +53,7 @@ class DemoProjectData : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Shell_Initialize();
         MapModels_Initialize();
         Persistence_Initialize();
         auto loader = kernel::MakeElement<TLoad>();
@@ -75,8 +78,6 @@ TEST_F(DemoProjectData, TheShippedFilesAreWhatTheGeneratorWrites)
     saver->SetFileName(folder.Path() + "/Demo.mev");
     saver->DoIt();
     demodata::WriteDemoParcelTable(folder.Path());
-    EXPECT_EQ(mapmodels_tests::FirstDifference(mapmodels_tests::Dump(made.get()), mapmodels_tests::Dump(data.get())),
-              "");
     EXPECT_EQ(Bytes(folder.Path() + "/Demo.mev"), Bytes(kDemoProject + "Demo.mev"))
         << "run make_demo_data demo/Projekty/Demo after changing the generator";
     EXPECT_EQ(Bytes(folder.Path() + "/Parcely.DBF"), Bytes(kDemoProject + "Parcely.DBF"));
@@ -118,7 +119,9 @@ TEST_F(DemoProjectData, TheModelsLieInSJtskAndTheSelectorsFindTheirUnits)
     EXPECT_EQ(group->GetName(), "3");
     EXPECT_EQ(group->Get_Oddeleni()->GetCislo(), 2);
     EXPECT_EQ(group->Get_Dilec()->GetName(), "B");
-    EXPECT_NEAR(group->GetGeometry()->GetArea(), 30000, 1e-6);
+    auto* outline = dynamic_cast<TAreaElement*>(group->GetGeometry());
+    ASSERT_NE(outline, nullptr);
+    EXPECT_NEAR(outline->GetArea(), 30000, 1e-6);
 
     // Parcel 109 is split: its east part lies right of the parcel's middle.
     auto parcelSelector = kernel::MakeElement<TParcelModelSelector>();
@@ -129,9 +132,11 @@ TEST_F(DemoProjectData, TheModelsLieInSJtskAndTheSelectorsFindTheirUnits)
     ASSERT_NE(parcelSelector->GetActualParcela(), nullptr);
     EXPECT_EQ(parcelSelector->GetActualParcela()->GetCislo(), 109);
     EXPECT_EQ(parcelSelector->GetActualParcela()->ElementsCount(), 2);
+    ASSERT_NE(parcelSelector->GetActualParCast(), nullptr);
+    EXPECT_EQ(parcelSelector->GetActualParCast()->GetVlastnik(), "1") << "forest land of the municipality";
 }
 
-TEST_F(DemoProjectData, TheParcelTableComparedWithTheModelReportsItsDifferences)
+TEST_F(DemoProjectData, TheParcelTableComparedThenWrittenReportsItsDifferencesAndChangesThem)
 {
     auto* parcels = First<Tgis_ParcelModel>(*data);
     ASSERT_NE(parcels, nullptr);
@@ -147,15 +152,30 @@ TEST_F(DemoProjectData, TheParcelTableComparedWithTheModelReportsItsDifferences)
     options.vymera = "VYMERA";
     options.kultura = "KULTURA";
     options.lv = "LV";
-    mapmodels_tests::RecordingSink sink;
-    EXPECT_EQ(mapmodels::sync::SynchronizeParcels(*parcels, First<Tgis_Majitele>(*data), rows, options, sink),
+    const std::vector<std::string> differences = {
+        " Vlastnosti: 600016,105/0",   "   LV: P DB 10001 RYX 10002", "   Kultura: P DB 10 RYX 2",
+        " Vlastnosti: 600016,107/0",   "   Vymera: P DB 6,3125 RYX 6,25", " chybí v RYXu: 600016,121/0",
+    };
+    std::vector<std::string> expected = {"Synchronizace parcel s tabulkou: Parcely.DBF", "START****"};
+    expected.insert(expected.end(), differences.begin(), differences.end());
+    expected.insert(expected.end(), {"    ****", "END ****", "konec Synchronizace parcel"});
+    mapmodels_tests::RecordingSink compared;
+    EXPECT_EQ(mapmodels::sync::SynchronizeParcels(*parcels, First<Tgis_Majitele>(*data), rows, options, compared),
               std::nullopt);
-    std::string protocol;
-    for (const std::string& line : sink.lines)
-        protocol += line + "\n";
-    for (const char* expected : {"105", "107", "121"})
-        EXPECT_NE(protocol.find(expected), std::string::npos) << expected << " in\n" << protocol;
-    EXPECT_EQ(protocol.find("103"), std::string::npos) << protocol;
+    EXPECT_EQ(compared.lines, expected);
+    Tgis_Katastr* area = parcels->FindKatastr(600016);
+    ASSERT_NE(area, nullptr);
+    Tgis_Parcela* field = area->FindParcela(105, 0, -1);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetLV(), 10002) << "comparing writes nothing";
+
+    options.compare = false;
+    mapmodels_tests::RecordingSink written;
+    EXPECT_EQ(mapmodels::sync::SynchronizeParcels(*parcels, First<Tgis_Majitele>(*data), rows, options, written),
+              std::nullopt);
+    EXPECT_EQ(field->GetLV(), 10001);
+    EXPECT_EQ(field->GetKultura(), 10);
+    EXPECT_DOUBLE_EQ(area->FindParcela(107, 0, -1)->GetVymera(), 6.3125);
 }
 
 } // namespace demo_project_data

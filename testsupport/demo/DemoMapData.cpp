@@ -112,9 +112,6 @@ Tgis_ParcelModel* MakeParcels(Tgis_Majitele& owners, TRectEntity& layer)
         Rectangle(kParcelMinX, kParcelMinY, kParcelColumns * kParcelSide, kParcelRows * kParcelSide));
     Tgis_SkupinaParcel* forestGroup = area->FindOrCreateSkupinaParcel(1);
     Tgis_SkupinaParcel* fieldGroup = area->FindOrCreateSkupinaParcel(2);
-    forestGroup->SetMajitel(owners.FindMajitel("1"));
-    fieldGroup->SetMajitel(owners.FindMajitel("2"));
-    owners.SetActualMajitel(nullptr);
     for (int i = 0; i < kParcelColumns * kParcelRows; ++i)
     {
         const int column = i % kParcelColumns;
@@ -141,6 +138,12 @@ Tgis_ParcelModel* MakeParcels(Tgis_Majitele& owners, TRectEntity& layer)
             layer.AddAndUpdateRect(part);
         }
     }
+    // A group's owner goes to the parcels and parts the group holds by then.
+    forestGroup->SetMajitel(owners.FindMajitel("1"));
+    fieldGroup->SetMajitel(owners.FindMajitel("2"));
+    owners.SetActualMajitel(nullptr);
+    // The extents of the lists, groups and areas, by which the selectors find a part under a point.
+    model->SetUpdateAll(true);
     model->ResetAndUpdate();
     return model;
 }
