@@ -27,6 +27,8 @@ void TMemoFormDevice::Create()
     m_form = new TStdtxtForm();
     m_form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_form->SetDevice(this);
+    // The window is there for the user to read the lines as they come: protocols and listings open it.
+    m_form->show();
 }
 
 void TMemoFormDevice::Destroy()

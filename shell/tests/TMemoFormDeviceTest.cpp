@@ -87,6 +87,7 @@ TEST_F(TMemoFormDevice, PiecesOfALineBecomeOneLineAndANewBlankLineFollows)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetDevice(), device.Get());
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(form->isVisible()) << "the lines are for the user to read";
     device->WriteText("a");
     device->WriteText("b");
     EXPECT_EQ(Lines(form), std::vector<std::string>{"ab"}) << "the pending line is the last line";

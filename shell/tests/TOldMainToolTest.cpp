@@ -239,6 +239,7 @@ TEST_F(TOldMainTool, ProtocolLinesGoToOneWindowUnlessNoProtocol)
     ASSERT_NE(protocol, nullptr);
     EXPECT_EQ(protocol->GetForm()->Text()->toPlainText().toStdString().rfind("první\ndruhá\n", 0), 0u)
         << "an empty line is not written";
+    EXPECT_TRUE(protocol->GetForm()->isVisible()) << "the user sees the protocol";
     auto* done = kernel::NewElement<TMevraMessage>();
     done->SetMessage(tm_Done);
     done->SetSender(protocol);
