@@ -206,17 +206,16 @@ bool LhcXmlTokenizer::StartsWith(const char* text)
 
 bool LhcXmlTokenizer::SkipPast(const char* end)
 {
+    // The last bytes taken, compared with `end` after every byte: "--->" ends a comment as "-->" does.
     const std::size_t length = std::strlen(end);
-    std::size_t matched = 0;
+    std::string last;
     for (int c = Take(); c >= 0; c = Take())
     {
-        if (c == end[matched])
-        {
-            if (++matched == length)
-                return true;
-        }
-        else
-            matched = c == end[0] ? 1 : 0;
+        last += static_cast<char>(c);
+        if (last.size() > length)
+            last.erase(0, 1);
+        if (last == end)
+            return true;
     }
     return false;
 }
@@ -350,8 +349,9 @@ bool LhcXmlTokenizer::ReadAttributes(std::vector<XmlAttribute>& attributes, bool
         }
         if (StartsWith("<!--") || StartsWith("!--"))
         {
-            SkipPast("--");
-            SkipPast(">");
+            // The opener first, so its own dashes do not end the comment.
+            SkipPast("!--");
+            SkipPast("-->");
             continue;
         }
         std::string name = ReadName();
