@@ -299,7 +299,7 @@ void TLHC_XMLLoader::DoIt()
     m_point = nullptr;
     m_text = nullptr;
     m_rings = 0;
-    m_depth = 0;
+    m_open.clear();
     SetOutput(nullptr);
     StartReading();
     try
@@ -330,8 +330,10 @@ void TLHC_XMLLoader::Fault(const std::string& message)
     platform::Notify().ShowInformation(message);
 }
 
-void TLHC_XMLLoader::StartElement(const std::string& tag, const std::vector<XmlAttribute>& attributes, bool)
+void TLHC_XMLLoader::StartElement(const std::string& tag, const std::vector<XmlAttribute>& attributes, bool empty)
 {
+    if (!empty)
+        m_open.push_back(tag);
     XmlElement element(tag, attributes);
     if (tag.size() == 4 && tag[0] == '?' && BeginsNoCase(tag, "?XML"))
     {
@@ -346,11 +348,24 @@ void TLHC_XMLLoader::StartElement(const std::string& tag, const std::vector<XmlA
 
 void TLHC_XMLLoader::EndElement()
 {
+    if (m_open.empty())
+        return;
+    const bool ring = m_open.back() == "L";
+    m_open.pop_back();
+    if (!ring)
+        return;
+    TPolyLineElement* polyline = m_polyline.Get();
+    if (!polyline)
+        return;
+    // The format closes every ring by repeating its first point; the area closes itself.
+    const int count = polyline->GetCoordsCount();
+    if (m_mode == Mode::Area && count > 1 && polyline->GetX(0) == polyline->GetX(count - 1) &&
+        polyline->GetY(0) == polyline->GetY(count - 1))
+        polyline->FreeElement(polyline->Get(count - 1));
     // A ring read whole gets its extent, so the area it bounds answers hit tests at once.
-    if (m_polyline)
-        m_polyline->RecalculateRect();
-    if (m_area && m_mode == Mode::Area)
-        m_area->RecalculateRect();
+    polyline->RecalculateRect();
+    if (TAreaElement* area = m_area.Get(); area && m_mode == Mode::Area)
+        area->RecalculateRect();
 }
 
 void TLHC_XMLLoader::DispatchTest(const std::string& tag, const XmlElement& element)

@@ -196,5 +196,5 @@ private:
     kernel::Ref<TDunelElement> m_point;
     kernel::Ref<TDunelTextElement> m_text;
     bool m_missingSubCompartment = false;
-    int m_depth = 0;
+    std::vector<std::string> m_open; ///< the tags of the elements open, outermost first
 };

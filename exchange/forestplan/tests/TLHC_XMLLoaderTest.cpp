@@ -16,6 +16,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TZalesneni.h"
+#include "forest/sources/Rur98Loader.h"
 #include "forest/sources/TOvr98.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TOwnerEntity.h"
@@ -474,6 +475,113 @@ TEST_F(TLHC_XMLLoader, FilesWrittenByPythonReadAsTheWritersFile)
     EXPECT_NE(written.find("Tgis_PorostniSkupina"), std::string::npos) << written;
     EXPECT_EQ(readBack(folder / "utf8.xml"), written);
     EXPECT_EQ(readBack(folder / "cp1250.xml"), written);
+}
+
+/** A Rur98 set read back through a data module of its own, as a forest unit's source. */
+class Rur98SetSource : public forest::ZdrojCelku
+{
+public:
+    explicit Rur98SetSource(forest_sources::UmisteniProgramu where) : m_module(std::move(where))
+    {
+        m_module.FormCreate();
+    }
+    void NactiHlavicku(TLHC& header) override
+    {
+        m_module.TB_LHC.First();
+        forest_sources::NactiLHC_DB98(header, m_module);
+    }
+    std::vector<std::string> SeznamOddeleni(TLHC&) override
+    {
+        std::vector<std::string> numbers;
+        for (m_module.TB_ODD.First(); !m_module.TB_ODD.Eof(); m_module.TB_ODD.Next())
+            numbers.push_back(m_module.TB_ODD.FieldByName("ODD").AsString());
+        return numbers;
+    }
+    void NaPrvniOddeleni() override { m_module.TB_ODD.First(); }
+    TOddeleni* NactiOddeleni() override
+    {
+        return m_module.TB_ODD.Eof() ? nullptr : forest_sources::NactiOddeleni_DB98(m_module);
+    }
+    bool JeKonec() override { return m_module.TB_ODD.Eof(); }
+
+private:
+    forest_sources::TOvr98 m_module;
+};
+
+class Rur98SetServices : public forest::SluzbyZdroju
+{
+public:
+    explicit Rur98SetServices(forest_sources::UmisteniProgramu where) : m_where(std::move(where)) {}
+    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(::TLesniCelek&, std::uint8_t) override
+    {
+        return std::make_unique<Rur98SetSource>(m_where);
+    }
+
+private:
+    forest_sources::UmisteniProgramu m_where;
+};
+
+/// Compares two forest-plan files element by element and attribute by attribute with python3's xml.etree; prints
+/// each difference, nothing when they agree. Elements named in `skip` are left out with what they hold, and the
+/// attributes named "ELEMENT.ATTRIBUTE" in `ignore`.
+const char* const kCompareScript = R"(import sys, xml.etree.ElementTree as ET
+skip = set(sys.argv[3].split(','))
+ignore = set(sys.argv[4].split(','))
+def kids(e):
+    return [c for c in e if c.tag not in skip]
+def walk(a, b, path):
+    if a.tag != b.tag:
+        print(path, 'tag', a.tag, b.tag); return
+    for name in sorted(set(a.attrib) | set(b.attrib)):
+        if a.tag + '.' + name in ignore:
+            continue
+        if a.attrib.get(name) != b.attrib.get(name):
+            print(path + '/' + a.tag + '@' + name, repr(a.attrib.get(name)), repr(b.attrib.get(name)))
+    ka, kb = kids(a), kids(b)
+    if len(ka) != len(kb):
+        print(path + '/' + a.tag, 'children', len(ka), len(kb), [c.tag for c in ka][:8], [c.tag for c in kb][:8])
+    for i, (x, y) in enumerate(zip(ka, kb)):
+        walk(x, y, path + '/' + a.tag + '[' + str(i) + ']')
+walk(ET.parse(sys.argv[1]).getroot(), ET.parse(sys.argv[2]).getroot(), '')
+)";
+
+TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
+{
+    const std::vector<forestplan_tests::CompartmentPlan> plans = forestplan_tests::GeneratedUnit(2, 6, 8);
+    UseDescriptive(plans);
+    UseGraphic(plans);
+    writer->DoIt();
+    ASSERT_EQ(writer->GetError(), 0) << writer->GetErrorText();
+
+    reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr);
+    ReadFile(folder / "lhc.xml");
+    reader->SetUkonciLesniCelek(true);
+
+    auto previous = forest::InstallZdroje(std::make_unique<Rur98SetServices>(EmptySet().Umisteni()));
+    auto again = kernel::MakeElement<::TLesniCelek>();
+    again->SetZdroj(::TLesniCelek::kRur98);
+    again->NactiCelek();
+    auto second = kernel::MakeElement<TExportLHCtoXML>();
+    second->SetFileName(folder / "again.xml");
+    second->GetDTD()->SetTemplateDTDFileName(QUORDA_FOREST_PLAN_DTD);
+    second->SetISLH_version("2.0");
+    second->SetLesniCelek(again.get());
+    second->SetRUR(true);
+    second->SetForestModel(readModel.get());
+    second->DoIt();
+    const std::int32_t error = second->GetError();
+    second.reset();
+    again.reset();
+    forest::InstallZdroje(std::move(previous));
+    // The outlines of the units above the stand groups are not read back, nor the code-set rows; the tree values
+    // are recomputed from the tables when read.
+    EXPECT_EQ(error, 0);
+    const std::string script = folder / "compare.py";
+    std::ofstream(script) << kCompareScript;
+    EXPECT_EQ(testsupport::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder / "lhc.xml" + "' '" +
+                                         folder / "again.xml" + "' LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD x"),
+              "");
 }
 
 } // namespace
