@@ -70,7 +70,8 @@ void Fill(TObecnyLesniPrvek& element, const XmlElement& xml, const std::string& 
 }
 
 /// A new element of class T named `name` in `set` (made current there) and filled; null without a set.
-template <class T> T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, const std::string& prefix)
+template <class T>
+T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, const std::string& prefix)
 {
     if (!set)
         return nullptr;

@@ -380,8 +380,8 @@ void LhcXmlTokenizer::ReadValue(const std::string& name, std::vector<XmlAttribut
         }
     if (quote < 0)
     {
-        m_handler.Fault("CHYBA při načítání atributu \"" + name + "\", nenalezen úvodní apostrof nebo uvozovka\r\nřádek č." +
-                        std::to_string(m_line));
+        m_handler.Fault("CHYBA při načítání atributu \"" + name +
+                        "\", nenalezen úvodní apostrof nebo uvozovka\r\nřádek č." + std::to_string(m_line));
         return;
     }
     std::string bytes;
@@ -396,8 +396,8 @@ void LhcXmlTokenizer::ReadValue(const std::string& name, std::vector<XmlAttribut
         if (bytes.size() < kMaxValue)
             bytes += static_cast<char>(c);
     }
-    m_handler.Fault("CHYBA při načítání atributu \"" + DecodeValue(bytes.substr(0, 200), m_utf8) +
-                    "\"\r\nřádek č." + std::to_string(m_line));
+    m_handler.Fault("CHYBA při načítání atributu \"" + DecodeValue(bytes.substr(0, 200), m_utf8) + "\"\r\nřádek č." +
+                    std::to_string(m_line));
 }
 
 void LhcXmlTokenizer::Deliver(const std::string& tag, const std::vector<XmlAttribute>& attributes, bool empty)

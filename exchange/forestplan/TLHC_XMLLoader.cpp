@@ -4,11 +4,11 @@
 #include "dunel/TDunelTextElement.h"
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "forest/model/TLesniCelek.h"
+#include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
-#include "kernel/CzechCollation.h"
-#include "kernel/PathHelpers.h"
 #include "kernel/TEntity.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TStringElement.h"
@@ -357,11 +357,12 @@ void TLHC_XMLLoader::EndElement()
     TPolyLineElement* polyline = m_polyline.Get();
     if (!polyline)
         return;
-    // The format closes every ring by repeating its first point; the area closes itself.
+    // An area's pieces form a closed chain, whose last point repeats the first: the format writes rings so, and a
+    // ring written open is closed here.
     const int count = polyline->GetCoordsCount();
-    if (m_mode == Mode::Area && count > 1 && polyline->GetX(0) == polyline->GetX(count - 1) &&
-        polyline->GetY(0) == polyline->GetY(count - 1))
-        polyline->FreeElement(polyline->Get(count - 1));
+    if (m_mode == Mode::Area && count > 1 &&
+        (polyline->GetX(0) != polyline->GetX(count - 1) || polyline->GetY(0) != polyline->GetY(count - 1)))
+        polyline->AddXY(polyline->GetX(0), polyline->GetY(0));
     // A ring read whole gets its extent, so the area it bounds answers hit tests at once.
     polyline->RecalculateRect();
     if (TAreaElement* area = m_area.Get(); area && m_mode == Mode::Area)
@@ -704,7 +705,7 @@ void TLHC_XMLLoader::ReadCES(const XmlElement& element)
     auto* properties = kernel::NewElement<TDynamicProperties>();
     line->SetProperties(properties);
     for (const XmlAttribute& attribute : element.Attributes())
-        line->SetPropertyStringByName(attribute.first, attribute.second);
+        properties->SetPropertyStringByName(attribute.first, attribute.second);
     TEntity* layer = Layer("LIN_CELDS", TPolyLineCollection::StaticClass());
     layer->AddElement(line);
     m_line = line;
@@ -755,8 +756,7 @@ void TLHC_XMLLoader::ReadRing()
         else
             kernel::Free(polyline);
         break;
-    case Mode::Area:
-    {
+    case Mode::Area: {
         TGeometryElement* target = m_target.Get();
         if (!target)
         {

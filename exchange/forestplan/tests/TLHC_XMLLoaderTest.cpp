@@ -129,10 +129,7 @@ protected:
         reader->DoIt();
     }
 
-    TEntity* Layer(const std::string& name) const
-    {
-        return dynamic_cast<TEntity*>(readLayers->FindElementName(name));
-    }
+    TEntity* Layer(const std::string& name) const { return dynamic_cast<TEntity*>(readLayers->FindElementName(name)); }
 
     Tgis_PorostniSkupina* Group(int odd, const std::string& dil, const std::string& por, const std::string& psk)
     {
@@ -203,12 +200,15 @@ TEST_F(TLHC_XMLLoader, TokenizerReadsTheLenientMarkupOlderWritersProduce)
         {"instruction_skipped", R"(<?style a="b"?><ODD ODD="3"/>)", {"<ODD ODD=[3]/>"}},
         {"end_tag_name_not_compared", "<A><B></X></Y>", {"<A>", "<B>", "</>", "</>"}},
         {"stray_end_tag", "</A><B/>", {"<B/>"}},
-        {"entities", R"(<LHC LHC_NAZ="A &amp; B &lt;&#268;&#x10D;&gt; &quot;x&apos; &nbsp;"/>)",
+        {"entities",
+         R"(<LHC LHC_NAZ="A &amp; B &lt;&#268;&#x10D;&gt; &quot;x&apos; &nbsp;"/>)",
          {"<LHC LHC_NAZ=[A & B <Čč> \"x' &nbsp;]/>"}},
         {"unclosed_value", "<A\nX=\"abc\n", {"! CHYBA při načítání atributu \"abc\n\"\r\nřádek č.3", "<A/>"}},
-        {"missing_quote", "<A\r\nX=abc", {"! CHYBA při načítání atributu \"X\", nenalezen úvodní apostrof nebo "
-                                          "uvozovka\r\nřádek č.2",
-                                          "<A/>"}},
+        {"missing_quote",
+         "<A\r\nX=abc",
+         {"! CHYBA při načítání atributu \"X\", nenalezen úvodní apostrof nebo "
+          "uvozovka\r\nřádek č.2",
+          "<A/>"}},
     };
     for (const TokenRow& row : rows)
     {
@@ -237,14 +237,13 @@ TEST_F(TLHC_XMLLoader, TokenizerBoundsLongNamesValuesAndDepth)
     const std::string longValue(forestplan::LhcXmlTokenizer::kMaxValue + 10, 'v');
     const Events events = Tokens("<" + longName + " A=\"" + longValue + "\"/>");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].size(), 1 + forestplan::LhcXmlTokenizer::kMaxName + 4 + forestplan::LhcXmlTokenizer::kMaxValue +
-                                    1 + 2);
+    EXPECT_EQ(events[0].size(),
+              1 + forestplan::LhcXmlTokenizer::kMaxName + 4 + forestplan::LhcXmlTokenizer::kMaxValue + 1 + 2);
     std::string deep;
     for (int i = 0; i < forestplan::LhcXmlTokenizer::kMaxDepth + 50; ++i)
         deep += "<A>";
     EXPECT_EQ(static_cast<int>(Tokens(deep).size()), forestplan::LhcXmlTokenizer::kMaxDepth);
 }
-
 
 /// A stand group "1" in LHC 7, ODD 1, DIL a, POR 1 with the given storeys and the outline square.
 std::string GroupFile(const std::vector<std::pair<int, int>>& storeys, const std::string& extra = {})
@@ -324,7 +323,7 @@ TEST_F(TLHC_XMLLoader, DispatchEdgeCases)
     ASSERT_NE(other, nullptr) << "an empty DIL makes the stand's name the sub-compartment";
     auto* area = dynamic_cast<TAreaElement*>(other->GetGeometry());
     ASSERT_NE(area, nullptr);
-    ASSERT_EQ(area->GetCoordsCount(), 3);
+    ASSERT_EQ(area->GetCoordsCount(), 3) << "a ring written open is closed";
     EXPECT_DOUBLE_EQ(area->GetX(0), -600.5);
     EXPECT_DOUBLE_EQ(area->GetY(0), -110.25);
     EXPECT_DOUBLE_EQ(area->GetX(2), -602.5) << "a decimal comma reads as a point";
@@ -359,7 +358,8 @@ TEST_F(TLHC_XMLLoader, MissingFileIsReported)
 TEST_F(TLHC_XMLLoader, ElementsBuildTheForestUnit)
 {
     reader->SetLesniCelek(readUnit.get());
-    Read("<DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les &amp; Háj\"><ODD ODD=\"4\"><DIL DIL=\"a\">"
+    Read("<?xml version='1.0' encoding='UTF-8'?><DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les &amp; Háj\"><ODD "
+         "ODD=\"4\"><DIL DIL=\"a\">"
          "<POR Por=\"2\"><OP OP=\"3\"/><PSK PSK=\"1\"><ETZ ETAZ=\"1\" ZAL_P_RUR=\"1.25\" VEK=\"30\" ZAKM=\"7\">"
          "<ZAL DR_ZAL=\"SM\" ZAL_DR_P=\"50\" ZAL_P=\"0\"/><DRV DR_ZKR=\"SM\" DR_PUVOD=\"A\" ZAST=\"100\">"
          "<POS POSKOZ_D=\"1\"/></DRV></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>");
@@ -574,13 +574,14 @@ TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
     second.reset();
     again.reset();
     forest::InstallZdroje(std::move(previous));
-    // The outlines of the units above the stand groups are not read back, nor the code-set rows; the tree values
-    // are recomputed from the tables when read.
+    // The outlines of the units above the stand groups are not read back, nor the code-set rows; a stand's empty
+    // OLH comes back from the set's number column as "0".
     EXPECT_EQ(error, 0);
     const std::string script = folder / "compare.py";
     std::ofstream(script) << kCompareScript;
     EXPECT_EQ(testsupport::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder / "lhc.xml" + "' '" +
-                                         folder / "again.xml" + "' LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD x"),
+                                         folder / "again.xml" +
+                                         "' LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD POR.OLH"),
               "");
 }
 
