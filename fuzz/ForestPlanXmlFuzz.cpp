@@ -1,5 +1,5 @@
-// TLHC_XMLLoader: the forest-plan XML into a descriptive forest unit, a forest model and map layers, or the tokenizer
-// alone (the last byte chooses).
+// TLHC_XMLLoader: the forest-plan XML into a descriptive forest unit, a forest model, a parcel model and map layers,
+// in test mode, or the tokenizer alone (the last byte chooses).
 #include "fuzz/FuzzSupport.h"
 
 #include "exchange/forestplan/ForestPlanPackage.h"
@@ -8,6 +8,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_ParcelModel.h"
 
 #include <exception>
 #include <sstream>
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::WriteScratch(data, size, ".xml");
     auto unit = kernel::MakeElement<TLesniCelek>();
     auto model = kernel::MakeElement<Tgis_ForestModel>();
+    auto parcels = kernel::MakeElement<Tgis_ParcelModel>();
     auto layers = kernel::MakeElement<TOwnerEntity>();
     auto testLayer = kernel::MakeElement<TOwnerEntity>();
     {
@@ -47,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loader->SetFileName(path);
         loader->SetLHCModel(model.get());
         loader->SetLayers(layers.get());
+        loader->SetParcelModel(parcels.get());
         if (mode == 1)
             loader->SetLesniCelek(unit.get());
         if (mode == 2)

@@ -15,8 +15,11 @@
 #include "kernel/TStringListElement.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "outside/symbol/TextTypes.h"
@@ -394,17 +397,14 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& constEle
     }
     if (tag == "CES")
         ReadCES(element);
-    else if (tag == "P_KN_LHP" || tag == "P_KN_0" || tag == "P_KN_MIMOLHP")
-    {
-        // Parcel parts are not read into the parcel model yet: their geometry goes nowhere.
-        m_mode = Mode::Area;
-        m_target = nullptr;
-    }
+    else if (tag == "P_KN_LHP")
+        ReadParcelPart(1, element);
+    else if (tag == "P_KN_0")
+        ReadParcelPart(0, element);
+    else if (tag == "P_KN_MIMOLHP")
+        ReadParcelPart(-1, element);
     else if (BeginsNoCase(tag, "B_KN_"))
-    {
-        m_mode = Mode::Point;
-        m_point = nullptr;
-    }
+        ReadParcelPoint();
     else if (tag == "L_KN_KAT")
         ReadCadastralLine(element);
     else if (tag == "LHC")
@@ -726,6 +726,74 @@ void TLHC_XMLLoader::ReadCadastralLine(const XmlElement&)
     m_newFormat = true;
 }
 
+void TLHC_XMLLoader::ReadParcelPart(std::int32_t kind, const XmlElement& element)
+{
+    m_mode = Mode::Area;
+    Tgis_ParcelModel* model = m_parcelModel.Get();
+    if (!model || !m_layers.Get())
+        return;
+    Tgis_Katastr* area = model->FindOrCreateKatastr(element.Integer("KATUZE_KOD"));
+    if (!area)
+        return;
+    model->SetActualKatastr(area);
+    if (area->GetNazev().empty())
+        area->SetNazev(element.Value("NAZEV"));
+    std::int32_t number = element.Integer("PARCIS");
+    if (element.Integer("DRUH") == 1)
+        number = -number;
+    Tgis_Parcela* parcel = model->FindOrCreateParcela(number, element.Integer("PARPOD"), 0);
+    Tgis_ParcelaCast* part = parcel ? model->NewParCast() : nullptr;
+    if (!part)
+        return;
+    part->SetZmena(element.Value("ZMENA"));
+    part->SetSuperID(kind);
+    SetPropStringByName(part, "Znacka", "1");
+    const std::int32_t barva = kind < 0 ? (number < 0 ? 4 : 11) : kind == 0 ? 10 : 9;
+    SetPropStringByName(part, "Barva", std::to_string(barva));
+    if (kind == 1)
+    {
+        SetPropStringByName(parcel, "Vymera", element.Value("VYMERA"));
+        part->SetKultura(element.Integer("DRUPOZ_KOD"));
+        part->SetKulturaC(element.Integer("DRUPOZ_LHP"));
+        part->SetPoznamka(element.Value("POZNAMKA"));
+        part->SetPUPFL_Text(element.Value("PUPFL_KN"));
+        part->SetPUPFLc_Text(element.Value("PUPFL_LHP"));
+        part->SetLV(element.Integer("LV"));
+    }
+    part->SetATR_PUV(element.Integer("ATR_PUV"));
+    m_newFormat = true;
+    TEntity* layer = Layer("ARE_PAR", TGeometryElementCollection::StaticClass());
+    if (layer && layer->IndexOf(part) < 0)
+        layer->AddElement(part);
+    m_part = part;
+    m_target = part;
+    m_par = true;
+}
+
+void TLHC_XMLLoader::ReadParcelPoint()
+{
+    m_mode = Mode::Point;
+    if (!m_layers.Get())
+        return;
+    auto* point = kernel::NewElement<TDunelExportPointElement>();
+    point->SetGeometry(kernel::NewElement<TPointElement>());
+    point->SetDruh(8210);
+    point->SetBarva(11);
+    point->SetZnacka(1022);
+    std::string name = "P -";
+    if (Tgis_ParcelaCast* part = m_part.Get())
+    {
+        Tgis_ParcelModel* model = m_parcelModel.Get();
+        Tgis_Katastr* area = model ? model->GetActualKatastr() : nullptr;
+        name = "P " + (area ? std::to_string(area->GetCislo()) : std::string()) + " " + part->GetName() + " (" +
+               std::to_string(part->GetATR_PUV()) + ")";
+        point->SetExportProperties(part);
+    }
+    point->SetName(name);
+    Layer("PNT_PAR", TPointCollection::StaticClass())->AddElement(point);
+    m_point = point;
+}
+
 void TLHC_XMLLoader::ReadTestArea()
 {
     m_mode = Mode::Area;
@@ -763,6 +831,9 @@ void TLHC_XMLLoader::ReadRing()
             kernel::Free(polyline);
             break;
         }
+        // A parcel part's rings carry its record number, which the parcel boundary lines keep as accuracy.
+        if (auto* part = dynamic_cast<Tgis_ParcelaCast*>(target))
+            polyline->SetGIndex(part->GetATR_PUV());
         auto* area = kernel::NewElement<TPolyLineAreaElement>();
         area->AddPolyLine(polyline, true);
         if (m_rings == 0 || !m_area.Get())

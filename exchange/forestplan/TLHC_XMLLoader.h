@@ -19,6 +19,7 @@ class TDunelTextElement;
 class TLesniCelek;
 class Tgis_ForestModel;
 class Tgis_ParcelModel;
+class Tgis_ParcelaCast;
 
 /**
  * Reads a national forest-plan XML in one pass into up to four targets, each optional: the descriptive forest unit
@@ -140,6 +141,8 @@ private:
     void ReadMapObject(const std::string& tag, const forestplan::XmlElement& element);
     void ReadCES(const forestplan::XmlElement& element);
     void ReadCadastralLine(const forestplan::XmlElement& element);
+    void ReadParcelPart(std::int32_t kind, const forestplan::XmlElement& element);
+    void ReadParcelPoint();
     void ReadTestArea();
     /// The layer of that name in `Layers` (any case), created as `collection` when missing.
     TEntity* Layer(const std::string& name, const kernel::ElementClass& collection);
@@ -158,7 +161,9 @@ private:
     /// share one colour (the storeys then do not colour the groups).
     bool ColourFromDetailAreas();
     void ColourFromStoreys();
-    void BuildBoundaryLines();
+    /// Lines of a new Dunel kind in layer `lines` from the boundaries of layer `areas` (each line found once).
+    void BuildBoundaryLines(const std::string& areas, const std::string& lines, const kernel::ElementClass& areaClass,
+                            const kernel::ElementClass& lineClass, bool parcels);
 
     // --- The prepared forest unit ---
     void FinishPrepared();
@@ -195,6 +200,7 @@ private:
     kernel::Ref<TDunelElement> m_line;
     kernel::Ref<TDunelElement> m_point;
     kernel::Ref<TDunelTextElement> m_text;
+    kernel::Ref<Tgis_ParcelaCast> m_part;
     bool m_missingSubCompartment = false;
     std::vector<std::string> m_open; ///< the tags of the elements open, outermost first
 };

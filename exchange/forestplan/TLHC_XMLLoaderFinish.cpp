@@ -77,7 +77,11 @@ void TLHC_XMLLoader::Finish()
         model->SetUpdateAll(true);
     ColourStandGroups();
     if (!m_newFormat)
-        BuildBoundaryLines();
+        BuildBoundaryLines("ARE_DET", "LIN_DET", TAreaCollection::StaticClass(), TPolyLineCollection::StaticClass(),
+                           false);
+    if (m_par)
+        BuildBoundaryLines("ARE_PAR", "LIN_PAR", TGeometryElementCollection::StaticClass(),
+                           TGeometryElementCollection::StaticClass(), true);
 }
 
 void TLHC_XMLLoader::ColourStandGroups()
@@ -149,12 +153,14 @@ void TLHC_XMLLoader::ColourFromStoreys()
     }
 }
 
-void TLHC_XMLLoader::BuildBoundaryLines()
+void TLHC_XMLLoader::BuildBoundaryLines(const std::string& areaName, const std::string& lineName,
+                                        const kernel::ElementClass& areaClass, const kernel::ElementClass& lineClass,
+                                        bool parcels)
 {
     if (!m_layers.Get())
         return;
-    TEntity* lines = Layer("LIN_DET", TPolyLineCollection::StaticClass());
-    TEntity* areas = Layer("ARE_DET", TAreaCollection::StaticClass());
+    TEntity* lines = Layer(lineName, lineClass);
+    TEntity* areas = Layer(areaName, areaClass);
     if (!lines || !areas)
         return;
     const kernel::ElementPtr<TLineExtractor> extractor = kernel::MakeElement<TLineExtractor>();
@@ -168,9 +174,20 @@ void TLHC_XMLLoader::BuildBoundaryLines()
         if (!polyline)
             continue;
         auto* line = kernel::NewElement<TDunelLineElement>();
-        line->SetDruh(1);
-        line->SetBarva(0);
-        line->SetZnacka(0);
+        if (parcels)
+        {
+            line->SetDruh(8210);
+            // The 16-bit colour field 0x9C00 as the signed value it holds.
+            line->SetBarva(-25600);
+            line->SetZnacka(0x43C6);
+            line->SetPresnost(polyline->GetGIndex() & 0xFF);
+        }
+        else
+        {
+            line->SetDruh(1);
+            line->SetBarva(0);
+            line->SetZnacka(0);
+        }
         line->SetGeometry(polyline);
         lines->AddElement(line);
     }

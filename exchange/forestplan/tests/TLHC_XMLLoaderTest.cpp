@@ -23,7 +23,10 @@
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_ForestUnit.h"
+#include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "space/TAreaElement.h"
@@ -346,6 +349,41 @@ TEST_F(TLHC_XMLLoader, ElementsWithoutHandlerSwitchTheGeometryOff)
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetCoordsCount(), 2);
     EXPECT_TRUE(reader->GetNewFormat());
+}
+
+TEST_F(TLHC_XMLLoader, ParcelPartsAndTheirBoundaryLines)
+{
+    auto parcels = kernel::MakeElement<Tgis_ParcelModel>();
+    reader->SetParcelModel(parcels.get());
+    Read("<?xml version=\"1.0\" encoding=\"windows-1250\"?><DATAISLH><LHC LHC_KOD=\"7\">"
+         "<P_KN_LHP KATUZE_KOD=\"600\" NAZEV=\"Lhota\" PARCIS=\"12\" PARPOD=\"3\" DRUH=\"1\" VYMERA=\"2.5\" "
+         "DRUPOZ_KOD=\"10\" LV=\"44\" ATR_PUV=\"261\"><MP><P><L><B S=\"-0$-0\"/><B S=\"-0$-10\"/>"
+         "<B S=\"-10$-10\"/><B S=\"-10$-0\"/><B S=\"-0$-0\"/></L></P></MP></P_KN_LHP>"
+         "<B_KN_X><B S=\"-5$-5\"/></B_KN_X></LHC></DATAISLH>");
+    EXPECT_TRUE(reader->GetPAR());
+    EXPECT_TRUE(reader->GetNewFormat());
+    Tgis_Katastr* area = parcels->FindKatastr(600);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetNazev(), "Lhota");
+    ASSERT_NE(Layer("ARE_PAR"), nullptr);
+    ASSERT_EQ(Layer("ARE_PAR")->ElementsCount(), 1);
+    auto* part = dynamic_cast<Tgis_ParcelaCast*>(Layer("ARE_PAR")->Get(0));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetSuperID(), 1);
+    EXPECT_EQ(part->GetLV(), 44);
+    EXPECT_EQ(part->GetATR_PUV(), 261);
+    ASSERT_NE(part->GetGeometry(), nullptr);
+    TEntity* lines = Layer("LIN_PAR");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GE(lines->ElementsCount(), 1);
+    auto* line = static_cast<TDunelLineElement*>(lines->Get(0));
+    EXPECT_EQ(line->GetDruh(), 8210);
+    EXPECT_EQ(line->GetBarva(), -25600);
+    EXPECT_EQ(line->GetZnacka(), 17350);
+    EXPECT_EQ(line->GetPresnost(), 261 & 0xFF);
+    ASSERT_NE(Layer("PNT_PAR"), nullptr);
+    ASSERT_EQ(Layer("PNT_PAR")->ElementsCount(), 1);
+    EXPECT_EQ(Layer("PNT_PAR")->Get(0)->GetName(), "P 600 " + part->GetName() + " (261)");
 }
 
 TEST_F(TLHC_XMLLoader, MissingFileIsReported)
