@@ -85,8 +85,17 @@ T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, con
 void SaveCompartment(TLesniCelek& unit, forest_sources::TOvr98* modul)
 {
     TOddeleni* compartment = unit.GetLHC()->GetOddeleni();
-    if (modul && compartment)
+    if (!modul || !compartment)
+        return;
+    // A compartment the set refuses is reported and the next one is still read; the saver has taken back its rows.
+    try
+    {
         forest_sources::UlozOddeleni_DB98(*compartment, *modul);
+    }
+    catch (const std::exception&)
+    {
+        ShowFailure("Chyba při ukládání ", *compartment);
+    }
 }
 
 /// The three afforestation steps: the area from the storey's share, the storey's kind, the areas evened out.

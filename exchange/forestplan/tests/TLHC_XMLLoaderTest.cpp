@@ -386,6 +386,23 @@ TEST_F(TLHC_XMLLoader, ParcelPartsAndTheirBoundaryLines)
     EXPECT_EQ(Layer("PNT_PAR")->Get(0)->GetName(), "P 600 " + part->GetName() + " (261)");
 }
 
+TEST_F(TLHC_XMLLoader, TestModeReadsOnlyTheTestElementsAreas)
+{
+    auto testLayer = kernel::MakeElement<TOwnerEntity>();
+    reader->SetTest(true);
+    reader->SetTestElement("VRS");
+    reader->SetTestLayer(testLayer.get());
+    Read("<DATAISLH><LHC LHC_KOD=\"7\"><ODD ODD=\"1\"/><VRS><P><L><B S=\"-0$-0\"/><B S=\"-0$-4\"/>"
+         "<B S=\"-4$-4\"/></L></P></VRS></LHC></DATAISLH>");
+    EXPECT_EQ(readModel->FindLHC(7), nullptr) << "nothing but the test areas";
+    ASSERT_EQ(testLayer->ElementsCount(), 1);
+    auto* area = static_cast<TDunelAreaElement*>(testLayer->Get(0));
+    EXPECT_EQ(area->GetDruh(), 1);
+    EXPECT_EQ(area->GetBarva(), 9);
+    ASSERT_NE(area->GetGeometry(), nullptr);
+    EXPECT_NEAR(std::abs(static_cast<TAreaElement*>(area->GetGeometry())->GetArea()), 8.0, 1e-9);
+}
+
 TEST_F(TLHC_XMLLoader, MissingFileIsReported)
 {
     reader->SetFileName(folder / "none.xml");
