@@ -18,6 +18,7 @@
 #include "forest/model/TZalesneni.h"
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/TOvr98.h"
+#include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapmodels/Tgis_Dilec.h"
@@ -401,6 +402,27 @@ TEST_F(TLHC_XMLLoader, TestModeReadsOnlyTheTestElementsAreas)
     EXPECT_EQ(area->GetBarva(), 9);
     ASSERT_NE(area->GetGeometry(), nullptr);
     EXPECT_NEAR(std::abs(static_cast<TAreaElement*>(area->GetGeometry())->GetArea()), 8.0, 1e-9);
+}
+
+TEST_F(TLHC_XMLLoader, ProgressNamesTheFileAndCountsItsBytes)
+{
+    const std::string xml = GroupFile({{30, 10}});
+    m_mainTool->Clear();
+    Read(xml);
+    kernel::PumpMessages();
+    const std::string size = std::to_string(xml.size());
+    bool started = false;
+    bool counted = false;
+    for (const TRecordingMainTool::Record& record : m_mainTool->Records())
+    {
+        started = started ||
+                  (record.code == 10 && record.processName == "Načítání modelu ze souboru " + folder / "read.xml" &&
+                   record.maxProgress == static_cast<std::int32_t>(xml.size()));
+        counted = counted || (record.code == 14 && record.text == size + " bytů z celkových " + size);
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(reader->GetXMLSize(), static_cast<std::int32_t>(xml.size()));
 }
 
 TEST_F(TLHC_XMLLoader, MissingFileIsReported)
