@@ -163,12 +163,6 @@ void TLHC_XMLLoader::Destroy()
     {
         platform::Notify().ShowInformation(std::string("Chyba při ukládání ") + error.what());
     }
-    for (TEntity*& list : m_kindLists)
-        if (list)
-        {
-            kernel::Free(list);
-            list = nullptr;
-        }
     TMevraLoader::Destroy();
 }
 
@@ -270,11 +264,15 @@ std::string TLHC_XMLLoader::GetTempDirectory() const
 
 void TLHC_XMLLoader::SetKindList(int index, TEntity* list)
 {
-    if (m_kindLists[index] == list)
+    // The reader holds its lists as children: a list nobody else holds goes with the reader or the next one set.
+    TEntity* previous = m_kindLists[index].Get();
+    if (previous == list)
         return;
-    if (m_kindLists[index])
-        kernel::Free(m_kindLists[index]);
+    if (previous)
+        FreeElement(previous);
     m_kindLists[index] = list;
+    if (list)
+        AddElement(list);
 }
 
 // --- Reading ---
@@ -384,15 +382,15 @@ void TLHC_XMLLoader::DispatchTest(const std::string& tag, const XmlElement& elem
         ReadPoint(element);
 }
 
-void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& constElement)
+void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
 {
-    XmlElement element = constElement;
     TLesniCelek* unit = m_lesniCelek.Get();
     forest_sources::TOvr98* modul = m_prepared && unit == m_prepared->celek.get() ? m_prepared->modul.get() : nullptr;
     if (tag == "OP")
     {
-        element.Rename("OST", "OP", "OST");
-        Dispatch("OST", element);
+        XmlElement other = element;
+        other.Rename("OST", "OP", "OST");
+        Dispatch("OST", other);
         return;
     }
     if (tag == "CES")
@@ -573,7 +571,7 @@ void TLHC_XMLLoader::ReadGroup(const std::string& tag, const XmlElement& element
 
 std::string TLHC_XMLLoader::KindLayer(int list, const std::string& kind) const
 {
-    TEntity* kinds = m_kindLists[list];
+    TEntity* kinds = m_kindLists[list].Get();
     if (!kinds)
         return {};
     auto* item = dynamic_cast<TStringElement*>(kinds->FindElementName(kind));

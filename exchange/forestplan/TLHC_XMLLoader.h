@@ -65,13 +65,13 @@ public:
     void SetParcelModel(Tgis_ParcelModel* model);
     TEntity* GetLayers() const;
     void SetLayers(TEntity* layers);
-    TEntity* GetARE_Druhy_L() const { return m_kindLists[0]; }
+    TEntity* GetARE_Druhy_L() const { return m_kindLists[0].Get(); }
     void SetARE_Druhy_L(TEntity* list) { SetKindList(0, list); }
-    TEntity* GetLIN_Druhy_L() const { return m_kindLists[1]; }
+    TEntity* GetLIN_Druhy_L() const { return m_kindLists[1].Get(); }
     void SetLIN_Druhy_L(TEntity* list) { SetKindList(1, list); }
-    TEntity* GetPNT_Druhy_L() const { return m_kindLists[2]; }
+    TEntity* GetPNT_Druhy_L() const { return m_kindLists[2].Get(); }
     void SetPNT_Druhy_L(TEntity* list) { SetKindList(2, list); }
-    TEntity* GetTXT_Druhy_L() const { return m_kindLists[3]; }
+    TEntity* GetTXT_Druhy_L() const { return m_kindLists[3].Get(); }
     void SetTXT_Druhy_L(TEntity* list) { SetKindList(3, list); }
     bool GetIgnoreL_() const { return m_ignoreL; }
     void SetIgnoreL_(bool on) { m_ignoreL = on; }
@@ -174,7 +174,7 @@ private:
     kernel::Ref<Tgis_ForestModel> m_lhcModel;
     kernel::Ref<Tgis_ParcelModel> m_parcelModel;
     kernel::Ref<TEntity> m_layers;
-    TEntity* m_kindLists[4] = {nullptr, nullptr, nullptr, nullptr}; ///< owned
+    kernel::Ref<TEntity> m_kindLists[4]; ///< children of the reader
     bool m_ignoreL = false;
     bool m_format2013 = false;
     bool m_newFormat = false;

@@ -4,6 +4,7 @@
 #include "exchange/forestplan/TLHC_XMLLoader.h"
 
 #include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/LhcXmlTokenizer.h"
 #include "exchange/forestplan/tests/ForestPlanFixture.h"
@@ -18,9 +19,11 @@
 #include "forest/model/TZalesneni.h"
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/TOvr98.h"
+#include "graphics/TCoordinate.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TOwnerEntity.h"
+#include "kernel/TStringElement.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_ForestUnit.h"
@@ -423,6 +426,46 @@ TEST_F(TLHC_XMLLoader, ProgressNamesTheFileAndCountsItsBytes)
     EXPECT_TRUE(started);
     EXPECT_TRUE(counted);
     EXPECT_EQ(reader->GetXMLSize(), static_cast<std::int32_t>(xml.size()));
+}
+
+TEST_F(TLHC_XMLLoader, MapObjectsFindTheirLayers)
+{
+    auto* kinds = kernel::NewElement<TOwnerEntity>();
+    auto* entry = kernel::NewElement<TStringElement>();
+    entry->SetName("7");
+    entry->SetValue("LIN_CESTY");
+    kinds->AddElement(entry);
+    reader->SetLIN_Druhy_L(kinds);
+    Read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH><LHC LHC_KOD=\"7\">"
+         "<KLO LIN_DRUH=\"7\" LIN_BARVA=\"3\"><L><B S=\"-1$-2\"/><B S=\"-3$-4\"/></L></KLO>"
+         "<KLO LIN_DRUH=\"8\"><L><B S=\"-1$-2\"/><B S=\"-3$-4\"/></L></KLO>"
+         "<KLO LIN_DRUH=\"7\" L_=\"Vlastni\"/>"
+         "<KPO PLO_DRUH=\"5\"><P><L><B S=\"-0$-0\"/><B S=\"-0$-4\"/><B S=\"-4$-4\"/></L></P></KPO>"
+         "<KBO BOD_DRUH=\"2\" BOD_UHELZN=\"1.5\"><B S=\"-5$-6\"/></KBO>"
+         "<KTO TXT_STYL=\"4\" TEXT=\"Háj &amp; les\"><B S=\"-7$-8\"/></KTO></LHC></DATAISLH>");
+    const auto count = [&](const char* name) { return Layer(name) ? Layer(name)->ElementsCount() : -1; };
+    EXPECT_EQ(count("LIN_CESTY"), 1) << "the kind list names the layer";
+    EXPECT_EQ(count("LIN_SLU"), 1);
+    EXPECT_EQ(count("Vlastni"), 1) << "L_ comes first";
+    EXPECT_EQ(count("ARE_SRF"), 1);
+    EXPECT_EQ(count("PNT_SLU"), 1);
+    EXPECT_EQ(count("TXT_TXT"), 1);
+    EXPECT_TRUE(reader->GetNewFormat());
+    auto* text = static_cast<TDunelTextElement*>(Layer("TXT_TXT")->Get(0));
+    EXPECT_EQ(text->GetText(), "Háj & les");
+    EXPECT_DOUBLE_EQ(text->GetStartPoint()->GetX(), -7);
+    EXPECT_DOUBLE_EQ(text->GetStartPoint()->GetY(), -8);
+    auto* point = static_cast<TDunelElement*>(Layer("PNT_SLU")->Get(0));
+    EXPECT_DOUBLE_EQ(point->GetAngle(), 1.5);
+    EXPECT_DOUBLE_EQ(point->GetGeometry()->GetMinX(), -5);
+
+    // With IgnoreL_ the layer-name attribute is passed over.
+    readLayers->FreeAll();
+    reader->SetIgnoreL_(true);
+    reader->SetLIN_Druhy_L(nullptr);
+    Read("<DATAISLH><KLO LIN_DRUH=\"7\" L_=\"Vlastni\"/></DATAISLH>");
+    EXPECT_EQ(count("Vlastni"), -1);
+    EXPECT_EQ(count("LIN_SLU"), 1);
 }
 
 TEST_F(TLHC_XMLLoader, MissingFileIsReported)
