@@ -2,17 +2,24 @@
 // stand groups with 40-vertex outlines, storeys and tree rows, and a KLO layer of 20,000 lines, beside libxml2's
 // xmlTextWriter writing the same elements and values from the same model. Both walk the descriptive unit
 // compartment by compartment and look each unit up in the graphic model; each prints MB/s, then the ratio.
+//
+// The reader (TLHC_XMLLoader) reads the writer's file into a new forest model and layers beside libxml2's
+// xmlTextReader walking the same file and every attribute, and imports it into a new Rur98 set, printing MB/s,
+// rows per second and the ratio.
 
 #include "bench/PeerRatio.h"
 #include "dunel/TDunelElement.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
+#include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "exchange/forestplan/tests/ForestPlanUnits.h"
 #include "kernel/TOwnerEntity.h"
 #include "persistence/TDTDModel.h"
 #include "space/TPolyElement.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
 
+#include <libxml/xmlreader.h>
 #include <libxml/xmlwriter.h>
 
 #include <cstdlib>
@@ -289,6 +296,109 @@ void BM_TExportLHCtoXML_Write(benchmark::State& state)
     Report(state, path, "ours", time);
 }
 
+/// The writer's file, written once when no benchmark before has written it.
+std::string WrittenFile(Workspace& files)
+{
+    const std::string path = files.Path("ours.xml");
+    if (!std::filesystem::exists(path))
+        WriteOurs(files, path);
+    return path;
+}
+
+void BM_TLHC_XMLLoader_Read(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = WrittenFile(files);
+    const double time = bench::NanosecondsPerIteration(state, [&] {
+        auto model = kernel::MakeElement<Tgis_ForestModel>();
+        auto layers = kernel::MakeElement<TOwnerEntity>();
+        auto reader = kernel::MakeElement<TLHC_XMLLoader>();
+        reader->SetLHCModel(model.get());
+        reader->SetLayers(layers.get());
+        reader->SetFileName(path);
+        reader->DoIt();
+        reader.reset();
+    });
+    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    bench::PeerRatios::Instance().Ours("forest-plan XML read", state, time, 3.0);
+    bench::PeerRatios::Instance().Note("forest-plan XML read ours",
+                                       "ours: " + std::to_string(bytes / 1e6 / (time / 1e9)) + " MB/s");
+}
+
+void BM_LibXml2_TextReader_ForestPlan(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = WrittenFile(files);
+    std::int64_t elements = 0;
+    const double time = bench::NanosecondsPerIteration(state, [&] {
+        xmlTextReaderPtr reader = xmlReaderForFile(path.c_str(), nullptr, 0);
+        std::size_t values = 0;
+        while (xmlTextReaderRead(reader) == 1)
+        {
+            if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT)
+                continue;
+            ++elements;
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1)
+                if (const xmlChar* value = xmlTextReaderConstValue(reader))
+                    values += static_cast<std::size_t>(xmlStrlen(value));
+        }
+        xmlFreeTextReader(reader);
+        benchmark::DoNotOptimize(values);
+    });
+    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["elements"] = static_cast<double>(elements / std::max<std::int64_t>(state.iterations(), 1));
+    bench::PeerRatios::Instance().Peer("forest-plan XML read", state, time);
+    bench::PeerRatios::Instance().Note("forest-plan XML read peer",
+                                       "peer: " + std::to_string(bytes / 1e6 / (time / 1e9)) + " MB/s");
+}
+
+void BM_TLHC_XMLLoader_ImportIntoRur98Set(benchmark::State& state)
+{
+    Workspace& files = Files();
+    const std::string path = WrittenFile(files);
+    std::int64_t rows = 0;
+    double total = 0;
+    for (auto _ : state)
+    {
+        // A new set each time: only the import itself is timed.
+        state.PauseTiming();
+        std::filesystem::remove_all(files.folder / "rur");
+        testsupport::Rur98SetBuilder set((files.folder / "rur").string());
+        set.Write();
+        state.ResumeTiming();
+        const double start = bench::ThreadNanoseconds();
+        auto reader = kernel::MakeElement<TLHC_XMLLoader>();
+        reader->SetProgramFolder(set.Program());
+        reader->SetPripravLesniCelekZAdresare(set.Data());
+        reader->SetFileName(path);
+        reader->DoIt();
+        reader->SetUkonciLesniCelek(true);
+        reader.reset();
+        total += bench::ThreadNanoseconds() - start;
+        state.PauseTiming();
+        forest_sources::TOvr98 module(set.Umisteni());
+        module.FormCreate();
+        for (platform::db::Table* table : {&module.TB_ODD, &module.TB_DL, &module.TB_Porost, &module.TB_SK,
+                                           &module.TB_ETAZ, &module.TB_DR, &module.Tb_Poskoz, &module.Tb_BZL})
+        {
+            table->Open();
+            rows += table->RecordCount();
+        }
+        state.ResumeTiming();
+    }
+    const double time = total / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    const double perIteration =
+        static_cast<double>(rows) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["rows"] = perIteration;
+    bench::PeerRatios::Instance().Note("forest-plan XML import",
+                                       "import: " + std::to_string(bytes / 1e6 / (time / 1e9)) + " MB/s, " +
+                                           std::to_string(perIteration / (time / 1e9)) + " rows/s");
+}
+
 void BM_LibXml2_TextWriter_ForestPlan(benchmark::State& state)
 {
     Workspace& files = Files();
@@ -301,4 +411,7 @@ void BM_LibXml2_TextWriter_ForestPlan(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TExportLHCtoXML_Write)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TLHC_XMLLoader_Read)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LibXml2_TextReader_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TLHC_XMLLoader_ImportIntoRur98Set)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibXml2_TextWriter_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -17,7 +17,7 @@ packages=(
     proj-bin # cct: the reference of the WGS84 to S-JTSK conversion
     libshp-dev # the shapefile import benchmark reads the same files with shapelib
     libproj-dev # proj_trans: the peer of that conversion in its benchmark
-    python3 # the independent Dunel block codec of the Dunel tests
+    python3 # the independent Dunel block codec of the Dunel tests; xml.etree writes and compares forest-plan files
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes
     locales-all # the Czech locale under which the Qt tests check that numbers keep the decimal point
     crudini # reads back the sharing lock files of set files

@@ -1,6 +1,7 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 
 #include "exchange/forestplan/TExportLHCtoXML.h"
+#include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "forest/model/ForestPackage.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -16,4 +17,5 @@ void ForestPlan_Initialize()
     Forest_Initialize();
     MapModels_Initialize();
     RegisterMevraClass(TExportLHCtoXML::StaticClass());
+    RegisterMevraClass(TLHC_XMLLoader::StaticClass());
 }

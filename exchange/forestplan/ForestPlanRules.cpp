@@ -206,3 +206,104 @@ bool FirstNumberIn(std::string_view name, std::int64_t& number)
 }
 
 } // namespace forestplan
+
+namespace forestplan {
+
+namespace {
+
+std::int32_t DecadeColour(std::int32_t decade)
+{
+    if (decade <= 0)
+        return 15;
+    if (decade <= 2)
+        return 14;
+    if (decade <= 4)
+        return 11;
+    if (decade <= 6)
+        return 9;
+    if (decade <= 8)
+        return 10;
+    if (decade <= 10)
+        return 6;
+    if (decade <= 12)
+        return 7;
+    if (decade <= 14)
+        return 5;
+    return 2;
+}
+
+std::int32_t StockingKind(std::int32_t zakm)
+{
+    return zakm >= 7 ? 10 : zakm >= 4 ? 6 : 3;
+}
+
+} // namespace
+
+StandGroupColours StandGroupColouring(const std::vector<StoreyAge>& storeys)
+{
+    StandGroupColours colours;
+    bool aged = false;
+    for (const StoreyAge& storey : storeys)
+        aged = aged || storey.vek > 0;
+    if (storeys.empty() || !aged)
+        return colours;
+    std::int32_t decade = 0;
+    if (storeys.size() == 1)
+    {
+        const StoreyAge& storey = storeys[0];
+        decade = (storey.vek + 9) / 10;
+        if (storey.zakm >= 7)
+            colours.znacka = 1;
+        else
+            colours.znacka = (storey.zakm >= 4 ? 10000 : 20000) + std::min(storey.vek + 19, 179) / 20;
+    }
+    else
+    {
+        std::int32_t a1 = 0, c1 = 0, a2 = 0, c2 = 0;
+        for (const StoreyAge& storey : storeys)
+        {
+            if (storey.vek > a1)
+            {
+                a2 = a1;
+                c2 = c1;
+                a1 = storey.vek;
+                c1 = StockingKind(storey.zakm);
+            }
+            else if (storey.vek > a2)
+            {
+                a2 = storey.vek;
+                c2 = StockingKind(storey.zakm);
+            }
+        }
+        decade = (a1 + 9) / 10;
+        // A second storey without age has no class: it counts as the least stocked.
+        if (c2 == 0)
+            c2 = 3;
+        if (c2 > c1)
+        {
+            std::swap(a1, a2);
+            std::swap(c1, c2);
+        }
+        a1 = std::min(a1 + 19, 179);
+        a2 = std::min(a2 + 19, 179);
+        std::int32_t base = 0;
+        if (c1 == 10 && c2 == 3)
+            base = 20000;
+        else if (c1 == 10 && c2 == 6)
+            base = 10000;
+        else if (c1 == 6 && c2 == 3)
+            base = 25000;
+        else
+        {
+            if (a1 > a2)
+                std::swap(a1, a2);
+            base = c1 == 6 ? 10000 : 26000;
+        }
+        colours.znacka = base + (a1 / 20) * 10 + a2 / 20;
+    }
+    colours.barva = DecadeColour(decade);
+    colours.vekSt = decade;
+    return colours;
+}
+
+} // namespace forestplan

@@ -67,3 +67,22 @@ std::string_view NameTail(std::string_view attribute);
 bool FirstNumberIn(std::string_view name, std::int64_t& number);
 
 } // namespace forestplan
+
+namespace forestplan {
+
+/// What the storeys of a stand group give its map: colour (Barva), hatch code (Znacka) and age class (VEK_ST).
+struct StandGroupColours
+{
+    std::int32_t barva = 15;
+    std::int32_t znacka = 1;
+    std::int32_t vekSt = 0;
+};
+
+/**
+ * The colours of a stand group read from a forest-plan XML, from its storeys (age VEK and stocking ZAKM in file
+ * order): the colour by the age decade of the oldest storey, the hatch code by the stocking classes and ages of the
+ * two oldest storeys. A group without storeys, or whose storeys all have no age, is coloured as unstocked.
+ */
+StandGroupColours StandGroupColouring(const std::vector<StoreyAge>& storeys);
+
+} // namespace forestplan

@@ -112,6 +112,7 @@ inline TOddeleni* BuildCompartment(const CompartmentPlan& plan)
                         {
                             auto* damage = static_cast<TDrevina*>(tree)->GetPoskozeniMN();
                             damage->SetNovyPrvek("1");
+                            SetPropStringByName(damage->GetAktualniPrvek(), "POSKOZ_D", "1");
                         }
                     }
                 }

@@ -1,0 +1,332 @@
+#include "exchange/forestplan/LesniCelekZXML.h"
+
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/TCiselMevra.h"
+#include "forest/model/TDrevina.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/model/TPoskozeni.h"
+#include "forest/model/TZalesneni.h"
+#include "forest/sources/Rur98CodeLists.h"
+#include "forest/sources/Rur98Saver.h"
+#include "forest/sources/TOvr98.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/PublishedProperties.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace forestplan {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string Designation(TElement& element)
+{
+    return GetPropStringByName(&element, "CeleOznaceni");
+}
+
+void ShowFailure(const std::string& prefix, TElement& element)
+{
+    platform::Notify().ShowInformation(prefix + Designation(element));
+}
+
+/// Fills the element from the attributes; a failure is shown with the prefix and the element's designation.
+void Fill(TObecnyLesniPrvek& element, const XmlElement& xml, const std::string& prefix)
+{
+    try
+    {
+        element.NactiVlastnostiZXML(xml.Items());
+    }
+    catch (const std::exception&)
+    {
+        ShowFailure(prefix, element);
+    }
+}
+
+/// A new element of class T named `name` in `set` (made current there) and filled; null without a set.
+template <class T>
+T* Build(TLesniMnozina* set, const std::string& name, const XmlElement& xml, const std::string& prefix)
+{
+    if (!set)
+        return nullptr;
+    auto* element = kernel::NewElement<T>();
+    element->SetName(name);
+    set->AddElement(element);
+    Fill(*element, xml, prefix);
+    return element;
+}
+
+void SaveCompartment(TLesniCelek& unit, forest_sources::TOvr98* modul)
+{
+    TOddeleni* compartment = unit.GetLHC()->GetOddeleni();
+    if (!modul || !compartment)
+        return;
+    // A compartment the set refuses is reported and the next one is still read; the saver has taken back its rows.
+    try
+    {
+        forest_sources::UlozOddeleni_DB98(*compartment, *modul);
+    }
+    catch (const std::exception&)
+    {
+        ShowFailure("Chyba při ukládání ", *compartment);
+    }
+}
+
+/// The three afforestation steps: the area from the storey's share, the storey's kind, the areas evened out.
+void CompleteAfforestation(TZalesneni& row, TEtaz& storey)
+{
+    if (row.GetZAL_P() < 0.0001)
+        row.SetZAL_P(std::round(storey.GetZAL_P_RUR() * row.GetZAL_DR_P() - 0.00001) / 100.0);
+    row.SetZAL_DRUH(storey.GetZAL_DRUH());
+    std::int32_t shares = 0;
+    TZalesneniMN* rows = storey.GetZalesneniMN();
+    for (int i = 0; i < rows->ElementsCount(); ++i)
+        if (auto* other = dynamic_cast<TZalesneni*>(rows->Get(i)))
+            shares += other->GetZAL_DR_P();
+    if (shares == 100)
+        storey.UpravPlochyZalesneni();
+}
+
+} // namespace
+
+bool XmlElement::Has(std::string_view name) const
+{
+    for (const XmlAttribute& attribute : m_attributes)
+        if (SameName(attribute.first, name))
+            return true;
+    return false;
+}
+
+std::string XmlElement::Value(std::string_view name) const
+{
+    for (const XmlAttribute& attribute : m_attributes)
+        if (SameName(attribute.first, name))
+            return attribute.second;
+    return {};
+}
+
+std::int32_t XmlElement::Integer(std::string_view name) const
+{
+    const std::string text = Value(name);
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || value > INT32_MAX || value < INT32_MIN)
+        return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+double XmlElement::Number(std::string_view name) const
+{
+    std::string text = Value(name);
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(value) ? 0.0 : value;
+}
+
+std::vector<std::string> XmlElement::Items() const
+{
+    std::vector<std::string> items;
+    items.reserve(m_attributes.size());
+    for (const XmlAttribute& attribute : m_attributes)
+        items.push_back(attribute.first + "=" + attribute.second);
+    return items;
+}
+
+void XmlElement::Rename(const std::string& tag, std::string_view from, const std::string& to)
+{
+    m_tag = tag;
+    for (XmlAttribute& attribute : m_attributes)
+        if (SameName(attribute.first, from))
+            attribute.first = to;
+}
+
+PripravenyCelek::PripravenyCelek() = default;
+PripravenyCelek::~PripravenyCelek() = default;
+
+std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, const std::string& programFolder)
+{
+    auto prepared = std::make_unique<PripravenyCelek>();
+    prepared->celek = kernel::MakeElement<TLesniCelek>();
+    prepared->celek->UrciZdroj(false, folder);
+    // Only a Rur98 set can take what is read.
+    if (prepared->celek->GetZdroj() != TLesniCelek::kRur98)
+        return nullptr;
+    forest_sources::UmisteniProgramu where = forest_sources::UmisteniProgramu::Vychozi();
+    if (!programFolder.empty())
+        where.adresarProgramu = programFolder;
+    prepared->modul = std::make_unique<forest_sources::TOvr98>(where);
+    prepared->modul->FormCreate();
+    prepared->celek->GetLHC()->GetOddeleniMN()->Vyprazdni();
+    prepared->modul->VymazZdroj(true);
+    // A set the user chose not to empty is not written into: its compartments would mix with those read.
+    prepared->modul->TB_ODD.Open();
+    if (prepared->modul->TB_ODD.RecordCount() > 0)
+        return nullptr;
+    return prepared;
+}
+
+void UkonciLesniCelek(PripravenyCelek& unit)
+{
+    if (!unit.celek || !unit.modul)
+        return;
+    TLHC* header = unit.celek->GetLHC();
+    TOddeleni* compartment = header->AktualniOddeleniVzdy();
+    if (compartment)
+        forest_sources::UlozOddeleni_DB98(*compartment, *unit.modul);
+    forest_sources::UlozLHC_DB98(*header, *unit.modul);
+    TCiselMevra* codeSets = unit.celek->GetCiselMevra();
+    forest_sources::DoplnNazvyKatastru(*codeSets, unit.modul->AdresarCiselniku());
+    forest_sources::UlozCiselMevra_DB98(*codeSets, *unit.modul);
+}
+
+void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
+{
+    TLHC* header = unit.GetLHC();
+    Fill(*header, element, "Chyba při načítání ");
+    header->SetRId(1);
+    if (modul)
+        forest_sources::UlozLHC_DB98(*header, *modul);
+}
+
+void NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)
+{
+    TOddeleniMN* set = unit.GetLHC()->GetOddeleniMN();
+    if (set->GetPocetPrvku() > 0)
+        SaveCompartment(unit, modul);
+    Build<TOddeleni>(set, element.Value("ODD"), element, "Chyba při načítání ");
+}
+
+void NactiDilecZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TOddeleni* compartment = unit.GetLHC()->AktualniOddeleniVzdy();
+    Build<TDilec>(compartment ? compartment->GetDilecMN() : nullptr, element.Value("DIL"), element,
+                  "chyba při načítání dilce: ");
+}
+
+void NactiPorostZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TDilec* subCompartment = unit.GetLHC()->AktualniDilecVzdy();
+    Build<TPorost>(subCompartment ? subCompartment->GetPorostMN() : nullptr, element.Value("POR"), element,
+                   "chyba při načítání porostu: ");
+}
+
+void NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
+    Build<TKategorie1>(stand ? stand->GetKategorie1MN() : nullptr, element.Value("KATEGORIE"), element,
+                       "chyba při načítání kategorie: ");
+}
+
+void NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
+    Build<TPorostniSkupina>(stand ? stand->GetPorostniSkupinaMN() : nullptr, element.Value("PSK"), element,
+                            "chyba při načítání  por.skupiny: ");
+}
+
+void NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
+    Build<TBezlesi>(stand ? stand->GetBezlesiMN() : nullptr, element.Value("BZL"), element,
+                    "chyba při načítání bezlesí: ");
+}
+
+void NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
+    Build<TJinyPozemek>(stand ? stand->GetJinyPozemekMN() : nullptr, element.Value("JP"), element,
+                        "chyba při načítání jiného pozemku: ");
+}
+
+void NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TPorost* stand = unit.GetLHC()->AktualniPorostVzdy();
+    const std::string name = element.Has("OST") ? element.Value("OST") : element.Value("OP");
+    Build<TOstatni>(stand ? stand->GetOstatniMN() : nullptr, name, element, "chyba při načítání ostatního pozemku: ");
+}
+
+void NactiEtazZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TPorostniSkupina* group = unit.GetLHC()->AktualniSkupinaVzdy();
+    Build<TEtaz>(group ? group->GetEtazMN() : nullptr, element.Value("ETAZ"), element, "chyba při načítání Etaze: ");
+}
+
+void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
+    TDrevina* tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
+                                     "chyba při načítání dreviny: ");
+    if (!tree)
+        return;
+    try
+    {
+        tree->DopoctiTabulkoveUdaje();
+    }
+    catch (const std::exception&)
+    {
+        ShowFailure("chyba při dopořítávání údajů dreviny: ", *tree);
+    }
+}
+
+void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
+    TZalesneni* row = Build<TZalesneni>(storey ? storey->GetZalesneniMN() : nullptr, element.Value("DR_ZAL"), element,
+                                        "chyba při načítání zalesnení: ");
+    if (!row)
+        return;
+    try
+    {
+        CompleteAfforestation(*row, *storey);
+    }
+    catch (const std::exception&)
+    {
+        ShowFailure("chyba při dopočítávání zalesnění: ", *row);
+        try
+        {
+            CompleteAfforestation(*row, *storey);
+        }
+        catch (const std::exception&)
+        {
+            // The second failure ends the element.
+        }
+    }
+}
+
+void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit)
+{
+    TDrevina* tree = unit.GetLHC()->AktualniDrevinaVzdy();
+    Build<TPoskozeni>(tree ? tree->GetPoskozeniMN() : nullptr, element.Value("POSKOZ_D"), element,
+                      "chyba při načítání poškození: ");
+}
+
+} // namespace forestplan

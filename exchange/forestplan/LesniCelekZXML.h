@@ -1,0 +1,95 @@
+#pragma once
+
+#include "exchange/forestplan/LhcXmlTokenizer.h"
+#include "kernel/TElement.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TLesniCelek;
+
+namespace forest_sources {
+class TOvr98;
+}
+
+/**
+ * The descriptive elements of a forest-plan XML turned into a forest unit: one builder per element, each taking
+ * the element's attributes and the unit, and the preparing and finishing of a unit that is stored compartment by
+ * compartment in a Rur98 table set (the unit keeps one compartment in memory; each is saved when the next ODD
+ * begins).
+ *
+ * Each builder creates its object, names it, adds it to the set of the current parent (which makes it current) and
+ * fills it through the published properties (TObecnyLesniPrvek::NactiVlastnostiZXML). A failure while filling is
+ * shown with the element's full designation and reading goes on with the object as filled so far.
+ */
+namespace forestplan {
+
+/** One element as read: its tag and attributes; look-ups by name ignore case. */
+class XmlElement
+{
+public:
+    XmlElement(std::string tag, std::vector<XmlAttribute> attributes)
+        : m_tag(std::move(tag)), m_attributes(std::move(attributes))
+    {
+    }
+
+    const std::string& Tag() const { return m_tag; }
+    const std::vector<XmlAttribute>& Attributes() const { return m_attributes; }
+    bool Has(std::string_view name) const;
+    /// The value of the first attribute of that name; empty when there is none.
+    std::string Value(std::string_view name) const;
+    /// The value as an integer; 0 when absent or no number.
+    std::int32_t Integer(std::string_view name) const;
+    /// The value as a number with a decimal point or comma; 0 when absent or no number.
+    double Number(std::string_view name) const;
+    /// "name=value" items in file order.
+    std::vector<std::string> Items() const;
+    /// Renames the element and the attributes of name `from` (any case).
+    void Rename(const std::string& tag, std::string_view from, const std::string& to);
+
+private:
+    std::string m_tag;
+    std::vector<XmlAttribute> m_attributes;
+};
+
+/** A forest unit prepared for reading with the Rur98 data module it is stored through. */
+struct PripravenyCelek
+{
+    kernel::ElementPtr<TLesniCelek> celek;
+    std::unique_ptr<forest_sources::TOvr98> modul;
+
+    PripravenyCelek();
+    ~PripravenyCelek();
+};
+
+/**
+ * A new forest unit for the Rur98 set in `folder` (asked for when empty), its compartments and the set's data
+ * tables emptied (asking first when the set holds compartments); null when the folder holds no Rur98 set.
+ * `programFolder` is where the data module finds the program's code lists.
+ */
+std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, const std::string& programFolder);
+
+/// Saves the current compartment (an empty one when there is none), the header, the cadastral names and the code
+/// sets; the unit is freed by the caller.
+void UkonciLesniCelek(PripravenyCelek& unit);
+
+// The builders; `modul` (may be null: nothing is saved) stores the header and the compartments.
+void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);
+void NactiOddeleniZXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);
+void NactiDilecZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiPorostZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiKategoriiZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiSkupinuZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiBezlesiZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiJinyPozemekZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiOstatniZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiEtazZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit);
+void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit);
+/// A damage record of the current species, named by POSKOZ_D.
+void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit);
+
+} // namespace forestplan

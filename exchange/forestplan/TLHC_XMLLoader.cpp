@@ -1,0 +1,909 @@
+#include "exchange/forestplan/TLHC_XMLLoader.h"
+
+#include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
+#include "exchange/forestplan/ForestPlanRules.h"
+#include "forest/model/TLesniCelek.h"
+#include "kernel/CzechCollation.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TEntity.h"
+#include "kernel/TOwnerEntity.h"
+#include "kernel/TStringElement.h"
+#include "kernel/TStringListElement.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "outside/symbol/TextTypes.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "space/TAreaElement.h"
+#include "space/TDynamicProperties.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElementCollection.h"
+#include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using forestplan::XmlAttribute;
+using forestplan::XmlElement;
+
+namespace {
+
+using L = TLHC_XMLLoader;
+
+constexpr kernel::PropInfo kLHC_XMLLoaderProperties[] = {
+    kernel::Property<&L::GetXMLSize, &L::SetXMLSize>("XMLSize"),
+    kernel::Property<&L::GetLesniCelek, &L::SetLesniCelek>("LesniCelek"),
+    kernel::WriteOnly<&L::SetPripravLesniCelekZAdresare>("PripravLesniCelekZAdresare"),
+    kernel::WriteOnly<&L::SetPripravLesniCelek>("PripravLesniCelek"),
+    kernel::WriteOnly<&L::SetUkonciLesniCelek>("UkonciLesniCelek"),
+    kernel::Property<&L::GetLHCModel, &L::SetLHCModel>("LHCModel"),
+    kernel::Property<&L::GetParcelModel, &L::SetParcelModel>("ParcelModel"),
+    kernel::Property<&L::GetLayers, &L::SetLayers>("Layers"),
+    kernel::Property<&L::GetARE_Druhy_L, &L::SetARE_Druhy_L>("ARE_Druhy_L"),
+    kernel::Property<&L::GetLIN_Druhy_L, &L::SetLIN_Druhy_L>("LIN_Druhy_L"),
+    kernel::Property<&L::GetPNT_Druhy_L, &L::SetPNT_Druhy_L>("PNT_Druhy_L"),
+    kernel::Property<&L::GetTXT_Druhy_L, &L::SetTXT_Druhy_L>("TXT_Druhy_L"),
+    kernel::Property<&L::GetIgnoreL_, &L::SetIgnoreL_>("IgnoreL_"),
+    kernel::Property<&L::GetFormat2013, &L::SetFormat2013>("Format2013"),
+    kernel::Property<&L::GetNewFormat, &L::SetNewFormat>("NewFormat"),
+    kernel::Property<&L::GetPAR, &L::SetPAR>("PAR"),
+    kernel::Property<&L::Getutf8, &L::Setutf8>("utf8"),
+    kernel::Property<&L::GetTest, &L::SetTest>("Test"),
+    kernel::Property<&L::GetTestElement, &L::SetTestElement>("TestElement"),
+    kernel::Property<&L::GetTestLayer, &L::SetTestLayer>("TestLayer"),
+    kernel::Property<&L::GetG_DIL, &L::SetG_DIL>("G_DIL"),
+    kernel::Property<&L::GetTrumo, &L::SetTrumo>("Trumo"),
+    kernel::Property<&L::GetPerPartes, &L::SetPerPartes>("PerPartes"),
+    kernel::Property<&L::GetTempDirectory, &L::SetTempDirectory>("TempDirectory"),
+    kernel::Property<&L::GetTestType, &L::SetTestType>("TestType"),
+    kernel::Property<&L::GetAreaEntity, &L::SetAreaEntity>("AreaEntity"),
+};
+
+/// Outline containers and the geometry elements themselves: they keep the geometry mode of their parent.
+bool KeepsGeometry(const std::string& tag)
+{
+    static const std::string kOutline = "_OBRAZ";
+    if (tag.size() > kOutline.size() && tag.compare(tag.size() - kOutline.size(), kOutline.size(), kOutline) == 0)
+        return true;
+    return tag == "MP" || tag == "ML" || tag == "MB" || tag == "P" || tag == "L" || tag == "B";
+}
+
+bool BeginsNoCase(const std::string& text, const char* prefix)
+{
+    for (std::size_t i = 0; prefix[i]; ++i)
+    {
+        if (i >= text.size())
+            return false;
+        char c = text[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+/// A number written with a decimal point or comma; 0 when it is none.
+double ParseNumber(std::string text)
+{
+    text = Trimmed(text);
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() || !std::isfinite(value) ? 0.0 : value;
+}
+
+/// Writes an integer field of a Dunel object; a value outside the field's range leaves the field as it was.
+template <class Setter> void SetField(Setter setter, std::int32_t value)
+{
+    try
+    {
+        setter(value);
+    }
+    catch (const std::exception&)
+    {
+        // The file's value does not fit the field.
+    }
+}
+
+/// The stand groups of a layer (the areas that are stand groups).
+template <class Visit> void ForEachGroup(TEntity* layer, Visit visit)
+{
+    if (!layer)
+        return;
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(layer->Get(i)))
+            visit(*group);
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLHC_XMLLoader, TMevraLoader, kLHC_XMLLoaderProperties);
+
+TLHC_XMLLoader::TLHC_XMLLoader() = default;
+TLHC_XMLLoader::~TLHC_XMLLoader() = default;
+
+void TLHC_XMLLoader::Destroy()
+{
+    // A unit prepared and never finished would lose its last compartment and header.
+    try
+    {
+        FinishPrepared();
+    }
+    catch (const std::exception& error)
+    {
+        platform::Notify().ShowInformation(std::string("Chyba při ukládání ") + error.what());
+    }
+    TMevraLoader::Destroy();
+}
+
+// --- Published accessors ---
+
+TLesniCelek* TLHC_XMLLoader::GetLesniCelek() const
+{
+    return m_lesniCelek.Get();
+}
+
+void TLHC_XMLLoader::SetLesniCelek(TLesniCelek* unit)
+{
+    m_lesniCelek = unit;
+}
+
+void TLHC_XMLLoader::SetPripravLesniCelekZAdresare(const std::string& folder)
+{
+    FinishPrepared();
+    m_prepared = forestplan::PripravLesniCelek(folder, m_programFolder);
+    m_lesniCelek = m_prepared ? m_prepared->celek.get() : nullptr;
+}
+
+void TLHC_XMLLoader::SetPripravLesniCelek(bool)
+{
+    SetPripravLesniCelekZAdresare({});
+}
+
+void TLHC_XMLLoader::SetUkonciLesniCelek(bool)
+{
+    FinishPrepared();
+}
+
+void TLHC_XMLLoader::FinishPrepared()
+{
+    if (!m_prepared)
+        return;
+    const std::unique_ptr<forestplan::PripravenyCelek> prepared = std::move(m_prepared);
+    if (m_lesniCelek.Get() == prepared->celek.get())
+        m_lesniCelek = nullptr;
+    forestplan::UkonciLesniCelek(*prepared);
+}
+
+Tgis_ForestModel* TLHC_XMLLoader::GetLHCModel() const
+{
+    return m_lhcModel.Get();
+}
+
+void TLHC_XMLLoader::SetLHCModel(Tgis_ForestModel* model)
+{
+    m_lhcModel = model;
+}
+
+Tgis_ParcelModel* TLHC_XMLLoader::GetParcelModel() const
+{
+    return m_parcelModel.Get();
+}
+
+void TLHC_XMLLoader::SetParcelModel(Tgis_ParcelModel* model)
+{
+    m_parcelModel = model;
+}
+
+TEntity* TLHC_XMLLoader::GetLayers() const
+{
+    return m_layers.Get();
+}
+
+void TLHC_XMLLoader::SetLayers(TEntity* layers)
+{
+    m_layers = layers;
+}
+
+TEntity* TLHC_XMLLoader::GetTestLayer() const
+{
+    return m_testLayer.Get();
+}
+
+void TLHC_XMLLoader::SetTestLayer(TEntity* layer)
+{
+    m_testLayer = layer;
+}
+
+TEntity* TLHC_XMLLoader::GetAreaEntity() const
+{
+    return m_areaEntity.Get();
+}
+
+void TLHC_XMLLoader::SetAreaEntity(TEntity* entity)
+{
+    m_areaEntity = entity;
+}
+
+std::string TLHC_XMLLoader::GetTempDirectory() const
+{
+    std::string folder = m_tempDirectory;
+    kernel::AddBackSlash(folder);
+    return folder;
+}
+
+void TLHC_XMLLoader::SetKindList(int index, TEntity* list)
+{
+    // The reader holds its lists as children: a list nobody else holds goes with the reader or the next one set.
+    TEntity* previous = m_kindLists[index].Get();
+    if (previous == list)
+        return;
+    if (previous)
+        FreeElement(previous);
+    m_kindLists[index] = list;
+    if (list)
+        AddElement(list);
+}
+
+// --- Reading ---
+
+void TLHC_XMLLoader::DoIt()
+{
+    const std::string& file = GetFileName();
+    if (file.empty() || file == "0")
+        return;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+    {
+        platform::Notify().ShowInformation("Soubor " + file + " neexistuje");
+        return;
+    }
+    std::ifstream input(file, std::ios::binary);
+    const auto size = std::filesystem::file_size(file, error);
+    m_xmlSize = error ? 0 : static_cast<std::int64_t>(size);
+    m_missingSubCompartment = false;
+    m_mode = Mode::Off;
+    m_target = nullptr;
+    m_area = nullptr;
+    m_polyline = nullptr;
+    m_line = nullptr;
+    m_point = nullptr;
+    m_text = nullptr;
+    m_rings = 0;
+    m_open.clear();
+    SetOutput(nullptr);
+    StartReading();
+    try
+    {
+        CreateContainer();
+        forestplan::LhcXmlTokenizer tokenizer(input, *this);
+        tokenizer.Read();
+        Finish();
+        FinishContainer();
+    }
+    catch (...)
+    {
+        EndReading();
+        throw;
+    }
+    EndReading();
+}
+
+void TLHC_XMLLoader::Progress(std::int64_t position)
+{
+    SetProgress(static_cast<std::int32_t>(std::min<std::int64_t>(position, INT32_MAX)));
+    SetProgressText(std::to_string(position) + " bytů z celkových " + std::to_string(m_xmlSize));
+    kernel::PumpMessages();
+}
+
+void TLHC_XMLLoader::Fault(const std::string& message)
+{
+    platform::Notify().ShowInformation(message);
+}
+
+void TLHC_XMLLoader::StartElement(const std::string& tag, const std::vector<XmlAttribute>& attributes, bool empty)
+{
+    if (!empty)
+        m_open.push_back(tag);
+    XmlElement element(tag, attributes);
+    if (tag.size() == 4 && tag[0] == '?' && BeginsNoCase(tag, "?XML"))
+    {
+        m_utf8 = kernel::UpperCase(element.Value("encoding")) == "UTF-8";
+        return;
+    }
+    if (m_test)
+        DispatchTest(tag, element);
+    else
+        Dispatch(tag, element);
+}
+
+void TLHC_XMLLoader::EndElement()
+{
+    if (m_open.empty())
+        return;
+    const bool ring = m_open.back() == "L";
+    m_open.pop_back();
+    if (!ring)
+        return;
+    TPolyLineElement* polyline = m_polyline.Get();
+    if (!polyline)
+        return;
+    // An area's pieces form a closed chain, whose last point repeats the first: the format writes rings so, and a
+    // ring written open is closed here.
+    const int count = polyline->GetCoordsCount();
+    if (m_mode == Mode::Area && count > 1 &&
+        (polyline->GetX(0) != polyline->GetX(count - 1) || polyline->GetY(0) != polyline->GetY(count - 1)))
+        polyline->AddXY(polyline->GetX(0), polyline->GetY(0));
+    // A ring read whole gets its extent, so the area it bounds answers hit tests at once.
+    polyline->RecalculateRect();
+    if (TAreaElement* area = m_area.Get(); area && m_mode == Mode::Area)
+        area->RecalculateRect();
+}
+
+void TLHC_XMLLoader::DispatchTest(const std::string& tag, const XmlElement& element)
+{
+    if (tag == m_testElement)
+        ReadTestArea();
+    else if (tag == "P")
+        m_rings = 0;
+    else if (tag == "L")
+        ReadRing();
+    else if (tag == "B")
+        ReadPoint(element);
+}
+
+void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
+{
+    TLesniCelek* unit = m_lesniCelek.Get();
+    forest_sources::TOvr98* modul = m_prepared && unit == m_prepared->celek.get() ? m_prepared->modul.get() : nullptr;
+    if (tag == "OP")
+    {
+        XmlElement other = element;
+        other.Rename("OST", "OP", "OST");
+        Dispatch("OST", other);
+        return;
+    }
+    if (tag == "CES")
+        ReadCES(element);
+    else if (tag == "P_KN_LHP")
+        ReadParcelPart(1, element);
+    else if (tag == "P_KN_0")
+        ReadParcelPart(0, element);
+    else if (tag == "P_KN_MIMOLHP")
+        ReadParcelPart(-1, element);
+    else if (BeginsNoCase(tag, "B_KN_"))
+        ReadParcelPoint();
+    else if (tag == "L_KN_KAT")
+        ReadCadastralLine(element);
+    else if (tag == "LHC")
+    {
+        if (unit)
+            forestplan::NactiLHCzXML(element, *unit, modul);
+        ReadLHC(element);
+    }
+    else if (tag == "ODD")
+    {
+        if (unit)
+            forestplan::NactiOddeleniZXML(element, *unit, modul);
+        ReadODD(element);
+    }
+    else if (tag == "DIL")
+    {
+        if (unit)
+            forestplan::NactiDilecZXML(element, *unit);
+        ReadDIL(element);
+    }
+    else if (tag == "POR")
+    {
+        if (unit)
+            forestplan::NactiPorostZXML(element, *unit);
+        ReadPOR(element);
+    }
+    else if (tag == "KAT")
+    {
+        if (unit)
+            forestplan::NactiKategoriiZXML(element, *unit);
+    }
+    else if (tag == "ZAL")
+    {
+        if (unit)
+            forestplan::NactiZalesneniZXML(element, *unit);
+    }
+    else if (tag == "DRV")
+    {
+        if (unit)
+            forestplan::NactiDrevinuZXML(element, *unit);
+    }
+    else if (tag == "POS")
+    {
+        if (unit)
+            forestplan::NactiPoskozeniZXML(element, *unit);
+    }
+    else if (tag == "ETZ")
+    {
+        if (unit)
+            forestplan::NactiEtazZXML(element, *unit);
+        ReadETZ(element);
+    }
+    else if (tag == "PSK" || tag == "BZL" || tag == "JP" || tag == "OST")
+    {
+        if (unit)
+        {
+            if (tag == "PSK")
+                forestplan::NactiSkupinuZXML(element, *unit);
+            else if (tag == "BZL")
+                forestplan::NactiBezlesiZXML(element, *unit);
+            else if (tag == "JP")
+                forestplan::NactiJinyPozemekZXML(element, *unit);
+            else
+                forestplan::NactiOstatniZXML(element, *unit);
+        }
+        ReadGroup(tag, element);
+    }
+    else if (tag == "KBO" || tag == "KLO" || tag == "KPO" || tag == "KTO")
+        ReadMapObject(tag, element);
+    else if (tag == "P")
+        m_rings = 0;
+    else if (tag == "L")
+        ReadRing();
+    else if (tag == "B")
+        ReadPoint(element);
+    else if (!KeepsGeometry(tag))
+        m_mode = Mode::Off;
+}
+
+// --- Units ---
+
+void TLHC_XMLLoader::ReadLHC(const XmlElement& element)
+{
+    m_mode = Mode::Off;
+    if (Tgis_ForestModel* model = m_lhcModel.Get())
+    {
+        model->SetActualLHC(model->FindOrCreateLHC(element.Integer("LHC_KOD")));
+        model->FindOrCreateLS(1);
+    }
+}
+
+void TLHC_XMLLoader::ReadODD(const XmlElement& element)
+{
+    m_mode = Mode::Off;
+    if (Tgis_ForestModel* model = m_lhcModel.Get())
+        model->FindOrCreateOddeleni(element.Integer("ODD"));
+    kernel::PumpMessages();
+}
+
+void TLHC_XMLLoader::ReadDIL(const XmlElement& element)
+{
+    m_mode = Mode::Off;
+    const std::string dil = element.Value("DIL");
+    if (dil.empty() || !IsLetter(dil[0]))
+    {
+        m_missingSubCompartment = true;
+        return;
+    }
+    if (Tgis_ForestModel* model = m_lhcModel.Get())
+    {
+        Tgis_Dilec* subCompartment = model->FindOrCreateDilec(dil);
+        if (m_gDil && subCompartment)
+            m_target = subCompartment;
+    }
+}
+
+void TLHC_XMLLoader::ReadPOR(const XmlElement& element)
+{
+    m_mode = Mode::Off;
+    Tgis_ForestModel* model = m_lhcModel.Get();
+    if (!model)
+        return;
+    std::string name = element.Value("POR");
+    if (name.empty())
+        name = "a";
+    if (m_missingSubCompartment)
+        model->FindOrCreateDilec(kernel::UpperCase(name));
+    model->FindOrCreatePorost(name);
+}
+
+void TLHC_XMLLoader::ReadETZ(const XmlElement& element)
+{
+    TGeometryElement* target = m_target.Get();
+    if (!target)
+        return;
+    auto* list = dynamic_cast<TStringListElement*>(target->FindElementName("ETZ"));
+    if (!list)
+    {
+        list = kernel::NewElement<TStringListElement>();
+        list->SetName("ETZ");
+        target->AddElement(list);
+    }
+    list->AddNameString(element.Value("VEK"), element.Value("ZAKM"));
+}
+
+void TLHC_XMLLoader::ReadGroup(const std::string& tag, const XmlElement& element)
+{
+    Tgis_ForestModel* model = m_lhcModel.Get();
+    if (!model)
+        return;
+    m_mode = Mode::Area;
+    m_target = nullptr;
+    Tgis_PorostniSkupina* group = model->FindOrCreateSkupina(forestplan::WithoutBlanks(element.Value(tag)));
+    if (!group)
+        return;
+    m_target = group;
+    if (m_layers.Get())
+    {
+        TEntity* layer = Layer("ARE_DET", TAreaCollection::StaticClass());
+        if (layer && layer->IndexOf(group) < 0)
+            layer->AddElement(group);
+    }
+}
+
+// --- Map objects and lines ---
+
+std::string TLHC_XMLLoader::KindLayer(int list, const std::string& kind) const
+{
+    TEntity* kinds = m_kindLists[list].Get();
+    if (!kinds)
+        return {};
+    auto* item = dynamic_cast<TStringElement*>(kinds->FindElementName(kind));
+    return item ? item->GetValue() : std::string();
+}
+
+TEntity* TLHC_XMLLoader::Layer(const std::string& name, const kernel::ElementClass& collection)
+{
+    TEntity* layers = m_layers.Get();
+    if (!layers)
+        return nullptr;
+    for (int i = 0; i < layers->ElementsCount(); ++i)
+        if (auto* layer = dynamic_cast<TEntity*>(layers->Get(i)); layer && kernel::SameText(layer->GetName(), name))
+            return layer;
+    auto* layer = dynamic_cast<TEntity*>(collection.CreateInstance());
+    if (!layer)
+        return nullptr;
+    layer->SetName(name);
+    layers->AddElement(layer);
+    return layer;
+}
+
+void TLHC_XMLLoader::ReadMapObject(const std::string& tag, const XmlElement& element)
+{
+    const char kind = tag[1];
+    m_mode = kind == 'B' ? Mode::Point : kind == 'L' ? Mode::Line : kind == 'P' ? Mode::Area : Mode::Text;
+    if (!m_layers.Get())
+        return;
+    std::string layerName = m_ignoreL || m_format2013 ? std::string() : element.Value("L_");
+    if (!layerName.empty())
+        m_newFormat = true;
+    TDunelElement* object = nullptr;
+    const kernel::ElementClass* collection = nullptr;
+    if (kind == 'B')
+    {
+        auto* point = kernel::NewElement<TDunelPointElement>();
+        point->SetGeometry(kernel::NewElement<TPointElement>());
+        SetField([&](std::int32_t v) { point->SetDruh(v); }, element.Integer("BOD_DRUH"));
+        SetField([&](std::int32_t v) { point->SetBarva(v); }, element.Integer("BOD_BARVA"));
+        SetField([&](std::int32_t v) { point->SetZnacka(v); }, element.Integer("BOD_ZNACKA"));
+        point->SetAngle(element.Number("BOD_UHELZN"));
+        if (layerName.empty())
+            layerName = KindLayer(2, element.Value("BOD_DRUH"));
+        if (layerName.empty())
+            layerName = "PNT_SLU";
+        object = point;
+        collection = &TPointCollection::StaticClass();
+    }
+    else if (kind == 'L')
+    {
+        auto* line = kernel::NewElement<TDunelLineElement>();
+        SetField([&](std::int32_t v) { line->SetDruh(v); }, element.Integer("LIN_DRUH"));
+        SetField([&](std::int32_t v) { line->SetBarva(v); }, element.Integer("LIN_BARVA"));
+        SetField([&](std::int32_t v) { line->SetZnacka(v); }, element.Integer("LIN_ZNACKA"));
+        if (layerName.empty())
+            layerName = KindLayer(1, element.Value("LIN_DRUH"));
+        if (layerName.empty())
+            layerName = "LIN_SLU";
+        object = line;
+        collection = &TPolyLineCollection::StaticClass();
+    }
+    else if (kind == 'P')
+    {
+        auto* area = kernel::NewElement<TDunelAreaElement>();
+        SetField([&](std::int32_t v) { area->SetDruh(v); }, element.Integer("PLO_DRUH"));
+        SetField([&](std::int32_t v) { area->SetBarva(v); }, element.Integer("PLO_BARVA"));
+        SetField([&](std::int32_t v) { area->SetZnacka(v); }, element.Integer("PLO_ZNACKA"));
+        if (layerName.empty())
+            layerName = KindLayer(0, element.Value("PLO_DRUH"));
+        if (layerName.empty())
+            layerName = element.Integer("PLO_DRUH") == 110 ? "ARE_DET" : "ARE_SRF";
+        // Detail areas of the file only carry colours to the stand groups: they get a layer of their own.
+        if (kernel::SameText(layerName, "ARE_DET"))
+            layerName = "ARE_DETW";
+        object = area;
+        collection = &TAreaCollection::StaticClass();
+    }
+    else
+    {
+        auto* text = kernel::NewElement<TDunelTextElement>();
+        auto* geometry = kernel::NewElement<TTextElement>();
+        geometry->SetText(element.Value("TEXT"));
+        text->SetGeometry(geometry);
+        SetField([&](std::int32_t v) { text->SetDruh(v); }, element.Integer("TXT_STYL"));
+        text->SetDirection(element.Number("TXT_UHEL"));
+        SetField([&](std::int32_t v) { text->SetBarva(v); }, 13);
+        SetField([&](std::int32_t v) { text->SetZnacka(v); }, 0);
+        text->SetTextAtrib(symbol::TextAtribFromByte(10));
+        text->SetCodePage(TCodePage::cpWin1250);
+        SetField([&](std::int32_t v) { text->SetDunelFont(v); }, 8);
+        text->SetHeight(5.0);
+        text->SetWidthCoef(1.0);
+        text->SetSlope(0.0);
+        text->SetDistance(2.0);
+        SetField([&](std::int32_t v) { text->SetTextMode(v); }, 2);
+        if (layerName.empty())
+            layerName = KindLayer(3, element.Value("TXT_STYL"));
+        if (layerName.empty())
+            layerName = "TXT_TXT";
+        object = text;
+        collection = &TTextCollection::StaticClass();
+    }
+    TEntity* layer = Layer(layerName, *collection);
+    if (!layer)
+    {
+        kernel::Free(object);
+        return;
+    }
+    layer->AddElement(object);
+    if (kind == 'B')
+        m_point = object;
+    else if (kind == 'L')
+        m_line = object;
+    else if (kind == 'P')
+        m_target = object;
+    else
+        m_text = static_cast<TDunelTextElement*>(object);
+}
+
+void TLHC_XMLLoader::ReadCES(const XmlElement& element)
+{
+    m_mode = Mode::Line;
+    if (!m_layers.Get())
+        return;
+    auto* line = kernel::NewElement<TDunelLineElement>();
+    line->SetDruh(2100);
+    line->SetBarva(13);
+    line->SetZnacka(0);
+    auto* properties = kernel::NewElement<TDynamicProperties>();
+    line->SetProperties(properties);
+    for (const XmlAttribute& attribute : element.Attributes())
+        properties->SetPropertyStringByName(attribute.first, attribute.second);
+    TEntity* layer = Layer("LIN_CELDS", TPolyLineCollection::StaticClass());
+    layer->AddElement(line);
+    m_line = line;
+    m_newFormat = true;
+}
+
+void TLHC_XMLLoader::ReadCadastralLine(const XmlElement&)
+{
+    m_mode = Mode::Line;
+    if (!m_layers.Get())
+        return;
+    auto* line = kernel::NewElement<TDunelLineElement>();
+    line->SetDruh(36);
+    line->SetBarva(11);
+    line->SetZnacka(15640);
+    Layer("LIN_KU", TPolyLineCollection::StaticClass())->AddElement(line);
+    m_line = line;
+    m_newFormat = true;
+}
+
+void TLHC_XMLLoader::ReadParcelPart(std::int32_t kind, const XmlElement& element)
+{
+    m_mode = Mode::Area;
+    Tgis_ParcelModel* model = m_parcelModel.Get();
+    if (!model || !m_layers.Get())
+        return;
+    Tgis_Katastr* area = model->FindOrCreateKatastr(element.Integer("KATUZE_KOD"));
+    if (!area)
+        return;
+    model->SetActualKatastr(area);
+    if (area->GetNazev().empty())
+        area->SetNazev(element.Value("NAZEV"));
+    std::int32_t number = element.Integer("PARCIS");
+    if (element.Integer("DRUH") == 1)
+        number = -number;
+    Tgis_Parcela* parcel = model->FindOrCreateParcela(number, element.Integer("PARPOD"), 0);
+    Tgis_ParcelaCast* part = parcel ? model->NewParCast() : nullptr;
+    if (!part)
+        return;
+    part->SetZmena(element.Value("ZMENA"));
+    part->SetSuperID(kind);
+    SetPropStringByName(part, "Znacka", "1");
+    const std::int32_t barva = kind < 0 ? (number < 0 ? 4 : 11) : kind == 0 ? 10 : 9;
+    SetPropStringByName(part, "Barva", std::to_string(barva));
+    if (kind == 1)
+    {
+        SetPropStringByName(parcel, "Vymera", element.Value("VYMERA"));
+        part->SetKultura(element.Integer("DRUPOZ_KOD"));
+        part->SetKulturaC(element.Integer("DRUPOZ_LHP"));
+        part->SetPoznamka(element.Value("POZNAMKA"));
+        part->SetPUPFL_Text(element.Value("PUPFL_KN"));
+        part->SetPUPFLc_Text(element.Value("PUPFL_LHP"));
+        part->SetLV(element.Integer("LV"));
+    }
+    part->SetATR_PUV(element.Integer("ATR_PUV"));
+    m_newFormat = true;
+    TEntity* layer = Layer("ARE_PAR", TGeometryElementCollection::StaticClass());
+    if (layer && layer->IndexOf(part) < 0)
+        layer->AddElement(part);
+    m_part = part;
+    m_target = part;
+    m_par = true;
+}
+
+void TLHC_XMLLoader::ReadParcelPoint()
+{
+    m_mode = Mode::Point;
+    if (!m_layers.Get())
+        return;
+    auto* point = kernel::NewElement<TDunelExportPointElement>();
+    point->SetGeometry(kernel::NewElement<TPointElement>());
+    point->SetDruh(8210);
+    point->SetBarva(11);
+    point->SetZnacka(1022);
+    std::string name = "P -";
+    if (Tgis_ParcelaCast* part = m_part.Get())
+    {
+        Tgis_ParcelModel* model = m_parcelModel.Get();
+        Tgis_Katastr* area = model ? model->GetActualKatastr() : nullptr;
+        name = "P " + (area ? std::to_string(area->GetCislo()) : std::string()) + " " + part->GetName() + " (" +
+               std::to_string(part->GetATR_PUV()) + ")";
+        point->SetExportProperties(part);
+    }
+    point->SetName(name);
+    Layer("PNT_PAR", TPointCollection::StaticClass())->AddElement(point);
+    m_point = point;
+}
+
+void TLHC_XMLLoader::ReadTestArea()
+{
+    m_mode = Mode::Area;
+    TEntity* layer = m_testLayer.Get();
+    if (!layer)
+        return;
+    auto* area = kernel::NewElement<TDunelAreaElement>();
+    area->SetDruh(1);
+    area->SetBarva(9);
+    area->SetZnacka(1);
+    layer->AddElement(area);
+    m_target = area;
+}
+
+// --- Geometry ---
+
+void TLHC_XMLLoader::ReadRing()
+{
+    if (m_mode == Mode::Off)
+        return;
+    auto* polyline = kernel::NewElement<TPolyLineElement>();
+    m_polyline = polyline;
+    switch (m_mode)
+    {
+    case Mode::Line:
+        if (TDunelElement* line = m_line.Get())
+            line->SetGeometry(polyline);
+        else
+            kernel::Free(polyline);
+        break;
+    case Mode::Area: {
+        TGeometryElement* target = m_target.Get();
+        if (!target)
+        {
+            kernel::Free(polyline);
+            break;
+        }
+        // A parcel part's rings carry its record number, which the parcel boundary lines keep as accuracy.
+        if (auto* part = dynamic_cast<Tgis_ParcelaCast*>(target))
+            polyline->SetGIndex(part->GetATR_PUV());
+        auto* area = kernel::NewElement<TPolyLineAreaElement>();
+        area->AddPolyLine(polyline, true);
+        if (m_rings == 0 || !m_area.Get())
+        {
+            target->AddGeometry(area);
+            m_area = area;
+            m_rings = 1;
+        }
+        else
+        {
+            m_area->AddHole(area);
+            m_rings = 2;
+        }
+        break;
+    }
+    default:
+        // Points and texts take their points directly.
+        kernel::Free(polyline);
+        break;
+    }
+}
+
+void TLHC_XMLLoader::ReadPoint(const XmlElement& element)
+{
+    if (m_mode == Mode::Off)
+        return;
+    const std::string s = element.Value("S");
+    const std::size_t dollar = s.find('$');
+    const std::string a = Trimmed(s.substr(0, dollar));
+    const std::string b = dollar == std::string::npos ? std::string() : Trimmed(s.substr(dollar + 1));
+    double x = 0;
+    double y = 0;
+    if (!a.empty() && a[0] == '-')
+    {
+        x = ParseNumber(a);
+        y = ParseNumber(b);
+    }
+    else
+    {
+        x = -ParseNumber(b);
+        y = -ParseNumber(a);
+    }
+    switch (m_mode)
+    {
+    case Mode::Area:
+    case Mode::Line:
+        if (TPolyLineElement* polyline = m_polyline.Get())
+            polyline->AddXY(x, y);
+        break;
+    case Mode::Point:
+        if (TDunelElement* point = m_point.Get())
+            if (TGeometry* geometry = point->GetGeometry())
+            {
+                geometry->SetMinX(x);
+                geometry->SetMinY(y);
+            }
+        break;
+    case Mode::Text:
+        if (TDunelTextElement* text = m_text.Get())
+        {
+            auto* start = kernel::NewElement<T2DCoordinate>();
+            start->SetX(x);
+            start->SetY(y);
+            text->SetStartPoint(start);
+            if (TGeometry* geometry = text->GetGeometry())
+            {
+                geometry->SetMinX(x);
+                geometry->SetMinY(y);
+            }
+        }
+        break;
+    case Mode::Off:
+        break;
+    }
+}

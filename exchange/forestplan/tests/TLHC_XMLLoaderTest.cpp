@@ -1,0 +1,708 @@
+// The forest-plan XML reader: its lenient tokenizer, the dispatch into the forest model and the layers, the stand
+// groups' colours, the forest unit built from the elements and stored in a Rur98 set, and files written
+// independently with python3's xml.etree.
+#include "exchange/forestplan/TLHC_XMLLoader.h"
+
+#include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
+#include "exchange/forestplan/ForestPlanPackage.h"
+#include "exchange/forestplan/LhcXmlTokenizer.h"
+#include "exchange/forestplan/tests/ForestPlanFixture.h"
+#include "forest/codelists/ForestDialogs.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/ForestSwitches.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/model/TZalesneni.h"
+#include "forest/sources/Rur98Loader.h"
+#include "forest/sources/TOvr98.h"
+#include "graphics/TCoordinate.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TOwnerEntity.h"
+#include "kernel/TStringElement.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_ForestUnit.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TPolyElement.h"
+#include "testsupport/CommandOutput.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using forestplan::XmlAttribute;
+
+/** Records what the tokenizer hands over, one line per event. */
+class RecordingHandler : public forestplan::LhcXmlHandler
+{
+public:
+    void StartElement(const std::string& tag, const std::vector<XmlAttribute>& attributes, bool empty) override
+    {
+        std::string line = "<" + tag;
+        for (const XmlAttribute& attribute : attributes)
+            line += " " + attribute.first + "=[" + attribute.second + "]";
+        events.push_back(line + (empty ? "/>" : ">"));
+    }
+    void EndElement() override { events.push_back("</>"); }
+    void Fault(const std::string& message) override { events.push_back("! " + message); }
+    void Progress(std::int64_t) override {}
+
+    std::vector<std::string> events;
+};
+
+std::vector<std::string> Tokens(const std::string& text, bool* utf8 = nullptr)
+{
+    std::istringstream input(text);
+    RecordingHandler handler;
+    forestplan::LhcXmlTokenizer tokenizer(input, handler);
+    tokenizer.Read();
+    if (utf8)
+        *utf8 = tokenizer.Utf8();
+    return handler.events;
+}
+
+using Events = std::vector<std::string>;
+
+/**
+ * The reader on files of a test's own, into a forest model, layers and (when asked) a descriptive unit in memory or
+ * a Rur98 set of the test's own; the writer's fixture around it writes the files the reader reads back.
+ */
+class ReaderFixture : public forestplan_tests::WriterFixture
+{
+protected:
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        Remember("XDG_DATA_HOME", m_data);
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+        readLayers->SetName("Layers");
+        reader->SetLHCModel(readModel.get());
+        reader->SetLayers(readLayers.get());
+    }
+    void TearDown() override
+    {
+        reader.reset();
+        forest::InstallDialogs(std::move(m_previousDialogs));
+        Restore("XDG_DATA_HOME", m_data);
+        WriterFixture::TearDown();
+    }
+
+    static void Remember(const char* name, std::optional<std::string>& into)
+    {
+        if (const char* value = std::getenv(name))
+            into = value;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+
+    void Read(const std::string& xml, const std::string& name = "read.xml")
+    {
+        std::ofstream(folder / name, std::ios::binary) << xml;
+        ReadFile(folder / name);
+    }
+    void ReadFile(const std::string& path)
+    {
+        reader->SetFileName(path);
+        reader->DoIt();
+    }
+
+    TEntity* Layer(const std::string& name) const { return dynamic_cast<TEntity*>(readLayers->FindElementName(name)); }
+
+    Tgis_PorostniSkupina* Group(int odd, const std::string& dil, const std::string& por, const std::string& psk)
+    {
+        readModel->SetActualLHC(readModel->FindLHC(7));
+        readModel->FindLS(1);
+        if (!readModel->FindOddeleni(odd) || !readModel->FindDilec(dil) || !readModel->FindPorost(por))
+            return nullptr;
+        return readModel->FindSkupina(psk);
+    }
+
+    /// A Rur98 set of the test's own, empty, for a prepared unit.
+    testsupport::Rur98SetBuilder& EmptySet()
+    {
+        if (!m_set)
+        {
+            m_set = std::make_unique<testsupport::Rur98SetBuilder>(folder / "rur");
+            m_set->Write();
+            reader->SetProgramFolder(m_set->Program());
+        }
+        return *m_set;
+    }
+
+    /// The ODD numbers the set holds, read through a data module of its own.
+    std::vector<int> SavedCompartments()
+    {
+        forest_sources::TOvr98 module(EmptySet().Umisteni());
+        module.FormCreate();
+        std::vector<int> numbers;
+        module.TB_ODD.Open();
+        for (module.TB_ODD.First(); !module.TB_ODD.Eof(); module.TB_ODD.Next())
+            numbers.push_back(module.TB_ODD.FieldByName("ODD").AsInteger());
+        return numbers;
+    }
+
+    kernel::ElementPtr<::TLHC_XMLLoader> reader = kernel::MakeElement<::TLHC_XMLLoader>();
+    kernel::ElementPtr<Tgis_ForestModel> readModel = kernel::MakeElement<Tgis_ForestModel>();
+    kernel::ElementPtr<TOwnerEntity> readLayers = kernel::MakeElement<TOwnerEntity>();
+    kernel::ElementPtr<::TLesniCelek> readUnit = kernel::MakeElement<::TLesniCelek>();
+
+private:
+    std::optional<std::string> m_data;
+    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
+    std::unique_ptr<testsupport::Rur98SetBuilder> m_set;
+};
+
+using TLHC_XMLLoader = ReaderFixture;
+
+struct TokenRow
+{
+    const char* name;
+    std::string xml;
+    Events events;
+};
+
+TEST_F(TLHC_XMLLoader, TokenizerReadsTheLenientMarkupOlderWritersProduce)
+{
+    const TokenRow rows[] = {
+        {"double_quotes", R"(<ODD ODD="1"/>)", {"<ODD ODD=[1]/>"}},
+        {"apostrophes", "<ODD ODD='1'/>", {"<ODD ODD=[1]/>"}},
+        {"angle_quotes", "<ODD ODD=<1< />", {"<ODD ODD=[1]/>"}},
+        {"spaces_around_equals", R"(<ODD ODD = "1" DIL="a">x</ODD>)", {"<ODD ODD=[1] DIL=[a]>", "</>"}},
+        {"comment_inside_tag", R"(<ODD <!-- a > b --> ODD="1"/>)", {"<ODD ODD=[1]/>"}},
+        {"comment_ending_in_three_dashes", "<!-- x ---><B/>", {"<B/>"}},
+        {"comment_between", R"(<!-- <ODD ODD="9"/> --><DIL DIL="a"/>)", {"<DIL DIL=[a]/>"}},
+        {"doctype_with_subset",
+         "<!DOCTYPE DATAISLH [ <!ELEMENT ODD (DIL)*> <!ATTLIST ODD ODD CDATA \">\"> ]>\n<ODD ODD=\"2\"/>",
+         {"<ODD ODD=[2]/>"}},
+        {"instruction_skipped", R"(<?style a="b"?><ODD ODD="3"/>)", {"<ODD ODD=[3]/>"}},
+        {"end_tag_name_not_compared", "<A><B></X></Y>", {"<A>", "<B>", "</>", "</>"}},
+        {"stray_end_tag", "</A><B/>", {"<B/>"}},
+        {"entities",
+         R"(<LHC LHC_NAZ="A &amp; B &lt;&#268;&#x10D;&gt; &quot;x&apos; &nbsp;"/>)",
+         {"<LHC LHC_NAZ=[A & B <Čč> \"x' &nbsp;]/>"}},
+        {"unclosed_value", "<A\nX=\"abc\n", {"! CHYBA při načítání atributu \"abc\n\"\r\nřádek č.3", "<A/>"}},
+        {"missing_quote",
+         "<A\r\nX=abc",
+         {"! CHYBA při načítání atributu \"X\", nenalezen úvodní apostrof nebo "
+          "uvozovka\r\nřádek č.2",
+          "<A/>"}},
+    };
+    for (const TokenRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Tokens(row.xml), row.events);
+    }
+}
+
+TEST_F(TLHC_XMLLoader, TokenizerDeclarationChoosesTheCodePage)
+{
+    bool utf8 = false;
+    // "Háj" in UTF-8 and in Windows-1250.
+    EXPECT_EQ(Tokens("<?xml version=\"1.0\" encoding=\"utf-8\"?><A N=\"H\xC3\xA1j\"/>", &utf8),
+              (Events{"<?xml version=[1.0] encoding=[utf-8]/>", "<A N=[Háj]/>"}));
+    EXPECT_TRUE(utf8);
+    EXPECT_EQ(Tokens("<?XML version='1.0' encoding='windows-1250'?><A N=\"H\xE1j\"/>", &utf8),
+              (Events{"<?XML version=[1.0] encoding=[windows-1250]/>", "<A N=[Háj]/>"}));
+    EXPECT_FALSE(utf8);
+    // A broken UTF-8 sequence becomes the replacement character, never invalid text.
+    EXPECT_EQ(Tokens("<?xml encoding=\"UTF-8\"?><A N=\"\xC3\"/>")[1], "<A N=[\xEF\xBF\xBD]/>");
+}
+
+TEST_F(TLHC_XMLLoader, TokenizerBoundsLongNamesValuesAndDepth)
+{
+    const std::string longName(2 * forestplan::LhcXmlTokenizer::kMaxName, 'N');
+    const std::string longValue(forestplan::LhcXmlTokenizer::kMaxValue + 10, 'v');
+    const Events events = Tokens("<" + longName + " A=\"" + longValue + "\"/>");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].size(),
+              1 + forestplan::LhcXmlTokenizer::kMaxName + 4 + forestplan::LhcXmlTokenizer::kMaxValue + 1 + 2);
+    std::string deep;
+    for (int i = 0; i < forestplan::LhcXmlTokenizer::kMaxDepth + 50; ++i)
+        deep += "<A>";
+    EXPECT_EQ(static_cast<int>(Tokens(deep).size()), forestplan::LhcXmlTokenizer::kMaxDepth);
+}
+
+/// A stand group "1" in LHC 7, ODD 1, DIL a, POR 1 with the given storeys and the outline square.
+std::string GroupFile(const std::vector<std::pair<int, int>>& storeys, const std::string& extra = {})
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAISLH><LHC LHC_KOD=\"7\"><ODD ODD=\"1\">"
+                      "<DIL DIL=\"a\"><POR POR=\"1\"><PSK PSK=\"1\"><PSK_OBRAZ><MP><P><L>"
+                      "<B S=\"-600$-100\"/><B S=\"-600$-110\"/><B S=\"-590$-110\"/><B S=\"-590$-100\"/>"
+                      "</L></P></MP></PSK_OBRAZ>";
+    for (const auto& [vek, zakm] : storeys)
+        xml += "<ETZ ETAZ=\"1\" VEK=\"" + std::to_string(vek) + "\" ZAKM=\"" + std::to_string(zakm) + "\"/>";
+    return xml + "</PSK></POR></DIL></ODD></LHC>" + extra + "</DATAISLH>\n";
+}
+
+TEST_F(TLHC_XMLLoader, StandGroupColoursFromTheStoreys)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> storeys;
+        bool format2013;
+        int barva, znacka, vekSt;
+    };
+    const Row rows[] = {
+        {"two_storeys_younger_first", {{30, 10}, {90, 5}}, false, 6, 10025, 9},
+        {"one_storey_half_stocked", {{45, 5}}, false, 9, 10003, 5},
+        {"one_storey_full", {{45, 8}}, false, 9, 1, 5},
+        {"no_storeys", {}, false, 15, 1, 0},
+        {"all_storeys_without_age", {{0, 5}, {0, 8}}, false, 15, 1, 0},
+        {"format2013", {{30, 10}, {90, 5}}, true, 6, 1, 9},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        readModel->FreeAll();
+        readLayers->FreeAll();
+        reader->SetFormat2013(row.format2013);
+        Read(GroupFile(row.storeys));
+        Tgis_PorostniSkupina* group = Group(1, "a", "1", "1");
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetBarva(), row.barva);
+        EXPECT_EQ(group->GetZnacka(), row.znacka);
+        EXPECT_EQ(group->GetVEK_ST(), row.vekSt);
+        ASSERT_NE(group->GetGeometry(), nullptr);
+        EXPECT_NEAR(std::abs(static_cast<TAreaElement*>(group->GetGeometry())->GetArea()), 100.0, 1e-9);
+    }
+}
+
+TEST_F(TLHC_XMLLoader, DetailAreaColoursTheGroupUnderItsLabelPoint)
+{
+    // Two detail areas of different colours: each colours the group it lies in, and the layer goes.
+    const std::string areas = "<KPO PLO_DRUH=\"110\" PLO_BARVA=\"4\" PLO_ZNACKA=\"20111\"><P><L>"
+                              "<B S=\"-599$-101\"/><B S=\"-599$-109\"/><B S=\"-591$-109\"/><B S=\"-591$-101\"/>"
+                              "</L></P></KPO>"
+                              "<KPO PLO_DRUH=\"110\" PLO_BARVA=\"3\" PLO_ZNACKA=\"5\"><P><L>"
+                              "<B S=\"-0$-0\"/><B S=\"-0$-1\"/><B S=\"-1$-1\"/><B S=\"-1$-0\"/></L></P></KPO>";
+    Read(GroupFile({{30, 10}}, areas));
+    Tgis_PorostniSkupina* group = Group(1, "a", "1", "1");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetBarva(), 4);
+    EXPECT_EQ(group->GetZnacka(), 20111);
+    EXPECT_EQ(Layer("ARE_DETW"), nullptr);
+    ASSERT_NE(Layer("ARE_DET"), nullptr);
+    EXPECT_EQ(Layer("ARE_DET")->ElementsCount(), 1);
+}
+
+TEST_F(TLHC_XMLLoader, DispatchEdgeCases)
+{
+    Read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH>"
+         "<lhc LHC_KOD=\"9\"/>"
+         "<LHC LHC_KOD=\"7\"><ODD ODD=\"1\"><DIL DIL=\"\"/>"
+         "<POR POR=\"b\"><OP OP=\"3\"><OST_OBRAZ><MP><P><L><B S=\"-600.5$-110.25\"/><B S=\"-601$-111\"/>"
+         "<B S=\"-602,5$-110\"/></L></P></MP></OST_OBRAZ></OP></POR>"
+         "<POR POR=\"c\"/></ODD></LHC></DATAISLH>");
+    EXPECT_TRUE(reader->Getutf8());
+    EXPECT_EQ(readModel->FindLHC(9), nullptr) << "a lower-case tag is no element of the format";
+    Tgis_PorostniSkupina* other = Group(1, "B", "b", "3");
+    ASSERT_NE(other, nullptr) << "an empty DIL makes the stand's name the sub-compartment";
+    auto* area = dynamic_cast<TAreaElement*>(other->GetGeometry());
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->GetCoordsCount(), 3) << "a ring written open is closed";
+    EXPECT_DOUBLE_EQ(area->GetX(0), -600.5);
+    EXPECT_DOUBLE_EQ(area->GetY(0), -110.25);
+    EXPECT_DOUBLE_EQ(area->GetX(2), -602.5) << "a decimal comma reads as a point";
+    EXPECT_NE(readModel->FindDilec("C"), nullptr) << "the switch stays for the rest of the file";
+    EXPECT_FALSE(reader->GetNewFormat());
+    EXPECT_NE(Layer("LIN_DET"), nullptr);
+}
+
+TEST_F(TLHC_XMLLoader, ElementsWithoutHandlerSwitchTheGeometryOff)
+{
+    // The enterprise's PRU follows CES: its line must not replace the CES line's geometry.
+    Read("<DATAISLH><LHC LHC_KOD=\"7\"><CES CES_ID=\"12\" NAZEV=\"Cesta &amp; most\"><L><B S=\"-1$-2\"/>"
+         "<B S=\"-3$-4\"/></L></CES><PRU><L><B S=\"-9$-9\"/></L></PRU></LHC></DATAISLH>");
+    TEntity* roads = Layer("LIN_CELDS");
+    ASSERT_NE(roads, nullptr);
+    ASSERT_EQ(roads->ElementsCount(), 1);
+    auto* road = static_cast<TDunelLineElement*>(roads->Get(0));
+    EXPECT_EQ(road->GetPropertyStringByName("NAZEV"), "Cesta & most");
+    auto* line = dynamic_cast<TPolyElement*>(road->GetGeometry());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetCoordsCount(), 2);
+    EXPECT_TRUE(reader->GetNewFormat());
+}
+
+TEST_F(TLHC_XMLLoader, ParcelPartsAndTheirBoundaryLines)
+{
+    auto parcels = kernel::MakeElement<Tgis_ParcelModel>();
+    reader->SetParcelModel(parcels.get());
+    Read("<?xml version=\"1.0\" encoding=\"windows-1250\"?><DATAISLH><LHC LHC_KOD=\"7\">"
+         "<P_KN_LHP KATUZE_KOD=\"600\" NAZEV=\"Lhota\" PARCIS=\"12\" PARPOD=\"3\" DRUH=\"1\" VYMERA=\"2.5\" "
+         "DRUPOZ_KOD=\"10\" LV=\"44\" ATR_PUV=\"261\"><MP><P><L><B S=\"-0$-0\"/><B S=\"-0$-10\"/>"
+         "<B S=\"-10$-10\"/><B S=\"-10$-0\"/><B S=\"-0$-0\"/></L></P></MP></P_KN_LHP>"
+         "<B_KN_X><B S=\"-5$-5\"/></B_KN_X></LHC></DATAISLH>");
+    EXPECT_TRUE(reader->GetPAR());
+    EXPECT_TRUE(reader->GetNewFormat());
+    Tgis_Katastr* area = parcels->FindKatastr(600);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetNazev(), "Lhota");
+    ASSERT_NE(Layer("ARE_PAR"), nullptr);
+    ASSERT_EQ(Layer("ARE_PAR")->ElementsCount(), 1);
+    auto* part = dynamic_cast<Tgis_ParcelaCast*>(Layer("ARE_PAR")->Get(0));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetSuperID(), 1);
+    EXPECT_EQ(part->GetLV(), 44);
+    EXPECT_EQ(part->GetATR_PUV(), 261);
+    ASSERT_NE(part->GetGeometry(), nullptr);
+    TEntity* lines = Layer("LIN_PAR");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GE(lines->ElementsCount(), 1);
+    auto* line = static_cast<TDunelLineElement*>(lines->Get(0));
+    EXPECT_EQ(line->GetDruh(), 8210);
+    EXPECT_EQ(line->GetBarva(), -25600);
+    EXPECT_EQ(line->GetZnacka(), 17350);
+    EXPECT_EQ(line->GetPresnost(), 261 & 0xFF);
+    ASSERT_NE(Layer("PNT_PAR"), nullptr);
+    ASSERT_EQ(Layer("PNT_PAR")->ElementsCount(), 1);
+    EXPECT_EQ(Layer("PNT_PAR")->Get(0)->GetName(), "P 600 " + part->GetName() + " (261)");
+}
+
+TEST_F(TLHC_XMLLoader, TestModeReadsOnlyTheTestElementsAreas)
+{
+    auto testLayer = kernel::MakeElement<TOwnerEntity>();
+    reader->SetTest(true);
+    reader->SetTestElement("VRS");
+    reader->SetTestLayer(testLayer.get());
+    Read("<DATAISLH><LHC LHC_KOD=\"7\"><ODD ODD=\"1\"/><VRS><P><L><B S=\"-0$-0\"/><B S=\"-0$-4\"/>"
+         "<B S=\"-4$-4\"/></L></P></VRS></LHC></DATAISLH>");
+    EXPECT_EQ(readModel->FindLHC(7), nullptr) << "nothing but the test areas";
+    ASSERT_EQ(testLayer->ElementsCount(), 1);
+    auto* area = static_cast<TDunelAreaElement*>(testLayer->Get(0));
+    EXPECT_EQ(area->GetDruh(), 1);
+    EXPECT_EQ(area->GetBarva(), 9);
+    ASSERT_NE(area->GetGeometry(), nullptr);
+    EXPECT_NEAR(std::abs(static_cast<TAreaElement*>(area->GetGeometry())->GetArea()), 8.0, 1e-9);
+}
+
+TEST_F(TLHC_XMLLoader, ProgressNamesTheFileAndCountsItsBytes)
+{
+    const std::string xml = GroupFile({{30, 10}});
+    m_mainTool->Clear();
+    Read(xml);
+    kernel::PumpMessages();
+    const std::string size = std::to_string(xml.size());
+    bool started = false;
+    bool counted = false;
+    for (const TRecordingMainTool::Record& record : m_mainTool->Records())
+    {
+        started = started ||
+                  (record.code == 10 && record.processName == "Načítání modelu ze souboru " + folder / "read.xml" &&
+                   record.maxProgress == static_cast<std::int32_t>(xml.size()));
+        counted = counted || (record.code == 14 && record.text == size + " bytů z celkových " + size);
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(counted);
+    EXPECT_EQ(reader->GetXMLSize(), static_cast<std::int32_t>(xml.size()));
+}
+
+TEST_F(TLHC_XMLLoader, MapObjectsFindTheirLayers)
+{
+    auto* kinds = kernel::NewElement<TOwnerEntity>();
+    auto* entry = kernel::NewElement<TStringElement>();
+    entry->SetName("7");
+    entry->SetValue("LIN_CESTY");
+    kinds->AddElement(entry);
+    reader->SetLIN_Druhy_L(kinds);
+    Read("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAISLH><LHC LHC_KOD=\"7\">"
+         "<KLO LIN_DRUH=\"7\" LIN_BARVA=\"3\"><L><B S=\"-1$-2\"/><B S=\"-3$-4\"/></L></KLO>"
+         "<KLO LIN_DRUH=\"8\"><L><B S=\"-1$-2\"/><B S=\"-3$-4\"/></L></KLO>"
+         "<KLO LIN_DRUH=\"7\" L_=\"Vlastni\"/>"
+         "<KPO PLO_DRUH=\"5\"><P><L><B S=\"-0$-0\"/><B S=\"-0$-4\"/><B S=\"-4$-4\"/></L></P></KPO>"
+         "<KBO BOD_DRUH=\"2\" BOD_UHELZN=\"1.5\"><B S=\"-5$-6\"/></KBO>"
+         "<KTO TXT_STYL=\"4\" TEXT=\"Háj &amp; les\"><B S=\"-7$-8\"/></KTO></LHC></DATAISLH>");
+    const auto count = [&](const char* name) { return Layer(name) ? Layer(name)->ElementsCount() : -1; };
+    EXPECT_EQ(count("LIN_CESTY"), 1) << "the kind list names the layer";
+    EXPECT_EQ(count("LIN_SLU"), 1);
+    EXPECT_EQ(count("Vlastni"), 1) << "L_ comes first";
+    EXPECT_EQ(count("ARE_SRF"), 1);
+    EXPECT_EQ(count("PNT_SLU"), 1);
+    EXPECT_EQ(count("TXT_TXT"), 1);
+    EXPECT_TRUE(reader->GetNewFormat());
+    auto* text = static_cast<TDunelTextElement*>(Layer("TXT_TXT")->Get(0));
+    EXPECT_EQ(text->GetText(), "Háj & les");
+    EXPECT_DOUBLE_EQ(text->GetStartPoint()->GetX(), -7);
+    EXPECT_DOUBLE_EQ(text->GetStartPoint()->GetY(), -8);
+    auto* point = static_cast<TDunelElement*>(Layer("PNT_SLU")->Get(0));
+    EXPECT_DOUBLE_EQ(point->GetAngle(), 1.5);
+    EXPECT_DOUBLE_EQ(point->GetGeometry()->GetMinX(), -5);
+
+    // With IgnoreL_ the layer-name attribute is passed over.
+    readLayers->FreeAll();
+    reader->SetIgnoreL_(true);
+    reader->SetLIN_Druhy_L(nullptr);
+    Read("<DATAISLH><KLO LIN_DRUH=\"7\" L_=\"Vlastni\"/></DATAISLH>");
+    EXPECT_EQ(count("Vlastni"), -1);
+    EXPECT_EQ(count("LIN_SLU"), 1);
+}
+
+TEST_F(TLHC_XMLLoader, MissingFileIsReported)
+{
+    reader->SetFileName(folder / "none.xml");
+    reader->DoIt();
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Soubor " + folder / "none.xml" + " neexistuje"});
+}
+
+TEST_F(TLHC_XMLLoader, ElementsBuildTheForestUnit)
+{
+    reader->SetLesniCelek(readUnit.get());
+    Read("<?xml version='1.0' encoding='UTF-8'?><DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les &amp; Háj\"><ODD "
+         "ODD=\"4\"><DIL DIL=\"a\">"
+         "<POR Por=\"2\"><OP OP=\"3\"/><PSK PSK=\"1\"><ETZ ETAZ=\"1\" ZAL_P_RUR=\"1.25\" VEK=\"30\" ZAKM=\"7\">"
+         "<ZAL DR_ZAL=\"SM\" ZAL_DR_P=\"50\" ZAL_P=\"0\"/><DRV DR_ZKR=\"SM\" DR_PUVOD=\"A\" ZAST=\"100\">"
+         "<POS POSKOZ_D=\"1\"/></DRV></ETZ></PSK></POR></DIL></ODD></LHC></DATAISLH>");
+    TLHC* header = readUnit->GetLHC();
+    EXPECT_EQ(header->GetLHC_NAZ(), "Les & Háj");
+    EXPECT_EQ(header->GetRId(), 1);
+    TOddeleni* compartment = header->GetOddeleni();
+    ASSERT_NE(compartment, nullptr);
+    EXPECT_EQ(compartment->GetODD(), 4);
+    TPorost* stand = header->AktualniPorostVzdy();
+    EXPECT_EQ(stand->GetPOR(), "2") << "the key Por in any case";
+    ASSERT_EQ(stand->GetOstatniMN()->GetPocetPrvku(), 1);
+    EXPECT_EQ(GetPropStringByName(stand->GetOstatniMN()->Get(0), "OST"), "3");
+    TEtaz* storey = header->AktualniEtazVzdy();
+    ASSERT_EQ(storey->GetZalesneniMN()->GetPocetPrvku(), 1);
+    auto* row = static_cast<TZalesneni*>(storey->GetZalesneniMN()->Get(0));
+    EXPECT_DOUBLE_EQ(row->GetZAL_P(), 0.62) << "62.5 - 0.00001 rounds to 62";
+    ASSERT_EQ(storey->GetDrevinaMN()->GetPocetPrvku(), 1);
+    auto* tree = static_cast<TDrevina*>(storey->GetDrevinaMN()->Get(0));
+    EXPECT_EQ(tree->GetPoskozeniMN()->GetPocetPrvku(), 1) << "damage rows are read";
+}
+
+std::string TwoCompartments()
+{
+    return "<DATAISLH><LHC LHC_KOD=\"7\" LHC_NAZ=\"Les\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"/></DIL>"
+           "</ODD><ODD ODD=\"2\"><DIL DIL=\"b\"/></ODD></LHC></DATAISLH>";
+}
+
+TEST_F(TLHC_XMLLoader, EachCompartmentIsSavedWhenTheNextBegins)
+{
+    reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr) << ::testing::PrintToString(notifier->Texts());
+    Read(TwoCompartments());
+    EXPECT_EQ(SavedCompartments(), std::vector<int>{1});
+    reader->SetUkonciLesniCelek(true);
+    EXPECT_EQ(reader->GetLesniCelek(), nullptr);
+    EXPECT_EQ(SavedCompartments(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(TLHC_XMLLoader, AReaderFreedWithAPreparedUnitFinishesIt)
+{
+    reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr);
+    Read(TwoCompartments());
+    reader.reset();
+    EXPECT_EQ(SavedCompartments(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(TLHC_XMLLoader, AFolderWithoutASetGivesNoUnit)
+{
+    EmptySet();
+    reader->SetPripravLesniCelekZAdresare(folder / "nothing");
+    EXPECT_EQ(reader->GetLesniCelek(), nullptr);
+}
+
+/// The forest model as text: every unit with its name, colours and the vertices of its geometry's first ring.
+void Describe(TElement& element, const std::string& indent, std::string& out)
+{
+    auto* unit = dynamic_cast<Tgis_ForestUnit*>(&element);
+    if (unit)
+    {
+        out += indent + element.ClassType().name + " " + element.GetName() + " " + std::to_string(unit->GetBarva()) +
+               "/" + std::to_string(unit->GetZnacka());
+        if (auto* poly = dynamic_cast<TPolyElement*>(unit->GetGeometry()))
+            out += " " + std::to_string(poly->GetCoordsCount()) + " " + std::to_string(poly->GetX(0)) + " " +
+                   std::to_string(poly->GetY(0));
+        else if (auto* parts = dynamic_cast<TEntity*>(unit->GetGeometry()))
+            out += " parts " + std::to_string(parts->ElementsCount());
+        out += "\n";
+    }
+    auto* entity = dynamic_cast<TEntity*>(&element);
+    if (!entity)
+        return;
+    for (int i = 0; i < entity->ElementsCount(); ++i)
+        if (auto* child = dynamic_cast<Tgis_ForestUnit*>(entity->Get(i)))
+            Describe(*child, indent + " ", out);
+        else if (auto* list = dynamic_cast<TEntity*>(entity->Get(i)); list && !list->Is<TGeometry>())
+            Describe(*list, indent, out);
+}
+
+TEST_F(TLHC_XMLLoader, FilesWrittenByPythonReadAsTheWritersFile)
+{
+    const std::vector<forestplan_tests::CompartmentPlan> plans = forestplan_tests::GeneratedUnit(2, 6, 8);
+    UseDescriptive(plans);
+    UseGraphic(plans);
+    writer->DoIt();
+    ASSERT_EQ(writer->GetError(), 0);
+    const std::string script = folder / "rewrite.py";
+    std::ofstream(script) << "import sys, xml.etree.ElementTree as ET\n"
+                             "ET.parse(sys.argv[1]).write(sys.argv[2], encoding=sys.argv[3], xml_declaration=True)\n"
+                             "print('ok')\n";
+    for (const auto& [name, encoding] : {std::pair{"utf8.xml", "UTF-8"}, std::pair{"cp1250.xml", "windows-1250"}})
+        ASSERT_EQ(testsupport::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder / "lhc.xml" + "' '" +
+                                             folder / name + "' " + encoding),
+                  "ok");
+    const auto readBack = [&](const std::string& path) {
+        auto unit = kernel::MakeElement<::TLesniCelek>();
+        auto graphic = kernel::MakeElement<Tgis_ForestModel>();
+        auto layers = kernel::MakeElement<TOwnerEntity>();
+        auto loader = kernel::MakeElement<::TLHC_XMLLoader>();
+        loader->SetLHCModel(graphic.get());
+        loader->SetLayers(layers.get());
+        loader->SetLesniCelek(unit.get());
+        loader->SetFileName(path);
+        loader->DoIt();
+        std::string out = unit->GetLHC()->GetLHC_NAZ() + "\n";
+        Describe(*graphic, "", out);
+        loader.reset();
+        return out;
+    };
+    const std::string written = readBack(folder / "lhc.xml");
+    EXPECT_EQ(written.substr(0, written.find('\n')), "Les & <Háj>");
+    EXPECT_NE(written.find("Tgis_PorostniSkupina"), std::string::npos) << written;
+    EXPECT_EQ(readBack(folder / "utf8.xml"), written);
+    EXPECT_EQ(readBack(folder / "cp1250.xml"), written);
+}
+
+/** A Rur98 set read back through a data module of its own, as a forest unit's source. */
+class Rur98SetSource : public forest::ZdrojCelku
+{
+public:
+    explicit Rur98SetSource(forest_sources::UmisteniProgramu where) : m_module(std::move(where))
+    {
+        m_module.FormCreate();
+    }
+    void NactiHlavicku(TLHC& header) override
+    {
+        m_module.TB_LHC.First();
+        forest_sources::NactiLHC_DB98(header, m_module);
+    }
+    std::vector<std::string> SeznamOddeleni(TLHC&) override
+    {
+        std::vector<std::string> numbers;
+        for (m_module.TB_ODD.First(); !m_module.TB_ODD.Eof(); m_module.TB_ODD.Next())
+            numbers.push_back(m_module.TB_ODD.FieldByName("ODD").AsString());
+        return numbers;
+    }
+    void NaPrvniOddeleni() override { m_module.TB_ODD.First(); }
+    TOddeleni* NactiOddeleni() override
+    {
+        return m_module.TB_ODD.Eof() ? nullptr : forest_sources::NactiOddeleni_DB98(m_module);
+    }
+    bool JeKonec() override { return m_module.TB_ODD.Eof(); }
+
+private:
+    forest_sources::TOvr98 m_module;
+};
+
+class Rur98SetServices : public forest::SluzbyZdroju
+{
+public:
+    explicit Rur98SetServices(forest_sources::UmisteniProgramu where) : m_where(std::move(where)) {}
+    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(::TLesniCelek&, std::uint8_t) override
+    {
+        return std::make_unique<Rur98SetSource>(m_where);
+    }
+
+private:
+    forest_sources::UmisteniProgramu m_where;
+};
+
+/// Compares two forest-plan files element by element and attribute by attribute with python3's xml.etree; prints
+/// each difference, nothing when they agree. Elements named in `skip` are left out with what they hold, and the
+/// attributes named "ELEMENT.ATTRIBUTE" in `ignore`.
+const char* const kCompareScript = R"(import sys, xml.etree.ElementTree as ET
+skip = set(sys.argv[3].split(','))
+ignore = set(sys.argv[4].split(','))
+def kids(e):
+    return [c for c in e if c.tag not in skip]
+def walk(a, b, path):
+    if a.tag != b.tag:
+        print(path, 'tag', a.tag, b.tag); return
+    for name in sorted(set(a.attrib) | set(b.attrib)):
+        if a.tag + '.' + name in ignore:
+            continue
+        if a.attrib.get(name) != b.attrib.get(name):
+            print(path + '/' + a.tag + '@' + name, repr(a.attrib.get(name)), repr(b.attrib.get(name)))
+    ka, kb = kids(a), kids(b)
+    if len(ka) != len(kb):
+        print(path + '/' + a.tag, 'children', len(ka), len(kb), [c.tag for c in ka][:8], [c.tag for c in kb][:8])
+    for i, (x, y) in enumerate(zip(ka, kb)):
+        walk(x, y, path + '/' + a.tag + '[' + str(i) + ']')
+walk(ET.parse(sys.argv[1]).getroot(), ET.parse(sys.argv[2]).getroot(), '')
+)";
+
+TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
+{
+    const std::vector<forestplan_tests::CompartmentPlan> plans = forestplan_tests::GeneratedUnit(2, 6, 8);
+    UseDescriptive(plans);
+    UseGraphic(plans);
+    writer->DoIt();
+    ASSERT_EQ(writer->GetError(), 0) << writer->GetErrorText();
+
+    reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr);
+    ReadFile(folder / "lhc.xml");
+    reader->SetUkonciLesniCelek(true);
+
+    auto previous = forest::InstallZdroje(std::make_unique<Rur98SetServices>(EmptySet().Umisteni()));
+    auto again = kernel::MakeElement<::TLesniCelek>();
+    again->SetZdroj(::TLesniCelek::kRur98);
+    again->NactiCelek();
+    auto second = kernel::MakeElement<TExportLHCtoXML>();
+    second->SetFileName(folder / "again.xml");
+    second->GetDTD()->SetTemplateDTDFileName(QUORDA_FOREST_PLAN_DTD);
+    second->SetISLH_version("2.0");
+    second->SetLesniCelek(again.get());
+    second->SetRUR(true);
+    second->SetForestModel(readModel.get());
+    second->DoIt();
+    const std::int32_t error = second->GetError();
+    second.reset();
+    again.reset();
+    forest::InstallZdroje(std::move(previous));
+    // The outlines of the units above the stand groups are not read back, nor the code-set rows; a stand's empty
+    // OLH comes back from the set's number column as "0".
+    EXPECT_EQ(error, 0);
+    const std::string script = folder / "compare.py";
+    std::ofstream(script) << kCompareScript;
+    EXPECT_EQ(testsupport::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder / "lhc.xml" + "' '" +
+                                         folder / "again.xml" +
+                                         "' LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD POR.OLH"),
+              "");
+}
+
+} // namespace
