@@ -82,7 +82,8 @@ std::unique_ptr<Workspace>& WorkspaceSlot()
     return workspace;
 }
 
-/// The workspace, made on first use; the last benchmark frees it while the program's services still stand.
+/// The workspace, made on first use; main frees it while the program's services still stand, whichever
+/// benchmarks a filter chose.
 Workspace& Files()
 {
     if (!WorkspaceSlot())
@@ -405,7 +406,6 @@ void BM_LibXml2_TextWriter_ForestPlan(benchmark::State& state)
     const std::string path = files.Path("libxml2.xml");
     const double time = bench::NanosecondsPerIteration(state, [&] { PeerWriter(files, path).Write(); });
     Report(state, path, "peer", time);
-    WorkspaceSlot().reset();
 }
 
 } // namespace
@@ -415,3 +415,10 @@ BENCHMARK(BM_TLHC_XMLLoader_Read)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_LibXml2_TextReader_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TLHC_XMLLoader_ImportIntoRur98Set)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LibXml2_TextWriter_ForestPlan)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+int main(int argc, char** argv)
+{
+    const int status = bench::RunAndPrintRatios(argc, argv);
+    WorkspaceSlot().reset();
+    return status;
+}
