@@ -1,5 +1,6 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 
+#include "exchange/forestplan/ForestPlanDatabaseTools.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "forest/model/ForestPackage.h"
@@ -18,4 +19,7 @@ void ForestPlan_Initialize()
     MapModels_Initialize();
     RegisterMevraClass(TExportLHCtoXML::StaticClass());
     RegisterMevraClass(TLHC_XMLLoader::StaticClass());
+    RegisterMevraClass(TCreateLesniCelek::StaticClass());
+    RegisterMevraClass(TConvertLesniCelek::StaticClass());
+    RegisterMevraClass(TConvert_DB_to_DBF_InDirectory::StaticClass());
 }
