@@ -394,7 +394,8 @@ TEST_F(TConvert_DB_to_DBF_InDirectory, TypesValuesAndLongNamesReadBackWithDbfdum
                  {"Poznamka", FieldType::ftMemo, 10},
                  {"Rok_zjisteni_zasoby", FieldType::ftInteger},
                  {"N_Zkratka_Dreviny", FieldType::ftString, 30},
-                 {"N_Zkratka_Dreviny2", FieldType::ftString, 30}},
+                 {"N_Zkratka_Dreviny2", FieldType::ftString, 30},
+                 {"Cas", FieldType::ftTime}},
                 {{"BK", "12", "123456789", "42.125", "1234.5", "2024-03-15", "True", "Hnědá kůra", "2019", "Buk lesní",
                   "Žluťoučký kůň"},
                  {"SM", "-3", "7", "0.5", "0", "2001-01-02", "False", "", "2020", "Smrk ztepilý", ""}});
@@ -426,6 +427,7 @@ TEST_F(TConvert_DB_to_DBF_InDirectory, TypesValuesAndLongNamesReadBackWithDbfdum
     EXPECT_NE(memo.find("Hnědá kůra"), std::string::npos) << memo;
 
     EXPECT_EQ(mainTool->Protocol(), (std::vector<std::string>{
+                                        "DREVINA.DB: pole Cas nemá typ, který tabulka dBase pojme; vynecháno",
                                         "DREVINA.DB: pole Rok_zjisteni_zasoby přejmenováno na Rok_zjiste",
                                         "DREVINA.DB: pole N_Zkratka_Dreviny přejmenováno na N_Zkratka_",
                                         "DREVINA.DB: pole N_Zkratka_Dreviny2 přejmenováno na N_Zkratka1",
