@@ -1,6 +1,8 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 
+#include "exchange/forestplan/ForestPlanDatabaseTools.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
+#include "exchange/forestplan/TInsertTrumoToXML.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "forest/model/ForestPackage.h"
 #include "kernel/TMevraClasses.h"
@@ -18,4 +20,8 @@ void ForestPlan_Initialize()
     MapModels_Initialize();
     RegisterMevraClass(TExportLHCtoXML::StaticClass());
     RegisterMevraClass(TLHC_XMLLoader::StaticClass());
+    RegisterMevraClass(TInsertTrumoToXML::StaticClass());
+    RegisterMevraClass(TCreateLesniCelek::StaticClass());
+    RegisterMevraClass(TConvertLesniCelek::StaticClass());
+    RegisterMevraClass(TConvert_DB_to_DBF_InDirectory::StaticClass());
 }

@@ -440,7 +440,9 @@ void NastavCiselnik_DB98(tciselnik& ciselnik, TOvr98& modul)
 void NactiCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul)
 {
     NactiOLH(*sady.GetOLHMN(), modul.TB_OLH);
-    NactiHS(*sady.GetCisHs(), modul.TB_HS);
+    // A plan folder without exported management sets leaves them nil (TCiselMevra::NactiPHS): nothing to fill.
+    if (TCisHsMN* managementSets = sady.GetCisHs())
+        NactiHS(*managementSets, modul.TB_HS);
     NactiMZD(*sady.GetMZDHospSoub(), modul.TB_MEL_DREV);
     NactiSCHU(*sady.GetCisSCHU(), modul.Tb_cisSchu);
     NactiOrgUr(*sady.GetOrgUr1(), modul.TB_OrgUr1);

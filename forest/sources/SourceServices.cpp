@@ -1,5 +1,7 @@
 #include "forest/sources/SourceServices.h"
 
+#include "forest/model/TLesniCelek.h"
+#include "forest/sources/Rur98Source.h"
 #include "forest/sources/ThinningPercentage.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"
@@ -11,6 +13,16 @@ int SluzbyDatovychZdroju::ProcentoTV(const std::string& zkratka, int zakm, int v
                                      int bonitaA, char pismenoLT, bool setritPrimesy)
 {
     return ProcentoTVzTabulky(zkratka, zakm, vek, zast, zbytekZast, bonitaA, pismenoLT, setritPrimesy);
+}
+
+std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
+{
+    if (kind != TLesniCelek::kRur98)
+        return forest::SluzbyZdroju::VytvorZdroj(unit, kind);
+    UmisteniProgramu where = UmisteniProgramu::Vychozi();
+    if (!m_adresarProgramu.empty())
+        where.adresarProgramu = m_adresarProgramu;
+    return std::make_unique<ZdrojRur98>(unit, std::move(where));
 }
 
 namespace {

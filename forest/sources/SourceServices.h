@@ -2,6 +2,11 @@
 
 #include "forest/model/ForestDataSources.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
 namespace forest_sources {
 
 /**
@@ -12,12 +17,21 @@ namespace forest_sources {
 class SluzbyDatovychZdroju : public forest::SluzbyZdroju
 {
 public:
-    int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA,
-                   char pismenoLT, bool setritPrimesy) override;
+    /// `adresarProgramu` names the folder of the code lists (CISELNIK) the Rur98 modules open; empty for the
+    /// running program's folder.
+    explicit SluzbyDatovychZdroju(std::string adresarProgramu = {}) : m_adresarProgramu(std::move(adresarProgramu)) {}
+
+    /// A Rur98 table set is read through a data module of its own (ZdrojRur98); other kinds as the model has it.
+    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
+    int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
+                   bool setritPrimesy) override;
     /// The project's data folder; empty without a main tool or a project.
     std::string AdresarProjektu() override;
     /// "DUNEL" when the project's outside data hold Dunel blocks ("ExternalDataExists"), else "MEVRA".
     std::string DruhMapyProjektu() override;
+
+private:
+    std::string m_adresarProgramu;
 };
 
 } // namespace forest_sources
