@@ -1,5 +1,6 @@
 #include "forest/sources/Rur98Saver.h"
 
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
@@ -12,6 +13,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
 #include <cmath>
@@ -558,6 +560,10 @@ void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
 
 void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
 {
+    // Each row is in its file at once; the indexes and the wait for the disk come once per compartment.
+    platform::db::DeferredFlushes naKonciOddeleni(modul.GetSession());
+    // The tables hold volumes over bark: the model's under-bark reading stays off while they are written.
+    forest::PrepocetBezKuryScope nadKurou(false);
     BezUdalosti bezUdalosti(modul);
     Ukladani ukladani(modul);
     try

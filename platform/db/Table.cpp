@@ -1156,13 +1156,21 @@ void Table::FlushBuffers()
 {
     RequireActive();
     CheckBrowseMode();
-    m_store->Flush();
+    FlushStore();
 }
 
 void Table::SaveChanges()
 {
     RequireActive();
-    m_store->Flush();
+    FlushStore();
+}
+
+void Table::FlushStore()
+{
+    if (m_session->FlushesDeferred())
+        m_session->DeferFlush(*m_store);
+    else
+        m_store->Flush();
 }
 
 // ----------------------------------------------------------------------------------------------------------------

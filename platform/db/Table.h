@@ -118,7 +118,8 @@ struct TableEvents
  *
  * Editing follows the engine: `Edit`, `Append` or `Insert`, set fields, then `Post` or `Cancel`; moving to
  * another record posts a modified record. A post is written to the file at once; `FlushBuffers` also brings the
- * primary-index file up to date and asks the system to put the data on disk. A duplicate primary key raises
+ * primary-index file up to date and asks the system to put the data on disk (inside a `DeferredFlushes` scope
+ * of the session both wait for the scope's end). A duplicate primary key raises
  * `KeyViolation`. dBase records are deleted by their flag and keep their record numbers (`RecNo`); deleted
  * records are hidden unless `SetShowDeleted` is on.
  */
@@ -280,6 +281,8 @@ private:
     std::vector<FieldDef> WidenedDefs(std::string_view name, int size) const;
     /// Forgets the cached bounds of the range and takes a new change stamp.
     void MarkChanged();
+    /// Writes the indexes and waits for the disk, or leaves both to the end of the session's deferred flushes.
+    void FlushStore();
 
     Session* m_session;
     std::string m_databaseName;
