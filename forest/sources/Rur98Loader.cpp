@@ -1,5 +1,7 @@
 #include "forest/sources/Rur98Loader.h"
 
+#include "forest/codelists/ModelTreeKinds.h"
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
@@ -71,6 +73,24 @@ std::string Text(Table& table, std::string_view column)
 std::string Cislo(Table& table, std::string_view column)
 {
     return std::to_string(table.FieldByName(column).AsInteger());
+}
+
+/// The bark code of a row: the integer value of the digits of its `STAV_ZPRAC`, 0 when it has none.
+int KodKury(std::string_view stav)
+{
+    int kod = 0;
+    for (const char c : stav)
+        if (c >= '0' && c <= '9' && kod < 100000)
+            kod = kod * 10 + (c - '0');
+    return kod;
+}
+
+/// A volume the table holds under bark (bark code `kod` not 0), over bark as the model keeps it; the code
+/// corrects the whole volume by its difference from 5.
+std::string NadKurou(std::int64_t objem, std::string_view drevina, int kod, bool celkovy)
+{
+    const std::int32_t nad = forest::SKurouCele(static_cast<std::int32_t>(objem), drevina);
+    return std::to_string(celkovy ? nad - kod + 5 : nad);
 }
 
 std::string BezMezer(std::string_view text)
@@ -168,6 +188,7 @@ private:
     struct Navrh
     {
         std::string objem, procento, objemHa, zpZad, stav;
+        std::int64_t celyObjem = 0, celyObjemHa = 0;
         bool plocha = false;
     };
     using Navrhy = std::map<std::string, std::vector<Navrh>>;
@@ -488,6 +509,9 @@ Nacitani::Navrhy Nacitani::Index(Table& view)
     {
         Navrh navrh;
         navrh.objem = Cislo(view, "N_Objem");
+        navrh.celyObjem = view.FieldByName("N_Objem").AsInteger();
+        if (const Field* objemHa = view.FindField("N_ObjemHa"))
+            navrh.celyObjemHa = objemHa->AsInteger();
         navrh.procento = view.FindField("N_Procento") ? Cislo(view, "N_Procento") : "0";
         navrh.objemHa = view.FindField("N_ObjemHa") ? Cislo(view, "N_ObjemHa") : "0";
         navrh.zpZad = Text(view, "ZpZadTV");
@@ -545,12 +569,19 @@ void Nacitani::Dreviny(TEtaz& etaz)
 void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vyskyty)
 {
     Table& dr = m_modul.TB_DR;
+    // The tables hold volumes over bark: the model's under-bark reading stays off while they are taken over.
+    forest::PrepocetBezKuryScope nadKurou(false);
     const std::string kod(platform::Trim(Text(dr, "DR_ZKR"), " "));
     try
     {
         Sloupce(drevina, dr, "DREVINA", {"STAV_ZPRAC"});
         Nastav(drevina, "Puvodni_oznaceni", Text(dr, "DR_ZKR"));
         Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, "STAV_ZPRAC"));
+        if (const int kura = KodKury(Text(dr, "STAV_ZPRAC")); kura != 0)
+        {
+            Nastav(drevina, "DR_ZAS_CEL", NadKurou(dr.FieldByName("DR_ZAS_CELK").AsInteger(), kod, kura, true));
+            Nastav(drevina, "DR_ZAS_HA", NadKurou(dr.FieldByName("DR_ZAS_HA").AsInteger(), kod, kura, false));
+        }
     }
     catch (const std::exception&)
     {
@@ -574,7 +605,14 @@ void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vysky
         Nastav(drevina, "ZpZadTV", tv ? tv->zpZad : "");
         Nastav(drevina, "TV_STAV_ZPRAC", tv ? tv->stav : "");
         if (tv != nullptr)
+        {
             Nastav(drevina, "JedinaProTV_P", tv->plocha ? "True" : "False");
+            if (const int kura = KodKury(tv->stav); kura != 0)
+            {
+                Nastav(drevina, "DR_TV", NadKurou(tv->celyObjem, kod, kura, true));
+                Nastav(drevina, "N_ObjemHaTV", NadKurou(tv->celyObjemHa, kod, kura, false));
+            }
+        }
     }
     if (m_maTo)
     {
@@ -585,6 +623,8 @@ void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vysky
         Nastav(drevina, "ZpZadTO", to ? to->zpZad : "");
         Nastav(drevina, "DR_TVYB", "0");
         Nastav(drevina, "TO_STAV_ZPRAC", to ? to->stav : "");
+        if (const int kura = to ? KodKury(to->stav) : 0; kura != 0)
+            Nastav(drevina, "DR_TO", NadKurou(to->celyObjem, kod, kura, true));
         Nastav(drevina, "JedinaProTO_P", to && to->plocha ? "True" : "False");
     }
 }

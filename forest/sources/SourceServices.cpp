@@ -1,11 +1,20 @@
 #include "forest/sources/SourceServices.h"
 
+#include "forest/model/TLesniCelek.h"
+#include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ThinningPercentage.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Paths.h"
 
 namespace forest_sources {
+
+std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
+{
+    if (kind == TLesniCelek::kRur98)
+        return std::make_unique<ZdrojRur98>(unit);
+    return forest::SluzbyZdroju::VytvorZdroj(unit, kind);
+}
 
 int SluzbyDatovychZdroju::ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast,
                                      int bonitaA, char pismenoLT, bool setritPrimesy)

@@ -2,6 +2,9 @@
 
 #include "forest/model/ForestDataSources.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace forest_sources {
 
 /**
@@ -12,8 +15,10 @@ namespace forest_sources {
 class SluzbyDatovychZdroju : public forest::SluzbyZdroju
 {
 public:
-    int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA,
-                   char pismenoLT, bool setritPrimesy) override;
+    /// The Rur98 table-set module for a unit read from such a set; the model's answer for every other kind.
+    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
+    int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
+                   bool setritPrimesy) override;
     /// The project's data folder; empty without a main tool or a project.
     std::string AdresarProjektu() override;
     /// "DUNEL" when the project's outside data hold Dunel blocks ("ExternalDataExists"), else "MEVRA".

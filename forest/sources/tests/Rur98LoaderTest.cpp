@@ -1,6 +1,7 @@
 // Loading the header and compartments of a Rur98 set into the forest model.
 #include "forest/sources/Rur98Loader.h"
 
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
@@ -217,6 +218,66 @@ TEST_F(NactiOddeleni_DB98, RepeatedSpeciesCodeKeepsBothRowsWithTheirThinning)
     ASSERT_EQ(species.ElementsCount(), 2);
     EXPECT_EQ(GetPropStringByName(species.Get(0), "DR_TV"), "10");
     EXPECT_EQ(GetPropStringByName(species.Get(1), "DR_TV"), "20");
+}
+
+TEST_F(NactiOddeleni_DB98, BarkCodesTurnStoredVolumesOverBark)
+{
+    if (!Publishes<TDrevina>("DR_TV") || !Publishes<TDrevina>("DR_TO"))
+        GTEST_SKIP() << "TDrevina does not publish DR_TV or DR_TO yet";
+    // Spruce over bark is v / 0.90909, beech v / 0.86956; a code other than 5 corrects the whole volume by
+    // its difference from 5, the volume per hectare is only converted.
+    struct Case
+    {
+        const char* code;
+        const char* stav;
+        const char* total;
+        const char* perHectare;
+        const char* thinning;
+        const char* thinningPerHectare;
+        const char* felling;
+    };
+    for (const Case& c :
+         {Case{"SM", "", "1000", "100", "10", "4", "20"}, Case{"SM", "0", "1000", "100", "10", "4", "20"},
+          Case{"SM", "5", "1100", "110", "11", "4", "22"}, Case{"BK", "7", "1148", "115", "10", "5", "21"}})
+    {
+        const std::string name = std::string(c.code) + (*c.stav != 0 ? c.stav : "prazdny");
+        SCOPED_TRACE(name);
+        testsupport::Rur98SetBuilder builder(m_root / name);
+        Chain(builder);
+        builder.Add("DREVINA", {{"ID", "1"},
+                                {"VAZBA", "1"},
+                                {"DR_ZKR", c.code},
+                                {"DR_ZAS_CELK", "1000"},
+                                {"DR_ZAS_HA", "100"},
+                                {"STAV_ZPRAC", c.stav}});
+        builder.Add("NAVRH", {{"ID", "1"},
+                              {"VAZBA", "1"},
+                              {"N_Druh_vykonu", "11"},
+                              {"N_Zkratka_Dreviny", c.code},
+                              {"N_Objem", "10"},
+                              {"N_ObjemHa", "4"},
+                              {"STAV_ZPRAC", c.stav}});
+        builder.Add("NAVRH", {{"ID", "2"},
+                              {"VAZBA", "1"},
+                              {"N_Druh_vykonu", "10"},
+                              {"N_Zkratka_Dreviny", c.code},
+                              {"N_Objem", "20"},
+                              {"STAV_ZPRAC", c.stav}});
+        kernel::ElementPtr<TOddeleni> oddeleni;
+        {
+            // The loader holds the under-bark reading off while it sets the volumes, whatever it finds.
+            forest::PrepocetBezKuryScope underBark(true);
+            oddeleni = Load(Open(builder));
+            EXPECT_TRUE(forest::PrepocetBezKury());
+        }
+        TElement* drevina = FirstStorey(*oddeleni).GetDrevinaMN()->Get(0);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_ZAS_CEL"), c.total);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_ZAS_HA"), c.perHectare);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_TV"), c.thinning);
+        EXPECT_EQ(GetPropStringByName(drevina, "N_ObjemHaTV"), c.thinningPerHectare);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_TO"), c.felling);
+        m_module.reset();
+    }
 }
 
 TEST_F(NactiOddeleni_DB98, DamageRowsWithKindOrDegree)
