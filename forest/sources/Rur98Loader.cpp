@@ -1,6 +1,7 @@
 #include "forest/sources/Rur98Loader.h"
 
 #include "forest/codelists/ModelTreeKinds.h"
+#include "forest/codelists/tciselnik.h"
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -19,6 +20,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -139,7 +141,7 @@ template <class Set> Set* Mnozina(TElement& owner, std::string_view published)
 class Nacitani
 {
 public:
-    explicit Nacitani(TOvr98& modul) : m_modul(modul) {}
+    Nacitani(TOvr98& modul, tciselnik* ciselnik) : m_modul(modul), m_ciselnik(ciselnik) {}
 
     TOddeleni* Oddeleni();
 
@@ -194,7 +196,11 @@ private:
     using Navrhy = std::map<std::string, std::vector<Navrh>>;
     static Navrhy Index(Table& view);
 
+    void LesniUrad(TElement& prvek, Table& table);
+    void OrgUrovne(TPorost& porost);
+
     TOvr98& m_modul;
+    tciselnik* m_ciselnik;
     Navrhy m_tv;
     Navrhy m_to;
     bool m_maTv = false;
@@ -255,6 +261,7 @@ void Nacitani::Porost(TPorost& porost)
     Sloupce(porost, por, "POROST", {"OLH"});
     Nastav(porost, "Puvodni_oznaceni", Text(por, "POR"));
     Nastav(porost, "OLH_98n", Text(por, "OLH"));
+    OrgUrovne(porost);
 
     if (TStringListElement* text = porost.GetPOR_TEXT())
     {
@@ -267,6 +274,55 @@ void Nacitani::Porost(TPorost& porost)
     Neporostni(porost.GetJinyPozemekMN(), m_modul.Tb_jine, "JP", "JINE_POZ", "Chyba při načítání jiného pozemku : ");
     Neporostni(porost.GetOstatniMN(), m_modul.Tb_OST, "OST", "OST_POZ", "Chyba při načítání ostatní plochy : ");
     Skupina(porost);
+}
+
+void Nacitani::OrgUrovne(TPorost& porost)
+{
+    Table& por = m_modul.TB_Porost;
+    TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
+    if (urovne == nullptr)
+        return;
+    const auto kod = [&](const char* sloupec) -> std::int64_t {
+        const Field* field = por.FindField(sloupec);
+        return field != nullptr ? field->AsInteger() : 0;
+    };
+    const std::int64_t kody[] = {kod("ORG_UROVEN1"), kod("ORG_UROVEN2"), kod("ORG_UROVEN3")};
+    for (int i = 0; i < 3; ++i)
+    {
+        // A level is kept (as 0 when unset) whenever a later one is set, so that each level keeps its place.
+        if (kody[i] <= 0 && std::none_of(kody + i, kody + 3, [](std::int64_t k) { return k > 0; }))
+            continue;
+        const std::string text = std::to_string(kody[i]);
+        urovne->SetNovyPrvek(text);
+        if (auto* uroven = dynamic_cast<TOrg_Uroven*>(urovne->GetAktualniPrvek()))
+        {
+            uroven->SetORG_UROVEN(static_cast<std::int32_t>(kody[i]));
+            Nastav(*uroven, "Puvodni_oznaceni", text);
+        }
+    }
+}
+
+void Nacitani::LesniUrad(TElement& prvek, Table& table)
+{
+    // An office code of the old series is replaced by the office of the cadastral territory, when the code lists
+    // know it; a look-up that fails keeps the stored code.
+    const Field* urad = table.FindField("LES_URAD");
+    const Field* katastr = table.FindField("KU_KOD");
+    if (m_ciselnik == nullptr || urad == nullptr || katastr == nullptr)
+        return;
+    const std::int64_t kod = urad->AsInteger();
+    const std::int64_t ku = katastr->AsInteger();
+    if (kod < 100000 || kod > 199999 || ku < 100000 || ku > 999999)
+        return;
+    try
+    {
+        const int novy = m_ciselnik->LesniUradDleKU(static_cast<int>(ku));
+        if (novy > 0)
+            Nastav(prvek, "LES_URAD", std::to_string(novy));
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 void Nacitani::Kategorie(TElement& porost)
@@ -326,6 +382,7 @@ void Nacitani::Bezlesi(TPorost& porost)
         try
         {
             Sloupce(*bezlesi, bzl, "BEZLESI", {"BZL"});
+            LesniUrad(*bezlesi, bzl);
             Nastav(*bezlesi, "BZL", cislo);
             // The number's setter names the element by the number; the letter keeps the names apart.
             if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
@@ -354,6 +411,7 @@ void Nacitani::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, c
         {
             // Other land keeps the site columns the saver writes; they are not read back.
             Sloupce(*prvek, table, layout, {"LT", "SLT", "PLT"});
+            LesniUrad(*prvek, table);
             Nastav(*prvek, "Puvodni_oznaceni", number);
         }
         catch (const std::exception&)
@@ -382,6 +440,7 @@ void Nacitani::Skupina(TPorost& porost)
         try
         {
             Sloupce(*skupina, ps, "PS", {"TER_TYP"});
+            LesniUrad(*skupina, ps);
             Nastav(*skupina, "Puvodni_oznaceni", psk);
             const std::string terTyp = Text(ps, "TER_TYP");
             Nastav(*skupina, "TER_TYP", BezMezer(terTyp) == "0" ? std::string() : terTyp);
@@ -695,9 +754,9 @@ void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
     Nastav(hlavicka, "KU_DATUM", Text(lhc, "KU_DATUM"));
 }
 
-TOddeleni* NactiOddeleni_DB98(TOvr98& modul)
+TOddeleni* NactiOddeleni_DB98(TOvr98& modul, tciselnik* ciselnik)
 {
-    return Nacitani(modul).Oddeleni();
+    return Nacitani(modul, ciselnik).Oddeleni();
 }
 
 } // namespace forest_sources

@@ -64,7 +64,7 @@ TOddeleni* ZdrojRur98::NactiOddeleni()
 {
     if (JeKonec())
         return nullptr;
-    return NactiOddeleni_DB98(m_modul);
+    return NactiOddeleni_DB98(m_modul, m_unit.GetCiselnik());
 }
 
 bool ZdrojRur98::JeKonec()

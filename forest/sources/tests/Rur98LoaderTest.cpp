@@ -1,6 +1,7 @@
 // Loading the header and compartments of a Rur98 set into the forest model.
 #include "forest/sources/Rur98Loader.h"
 
+#include "forest/codelists/tciselnik.h"
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
@@ -10,6 +11,7 @@
 #include "forest/sources/TOvr98.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
+#include "platform/db/Table.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "forest/sources/tests/Rur98Environment.h"
@@ -278,6 +280,46 @@ TEST_F(NactiOddeleni_DB98, BarkCodesTurnStoredVolumesOverBark)
         EXPECT_EQ(GetPropStringByName(drevina, "DR_TO"), c.felling);
         m_module.reset();
     }
+}
+
+TEST_F(NactiOddeleni_DB98, OldOfficeCodesTakeTheOfficeOfTheCadastralTerritory)
+{
+    platform::db::Table offices;
+    offices.SetTableName(m_root / "KuOrpKraj.DB");
+    offices.CreateTable(
+        {{"KU_KOD", platform::db::FieldType::ftInteger}, {"ORP", platform::db::FieldType::ftString, 10}});
+    offices.Open();
+    offices.Append();
+    offices.FieldByName("KU_KOD").SetAsInteger(654321);
+    offices.FieldByName("ORP").SetAsString("4321");
+    offices.Post();
+    auto ciselnik = kernel::MakeElement<tciselnik>();
+    ciselnik->SetTable("tb_KuOrpKraj", &offices);
+
+    // An office of the old series with a six-digit territory is looked up; other codes stay as stored. The
+    // property shows an office of the new series (200000 and above) without its 200000.
+    struct Case
+    {
+        const char* office;
+        const char* territory;
+        const char* read;
+    };
+    Chain(m_builder);
+    int id = 2;
+    const Case cases[] = {{"123456", "654321", "4321"}, {"234567", "654321", "34567"}, {"123456", "99999", "123456"}};
+    for (const Case& c : cases)
+        m_builder.Add("PS", {{"ID", std::to_string(id++)},
+                             {"VAZBA", "1"},
+                             {"PSK", std::to_string(id)},
+                             {"LES_URAD", c.office},
+                             {"KU_KOD", c.territory}});
+    forest_sources::TOvr98& module = Open(m_builder);
+    kernel::ElementPtr<TOddeleni> oddeleni(forest_sources::NactiOddeleni_DB98(module, ciselnik.get()));
+    TLesniMnozina& groups = *FirstStand(*oddeleni).GetPorostniSkupinaMN();
+    ASSERT_EQ(groups.ElementsCount(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetPropStringByName(groups.Get(i + 1), "LES_URAD"), cases[i].read) << i;
+    ciselnik->SetTable("tb_KuOrpKraj", nullptr);
 }
 
 TEST_F(NactiOddeleni_DB98, DamageRowsWithKindOrDegree)
