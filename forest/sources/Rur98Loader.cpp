@@ -197,6 +197,7 @@ private:
     static Navrhy Index(Table& view);
 
     void LesniUrad(TElement& prvek, Table& table);
+    void ZvlaStatuty(TPorost& porost);
     void OrgUrovne(TPorost& porost);
 
     TOvr98& m_modul;
@@ -270,6 +271,7 @@ void Nacitani::Porost(TPorost& porost)
             text->AddString(Text(pozn, "POZNAMKA"));
     }
     Kategorie(porost);
+    ZvlaStatuty(porost);
     Bezlesi(porost);
     Neporostni(porost.GetJinyPozemekMN(), m_modul.Tb_jine, "JP", "JINE_POZ", "Chyba při načítání jiného pozemku : ");
     Neporostni(porost.GetOstatniMN(), m_modul.Tb_OST, "OST", "OST_POZ", "Chyba při načítání ostatní plochy : ");
@@ -299,6 +301,62 @@ void Nacitani::OrgUrovne(TPorost& porost)
             uroven->SetORG_UROVEN(static_cast<std::int32_t>(kody[i]));
             Nastav(*uroven, "Puvodni_oznaceni", text);
         }
+    }
+}
+
+void Nacitani::ZvlaStatuty(TPorost& porost)
+{
+    TZvlStMN* set = porost.GetZvlStMN();
+    if (set == nullptr)
+        return;
+    // The stand's own single status is marked as coming from the stand's column.
+    if (set->ElementsCount() == 1)
+        if (auto* jediny = dynamic_cast<TZvlSt*>(set->Get(0)))
+            jediny->SetZ_Porostu(true);
+    Table& zvl = m_modul.Tb_ZvlSt;
+    if (!zvl.Active())
+        return;
+    const auto novy = [](TElement* prvek) {
+        auto* obecny = dynamic_cast<TObecnyLesniPrvek*>(prvek);
+        return obecny != nullptr && obecny->GetBylNoveVytvoren();
+    };
+    try
+    {
+        for (zvl.First(); !zvl.Eof(); zvl.Next())
+        {
+            const std::string statut = Text(zvl, "ZVL_STATUT");
+            set->SetNovyPrvek(statut);
+            TElement* prvek = set->GetAktualniPrvek();
+            if (prvek == nullptr)
+            {
+                // A status the stand's column made and no row has matched yet takes this row.
+                set->SetJmenoAktualnihoPrvku(statut);
+                prvek = set->GetAktualniPrvek();
+                if (!novy(prvek))
+                {
+                    Zprava(CeleOznaceni(porost) + " vyskytuje se duplicitní označení násobného zvl. statutu \"" +
+                           statut + "\" vazba=" + Cislo(zvl, "VAZBA") + "  id=" + Cislo(zvl, "ID"));
+                    continue;
+                }
+            }
+            Nastav(*prvek, "RId", Cislo(zvl, "ID"));
+            Nastav(*prvek, "Vazba", Cislo(zvl, "VAZBA"));
+            Nastav(*prvek, "ZVL_STATUT", statut);
+            Nastav(*prvek, "Puvodni_oznaceni", statut);
+        }
+        // The stand's own status matched no row: the first row's element takes it over.
+        if (set->ElementsCount() > 1 && novy(set->Get(0)))
+        {
+            Nastav(*set->Get(1), "ZVL_STATUT", Cti(*set->Get(0), "ZVL_STATUT"));
+            porost.SetBylEditovan(true);
+            if (auto* druhy = dynamic_cast<TObecnyLesniPrvek*>(set->Get(1)))
+                druhy->SetBylEditovan(true);
+            set->FreeElementIndex(0);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // The special statuses are read as far as they go.
     }
 }
 

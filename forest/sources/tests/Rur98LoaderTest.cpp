@@ -3,6 +3,7 @@
 
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/BarkSwitch.h"
+#include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
@@ -320,6 +321,56 @@ TEST_F(NactiOddeleni_DB98, OldOfficeCodesTakeTheOfficeOfTheCadastralTerritory)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(GetPropStringByName(groups.Get(i + 1), "LES_URAD"), cases[i].read) << i;
     ciselnik->SetTable("tb_KuOrpKraj", nullptr);
+}
+
+TEST_F(NactiOddeleni_DB98, SpecialStatusRowsMeetTheStandsOwnStatus)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> rows;
+        std::vector<std::string> statuses;
+        const char* firstId;
+        bool edited;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"bez", {}, {"1"}, "-1", false, false},
+        {"shoda", {"1", "5"}, {"1", "5"}, "1", false, false},
+        // The stand's own status matched no row: the first row's element takes it over.
+        {"jine", {"5", "6"}, {"1", "6"}, "1", true, false},
+        {"dvakrat", {"1", "1"}, {"1"}, "1", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_notifier->Clear();
+        testsupport::Rur98SetBuilder builder(m_root / c.name);
+        Chain(builder);
+        builder.Rows("POROST").front()["ZVL_STATUS"] = "1";
+        int id = 0;
+        for (const char* status : c.rows)
+            builder.Add("ZvlSt", {{"ID", std::to_string(++id)}, {"VAZBA", "1"}, {"ZVL_STATUT", status}});
+        auto oddeleni = Load(Open(builder));
+        TPorost& stand = FirstStand(*oddeleni);
+        TLesniMnozina& set = *stand.GetZvlStMN();
+        std::vector<std::string> statuses;
+        for (int i = 0; i < set.ElementsCount(); ++i)
+            statuses.push_back(GetPropStringByName(set.Get(i), "ZVL_STATUT"));
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(GetPropStringByName(set.Get(0), "RId"), c.firstId);
+        EXPECT_EQ(stand.GetBylEditovan(), c.edited);
+        EXPECT_EQ(Shown(GetPropStringByName(&stand, "CeleOznaceni") +
+                        " vyskytuje se duplicitní označení násobného zvl. statutu \"1\" vazba=1  id=2"),
+                  c.duplicate);
+        if (c.rows.empty())
+        {
+            auto* own = dynamic_cast<TZvlSt*>(set.Get(0));
+            ASSERT_NE(own, nullptr);
+            EXPECT_TRUE(own->GetZ_Porostu());
+        }
+        m_module.reset();
+    }
 }
 
 TEST_F(NactiOddeleni_DB98, DamageRowsWithKindOrDegree)
