@@ -610,9 +610,12 @@ int ParadoxStore::AllocateBlock()
 {
     if (!m_free.empty())
     {
-        // The rest of the free list keeps its links; the header names the new first free block.
+        // The rest of the free list keeps its links (the list read at opening is written whole once); the header
+        // names the new first free block.
         const int number = m_free.back();
         m_free.pop_back();
+        if (!m_freeListWritten)
+            WriteFreeList();
         return number;
     }
     if (m_fileBlocks >= 0xFFFF)

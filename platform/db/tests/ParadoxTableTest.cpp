@@ -661,9 +661,22 @@ TEST_F(ParadoxTable, TablesEmptiedByDeletesReadBackThroughPxlibAndTakeNewRows)
         {
             EXPECT_EQ(view.records.back()[0], std::to_string(1000 + c.added - 1));
         }
+        // Opened again, the table takes rows into the blocks its free list holds.
         auto reopened = MakeTable(file);
         reopened->Open();
         EXPECT_EQ(reopened->RecordCount(), c.added);
+        for (int id = 0; id < 40; ++id)
+        {
+            reopened->Append();
+            reopened->FieldByName("ID").SetAsInteger(5000 + id);
+            reopened->Post();
+        }
+        reopened->Close();
+        const dbtest::PxlibView refilled = dbtest::ReadWithPxlib(m_folder.File(file));
+        EXPECT_EQ(refilled.warnings, "");
+        EXPECT_EQ(refilled.recordCount, c.added + 40);
+        reopened->Open();
+        EXPECT_EQ(reopened->RecordCount(), c.added + 40);
     }
 }
 
