@@ -1,5 +1,6 @@
 #include "forest/sources/Rur98UnitSource.h"
 
+#include "forest/codelists/ForestDialogs.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/sources/Rur98CodeLists.h"
@@ -45,8 +46,17 @@ std::vector<std::string> ZdrojRur98::SeznamOddeleni(TLHC&)
         return seznam;
     // The walk leaves the table where it was: the unit reads the compartments from there.
     const platform::db::Bookmark zde = odd.GetBookmark();
+    forest::TF_gaugeForm prubeh;
+    prubeh.caption = "Načítám  seznam oddělení z taxu98";
+    prubeh.SetMaxValue(odd.RecordCount());
+    prubeh.Show();
     for (odd.First(); !odd.Eof(); odd.Next())
+    {
         seznam.push_back(odd.FieldByName("ODD").AsString());
+        if (seznam.size() % 10 == 0)
+            prubeh.SetProgress(static_cast<int>(seznam.size()));
+    }
+    prubeh.Close();
     if (odd.BookmarkValid(zde))
         odd.GotoBookmark(zde);
     else
