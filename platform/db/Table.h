@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::db {
@@ -297,6 +298,8 @@ private:
     RecordStore* m_store = nullptr;
     bool m_lossyText = false;
     std::vector<Field> m_fields;
+    /// Field numbers by their names folded to one letter case, so that finding a field by name costs one look-up.
+    std::unordered_map<std::string, int> m_fieldIndex;
     DataSetState m_state = DataSetState::dsInactive;
 
     std::vector<RowId> m_order;
