@@ -11,7 +11,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/Rur98CodeLists.h"
 #include "forest/sources/Rur98Saver.h"
-#include "forest/sources/Rur98Source.h"
+#include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/TOvr98.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"

@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestEnvironment.h"
 #include "forest/codelists/tciselnik.h"
+#include "forest/model/ParkDirectives.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
 #include "kernel/PathHelpers.h"
@@ -468,6 +469,9 @@ void NactiCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul)
         {
         }
     }
+    if (SouborExistuje(modul.AdresarPHS(), "ParkRSH.DB"))
+        if (TParkRSHMN* smernice = sady.GetParkRSH())
+            smernice->NactiZTabulky(modul.Tb_ParkRSH);
 }
 
 void DoplnNazvyKatastru(TCiselMevra& sady, const std::string& adresarCiselniku)

@@ -1,5 +1,8 @@
 #include "forest/sources/Rur98Loader.h"
 
+#include "forest/codelists/ModelTreeKinds.h"
+#include "forest/codelists/tciselnik.h"
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
@@ -17,6 +20,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -73,6 +77,24 @@ std::string Cislo(Table& table, std::string_view column)
     return std::to_string(table.FieldByName(column).AsInteger());
 }
 
+/// The bark code of a row: the integer value of the digits of its `STAV_ZPRAC`, 0 when it has none.
+int KodKury(std::string_view stav)
+{
+    int kod = 0;
+    for (const char c : stav)
+        if (c >= '0' && c <= '9' && kod < 100000)
+            kod = kod * 10 + (c - '0');
+    return kod;
+}
+
+/// A volume the table holds under bark (bark code `kod` not 0), over bark as the model keeps it; the code
+/// corrects the whole volume by its difference from 5.
+std::string NadKurou(std::int64_t objem, std::string_view drevina, int kod, bool celkovy)
+{
+    const std::int32_t nad = forest::SKurouCele(static_cast<std::int32_t>(objem), drevina);
+    return std::to_string(celkovy ? nad - kod + 5 : nad);
+}
+
 std::string BezMezer(std::string_view text)
 {
     std::string result;
@@ -119,7 +141,7 @@ template <class Set> Set* Mnozina(TElement& owner, std::string_view published)
 class Nacitani
 {
 public:
-    explicit Nacitani(TOvr98& modul) : m_modul(modul) {}
+    Nacitani(TOvr98& modul, tciselnik* ciselnik) : m_modul(modul), m_ciselnik(ciselnik) {}
 
     TOddeleni* Oddeleni();
 
@@ -168,12 +190,18 @@ private:
     struct Navrh
     {
         std::string objem, procento, objemHa, zpZad, stav;
+        std::int64_t celyObjem = 0, celyObjemHa = 0;
         bool plocha = false;
     };
     using Navrhy = std::map<std::string, std::vector<Navrh>>;
     static Navrhy Index(Table& view);
 
+    void LesniUrad(TElement& prvek, Table& table);
+    void ZvlaStatuty(TPorost& porost);
+    void OrgUrovne(TPorost& porost);
+
     TOvr98& m_modul;
+    tciselnik* m_ciselnik;
     Navrhy m_tv;
     Navrhy m_to;
     bool m_maTv = false;
@@ -234,6 +262,7 @@ void Nacitani::Porost(TPorost& porost)
     Sloupce(porost, por, "POROST", {"OLH"});
     Nastav(porost, "Puvodni_oznaceni", Text(por, "POR"));
     Nastav(porost, "OLH_98n", Text(por, "OLH"));
+    OrgUrovne(porost);
 
     if (TStringListElement* text = porost.GetPOR_TEXT())
     {
@@ -242,10 +271,116 @@ void Nacitani::Porost(TPorost& porost)
             text->AddString(Text(pozn, "POZNAMKA"));
     }
     Kategorie(porost);
+    ZvlaStatuty(porost);
     Bezlesi(porost);
     Neporostni(porost.GetJinyPozemekMN(), m_modul.Tb_jine, "JP", "JINE_POZ", "Chyba při načítání jiného pozemku : ");
     Neporostni(porost.GetOstatniMN(), m_modul.Tb_OST, "OST", "OST_POZ", "Chyba při načítání ostatní plochy : ");
     Skupina(porost);
+}
+
+void Nacitani::OrgUrovne(TPorost& porost)
+{
+    Table& por = m_modul.TB_Porost;
+    TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
+    if (urovne == nullptr)
+        return;
+    const auto kod = [&](const char* sloupec) -> std::int64_t {
+        const Field* field = por.FindField(sloupec);
+        return field != nullptr ? field->AsInteger() : 0;
+    };
+    const std::int64_t kody[] = {kod("ORG_UROVEN1"), kod("ORG_UROVEN2"), kod("ORG_UROVEN3")};
+    for (int i = 0; i < 3; ++i)
+    {
+        // A level is kept (as 0 when unset) whenever a later one is set, so that each level keeps its place.
+        if (kody[i] <= 0 && std::none_of(kody + i, kody + 3, [](std::int64_t k) { return k > 0; }))
+            continue;
+        const std::string text = std::to_string(kody[i]);
+        urovne->SetNovyPrvek(text);
+        if (auto* uroven = dynamic_cast<TOrg_Uroven*>(urovne->GetAktualniPrvek()))
+        {
+            uroven->SetORG_UROVEN(static_cast<std::int32_t>(kody[i]));
+            Nastav(*uroven, "Puvodni_oznaceni", text);
+        }
+    }
+}
+
+void Nacitani::ZvlaStatuty(TPorost& porost)
+{
+    TZvlStMN* set = porost.GetZvlStMN();
+    if (set == nullptr)
+        return;
+    // The stand's own single status is marked as coming from the stand's column.
+    if (set->ElementsCount() == 1)
+        if (auto* jediny = dynamic_cast<TZvlSt*>(set->Get(0)))
+            jediny->SetZ_Porostu(true);
+    Table& zvl = m_modul.Tb_ZvlSt;
+    if (!zvl.Active())
+        return;
+    const auto novy = [](TElement* prvek) {
+        auto* obecny = dynamic_cast<TObecnyLesniPrvek*>(prvek);
+        return obecny != nullptr && obecny->GetBylNoveVytvoren();
+    };
+    try
+    {
+        for (zvl.First(); !zvl.Eof(); zvl.Next())
+        {
+            const std::string statut = Text(zvl, "ZVL_STATUT");
+            set->SetNovyPrvek(statut);
+            TElement* prvek = set->GetAktualniPrvek();
+            if (prvek == nullptr)
+            {
+                // A status the stand's column made and no row has matched yet takes this row.
+                set->SetJmenoAktualnihoPrvku(statut);
+                prvek = set->GetAktualniPrvek();
+                if (!novy(prvek))
+                {
+                    Zprava(CeleOznaceni(porost) + " vyskytuje se duplicitní označení násobného zvl. statutu \"" +
+                           statut + "\" vazba=" + Cislo(zvl, "VAZBA") + "  id=" + Cislo(zvl, "ID"));
+                    continue;
+                }
+            }
+            Nastav(*prvek, "RId", Cislo(zvl, "ID"));
+            Nastav(*prvek, "Vazba", Cislo(zvl, "VAZBA"));
+            Nastav(*prvek, "ZVL_STATUT", statut);
+            Nastav(*prvek, "Puvodni_oznaceni", statut);
+        }
+        // The stand's own status matched no row: the first row's element takes it over.
+        if (set->ElementsCount() > 1 && novy(set->Get(0)))
+        {
+            Nastav(*set->Get(1), "ZVL_STATUT", Cti(*set->Get(0), "ZVL_STATUT"));
+            porost.SetBylEditovan(true);
+            if (auto* druhy = dynamic_cast<TObecnyLesniPrvek*>(set->Get(1)))
+                druhy->SetBylEditovan(true);
+            set->FreeElementIndex(0);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // The special statuses are read as far as they go.
+    }
+}
+
+void Nacitani::LesniUrad(TElement& prvek, Table& table)
+{
+    // An office code of the old series is replaced by the office of the cadastral territory, when the code lists
+    // know it; a look-up that fails keeps the stored code.
+    const Field* urad = table.FindField("LES_URAD");
+    const Field* katastr = table.FindField("KU_KOD");
+    if (m_ciselnik == nullptr || urad == nullptr || katastr == nullptr)
+        return;
+    const std::int64_t kod = urad->AsInteger();
+    const std::int64_t ku = katastr->AsInteger();
+    if (kod < 100000 || kod > 199999 || ku < 100000 || ku > 999999)
+        return;
+    try
+    {
+        const int novy = m_ciselnik->LesniUradDleKU(static_cast<int>(ku));
+        if (novy > 0)
+            Nastav(prvek, "LES_URAD", std::to_string(novy));
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 void Nacitani::Kategorie(TElement& porost)
@@ -305,6 +440,7 @@ void Nacitani::Bezlesi(TPorost& porost)
         try
         {
             Sloupce(*bezlesi, bzl, "BEZLESI", {"BZL"});
+            LesniUrad(*bezlesi, bzl);
             Nastav(*bezlesi, "BZL", cislo);
             // The number's setter names the element by the number; the letter keeps the names apart.
             if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
@@ -333,6 +469,7 @@ void Nacitani::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, c
         {
             // Other land keeps the site columns the saver writes; they are not read back.
             Sloupce(*prvek, table, layout, {"LT", "SLT", "PLT"});
+            LesniUrad(*prvek, table);
             Nastav(*prvek, "Puvodni_oznaceni", number);
         }
         catch (const std::exception&)
@@ -361,6 +498,7 @@ void Nacitani::Skupina(TPorost& porost)
         try
         {
             Sloupce(*skupina, ps, "PS", {"TER_TYP"});
+            LesniUrad(*skupina, ps);
             Nastav(*skupina, "Puvodni_oznaceni", psk);
             const std::string terTyp = Text(ps, "TER_TYP");
             Nastav(*skupina, "TER_TYP", BezMezer(terTyp) == "0" ? std::string() : terTyp);
@@ -488,6 +626,9 @@ Nacitani::Navrhy Nacitani::Index(Table& view)
     {
         Navrh navrh;
         navrh.objem = Cislo(view, "N_Objem");
+        navrh.celyObjem = view.FieldByName("N_Objem").AsInteger();
+        if (const Field* objemHa = view.FindField("N_ObjemHa"))
+            navrh.celyObjemHa = objemHa->AsInteger();
         navrh.procento = view.FindField("N_Procento") ? Cislo(view, "N_Procento") : "0";
         navrh.objemHa = view.FindField("N_ObjemHa") ? Cislo(view, "N_ObjemHa") : "0";
         navrh.zpZad = Text(view, "ZpZadTV");
@@ -545,12 +686,19 @@ void Nacitani::Dreviny(TEtaz& etaz)
 void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vyskyty)
 {
     Table& dr = m_modul.TB_DR;
+    // The tables hold volumes over bark: the model's under-bark reading stays off while they are taken over.
+    forest::PrepocetBezKuryScope nadKurou(false);
     const std::string kod(platform::Trim(Text(dr, "DR_ZKR"), " "));
     try
     {
         Sloupce(drevina, dr, "DREVINA", {"STAV_ZPRAC"});
         Nastav(drevina, "Puvodni_oznaceni", Text(dr, "DR_ZKR"));
         Nastav(drevina, "DR_STAV_ZPRAC", Text(dr, "STAV_ZPRAC"));
+        if (const int kura = KodKury(Text(dr, "STAV_ZPRAC")); kura != 0)
+        {
+            Nastav(drevina, "DR_ZAS_CEL", NadKurou(dr.FieldByName("DR_ZAS_CELK").AsInteger(), kod, kura, true));
+            Nastav(drevina, "DR_ZAS_HA", NadKurou(dr.FieldByName("DR_ZAS_HA").AsInteger(), kod, kura, false));
+        }
     }
     catch (const std::exception&)
     {
@@ -574,7 +722,14 @@ void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vysky
         Nastav(drevina, "ZpZadTV", tv ? tv->zpZad : "");
         Nastav(drevina, "TV_STAV_ZPRAC", tv ? tv->stav : "");
         if (tv != nullptr)
+        {
             Nastav(drevina, "JedinaProTV_P", tv->plocha ? "True" : "False");
+            if (const int kura = KodKury(tv->stav); kura != 0)
+            {
+                Nastav(drevina, "DR_TV", NadKurou(tv->celyObjem, kod, kura, true));
+                Nastav(drevina, "N_ObjemHaTV", NadKurou(tv->celyObjemHa, kod, kura, false));
+            }
+        }
     }
     if (m_maTo)
     {
@@ -585,6 +740,8 @@ void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vysky
         Nastav(drevina, "ZpZadTO", to ? to->zpZad : "");
         Nastav(drevina, "DR_TVYB", "0");
         Nastav(drevina, "TO_STAV_ZPRAC", to ? to->stav : "");
+        if (const int kura = to ? KodKury(to->stav) : 0; kura != 0)
+            Nastav(drevina, "DR_TO", NadKurou(to->celyObjem, kod, kura, true));
         Nastav(drevina, "JedinaProTO_P", to && to->plocha ? "True" : "False");
     }
 }
@@ -655,9 +812,9 @@ void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
     Nastav(hlavicka, "KU_DATUM", Text(lhc, "KU_DATUM"));
 }
 
-TOddeleni* NactiOddeleni_DB98(TOvr98& modul)
+TOddeleni* NactiOddeleni_DB98(TOvr98& modul, tciselnik* ciselnik)
 {
-    return Nacitani(modul).Oddeleni();
+    return Nacitani(modul, ciselnik).Oddeleni();
 }
 
 } // namespace forest_sources

@@ -1,5 +1,7 @@
 #include "forest/sources/Rur98Saver.h"
 
+#include "forest/codelists/ForestEnvironment.h"
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
@@ -12,6 +14,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
 #include <cmath>
@@ -148,6 +151,10 @@ private:
         }
     }
 
+    /// A progress text; the forest model gives a compartment no progress control, so only the pending window
+    /// messages run.
+    static void Prubeh(const std::string& text) { forest::NastavTextAObnov(text, nullptr); }
+
     void Zapamatuj(Table& table, const char* sloupec = "ID")
     {
         m_pridane.push_back({&table, sloupec, table.FieldByName(sloupec).AsValue()});
@@ -181,6 +188,8 @@ template <class Fn> void KazdyPrvek(TLesniMnozina* set, Fn fn)
 
 void Ukladani::Oddeleni(TOddeleni& oddeleni)
 {
+    const std::string cislo = Cti(oddeleni, "ODD");
+    Prubeh("Pred uloz polozky " + cislo);
     Table& odd = m_modul.TB_ODD;
     m_modul.NovyRadekOddeleni();
     Zapamatuj(odd);
@@ -189,7 +198,13 @@ void Ukladani::Oddeleni(TOddeleni& oddeleni)
     odd.FieldByName("ODD").SetAsString(Cti(oddeleni, "ODD"));
     SetPropStringByName(&oddeleni, "Puvodni_oznaceni", Cti(oddeleni, "ODD"));
     Uloz(odd);
-    KazdyPrvek(oddeleni.GetDilecMN(), [this](TElement& dilec) { Dilec(dilec); });
+    Prubeh("Za uloz polozky " + cislo);
+    KazdyPrvek(oddeleni.GetDilecMN(), [&](TElement& dilec) {
+        const std::string oznaceni = cislo + Cti(dilec, "DIL");
+        Prubeh("Pred uloz dilec  " + oznaceni);
+        Dilec(dilec);
+        Prubeh("Za uloz dilec  " + oznaceni);
+    });
 }
 
 void Ukladani::Dilec(TElement& dilec)
@@ -203,7 +218,10 @@ void Ukladani::Dilec(TElement& dilec)
     if (auto* typed = dynamic_cast<TDilec*>(&dilec))
         KazdyPrvek(typed->GetPorostMN(), [this](TElement& porost) {
             if (auto* stand = dynamic_cast<TPorost*>(&porost))
+            {
+                Prubeh("Pred uloz porost  " + Cti(*stand, "CeleOznaceni"));
                 Porost(*stand);
+            }
         });
 }
 
@@ -218,6 +236,14 @@ void Ukladani::Porost(TPorost& porost)
         por.FieldByName("KATEGORIE").SetAsString(Cti(*kategorie, "KATEGORIEint"));
     por.FieldByName("ZVL_STATUS").SetAsString(BezMezer(Cti(porost, "ZVL_STATUT")));
     por.FieldByName("OLH").SetAsString(JenCisliceNeboNula(Cti(porost, "OLH_98")));
+    if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
+        for (int i = 0; i < 3 && i < urovne->ElementsCount(); ++i)
+        {
+            auto* uroven = dynamic_cast<TOrg_Uroven*>(urovne->Get(i));
+            platform::db::Field* sloupec = por.FindField("ORG_UROVEN" + std::to_string(i + 1));
+            if (uroven != nullptr && sloupec != nullptr)
+                sloupec->SetAsInteger(uroven->GetORG_UROVEN());
+        }
     Uloz(por);
     Text(m_modul.TB_POR_POZN, Cti(porost, "POR_TEXT_Vse"), true);
 
@@ -558,17 +584,27 @@ void UlozLHC_DB98(TLHC& hlavicka, TOvr98& modul)
 
 void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
 {
-    BezUdalosti bezUdalosti(modul);
-    Ukladani ukladani(modul);
-    try
+    // Each row is in its file at once; the indexes and the wait for the disk come once per compartment.
+    platform::db::DeferredFlushes naKonciOddeleni(modul.GetSession());
+    // The tables hold volumes over bark: the model's under-bark reading stays off while they are written.
+    forest::PrepocetBezKuryScope nadKurou(false);
+    const std::string cislo = Cti(oddeleni, "ODD");
+    forest::NastavTextAObnov("V UlozOddeleni_DB98 " + cislo, nullptr);
     {
-        ukladani.Oddeleni(oddeleni);
+        BezUdalosti bezUdalosti(modul);
+        Ukladani ukladani(modul);
+        try
+        {
+            ukladani.Oddeleni(oddeleni);
+        }
+        catch (...)
+        {
+            ukladani.Odstran();
+            throw;
+        }
+        forest::NastavTextAObnov("Pred afterInsert " + cislo, nullptr);
     }
-    catch (...)
-    {
-        ukladani.Odstran();
-        throw;
-    }
+    forest::NastavTextAObnov("Koncim UlozOddeleni_DB98 " + cislo, nullptr);
 }
 
 } // namespace forest_sources

@@ -1,7 +1,7 @@
 #include "forest/sources/SourceServices.h"
 
 #include "forest/model/TLesniCelek.h"
-#include "forest/sources/Rur98Source.h"
+#include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ThinningPercentage.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"

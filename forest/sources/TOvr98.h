@@ -184,6 +184,7 @@ public:
     void PredVlozenimDreviny(platform::db::Table& table);
     void PoUlozeniDreviny(platform::db::Table& table);
     void PredUlozenimPoskozeni(platform::db::Table& table);
+    void PredUlozenimZalesneni(platform::db::Table& table);
 
 private:
     void NovyRadek(platform::db::Table& table, platform::db::Table& parent, std::string_view counter);

@@ -2,6 +2,7 @@
 // set shares with other programs goes to disk at once, the proposal views follow the current storey, and new
 // proposal rows take the tree code of the current tree row.
 #include "forest/codelists/ForestNumber.h"
+#include "forest/codelists/ModelTreeKinds.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/TOvr98.h"
 #include "platform/Notifier.h"
@@ -91,6 +92,7 @@ void TOvr98::PripojUdalosti()
         table.FieldByName("VAZBA").SetAsString(TB_DR.FieldByName("ID").AsString());
     };
     Tb_Poskoz.Events().beforePost = [this](Table& table) { PredUlozenimPoskozeni(table); };
+    TB_ZAL.Events().beforePost = [this](Table& table) { PredUlozenimZalesneni(table); };
 }
 
 void TOvr98::PredVlozenimDreviny(Table& table)
@@ -203,6 +205,25 @@ void TOvr98::PredUlozenimPoskozeni(Table& table)
         throw;
     }
     table.Events().beforePost = std::move(handler);
+}
+
+void TOvr98::PredUlozenimZalesneni(Table& table)
+{
+    Zaokrouhli(table, "N_PLOCHA");
+    // Only a planting of kinds 1 to 5 with a tree the model does not know is refused; every other row is posted.
+    const std::int64_t druh = table.FieldByName("N_Druh_Vykonu").AsInteger();
+    const std::string drevina(platform::Trim(table.FieldByName("N_Zkratka_dreviny").AsString(), " "));
+    if (druh < 1 || druh > 5 || drevina.empty() || forest::IndexModeloveDreviny(drevina) != forest::kNeznamaDrevina)
+        return;
+    const auto pole = [](Table& radek, const char* nazev) {
+        return radek.Active() && !radek.IsEmpty() ? radek.FieldByName(nazev).AsString() : std::string();
+    };
+    platform::Notify().ShowInformation("Chybně zales.dřevina " + pole(TB_ODD, "ODD") + pole(TB_DL, "DIL") +
+                                       pole(TB_Porost, "POR") + " " + pole(TB_ETAZ, "ETAZ") + " \"" + drevina + "\"");
+    // The post under way stores nothing: the row is dropped and the view is edited again when it holds rows.
+    table.Cancel();
+    if (!table.IsEmpty())
+        table.Edit();
 }
 
 } // namespace forest_sources

@@ -607,7 +607,7 @@ void DbfStore::RemoveAll()
     NotifyReset();
 }
 
-void DbfStore::Flush()
+void DbfStore::SyncToDisk()
 {
     if (m_writable)
         ::fdatasync(m_fd);

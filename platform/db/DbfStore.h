@@ -77,7 +77,14 @@ public:
     void Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed) override;
     void Remove(RowId row) override;
     void RemoveAll() override;
-    void Flush() override;
+    void WriteIndexes() override {}
+    void SyncToDisk() override;
+    std::vector<std::string> DataFiles() const override
+    {
+        if (m_memoFd < 0)
+            return {m_path};
+        return {m_path, m_memoPath};
+    }
 
     /// Clears the deletion flag of a record.
     void Undelete(RowId row);

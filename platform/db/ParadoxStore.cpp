@@ -206,6 +206,20 @@ std::size_t ParadoxStore::PositionOf(RowId row) const
     return m_starts[static_cast<std::size_t>(chainIndex)] + static_cast<std::size_t>(where.slot);
 }
 
+void ParadoxStore::ChainChangedFrom(std::size_t chainIndex)
+{
+    // Blocks before the changed one keep their place and their first position; an append touches only the end.
+    if (!m_indexesValid)
+        return;
+    m_chainIndexOf.resize(static_cast<std::size_t>(m_fileBlocks) + 1, -1);
+    m_starts.resize(m_chain.size() + 1);
+    for (std::size_t i = chainIndex; i < m_chain.size(); ++i)
+    {
+        m_chainIndexOf[static_cast<std::size_t>(m_chain[i].number)] = static_cast<int>(i);
+        m_starts[i + 1] = m_starts[i] + m_chain[i].rows.size();
+    }
+}
+
 void ParadoxStore::SetLocations(std::size_t chainIndex, std::size_t fromSlot)
 {
     const Block& block = m_chain[chainIndex];
@@ -471,6 +485,7 @@ void ParadoxStore::RemoveAll()
     }
     m_chain.clear();
     m_free.clear();
+    m_freeListWritten = true;
     m_fileBlocks = 0;
     m_count = 0;
     m_indexesValid = false;
@@ -492,7 +507,7 @@ void ParadoxStore::PlaceAt(std::size_t position, RowId row)
         block.number = AllocateBlock();
         block.rows.push_back(row);
         m_chain.push_back(std::move(block));
-        m_indexesValid = false;
+        ChainChangedFrom(0);
         SetLocations(0, 0);
         WriteBlock(0);
         return;
@@ -510,7 +525,7 @@ void ParadoxStore::PlaceAt(std::size_t position, RowId row)
     if (block.rows.size() < capacity)
     {
         block.rows.insert(block.rows.begin() + static_cast<std::ptrdiff_t>(slot), row);
-        m_indexesValid = false;
+        ChainChangedFrom(chainIndex);
         SetLocations(chainIndex, slot);
         WriteBlock(chainIndex, slot);
         return;
@@ -533,7 +548,7 @@ void ParadoxStore::PlaceAt(std::size_t position, RowId row)
             added.rows.insert(added.rows.begin() + static_cast<std::ptrdiff_t>(slot - half), row);
     }
     m_chain.insert(m_chain.begin() + static_cast<std::ptrdiff_t>(chainIndex) + 1, std::move(added));
-    m_indexesValid = false;
+    ChainChangedFrom(chainIndex);
     SetLocations(chainIndex, 0);
     SetLocations(chainIndex + 1, 0);
     WriteBlock(chainIndex);
@@ -550,11 +565,21 @@ void ParadoxStore::TakeOut(RowId row)
     const auto chainIndex = static_cast<std::size_t>(m_chainIndexOf[static_cast<std::size_t>(where.block)]);
     Block& block = m_chain[chainIndex];
     block.rows.erase(block.rows.begin() + where.slot);
-    m_indexesValid = false;
+    ChainChangedFrom(chainIndex);
     SetLocations(chainIndex, static_cast<std::size_t>(where.slot));
-    if (!block.rows.empty() || m_chain.size() == 1)
+    if (!block.rows.empty())
     {
         WriteBlock(chainIndex, static_cast<std::size_t>(where.slot));
+        return;
+    }
+    if (m_chain.size() == 1)
+    {
+        // An emptied table keeps no data block: readers count a block's records from its last-record offset, and
+        // pxlib takes the offset of a block without records for a full block.
+        const int freed = block.number;
+        m_chain.clear();
+        ChainChangedFrom(0);
+        FreeBlock(freed);
         return;
     }
     if (chainIndex == 0)
@@ -564,7 +589,7 @@ void ParadoxStore::TakeOut(RowId row)
         block.rows = std::move(next.rows);
         const int freed = next.number;
         m_chain.erase(m_chain.begin() + 1);
-        m_indexesValid = false;
+        ChainChangedFrom(0);
         SetLocations(0, 0);
         WriteBlock(0);
         if (m_chain.size() > 1)
@@ -574,7 +599,7 @@ void ParadoxStore::TakeOut(RowId row)
     }
     const int freed = block.number;
     m_chain.erase(m_chain.begin() + static_cast<std::ptrdiff_t>(chainIndex));
-    m_indexesValid = false;
+    ChainChangedFrom(chainIndex);
     WriteBlockLinks(chainIndex - 1);
     if (chainIndex < m_chain.size())
         WriteBlockLinks(chainIndex);
@@ -585,9 +610,12 @@ int ParadoxStore::AllocateBlock()
 {
     if (!m_free.empty())
     {
+        // The rest of the free list keeps its links (the list read at opening is written whole once); the header
+        // names the new first free block.
         const int number = m_free.back();
         m_free.pop_back();
-        WriteFreeList();
+        if (!m_freeListWritten)
+            WriteFreeList();
         return number;
     }
     if (m_fileBlocks >= 0xFFFF)
@@ -596,14 +624,17 @@ int ParadoxStore::AllocateBlock()
     const std::uint8_t zero = 0;
     WriteAt(BlockOffset(m_fileBlocks + 1) + static_cast<std::uint64_t>(m_header.blockSize) - 1, &zero, 1);
     ++m_fileBlocks;
-    m_indexesValid = false;
     return m_fileBlocks;
 }
 
 void ParadoxStore::FreeBlock(int number)
 {
     m_free.push_back(number);
-    WriteFreeList();
+    // The list read at opening is written whole once; afterwards a freed block only links to the one before it.
+    if (m_freeListWritten)
+        WriteFreeBlock(m_free.size() - 1);
+    else
+        WriteFreeList();
 }
 
 void ParadoxStore::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size)
@@ -676,17 +707,21 @@ void ParadoxStore::WriteBlockLinks(std::size_t chainIndex)
 
 void ParadoxStore::WriteFreeList()
 {
-    // Free blocks are chained through their next-block field, the most recently freed first.
     for (std::size_t i = 0; i < m_free.size(); ++i)
-    {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_header.blockSize), 0);
-        const int next = i > 0 ? m_free[i - 1] : 0;
-        WriteU16(bytes.data(), static_cast<std::uint16_t>(next));
-        WriteU16(bytes.data() + 4, static_cast<std::uint16_t>(-m_header.recordSize));
-        if (m_key != 0)
-            pxlib::EncryptDataBlock(bytes.data(), bytes.size(), m_key, m_free[i]);
-        WriteAt(BlockOffset(m_free[i]), bytes.data(), m_key != 0 ? bytes.size() : kBlockHeaderSize);
-    }
+        WriteFreeBlock(i);
+    m_freeListWritten = true;
+}
+
+void ParadoxStore::WriteFreeBlock(std::size_t freeIndex)
+{
+    // Free blocks are chained through their next-block field, the most recently freed first.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_header.blockSize), 0);
+    const int next = freeIndex > 0 ? m_free[freeIndex - 1] : 0;
+    WriteU16(bytes.data(), static_cast<std::uint16_t>(next));
+    WriteU16(bytes.data() + 4, static_cast<std::uint16_t>(-m_header.recordSize));
+    if (m_key != 0)
+        pxlib::EncryptDataBlock(bytes.data(), bytes.size(), m_key, m_free[freeIndex]);
+    WriteAt(BlockOffset(m_free[freeIndex]), bytes.data(), m_key != 0 ? bytes.size() : kBlockHeaderSize);
 }
 
 void ParadoxStore::WriteHeader()
@@ -705,7 +740,7 @@ void ParadoxStore::WriteHeader()
     WriteAt(0, h, kBaseHeaderSize);
 }
 
-void ParadoxStore::Flush()
+void ParadoxStore::WriteIndexes()
 {
     if (!m_writable)
         return;
@@ -715,7 +750,12 @@ void ParadoxStore::Flush()
         pxlib::WritePrimaryIndex(m_path, m_indexPath, keyFields, m_codePage);
     }
     m_indexStale = false;
-    ::fdatasync(m_fd);
+}
+
+void ParadoxStore::SyncToDisk()
+{
+    if (m_writable)
+        ::fdatasync(m_fd);
 }
 
 void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fields, int keyFieldCount)

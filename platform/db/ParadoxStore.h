@@ -38,7 +38,8 @@ public:
     void Update(RowId row, const std::vector<Value>& values, const std::vector<bool>& changed) override;
     void Remove(RowId row) override;
     void RemoveAll() override;
-    void Flush() override;
+    void WriteIndexes() override;
+    void SyncToDisk() override;
 
     /// The stored bytes of a record (for copying a table into a new structure).
     const std::vector<std::uint8_t>& RawRecord(RowId row) const { return m_rows[row]; }
@@ -76,11 +77,14 @@ private:
     int AllocateBlock();
     void FreeBlock(int number);
     void RebuildIndexes() const;
+    /// Brings the block positions up to date after the chain changed from `chainIndex` on.
+    void ChainChangedFrom(std::size_t chainIndex);
     void SetLocations(std::size_t chainIndex, std::size_t fromSlot);
 
     void WriteBlock(std::size_t chainIndex, std::size_t fromSlot = 0);
     void WriteBlockLinks(std::size_t chainIndex);
     void WriteFreeList();
+    void WriteFreeBlock(std::size_t freeIndex);
     void WriteHeader();
     void WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size);
     std::uint64_t BlockOffset(int number) const;
@@ -101,6 +105,7 @@ private:
     std::vector<Location> m_locations;
     std::vector<Block> m_chain;
     std::vector<int> m_free;
+    bool m_freeListWritten = false; ///< the free list on disk is the one in m_free
     int m_fileBlocks = 0;
     std::size_t m_count = 0;
 

@@ -69,7 +69,17 @@ public:
     virtual void Remove(RowId row) = 0;
     virtual void RemoveAll() = 0;
     /// Writes what the file still needs (indexes) and asks the system to put the data on disk.
-    virtual void Flush() = 0;
+    void Flush()
+    {
+        WriteIndexes();
+        SyncToDisk();
+    }
+    /// Brings the table's index files up to date; the records are in the file from each change on.
+    virtual void WriteIndexes() = 0;
+    /// Asks the system to put the file's data on disk and waits until it is there.
+    virtual void SyncToDisk() = 0;
+    /// The files whose data `SyncToDisk` puts on disk.
+    virtual std::vector<std::string> DataFiles() const { return {m_path}; }
 
     void AddListener(StoreListener* listener);
     void RemoveListener(StoreListener* listener);

@@ -6,7 +6,9 @@
 #include "platform/db/RecordStore.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace platform::db {
 
@@ -88,8 +90,14 @@ void Session::ReleaseStore(RecordStore& store)
         {
             // Closing flushes; the entry goes even when that fails, so a broken file does not stay open.
             std::unique_ptr<RecordStore> closing = std::move(it->second.store);
+            m_deferredStores.erase(it->first);
             m_stores.erase(it);
-            closing->Flush();
+            closing->WriteIndexes();
+            if (m_deferrals == 0)
+                closing->SyncToDisk();
+            else
+                for (std::string& file : closing->DataFiles())
+                    m_unsyncedFiles.insert(std::move(file));
         }
         return;
     }
@@ -98,6 +106,54 @@ void Session::ReleaseStore(RecordStore& store)
 bool Session::IsOpen(const std::string& path) const
 {
     return m_stores.count(CanonicalKey(path)) != 0;
+}
+
+void Session::DeferFlush(const RecordStore& store)
+{
+    for (const auto& [key, entry] : m_stores)
+        if (entry.store.get() == &store)
+            m_deferredStores.insert(key);
+}
+
+void Session::FinishDeferredFlushes()
+{
+    const std::set<std::string> stores = std::move(m_deferredStores);
+    const std::set<std::string> files = std::move(m_unsyncedFiles);
+    m_deferredStores.clear();
+    m_unsyncedFiles.clear();
+    for (const std::string& key : stores)
+    {
+        const auto found = m_stores.find(key);
+        if (found == m_stores.end())
+            continue;
+        try
+        {
+            found->second.store->Flush();
+        }
+        catch (const std::exception&)
+        {
+            // The index stays marked out of date; the next flush or close writes it.
+        }
+    }
+    for (const std::string& file : files)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::close(fd);
+    }
+}
+
+DeferredFlushes::DeferredFlushes(Session& session) : m_session(session)
+{
+    ++m_session.m_deferrals;
+}
+
+DeferredFlushes::~DeferredFlushes()
+{
+    if (--m_session.m_deferrals == 0)
+        m_session.FinishDeferredFlushes();
 }
 
 Session& DefaultSession()

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,15 @@ public:
     /// True when a table of this session has the file open.
     bool IsOpen(const std::string& path) const;
 
+    /// True inside a `DeferredFlushes` scope of this session.
+    bool FlushesDeferred() const { return m_deferrals > 0; }
+    /// Inside a `DeferredFlushes` scope: remembers that `store` asked for a flush, done when the scope ends.
+    void DeferFlush(const RecordStore& store);
+
 private:
+    friend class DeferredFlushes;
+
+    void FinishDeferredFlushes();
     struct OpenStore
     {
         std::unique_ptr<RecordStore> store;
@@ -58,6 +67,30 @@ private:
 
     std::vector<std::string> m_passwords;
     std::map<std::string, OpenStore> m_stores;
+    int m_deferrals = 0;
+    /// Stores (by their key in m_stores) that asked for a flush while flushes were deferred.
+    std::set<std::string> m_deferredStores;
+    /// Files of stores closed while flushes were deferred, still to be put on disk.
+    std::set<std::string> m_unsyncedFiles;
+};
+
+/**
+ * While an object of this class lives, flushing a table of the session (and closing a file it wrote) neither
+ * rewrites the primary index nor waits for the disk: every post is in the file at once, so every program reading
+ * the file sees it, and the slow part is done once per file when the outermost scope ends. Used around writing
+ * many rows one post at a time, which would otherwise wait for the disk and rewrite the index after each row.
+ * An index that cannot be written at the end stays out of date and is written by the next flush or close.
+ */
+class DeferredFlushes
+{
+public:
+    explicit DeferredFlushes(Session& session);
+    ~DeferredFlushes();
+    DeferredFlushes(const DeferredFlushes&) = delete;
+    DeferredFlushes& operator=(const DeferredFlushes&) = delete;
+
+private:
+    Session& m_session;
 };
 
 /// The session tables use unless they are given another one.

@@ -250,14 +250,20 @@ void Table::Open()
     try
     {
         m_fields.clear();
+        m_fieldIndex.clear();
         for (int i = 0; i < static_cast<int>(store.Fields().size()); ++i)
+        {
             m_fields.emplace_back(*this, i);
+            // The first of two fields whose names differ only in letter case is the one found, as before.
+            m_fieldIndex.emplace(platform::FoldFileNameCase(store.Fields()[static_cast<std::size_t>(i)].name), i);
+        }
         m_indexFields = ResolveFields(m_indexFieldNames);
     }
     catch (...)
     {
         m_store = nullptr;
         m_fields.clear();
+        m_fieldIndex.clear();
         m_session->ReleaseStore(store);
         throw;
     }
@@ -278,6 +284,7 @@ void Table::Close()
     m_store = nullptr;
     m_state = DataSetState::dsInactive;
     m_fields.clear();
+    m_fieldIndex.clear();
     m_order.clear();
     m_buffer.clear();
     m_changed.clear();
@@ -305,11 +312,8 @@ Field& Table::Fields(int index)
 Field* Table::FindField(std::string_view name)
 {
     RequireActive();
-    const auto& defs = m_store->Fields();
-    for (std::size_t i = 0; i < defs.size(); ++i)
-        if (SameName(defs[i].name, name))
-            return &m_fields[i];
-    return nullptr;
+    const auto found = m_fieldIndex.find(platform::FoldFileNameCase(name));
+    return found != m_fieldIndex.end() ? &m_fields[static_cast<std::size_t>(found->second)] : nullptr;
 }
 
 Field& Table::FieldByName(std::string_view name)
@@ -1156,13 +1160,21 @@ void Table::FlushBuffers()
 {
     RequireActive();
     CheckBrowseMode();
-    m_store->Flush();
+    FlushStore();
 }
 
 void Table::SaveChanges()
 {
     RequireActive();
-    m_store->Flush();
+    FlushStore();
+}
+
+void Table::FlushStore()
+{
+    if (m_session->FlushesDeferred())
+        m_session->DeferFlush(*m_store);
+    else
+        m_store->Flush();
 }
 
 // ----------------------------------------------------------------------------------------------------------------

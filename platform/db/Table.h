@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::db {
@@ -118,7 +119,8 @@ struct TableEvents
  *
  * Editing follows the engine: `Edit`, `Append` or `Insert`, set fields, then `Post` or `Cancel`; moving to
  * another record posts a modified record. A post is written to the file at once; `FlushBuffers` also brings the
- * primary-index file up to date and asks the system to put the data on disk. A duplicate primary key raises
+ * primary-index file up to date and asks the system to put the data on disk (inside a `DeferredFlushes` scope
+ * of the session both wait for the scope's end). A duplicate primary key raises
  * `KeyViolation`. dBase records are deleted by their flag and keep their record numbers (`RecNo`); deleted
  * records are hidden unless `SetShowDeleted` is on.
  */
@@ -280,6 +282,8 @@ private:
     std::vector<FieldDef> WidenedDefs(std::string_view name, int size) const;
     /// Forgets the cached bounds of the range and takes a new change stamp.
     void MarkChanged();
+    /// Writes the indexes and waits for the disk, or leaves both to the end of the session's deferred flushes.
+    void FlushStore();
 
     Session* m_session;
     std::string m_databaseName;
@@ -294,6 +298,8 @@ private:
     RecordStore* m_store = nullptr;
     bool m_lossyText = false;
     std::vector<Field> m_fields;
+    /// Field numbers by their names folded to one letter case, so that finding a field by name costs one look-up.
+    std::unordered_map<std::string, int> m_fieldIndex;
     DataSetState m_state = DataSetState::dsInactive;
 
     std::vector<RowId> m_order;

@@ -3,6 +3,7 @@
 #include "forest/sources/Rur98CodeLists.h"
 
 #include "forest/codelists/tciselnik.h"
+#include "forest/model/ParkDirectives.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
 #include "platform/db/Table.h"
@@ -152,6 +153,44 @@ TEST_F(NactiCiselMevra_DB98, OptionalTablesAreReadWhenPresent)
     ASSERT_EQ(m_sets->GetProbirkaPhs()->ElementsCount(), 1);
     EXPECT_EQ(m_sets->GetProbirkaPhs()->Get(0)->GetPropertyStringByName("ProcTV1"), "5");
     EXPECT_EQ(m_sets->GetProbirkaPhs()->Get(0)->GetPropertyStringByName("ProcTV19"), "7");
+}
+
+TEST_F(NactiCiselMevra_DB98, NationalParkDirectivesAreReadWhenTheirTableExists)
+{
+    forest_sources::TOvr98& module = Open();
+    forest_sources::NactiCiselMevra_DB98(*m_sets, module);
+    EXPECT_EQ(m_sets->GetParkRSH()->ElementsCount(), 0) << "no ParkRSH.DB, no directives";
+
+    std::vector<platform::db::FieldDef> fields = {{"TVL", platform::db::FieldType::ftInteger}};
+    const auto texts = [&](const char* prefix, int count) {
+        for (int i = 1; i <= count; ++i)
+            fields.push_back({prefix + std::to_string(i), platform::db::FieldType::ftString, 10});
+    };
+    texts("MNG", TParkRSH::kPocetMNG);
+    texts("HL_DR", TParkRSH::kPocetHlavnich);
+    texts("ZAST_DR", TParkRSH::kPocetHlavnich);
+    texts("V_DR", TParkRSH::kPocetPovolenych);
+    texts("SLT_LT", TParkRSH::kPocetSLT);
+    platform::db::Table park;
+    park.SetTableName(m_builder.Phs() + "/ParkRSH.DB");
+    park.CreateTable(fields);
+    park.Open();
+    park.Append();
+    park.FieldByName("TVL").SetAsInteger(4);
+    park.FieldByName("HL_DR1").SetAsString("SMRK");
+    park.FieldByName("ZAST_DR1").SetAsString("60 %");
+    park.FieldByName("SLT_LT1").SetAsString("5K");
+    park.Post();
+    park.Close();
+
+    forest_sources::NactiCiselMevra_DB98(*m_sets, module);
+    ASSERT_EQ(m_sets->GetParkRSH()->ElementsCount(), 1);
+    auto* directive = dynamic_cast<TParkRSH*>(m_sets->GetParkRSH()->Get(0));
+    ASSERT_NE(directive, nullptr);
+    EXPECT_EQ(directive->TVL, 4);
+    EXPECT_EQ(directive->HL_DR[0], "SMR");
+    EXPECT_EQ(directive->ZAST_DR[0], 60);
+    EXPECT_EQ(directive->SLT_LT[0], "5K");
 }
 
 TEST_F(NactiCiselMevra_DB98, OldThinningColumnsAreReadInOrder)

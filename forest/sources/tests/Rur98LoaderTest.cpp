@@ -1,6 +1,9 @@
 // Loading the header and compartments of a Rur98 set into the forest model.
 #include "forest/sources/Rur98Loader.h"
 
+#include "forest/codelists/tciselnik.h"
+#include "forest/model/BarkSwitch.h"
+#include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
@@ -9,6 +12,7 @@
 #include "forest/sources/TOvr98.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
+#include "platform/db/Table.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "forest/sources/tests/Rur98Environment.h"
@@ -217,6 +221,156 @@ TEST_F(NactiOddeleni_DB98, RepeatedSpeciesCodeKeepsBothRowsWithTheirThinning)
     ASSERT_EQ(species.ElementsCount(), 2);
     EXPECT_EQ(GetPropStringByName(species.Get(0), "DR_TV"), "10");
     EXPECT_EQ(GetPropStringByName(species.Get(1), "DR_TV"), "20");
+}
+
+TEST_F(NactiOddeleni_DB98, BarkCodesTurnStoredVolumesOverBark)
+{
+    if (!Publishes<TDrevina>("DR_TV") || !Publishes<TDrevina>("DR_TO"))
+        GTEST_SKIP() << "TDrevina does not publish DR_TV or DR_TO yet";
+    // Spruce over bark is v / 0.90909, beech v / 0.86956; a code other than 5 corrects the whole volume by
+    // its difference from 5, the volume per hectare is only converted.
+    struct Case
+    {
+        const char* code;
+        const char* stav;
+        const char* total;
+        const char* perHectare;
+        const char* thinning;
+        const char* thinningPerHectare;
+        const char* felling;
+    };
+    for (const Case& c :
+         {Case{"SM", "", "1000", "100", "10", "4", "20"}, Case{"SM", "0", "1000", "100", "10", "4", "20"},
+          Case{"SM", "5", "1100", "110", "11", "4", "22"}, Case{"BK", "7", "1148", "115", "10", "5", "21"}})
+    {
+        const std::string name = std::string(c.code) + (*c.stav != 0 ? c.stav : "prazdny");
+        SCOPED_TRACE(name);
+        testsupport::Rur98SetBuilder builder(m_root / name);
+        Chain(builder);
+        builder.Add("DREVINA", {{"ID", "1"},
+                                {"VAZBA", "1"},
+                                {"DR_ZKR", c.code},
+                                {"DR_ZAS_CELK", "1000"},
+                                {"DR_ZAS_HA", "100"},
+                                {"STAV_ZPRAC", c.stav}});
+        builder.Add("NAVRH", {{"ID", "1"},
+                              {"VAZBA", "1"},
+                              {"N_Druh_vykonu", "11"},
+                              {"N_Zkratka_Dreviny", c.code},
+                              {"N_Objem", "10"},
+                              {"N_ObjemHa", "4"},
+                              {"STAV_ZPRAC", c.stav}});
+        builder.Add("NAVRH", {{"ID", "2"},
+                              {"VAZBA", "1"},
+                              {"N_Druh_vykonu", "10"},
+                              {"N_Zkratka_Dreviny", c.code},
+                              {"N_Objem", "20"},
+                              {"STAV_ZPRAC", c.stav}});
+        kernel::ElementPtr<TOddeleni> oddeleni;
+        {
+            // The loader holds the under-bark reading off while it sets the volumes, whatever it finds.
+            forest::PrepocetBezKuryScope underBark(true);
+            oddeleni = Load(Open(builder));
+            EXPECT_TRUE(forest::PrepocetBezKury());
+        }
+        TElement* drevina = FirstStorey(*oddeleni).GetDrevinaMN()->Get(0);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_ZAS_CEL"), c.total);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_ZAS_HA"), c.perHectare);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_TV"), c.thinning);
+        EXPECT_EQ(GetPropStringByName(drevina, "N_ObjemHaTV"), c.thinningPerHectare);
+        EXPECT_EQ(GetPropStringByName(drevina, "DR_TO"), c.felling);
+        m_module.reset();
+    }
+}
+
+TEST_F(NactiOddeleni_DB98, OldOfficeCodesTakeTheOfficeOfTheCadastralTerritory)
+{
+    platform::db::Table offices;
+    offices.SetTableName(m_root / "KuOrpKraj.DB");
+    offices.CreateTable(
+        {{"KU_KOD", platform::db::FieldType::ftInteger}, {"ORP", platform::db::FieldType::ftString, 10}});
+    offices.Open();
+    offices.Append();
+    offices.FieldByName("KU_KOD").SetAsInteger(654321);
+    offices.FieldByName("ORP").SetAsString("4321");
+    offices.Post();
+    auto ciselnik = kernel::MakeElement<tciselnik>();
+    ciselnik->SetTable("tb_KuOrpKraj", &offices);
+
+    // An office of the old series with a six-digit territory is looked up; other codes stay as stored. The
+    // property shows an office of the new series (200000 and above) without its 200000.
+    struct Case
+    {
+        const char* office;
+        const char* territory;
+        const char* read;
+    };
+    Chain(m_builder);
+    int id = 2;
+    const Case cases[] = {{"123456", "654321", "4321"}, {"234567", "654321", "34567"}, {"123456", "99999", "123456"}};
+    for (const Case& c : cases)
+        m_builder.Add("PS", {{"ID", std::to_string(id++)},
+                             {"VAZBA", "1"},
+                             {"PSK", std::to_string(id)},
+                             {"LES_URAD", c.office},
+                             {"KU_KOD", c.territory}});
+    forest_sources::TOvr98& module = Open(m_builder);
+    kernel::ElementPtr<TOddeleni> oddeleni(forest_sources::NactiOddeleni_DB98(module, ciselnik.get()));
+    TLesniMnozina& groups = *FirstStand(*oddeleni).GetPorostniSkupinaMN();
+    ASSERT_EQ(groups.ElementsCount(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetPropStringByName(groups.Get(i + 1), "LES_URAD"), cases[i].read) << i;
+    ciselnik->SetTable("tb_KuOrpKraj", nullptr);
+}
+
+TEST_F(NactiOddeleni_DB98, SpecialStatusRowsMeetTheStandsOwnStatus)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> rows;
+        std::vector<std::string> statuses;
+        const char* firstId;
+        bool edited;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"bez", {}, {"1"}, "-1", false, false},
+        {"shoda", {"1", "5"}, {"1", "5"}, "1", false, false},
+        // The stand's own status matched no row: the first row's element takes it over.
+        {"jine", {"5", "6"}, {"1", "6"}, "1", true, false},
+        {"dvakrat", {"1", "1"}, {"1"}, "1", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_notifier->Clear();
+        testsupport::Rur98SetBuilder builder(m_root / c.name);
+        Chain(builder);
+        builder.Rows("POROST").front()["ZVL_STATUS"] = "1";
+        int id = 0;
+        for (const char* status : c.rows)
+            builder.Add("ZvlSt", {{"ID", std::to_string(++id)}, {"VAZBA", "1"}, {"ZVL_STATUT", status}});
+        auto oddeleni = Load(Open(builder));
+        TPorost& stand = FirstStand(*oddeleni);
+        TLesniMnozina& set = *stand.GetZvlStMN();
+        std::vector<std::string> statuses;
+        for (int i = 0; i < set.ElementsCount(); ++i)
+            statuses.push_back(GetPropStringByName(set.Get(i), "ZVL_STATUT"));
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(GetPropStringByName(set.Get(0), "RId"), c.firstId);
+        EXPECT_EQ(stand.GetBylEditovan(), c.edited);
+        EXPECT_EQ(Shown(GetPropStringByName(&stand, "CeleOznaceni") +
+                        " vyskytuje se duplicitní označení násobného zvl. statutu \"1\" vazba=1  id=2"),
+                  c.duplicate);
+        if (c.rows.empty())
+        {
+            auto* own = dynamic_cast<TZvlSt*>(set.Get(0));
+            ASSERT_NE(own, nullptr);
+            EXPECT_TRUE(own->GetZ_Porostu());
+        }
+        m_module.reset();
+    }
 }
 
 TEST_F(NactiOddeleni_DB98, DamageRowsWithKindOrDegree)

@@ -173,6 +173,43 @@ TEST_F(Rur98RoundTrip, GeneratedUnitComesBackEqual)
         EXPECT_EQ(colour, "");
 }
 
+TEST_F(Rur98RoundTrip, OrganisationLevelsKeepTheirPlaces)
+{
+    struct Case
+    {
+        const char* levels[3];
+        const char* read;
+    };
+    int number = 0;
+    for (const Case& c : {Case{{"0", "0", "0"}, ""}, Case{{"3", "0", "0"}, "3"}, Case{{"0", "5", "0"}, "0$5"},
+                          Case{{"3", "0", "7"}, "3$0$7"}, Case{{"3", "5", "7"}, "3$5$7"}})
+    {
+        SCOPED_TRACE(c.read);
+        const std::string name = std::to_string(++number);
+        testsupport::Rur98SetBuilder source(m_root / ("zdroj" + name));
+        source.Add("LHC", {{"ID", "1"}, {"LHC_KOD", "123456"}});
+        source.Add("ODDELENI", {{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "1"}});
+        source.Add("DILEC", {{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "a"}});
+        source.Add("POROST", {{"ID", "1"},
+                              {"VAZBA", "1"},
+                              {"POR", "1"},
+                              {"ORG_UROVEN1", c.levels[0]},
+                              {"ORG_UROVEN2", c.levels[1]},
+                              {"ORG_UROVEN3", c.levels[2]}});
+        const auto stand = [](Unit& unit) -> TPorost& {
+            auto* dilec = dynamic_cast<TDilec*>(unit.compartments.front()->GetDilecMN()->Get(0));
+            return *dynamic_cast<TPorost*>(dilec->GetPorostMN()->Get(0));
+        };
+        Unit loaded = LoadAll(Open(source));
+        EXPECT_EQ(stand(loaded).GetORG_UROVEN(), c.read);
+
+        testsupport::Rur98SetBuilder target(m_root / ("cil" + name));
+        SaveAll(loaded, Open(target));
+        Unit again = LoadAll(Open(target, false));
+        EXPECT_EQ(stand(again).GetORG_UROVEN(), c.read);
+    }
+}
+
 TEST_F(UlozOddeleni_DB98, YearsTextsAndTheCompartmentsNewRow)
 {
     testsupport::Rur98SetBuilder target(m_root / "cil");

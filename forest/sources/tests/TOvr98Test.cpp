@@ -323,6 +323,46 @@ TEST_F(TOvr98, ASecondDamageRowOfOneKindIsDroppedWithAMessage)
     EXPECT_EQ(dbtest::ReadWithPxlib(DataFile("POSKOZ.DB")).recordCount, 1);
 }
 
+TEST_F(TOvr98, APlantingOfATreeTheModelDoesNotKnowIsRefusedWithItsPlace)
+{
+    WriteDataTable("ODDELENI.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "12"}}});
+    WriteDataTable("DILEC.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"DIL", "a"}}});
+    WriteDataTable("POROST.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"POR", "3"}}});
+    WriteDataTable("PS.DB", {{{"ID", "1"}, {"VAZBA", "1"}}});
+    WriteDataTable("ETAZ.DB", {{{"ID", "5"}, {"VAZBA", "1"}, {"ETAZ", "2"}}});
+    forest_sources::TOvr98& m = Create();
+    m.TB_ETAZ.First();
+    m.NastavRozsahyNavrhu();
+    struct Case
+    {
+        int kind;
+        const char* tree;
+        bool posted;
+    };
+    int id = 1;
+    for (const Case& c : {Case{1, "QQ", false}, Case{5, "QQ", false}, Case{3, "SM", true}, Case{0, "QQ", true},
+                          Case{7, "QQ", true}, Case{2, "", true}})
+    {
+        SCOPED_TRACE(std::to_string(c.kind) + c.tree);
+        m_notifier->Clear();
+        m.TB_ZAL.Append();
+        m.TB_ZAL.FieldByName("ID").SetAsInteger(id++);
+        m.TB_ZAL.FieldByName("VAZBA").SetAsInteger(5);
+        m.TB_ZAL.FieldByName("N_Druh_Vykonu").SetAsInteger(c.kind);
+        m.TB_ZAL.FieldByName("N_Zkratka_dreviny").SetAsString(c.tree);
+        m.TB_ZAL.FieldByName("N_Plocha").SetAsFloat(1.23456);
+        m.TB_ZAL.Post();
+        m.TB_ZAL.CheckBrowseMode();
+        EXPECT_EQ(Shown("Chybně zales.dřevina 12a3 2 \"QQ\""), !c.posted);
+        EXPECT_EQ(m.TB_ZAL.Locate("ID", {platform::db::Value(static_cast<long long>(id - 1))}), c.posted);
+        if (c.posted)
+        {
+            EXPECT_DOUBLE_EQ(m.TB_ZAL.FieldByName("N_Plocha").AsFloat(), 1.23);
+        }
+    }
+    EXPECT_EQ(dbtest::ReadWithPxlib(DataFile("NAVRH.DB")).recordCount, 4);
+}
+
 TEST_F(TOvr98, EmptyingASingleCompartmentZeroAsksNothing)
 {
     WriteDataTable("ODDELENI.DB", {{{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "0"}}});

@@ -166,6 +166,7 @@ TEST_F(ParadoxTable, PxlibReadsWhatTheLayerWroteAfterSplitsAndDeletes)
     const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File("Poradi.DB"), m_folder.File("Poradi.PX"));
     ASSERT_TRUE(view.opened);
     EXPECT_TRUE(view.indexAccepted);
+    EXPECT_EQ(view.warnings, "");
     ASSERT_EQ(view.recordCount, static_cast<int>(expected.size()));
     ASSERT_EQ(view.records.size(), expected.size());
     auto it = expected.begin();
@@ -602,6 +603,123 @@ TEST_F(ParadoxTable, EmptyTableKeepsTheStructure)
     table->Open();
     EXPECT_EQ(Column(*table, "ID"), (std::vector<std::int64_t>{7}));
     EXPECT_EQ(table->FieldCount(), 2);
+}
+
+TEST_F(ParadoxTable, TablesEmptiedByDeletesReadBackThroughPxlibAndTakeNewRows)
+{
+    // Deleting every row one by one (as a module's table clearing does) from either end, keyed and unkeyed, then
+    // adding rows again: pxlib counts the records of each block of the chain and warns when the header disagrees.
+    struct Case
+    {
+        const char* name;
+        bool keyed;
+        bool fromEnd;
+        int added;
+    };
+    for (const Case& c :
+         {Case{"Konec", false, true, 0}, Case{"Zacatek", false, false, 0}, Case{"KonecKlic", true, true, 0},
+          Case{"ZacatekKlic", true, false, 0}, Case{"Znovu", false, true, 60}, Case{"ZnovuKlic", true, false, 60}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".DB";
+        {
+            auto table = MakeTable(file);
+            std::vector<std::string> key;
+            if (c.keyed)
+                key = {"ID"};
+            table->CreateTable({{"ID", FieldType::ftInteger}, {"NAZEV", FieldType::ftString, 40}}, key);
+            table->Open();
+            for (int id = 0; id < 300; ++id)
+            {
+                table->Append();
+                table->FieldByName("ID").SetAsInteger(id);
+                table->FieldByName("NAZEV").SetAsString("řádek " + std::to_string(id));
+                table->Post();
+            }
+            while (!table->IsEmpty())
+            {
+                if (c.fromEnd)
+                    table->Last();
+                else
+                    table->First();
+                table->Delete();
+            }
+            for (int id = 0; id < c.added; ++id)
+            {
+                table->Append();
+                table->FieldByName("ID").SetAsInteger(1000 + id);
+                table->Post();
+            }
+            table->FlushBuffers();
+        }
+        const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File(file));
+        ASSERT_TRUE(view.opened);
+        EXPECT_EQ(view.warnings, "");
+        EXPECT_EQ(view.recordCount, c.added);
+        ASSERT_EQ(view.records.size(), static_cast<std::size_t>(c.added));
+        if (c.added > 0)
+        {
+            EXPECT_EQ(view.records.back()[0], std::to_string(1000 + c.added - 1));
+        }
+        // Opened again, the table takes rows into the blocks its free list holds.
+        auto reopened = MakeTable(file);
+        reopened->Open();
+        EXPECT_EQ(reopened->RecordCount(), c.added);
+        for (int id = 0; id < 40; ++id)
+        {
+            reopened->Append();
+            reopened->FieldByName("ID").SetAsInteger(5000 + id);
+            reopened->Post();
+        }
+        reopened->Close();
+        const dbtest::PxlibView refilled = dbtest::ReadWithPxlib(m_folder.File(file));
+        EXPECT_EQ(refilled.warnings, "");
+        EXPECT_EQ(refilled.recordCount, c.added + 40);
+        reopened->Open();
+        EXPECT_EQ(reopened->RecordCount(), c.added + 40);
+    }
+}
+
+TEST_F(ParadoxTable, DeferredFlushesWriteThePrimaryIndexWhenTheScopeEnds)
+{
+    auto table = MakeKeyed("Odlozene", {});
+    {
+        DeferredFlushes deferred(m_session);
+        EXPECT_TRUE(m_session.FlushesDeferred());
+        // Enough rows for many blocks, each flushed as a data module does after every post.
+        for (int id = 999; id >= 0; --id)
+        {
+            table->Append();
+            table->FieldByName("ID").SetAsInteger(id);
+            table->FieldByName("NAZEV").SetAsString("řádek " + std::to_string(id));
+            table->Post();
+            table->FlushBuffers();
+        }
+        // The rows are in the data file at once.
+        EXPECT_EQ(dbtest::ReadWithPxlib(m_folder.File("Odlozene.DB")).recordCount, 1000);
+    }
+    EXPECT_FALSE(m_session.FlushesDeferred());
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File("Odlozene.DB"), m_folder.File("Odlozene.PX"));
+    EXPECT_TRUE(view.indexAccepted);
+    EXPECT_EQ(view.warnings, "");
+    ASSERT_EQ(view.records.size(), 1000u);
+    EXPECT_EQ(view.records.front()[0], "0");
+    EXPECT_EQ(view.records.back()[0], "999");
+
+    // A file closed inside the scope gets its index at closing.
+    {
+        DeferredFlushes deferred(m_session);
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(5000);
+        table->Post();
+        table->FlushBuffers();
+        table->Close();
+        const dbtest::PxlibView closed =
+            dbtest::ReadWithPxlib(m_folder.File("Odlozene.DB"), m_folder.File("Odlozene.PX"));
+        EXPECT_TRUE(closed.indexAccepted);
+        ASSERT_EQ(closed.records.size(), 1001u);
+        EXPECT_EQ(closed.records.back()[0], "5000");
+    }
 }
 
 } // namespace

@@ -5,8 +5,10 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace dbtest {
 
@@ -27,6 +29,55 @@ void Free(pxdoc_t*, void* memory)
 void Quiet(pxdoc_t*, int, const char*, void*)
 {
 }
+
+/// Collects what is written to the standard error while it lives: pxlib prints some warnings there itself.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture() : m_file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        if (m_file != nullptr && m_saved >= 0)
+            ::dup2(::fileno(m_file), 2);
+    }
+    ~StandardErrorCapture()
+    {
+        Restore();
+        if (m_file != nullptr)
+            std::fclose(m_file);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        if (m_file == nullptr)
+            return text;
+        std::rewind(m_file);
+        char buffer[256];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+
+    std::FILE* m_file;
+    int m_saved = -1;
+};
 
 pxdoc_t* NewDoc()
 {
@@ -82,7 +133,10 @@ PxlibView ReadWithPxlib(const std::string& dataPath, const std::string& indexPat
 {
     PxlibView view;
     pxdoc_t* doc = NewDoc();
-    if (PX_open_file(doc, dataPath.c_str()) < 0)
+    StandardErrorCapture capture;
+    const int opened = PX_open_file(doc, dataPath.c_str());
+    view.warnings = capture.Text();
+    if (opened < 0)
     {
         PX_delete(doc);
         return view;

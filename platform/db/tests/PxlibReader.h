@@ -12,6 +12,8 @@ struct PxlibView
 {
     bool opened = false;
     bool indexAccepted = false; ///< pxlib took the primary-index file as the table's index
+    /// What pxlib printed on the standard error while it opened the table (its consistency warnings).
+    std::string warnings;
     int recordCount = 0;
     std::vector<std::string> fieldNames;
     /// pxlib's type code (pxfAlpha 1, pxfDate 2, pxfLong 4, pxfNumber 6 ...) and length of each field.

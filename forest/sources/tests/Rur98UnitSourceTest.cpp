@@ -1,0 +1,66 @@
+// A forest unit's Rur98 source: the header with the set's edition switches, the compartment list and the walk
+// along the compartments.
+#include "forest/sources/Rur98UnitSource.h"
+
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/sources/SourceServices.h"
+#include "kernel/PublishedProperties.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+
+#include "forest/sources/tests/Rur98Environment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ZdrojRur98 : public rur98test::Rur98Environment
+{
+protected:
+    testsupport::Rur98SetBuilder m_builder{m_root / "sada"};
+    kernel::ElementPtr<TLesniCelek> m_unit{kernel::MakeElement<TLesniCelek>()};
+};
+
+TEST_F(ZdrojRur98, WalksTheCompartmentsAndGivesTheHeaderTheSetsSwitches)
+{
+    testsupport::Rur98UnitSize size;
+    size.compartments = 3;
+    testsupport::GenerateRur98Unit(m_builder, size);
+    m_builder.Write();
+    forest_sources::ZdrojRur98 source(*m_unit, m_builder.Umisteni());
+    source.Modul().PolozkyVyberu = true;
+    source.Modul().ZpusobVyplneniMZD = 0;
+
+    TLHC& header = *m_unit->GetLHC();
+    source.NactiHlavicku(header);
+    EXPECT_FALSE(GetPropStringByName(&header, "LHC_KOD").empty());
+    EXPECT_FALSE(header.GetVerzeProPark1());
+    EXPECT_TRUE(header.GetVerzeProSkolniPodnik());
+    EXPECT_EQ(header.GetZpusobVyplneniPovinnehoMZD(), TZpusobVyplneniPovinnehoMZD::Obvykle);
+    EXPECT_EQ(source.AdresarDat(), source.Modul().AdresarDat());
+
+    EXPECT_EQ(source.SeznamOddeleni(header), (std::vector<std::string>{"1", "2", "3"}));
+    source.NaPrvniOddeleni();
+    std::vector<std::string> read;
+    while (!source.JeKonec())
+    {
+        kernel::ElementPtr<TOddeleni> compartment(source.NactiOddeleni());
+        ASSERT_NE(compartment, nullptr);
+        read.push_back(GetPropStringByName(compartment.get(), "ODD"));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(source.NactiOddeleni(), nullptr);
+}
+
+TEST_F(ZdrojRur98, ServicesMakeOneOnlyForRur98Sets)
+{
+    forest_sources::SluzbyDatovychZdroju services;
+    EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kRur97), nullptr);
+    EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP), nullptr);
+}
+
+} // namespace
