@@ -375,7 +375,11 @@ void Ukladani::Etaz(TEtaz& etaz)
         navrh.FieldByName("Pocet_Zasahu").SetAsString(Cti(etaz, "PRO_POC"));
         Uloz(navrh);
     }
-    KazdyPrvek(etaz.GetDrevinaMN(), [&](TElement& drevina) { Drevina(etaz, drevina); });
+    // The species' areas follow the storey's area and their shares: the rows carry them as computed now, and the
+    // model keeps the same values.
+    TDrevinaMN* dreviny = etaz.GetDrevinaMN();
+    dreviny->SpoctiPlochyDrevin();
+    KazdyPrvek(dreviny, [&](TElement& drevina) { Drevina(etaz, drevina); });
     KazdyPrvek(etaz.GetZalesneniMN(), [this](TElement& zalesneni) {
         Table& navrh = m_modul.Tb_navrh1;
         m_modul.NovyRadekNavrhu();

@@ -4,6 +4,7 @@
 #include "forest/sources/Rur98Loader.h"
 
 #include "forest/model/ForestSets.h"
+#include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -22,6 +23,9 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -253,6 +257,20 @@ template <class T> bool Publishes(const char* property)
     return GetPropIndex(probe.get(), property) >= 0;
 }
 
+/// Compartment 1, sub-compartment a, stand 1, group 1 with one storey 1, which it returns.
+TEtaz& OneStorey(TOddeleni& oddeleni)
+{
+    SetPropStringByName(&oddeleni, "ODD", "1");
+    oddeleni.GetDilecMN()->SetNovyPrvekVzdy("a");
+    auto* dilec = dynamic_cast<TDilec*>(oddeleni.GetDilecMN()->GetAktualniPrvek());
+    dilec->GetPorostMN()->SetNovyPrvek("1");
+    auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek());
+    porost->GetPorostniSkupinaMN()->SetNovyPrvek("1");
+    auto* skupina = dynamic_cast<TPorostniSkupina*>(porost->GetPorostniSkupinaMN()->GetAktualniPrvek());
+    skupina->GetEtazMN()->SetNovyPrvek("1");
+    return *dynamic_cast<TEtaz*>(skupina->GetEtazMN()->GetAktualniPrvek());
+}
+
 TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsShortened)
 {
     if (!Publishes<TDrevina>("JedinaProTV_P") || !Publishes<TDrevina>("IMISE"))
@@ -260,15 +278,7 @@ TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsSho
     testsupport::Rur98SetBuilder target(m_root / "cil");
     forest_sources::TOvr98& module = Open(target);
     auto oddeleni = kernel::MakeElement<TOddeleni>();
-    SetPropStringByName(oddeleni.get(), "ODD", "1");
-    oddeleni->GetDilecMN()->SetNovyPrvekVzdy("a");
-    auto* dilec = dynamic_cast<TDilec*>(oddeleni->GetDilecMN()->GetAktualniPrvek());
-    dilec->GetPorostMN()->SetNovyPrvek("1");
-    auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek());
-    porost->GetPorostniSkupinaMN()->SetNovyPrvek("1");
-    auto* skupina = dynamic_cast<TPorostniSkupina*>(porost->GetPorostniSkupinaMN()->GetAktualniPrvek());
-    skupina->GetEtazMN()->SetNovyPrvek("1");
-    auto* etaz = dynamic_cast<TEtaz*>(skupina->GetEtazMN()->GetAktualniPrvek());
+    TEtaz* etaz = &OneStorey(*oddeleni);
     SetPropStringByName(etaz, "TV_P", "1.5");
     for (const char* kod : {"SM", "BK"})
     {
@@ -285,6 +295,46 @@ TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsSho
     EXPECT_EQ(std::stod(areas[1]), 0.0);
     EXPECT_EQ(GetPropStringByName(etaz->GetDrevinaMN()->Get(0), "JedinaProTV_P"), "True");
     EXPECT_EQ(Column(target.File("DREVINA"), "IMISE"), (std::vector<std::string>{"01", "01"}));
+}
+
+TEST_F(UlozOddeleni_DB98, SpeciesAreasAreComputedFromTheStoreyAreaAndShares)
+{
+    struct Case
+    {
+        const char* storeyArea;
+        const char* stale;
+        std::vector<std::string> written;
+    };
+    int number = 0;
+    // The largest area (the first of equal ones) takes up the rounding; a stale area in the model is replaced.
+    for (const Case& c : {Case{"1", "0", {"0.33", "0.33", "0.34"}}, Case{"0.1", "7.5", {"0.04", "0.03", "0.03"}},
+                          Case{"0", "2", {"0", "0", "0"}}})
+    {
+        SCOPED_TRACE(c.storeyArea);
+        testsupport::Rur98SetBuilder target(m_root / ("cil" + std::to_string(++number)));
+        forest_sources::TOvr98& module = Open(target);
+        auto oddeleni = kernel::MakeElement<TOddeleni>();
+        TEtaz& etaz = OneStorey(*oddeleni);
+        SetPropStringByName(&etaz, "ETAZ_PP", c.storeyArea);
+        for (const auto& [kod, zast] : {std::pair{"SM", "33"}, std::pair{"BK", "33"}, std::pair{"JD", "34"}})
+        {
+            etaz.GetDrevinaMN()->SetNovyPrvek(kod);
+            TElement* drevina = etaz.GetDrevinaMN()->GetAktualniPrvek();
+            SetPropStringByName(drevina, "DR_ZKR", kod);
+            SetPropStringByName(drevina, "ZAST", zast);
+            SetPropStringByName(drevina, "PLOCHA_DREVINY", c.stale);
+        }
+        forest_sources::UlozOddeleni_DB98(*oddeleni, module);
+
+        const std::vector<std::string> stored = Column(target.File("DREVINA"), "PLOCHA_DREVINY");
+        ASSERT_EQ(stored.size(), c.written.size());
+        for (std::size_t i = 0; i < stored.size(); ++i)
+        {
+            EXPECT_NEAR(std::stod(stored[i]), std::stod(c.written[i]), 1e-9) << i;
+            const auto* drevina = dynamic_cast<TDrevina*>(etaz.GetDrevinaMN()->Get(static_cast<int>(i)));
+            EXPECT_NEAR(drevina->GetPLOCHA_DREVINY(), std::stod(c.written[i]), 1e-9) << "the model keeps it " << i;
+        }
+    }
 }
 
 TEST_F(UlozOddeleni_DB98, FailurePartWayRemovesTheCompartment)

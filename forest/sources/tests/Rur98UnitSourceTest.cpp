@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,30 @@ TEST_F(ZdrojRur98, WalksTheCompartmentsAndGivesTheHeaderTheSetsSwitches)
     }
     EXPECT_EQ(read, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(source.NactiOddeleni(), nullptr);
+}
+
+TEST_F(ZdrojRur98, EachEditionSettingTurnsOnItsOwnHeaderSwitch)
+{
+    m_builder.Add("LHC", {{"ID", "1"}, {"LHC_KOD", "123456"}});
+    m_builder.Write();
+    forest_sources::ZdrojRur98 source(*m_unit, m_builder.Umisteni());
+    TLHC& header = *m_unit->GetLHC();
+    // Zonation goes with the first park, selection forest with the school enterprise, localities with the
+    // second park and the management type with the third; one setting never turns on another's switch.
+    bool forest_sources::TOvr98::*const settings[] = {
+        &forest_sources::TOvr98::PolozkyZonace, &forest_sources::TOvr98::PolozkyVyberu,
+        &forest_sources::TOvr98::PolozkyLokalit, &forest_sources::TOvr98::PolozkaTypManag};
+    for (std::size_t on = 0; on < std::size(settings); ++on)
+    {
+        SCOPED_TRACE(on);
+        for (std::size_t i = 0; i < std::size(settings); ++i)
+            source.Modul().*settings[i] = i == on;
+        source.NactiHlavicku(header);
+        const std::vector<bool> switches = {header.GetVerzeProPark1(), header.GetVerzeProSkolniPodnik(),
+                                            header.GetVerzeProPark2(), header.GetVerzeProPark3()};
+        for (std::size_t i = 0; i < switches.size(); ++i)
+            EXPECT_EQ(switches[i], i == on) << i;
+    }
 }
 
 TEST_F(ZdrojRur98, ServicesMakeOneOnlyForRur98Sets)
