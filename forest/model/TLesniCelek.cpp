@@ -581,6 +581,18 @@ void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
     TLesniMnozina::NastavPrvniAktualni(compartment);
 }
 
+TLesniCelek* TLesniCelek::Vlastnik(TElement* element)
+{
+    // A compartment sits a few levels below its unit (set, header); the bound only stops a cycle of owners.
+    for (int level = 0; element && level < 16; ++level)
+    {
+        if (auto* unit = dynamic_cast<TLesniCelek*>(element))
+            return unit;
+        element = element->GetOwnersCount() > 0 ? element->GetOwnerEntity(0) : nullptr;
+    }
+    return nullptr;
+}
+
 void TLesniCelek::PrijmiOddeleni(TOddeleni* compartment)
 {
     if (compartment)

@@ -19,6 +19,10 @@ class TStringListElement;
 class TOddeleni;
 class TTransforDleMajiteleMN;
 
+namespace forest {
+class TextovyPrvek;
+}
+
 /**
  * One whole forest unit as read from one data source. It finds out what a folder holds, loads the header and
  * the first compartment, and then hands out the further compartments one at a time in source order: the header
@@ -120,6 +124,14 @@ public:
     void SetAdresarMapy(const std::string& folder) { m_adresarMapy = folder; }
     std::int32_t GetstareOddeleni();
 
+    /// The control that shows the progress texts of the forest code working on this unit (loading and saving its
+    /// compartments); none by default. The unit does not own it.
+    forest::TextovyPrvek* GetPrvekPrubehu() const { return m_prvekPrubehu; }
+    void SetPrvekPrubehu(forest::TextovyPrvek* control) { m_prvekPrubehu = control; }
+    /// The forest unit that owns an element of its tree (through the first owner of each level); none when the
+    /// element belongs to no unit.
+    static TLesniCelek* Vlastnik(TElement* element);
+
     // --- Map blocks (MapBlocks.cpp) ---
     /// Lines "compartment=block folder" (compartments padded with blanks to three characters, sorted): loaded or
     /// built on first use. Empty, and nothing kept, without an open project.
@@ -170,4 +182,5 @@ private:
     std::optional<std::vector<std::string>> m_oddeleniABlokMapy;
     kernel::Ref<TOddDilPorSkABlokMapyMN> m_oddDilPorSkABlokMapy;
     bool m_blokyBezProjektu = false;
+    forest::TextovyPrvek* m_prvekPrubehu = nullptr;
 };

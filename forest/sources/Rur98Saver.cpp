@@ -6,6 +6,7 @@
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/sources/Rur98Layout.h"
@@ -107,7 +108,7 @@ struct Pridany
 class Ukladani
 {
 public:
-    explicit Ukladani(TOvr98& modul) : m_modul(modul) {}
+    Ukladani(TOvr98& modul, forest::TextovyPrvek* prubeh) : m_modul(modul), m_prubeh(prubeh) {}
 
     void Oddeleni(TOddeleni& oddeleni);
     void Odstran();
@@ -151,9 +152,9 @@ private:
         }
     }
 
-    /// A progress text; the forest model gives a compartment no progress control, so only the pending window
-    /// messages run.
-    static void Prubeh(const std::string& text) { forest::NastavTextAObnov(text, nullptr); }
+    /// A progress text on the control of the compartment's forest unit (none outside a unit); the pending window
+    /// messages run in either case.
+    void Prubeh(const std::string& text) { forest::NastavTextAObnov(text, m_prubeh); }
 
     void Zapamatuj(Table& table, const char* sloupec = "ID")
     {
@@ -171,6 +172,7 @@ private:
     void Navrh(TEtaz& etaz, TElement& drevina, bool tezba);
 
     TOvr98& m_modul;
+    forest::TextovyPrvek* m_prubeh;
     std::vector<Pridany> m_pridane;
 };
 
@@ -593,10 +595,12 @@ void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
     // The tables hold volumes over bark: the model's under-bark reading stays off while they are written.
     forest::PrepocetBezKuryScope nadKurou(false);
     const std::string cislo = Cti(oddeleni, "ODD");
-    forest::NastavTextAObnov("V UlozOddeleni_DB98 " + cislo, nullptr);
+    const TLesniCelek* celek = TLesniCelek::Vlastnik(&oddeleni);
+    forest::TextovyPrvek* prubeh = celek ? celek->GetPrvekPrubehu() : nullptr;
+    forest::NastavTextAObnov("V UlozOddeleni_DB98 " + cislo, prubeh);
     {
         BezUdalosti bezUdalosti(modul);
-        Ukladani ukladani(modul);
+        Ukladani ukladani(modul, prubeh);
         try
         {
             ukladani.Oddeleni(oddeleni);
@@ -606,9 +610,9 @@ void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
             ukladani.Odstran();
             throw;
         }
-        forest::NastavTextAObnov("Pred afterInsert " + cislo, nullptr);
+        forest::NastavTextAObnov("Pred afterInsert " + cislo, prubeh);
     }
-    forest::NastavTextAObnov("Koncim UlozOddeleni_DB98 " + cislo, nullptr);
+    forest::NastavTextAObnov("Koncim UlozOddeleni_DB98 " + cislo, prubeh);
 }
 
 } // namespace forest_sources

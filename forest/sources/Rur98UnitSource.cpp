@@ -1,8 +1,10 @@
 #include "forest/sources/Rur98UnitSource.h"
 
 #include "forest/codelists/ForestDialogs.h"
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
 #include "forest/sources/Rur98CodeLists.h"
 #include "forest/sources/Rur98Loader.h"
 
@@ -74,7 +76,11 @@ TOddeleni* ZdrojRur98::NactiOddeleni()
 {
     if (JeKonec())
         return nullptr;
-    return NactiOddeleni_DB98(m_modul, m_unit.GetCiselnik());
+    TOddeleni* oddeleni = NactiOddeleni_DB98(m_modul, m_unit.GetCiselnik());
+    if (oddeleni)
+        forest::NastavTextAObnov("Z taxu 98 načteno oddělení " + std::to_string(oddeleni->GetODD()),
+                                 m_unit.GetPrvekPrubehu());
+    return oddeleni;
 }
 
 bool ZdrojRur98::JeKonec()

@@ -4,7 +4,10 @@
 
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
+#include "forest/codelists/ForestEnvironment.h"
+#include "forest/model/ForestSets.h"
 #include "forest/model/TOddeleni.h"
+#include "forest/sources/Rur98Saver.h"
 #include "forest/sources/SourceServices.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
@@ -15,6 +18,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,46 @@ TEST_F(ZdrojRur98, ServicesMakeOneOnlyForRur98Sets)
     forest_sources::SluzbyDatovychZdroju services;
     EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kRur97), nullptr);
     EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP), nullptr);
+}
+
+TEST_F(ZdrojRur98, ProgressTextsGoToTheUnitsControlWhileReadingAndSaving)
+{
+    struct Label : forest::TextovyPrvek
+    {
+        std::vector<std::string> texts;
+        void NastavText(const std::string& text) override { texts.push_back(text); }
+    } label;
+    const auto shown = [&label](const std::string& text) {
+        return std::find(label.texts.begin(), label.texts.end(), text) != label.texts.end();
+    };
+    testsupport::Rur98UnitSize size;
+    size.compartments = 2;
+    testsupport::GenerateRur98Unit(m_builder, size);
+    m_builder.Write();
+    m_unit->SetPrvekPrubehu(&label);
+    forest_sources::ZdrojRur98 source(*m_unit, m_builder.Umisteni());
+    source.NactiHlavicku(*m_unit->GetLHC());
+    source.NaPrvniOddeleni();
+    TOddeleni* compartment = source.NactiOddeleni();
+    ASSERT_NE(compartment, nullptr);
+    EXPECT_TRUE(shown("Z taxu 98 načteno oddělení 1"));
+
+    // Saved while it belongs to the unit, the compartment reports on the unit's control; outside a unit on none.
+    m_unit->GetLHC()->GetOddeleniMN()->AddElement(compartment);
+    testsupport::Rur98SetBuilder target(m_root / "cil");
+    target.Write();
+    forest_sources::TOvr98 module(target.Umisteni());
+    module.FormCreate();
+    forest_sources::UlozOddeleni_DB98(*compartment, module);
+    EXPECT_TRUE(shown("V UlozOddeleni_DB98 1"));
+    EXPECT_TRUE(shown("Koncim UlozOddeleni_DB98 1"));
+
+    label.texts.clear();
+    kernel::ElementPtr<TOddeleni> loose(source.NactiOddeleni());
+    ASSERT_NE(loose, nullptr);
+    m_unit->SetPrvekPrubehu(nullptr);
+    forest_sources::UlozOddeleni_DB98(*loose, module);
+    EXPECT_TRUE(label.texts.empty());
 }
 
 } // namespace
