@@ -245,10 +245,7 @@ namespace {
 
 TVlastnosti* Entry(TVlastnostiMN* list, const std::string& propertyName)
 {
-    if (!list)
-        return nullptr;
-    list->SetJmenoAktualnihoPrvku(kernel::UpperCase(propertyName));
-    return dynamic_cast<TVlastnosti*>(list->GetAktualniPrvek());
+    return list ? list->Zaznam(propertyName) : nullptr;
 }
 
 } // namespace
@@ -324,9 +321,11 @@ TEntity* TObecnyLesniPrvek::NajdiVlastnikaTridy(const kernel::ElementClass& cls)
     for (int i = 0; i < GetOwnersCount(); ++i)
         if (TEntity* owner = GetOwnerEntity(i); owner && owner->InheritsFrom(cls))
             return owner;
-    for (TObecnyLesniPrvek* owner : LesniVlastnici())
-        if (TEntity* found = owner->NajdiVlastnikaTridy(cls))
-            return found;
+    // Asked on every read of a species' way of entry: the owners are walked in place, with no list built per step.
+    for (int i = 0; i < GetOwnersCount(); ++i)
+        if (auto* owner = dynamic_cast<TObecnyLesniPrvek*>(GetOwnerEntity(i)))
+            if (TEntity* found = owner->NajdiVlastnikaTridy(cls))
+                return found;
     return nullptr;
 }
 
