@@ -163,7 +163,7 @@ static void BM_SharesThroughTheModel(benchmark::State& state)
         }
         benchmark::DoNotOptimize(model.etaze.front()->GetZastoupeniDrevin());
     });
-    bench::PeerRatios::Instance().Ours("storey_stock_and_shares", state, ns, 600.0);
+    bench::PeerRatios::Instance().Ours("storey_stock_and_shares", state, ns, 450.0);
 }
 BENCHMARK(BM_SharesThroughTheModel)->Unit(benchmark::kMillisecond);
 

@@ -321,10 +321,12 @@ TEntity* TObecnyLesniPrvek::NajdiVlastnikaTridy(const kernel::ElementClass& cls)
     for (int i = 0; i < GetOwnersCount(); ++i)
         if (TEntity* owner = GetOwnerEntity(i); owner && owner->InheritsFrom(cls))
             return owner;
-    // Asked on every read of a species' way of entry: the owners are walked in place, with no list built per step.
+    // Asked on every read of a species' way of entry: the owners are walked in place, with no list built per step,
+    // and told apart by their element class.
+    const kernel::ElementClass& lesniPrvek = TObecnyLesniPrvek::StaticClass();
     for (int i = 0; i < GetOwnersCount(); ++i)
-        if (auto* owner = dynamic_cast<TObecnyLesniPrvek*>(GetOwnerEntity(i)))
-            if (TEntity* found = owner->NajdiVlastnikaTridy(cls))
+        if (TEntity* owner = GetOwnerEntity(i); owner && owner->InheritsFrom(lesniPrvek))
+            if (TEntity* found = static_cast<TObecnyLesniPrvek*>(owner)->NajdiVlastnikaTridy(cls))
                 return found;
     return nullptr;
 }
