@@ -152,7 +152,9 @@ static void BM_StandGroupRecomputation(benchmark::State& state)
             model.groups[g]->SetPSK_P_RUR(Plocha(g, second));
         benchmark::DoNotOptimize(model.groups.back()->EtazIndexem(0)->GetZAKM());
     });
-    bench::PeerRatios::Instance().Ours(kCase, state, ns, 150.0);
+    // What is left beside the arrays is reaching each storey and species through its sets and owners and looking
+    // among an element's few children for the colour list it lacks; no colour look-up builds a text.
+    bench::PeerRatios::Instance().Ours(kCase, state, ns, 120.0);
 }
 BENCHMARK(BM_StandGroupRecomputation)->Unit(benchmark::kMillisecond);
 

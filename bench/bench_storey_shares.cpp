@@ -3,7 +3,9 @@
 // largest share taking up the rounding. Beside it the same arithmetic over plain arrays, the floor. The ratio
 // says what the model's way (species reached through their sets, colour lists consulted, the bark switch scoped)
 // costs beyond the arithmetic. Most of it is the colour look-ups by property name: each species' way of entry and
-// each kept-by-hand test reads its colour list, and the distribution colours two entries per species.
+// each kept-by-hand test reads its colour list, and the distribution colours two entries per species. A look-up is
+// one probe of the list's name index and builds no text, but every species keeps a list of its own with an entry
+// object per property, so each probe and each entry is a fresh memory read that the arrays never make.
 #include "PeerRatio.h"
 
 #include "forest/model/ForestSets.h"
@@ -161,7 +163,7 @@ static void BM_SharesThroughTheModel(benchmark::State& state)
         }
         benchmark::DoNotOptimize(model.etaze.front()->GetZastoupeniDrevin());
     });
-    bench::PeerRatios::Instance().Ours("storey_stock_and_shares", state, ns, 600.0);
+    bench::PeerRatios::Instance().Ours("storey_stock_and_shares", state, ns, 450.0);
 }
 BENCHMARK(BM_SharesThroughTheModel)->Unit(benchmark::kMillisecond);
 

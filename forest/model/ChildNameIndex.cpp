@@ -1,6 +1,7 @@
 #include "forest/model/ChildNameIndex.h"
 
 #include "forest/model/TObecnyLesniPrvek.h"
+#include "forest/model/TVlastnosti.h"
 #include "kernel/TEntity.h"
 
 #include <algorithm>
@@ -9,10 +10,11 @@ namespace forest {
 
 namespace {
 
-// A forest element held by the entity reports its renames to it.
+// A forest element or a property-colour entry held by the entity reports its renames to it.
 bool ReportsRenames(const TEntity& entity, const TElement* child)
 {
-    return dynamic_cast<const TObecnyLesniPrvek*>(child) && child->IsMyOwner(&entity);
+    return (dynamic_cast<const TObecnyLesniPrvek*>(child) || dynamic_cast<const TVlastnosti*>(child)) &&
+           child->IsMyOwner(&entity);
 }
 
 } // namespace
@@ -24,7 +26,7 @@ void ChildNameIndex::Enter(const TEntity& entity, TElement* child, int position)
         m_unwatched.push_back(position);
         return;
     }
-    if (!m_first.try_emplace(child->GetName(), position).second)
+    if (!m_first.try_emplace(child->GetName(), Place{position, child}).second)
         m_unique = false; // the earlier child keeps the name
 }
 
@@ -47,19 +49,20 @@ TElement* ChildNameIndex::Find(const TEntity& entity, std::string_view name)
     if (!m_valid || m_version != entity.ChildListVersion())
         Rebuild(entity);
     int best = -1;
-    if (const auto found = m_first.find(name); found != m_first.end())
-        best = found->second;
+    TElement* found = nullptr;
+    if (const auto entry = m_first.find(name); entry != m_first.end())
+    {
+        best = entry->second.position;
+        found = entry->second.child;
+    }
     for (const int position : m_unwatched)
     {
         if (best >= 0 && position > best)
             break;
         if (TElement* child = entity.Get(position); child && kernel::SameText(child->GetName(), name))
-        {
-            best = position;
-            break;
-        }
+            return child;
     }
-    return best >= 0 ? entity.Get(best) : nullptr;
+    return found;
 }
 
 void ChildNameIndex::Appended(const TEntity& entity, std::uint64_t versionBefore, TElement* child)
@@ -79,18 +82,19 @@ void ChildNameIndex::Renamed(const TEntity& entity, const TElement* child, const
     if (!m_valid || m_version != entity.ChildListVersion())
         return; // rebuilt at the next look-up anyway
     const auto found = m_first.find(oldName);
-    if (!m_unique || found == m_first.end() || entity.Get(found->second) != child)
+    if (!m_unique || found == m_first.end() || found->second.child != child)
     {
         m_valid = false;
         return;
     }
-    const int position = found->second;
+    const Place place = found->second;
     m_first.erase(found);
-    const auto [entry, added] = m_first.try_emplace(child->GetName(), position);
+    const auto [entry, added] = m_first.try_emplace(child->GetName(), place);
     if (!added)
     {
         // Another child already has the new name: the first of the two answers it from now on.
-        entry->second = std::min(entry->second, position);
+        if (place.position < entry->second.position)
+            entry->second = place;
         m_unique = false;
     }
 }

@@ -20,8 +20,8 @@ namespace forest {
  *
  * The index follows the entity's child-list version: any change of the list it was not told of makes it build
  * itself again at the next look-up. Renames do not change the list, so only children that tell their sets of a
- * new name (forest elements held by the set, see TObecnyLesniPrvek::SetName) are indexed; every other child is
- * kept as a position and compared at each look-up.
+ * new name (forest elements and property-colour entries held by the set, see TObecnyLesniPrvek::SetName and
+ * TVlastnosti::SetName) are indexed; every other child is kept as a position and compared at each look-up.
  */
 class ChildNameIndex
 {
@@ -41,7 +41,13 @@ private:
     std::uint64_t m_version = 0;
     /// No two watched children share a name: a rename can then be followed in place.
     bool m_unique = true;
-    std::unordered_map<std::string, int, kernel::TextHash, kernel::TextEqual> m_first;
+    /// A child's place in the list and the child itself, so that a look-up need not read the list again.
+    struct Place
+    {
+        int position;
+        TElement* child;
+    };
+    std::unordered_map<std::string, Place, kernel::TextHash, kernel::TextEqual> m_first;
     /// Positions, in order, of the children whose renames nobody reports.
     std::vector<int> m_unwatched;
 };

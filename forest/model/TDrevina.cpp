@@ -15,6 +15,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TPoskozeni.h"
+#include "forest/model/TVlastnosti.h"
 #include "kernel/NumberText.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -560,17 +561,19 @@ TZpZadZas TDrevina::GetZpZadZasT()
     if (auto* porost = static_cast<TPorost*>(NajdiVlastnikaTridy(TPorost::StaticClass()));
         porost && porost->GetVyb_Les() == "A")
         return dleVyb_Les;
-    if (GetVlastnostiMN())
+    if (TVlastnostiMN* barvy = GetVlastnostiMN())
     {
-        if (JeModra("VYCETNI_ZAKLADNA"))
+        // Read for every species in every recomputation: the list is taken once for the five colours.
+        const auto modra = [barvy](const char* property) { return forest::JeBarvaModra(barvy->Barva(property)); };
+        if (modra("VYCETNI_ZAKLADNA"))
             return DleKrZak;
-        if (JeModra("POCET_KMENU"))
+        if (modra("POCET_KMENU"))
             return DleKmenu;
-        if (JeModra("DR_ZAS_CEL"))
+        if (modra("DR_ZAS_CEL"))
             return dleVsCel;
-        if (JeModra("DR_ZAS_HA"))
+        if (modra("DR_ZAS_HA"))
             return dleVsHA;
-        if (JeModra("ZAST"))
+        if (modra("ZAST"))
             return dleZast;
         return dleNevim;
     }

@@ -78,29 +78,6 @@ double PlochaSkupiny(TEtaz* etaz)
     return skupina ? skupina->GetPlocha() : 0;
 }
 
-/**
- * The species that takes up a share difference: the largest share among the species entered as free shares,
- * else among those entered by share, else among all; the first on equal shares; nil without species.
- */
-TDrevina* DrevinaNaDorovnani(const std::vector<Zadana>& dreviny)
-{
-    for (const auto& patri : {+[](TZpZadZas z) { return z == dleZastVolne; }, +[](TZpZadZas z) { return z == dleZast; },
-                              +[](TZpZadZas) { return true; }})
-    {
-        TDrevina* best = nullptr;
-        int32_t bestZast = -9999999;
-        for (const Zadana& z : dreviny)
-            if (patri(z.zpusob) && z.drevina->GetZAST() > bestZast)
-            {
-                best = z.drevina;
-                bestZast = z.drevina->GetZAST();
-            }
-        if (best)
-            return best;
-    }
-    return nullptr;
-}
-
 /// Stock, stem count and basal area of a species that follows its share, from the tables.
 void ZasobaZTabulek(TDrevina& drevina, double zakm)
 {
@@ -282,7 +259,7 @@ void TEtaz::PrepoctiZasobyDrevin()
                                                    " je zpusob zjištění zasob různý od 0, ale SumaZasoby =0");
         }
         if (const int32_t soucet = zastoupeni(); soucet != 100)
-            if (TDrevina* dorovnani = DrevinaNaDorovnani(dreviny))
+            if (TDrevina* dorovnani = DrevinaProDorovnani())
             {
                 dorovnani->SetZAST(dorovnani->GetZAST() + 100 - soucet);
                 ZasobaZTabulek(*dorovnani, m_zakm);

@@ -12,12 +12,14 @@
 #include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TPorost.h"
+#include "forest/model/TVlastnosti.h"
 #include "kernel/MessagePump.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,21 @@ bool LzePrepocitat(TObecnyLesniPrvek& element, const char* property)
 void Obarvi(TObecnyLesniPrvek& element, const char* property, forest::Barva barva)
 {
     element.NastavBarvuVlastnosti(property, barva);
+}
+
+struct Obarveni
+{
+    const char* property;
+    forest::Barva barva;
+};
+
+/// Several colours of one element, its list taken once.
+void Obarvi(TObecnyLesniPrvek& element, std::initializer_list<Obarveni> barvy)
+{
+    if (TVlastnostiMN* list = element.GetVlastnostiMN())
+        for (const Obarveni& o : barvy)
+            if (TVlastnosti* entry = list->Zaznam(o.property))
+                entry->SetUklBarva(o.barva);
 }
 
 } // namespace
@@ -239,8 +256,7 @@ void TEtaz::SetEtaz_ZAS_CELKRozpocit(std::int32_t total)
     for (TDrevina* drevina : dreviny)
     {
         drevina->SetDR_ZAS_CEL(Zaokrouhli(total * drevina->GetZAST() / 100.0));
-        Obarvi(*drevina, "DR_ZAS_CEL", forest::clAqua);
-        Obarvi(*drevina, "DR_ZAS_HA", forest::clInfoBk);
+        Obarvi(*drevina, {{"DR_ZAS_CEL", forest::clAqua}, {"DR_ZAS_HA", forest::clInfoBk}});
         drevina->SetDR_ZAS_HA(Zaokrouhli(drevina->GetDR_ZAS_CEL() / m_etazPS));
     }
     TDrevina* largest = SNejvetsi(dreviny, Zastoupeni);
@@ -259,8 +275,7 @@ void TEtaz::SetEtaz_ZAS_HARozpocit(std::int32_t perHectare)
     for (TDrevina* drevina : dreviny)
     {
         drevina->SetDR_ZAS_HA(Zaokrouhli(perHectare * drevina->GetZAST() / 100.0));
-        Obarvi(*drevina, "DR_ZAS_HA", forest::clAqua);
-        Obarvi(*drevina, "DR_ZAS_CEL", forest::clInfoBk);
+        Obarvi(*drevina, {{"DR_ZAS_HA", forest::clAqua}, {"DR_ZAS_CEL", forest::clInfoBk}});
         drevina->SetDR_ZAS_CEL(Zaokrouhli(drevina->GetDR_ZAS_HA() * m_etazPS));
     }
     TDrevina* largest = SNejvetsi(dreviny, Zastoupeni);

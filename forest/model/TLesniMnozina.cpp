@@ -153,6 +153,12 @@ void TLesniMnozina::SetJmenoAktualnihoPrvku(const std::string& shortName)
     SetAktualniPrvek(FindElementName(CeleJmeno(shortName)));
 }
 
+TElement* TLesniMnozina::NajdiPodleJmena(std::string_view shortName)
+{
+    m_hledaneJmeno.assign(m_predponaName).append(1, ' ').append(shortName);
+    return FindElementName(m_hledaneJmeno);
+}
+
 void TLesniMnozina::SetNovyPrvek(const std::string& shortName)
 {
     const std::string fullName = CeleJmeno(shortName);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /**
  * The typed set: a forest element whose children are elements of one class (TridaPrvku), each named with the set's
@@ -49,6 +50,14 @@ public:
     virtual void SetJmenoAktualnihoPrvku(const std::string& shortName);
     /// Selects the element of that short name, creating it when absent.
     virtual void SetNovyNeboAktualniPrvek(const std::string& shortName);
+
+    /**
+     * The child of that short name (any case), as writing JmenoAktualnihoPrvku would find it, but without making
+     * it current: for callers that look up many times in a row, such as the property colours read and written
+     * inside the computations. The full name is put together in a buffer the set keeps, so a look-up builds no
+     * text.
+     */
+    TElement* NajdiPodleJmena(std::string_view shortName);
 
     // --- Overrides ---
     /**
@@ -180,4 +189,5 @@ private:
     bool m_nechavatJenJedenPrvek = false;
     const kernel::ElementClass* m_tridaPrvku = nullptr;
     mutable forest::ChildNameIndex m_nameIndex;
+    std::string m_hledaneJmeno; ///< the buffer of NajdiPodleJmena
 };

@@ -245,10 +245,7 @@ namespace {
 
 TVlastnosti* Entry(TVlastnostiMN* list, const std::string& propertyName)
 {
-    if (!list)
-        return nullptr;
-    list->SetJmenoAktualnihoPrvku(kernel::UpperCase(propertyName));
-    return dynamic_cast<TVlastnosti*>(list->GetAktualniPrvek());
+    return list ? list->Zaznam(propertyName) : nullptr;
 }
 
 } // namespace
@@ -324,9 +321,13 @@ TEntity* TObecnyLesniPrvek::NajdiVlastnikaTridy(const kernel::ElementClass& cls)
     for (int i = 0; i < GetOwnersCount(); ++i)
         if (TEntity* owner = GetOwnerEntity(i); owner && owner->InheritsFrom(cls))
             return owner;
-    for (TObecnyLesniPrvek* owner : LesniVlastnici())
-        if (TEntity* found = owner->NajdiVlastnikaTridy(cls))
-            return found;
+    // Asked on every read of a species' way of entry: the owners are walked in place, with no list built per step,
+    // and told apart by their element class.
+    const kernel::ElementClass& lesniPrvek = TObecnyLesniPrvek::StaticClass();
+    for (int i = 0; i < GetOwnersCount(); ++i)
+        if (TEntity* owner = GetOwnerEntity(i); owner && owner->InheritsFrom(lesniPrvek))
+            if (TEntity* found = static_cast<TObecnyLesniPrvek*>(owner)->NajdiVlastnikaTridy(cls))
+                return found;
     return nullptr;
 }
 

@@ -27,11 +27,36 @@ void TVlastnosti::Create()
     m_znacka = 0;
 }
 
+void TVlastnosti::SetName(const std::string& name)
+{
+    if (GetOwnersCount() == 0)
+    {
+        TOwnerEntity::SetName(name);
+        return;
+    }
+    const std::string oldName = GetName();
+    TOwnerEntity::SetName(name);
+    for (int i = 0; i < GetOwnersCount(); ++i)
+        if (auto* set = dynamic_cast<TLesniMnozina*>(GetOwnerEntity(i)))
+            set->PrvekPrejmenovan(this, oldName);
+}
+
 void TVlastnostiMN::Create()
 {
     TLesniMnozina::Create();
     SetTridaPrvku(&TVlastnosti::StaticClass());
     SetPredponaName("VLAS");
+}
+
+TVlastnosti* TVlastnostiMN::Zaznam(std::string_view propertyName)
+{
+    return dynamic_cast<TVlastnosti*>(NajdiPodleJmena(propertyName));
+}
+
+forest::Barva TVlastnostiMN::Barva(std::string_view propertyName)
+{
+    const TVlastnosti* entry = Zaznam(propertyName);
+    return entry ? entry->GetUklBarva() : forest::cl3DLight;
 }
 
 // --- Columns ---

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 /**
  * One entry of an element's property-colour list: the field colour of one property, named by its list with the
@@ -17,6 +18,8 @@ public:
     QUORDA_ELEMENT_CLASS(TVlastnosti)
 
     void Create() override;
+    /// Stores the name and tells the sets that hold the entry, so that they find it by name through their index.
+    void SetName(const std::string& name) override;
 
     forest::Barva GetUklBarva() const { return m_uklBarva; }
     void SetUklBarva(forest::Barva barva) { m_uklBarva = barva; }
@@ -37,6 +40,12 @@ public:
     QUORDA_ELEMENT_CLASS(TVlastnostiMN)
 
     void Create() override;
+
+    /// The entry of the property (name in any case), nil when there is none; the current entry stays. Callers
+    /// that read several colours of one element take the list once and ask it here.
+    TVlastnosti* Zaznam(std::string_view propertyName);
+    /// The colour of the property's entry; cl3DLight without one.
+    forest::Barva Barva(std::string_view propertyName);
 };
 
 /**

@@ -118,6 +118,37 @@ TEST(TVlastnostiMN, ListOfAnElementFoundAmongItsChildren)
     EXPECT_NE(element->GetVlastnostiMN(), nullptr);
 }
 
+TEST(TVlastnostiMN, ColourEntriesFoundAfterTheListChanges)
+{
+    // The look-up goes through the list's name index: entries renamed, freed or added after earlier look-ups
+    // must be found (or missed) as a scan of the list would.
+    auto element = MakeElement<TXmlProbe>();
+    element->ZajistiVlastnosti();
+    TVlastnostiMN* list = element->GetVlastnostiMN();
+    element->NastavBarvuVlastnosti("Vyska", forest::clAqua);
+    ASSERT_EQ(element->BarvaVlastnosti("Vyska"), forest::clAqua);
+    list->SetJmenoAktualnihoPrvku("DRUH");
+    TElement* current = list->GetAktualniPrvek();
+
+    TElement* vyska = list->FindElementName("VLAS VYSKA");
+    ASSERT_NE(vyska, nullptr);
+    vyska->SetName("VLAS VYSKA2");
+    EXPECT_EQ(element->BarvaVlastnosti("Vyska"), forest::cl3DLight) << "renamed away";
+    EXPECT_EQ(element->BarvaVlastnosti("vyska2"), forest::clAqua) << "found under its new name";
+
+    list->FreeElement(vyska);
+    EXPECT_EQ(element->BarvaVlastnosti("Vyska2"), forest::cl3DLight) << "freed";
+
+    list->SetNovyPrvek("VYSKA");
+    element->NastavBarvuVlastnosti("Vyska", forest::clYellow);
+    EXPECT_EQ(element->BarvaVlastnosti("VYSKA"), forest::clYellow) << "added again";
+    EXPECT_EQ(element->BarvaVlastnosti("Druh"), forest::clInfoBk);
+
+    list->SetAktualniPrvek(current);
+    element->BarvaVlastnosti("Plocha");
+    EXPECT_EQ(list->GetAktualniPrvek(), current) << "a colour look-up leaves the current entry";
+}
+
 TEST(TVlastnostiMN, CopyTakesTheColours)
 {
     auto element = MakeElement<TXmlProbe>();
