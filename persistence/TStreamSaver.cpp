@@ -15,6 +15,9 @@ namespace {
 // whole and the buffer, once its pages are touched, serves the whole save.
 constexpr std::size_t kFlushBytes = 1 << 20;
 
+// Code points below this (Latin letters with their marks among them) find their Windows-1250 byte in a table.
+constexpr char32_t kDirectCodes = 0x800;
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TStreamSaver, TMevraSaver);
@@ -25,6 +28,13 @@ void TStreamSaver::DoIt()
     Reset();
     m_buffer.reserve(kFlushBytes + kFlushBytes / 4);
     m_writer = std::make_unique<platform::ComponentWriter>(m_buffer, platform::CodePage::Windows1250);
+    m_encodedWriter = std::make_unique<platform::ComponentWriter>(m_buffer, platform::CodePage::Utf8);
+    if (m_byteOf.empty())
+    {
+        m_byteOf.resize(kDirectCodes);
+        for (char32_t c = 0; c < kDirectCodes; ++c)
+            m_byteOf[c] = static_cast<std::int16_t>(platform::EncodeChar(c, platform::CodePage::Windows1250));
+    }
     try
     {
         TMevraSaver::DoIt();
@@ -48,9 +58,11 @@ void TStreamSaver::DoIt()
 void TStreamSaver::Reset()
 {
     m_writer.reset();
+    m_encodedWriter.reset();
     m_file.reset(); // an uncommitted file is discarded: the old one stays as it was
     m_buffer = std::string();
     m_out = std::string();
+    m_encoded = std::string();
     m_flushed = 0;
     m_later.clear();
     m_laterDone = 0;
@@ -126,10 +138,27 @@ void TStreamSaver::FlushWhenFull()
 void TStreamSaver::WriteText(const std::string& text)
 {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii || platform::CanEncode(text, platform::CodePage::Windows1250))
+    if (ascii)
         m_writer->WriteString(text);
+    else if (EncodeText(text))
+        m_encodedWriter->WriteString(m_encoded);
     else
         m_writer->WriteUtf8String(text);
+}
+
+bool TStreamSaver::EncodeText(const std::string& text)
+{
+    m_encoded.clear();
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const char32_t c = platform::DecodeUtf8(text, i);
+        const int byte =
+            c < kDirectCodes ? m_byteOf[c] : platform::EncodeChar(c, platform::CodePage::Windows1250);
+        if (byte < 0)
+            return false;
+        m_encoded += static_cast<char>(byte);
+    }
+    return true;
 }
 
 void TStreamSaver::WriteHeader()
@@ -241,7 +270,7 @@ void TStreamSaver::WriteElementValue(TElement* element)
         break;
     case ReferenceKind::Later:
         // The identifier is known once the element's record is written; FinishedBytes puts it here.
-        m_later.push_back({m_writer->Position(), PendingNumber(element)});
+        m_later.push_back({m_flushed + m_buffer.size(), PendingNumber(element)});
         break;
     case ReferenceKind::Nested:
         if (GetNesting() >= persistence::kMaxNesting)
