@@ -145,7 +145,6 @@ static void BM_LoadObjectStream(benchmark::State& state)
         auto tree = BuildTree();
         Save(tree.get(), path);
     }
-    malloc_trim(0); // the tree saved is freed: its blocks are sorted now, not in the first load
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     double ns = 0.0;
     for (auto _ : state)
