@@ -152,11 +152,9 @@ static void BM_LoadObjectStream(benchmark::State& state)
         const double start = bench::ThreadNanoseconds();
         TElement* tree = Load(path);
         ns += bench::ThreadNanoseconds() - start;
-        // Freeing the tree is no part of loading, nor is the allocator's sorting of the blocks it freed, which
-        // the next large request would otherwise pay for inside the load.
+        // Freeing the tree is no part of loading.
         state.PauseTiming();
         kernel::Free(tree);
-        malloc_trim(0);
         state.ResumeTiming();
     }
     std::filesystem::remove(path);
