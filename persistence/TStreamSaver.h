@@ -58,6 +58,8 @@ private:
     /// those before the first reference still waiting for its element's record.
     void Flush(bool all);
     void FlushWhenFull();
+    /// Two tagged integers (a property's index and its value, a record's class and identifier) in one piece.
+    void WriteIntegerPair(std::int32_t first, std::int32_t second);
     /// Hands bytes to the file, opening it on first use.
     void WriteOut(const std::string& bytes);
     void OpenFile();
