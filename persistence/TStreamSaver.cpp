@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -14,6 +15,35 @@ namespace {
 // Finished bytes go to the file whenever this many have gathered, so a large model never sits in memory as a
 // whole and the buffer, once its pages are touched, serves the whole save.
 constexpr std::size_t kFlushBytes = 1 << 20;
+
+/// The most bytes PutInteger writes.
+constexpr std::size_t kMaxIntegerBytes = 5;
+
+/// A tagged integer as platform::ComponentWriter::WriteInteger writes one of 32 bits, put where `out` points; the
+/// end of its bytes. A run of integers written so reaches the buffer as one piece rather than one each.
+char* PutInteger(char* out, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    int size = 4;
+    platform::ValueType tag = platform::ValueType::vaInt32;
+    if (value >= std::numeric_limits<std::int8_t>::min() && value <= std::numeric_limits<std::int8_t>::max())
+    {
+        size = 1;
+        tag = platform::ValueType::vaInt8;
+    }
+    else if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max())
+    {
+        size = 2;
+        tag = platform::ValueType::vaInt16;
+    }
+    *out++ = static_cast<char>(tag);
+    for (int i = 0; i < size; ++i)
+        *out++ = static_cast<char>(static_cast<std::uint8_t>(bits >> (8 * i)));
+    return out;
+}
+
+// Code points below this (Latin letters with their marks among them) find their Windows-1250 byte in a table.
+constexpr char32_t kDirectCodes = 0x800;
 
 } // namespace
 
@@ -25,6 +55,13 @@ void TStreamSaver::DoIt()
     Reset();
     m_buffer.reserve(kFlushBytes + kFlushBytes / 4);
     m_writer = std::make_unique<platform::ComponentWriter>(m_buffer, platform::CodePage::Windows1250);
+    m_encodedWriter = std::make_unique<platform::ComponentWriter>(m_buffer, platform::CodePage::Utf8);
+    if (m_byteOf.empty())
+    {
+        m_byteOf.resize(kDirectCodes);
+        for (char32_t c = 0; c < kDirectCodes; ++c)
+            m_byteOf[c] = static_cast<std::int16_t>(platform::EncodeChar(c, platform::CodePage::Windows1250));
+    }
     try
     {
         TMevraSaver::DoIt();
@@ -48,9 +85,11 @@ void TStreamSaver::DoIt()
 void TStreamSaver::Reset()
 {
     m_writer.reset();
+    m_encodedWriter.reset();
     m_file.reset(); // an uncommitted file is discarded: the old one stays as it was
     m_buffer = std::string();
     m_out = std::string();
+    m_encoded = std::string();
     m_flushed = 0;
     m_later.clear();
     m_laterDone = 0;
@@ -126,10 +165,27 @@ void TStreamSaver::FlushWhenFull()
 void TStreamSaver::WriteText(const std::string& text)
 {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii || platform::CanEncode(text, platform::CodePage::Windows1250))
+    if (ascii)
         m_writer->WriteString(text);
+    else if (EncodeText(text))
+        m_encodedWriter->WriteString(m_encoded);
     else
         m_writer->WriteUtf8String(text);
+}
+
+bool TStreamSaver::EncodeText(const std::string& text)
+{
+    m_encoded.clear();
+    for (std::size_t i = 0; i < text.size();)
+    {
+        const char32_t c = platform::DecodeUtf8(text, i);
+        const int byte =
+            c < kDirectCodes ? m_byteOf[c] : platform::EncodeChar(c, platform::CodePage::Windows1250);
+        if (byte < 0)
+            return false;
+        m_encoded += static_cast<char>(byte);
+    }
+    return true;
 }
 
 void TStreamSaver::WriteHeader()
@@ -158,8 +214,14 @@ void TStreamSaver::WriteClassRecord()
 
 void TStreamSaver::WriteElementHead()
 {
-    m_writer->WriteInteger(GetCurrentClassNumber());
-    m_writer->WriteInteger(GetCurrentElement()->GetID());
+    WriteIntegerPair(GetCurrentClassNumber(), GetCurrentElement()->GetID());
+}
+
+void TStreamSaver::WriteIntegerPair(std::int32_t first, std::int32_t second)
+{
+    char bytes[2 * kMaxIntegerBytes];
+    const char* end = PutInteger(PutInteger(bytes, first), second);
+    m_buffer.append(bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void TStreamSaver::WritePropertyValues()
@@ -180,6 +242,10 @@ void TStreamSaver::WriteChildren(bool hasChildren)
     m_writer->WriteInteger(persistence::kHasChildren);
     m_writer->WriteListBegin();
     const auto& entity = dynamic_cast<const TEntity&>(*GetCurrentElement());
+    // The numbers go straight into the buffer, grown once for the longest they can take.
+    const std::size_t start = m_buffer.size();
+    m_buffer.resize(start + kMaxIntegerBytes * static_cast<std::size_t>(std::max(entity.ElementsCount(), 0)));
+    std::size_t end = start;
     for (int i = 0; i < entity.ElementsCount(); ++i)
     {
         const TElement* child = entity.Get(i);
@@ -193,16 +259,16 @@ void TStreamSaver::WriteChildren(bool hasChildren)
             id = child->GetID() < 0 ? child->GetID() : persistence::kNilReference;
             PostTextMsg(tm_Protocol, child->GetName() + ": " + std::to_string(id) + "\r");
         }
-        m_writer->WriteInteger(id);
+        end = static_cast<std::size_t>(PutInteger(m_buffer.data() + end, id) - m_buffer.data());
     }
+    m_buffer.resize(end);
     m_writer->WriteListEnd();
     FlushWhenFull();
 }
 
 void TStreamSaver::WriteIntegerValue(std::int32_t value)
 {
-    m_writer->WriteInteger(GetPropertyIndex());
-    m_writer->WriteInteger(value);
+    WriteIntegerPair(GetPropertyIndex(), value);
 }
 
 void TStreamSaver::WriteCharValue(char32_t value)
@@ -241,7 +307,7 @@ void TStreamSaver::WriteElementValue(TElement* element)
         break;
     case ReferenceKind::Later:
         // The identifier is known once the element's record is written; FinishedBytes puts it here.
-        m_later.push_back({m_writer->Position(), PendingNumber(element)});
+        m_later.push_back({m_flushed + m_buffer.size(), PendingNumber(element)});
         break;
     case ReferenceKind::Nested:
         if (GetNesting() >= persistence::kMaxNesting)

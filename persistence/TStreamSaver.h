@@ -44,6 +44,8 @@ protected:
     platform::ComponentWriter& Writer() { return *m_writer; }
     /// Writes a text in Windows-1250, or as UTF-8 when Windows-1250 cannot hold it.
     void WriteText(const std::string& text);
+    /// The text in Windows-1250 into m_encoded, in one pass; false when Windows-1250 cannot hold it.
+    bool EncodeText(const std::string& text);
 
 private:
     struct LaterReference
@@ -56,6 +58,8 @@ private:
     /// those before the first reference still waiting for its element's record.
     void Flush(bool all);
     void FlushWhenFull();
+    /// Two tagged integers (a property's index and its value, a record's class and identifier) in one piece.
+    void WriteIntegerPair(std::int32_t first, std::int32_t second);
     /// Hands bytes to the file, opening it on first use.
     void WriteOut(const std::string& bytes);
     void OpenFile();
@@ -69,6 +73,12 @@ private:
     std::string m_path;
     std::unique_ptr<platform::AtomicFile> m_file;
     std::unique_ptr<platform::ComponentWriter> m_writer;
+    /// Writes texts already in Windows-1250 as they stand, to the same buffer (the stream position is therefore
+    /// the buffer's, not either writer's).
+    std::unique_ptr<platform::ComponentWriter> m_encodedWriter;
+    /// The Windows-1250 byte of each code point below kDirectCodes, −1 where it has none.
+    std::vector<std::int16_t> m_byteOf;
+    std::string m_encoded; ///< the last text encoded
     std::vector<LaterReference> m_later;
     std::size_t m_laterDone = 0; ///< references before this one are in the file
 };
