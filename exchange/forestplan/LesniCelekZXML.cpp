@@ -1,4 +1,5 @@
 #include "exchange/forestplan/LesniCelekZXML.h"
+#include "forest/codelists/tciselnik.h"
 
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -185,6 +186,10 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
         where.adresarProgramu = programFolder;
     prepared->modul = std::make_unique<forest_sources::TOvr98>(where);
     prepared->modul->FormCreate();
+    // The species read what they compute while saved (growth, volumes) from the set's own code lists, as a unit
+    // opened from the set does.
+    if (tciselnik* codeLists = prepared->celek->GetCiselnik())
+        forest_sources::NastavCiselnik_DB98(*codeLists, *prepared->modul);
     prepared->celek->GetLHC()->GetOddeleniMN()->Vyprazdni();
     prepared->modul->VymazZdroj(true);
     // A set the user chose not to empty is not written into: its compartments would mix with those read.

@@ -88,20 +88,24 @@ public:
     void SetScriptSender(TElement* sender) { m_scriptSender = sender; }
 
     std::vector<std::string> failures;
+    /// When set, a script handed over goes here with its sender instead of being run.
+    std::function<void(const std::string& script, TElement* sender)> onScript;
 
     void HandleMessage(TMevraMessage*& msg, bool& handled) override
     {
-        if (msg && msg->GetMessage() == 112)
-            if (const auto* text = dynamic_cast<const TMevraTextMessage*>(msg))
-            {
-                SetScriptSender(msg->GetSender());
-                auto line = kernel::MakeElement<TCommandLine>();
-                line->SetFileName(text->GetMessageText());
-                line->DoIt();
-                if (line->GetError() != 0)
-                    failures.push_back(line->GetErrorText());
-                SetScriptSender(nullptr);
-            }
+        const auto* text = msg && msg->GetMessage() == 112 ? dynamic_cast<const TMevraTextMessage*>(msg) : nullptr;
+        if (text && onScript)
+            onScript(text->GetMessageText(), msg->GetSender());
+        else if (text)
+        {
+            SetScriptSender(msg->GetSender());
+            auto line = kernel::MakeElement<TCommandLine>();
+            line->SetFileName(text->GetMessageText());
+            line->DoIt();
+            if (line->GetError() != 0)
+                failures.push_back(line->GetErrorText());
+            SetScriptSender(nullptr);
+        }
         TRecordingMainTool::HandleMessage(msg, handled);
     }
 
