@@ -1,5 +1,6 @@
 #include "exchange/forestplan/LesniCelekZXML.h"
 #include "forest/codelists/tciselnik.h"
+#include "forest/model/BarkSwitch.h"
 
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -288,8 +289,13 @@ void NactiEtazZXML(const XmlElement& element, TLesniCelek& unit)
 void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
-    TDrevina* tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
-                                     "chyba při načítání dreviny: ");
+    TDrevina* tree = nullptr;
+    {
+        // The file states volumes under bark, as the writer gives them; the model keeps them over bark.
+        const forest::PrepocetBezKuryScope underBark(true);
+        tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
+                               "chyba při načítání dreviny: ");
+    }
     if (!tree)
         return;
     try

@@ -734,11 +734,9 @@ TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
     const std::string skipped = "LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD";
     std::string ignored = "POR.OLH,DRV.DR_ZAS_TAB,DRV.BON_R";
     // Still open, each a fault of the round trip: the set holds every afforestation row, yet the unit opened
-    // from it again writes no ZAL element; the species' volumes come back smaller by their bark share, as if
-    // the volumes written under bark were taken for volumes over bark (DR_ZAS_CEL, DR_ZAS_HA, DR_TV, DR_TO,
-    // HMOT); the outlines of stand groups and land records come back with their polygon repeated (MP).
+    // from it again writes no ZAL element; the outlines of stand groups and land records come back with their
+    // polygon repeated (MP).
     const std::string openSkipped = ",ZAL";
-    ignored += ",DRV.DR_ZAS_CEL,DRV.DR_ZAS_HA,DRV.DR_TV,DRV.DR_TO,DRV.HMOT";
     const std::string script = folder / "compare.py";
     std::ofstream(script) << kCompareScript;
     EXPECT_EQ(testsupport::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder / "lhc.xml" + "' '" +
