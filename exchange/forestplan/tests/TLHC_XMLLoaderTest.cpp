@@ -733,9 +733,10 @@ TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
     // the set's code tables), and the species' values their builder recomputes from the tables (DR_ZAS_TAB, BON_R).
     const std::string skipped = "LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD";
     std::string ignored = "POR.OLH,DRV.DR_ZAS_TAB,DRV.BON_R";
-    // Still open, each a fault of the round trip: the set holds every afforestation row, yet the unit opened
-    // from it again writes no ZAL element; the outlines of stand groups and land records come back with their
-    // polygon repeated (MP).
+    // Still open, each a fault of the round trip: the first file's ZAL elements already carry an empty DR_ZAL
+    // (the afforestation's species is not written), and though the set read back holds every afforestation
+    // row, the unit opened from it writes no ZAL element; the outlines of stand groups and land records come
+    // back with their polygon repeated (MP).
     const std::string openSkipped = ",ZAL";
     const std::string script = folder / "compare.py";
     std::ofstream(script) << kCompareScript;
