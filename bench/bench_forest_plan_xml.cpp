@@ -16,6 +16,8 @@
 #include "exchange/forestplan/tests/ForestPlanUnits.h"
 #include "kernel/TOwnerEntity.h"
 #include "persistence/TDTDModel.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
 #include "space/TPolyElement.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
@@ -379,13 +381,15 @@ void BM_TLHC_XMLLoader_ImportIntoRur98Set(benchmark::State& state)
         reader.reset();
         total += bench::ThreadNanoseconds() - start;
         state.PauseTiming();
-        forest_sources::TOvr98 module(set.Umisteni());
-        module.FormCreate();
-        for (platform::db::Table* table : {&module.TB_ODD, &module.TB_DL, &module.TB_Porost, &module.TB_SK,
-                                           &module.TB_ETAZ, &module.TB_DR, &module.Tb_Poskoz, &module.Tb_BZL})
+        // Each table on its own: a data module's detail tables count the rows of their current master row only.
+        for (const char* name : {"ODDELENI", "DILEC", "POROST", "PS", "ETAZ", "DREVINA", "POSKOZ", "BEZLESI"})
         {
-            table->Open();
-            rows += table->RecordCount();
+            platform::db::Session session;
+            session.AddPassword(platform::db::Settings().tableSetPassword);
+            platform::db::Table table(session);
+            table.SetTableName(set.File(name));
+            table.Open();
+            rows += table.RecordCount();
         }
         state.ResumeTiming();
     }

@@ -1,4 +1,6 @@
 #include "exchange/forestplan/LesniCelekZXML.h"
+#include "forest/codelists/tciselnik.h"
+#include "forest/model/BarkSwitch.h"
 
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -185,6 +187,10 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
         where.adresarProgramu = programFolder;
     prepared->modul = std::make_unique<forest_sources::TOvr98>(where);
     prepared->modul->FormCreate();
+    // The species read what they compute while saved (growth, volumes) from the set's own code lists, as a unit
+    // opened from the set does.
+    if (tciselnik* codeLists = prepared->celek->GetCiselnik())
+        forest_sources::NastavCiselnik_DB98(*codeLists, *prepared->modul);
     prepared->celek->GetLHC()->GetOddeleniMN()->Vyprazdni();
     prepared->modul->VymazZdroj(true);
     // A set the user chose not to empty is not written into: its compartments would mix with those read.
@@ -283,8 +289,13 @@ void NactiEtazZXML(const XmlElement& element, TLesniCelek& unit)
 void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit)
 {
     TEtaz* storey = unit.GetLHC()->AktualniEtazVzdy();
-    TDrevina* tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
-                                     "chyba při načítání dreviny: ");
+    TDrevina* tree = nullptr;
+    {
+        // The file states volumes under bark, as the writer gives them; the model keeps them over bark.
+        const forest::PrepocetBezKuryScope underBark(true);
+        tree = Build<TDrevina>(storey ? storey->GetDrevinaMN() : nullptr, element.Value("DR_ZKR"), element,
+                               "chyba při načítání dreviny: ");
+    }
     if (!tree)
         return;
     try
