@@ -73,6 +73,9 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
     TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     const TPageProjection& projection = *m_projection;
     const kernel::ElementClass& plane = T2DCoordinate::StaticClass();
+    // The last pixel kept stays in registers: a dropped pixel equals it, so the pixel just projected is always the
+    // one the next compares with, and no iteration waits for the store of the one before to be read back.
+    TPoint last{};
     for (int i = 0; i < children; ++i)
     {
         const TElement* child = entity->Get(i);
@@ -87,7 +90,8 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
         // is always stored and kept by counting it, so no branch guesses wrong. A repeated pixel leaves the bounds
         // as they are.
         buffer[count] = point;
-        count += (count == 0 || !SamePoint(point, buffer[count - 1])) ? 1 : 0;
+        count += (count == 0 || !SamePoint(point, last)) ? 1 : 0;
+        last = point;
         bounds.Left = std::min(bounds.Left, point.X);
         bounds.Top = std::min(bounds.Top, point.Y);
         bounds.Right = std::max(bounds.Right, point.X);
