@@ -237,6 +237,11 @@ template <class Side> void TOrezavacPloch::Pass(const Side& side)
         return;
     const TPoint* points = m_source.points.get();
     const int n = m_source.count;
+    // Each point read writes at most two and the target holds two for each, so the pass writes straight into the
+    // block, its count kept in a register: a call per point written (the shared library's way to PridejBodInt)
+    // cost more than the test that decides it.
+    TPoint* written = m_target.points.get();
+    int count = 0;
     TPoint prev = points[n - 1];
     bool prevInside = side.Inside(prev);
     for (int i = 0; i < n; ++i)
@@ -244,15 +249,13 @@ template <class Side> void TOrezavacPloch::Pass(const Side& side)
         const TPoint cur = points[i];
         const bool curInside = side.Inside(cur);
         if (curInside != prevInside)
-        {
-            const TPoint crossing = side.Crossing(prev, cur);
-            PridejBodInt(crossing.X, crossing.Y);
-        }
+            written[count++] = side.Crossing(prev, cur);
         if (curInside)
-            PridejBodInt(cur.X, cur.Y);
+            written[count++] = cur;
         prev = cur;
         prevInside = curInside;
     }
+    m_target.count = count;
     SrovnejPocatekAKonec();
     PrehodPole();
 }
