@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -85,6 +86,16 @@ struct MaxYSide
         return {Interpolate(prev.X, cur.X, prev.Y, cur.Y, bottom), Saturate(static_cast<__int128>(bottom) + 1)};
     }
 };
+
+/// A block of points left unset. A pass writes every point of its target before anything reads it, and clearing the
+/// block first (as new TPoint[n] does, TPoint's members starting at 0) wrote twice the pass's output over again.
+/// The block is released by the unique_ptr's delete[], which for a trivially destructible type is operator
+/// delete[] itself.
+std::unique_ptr<TPoint[]> UnsetPoints(std::size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<TPoint> && std::is_trivially_copyable_v<TPoint>);
+    return std::unique_ptr<TPoint[]>(static_cast<TPoint*>(::operator new[](count * sizeof(TPoint), std::nothrow)));
+}
 
 } // namespace
 
@@ -218,7 +229,7 @@ bool TOrezavacPloch::NewTarget()
 {
     // Each point read writes at most two, which bounds the pass's output.
     const std::size_t capacity = 2 * static_cast<std::size_t>(m_source.count);
-    m_target.points.reset(new (std::nothrow) TPoint[capacity]);
+    m_target.points = UnsetPoints(capacity);
     if (!m_target.points)
     {
         m_target.Free();
