@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -25,6 +26,15 @@ constexpr kernel::PropInfo kBorderBufferProperties[] = {
 bool Inside(const TRect& window, const TPoint& p)
 {
     return p.X >= window.Left && p.X <= window.Right && p.Y >= window.Top && p.Y <= window.Bottom;
+}
+
+/// A block of points left unset: filling writes each point before it is counted, and clearing the block first (as
+/// new TPoint[n] does, TPoint's members starting at 0) cost 8 bytes of writing a vertex for nothing. The block is
+/// released by the unique_ptr's delete[], which for a trivially destructible type is operator delete[] itself.
+std::unique_ptr<TPoint[]> UnsetPoints(std::size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<TPoint> && std::is_trivially_copyable_v<TPoint>);
+    return std::unique_ptr<TPoint[]>(static_cast<TPoint*>(::operator new[](count * sizeof(TPoint), std::nothrow)));
 }
 
 } // namespace
@@ -66,13 +76,16 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
     if (children <= 0 || children > kMaxPoints)
         return;
     const std::size_t size = static_cast<std::size_t>(children) * sizeof(TPoint);
-    std::unique_ptr<TPoint[]> buffer(new (std::nothrow) TPoint[static_cast<std::size_t>(children)]);
+    std::unique_ptr<TPoint[]> buffer = UnsetPoints(static_cast<std::size_t>(children));
     if (!buffer)
         return;
     std::int32_t count = 0;
     TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     const TPageProjection& projection = *m_projection;
     const kernel::ElementClass& plane = T2DCoordinate::StaticClass();
+    // The last pixel kept stays in registers: a dropped pixel equals it, so the pixel just projected is always the
+    // one the next compares with, and no iteration waits for the store of the one before to be read back.
+    TPoint last{};
     for (int i = 0; i < children; ++i)
     {
         const TElement* child = entity->Get(i);
@@ -87,7 +100,8 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
         // is always stored and kept by counting it, so no branch guesses wrong. A repeated pixel leaves the bounds
         // as they are.
         buffer[count] = point;
-        count += (count == 0 || !SamePoint(point, buffer[count - 1])) ? 1 : 0;
+        count += (count == 0 || !SamePoint(point, last)) ? 1 : 0;
+        last = point;
         bounds.Left = std::min(bounds.Left, point.X);
         bounds.Top = std::min(bounds.Top, point.Y);
         bounds.Right = std::max(bounds.Right, point.X);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -85,6 +86,16 @@ struct MaxYSide
         return {Interpolate(prev.X, cur.X, prev.Y, cur.Y, bottom), Saturate(static_cast<__int128>(bottom) + 1)};
     }
 };
+
+/// A block of points left unset. A pass writes every point of its target before anything reads it, and clearing the
+/// block first (as new TPoint[n] does, TPoint's members starting at 0) wrote twice the pass's output over again.
+/// The block is released by the unique_ptr's delete[], which for a trivially destructible type is operator
+/// delete[] itself.
+std::unique_ptr<TPoint[]> UnsetPoints(std::size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<TPoint> && std::is_trivially_copyable_v<TPoint>);
+    return std::unique_ptr<TPoint[]>(static_cast<TPoint*>(::operator new[](count * sizeof(TPoint), std::nothrow)));
+}
 
 } // namespace
 
@@ -218,7 +229,7 @@ bool TOrezavacPloch::NewTarget()
 {
     // Each point read writes at most two, which bounds the pass's output.
     const std::size_t capacity = 2 * static_cast<std::size_t>(m_source.count);
-    m_target.points.reset(new (std::nothrow) TPoint[capacity]);
+    m_target.points = UnsetPoints(capacity);
     if (!m_target.points)
     {
         m_target.Free();
@@ -237,6 +248,11 @@ template <class Side> void TOrezavacPloch::Pass(const Side& side)
         return;
     const TPoint* points = m_source.points.get();
     const int n = m_source.count;
+    // Each point read writes at most two and the target holds two for each, so the pass writes straight into the
+    // block, its count kept in a register: a call per point written (the shared library's way to PridejBodInt)
+    // cost more than the test that decides it.
+    TPoint* written = m_target.points.get();
+    int count = 0;
     TPoint prev = points[n - 1];
     bool prevInside = side.Inside(prev);
     for (int i = 0; i < n; ++i)
@@ -244,15 +260,13 @@ template <class Side> void TOrezavacPloch::Pass(const Side& side)
         const TPoint cur = points[i];
         const bool curInside = side.Inside(cur);
         if (curInside != prevInside)
-        {
-            const TPoint crossing = side.Crossing(prev, cur);
-            PridejBodInt(crossing.X, crossing.Y);
-        }
+            written[count++] = side.Crossing(prev, cur);
         if (curInside)
-            PridejBodInt(cur.X, cur.Y);
+            written[count++] = cur;
         prev = cur;
         prevInside = curInside;
     }
+    m_target.count = count;
     SrovnejPocatekAKonec();
     PrehodPole();
 }
