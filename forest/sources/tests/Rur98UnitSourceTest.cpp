@@ -125,10 +125,9 @@ TEST_F(ZdrojRur98, ProgressTextsGoToTheUnitsControlWhileReadingAndSaving)
     EXPECT_TRUE(shown("V UlozOddeleni_DB98 1"));
     EXPECT_TRUE(shown("Koncim UlozOddeleni_DB98 1"));
 
-    label.texts.clear();
     kernel::ElementPtr<TOddeleni> loose(source.NactiOddeleni());
     ASSERT_NE(loose, nullptr);
-    m_unit->SetPrvekPrubehu(nullptr);
+    label.texts.clear();
     forest_sources::UlozOddeleni_DB98(*loose, module);
     EXPECT_TRUE(label.texts.empty());
 }
