@@ -139,9 +139,9 @@ private:
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
     void GrowSquare(double x1, double y1, double x2, double y2);
-    /// The bulk filing of ExtendAll below this cell: `items` are the positions in `all` of the rectangles over the
-    /// cell, used up.
-    void FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& items);
+    /// The bulk filing of ExtendAll below this cell: `items` are the rectangles over the cell in the given order,
+    /// used up.
+    void FileAll(std::vector<Filed>& items);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const
