@@ -380,14 +380,24 @@ void TQTree::FileAll(std::vector<Filed>& items)
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
         m_filed.reserve(items.size());
+        // A plain rectangle entity in the rectangle-entity tree is over the cell exactly when its rectangle, taken
+        // a moment ago, is: that is answered from the copy here, without asking the element for it again.
+        const bool rectEntityTree = &ClassType() == &TRectEntityQTree::StaticClass();
         for (std::size_t k = 0; k < items.size(); ++k)
         {
             // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
-            if (k + 4 < items.size())
-                __builtin_prefetch(items[k + 4].element);
+            if (k + 8 < items.size())
+                __builtin_prefetch(items[k + 8].element);
             try
             {
-                AddDirectlyEx(items[k].element);
+                const Filed& f = items[k];
+                if (rectEntityTree && &f.element->ClassType() == &TRectEntity::StaticClass())
+                {
+                    if (IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
+                        AppendFiled(f.element, f.x1, f.y1, f.x2, f.y2);
+                }
+                else
+                    AddDirectlyEx(f.element);
             }
             catch (const std::exception&)
             {
