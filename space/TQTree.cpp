@@ -193,7 +193,11 @@ bool TQTree::TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) cons
 {
     TQTree* sub = m_sub[i];
     if (sub->Cells()[0])
+    {
+        m_subLeaf[i] = {};
+        m_subLeaf[i].inner = true;
         return false;
+    }
     const std::vector<Filed>& filed = sub->FiledElements();
     begin = filed.data();
     end = begin + filed.size();

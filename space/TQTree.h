@@ -165,19 +165,24 @@ private:
 
     /// What an inner cell keeps of a sub-cell that is a leaf: its child list and its rectangle copy as they were
     /// at `version` of that list. While the list keeps that version the copy is unchanged, so a search reads it
-    /// from here without touching the leaf; `list` null means not known.
+    /// from here without touching the leaf; `list` null means not known. `inner` marks a sub-cell found inner: a
+    /// search opens it as a cell without asking again (opening a cell reads its current state, so a stale mark only
+    /// costs the shortcut).
     struct LeafCopy
     {
         const TSuperList* list = nullptr;
         std::uint64_t version = 0;
         const Filed* begin = nullptr;
         const Filed* end = nullptr;
+        bool inner = false;
     };
     /// The copy of sub-cell i (the sub-cells are current) when it is a leaf, taken again when stale; false for an
     /// inner sub-cell.
     bool SubLeafCopy(int i, const Filed*& begin, const Filed*& end) const
     {
         const LeafCopy& c = m_subLeaf[i];
+        if (c.inner)
+            return false;
         if (c.list && c.list->Version() == c.version)
         {
             begin = c.begin;
@@ -281,7 +286,9 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                 for (int i = 0; i < 4; ++i)
                 {
                     over[i] = cell->SubCellIsOver(i, x1, y1, x2, y2);
-                    if (over[i] && cell->m_subLeaf[i].list)
+                    if (over[i] && cell->m_subLeaf[i].inner)
+                        __builtin_prefetch(sub[i]);
+                    else if (over[i] && cell->m_subLeaf[i].list)
                     {
                         __builtin_prefetch(cell->m_subLeaf[i].list);
                         __builtin_prefetch(cell->m_subLeaf[i].begin);
