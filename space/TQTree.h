@@ -309,8 +309,10 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
             begin = filed.data();
             end = begin + filed.size();
         }
+        // The four comparisons are combined without a branch each: whether a rectangle is over the window is
+        // hard to foresee, so one branch per rectangle instead of up to four.
         for (const Filed* f = begin; f != end; ++f)
-            if (f->x1 <= x2 && f->x2 >= x1 && f->y1 <= y2 && f->y2 >= y1)
+            if ((f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1))
                 if (!visit(f->element))
                     return;
     }
