@@ -193,7 +193,11 @@ bool TQTree::TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) cons
 {
     TQTree* sub = m_sub[i];
     if (sub->Cells()[0])
+    {
+        m_subLeaf[i] = {};
+        m_subLeaf[i].inner = true;
         return false;
+    }
     const std::vector<Filed>& filed = sub->FiledElements();
     begin = filed.data();
     end = begin + filed.size();
@@ -354,11 +358,7 @@ void TQTree::ExtendAll(std::span<TElement* const> elements)
             items.push_back({x1, y1, x2, y2, element});
         }
     }
-    // The cells pass positions in `items` down instead of copies of the rectangles: a tenth of the memory moved.
-    std::vector<std::uint32_t> positions(items.size());
-    for (std::size_t i = 0; i < positions.size(); ++i)
-        positions[i] = static_cast<std::uint32_t>(i);
-    FileAll(items, positions);
+    FileAll(items);
 }
 
 void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
@@ -379,19 +379,29 @@ void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
     SetQWidth(std::max(sizeX, sizeY));
 }
 
-void TQTree::FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& items)
+void TQTree::FileAll(std::vector<Filed>& items)
 {
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
         m_filed.reserve(items.size());
+        // A plain rectangle entity in the rectangle-entity tree is over the cell exactly when its rectangle, taken
+        // a moment ago, is: that is answered from the copy here, without asking the element for it again.
+        const bool rectEntityTree = &ClassType() == &TRectEntityQTree::StaticClass();
         for (std::size_t k = 0; k < items.size(); ++k)
         {
             // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
-            if (k + 4 < items.size())
-                __builtin_prefetch(all[items[k + 4]].element);
+            if (k + 8 < items.size())
+                __builtin_prefetch(items[k + 8].element);
             try
             {
-                AddDirectlyEx(all[items[k]].element);
+                const Filed& f = items[k];
+                if (rectEntityTree && &f.element->ClassType() == &TRectEntity::StaticClass())
+                {
+                    if (IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
+                        AppendFiled(f.element, f.x1, f.y1, f.x2, f.y2);
+                }
+                else
+                    AddDirectlyEx(f.element);
             }
             catch (const std::exception&)
             {
@@ -408,11 +418,13 @@ void TQTree::FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& 
     const double left = cells[0]->m_qx, right = cells[1]->m_qx, lower = cells[0]->m_qy, upper = cells[2]->m_qy;
     const double side = cells[0]->m_qWidth;
     const double leftEnd = left + side, rightEnd = right + side, lowerEnd = lower + side, upperEnd = upper + side;
+    // The rectangles travel down with the cells, in order: each level reads its part in a row instead of fetching
+    // each rectangle from wherever it lies in the whole set.
     std::vector<std::uint8_t> over(items.size());
     std::size_t counts[4] = {};
     for (std::size_t k = 0; k < items.size(); ++k)
     {
-        const Filed& f = all[items[k]];
+        const Filed& f = items[k];
         const unsigned columns = (left <= f.x2 && leftEnd >= f.x1 ? 1u : 0u) | (right <= f.x2 && rightEnd >= f.x1 ? 2u : 0u);
         const unsigned rows = (lower <= f.y2 && lowerEnd >= f.y1 ? 1u : 0u) | (upper <= f.y2 && upperEnd >= f.y1 ? 2u : 0u);
         unsigned mask = 0;
@@ -424,7 +436,7 @@ void TQTree::FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& 
             counts[i] += (mask >> i) & 1u;
     }
     // Counted first, so that each part is allocated once.
-    std::vector<std::uint32_t> parts[4];
+    std::vector<Filed> parts[4];
     for (int i = 0; i < 4; ++i)
         parts[i].reserve(counts[i]);
     for (std::size_t k = 0; k < items.size(); ++k)
@@ -432,9 +444,9 @@ void TQTree::FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& 
             if ((over[k] >> i) & 1u)
                 parts[i].push_back(items[k]);
     std::vector<std::uint8_t>().swap(over);
-    std::vector<std::uint32_t>().swap(items);
+    std::vector<Filed>().swap(items);
     for (int i = 0; i < 4; ++i)
-        cells[i]->FileAll(all, parts[i]);
+        cells[i]->FileAll(parts[i]);
 }
 
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)

@@ -139,9 +139,9 @@ private:
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
     void GrowSquare(double x1, double y1, double x2, double y2);
-    /// The bulk filing of ExtendAll below this cell: `items` are the positions in `all` of the rectangles over the
-    /// cell, used up.
-    void FileAll(const std::vector<Filed>& all, std::vector<std::uint32_t>& items);
+    /// The bulk filing of ExtendAll below this cell: `items` are the rectangles over the cell in the given order,
+    /// used up.
+    void FileAll(std::vector<Filed>& items);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const
@@ -165,19 +165,24 @@ private:
 
     /// What an inner cell keeps of a sub-cell that is a leaf: its child list and its rectangle copy as they were
     /// at `version` of that list. While the list keeps that version the copy is unchanged, so a search reads it
-    /// from here without touching the leaf; `list` null means not known.
+    /// from here without touching the leaf; `list` null means not known. `inner` marks a sub-cell found inner: a
+    /// search opens it as a cell without asking again (opening a cell reads its current state, so a stale mark only
+    /// costs the shortcut).
     struct LeafCopy
     {
         const TSuperList* list = nullptr;
         std::uint64_t version = 0;
         const Filed* begin = nullptr;
         const Filed* end = nullptr;
+        bool inner = false;
     };
     /// The copy of sub-cell i (the sub-cells are current) when it is a leaf, taken again when stale; false for an
     /// inner sub-cell.
     bool SubLeafCopy(int i, const Filed*& begin, const Filed*& end) const
     {
         const LeafCopy& c = m_subLeaf[i];
+        if (c.inner)
+            return false;
         if (c.list && c.list->Version() == c.version)
         {
             begin = c.begin;
@@ -281,7 +286,9 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                 for (int i = 0; i < 4; ++i)
                 {
                     over[i] = cell->SubCellIsOver(i, x1, y1, x2, y2);
-                    if (over[i] && cell->m_subLeaf[i].list)
+                    if (over[i] && cell->m_subLeaf[i].inner)
+                        __builtin_prefetch(sub[i]);
+                    else if (over[i] && cell->m_subLeaf[i].list)
                     {
                         __builtin_prefetch(cell->m_subLeaf[i].list);
                         __builtin_prefetch(cell->m_subLeaf[i].begin);
@@ -302,8 +309,10 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
             begin = filed.data();
             end = begin + filed.size();
         }
+        // The four comparisons are combined without a branch each: whether a rectangle is over the window is
+        // hard to foresee, so one branch per rectangle instead of up to four.
         for (const Filed* f = begin; f != end; ++f)
-            if (f->x1 <= x2 && f->x2 >= x1 && f->y1 <= y2 && f->y2 >= y1)
+            if ((f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1))
                 if (!visit(f->element))
                     return;
     }
