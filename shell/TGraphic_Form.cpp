@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -154,8 +155,20 @@ void TGraphic_Form::wheelEvent(QWheelEvent* event)
 
 bool TGraphic_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel && event->type() == QEvent::Resize)
-        ImageResize();
+    if (watched == m_panel && event->type() == QEvent::Resize && !m_resizeQueued)
+    {
+        // Qt sends this while it shows or lays out the window, in the middle of its walk over the children. The
+        // image's resize lets the program's messages run, and with them Qt's deferred deletions, which must not
+        // happen inside that walk: the resize is taken right after the current event instead.
+        m_resizeQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_resizeQueued = false;
+                ImageResize();
+            },
+            Qt::QueuedConnection);
+    }
     return TExtendedMevra_Form::eventFilter(watched, event);
 }
 
