@@ -751,9 +751,11 @@ TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
 
     EXPECT_EQ(WriteThroughCreateLesniCelek(target, readModel.get(), "again.xml"), 0) << writer->GetErrorText();
     // Not read back by design: the outlines of the units above the stand groups, the code-set rows (rebuilt from
-    // the set's code tables), and the species' values their builder recomputes from the tables (DR_ZAS_TAB, BON_R).
+    // the set's code tables), the species' values their builder recomputes from the tables (DR_ZAS_TAB, BON_R), and
+    // the species' areas, which the Rur98 saver recomputes from the storey's area and the shares (the generated
+    // source set was never saved through it, so its areas stay 0).
     const std::string skipped = "LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD";
-    std::string ignored = "POR.OLH,DRV.DR_ZAS_TAB,DRV.BON_R";
+    std::string ignored = "POR.OLH,DRV.DR_ZAS_TAB,DRV.BON_R,DRV.PLOCHA_DREVINY";
     const std::string firstFile = testsupport::ReadBytes(folder / "lhc.xml");
     EXPECT_NE(firstFile.find("<ZAL "), std::string::npos);
     EXPECT_EQ(firstFile.find("DR_ZAL=\"\""), std::string::npos) << "every afforestation row names its species";
