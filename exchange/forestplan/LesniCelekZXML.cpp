@@ -315,6 +315,10 @@ void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
                                         "chyba při načítání zalesnení: ");
     if (!row)
         return;
+    // The row's species is its ZAL_DR, which the format calls DR_ZAL: without it the row is saved without a species
+    // and dropped as empty when the unit is written.
+    if (const std::string species = element.Value("DR_ZAL"); !species.empty())
+        row->SetZAL_DR(species);
     try
     {
         CompleteAfforestation(*row, *storey);

@@ -33,6 +33,17 @@
 
 // --- Attribute values ---
 
+namespace {
+
+/// The model property answering a descriptive attribute: the afforestation row keeps its species as ZAL_DR, which
+/// the format calls DR_ZAL; every other attribute is answered by the property of its own name.
+std::string ModelPropertyName(const std::string& element, const std::string& attribute)
+{
+    return element == "ZAL" && attribute == "DR_ZAL" ? std::string("ZAL_DR") : attribute;
+}
+
+} // namespace
+
 const std::vector<TExportLHCtoXML::DescriptiveAttribute>& TExportLHCtoXML::DescriptivePlan(TDTDModelElement* element,
                                                                                            TElement& object)
 {
@@ -50,7 +61,7 @@ const std::vector<TExportLHCtoXML::DescriptiveAttribute>& TExportLHCtoXML::Descr
                 continue;
             DescriptiveAttribute entry;
             entry.attribute = attribute;
-            entry.name = attribute->GetName();
+            entry.name = ModelPropertyName(element->GetName(), attribute->GetName());
             entry.xmlName = entry.name + "_xml";
             entry.info = forestplan::PublishedProperty(object, entry.xmlName);
             if (!entry.info)

@@ -294,6 +294,7 @@ void TLHC_XMLLoader::DoIt()
     m_missingSubCompartment = false;
     m_mode = Mode::Off;
     m_target = nullptr;
+    m_outlineReplaces = nullptr;
     m_area = nullptr;
     m_polyline = nullptr;
     m_line = nullptr;
@@ -559,6 +560,7 @@ void TLHC_XMLLoader::ReadGroup(const std::string& tag, const XmlElement& element
     if (!group)
         return;
     m_target = group;
+    m_outlineReplaces = group;
     if (m_layers.Get())
     {
         TEntity* layer = Layer("ARE_DET", TAreaCollection::StaticClass());
@@ -836,6 +838,12 @@ void TLHC_XMLLoader::ReadRing()
         area->AddPolyLine(polyline, true);
         if (m_rings == 0 || !m_area.Get())
         {
+            if (m_outlineReplaces.Get() == target)
+            {
+                if (TGeometry* previous = target->GetGeometry())
+                    target->FreeElement(previous);
+                m_outlineReplaces = nullptr;
+            }
             target->AddGeometry(area);
             m_area = area;
             m_rings = 1;

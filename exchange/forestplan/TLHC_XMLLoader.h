@@ -196,6 +196,9 @@ private:
     kernel::Ref<TGeometryElement> m_target;
     kernel::Ref<TAreaElement> m_area;
     int m_rings = 0;
+    /// A stand group just named by PSK, BZL, JP or OST: its outline element gives the whole outline, so the first
+    /// ring read replaces what the group held (a land record and a stand group of the same number share one group).
+    kernel::Ref<TGeometryElement> m_outlineReplaces;
     kernel::Ref<TPolyLineElement> m_polyline;
     kernel::Ref<TDunelElement> m_line;
     kernel::Ref<TDunelElement> m_point;

@@ -334,6 +334,26 @@ TEST_F(TLHC_XMLLoader, StandGroupColoursFromTheStoreys)
     }
 }
 
+TEST_F(TLHC_XMLLoader, LandRecordsOfTheStandGroupsNumberKeepOneOutline)
+{
+    // A stand group and land records of the same number in one stand share one group of the model; each element
+    // carries the whole outline, so the group keeps one polygon, the last one read, however often it is named.
+    const std::string square = "<MP><P><L><B S=\"-600$-100\"/><B S=\"-600$-110\"/><B S=\"-590$-110\"/>"
+                               "<B S=\"-590$-100\"/></L></P></MP>";
+    const std::string big = "<MP><P><L><B S=\"-600$-100\"/><B S=\"-600$-120\"/><B S=\"-580$-120\"/>"
+                            "<B S=\"-580$-100\"/></L></P></MP>";
+    Read("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATAISLH><LHC LHC_KOD=\"7\"><ODD ODD=\"1\"><DIL DIL=\"a\">"
+         "<POR POR=\"1\"><PSK PSK=\"1\"><PSK_OBRAZ>" + square + "</PSK_OBRAZ></PSK>"
+         "<BZL BZL=\"1\"><BZL_OBRAZ>" + square + "</BZL_OBRAZ></BZL><JP JP=\"1\"/>"
+         "<OP OP=\"1\"><OP_OBRAZ>" + big + "</OP_OBRAZ></OP></POR></DIL></ODD></LHC></DATAISLH>\n");
+    Tgis_PorostniSkupina* group = Group(1, "a", "1", "1");
+    ASSERT_NE(group, nullptr);
+    auto* area = dynamic_cast<TAreaElement*>(group->GetGeometry());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(dynamic_cast<TMultiAreaElement*>(area), nullptr) << "one polygon, not one per element";
+    EXPECT_NEAR(std::abs(area->GetArea()), 400.0, 1e-9);
+}
+
 TEST_F(TLHC_XMLLoader, DetailAreaColoursTheGroupUnderItsLabelPoint)
 {
     // Two detail areas of different colours: each colours the group it lies in, and the layer goes.
@@ -533,6 +553,7 @@ TEST_F(TLHC_XMLLoader, ElementsBuildTheForestUnit)
     ASSERT_EQ(storey->GetZalesneniMN()->GetPocetPrvku(), 1);
     auto* row = static_cast<TZalesneni*>(storey->GetZalesneniMN()->Get(0));
     EXPECT_DOUBLE_EQ(row->GetZAL_P(), 0.62) << "62.5 - 0.00001 rounds to 62";
+    EXPECT_EQ(row->GetZAL_DR(), "SM") << "DR_ZAL is the row's species";
     ASSERT_EQ(storey->GetDrevinaMN()->GetPocetPrvku(), 1);
     auto* tree = static_cast<TDrevina*>(storey->GetDrevinaMN()->Get(0));
     EXPECT_EQ(tree->GetPoskozeniMN()->GetPocetPrvku(), 1) << "damage rows are read";
@@ -730,18 +751,18 @@ TEST_F(TLHC_XMLLoader, RoundTripThroughARur98SetWritesTheSameFile)
 
     EXPECT_EQ(WriteThroughCreateLesniCelek(target, readModel.get(), "again.xml"), 0) << writer->GetErrorText();
     // Not read back by design: the outlines of the units above the stand groups, the code-set rows (rebuilt from
-    // the set's code tables), and the species' values their builder recomputes from the tables (DR_ZAS_TAB, BON_R).
+    // the set's code tables), the species' values their builder recomputes from the tables (DR_ZAS_TAB, BON_R), and
+    // the species' areas, which the Rur98 saver recomputes from the storey's area and the shares (the generated
+    // source set was never saved through it, so its areas stay 0).
     const std::string skipped = "LHC_OBRAZ,ODD_OBRAZ,DIL_OBRAZ,HS,OU1,OU2,SCHU,MZD";
-    std::string ignored = "POR.OLH,DRV.DR_ZAS_TAB,DRV.BON_R";
-    // Still open, each a fault of the round trip: the first file's ZAL elements already carry an empty DR_ZAL
-    // (the afforestation's species is not written), and though the set read back holds every afforestation
-    // row, the unit opened from it writes no ZAL element; the outlines of stand groups and land records come
-    // back with their polygon repeated (MP).
-    const std::string openSkipped = ",ZAL";
+    std::string ignored = "POR.OLH,DRV.DR_ZAS_TAB,DRV.BON_R,DRV.PLOCHA_DREVINY";
+    const std::string firstFile = testsupport::ReadBytes(folder / "lhc.xml");
+    EXPECT_NE(firstFile.find("<ZAL "), std::string::npos);
+    EXPECT_EQ(firstFile.find("DR_ZAL=\"\""), std::string::npos) << "every afforestation row names its species";
     const std::string script = folder / "compare.py";
     std::ofstream(script) << kCompareScript;
     EXPECT_EQ(testsupport::CommandOutput("/usr/bin/python3 '" + script + "' '" + folder / "lhc.xml" + "' '" +
-                                         folder / "again.xml" + "' " + skipped + openSkipped + " " + ignored + " MP"),
+                                         folder / "again.xml" + "' " + skipped + " " + ignored),
               "");
 
     std::vector<std::string> tables;
