@@ -135,6 +135,14 @@ template <class Setter> void SetField(Setter setter, std::int32_t value)
     }
 }
 
+/// The kind, colour and symbol of a map object from the attributes prefix + "_DRUH", "_BARVA" and "_ZNACKA".
+void ReadKindColourSymbol(TDunelElement& object, const XmlElement& element, const std::string& prefix)
+{
+    SetField([&](std::int32_t v) { object.SetDruh(v); }, element.Integer(prefix + "_DRUH"));
+    SetField([&](std::int32_t v) { object.SetBarva(v); }, element.Integer(prefix + "_BARVA"));
+    SetField([&](std::int32_t v) { object.SetZnacka(v); }, element.Integer(prefix + "_ZNACKA"));
+}
+
 /// The stand groups of a layer (the areas that are stand groups).
 template <class Visit> void ForEachGroup(TEntity* layer, Visit visit)
 {
@@ -611,9 +619,7 @@ void TLHC_XMLLoader::ReadMapObject(const std::string& tag, const XmlElement& ele
     {
         auto* point = kernel::NewElement<TDunelPointElement>();
         point->SetGeometry(kernel::NewElement<TPointElement>());
-        SetField([&](std::int32_t v) { point->SetDruh(v); }, element.Integer("BOD_DRUH"));
-        SetField([&](std::int32_t v) { point->SetBarva(v); }, element.Integer("BOD_BARVA"));
-        SetField([&](std::int32_t v) { point->SetZnacka(v); }, element.Integer("BOD_ZNACKA"));
+        ReadKindColourSymbol(*point, element, "BOD");
         point->SetAngle(element.Number("BOD_UHELZN"));
         if (layerName.empty())
             layerName = KindLayer(2, element.Value("BOD_DRUH"));
@@ -625,9 +631,7 @@ void TLHC_XMLLoader::ReadMapObject(const std::string& tag, const XmlElement& ele
     else if (kind == 'L')
     {
         auto* line = kernel::NewElement<TDunelLineElement>();
-        SetField([&](std::int32_t v) { line->SetDruh(v); }, element.Integer("LIN_DRUH"));
-        SetField([&](std::int32_t v) { line->SetBarva(v); }, element.Integer("LIN_BARVA"));
-        SetField([&](std::int32_t v) { line->SetZnacka(v); }, element.Integer("LIN_ZNACKA"));
+        ReadKindColourSymbol(*line, element, "LIN");
         if (layerName.empty())
             layerName = KindLayer(1, element.Value("LIN_DRUH"));
         if (layerName.empty())
@@ -638,9 +642,7 @@ void TLHC_XMLLoader::ReadMapObject(const std::string& tag, const XmlElement& ele
     else if (kind == 'P')
     {
         auto* area = kernel::NewElement<TDunelAreaElement>();
-        SetField([&](std::int32_t v) { area->SetDruh(v); }, element.Integer("PLO_DRUH"));
-        SetField([&](std::int32_t v) { area->SetBarva(v); }, element.Integer("PLO_BARVA"));
-        SetField([&](std::int32_t v) { area->SetZnacka(v); }, element.Integer("PLO_ZNACKA"));
+        ReadKindColourSymbol(*area, element, "PLO");
         if (layerName.empty())
             layerName = KindLayer(0, element.Value("PLO_DRUH"));
         if (layerName.empty())
