@@ -2,9 +2,10 @@
 
 #include "device/TDeviceTool.h"
 #include "device/TMevraShiftEvent.h"
-#include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/toolbars/TMenuBar.h"
+#include "platform/MessageQueue.h"
+#include "platform/Services.h"
 #include "platform/qt/InputMapping.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraImage.h"
@@ -12,7 +13,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMetaObject>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
@@ -155,20 +155,8 @@ void TGraphic_Form::wheelEvent(QWheelEvent* event)
 
 bool TGraphic_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel && event->type() == QEvent::Resize && !m_resizeQueued)
-    {
-        // Qt sends this while it shows or lays out the window, in the middle of its walk over the children. The
-        // image's resize lets the program's messages run, and with them Qt's deferred deletions, which must not
-        // happen inside that walk: the resize is taken right after the current event instead.
-        m_resizeQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_resizeQueued = false;
-                ImageResize();
-            },
-            Qt::QueuedConnection);
-    }
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        ImageResize();
     return TExtendedMevra_Form::eventFilter(watched, event);
 }
 
@@ -190,7 +178,9 @@ void TGraphic_Form::ImageResize()
             return;
         kernel::NewElement<TMevraMessage>(tm_Resize, tool, tool, nullptr, false)->Post();
         QPointer<TGraphic_Form> self(this);
-        kernel::PumpMessages();
+        // Only the program's own messages run here, not Qt's events: Qt sends this resize while it walks the
+        // children of a window it shows, and its deferred deletions, run inside that walk, freed what it walked.
+        platform::Queue().ProcessMessages();
         if (!self)
             return;
         m_imageHeight = m_image->height();

@@ -69,5 +69,4 @@ private:
     std::uint8_t m_lastShift = 0;
     std::int32_t m_imageWidth = 0;
     std::int32_t m_imageHeight = 0;
-    bool m_resizeQueued = false;
 };
