@@ -29,6 +29,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 #include <variant>
 
 // --- Attribute values ---
@@ -42,35 +45,44 @@ std::string ModelPropertyName(const std::string& element, const std::string& att
     return element == "ZAL" && attribute == "DR_ZAL" ? std::string("ZAL_DR") : attribute;
 }
 
+/**
+ * The plan of an element's attributes for one class of objects: built once from the DTD element's attributes by
+ * `makeEntry`, then kept under the pair (class, element).
+ */
+template <class Entry, class MakeEntry>
+const std::vector<Entry>& CachedPlan(std::map<std::pair<const void*, const void*>, std::vector<Entry>>& plans,
+                                     TDTDModelElement* element, TElement& object, MakeEntry makeEntry)
+{
+    const auto key = std::make_pair(static_cast<const void*>(&object.ClassType()), static_cast<const void*>(element));
+    if (const auto found = plans.find(key); found != plans.end())
+        return found->second;
+    std::vector<Entry> plan;
+    if (!element->GetNoAttributes())
+    {
+        Txs_Attributes* attributes = element->GetAttributes();
+        for (int i = 0; i < attributes->ElementsCount(); ++i)
+            if (Txs_Attribute* attribute = attributes->GetAttribute(i))
+                plan.push_back(makeEntry(attribute));
+    }
+    return plans.emplace(key, std::move(plan)).first->second;
+}
+
 } // namespace
 
 const std::vector<TExportLHCtoXML::DescriptiveAttribute>& TExportLHCtoXML::DescriptivePlan(TDTDModelElement* element,
                                                                                            TElement& object)
 {
-    const auto key = std::make_pair(static_cast<const void*>(&object.ClassType()), static_cast<const void*>(element));
-    if (const auto found = m_descriptivePlans.find(key); found != m_descriptivePlans.end())
-        return found->second;
-    std::vector<DescriptiveAttribute> plan;
-    if (!element->GetNoAttributes())
-    {
-        Txs_Attributes* attributes = element->GetAttributes();
-        for (int i = 0; i < attributes->ElementsCount(); ++i)
-        {
-            Txs_Attribute* attribute = attributes->GetAttribute(i);
-            if (!attribute)
-                continue;
-            DescriptiveAttribute entry;
-            entry.attribute = attribute;
-            entry.name = ModelPropertyName(element->GetName(), attribute->GetName());
-            entry.xmlName = entry.name + "_xml";
-            entry.info = forestplan::PublishedProperty(object, entry.xmlName);
-            if (!entry.info)
-                entry.info = forestplan::PublishedProperty(object, entry.name);
-            entry.withoutBlanks = entry.name == "PSK";
-            plan.push_back(std::move(entry));
-        }
-    }
-    return m_descriptivePlans.emplace(key, std::move(plan)).first->second;
+    return CachedPlan(m_descriptivePlans, element, object, [&](Txs_Attribute* attribute) {
+        DescriptiveAttribute entry;
+        entry.attribute = attribute;
+        entry.name = ModelPropertyName(element->GetName(), attribute->GetName());
+        entry.xmlName = entry.name + "_xml";
+        entry.info = forestplan::PublishedProperty(object, entry.xmlName);
+        if (!entry.info)
+            entry.info = forestplan::PublishedProperty(object, entry.name);
+        entry.withoutBlanks = entry.name == "PSK";
+        return entry;
+    });
 }
 
 void TExportLHCtoXML::FillDescriptive(TDTDModelElement* element, TElement& object)
@@ -93,52 +105,39 @@ void TExportLHCtoXML::FillDescriptive(TDTDModelElement* element, TElement& objec
 const std::vector<TExportLHCtoXML::GraphicAttribute>& TExportLHCtoXML::GraphicPlan(TDTDModelElement* element,
                                                                                    TElement& object)
 {
-    const auto key = std::make_pair(static_cast<const void*>(&object.ClassType()), static_cast<const void*>(element));
-    if (const auto found = m_graphicPlans.find(key); found != m_graphicPlans.end())
-        return found->second;
-    std::vector<GraphicAttribute> plan;
-    if (!element->GetNoAttributes())
-    {
-        Txs_Attributes* attributes = element->GetAttributes();
-        for (int i = 0; i < attributes->ElementsCount(); ++i)
+    return CachedPlan(m_graphicPlans, element, object, [&](Txs_Attribute* attribute) {
+        GraphicAttribute entry;
+        entry.attribute = attribute;
+        entry.name = attribute->GetName();
+        entry.source = forestplan::GraphicSourceOf(element->GetName(), entry.name);
+        entry.own = forestplan::PublishedProperty(object, entry.name);
+        switch (entry.source)
         {
-            Txs_Attribute* attribute = attributes->GetAttribute(i);
-            if (!attribute)
-                continue;
-            GraphicAttribute entry;
-            entry.attribute = attribute;
-            entry.name = attribute->GetName();
-            entry.source = forestplan::GraphicSourceOf(element->GetName(), entry.name);
-            entry.own = forestplan::PublishedProperty(object, entry.name);
-            switch (entry.source)
-            {
-            case forestplan::GraphicSource::Symbol:
-                entry.sourceName = "Znacka";
-                break;
-            case forestplan::GraphicSource::SymbolAngle:
-            case forestplan::GraphicSource::TailAngle:
-                entry.sourceName = "Angle";
-                break;
-            case forestplan::GraphicSource::Direction:
-                entry.sourceName = "Direction";
-                break;
-            case forestplan::GraphicSource::Parvym:
-                entry.sourceName = "PARVYM";
-                break;
-            case forestplan::GraphicSource::Kind:
-                entry.sourceName = "Group";
-                break;
-            case forestplan::GraphicSource::Tail:
-                entry.sourceName = std::string(forestplan::NameTail(entry.name));
-                break;
-            case forestplan::GraphicSource::LayerName:
-                break;
-            }
-            entry.sourced = forestplan::PublishedProperty(object, entry.sourceName);
-            plan.push_back(std::move(entry));
+        case forestplan::GraphicSource::Symbol:
+            entry.sourceName = "Znacka";
+            break;
+        case forestplan::GraphicSource::SymbolAngle:
+        case forestplan::GraphicSource::TailAngle:
+            entry.sourceName = "Angle";
+            break;
+        case forestplan::GraphicSource::Direction:
+            entry.sourceName = "Direction";
+            break;
+        case forestplan::GraphicSource::Parvym:
+            entry.sourceName = "PARVYM";
+            break;
+        case forestplan::GraphicSource::Kind:
+            entry.sourceName = "Group";
+            break;
+        case forestplan::GraphicSource::Tail:
+            entry.sourceName = std::string(forestplan::NameTail(entry.name));
+            break;
+        case forestplan::GraphicSource::LayerName:
+            break;
         }
-    }
-    return m_graphicPlans.emplace(key, std::move(plan)).first->second;
+        entry.sourced = forestplan::PublishedProperty(object, entry.sourceName);
+        return entry;
+    });
 }
 
 std::string TExportLHCtoXML::GraphicValue(const GraphicAttribute& entry, TElement& object)
