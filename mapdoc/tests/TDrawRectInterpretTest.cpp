@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using fixtures::Sheet;
 using kernel::MakeElement;
 
@@ -36,7 +38,7 @@ template <class T> void DrawWith(Sheet& sheet, TElement& element)
 std::string RedPicture()
 {
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("red-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".png"))
+                              ("red-" + std::to_string(::getpid()) + ".png"))
                                  .string();
     QImage image(4, 2, QImage::Format_RGB32);
     image.fill(qRgb(255, 0, 0));

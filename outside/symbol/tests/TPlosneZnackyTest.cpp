@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using kernel::MakeElement;
 
 namespace {
@@ -32,8 +34,10 @@ struct Loaded
 {
     explicit Loaded(const std::string& text)
     {
+        // Each test case runs in a process of its own, several at once: the file's name is the process's own.
+        static int written = 0;
         path = (std::filesystem::temp_directory_path() /
-                ("Srafy-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt"))
+                ("Srafy-" + std::to_string(::getpid()) + "-" + std::to_string(++written) + ".txt"))
                    .string();
         std::ofstream(path, std::ios::binary) << text;
         library->LoadFromFile(path);
