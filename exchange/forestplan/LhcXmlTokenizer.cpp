@@ -1,8 +1,12 @@
 #include "exchange/forestplan/LhcXmlTokenizer.h"
 
+#include "persistence/TXMLTool.h"
 #include "platform/TextCodec.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace forestplan {
 
@@ -41,33 +45,13 @@ std::string CleanUtf8(const std::string& bytes)
     return out;
 }
 
-/// The code point of a character reference's digits; 0 when they are none or name no character.
-char32_t CharacterReference(const std::string& digits)
+/// The code point of a character reference ("#" and its digits); 0 when it names no character.
+char32_t CharacterReference(std::string_view body)
 {
-    if (digits.empty())
+    const std::optional<std::uint32_t> value = persistence::CharacterReferenceValue(body);
+    if (!value || *value == 0 || (*value >= 0xD800 && *value <= 0xDFFF))
         return 0;
-    const bool hex = digits[0] == 'x' || digits[0] == 'X';
-    const std::size_t start = hex ? 1 : 0;
-    if (start >= digits.size() || digits.size() - start > 8)
-        return 0;
-    std::uint32_t value = 0;
-    for (std::size_t i = start; i < digits.size(); ++i)
-    {
-        const char c = digits[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return 0;
-        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-    }
-    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return static_cast<char32_t>(value);
+    return static_cast<char32_t>(*value);
 }
 
 /// References replaced; one that is unknown or malformed stays as written.
@@ -103,7 +87,7 @@ std::string ReplaceReferences(const std::string& text)
                                                    : nullptr;
         if (replacement)
             out += replacement;
-        else if (char32_t code = name.size() > 1 && name[0] == '#' ? CharacterReference(name.substr(1)) : 0)
+        else if (char32_t code = name.size() > 1 && name[0] == '#' ? CharacterReference(name) : 0)
             platform::AppendUtf8(out, code);
         else
         {
