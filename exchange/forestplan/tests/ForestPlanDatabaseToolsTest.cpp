@@ -14,6 +14,7 @@
 #include "platform/db/FieldDef.h"
 #include "platform/db/Table.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/EnvironmentVariable.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
@@ -49,8 +50,8 @@ protected:
     void SetUp() override
     {
         ForestPlan_Initialize();
-        Remember("XDG_CONFIG_HOME", m_config);
-        Remember("XDG_DATA_HOME", m_data);
+        m_config = testsupport::EnvironmentValue("XDG_CONFIG_HOME");
+        m_data = testsupport::EnvironmentValue("XDG_DATA_HOME");
         ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
@@ -62,24 +63,12 @@ protected:
     {
         forest::InstallZdroje(std::move(m_previousServices));
         forest::InstallDialogs(std::move(m_previousDialogs));
-        Restore("XDG_CONFIG_HOME", m_config);
-        Restore("XDG_DATA_HOME", m_data);
+        testsupport::RestoreEnvironment("XDG_CONFIG_HOME", m_config);
+        testsupport::RestoreEnvironment("XDG_DATA_HOME", m_data);
         forest::ObnovPrepinace();
         forestplan::RozvinoutMZD() = false;
     }
 
-    static void Remember(const char* name, std::optional<std::string>& into)
-    {
-        if (const char* value = std::getenv(name))
-            into = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
 
     /// The rows of a table of a set, read through a data module of its own.
     static std::map<std::string, int> RowCounts(testsupport::Rur98SetBuilder& set,

@@ -9,6 +9,7 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/LhcXmlTokenizer.h"
 #include "exchange/forestplan/tests/ForestPlanFixture.h"
+#include "testsupport/EnvironmentVariable.h"
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
@@ -106,7 +107,7 @@ protected:
     void SetUp() override
     {
         WriterFixture::SetUp();
-        Remember("XDG_DATA_HOME", m_data);
+        m_data = testsupport::EnvironmentValue("XDG_DATA_HOME");
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
         readLayers->SetName("Layers");
@@ -117,22 +118,10 @@ protected:
     {
         reader.reset();
         forest::InstallDialogs(std::move(m_previousDialogs));
-        Restore("XDG_DATA_HOME", m_data);
+        testsupport::RestoreEnvironment("XDG_DATA_HOME", m_data);
         WriterFixture::TearDown();
     }
 
-    static void Remember(const char* name, std::optional<std::string>& into)
-    {
-        if (const char* value = std::getenv(name))
-            into = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
 
     void Read(const std::string& xml, const std::string& name = "read.xml")
     {
