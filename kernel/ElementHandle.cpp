@@ -24,12 +24,12 @@ struct HandleTable
 
     std::int32_t Allocate(HandleTarget target)
     {
-        // After the counter has gone round, numbers still held by live elements are skipped.
+        // After the counter has gone round, numbers still held by live elements are skipped. The number is
+        // looked up once: the insertion answers whether it was free.
         std::int32_t handle = next;
-        while (live.contains(handle))
+        while (!live.try_emplace(handle, target).second)
             handle = handle == kLastHandle ? 1 : handle + 1;
         next = handle == kLastHandle ? 1 : handle + 1;
-        live.emplace(handle, target);
         return handle;
     }
 
