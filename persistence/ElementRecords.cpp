@@ -16,11 +16,6 @@ std::size_t ElementRecords::Add(TElement* element)
     return m_elements.size() - 1;
 }
 
-TElement* ElementRecords::At(std::size_t position) const
-{
-    return position < m_elements.size() ? m_elements[position] : nullptr;
-}
-
 bool ElementRecords::Has(std::size_t position, std::uint8_t flags) const
 {
     return position < m_flags.size() && (m_flags[position] & flags) != 0;

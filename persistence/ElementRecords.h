@@ -36,7 +36,10 @@ public:
     std::size_t Add(TElement* element);
     std::size_t Size() const { return m_elements.size(); }
     /// The element at the position; null outside the records or where none was created or it was freed.
-    TElement* At(std::size_t position) const;
+    TElement* At(std::size_t position) const
+    {
+        return position < m_elements.size() ? m_elements[position] : nullptr;
+    }
     bool Has(std::size_t position, std::uint8_t flags) const;
     void Mark(std::size_t position, std::uint8_t flags);
     /// The element at the position became a child of an entity.

@@ -361,23 +361,6 @@ TElement* TMevraLoader::EndRecordList()
     return list.last >= 0 ? ReferToRecord(list.last) : nullptr;
 }
 
-const TMevraLoader::FileClassInfo* TMevraLoader::FrameClass(const RecordFrame* frame) const
-{
-    if (!frame || frame->classNumber < 0 || static_cast<std::size_t>(frame->classNumber) >= m_classes.size())
-        return nullptr;
-    return &m_classes[static_cast<std::size_t>(frame->classNumber)];
-}
-
-TElement* TMevraLoader::FrameElement(const RecordFrame* frame) const
-{
-    return frame ? m_records.At(static_cast<std::size_t>(frame->record)) : nullptr;
-}
-
-TElement* TMevraLoader::GetCurrentElement() const
-{
-    return FrameElement(Frame());
-}
-
 TMevraClass* TMevraLoader::GetCurrentClass() const
 {
     const FileClassInfo* fileClass = FrameClass(Frame());
@@ -389,14 +372,6 @@ TMevraClass* TMevraLoader::FileClass(std::int32_t number) const
     if (number < 0 || static_cast<std::size_t>(number) >= m_classes.size())
         return nullptr;
     return m_classes[static_cast<std::size_t>(number)].entry;
-}
-
-TMevraClassProperty* TMevraLoader::CurrentDescriptor(int index) const
-{
-    const FileClassInfo* fileClass = FrameClass(Frame());
-    if (!fileClass || index < 0 || static_cast<std::size_t>(index) >= fileClass->descriptors.size())
-        return nullptr;
-    return fileClass->descriptors[static_cast<std::size_t>(index)];
 }
 
 int TMevraLoader::StoredKind(int index) const

@@ -114,7 +114,7 @@ public:
 
     // --- State the steps work on ---
     /// The element whose record is being read; null outside a record or when the record creates nothing.
-    TElement* GetCurrentElement() const;
+    TElement* GetCurrentElement() const { return FrameElement(Frame()); }
     /// The file class entry of the current record; null when its class number has none.
     TMevraClass* GetCurrentClass() const;
     TMevraClasses* GetFileClasses() const { return m_fileClasses; }
@@ -194,8 +194,17 @@ private:
     };
 
     const RecordFrame* Frame() const { return m_frames.empty() ? nullptr : &m_frames.back(); }
-    const FileClassInfo* FrameClass(const RecordFrame* frame) const;
-    TElement* FrameElement(const RecordFrame* frame) const;
+    // Asked several times for every value read: kept inline.
+    const FileClassInfo* FrameClass(const RecordFrame* frame) const
+    {
+        if (!frame || frame->classNumber < 0 || static_cast<std::size_t>(frame->classNumber) >= m_classes.size())
+            return nullptr;
+        return &m_classes[static_cast<std::size_t>(frame->classNumber)];
+    }
+    TElement* FrameElement(const RecordFrame* frame) const
+    {
+        return frame ? m_records.At(static_cast<std::size_t>(frame->record)) : nullptr;
+    }
     void BindInstance();
     /// The output: the last top-level element record's element, the end marker taken out and freed.
     TElement* TakeResult();
@@ -229,3 +238,11 @@ private:
     const TElement* m_entityElement = nullptr; ///< its element
     TEntity* m_entity = nullptr;            ///< that element as an entity
 };
+
+inline TMevraClassProperty* TMevraLoader::CurrentDescriptor(int index) const
+{
+    const FileClassInfo* fileClass = FrameClass(Frame());
+    if (!fileClass || index < 0 || static_cast<std::size_t>(index) >= fileClass->descriptors.size())
+        return nullptr;
+    return fileClass->descriptors[static_cast<std::size_t>(index)];
+}
