@@ -166,6 +166,7 @@ void TMevraLoader::CreateContainer()
     if (m_instance)
         FreeElement(m_instance);
     m_instance = kernel::NewElement<TMevraInstance>();
+    m_instanceUnsettled = false;
     AddElement(m_instance);
     CreateClassList();
 }
@@ -446,8 +447,11 @@ void TMevraLoader::ForgetReference(const TElement* target)
     m_records.DropReference(target, static_cast<std::size_t>(frame->record));
 }
 
-void TMevraLoader::BindInstance()
+void TMevraLoader::SettleInstanceView() const
 {
+    if (!m_instanceUnsettled)
+        return;
+    m_instanceUnsettled = false;
     if (m_instance)
         m_instance->SetInstance(GetCurrentElement());
 }
@@ -600,7 +604,9 @@ void TMevraLoader::ResolveDeferred()
         SetPropertyValue(reference.index, target);
         m_frames.pop_back();
     }
+    // What follows (handing the elements on, the end of the progress) may run handlers that look at the view.
     BindInstance();
+    SettleInstanceView();
 }
 
 void TMevraLoader::ClearBookkeeping()
@@ -615,12 +621,14 @@ void TMevraLoader::ClearBookkeeping()
     m_entityRecord = -1;
     m_entityElement = nullptr;
     m_entity = nullptr;
+    m_instanceUnsettled = false;
     if (m_instance)
         m_instance->SetInstance(nullptr);
 }
 
 void TMevraLoader::Abandon() noexcept
 {
+    m_instanceUnsettled = false;
     try
     {
         if (m_instance)

@@ -118,7 +118,12 @@ public:
     /// The file class entry of the current record; null when its class number has none.
     TMevraClass* GetCurrentClass() const;
     TMevraClasses* GetFileClasses() const { return m_fileClasses; }
-    TMevraInstance* GetInstanceView() const { return m_instance; }
+    /// Shows the current element (bound when asked for, see SettleInstanceView).
+    TMevraInstance* GetInstanceView() const
+    {
+        SettleInstanceView();
+        return m_instance;
+    }
     /// The identifier of the element record read last.
     std::int32_t GetLastIdentifier() const { return m_lastIdentifier; }
     /// The properties of the class record being read so far.
@@ -161,6 +166,12 @@ protected:
     /// The reference to `target` that the current record's value just noted is dropped: the value was not set, so
     /// it keeps nothing alive.
     void ForgetReference(const TElement* target);
+    /**
+     * Binds the instance view to the current element if the current record changed since it was last bound. The
+     * view follows the records only when something can look at it (every record changes it twice, and binding
+     * costs a tenth of a load): readers call this before they pump messages or report progress.
+     */
+    void SettleInstanceView() const;
     /// "Loader Error: " + class + " ClassProperty " + property (of the current class entry).
     void ReportReferenceError(int index);
     /// The name of the current class entry as protocol lines give it.
@@ -205,7 +216,8 @@ private:
     {
         return frame ? m_records.At(static_cast<std::size_t>(frame->record)) : nullptr;
     }
-    void BindInstance();
+    /// The current record changed: the instance view is bound when next settled.
+    void BindInstance() { m_instanceUnsettled = true; }
     /// The output: the last top-level element record's element, the end marker taken out and freed.
     TElement* TakeResult();
     void ResolveDeferred();
@@ -222,6 +234,8 @@ private:
     std::unique_ptr<platform::BusyCursor> m_busy;
     TMevraClasses* m_fileClasses = nullptr;
     TMevraInstance* m_instance = nullptr;
+    /// The instance view does not show the current element yet.
+    mutable bool m_instanceUnsettled = false;
     std::int32_t m_lastIdentifier = -1;
     int m_classPropertyCount = 0;
     int m_descriptorCount = 0;

@@ -332,6 +332,8 @@ void TMevraXMLLoader::DoIt()
 
 void TMevraXMLLoader::RecordRead()
 {
+    // Handlers of the progress and of the messages pumped see the current record.
+    SettleInstanceView();
     SetProgress(ClampToInt32(m_position));
     kernel::ScopedModelLoadPause pause;
     kernel::PumpMessages();

@@ -156,7 +156,8 @@ void TStreamLoader::RecordRead()
     m_lastProgress = position;
     // The bytes read are not looked at again: a large file does not stay in memory beside its tree.
     m_file.Release(static_cast<std::size_t>(position));
-    // Handlers run by the pump act as usual: they are not part of the load.
+    // Handlers run by the pump act as usual: they are not part of the load. They see the current record.
+    SettleInstanceView();
     kernel::ScopedModelLoadPause pause;
     SetProgress(ClampToInt32(static_cast<std::int64_t>(position)));
     SetProgressText(std::to_string(position) + " bytů z celkových " + std::to_string(m_size));

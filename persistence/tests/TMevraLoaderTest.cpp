@@ -897,6 +897,55 @@ TEST_F(TMevraLoaderTest, StepsCanBeOverriddenByOtherReaders)
     EXPECT_EQ(probe->title, "[t]");
 }
 
+/// A reader that looks at its instance view whenever a value is set: the view must show the record being read.
+class TViewCheckingLoader : public TStreamLoader
+{
+public:
+    QUORDA_ELEMENT_CLASS(TViewCheckingLoader)
+
+    void SetPropertyValue(int index, const kernel::PropValue& value) override
+    {
+        const TMevraInstance* view = GetInstanceView();
+        seen.push_back(view && view->GetInstance() == GetCurrentElement() && GetCurrentElement()
+                           ? view->GetName()
+                           : std::string("?"));
+        TStreamLoader::SetPropertyValue(index, value);
+    }
+
+    std::vector<std::string> seen;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TViewCheckingLoader, TStreamLoader);
+
+TEST_F(TMevraLoaderTest, InstanceViewShowsTheRecordBeingReadAndNothingAfterTheLoad)
+{
+    // Records of alternating classes, and their holder last.
+    auto root = kernel::MakeElement<TOwnerEntity>();
+    root->SetName("root");
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* probe = kernel::NewElement<TStreamProbe>();
+        probe->SetTitle("probe " + std::to_string(i));
+        root->AddElement(probe);
+        root->AddElement(kernel::NewElement<TStringElement>("name " + std::to_string(i), "value"));
+    }
+    probes::Save(root.get(), m_path);
+
+    kernel::ElementPtr<TViewCheckingLoader> loader(kernel::NewElement<TViewCheckingLoader>());
+    loader->SetFileName(m_path);
+    loader->DoIt();
+    kernel::ElementPtr<TElement> loaded(loader->GetOutput());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_FALSE(loader->seen.empty());
+    for (const std::string& name : loader->seen)
+        EXPECT_NE(name, "?");
+    EXPECT_NE(std::find(loader->seen.begin(), loader->seen.end(), "TStreamProbe"), loader->seen.end());
+    EXPECT_NE(std::find(loader->seen.begin(), loader->seen.end(), "TStringElement"), loader->seen.end());
+    EXPECT_NE(std::find(loader->seen.begin(), loader->seen.end(), "TOwnerEntity"), loader->seen.end());
+    ASSERT_NE(loader->GetInstanceView(), nullptr);
+    EXPECT_EQ(loader->GetInstanceView()->GetInstance(), nullptr);
+}
+
 TEST(ScopedModelLoad, NestsAndPausesForPumpedHandlers)
 {
     EXPECT_FALSE(kernel::IsLoadingModel());
