@@ -60,6 +60,52 @@ std::string ValidUtf8(std::string_view bytes)
     return out;
 }
 
+// A short text (at most 255 bytes) in a single-byte code page, decoded in one pass into a buffer on the stack and
+// copied once: no character of such a code page takes more than 3 bytes in UTF-8. The same text as ToUtf8 gives.
+std::string ShortTextToUtf8(std::string_view text, CodePage codePage)
+{
+    const auto high = std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    if (high == text.end())
+        return std::string(text);
+    if (codePage == CodePage::Utf8 || text.size() > 255)
+        return ToUtf8(text, codePage);
+    char buffer[255 * 3];
+    const auto ascii = static_cast<std::size_t>(high - text.begin());
+    std::copy(text.begin(), high, buffer);
+    char* at = buffer + ascii;
+    for (auto byte = high; byte != text.end(); ++byte)
+    {
+        const auto code = static_cast<unsigned char>(*byte);
+        if (code < 0x80)
+        {
+            *at++ = static_cast<char>(code);
+            continue;
+        }
+        const char32_t c = DecodeByte(code, codePage);
+        if (c < 0x80)
+        {
+            *at++ = static_cast<char>(c);
+        }
+        else if (c < 0x800)
+        {
+            *at++ = static_cast<char>(0xC0 | (c >> 6));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000 && (c < 0xD800 || c > 0xDFFF))
+        {
+            *at++ = static_cast<char>(0xE0 | (c >> 12));
+            *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            // Not a character a code page table holds: the general conversion decides.
+            return ToUtf8(text, codePage);
+        }
+    }
+    return std::string(buffer, static_cast<std::size_t>(at - buffer));
+}
+
 } // namespace
 
 const char* ValueTypeName(ValueType type)
@@ -750,9 +796,7 @@ std::string ComponentReader::ReadString()
             m_position += 2u + size;
             m_cursor = text + size;
             // Any other short text is decoded from where it lies, without a copy of its bytes first.
-            if (std::all_of(text, text + size, [](char c) { return (c & 0x80) == 0; }))
-                return std::string(text, size);
-            return ToUtf8(std::string_view(text, size), m_codePage);
+            return ShortTextToUtf8(std::string_view(text, size), m_codePage);
         }
     }
     const ValueType type = ReadTag();

@@ -433,6 +433,32 @@ TEST(ComponentStream, UnicodeTextsNeedNoCodePage)
     EXPECT_EQ(reader.ReadString(), "Žluť");
 }
 
+TEST(ComponentStream, ShortTextsReadFromMemoryDecodeAsTheCodePageConversion)
+{
+    // Every byte, ASCII before and after the others, and a longest text of bytes that take the most in UTF-8.
+    std::string everyByte;
+    for (int byte = 1; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    std::string upperHalf;
+    while (upperHalf.size() < 255)
+        upperHalf += static_cast<char>(0x80 + upperHalf.size() % 128);
+    const std::vector<std::string> texts = {everyByte, upperHalf, "abc\x8A\x9Adef", "\xE8", "plain ASCII"};
+    using platform::CodePage;
+    for (const CodePage codePage :
+         {CodePage::Utf8, CodePage::Windows1250, CodePage::Iso8859_2, CodePage::Cp852, CodePage::Kamenicky,
+          CodePage::Ascii, CodePage::Cp437, CodePage::Cp850, CodePage::Windows1252, CodePage::Iso8859_1,
+          CodePage::Cp866, CodePage::Windows1251})
+    {
+        SCOPED_TRACE(platform::CodePageName(codePage));
+        std::string bytes;
+        for (const std::string& text : texts)
+            bytes += Bytes({6, static_cast<int>(text.size())}) + text;
+        ComponentReader reader(std::string_view(bytes), codePage);
+        for (const std::string& text : texts)
+            EXPECT_EQ(reader.ReadString(), platform::ToUtf8(text, codePage));
+    }
+}
+
 TEST(ComponentStream, SkipValueSkipsWholeValues)
 {
     std::stringstream stream;
