@@ -375,26 +375,6 @@ TMevraClass* TMevraLoader::FileClass(std::int32_t number) const
     return m_classes[static_cast<std::size_t>(number)].entry;
 }
 
-int TMevraLoader::StoredKind(int index) const
-{
-    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
-    return descriptor ? descriptor->GetLostTypeKind() : -1;
-}
-
-bool TMevraLoader::AcceptsValue(int index)
-{
-    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
-    if (m_frames.empty() || !descriptor || !GetCurrentElement())
-        return false;
-    if (descriptor->GetMatchedIndex() < 0 && !WantsUnmatchedValue(index))
-        return false;
-    RecordFrame& frame = m_frames.back();
-    if (index <= frame.lastIndex)
-        return false;
-    frame.lastIndex = index;
-    return true;
-}
-
 std::string TMevraLoader::CurrentClassName() const
 {
     const TMevraClass* entry = GetCurrentClass();

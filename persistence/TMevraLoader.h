@@ -2,6 +2,7 @@
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/Ref.h"
+#include "kernel/TMevraClasses.h"
 #include "kernel/TTool.h"
 #include "persistence/ElementRecords.h"
 #include "platform/BusyCursor.h"
@@ -12,10 +13,6 @@
 #include <unordered_set>
 #include <vector>
 
-class TMevraClass;
-class TMevraClassProperty;
-class TMevraClasses;
-class TMevraInstance;
 class TQuickEntity;
 
 /**
@@ -259,4 +256,25 @@ inline TMevraClassProperty* TMevraLoader::CurrentDescriptor(int index) const
     if (!fileClass || index < 0 || static_cast<std::size_t>(index) >= fileClass->descriptors.size())
         return nullptr;
     return fileClass->descriptors[static_cast<std::size_t>(index)];
+}
+
+// Asked for every value read: kept inline.
+inline int TMevraLoader::StoredKind(int index) const
+{
+    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
+    return descriptor ? descriptor->GetLostTypeKind() : -1;
+}
+
+inline bool TMevraLoader::AcceptsValue(int index)
+{
+    const TMevraClassProperty* descriptor = CurrentDescriptor(index);
+    if (m_frames.empty() || !descriptor || !GetCurrentElement())
+        return false;
+    if (descriptor->GetMatchedIndex() < 0 && !WantsUnmatchedValue(index))
+        return false;
+    RecordFrame& frame = m_frames.back();
+    if (index <= frame.lastIndex)
+        return false;
+    frame.lastIndex = index;
+    return true;
 }
