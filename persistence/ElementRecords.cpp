@@ -9,24 +9,6 @@
 
 namespace persistence {
 
-std::size_t ElementRecords::Add(TElement* element)
-{
-    m_elements.push_back(element);
-    m_flags.push_back(0);
-    return m_elements.size() - 1;
-}
-
-bool ElementRecords::Has(std::size_t position, std::uint8_t flags) const
-{
-    return position < m_flags.size() && (m_flags[position] & flags) != 0;
-}
-
-void ElementRecords::Mark(std::size_t position, std::uint8_t flags)
-{
-    if (position < m_flags.size())
-        m_flags[position] |= flags;
-}
-
 void ElementRecords::NoteHeld(std::size_t position)
 {
     TElement* element = At(position);

@@ -33,15 +33,27 @@ public:
     };
 
     /// Appends an element (null for a record that created none); answers its position.
-    std::size_t Add(TElement* element);
+    std::size_t Add(TElement* element)
+    {
+        m_elements.push_back(element);
+        m_flags.push_back(0);
+        return m_elements.size() - 1;
+    }
     std::size_t Size() const { return m_elements.size(); }
     /// The element at the position; null outside the records or where none was created or it was freed.
     TElement* At(std::size_t position) const
     {
         return position < m_elements.size() ? m_elements[position] : nullptr;
     }
-    bool Has(std::size_t position, std::uint8_t flags) const;
-    void Mark(std::size_t position, std::uint8_t flags);
+    bool Has(std::size_t position, std::uint8_t flags) const
+    {
+        return position < m_flags.size() && (m_flags[position] & flags) != 0;
+    }
+    void Mark(std::size_t position, std::uint8_t flags)
+    {
+        if (position < m_flags.size())
+            m_flags[position] |= flags;
+    }
     /// The element at the position became a child of an entity.
     void NoteHeld(std::size_t position);
     /// A property of the element at `holder` (a position) now refers to the element at `value`.
