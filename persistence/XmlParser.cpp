@@ -191,8 +191,12 @@ bool XmlSource::Fill(std::size_t need)
     {
         if (m_begin > 0)
         {
+            // The consumed bytes go: their lines are counted first.
+            Line();
             std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
             m_end -= m_begin;
+            m_lineMark -= m_begin;
+            m_insertedEnd = m_insertedEnd > m_begin ? m_insertedEnd - m_begin : 0;
             m_begin = 0;
         }
         m_in.read(m_buffer.data() + m_end, static_cast<std::streamsize>(m_buffer.size() - m_end));
@@ -207,28 +211,20 @@ bool XmlSource::Fill(std::size_t need)
     return m_end - m_begin >= need;
 }
 
-void XmlSource::Consume(std::size_t count)
+void XmlSource::CountLines()
 {
-    const char* p = m_buffer.data() + m_begin;
-    std::size_t i = 0;
-    if (m_inserted > 0)
+    const char* p = m_buffer.data() + m_lineMark;
+    const char* const end = m_buffer.data() + m_begin;
+    m_lineMark = m_begin;
+    // Most bytes are above CR: one comparison each.
+    for (; p < end; ++p)
     {
-        // An entity's text stands where its reference stood: its line ends are none of the source's.
-        i = std::min(count, m_inserted);
-        m_inserted -= i;
-    }
-    if (i < count && !std::memchr(p + i, '\r', count - i))
-    {
-        // No CR: the line ends are the LFs, but for one that ends a CR LF begun before.
-        if (m_afterCarriageReturn && p[i] == '\n')
-            ++i;
-        m_line += static_cast<int>(std::count(p + i, p + count, '\n'));
-        m_afterCarriageReturn = false;
-        i = count;
-    }
-    for (; i < count; ++i)
-    {
-        const char c = p[i];
+        const char c = *p;
+        if (static_cast<unsigned char>(c) > '\r')
+        {
+            m_afterCarriageReturn = false;
+            continue;
+        }
         if (c == '\n')
         {
             if (!m_afterCarriageReturn)
@@ -243,7 +239,6 @@ void XmlSource::Consume(std::size_t count)
         else
             m_afterCarriageReturn = false;
     }
-    m_begin += count;
 }
 
 int XmlSource::PeekFilling(std::size_t ahead)
@@ -352,6 +347,10 @@ void XmlSource::Insert(std::string_view bytes)
 {
     if (bytes.empty())
         return;
+    // The lines of what was read are counted before the inserted bytes come in front of the rest.
+    Line();
+    const std::size_t unread = m_end - m_begin;
+    const std::size_t insertedUnread = InInserted() ? m_insertedEnd - m_begin : 0;
     if (bytes.size() <= m_begin)
     {
         m_begin -= bytes.size();
@@ -359,14 +358,16 @@ void XmlSource::Insert(std::string_view bytes)
     }
     else
     {
-        std::vector<char> buffer(std::max(m_buffer.size(), bytes.size() + (m_end - m_begin) + 64));
+        std::vector<char> buffer(std::max(m_buffer.size(), bytes.size() + unread + 64));
         std::memcpy(buffer.data(), bytes.data(), bytes.size());
-        std::memcpy(buffer.data() + bytes.size(), m_buffer.data() + m_begin, m_end - m_begin);
-        m_end = bytes.size() + (m_end - m_begin);
+        std::memcpy(buffer.data() + bytes.size(), m_buffer.data() + m_begin, unread);
+        m_end = bytes.size() + unread;
         m_begin = 0;
         m_buffer = std::move(buffer);
     }
-    m_inserted += bytes.size();
+    // The inserted bytes count no lines: counting resumes after them.
+    m_insertedEnd = m_begin + bytes.size() + insertedUnread;
+    m_lineMark = m_insertedEnd;
 }
 
 XmlSource::Scan XmlSource::ReadUntil(std::string_view stop, std::string* out, std::size_t maxLength)

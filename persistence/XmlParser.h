@@ -77,7 +77,7 @@ public:
     {
         const int c = Peek();
         if (c >= 0)
-            Consume(1);
+            ++m_begin;
         return c;
     }
     bool AtEnd() { return Peek() < 0; }
@@ -97,19 +97,32 @@ public:
     Scan ReadText(std::string& out, std::size_t maxLength, char& stop);
     /// Consumes bytes up to the next one marked in `stops` (which stays), appending them to `out`.
     Scan ReadUntilAny(const std::array<bool, 256>& stops, std::string& out, std::size_t maxLength);
+    /// The bytes read from the stream and not consumed yet, for a scan in place; they stay valid until the next
+    /// read of the stream or insertion. Empty does not mean the end: the next block may not be read yet.
+    std::string_view Buffered() const { return {m_buffer.data() + m_begin, m_end - m_begin}; }
+    /// Consumes `count` bytes of Buffered().
+    void Advance(std::size_t count) { m_begin += count; }
     /// Makes `bytes` the next bytes read.
     void Insert(std::string_view bytes);
     /// True while inserted bytes are being read.
-    bool InInserted() const { return m_inserted > 0; }
+    bool InInserted() const { return m_begin < m_insertedEnd; }
 
-    int Line() const { return m_line; }
+    /// The line of the next byte. Lines are counted when asked for, over the bytes consumed since.
+    int Line()
+    {
+        if (m_begin > m_lineMark)
+            CountLines();
+        return m_line;
+    }
     std::uint64_t Position() const { return m_position; }
 
 private:
     /// Makes at least `need` bytes available when the stream still has them.
     bool Fill(std::size_t need);
     int PeekFilling(std::size_t ahead);
-    void Consume(std::size_t count);
+    void Consume(std::size_t count) { m_begin += count; }
+    /// Counts the line ends among the bytes consumed since the last count.
+    void CountLines();
 
     std::istream& m_in;
     std::vector<char> m_buffer;
@@ -119,7 +132,10 @@ private:
     std::uint64_t m_position = 0;
     int m_line = 1;
     bool m_afterCarriageReturn = false;
-    std::size_t m_inserted = 0; ///< inserted bytes not read yet
+    /// The bytes of the buffer before this one are counted in m_line (or inserted, which count no lines).
+    std::size_t m_lineMark = 0;
+    /// Inserted bytes lie from m_begin up to this one while being read.
+    std::size_t m_insertedEnd = 0;
     BlockHook m_hook;
 };
 
