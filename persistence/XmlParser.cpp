@@ -24,34 +24,87 @@ constexpr bool EndsName(int c)
            c == '?';
 }
 
-/// What a raw run holds besides plain ASCII characters.
-struct RawBytes
+/// What a byte means to a run of text or a value: the classes of a run's bytes or-ed together tell what work the
+/// run needs, so plain ASCII text is copied as it stands.
+enum ByteClass : std::uint8_t
 {
-    bool high = false;                              ///< bytes of 0x80 and above
-    bool carriageReturn = false;                    ///< a CR, which line-end normalisation turns into LF
-    bool whitespaceControl = false;                 ///< a tab, LF or CR
-    std::size_t forbidden = std::string_view::npos; ///< the first control byte XML forbids
+    kHigh = 1,              ///< 0x80 and above: decoded from the code page
+    kCarriageReturn = 2,    ///< a CR, which line-end normalisation turns into LF
+    kWhitespaceControl = 4, ///< a tab, LF or CR
+    kForbidden = 8,         ///< a control byte XML forbids
+    kMarkup = 16,           ///< "<" or "&"
+    kNotWhitespace = 32,    ///< anything but a blank, tab, LF or CR
+    kBracket = 64,          ///< "]", which may begin "]]>"
 };
 
-RawBytes Classify(std::string_view raw)
-{
-    RawBytes bytes;
-    for (std::size_t i = 0; i < raw.size(); ++i)
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c)
     {
-        const auto c = static_cast<unsigned char>(raw[i]);
-        if (c >= 0x20)
-        {
-            bytes.high |= c >= 0x80;
-            continue;
-        }
-        if (c == '\r')
-            bytes.carriageReturn = bytes.whitespaceControl = true;
+        std::uint8_t bits = IsWhitespace(c) ? 0 : kNotWhitespace;
+        if (c >= 0x80)
+            bits |= kHigh;
+        else if (c == '\r')
+            bits |= kCarriageReturn | kWhitespaceControl;
         else if (c == '\t' || c == '\n')
-            bytes.whitespaceControl = true;
-        else if (bytes.forbidden == std::string_view::npos)
-            bytes.forbidden = i;
+            bits |= kWhitespaceControl;
+        else if (c < 0x20)
+            bits |= kForbidden;
+        else if (c == '<' || c == '&')
+            bits |= kMarkup;
+        else if (c == ']')
+            bits |= kBracket;
+        classes[c] = bits;
     }
-    return bytes;
+    return classes;
+}();
+
+std::uint8_t ClassesOf(std::string_view raw)
+{
+    std::uint8_t classes = 0;
+    for (const char c : raw)
+        classes |= kByteClasses[static_cast<unsigned char>(c)];
+    return classes;
+}
+
+/// Where the first byte XML forbids lies; npos when there is none.
+std::size_t FirstForbidden(std::string_view raw)
+{
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (kByteClasses[static_cast<unsigned char>(raw[i])] & kForbidden)
+            return i;
+    return std::string_view::npos;
+}
+
+/// The ASCII characters of XML names: 1 inside a name, 3 at its start too.
+constexpr std::array<std::uint8_t, 128> kAsciiNameChars = [] {
+    std::array<std::uint8_t, 128> chars{};
+    for (int c = 0; c < 128; ++c)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':')
+            chars[c] = 3;
+        else if (c == '-' || c == '.' || (c >= '0' && c <= '9'))
+            chars[c] = 1;
+    }
+    return chars;
+}();
+
+/// IsXmlName, with the ASCII names (nearly all) checked by table.
+bool IsName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    if (const auto first = static_cast<unsigned char>(name.front()); first < 0x80 && !(kAsciiNameChars[first] & 2))
+        return false;
+    for (const char c : name)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            return IsXmlName(name);
+        if (!kAsciiNameChars[b])
+            return false;
+    }
+    return true;
 }
 
 /// True when every byte is printable ASCII: such a name needs no decoding.
@@ -63,11 +116,11 @@ bool IsPlainAscii(std::string_view text)
     return true;
 }
 
-/// CR LF and a lone CR made LF, as XML reads line ends.
-void NormalizeLineEnds(std::string& text)
+/// CR LF and a lone CR made LF, as XML reads line ends, from byte `from` on.
+void NormalizeLineEnds(std::string& text, std::size_t from = 0)
 {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    std::size_t out = from;
+    for (std::size_t i = from; i < text.size(); ++i)
     {
         if (text[i] == '\r')
         {
@@ -146,11 +199,6 @@ template <typename Visit> void ForEachReference(std::string_view text, Visit&& r
             return;
         reference(amp, text.substr(amp + 1, semicolon - amp - 1));
     }
-}
-
-bool IsAllWhitespace(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsWhitespace(c); });
 }
 
 std::string CollapseWhitespace(std::string_view text)
@@ -460,8 +508,12 @@ void XmlParser::PrepareByteTable(platform::CodePage codePage) const
         return;
     for (int b = 0x80; b < 256; ++b)
     {
-        m_byteTable[b].clear();
-        platform::AppendUtf8(m_byteTable[b], platform::DecodeByte(static_cast<unsigned char>(b), codePage));
+        std::string utf8;
+        platform::AppendUtf8(utf8, platform::DecodeByte(static_cast<unsigned char>(b), codePage));
+        // A byte of a code page is a character of the BMP: three bytes of UTF-8 at most.
+        ByteUtf8& entry = m_byteTable[b];
+        entry.length = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), entry.bytes.size()));
+        std::memcpy(entry.bytes.data(), utf8.data(), entry.length);
     }
     m_tableCodePage = codePage;
 }
@@ -475,29 +527,39 @@ std::string XmlParser::Decode(std::string_view raw, int line) const
 
 bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line) const
 {
-    const RawBytes bytes = Classify(raw);
-    if (bytes.forbidden != std::string_view::npos)
-        Fail("znak " + HexByte(static_cast<unsigned char>(raw[bytes.forbidden])) + ", který XML nedovoluje",
-             LineAt(raw, bytes.forbidden, line));
+    return DecodeInto(out, raw, line, ClassesOf(raw));
+}
+
+bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line, std::uint8_t classes) const
+{
+    if (classes & kForbidden)
+    {
+        const std::size_t forbidden = FirstForbidden(raw);
+        Fail("znak " + HexByte(static_cast<unsigned char>(raw[forbidden])) + ", který XML nedovoluje",
+             LineAt(raw, forbidden, line));
+    }
     const std::size_t start = out.size();
     const platform::CodePage codePage = GetCodePage();
-    if (!bytes.high)
+    if (!(classes & kHigh))
         out.append(raw);
     else if (codePage != platform::CodePage::Utf8)
     {
         PrepareByteTable(codePage);
-        out.reserve(out.size() + raw.size() + raw.size() / 2);
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < raw.size(); ++i)
+        out.resize(start + 3 * raw.size());
+        char* to = out.data() + start;
+        for (const char c : raw)
         {
-            const auto c = static_cast<unsigned char>(raw[i]);
-            if (c < 0x80)
-                continue;
-            out.append(raw, run, i - run);
-            out += m_byteTable[c];
-            run = i + 1;
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80)
+                *to++ = c;
+            else
+            {
+                const ByteUtf8& entry = m_byteTable[b];
+                std::memcpy(to, entry.bytes.data(), entry.bytes.size());
+                to += entry.length;
+            }
         }
-        out.append(raw, run, raw.size() - run);
+        out.resize(static_cast<std::size_t>(to - out.data()));
     }
     else if (const std::size_t bad = FirstInvalidUtf8(raw); bad == std::string_view::npos)
         out.append(raw);
@@ -507,17 +569,19 @@ bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line) con
     else
         Fail("bajt " + HexByte(static_cast<unsigned char>(raw[bad])) + " není platný znak kódování UTF-8",
              LineAt(raw, bad, line));
-    if (bytes.carriageReturn)
-    {
-        std::string tail = out.substr(start);
-        NormalizeLineEnds(tail);
-        out.resize(start);
-        out += tail;
-    }
-    return bytes.whitespaceControl;
+    if (classes & kCarriageReturn)
+        NormalizeLineEnds(out, start);
+    return classes & kWhitespaceControl;
 }
 
 std::string XmlParser::ReadName()
+{
+    std::string name;
+    ReadName(name);
+    return name;
+}
+
+void XmlParser::ReadName(std::string& name)
 {
     static constexpr auto kStops = [] {
         std::array<bool, 256> stops{};
@@ -525,22 +589,39 @@ std::string XmlParser::ReadName()
             stops[c] = EndsName(c) || c == '&' || c == ';';
         return stops;
     }();
-    const int line = m_source.Line();
-    m_name.clear();
-    if (m_source.ReadUntilAny(kStops, m_name, m_options.limits.maxNameLength) == XmlSource::Scan::TooLong)
-        Fail("příliš dlouhý název");
-    if (IsPlainAscii(m_name))
-        return m_name;
-    return Decode(m_name, line);
+    // Names lie in the buffer but at the end of a block: read there in place.
+    const std::string_view buffered = m_source.Buffered();
+    std::size_t length = 0;
+    while (length < buffered.size() && !kStops[static_cast<unsigned char>(buffered[length])])
+        ++length;
+    if (length < buffered.size() && length <= m_options.limits.maxNameLength)
+    {
+        name.assign(buffered.data(), length);
+        m_source.Advance(length);
+    }
+    else
+    {
+        name.clear();
+        if (m_source.ReadUntilAny(kStops, name, m_options.limits.maxNameLength) == XmlSource::Scan::TooLong)
+            Fail("příliš dlouhý název");
+    }
+    // A name holds no line end: the line is the one it started on.
+    if (!IsPlainAscii(name))
+        name = Decode(name, m_source.Line());
 }
 
 void XmlParser::AppendText(std::string_view raw, int line)
 {
+    AppendText(raw, line, ClassesOf(raw));
+}
+
+void XmlParser::AppendText(std::string_view raw, int line, std::uint8_t classes)
+{
     if (raw.empty())
         return;
-    if (!m_textSignificant && !IsAllWhitespace(raw))
+    if (classes & kNotWhitespace)
         m_textSignificant = true;
-    DecodeInto(m_text, raw, line);
+    DecodeInto(m_text, raw, line, classes);
     if (m_text.size() > m_options.limits.maxTextLength)
         Fail("příliš dlouhý text");
 }
@@ -570,19 +651,44 @@ XmlParser::ContentEnd XmlParser::ParseContent(int depth)
     m_textAfterChild = false;
     for (;;)
     {
-        m_raw.clear();
         const int line = m_source.Line();
         const std::size_t room =
             m_options.limits.maxTextLength - std::min(m_text.size(), m_options.limits.maxTextLength);
         char stop = 0;
-        const XmlSource::Scan scan = m_source.ReadText(m_raw, room, stop);
-        if (scan == XmlSource::Scan::TooLong)
-            Fail("příliš dlouhý text");
-        if (topLevel && (!IsAllWhitespace(m_raw) || (scan == XmlSource::Scan::Found && stop == '&')))
-            Fail("text mimo kořenový element", LineAt(m_raw, m_raw.find_first_not_of(" \t\r\n"), line));
-        if (m_raw.find("]]>") != std::string::npos)
-            Fail("text nesmí obsahovat \"]]>\"", LineAt(m_raw, m_raw.find("]]>"), line));
-        AppendText(m_raw, line);
+        XmlSource::Scan scan = XmlSource::Scan::Found;
+        std::string_view raw;
+        std::uint8_t classes = 0;
+        // A run that ends inside the buffer is classified as it is found and read there in place.
+        const std::string_view buffered = m_source.Buffered();
+        std::size_t length = 0;
+        for (; length < buffered.size(); ++length)
+        {
+            const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(buffered[length])];
+            if (byteClass & kMarkup)
+                break;
+            classes |= byteClass;
+        }
+        if (length < buffered.size() && length <= room)
+        {
+            raw = buffered.substr(0, length);
+            stop = buffered[length];
+            m_source.Advance(length + 1);
+        }
+        else
+        {
+            m_raw.clear();
+            scan = m_source.ReadText(m_raw, room, stop);
+            if (scan == XmlSource::Scan::TooLong)
+                Fail("příliš dlouhý text");
+            raw = m_raw;
+            classes = ClassesOf(raw);
+        }
+        if (topLevel && ((classes & kNotWhitespace) || (scan == XmlSource::Scan::Found && stop == '&')))
+            Fail("text mimo kořenový element", LineAt(raw, raw.find_first_not_of(" \t\r\n"), line));
+        if (classes & kBracket)
+            if (const std::size_t end = raw.find("]]>"); end != std::string_view::npos)
+                Fail("text nesmí obsahovat \"]]>\"", LineAt(raw, end, line));
+        AppendText(raw, line, classes);
         if (scan == XmlSource::Scan::End)
         {
             FlushText(false);
@@ -613,7 +719,7 @@ XmlParser::ContentEnd XmlParser::ParseContent(int depth)
             const int at = m_source.Line();
             if (topLevel)
                 Fail("koncová značka bez počáteční značky", at);
-            m_endName = ReadName();
+            ReadName(m_endName);
             m_source.SkipWhitespace();
             const int close = m_source.Get();
             if (close < 0)
@@ -640,10 +746,13 @@ void XmlParser::ParseElement(int depth)
     if (depth > m_options.limits.maxDepth)
         Fail("příliš hluboké vnoření elementů");
     const int line = m_source.Line();
-    const std::string name = ReadName();
+    while (m_elementNames.size() <= static_cast<std::size_t>(depth))
+        m_elementNames.emplace_back();
+    std::string& name = m_elementNames[static_cast<std::size_t>(depth)];
+    ReadName(name);
     if (name.empty())
         Fail(m_source.AtEnd() ? "neočekávaný konec souboru" : "chybný zápis značky");
-    if (!IsXmlName(name))
+    if (!IsName(name))
         Fail("chybný název elementu \"" + name + "\"");
     m_handler.StartElement(name);
     const bool empty = ParseAttributes(name, depth);
@@ -719,10 +828,11 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
         const int line = m_source.Line();
         if (!separated)
             Fail("atributy značky \"" + element + "\" nejsou odděleny mezerou");
-        const std::string name = ReadName();
+        std::string& name = m_attributeName;
+        ReadName(name);
         if (name.empty())
             Fail("chybný zápis značky \"" + element + "\"");
-        if (!IsXmlName(name))
+        if (!IsName(name))
             Fail("chybný název atributu \"" + name + "\"", line);
         m_source.SkipWhitespace();
         if (m_source.Peek() != '=')
@@ -733,17 +843,35 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
         if (open == '"' || open == '\'')
         {
             m_source.Get();
-            m_raw.clear();
-            const XmlSource::Scan scan =
-                m_source.ReadUntil(static_cast<char>(open), &m_raw, m_options.limits.maxTextLength);
-            if (scan == XmlSource::Scan::End)
-                throw XmlSyntaxError(UnclosedValueMessage(name, line), line);
-            if (scan == XmlSource::Scan::TooLong)
-                Fail("příliš dlouhá hodnota atributu \"" + name + "\"", line);
+            // A value that ends inside the buffer is read there in place.
+            std::string_view raw = m_source.Buffered();
+            const auto* close = static_cast<const char*>(std::memchr(raw.data(), open, raw.size()));
+            if (close && static_cast<std::size_t>(close - raw.data()) <= m_options.limits.maxTextLength)
+            {
+                raw = raw.substr(0, static_cast<std::size_t>(close - raw.data()));
+                m_source.Advance(raw.size() + 1);
+            }
+            else
+            {
+                m_raw.clear();
+                const XmlSource::Scan scan =
+                    m_source.ReadUntil(static_cast<char>(open), &m_raw, m_options.limits.maxTextLength);
+                if (scan == XmlSource::Scan::End)
+                    throw XmlSyntaxError(UnclosedValueMessage(name, line), line);
+                if (scan == XmlSource::Scan::TooLong)
+                    Fail("příliš dlouhá hodnota atributu \"" + name + "\"", line);
+                raw = m_raw;
+            }
             if (DocumentRules() && !FirstAttributeOfItsName(name))
                 Fail("atribut \"" + name + "\" je ve značce \"" + element + "\" dvakrát", line);
-            m_value.clear();
-            AppendValue(m_raw, line, m_value, 0);
+            // A value of plain characters is taken as it stands.
+            if (ClassesOf(raw) & (kHigh | kWhitespaceControl | kForbidden | kMarkup))
+            {
+                m_value.clear();
+                AppendValue(raw, line, m_value, 0);
+            }
+            else
+                m_value.assign(raw);
             m_handler.Attribute(name, m_value);
             separated = false;
         }

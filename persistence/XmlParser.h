@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -265,6 +266,8 @@ private:
     void ParseInstruction(bool declarationAllowed = false);
     void SkipComment();
     std::string ReadName();
+    /// The same into `name`, in place where the name lies in the buffer.
+    void ReadName(std::string& name);
     /// A reference after "&" in content: its character, or its entity's text inserted into the source.
     void ParseReference();
     /// The value of an attribute from its raw bytes, references resolved and whitespace normalised.
@@ -288,12 +291,15 @@ private:
     /// The text "&name;" kept for an entity the parser does not read, with a warning (once per name).
     std::string KeptReference(const std::string& name, bool external);
     void AppendText(std::string_view raw, int line);
+    /// The same for a run whose byte classes (see XmlParser.cpp) are known.
+    void AppendText(std::string_view raw, int line, std::uint8_t classes);
     void FlushText(bool beforeChild);
     std::string Decode(std::string_view raw, int line) const;
     /// The UTF-8 form of every byte of `codePage`, made when the code page is first decoded.
     void PrepareByteTable(platform::CodePage codePage) const;
     /// Decode appending to `out`; true when the raw bytes held a tab or a line end.
     bool DecodeInto(std::string& out, std::string_view raw, int line) const;
+    bool DecodeInto(std::string& out, std::string_view raw, int line, std::uint8_t classes) const;
     [[noreturn]] void Fail(const std::string& reason) const;
     [[noreturn]] void Fail(const std::string& reason, int line) const;
 
@@ -319,8 +325,16 @@ private:
     bool m_textSignificant = false;
     bool m_textAfterChild = false;
     mutable std::optional<platform::CodePage> m_tableCodePage;
-    mutable std::array<std::string, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
-    std::string m_name;                               ///< scratch for names
+    /// The UTF-8 form of one byte of a code page.
+    struct ByteUtf8
+    {
+        std::array<char, 3> bytes{};
+        std::uint8_t length = 0;
+    };
+    mutable std::array<ByteUtf8, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
+    /// The names of the open elements by depth (a deque: the names stay in place as it grows).
+    std::deque<std::string> m_elementNames;
+    std::string m_attributeName; ///< of the attribute being read
     std::string m_value;                              ///< the attribute value being delivered
     std::vector<std::string> m_attributeNames;        ///< of the start tag being read, for the duplicate check
     std::size_t m_attributeCount = 0;                 ///< of them in use
