@@ -264,29 +264,41 @@ void XmlSource::CountLines()
     const char* p = m_buffer.data() + m_lineMark;
     const char* const end = m_buffer.data() + m_begin;
     m_lineMark = m_begin;
-    // Most bytes are above CR: one comparison each.
-    for (; p < end; ++p)
+    int line = m_line;
+    bool afterCarriageReturn = m_afterCarriageReturn;
+    while (p < end)
     {
-        const char c = *p;
-        if (static_cast<unsigned char>(c) > '\r')
+        // Eight bytes at a time while none of them is CR or below (a LF, a tab, a control byte).
+        if (end - p >= 8)
         {
-            m_afterCarriageReturn = false;
-            continue;
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101;
+            constexpr std::uint64_t kHighBits = 0x8080808080808080;
+            if (((word - kOnes * ('\r' + 1)) & ~word & kHighBits) == 0)
+            {
+                p += 8;
+                afterCarriageReturn = false;
+                continue;
+            }
         }
+        const char c = *p++;
         if (c == '\n')
         {
-            if (!m_afterCarriageReturn)
-                ++m_line;
-            m_afterCarriageReturn = false;
+            if (!afterCarriageReturn)
+                ++line;
+            afterCarriageReturn = false;
         }
         else if (c == '\r')
         {
-            ++m_line;
-            m_afterCarriageReturn = true;
+            ++line;
+            afterCarriageReturn = true;
         }
         else
-            m_afterCarriageReturn = false;
+            afterCarriageReturn = false;
     }
+    m_line = line;
+    m_afterCarriageReturn = afterCarriageReturn;
 }
 
 int XmlSource::PeekFilling(std::size_t ahead)
@@ -651,7 +663,7 @@ XmlParser::ContentEnd XmlParser::ParseContent(int depth)
     m_textAfterChild = false;
     for (;;)
     {
-        const int line = m_source.Line();
+        int line = 0;
         const std::size_t room =
             m_options.limits.maxTextLength - std::min(m_text.size(), m_options.limits.maxTextLength);
         char stop = 0;
@@ -672,10 +684,15 @@ XmlParser::ContentEnd XmlParser::ParseContent(int depth)
         {
             raw = buffered.substr(0, length);
             stop = buffered[length];
+            // The line of the run is wanted only by the messages of what may be refused in it.
+            if (topLevel || (classes & (kForbidden | kBracket)) ||
+                ((classes & kHigh) && GetCodePage() == platform::CodePage::Utf8))
+                line = m_source.Line();
             m_source.Advance(length + 1);
         }
         else
         {
+            line = m_source.Line();
             m_raw.clear();
             scan = m_source.ReadText(m_raw, room, stop);
             if (scan == XmlSource::Scan::TooLong)
