@@ -116,6 +116,15 @@ bool IsPlainAscii(std::string_view text)
     return true;
 }
 
+/// `text` copied into `out`, in place when their lengths match (names and values of like elements mostly do).
+void Assign(std::string& out, std::string_view text)
+{
+    if (out.size() == text.size())
+        std::copy(text.begin(), text.end(), out.begin());
+    else
+        out.assign(text);
+}
+
 /// CR LF and a lone CR made LF, as XML reads line ends, from byte `from` on.
 void NormalizeLineEnds(std::string& text, std::size_t from = 0)
 {
@@ -323,12 +332,6 @@ void XmlSource::Skip(std::size_t count)
         Consume(n);
         count -= n;
     }
-}
-
-void XmlSource::SkipWhitespace()
-{
-    while (IsWhitespace(Peek()))
-        Consume(1);
 }
 
 XmlSource::Scan XmlSource::ReadUntil(char stop, std::string* out, std::size_t maxLength)
@@ -601,14 +604,20 @@ void XmlParser::ReadName(std::string& name)
             stops[c] = EndsName(c) || c == '&' || c == ';';
         return stops;
     }();
-    // Names lie in the buffer but at the end of a block: read there in place.
+    // Names lie in the buffer but at the end of a block: read there in place, noting bytes that need decoding.
     const std::string_view buffered = m_source.Buffered();
     std::size_t length = 0;
-    while (length < buffered.size() && !kStops[static_cast<unsigned char>(buffered[length])])
-        ++length;
+    bool plain = true;
+    for (; length < buffered.size(); ++length)
+    {
+        const auto c = static_cast<unsigned char>(buffered[length]);
+        if (kStops[c])
+            break;
+        plain &= c >= 0x20 && c < 0x80;
+    }
     if (length < buffered.size() && length <= m_options.limits.maxNameLength)
     {
-        name.assign(buffered.data(), length);
+        Assign(name, buffered.substr(0, length));
         m_source.Advance(length);
     }
     else
@@ -616,9 +625,10 @@ void XmlParser::ReadName(std::string& name)
         name.clear();
         if (m_source.ReadUntilAny(kStops, name, m_options.limits.maxNameLength) == XmlSource::Scan::TooLong)
             Fail("příliš dlouhý název");
+        plain = IsPlainAscii(name);
     }
     // A name holds no line end: the line is the one it started on.
-    if (!IsPlainAscii(name))
+    if (!plain)
         name = Decode(name, m_source.Line());
 }
 
@@ -786,18 +796,16 @@ void XmlParser::ParseElement(int depth)
     m_handler.EndElement();
 }
 
-bool XmlParser::FirstAttributeOfItsName(const std::string& name)
+bool XmlParser::FirstAttributeOfItsName(std::size_t index)
 {
+    const std::string& name = m_attributeNames[index];
     // A few attributes are compared one by one; an element with many of them gets a set.
     constexpr std::size_t kCompared = 16;
-    if (m_attributeCount < kCompared)
+    if (index < kCompared)
     {
-        const auto end = m_attributeNames.begin() + static_cast<std::ptrdiff_t>(m_attributeCount);
-        if (std::find(m_attributeNames.begin(), end, name) != end)
-            return false;
-        if (m_attributeCount == m_attributeNames.size())
-            m_attributeNames.emplace_back();
-        m_attributeNames[m_attributeCount++] = name;
+        for (std::size_t i = 0; i < index; ++i)
+            if (m_attributeNames[i] == name)
+                return false;
         return true;
     }
     if (m_attributeSet.empty())
@@ -807,7 +815,7 @@ bool XmlParser::FirstAttributeOfItsName(const std::string& name)
 
 bool XmlParser::ParseAttributes(const std::string& element, int depth)
 {
-    m_attributeCount = 0;
+    std::size_t index = 0; // of the attribute being read
     if (!m_attributeSet.empty())
         m_attributeSet.clear();
     bool separated = true; // attributes are set apart by whitespace
@@ -845,7 +853,11 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
         const int line = m_source.Line();
         if (!separated)
             Fail("atributy značky \"" + element + "\" nejsou odděleny mezerou");
-        std::string& name = m_attributeName;
+        // Each attribute is read into its own place: the names of the tag stay for the duplicate check, and a tag
+        // like the one before finds its names in place.
+        if (index == m_attributeNames.size())
+            m_attributeNames.emplace_back();
+        std::string& name = m_attributeNames[index++];
         ReadName(name);
         if (name.empty())
             Fail("chybný zápis značky \"" + element + "\"");
@@ -879,7 +891,7 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
                     Fail("příliš dlouhá hodnota atributu \"" + name + "\"", line);
                 raw = m_raw;
             }
-            if (DocumentRules() && !FirstAttributeOfItsName(name))
+            if (DocumentRules() && !FirstAttributeOfItsName(index - 1))
                 Fail("atribut \"" + name + "\" je ve značce \"" + element + "\" dvakrát", line);
             // A value of plain characters is taken as it stands.
             if (ClassesOf(raw) & (kHigh | kWhitespaceControl | kForbidden | kMarkup))
@@ -888,14 +900,15 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
                 AppendValue(raw, line, m_value, 0);
             }
             else
-                m_value.assign(raw);
+                Assign(m_value, raw);
             m_handler.Attribute(name, m_value);
             separated = false;
         }
         else if (open == '<' && m_options.markupValues)
         {
             m_source.Get();
-            ParseMarkupValue(name, depth);
+            // The markup is read with the names of its own tags in the places of this tag's.
+            ParseMarkupValue(std::string(name), depth);
             separated = true;
         }
         else

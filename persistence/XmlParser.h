@@ -87,7 +87,11 @@ public:
     /// Consumes `count` bytes (fewer at the end).
     void Skip(std::size_t count);
     /// Consumes blanks, tabs and line ends.
-    void SkipWhitespace();
+    void SkipWhitespace()
+    {
+        for (int c = Peek(); c == ' ' || c == '\t' || c == '\n' || c == '\r'; c = Peek())
+            ++m_begin;
+    }
     /// Consumes bytes up to and including `stop`, appending those before it to `out` (when given). At most
     /// `maxLength` bytes are appended; TooLong leaves the source somewhere inside the run.
     Scan ReadUntil(char stop, std::string* out, std::size_t maxLength);
@@ -253,8 +257,8 @@ private:
     void ParseEndTag(const std::string& name, int startLine);
     /// The attributes of a start tag; true when the tag ends with "/>".
     bool ParseAttributes(const std::string& element, int depth);
-    /// False when the start tag being read had an attribute of that name already.
-    bool FirstAttributeOfItsName(const std::string& name);
+    /// False when the start tag being read had an attribute of the name of its attribute `index` already.
+    bool FirstAttributeOfItsName(std::size_t index);
     void ParseMarkupValue(const std::string& name, int depth);
     /// After "<!": a comment, a CDATA section (text when `inContent`), the DOCTYPE or another declaration.
     void ParseBang(bool inContent, int depth);
@@ -334,11 +338,9 @@ private:
     mutable std::array<ByteUtf8, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
     /// The names of the open elements by depth (a deque: the names stay in place as it grows).
     std::deque<std::string> m_elementNames;
-    std::string m_attributeName; ///< of the attribute being read
-    std::string m_value;                              ///< the attribute value being delivered
-    std::vector<std::string> m_attributeNames;        ///< of the start tag being read, for the duplicate check
-    std::size_t m_attributeCount = 0;                 ///< of them in use
-    std::unordered_set<std::string> m_attributeSet;   ///< the same for a start tag with many attributes
+    std::string m_value;                            ///< the attribute value being delivered
+    std::vector<std::string> m_attributeNames;      ///< of the start tag being read, by their order in it
+    std::unordered_set<std::string> m_attributeSet; ///< the same for a start tag with many attributes
 };
 
 } // namespace persistence
