@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace persistence {
@@ -268,23 +269,47 @@ bool XmlSource::Fill(std::size_t need)
     return m_end - m_begin >= need;
 }
 
+namespace {
+
+/// True when one of the eight bytes of `word` is CR or below (a LF, a tab, a control byte).
+constexpr bool HasLineEndOrBelow(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    return ((word - kOnes * ('\r' + 1)) & ~word & kHighBits) != 0;
+}
+
+} // namespace
+
 void XmlSource::CountLines()
 {
     const char* p = m_buffer.data() + m_lineMark;
     const char* const end = m_buffer.data() + m_begin;
     m_lineMark = m_begin;
+    // A short run (most between two questions) is checked as the eight bytes that end with it, the bytes before
+    // it made 0xFF: without a line end in it, nothing is left to count.
+    if constexpr (std::endian::native == std::endian::little)
+        if (end - p < 8 && end - m_buffer.data() >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, end - 8, 8);
+            word |= (std::uint64_t{1} << (8 * (8 - (end - p)))) - 1;
+            if (!HasLineEndOrBelow(word))
+            {
+                m_afterCarriageReturn = false;
+                return;
+            }
+        }
     int line = m_line;
     bool afterCarriageReturn = m_afterCarriageReturn;
     while (p < end)
     {
-        // Eight bytes at a time while none of them is CR or below (a LF, a tab, a control byte).
+        // Eight bytes at a time while none of them is CR or below.
         if (end - p >= 8)
         {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            constexpr std::uint64_t kOnes = 0x0101010101010101;
-            constexpr std::uint64_t kHighBits = 0x8080808080808080;
-            if (((word - kOnes * ('\r' + 1)) & ~word & kHighBits) == 0)
+            if (!HasLineEndOrBelow(word))
             {
                 p += 8;
                 afterCarriageReturn = false;
