@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace persistence {
@@ -24,34 +25,87 @@ constexpr bool EndsName(int c)
            c == '?';
 }
 
-/// What a raw run holds besides plain ASCII characters.
-struct RawBytes
+/// What a byte means to a run of text or a value: the classes of a run's bytes or-ed together tell what work the
+/// run needs, so plain ASCII text is copied as it stands.
+enum ByteClass : std::uint8_t
 {
-    bool high = false;                              ///< bytes of 0x80 and above
-    bool carriageReturn = false;                    ///< a CR, which line-end normalisation turns into LF
-    bool whitespaceControl = false;                 ///< a tab, LF or CR
-    std::size_t forbidden = std::string_view::npos; ///< the first control byte XML forbids
+    kHigh = 1,              ///< 0x80 and above: decoded from the code page
+    kCarriageReturn = 2,    ///< a CR, which line-end normalisation turns into LF
+    kWhitespaceControl = 4, ///< a tab, LF or CR
+    kForbidden = 8,         ///< a control byte XML forbids
+    kMarkup = 16,           ///< "<" or "&"
+    kNotWhitespace = 32,    ///< anything but a blank, tab, LF or CR
+    kBracket = 64,          ///< "]", which may begin "]]>"
 };
 
-RawBytes Classify(std::string_view raw)
-{
-    RawBytes bytes;
-    for (std::size_t i = 0; i < raw.size(); ++i)
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c)
     {
-        const auto c = static_cast<unsigned char>(raw[i]);
-        if (c >= 0x20)
-        {
-            bytes.high |= c >= 0x80;
-            continue;
-        }
-        if (c == '\r')
-            bytes.carriageReturn = bytes.whitespaceControl = true;
+        std::uint8_t bits = IsWhitespace(c) ? 0 : kNotWhitespace;
+        if (c >= 0x80)
+            bits |= kHigh;
+        else if (c == '\r')
+            bits |= kCarriageReturn | kWhitespaceControl;
         else if (c == '\t' || c == '\n')
-            bytes.whitespaceControl = true;
-        else if (bytes.forbidden == std::string_view::npos)
-            bytes.forbidden = i;
+            bits |= kWhitespaceControl;
+        else if (c < 0x20)
+            bits |= kForbidden;
+        else if (c == '<' || c == '&')
+            bits |= kMarkup;
+        else if (c == ']')
+            bits |= kBracket;
+        classes[c] = bits;
     }
-    return bytes;
+    return classes;
+}();
+
+std::uint8_t ClassesOf(std::string_view raw)
+{
+    std::uint8_t classes = 0;
+    for (const char c : raw)
+        classes |= kByteClasses[static_cast<unsigned char>(c)];
+    return classes;
+}
+
+/// Where the first byte XML forbids lies; npos when there is none.
+std::size_t FirstForbidden(std::string_view raw)
+{
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (kByteClasses[static_cast<unsigned char>(raw[i])] & kForbidden)
+            return i;
+    return std::string_view::npos;
+}
+
+/// The ASCII characters of XML names: 1 inside a name, 3 at its start too.
+constexpr std::array<std::uint8_t, 128> kAsciiNameChars = [] {
+    std::array<std::uint8_t, 128> chars{};
+    for (int c = 0; c < 128; ++c)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':')
+            chars[c] = 3;
+        else if (c == '-' || c == '.' || (c >= '0' && c <= '9'))
+            chars[c] = 1;
+    }
+    return chars;
+}();
+
+/// IsXmlName, with the ASCII names (nearly all) checked by table.
+bool IsName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    if (const auto first = static_cast<unsigned char>(name.front()); first < 0x80 && !(kAsciiNameChars[first] & 2))
+        return false;
+    for (const char c : name)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            return IsXmlName(name);
+        if (!kAsciiNameChars[b])
+            return false;
+    }
+    return true;
 }
 
 /// True when every byte is printable ASCII: such a name needs no decoding.
@@ -63,11 +117,20 @@ bool IsPlainAscii(std::string_view text)
     return true;
 }
 
-/// CR LF and a lone CR made LF, as XML reads line ends.
-void NormalizeLineEnds(std::string& text)
+/// `text` copied into `out`, in place when their lengths match (names and values of like elements mostly do).
+void Assign(std::string& out, std::string_view text)
 {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
+    if (out.size() == text.size())
+        std::copy(text.begin(), text.end(), out.begin());
+    else
+        out.assign(text);
+}
+
+/// CR LF and a lone CR made LF, as XML reads line ends, from byte `from` on.
+void NormalizeLineEnds(std::string& text, std::size_t from = 0)
+{
+    std::size_t out = from;
+    for (std::size_t i = from; i < text.size(); ++i)
     {
         if (text[i] == '\r')
         {
@@ -148,11 +211,6 @@ template <typename Visit> void ForEachReference(std::string_view text, Visit&& r
     }
 }
 
-bool IsAllWhitespace(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return IsWhitespace(c); });
-}
-
 std::string CollapseWhitespace(std::string_view text)
 {
     std::string out;
@@ -191,8 +249,12 @@ bool XmlSource::Fill(std::size_t need)
     {
         if (m_begin > 0)
         {
+            // The consumed bytes go: their lines are counted first.
+            Line();
             std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
             m_end -= m_begin;
+            m_lineMark -= m_begin;
+            m_insertedEnd = m_insertedEnd > m_begin ? m_insertedEnd - m_begin : 0;
             m_begin = 0;
         }
         m_in.read(m_buffer.data() + m_end, static_cast<std::streamsize>(m_buffer.size() - m_end));
@@ -207,43 +269,70 @@ bool XmlSource::Fill(std::size_t need)
     return m_end - m_begin >= need;
 }
 
-void XmlSource::Consume(std::size_t count)
+namespace {
+
+/// True when one of the eight bytes of `word` is CR or below (a LF, a tab, a control byte).
+constexpr bool HasLineEndOrBelow(std::uint64_t word)
 {
-    const char* p = m_buffer.data() + m_begin;
-    std::size_t i = 0;
-    if (m_inserted > 0)
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    return ((word - kOnes * ('\r' + 1)) & ~word & kHighBits) != 0;
+}
+
+} // namespace
+
+void XmlSource::CountLines()
+{
+    const char* p = m_buffer.data() + m_lineMark;
+    const char* const end = m_buffer.data() + m_begin;
+    m_lineMark = m_begin;
+    // A short run (most between two questions) is checked as the eight bytes that end with it, the bytes before
+    // it made 0xFF: without a line end in it, nothing is left to count.
+    if constexpr (std::endian::native == std::endian::little)
+        if (end - p < 8 && end - m_buffer.data() >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, end - 8, 8);
+            word |= (std::uint64_t{1} << (8 * (8 - (end - p)))) - 1;
+            if (!HasLineEndOrBelow(word))
+            {
+                m_afterCarriageReturn = false;
+                return;
+            }
+        }
+    int line = m_line;
+    bool afterCarriageReturn = m_afterCarriageReturn;
+    while (p < end)
     {
-        // An entity's text stands where its reference stood: its line ends are none of the source's.
-        i = std::min(count, m_inserted);
-        m_inserted -= i;
-    }
-    if (i < count && !std::memchr(p + i, '\r', count - i))
-    {
-        // No CR: the line ends are the LFs, but for one that ends a CR LF begun before.
-        if (m_afterCarriageReturn && p[i] == '\n')
-            ++i;
-        m_line += static_cast<int>(std::count(p + i, p + count, '\n'));
-        m_afterCarriageReturn = false;
-        i = count;
-    }
-    for (; i < count; ++i)
-    {
-        const char c = p[i];
+        // Eight bytes at a time while none of them is CR or below.
+        if (end - p >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (!HasLineEndOrBelow(word))
+            {
+                p += 8;
+                afterCarriageReturn = false;
+                continue;
+            }
+        }
+        const char c = *p++;
         if (c == '\n')
         {
-            if (!m_afterCarriageReturn)
-                ++m_line;
-            m_afterCarriageReturn = false;
+            if (!afterCarriageReturn)
+                ++line;
+            afterCarriageReturn = false;
         }
         else if (c == '\r')
         {
-            ++m_line;
-            m_afterCarriageReturn = true;
+            ++line;
+            afterCarriageReturn = true;
         }
         else
-            m_afterCarriageReturn = false;
+            afterCarriageReturn = false;
     }
-    m_begin += count;
+    m_line = line;
+    m_afterCarriageReturn = afterCarriageReturn;
 }
 
 int XmlSource::PeekFilling(std::size_t ahead)
@@ -268,12 +357,6 @@ void XmlSource::Skip(std::size_t count)
         Consume(n);
         count -= n;
     }
-}
-
-void XmlSource::SkipWhitespace()
-{
-    while (IsWhitespace(Peek()))
-        Consume(1);
 }
 
 XmlSource::Scan XmlSource::ReadUntil(char stop, std::string* out, std::size_t maxLength)
@@ -352,6 +435,10 @@ void XmlSource::Insert(std::string_view bytes)
 {
     if (bytes.empty())
         return;
+    // The lines of what was read are counted before the inserted bytes come in front of the rest.
+    Line();
+    const std::size_t unread = m_end - m_begin;
+    const std::size_t insertedUnread = InInserted() ? m_insertedEnd - m_begin : 0;
     if (bytes.size() <= m_begin)
     {
         m_begin -= bytes.size();
@@ -359,14 +446,16 @@ void XmlSource::Insert(std::string_view bytes)
     }
     else
     {
-        std::vector<char> buffer(std::max(m_buffer.size(), bytes.size() + (m_end - m_begin) + 64));
+        std::vector<char> buffer(std::max(m_buffer.size(), bytes.size() + unread + 64));
         std::memcpy(buffer.data(), bytes.data(), bytes.size());
-        std::memcpy(buffer.data() + bytes.size(), m_buffer.data() + m_begin, m_end - m_begin);
-        m_end = bytes.size() + (m_end - m_begin);
+        std::memcpy(buffer.data() + bytes.size(), m_buffer.data() + m_begin, unread);
+        m_end = bytes.size() + unread;
         m_begin = 0;
         m_buffer = std::move(buffer);
     }
-    m_inserted += bytes.size();
+    // The inserted bytes count no lines: counting resumes after them.
+    m_insertedEnd = m_begin + bytes.size() + insertedUnread;
+    m_lineMark = m_insertedEnd;
 }
 
 XmlSource::Scan XmlSource::ReadUntil(std::string_view stop, std::string* out, std::size_t maxLength)
@@ -459,8 +548,12 @@ void XmlParser::PrepareByteTable(platform::CodePage codePage) const
         return;
     for (int b = 0x80; b < 256; ++b)
     {
-        m_byteTable[b].clear();
-        platform::AppendUtf8(m_byteTable[b], platform::DecodeByte(static_cast<unsigned char>(b), codePage));
+        std::string utf8;
+        platform::AppendUtf8(utf8, platform::DecodeByte(static_cast<unsigned char>(b), codePage));
+        // A byte of a code page is a character of the BMP: three bytes of UTF-8 at most.
+        ByteUtf8& entry = m_byteTable[b];
+        entry.length = static_cast<std::uint8_t>(std::min<std::size_t>(utf8.size(), entry.bytes.size()));
+        std::memcpy(entry.bytes.data(), utf8.data(), entry.length);
     }
     m_tableCodePage = codePage;
 }
@@ -474,29 +567,39 @@ std::string XmlParser::Decode(std::string_view raw, int line) const
 
 bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line) const
 {
-    const RawBytes bytes = Classify(raw);
-    if (bytes.forbidden != std::string_view::npos)
-        Fail("znak " + HexByte(static_cast<unsigned char>(raw[bytes.forbidden])) + ", který XML nedovoluje",
-             LineAt(raw, bytes.forbidden, line));
+    return DecodeInto(out, raw, line, ClassesOf(raw));
+}
+
+bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line, std::uint8_t classes) const
+{
+    if (classes & kForbidden)
+    {
+        const std::size_t forbidden = FirstForbidden(raw);
+        Fail("znak " + HexByte(static_cast<unsigned char>(raw[forbidden])) + ", který XML nedovoluje",
+             LineAt(raw, forbidden, line));
+    }
     const std::size_t start = out.size();
     const platform::CodePage codePage = GetCodePage();
-    if (!bytes.high)
+    if (!(classes & kHigh))
         out.append(raw);
     else if (codePage != platform::CodePage::Utf8)
     {
         PrepareByteTable(codePage);
-        out.reserve(out.size() + raw.size() + raw.size() / 2);
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < raw.size(); ++i)
+        out.resize(start + 3 * raw.size());
+        char* to = out.data() + start;
+        for (const char c : raw)
         {
-            const auto c = static_cast<unsigned char>(raw[i]);
-            if (c < 0x80)
-                continue;
-            out.append(raw, run, i - run);
-            out += m_byteTable[c];
-            run = i + 1;
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80)
+                *to++ = c;
+            else
+            {
+                const ByteUtf8& entry = m_byteTable[b];
+                std::memcpy(to, entry.bytes.data(), entry.bytes.size());
+                to += entry.length;
+            }
         }
-        out.append(raw, run, raw.size() - run);
+        out.resize(static_cast<std::size_t>(to - out.data()));
     }
     else if (const std::size_t bad = FirstInvalidUtf8(raw); bad == std::string_view::npos)
         out.append(raw);
@@ -506,17 +609,19 @@ bool XmlParser::DecodeInto(std::string& out, std::string_view raw, int line) con
     else
         Fail("bajt " + HexByte(static_cast<unsigned char>(raw[bad])) + " není platný znak kódování UTF-8",
              LineAt(raw, bad, line));
-    if (bytes.carriageReturn)
-    {
-        std::string tail = out.substr(start);
-        NormalizeLineEnds(tail);
-        out.resize(start);
-        out += tail;
-    }
-    return bytes.whitespaceControl;
+    if (classes & kCarriageReturn)
+        NormalizeLineEnds(out, start);
+    return classes & kWhitespaceControl;
 }
 
 std::string XmlParser::ReadName()
+{
+    std::string name;
+    ReadName(name);
+    return name;
+}
+
+void XmlParser::ReadName(std::string& name)
 {
     static constexpr auto kStops = [] {
         std::array<bool, 256> stops{};
@@ -524,22 +629,46 @@ std::string XmlParser::ReadName()
             stops[c] = EndsName(c) || c == '&' || c == ';';
         return stops;
     }();
-    const int line = m_source.Line();
-    m_name.clear();
-    if (m_source.ReadUntilAny(kStops, m_name, m_options.limits.maxNameLength) == XmlSource::Scan::TooLong)
-        Fail("příliš dlouhý název");
-    if (IsPlainAscii(m_name))
-        return m_name;
-    return Decode(m_name, line);
+    // Names lie in the buffer but at the end of a block: read there in place, noting bytes that need decoding.
+    const std::string_view buffered = m_source.Buffered();
+    std::size_t length = 0;
+    bool plain = true;
+    for (; length < buffered.size(); ++length)
+    {
+        const auto c = static_cast<unsigned char>(buffered[length]);
+        if (kStops[c])
+            break;
+        plain &= c >= 0x20 && c < 0x80;
+    }
+    if (length < buffered.size() && length <= m_options.limits.maxNameLength)
+    {
+        Assign(name, buffered.substr(0, length));
+        m_source.Advance(length);
+    }
+    else
+    {
+        name.clear();
+        if (m_source.ReadUntilAny(kStops, name, m_options.limits.maxNameLength) == XmlSource::Scan::TooLong)
+            Fail("příliš dlouhý název");
+        plain = IsPlainAscii(name);
+    }
+    // A name holds no line end: the line is the one it started on.
+    if (!plain)
+        name = Decode(name, m_source.Line());
 }
 
 void XmlParser::AppendText(std::string_view raw, int line)
 {
+    AppendText(raw, line, ClassesOf(raw));
+}
+
+void XmlParser::AppendText(std::string_view raw, int line, std::uint8_t classes)
+{
     if (raw.empty())
         return;
-    if (!m_textSignificant && !IsAllWhitespace(raw))
+    if (classes & kNotWhitespace)
         m_textSignificant = true;
-    DecodeInto(m_text, raw, line);
+    DecodeInto(m_text, raw, line, classes);
     if (m_text.size() > m_options.limits.maxTextLength)
         Fail("příliš dlouhý text");
 }
@@ -569,19 +698,49 @@ XmlParser::ContentEnd XmlParser::ParseContent(int depth)
     m_textAfterChild = false;
     for (;;)
     {
-        m_raw.clear();
-        const int line = m_source.Line();
+        int line = 0;
         const std::size_t room =
             m_options.limits.maxTextLength - std::min(m_text.size(), m_options.limits.maxTextLength);
         char stop = 0;
-        const XmlSource::Scan scan = m_source.ReadText(m_raw, room, stop);
-        if (scan == XmlSource::Scan::TooLong)
-            Fail("příliš dlouhý text");
-        if (topLevel && (!IsAllWhitespace(m_raw) || (scan == XmlSource::Scan::Found && stop == '&')))
-            Fail("text mimo kořenový element", LineAt(m_raw, m_raw.find_first_not_of(" \t\r\n"), line));
-        if (m_raw.find("]]>") != std::string::npos)
-            Fail("text nesmí obsahovat \"]]>\"", LineAt(m_raw, m_raw.find("]]>"), line));
-        AppendText(m_raw, line);
+        XmlSource::Scan scan = XmlSource::Scan::Found;
+        std::string_view raw;
+        std::uint8_t classes = 0;
+        // A run that ends inside the buffer is classified as it is found and read there in place.
+        const std::string_view buffered = m_source.Buffered();
+        std::size_t length = 0;
+        for (; length < buffered.size(); ++length)
+        {
+            const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(buffered[length])];
+            if (byteClass & kMarkup)
+                break;
+            classes |= byteClass;
+        }
+        if (length < buffered.size() && length <= room)
+        {
+            raw = buffered.substr(0, length);
+            stop = buffered[length];
+            // The line of the run is wanted only by the messages of what may be refused in it.
+            if (topLevel || (classes & (kForbidden | kBracket)) ||
+                ((classes & kHigh) && GetCodePage() == platform::CodePage::Utf8))
+                line = m_source.Line();
+            m_source.Advance(length + 1);
+        }
+        else
+        {
+            line = m_source.Line();
+            m_raw.clear();
+            scan = m_source.ReadText(m_raw, room, stop);
+            if (scan == XmlSource::Scan::TooLong)
+                Fail("příliš dlouhý text");
+            raw = m_raw;
+            classes = ClassesOf(raw);
+        }
+        if (topLevel && ((classes & kNotWhitespace) || (scan == XmlSource::Scan::Found && stop == '&')))
+            Fail("text mimo kořenový element", LineAt(raw, raw.find_first_not_of(" \t\r\n"), line));
+        if (classes & kBracket)
+            if (const std::size_t end = raw.find("]]>"); end != std::string_view::npos)
+                Fail("text nesmí obsahovat \"]]>\"", LineAt(raw, end, line));
+        AppendText(raw, line, classes);
         if (scan == XmlSource::Scan::End)
         {
             FlushText(false);
@@ -612,7 +771,7 @@ XmlParser::ContentEnd XmlParser::ParseContent(int depth)
             const int at = m_source.Line();
             if (topLevel)
                 Fail("koncová značka bez počáteční značky", at);
-            m_endName = ReadName();
+            ReadName(m_endName);
             m_source.SkipWhitespace();
             const int close = m_source.Get();
             if (close < 0)
@@ -639,10 +798,13 @@ void XmlParser::ParseElement(int depth)
     if (depth > m_options.limits.maxDepth)
         Fail("příliš hluboké vnoření elementů");
     const int line = m_source.Line();
-    const std::string name = ReadName();
+    while (m_elementNames.size() <= static_cast<std::size_t>(depth))
+        m_elementNames.emplace_back();
+    std::string& name = m_elementNames[static_cast<std::size_t>(depth)];
+    ReadName(name);
     if (name.empty())
         Fail(m_source.AtEnd() ? "neočekávaný konec souboru" : "chybný zápis značky");
-    if (!IsXmlName(name))
+    if (!IsName(name))
         Fail("chybný název elementu \"" + name + "\"");
     m_handler.StartElement(name);
     const bool empty = ParseAttributes(name, depth);
@@ -659,18 +821,16 @@ void XmlParser::ParseElement(int depth)
     m_handler.EndElement();
 }
 
-bool XmlParser::FirstAttributeOfItsName(const std::string& name)
+bool XmlParser::FirstAttributeOfItsName(std::size_t index)
 {
+    const std::string& name = m_attributeNames[index];
     // A few attributes are compared one by one; an element with many of them gets a set.
     constexpr std::size_t kCompared = 16;
-    if (m_attributeCount < kCompared)
+    if (index < kCompared)
     {
-        const auto end = m_attributeNames.begin() + static_cast<std::ptrdiff_t>(m_attributeCount);
-        if (std::find(m_attributeNames.begin(), end, name) != end)
-            return false;
-        if (m_attributeCount == m_attributeNames.size())
-            m_attributeNames.emplace_back();
-        m_attributeNames[m_attributeCount++] = name;
+        for (std::size_t i = 0; i < index; ++i)
+            if (m_attributeNames[i] == name)
+                return false;
         return true;
     }
     if (m_attributeSet.empty())
@@ -680,7 +840,7 @@ bool XmlParser::FirstAttributeOfItsName(const std::string& name)
 
 bool XmlParser::ParseAttributes(const std::string& element, int depth)
 {
-    m_attributeCount = 0;
+    std::size_t index = 0; // of the attribute being read
     if (!m_attributeSet.empty())
         m_attributeSet.clear();
     bool separated = true; // attributes are set apart by whitespace
@@ -718,10 +878,15 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
         const int line = m_source.Line();
         if (!separated)
             Fail("atributy značky \"" + element + "\" nejsou odděleny mezerou");
-        const std::string name = ReadName();
+        // Each attribute is read into its own place: the names of the tag stay for the duplicate check, and a tag
+        // like the one before finds its names in place.
+        if (index == m_attributeNames.size())
+            m_attributeNames.emplace_back();
+        std::string& name = m_attributeNames[index++];
+        ReadName(name);
         if (name.empty())
             Fail("chybný zápis značky \"" + element + "\"");
-        if (!IsXmlName(name))
+        if (!IsName(name))
             Fail("chybný název atributu \"" + name + "\"", line);
         m_source.SkipWhitespace();
         if (m_source.Peek() != '=')
@@ -732,24 +897,43 @@ bool XmlParser::ParseAttributes(const std::string& element, int depth)
         if (open == '"' || open == '\'')
         {
             m_source.Get();
-            m_raw.clear();
-            const XmlSource::Scan scan =
-                m_source.ReadUntil(static_cast<char>(open), &m_raw, m_options.limits.maxTextLength);
-            if (scan == XmlSource::Scan::End)
-                throw XmlSyntaxError(UnclosedValueMessage(name, line), line);
-            if (scan == XmlSource::Scan::TooLong)
-                Fail("příliš dlouhá hodnota atributu \"" + name + "\"", line);
-            if (DocumentRules() && !FirstAttributeOfItsName(name))
+            // A value that ends inside the buffer is read there in place.
+            std::string_view raw = m_source.Buffered();
+            const auto* close = static_cast<const char*>(std::memchr(raw.data(), open, raw.size()));
+            if (close && static_cast<std::size_t>(close - raw.data()) <= m_options.limits.maxTextLength)
+            {
+                raw = raw.substr(0, static_cast<std::size_t>(close - raw.data()));
+                m_source.Advance(raw.size() + 1);
+            }
+            else
+            {
+                m_raw.clear();
+                const XmlSource::Scan scan =
+                    m_source.ReadUntil(static_cast<char>(open), &m_raw, m_options.limits.maxTextLength);
+                if (scan == XmlSource::Scan::End)
+                    throw XmlSyntaxError(UnclosedValueMessage(name, line), line);
+                if (scan == XmlSource::Scan::TooLong)
+                    Fail("příliš dlouhá hodnota atributu \"" + name + "\"", line);
+                raw = m_raw;
+            }
+            if (DocumentRules() && !FirstAttributeOfItsName(index - 1))
                 Fail("atribut \"" + name + "\" je ve značce \"" + element + "\" dvakrát", line);
-            m_value.clear();
-            AppendValue(m_raw, line, m_value, 0);
+            // A value of plain characters is taken as it stands.
+            if (ClassesOf(raw) & (kHigh | kWhitespaceControl | kForbidden | kMarkup))
+            {
+                m_value.clear();
+                AppendValue(raw, line, m_value, 0);
+            }
+            else
+                Assign(m_value, raw);
             m_handler.Attribute(name, m_value);
             separated = false;
         }
         else if (open == '<' && m_options.markupValues)
         {
             m_source.Get();
-            ParseMarkupValue(name, depth);
+            // The markup is read with the names of its own tags in the places of this tag's.
+            ParseMarkupValue(std::string(name), depth);
             separated = true;
         }
         else

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -77,7 +78,7 @@ public:
     {
         const int c = Peek();
         if (c >= 0)
-            Consume(1);
+            ++m_begin;
         return c;
     }
     bool AtEnd() { return Peek() < 0; }
@@ -86,7 +87,11 @@ public:
     /// Consumes `count` bytes (fewer at the end).
     void Skip(std::size_t count);
     /// Consumes blanks, tabs and line ends.
-    void SkipWhitespace();
+    void SkipWhitespace()
+    {
+        for (int c = Peek(); c == ' ' || c == '\t' || c == '\n' || c == '\r'; c = Peek())
+            ++m_begin;
+    }
     /// Consumes bytes up to and including `stop`, appending those before it to `out` (when given). At most
     /// `maxLength` bytes are appended; TooLong leaves the source somewhere inside the run.
     Scan ReadUntil(char stop, std::string* out, std::size_t maxLength);
@@ -97,19 +102,32 @@ public:
     Scan ReadText(std::string& out, std::size_t maxLength, char& stop);
     /// Consumes bytes up to the next one marked in `stops` (which stays), appending them to `out`.
     Scan ReadUntilAny(const std::array<bool, 256>& stops, std::string& out, std::size_t maxLength);
+    /// The bytes read from the stream and not consumed yet, for a scan in place; they stay valid until the next
+    /// read of the stream or insertion. Empty does not mean the end: the next block may not be read yet.
+    std::string_view Buffered() const { return {m_buffer.data() + m_begin, m_end - m_begin}; }
+    /// Consumes `count` bytes of Buffered().
+    void Advance(std::size_t count) { m_begin += count; }
     /// Makes `bytes` the next bytes read.
     void Insert(std::string_view bytes);
     /// True while inserted bytes are being read.
-    bool InInserted() const { return m_inserted > 0; }
+    bool InInserted() const { return m_begin < m_insertedEnd; }
 
-    int Line() const { return m_line; }
+    /// The line of the next byte. Lines are counted when asked for, over the bytes consumed since.
+    int Line()
+    {
+        if (m_begin > m_lineMark)
+            CountLines();
+        return m_line;
+    }
     std::uint64_t Position() const { return m_position; }
 
 private:
     /// Makes at least `need` bytes available when the stream still has them.
     bool Fill(std::size_t need);
     int PeekFilling(std::size_t ahead);
-    void Consume(std::size_t count);
+    void Consume(std::size_t count) { m_begin += count; }
+    /// Counts the line ends among the bytes consumed since the last count.
+    void CountLines();
 
     std::istream& m_in;
     std::vector<char> m_buffer;
@@ -119,7 +137,10 @@ private:
     std::uint64_t m_position = 0;
     int m_line = 1;
     bool m_afterCarriageReturn = false;
-    std::size_t m_inserted = 0; ///< inserted bytes not read yet
+    /// The bytes of the buffer before this one are counted in m_line (or inserted, which count no lines).
+    std::size_t m_lineMark = 0;
+    /// Inserted bytes lie from m_begin up to this one while being read.
+    std::size_t m_insertedEnd = 0;
     BlockHook m_hook;
 };
 
@@ -236,8 +257,8 @@ private:
     void ParseEndTag(const std::string& name, int startLine);
     /// The attributes of a start tag; true when the tag ends with "/>".
     bool ParseAttributes(const std::string& element, int depth);
-    /// False when the start tag being read had an attribute of that name already.
-    bool FirstAttributeOfItsName(const std::string& name);
+    /// False when the start tag being read had an attribute of the name of its attribute `index` already.
+    bool FirstAttributeOfItsName(std::size_t index);
     void ParseMarkupValue(const std::string& name, int depth);
     /// After "<!": a comment, a CDATA section (text when `inContent`), the DOCTYPE or another declaration.
     void ParseBang(bool inContent, int depth);
@@ -249,6 +270,8 @@ private:
     void ParseInstruction(bool declarationAllowed = false);
     void SkipComment();
     std::string ReadName();
+    /// The same into `name`, in place where the name lies in the buffer.
+    void ReadName(std::string& name);
     /// A reference after "&" in content: its character, or its entity's text inserted into the source.
     void ParseReference();
     /// The value of an attribute from its raw bytes, references resolved and whitespace normalised.
@@ -272,12 +295,15 @@ private:
     /// The text "&name;" kept for an entity the parser does not read, with a warning (once per name).
     std::string KeptReference(const std::string& name, bool external);
     void AppendText(std::string_view raw, int line);
+    /// The same for a run whose byte classes (see XmlParser.cpp) are known.
+    void AppendText(std::string_view raw, int line, std::uint8_t classes);
     void FlushText(bool beforeChild);
     std::string Decode(std::string_view raw, int line) const;
     /// The UTF-8 form of every byte of `codePage`, made when the code page is first decoded.
     void PrepareByteTable(platform::CodePage codePage) const;
     /// Decode appending to `out`; true when the raw bytes held a tab or a line end.
     bool DecodeInto(std::string& out, std::string_view raw, int line) const;
+    bool DecodeInto(std::string& out, std::string_view raw, int line, std::uint8_t classes) const;
     [[noreturn]] void Fail(const std::string& reason) const;
     [[noreturn]] void Fail(const std::string& reason, int line) const;
 
@@ -303,12 +329,18 @@ private:
     bool m_textSignificant = false;
     bool m_textAfterChild = false;
     mutable std::optional<platform::CodePage> m_tableCodePage;
-    mutable std::array<std::string, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
-    std::string m_name;                               ///< scratch for names
-    std::string m_value;                              ///< the attribute value being delivered
-    std::vector<std::string> m_attributeNames;        ///< of the start tag being read, for the duplicate check
-    std::size_t m_attributeCount = 0;                 ///< of them in use
-    std::unordered_set<std::string> m_attributeSet;   ///< the same for a start tag with many attributes
+    /// The UTF-8 form of one byte of a code page.
+    struct ByteUtf8
+    {
+        std::array<char, 3> bytes{};
+        std::uint8_t length = 0;
+    };
+    mutable std::array<ByteUtf8, 256> m_byteTable; ///< UTF-8 of each byte of m_tableCodePage
+    /// The names of the open elements by depth (a deque: the names stay in place as it grows).
+    std::deque<std::string> m_elementNames;
+    std::string m_value;                            ///< the attribute value being delivered
+    std::vector<std::string> m_attributeNames;      ///< of the start tag being read, by their order in it
+    std::unordered_set<std::string> m_attributeSet; ///< the same for a start tag with many attributes
 };
 
 } // namespace persistence
