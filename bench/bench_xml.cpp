@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kElements = 1'000'000;
@@ -146,6 +148,14 @@ void BM_LibXml2_TextWriter_Write(benchmark::State& state)
 
 // --- Reading ---
 
+/// After a tree of millions of small nodes is freed, the allocator holds them as fast-bin chunks and merges them
+/// all on the next large request, which would charge the next row (ours or the peer's) for this row's freeing: the
+/// heap is settled while the timer is paused.
+void SettleHeap()
+{
+    malloc_trim(0);
+}
+
 void BM_TXMLLoad_Read(benchmark::State& state)
 {
     const std::string path = Files().Input();
@@ -159,6 +169,7 @@ void BM_TXMLLoad_Read(benchmark::State& state)
         if (load->GetError() != xml_LoadOK)
             state.SkipWithError("the file did not read");
         kernel::Free(load->GetOutput());
+        SettleHeap();
         state.ResumeTiming();
     }
     Report(state, path);
@@ -246,6 +257,7 @@ void BM_LibXml2_ReadFile_Tree(benchmark::State& state)
         if (!document || CountElements(xmlDocGetRootElement(document)) != kElements)
             state.SkipWithError("the file did not read");
         xmlFreeDoc(document);
+        SettleHeap();
         state.ResumeTiming();
     }
     Report(state, path);
