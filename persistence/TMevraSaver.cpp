@@ -32,9 +32,8 @@ TEntity* AsEntity(TElement* element)
     return element && element->Is<TEntity>() ? static_cast<TEntity*>(element) : nullptr;
 }
 
-bool HasChildren(TElement& element)
+bool HasChildren(const TEntity* entity)
 {
-    const TEntity* entity = AsEntity(&element);
     if (!entity)
         return false;
     for (int i = 0; i < entity->ElementsCount(); ++i)
@@ -43,74 +42,23 @@ bool HasChildren(TElement& element)
     return false;
 }
 
-/// A property value as the writer takes it from the element, before anything is written.
-struct ReadProperty
+/// Whether a property of this kind ever goes into the file: the kinds the value writers take.
+bool IsWrittenKind(kernel::TypeKind kind)
 {
-    enum class Kind
-    {
-        Nothing,
-        Integer,
-        Char,
-        Float,
-        Text,
-        Element,
-        BrokenElement,
-    } kind = Kind::Nothing;
-    std::int64_t ordinal = 0;
-    double real = 0.0;
-    std::string text;
-    TElement* element = nullptr;
-};
-
-ReadProperty ReadStoredValue(TElement& element, const kernel::PropInfo& info)
-{
-    ReadProperty value;
-    if (!kernel::IsStoredProp(element, info))
-        return value;
-    switch (info.kind)
+    switch (kind)
     {
     case kernel::tkInteger:
     case kernel::tkEnumeration:
     case kernel::tkSet:
-        value.ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
-        // A property that declares a non-zero default gets that value from its constructor, so its 0 must be
-        // written too or it would come back as the default.
-        if (value.ordinal != 0 || (info.hasDefault && info.defaultValue != 0))
-            value.kind = ReadProperty::Kind::Integer;
-        break;
     case kernel::tkChar:
-        value.ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
-        value.kind = ReadProperty::Kind::Char;
-        break;
     case kernel::tkFloat:
-        value.real = info.getFloat ? info.getFloat(element) : 0.0;
-        if (value.real != 0.0 || value.real != value.real || info.zeroStored)
-            value.kind = ReadProperty::Kind::Float;
-        break;
     case kernel::tkString:
     case kernel::tkLString:
-        if (info.getString)
-            value.text = info.getString(element);
-        if (!value.text.empty())
-            value.kind = ReadProperty::Kind::Text;
-        break;
     case kernel::tkClass:
-        try
-        {
-            value.element = info.getElement ? info.getElement(element) : nullptr;
-        }
-        catch (const std::exception&)
-        {
-            value.kind = ReadProperty::Kind::BrokenElement;
-            break;
-        }
-        if (value.element)
-            value.kind = ReadProperty::Kind::Element;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return value;
 }
 
 } // namespace
@@ -235,7 +183,7 @@ void TMevraSaver::NumberTree(TElement* input)
         if (!child || PendingNumber(child) >= 0)
             continue;
         AddPending(child);
-        if (TEntity* childEntity = AsEntity(child))
+        if (TEntity* childEntity = EntityOf(child))
             stack.emplace_back(childEntity, 0);
     }
 }
@@ -282,7 +230,7 @@ TMevraSaver::ReferenceKind TMevraSaver::ClassifyReference(const TElement* elemen
 
 void TMevraSaver::GoInside(TElement* element)
 {
-    TEntity* entity = AsEntity(element);
+    TEntity* entity = EntityOf(element);
     if (!entity || entity->ElementsCount() == 0)
         return; // nothing to walk
 
@@ -307,7 +255,7 @@ void TMevraSaver::GoInside(TElement* element)
 
 bool TMevraSaver::QGoInside(TElement* element)
 {
-    return element && element->Is<TEntity>();
+    return IsEntity(element);
 }
 
 bool TMevraSaver::QProcessAfter(TElement*)
@@ -339,7 +287,7 @@ void TMevraSaver::Process(TElement* element)
         WriteClassRecord();
     WriteElementHead();
     WritePropertyValues();
-    WriteChildren(HasChildren(*element));
+    WriteChildren(HasChildren(EntityOf(element)));
 }
 
 bool TMevraSaver::EnsureClass()
@@ -371,23 +319,91 @@ bool TMevraSaver::EnsureClass()
     return false;
 }
 
+const TMevraSaver::ClassFacts& TMevraSaver::FactsOf(const kernel::ElementClass& cls)
+{
+    // Elements of a few classes alternate in a tree: a small table by address answers most questions without
+    // hashing, the map the rest.
+    CachedFacts& slot = m_factsCache[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % m_factsCache.size()];
+    if (slot.cls == &cls)
+        return *slot.facts;
+    auto [found, added] = m_classFacts.try_emplace(&cls);
+    ClassFacts& facts = found->second;
+    if (added)
+    {
+        facts.entity = cls.InheritsFrom(TEntity::StaticClass());
+        // What the class alone decides is decided once: the properties never stored, not both readable and
+        // writable, or of a kind no value writer takes drop out here, not for every element.
+        int index = 0;
+        for (const kernel::PropInfo* info : kernel::PropertiesOf(cls).All())
+        {
+            if (info->storage != kernel::Storage::Never && info->CanRead() && info->CanWrite() &&
+                IsWrittenKind(info->kind))
+                facts.properties.push_back({info, index});
+            ++index;
+        }
+    }
+    slot = {&cls, &facts};
+    return facts;
+}
+
+bool TMevraSaver::IsEntity(const TElement* element)
+{
+    return element && FactsOf(element->ClassType()).entity;
+}
+
+TEntity* TMevraSaver::EntityOf(TElement* element)
+{
+    return IsEntity(element) ? static_cast<TEntity*>(element) : nullptr;
+}
+
 void TMevraSaver::WritePropertyValues()
 {
-    const kernel::PropertyList& list = kernel::PropertiesOf(m_current->ClassType());
-    int index = 0;
-    for (const kernel::PropInfo* info : list.All())
-        WriteOneProperty(*m_current, *info, index++);
+    for (const WrittenProperty& property : FactsOf(m_current->ClassType()).properties)
+        WriteOneProperty(*m_current, *property.info, property.index);
     m_propertyIndex = -1;
 }
 
 void TMevraSaver::WriteOneProperty(TElement& element, const kernel::PropInfo& info, int index)
 {
-    if (info.storage == kernel::Storage::Never || !info.CanRead() || !info.CanWrite())
-        return;
-    ReadProperty value;
+    // The value is read first and written after, so that only a failing getter (not a failing write) is caught.
+    std::int64_t ordinal = 0;
+    double real = 0.0;
+    TElement* reference = nullptr;
+    bool broken = false;
     try
     {
-        value = ReadStoredValue(element, info);
+        if (info.storage == kernel::Storage::Condition && info.storedIf && !info.storedIf(element))
+            return;
+        switch (info.kind)
+        {
+        case kernel::tkInteger:
+        case kernel::tkEnumeration:
+        case kernel::tkSet:
+        case kernel::tkChar:
+            ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
+            break;
+        case kernel::tkFloat:
+            real = info.getFloat ? info.getFloat(element) : 0.0;
+            break;
+        case kernel::tkString:
+        case kernel::tkLString:
+            m_text.clear();
+            if (info.getString)
+                m_text = info.getString(element);
+            break;
+        case kernel::tkClass:
+            try
+            {
+                reference = info.getElement ? info.getElement(element) : nullptr;
+            }
+            catch (const std::exception&)
+            {
+                broken = true;
+            }
+            break;
+        default:
+            return;
+        }
     }
     catch (const std::exception&)
     {
@@ -397,28 +413,36 @@ void TMevraSaver::WriteOneProperty(TElement& element, const kernel::PropInfo& in
         return;
     }
     m_propertyIndex = index;
-    switch (value.kind)
+    switch (info.kind)
     {
-    case ReadProperty::Kind::Nothing:
+    case kernel::tkInteger:
+    case kernel::tkEnumeration:
+    case kernel::tkSet:
+        // A property that declares a non-zero default gets that value from its constructor, so its 0 must be
+        // written too or it would come back as the default. Unsigned 32-bit values go out as the signed integer
+        // of the same bits and read back into the type.
+        if (ordinal != 0 || (info.hasDefault && info.defaultValue != 0))
+            WriteIntegerValue(static_cast<std::int32_t>(ordinal));
         break;
-    case ReadProperty::Kind::Integer:
-        // Unsigned 32-bit values go out as the signed integer of the same bits and read back into the type.
-        WriteIntegerValue(static_cast<std::int32_t>(value.ordinal));
+    case kernel::tkChar:
+        WriteCharValue(static_cast<char32_t>(ordinal));
         break;
-    case ReadProperty::Kind::Char:
-        WriteCharValue(static_cast<char32_t>(value.ordinal));
+    case kernel::tkFloat:
+        if (real != 0.0 || real != real || info.zeroStored)
+            WriteFloatValue(real);
         break;
-    case ReadProperty::Kind::Float:
-        WriteFloatValue(value.real);
+    case kernel::tkString:
+    case kernel::tkLString:
+        if (!m_text.empty())
+            WriteStringValue(m_text);
         break;
-    case ReadProperty::Kind::Text:
-        WriteStringValue(value.text);
+    case kernel::tkClass:
+        if (broken)
+            WriteIntegerValue(persistence::kNilReference);
+        else if (reference)
+            WriteElementValue(reference);
         break;
-    case ReadProperty::Kind::Element:
-        WriteElementValue(value.element);
-        break;
-    case ReadProperty::Kind::BrokenElement:
-        WriteIntegerValue(persistence::kNilReference);
+    default:
         break;
     }
 }

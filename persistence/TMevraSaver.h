@@ -2,6 +2,7 @@
 
 #include "kernel/TRecursor.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 class TMevraClass;
 class TMevraClasses;
 class TMevraInstance;
+class TEntity;
 
 /**
  * The abstract writer of element trees: it walks the tree below `Input` in post-order (children before their
@@ -133,6 +135,21 @@ private:
     void NumberTree(TElement* input);
     std::int32_t AddPending(TElement* element);
     void StartSaveProgress();
+    struct WrittenProperty
+    {
+        const kernel::PropInfo* info;
+        int index; ///< in the class's property list
+    };
+    /// What the writer asks of every element that its class alone answers, found once per class.
+    struct ClassFacts
+    {
+        bool entity = false;                     ///< a TEntity: it has a child list
+        std::vector<WrittenProperty> properties; ///< those that can go into the file
+    };
+    const ClassFacts& FactsOf(const kernel::ElementClass& cls);
+    bool IsEntity(const TElement* element);
+    /// The element as an entity, or null.
+    TEntity* EntityOf(TElement* element);
     void WriteOneProperty(TElement& element, const kernel::PropInfo& info, int index);
 
     std::string m_fileName;
@@ -158,4 +175,12 @@ private:
     std::vector<TElement*> m_pending;              ///< by pending number: the tree, then nested elements
     std::vector<std::int32_t> m_pendingIdentifier; ///< by pending number: the identifier given, or −1
     std::unordered_set<const TElement*> m_open;    ///< entities whose children are being walked
+    std::unordered_map<const kernel::ElementClass*, ClassFacts> m_classFacts;
+    struct CachedFacts
+    {
+        const kernel::ElementClass* cls = nullptr;
+        const ClassFacts* facts = nullptr;
+    };
+    std::array<CachedFacts, 64> m_factsCache{};
+    std::string m_text; ///< the text property being written
 };
