@@ -134,7 +134,8 @@ void TMevraSaver::PrepareClasses()
         FreeElement(m_fileClasses);
     m_fileClasses = kernel::NewElement<TMevraClasses>();
     AddElement(m_fileClasses);
-    m_classEntries.clear();
+    ++m_saveNumber; // the file class entries of the last save are gone with its class list
+    m_fileClassCount = 0;
     m_currentClass = nullptr;
     m_currentClassType = nullptr;
     m_currentClassNumber = -1;
@@ -180,12 +181,20 @@ void TMevraSaver::NumberTree(TElement* input)
             continue;
         }
         TElement* child = entity->Get(index);
-        if (!child || PendingNumber(child) >= 0)
+        if (!child)
             continue;
-        AddPending(child);
+        // PendingNumber and AddPending written out: the loop is short, so the processor reaches the next
+        // children while this one's memory is still coming.
+        const std::int64_t seen = kPendingBase - child->GetID();
+        if (seen >= 0 && static_cast<std::uint64_t>(seen) < m_pending.size() &&
+            m_pending[static_cast<std::size_t>(seen)] == child)
+            continue;
+        child->SetID(static_cast<std::int32_t>(kPendingBase - static_cast<std::int64_t>(m_pending.size())));
+        m_pending.push_back(child);
         if (TEntity* childEntity = EntityOf(child))
             stack.emplace_back(childEntity, 0);
     }
+    m_pendingIdentifier.resize(m_pending.size(), -1);
 }
 
 std::int32_t TMevraSaver::WrittenIdentifier(const TElement* element) const
@@ -295,11 +304,12 @@ bool TMevraSaver::EnsureClass()
     const kernel::ElementClass* cls = &m_current->ClassType();
     if (cls == m_currentClassType)
         return true;
-    if (auto found = m_classEntries.find(cls); found != m_classEntries.end())
+    ClassFacts& facts = FactsOf(*cls);
+    if (facts.entrySave == m_saveNumber)
     {
         m_currentClassType = cls;
-        m_currentClass = found->second.entry;
-        m_currentClassNumber = found->second.number;
+        m_currentClass = facts.entry;
+        m_currentClassNumber = facts.number;
         return true;
     }
     if (!GetMevraClass(cls->name))
@@ -309,17 +319,20 @@ bool TMevraSaver::EnsureClass()
     }
     auto* entry = kernel::NewElement<TMevraClass>();
     entry->SetElementClass(cls);
-    const auto number = static_cast<std::int32_t>(m_classEntries.size());
+    const std::int32_t number = m_fileClassCount;
     m_fileClasses->AddMevraClass(entry);
     entry->SetID(number);
-    m_classEntries.emplace(cls, FileClass{entry, number});
+    ++m_fileClassCount;
+    facts.entrySave = m_saveNumber;
+    facts.entry = entry;
+    facts.number = number;
     m_currentClassType = cls;
     m_currentClass = entry;
     m_currentClassNumber = number;
     return false;
 }
 
-const TMevraSaver::ClassFacts& TMevraSaver::FactsOf(const kernel::ElementClass& cls)
+TMevraSaver::ClassFacts& TMevraSaver::FactsOf(const kernel::ElementClass& cls)
 {
     // Elements of a few classes alternate in a tree: a small table by address answers most questions without
     // hashing, the map the rest.

@@ -145,8 +145,12 @@ private:
     {
         bool entity = false;                     ///< a TEntity: it has a child list
         std::vector<WrittenProperty> properties; ///< those that can go into the file
+        // The class's entry in the file class list of the save numbered entrySave.
+        std::uint64_t entrySave = 0;
+        TMevraClass* entry = nullptr;
+        std::int32_t number = -1;
     };
-    const ClassFacts& FactsOf(const kernel::ElementClass& cls);
+    ClassFacts& FactsOf(const kernel::ElementClass& cls);
     bool IsEntity(const TElement* element);
     /// The element as an entity, or null.
     TEntity* EntityOf(TElement* element);
@@ -161,12 +165,8 @@ private:
     TMevraClass* m_currentClass = nullptr;
     const kernel::ElementClass* m_currentClassType = nullptr;
     std::int32_t m_currentClassNumber = -1;
-    struct FileClass
-    {
-        TMevraClass* entry;
-        std::int32_t number;
-    };
-    std::unordered_map<const kernel::ElementClass*, FileClass> m_classEntries;
+    std::uint64_t m_saveNumber = 0;    ///< counts the saves: a class's file entry belongs to one
+    std::int32_t m_fileClassCount = 0; ///< entries in this save's file class list
     TElement* m_current = nullptr;
     int m_propertyIndex = -1;
     int m_nesting = 0;
@@ -179,7 +179,7 @@ private:
     struct CachedFacts
     {
         const kernel::ElementClass* cls = nullptr;
-        const ClassFacts* facts = nullptr;
+        ClassFacts* facts = nullptr;
     };
     std::array<CachedFacts, 64> m_factsCache{};
     std::string m_text; ///< the text property being written
