@@ -464,8 +464,8 @@ void TEntity::ResetIDs()
     {
         // The children of a large tree are scattered beyond the caches: one a few places ahead is fetched
         // while this one is reset.
-        if (i + kPrefetchAhead < ElementsCount())
-            __builtin_prefetch(m_elements->Get(i + kPrefetchAhead));
+        if (const TElement* ahead = ListedChild(i + kPrefetchAhead))
+            __builtin_prefetch(ahead);
         if (TElement* child = m_elements->Get(i); child && child->GetID() != mark)
             child->ResetIDs();
     }

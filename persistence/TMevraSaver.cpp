@@ -24,6 +24,9 @@ constexpr kernel::PropInfo kMevraSaverProperties[] = {
 constexpr std::int64_t kPendingBase = -40000;
 
 constexpr int kProgressStep = 500;
+
+/// How many children ahead of the one being numbered are fetched into the cache.
+constexpr int kPrefetchAhead = 8;
 constexpr int kProgressThreshold = 500;
 
 /// The element as an entity, or null. The class chain answers this faster than a cross-library dynamic_cast.
@@ -180,6 +183,10 @@ void TMevraSaver::NumberTree(TElement* input)
             stack.pop_back();
             continue;
         }
+        // A large tree lies beyond the processor's caches: the child a few places ahead is fetched while this
+        // one is numbered.
+        if (const TElement* ahead = entity->ListedChild(index + kPrefetchAhead))
+            __builtin_prefetch(ahead);
         TElement* child = entity->Get(index);
         if (!child)
             continue;
