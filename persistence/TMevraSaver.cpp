@@ -283,7 +283,8 @@ void TMevraSaver::Process(TElement* element)
 {
     // Written already (a shared element met again), or its own children are still being walked (a tree that
     // holds itself): the record is where the element's own walk ends.
-    if (!element || WrittenIdentifier(element) >= 0 || m_open.contains(element))
+    // Only entities are ever open: the set is asked about them alone.
+    if (!element || WrittenIdentifier(element) >= 0 || (IsEntity(element) && m_open.contains(element)))
         return;
     const std::int32_t pending = PendingNumber(element);
     const std::int32_t id = GetWriteIndex();

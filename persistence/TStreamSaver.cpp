@@ -49,6 +49,9 @@ constexpr char32_t kDirectCodes = 0x800;
 /// straight into the buffer.
 constexpr std::size_t kShortTextBytes = 255;
 
+/// How many children ahead of the one being listed are fetched into the cache.
+constexpr int kPrefetchAhead = 8;
+
 constexpr char kListBegin = static_cast<char>(platform::ValueType::vaList);
 constexpr char kListEnd = static_cast<char>(platform::ValueType::vaNull);
 
@@ -273,16 +276,11 @@ void TStreamSaver::WriteElementHead()
     WriteIntegerPair(GetCurrentClassNumber(), GetCurrentElement()->GetID());
 }
 
-char* TStreamSaver::Room(std::size_t most)
+void TStreamSaver::WriteIndex()
 {
-    const std::size_t at = m_buffer.size();
-    m_buffer.resize(at + most);
-    return m_buffer.data() + at;
-}
-
-void TStreamSaver::KeepUpTo(const char* end)
-{
-    m_buffer.resize(static_cast<std::size_t>(end - m_buffer.data()));
+    char bytes[kMaxIntegerBytes];
+    const char* end = PutInteger(bytes, GetPropertyIndex());
+    m_buffer.append(bytes, static_cast<std::size_t>(end - bytes));
 }
 
 void TStreamSaver::WriteIntegerPair(std::int32_t first, std::int32_t second)
@@ -301,23 +299,26 @@ void TStreamSaver::WritePropertyValues()
 
 void TStreamSaver::WriteChildren(bool hasChildren)
 {
-    char* mark = PutInteger(Room(kMaxIntegerBytes + 1),
-                            hasChildren ? persistence::kHasChildren : persistence::kNoChildren);
+    char bytes[kMaxIntegerBytes + 1];
+    char* end = PutInteger(bytes, hasChildren ? persistence::kHasChildren : persistence::kNoChildren);
+    if (hasChildren)
+        *end++ = kListBegin;
+    m_buffer.append(bytes, static_cast<std::size_t>(end - bytes));
     if (!hasChildren)
     {
-        KeepUpTo(mark);
         FlushWhenFull();
         return;
     }
-    *mark++ = kListBegin;
-    KeepUpTo(mark);
     const auto& entity = dynamic_cast<const TEntity&>(*GetCurrentElement());
     // The numbers go straight into the buffer, grown once for the longest they can take.
     const std::size_t start = m_buffer.size();
     m_buffer.resize(start + kMaxIntegerBytes * static_cast<std::size_t>(std::max(entity.ElementsCount(), 0)));
-    std::size_t end = start;
+    std::size_t listEnd = start;
     for (int i = 0; i < entity.ElementsCount(); ++i)
     {
+        // The children were written a while ago: the one a few places ahead is fetched while this one is listed.
+        if (const TElement* ahead = entity.ListedChild(i + kPrefetchAhead))
+            __builtin_prefetch(ahead);
         const TElement* child = entity.Get(i);
         if (!child)
             continue;
@@ -329,9 +330,9 @@ void TStreamSaver::WriteChildren(bool hasChildren)
             id = child->GetID() < 0 ? child->GetID() : persistence::kNilReference;
             PostTextMsg(tm_Protocol, child->GetName() + ": " + std::to_string(id) + "\r");
         }
-        end = static_cast<std::size_t>(PutInteger(m_buffer.data() + end, id) - m_buffer.data());
+        listEnd = static_cast<std::size_t>(PutInteger(m_buffer.data() + listEnd, id) - m_buffer.data());
     }
-    m_buffer.resize(end);
+    m_buffer.resize(listEnd);
     m_buffer += kListEnd;
     FlushWhenFull();
 }
@@ -354,16 +355,17 @@ void TStreamSaver::WriteCharValue(char32_t value)
 
 void TStreamSaver::WriteFloatValue(double value)
 {
-    char* out = PutInteger(Room(kMaxIntegerBytes + 11), GetPropertyIndex());
+    char bytes[kMaxIntegerBytes + 11];
+    char* out = PutInteger(bytes, GetPropertyIndex());
     *out++ = static_cast<char>(platform::ValueType::vaExtended);
     const platform::Extended80 extended = platform::ToExtended80(value);
     out = std::copy(extended.bytes.begin(), extended.bytes.end(), out);
-    KeepUpTo(out);
+    m_buffer.append(bytes, static_cast<std::size_t>(out - bytes));
 }
 
 void TStreamSaver::WriteStringValue(const std::string& value)
 {
-    KeepUpTo(PutInteger(Room(kMaxIntegerBytes), GetPropertyIndex()));
+    WriteIndex();
     WriteText(value);
 }
 
@@ -376,7 +378,7 @@ void TStreamSaver::WriteElementValue(TElement* element)
                          kind == ReferenceKind::Nil ? persistence::kNilReference : WrittenIdentifier(element));
         return;
     }
-    KeepUpTo(PutInteger(Room(kMaxIntegerBytes), GetPropertyIndex()));
+    WriteIndex();
     switch (kind)
     {
     case ReferenceKind::Nil:

@@ -60,10 +60,8 @@ private:
     void FlushWhenFull();
     /// Two tagged integers (a property's index and its value, a record's class and identifier) in one piece.
     void WriteIntegerPair(std::int32_t first, std::int32_t second);
-    /// Room for up to `most` bytes at the end of the buffer, where the caller writes; KeepUpTo then drops what
-    /// it left unused.
-    char* Room(std::size_t most);
-    void KeepUpTo(const char* end);
+    /// The index of the property being written, as a tagged integer.
+    void WriteIndex();
     /// A text of up to 255 UTF-8 bytes, converted straight into the buffer.
     void WriteShortText(const std::string& text);
     /// Hands bytes to the file, opening it on first use.
