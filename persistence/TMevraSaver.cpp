@@ -313,7 +313,7 @@ bool TMevraSaver::EnsureClass()
     if (cls == m_currentClassType)
         return true;
     ClassFacts& facts = FactsOf(*cls);
-    if (facts.entrySave == m_saveNumber)
+    if (facts.entry && facts.entrySave == m_saveNumber)
     {
         m_currentClassType = cls;
         m_currentClass = facts.entry;
