@@ -23,6 +23,9 @@ constexpr kernel::PropInfo kEntityProperties[] = {
     kernel::ReadOnly<&TEntity::GetLastIndex>("LastIndex"),
 };
 
+/// How many children ahead a walk over a child list fetches into the cache.
+constexpr int kPrefetchAhead = 8;
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TEntity, TElement, kEntityProperties);
@@ -458,8 +461,14 @@ void TEntity::ResetIDs()
     const std::int32_t mark = GetBaseID();
     SetID(mark);
     for (int i = 0; i < ElementsCount(); ++i)
+    {
+        // The children of a large tree are scattered beyond the caches: one a few places ahead is fetched
+        // while this one is reset.
+        if (const TElement* ahead = ListedChild(i + kPrefetchAhead))
+            __builtin_prefetch(ahead);
         if (TElement* child = m_elements->Get(i); child && child->GetID() != mark)
             child->ResetIDs();
+    }
 }
 
 int TEntity::WholeCount()

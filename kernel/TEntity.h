@@ -63,6 +63,12 @@ public:
     /// The child list's change counter (kernel/TSuperList.h), 0 before the list exists: caches over the children
     /// remember it instead of following each way the list can change.
     std::uint64_t ChildListVersion() const { return m_elements ? m_elements->Version() : 0; }
+    /// The child in slot `index` of the list itself, null outside it. Get may answer otherwise in a derived
+    /// entity (and do work to answer); this is for walks that fetch the next children into the cache.
+    const TElement* ListedChild(int index) const
+    {
+        return m_elements && index >= 0 && index < m_elements->Count() ? m_elements->Get(index) : nullptr;
+    }
     void HardFreeAll();
     void FastFreeAll();
     /// Empties the list without freeing or detaching anything (for lists that never owned their children).

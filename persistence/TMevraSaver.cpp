@@ -24,6 +24,9 @@ constexpr kernel::PropInfo kMevraSaverProperties[] = {
 constexpr std::int64_t kPendingBase = -40000;
 
 constexpr int kProgressStep = 500;
+
+/// How many children ahead of the one being numbered are fetched into the cache.
+constexpr int kPrefetchAhead = 8;
 constexpr int kProgressThreshold = 500;
 
 /// The element as an entity, or null. The class chain answers this faster than a cross-library dynamic_cast.
@@ -32,9 +35,8 @@ TEntity* AsEntity(TElement* element)
     return element && element->Is<TEntity>() ? static_cast<TEntity*>(element) : nullptr;
 }
 
-bool HasChildren(TElement& element)
+bool HasChildren(const TEntity* entity)
 {
-    const TEntity* entity = AsEntity(&element);
     if (!entity)
         return false;
     for (int i = 0; i < entity->ElementsCount(); ++i)
@@ -43,74 +45,23 @@ bool HasChildren(TElement& element)
     return false;
 }
 
-/// A property value as the writer takes it from the element, before anything is written.
-struct ReadProperty
+/// Whether a property of this kind ever goes into the file: the kinds the value writers take.
+bool IsWrittenKind(kernel::TypeKind kind)
 {
-    enum class Kind
-    {
-        Nothing,
-        Integer,
-        Char,
-        Float,
-        Text,
-        Element,
-        BrokenElement,
-    } kind = Kind::Nothing;
-    std::int64_t ordinal = 0;
-    double real = 0.0;
-    std::string text;
-    TElement* element = nullptr;
-};
-
-ReadProperty ReadStoredValue(TElement& element, const kernel::PropInfo& info)
-{
-    ReadProperty value;
-    if (!kernel::IsStoredProp(element, info))
-        return value;
-    switch (info.kind)
+    switch (kind)
     {
     case kernel::tkInteger:
     case kernel::tkEnumeration:
     case kernel::tkSet:
-        value.ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
-        // A property that declares a non-zero default gets that value from its constructor, so its 0 must be
-        // written too or it would come back as the default.
-        if (value.ordinal != 0 || (info.hasDefault && info.defaultValue != 0))
-            value.kind = ReadProperty::Kind::Integer;
-        break;
     case kernel::tkChar:
-        value.ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
-        value.kind = ReadProperty::Kind::Char;
-        break;
     case kernel::tkFloat:
-        value.real = info.getFloat ? info.getFloat(element) : 0.0;
-        if (value.real != 0.0 || value.real != value.real || info.zeroStored)
-            value.kind = ReadProperty::Kind::Float;
-        break;
     case kernel::tkString:
     case kernel::tkLString:
-        if (info.getString)
-            value.text = info.getString(element);
-        if (!value.text.empty())
-            value.kind = ReadProperty::Kind::Text;
-        break;
     case kernel::tkClass:
-        try
-        {
-            value.element = info.getElement ? info.getElement(element) : nullptr;
-        }
-        catch (const std::exception&)
-        {
-            value.kind = ReadProperty::Kind::BrokenElement;
-            break;
-        }
-        if (value.element)
-            value.kind = ReadProperty::Kind::Element;
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return value;
 }
 
 } // namespace
@@ -186,7 +137,8 @@ void TMevraSaver::PrepareClasses()
         FreeElement(m_fileClasses);
     m_fileClasses = kernel::NewElement<TMevraClasses>();
     AddElement(m_fileClasses);
-    m_classEntries.clear();
+    ++m_saveNumber; // the file class entries of the last save are gone with its class list
+    m_fileClassCount = 0;
     m_currentClass = nullptr;
     m_currentClassType = nullptr;
     m_currentClassNumber = -1;
@@ -231,13 +183,25 @@ void TMevraSaver::NumberTree(TElement* input)
             stack.pop_back();
             continue;
         }
+        // A large tree lies beyond the processor's caches: the child a few places ahead is fetched while this
+        // one is numbered.
+        if (const TElement* ahead = entity->ListedChild(index + kPrefetchAhead))
+            __builtin_prefetch(ahead);
         TElement* child = entity->Get(index);
-        if (!child || PendingNumber(child) >= 0)
+        if (!child)
             continue;
-        AddPending(child);
-        if (TEntity* childEntity = AsEntity(child))
+        // PendingNumber and AddPending written out: the loop is short, so the processor reaches the next
+        // children while this one's memory is still coming.
+        const std::int64_t seen = kPendingBase - child->GetID();
+        if (seen >= 0 && static_cast<std::uint64_t>(seen) < m_pending.size() &&
+            m_pending[static_cast<std::size_t>(seen)] == child)
+            continue;
+        child->SetID(static_cast<std::int32_t>(kPendingBase - static_cast<std::int64_t>(m_pending.size())));
+        m_pending.push_back(child);
+        if (TEntity* childEntity = EntityOf(child))
             stack.emplace_back(childEntity, 0);
     }
+    m_pendingIdentifier.resize(m_pending.size(), -1);
 }
 
 std::int32_t TMevraSaver::WrittenIdentifier(const TElement* element) const
@@ -282,7 +246,7 @@ TMevraSaver::ReferenceKind TMevraSaver::ClassifyReference(const TElement* elemen
 
 void TMevraSaver::GoInside(TElement* element)
 {
-    TEntity* entity = AsEntity(element);
+    TEntity* entity = EntityOf(element);
     if (!entity || entity->ElementsCount() == 0)
         return; // nothing to walk
 
@@ -307,7 +271,7 @@ void TMevraSaver::GoInside(TElement* element)
 
 bool TMevraSaver::QGoInside(TElement* element)
 {
-    return element && element->Is<TEntity>();
+    return IsEntity(element);
 }
 
 bool TMevraSaver::QProcessAfter(TElement*)
@@ -319,7 +283,8 @@ void TMevraSaver::Process(TElement* element)
 {
     // Written already (a shared element met again), or its own children are still being walked (a tree that
     // holds itself): the record is where the element's own walk ends.
-    if (!element || WrittenIdentifier(element) >= 0 || m_open.contains(element))
+    // Only entities are ever open: the set is asked about them alone.
+    if (!element || WrittenIdentifier(element) >= 0 || (IsEntity(element) && m_open.contains(element)))
         return;
     const std::int32_t pending = PendingNumber(element);
     const std::int32_t id = GetWriteIndex();
@@ -339,7 +304,7 @@ void TMevraSaver::Process(TElement* element)
         WriteClassRecord();
     WriteElementHead();
     WritePropertyValues();
-    WriteChildren(HasChildren(*element));
+    WriteChildren(HasChildren(EntityOf(element)));
 }
 
 bool TMevraSaver::EnsureClass()
@@ -347,11 +312,12 @@ bool TMevraSaver::EnsureClass()
     const kernel::ElementClass* cls = &m_current->ClassType();
     if (cls == m_currentClassType)
         return true;
-    if (auto found = m_classEntries.find(cls); found != m_classEntries.end())
+    ClassFacts& facts = FactsOf(*cls);
+    if (facts.entry && facts.entrySave == m_saveNumber)
     {
         m_currentClassType = cls;
-        m_currentClass = found->second.entry;
-        m_currentClassNumber = found->second.number;
+        m_currentClass = facts.entry;
+        m_currentClassNumber = facts.number;
         return true;
     }
     if (!GetMevraClass(cls->name))
@@ -361,33 +327,104 @@ bool TMevraSaver::EnsureClass()
     }
     auto* entry = kernel::NewElement<TMevraClass>();
     entry->SetElementClass(cls);
-    const auto number = static_cast<std::int32_t>(m_classEntries.size());
+    const std::int32_t number = m_fileClassCount;
     m_fileClasses->AddMevraClass(entry);
     entry->SetID(number);
-    m_classEntries.emplace(cls, FileClass{entry, number});
+    ++m_fileClassCount;
+    facts.entrySave = m_saveNumber;
+    facts.entry = entry;
+    facts.number = number;
     m_currentClassType = cls;
     m_currentClass = entry;
     m_currentClassNumber = number;
     return false;
 }
 
+TMevraSaver::ClassFacts& TMevraSaver::FactsOf(const kernel::ElementClass& cls)
+{
+    // Elements of a few classes alternate in a tree: a small table by address answers most questions without
+    // hashing, the map the rest.
+    CachedFacts& slot = m_factsCache[(reinterpret_cast<std::uintptr_t>(&cls) >> 4) % m_factsCache.size()];
+    if (slot.cls == &cls)
+        return *slot.facts;
+    auto [found, added] = m_classFacts.try_emplace(&cls);
+    ClassFacts& facts = found->second;
+    if (added)
+    {
+        facts.entity = cls.InheritsFrom(TEntity::StaticClass());
+        // What the class alone decides is decided once: the properties never stored, not both readable and
+        // writable, or of a kind no value writer takes drop out here, not for every element.
+        int index = 0;
+        for (const kernel::PropInfo* info : kernel::PropertiesOf(cls).All())
+        {
+            if (info->storage != kernel::Storage::Never && info->CanRead() && info->CanWrite() &&
+                IsWrittenKind(info->kind))
+                facts.properties.push_back({info, index});
+            ++index;
+        }
+    }
+    slot = {&cls, &facts};
+    return facts;
+}
+
+bool TMevraSaver::IsEntity(const TElement* element)
+{
+    return element && FactsOf(element->ClassType()).entity;
+}
+
+TEntity* TMevraSaver::EntityOf(TElement* element)
+{
+    return IsEntity(element) ? static_cast<TEntity*>(element) : nullptr;
+}
+
 void TMevraSaver::WritePropertyValues()
 {
-    const kernel::PropertyList& list = kernel::PropertiesOf(m_current->ClassType());
-    int index = 0;
-    for (const kernel::PropInfo* info : list.All())
-        WriteOneProperty(*m_current, *info, index++);
+    for (const WrittenProperty& property : FactsOf(m_current->ClassType()).properties)
+        WriteOneProperty(*m_current, *property.info, property.index);
     m_propertyIndex = -1;
 }
 
 void TMevraSaver::WriteOneProperty(TElement& element, const kernel::PropInfo& info, int index)
 {
-    if (info.storage == kernel::Storage::Never || !info.CanRead() || !info.CanWrite())
-        return;
-    ReadProperty value;
+    // The value is read first and written after, so that only a failing getter (not a failing write) is caught.
+    std::int64_t ordinal = 0;
+    double real = 0.0;
+    TElement* reference = nullptr;
+    bool broken = false;
     try
     {
-        value = ReadStoredValue(element, info);
+        if (info.storage == kernel::Storage::Condition && info.storedIf && !info.storedIf(element))
+            return;
+        switch (info.kind)
+        {
+        case kernel::tkInteger:
+        case kernel::tkEnumeration:
+        case kernel::tkSet:
+        case kernel::tkChar:
+            ordinal = info.getOrdinal ? info.getOrdinal(element) : 0;
+            break;
+        case kernel::tkFloat:
+            real = info.getFloat ? info.getFloat(element) : 0.0;
+            break;
+        case kernel::tkString:
+        case kernel::tkLString:
+            m_text.clear();
+            if (info.getString)
+                m_text = info.getString(element);
+            break;
+        case kernel::tkClass:
+            try
+            {
+                reference = info.getElement ? info.getElement(element) : nullptr;
+            }
+            catch (const std::exception&)
+            {
+                broken = true;
+            }
+            break;
+        default:
+            return;
+        }
     }
     catch (const std::exception&)
     {
@@ -397,28 +434,36 @@ void TMevraSaver::WriteOneProperty(TElement& element, const kernel::PropInfo& in
         return;
     }
     m_propertyIndex = index;
-    switch (value.kind)
+    switch (info.kind)
     {
-    case ReadProperty::Kind::Nothing:
+    case kernel::tkInteger:
+    case kernel::tkEnumeration:
+    case kernel::tkSet:
+        // A property that declares a non-zero default gets that value from its constructor, so its 0 must be
+        // written too or it would come back as the default. Unsigned 32-bit values go out as the signed integer
+        // of the same bits and read back into the type.
+        if (ordinal != 0 || (info.hasDefault && info.defaultValue != 0))
+            WriteIntegerValue(static_cast<std::int32_t>(ordinal));
         break;
-    case ReadProperty::Kind::Integer:
-        // Unsigned 32-bit values go out as the signed integer of the same bits and read back into the type.
-        WriteIntegerValue(static_cast<std::int32_t>(value.ordinal));
+    case kernel::tkChar:
+        WriteCharValue(static_cast<char32_t>(ordinal));
         break;
-    case ReadProperty::Kind::Char:
-        WriteCharValue(static_cast<char32_t>(value.ordinal));
+    case kernel::tkFloat:
+        if (real != 0.0 || real != real || info.zeroStored)
+            WriteFloatValue(real);
         break;
-    case ReadProperty::Kind::Float:
-        WriteFloatValue(value.real);
+    case kernel::tkString:
+    case kernel::tkLString:
+        if (!m_text.empty())
+            WriteStringValue(m_text);
         break;
-    case ReadProperty::Kind::Text:
-        WriteStringValue(value.text);
+    case kernel::tkClass:
+        if (broken)
+            WriteIntegerValue(persistence::kNilReference);
+        else if (reference)
+            WriteElementValue(reference);
         break;
-    case ReadProperty::Kind::Element:
-        WriteElementValue(value.element);
-        break;
-    case ReadProperty::Kind::BrokenElement:
-        WriteIntegerValue(persistence::kNilReference);
+    default:
         break;
     }
 }

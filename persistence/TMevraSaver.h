@@ -2,6 +2,7 @@
 
 #include "kernel/TRecursor.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 class TMevraClass;
 class TMevraClasses;
 class TMevraInstance;
+class TEntity;
 
 /**
  * The abstract writer of element trees: it walks the tree below `Input` in post-order (children before their
@@ -133,6 +135,25 @@ private:
     void NumberTree(TElement* input);
     std::int32_t AddPending(TElement* element);
     void StartSaveProgress();
+    struct WrittenProperty
+    {
+        const kernel::PropInfo* info;
+        int index; ///< in the class's property list
+    };
+    /// What the writer asks of every element that its class alone answers, found once per class.
+    struct ClassFacts
+    {
+        bool entity = false;                     ///< a TEntity: it has a child list
+        std::vector<WrittenProperty> properties; ///< those that can go into the file
+        // The class's entry in the file class list of the save numbered entrySave.
+        std::uint64_t entrySave = 0;
+        TMevraClass* entry = nullptr;
+        std::int32_t number = -1;
+    };
+    ClassFacts& FactsOf(const kernel::ElementClass& cls);
+    bool IsEntity(const TElement* element);
+    /// The element as an entity, or null.
+    TEntity* EntityOf(TElement* element);
     void WriteOneProperty(TElement& element, const kernel::PropInfo& info, int index);
 
     std::string m_fileName;
@@ -144,12 +165,8 @@ private:
     TMevraClass* m_currentClass = nullptr;
     const kernel::ElementClass* m_currentClassType = nullptr;
     std::int32_t m_currentClassNumber = -1;
-    struct FileClass
-    {
-        TMevraClass* entry;
-        std::int32_t number;
-    };
-    std::unordered_map<const kernel::ElementClass*, FileClass> m_classEntries;
+    std::uint64_t m_saveNumber = 0;    ///< counts the saves: a class's file entry belongs to one
+    std::int32_t m_fileClassCount = 0; ///< entries in this save's file class list
     TElement* m_current = nullptr;
     int m_propertyIndex = -1;
     int m_nesting = 0;
@@ -158,4 +175,12 @@ private:
     std::vector<TElement*> m_pending;              ///< by pending number: the tree, then nested elements
     std::vector<std::int32_t> m_pendingIdentifier; ///< by pending number: the identifier given, or −1
     std::unordered_set<const TElement*> m_open;    ///< entities whose children are being walked
+    std::unordered_map<const kernel::ElementClass*, ClassFacts> m_classFacts;
+    struct CachedFacts
+    {
+        const kernel::ElementClass* cls = nullptr;
+        ClassFacts* facts = nullptr;
+    };
+    std::array<CachedFacts, 64> m_factsCache{};
+    std::string m_text; ///< the text property being written
 };

@@ -45,6 +45,16 @@ char* PutInteger(char* out, std::int32_t value)
 // Code points below this (Latin letters with their marks among them) find their Windows-1250 byte in a table.
 constexpr char32_t kDirectCodes = 0x800;
 
+/// Texts of up to this many UTF-8 bytes take a short text tag whatever their Windows-1250 form: they are written
+/// straight into the buffer.
+constexpr std::size_t kShortTextBytes = 255;
+
+/// How many children ahead of the one being listed are fetched into the cache.
+constexpr int kPrefetchAhead = 8;
+
+constexpr char kListBegin = static_cast<char>(platform::ValueType::vaList);
+constexpr char kListEnd = static_cast<char>(platform::ValueType::vaNull);
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TStreamSaver, TMevraSaver);
@@ -164,6 +174,11 @@ void TStreamSaver::FlushWhenFull()
 
 void TStreamSaver::WriteText(const std::string& text)
 {
+    if (text.size() <= kShortTextBytes)
+    {
+        WriteShortText(text);
+        return;
+    }
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
     if (ascii)
         m_writer->WriteString(text);
@@ -171,6 +186,50 @@ void TStreamSaver::WriteText(const std::string& text)
         m_encodedWriter->WriteString(m_encoded);
     else
         m_writer->WriteUtf8String(text);
+}
+
+void TStreamSaver::WriteShortText(const std::string& text)
+{
+    // The tag, the length and the bytes as platform::ComponentWriter::WriteString writes a short text, converted
+    // in one pass straight into the buffer; a text Windows-1250 cannot hold is taken back and goes out in UTF-8.
+    const std::size_t at = m_buffer.size();
+    m_buffer.resize(at + 2 + text.size());
+    char* const start = m_buffer.data() + at + 2;
+    char* out = start;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80)
+        {
+            *out++ = static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        if ((lead & 0xE0) == 0xC0 && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80 && lead >= 0xC2)
+        {
+            // Two bytes: the accented Latin letters.
+            c = static_cast<char32_t>(lead & 0x1F) << 6 | (bytes[i + 1] & 0x3F);
+            i += 2;
+        }
+        else
+        {
+            c = platform::DecodeUtf8(text, i);
+        }
+        const int byte = c < kDirectCodes ? m_byteOf[c] : platform::EncodeChar(c, platform::CodePage::Windows1250);
+        if (byte < 0)
+        {
+            m_buffer.resize(at);
+            m_writer->WriteUtf8String(text);
+            return;
+        }
+        *out++ = static_cast<char>(byte);
+    }
+    m_buffer[at] = static_cast<char>(platform::ValueType::vaString);
+    m_buffer[at + 1] = static_cast<char>(out - start);
+    m_buffer.resize(static_cast<std::size_t>(out - m_buffer.data()));
 }
 
 bool TStreamSaver::EncodeText(const std::string& text)
@@ -217,6 +276,13 @@ void TStreamSaver::WriteElementHead()
     WriteIntegerPair(GetCurrentClassNumber(), GetCurrentElement()->GetID());
 }
 
+void TStreamSaver::WriteIndex()
+{
+    char bytes[kMaxIntegerBytes];
+    const char* end = PutInteger(bytes, GetPropertyIndex());
+    m_buffer.append(bytes, static_cast<std::size_t>(end - bytes));
+}
+
 void TStreamSaver::WriteIntegerPair(std::int32_t first, std::int32_t second)
 {
     char bytes[2 * kMaxIntegerBytes];
@@ -226,28 +292,33 @@ void TStreamSaver::WriteIntegerPair(std::int32_t first, std::int32_t second)
 
 void TStreamSaver::WritePropertyValues()
 {
-    m_writer->WriteListBegin();
+    m_buffer += kListBegin;
     TMevraSaver::WritePropertyValues();
-    m_writer->WriteListEnd();
+    m_buffer += kListEnd;
 }
 
 void TStreamSaver::WriteChildren(bool hasChildren)
 {
+    char bytes[kMaxIntegerBytes + 1];
+    char* end = PutInteger(bytes, hasChildren ? persistence::kHasChildren : persistence::kNoChildren);
+    if (hasChildren)
+        *end++ = kListBegin;
+    m_buffer.append(bytes, static_cast<std::size_t>(end - bytes));
     if (!hasChildren)
     {
-        m_writer->WriteInteger(persistence::kNoChildren);
         FlushWhenFull();
         return;
     }
-    m_writer->WriteInteger(persistence::kHasChildren);
-    m_writer->WriteListBegin();
     const auto& entity = dynamic_cast<const TEntity&>(*GetCurrentElement());
     // The numbers go straight into the buffer, grown once for the longest they can take.
     const std::size_t start = m_buffer.size();
     m_buffer.resize(start + kMaxIntegerBytes * static_cast<std::size_t>(std::max(entity.ElementsCount(), 0)));
-    std::size_t end = start;
+    std::size_t listEnd = start;
     for (int i = 0; i < entity.ElementsCount(); ++i)
     {
+        // The children were written a while ago: the one a few places ahead is fetched while this one is listed.
+        if (const TElement* ahead = entity.ListedChild(i + kPrefetchAhead))
+            __builtin_prefetch(ahead);
         const TElement* child = entity.Get(i);
         if (!child)
             continue;
@@ -259,10 +330,10 @@ void TStreamSaver::WriteChildren(bool hasChildren)
             id = child->GetID() < 0 ? child->GetID() : persistence::kNilReference;
             PostTextMsg(tm_Protocol, child->GetName() + ": " + std::to_string(id) + "\r");
         }
-        end = static_cast<std::size_t>(PutInteger(m_buffer.data() + end, id) - m_buffer.data());
+        listEnd = static_cast<std::size_t>(PutInteger(m_buffer.data() + listEnd, id) - m_buffer.data());
     }
-    m_buffer.resize(end);
-    m_writer->WriteListEnd();
+    m_buffer.resize(listEnd);
+    m_buffer += kListEnd;
     FlushWhenFull();
 }
 
@@ -284,26 +355,34 @@ void TStreamSaver::WriteCharValue(char32_t value)
 
 void TStreamSaver::WriteFloatValue(double value)
 {
-    m_writer->WriteInteger(GetPropertyIndex());
-    m_writer->WriteFloat(value);
+    char bytes[kMaxIntegerBytes + 11];
+    char* out = PutInteger(bytes, GetPropertyIndex());
+    *out++ = static_cast<char>(platform::ValueType::vaExtended);
+    const platform::Extended80 extended = platform::ToExtended80(value);
+    out = std::copy(extended.bytes.begin(), extended.bytes.end(), out);
+    m_buffer.append(bytes, static_cast<std::size_t>(out - bytes));
 }
 
 void TStreamSaver::WriteStringValue(const std::string& value)
 {
-    m_writer->WriteInteger(GetPropertyIndex());
+    WriteIndex();
     WriteText(value);
 }
 
 void TStreamSaver::WriteElementValue(TElement* element)
 {
-    m_writer->WriteInteger(GetPropertyIndex());
-    switch (ClassifyReference(element))
+    const ReferenceKind kind = ClassifyReference(element);
+    if (kind == ReferenceKind::Nil || kind == ReferenceKind::Written)
+    {
+        WriteIntegerPair(GetPropertyIndex(),
+                         kind == ReferenceKind::Nil ? persistence::kNilReference : WrittenIdentifier(element));
+        return;
+    }
+    WriteIndex();
+    switch (kind)
     {
     case ReferenceKind::Nil:
-        m_writer->WriteInteger(persistence::kNilReference);
-        break;
     case ReferenceKind::Written:
-        m_writer->WriteInteger(WrittenIdentifier(element));
         break;
     case ReferenceKind::Later:
         // The identifier is known once the element's record is written; FinishedBytes puts it here.

@@ -60,6 +60,10 @@ private:
     void FlushWhenFull();
     /// Two tagged integers (a property's index and its value, a record's class and identifier) in one piece.
     void WriteIntegerPair(std::int32_t first, std::int32_t second);
+    /// The index of the property being written, as a tagged integer.
+    void WriteIndex();
+    /// A text of up to 255 UTF-8 bytes, converted straight into the buffer.
+    void WriteShortText(const std::string& text);
     /// Hands bytes to the file, opening it on first use.
     void WriteOut(const std::string& bytes);
     void OpenFile();

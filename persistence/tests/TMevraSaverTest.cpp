@@ -158,6 +158,13 @@ TEST_F(TMevraSaverTest, WritesEachKindWithItsTag)
          std::string("\x06\xFF") + std::string(255, 'a')},
         {"text_256", "Title", [](TStreamProbe& p) { p.title = std::string(256, 'a'); },
          std::string("\x0C\x00\x01\x00\x00", 5) + std::string(256, 'a')},
+        // 400 bytes of UTF-8, 200 in Windows-1250: the converted length decides the tag.
+        {"czech_text_long_in_utf8", "Title",
+         [](TStreamProbe& p) {
+             for (int i = 0; i < 200; ++i)
+                 p.title += "ř";
+         },
+         std::string("\x06\xC8") + std::string(200, '\xF8')},
         {"text_outside_1250", "Title", [](TStreamProbe& p) { p.title = "Ωmega"; },
          std::string("\x14\x06\x00\x00\x00", 5) + "Ωmega"},
     };
