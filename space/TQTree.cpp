@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "space/TGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -651,6 +652,17 @@ TQTree* TQTree::FindLeafByXY(double x, double y)
     return cell;
 }
 
+namespace {
+
+// The walk reads each element's current extent through three dependent pointers (element, extent, corners), each
+// a likely cache miss. The fetches run ahead in stages, each reading what the stage before fetched: the element so
+// many places on, its extent fewer places on, the extent's corners fewer still.
+constexpr std::size_t kFetchEntityAhead = 12;
+constexpr std::size_t kFetchExtentAhead = 8;
+constexpr std::size_t kFetchCornersAhead = 4;
+
+} // namespace
+
 TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, double x2, double y2)
 {
     // The rectangle-entity tree asks the base question (the element's current extent) and files every child it
@@ -659,16 +671,35 @@ TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, doubl
     if (&ClassType() == &TRectEntityQTree::StaticClass())
         if (const std::vector<Filed>& filed = FiledElements(); filed.size() == static_cast<std::size_t>(ElementsCount()))
         {
-            while (index < static_cast<int>(filed.size()))
+            const std::size_t n = filed.size();
+            const auto entityAt = [&filed](std::size_t k) { return static_cast<TRectEntity*>(filed[k].element); };
+            std::size_t i = static_cast<std::size_t>(std::max(index, 0));
+            if (i == 0)
             {
-                // The current extents are read through each element: the elements a few places on are fetched
-                // meanwhile.
-                if (static_cast<std::size_t>(index) + 3 < filed.size())
-                    __builtin_prefetch(filed[static_cast<std::size_t>(index) + 3].element);
-                auto* child = static_cast<TRectEntity*>(filed[static_cast<std::size_t>(index++)].element);
-                if (child->IsOverRegion(x1, y1, x2, y2) && !child->Is<TQTree>())
-                    return child;
+                // Entering the leaf: the stages start for its first elements.
+                for (std::size_t k = 0; k < std::min(n, kFetchEntityAhead); ++k)
+                    entityAt(k)->PrefetchEntity();
+                for (std::size_t k = 0; k < std::min(n, kFetchExtentAhead); ++k)
+                    entityAt(k)->PrefetchExtent();
+                for (std::size_t k = 0; k < std::min(n, kFetchCornersAhead); ++k)
+                    entityAt(k)->PrefetchExtentCorners();
             }
+            while (i < n)
+            {
+                if (i + kFetchEntityAhead < n)
+                    entityAt(i + kFetchEntityAhead)->PrefetchEntity();
+                if (i + kFetchExtentAhead < n)
+                    entityAt(i + kFetchExtentAhead)->PrefetchExtent();
+                if (i + kFetchCornersAhead < n)
+                    entityAt(i + kFetchCornersAhead)->PrefetchExtentCorners();
+                TRectEntity* child = entityAt(i++);
+                if (child->IsOverRegion(x1, y1, x2, y2) && !child->Is<TQTree>())
+                {
+                    index = static_cast<int>(i);
+                    return child;
+                }
+            }
+            index = static_cast<int>(i);
             return nullptr;
         }
     while (index < ElementsCount())
