@@ -783,7 +783,7 @@ TElement* TQTreeWalker::GetNextElement()
     while (m_cell)
     {
         // Within a leaf the children are tried in a row; a Step per child that fails would only move the index.
-        if (!m_cell->SubCell(0))
+        if (!m_cell->Cells()[0])
             if (TElement* child = m_cell->NextChildOverRectangle(m_index, x1, y1, x2, y2))
                 return child;
         Step();
@@ -795,17 +795,38 @@ void TQTreeWalker::Step()
 {
     if (m_index >= m_cell->ElementsCount())
     {
+        // Up to the parent, past this cell. A sub-cell's first owner is normally its parent: when that owner is a
+        // cell (so no envelope to look through) it is the one the owner search by class would find first, and
+        // among the parent's current sub-cells this cell's place is its index in the child list. Anything else
+        // takes the general search.
+        const TQTree* cell = m_cell;
         TQTree* parent = nullptr;
         int index = 0;
-        m_cell->GetPaterAndSelfIndex(parent, index);
+        bool found = false;
+        if (cell->GetOwnersCount() > 0 && !cell->IsMyOwner(nullptr))
+            if (TEntity* first = cell->GetOwnerEntity(0); first && first->Is<TQTree>())
+            {
+                parent = static_cast<TQTree*>(first);
+                TQTree* const* sub = parent->Cells();
+                for (int i = 0; i < 4 && sub[0]; ++i)
+                    if (sub[i] == cell)
+                    {
+                        index = i;
+                        found = true;
+                        break;
+                    }
+            }
+        if (!found)
+            cell->GetPaterAndSelfIndex(parent, index);
         m_cell = parent;
         m_index = index + 1;
         return;
     }
-    TQTree* sub = m_cell->SubCell(0) ? m_cell->SubCell(m_index) : nullptr;
-    if (sub && QGoInside(sub))
+    TQTree* const* sub = m_cell->Cells();
+    TQTree* next = sub[0] && m_index >= 0 && m_index < 4 ? sub[m_index] : nullptr;
+    if (next && QGoInside(next))
     {
-        m_cell = sub;
+        m_cell = next;
         m_index = 0;
         return;
     }
