@@ -505,12 +505,6 @@ bool TRectEntity::RegionIsInside(double x1, double y1, double x2, double y2) con
     return rect->GetMinX() <= x1 && rect->GetMaxX() >= x2 && rect->GetMinY() <= y1 && rect->GetMaxY() >= y2;
 }
 
-bool TRectEntity::IsOverRegion(double x1, double y1, double x2, double y2) const
-{
-    const TRectangle* rect = GetRect();
-    return rect->GetMaxX() >= x1 && rect->GetMinX() <= x2 && rect->GetMaxY() >= y1 && rect->GetMinY() <= y2;
-}
-
 bool TRectEntity::PointIsInside(double x, double y) const
 {
     const TRectangle* rect = GetRect();

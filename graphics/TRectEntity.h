@@ -1,14 +1,11 @@
 #pragma once
 
 #include "graphics/GeometryTypes.h"
+#include "graphics/TRectangle.h"
 #include "kernel/TOwnerEntity.h"
 
 #include <cstdint>
 #include <string>
-
-class TCoordinate;
-class T2DCoordinate;
-class TRectangle;
 
 /// One of the nine standard reference points of an extent (1 left bottom … 9 right top, column by column), or 0
 /// for any other relative position.
@@ -142,11 +139,32 @@ public:
     /// The region lies inside the extent.
     bool RegionIsInside(double x1, double y1, double x2, double y2) const;
     /// The extent and the region overlap or touch.
-    bool IsOverRegion(double x1, double y1, double x2, double y2) const;
+    bool IsOverRegion(double x1, double y1, double x2, double y2) const
+    {
+        const TRectangle* rect = GetRect();
+        return rect->GetMaxX() >= x1 && rect->GetMinX() <= x2 && rect->GetMaxY() >= y1 && rect->GetMinY() <= y2;
+    }
     bool PointIsInside(double x, double y) const;
     /// The common part of the extent and `rect`; all zeros when it has no area (touching edges included) or
     /// `rect` is null.
     TDoubleRect InterSectByRect(const TRectangle* rect) const;
+
+    // --- Fetching ahead (hints only: nothing is made or changed, a missing extent is skipped) ---
+    /// Asks the processor to fetch what a region test reads from the entity itself: its class and its extent
+    /// pointer (they lie on different cache lines).
+    void PrefetchEntity() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_rect);
+    }
+    /// Asks the processor to fetch the own extent object; the entity should be fetched by now.
+    void PrefetchExtent() const { __builtin_prefetch(m_rect); }
+    /// Asks the processor to fetch the corners of the own extent; the extent itself should be fetched by now.
+    void PrefetchExtentCorners() const
+    {
+        if (m_rect)
+            m_rect->PrefetchCorners();
+    }
 
 private:
     mutable TRectangle* m_rect = nullptr;

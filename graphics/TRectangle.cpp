@@ -170,26 +170,6 @@ bool TRectangle::IsValid() const
 
 // --- Bounds ---
 
-double TRectangle::GetMinX() const
-{
-    return m_min ? m_min->GetX() : 0.0;
-}
-
-double TRectangle::GetMinY() const
-{
-    return m_min ? m_min->GetY() : 0.0;
-}
-
-double TRectangle::GetMaxX() const
-{
-    return m_max ? m_max->GetX() : 0.0;
-}
-
-double TRectangle::GetMaxY() const
-{
-    return m_max ? m_max->GetY() : 0.0;
-}
-
 void TRectangle::SetMinX(double x)
 {
     GetMin()->SetX(x);

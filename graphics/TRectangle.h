@@ -1,10 +1,8 @@
 #pragma once
 
 #include "graphics/GeometryTypes.h"
+#include "graphics/TCoordinate.h"
 #include "kernel/TElement.h"
-
-class TCoordinate;
-class T2DCoordinate;
 
 /**
  * An axis-parallel rectangle in model units, kept as two owned corner coordinates, the minimum corner and the
@@ -60,10 +58,17 @@ public:
     bool IsValid() const;
 
     // --- Bounds ---
-    double GetMinX() const;
-    double GetMinY() const;
-    double GetMaxX() const;
-    double GetMaxY() const;
+    // Inline: searches read the bounds of many rectangles in a row.
+    double GetMinX() const { return m_min ? m_min->GetX() : 0.0; }
+    double GetMinY() const { return m_min ? m_min->GetY() : 0.0; }
+    double GetMaxX() const { return m_max ? m_max->GetX() : 0.0; }
+    double GetMaxY() const { return m_max ? m_max->GetY() : 0.0; }
+    /// Asks the processor to fetch both corners (a missing one is skipped) for bounds read a little later.
+    void PrefetchCorners() const
+    {
+        __builtin_prefetch(m_min);
+        __builtin_prefetch(m_max);
+    }
     void SetMinX(double x);
     void SetMinY(double y);
     void SetMaxX(double x);

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "space/TGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -651,6 +652,17 @@ TQTree* TQTree::FindLeafByXY(double x, double y)
     return cell;
 }
 
+namespace {
+
+// The walk reads each element's current extent through three dependent pointers (element, extent, corners), each
+// a likely cache miss. The fetches run ahead in stages, each reading what the stage before fetched: the element so
+// many places on, its extent fewer places on, the extent's corners fewer still.
+constexpr std::size_t kFetchEntityAhead = 12;
+constexpr std::size_t kFetchExtentAhead = 8;
+constexpr std::size_t kFetchCornersAhead = 4;
+
+} // namespace
+
 TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, double x2, double y2)
 {
     // The rectangle-entity tree asks the base question (the element's current extent) and files every child it
@@ -659,16 +671,35 @@ TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, doubl
     if (&ClassType() == &TRectEntityQTree::StaticClass())
         if (const std::vector<Filed>& filed = FiledElements(); filed.size() == static_cast<std::size_t>(ElementsCount()))
         {
-            while (index < static_cast<int>(filed.size()))
+            const std::size_t n = filed.size();
+            const auto entityAt = [&filed](std::size_t k) { return static_cast<TRectEntity*>(filed[k].element); };
+            std::size_t i = static_cast<std::size_t>(std::max(index, 0));
+            if (i == 0)
             {
-                // The current extents are read through each element: the elements a few places on are fetched
-                // meanwhile.
-                if (static_cast<std::size_t>(index) + 3 < filed.size())
-                    __builtin_prefetch(filed[static_cast<std::size_t>(index) + 3].element);
-                auto* child = static_cast<TRectEntity*>(filed[static_cast<std::size_t>(index++)].element);
-                if (child->IsOverRegion(x1, y1, x2, y2) && !child->Is<TQTree>())
-                    return child;
+                // Entering the leaf: the stages start for its first elements.
+                for (std::size_t k = 0; k < std::min(n, kFetchEntityAhead); ++k)
+                    entityAt(k)->PrefetchEntity();
+                for (std::size_t k = 0; k < std::min(n, kFetchExtentAhead); ++k)
+                    entityAt(k)->PrefetchExtent();
+                for (std::size_t k = 0; k < std::min(n, kFetchCornersAhead); ++k)
+                    entityAt(k)->PrefetchExtentCorners();
             }
+            while (i < n)
+            {
+                if (i + kFetchEntityAhead < n)
+                    entityAt(i + kFetchEntityAhead)->PrefetchEntity();
+                if (i + kFetchExtentAhead < n)
+                    entityAt(i + kFetchExtentAhead)->PrefetchExtent();
+                if (i + kFetchCornersAhead < n)
+                    entityAt(i + kFetchCornersAhead)->PrefetchExtentCorners();
+                TRectEntity* child = entityAt(i++);
+                if (child->IsOverRegion(x1, y1, x2, y2) && !child->Is<TQTree>())
+                {
+                    index = static_cast<int>(i);
+                    return child;
+                }
+            }
+            index = static_cast<int>(i);
             return nullptr;
         }
     while (index < ElementsCount())
@@ -752,7 +783,7 @@ TElement* TQTreeWalker::GetNextElement()
     while (m_cell)
     {
         // Within a leaf the children are tried in a row; a Step per child that fails would only move the index.
-        if (!m_cell->SubCell(0))
+        if (!m_cell->Cells()[0])
             if (TElement* child = m_cell->NextChildOverRectangle(m_index, x1, y1, x2, y2))
                 return child;
         Step();
@@ -764,17 +795,38 @@ void TQTreeWalker::Step()
 {
     if (m_index >= m_cell->ElementsCount())
     {
+        // Up to the parent, past this cell. A sub-cell's first owner is normally its parent: when that owner is a
+        // cell (so no envelope to look through) it is the one the owner search by class would find first, and
+        // among the parent's current sub-cells this cell's place is its index in the child list. Anything else
+        // takes the general search.
+        const TQTree* cell = m_cell;
         TQTree* parent = nullptr;
         int index = 0;
-        m_cell->GetPaterAndSelfIndex(parent, index);
+        bool found = false;
+        if (cell->GetOwnersCount() > 0 && !cell->IsMyOwner(nullptr))
+            if (TEntity* first = cell->GetOwnerEntity(0); first && first->Is<TQTree>())
+            {
+                parent = static_cast<TQTree*>(first);
+                TQTree* const* sub = parent->Cells();
+                for (int i = 0; i < 4 && sub[0]; ++i)
+                    if (sub[i] == cell)
+                    {
+                        index = i;
+                        found = true;
+                        break;
+                    }
+            }
+        if (!found)
+            cell->GetPaterAndSelfIndex(parent, index);
         m_cell = parent;
         m_index = index + 1;
         return;
     }
-    TQTree* sub = m_cell->SubCell(0) ? m_cell->SubCell(m_index) : nullptr;
-    if (sub && QGoInside(sub))
+    TQTree* const* sub = m_cell->Cells();
+    TQTree* next = sub[0] && m_index >= 0 && m_index < 4 ? sub[m_index] : nullptr;
+    if (next && QGoInside(next))
     {
-        m_cell = sub;
+        m_cell = next;
         m_index = 0;
         return;
     }

@@ -660,3 +660,85 @@ TEST(TQTree, WalkerAsksTheCurrentExtentAndVisitorTheFiledOne)
     leaf->RemoveElement(plain.get());
     EXPECT_EQ(Walk(tree.get(), 0, 0, 20, 20), (std::vector<TElement*>{moved, still}));
 }
+
+namespace {
+
+/// The walk's answer written out plainly: depth first in child order through the cells `enter` lets in, each
+/// leaf's children that are no cells and whose current extent is over the rectangle.
+void PlainWalk(TQTree* cell, const TDoubleRect& r, const std::function<bool(const TQTree*)>& enter,
+               std::vector<TElement*>& out)
+{
+    if (!enter(cell))
+        return;
+    if (cell->SubCell(0))
+    {
+        for (int i = 0; i < 4; ++i)
+            PlainWalk(cell->SubCell(i), r, enter, out);
+        return;
+    }
+    for (int i = 0; i < cell->ElementsCount(); ++i)
+        if (TElement* child = cell->Get(i); child && !child->Is<TQTree>() &&
+                                            cell->ElementIsOverRectangle(child, r.MinX, r.MinY, r.MaxX, r.MaxY))
+            out.push_back(child);
+}
+
+/// A walk that keeps out of cells below a level.
+class ShallowWalker : public TQTreeWalker
+{
+public:
+    bool QGoInside(const TQTree* cell) const override
+    {
+        return cell->GetLevel() <= 2 && TQTreeWalker::QGoInside(cell);
+    }
+};
+
+} // namespace
+
+TEST(TQTree, WalkerFollowsCurrentExtentsThroughFullLeavesInChildOrder)
+{
+    Space_Initialize();
+    Layer layer;
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<double> position(0, 2000), side(0, 60), shift(-40, 40);
+    std::vector<TElement*> elements;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const double x = position(random), y = position(random);
+        elements.push_back(layer.Box(x, y, x + side(random), y + side(random)));
+    }
+    auto tree = kernel::MakeElement<TRectEntityQTree>(); // leaves of up to 64 elements
+    tree->ExtendAll(elements);
+    ASSERT_GT(tree->GetLeavesCount(), 16);
+    // A third moves or changes size after filing: the walk answers by the extent each element has now.
+    for (std::size_t i = 0; i < elements.size(); i += 3)
+    {
+        auto* e = static_cast<TRectEntity*>(elements[i]);
+        e->Move(shift(random), shift(random));
+        if (i % 2)
+            e->SetByDoubleRect({e->GetMinX(), e->GetMinY(), e->GetMaxX() + side(random), e->GetMaxY()});
+    }
+    const auto all = [](const TQTree*) { return true; };
+    for (int q = 0; q < 200; ++q)
+    {
+        const double x = position(random), y = position(random), w = q % 5 ? side(random) * 3 : 0;
+        const double tolerance = q % 3 ? 0 : 2.5;
+        const TDoubleRect grown{x - tolerance, y - tolerance, x + w + tolerance, y + w + tolerance};
+        std::vector<TElement*> expected;
+        PlainWalk(tree.get(), grown, [&](const TQTree* cell) {
+            return cell->IsOverRectangle(grown.MinX, grown.MinY, grown.MaxX, grown.MaxY);
+        }, expected);
+        ASSERT_EQ(Walk(tree.get(), x, y, x + w, y + w, tolerance), expected) << x << ", " << y << " + " << w;
+    }
+    // The whole tree, and a walker of its own choosing which cells to enter.
+    std::vector<TElement*> everything;
+    PlainWalk(tree.get(), {-1e6, -1e6, 1e6, 1e6}, all, everything);
+    EXPECT_EQ(Walk(tree.get(), -1e6, -1e6, 1e6, 1e6), everything);
+    std::vector<TElement*> shallow, walked;
+    PlainWalk(tree.get(), {-1e6, -1e6, 1e6, 1e6}, [](const TQTree* cell) { return cell->GetLevel() <= 2; }, shallow);
+    ShallowWalker walker;
+    for (TElement* e = walker.GetFirstElementForRectangle(tree.get(), -1e6, -1e6, 1e6, 1e6, 0); e;
+         e = walker.GetNextElement())
+        walked.push_back(e);
+    EXPECT_EQ(walked, shallow);
+    EXPECT_LT(shallow.size(), everything.size());
+}
