@@ -1,7 +1,8 @@
 // Drawing polygons of 1,000,000 vertices through the canvas device (model coordinates in elements, projection,
 // duplicates dropped, clipping, one polygon call) beside QPainter drawing the very points the device hands to it,
 // the floor any device on Qt can reach: the ratio is drawing against drawing. A second QPainter row draws the raw
-// projected points (every vertex, unclipped), the work a device that did not reduce the ring would leave to Qt.
+// projected points (every vertex, unclipped), the work a device that did not reduce the ring would leave to Qt. A
+// last row reads the ring's coordinates alone, the part of the device's time no drawing from elements avoids.
 #include "bench/PeerRatio.h"
 #include "device/Bitmap.h"
 #include "device/Canvas.h"
@@ -96,20 +97,36 @@ TRectEntity* Ring(const Page& page, int placement)
     return ring;
 }
 
-/// The page pixels the device draws for the ring: projected, duplicates dropped, clipped to the page as the device
-/// clips (TCanvasDevice::Polygon and its border buffer).
-QPolygon DrawnPoints(Page& page, TRectEntity* ring)
+QPolygon PolygonOf(const TBorderBuffer& buffer)
 {
-    auto buffer = kernel::MakeElement<TBorderBuffer>();
-    buffer->SetProjection(page.device->GetProjection());
-    buffer->SetMinPointNo(3);
-    buffer->SetEntity(ring);
-    buffer->SetClipWindow(page.device->GetPage()->GetClipRegion());
-    buffer->ClipIt();
     QPolygon polygon;
-    polygon.reserve(buffer->GetPointNo());
-    for (int i = 0; i < buffer->GetPointNo(); ++i)
-        polygon.append(QPoint(buffer->GetBuffer()[i].X, buffer->GetBuffer()[i].Y));
+    polygon.reserve(buffer.GetPointNo());
+    for (int i = 0; i < buffer.GetPointNo(); ++i)
+        polygon.append(QPoint(buffer.GetBuffer()[i].X, buffer.GetBuffer()[i].Y));
+    return polygon;
+}
+
+/// The page pixels the device draws for the ring: projected, duplicates dropped, clipped to the page as the device
+/// clips (TCanvasDevice::Polygon and its border buffer). The device leaves out runs of points beyond one side
+/// before projecting (TBorderBuffer::ClipRing); its points are checked to be those of the whole ring projected and
+/// clipped, so QPainter draws what the device draws.
+QPolygon DrawnPoints(benchmark::State& state, Page& page, TRectEntity* ring)
+{
+    const auto bufferFor = [&page] {
+        auto buffer = kernel::MakeElement<TBorderBuffer>();
+        buffer->SetProjection(page.device->GetProjection());
+        buffer->SetMinPointNo(3);
+        buffer->SetClipWindow(page.device->GetPage()->GetClipRegion());
+        return buffer;
+    };
+    auto whole = bufferFor();
+    whole->SetEntity(ring);
+    whole->ClipIt();
+    auto drawn = bufferFor();
+    drawn->ClipRing(ring);
+    const QPolygon polygon = PolygonOf(*drawn);
+    if (polygon != PolygonOf(*whole))
+        state.SkipWithError("the device's points differ from the whole ring's clipped");
     return polygon;
 }
 
@@ -160,7 +177,7 @@ void BM_QPainterPolygon(benchmark::State& state)
     const int placement = static_cast<int>(state.range(0));
     Page page;
     bench::PeerRatios::Instance().Peer(CaseName(placement), state,
-                                       QPainterNanoseconds(state, DrawnPoints(page, Ring(page, placement))));
+                                       QPainterNanoseconds(state, DrawnPoints(state, page, Ring(page, placement))));
 }
 
 void BM_QPainterRawPolygon(benchmark::State& state)
@@ -171,8 +188,29 @@ void BM_QPainterRawPolygon(benchmark::State& state)
                                        QPainterNanoseconds(state, RawPoints(page, Ring(page, placement))));
 }
 
+/// Reading the ring's coordinates alone, through the element tree as the device reads them: the floor of any
+/// drawing of the ring from its elements (no ratio; for reading the device's figures).
+void BM_ReadRingCoordinates(benchmark::State& state)
+{
+    Page page;
+    TRectEntity* ring = Ring(page, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        const int count = ring->ElementsCount();
+        for (int i = 0; i < count; ++i)
+        {
+            const auto* point = static_cast<const T2DCoordinate*>(ring->Get(i));
+            sum += point->GetX() + point->GetY();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+
 } // namespace
 
 BENCHMARK(BM_DevicePolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QPainterPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QPainterRawPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadRingCoordinates)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);

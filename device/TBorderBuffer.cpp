@@ -9,9 +9,11 @@
 #include "kernel/TEntity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -36,6 +38,118 @@ std::unique_ptr<TPoint[]> UnsetPoints(std::size_t count)
     static_assert(std::is_trivially_destructible_v<TPoint> && std::is_trivially_copyable_v<TPoint>);
     return std::unique_ptr<TPoint[]>(static_cast<TPoint*>(::operator new[](count * sizeof(TPoint), std::nothrow)));
 }
+
+/// A child that is a plane coordinate, read: false for any other child.
+bool ReadCoordinate(const TElement* child, double& x, double& y)
+{
+    if (!child || (&child->ClassType() != &T2DCoordinate::StaticClass() && !child->Is<T2DCoordinate>()))
+        return false;
+    const auto* coordinate = static_cast<const T2DCoordinate*>(child);
+    x = coordinate->GetX();
+    y = coordinate->GetY();
+    return true;
+}
+
+/**
+ * The sides of a clip window in model coordinates: which one side a model point lies clear beyond while it lies
+ * within the span of the two sides across, each test a pixel clear of the border, so the rounding of the
+ * projection cannot move the point's pixel over it.
+ *
+ * The area clipper cuts against one side after another and a point beyond one side only, within the other two's
+ * span, passes the cuts of the other sides unchanged. In the cut of its own side a run of such points adds nothing
+ * but the crossings of the edges into its first point and out of its last; the edges between them and the chord
+ * that replaces them lie beyond the side. So the run may stand as its first and last point.
+ */
+class ModelSides
+{
+public:
+    enum Side : int
+    {
+        None = 0,
+        Left,
+        Top,
+        Right,
+        Bottom,
+    };
+
+    ModelSides(const TPageProjection& projection, const TRect& window)
+    {
+        const double factorX = projection.GetFactorX();
+        const double factorY = projection.GetFactorY();
+        const double originX = projection.GetOriginX();
+        const double topY = projection.GetTopY();
+        // A window near the 32-bit limits has pixels clamped onto its border; a factor that is not a positive
+        // number leaves every point to the projection.
+        constexpr std::int32_t kLimit = 1 << 30;
+        const bool windowFits = window.Left <= window.Right && window.Top <= window.Bottom &&
+                                window.Left > -kLimit && window.Right < kLimit && window.Top > -kLimit &&
+                                window.Bottom < kLimit;
+        const double reach = std::max({1.0, std::abs(originX), std::abs(topY),
+                                       std::abs(originX) + (std::abs(static_cast<double>(window.Left)) + std::abs(static_cast<double>(window.Right))) * factorX,
+                                       std::abs(topY) + (std::abs(static_cast<double>(window.Top)) + std::abs(static_cast<double>(window.Bottom))) * factorY});
+        // A pixel of margin dwarfs the rounding of coordinates of this reach, unless pixels are vanishingly small.
+        m_usable = windowFits && factorX > 0.0 && factorY > 0.0 && factorX > reach * 1e-9 && factorY > reach * 1e-9;
+        if (!m_usable)
+            return;
+        // Pixel column u = (x − OriginX) / FactorX and row v = (TopY − y) / FactorY.
+        m_beyondLeft = originX + (window.Left - 2.0) * factorX;
+        m_withinLeft = originX + (window.Left + 1.0) * factorX;
+        m_withinRight = originX + (window.Right - 1.0) * factorX;
+        m_beyondRight = originX + (window.Right + 2.0) * factorX;
+        m_beyondTop = topY - (window.Top - 2.0) * factorY;
+        m_withinTop = topY - (window.Top + 1.0) * factorY;
+        m_withinBottom = topY - (window.Bottom - 1.0) * factorY;
+        m_beyondBottom = topY - (window.Bottom + 2.0) * factorY;
+    }
+
+    bool Usable() const { return m_usable; }
+
+    /// The side a pixel lies beyond, within the others' span; None for any other pixel.
+    static Side Beyond(const TRect& window, const TPoint& pixel)
+    {
+        if (pixel.Y >= window.Top && pixel.Y <= window.Bottom)
+        {
+            if (pixel.X < window.Left)
+                return Left;
+            if (pixel.X > window.Right)
+                return Right;
+        }
+        else if (pixel.X >= window.Left && pixel.X <= window.Right)
+            return pixel.Y < window.Top ? Top : Bottom;
+        return None;
+    }
+
+    /// The side the point lies clear beyond, the others' span clear inside; None for any other point.
+    Side Beyond(double x, double y) const
+    {
+        if (y <= m_withinTop && y >= m_withinBottom)
+        {
+            if (x < m_beyondLeft)
+                return Left;
+            if (x > m_beyondRight)
+                return Right;
+        }
+        else if (x >= m_withinLeft && x <= m_withinRight)
+        {
+            if (y > m_beyondTop)
+                return Top;
+            if (y < m_beyondBottom)
+                return Bottom;
+        }
+        return None;
+    }
+
+private:
+    bool m_usable = false;
+    double m_beyondLeft = 0.0;
+    double m_withinLeft = 0.0;
+    double m_withinRight = 0.0;
+    double m_beyondRight = 0.0;
+    double m_beyondTop = 0.0;
+    double m_withinTop = 0.0;
+    double m_withinBottom = 0.0;
+    double m_beyondBottom = 0.0;
+};
 
 } // namespace
 
@@ -114,6 +228,125 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
     m_bufferSize = size;
     m_pointNo = count;
     m_bounds = bounds;
+}
+
+void TBorderBuffer::ClipRing(TEntity* entity, const TDevice* device)
+{
+    const bool filled = device ? FillRing(entity, [device](double& x, double& y) { device->TransformIn(x, y); })
+                               : FillRing(entity, [](double&, double&) {});
+    if (!filled)
+    {
+        if (device)
+            SetEntityTransformed(entity, *device);
+        else
+            SetEntity(entity);
+    }
+    ClipIt();
+}
+
+// Like Fill, with the inner points of each run beyond one side left out (ModelSides). The ring so filled clips to
+// the points of the whole ring as long as each shortened run keeps two different pixels: its first and last, the
+// ends of the edges that cross into the window. A run whose ends fall on one pixel gets its inner points back, as
+// Fill would have kept them. Answers false, with no buffer, where the shortened ring may not answer as the whole
+// one: a projection too fine for the margins, or fewer points than MinPointNo after shortening.
+template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const Transform& transform)
+{
+    FreeBuffer();
+    if (!entity || !m_projection)
+        return true;
+    const ModelSides sides(*m_projection, m_clipWindow);
+    if (!sides.Usable())
+        return false;
+    const int children = entity->ElementsCount();
+    if (children <= 0 || children > kMaxPoints)
+        return true;
+    const std::size_t size = static_cast<std::size_t>(children) * sizeof(TPoint);
+    std::unique_ptr<TPoint[]> buffer = UnsetPoints(static_cast<std::size_t>(children));
+    if (!buffer)
+        return true;
+    const TPageProjection& projection = *m_projection;
+    // As in Fill, the point is stored and counted when it differs from the last, with no branch: the bit
+    // operators keep the compiler from guessing at each comparison. The last pixel is two integers, not a point,
+    // which the compiler packed into a vector register and reloaded in halves, stalling each vertex on the store
+    // it had just made. No bounds are gathered: the clipping that follows asks only whether a pixel left the
+    // window, which the test for runs answers anyway.
+    std::int32_t count = 0;
+    std::int32_t lastX = 0;
+    std::int32_t lastY = 0;
+    bool outside = false;
+    const auto keep = [&](TPoint point) {
+        buffer[count] = point;
+        count += static_cast<std::int32_t>((count == 0) | (point.X != lastX) | (point.Y != lastY));
+        lastX = point.X;
+        lastY = point.Y;
+    };
+    const auto read = [&](int i, double& x, double& y) {
+        if (!ReadCoordinate(entity->Get(i), x, y))
+            return false;
+        transform(x, y);
+        return true;
+    };
+    bool shortened = false;
+    const TRect window = m_clipWindow;
+    // The points are projected one by one, as Fill does, until one's pixel lies beyond a side; the run it starts
+    // is then read in a loop of its own that only reads and tests model coordinates. A point inside the window
+    // costs a test of its pixel, which is at hand.
+    int i = 0;
+    while (i < children)
+    {
+        double x = 0.0;
+        double y = 0.0;
+        if (!read(i++, x, y))
+            continue;
+        const TPoint point = projection.GetPagePixel(x, y);
+        keep(point);
+        if (Inside(window, point))
+            continue;
+        outside = true;
+        const ModelSides::Side side = ModelSides::Beyond(window, point);
+        if (side == ModelSides::None)
+            continue;
+        // The run's first point is kept; read on while the points lie beyond the same side. The point that ends
+        // the run is read again by the loop above.
+        const int runFirst = i - 1;
+        int runLast = runFirst;
+        double endX = 0.0;
+        double endY = 0.0;
+        for (; i < children; ++i)
+        {
+            if (!read(i, x, y))
+                continue;
+            if (sides.Beyond(x, y) != side)
+                break;
+            runLast = i;
+            endX = x;
+            endY = y;
+        }
+        if (runLast == runFirst)
+            continue;
+        const TPoint end = projection.GetPagePixel(endX, endY);
+        // The last pixel kept is still the pixel of the run's first point.
+        if (end.X != lastX || end.Y != lastY)
+        {
+            keep(end);
+            shortened = true;
+            continue;
+        }
+        for (int j = runFirst + 1; j <= runLast; ++j)
+        {
+            if (read(j, x, y))
+                keep(projection.GetPagePixel(x, y));
+        }
+    }
+    const std::int32_t minimum = m_minPointNo == 0 ? 3 : m_minPointNo;
+    if (count == 0 || count < minimum)
+        return !shortened;
+    m_buffer = std::move(buffer);
+    m_bufferSize = size;
+    m_pointNo = count;
+    // Bounds that ClipIt reads as inside the window exactly when every pixel is.
+    m_bounds = outside ? TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX} : m_clipWindow;
+    return true;
 }
 
 bool TBorderBuffer::LiesInsideClipWindow() const

@@ -59,6 +59,11 @@ public:
 
     /// Clips the buffer as a closed ring. Clipping that fails leaves no buffer.
     void ClipIt();
+    /// Fills the buffer from a closed ring and clips it to the clip window set before, with the very points (and
+    /// count) that SetEntity (SetEntityTransformed with a device) and ClipIt leave; the buffer size is the clipped
+    /// block's. A run of points that all lie clear beyond one side of the window and within the other two sides'
+    /// span cuts nothing but its first and last point, which alone are turned into pixels.
+    void ClipRing(TEntity* entity, const TDevice* device = nullptr);
     /// The parts of the buffer, read as an open line, that lie inside the clip window: their points one part
     /// after another and the number of points of each part (at least 2 each). The buffer stays as it is.
     void ClipItAsLine(std::vector<TPoint>& points, std::vector<std::int32_t>& counts) const;
@@ -75,6 +80,7 @@ public:
 
 private:
     template <class Transform> void Fill(TEntity* entity, const Transform& transform);
+    template <class Transform> bool FillRing(TEntity* entity, const Transform& transform);
     void FreeBuffer();
 
     TPageProjection* m_projection = nullptr; ///< not owned

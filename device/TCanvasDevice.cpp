@@ -250,25 +250,48 @@ void TCanvasDevice::LineToDevice(std::int32_t x, std::int32_t y)
 
 // --- Lines and rings of entities ---
 
-kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeBorderBuffer(TEntity* entity, std::int32_t minPointNo)
+namespace {
+
+/// A buffer for the page of `projection`, its clip window the page's clip region (its model rectangle as the
+/// buffer's own), not yet filled.
+kernel::ElementPtr<TBorderBuffer> EmptyBorderBuffer(TPageProjection* projection, const T_Page& page,
+                                                    std::int32_t minPointNo)
 {
-    if (!entity || !entity->Is<TRectEntity>())
-        return nullptr;
     auto buffer = kernel::MakeElement<TBorderBuffer>();
-    TPageProjection* projection = GetProjection();
     buffer->SetProjection(projection);
     buffer->SetMinPointNo(minPointNo);
-    if (projection->GetAngle() != 0.0)
-        buffer->SetEntityTransformed(entity, *this);
-    else
-        buffer->SetEntity(entity);
-    const TRect& clip = GetPage()->GetClipRegion();
+    const TRect& clip = page.GetClipRegion();
     const TDoubleRect model = projection->GetModelRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
     buffer->SetMinX(model.MinX);
     buffer->SetMinY(model.MinY);
     buffer->SetMaxX(model.MaxX);
     buffer->SetMaxY(model.MaxY);
     buffer->SetClipWindow(clip);
+    return buffer;
+}
+
+} // namespace
+
+kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeBorderBuffer(TEntity* entity, std::int32_t minPointNo)
+{
+    if (!entity || !entity->Is<TRectEntity>())
+        return nullptr;
+    TPageProjection* projection = GetProjection();
+    kernel::ElementPtr<TBorderBuffer> buffer = EmptyBorderBuffer(projection, *GetPage(), minPointNo);
+    if (projection->GetAngle() != 0.0)
+        buffer->SetEntityTransformed(entity, *this);
+    else
+        buffer->SetEntity(entity);
+    return buffer;
+}
+
+kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeClippedRing(TEntity* entity)
+{
+    if (!entity || !entity->Is<TRectEntity>())
+        return nullptr;
+    TPageProjection* projection = GetProjection();
+    kernel::ElementPtr<TBorderBuffer> buffer = EmptyBorderBuffer(projection, *GetPage(), 3);
+    buffer->ClipRing(entity, projection->GetAngle() != 0.0 ? this : nullptr);
     return buffer;
 }
 
@@ -301,10 +324,9 @@ void TCanvasDevice::Polygon(TEntity* entity)
 {
     if (!m_canvas)
         return;
-    kernel::ElementPtr<TBorderBuffer> buffer = MakeBorderBuffer(entity, 3);
+    kernel::ElementPtr<TBorderBuffer> buffer = MakeClippedRing(entity);
     if (!buffer)
         return;
-    buffer->ClipIt();
     if (buffer->GetPointNo() > 0)
         m_canvas->Polygon(buffer->GetBuffer(), buffer->GetPointNo());
 }
@@ -322,10 +344,9 @@ void TCanvasDevice::PrepareForPolyPolygon(TEntity* entity, std::vector<TPoint>& 
     points.clear();
     counts.clear();
     auto addRing = [&](TEntity* ring) {
-        kernel::ElementPtr<TBorderBuffer> buffer = MakeBorderBuffer(ring, 3);
+        kernel::ElementPtr<TBorderBuffer> buffer = MakeClippedRing(ring);
         if (!buffer)
             return;
-        buffer->ClipIt();
         if (buffer->GetPointNo() == 0)
             return;
         if (static_cast<int>(counts.size()) >= kMaxPolygonRings)

@@ -129,6 +129,8 @@ protected:
     /// A ring or line of `entity` in pixels, turned when the projection has an angle, with the clip window
     /// ClipRegion. Null when the entity is no TRectEntity.
     kernel::ElementPtr<TBorderBuffer> MakeBorderBuffer(TEntity* entity, std::int32_t minPointNo);
+    /// A ring of `entity` as MakeBorderBuffer makes it with at least 3 points, clipped to the window.
+    kernel::ElementPtr<TBorderBuffer> MakeClippedRing(TEntity* entity);
 
 private:
     TPoint PagePoint(double x, double y) const;

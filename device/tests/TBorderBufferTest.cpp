@@ -1,7 +1,9 @@
 #include "CanvasFixtures.h"
 #include "ProjectionFixtures.h"
 
+#include "device/Bitmap.h"
 #include "device/TBorderBuffer.h"
+#include "device/TCanvasDevice.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PublishedProperties.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@ fixtures::View UnitView()
 {
     return fixtures::MakeUnitView();
 }
+
+using Rows = std::vector<std::string>;
 
 std::vector<std::string> Points(const TBorderBuffer& buffer)
 {
@@ -141,6 +146,132 @@ TEST(TBorderBuffer, ClipItAsLineKeepsTheRunsInsideTheWindow)
             texts.push_back(std::to_string(p.X) + "," + std::to_string(p.Y));
         EXPECT_EQ(texts, c.points);
         EXPECT_EQ(counts, c.counts);
+    }
+}
+
+namespace {
+
+/// A ring as a random walk about a window of 100 × 80 pixels at (0, 0): mostly short steps of fractional pixels, so
+/// that runs of points lie beyond one side, in the corners and on the margins of the sides; now and then a long
+/// jump, far out or across. Some rings go out and come back to the pixel they left.
+kernel::ElementPtr<TRectEntity> RandomRing(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> start(-60.0, 160.0);
+    std::uniform_real_distribution<double> step(-3.0, 3.0);
+    std::uniform_real_distribution<double> jump(-400.0, 400.0);
+    std::uniform_int_distribution<int> length(3, 300);
+    std::uniform_int_distribution<int> kind(0, 19);
+    auto ring = kernel::MakeElement<TRectEntity>();
+    double x = start(random);
+    double y = -start(random);
+    const int n = length(random);
+    std::vector<TDoubleCoord> walked;
+    for (int i = 0; i < n; ++i)
+    {
+        ring->AddElement(kernel::NewElement<T2DCoordinate>(x, y));
+        walked.push_back({x, y});
+        const int k = kind(random);
+        if (k == 0)
+        {
+            x += jump(random);
+            y += jump(random);
+        }
+        else if (k == 1 && i > 2)
+        {
+            // Back to where the ring was three points ago.
+            x = walked[i - 2].X;
+            y = walked[i - 2].Y;
+        }
+        else if (k == 2)
+            ring->AddElement(kernel::NewElement<TOwnerEntity>()); // no coordinate: skipped
+        else
+        {
+            x += step(random);
+            y += step(random);
+        }
+    }
+    return ring;
+}
+
+Rows ClippedAsAWhole(TBorderBuffer& buffer, TRectEntity* ring, const TDevice* device)
+{
+    if (device)
+        buffer.SetEntityTransformed(ring, *device);
+    else
+        buffer.SetEntity(ring);
+    buffer.ClipIt();
+    return Points(buffer);
+}
+
+} // namespace
+
+TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
+{
+    // The device's projection is the unit view's (a model unit a pixel), turned in the second half of the rings.
+    device::Bitmap bitmap{100, 80};
+    auto device = kernel::MakeElement<TCanvasDevice>();
+    device->SetCanvas(&bitmap.GetCanvas());
+    TPageProjection* projection = device->GetProjection();
+    projection->ChangeProjection({50.0, -40.0}, device->GetPage()->GetHRes(), device->GetPage());
+    const TRect windows[] = {{0, 0, 99, 79}, {20, 10, 21, 70}, {-5, -5, 5, 5}};
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 1200; ++i)
+    {
+        SCOPED_TRACE("ring " + std::to_string(i));
+        const bool turned = i >= 600;
+        projection->SetRotateCenter_X(50.0);
+        projection->SetRotateCenter_Y(-40.0);
+        projection->SetAngle(turned ? 0.3 : 0.0);
+        auto ring = RandomRing(random);
+        auto whole = kernel::MakeElement<TBorderBuffer>();
+        auto shortened = kernel::MakeElement<TBorderBuffer>();
+        for (TBorderBuffer* buffer : {whole.get(), shortened.get()})
+        {
+            buffer->SetProjection(projection);
+            buffer->SetClipWindow(windows[i % 3]);
+            buffer->SetMinPointNo(i % 7 == 0 ? 12 : 3);
+        }
+        const TDevice* turn = turned ? device.get() : nullptr;
+        const Rows expected = ClippedAsAWhole(*whole, ring.get(), turn);
+        shortened->ClipRing(ring.get(), turn);
+        EXPECT_EQ(Points(*shortened), expected);
+        EXPECT_EQ(shortened->GetBuffer() == nullptr, expected.empty());
+    }
+}
+
+TEST(TBorderBuffer, ClipRingOfRunsBeyondTheSides)
+{
+    fixtures::View view = UnitView();
+    auto whole = kernel::MakeElement<TBorderBuffer>();
+    auto shortened = kernel::MakeElement<TBorderBuffer>();
+    const std::vector<std::vector<TDoubleCoord>> rings = {
+        // A ring wholly beyond the top: nothing.
+        {Pixel(2, -30), Pixel(4, -31), Pixel(6, -30), Pixel(8, -32), Pixel(5, -40)},
+        // Out beyond the left in a long run and back.
+        {Pixel(5, 2), Pixel(-10, 2), Pixel(-20, 3), Pixel(-30, 5), Pixel(-20, 7), Pixel(-10, 8), Pixel(5, 8)},
+        // A run beyond the right whose ends fall on one pixel.
+        {Pixel(5, 5), Pixel(20, 5), Pixel(30, 2), Pixel(31, 8), Pixel(20.2, 5.1), Pixel(5, 9)},
+        // A big triangle about the window: every point beyond a side, the window covered.
+        {Pixel(-50, -50), Pixel(-49, -48), Pixel(60, 5), Pixel(59, 6), Pixel(-50, 60), Pixel(-51, 59)},
+    };
+    for (std::size_t i = 0; i < rings.size(); ++i)
+    {
+        SCOPED_TRACE("ring " + std::to_string(i));
+        auto ring = kernel::MakeElement<TRectEntity>();
+        for (const TDoubleCoord& point : rings[i])
+            ring->AddElement(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
+        for (TBorderBuffer* buffer : {whole.get(), shortened.get()})
+        {
+            buffer->SetProjection(view.projection.get());
+            buffer->SetClipWindow({0, 0, 10, 10});
+        }
+        const Rows expected = ClippedAsAWhole(*whole, ring.get(), nullptr);
+        shortened->ClipRing(ring.get());
+        EXPECT_EQ(Points(*shortened), expected);
+        if (i == 0)
+            EXPECT_TRUE(expected.empty());
+        if (i == 3)
+            EXPECT_FALSE(expected.empty());
     }
 }
 
