@@ -139,9 +139,12 @@ private:
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
     void GrowSquare(double x1, double y1, double x2, double y2);
-    /// The bulk filing of ExtendAll below this cell: `items` are the rectangles over the cell in the given order,
-    /// used up.
-    void FileAll(std::vector<Filed>& items);
+    /// The buffers of one bulk filing, one per depth of the cells being split (defined with FileAll).
+    struct BulkBuffers;
+    /// The bulk filing of ExtendAll below this cell, at `depth` below the root: `items` are the rectangles over the
+    /// cell in the given order. The cell's parts are written to the buffer of its depth, which its sub-cells leave
+    /// alone.
+    void FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::size_t depth);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const
