@@ -8,6 +8,7 @@
 #include "space/TGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -482,18 +483,23 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     buffers.over.resize(std::max(buffers.over.size(), items.size()));
     std::uint8_t* over = buffers.over.data();
     std::size_t counts[4] = {};
+    // Whether a rectangle lies over a sub-cell is hard to foresee, so both passes decide without a branch on it:
+    // the comparisons are combined as bits, and a rectangle over one sub-cell only (nearly all) is written where
+    // its single bit points.
     for (std::size_t k = 0; k < items.size(); ++k)
     {
         const Filed& f = items[k];
-        const unsigned columns = (left <= f.x2 && leftEnd >= f.x1 ? 1u : 0u) | (right <= f.x2 && rightEnd >= f.x1 ? 2u : 0u);
-        const unsigned rows = (lower <= f.y2 && lowerEnd >= f.y1 ? 1u : 0u) | (upper <= f.y2 && upperEnd >= f.y1 ? 2u : 0u);
-        unsigned mask = 0;
-        for (int i = 0; i < 4; ++i)
-            if ((columns >> (i & 1)) & (rows >> (i >> 1)) & 1u)
-                mask |= 1u << i;
+        const unsigned leftColumn = unsigned(left <= f.x2) & unsigned(leftEnd >= f.x1);
+        const unsigned rightColumn = unsigned(right <= f.x2) & unsigned(rightEnd >= f.x1);
+        const unsigned lowerRow = unsigned(lower <= f.y2) & unsigned(lowerEnd >= f.y1);
+        const unsigned upperRow = unsigned(upper <= f.y2) & unsigned(upperEnd >= f.y1);
+        const unsigned mask = (leftColumn & lowerRow) | (rightColumn & lowerRow) << 1 | (leftColumn & upperRow) << 2 |
+                              (rightColumn & upperRow) << 3;
         over[k] = static_cast<std::uint8_t>(mask);
-        for (int i = 0; i < 4; ++i)
-            counts[i] += (mask >> i) & 1u;
+        counts[0] += mask & 1u;
+        counts[1] += (mask >> 1) & 1u;
+        counts[2] += (mask >> 2) & 1u;
+        counts[3] += mask >> 3;
     }
     // Counted first, so that the parts are laid out once, one after another, in this depth's buffer.
     Filed* const parts = buffers.PartsAt(depth, counts[0] + counts[1] + counts[2] + counts[3]);
@@ -504,9 +510,17 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     const std::span<const Filed> part[4] = {{next[0], counts[0]}, {next[1], counts[1]}, {next[2], counts[2]},
                                             {next[3], counts[3]}};
     for (std::size_t k = 0; k < items.size(); ++k)
+    {
+        const unsigned mask = over[k];
+        if (std::has_single_bit(mask))
+        {
+            *next[std::countr_zero(mask)]++ = items[k];
+            continue;
+        }
         for (int i = 0; i < 4; ++i)
-            if ((over[k] >> i) & 1u)
+            if ((mask >> i) & 1u)
                 *next[i]++ = items[k];
+    }
     for (int i = 0; i < 4; ++i)
         cells[i]->FileAll(part[i], buffers, depth + 1);
 }
