@@ -512,7 +512,8 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     for (std::size_t k = 0; k < items.size(); ++k)
     {
         const unsigned mask = over[k];
-        if (std::has_single_bit(mask))
+        // One bit set (without std::has_single_bit: without a popcount instruction that is a call).
+        if (mask != 0 && (mask & (mask - 1)) == 0)
         {
             *next[std::countr_zero(mask)]++ = items[k];
             continue;
