@@ -293,8 +293,13 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                         __builtin_prefetch(sub[i]);
                     else if (over[i] && cell->m_subLeaf[i].list)
                     {
+                        // The whole rectangle copy of the leaf, not only its start: its lines are then fetched
+                        // together instead of one after another as the scan reaches them.
                         __builtin_prefetch(cell->m_subLeaf[i].list);
-                        __builtin_prefetch(cell->m_subLeaf[i].begin);
+                        const auto* line = reinterpret_cast<const char*>(cell->m_subLeaf[i].begin);
+                        const auto* last = reinterpret_cast<const char*>(cell->m_subLeaf[i].end);
+                        for (; line < last; line += 64)
+                            __builtin_prefetch(line);
                     }
                 }
                 for (int i = 3; i >= 0; --i)
