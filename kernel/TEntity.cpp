@@ -36,6 +36,8 @@ namespace {
 // Above this many children a clean-up lets the application handle its pending messages first, so the user
 // interface stays alive while a large model is freed.
 constexpr int kPumpAbove = 200;
+/// How far ahead FreeAll fetches the children it is about to handle.
+constexpr int kFetchAhead = 8;
 
 void ShowBookkeepingFailure(const std::string& text)
 {
@@ -229,10 +231,14 @@ void TEntity::FreeAll()
     while (m_elements && !m_elements->Empty())
     {
         TElement* child = m_elements->PopLast();
-        // Children of a large list lie scattered in memory: the one after next is fetched while this one is
-        // handled.
-        if (m_elements->Count() >= 2)
-            __builtin_prefetch(*(m_elements->end() - 2));
+        // Children of a large list lie scattered in memory: those a few places on are fetched (the line of their
+        // class and the next, where an owner-aware child keeps its owner record) while this one is handled.
+        if (m_elements->Count() >= kFetchAhead)
+        {
+            const char* ahead = reinterpret_cast<const char*>(*(m_elements->end() - kFetchAhead));
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
         if (!child)
             continue;
         try

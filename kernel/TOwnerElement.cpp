@@ -16,7 +16,8 @@ void TOwnerElement::Destroy()
         g_testedElement = nullptr;
     // Last owner first, once per recorded slot. The record is emptied first, so each owner's RemoveElement finds
     // nothing left to remove here and takes exactly one slot out of its own list.
-    const std::vector<TEntity*> owners = m_owners.TakeAll();
+    const kernel::OwnerList taken = m_owners.TakeAll();
+    const std::span<TEntity* const> owners = taken.Items();
     for (auto it = owners.rbegin(); it != owners.rend(); ++it)
         if (*it)
             (*it)->RemoveElement(this);

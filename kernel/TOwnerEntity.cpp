@@ -38,7 +38,8 @@ void TOwnerEntity::Destroy()
 {
     // Leave every holder first (last first, once per recorded slot; the record is emptied beforehand so the
     // holders' RemoveElement finds nothing more to detach here), then free or detach the own children.
-    const std::vector<TEntity*> owners = m_owners.TakeAll();
+    const kernel::OwnerList taken = m_owners.TakeAll();
+    const std::span<TEntity* const> owners = taken.Items();
     for (auto it = owners.rbegin(); it != owners.rend(); ++it)
     {
         TEntity* owner = *it;

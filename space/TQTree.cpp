@@ -8,8 +8,10 @@
 #include "space/TGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -34,6 +36,18 @@ constexpr int kRectEntityDefaultCount = 64;
 std::int32_t Nearest(double v)
 {
     return static_cast<std::int32_t>(std::lround(v));
+}
+
+/// The bulk build's mark on a plain rectangle entity of the rectangle-entity tree: the lowest bit of its address,
+/// which an element's alignment leaves clear. Marked addresses live only in the build's own rectangle lists.
+TElement* PlainMarked(TElement* element)
+{
+    return reinterpret_cast<TElement*>(reinterpret_cast<std::uintptr_t>(element) | 1u);
+}
+
+TElement* Unmarked(TElement* element)
+{
+    return reinterpret_cast<TElement*>(reinterpret_cast<std::uintptr_t>(element) & ~std::uintptr_t{1});
 }
 
 } // namespace
@@ -340,6 +354,33 @@ void TQTree::Extend(TElement* element)
     AddRectElement(element, x1, y1, x2, y2);
 }
 
+struct TQTree::BulkBuffers
+{
+    /// The parts of the cell being split at each depth, one after another; a buffer only grows, so the cells of a
+    /// depth reuse the memory their predecessor there took.
+    struct Parts
+    {
+        std::unique_ptr<Filed[]> data;
+        std::size_t capacity = 0;
+    };
+    std::vector<Parts> parts;
+    /// Which sub-cells each rectangle of the cell being split is over (bit i: sub-cell i).
+    std::vector<std::uint8_t> over;
+
+    Filed* PartsAt(std::size_t depth, std::size_t size)
+    {
+        if (parts.size() <= depth)
+            parts.resize(depth + 1);
+        Parts& level = parts[depth];
+        if (level.capacity < size)
+        {
+            level.data = std::make_unique_for_overwrite<Filed[]>(size);
+            level.capacity = size;
+        }
+        return level.data.get();
+    }
+};
+
 void TQTree::ExtendAll(std::span<TElement* const> elements)
 {
     if (m_level != 0 || ElementsCount() != 0)
@@ -350,16 +391,22 @@ void TQTree::ExtendAll(std::span<TElement* const> elements)
     }
     std::vector<Filed> items;
     items.reserve(elements.size());
+    // Whether an element is a plain rectangle entity in the rectangle-entity tree is read here, where the elements
+    // are taken in their own order, and carried with it (see PlainMarked), so that filing it in a leaf later reaches
+    // only its owner record.
+    const bool rectEntityTree = &ClassType() == &TRectEntityQTree::StaticClass();
     for (TElement* element : elements)
     {
         double x1, y1, x2, y2;
         if (element && GiveElementRectangle(element, x1, y1, x2, y2))
         {
             GrowSquare(x1, y1, x2, y2);
-            items.push_back({x1, y1, x2, y2, element});
+            const bool plain = rectEntityTree && &element->ClassType() == &TRectEntity::StaticClass();
+            items.push_back({x1, y1, x2, y2, plain ? PlainMarked(element) : element});
         }
     }
-    FileAll(items);
+    BulkBuffers buffers;
+    FileAll(items, buffers, 0);
 }
 
 void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
@@ -380,29 +427,41 @@ void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
     SetQWidth(std::max(sizeX, sizeY));
 }
 
-void TQTree::FileAll(std::vector<Filed>& items)
+void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::size_t depth)
 {
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
         m_filed.reserve(items.size());
-        // A plain rectangle entity in the rectangle-entity tree is over the cell exactly when its rectangle, taken
-        // a moment ago, is: that is answered from the copy here, without asking the element for it again.
-        const bool rectEntityTree = &ClassType() == &TRectEntityQTree::StaticClass();
         for (std::size_t k = 0; k < items.size(); ++k)
         {
             // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
             if (k + 8 < items.size())
-                __builtin_prefetch(items[k + 8].element);
+            {
+                const char* ahead = reinterpret_cast<const char*>(Unmarked(items[k + 8].element));
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + 64, 1);
+            }
             try
             {
                 const Filed& f = items[k];
-                if (rectEntityTree && &f.element->ClassType() == &TRectEntity::StaticClass())
+                TElement* element = Unmarked(f.element);
+                if (element == f.element)
+                    AddDirectlyEx(element);
+                else if (IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
                 {
-                    if (IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
-                        AppendFiled(f.element, f.x1, f.y1, f.x2, f.y2);
+                    // A plain rectangle entity is over the cell exactly when its rectangle, taken a moment ago, is:
+                    // that is answered from the copy here. It is filed as AppendFiled files it (it is no cell, so it
+                    // never turns the leaf into an inner cell), and the calls that would look up its class are
+                    // made directly.
+                    const bool wasValid = m_filedValid && m_syncedVersion == ChildListVersion();
+                    static_cast<TRectEntity*>(element)->TRectEntity::AddOwner(this);
+                    List().Add(element);
+                    if (wasValid)
+                    {
+                        m_filed.push_back({f.x1, f.y1, f.x2, f.y2, element});
+                        m_syncedVersion = ChildListVersion();
+                    }
                 }
-                else
-                    AddDirectlyEx(f.element);
             }
             catch (const std::exception&)
             {
@@ -421,33 +480,50 @@ void TQTree::FileAll(std::vector<Filed>& items)
     const double leftEnd = left + side, rightEnd = right + side, lowerEnd = lower + side, upperEnd = upper + side;
     // The rectangles travel down with the cells, in order: each level reads its part in a row instead of fetching
     // each rectangle from wherever it lies in the whole set.
-    std::vector<std::uint8_t> over(items.size());
+    buffers.over.resize(std::max(buffers.over.size(), items.size()));
+    std::uint8_t* over = buffers.over.data();
     std::size_t counts[4] = {};
+    // Whether a rectangle lies over a sub-cell is hard to foresee, so both passes decide without a branch on it:
+    // the comparisons are combined as bits, and a rectangle over one sub-cell only (nearly all) is written where
+    // its single bit points.
     for (std::size_t k = 0; k < items.size(); ++k)
     {
         const Filed& f = items[k];
-        const unsigned columns = (left <= f.x2 && leftEnd >= f.x1 ? 1u : 0u) | (right <= f.x2 && rightEnd >= f.x1 ? 2u : 0u);
-        const unsigned rows = (lower <= f.y2 && lowerEnd >= f.y1 ? 1u : 0u) | (upper <= f.y2 && upperEnd >= f.y1 ? 2u : 0u);
-        unsigned mask = 0;
-        for (int i = 0; i < 4; ++i)
-            if ((columns >> (i & 1)) & (rows >> (i >> 1)) & 1u)
-                mask |= 1u << i;
+        const unsigned leftColumn = unsigned(left <= f.x2) & unsigned(leftEnd >= f.x1);
+        const unsigned rightColumn = unsigned(right <= f.x2) & unsigned(rightEnd >= f.x1);
+        const unsigned lowerRow = unsigned(lower <= f.y2) & unsigned(lowerEnd >= f.y1);
+        const unsigned upperRow = unsigned(upper <= f.y2) & unsigned(upperEnd >= f.y1);
+        const unsigned mask = (leftColumn & lowerRow) | (rightColumn & lowerRow) << 1 | (leftColumn & upperRow) << 2 |
+                              (rightColumn & upperRow) << 3;
         over[k] = static_cast<std::uint8_t>(mask);
-        for (int i = 0; i < 4; ++i)
-            counts[i] += (mask >> i) & 1u;
+        counts[0] += mask & 1u;
+        counts[1] += (mask >> 1) & 1u;
+        counts[2] += (mask >> 2) & 1u;
+        counts[3] += mask >> 3;
     }
-    // Counted first, so that each part is allocated once.
-    std::vector<Filed> parts[4];
-    for (int i = 0; i < 4; ++i)
-        parts[i].reserve(counts[i]);
+    // Counted first, so that the parts are laid out once, one after another, in this depth's buffer.
+    Filed* const parts = buffers.PartsAt(depth, counts[0] + counts[1] + counts[2] + counts[3]);
+    Filed* next[4];
+    next[0] = parts;
+    for (int i = 1; i < 4; ++i)
+        next[i] = next[i - 1] + counts[i - 1];
+    const std::span<const Filed> part[4] = {{next[0], counts[0]}, {next[1], counts[1]}, {next[2], counts[2]},
+                                            {next[3], counts[3]}};
     for (std::size_t k = 0; k < items.size(); ++k)
+    {
+        const unsigned mask = over[k];
+        // One bit set (without std::has_single_bit: without a popcount instruction that is a call).
+        if (mask != 0 && (mask & (mask - 1)) == 0)
+        {
+            *next[std::countr_zero(mask)]++ = items[k];
+            continue;
+        }
         for (int i = 0; i < 4; ++i)
-            if ((over[k] >> i) & 1u)
-                parts[i].push_back(items[k]);
-    std::vector<std::uint8_t>().swap(over);
-    std::vector<Filed>().swap(items);
+            if ((mask >> i) & 1u)
+                *next[i]++ = items[k];
+    }
     for (int i = 0; i < 4; ++i)
-        cells[i]->FileAll(parts[i]);
+        cells[i]->FileAll(part[i], buffers, depth + 1);
 }
 
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)

@@ -6,6 +6,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class TMevraMessage;
 
 /**
@@ -139,9 +143,12 @@ private:
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
     void GrowSquare(double x1, double y1, double x2, double y2);
-    /// The bulk filing of ExtendAll below this cell: `items` are the rectangles over the cell in the given order,
-    /// used up.
-    void FileAll(std::vector<Filed>& items);
+    /// The buffers of one bulk filing, one per depth of the cells being split (defined with FileAll).
+    struct BulkBuffers;
+    /// The bulk filing of ExtendAll below this cell, at `depth` below the root: `items` are the rectangles over the
+    /// cell in the given order. The cell's parts are written to the buffer of its depth, which its sub-cells leave
+    /// alone.
+    void FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::size_t depth);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const
@@ -290,8 +297,13 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                         __builtin_prefetch(sub[i]);
                     else if (over[i] && cell->m_subLeaf[i].list)
                     {
+                        // The whole rectangle copy of the leaf, not only its start: its lines are then fetched
+                        // together instead of one after another as the scan reaches them.
                         __builtin_prefetch(cell->m_subLeaf[i].list);
-                        __builtin_prefetch(cell->m_subLeaf[i].begin);
+                        const auto* line = reinterpret_cast<const char*>(cell->m_subLeaf[i].begin);
+                        const auto* last = reinterpret_cast<const char*>(cell->m_subLeaf[i].end);
+                        for (; line < last; line += 64)
+                            __builtin_prefetch(line);
                     }
                 }
                 for (int i = 3; i >= 0; --i)
@@ -310,10 +322,24 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
             end = begin + filed.size();
         }
         // The four comparisons are combined without a branch each: whether a rectangle is over the window is
-        // hard to foresee, so one branch per rectangle instead of up to four.
+        // hard to foresee, so one branch per rectangle instead of up to four. With SSE2 the lower corner is
+        // compared with the window's upper one, and the upper corner with its lower one, two at a time (the same
+        // comparisons: false for NaN alike).
+#if defined(__SSE2__)
+        const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
+        for (const Filed* f = begin; f != end; ++f)
+        {
+            const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+            const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+            if (_mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3)
+                if (!visit(f->element))
+                    return;
+        }
+#else
         for (const Filed* f = begin; f != end; ++f)
             if ((f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1))
                 if (!visit(f->element))
                     return;
+#endif
     }
 }

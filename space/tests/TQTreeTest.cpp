@@ -547,6 +547,28 @@ TEST(TQTree, GrowthThatDoesNotFitTheGridPutsTheOldSubTreesBack)
     EXPECT_EQ(tree->GetElements_Count(), 2);
 }
 
+namespace {
+
+/** A rectangle entity over a region only where the region meets the lower-left half of its rectangle. */
+class TLowerLeftHalf : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TLowerLeftHalf)
+
+    bool IsOverRegionEx(double x1, double y1, double x2, double y2) override
+    {
+        if (!IsOverRegion(x1, y1, x2, y2))
+            return false;
+        const double w = GetMaxX() - GetMinX(), h = GetMaxY() - GetMinY();
+        const double dx = std::max(x1, GetMinX()) - GetMinX(), dy = std::max(y1, GetMinY()) - GetMinY();
+        return (w <= 0 ? 0 : dx / w) + (h <= 0 ? 0 : dy / h) <= 1;
+    }
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLowerLeftHalf, TRectEntity);
+
 TEST(TQTree, BulkBuildAnswersAsOneByOne)
 {
     Space_Initialize();
@@ -576,7 +598,17 @@ TEST(TQTree, BulkBuildAnswersAsOneByOne)
         for (int i = 0; i < c.boxes; ++i)
         {
             const double x = value(position(random)), y = value(position(random));
-            elements.push_back(layer.Box(x, y, x + value(side(random)), y + value(side(random))));
+            const double x2 = x + value(side(random)), y2 = y + value(side(random));
+            if (i % 5 != 2)
+            {
+                elements.push_back(layer.Box(x, y, x2, y2));
+                continue;
+            }
+            // Every fifth a rectangle entity of its own class, which the cells ask whether it is over them.
+            auto* half = kernel::NewElement<TLowerLeftHalf>();
+            half->SetByDoubleRect(TDoubleRect{x, y, x2, y2});
+            layer.owner->AddElement(half);
+            elements.push_back(half);
         }
         layer.owner->AddElement(kernel::NewElement<TEntity>()); // not a rectangle entity: left out by both
         elements.push_back(layer.owner->Get(layer.owner->ElementsCount() - 1));
