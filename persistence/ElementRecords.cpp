@@ -29,8 +29,8 @@ void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
     ++m_referenceCounts[value];
     if (!At(holder) || holder == value)
         return;
-    m_references.push_back(
-        {value, holder, kernel::HandleOf(m_elements[value]), kernel::HandleOf(m_elements[holder])});
+    m_references.push_back({static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(holder),
+                            kernel::HandleOf(m_elements[value]), kernel::HandleOf(m_elements[holder])});
 }
 
 void ElementRecords::DropReference(const TElement* value, std::size_t holder)

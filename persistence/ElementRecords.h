@@ -77,10 +77,12 @@ public:
 
 private:
     /// A reference with the checked handles of both ends, taken when it was noted.
+    /// Positions are kept in 32 bits: a model of 2^32 elements would not fit in memory, and a large model keeps
+    /// one of these per pointer while it loads.
     struct Reference
     {
-        std::size_t value;
-        std::size_t holder;
+        std::uint32_t value;
+        std::uint32_t holder;
         std::int32_t valueHandle;
         std::int32_t holderHandle;
     };
