@@ -23,10 +23,12 @@ void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
 {
     if (!At(value))
         return;
+    if (m_flags[value] & kReferenced)
+    {
+        ++m_moreReferences[value];
+        m_flags[value] |= kReferencedAgain;
+    }
     m_flags[value] |= kReferenced;
-    if (m_referenceCounts.size() < m_elements.size())
-        m_referenceCounts.resize(m_elements.size());
-    ++m_referenceCounts[value];
     if (!At(holder) || holder == value)
         return;
     m_references.push_back({static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(holder),
@@ -42,8 +44,14 @@ void ElementRecords::DropReference(const TElement* value, std::size_t holder)
         if (reference.holder != holder || m_elements[reference.value] != value)
             continue;
         m_references.erase(m_references.begin() + static_cast<std::ptrdiff_t>(i));
-        if (--m_referenceCounts[reference.value] == 0)
-            m_flags[reference.value] &= static_cast<std::uint8_t>(~kReferenced);
+        std::uint8_t& flags = m_flags[reference.value];
+        if (!(flags & kReferencedAgain))
+            flags &= static_cast<std::uint8_t>(~kReferenced);
+        else if (const auto more = m_moreReferences.find(reference.value); --more->second == 0)
+        {
+            m_moreReferences.erase(more);
+            flags &= static_cast<std::uint8_t>(~kReferencedAgain);
+        }
         return;
     }
 }
@@ -228,8 +236,7 @@ void ElementRecords::Clear()
     m_flags.shrink_to_fit();
     m_references.clear();
     m_references.shrink_to_fit();
-    m_referenceCounts.clear();
-    m_referenceCounts.shrink_to_fit();
+    m_moreReferences.clear();
 }
 
 } // namespace persistence

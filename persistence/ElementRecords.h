@@ -25,11 +25,12 @@ class ElementRecords
 public:
     enum Flag : std::uint8_t
     {
-        kComplete = 1,   ///< the element's record has been read to its end
-        kHeld = 2,       ///< a child of an entity
-        kTaken = 4,      ///< held, and records no owners: it must get no second holder
-        kReferenced = 8, ///< the value of a property of an element read
-        kOutput = 16,    ///< the load's result
+        kComplete = 1,         ///< the element's record has been read to its end
+        kHeld = 2,             ///< a child of an entity
+        kTaken = 4,            ///< held, and records no owners: it must get no second holder
+        kReferenced = 8,       ///< the value of a property of an element read
+        kOutput = 16,          ///< the load's result
+        kReferencedAgain = 32, ///< referenced more than once: the count beyond the first is kept aside
     };
 
     /// Appends an element (null for a record that created none); answers its position.
@@ -41,10 +42,7 @@ public:
     }
     std::size_t Size() const { return m_elements.size(); }
     /// The element at the position; null outside the records or where none was created or it was freed.
-    TElement* At(std::size_t position) const
-    {
-        return position < m_elements.size() ? m_elements[position] : nullptr;
-    }
+    TElement* At(std::size_t position) const { return position < m_elements.size() ? m_elements[position] : nullptr; }
     bool Has(std::size_t position, std::uint8_t flags) const
     {
         return position < m_flags.size() && (m_flags[position] & flags) != 0;
@@ -116,7 +114,9 @@ private:
     std::vector<Reference> m_references;
     /// How many references each referenced element has had noted, by position (DropReference takes one back);
     /// grown to the records when a reference is noted.
-    std::vector<std::uint32_t> m_referenceCounts;
+    /// How many more times than once an element is referenced, for those referenced more than once (most
+    /// elements are referenced once or never, so a count per element would cost a large load memory for nothing).
+    std::unordered_map<std::size_t, std::uint32_t> m_moreReferences;
 };
 
 } // namespace persistence
