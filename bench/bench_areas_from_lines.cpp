@@ -163,11 +163,17 @@ void Check(const Grid& grid, const ChainResult& result, int cells)
     GEOSGeom_destroy_r(grid.handle, polygons);
 }
 
-/// The grids, built once per size for all cases.
-Grid& GridOf(int cells)
+/// The grids, built once per size for all cases, freed by main: freeing a layer of many lines lets the
+/// application's message queue run, which must still exist then.
+std::map<int, std::unique_ptr<Grid>>& Grids()
 {
     static std::map<int, std::unique_ptr<Grid>> grids;
-    auto& grid = grids[cells];
+    return grids;
+}
+
+Grid& GridOf(int cells)
+{
+    auto& grid = Grids()[cells];
     if (!grid)
         grid = std::make_unique<Grid>(cells);
     return *grid;
@@ -260,5 +266,7 @@ BENCHMARK(BM_GEOSPolygonizeAndPointOnSurface)->Arg(100)->Arg(300)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    return bench::RunAndPrintRatios(argc, argv);
+    const int status = bench::RunAndPrintRatios(argc, argv);
+    Grids().clear();
+    return status;
 }
