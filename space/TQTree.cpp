@@ -175,6 +175,20 @@ void TQTree::Empty()
 
 void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
 {
+    // A sub-cell's first owner is normally its parent: when that owner is a cell, it is the one the owner search
+    // by class would find first, and among its current sub-cells this cell's place is its index in the child list.
+    // Anything else takes the general search.
+    if (TEntity* first = GetOwnerEntity(0); first && first->Is<TQTree>())
+    {
+        parent = static_cast<TQTree*>(first);
+        TQTree* const* sub = parent->Cells();
+        for (int i = 0; i < 4 && sub[0]; ++i)
+            if (sub[i] == this)
+            {
+                index = i;
+                return;
+            }
+    }
     parent = static_cast<TQTree*>(FindOwnerClass(TQTree::StaticClass()));
     if (parent)
         index = parent->IndexOf(this);
@@ -871,29 +885,10 @@ void TQTreeWalker::Step()
 {
     if (m_index >= m_cell->ElementsCount())
     {
-        // Up to the parent, past this cell. A sub-cell's first owner is normally its parent: when that owner is a
-        // cell (so no envelope to look through) it is the one the owner search by class would find first, and
-        // among the parent's current sub-cells this cell's place is its index in the child list. Anything else
-        // takes the general search.
-        const TQTree* cell = m_cell;
+        // Up to the parent, past this cell.
         TQTree* parent = nullptr;
         int index = 0;
-        bool found = false;
-        if (cell->GetOwnersCount() > 0 && !cell->IsMyOwner(nullptr))
-            if (TEntity* first = cell->GetOwnerEntity(0); first && first->Is<TQTree>())
-            {
-                parent = static_cast<TQTree*>(first);
-                TQTree* const* sub = parent->Cells();
-                for (int i = 0; i < 4 && sub[0]; ++i)
-                    if (sub[i] == cell)
-                    {
-                        index = i;
-                        found = true;
-                        break;
-                    }
-            }
-        if (!found)
-            cell->GetPaterAndSelfIndex(parent, index);
+        m_cell->GetPaterAndSelfIndex(parent, index);
         m_cell = parent;
         m_index = index + 1;
         return;
