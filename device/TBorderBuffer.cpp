@@ -196,18 +196,15 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
     std::int32_t count = 0;
     TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     const TPageProjection& projection = *m_projection;
-    const kernel::ElementClass& plane = T2DCoordinate::StaticClass();
     // The last pixel kept stays in registers: a dropped pixel equals it, so the pixel just projected is always the
     // one the next compares with, and no iteration waits for the store of the one before to be read back.
     TPoint last{};
     for (int i = 0; i < children; ++i)
     {
-        const TElement* child = entity->Get(i);
-        if (!child || (&child->ClassType() != &plane && !child->Is<T2DCoordinate>()))
+        double x = 0.0;
+        double y = 0.0;
+        if (!ReadCoordinate(entity->Get(i), x, y))
             continue;
-        const auto* coordinate = static_cast<const T2DCoordinate*>(child);
-        double x = coordinate->GetX();
-        double y = coordinate->GetY();
         transform(x, y);
         const TPoint point = projection.GetPagePixel(x, y);
         // Whether a pixel repeats the last one follows the noise of digitising and cannot be predicted: the point
