@@ -241,6 +241,20 @@ void TLesniMnozina::PrvekPrejmenovan(const TElement* element, const std::string&
     m_nameIndex.Renamed(*this, element, oldName);
 }
 
+void TLesniMnozina::PrejmenujVMnozinach(TOwnerEntity& element, const std::string& name)
+{
+    if (element.GetOwnersCount() == 0)
+    {
+        element.TOwnerEntity::SetName(name);
+        return;
+    }
+    const std::string oldName = element.GetName();
+    element.TOwnerEntity::SetName(name);
+    for (int i = 0; i < element.GetOwnersCount(); ++i)
+        if (auto* set = dynamic_cast<TLesniMnozina*>(element.GetOwnerEntity(i)))
+            set->PrvekPrejmenovan(&element, oldName);
+}
+
 // --- Walking and clearing ---
 
 void TLesniMnozina::DalsiPrvek()

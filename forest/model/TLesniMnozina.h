@@ -173,6 +173,9 @@ public:
 
     /// Told by a forest element of this set that its name changed from `oldName`.
     void PrvekPrejmenovan(const TElement* element, const std::string& oldName);
+    /// Names the element and tells every set among its owners, whose name indexes follow the names of their
+    /// elements; the renaming of forest elements and of property lists alike.
+    static void PrejmenujVMnozinach(TOwnerEntity& element, const std::string& name);
 
 private:
     /// Makes `element` current without recording the previous name.

@@ -29,16 +29,7 @@ void TVlastnosti::Create()
 
 void TVlastnosti::SetName(const std::string& name)
 {
-    if (GetOwnersCount() == 0)
-    {
-        TOwnerEntity::SetName(name);
-        return;
-    }
-    const std::string oldName = GetName();
-    TOwnerEntity::SetName(name);
-    for (int i = 0; i < GetOwnersCount(); ++i)
-        if (auto* set = dynamic_cast<TLesniMnozina*>(GetOwnerEntity(i)))
-            set->PrvekPrejmenovan(this, oldName);
+    TLesniMnozina::PrejmenujVMnozinach(*this, name);
 }
 
 void TVlastnostiMN::Create()
