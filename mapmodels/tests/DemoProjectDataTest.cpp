@@ -39,6 +39,16 @@ std::string Bytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+/// A dBASE table's bytes without the date of its last update (header bytes 1-3), which a writer stamps with the
+/// day it runs.
+std::string TableBytesWithoutDate(const std::string& path)
+{
+    std::string bytes = Bytes(path);
+    if (bytes.size() >= 4)
+        bytes.replace(1, 3, 3, '\0');
+    return bytes;
+}
+
 template <class T> T* First(TEntity& data)
 {
     for (int i = 0; i < data.ElementsCount(); ++i)
@@ -80,7 +90,8 @@ TEST_F(DemoProjectData, TheShippedFilesAreWhatTheGeneratorWrites)
     demodata::WriteDemoParcelTable(folder.Path());
     EXPECT_EQ(Bytes(folder.Path() + "/Demo.mev"), Bytes(kDemoProject + "Demo.mev"))
         << "run make_demo_data demo/Projekty/Demo after changing the generator";
-    EXPECT_EQ(Bytes(folder.Path() + "/Parcely.DBF"), Bytes(kDemoProject + "Parcely.DBF"));
+    EXPECT_EQ(TableBytesWithoutDate(folder.Path() + "/Parcely.DBF"),
+              TableBytesWithoutDate(kDemoProject + "Parcely.DBF"));
 }
 
 TEST_F(DemoProjectData, TheModelsLieInSJtskAndTheSelectorsFindTheirUnits)
