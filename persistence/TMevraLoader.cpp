@@ -163,6 +163,8 @@ void TMevraLoader::CreateContainer()
         kernel::Free(m_container);
     }
     m_container = kernel::NewElement<TQuickEntity>();
+    m_containerShown = false;
+    m_containerListed = 0;
     if (m_instance)
         FreeElement(m_instance);
     m_instance = kernel::NewElement<TMevraInstance>();
@@ -184,9 +186,10 @@ void TMevraLoader::CreateClassList()
 
 void TMevraLoader::FinishContainer()
 {
-    // The container only lists what was read; it is emptied before anything read may be freed.
+    // The container only lists what was read; it is emptied before anything read may be freed, and stays empty.
     if (m_container)
         m_container->Clear();
+    m_containerListed = m_records.Size();
     if (TEntity* target = GetContainerEntity())
         m_records.HandTo(*target);
     else
@@ -319,8 +322,6 @@ void TMevraLoader::BeginElement(std::int32_t classNumber)
         PostTextMsg(tm_Protocol, "Loader Error: class number " + std::to_string(classNumber));
     }
     m_records.Add(element);
-    if (element)
-        m_container->AddElement(element);
     m_frames.push_back({position, classNumber, -1});
     BindInstance();
 }
@@ -427,8 +428,33 @@ void TMevraLoader::ForgetReference(const TElement* target)
     m_records.DropReference(target, static_cast<std::size_t>(frame->record));
 }
 
+TQuickEntity* TMevraLoader::GetContainer() const
+{
+    if (m_container)
+    {
+        m_containerShown = true;
+        ListRecordsRead();
+    }
+    return m_container;
+}
+
+void TMevraLoader::ListRecordsRead() const
+{
+    for (; m_containerListed < m_records.Size(); ++m_containerListed)
+        if (TElement* element = m_records.At(m_containerListed))
+            m_container->AddElement(element);
+}
+
+void TMevraLoader::UnlistRecord(std::size_t position)
+{
+    if (TElement* element = m_records.At(position); element && m_container && position < m_containerListed)
+        m_container->RemoveElement(element);
+}
+
 void TMevraLoader::SettleInstanceView() const
 {
+    if (m_containerShown && m_container)
+        ListRecordsRead();
     if (!m_instanceUnsettled)
         return;
     m_instanceUnsettled = false;
@@ -562,7 +588,7 @@ TElement* TMevraLoader::TakeResult()
     // A marker that something holds or refers to (a broken file) stays with the other elements read.
     if (!m_records.Has(at, ElementRecords::kTaken | ElementRecords::kReferenced) && element->NoOwners())
     {
-        m_container->RemoveElement(element);
+        UnlistRecord(at);
         m_records.FreeAt(at);
     }
     if (previous < 0)
@@ -602,6 +628,8 @@ void TMevraLoader::ClearBookkeeping()
     m_entityElement = nullptr;
     m_entity = nullptr;
     m_instanceUnsettled = false;
+    m_containerShown = false;
+    m_containerListed = 0;
     if (m_instance)
         m_instance->SetInstance(nullptr);
 }

@@ -40,7 +40,8 @@ class TQuickEntity;
  * fails, everything read so far is freed, `Output` stays null and the exception passes on.
  *
  * The file class list and the instance view are children of the tool. `_Container` lists the elements read
- * (without owning them) and exists only during DoIt.
+ * (without owning them) and exists only during DoIt; it is filled once something asks for it, and from then on kept
+ * up to the records whenever something can look at it.
  */
 class TMevraLoader : public TTool
 {
@@ -107,7 +108,7 @@ public:
     /// Held as a checked reference: an entity freed meanwhile reads as none.
     TEntity* GetContainerEntity() const;
     void SetContainerEntity(TEntity* entity);
-    TQuickEntity* GetContainer() const { return m_container; }
+    TQuickEntity* GetContainer() const;
 
     // --- State the steps work on ---
     /// The element whose record is being read; null outside a record or when the record creates nothing.
@@ -164,11 +165,15 @@ protected:
     /// it keeps nothing alive.
     void ForgetReference(const TElement* target);
     /**
-     * Binds the instance view to the current element if the current record changed since it was last bound. The
-     * view follows the records only when something can look at it (every record changes it twice, and binding
-     * costs a tenth of a load): readers call this before they pump messages or report progress.
+     * Binds the instance view to the current element if the current record changed since it was last bound, and
+     * lists the elements read since in the container once something has asked for it. Both follow the records
+     * only when something can look at them (every record changes the view twice, and binding costs a tenth of a
+     * load; listing a large model's elements a second time costs a twentieth): readers call this before they pump
+     * messages or report progress.
      */
     void SettleInstanceView() const;
+    /// Takes the element of the record at `position` out of the container (an end marker about to be freed).
+    void UnlistRecord(std::size_t position);
     /// "Loader Error: " + class + " ClassProperty " + property (of the current class entry).
     void ReportReferenceError(int index);
     /// The name of the current class entry as protocol lines give it.
@@ -221,6 +226,8 @@ private:
     /// Frees everything read (a load that failed) and empties the bookkeeping.
     void Abandon() noexcept;
     void ClearBookkeeping();
+    /// Lists the elements of the records read since the last call in the container.
+    void ListRecordsRead() const;
     /// The current element as an entity (null when it is none), cast once per record.
     TEntity* CurrentEntity();
 
@@ -233,6 +240,10 @@ private:
     TMevraInstance* m_instance = nullptr;
     /// The instance view does not show the current element yet.
     mutable bool m_instanceUnsettled = false;
+    /// Something has asked for the container during this load: it follows the records from then on.
+    mutable bool m_containerShown = false;
+    /// The records whose elements the container lists (those from here on are still to be listed).
+    mutable std::size_t m_containerListed = 0;
     std::int32_t m_lastIdentifier = -1;
     int m_classPropertyCount = 0;
     int m_descriptorCount = 0;

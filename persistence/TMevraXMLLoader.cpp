@@ -377,8 +377,7 @@ void TMevraXMLLoader::ReadRecords()
 
 std::size_t TMevraXMLLoader::Remember(TElement* element)
 {
-    if (TQuickEntity* container = GetContainer())
-        container->AddElement(element);
+    // The container lists it when something asks for the container.
     return Records().Add(element);
 }
 
@@ -394,8 +393,7 @@ TElement* TMevraXMLLoader::TakeResult()
         {
             if (TElement* input = GetInput(); input && input->Is<TEntity>() && records.Has(last, ElementRecords::kHeld))
                 static_cast<TEntity*>(input)->RemoveElement(marker);
-            if (TQuickEntity* container = GetContainer())
-                container->RemoveElement(marker);
+            UnlistRecord(last);
             records.FreeAt(last);
         }
     }

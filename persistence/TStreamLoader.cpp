@@ -112,6 +112,9 @@ void TStreamLoader::Close()
     m_reader.reset();
     m_file.Close();
     m_bytes = std::string();
+    // A long text read last does not stay in memory beside the tree.
+    m_text = std::string();
+    m_scalar = {};
 }
 
 void TStreamLoader::LoadComponentStream()
@@ -247,28 +250,34 @@ void TStreamLoader::ReadPropertyValues()
         if (storedKind < 0 && GetCurrentClass())
             ReportReferenceError(index);
         const bool wanted = AcceptsValue(index);
-        Value value = ReadValue(storedKind, index, wanted);
+        const Value value = ReadValue(storedKind, index, wanted);
         if (!wanted)
         {
             // Nested records are read all the same, and their element was noted as this element's value: a
             // value never set must not keep it alive.
-            if (TElement* const* element = std::get_if<TElement*>(&value.value); element && *element)
-                ForgetReference(*element);
+            if (value.value)
+                if (TElement* const* element = std::get_if<TElement*>(value.value); element && *element)
+                    ForgetReference(*element);
             continue;
         }
         if (value.state == Value::State::Ready)
-            SetPropertyValue(index, value.value);
+            SetPropertyValue(index, *value.value);
         else if (value.state == Value::State::Deferred)
             DeferReference(index, value.identifier);
     }
     m_reader->ReadListEnd();
 }
 
+TStreamLoader::Value TStreamLoader::Ready(kernel::PropValue&& value)
+{
+    m_scalar = std::move(value);
+    return {Value::State::Ready, &m_scalar, -1};
+}
+
 TStreamLoader::Value TStreamLoader::ReadValue(int storedKind, int index, bool wanted)
 {
     using platform::ValueType;
     const ValueType tag = m_reader->NextValue();
-    Value value;
     switch (storedKind)
     {
     case kernel::tkInteger:
@@ -276,38 +285,33 @@ TStreamLoader::Value TStreamLoader::ReadValue(int storedKind, int index, bool wa
     case kernel::tkSet:
         if (!IsIntegerTag(tag))
             break;
-        value.value = m_reader->ReadInt64();
-        value.state = Value::State::Ready;
-        return value;
+        return Ready(m_reader->ReadInt64());
     case kernel::tkChar: {
         if (!IsTextTag(tag))
             break;
-        const std::string text = m_reader->ReadString();
+        std::string& text = std::get<std::string>(m_text);
+        m_reader->ReadString(text);
         std::size_t at = 0;
         const char32_t character = text.empty() ? 0 : platform::DecodeUtf8(text, at);
         if (text.empty() || at != text.size())
         {
             if (wanted)
                 ReportReferenceError(index);
-            return value;
+            return {};
         }
-        value.value = static_cast<std::int64_t>(character);
-        value.state = Value::State::Ready;
-        return value;
+        return Ready(static_cast<std::int64_t>(character));
     }
     case kernel::tkFloat:
         if (!IsFloatTag(tag))
             break;
-        value.value = m_reader->ReadFloat();
-        value.state = Value::State::Ready;
-        return value;
+        return Ready(m_reader->ReadFloat());
     case kernel::tkString:
     case kernel::tkLString:
         if (!IsTextTag(tag))
             break;
-        value.value = m_reader->ReadString();
-        value.state = Value::State::Ready;
-        return value;
+        // Read into the storage of the last text: no allocation for a text no longer than one read before.
+        m_reader->ReadString(std::get<std::string>(m_text));
+        return {Value::State::Ready, &m_text, -1};
     case kernel::tkClass:
         if (!IsIntegerTag(tag))
             break;
@@ -319,53 +323,37 @@ TStreamLoader::Value TStreamLoader::ReadValue(int storedKind, int index, bool wa
     if (wanted)
         ReportReferenceError(index);
     SkipValue();
-    return value;
+    return {};
 }
 
 TStreamLoader::Value TStreamLoader::ReadReference(int index, bool wanted)
 {
-    Value value;
     const std::int64_t number = m_reader->ReadInt64();
     if (number == persistence::kNilReference)
-    {
-        value.value = static_cast<TElement*>(nullptr);
-        value.state = Value::State::Ready;
-        return value;
-    }
+        return Ready(static_cast<TElement*>(nullptr));
     if (number == persistence::kNestedReference && !m_reader->EndOfList() &&
         m_reader->NextValue() == platform::ValueType::vaList)
     {
         // The nested records are read whether or not the value is wanted: their elements count in the numbering.
+        // Their values are set before the list ends, so the value is kept only after it.
         TElement* element = ReadRecordList();
         if (!element && wanted)
             ReportReferenceError(index);
-        value.value = element;
-        value.state = Value::State::Ready;
-        return value;
+        return Ready(element);
     }
     if (number >= 0 && number <= std::numeric_limits<std::int32_t>::max())
     {
         const auto identifier = static_cast<std::int32_t>(number);
         if (identifier >= RecordCount())
-        {
-            value.identifier = identifier;
-            value.state = Value::State::Deferred;
-            return value;
-        }
+            return {Value::State::Deferred, nullptr, identifier};
         if (TElement* element = wanted ? ReferToRecord(identifier) : nullptr)
-        {
-            value.value = element;
-            value.state = Value::State::Ready;
-            return value;
-        }
+            return Ready(element);
     }
     // The mark of a reference its writer could not resolve, or a record that created nothing: the property is
     // set to none, as a reader of the older files did.
     if (wanted)
         ReportReferenceError(index);
-    value.value = static_cast<TElement*>(nullptr);
-    value.state = Value::State::Ready;
-    return value;
+    return Ready(static_cast<TElement*>(nullptr));
 }
 
 void TStreamLoader::SkipValue()

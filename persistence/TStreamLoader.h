@@ -49,21 +49,25 @@ protected:
     TElement* ReadRecordList();
 
 private:
+    /// A value read: where it lies (in the reader's own storage, valid until the next value is read) or the
+    /// record it refers to.
     struct Value
     {
         enum class State
         {
             Dropped,  ///< nothing to set
-            Ready,    ///< `value` holds it
+            Ready,    ///< `value` points to it
             Deferred, ///< a reference to `identifier`, a record still to come
         } state = State::Dropped;
-        kernel::PropValue value;
+        const kernel::PropValue* value = nullptr;
         std::int32_t identifier = -1;
     };
 
     /// Reads one value stored with kind `storedKind`, always to its end (nested record lists included).
     Value ReadValue(int storedKind, int index, bool wanted);
     Value ReadReference(int index, bool wanted);
+    /// Keeps a value other than a text as the last one read.
+    Value Ready(kernel::PropValue&& value);
     /// Reads a value whose kind is unknown or whose tag does not fit its kind.
     void SkipValue();
     void Close();
@@ -73,6 +77,10 @@ private:
     std::unique_ptr<platform::ComponentReader> m_reader;
     std::int64_t m_size = 0;
     std::uint64_t m_lastProgress = 0;
+    /// The last value read other than a text.
+    kernel::PropValue m_scalar;
+    /// The last text read: always a text, so that its storage serves every text of the file.
+    kernel::PropValue m_text{std::string()};
 };
 
 /** The element tree reader under the name that scripts and the main tool create. */

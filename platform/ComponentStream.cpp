@@ -61,14 +61,21 @@ std::string ValidUtf8(std::string_view bytes)
 }
 
 // A short text (at most 255 bytes) in a single-byte code page, decoded in one pass into a buffer on the stack and
-// copied once: no character of such a code page takes more than 3 bytes in UTF-8. The same text as ToUtf8 gives.
-std::string ShortTextToUtf8(std::string_view text, CodePage codePage)
+// copied once into `out` (whose storage is reused): no character of such a code page takes more than 3 bytes in
+// UTF-8. The same text as ToUtf8 gives.
+void ShortTextToUtf8(std::string_view text, CodePage codePage, std::string& out)
 {
     const auto high = std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
     if (high == text.end())
-        return std::string(text);
+    {
+        out.assign(text);
+        return;
+    }
     if (codePage == CodePage::Utf8 || text.size() > 255)
-        return ToUtf8(text, codePage);
+    {
+        out = ToUtf8(text, codePage);
+        return;
+    }
     char buffer[255 * 3];
     const auto ascii = static_cast<std::size_t>(high - text.begin());
     std::copy(text.begin(), high, buffer);
@@ -100,10 +107,11 @@ std::string ShortTextToUtf8(std::string_view text, CodePage codePage)
         else
         {
             // Not a character a code page table holds: the general conversion decides.
-            return ToUtf8(text, codePage);
+            out = ToUtf8(text, codePage);
+            return;
         }
     }
-    return std::string(buffer, static_cast<std::size_t>(at - buffer));
+    out.assign(buffer, static_cast<std::size_t>(at - buffer));
 }
 
 } // namespace
@@ -785,32 +793,43 @@ double ComponentReader::ReadDate()
 
 std::string ComponentReader::ReadString()
 {
-    // From memory, a short text in ASCII (the same in every code page) is taken as it stands.
+    std::string text;
+    ReadString(text);
+    return text;
+}
+
+void ComponentReader::ReadString(std::string& text)
+{
+    // From memory, a short text is decoded from where it lies, without a copy of its bytes first.
     if (m_limit - m_cursor >= 2 && static_cast<ValueType>(m_cursor[0]) == ValueType::vaString)
     {
         const auto size = static_cast<std::uint8_t>(m_cursor[1]);
-        const char* text = m_cursor + 2;
-        if (m_limit - text >= size)
+        const char* bytes = m_cursor + 2;
+        if (m_limit - bytes >= size)
         {
             m_valueStart = m_position;
             m_position += 2u + size;
-            m_cursor = text + size;
-            // Any other short text is decoded from where it lies, without a copy of its bytes first.
-            return ShortTextToUtf8(std::string_view(text, size), m_codePage);
+            m_cursor = bytes + size;
+            ShortTextToUtf8(std::string_view(bytes, size), m_codePage, text);
+            return;
         }
     }
     const ValueType type = ReadTag();
     switch (type)
     {
     case ValueType::vaString:
-        return ToUtf8(ReadShortText("A text"), m_codePage);
+        text = ToUtf8(ReadShortText("A text"), m_codePage);
+        return;
     case ValueType::vaLString:
-        return ToUtf8(ReadBytes(ReadLength(1, "A long text"), "A long text"), m_codePage);
+        text = ToUtf8(ReadBytes(ReadLength(1, "A long text"), "A long text"), m_codePage);
+        return;
     case ValueType::vaUTF8String:
-        return ValidUtf8(ReadBytes(ReadLength(1, "A UTF-8 text"), "A UTF-8 text"));
+        text = ValidUtf8(ReadBytes(ReadLength(1, "A UTF-8 text"), "A UTF-8 text"));
+        return;
     case ValueType::vaWString:
     case ValueType::vaUString:
-        return ReadUtf16(ReadLength(2, "A Unicode text"));
+        text = ReadUtf16(ReadLength(2, "A Unicode text"));
+        return;
     default:
         FailExpected("a text", type);
     }

@@ -204,6 +204,8 @@ public:
 
     /// Any text tag, as UTF-8 (a byte the code page leaves undefined becomes U+FFFD).
     std::string ReadString();
+    /// The same into `text`, whose storage is reused: a reader of many texts allocates only for the longest.
+    void ReadString(std::string& text);
     /// A text of exactly one character.
     char32_t ReadChar();
     /// vaIdent, or "False", "True", "nil", "Null" for their tags.

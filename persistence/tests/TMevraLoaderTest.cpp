@@ -946,6 +946,52 @@ TEST_F(TMevraLoaderTest, InstanceViewShowsTheRecordBeingReadAndNothingAfterTheLo
     EXPECT_EQ(loader->GetInstanceView()->GetInstance(), nullptr);
 }
 
+/// A reader that looks at its container while values are set, from the third value on: from its first look, the
+/// container lists every element read so far, the one being read included, whenever something can look at it.
+class TContainerCheckingLoader : public TStreamLoader
+{
+public:
+    QUORDA_ELEMENT_CLASS(TContainerCheckingLoader)
+
+    void SetPropertyValue(int index, const kernel::PropValue& value) override
+    {
+        if (++values > 2)
+        {
+            if (!container)
+                container = GetContainer();
+            else
+                SettleInstanceView(); // what a reader does before it pumps messages or reports progress
+            listsEveryElementRead = listsEveryElementRead && container &&
+                                    container->ElementsCount() == RecordCount() &&
+                                    container->IndexOf(GetCurrentElement()) >= 0;
+        }
+        TStreamLoader::SetPropertyValue(index, value);
+    }
+
+    int values = 0;
+    TQuickEntity* container = nullptr;
+    bool listsEveryElementRead = true;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TContainerCheckingLoader, TStreamLoader);
+
+TEST_F(TMevraLoaderTest, ContainerListsTheElementsReadOnceSomethingAsksForIt)
+{
+    auto root = kernel::MakeElement<TOwnerEntity>();
+    for (int i = 0; i < 4; ++i)
+        root->AddElement(kernel::NewElement<TStringElement>("name " + std::to_string(i), "value"));
+    probes::Save(root.get(), m_path);
+
+    kernel::ElementPtr<TContainerCheckingLoader> loader(kernel::NewElement<TContainerCheckingLoader>());
+    loader->SetFileName(m_path);
+    loader->DoIt();
+    kernel::ElementPtr<TElement> loaded(loader->GetOutput());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_GT(loader->values, 4);
+    EXPECT_TRUE(loader->listsEveryElementRead);
+    EXPECT_EQ(loader->GetContainer(), nullptr);
+}
+
 TEST(ScopedModelLoad, NestsAndPausesForPumpedHandlers)
 {
     EXPECT_FALSE(kernel::IsLoadingModel());
