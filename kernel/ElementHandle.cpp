@@ -1,50 +1,22 @@
 #include "kernel/ElementHandle.h"
 
+#include "kernel/HandleTable.h"
 #include "kernel/TElement.h"
 
-#include <limits>
 #include <unordered_map>
 
 namespace {
 
-constexpr std::int32_t kLastHandle = std::numeric_limits<std::int32_t>::max();
-
-/// What a handle names: an element, or a platform object that the kernel sees only as an address.
-struct HandleTarget
+/// Platform objects are found by address too; elements keep their number themselves.
+struct Handles
 {
-    TElement* element = nullptr;
-    void* platformObject = nullptr;
-};
-
-struct HandleTable
-{
-    std::unordered_map<std::int32_t, HandleTarget> live;
+    kernel::HandleTable live;
     std::unordered_map<const void*, std::int32_t> platformObjects;
-    std::int32_t next = 1;
-
-    std::int32_t Allocate(HandleTarget target)
-    {
-        // After the counter has gone round, numbers still held by live elements are skipped. The number is
-        // looked up once: the insertion answers whether it was free.
-        std::int32_t handle = next;
-        while (!live.try_emplace(handle, target).second)
-            handle = handle == kLastHandle ? 1 : handle + 1;
-        next = handle == kLastHandle ? 1 : handle + 1;
-        return handle;
-    }
-
-    const HandleTarget* Find(std::int64_t handle) const
-    {
-        if (handle <= 0 || handle > kLastHandle)
-            return nullptr;
-        const auto found = live.find(static_cast<std::int32_t>(handle));
-        return found == live.end() ? nullptr : &found->second;
-    }
 };
 
-HandleTable& Table()
+Handles& Table()
 {
-    static HandleTable table;
+    static Handles table;
     return table;
 }
 
@@ -58,13 +30,13 @@ std::int32_t HandleOf(TElement* element)
         return 0;
     if (element->m_handle != 0)
         return element->m_handle;
-    element->m_handle = Table().Allocate({element, nullptr});
+    element->m_handle = Table().live.Allocate({element, nullptr});
     return element->m_handle;
 }
 
 TElement* ElementOfHandle(std::int64_t handle)
 {
-    const HandleTarget* target = Table().Find(handle);
+    const kernel::HandleTarget* target = Table().live.Find(handle);
     return target ? target->element : nullptr;
 }
 
@@ -78,47 +50,47 @@ void ReleaseHandle(TElement& element) noexcept
 {
     if (element.m_handle == 0)
         return;
-    Table().live.erase(element.m_handle);
+    Table().live.Release(element.m_handle);
     element.m_handle = 0;
 }
 
 std::size_t LiveHandleCount()
 {
-    return Table().live.size();
+    return Table().live.LiveCount();
 }
 
 std::int32_t RegisterPlatformObject(void* object)
 {
     if (!object)
         return 0;
-    HandleTable& table = Table();
+    Handles& table = Table();
     if (const auto found = table.platformObjects.find(object); found != table.platformObjects.end())
         return found->second;
-    const std::int32_t handle = table.Allocate({nullptr, object});
+    const std::int32_t handle = table.live.Allocate({nullptr, object});
     table.platformObjects.emplace(object, handle);
     return handle;
 }
 
 std::int32_t HandleOfPlatformObject(const void* object)
 {
-    const HandleTable& table = Table();
+    const Handles& table = Table();
     const auto found = table.platformObjects.find(object);
     return found == table.platformObjects.end() ? 0 : found->second;
 }
 
 void* PlatformObjectOfHandle(std::int64_t handle)
 {
-    const HandleTarget* target = Table().Find(handle);
+    const kernel::HandleTarget* target = Table().live.Find(handle);
     return target ? target->platformObject : nullptr;
 }
 
 void ReleasePlatformObject(const void* object) noexcept
 {
-    HandleTable& table = Table();
+    Handles& table = Table();
     const auto found = table.platformObjects.find(object);
     if (found == table.platformObjects.end())
         return;
-    table.live.erase(found->second);
+    table.live.Release(found->second);
     table.platformObjects.erase(found);
 }
 
