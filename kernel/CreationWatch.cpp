@@ -8,7 +8,8 @@ namespace kernel {
 
 namespace {
 
-thread_local CreationWatch* t_innermost = nullptr;
+// Initial-exec: the library is linked, never opened late, and every element created asks for the watch.
+__attribute__((tls_model("initial-exec"))) constinit thread_local CreationWatch* t_innermost = nullptr;
 
 } // namespace
 

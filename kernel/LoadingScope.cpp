@@ -4,7 +4,8 @@ namespace kernel {
 
 namespace {
 
-thread_local int t_loadDepth = 0;
+// Initial-exec: the library is linked, never opened late, and the flag is asked per element created.
+__attribute__((tls_model("initial-exec"))) constinit thread_local int t_loadDepth = 0;
 
 } // namespace
 
