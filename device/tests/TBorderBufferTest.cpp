@@ -168,7 +168,11 @@ kernel::ElementPtr<TRectEntity> RandomRing(std::mt19937& random)
     std::vector<TDoubleCoord> walked;
     for (int i = 0; i < n; ++i)
     {
-        ring->AddElement(kernel::NewElement<T2DCoordinate>(x, y));
+        // Now and then a coordinate of a derived class, read as a plane one.
+        if (i % 17 == 16)
+            ring->AddElement(kernel::NewElement<T3DCoordinate>(x, y, 1.0));
+        else
+            ring->AddElement(kernel::NewElement<T2DCoordinate>(x, y));
         walked.push_back({x, y});
         const int k = kind(random);
         if (k == 0)
