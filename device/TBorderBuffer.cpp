@@ -196,6 +196,55 @@ const T2DCoordinate* PlaneCoordinate(const TElement* child)
     return child && &typeid(*child) == &typeid(T2DCoordinate) ? static_cast<const T2DCoordinate*>(child) : nullptr;
 }
 
+/**
+ * Model points to pixels as TPageProjection::GetPagePixel gives them, with a multiplication by the reciprocal of
+ * each factor in place of the division, which costs several times as much and bounded the loop that projects a ring.
+ *
+ * The product differs from the correctly rounded quotient by a few units in the last place: less than 2^-21 of a
+ * pixel for a pixel below 2^30. Both then round to the same whole pixel unless the product lies within that much of
+ * a half, where rounding half to even may tip either way; a pixel that is not clear of a half by 2^-20, a pixel of
+ * 2^30 or more (where clamping starts to matter) and a value that is no number are left to the projection itself.
+ */
+class ReciprocalPixels
+{
+public:
+    explicit ReciprocalPixels(const TPageProjection& projection)
+        : m_originX(projection.GetOriginX()),
+          m_topY(projection.GetTopY()), m_inverse{1.0 / projection.GetFactorX(), 1.0 / projection.GetFactorY()}
+    {
+    }
+
+    /// The pixel of the point, false where the projection must work it out (nothing is written then).
+    bool Pixel(double x, double y, TPoint& pixel) const
+    {
+        constexpr double kRounder = 6755399441055744.0; // 1.5 × 2^52, as GetPagePixel rounds
+        constexpr Pair kReach = {0x1p30, 0x1p30};
+        constexpr Pair kClearOfHalf = {0.5 - 0x1p-20, 0.5 - 0x1p-20};
+        const Pair offsets = {x - m_originX, m_topY - y};
+        const Pair scaled = offsets * m_inverse;
+        const Pair rounded = (scaled + kRounder) - kRounder;
+        const Mask sure = (Abs(scaled) < kReach) & (Abs(scaled - rounded) < kClearOfHalf);
+        if (!(sure[0] & sure[1]))
+            return false;
+        pixel = {static_cast<std::int32_t>(rounded[0]), static_cast<std::int32_t>(rounded[1])};
+        return true;
+    }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = long long __attribute__((vector_size(16)));
+
+    static Pair Abs(Pair value)
+    {
+        constexpr Mask kMagnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        return reinterpret_cast<Pair>(reinterpret_cast<Mask>(value) & kMagnitude);
+    }
+
+    double m_originX;
+    double m_topY;
+    Pair m_inverse;
+};
+
 // The two loops below carry a ring of plain coordinates read from the entity's list, untransformed: the bulk of a
 // ring drawn inside the page and of a ring reaching far beyond it. Neither calls anything, so the compiler keeps
 // their state in registers; each stops at the first child it cannot take, which the caller's general step reads.
@@ -206,13 +255,13 @@ const T2DCoordinate* PlaneCoordinate(const TElement* child)
                                  const TRect& window, KeptPoints& kept)
 {
     KeptPoints state = kept;
+    const ReciprocalPixels pixels(projection);
+    const TRect box = window;
     for (; index < end; ++index)
     {
         const T2DCoordinate* coordinate = PlaneCoordinate(entity.ListedChild(index));
-        if (!coordinate)
-            break;
-        const TPoint point = projection.GetPagePixel(coordinate->GetX(), coordinate->GetY());
-        if (!Inside(window, point))
+        TPoint point;
+        if (!coordinate || !pixels.Pixel(coordinate->GetX(), coordinate->GetY(), point) || !Inside(box, point))
             break;
         state.Keep(point);
     }
