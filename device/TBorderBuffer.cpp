@@ -246,8 +246,9 @@ private:
 };
 
 // The two loops below carry a ring of plain coordinates read from the entity's list, untransformed: the bulk of a
-// ring drawn inside the page and of a ring reaching far beyond it. Neither calls anything, so the compiler keeps
-// their state in registers; each stops at the first child it cannot take, which the caller's general step reads.
+// ring drawn inside the page and of a ring reaching far beyond it. Neither makes a call for a vertex (only a list
+// with gaps left by removals is compacted once), so the compiler keeps their state in registers; each stops at the
+// first child it cannot take, which the caller's general step reads.
 
 /// Projects and keeps the children from `index` on while each is a plane coordinate whose pixel lies inside the
 /// window; answers the index of the first child left.
