@@ -1,8 +1,9 @@
 // Drawing polygons of 1,000,000 vertices through the canvas device (model coordinates in elements, projection,
 // duplicates dropped, clipping, one polygon call) beside QPainter drawing the very points the device hands to it,
 // the floor any device on Qt can reach: the ratio is drawing against drawing. A second QPainter row draws the raw
-// projected points (every vertex, unclipped), the work a device that did not reduce the ring would leave to Qt. A
-// last row reads the ring's coordinates alone, the part of the device's time no drawing from elements avoids.
+// projected points (every vertex, unclipped), the work a device that did not reduce the ring would leave to Qt. The
+// last rows read the ring's coordinates alone, the part of the device's time no drawing from elements avoids, and
+// turn the ring into the page pixels the device draws, its own part of the drawing.
 #include "bench/PeerRatio.h"
 #include "device/Bitmap.h"
 #include "device/Canvas.h"
@@ -208,9 +209,29 @@ void BM_ReadRingCoordinates(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 
+/// The device's own work on the ring without the drawing: its points projected, repeats dropped, runs beyond one
+/// side shortened and the ring clipped to the page, as TCanvasDevice::Polygon does before it hands the points to Qt
+/// (no ratio; the device's time less this is Qt's).
+void BM_DeviceRingPixels(benchmark::State& state)
+{
+    Page page;
+    TRectEntity* ring = Ring(page, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        auto buffer = kernel::MakeElement<TBorderBuffer>();
+        buffer->SetProjection(page.device->GetProjection());
+        buffer->SetMinPointNo(3);
+        buffer->SetClipWindow(page.device->GetPage()->GetClipRegion());
+        buffer->ClipRing(ring);
+        benchmark::DoNotOptimize(buffer->GetPointNo());
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+
 } // namespace
 
 BENCHMARK(BM_DevicePolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QPainterPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QPainterRawPolygon)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadRingCoordinates)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DeviceRingPixels)->Arg(Inside)->Arg(Crossing)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -5,6 +5,7 @@
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TOrezavacPloch.h"
+#include "graphics/TRectEntity.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TEntity.h"
 
@@ -151,6 +152,145 @@ private:
     double m_beyondBottom = 0.0;
 };
 
+/// The transform of a ring drawn as it stands.
+struct Untransformed
+{
+    void operator()(double&, double&) const {}
+};
+
+/// The ring filling's state: the points kept so far and the last pixel kept.
+struct KeptPoints
+{
+    TPoint* buffer = nullptr;
+    std::int32_t count = 0;
+    std::int32_t lastX = 0;
+    std::int32_t lastY = 0;
+
+    /// Stores the point and counts it when it differs from the last, with no branch: the bit operators keep the
+    /// compiler from guessing at each comparison. The last pixel is two integers, not a point, which the compiler
+    /// packed into a vector register and reloaded in halves, stalling each vertex on the store it had just made.
+    void Keep(TPoint point)
+    {
+        buffer[count] = point;
+        count += static_cast<std::int32_t>((count == 0) | (point.X != lastX) | (point.Y != lastY));
+        lastX = point.X;
+        lastY = point.Y;
+    }
+};
+
+/// Whether the entity's Get answers the child in the slot of its list, so a walk may read the list itself: the
+/// classes named here do not answer Get otherwise (the compiler checks that they keep the entity's own), and a class
+/// derived from them might, so the class must match exactly. Any other entity is read through Get.
+bool GetAnswersListedChild(const TEntity& entity)
+{
+    using EntityGet = TElement* (TEntity::*)(int) const;
+    static_assert(std::is_same_v<decltype(&TRectEntity::Get), EntityGet>);
+    const kernel::ElementClass& cls = entity.ClassType();
+    return &cls == &TRectEntity::StaticClass() || &cls == &TEntity::StaticClass();
+}
+
+/// The child as a coordinate of exactly the plane class, tested without a call (its type record is at hand in the
+/// object); null for anything else, which the caller reads the general way.
+const T2DCoordinate* PlaneCoordinate(const TElement* child)
+{
+    return child && &typeid(*child) == &typeid(T2DCoordinate) ? static_cast<const T2DCoordinate*>(child) : nullptr;
+}
+
+/**
+ * Model points to pixels as TPageProjection::GetPagePixel gives them, with a multiplication by the reciprocal of
+ * each factor in place of the division, which costs several times as much and bounded the loop that projects a ring.
+ *
+ * The product differs from the correctly rounded quotient by a few units in the last place: less than 2^-21 of a
+ * pixel for a pixel below 2^30. Both then round to the same whole pixel unless the product lies within that much of
+ * a half, where rounding half to even may tip either way; a pixel that is not clear of a half by 2^-20, a pixel of
+ * 2^30 or more (where clamping starts to matter) and a value that is no number are left to the projection itself.
+ */
+class ReciprocalPixels
+{
+public:
+    explicit ReciprocalPixels(const TPageProjection& projection)
+        : m_originX(projection.GetOriginX()),
+          m_topY(projection.GetTopY()), m_inverse{1.0 / projection.GetFactorX(), 1.0 / projection.GetFactorY()}
+    {
+    }
+
+    /// The pixel of the point, false where the projection must work it out (nothing is written then).
+    bool Pixel(double x, double y, TPoint& pixel) const
+    {
+        constexpr double kRounder = 6755399441055744.0; // 1.5 × 2^52, as GetPagePixel rounds
+        constexpr Pair kReach = {0x1p30, 0x1p30};
+        constexpr Pair kClearOfHalf = {0.5 - 0x1p-20, 0.5 - 0x1p-20};
+        const Pair offsets = {x - m_originX, m_topY - y};
+        const Pair scaled = offsets * m_inverse;
+        const Pair rounded = (scaled + kRounder) - kRounder;
+        const Mask sure = (Abs(scaled) < kReach) & (Abs(scaled - rounded) < kClearOfHalf);
+        if (!(sure[0] & sure[1]))
+            return false;
+        pixel = {static_cast<std::int32_t>(rounded[0]), static_cast<std::int32_t>(rounded[1])};
+        return true;
+    }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = long long __attribute__((vector_size(16)));
+
+    static Pair Abs(Pair value)
+    {
+        constexpr Mask kMagnitude = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+        return reinterpret_cast<Pair>(reinterpret_cast<Mask>(value) & kMagnitude);
+    }
+
+    double m_originX;
+    double m_topY;
+    Pair m_inverse;
+};
+
+// The two loops below carry a ring of plain coordinates read from the entity's list, untransformed: the bulk of a
+// ring drawn inside the page and of a ring reaching far beyond it. Neither makes a call for a vertex (only a list
+// with gaps left by removals is compacted once), so the compiler keeps their state in registers; each stops at the
+// first child it cannot take, which the caller's general step reads.
+
+/// Projects and keeps the children from `index` on while each is a plane coordinate whose pixel lies inside the
+/// window; answers the index of the first child left.
+[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const TPageProjection& projection,
+                                 const TRect& window, KeptPoints& kept)
+{
+    KeptPoints state = kept;
+    const ReciprocalPixels pixels(projection);
+    const TRect box = window;
+    for (; index < end; ++index)
+    {
+        const T2DCoordinate* coordinate = PlaneCoordinate(entity.ListedChild(index));
+        TPoint point;
+        if (!coordinate || !pixels.Pixel(coordinate->GetX(), coordinate->GetY(), point) || !Inside(box, point))
+            break;
+        state.Keep(point);
+    }
+    kept = state;
+    return index;
+}
+
+/// Reads on from `index` while each child is a plane coordinate lying beyond `side`, the last such one in `last`,
+/// `lastX` and `lastY`; answers the index of the first child left.
+[[gnu::noinline]] int ReadRun(const TEntity& entity, int index, int end, const ModelSides& sides, ModelSides::Side side,
+                              int& last, double& lastX, double& lastY)
+{
+    for (; index < end; ++index)
+    {
+        const T2DCoordinate* coordinate = PlaneCoordinate(entity.ListedChild(index));
+        if (!coordinate)
+            break;
+        const double x = coordinate->GetX();
+        const double y = coordinate->GetY();
+        if (sides.Beyond(x, y) != side)
+            break;
+        last = index;
+        lastX = x;
+        lastY = y;
+    }
+    return index;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TBorderBuffer, TRectangle, kBorderBufferProperties);
@@ -230,7 +370,7 @@ template <class Transform> void TBorderBuffer::Fill(TEntity* entity, const Trans
 void TBorderBuffer::ClipRing(TEntity* entity, const TDevice* device)
 {
     const bool filled = device ? FillRing(entity, [device](double& x, double& y) { device->TransformIn(x, y); })
-                               : FillRing(entity, [](double&, double&) {});
+                               : FillRing(entity, Untransformed{});
     if (!filled)
     {
         if (device)
@@ -262,41 +402,40 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     if (!buffer)
         return true;
     const TPageProjection& projection = *m_projection;
-    // As in Fill, the point is stored and counted when it differs from the last, with no branch: the bit
-    // operators keep the compiler from guessing at each comparison. The last pixel is two integers, not a point,
-    // which the compiler packed into a vector register and reloaded in halves, stalling each vertex on the store
-    // it had just made. No bounds are gathered: the clipping that follows asks only whether a pixel left the
-    // window, which the test for runs answers anyway.
-    std::int32_t count = 0;
-    std::int32_t lastX = 0;
-    std::int32_t lastY = 0;
+    // No bounds are gathered: the clipping that follows asks only whether a pixel left the window, which the test
+    // for runs answers anyway.
+    KeptPoints kept;
+    kept.buffer = buffer.get();
     bool outside = false;
-    const auto keep = [&](TPoint point) {
-        buffer[count] = point;
-        count += static_cast<std::int32_t>((count == 0) | (point.X != lastX) | (point.Y != lastY));
-        lastX = point.X;
-        lastY = point.Y;
-    };
     const auto read = [&](int i, double& x, double& y) {
         if (!ReadCoordinate(entity->Get(i), x, y))
             return false;
         transform(x, y);
         return true;
     };
+    // Plain coordinates of a list that Get answers from go through the loops without calls; the rest of the ring,
+    // and every ring turned by a device, one point at a time below.
+    const bool listed = std::is_same_v<Transform, Untransformed> && GetAnswersListedChild(*entity);
     bool shortened = false;
     const TRect window = m_clipWindow;
-    // The points are projected one by one, as Fill does, until one's pixel lies beyond a side; the run it starts
-    // is then read in a loop of its own that only reads and tests model coordinates. A point inside the window
-    // costs a test of its pixel, which is at hand.
+    // The points are projected one by one until one's pixel lies beyond a side; the run it starts is then read in
+    // a loop of its own that only reads and tests model coordinates. A point inside the window costs a test of its
+    // pixel, which is at hand.
     int i = 0;
     while (i < children)
     {
+        if (listed)
+        {
+            i = KeepInside(*entity, i, children, projection, window, kept);
+            if (i >= children)
+                break;
+        }
         double x = 0.0;
         double y = 0.0;
         if (!read(i++, x, y))
             continue;
         const TPoint point = projection.GetPagePixel(x, y);
-        keep(point);
+        kept.Keep(point);
         if (Inside(window, point))
             continue;
         outside = true;
@@ -309,13 +448,22 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         int runLast = runFirst;
         double endX = 0.0;
         double endY = 0.0;
-        for (; i < children; ++i)
+        while (i < children)
         {
+            if (listed)
+            {
+                i = ReadRun(*entity, i, children, sides, side, runLast, endX, endY);
+                if (i >= children)
+                    break;
+            }
             if (!read(i, x, y))
+            {
+                ++i;
                 continue;
+            }
             if (sides.Beyond(x, y) != side)
                 break;
-            runLast = i;
+            runLast = i++;
             endX = x;
             endY = y;
         }
@@ -323,18 +471,19 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
             continue;
         const TPoint end = projection.GetPagePixel(endX, endY);
         // The last pixel kept is still the pixel of the run's first point.
-        if (end.X != lastX || end.Y != lastY)
+        if (end.X != kept.lastX || end.Y != kept.lastY)
         {
-            keep(end);
+            kept.Keep(end);
             shortened = true;
             continue;
         }
         for (int j = runFirst + 1; j <= runLast; ++j)
         {
             if (read(j, x, y))
-                keep(projection.GetPagePixel(x, y));
+                kept.Keep(projection.GetPagePixel(x, y));
         }
     }
+    const std::int32_t count = kept.count;
     const std::int32_t minimum = m_minPointNo == 0 ? 3 : m_minPointNo;
     if (count == 0 || count < minimum)
         return !shortened;

@@ -168,7 +168,11 @@ kernel::ElementPtr<TRectEntity> RandomRing(std::mt19937& random)
     std::vector<TDoubleCoord> walked;
     for (int i = 0; i < n; ++i)
     {
-        ring->AddElement(kernel::NewElement<T2DCoordinate>(x, y));
+        // Now and then a coordinate of a derived class, read as a plane one.
+        if (i % 17 == 16)
+            ring->AddElement(kernel::NewElement<T3DCoordinate>(x, y, 1.0));
+        else
+            ring->AddElement(kernel::NewElement<T2DCoordinate>(x, y));
         walked.push_back({x, y});
         const int k = kind(random);
         if (k == 0)
@@ -236,6 +240,44 @@ TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
         shortened->ClipRing(ring.get(), turn);
         EXPECT_EQ(Points(*shortened), expected);
         EXPECT_EQ(shortened->GetBuffer() == nullptr, expected.empty());
+    }
+}
+
+TEST(TBorderBuffer, ClipRingProjectsAsThePageProjectionOnHalfPixels)
+{
+    // Scales whose factors have no exact reciprocal, and points on and a hair beside half pixels, where the
+    // rounding of each pixel tips one way or the other: the ring's pixels are the projection's own.
+    device::Bitmap bitmap{100, 80};
+    auto device = kernel::MakeElement<TCanvasDevice>();
+    device->SetCanvas(&bitmap.GetCanvas());
+    TPageProjection* projection = device->GetProjection();
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> column(1, 98);
+    std::uniform_int_distribution<int> row(1, 78);
+    const double hairs[] = {0.0, 1e-12, -1e-12, 1e-9, -1e-9, 1e-7, -1e-7, 1e-6, -1e-6, 0.25};
+    std::uniform_int_distribution<int> hair(0, static_cast<int>(std::size(hairs)) - 1);
+    for (double scale : {5000.0, 1234.5, 3.0})
+    {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        projection->ChangeProjection({-700000.0, -1100000.0}, scale, device->GetPage());
+        auto ring = kernel::MakeElement<TRectEntity>();
+        for (int i = 0; i < 2000; ++i)
+        {
+            const double x = column(random) + 0.5 + hairs[hair(random)];
+            const double y = row(random) + 0.5 + hairs[hair(random)];
+            ring->AddElement(kernel::NewElement<T2DCoordinate>(projection->GetModelX(x), projection->GetModelY(y)));
+        }
+        auto whole = kernel::MakeElement<TBorderBuffer>();
+        auto shortened = kernel::MakeElement<TBorderBuffer>();
+        for (TBorderBuffer* buffer : {whole.get(), shortened.get()})
+        {
+            buffer->SetProjection(projection);
+            buffer->SetClipWindow({0, 0, 99, 79});
+        }
+        const Rows expected = ClippedAsAWhole(*whole, ring.get(), nullptr);
+        shortened->ClipRing(ring.get());
+        EXPECT_EQ(Points(*shortened), expected);
+        EXPECT_GT(expected.size(), 1000u);
     }
 }
 
