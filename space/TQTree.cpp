@@ -176,16 +176,17 @@ constexpr int kPumpAbove = 200;
 /// handles children in batches of this many: while it handles one batch, the next batch's owner records are read
 /// (a record longer than the element's own slots lies in a block of its own that only the element's lines point
 /// to) and the batch after that has its children's first two lines fetched.
-constexpr std::size_t kFreeBatch = 8;
+constexpr std::size_t kFreeBatch = 16;
 
 /**
  * Frees or detaches the children of each leaf in turn, each leaf as TEntity::FreeAll does it (last child first;
  * a child leaves the list, then its owner record, and is freed when it might be freed before). A leaf holds few
  * children, so the fetches ahead run on from one leaf into the next instead of starting cold in every leaf. They
  * read the lists as they are at that moment, so a child a dying child took out of a later leaf is never touched.
- * `popLast` takes a leaf's last child out of its list.
+ * The leaves themselves lie scattered too, each with its list and the list's storage apart: the leaves a few
+ * places on are fetched one step at a time as well. `listOf` answers a leaf's child list, null when it has none.
  */
-template <class PopLast> void FreeLeafChildren(std::span<TQTree* const> leaves, PopLast popLast)
+template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, ListOf listOf)
 {
     // The children from `ahead` places after the next one to be handled in leaf `first` on (counting on into the
     // leaves after it), as many as fit in `out` or are left; answers how many.
@@ -219,9 +220,28 @@ template <class PopLast> void FreeLeafChildren(std::span<TQTree* const> leaves, 
     fetchLines(std::span(batch.data(), childrenAhead(0, 0, batch)));
     fetchLines(std::span(batch.data(), childrenAhead(0, kFreeBatch, batch)));
     readOwners(std::span(batch.data(), childrenAhead(0, 0, batch)));
+    // From a leaf three places on its first line (where its list hangs), from the one two places on its list, and
+    // from the next one the list's storage: by the time the fetches of children reach a leaf, all are at hand.
+    const auto fetchLeaves = [leaves, listOf](std::size_t j) {
+        if (j + 3 < leaves.size())
+            __builtin_prefetch(leaves[j + 3]);
+        if (j + 2 < leaves.size())
+            if (const TSuperList* list = listOf(leaves[j + 2]))
+                __builtin_prefetch(list);
+        if (j + 1 < leaves.size())
+            if (const TSuperList* list = listOf(leaves[j + 1]); list && !list->Empty())
+            {
+                const auto* first = reinterpret_cast<const char*>(&*list->begin());
+                const auto* end = reinterpret_cast<const char*>(&*(list->end() - 1)) + sizeof(TElement*);
+                for (const char* line = first; line < end; line += 64)
+                    __builtin_prefetch(line);
+                __builtin_prefetch(end - 1);
+            }
+    };
     std::size_t handled = 0;
     for (std::size_t j = 0; j < leaves.size(); ++j)
     {
+        fetchLeaves(j);
         TQTree* leaf = leaves[j];
         if (leaf->ElementsCount() > kPumpAbove)
         {
@@ -230,12 +250,12 @@ template <class PopLast> void FreeLeafChildren(std::span<TQTree* const> leaves, 
         }
         while (leaf->ElementsCount() > 0)
         {
-            if (++handled % kFreeBatch == 0)
+            if (handled++ % kFreeBatch == 0)
             {
                 fetchLines(std::span(batch.data(), childrenAhead(j, 2 * kFreeBatch, batch)));
                 readOwners(std::span(batch.data(), childrenAhead(j, kFreeBatch, batch)));
             }
-            TElement* child = popLast(leaf);
+            TElement* child = listOf(leaf)->PopLast();
             if (!child)
                 continue;
             try
@@ -274,7 +294,7 @@ void TQTree::Empty()
         else
             leaves.push_back(cell);
     }
-    FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->List().PopLast(); });
+    FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; });
 }
 
 void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
@@ -388,7 +408,7 @@ void TQTree::Destroy()
             for (auto it = cells.rbegin(); it != cells.rend(); ++it)
                 if (it->leaf)
                     leaves.push_back(it->cell);
-            FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->List().PopLast(); });
+            FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; });
             // The cells then go as their parents' freeing takes them, a cell after its sub-cells; they lie
             // scattered as their children did, and are fetched ahead in batches the same way.
             std::reverse(cells.begin(), cells.end());
