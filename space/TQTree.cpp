@@ -5,13 +5,17 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/Exception.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "space/TGeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,15 +166,135 @@ std::int32_t TQTree::GetLeavesCount() const
     return sum;
 }
 
+namespace {
+
+/// A leaf of more children than this is emptied by its own FreeAll, which lets pending messages run first.
+constexpr int kPumpAbove = 200;
+/// The children of a tree lie scattered over the memory, one page here, one there. Fetching a line ahead waits for
+/// its page's address to be found before the next instruction can finish, so fetches spread one per child hold the
+/// work back; a batch of fetches issued together finds those addresses side by side. The emptying of leaves
+/// handles children in batches of this many: while it handles one batch, the next batch's owner records are read
+/// (a record longer than the element's own slots lies in a block of its own that only the element's lines point
+/// to) and the batch after that has its children's first two lines fetched.
+constexpr std::size_t kFreeBatch = 16;
+
+/**
+ * Frees or detaches the children of each leaf in turn, each leaf as TEntity::FreeAll does it (last child first;
+ * a child leaves the list, then its owner record, and is freed when it might be freed before). A leaf holds few
+ * children, so the fetches ahead run on from one leaf into the next instead of starting cold in every leaf. They
+ * read the lists as they are at that moment, so a child a dying child took out of a later leaf is never touched.
+ * The leaves themselves lie scattered too, each with its list and the list's storage apart: the leaves a few
+ * places on are fetched one step at a time as well. `listOf` answers a leaf's child list, null when it has none.
+ */
+template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, ListOf listOf)
+{
+    // The children from `ahead` places after the next one to be handled in leaf `first` on (counting on into the
+    // leaves after it), as many as fit in `out` or are left; answers how many.
+    using Batch = std::span<const TElement*, kFreeBatch>;
+    const auto childrenAhead = [leaves](std::size_t first, std::size_t ahead, Batch out) {
+        std::size_t found = 0;
+        for (std::size_t j = first; j < leaves.size() && found < out.size(); ++j)
+        {
+            const auto count = static_cast<std::size_t>(leaves[j]->ElementsCount());
+            for (; ahead < count && found < out.size(); ++ahead)
+                out[found++] = leaves[j]->ListedChild(static_cast<int>(count - 1 - ahead));
+            ahead -= std::min(ahead, count);
+        }
+        return found;
+    };
+    const auto fetchLines = [](std::span<const TElement* const> children) {
+        for (const TElement* child : children)
+            if (child)
+            {
+                __builtin_prefetch(child, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(child) + 64, 1);
+            }
+    };
+    // A call that only reads: the record's block comes into the cache before the child is handled.
+    const auto readOwners = [](std::span<const TElement* const> children) {
+        for (const TElement* child : children)
+            if (child)
+                child->GetOwnersCount();
+    };
+    std::array<const TElement*, kFreeBatch> batch{};
+    fetchLines(std::span(batch.data(), childrenAhead(0, 0, batch)));
+    fetchLines(std::span(batch.data(), childrenAhead(0, kFreeBatch, batch)));
+    readOwners(std::span(batch.data(), childrenAhead(0, 0, batch)));
+    // From a leaf three places on its first line (where its list hangs), from the one two places on its list, and
+    // from the next one the list's storage: by the time the fetches of children reach a leaf, all are at hand.
+    const auto fetchLeaves = [leaves, listOf](std::size_t j) {
+        if (j + 3 < leaves.size())
+            __builtin_prefetch(leaves[j + 3]);
+        if (j + 2 < leaves.size())
+            if (const TSuperList* list = listOf(leaves[j + 2]))
+                __builtin_prefetch(list);
+        if (j + 1 < leaves.size())
+            if (const TSuperList* list = listOf(leaves[j + 1]); list && !list->Empty())
+            {
+                const auto* first = reinterpret_cast<const char*>(&*list->begin());
+                const auto* end = reinterpret_cast<const char*>(&*(list->end() - 1)) + sizeof(TElement*);
+                for (const char* line = first; line < end; line += 64)
+                    __builtin_prefetch(line);
+                __builtin_prefetch(end - 1);
+            }
+    };
+    std::size_t handled = 0;
+    for (std::size_t j = 0; j < leaves.size(); ++j)
+    {
+        fetchLeaves(j);
+        TQTree* leaf = leaves[j];
+        if (leaf->ElementsCount() > kPumpAbove)
+        {
+            leaf->FreeAll();
+            continue;
+        }
+        while (leaf->ElementsCount() > 0)
+        {
+            if (handled++ % kFreeBatch == 0)
+            {
+                fetchLines(std::span(batch.data(), childrenAhead(j, 2 * kFreeBatch, batch)));
+                readOwners(std::span(batch.data(), childrenAhead(j, kFreeBatch, batch)));
+            }
+            TElement* child = listOf(leaf)->PopLast();
+            if (!child)
+                continue;
+            try
+            {
+                const bool mayFree = child->IsPossibleToFree();
+                child->RemoveOwner(leaf);
+                if (mayFree)
+                    kernel::Free(child);
+            }
+            catch (const std::exception& e)
+            {
+                platform::Notify().ShowInformation(leaf->GetName() + " TEntity.FreeAll\r\n" + e.what());
+            }
+        }
+    }
+}
+
+} // namespace
+
 void TQTree::Empty()
 {
-    if (Cells()[0])
+    if (!Cells()[0])
     {
-        for (TQTree* sub : SubCells())
-            sub->Empty();
+        FreeAll();
         return;
     }
-    FreeAll();
+    // The leaves in the order the emptying of each sub-cell in turn reaches them.
+    std::vector<TQTree*> leaves;
+    std::vector<TQTree*> pending{this};
+    while (!pending.empty())
+    {
+        TQTree* cell = pending.back();
+        pending.pop_back();
+        if (TQTree* const* sub = cell->Cells(); sub[0])
+            pending.insert(pending.end(), std::make_reverse_iterator(sub + 4), std::make_reverse_iterator(sub));
+        else
+            leaves.push_back(cell);
+    }
+    FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; });
 }
 
 void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
@@ -248,6 +372,97 @@ void TQTree::SquareChanged()
 
 void TQTree::Destroy()
 {
+    // Freeing a root frees each sub-cell (its only owner) and so, depth first and last child first, empties every
+    // leaf. The leaves are emptied here in that same order first, and the cells go afterwards. Only for a root
+    // nobody holds any more (one still held leaves its owners before its children go), and only when no cell is
+    // held by anyone besides its parent (that cell would be only detached, its leaves kept).
+    if (m_level == 0 && NoOwners() && Cells()[0])
+    {
+        // The cells depth first, children in order, each after its parent: read backwards, each cell comes after
+        // its sub-cells, the last sub-cell's first, which is the order the freeing reaches them.
+        struct Placed
+        {
+            TQTree* cell;
+            TQTree* parent;
+            bool leaf;
+        };
+        std::vector<Placed> cells;
+        std::vector<Placed> pending{{this, nullptr, false}};
+        bool whole = true;
+        while (whole && !pending.empty())
+        {
+            Placed next = pending.back();
+            pending.pop_back();
+            TQTree* const* sub = next.cell->Cells();
+            next.leaf = !sub[0];
+            cells.push_back(next);
+            for (int i = 3; i >= 0 && sub[0]; --i)
+            {
+                whole = whole && sub[i]->GetOwnersCount() == 1;
+                pending.push_back({sub[i], next.cell, false});
+            }
+        }
+        if (whole)
+        {
+            std::vector<TQTree*> leaves;
+            for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+                if (it->leaf)
+                    leaves.push_back(it->cell);
+            FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; });
+            // The cells then go as their parents' freeing takes them, a cell after its sub-cells; they lie
+            // scattered as their children did, and are fetched ahead in batches the same way.
+            std::reverse(cells.begin(), cells.end());
+            cells.pop_back(); // this cell, freed by whoever frees it
+            const auto fetchCells = [&cells](std::size_t from) {
+                for (std::size_t k = from; k < std::min(cells.size(), from + kFreeBatch); ++k)
+                    for (std::size_t at = 0; at < sizeof(TQTree); at += 64)
+                        __builtin_prefetch(reinterpret_cast<const char*>(cells[k].cell) + at, 1);
+            };
+            const auto fetchCellParts = [&cells](std::size_t from) {
+                for (std::size_t k = from; k < std::min(cells.size(), from + kFreeBatch); ++k)
+                {
+                    TQTree* cell = cells[k].cell;
+                    cell->PrefetchExtent();
+                    if (cell->HasList())
+                        __builtin_prefetch(&cell->List(), 1);
+                    // The allocator's header of the rectangle copy, just before it.
+                    if (const Filed* filed = cell->m_filed.data())
+                    {
+                        const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(filed) - 16;
+                        __builtin_prefetch(reinterpret_cast<const void*>(header), 1);
+                    }
+                }
+            };
+            fetchCells(0);
+            fetchCells(kFreeBatch);
+            fetchCellParts(0);
+            for (std::size_t k = 0; k < cells.size(); ++k)
+            {
+                if (k % kFreeBatch == 0)
+                {
+                    fetchCells(k + 2 * kFreeBatch);
+                    fetchCellParts(k + kFreeBatch);
+                }
+                TQTree* parent = cells[k].parent;
+                if (parent->ElementsCount() == 0)
+                    continue;
+                TElement* child = parent->List().PopLast();
+                if (!child)
+                    continue;
+                try
+                {
+                    const bool mayFree = child->IsPossibleToFree();
+                    child->RemoveOwner(parent);
+                    if (mayFree)
+                        kernel::Free(child);
+                }
+                catch (const std::exception& e)
+                {
+                    platform::Notify().ShowInformation(parent->GetName() + " TEntity.FreeAll\r\n" + e.what());
+                }
+            }
+        }
+    }
     m_destroying = true;
     m_filed.clear();
     m_filedValid = false;

@@ -284,6 +284,78 @@ TEST(TQTree, EmptyFreesOnlyUnsharedElementsAndKeepsCells)
     EXPECT_EQ(layer.owner->ElementsCount(), 2);
 }
 
+TEST(TQTree, FreeingTheTreeFreesWhatOnlyItHeldAndLeavesTheRestWithTheirOwners)
+{
+    Space_Initialize();
+    // A tree three levels deep (a leaf splits above two elements) over shared boxes, boxes only the tree holds (one
+    // of them over four leaves, freed once), and in the second case a sub-cell someone else holds as well: that
+    // sub-cell is only detached, with its elements, and the rest of the tree goes.
+    for (const bool subCellHeld : {false, true})
+    {
+        SCOPED_TRACE(subCellHeld ? "a sub-cell held elsewhere" : "the tree alone");
+        Layer layer;
+        auto holder = kernel::MakeElement<TEntity>();
+        auto* tree = kernel::NewElement<TRectEntityQTree>();
+        tree->SetQWidth(64);
+        tree->SetMaxLeafCount(2);
+        std::vector<TRectEntity*> shared;
+        for (int i = 0; i < 24; ++i)
+        {
+            const double x = 2 + (i % 6) * 10, y = 2 + (i / 6) * 15;
+            shared.push_back(layer.Box(x, y, x + 1, y + 1));
+            tree->Add(shared.back());
+        }
+        std::vector<std::int32_t> ownHandles;
+        for (const TDoubleRect& r : {TDoubleRect{30, 30, 34, 34}, TDoubleRect{5, 50, 6, 51}, TDoubleRect{50, 5, 51, 6}})
+        {
+            auto* own = kernel::NewElement<TRectEntity>();
+            own->SetByDoubleRect(r);
+            tree->Add(own);
+            ownHandles.push_back(kernel::HandleOf(own));
+        }
+        ASSERT_GT(tree->GetLeavesCount(), 10);
+        TQTree* kept = tree->SubCell(3);
+        ASSERT_TRUE(kept && kept->SubCell(0));
+        std::vector<TElement*> keptElements;
+        if (subCellHeld)
+        {
+            holder->AddElement(kept);
+            kept->ForEachOverRectangle(32, 32, 64, 64, [&](TElement* e) {
+                keptElements.push_back(e);
+                return true;
+            });
+            std::sort(keptElements.begin(), keptElements.end());
+            keptElements.erase(std::unique(keptElements.begin(), keptElements.end()), keptElements.end());
+            ASSERT_FALSE(keptElements.empty());
+        }
+        kernel::Free(tree);
+        // A shared box keeps the layer first, and besides it only the held sub-cell's leaves.
+        const auto underKept = [kept](TEntity* cell) {
+            for (TEntity* c = cell; c; c = c->FindOwnerClass(TQTree::StaticClass()))
+                if (c == kept)
+                    return true;
+            return false;
+        };
+        for (TRectEntity* e : shared)
+        {
+            const bool inKept = std::binary_search(keptElements.begin(), keptElements.end(), e);
+            EXPECT_EQ(e->GetOwnerEntity(0), layer.owner.get());
+            EXPECT_EQ(e->GetOwnersCount() > 1, inKept);
+            for (int i = 1; i < e->GetOwnersCount(); ++i)
+                EXPECT_TRUE(underKept(e->GetOwnerEntity(i)));
+        }
+        // The element over the middle lies in the held sub-cell too, and lives on there.
+        EXPECT_EQ(kernel::ElementOfHandle(ownHandles[0]) != nullptr, subCellHeld);
+        EXPECT_EQ(kernel::ElementOfHandle(ownHandles[1]), nullptr);
+        EXPECT_EQ(kernel::ElementOfHandle(ownHandles[2]), nullptr);
+        if (subCellHeld)
+        {
+            EXPECT_EQ(kept->GetOwnersCount(), 1);
+            EXPECT_GT(kept->GetElements_Count(), 0);
+        }
+    }
+}
+
 TEST(TQTree, DividedPieceIsIndexedWhereItLies)
 {
     Space_Initialize();
