@@ -178,6 +178,26 @@ constexpr int kPumpAbove = 200;
 /// to) and the batch after that has its children's first two lines fetched.
 constexpr std::size_t kFreeBatch = 16;
 
+/// The owner's last child leaves the list, then its owner record, and is freed when it might be freed before: the
+/// step of TEntity::FreeAll, a failure shown as FreeAll shows it.
+void FreeOrDetachLastChild(TQTree& owner, TSuperList& list)
+{
+    TElement* child = list.PopLast();
+    if (!child)
+        return;
+    try
+    {
+        const bool mayFree = child->IsPossibleToFree();
+        child->RemoveOwner(&owner);
+        if (mayFree)
+            kernel::Free(child);
+    }
+    catch (const std::exception& e)
+    {
+        platform::Notify().ShowInformation(owner.GetName() + " TEntity.FreeAll\r\n" + e.what());
+    }
+}
+
 /**
  * Frees or detaches the children of each leaf in turn, each leaf as TEntity::FreeAll does it (last child first;
  * a child leaves the list, then its owner record, and is freed when it might be freed before). A leaf holds few
@@ -255,20 +275,7 @@ template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, L
                 fetchLines(std::span(batch.data(), childrenAhead(j, 2 * kFreeBatch, batch)));
                 readOwners(std::span(batch.data(), childrenAhead(j, kFreeBatch, batch)));
             }
-            TElement* child = listOf(leaf)->PopLast();
-            if (!child)
-                continue;
-            try
-            {
-                const bool mayFree = child->IsPossibleToFree();
-                child->RemoveOwner(leaf);
-                if (mayFree)
-                    kernel::Free(child);
-            }
-            catch (const std::exception& e)
-            {
-                platform::Notify().ShowInformation(leaf->GetName() + " TEntity.FreeAll\r\n" + e.what());
-            }
+            FreeOrDetachLastChild(*leaf, *listOf(leaf));
         }
     }
 }
@@ -446,20 +453,7 @@ void TQTree::Destroy()
                 TQTree* parent = cells[k].parent;
                 if (parent->ElementsCount() == 0)
                     continue;
-                TElement* child = parent->List().PopLast();
-                if (!child)
-                    continue;
-                try
-                {
-                    const bool mayFree = child->IsPossibleToFree();
-                    child->RemoveOwner(parent);
-                    if (mayFree)
-                        kernel::Free(child);
-                }
-                catch (const std::exception& e)
-                {
-                    platform::Notify().ShowInformation(parent->GetName() + " TEntity.FreeAll\r\n" + e.what());
-                }
+                FreeOrDetachLastChild(*parent, parent->List());
             }
         }
     }
