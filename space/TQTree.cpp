@@ -225,6 +225,7 @@ bool TQTree::TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) cons
     {
         m_subLeaf[i] = {};
         m_subLeaf[i].inner = true;
+        m_subLeaf[i].list = &sub->List();
         return false;
     }
     const std::vector<Filed>& filed = sub->FiledElements();

@@ -174,7 +174,7 @@ private:
     /// at `version` of that list. While the list keeps that version the copy is unchanged, so a search reads it
     /// from here without touching the leaf; `list` null means not known. `inner` marks a sub-cell found inner: a
     /// search opens it as a cell without asking again (opening a cell reads its current state, so a stale mark only
-    /// costs the shortcut).
+    /// costs the shortcut); `list` is then its child list, which a search only fetches ahead.
     struct LeafCopy
     {
         const TSuperList* list = nullptr;
@@ -294,7 +294,18 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                 {
                     over[i] = cell->SubCellIsOver(i, x1, y1, x2, y2);
                     if (over[i] && cell->m_subLeaf[i].inner)
+                    {
+                        // The cell's fields a search reads, and its child list, whose version is read first: they
+                        // are fetched together, not the list only once the cell has come.
                         __builtin_prefetch(sub[i]);
+                        const auto* line = reinterpret_cast<const char*>(&sub[i]->m_sub);
+                        const auto* last = reinterpret_cast<const char*>(&sub[i]->m_syncedVersion + 1);
+                        for (; line < last; line += 64)
+                            __builtin_prefetch(line);
+                        __builtin_prefetch(last - 1);
+                        if (cell->m_subLeaf[i].list)
+                            __builtin_prefetch(cell->m_subLeaf[i].list);
+                    }
                     else if (over[i] && cell->m_subLeaf[i].list)
                     {
                         // The whole rectangle copy of the leaf, not only its start: its lines are then fetched
