@@ -332,25 +332,36 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
             begin = filed.data();
             end = begin + filed.size();
         }
-        // The four comparisons are combined without a branch each: whether a rectangle is over the window is
-        // hard to foresee, so one branch per rectangle instead of up to four. With SSE2 the lower corner is
-        // compared with the window's upper one, and the upper corner with its lower one, two at a time (the same
-        // comparisons: false for NaN alike).
+        // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the
+        // four comparisons are combined, and every element is written to a short list whose end moves on only for a
+        // hit. visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's
+        // upper one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN
+        // alike).
 #if defined(__SSE2__)
         const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
-        for (const Filed* f = begin; f != end; ++f)
+#endif
+        constexpr std::ptrdiff_t kChunk = 64;
+        TElement* hits[kChunk];
+        while (begin != end)
         {
-            const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
-            const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
-            if (_mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3)
-                if (!visit(f->element))
+            const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
+            int count = 0;
+            for (const Filed* f = begin; f != chunkEnd; ++f)
+            {
+#if defined(__SSE2__)
+                const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+                const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+                const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
+#else
+                const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
+#endif
+                hits[count] = f->element;
+                count += over;
+            }
+            begin = chunkEnd;
+            for (int k = 0; k < count; ++k)
+                if (!visit(hits[k]))
                     return;
         }
-#else
-        for (const Filed* f = begin; f != end; ++f)
-            if ((f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1))
-                if (!visit(f->element))
-                    return;
-#endif
     }
 }
