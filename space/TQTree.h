@@ -300,13 +300,31 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
     stack[top++] = {this, nullptr, nullptr};
+    // The cells are opened first and the rectangle copies of the leaves to scan gathered in visiting order, up to
+    // a batch; the batch is scanned then. So the fetches that opening a cell starts (of the cells and copies below
+    // it) run while the next cells are opened, not each only while a copy before it is being scanned.
+    struct Copy
+    {
+        const Filed* begin;
+        const Filed* end;
+    };
+    constexpr int kBatch = 16;
+    Copy batch[kBatch];
+#if defined(__SSE2__)
+    const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
+#endif
     while (top > 0)
     {
-        const Pending next = stack[--top];
-        const Filed* begin = next.begin;
-        const Filed* end = next.end;
-        if (TQTree* cell = next.cell)
+        int gathered = 0;
+        while (top > 0 && gathered < kBatch)
         {
+            const Pending next = stack[--top];
+            TQTree* const cell = next.cell;
+            if (!cell)
+            {
+                batch[gathered++] = {next.begin, next.end};
+                continue;
+            }
             if (TQTree* const* sub = cell->Cells(); sub[0])
             {
                 // Pushed in reverse so that children are visited in child order; their squares are read from the
@@ -354,39 +372,36 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                 continue;
             }
             const std::vector<Filed>& filed = cell->FiledElements();
-            begin = filed.data();
-            end = begin + filed.size();
+            batch[gathered++] = {filed.data(), filed.data() + filed.size()};
         }
         // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the
         // four comparisons are combined, and every element is written to a short list whose end moves on only for a
         // hit. visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's
         // upper one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN
         // alike).
-#if defined(__SSE2__)
-        const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
-#endif
         constexpr std::ptrdiff_t kChunk = 64;
         TElement* hits[kChunk];
-        while (begin != end)
-        {
-            const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
-            int count = 0;
-            for (const Filed* f = begin; f != chunkEnd; ++f)
+        for (int b = 0; b < gathered; ++b)
+            for (const Filed *begin = batch[b].begin, *end = batch[b].end; begin != end;)
             {
+                const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
+                int count = 0;
+                for (const Filed* f = begin; f != chunkEnd; ++f)
+                {
 #if defined(__SSE2__)
-                const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
-                const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
-                const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
+                    const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+                    const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+                    const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
 #else
-                const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
+                    const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
 #endif
-                hits[count] = f->element;
-                count += over;
+                    hits[count] = f->element;
+                    count += over;
+                }
+                begin = chunkEnd;
+                for (int k = 0; k < count; ++k)
+                    if (!visit(hits[k]))
+                        return;
             }
-            begin = chunkEnd;
-            for (int k = 0; k < count; ++k)
-                if (!visit(hits[k]))
-                    return;
-        }
     }
 }
