@@ -287,19 +287,20 @@ private:
 
 template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
 {
-    // What is left to visit, last first: a cell to open, or (cell null) a leaf's rectangle copy. Depth is bounded
-    // by 31 halvings of a 32-bit side; each level pushes at most four entries.
+    // What is left to visit, last first: a cell to open (with its child list when known), or (cell null) a leaf's
+    // rectangle copy. Depth is bounded by 31 halvings of a 32-bit side; each level pushes at most four entries.
     struct Pending
     {
         TQTree* cell;
         const Filed* begin;
         const Filed* end;
+        const TSuperList* list;
     };
     Pending stack[4 * 34];
     int top = 0;
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
-    stack[top++] = {this, nullptr, nullptr};
+    stack[top++] = {this, nullptr, nullptr, nullptr};
     // The cells are opened first and the rectangle copies of the leaves to scan gathered in visiting order, up to
     // a batch; the batch is scanned then. So the fetches that opening a cell starts (of the cells and copies below
     // it) run while the next cells are opened, not each only while a copy before it is being scanned.
@@ -325,7 +326,11 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                 batch[gathered++] = {next.begin, next.end};
                 continue;
             }
-            if (TQTree* const* sub = cell->Cells(); sub[0])
+            // A cell's child list, once made, stays its own while the cell lives: with the list known, the version
+            // is compared without reading the cell's list pointer first (Cells() otherwise).
+            TQTree* const* const sub =
+                next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
+            if (sub[0])
             {
                 // Pushed in reverse so that children are visited in child order; their squares are read from the
                 // copy in this cell, so a sub-cell the rectangle misses is not touched, and a leaf's rectangle
@@ -339,14 +344,16 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                     {
                         // The cell's fields a search reads, and its child list, whose version is read first: they
                         // are fetched together, not the list only once the cell has come.
-                        __builtin_prefetch(sub[i]);
-                        const auto* line = reinterpret_cast<const char*>(&sub[i]->m_syncedVersion);
-                        const auto* last = reinterpret_cast<const char*>(std::end(sub[i]->m_subLeaf));
+                        const TQTree* below = sub[i];
+                        if (copy.list)
+                            __builtin_prefetch(copy.list);
+                        else
+                            __builtin_prefetch(below);
+                        const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
+                        const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
                         for (; line < last; line += 64)
                             __builtin_prefetch(line);
                         __builtin_prefetch(last - 1);
-                        if (copy.list)
-                            __builtin_prefetch(copy.list);
                     }
                     else if (copy.list)
                     {
@@ -365,9 +372,9 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
                     rest &= ~(1u << i);
                     const Filed *first = nullptr, *last = nullptr;
                     if (cell->SubLeafCopy(i, first, last))
-                        stack[top++] = {nullptr, first, last};
+                        stack[top++] = {nullptr, first, last, nullptr};
                     else
-                        stack[top++] = {sub[i], nullptr, nullptr};
+                        stack[top++] = {sub[i], nullptr, nullptr, cell->m_subLeaf[i].list};
                 }
                 continue;
             }

@@ -473,6 +473,11 @@ TEST(TQTree, EveryChangeOfAChildListIsSeenByTheNextQuery)
          }},
         {"ExchangeElementsIndex", [](GridTree&, TQTree& leaf) { leaf.ExchangeElementsIndex(0, 3); }},
         {"ExchangeElementsIndex of sub-cells", [](GridTree& g, TQTree&) { g.tree->ExchangeElementsIndex(0, 3); }},
+        // An inner cell below the root: the root keeps it marked inner, with its child list, from the first query.
+        {"ExchangeElementsIndex of an inner cell's sub-cells",
+         [](GridTree& g, TQTree&) { static_cast<TQTree*>(g.tree->Get(0))->ExchangeElementsIndex(0, 3); }},
+        {"HardFreeAll of an inner cell",
+         [](GridTree& g, TQTree&) { static_cast<TQTree*>(g.tree->Get(0))->HardFreeAll(); }},
         {"HardFreeAll of the root", [](GridTree& g, TQTree&) { g.tree->HardFreeAll(); }},
         {"sorting",
          [](GridTree&, TQTree& leaf) {
