@@ -195,7 +195,8 @@ private:
     /// at `version` of that list. While the list keeps that version the copy is unchanged, so a search reads it
     /// from here without touching the leaf; `list` null means not known. `inner` marks a sub-cell found inner: a
     /// search opens it as a cell without asking again (opening a cell reads its current state, so a stale mark only
-    /// costs the shortcut); `list` is then its child list, which a search only fetches ahead.
+    /// costs the shortcut); `list` is then its child list, which a search fetches ahead and compares the cell's
+    /// synced version with when it opens the cell.
     struct LeafCopy
     {
         const TSuperList* list = nullptr;
