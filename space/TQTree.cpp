@@ -345,7 +345,11 @@ void TQTree::Resync() const
         m_subLeaf[i] = {};
         m_sub[i] = cells ? static_cast<TQTree*>(Get(i)) : nullptr;
         if (m_sub[i])
-            m_subSquare[i] = {m_sub[i]->m_qx, m_sub[i]->m_qy, static_cast<double>(m_sub[i]->m_qWidth)};
+        {
+            m_subSquares.x[i] = m_sub[i]->m_qx;
+            m_subSquares.y[i] = m_sub[i]->m_qy;
+            m_subSquares.side[i] = m_sub[i]->m_qWidth;
+        }
     }
 }
 
@@ -356,6 +360,7 @@ bool TQTree::TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) cons
     {
         m_subLeaf[i] = {};
         m_subLeaf[i].inner = true;
+        m_subLeaf[i].list = &sub->List();
         return false;
     }
     const std::vector<Filed>& filed = sub->FiledElements();
@@ -364,7 +369,7 @@ bool TQTree::TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) cons
     // A leaf that never had a child has no list to follow yet; it is asked again next time.
     m_subLeaf[i] = {};
     if (sub->HasList())
-        m_subLeaf[i] = {&sub->List(), sub->ChildListVersion(), begin, end};
+        m_subLeaf[i] = {&sub->List(), sub->ChildListVersion(), begin, static_cast<std::uint32_t>(end - begin)};
     return true;
 }
 

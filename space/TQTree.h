@@ -2,7 +2,9 @@
 
 #include "graphics/TRectEntity.h"
 
+#include <bit>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <vector>
 
@@ -161,11 +163,30 @@ private:
     /// The sub-cells are the four children when they are cells (their squares copied); the rectangle copy is
     /// stale.
     void Resync() const;
-    /// IsOverRectangle of sub-cell i, from the copy of its square (the sub-cells are current).
-    bool SubCellIsOver(int i, double x1, double y1, double x2, double y2) const
+    /// IsOverRectangle of each sub-cell, from the copy of their squares (the sub-cells are current): bit i for
+    /// sub-cell i. The comparisons are made without a branch, two sub-cells at a time with SSE2 (the same
+    /// comparisons: false for NaN alike).
+    unsigned SubCellsOver(double x1, double y1, double x2, double y2) const
     {
-        const SubSquare& q = m_subSquare[i];
-        return q.x <= x2 && q.x + q.side >= x1 && q.y <= y2 && q.y + q.side >= y1;
+        const SubSquares& q = m_subSquares;
+#if defined(__SSE2__)
+        const __m128d wx1 = _mm_set1_pd(x1), wy1 = _mm_set1_pd(y1), wx2 = _mm_set1_pd(x2), wy2 = _mm_set1_pd(y2);
+        unsigned mask = 0;
+        for (int h = 0; h < 4; h += 2)
+        {
+            const __m128d x = _mm_loadu_pd(&q.x[h]), y = _mm_loadu_pd(&q.y[h]), side = _mm_loadu_pd(&q.side[h]);
+            const __m128d columns = _mm_and_pd(_mm_cmple_pd(x, wx2), _mm_cmpge_pd(_mm_add_pd(x, side), wx1));
+            const __m128d rows = _mm_and_pd(_mm_cmple_pd(y, wy2), _mm_cmpge_pd(_mm_add_pd(y, side), wy1));
+            mask |= static_cast<unsigned>(_mm_movemask_pd(_mm_and_pd(columns, rows))) << h;
+        }
+        return mask;
+#else
+        unsigned mask = 0;
+        for (int i = 0; i < 4; ++i)
+            mask |= unsigned((q.x[i] <= x2) & (q.x[i] + q.side[i] >= x1) & (q.y[i] <= y2) & (q.y[i] + q.side[i] >= y1))
+                    << i;
+        return mask;
+#endif
     }
     /// After this cell's square changed: the parent's copy of it is taken again.
     void SquareChanged();
@@ -174,13 +195,14 @@ private:
     /// at `version` of that list. While the list keeps that version the copy is unchanged, so a search reads it
     /// from here without touching the leaf; `list` null means not known. `inner` marks a sub-cell found inner: a
     /// search opens it as a cell without asking again (opening a cell reads its current state, so a stale mark only
-    /// costs the shortcut).
+    /// costs the shortcut); `list` is then its child list, which a search fetches ahead and compares the cell's
+    /// synced version with when it opens the cell.
     struct LeafCopy
     {
         const TSuperList* list = nullptr;
         std::uint64_t version = 0;
         const Filed* begin = nullptr;
-        const Filed* end = nullptr;
+        std::uint32_t count = 0;
         bool inner = false;
     };
     /// The copy of sub-cell i (the sub-cells are current) when it is a leaf, taken again when stale; false for an
@@ -193,7 +215,7 @@ private:
         if (c.list && c.list->Version() == c.version)
         {
             begin = c.begin;
-            end = c.end;
+            end = c.begin + c.count;
             return true;
         }
         return TakeSubLeafCopy(i, begin, end);
@@ -206,14 +228,16 @@ private:
     std::int32_t m_qWidth = 0;
     std::int32_t m_qMinWidth = 0;
     std::int32_t m_maxLeafCount = 0;
-    struct SubSquare
+    /// The sub-cells' squares, coordinate by coordinate.
+    struct SubSquares
     {
-        double x, y, side;
+        double x[4], y[4], side[4];
     };
-    mutable TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
-    mutable SubSquare m_subSquare[4] = {};
-    mutable LeafCopy m_subLeaf[4] = {};
+    // What opening an inner cell reads, together.
     mutable std::uint64_t m_syncedVersion = 0; ///< the child-list version m_sub and m_filed follow
+    mutable SubSquares m_subSquares = {};
+    mutable TQTree* m_sub[4] = {nullptr, nullptr, nullptr, nullptr};
+    mutable LeafCopy m_subLeaf[4] = {};
     mutable bool m_filedValid = true;
     bool m_destroying = false;
     std::vector<Filed> m_filed;
@@ -264,82 +288,128 @@ private:
 
 template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
 {
-    // What is left to visit, last first: a cell to open, or (cell null) a leaf's rectangle copy. Depth is bounded
-    // by 31 halvings of a 32-bit side; each level pushes at most four entries.
+    // What is left to visit, last first: a cell to open (with its child list when known), or (cell null) a leaf's
+    // rectangle copy. Depth is bounded by 31 halvings of a 32-bit side; each level pushes at most four entries.
     struct Pending
     {
         TQTree* cell;
         const Filed* begin;
         const Filed* end;
+        const TSuperList* list;
     };
     Pending stack[4 * 34];
     int top = 0;
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
-    stack[top++] = {this, nullptr, nullptr};
+    stack[top++] = {this, nullptr, nullptr, nullptr};
+    // The cells are opened first and the rectangle copies of the leaves to scan gathered in visiting order, up to
+    // a batch; the batch is scanned then. So the fetches that opening a cell starts (of the cells and copies below
+    // it) run while the next cells are opened, not each only while a copy before it is being scanned.
+    struct Copy
+    {
+        const Filed* begin;
+        const Filed* end;
+    };
+    constexpr int kBatch = 16;
+    Copy batch[kBatch];
+#if defined(__SSE2__)
+    const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
+#endif
     while (top > 0)
     {
-        const Pending next = stack[--top];
-        const Filed* begin = next.begin;
-        const Filed* end = next.end;
-        if (TQTree* cell = next.cell)
+        int gathered = 0;
+        while (top > 0 && gathered < kBatch)
         {
-            if (TQTree* const* sub = cell->Cells(); sub[0])
+            const Pending next = stack[--top];
+            TQTree* const cell = next.cell;
+            if (!cell)
+            {
+                batch[gathered++] = {next.begin, next.end};
+                continue;
+            }
+            // A cell's child list, once made, stays its own while the cell lives: with the list known, the version
+            // is compared without reading the cell's list pointer first (Cells() otherwise).
+            TQTree* const* const sub =
+                next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
+            if (sub[0])
             {
                 // Pushed in reverse so that children are visited in child order; their squares are read from the
                 // copy in this cell, so a sub-cell the rectangle misses is not touched, and a leaf's rectangle
                 // copy is found from here too.
-                bool over[4];
-                for (int i = 0; i < 4; ++i)
+                const unsigned over = cell->SubCellsOver(x1, y1, x2, y2);
+                for (unsigned rest = over; rest != 0; rest &= rest - 1)
                 {
-                    over[i] = cell->SubCellIsOver(i, x1, y1, x2, y2);
-                    if (over[i] && cell->m_subLeaf[i].inner)
-                        __builtin_prefetch(sub[i]);
-                    else if (over[i] && cell->m_subLeaf[i].list)
+                    const int i = std::countr_zero(rest);
+                    const LeafCopy& copy = cell->m_subLeaf[i];
+                    if (copy.inner)
+                    {
+                        // The cell's fields a search reads, and its child list, whose version is read first: they
+                        // are fetched together, not the list only once the cell has come.
+                        const TQTree* below = sub[i];
+                        if (copy.list)
+                            __builtin_prefetch(copy.list);
+                        else
+                            __builtin_prefetch(below);
+                        const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
+                        const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
+                        for (; line < last; line += 64)
+                            __builtin_prefetch(line);
+                        __builtin_prefetch(last - 1);
+                    }
+                    else if (copy.list)
                     {
                         // The whole rectangle copy of the leaf, not only its start: its lines are then fetched
                         // together instead of one after another as the scan reaches them.
-                        __builtin_prefetch(cell->m_subLeaf[i].list);
-                        const auto* line = reinterpret_cast<const char*>(cell->m_subLeaf[i].begin);
-                        const auto* last = reinterpret_cast<const char*>(cell->m_subLeaf[i].end);
+                        __builtin_prefetch(copy.list);
+                        const auto* line = reinterpret_cast<const char*>(copy.begin);
+                        const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
                         for (; line < last; line += 64)
                             __builtin_prefetch(line);
                     }
                 }
-                for (int i = 3; i >= 0; --i)
-                    if (over[i] && top < static_cast<int>(std::size(stack)))
-                    {
-                        const Filed *first = nullptr, *last = nullptr;
-                        if (cell->SubLeafCopy(i, first, last))
-                            stack[top++] = {nullptr, first, last};
-                        else
-                            stack[top++] = {sub[i], nullptr, nullptr};
-                    }
+                for (unsigned rest = over; rest != 0 && top < static_cast<int>(std::size(stack));)
+                {
+                    const int i = 31 - std::countl_zero(rest);
+                    rest &= ~(1u << i);
+                    const Filed *first = nullptr, *last = nullptr;
+                    if (cell->SubLeafCopy(i, first, last))
+                        stack[top++] = {nullptr, first, last, nullptr};
+                    else
+                        stack[top++] = {sub[i], nullptr, nullptr, cell->m_subLeaf[i].list};
+                }
                 continue;
             }
             const std::vector<Filed>& filed = cell->FiledElements();
-            begin = filed.data();
-            end = begin + filed.size();
+            batch[gathered++] = {filed.data(), filed.data() + filed.size()};
         }
-        // The four comparisons are combined without a branch each: whether a rectangle is over the window is
-        // hard to foresee, so one branch per rectangle instead of up to four. With SSE2 the lower corner is
-        // compared with the window's upper one, and the upper corner with its lower one, two at a time (the same
-        // comparisons: false for NaN alike).
+        // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the
+        // four comparisons are combined, and every element is written to a short list whose end moves on only for a
+        // hit. visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's
+        // upper one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN
+        // alike).
+        constexpr std::ptrdiff_t kChunk = 64;
+        TElement* hits[kChunk];
+        for (int b = 0; b < gathered; ++b)
+            for (const Filed *begin = batch[b].begin, *end = batch[b].end; begin != end;)
+            {
+                const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
+                int count = 0;
+                for (const Filed* f = begin; f != chunkEnd; ++f)
+                {
 #if defined(__SSE2__)
-        const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
-        for (const Filed* f = begin; f != end; ++f)
-        {
-            const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
-            const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
-            if (_mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3)
-                if (!visit(f->element))
-                    return;
-        }
+                    const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+                    const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+                    const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
 #else
-        for (const Filed* f = begin; f != end; ++f)
-            if ((f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1))
-                if (!visit(f->element))
-                    return;
+                    const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
 #endif
+                    hits[count] = f->element;
+                    count += over;
+                }
+                begin = chunkEnd;
+                for (int k = 0; k < count; ++k)
+                    if (!visit(hits[k]))
+                        return;
+            }
     }
 }

@@ -193,6 +193,20 @@ TEST(TQTree, WalkerAndVisitorAgreeOnRandomData)
                 expected.insert(e);
         EXPECT_EQ(unique, expected);
     }
+    // visit answering false stops the search there, in the middle of a leaf or between leaves alike: what was
+    // visited is the start of the whole answer.
+    const std::vector<TElement*> whole = Visit(tree.get(), 100, 100, 700, 700);
+    ASSERT_GT(whole.size(), 500u);
+    for (const std::size_t stop : {std::size_t{1}, std::size_t{2}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                                   whole.size() / 3, whole.size() - 1, whole.size()})
+    {
+        std::vector<TElement*> seen;
+        tree->ForEachOverRectangle(100, 100, 700, 700, [&](TElement* e) {
+            seen.push_back(e);
+            return seen.size() < stop;
+        });
+        EXPECT_EQ(seen, std::vector<TElement*>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(stop)));
+    }
 }
 
 TEST(TQTree, RootGrowsInEveryDirectionKeepingItsCells)
@@ -531,6 +545,11 @@ TEST(TQTree, EveryChangeOfAChildListIsSeenByTheNextQuery)
          }},
         {"ExchangeElementsIndex", [](GridTree&, TQTree& leaf) { leaf.ExchangeElementsIndex(0, 3); }},
         {"ExchangeElementsIndex of sub-cells", [](GridTree& g, TQTree&) { g.tree->ExchangeElementsIndex(0, 3); }},
+        // An inner cell below the root: the root keeps it marked inner, with its child list, from the first query.
+        {"ExchangeElementsIndex of an inner cell's sub-cells",
+         [](GridTree& g, TQTree&) { static_cast<TQTree*>(g.tree->Get(0))->ExchangeElementsIndex(0, 3); }},
+        {"HardFreeAll of an inner cell",
+         [](GridTree& g, TQTree&) { static_cast<TQTree*>(g.tree->Get(0))->HardFreeAll(); }},
         {"HardFreeAll of the root", [](GridTree& g, TQTree&) { g.tree->HardFreeAll(); }},
         {"sorting",
          [](GridTree&, TQTree& leaf) {
