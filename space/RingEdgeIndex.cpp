@@ -11,6 +11,9 @@ namespace {
 // edges as the ring crosses its line.
 constexpr int kBandsPerEdge = 2;
 constexpr int kMaxBands = 1 << 16;
+// The bands a ring's edges are filed in, as a multiple of its edges' count and of its height over their heights
+// summed: a plain outline, whose edges' heights sum to about twice its height, keeps its two bands an edge.
+constexpr double kEntriesPerEdge = 8;
 // Beyond BodJeMeziBody's margin of 0.0001, with room for rounding.
 constexpr double kOffEdge = 0.001;
 
@@ -44,7 +47,18 @@ void RingEdgeIndex::FileEdges()
     }
     // Twice the clearance of any line an edge can be near, so no edge the test must read is left out of a band.
     m_margin = 2 * graphics::ClearanceFrom(largest + 1);
-    const int bands = std::clamp(n * kBandsPerEdge, 1, kMaxBands);
+    // A jagged ring (a star-shaped stand whose radius jumps from vertex to vertex) has edges tall against its
+    // height, and thin bands would file each of them many times over: the bands are then made taller, so the
+    // filing stays within about nine entries an edge while a test still reads little more than the edges its line
+    // meets.
+    double heights = 0;
+    for (int i = 0; i < n; ++i)
+        heights += std::fabs(m_vertices[static_cast<std::size_t>(i + 1 < n ? i + 1 : 0)].Y -
+                             m_vertices[static_cast<std::size_t>(i)].Y);
+    double wanted = static_cast<double>(n) * kBandsPerEdge;
+    if (heights > 0)
+        wanted = std::min(wanted, kEntriesPerEdge * n * (m_maxY - m_minY) / heights);
+    const int bands = std::clamp(static_cast<int>(wanted), 1, kMaxBands);
     m_bandsPerUnit = m_maxY > m_minY ? bands / (m_maxY - m_minY) : 0.0;
     m_bandStart.assign(static_cast<std::size_t>(bands) + 1, 0);
     // Counted first, then filed, so each band's edges lie together and stay in ring order.
