@@ -73,6 +73,33 @@ std::tuple<int, int, int> LoopOrder(const Segment& s, const Segment& t)
     return {0, s.index, t.index};
 }
 
+/// The box around a set of segments' boxes.
+struct Extent
+{
+    double minX, maxX, minY, maxY;
+};
+
+Extent ExtentOf(const std::vector<Segment>& segments)
+{
+    Extent extent{segments.front().minX, segments.front().maxX, segments.front().minY, segments.front().maxY};
+    for (const Segment& s : segments)
+    {
+        extent.minX = std::min(extent.minX, s.minX);
+        extent.maxX = std::max(extent.maxX, s.maxX);
+        extent.minY = std::min(extent.minY, s.minY);
+        extent.maxY = std::max(extent.maxY, s.maxY);
+    }
+    return extent;
+}
+
+/// Drops the segments whose boxes lie clear of the extent, keeping the others in their order.
+void KeepReaching(std::vector<Segment>& segments, const Extent& extent)
+{
+    std::erase_if(segments, [&](const Segment& s) {
+        return s.minX > extent.maxX || extent.minX > s.maxX || s.minY > extent.maxY || extent.minY > s.maxY;
+    });
+}
+
 /// Up to this many segment pairs the plain double loop is cheaper than sorting for the sweep.
 constexpr std::size_t kLoopPairs = 4096;
 
@@ -107,10 +134,17 @@ SegmentMeeting FindSegmentMeeting(const std::vector<TDoubleCoord>& a, const std:
 {
     if (a.size() < 2 || b.size() < 2)
         return SegmentMeeting::None;
-    const std::vector<Segment> first = SegmentsOf(a, mode.closeFirst);
-    const std::vector<Segment> second = SegmentsOf(b, mode.closeSecond);
+    std::vector<Segment> first = SegmentsOf(a, mode.closeFirst);
+    std::vector<Segment> second = SegmentsOf(b, mode.closeSecond);
     if (first.size() * second.size() <= kLoopPairs)
         return LoopMeeting(first, second, mode.touch);
+
+    // A segment meets a segment of the other set only inside that set's extent, so the sweep takes only the
+    // segments reaching into it: two rings that overlap at a corner sort and sweep only the corner's segments.
+    const Extent extentOfFirst = ExtentOf(first);
+    const Extent extentOfSecond = ExtentOf(second);
+    KeepReaching(first, extentOfSecond);
+    KeepReaching(second, extentOfFirst);
 
     // The sweep: both sets in order of their left edges; each segment meets the still open ones of the other set.
     struct Event
