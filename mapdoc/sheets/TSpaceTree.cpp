@@ -5,6 +5,7 @@
 #include "kernel/PropInfo.h"
 
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -19,16 +20,16 @@ template <class T> T* As(TElement* element)
     return element && element->Is<T>() ? static_cast<T*>(element) : nullptr;
 }
 
-/// The index of the first child for which `before` no longer holds, by bisection over children ordered so that
+/// The index of the first entry for which `before` no longer holds, by bisection over entries ordered so that
 /// `before` holds for a prefix of them.
-template <class Before> int FirstNotBefore(const TEntity& entity, Before before)
+template <class Entry, class Before> int FirstNotBefore(const std::vector<Entry>& entries, Before before)
 {
     int low = 0;
-    int high = entity.ElementsCount();
+    int high = static_cast<int>(entries.size());
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
-        if (before(As<TRectEntity>(entity.Get(middle))))
+        if (before(entries[middle].rect))
             low = middle + 1;
         else
             high = middle;
@@ -70,11 +71,17 @@ TSpaceTree* TSpaces::GetSpace(int index) const
 
 TSpaceTree* TSpaces::FindSpaceAtY(double y) const
 {
-    const int after = FirstNotBefore(*this, [y](TRectEntity* member) { return !member || member->GetMinY() < y; });
+    const auto& members = m_members.Of(*this);
+    const int after = FirstNotBefore(members, [y](const TRectEntity* member) {
+        return !member || member->GetRect()->GetMinY() < y;
+    });
     if (after == 0)
         return nullptr;
-    TSpaceTree* space = GetSpace(after - 1);
-    return space && space->GetMinY() < y && y < space->GetMaxY() ? space : nullptr;
+    TSpaceTree* space = members[after - 1].member;
+    if (!space)
+        return nullptr;
+    const TRectangle* rect = space->GetRect();
+    return rect->GetMinY() < y && y < rect->GetMaxY() ? space : nullptr;
 }
 
 // --- TSpaceMatrix ---
@@ -109,11 +116,17 @@ TSpaces* TSpaceMatrix::GetColumn(int index) const
 
 TSpaces* TSpaceMatrix::FindColumnAtX(double x) const
 {
-    const int after = FirstNotBefore(*this, [x](TRectEntity* column) { return !column || column->GetMinX() < x; });
+    const auto& columns = m_columns.Of(*this);
+    const int after = FirstNotBefore(columns, [x](const TRectEntity* column) {
+        return !column || column->GetRect()->GetMinX() < x;
+    });
     if (after == 0)
         return nullptr;
-    TSpaces* column = GetColumn(after - 1);
-    return column && column->GetMinX() < x && x < column->GetMaxX() ? column : nullptr;
+    TSpaces* column = columns[after - 1].member;
+    if (!column)
+        return nullptr;
+    const TRectangle* rect = column->GetRect();
+    return rect->GetMinX() < x && x < rect->GetMaxX() ? column : nullptr;
 }
 
 bool TSpaceMatrix::IsEmpty() const

@@ -2,8 +2,62 @@
 
 #include "graphics/TRectEntity.h"
 
+#include <cstdint>
+#include <vector>
+
 class TSpaceMatrix;
 class TSpaces;
+class TSpaceTree;
+
+/**
+ * The children of a matrix or a column as the look-ups by point read them: each child once seen as a rectangle
+ * entity (null when it is none) and once as the member class (null when it is not one). Bisections compare many
+ * children per look-up, and reading a child through the child list and testing its class at every step costs more
+ * than the comparison itself. The view is rebuilt whenever the child list's version has moved since it was taken;
+ * the bounds are always read from the children themselves. A copy of the owner starts without a view.
+ */
+template <class Member> class ChildView
+{
+public:
+    struct Entry
+    {
+        TRectEntity* rect;
+        Member* member;
+    };
+
+    ChildView() = default;
+    ChildView(const ChildView&) {}
+    ChildView& operator=(const ChildView&) { return *this; }
+
+    /// The children of `owner` as they stand now.
+    const std::vector<Entry>& Of(const TEntity& owner) const
+    {
+        const std::uint64_t version = owner.ChildListVersion();
+        if (!m_built || m_version != version)
+            Rebuild(owner, version);
+        return m_entries;
+    }
+
+private:
+    void Rebuild(const TEntity& owner, std::uint64_t version) const
+    {
+        m_entries.clear();
+        const int count = owner.ElementsCount();
+        m_entries.reserve(count);
+        for (int i = 0; i < count; ++i)
+        {
+            TElement* child = owner.Get(i);
+            m_entries.push_back({child && child->Is<TRectEntity>() ? static_cast<TRectEntity*>(child) : nullptr,
+                                 child && child->Is<Member>() ? static_cast<Member*>(child) : nullptr});
+        }
+        m_version = version;
+        m_built = true;
+    }
+
+    mutable std::vector<Entry> m_entries;
+    mutable std::uint64_t m_version = 0;
+    mutable bool m_built = false;
+};
 
 /**
  * An entity that files sub-spaces (map spaces) in a matrix of columns, so that the sub-space under a point is found
@@ -73,6 +127,9 @@ public:
     TSpaces* FindColumnAtX(double x) const;
     /// True without columns or when every column is empty.
     bool IsEmpty() const;
+
+private:
+    ChildView<TSpaces> m_columns;
 };
 
 /** One column of a matrix: its spaces ordered from smaller to larger y. */
@@ -90,6 +147,9 @@ public:
     /// The member with MinY < y < MaxY; null when none. Members of a grid column are disjoint and ordered, so they
     /// are searched by bisection.
     TSpaceTree* FindSpaceAtY(double y) const;
+
+private:
+    ChildView<TSpaceTree> m_members;
 };
 
 /**
