@@ -4,6 +4,8 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/PropInfo.h"
 
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -20,24 +22,91 @@ template <class T> T* As(TElement* element)
     return element && element->Is<T>() ? static_cast<T*>(element) : nullptr;
 }
 
-/// The index of the first entry for which `before` no longer holds, by bisection over entries ordered so that
-/// `before` holds for a prefix of them.
-template <class Entry, class Before> int FirstNotBefore(const std::vector<Entry>& entries, Before before)
+double LowX(const TRectangle& rect)
+{
+    return rect.GetMinX();
+}
+
+double LowY(const TRectangle& rect)
+{
+    return rect.GetMinY();
+}
+
+/// The same bits: a bound that became NaN, or whose zero changed sign, is read again too.
+bool SameBound(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+// --- ChildView ---
+
+template <class Member> void ChildView<Member>::Rebuild(const TEntity& owner, std::uint64_t version, LowOf lowOf) const
+{
+    m_entries.clear();
+    const int count = owner.ElementsCount();
+    m_entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+    {
+        TElement* child = owner.Get(i);
+        m_entries.push_back({0.0, child && child->Is<TRectEntity>() ? static_cast<TRectEntity*>(child) : nullptr,
+                             child && child->Is<Member>() ? static_cast<Member*>(child) : nullptr});
+    }
+    ReadBounds(lowOf);
+    m_version = version;
+    m_built = true;
+}
+
+template <class Member> void ChildView<Member>::ReadBounds(LowOf lowOf) const
+{
+    for (Entry& entry : m_entries)
+        entry.low = entry.rect ? lowOf(*entry.rect->GetRect()) : 0.0;
+}
+
+template <class Member> int ChildView<Member>::FirstNotBelow(double value, int* visited, int& steps) const
 {
     int low = 0;
-    int high = static_cast<int>(entries.size());
+    int high = static_cast<int>(m_entries.size());
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
-        if (before(entries[middle].rect))
-            low = middle + 1;
-        else
-            high = middle;
+        if (visited)
+            visited[steps++] = middle;
+        const Entry& entry = m_entries[middle];
+        // A selection rather than a jump: the kept bounds are at hand, and on points spread at random a jump would
+        // be mispredicted about every other step.
+        const bool below = !entry.rect || entry.low < value;
+        low = below ? middle + 1 : low;
+        high = below ? high : middle;
     }
     return low;
 }
 
-} // namespace
+template <class Member> Member* ChildView<Member>::MemberBefore(const TEntity& owner, double value, LowOf lowOf) const
+{
+    const std::uint64_t version = owner.ChildListVersion();
+    if (!m_built || m_version != version)
+        Rebuild(owner, version, lowOf);
+    // A bisection over n entries visits at most 32 of them while n fits an int.
+    int visited[32];
+    int steps = 0;
+    int after = FirstNotBelow(value, visited, steps);
+    for (int i = 0; i < steps; ++i)
+    {
+        const Entry& entry = m_entries[visited[i]];
+        if (entry.rect && !SameBound(lowOf(*entry.rect->GetRect()), entry.low))
+        {
+            ReadBounds(lowOf);
+            after = FirstNotBelow(value, nullptr, steps);
+            break;
+        }
+    }
+    return after == 0 ? nullptr : m_entries[after - 1].member;
+}
+
+template class ChildView<TSpaces>;
+template class ChildView<TSpaceTree>;
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSpaces, TRectEntity);
 QUORDA_DEFINE_ELEMENT_CLASS(TSpaceMatrix, TRectEntity);
@@ -71,13 +140,7 @@ TSpaceTree* TSpaces::GetSpace(int index) const
 
 TSpaceTree* TSpaces::FindSpaceAtY(double y) const
 {
-    const auto& members = m_members.Of(*this);
-    const int after = FirstNotBefore(members, [y](const TRectEntity* member) {
-        return !member || member->GetRect()->GetMinY() < y;
-    });
-    if (after == 0)
-        return nullptr;
-    TSpaceTree* space = members[after - 1].member;
+    TSpaceTree* space = m_members.MemberBefore(*this, y, LowY);
     if (!space)
         return nullptr;
     const TRectangle* rect = space->GetRect();
@@ -116,13 +179,7 @@ TSpaces* TSpaceMatrix::GetColumn(int index) const
 
 TSpaces* TSpaceMatrix::FindColumnAtX(double x) const
 {
-    const auto& columns = m_columns.Of(*this);
-    const int after = FirstNotBefore(columns, [x](const TRectEntity* column) {
-        return !column || column->GetRect()->GetMinX() < x;
-    });
-    if (after == 0)
-        return nullptr;
-    TSpaces* column = columns[after - 1].member;
+    TSpaces* column = m_columns.MemberBefore(*this, x, LowX);
     if (!column)
         return nullptr;
     const TRectangle* rect = column->GetRect();

@@ -11,48 +11,43 @@ class TSpaceTree;
 
 /**
  * The children of a matrix or a column as the look-ups by point read them: each child once seen as a rectangle
- * entity (null when it is none) and once as the member class (null when it is not one). Bisections compare many
- * children per look-up, and reading a child through the child list and testing its class at every step costs more
- * than the comparison itself. The view is rebuilt whenever the child list's version has moved since it was taken;
- * the bounds are always read from the children themselves. A copy of the owner starts without a view.
+ * entity (null when it is none) and once as the member class (null when it is not one), with the lower bound along
+ * the searched axis as it was last read. Bisections compare many children per look-up, and reading a child through
+ * the child list, testing its class and reading its bound through its extent at every step costs more than the
+ * comparison itself.
+ *
+ * The view is rebuilt whenever the child list's version has moved since it was taken. Extents can change in place
+ * without the list knowing, so a search runs over the kept bounds and then compares the bound of every child it
+ * visited with the child's own: while they agree, the bisection over the children themselves visits the same
+ * children with the same outcomes and answers the same; when one differs, every bound is read again and the search
+ * runs on them. A copy of the owner starts without a view.
  */
 template <class Member> class ChildView
 {
 public:
-    struct Entry
-    {
-        TRectEntity* rect;
-        Member* member;
-    };
+    /// Reads the lower bound along the searched axis.
+    using LowOf = double (*)(const TRectangle& rect);
 
     ChildView() = default;
     ChildView(const ChildView&) {}
     ChildView& operator=(const ChildView&) { return *this; }
 
-    /// The children of `owner` as they stand now.
-    const std::vector<Entry>& Of(const TEntity& owner) const
-    {
-        const std::uint64_t version = owner.ChildListVersion();
-        if (!m_built || m_version != version)
-            Rebuild(owner, version);
-        return m_entries;
-    }
+    /// The member just before the first child that is a rectangle entity whose lower bound is not below `value`
+    /// (children ordered by that bound, found by bisection); null when that is the first child or no member.
+    Member* MemberBefore(const TEntity& owner, double value, LowOf lowOf) const;
 
 private:
-    void Rebuild(const TEntity& owner, std::uint64_t version) const
+    struct Entry
     {
-        m_entries.clear();
-        const int count = owner.ElementsCount();
-        m_entries.reserve(count);
-        for (int i = 0; i < count; ++i)
-        {
-            TElement* child = owner.Get(i);
-            m_entries.push_back({child && child->Is<TRectEntity>() ? static_cast<TRectEntity*>(child) : nullptr,
-                                 child && child->Is<Member>() ? static_cast<Member*>(child) : nullptr});
-        }
-        m_version = version;
-        m_built = true;
-    }
+        double low;
+        TRectEntity* rect;
+        Member* member;
+    };
+
+    void Rebuild(const TEntity& owner, std::uint64_t version, LowOf lowOf) const;
+    void ReadBounds(LowOf lowOf) const;
+    /// The bisection over the kept bounds; each visited position is written to `visited` when given.
+    int FirstNotBelow(double value, int* visited, int& steps) const;
 
     mutable std::vector<Entry> m_entries;
     mutable std::uint64_t m_version = 0;
