@@ -1,9 +1,10 @@
 // The sheet index of the derived state map beside GEOS's STRtree on the same sheet rectangles and points: an index
 // of 400 sheets of 1:50 000 (20 by 20), 1,000,000 random points inside it. Names of the 1:5 000 sheet at a point
 // need only the 1:50 000 sheet (GEOS: a tree of the 400 rectangles); the 1:5 000 sheet objects are looked up after
-// every detail exists (GEOS: a tree of the 40,000 rectangles of 1:5 000). Before timing, both sides are checked to
-// find the same sheet for the first 10,000 points (and the index to name it, for points more than a metre inside);
-// a mismatch aborts the run.
+// every detail exists (GEOS: a tree of the 40,000 rectangles of 1:5 000). The 1:50 000 sheet objects alone are
+// looked up beside the same 400-rectangle tree, so that one row compares the look-up without the name. Before
+// timing, both sides are checked to find the same sheets for the first 10,000 points (and the index to name the
+// 1:5 000 one, for points more than a metre inside); a mismatch aborts the run.
 #include "PeerRatio.h"
 
 #include "mapdoc/sheets/TSMO.h"
@@ -112,6 +113,22 @@ Geos& Geos50()
 {
     TheData().CreateAllDetail();
     static Geos geos(TheData().sheets50);
+    static bool checked = false;
+    if (!checked)
+    {
+        checked = true;
+        Data& data = TheData();
+        for (int i = 0; i < kChecked; ++i)
+        {
+            const long theirs = geos.Find(i);
+            const TDoubleCoord& p = data.points[i];
+            if (theirs < 0 || data.index->SMO50At(p.X, p.Y) != data.sheets50[theirs])
+            {
+                std::fprintf(stderr, "point %d: the index and GEOS disagree on the 1:50 000 sheet\n", i);
+                std::abort();
+            }
+        }
+    }
     return geos;
 }
 
@@ -170,6 +187,34 @@ void BM_GeosSheetAt(benchmark::State& state)
     bench::PeerRatios::Get().Peer("1:5 000 name at a point over 400 sheets", ns, 1.0);
 }
 BENCHMARK(BM_GeosSheetAt)->Unit(benchmark::kMillisecond);
+
+// The same look-up as GEOS's over the 400 sheets, without the name: the 1:50 000 sheet object at each point.
+void BM_SheetIndexFiftyThousandAt(benchmark::State& state)
+{
+    Geos50(); // checked once
+    Data& data = TheData();
+    std::size_t found = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (const TDoubleCoord& p : data.points)
+            found += data.index->SMO50At(p.X, p.Y) ? 1 : 0;
+    });
+    benchmark::DoNotOptimize(found);
+    bench::PeerRatios::Get().Ours("1:50 000 sheet at a point over 400 sheets", ns);
+}
+BENCHMARK(BM_SheetIndexFiftyThousandAt)->Unit(benchmark::kMillisecond);
+
+void BM_GeosFiftyThousandAt(benchmark::State& state)
+{
+    Geos& geos = Geos50();
+    long sum = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (std::size_t i = 0; i < geos.points.size(); ++i)
+            sum += geos.Find(i);
+    });
+    benchmark::DoNotOptimize(sum);
+    bench::PeerRatios::Get().Peer("1:50 000 sheet at a point over 400 sheets", ns, 1.0);
+}
+BENCHMARK(BM_GeosFiftyThousandAt)->Unit(benchmark::kMillisecond);
 
 void BM_SheetIndexSheetAt(benchmark::State& state)
 {

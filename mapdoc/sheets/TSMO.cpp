@@ -12,8 +12,10 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,25 @@ long long Nearest(double value)
 std::string ColRow(int c, int r)
 {
     return std::to_string(c) + "-" + std::to_string(r);
+}
+
+/// `prefix`, `separator` and the column-row text "c-r" as one text, written in place: names are asked for point
+/// after point, and joining the pieces as separate texts costs more than finding the sheet.
+std::string NameWithColRow(const std::string& prefix, std::string_view separator, int c, int r)
+{
+    char col[16] = {};
+    char row[16] = {};
+    const char* colEnd = std::to_chars(col, col + sizeof col, c).ptr;
+    const char* rowEnd = std::to_chars(row, row + sizeof row, r).ptr;
+    std::string name(prefix.size() + separator.size() + static_cast<std::size_t>(colEnd - col) + 1 +
+                         static_cast<std::size_t>(rowEnd - row),
+                     '\0');
+    char* out = std::copy(prefix.begin(), prefix.end(), name.data());
+    out = std::copy(separator.begin(), separator.end(), out);
+    out = std::copy(static_cast<const char*>(col), colEnd, out);
+    *out++ = '-';
+    std::copy(static_cast<const char*>(row), rowEnd, out);
+    return name;
 }
 
 bool Touches(const TRectEntity& sheet, const TRectEntity& entity)
@@ -143,7 +164,9 @@ TSMO::Position TSMO::Locate(double x, double y)
 
 TSMO_50* TSMO::SMO50At(double x, double y)
 {
-    return dynamic_cast<TSMO_50*>(FindSpaceAt(x, y));
+    // The element model's class test, not the language's cast: this runs once per name asked for.
+    TSpaceTree* space = FindSpaceAt(x, y);
+    return space && space->Is<TSMO_50>() ? static_cast<TSMO_50*>(space) : nullptr;
 }
 
 TSMO_25* TSMO::SMO25At(double x, double y)
@@ -182,13 +205,13 @@ std::string TSMO::SMO25NameAt(double x, double y)
 std::string TSMO::SMO10NameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetZkratka() + " " + ColRow(at.evenD(), at.evenF()) : std::string();
+    return at.sheet ? NameWithColRow(at.sheet->GetZkratka(), " ", at.evenD(), at.evenF()) : std::string();
 }
 
 std::string TSMO::SMO5NameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetZkratka() + " " + ColRow(at.d, at.f) : std::string();
+    return at.sheet ? NameWithColRow(at.sheet->GetZkratka(), " ", at.d, at.f) : std::string();
 }
 
 std::string TSMO::SMO2NameAt(double x, double y)
@@ -219,13 +242,13 @@ std::string TSMO::SMO25FullNameAt(double x, double y)
 std::string TSMO::SMO10FullNameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetFullName() + "  " + ColRow(at.evenD(), at.evenF()) : std::string();
+    return at.sheet ? NameWithColRow(at.sheet->GetFullName(), "  ", at.evenD(), at.evenF()) : std::string();
 }
 
 std::string TSMO::SMO5FullNameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetFullName() + "  " + ColRow(at.d, at.f) : std::string();
+    return at.sheet ? NameWithColRow(at.sheet->GetFullName(), "  ", at.d, at.f) : std::string();
 }
 
 std::string TSMO::SMO2FullNameAt(double x, double y)
@@ -243,8 +266,8 @@ void TSMO::GetNamesAt(double x, double y, std::string& name50, std::string& quar
     if (!at.sheet)
         return;
     name50 = at.sheet->GetName();
-    name5 = at.sheet->GetZkratka() + " " + ColRow(at.d, at.f);
-    name10 = at.sheet->GetZkratka() + " " + ColRow(at.evenD(), at.evenF());
+    name5 = NameWithColRow(at.sheet->GetZkratka(), " ", at.d, at.f);
+    name10 = NameWithColRow(at.sheet->GetZkratka(), " ", at.evenD(), at.evenF());
     suffix2 = " / " + std::to_string(at.k);
     quarter = std::to_string(at.q);
 }

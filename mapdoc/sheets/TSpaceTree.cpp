@@ -4,7 +4,10 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/PropInfo.h"
 
+#include <bit>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -19,24 +22,91 @@ template <class T> T* As(TElement* element)
     return element && element->Is<T>() ? static_cast<T*>(element) : nullptr;
 }
 
-/// The index of the first child for which `before` no longer holds, by bisection over children ordered so that
-/// `before` holds for a prefix of them.
-template <class Before> int FirstNotBefore(const TEntity& entity, Before before)
+double LowX(const TRectangle& rect)
+{
+    return rect.GetMinX();
+}
+
+double LowY(const TRectangle& rect)
+{
+    return rect.GetMinY();
+}
+
+/// The same bits: a bound that became NaN, or whose zero changed sign, is read again too.
+bool SameBound(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+// --- ChildView ---
+
+template <class Member> void ChildView<Member>::Rebuild(const TEntity& owner, std::uint64_t version, LowOf lowOf) const
+{
+    m_entries.clear();
+    const int count = owner.ElementsCount();
+    m_entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+    {
+        TElement* child = owner.Get(i);
+        m_entries.push_back({0.0, child && child->Is<TRectEntity>() ? static_cast<TRectEntity*>(child) : nullptr,
+                             child && child->Is<Member>() ? static_cast<Member*>(child) : nullptr});
+    }
+    ReadBounds(lowOf);
+    m_version = version;
+    m_built = true;
+}
+
+template <class Member> void ChildView<Member>::ReadBounds(LowOf lowOf) const
+{
+    for (Entry& entry : m_entries)
+        entry.low = entry.rect ? lowOf(*entry.rect->GetRect()) : 0.0;
+}
+
+template <class Member> int ChildView<Member>::FirstNotBelow(double value, int* visited, int& steps) const
 {
     int low = 0;
-    int high = entity.ElementsCount();
+    int high = static_cast<int>(m_entries.size());
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
-        if (before(As<TRectEntity>(entity.Get(middle))))
-            low = middle + 1;
-        else
-            high = middle;
+        if (visited)
+            visited[steps++] = middle;
+        const Entry& entry = m_entries[middle];
+        // A selection rather than a jump: the kept bounds are at hand, and on points spread at random a jump would
+        // be mispredicted about every other step.
+        const bool below = !entry.rect || entry.low < value;
+        low = below ? middle + 1 : low;
+        high = below ? high : middle;
     }
     return low;
 }
 
-} // namespace
+template <class Member> Member* ChildView<Member>::MemberBefore(const TEntity& owner, double value, LowOf lowOf) const
+{
+    const std::uint64_t version = owner.ChildListVersion();
+    if (!m_built || m_version != version)
+        Rebuild(owner, version, lowOf);
+    // A bisection over n entries visits at most 32 of them while n fits an int.
+    int visited[32];
+    int steps = 0;
+    int after = FirstNotBelow(value, visited, steps);
+    for (int i = 0; i < steps; ++i)
+    {
+        const Entry& entry = m_entries[visited[i]];
+        if (entry.rect && !SameBound(lowOf(*entry.rect->GetRect()), entry.low))
+        {
+            ReadBounds(lowOf);
+            after = FirstNotBelow(value, nullptr, steps);
+            break;
+        }
+    }
+    return after == 0 ? nullptr : m_entries[after - 1].member;
+}
+
+template class ChildView<TSpaces>;
+template class ChildView<TSpaceTree>;
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSpaces, TRectEntity);
 QUORDA_DEFINE_ELEMENT_CLASS(TSpaceMatrix, TRectEntity);
@@ -70,11 +140,11 @@ TSpaceTree* TSpaces::GetSpace(int index) const
 
 TSpaceTree* TSpaces::FindSpaceAtY(double y) const
 {
-    const int after = FirstNotBefore(*this, [y](TRectEntity* member) { return !member || member->GetMinY() < y; });
-    if (after == 0)
+    TSpaceTree* space = m_members.MemberBefore(*this, y, LowY);
+    if (!space)
         return nullptr;
-    TSpaceTree* space = GetSpace(after - 1);
-    return space && space->GetMinY() < y && y < space->GetMaxY() ? space : nullptr;
+    const TRectangle* rect = space->GetRect();
+    return rect->GetMinY() < y && y < rect->GetMaxY() ? space : nullptr;
 }
 
 // --- TSpaceMatrix ---
@@ -109,11 +179,11 @@ TSpaces* TSpaceMatrix::GetColumn(int index) const
 
 TSpaces* TSpaceMatrix::FindColumnAtX(double x) const
 {
-    const int after = FirstNotBefore(*this, [x](TRectEntity* column) { return !column || column->GetMinX() < x; });
-    if (after == 0)
+    TSpaces* column = m_columns.MemberBefore(*this, x, LowX);
+    if (!column)
         return nullptr;
-    TSpaces* column = GetColumn(after - 1);
-    return column && column->GetMinX() < x && x < column->GetMaxX() ? column : nullptr;
+    const TRectangle* rect = column->GetRect();
+    return rect->GetMinX() < x && x < rect->GetMaxX() ? column : nullptr;
 }
 
 bool TSpaceMatrix::IsEmpty() const

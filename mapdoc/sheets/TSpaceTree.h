@@ -2,8 +2,57 @@
 
 #include "graphics/TRectEntity.h"
 
+#include <cstdint>
+#include <vector>
+
 class TSpaceMatrix;
 class TSpaces;
+class TSpaceTree;
+
+/**
+ * The children of a matrix or a column as the look-ups by point read them: each child once seen as a rectangle
+ * entity (null when it is none) and once as the member class (null when it is not one), with the lower bound along
+ * the searched axis as it was last read. Bisections compare many children per look-up, and reading a child through
+ * the child list, testing its class and reading its bound through its extent at every step costs more than the
+ * comparison itself.
+ *
+ * The view is rebuilt whenever the child list's version has moved since it was taken. Extents can change in place
+ * without the list knowing, so a search runs over the kept bounds and then compares the bound of every child it
+ * visited with the child's own: while they agree, the bisection over the children themselves visits the same
+ * children with the same outcomes and answers the same; when one differs, every bound is read again and the search
+ * runs on them. A copy of the owner starts without a view.
+ */
+template <class Member> class ChildView
+{
+public:
+    /// Reads the lower bound along the searched axis.
+    using LowOf = double (*)(const TRectangle& rect);
+
+    ChildView() = default;
+    ChildView(const ChildView&) {}
+    ChildView& operator=(const ChildView&) { return *this; }
+
+    /// The member just before the first child that is a rectangle entity whose lower bound is not below `value`
+    /// (children ordered by that bound, found by bisection); null when that is the first child or no member.
+    Member* MemberBefore(const TEntity& owner, double value, LowOf lowOf) const;
+
+private:
+    struct Entry
+    {
+        double low;
+        TRectEntity* rect;
+        Member* member;
+    };
+
+    void Rebuild(const TEntity& owner, std::uint64_t version, LowOf lowOf) const;
+    void ReadBounds(LowOf lowOf) const;
+    /// The bisection over the kept bounds; each visited position is written to `visited` when given.
+    int FirstNotBelow(double value, int* visited, int& steps) const;
+
+    mutable std::vector<Entry> m_entries;
+    mutable std::uint64_t m_version = 0;
+    mutable bool m_built = false;
+};
 
 /**
  * An entity that files sub-spaces (map spaces) in a matrix of columns, so that the sub-space under a point is found
@@ -73,6 +122,9 @@ public:
     TSpaces* FindColumnAtX(double x) const;
     /// True without columns or when every column is empty.
     bool IsEmpty() const;
+
+private:
+    ChildView<TSpaces> m_columns;
 };
 
 /** One column of a matrix: its spaces ordered from smaller to larger y. */
@@ -90,6 +142,9 @@ public:
     /// The member with MinY < y < MaxY; null when none. Members of a grid column are disjoint and ordered, so they
     /// are searched by bisection.
     TSpaceTree* FindSpaceAtY(double y) const;
+
+private:
+    ChildView<TSpaceTree> m_members;
 };
 
 /**

@@ -183,3 +183,33 @@ TEST(TSpaceTree, AMatrixFreedThroughTheTreeIsForgotten)
     tree->AddSpace(Space(0, 0, 10, 10)); // a new matrix takes its place
     EXPECT_NE(tree->FindSpaceAt(5, 5), nullptr);
 }
+
+TEST(TSpaceTree, LookUpsFollowSpacesAddedFreedAndMovedAfterAnEarlierLookUp)
+{
+    auto tree = MakeElement<TSpaceTree>();
+    std::vector<TMapSpace*> cells;
+    AddGrid(*tree, {0, 1, 3, 4}, cells);
+    ASSERT_EQ(tree->FindSpaceAt(5, 2), cells[0]);
+    EXPECT_EQ(tree->FindSpaceAt(25, 2), nullptr);
+
+    cells[2] = Space(20, 0, 30, 5); // a new column after the look-up
+    tree->AddSpace(cells[2]);
+    EXPECT_EQ(tree->FindSpaceAt(25, 2), cells[2]);
+
+    TSpaces* column = tree->GetMatrix()->FindColumnAtX(5);
+    ASSERT_NE(column, nullptr);
+    column->FreeElement(cells[0]);
+    EXPECT_EQ(tree->FindSpaceAt(5, 2), nullptr);
+    EXPECT_EQ(tree->FindSpaceAt(5, 7), cells[3]);
+
+    // An extent changed in place, without the child lists changing, is read as it is now.
+    cells[3]->SetByDoubleRect({0, 1, 10, 9});
+    EXPECT_EQ(tree->FindSpaceAt(5, 2), cells[3]);
+    EXPECT_EQ(tree->FindSpaceAt(5, 9.5), nullptr);
+    cells[4]->GetRect()->SetMinY(6);
+    EXPECT_EQ(tree->FindSpaceAt(15, 5.5), nullptr);
+    EXPECT_EQ(tree->FindSpaceAt(15, 6.5), cells[4]);
+    tree->GetMatrix()->FindColumnAtX(25)->GetRect()->SetMinX(21);
+    EXPECT_EQ(tree->FindSpaceAt(20.5, 2), nullptr);
+    EXPECT_EQ(tree->FindSpaceAt(21.5, 2), cells[2]);
+}
