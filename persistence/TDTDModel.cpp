@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 
 #include <optional>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +22,10 @@ constexpr kernel::PropInfo kDTDModelProperties[] = {
     kernel::Property<&TDTDModel::GetRootElement, &TDTDModel::SetRootElement>("RootElement"),
     kernel::ReadOnly<&TDTDModel::GetXsSimpleTypes>("xs_SimpleTypes"),
 };
+
+/// Lists of allowed children or attributes up to this long are searched in place while a model is built: nearly
+/// all are this short, and an index for each would cost more to fill and free than the scans it saves.
+constexpr int kScannedListSize = 16;
 
 /// Holders above which an element model is freed on its own before the model breaks the links between the rest.
 constexpr int kManyHolders = 16;
@@ -117,10 +120,10 @@ struct TDTDModel::BuildIndex
     std::unordered_map<std::string, TDTDModelElement*> elements; ///< plain element models, the first of each name
     std::unordered_map<std::string, Txs_Type*> types;
     std::unordered_map<std::string, Txs_AttributeType*> simpleTypes;
-    /// Lists of allowed children and of attributes whose entries are in the sets below, indexed on first use.
-    std::unordered_set<const TEntity*> indexedLists;
-    std::set<std::pair<const TEntity*, const TElement*>> allowed;
-    std::set<std::pair<const TEntity*, std::string>> attributes;
+    /// The entries of the lists of allowed children and of attributes that have grown long, indexed when they
+    /// pass kScannedListSize.
+    std::unordered_map<const TEntity*, std::unordered_set<const TElement*>> allowed;
+    std::unordered_map<const TEntity*, std::unordered_set<std::string>> attributes;
 };
 
 TDTDModel::BuildScope::BuildScope(TDTDModel& model) : m_model(model)
@@ -362,33 +365,35 @@ void TDTDModel::AllowChild(TDTDModelElement& element, TDTDModelElement* child)
     if (!child)
         return;
     TDTDElements* allowed = element.GetDTDElements();
-    if (!m_build)
+    if (!m_build || allowed->ElementsCount() < kScannedListSize)
     {
         if (allowed->IndexOf(child) < 0)
             allowed->AddElement(child);
         return;
     }
-    if (m_build->indexedLists.insert(allowed).second)
+    auto [index, fresh] = m_build->allowed.try_emplace(allowed);
+    if (fresh)
         for (int i = 0; i < allowed->ElementsCount(); ++i)
-            m_build->allowed.emplace(allowed, allowed->Get(i));
-    if (m_build->allowed.emplace(allowed, child).second)
+            index->second.insert(allowed->Get(i));
+    if (index->second.insert(child).second)
         allowed->AddElement(child);
 }
 
 void TDTDModel::DeclareAttribute(TDTDModelElement& element, const std::string& name)
 {
     Txs_Attributes* attributes = element.GetAttributes();
-    if (!m_build)
+    if (!m_build || attributes->ElementsCount() < kScannedListSize)
     {
         if (!attributes->FindAttribute(name))
             attributes->AddAttribute(name, {});
         return;
     }
-    if (m_build->indexedLists.insert(attributes).second)
+    auto [index, fresh] = m_build->attributes.try_emplace(attributes);
+    if (fresh)
         for (int i = 0; i < attributes->ElementsCount(); ++i)
             if (const Txs_Attribute* attribute = attributes->GetAttribute(i))
-                m_build->attributes.emplace(attributes, attribute->GetName());
-    if (m_build->attributes.emplace(attributes, name).second)
+                index->second.insert(attribute->GetName());
+    if (index->second.insert(name).second)
         attributes->AddAttribute(name, {});
 }
 
