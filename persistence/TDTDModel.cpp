@@ -6,6 +6,7 @@
 #include "kernel/TextFileLines.h"
 #include "platform/FileSystem.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -30,10 +31,29 @@ constexpr int kScannedListSize = 16;
 /// Holders above which an element model is freed on its own before the model breaks the links between the rest.
 constexpr int kManyHolders = 16;
 
-constexpr bool IsBlank(char c)
+/// A class of bytes tested by one look-up: searching a list of them for every byte of a large DTD costs more than
+/// the rest of the scan.
+class ByteClass
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+public:
+    constexpr explicit ByteClass(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            m_member[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool Has(char c) const { return m_member[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> m_member{};
+};
+
+constexpr ByteClass kBlanks(" \t\r\n");
+/// What ends a word besides blanks: an element name before its content model or the declaration's end, an
+/// attribute type before its enumerated group.
+constexpr ByteClass kNameEnds(" \t\r\n(>");
+constexpr ByteClass kTypeEnds(" \t\r\n(");
+/// What stands between the names of a content model.
+constexpr ByteClass kContentSeparators(" \t\r\n()|,*+?");
 
 /// Reads declarations word by word.
 class DeclarationScanner
@@ -43,19 +63,19 @@ public:
 
     void SkipBlanks()
     {
-        while (m_at < m_text.size() && IsBlank(m_text[m_at]))
+        while (m_at < m_text.size() && kBlanks.Has(m_text[m_at]))
             ++m_at;
     }
     bool AtEnd() const { return m_at >= m_text.size(); }
     char Peek() const { return AtEnd() ? '\0' : m_text[m_at]; }
     bool StartsWith(std::string_view prefix) const { return m_text.substr(m_at).starts_with(prefix); }
 
-    /// The next word, ended by a blank or one of `stops`.
-    std::string_view Word(std::string_view stops = {})
+    /// The next word, ended by a byte of `ends` (blanks and maybe more).
+    std::string_view Word(const ByteClass& ends = kBlanks)
     {
         SkipBlanks();
         const std::size_t start = m_at;
-        while (m_at < m_text.size() && !IsBlank(m_text[m_at]) && stops.find(m_text[m_at]) == std::string_view::npos)
+        while (m_at < m_text.size() && !ends.Has(m_text[m_at]))
             ++m_at;
         return m_text.substr(start, m_at - start);
     }
@@ -97,14 +117,13 @@ std::vector<std::string> ContentNames(std::string_view model)
     std::size_t i = 0;
     while (i < model.size())
     {
-        constexpr std::string_view separators = " \t\r\n()|,*+?";
-        if (separators.find(model[i]) != std::string_view::npos)
+        if (kContentSeparators.Has(model[i]))
         {
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < model.size() && separators.find(model[i]) == std::string_view::npos)
+        while (i < model.size() && !kContentSeparators.Has(model[i]))
             ++i;
         names.emplace_back(model.substr(start, i - start));
     }
@@ -458,7 +477,7 @@ void TDTDModel::ParseDeclaration(const std::string& declaration)
     const std::string_view keyword = scan.Word();
     if (keyword != "ELEMENT" && keyword != "ATTLIST")
         return;
-    const std::string name(scan.Word("(>"));
+    const std::string name(scan.Word(kNameEnds));
     if (name.empty() || name.front() == '%')
         return;
     TDTDModelElement* element = FindOrCreateElement(name);
@@ -481,7 +500,7 @@ void TDTDModel::ParseDeclaration(const std::string& declaration)
         scan.SkipBlanks();
         if (scan.Peek() == '(')
             scan.SkipGroup();
-        else if (scan.Word("(") == "NOTATION")
+        else if (scan.Word(kTypeEnds) == "NOTATION")
         {
             scan.SkipBlanks();
             scan.SkipGroup();
