@@ -416,13 +416,17 @@ void TDTDModel::DeclareAttribute(TDTDModelElement& element, const std::string& n
         attributes->AddAttribute(name, {});
 }
 
-void TDTDModel::ParseDTD(const std::vector<std::string>& lines)
+void TDTDModel::ParseDTD(std::vector<std::string> lines)
 {
     ClearElements();
-    m_lines = lines;
+    m_lines = std::move(lines);
     const BuildScope building(*this);
+    std::size_t length = 0;
+    for (const std::string& line : m_lines)
+        length += line.size() + 1;
     std::string text;
-    for (const std::string& line : lines)
+    text.reserve(length);
+    for (const std::string& line : m_lines)
     {
         text += line;
         text += '\n';
