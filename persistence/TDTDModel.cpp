@@ -6,8 +6,8 @@
 #include "kernel/TextFileLines.h"
 #include "platform/FileSystem.h"
 
+#include <array>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,13 +24,36 @@ constexpr kernel::PropInfo kDTDModelProperties[] = {
     kernel::ReadOnly<&TDTDModel::GetXsSimpleTypes>("xs_SimpleTypes"),
 };
 
+/// Lists of allowed children or attributes up to this long are searched in place while a model is built: nearly
+/// all are this short, and an index for each would cost more to fill and free than the scans it saves.
+constexpr int kScannedListSize = 16;
+
 /// Holders above which an element model is freed on its own before the model breaks the links between the rest.
 constexpr int kManyHolders = 16;
 
-constexpr bool IsBlank(char c)
+/// A class of bytes tested by one look-up: searching a list of them for every byte of a large DTD costs more than
+/// the rest of the scan.
+class ByteClass
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+public:
+    constexpr explicit ByteClass(std::string_view bytes)
+    {
+        for (const char c : bytes)
+            m_member[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool Has(char c) const { return m_member[static_cast<unsigned char>(c)]; }
+
+private:
+    std::array<bool, 256> m_member{};
+};
+
+constexpr ByteClass kBlanks(" \t\r\n");
+/// What ends a word besides blanks: an element name before its content model or the declaration's end, an
+/// attribute type before its enumerated group.
+constexpr ByteClass kNameEnds(" \t\r\n(>");
+constexpr ByteClass kTypeEnds(" \t\r\n(");
+/// What stands between the names of a content model.
+constexpr ByteClass kContentSeparators(" \t\r\n()|,*+?");
 
 /// Reads declarations word by word.
 class DeclarationScanner
@@ -40,19 +63,19 @@ public:
 
     void SkipBlanks()
     {
-        while (m_at < m_text.size() && IsBlank(m_text[m_at]))
+        while (m_at < m_text.size() && kBlanks.Has(m_text[m_at]))
             ++m_at;
     }
     bool AtEnd() const { return m_at >= m_text.size(); }
     char Peek() const { return AtEnd() ? '\0' : m_text[m_at]; }
     bool StartsWith(std::string_view prefix) const { return m_text.substr(m_at).starts_with(prefix); }
 
-    /// The next word, ended by a blank or one of `stops`.
-    std::string_view Word(std::string_view stops = {})
+    /// The next word, ended by a byte of `ends` (blanks and maybe more).
+    std::string_view Word(const ByteClass& ends = kBlanks)
     {
         SkipBlanks();
         const std::size_t start = m_at;
-        while (m_at < m_text.size() && !IsBlank(m_text[m_at]) && stops.find(m_text[m_at]) == std::string_view::npos)
+        while (m_at < m_text.size() && !ends.Has(m_text[m_at]))
             ++m_at;
         return m_text.substr(start, m_at - start);
     }
@@ -94,14 +117,13 @@ std::vector<std::string> ContentNames(std::string_view model)
     std::size_t i = 0;
     while (i < model.size())
     {
-        constexpr std::string_view separators = " \t\r\n()|,*+?";
-        if (separators.find(model[i]) != std::string_view::npos)
+        if (kContentSeparators.Has(model[i]))
         {
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < model.size() && separators.find(model[i]) == std::string_view::npos)
+        while (i < model.size() && !kContentSeparators.Has(model[i]))
             ++i;
         names.emplace_back(model.substr(start, i - start));
     }
@@ -117,10 +139,10 @@ struct TDTDModel::BuildIndex
     std::unordered_map<std::string, TDTDModelElement*> elements; ///< plain element models, the first of each name
     std::unordered_map<std::string, Txs_Type*> types;
     std::unordered_map<std::string, Txs_AttributeType*> simpleTypes;
-    /// Lists of allowed children and of attributes whose entries are in the sets below, indexed on first use.
-    std::unordered_set<const TEntity*> indexedLists;
-    std::set<std::pair<const TEntity*, const TElement*>> allowed;
-    std::set<std::pair<const TEntity*, std::string>> attributes;
+    /// The entries of the lists of allowed children and of attributes that have grown long, indexed when they
+    /// pass kScannedListSize.
+    std::unordered_map<const TEntity*, std::unordered_set<const TElement*>> allowed;
+    std::unordered_map<const TEntity*, std::unordered_set<std::string>> attributes;
 };
 
 TDTDModel::BuildScope::BuildScope(TDTDModel& model) : m_model(model)
@@ -362,43 +384,49 @@ void TDTDModel::AllowChild(TDTDModelElement& element, TDTDModelElement* child)
     if (!child)
         return;
     TDTDElements* allowed = element.GetDTDElements();
-    if (!m_build)
+    if (!m_build || allowed->ElementsCount() < kScannedListSize)
     {
         if (allowed->IndexOf(child) < 0)
             allowed->AddElement(child);
         return;
     }
-    if (m_build->indexedLists.insert(allowed).second)
+    auto [index, fresh] = m_build->allowed.try_emplace(allowed);
+    if (fresh)
         for (int i = 0; i < allowed->ElementsCount(); ++i)
-            m_build->allowed.emplace(allowed, allowed->Get(i));
-    if (m_build->allowed.emplace(allowed, child).second)
+            index->second.insert(allowed->Get(i));
+    if (index->second.insert(child).second)
         allowed->AddElement(child);
 }
 
 void TDTDModel::DeclareAttribute(TDTDModelElement& element, const std::string& name)
 {
     Txs_Attributes* attributes = element.GetAttributes();
-    if (!m_build)
+    if (!m_build || attributes->ElementsCount() < kScannedListSize)
     {
         if (!attributes->FindAttribute(name))
             attributes->AddAttribute(name, {});
         return;
     }
-    if (m_build->indexedLists.insert(attributes).second)
+    auto [index, fresh] = m_build->attributes.try_emplace(attributes);
+    if (fresh)
         for (int i = 0; i < attributes->ElementsCount(); ++i)
             if (const Txs_Attribute* attribute = attributes->GetAttribute(i))
-                m_build->attributes.emplace(attributes, attribute->GetName());
-    if (m_build->attributes.emplace(attributes, name).second)
+                index->second.insert(attribute->GetName());
+    if (index->second.insert(name).second)
         attributes->AddAttribute(name, {});
 }
 
-void TDTDModel::ParseDTD(const std::vector<std::string>& lines)
+void TDTDModel::ParseDTD(std::vector<std::string> lines)
 {
     ClearElements();
-    m_lines = lines;
+    m_lines = std::move(lines);
     const BuildScope building(*this);
+    std::size_t length = 0;
+    for (const std::string& line : m_lines)
+        length += line.size() + 1;
     std::string text;
-    for (const std::string& line : lines)
+    text.reserve(length);
+    for (const std::string& line : m_lines)
     {
         text += line;
         text += '\n';
@@ -453,7 +481,7 @@ void TDTDModel::ParseDeclaration(const std::string& declaration)
     const std::string_view keyword = scan.Word();
     if (keyword != "ELEMENT" && keyword != "ATTLIST")
         return;
-    const std::string name(scan.Word("(>"));
+    const std::string name(scan.Word(kNameEnds));
     if (name.empty() || name.front() == '%')
         return;
     TDTDModelElement* element = FindOrCreateElement(name);
@@ -476,7 +504,7 @@ void TDTDModel::ParseDeclaration(const std::string& declaration)
         scan.SkipBlanks();
         if (scan.Peek() == '(')
             scan.SkipGroup();
-        else if (scan.Word("(") == "NOTATION")
+        else if (scan.Word(kTypeEnds) == "NOTATION")
         {
             scan.SkipBlanks();
             scan.SkipGroup();

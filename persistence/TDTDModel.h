@@ -55,7 +55,7 @@ public:
 
     /// Parses DTD text (the lines of a DTD file) into element models, after clearing the model; the lines are
     /// kept as the model's text.
-    void ParseDTD(const std::vector<std::string>& lines);
+    void ParseDTD(std::vector<std::string> lines);
     /// Frees every element model and simple type and forgets root and current element.
     void ClearElements();
 

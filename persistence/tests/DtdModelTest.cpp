@@ -96,6 +96,26 @@ TEST(TDTDModel, ReadsEveryAttributeOfAnAttlist)
     EXPECT_FALSE(dtd["A"]->GetNoAttributes());
 }
 
+TEST(TDTDModel, KeepsEachNameOnceInLongContentAndAttributeLists)
+{
+    // Long lists are searched through an index, short ones in place: repeats on both sides of the switch.
+    std::string content, attlist;
+    Names children, attributes;
+    for (int i = 0; i < 40; ++i)
+    {
+        children.push_back("c" + std::to_string(i));
+        attributes.push_back("a" + std::to_string(i));
+        content += (i ? ", " : "") + children.back() + (i % 7 == 3 ? ", c0" : "");
+        attlist += " " + attributes.back() + " CDATA #IMPLIED" + (i % 9 == 5 ? " a1 CDATA #IMPLIED" : "");
+    }
+    ParsedDtd dtd("<!ELEMENT A (" + content + ")>\n<!ELEMENT A ((c39 | c2 | c17)*, c40)>\n<!ATTLIST A" + attlist +
+                  ">\n<!ATTLIST A a3 CDATA #IMPLIED a38 ID #IMPLIED a40 CDATA #IMPLIED>\n");
+    children.push_back("c40");
+    attributes.push_back("a40");
+    EXPECT_EQ(ChildrenOf(dtd["A"]), children);
+    EXPECT_EQ(AttributesOf(dtd["A"]), attributes);
+}
+
 TEST(TDTDModel, ReadsWholeDeclarationsAndPassesOverTheRest)
 {
     ParsedDtd dtd("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
