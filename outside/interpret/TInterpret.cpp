@@ -221,7 +221,13 @@ void TInterpret::Walk(TElement* element, TInterpret* caller)
     if (!element)
         return;
     CallerScope scope(m_caller, caller);
-    Visit(element);
+    // Visit's three steps, here without a call into the walker: every element of a drawing passes here.
+    if (QProcessBefore(element))
+        Process(element);
+    if (QGoInside(element))
+        GoInside(element);
+    if (QProcessAfter(element))
+        Process(element);
 }
 
 // --- Drawing runs ---
