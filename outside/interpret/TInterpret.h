@@ -89,7 +89,11 @@ public:
     /// break of `caller` stops this walk too.
     void Walk(TElement* element, TInterpret* caller);
     /// True while a break was asked for of this interpret or of the one that handed it the element it walks.
-    bool IsBroken() const;
+    bool IsBroken() const
+    {
+        // Asked before every element: the status is read in place (GetBreakWork's two marks).
+        return HasStatus(st_BREAK) || HasStatus(st_BREAK_AND_DOIT) || (m_caller && m_caller->IsBroken());
+    }
 
 protected:
     /// One element of the walk, the Input first: Visit in the base; the universal interpret serves it by its

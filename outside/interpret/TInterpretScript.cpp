@@ -125,7 +125,7 @@ TInterpretScript::Served TInterpretScript::Search(const kernel::ElementClass& cl
     return {};
 }
 
-const TInterpretScript::Served& TInterpretScript::Lookup(const kernel::ElementClass& cls) const
+const TInterpretScript::Served& TInterpretScript::Answer(const kernel::ElementClass& cls) const
 {
     const kernel::ElementClass* base = m_baseClass ? m_baseClass->GetIClass() : nullptr;
     if (base != m_baseSeen)
@@ -133,9 +133,7 @@ const TInterpretScript::Served& TInterpretScript::Lookup(const kernel::ElementCl
         ForgetLookups();
         m_baseSeen = base;
     }
-    // Class references are constants spread over the libraries' data: their address bits pick the slot.
-    const auto address = reinterpret_cast<std::uintptr_t>(&cls);
-    Slot& slot = m_lookups[((address >> 4) ^ (address >> 12)) % kSlots];
+    Slot& slot = m_lookups[SlotOf(cls)];
     if (slot.cls != &cls)
     {
         slot.cls = &cls;

@@ -69,7 +69,14 @@ public:
         const TISClass* row = nullptr;
         TInterpret* interpret = nullptr;
     };
-    const Served& Lookup(const kernel::ElementClass& cls) const;
+    const Served& Lookup(const kernel::ElementClass& cls) const
+    {
+        // Asked for every element of every drawing: a kept answer is read here, the rest of the way is Answer.
+        const Slot& slot = m_lookups[SlotOf(cls)];
+        if (slot.cls == &cls && (m_baseClass ? m_baseClass->GetIClass() : nullptr) == m_baseSeen)
+            return slot.served;
+        return Answer(cls);
+    }
 
     /// The row whose class bounds the search; it has no interpret.
     TISClass& GetBaseClass();
@@ -102,6 +109,14 @@ private:
     };
     static constexpr std::size_t kSlots = 256;
     Served Search(const kernel::ElementClass& cls) const;
+    /// Class references are constants spread over the libraries' data: their address bits pick the slot.
+    static std::size_t SlotOf(const kernel::ElementClass& cls)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(&cls);
+        return ((address >> 4) ^ (address >> 12)) % kSlots;
+    }
+    /// Lookup's answer when it is not kept yet (or the base class changed): searched and kept.
+    const Served& Answer(const kernel::ElementClass& cls) const;
 
     mutable std::array<Slot, kSlots> m_lookups{};
     mutable const kernel::ElementClass* m_baseSeen = nullptr; ///< the base class the lookups were made with

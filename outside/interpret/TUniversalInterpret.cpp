@@ -117,7 +117,7 @@ void TUniversalInterpret::Close()
 void TUniversalInterpret::WalkOne(TElement* element)
 {
     // A break is looked at before each child (GoInside): every element of a drawing passes here.
-    const kernel::ElementClass& cls = element->ClassType();
+    const kernel::ElementClass& cls = ClassOf(*element);
     TInterpret* server = nullptr;
     if (!m_layerInterprets.empty() && m_layerInterprets.back()->IsItsClass(cls))
         server = m_layerInterprets.back();

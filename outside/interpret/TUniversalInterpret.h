@@ -3,6 +3,9 @@
 #include "kernel/TElement.h"
 #include "outside/interpret/TInterpret.h"
 
+#include <array>
+#include <cstdint>
+#include <typeinfo>
 #include <unordered_set>
 #include <vector>
 
@@ -55,6 +58,21 @@ protected:
     void DrawOnce(TElement* start) override;
 
 private:
+    /// The element's class. ClassType is a call to a different function for every class, which the processor
+    /// foresees poorly in a model of many classes mixed; its answer depends on the element's type alone, so it is
+    /// kept by the type record, read from the object without a call.
+    const kernel::ElementClass& ClassOf(const TElement& element)
+    {
+        const std::type_info* type = &typeid(element);
+        const auto address = reinterpret_cast<std::uintptr_t>(type);
+        TypeSlot& slot = m_classes[((address >> 4) ^ (address >> 12)) % m_classes.size()];
+        if (slot.type != type)
+        {
+            slot.type = type;
+            slot.cls = &element.ClassType();
+        }
+        return *slot.cls;
+    }
     /// An element whose row has no interpret: entered, a layer with its own rules.
     void EnterContainer(TElement* element);
     /// Resets a layer's interpret once per drawing.
@@ -70,4 +88,11 @@ private:
     std::vector<TInterpret*> m_layerInterprets; ///< the interprets of the layers being walked, innermost last
     std::unordered_set<const TInterpret*> m_prepared;
     std::vector<kernel::Ref<TInterpret>> m_preparedOrder;
+    /// One kept class; a slot holds the last type that fell on it.
+    struct TypeSlot
+    {
+        const std::type_info* type = nullptr;
+        const kernel::ElementClass* cls = nullptr;
+    };
+    std::array<TypeSlot, 64> m_classes{};
 };

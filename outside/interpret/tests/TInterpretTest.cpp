@@ -3,6 +3,7 @@
 #include "InterpretFixtures.h"
 
 #include "device/TPageProjection.h"
+#include "graphics/TRectEntity.h"
 #include "graphics/TDrawRectangle.h"
 #include "graphics/TText.h"
 #include "kernel/TEntity.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -43,6 +45,24 @@ public:
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TListingInterpret, TInterpret);
+
+/// A listing interpret that runs a hook on each element it draws.
+class THookedInterpret : public TListingInterpret
+{
+public:
+    QUORDA_ELEMENT_CLASS(THookedInterpret)
+
+    void Process(TElement* element) override
+    {
+        TListingInterpret::Process(element);
+        if (hook)
+            hook(element);
+    }
+
+    std::function<void(TElement*)> hook;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(THookedInterpret, TListingInterpret);
 
 } // namespace
 
@@ -281,4 +301,51 @@ TEST(TInterpret, ResetTakesTheVisibleRectangleOfTheDevice)
 
     interpret->Reset(nullptr);
     EXPECT_EQ(interpret->GetMaxX(), 0.0);
+}
+
+TEST(TInterpret, ChildrenTakenOutByAHookAreSkippedOnEveryKindOfEntity)
+{
+    // A plain or rectangle entity's list is read in place, any other entity's through Get: both walk the slots as
+    // they stand after the hook, also when the list ends before the count taken on entering.
+    const std::vector<std::function<kernel::ElementPtr<TEntity>()>> entities = {
+        [] { return kernel::MakeElement<TEntity>(); },
+        [] { return kernel::MakeElement<TRectEntity>(); },
+        [] { return kernel::MakeElement<TOwnerEntity>(); },
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> takenOut; ///< the children the hook takes out when the second one is drawn
+        std::vector<int> drawn;    ///< the children drawn, after the entity itself
+    };
+    const Case cases[] = {
+        {"one further on", {3}, {0, 1, 2, 4}},
+        {"the rest", {2, 3, 4}, {0, 1}},
+        {"one already drawn", {0}, {0, 1, 3, 4}},
+    };
+    for (const auto& makeEntity : entities)
+        for (const Case& c : cases)
+        {
+            kernel::ElementPtr<TEntity> model = makeEntity();
+            std::vector<TElement*> children;
+            for (int i = 0; i < 5; ++i)
+            {
+                children.push_back(kernel::NewElement<TEntity>());
+                model->AddElement(children.back());
+            }
+            auto interpret = kernel::MakeElement<THookedInterpret>();
+            interpret->hook = [&](TElement* element) {
+                if (element == children[1])
+                    for (int index : c.takenOut)
+                        model->RemoveElement(children[index]);
+            };
+            interpret->SetInput(model.get());
+            interpret->DoIt();
+            std::vector<TElement*> expected{model.get()};
+            for (int index : c.drawn)
+                expected.push_back(children[index]);
+            EXPECT_EQ(interpret->drawn, expected) << model->ClassType().name << ", " << c.name;
+            for (int index : c.takenOut)
+                kernel::Free(children[index]);
+        }
 }
