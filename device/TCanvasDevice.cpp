@@ -252,22 +252,20 @@ void TCanvasDevice::LineToDevice(std::int32_t x, std::int32_t y)
 
 namespace {
 
-/// A buffer for the page of `projection`, its clip window the page's clip region (its model rectangle as the
-/// buffer's own), not yet filled.
-kernel::ElementPtr<TBorderBuffer> EmptyBorderBuffer(TPageProjection* projection, const T_Page& page,
-                                                    std::int32_t minPointNo)
+/// Sets a buffer up for the page of `projection`: its clip window the page's clip region (its model rectangle as
+/// the buffer's own).
+void SetUpBorderBuffer(TBorderBuffer& buffer, TPageProjection* projection, const T_Page& page,
+                       std::int32_t minPointNo)
 {
-    auto buffer = kernel::MakeElement<TBorderBuffer>();
-    buffer->SetProjection(projection);
-    buffer->SetMinPointNo(minPointNo);
+    buffer.SetProjection(projection);
+    buffer.SetMinPointNo(minPointNo);
     const TRect& clip = page.GetClipRegion();
     const TDoubleRect model = projection->GetModelRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
-    buffer->SetMinX(model.MinX);
-    buffer->SetMinY(model.MinY);
-    buffer->SetMaxX(model.MaxX);
-    buffer->SetMaxY(model.MaxY);
-    buffer->SetClipWindow(clip);
-    return buffer;
+    buffer.SetMinX(model.MinX);
+    buffer.SetMinY(model.MinY);
+    buffer.SetMaxX(model.MaxX);
+    buffer.SetMaxY(model.MaxY);
+    buffer.SetClipWindow(clip);
 }
 
 } // namespace
@@ -277,7 +275,8 @@ kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeBorderBuffer(TEntity* entit
     if (!entity || !entity->Is<TRectEntity>())
         return nullptr;
     TPageProjection* projection = GetProjection();
-    kernel::ElementPtr<TBorderBuffer> buffer = EmptyBorderBuffer(projection, *GetPage(), minPointNo);
+    auto buffer = kernel::MakeElement<TBorderBuffer>();
+    SetUpBorderBuffer(*buffer, projection, *GetPage(), minPointNo);
     if (projection->GetAngle() != 0.0)
         buffer->SetEntityTransformed(entity, *this);
     else
@@ -285,14 +284,22 @@ kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeBorderBuffer(TEntity* entit
     return buffer;
 }
 
-kernel::ElementPtr<TBorderBuffer> TCanvasDevice::MakeClippedRing(TEntity* entity)
+void TCanvasDevice::RingBufferDeleter::operator()(TBorderBuffer* buffer) const
+{
+    kernel::Free(buffer);
+}
+
+TBorderBuffer* TCanvasDevice::MakeClippedRing(TEntity* entity)
 {
     if (!entity || !entity->Is<TRectEntity>())
         return nullptr;
     TPageProjection* projection = GetProjection();
-    kernel::ElementPtr<TBorderBuffer> buffer = EmptyBorderBuffer(projection, *GetPage(), 3);
-    buffer->ClipRing(entity, projection->GetAngle() != 0.0 ? this : nullptr);
-    return buffer;
+    if (!m_ringBuffer)
+        m_ringBuffer.reset(kernel::NewElement<TBorderBuffer>());
+    // The page and projection may have changed since the last ring: the set-up is read again each time.
+    SetUpBorderBuffer(*m_ringBuffer, projection, *GetPage(), 3);
+    m_ringBuffer->ClipRing(entity, projection->GetAngle() != 0.0 ? this : nullptr);
+    return m_ringBuffer.get();
 }
 
 // A line is turned like every other geometry the device draws (MoveTo, LineTo, rings), so lines stay on their
@@ -324,7 +331,7 @@ void TCanvasDevice::Polygon(TEntity* entity)
 {
     if (!m_canvas)
         return;
-    kernel::ElementPtr<TBorderBuffer> buffer = MakeClippedRing(entity);
+    TBorderBuffer* buffer = MakeClippedRing(entity);
     if (!buffer)
         return;
     if (buffer->GetPointNo() > 0)
@@ -344,7 +351,7 @@ void TCanvasDevice::PrepareForPolyPolygon(TEntity* entity, std::vector<TPoint>& 
     points.clear();
     counts.clear();
     auto addRing = [&](TEntity* ring) {
-        kernel::ElementPtr<TBorderBuffer> buffer = MakeClippedRing(ring);
+        TBorderBuffer* buffer = MakeClippedRing(ring);
         if (!buffer)
             return;
         if (buffer->GetPointNo() == 0)

@@ -129,8 +129,10 @@ protected:
     /// A ring or line of `entity` in pixels, turned when the projection has an angle, with the clip window
     /// ClipRegion. Null when the entity is no TRectEntity.
     kernel::ElementPtr<TBorderBuffer> MakeBorderBuffer(TEntity* entity, std::int32_t minPointNo);
-    /// A ring of `entity` as MakeBorderBuffer makes it with at least 3 points, clipped to the window.
-    kernel::ElementPtr<TBorderBuffer> MakeClippedRing(TEntity* entity);
+    /// A ring of `entity` as MakeBorderBuffer makes it with at least 3 points, clipped to the window. The buffer is
+    /// the device's own, filled again by the next call: its points are used (or copied) before then. Null when the
+    /// entity is no TRectEntity.
+    TBorderBuffer* MakeClippedRing(TEntity* entity);
 
 private:
     TPoint PagePoint(double x, double y) const;
@@ -139,6 +141,13 @@ private:
                          const device::Graphic* graphic);
 
     device::Canvas* m_canvas = nullptr; ///< not owned
+    /// The buffer every ring is clipped in, made on the first ring: a device draws thousands of rings a pass, and
+    /// a buffer element made and freed for each cost more than filling it.
+    struct RingBufferDeleter
+    {
+        void operator()(TBorderBuffer* buffer) const; // where TBorderBuffer is complete
+    };
+    std::unique_ptr<TBorderBuffer, RingBufferDeleter> m_ringBuffer;
     bool m_noPageSetup = false;
     double m_textOrientation = 0.0;
     TPoint m_penPos;

@@ -14,9 +14,12 @@
 
 namespace {
 
-/// The element as a T; the interprets are handed only objects of their class, but a caller may err.
+/// The element as a T; the interprets are handed only objects of their class, but a caller may err. The class
+/// record answers first (a pointer walk up the class chain), the run-time type only when it does not name T.
 template <class T> const T* As(const TElement* element)
 {
+    if (element && element->Is<T>())
+        return static_cast<const T*>(element);
     return dynamic_cast<const T*>(element);
 }
 

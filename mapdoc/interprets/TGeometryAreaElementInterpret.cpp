@@ -31,6 +31,16 @@ bool IsExactly(const TElement* element, const kernel::ElementClass& cls)
     return element && &element->ClassType() == &cls;
 }
 
+/// The element as a T, or null: the class record answers first (its own class, then a walk up the class chain),
+/// the run-time type only for an element whose record does not name T, so the casts of every drawn object stay
+/// cheap.
+template <class T> T* As(TElement* element)
+{
+    if (element && (&element->ClassType() == &T::StaticClass() || element->Is<T>()))
+        return static_cast<T*>(element);
+    return dynamic_cast<T*>(element);
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGeometryAreaElementInterpret, TRectInterpret, kGeometryAreaProperties);
@@ -99,7 +109,7 @@ bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
 
 void TGeometryAreaElementInterpret::Process(TElement* element)
 {
-    auto* object = dynamic_cast<TGeometryElement*>(element);
+    auto* object = As<TGeometryElement>(element);
     TDevice* device = GetDevice();
     if (!object || !device)
         return;
@@ -111,10 +121,10 @@ void TGeometryAreaElementInterpret::Process(TElement* element)
     if (IsExactly(geometry, TMultiAreaElement::StaticClass()))
     {
         for (int i = 0; i < geometry->ElementsCount(); ++i)
-            if (auto* part = dynamic_cast<TAreaElement*>(geometry->Get(i)))
+            if (auto* part = As<TAreaElement>(geometry->Get(i)))
                 DrawPart(*device, *part, colorNumber, symbol);
     }
-    else if (auto* area = dynamic_cast<TAreaElement*>(geometry))
+    else if (auto* area = As<TAreaElement>(geometry))
         DrawPart(*device, *area, colorNumber, symbol);
 }
 

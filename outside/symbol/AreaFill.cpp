@@ -47,7 +47,8 @@ void HatchArea(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area, std:
 void DrawAreaByLook(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area, const AreaLook& look)
 {
     kernel::ElementPtr<TAreaElement> plain;
-    const bool pieced = area.Is<TPolyLineAreaElement>();
+    // A plain area, what nearly every drawn object is, answers by its own class without a walk up the chain.
+    const bool pieced = &area.ClassType() != &TAreaElement::StaticClass() && area.Is<TPolyLineAreaElement>();
     if (pieced)
     {
         plain.reset(static_cast<TPolyLineAreaElement&>(area).CreateAreaElement());
