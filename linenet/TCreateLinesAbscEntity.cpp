@@ -239,7 +239,7 @@ void TDeleteZeroAbscInFirstLine::DoIt()
     while (i < list->ElementsCount() && list->GetLine(i) == newLine)
     {
         const TTopLinAbscissa* absc = list->GetAbsc(i);
-        const double x1 = absc->GetX1(), y1 = absc->GetY1(), x2 = absc->GetX2(), y2 = absc->GetY2();
+        const auto [x1, y1, x2, y2] = absc->GetEnds();
         const bool zero = (x1 == x2 && y1 == y2) || (m_snapDistance > 0 && InTolerance(x1, y1, x2, y2, m_snapDistance));
         if (zero)
             list->DeleteAbsc(i);
