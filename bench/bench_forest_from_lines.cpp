@@ -4,6 +4,12 @@
 // into a quad tree, every label point looked up in it and its stand found or created in the forest model. The
 // peer is GEOSPolygonize_r with an STR tree of prepared polygons, asked for the polygon under every point.
 //
+// The peer above skips two things ours does by design: GEOSPolygonize_r takes the lines as already noded, while
+// ours first cleans them (every line compared with its neighbours, ends snapped, crossings cut), and it places no
+// label point in a polygon. The "noded stands" case gives the peer the same work: the lines noded by GEOSNode_r
+// before polygonizing, and GEOSPointOnSurface_r for every polygon, beside the same look-ups. Its check: the noded
+// run gives as many polygons as the plain one.
+//
 // Before timing, one run is checked: every cell gives a stand whose area equals, within 1e-6 m², the GEOS polygon
 // under its label point. A failed check aborts. Goal: no slower than the peer, and the 300 × 300 run within about
 // 10 times the 100 × 100 run (9 times the cells).
@@ -138,6 +144,12 @@ struct Peer
                 GEOSCoordSeq_setXY_r(handle, sequence, static_cast<unsigned>(i), line[i].x, line[i].y);
             lines.push_back(GEOSGeom_createLineString_r(handle, sequence));
         }
+        std::vector<GEOSGeometry*> copies;
+        copies.reserve(lines.size());
+        for (const GEOSGeometry* line : lines)
+            copies.push_back(GEOSGeom_clone_r(handle, line));
+        network = GEOSGeom_createCollection_r(handle, GEOS_MULTILINESTRING, copies.data(),
+                                              static_cast<unsigned>(copies.size()));
         for (int i = 0; i < cells; ++i)
             for (int j = 0; j < cells; ++j)
                 points.push_back(GEOSGeom_createPointFromXY_r(handle, (i + 0.5) * kSide, (j + 0.5) * kSide));
@@ -148,6 +160,7 @@ struct Peer
             GEOSGeom_destroy_r(handle, g);
         for (GEOSGeometry* g : points)
             GEOSGeom_destroy_r(handle, g);
+        GEOSGeom_destroy_r(handle, network);
         GEOS_finish_r(handle);
     }
     Peer(const Peer&) = delete;
@@ -157,6 +170,30 @@ struct Peer
     std::vector<const GEOSGeometry*> Run(GEOSGeometry*& polygons) const
     {
         polygons = GEOSPolygonize_r(handle, lines.data(), static_cast<unsigned>(lines.size()));
+        return LookUp(polygons);
+    }
+
+    /// The same with the lines noded first and a point on the surface of every polygon (the caller's, with
+    /// `polygons`).
+    std::vector<const GEOSGeometry*> RunNodedWithLabels(GEOSGeometry*& polygons,
+                                                        std::vector<GEOSGeometry*>& labels) const
+    {
+        GEOSGeometry* noded = GEOSNode_r(handle, network);
+        const GEOSGeometry* nodedLines[] = {noded};
+        polygons = GEOSPolygonize_r(handle, nodedLines, 1);
+        GEOSGeom_destroy_r(handle, noded);
+        const int count = GEOSGetNumGeometries_r(handle, polygons);
+        for (int k = 0; k < count; ++k)
+            labels.push_back(GEOSPointOnSurface_r(handle, GEOSGetGeometryN_r(handle, polygons, k)));
+        return LookUp(polygons);
+    }
+
+    /// The lines as one multi-line, the input of the noding.
+    GEOSGeometry* network = nullptr;
+
+private:
+    std::vector<const GEOSGeometry*> LookUp(const GEOSGeometry* polygons) const
+    {
         const int count = GEOSGetNumGeometries_r(handle, polygons);
         GEOSSTRtree* tree = GEOSSTRtree_create_r(handle, 10);
         std::vector<const GEOSPreparedGeometry*> prepared(static_cast<std::size_t>(count));
@@ -296,6 +333,7 @@ void BM_ForestFromLinesAndPoints(benchmark::State& state)
     }
     const double perRun = total / static_cast<double>(state.iterations());
     bench::PeerRatios::Instance().Ours(bench::Case("stands", cells), state, perRun, 1.0);
+    bench::PeerRatios::Instance().Ours(bench::Case("noded stands", cells), state, perRun, 1.0);
     bench::PeerRatios::Instance().Note(bench::Case("ms", cells), "lines and points " + std::to_string(cells) + ": " +
                                                                      std::to_string(perRun / 1e6) + " ms per run");
     NoteGrowth("ours", cells, perRun);
@@ -324,10 +362,53 @@ void BM_GEOSPolygonizeAndLookUp(benchmark::State& state)
     NoteGrowth("GEOS", cells, perRun);
 }
 
+void BM_GEOSNodePolygonizeLabelAndLookUp(benchmark::State& state)
+{
+    const int cells = static_cast<int>(state.range(0));
+    Grid& grid = GridOf(cells);
+    {
+        GEOSGeometry* plain = nullptr;
+        GEOSGeometry* noded = nullptr;
+        std::vector<GEOSGeometry*> labels;
+        grid.peer->Run(plain);
+        grid.peer->RunNodedWithLabels(noded, labels);
+        const int plainCount = GEOSGetNumGeometries_r(grid.peer->handle, plain);
+        const int nodedCount = GEOSGetNumGeometries_r(grid.peer->handle, noded);
+        if (plainCount != nodedCount || static_cast<int>(labels.size()) != nodedCount)
+            Fail("noding gave " + std::to_string(nodedCount) + " polygons against " + std::to_string(plainCount));
+        for (GEOSGeometry* label : labels)
+            GEOSGeom_destroy_r(grid.peer->handle, label);
+        GEOSGeom_destroy_r(grid.peer->handle, plain);
+        GEOSGeom_destroy_r(grid.peer->handle, noded);
+    }
+    double total = 0;
+    std::vector<GEOSGeometry*> labels;
+    for (auto _ : state)
+    {
+        const double start = bench::ThreadNanoseconds();
+        GEOSGeometry* polygons = nullptr;
+        const auto answers = grid.peer->RunNodedWithLabels(polygons, labels);
+        total += bench::ThreadNanoseconds() - start;
+        state.PauseTiming();
+        benchmark::DoNotOptimize(answers.data());
+        for (GEOSGeometry* label : labels)
+            GEOSGeom_destroy_r(grid.peer->handle, label);
+        labels.clear();
+        GEOSGeom_destroy_r(grid.peer->handle, polygons);
+        state.ResumeTiming();
+    }
+    const double perRun = total / static_cast<double>(state.iterations());
+    bench::PeerRatios::Instance().Peer(bench::Case("noded stands", cells), state, perRun);
+    bench::PeerRatios::Instance().Note(bench::Case("geos noded ms", cells),
+                                       "GEOS noded with labels " + std::to_string(cells) + ": " +
+                                           std::to_string(perRun / 1e6) + " ms per run");
+}
+
 } // namespace
 
 BENCHMARK(BM_ForestFromLinesAndPoints)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GEOSPolygonizeAndLookUp)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_GEOSNodePolygonizeLabelAndLookUp)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,63 @@ constexpr int kPumpEvery = 512;
 TLinesAbscEntity* AsList(TElement* element)
 {
     return element && element->Is<TLinesAbscEntity>() ? static_cast<TLinesAbscEntity*>(element) : nullptr;
+}
+
+/**
+ * The boxes of the segments filed in a segment tree, read once: a rectangle no box touches has no segment over it
+ * in the tree, so most look-ups of the near lines' segments end here without walking the tree's cells and reading
+ * each filed segment's vertices from its line again. A rectangle some box touches is still asked of the tree.
+ */
+class SegmentBoxes
+{
+public:
+    explicit SegmentBoxes(TQTreeTopLinAbsc& tree) : m_tree(tree)
+    {
+        constexpr double kFar = 1e300;
+        tree.ForEachOverRectangle(-kFar, -kFar, kFar, kFar, [&](TElement* element) {
+            Box box{};
+            if (tree.GiveElementRectangle(element, box.x1, box.y1, box.x2, box.y2))
+                m_boxes.push_back(box);
+            return true;
+        });
+    }
+
+    /// Whether a segment of the tree lies over the rectangle (bounds inclusive), as the tree answers it.
+    bool HasSegmentOver(double x1, double y1, double x2, double y2) const
+    {
+        for (const Box& box : m_boxes)
+            if (box.x2 >= x1 && box.x1 <= x2 && box.y2 >= y1 && box.y1 <= y2)
+                return m_tree.HasElementOverRectangle(x1, y1, x2, y2);
+        return false;
+    }
+
+private:
+    struct Box
+    {
+        double x1, y1, x2, y2;
+    };
+    TQTreeTopLinAbsc& m_tree;
+    std::vector<Box> m_boxes;
+};
+
+/// Appends the segments of the line within `t` of the segment tree; answers how many segments it looked at.
+int AddNearSegments(TLinesAbscEntity& list, const SegmentBoxes& tree, TPolyLineElement& line, double t)
+{
+    // No segment of a line whose whole extent is far from the new line can be near it.
+    if (line.GetIsValid() &&
+        !tree.HasSegmentOver(line.GetMinX() - t, line.GetMinY() - t, line.GetMaxX() + t, line.GetMaxY() + t))
+        return 1;
+    const space::VertexReader vertices(line);
+    const int count = vertices.Count();
+    for (int k = 0; k + 1 < count; ++k)
+    {
+        const TDoubleCoord a = space::VertexValue(vertices.At(k));
+        const TDoubleCoord b = space::VertexValue(vertices.At(k + 1));
+        if (tree.HasSegmentOver(std::min(a.X, b.X) - t, std::min(a.Y, b.Y) - t, std::max(a.X, b.X) + t,
+                                std::max(a.Y, b.Y) + t))
+            list.AddElement(kernel::NewElement<TTopLinAbscissa>(&line, k));
+    }
+    return count;
 }
 
 } // namespace
@@ -154,38 +212,18 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
             near.push_back(static_cast<TPolyLineElement*>(element));
         return true;
     });
+    const SegmentBoxes boxes(*segments);
     int looked = 0;
     for (TPolyLineElement* line : near)
     {
         if (m_compareOnlyDifferentSource && linenet::ObjectRegisterOf(*line) == m_refContainer.Get())
             continue;
         const int before = looked / kPumpEvery;
-        looked += AddNearSegments(*list, *segments, *line);
+        looked += AddNearSegments(*list, boxes, *line, m_tolerance);
         if (looked / kPumpEvery != before)
             kernel::PumpMessages();
     }
     SetOutput(list);
-}
-
-int TAddLinesIntoLinesAbscEntity::AddNearSegments(TLinesAbscEntity& list, TQTreeTopLinAbsc& tree,
-                                                  TPolyLineElement& line)
-{
-    const double t = m_tolerance;
-    // No segment of a line whose whole extent is far from the new line can be near it.
-    if (line.GetIsValid() &&
-        !tree.HasElementOverRectangle(line.GetMinX() - t, line.GetMinY() - t, line.GetMaxX() + t, line.GetMaxY() + t))
-        return 1;
-    const space::VertexReader vertices(line);
-    const int count = vertices.Count();
-    for (int k = 0; k + 1 < count; ++k)
-    {
-        const TDoubleCoord a = space::VertexValue(vertices.At(k));
-        const TDoubleCoord b = space::VertexValue(vertices.At(k + 1));
-        if (tree.HasElementOverRectangle(std::min(a.X, b.X) - t, std::min(a.Y, b.Y) - t, std::max(a.X, b.X) + t,
-                                         std::max(a.Y, b.Y) + t))
-            list.AddElement(kernel::NewElement<TTopLinAbscissa>(&line, k));
-    }
-    return count;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -201,7 +239,7 @@ void TDeleteZeroAbscInFirstLine::DoIt()
     while (i < list->ElementsCount() && list->GetLine(i) == newLine)
     {
         const TTopLinAbscissa* absc = list->GetAbsc(i);
-        const double x1 = absc->GetX1(), y1 = absc->GetY1(), x2 = absc->GetX2(), y2 = absc->GetY2();
+        const auto [x1, y1, x2, y2] = absc->GetEnds();
         const bool zero = (x1 == x2 && y1 == y2) || (m_snapDistance > 0 && InTolerance(x1, y1, x2, y2, m_snapDistance));
         if (zero)
             list->DeleteAbsc(i);

@@ -59,9 +59,6 @@ public:
     void SetRefContainer(TElement* element) { m_refContainer = element; }
 
 private:
-    /// Appends the segments of the line near the segment tree; answers how many segments it looked at.
-    int AddNearSegments(TLinesAbscEntity& list, TQTreeTopLinAbsc& tree, TPolyLineElement& line);
-
     kernel::Ref<TLinesAbscEntity> m_linesAbsc;
     kernel::Ref<TQTreeTopLinAbsc> m_qTreeAbsc;
     double m_tolerance = 0;

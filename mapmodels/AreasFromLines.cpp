@@ -66,6 +66,41 @@ std::vector<TAreaElement*> AreasOf(const TEntity& list)
     return areas;
 }
 
+/// |FixedArea| of an area, 0 for any other element: the key TSortAreasByAbsWholeArea compares.
+double AbsWholeArea(TElement* element)
+{
+    const TAreaElement* area = AsArea(element);
+    return area ? std::fabs(area->GetFixedArea()) : 0.0;
+}
+
+/**
+ * Orders the list as TSortAreasByAbsWholeArea does (stable, ascending |FixedArea|, null slots last), with every
+ * key read once instead of twice per comparison. A stable sort by a strict order has one result, so the order is
+ * the tool's; a key that is not a number gives no such order, and then the tool itself sorts.
+ */
+void SortByAbsWholeArea(TEntity& list)
+{
+    const int count = list.ElementsCount();
+    std::vector<std::pair<double, TElement*>> keyed;
+    keyed.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (TElement* element = list.Get(i))
+        {
+            const double key = AbsWholeArea(element);
+            if (std::isnan(key))
+            {
+                auto sort = kernel::MakeElement<TSortAreasByAbsWholeArea>();
+                sort->SetInput(&list);
+                sort->DoIt();
+                return;
+            }
+            keyed.emplace_back(key, element);
+        }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int i = 0; i < count; ++i)
+        list.Put(i, static_cast<std::size_t>(i) < keyed.size() ? keyed[static_cast<std::size_t>(i)].second : nullptr);
+}
+
 /**
  * The areas that may take holes, indexed by extent, each with its place in the ascending order: a hole asks for
  * the areas after it whose extent holds its own, in that order.
@@ -294,11 +329,7 @@ void TSubAreasLinear::DoIt()
 
     if (progress)
         SetProgressText("Sort");
-    {
-        auto sort = kernel::MakeElement<TSortAreasByAbsWholeArea>();
-        sort->SetInput(list);
-        sort->DoIt();
-    }
+    SortByAbsWholeArea(*list);
 
     if (progress)
         SetProgressText("Process holes");
@@ -338,10 +369,8 @@ void TSubAreasLinear::DoIt()
 
 int TSortAreasByAbsWholeArea::CompareElements(TElement* a, TElement* b)
 {
-    const TAreaElement* first = AsArea(a);
-    const TAreaElement* second = AsArea(b);
-    const double x = first ? std::fabs(first->GetFixedArea()) : 0.0;
-    const double y = second ? std::fabs(second->GetFixedArea()) : 0.0;
+    const double x = AbsWholeArea(a);
+    const double y = AbsWholeArea(b);
     if (x > y)
         return 1;
     if (x == y)
