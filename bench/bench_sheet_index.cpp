@@ -161,30 +161,42 @@ Geos& Geos5()
     return geos;
 }
 
-void BM_SheetIndexNameAt(benchmark::State& state)
+/// Times our look-up at every point; `lookUp(index, point)` answers a number summed so the work is kept.
+template <class LookUp> void TimeOurs(benchmark::State& state, const char* caseName, LookUp lookUp)
 {
-    Geos5(); // checked once
     Data& data = TheData();
-    std::size_t length = 0;
+    std::size_t sum = 0;
     const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
         for (const TDoubleCoord& p : data.points)
-            length += data.index->SMO5NameAt(p.X, p.Y).size();
+            sum += lookUp(*data.index, p);
     });
-    benchmark::DoNotOptimize(length);
-    bench::PeerRatios::Get().Ours("1:5 000 name at a point over 400 sheets", ns);
+    benchmark::DoNotOptimize(sum);
+    bench::PeerRatios::Get().Ours(caseName, ns);
 }
-BENCHMARK(BM_SheetIndexNameAt)->Unit(benchmark::kMillisecond);
 
-void BM_GeosSheetAt(benchmark::State& state)
+/// Times GEOS's look-up of the same points.
+void TimeGeos(benchmark::State& state, Geos& geos, const char* caseName)
 {
-    Geos& geos = Geos50();
     long sum = 0;
     const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
         for (std::size_t i = 0; i < geos.points.size(); ++i)
             sum += geos.Find(i);
     });
     benchmark::DoNotOptimize(sum);
-    bench::PeerRatios::Get().Peer("1:5 000 name at a point over 400 sheets", ns, 1.0);
+    bench::PeerRatios::Get().Peer(caseName, ns, 1.0);
+}
+
+void BM_SheetIndexNameAt(benchmark::State& state)
+{
+    Geos5(); // checked once
+    TimeOurs(state, "1:5 000 name at a point over 400 sheets",
+             [](auto& index, const TDoubleCoord& p) -> std::size_t { return index.SMO5NameAt(p.X, p.Y).size(); });
+}
+BENCHMARK(BM_SheetIndexNameAt)->Unit(benchmark::kMillisecond);
+
+void BM_GeosSheetAt(benchmark::State& state)
+{
+    TimeGeos(state, Geos50(), "1:5 000 name at a point over 400 sheets");
 }
 BENCHMARK(BM_GeosSheetAt)->Unit(benchmark::kMillisecond);
 
@@ -192,54 +204,28 @@ BENCHMARK(BM_GeosSheetAt)->Unit(benchmark::kMillisecond);
 void BM_SheetIndexFiftyThousandAt(benchmark::State& state)
 {
     Geos50(); // checked once
-    Data& data = TheData();
-    std::size_t found = 0;
-    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
-        for (const TDoubleCoord& p : data.points)
-            found += data.index->SMO50At(p.X, p.Y) ? 1 : 0;
-    });
-    benchmark::DoNotOptimize(found);
-    bench::PeerRatios::Get().Ours("1:50 000 sheet at a point over 400 sheets", ns);
+    TimeOurs(state, "1:50 000 sheet at a point over 400 sheets",
+             [](auto& index, const TDoubleCoord& p) -> std::size_t { return index.SMO50At(p.X, p.Y) ? 1 : 0; });
 }
 BENCHMARK(BM_SheetIndexFiftyThousandAt)->Unit(benchmark::kMillisecond);
 
 void BM_GeosFiftyThousandAt(benchmark::State& state)
 {
-    Geos& geos = Geos50();
-    long sum = 0;
-    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
-        for (std::size_t i = 0; i < geos.points.size(); ++i)
-            sum += geos.Find(i);
-    });
-    benchmark::DoNotOptimize(sum);
-    bench::PeerRatios::Get().Peer("1:50 000 sheet at a point over 400 sheets", ns, 1.0);
+    TimeGeos(state, Geos50(), "1:50 000 sheet at a point over 400 sheets");
 }
 BENCHMARK(BM_GeosFiftyThousandAt)->Unit(benchmark::kMillisecond);
 
 void BM_SheetIndexSheetAt(benchmark::State& state)
 {
     Geos5();
-    Data& data = TheData();
-    std::size_t found = 0;
-    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
-        for (const TDoubleCoord& p : data.points)
-            found += data.index->SMO5At(p.X, p.Y) ? 1 : 0;
-    });
-    benchmark::DoNotOptimize(found);
-    bench::PeerRatios::Get().Ours("1:5 000 sheet at a point over 40,000 sheets", ns);
+    TimeOurs(state, "1:5 000 sheet at a point over 40,000 sheets",
+             [](auto& index, const TDoubleCoord& p) -> std::size_t { return index.SMO5At(p.X, p.Y) ? 1 : 0; });
 }
 BENCHMARK(BM_SheetIndexSheetAt)->Unit(benchmark::kMillisecond);
 
 void BM_GeosFiveThousandAt(benchmark::State& state)
 {
-    Geos& geos = Geos5();
-    long sum = 0;
-    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
-        for (std::size_t i = 0; i < geos.points.size(); ++i)
-            sum += geos.Find(i);
-    });
-    benchmark::DoNotOptimize(sum);
-    bench::PeerRatios::Get().Peer("1:5 000 sheet at a point over 40,000 sheets", ns, 1.0);
+    TimeGeos(state, Geos5(), "1:5 000 sheet at a point over 40,000 sheets");
 }
 BENCHMARK(BM_GeosFiveThousandAt)->Unit(benchmark::kMillisecond);
 
