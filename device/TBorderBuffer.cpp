@@ -3,6 +3,7 @@
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
 #include "graphics/AnalyticGeometry.h"
+#include "graphics/ListedChildren.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TOrezavacPloch.h"
 #include "graphics/TRectEntity.h"
@@ -82,12 +83,14 @@ public:
         // A window near the 32-bit limits has pixels clamped onto its border; a factor that is not a positive
         // number leaves every point to the projection.
         constexpr std::int32_t kLimit = 1 << 30;
-        const bool windowFits = window.Left <= window.Right && window.Top <= window.Bottom &&
-                                window.Left > -kLimit && window.Right < kLimit && window.Top > -kLimit &&
-                                window.Bottom < kLimit;
-        const double reach = std::max({1.0, std::abs(originX), std::abs(topY),
-                                       std::abs(originX) + (std::abs(static_cast<double>(window.Left)) + std::abs(static_cast<double>(window.Right))) * factorX,
-                                       std::abs(topY) + (std::abs(static_cast<double>(window.Top)) + std::abs(static_cast<double>(window.Bottom))) * factorY});
+        const bool windowFits = window.Left <= window.Right && window.Top <= window.Bottom && window.Left > -kLimit &&
+                                window.Right < kLimit && window.Top > -kLimit && window.Bottom < kLimit;
+        const double reach = std::max(
+            {1.0, std::abs(originX), std::abs(topY),
+             std::abs(originX) +
+                 (std::abs(static_cast<double>(window.Left)) + std::abs(static_cast<double>(window.Right))) * factorX,
+             std::abs(topY) +
+                 (std::abs(static_cast<double>(window.Top)) + std::abs(static_cast<double>(window.Bottom))) * factorY});
         // A pixel of margin dwarfs the rounding of coordinates of this reach, unless pixels are vanishingly small.
         m_usable = windowFits && factorX > 0.0 && factorY > 0.0 && factorX > reach * 1e-9 && factorY > reach * 1e-9;
         if (!m_usable)
@@ -177,17 +180,6 @@ struct KeptPoints
         lastY = point.Y;
     }
 };
-
-/// Whether the entity's Get answers the child in the slot of its list, so a walk may read the list itself: the
-/// classes named here do not answer Get otherwise (the compiler checks that they keep the entity's own), and a class
-/// derived from them might, so the class must match exactly. Any other entity is read through Get.
-bool GetAnswersListedChild(const TEntity& entity)
-{
-    using EntityGet = TElement* (TEntity::*)(int) const;
-    static_assert(std::is_same_v<decltype(&TRectEntity::Get), EntityGet>);
-    const kernel::ElementClass& cls = entity.ClassType();
-    return &cls == &TRectEntity::StaticClass() || &cls == &TEntity::StaticClass();
-}
 
 /// The child as a coordinate of exactly the plane class, tested without a call (its type record is at hand in the
 /// object); null for anything else, which the caller reads the general way.
@@ -415,7 +407,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     };
     // Plain coordinates of a list that Get answers from go through the loops without calls; the rest of the ring,
     // and every ring turned by a device, one point at a time below.
-    const bool listed = std::is_same_v<Transform, Untransformed> && GetAnswersListedChild(*entity);
+    const bool listed = std::is_same_v<Transform, Untransformed> && AnswersFromChildList(*entity);
     bool shortened = false;
     const TRect window = m_clipWindow;
     // The points are projected one by one until one's pixel lies beyond a side; the run it starts is then read in

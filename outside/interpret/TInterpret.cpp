@@ -1,28 +1,15 @@
 #include "outside/interpret/TInterpret.h"
 
 #include "device/TDevice.h"
+#include "graphics/ListedChildren.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
-
-/// Whether the entity's ElementsCount and Get answer its list itself, so the walk may read the slots in place: the
-/// classes named here keep the entity's own (the compiler checks), and a class derived from them might not, so the
-/// class must match exactly. Any other entity is read through Get.
-bool AnswersListedChild(const TEntity& entity)
-{
-    using EntityGet = TElement* (TEntity::*)(int) const;
-    using EntityCount = int (TEntity::*)() const;
-    static_assert(std::is_same_v<decltype(&TRectEntity::Get), EntityGet>);
-    static_assert(std::is_same_v<decltype(&TRectEntity::ElementsCount), EntityCount>);
-    const kernel::ElementClass& cls = entity.ClassType();
-    return &cls == &TRectEntity::StaticClass() || &cls == &TEntity::StaticClass();
-}
 
 constexpr kernel::PropInfo kInterpretProperties[] = {
     kernel::Property<&TInterpret::GetNoRect, &TInterpret::SetNoRect>("NoRect"),
@@ -181,7 +168,7 @@ void TInterpret::GoInside(TElement* element)
     EnteredEntity entered(*this, m_path, entity);
     // Children may come and go while hooks run: the count is taken once and each slot is fetched again.
     const int count = entity->ElementsCount();
-    if (AnswersListedChild(*entity))
+    if (AnswersFromChildList(*entity))
     {
         // The slot read in place: past the end of a list that shrank it answers null, as Get is not asked then.
         for (int i = 0; i < count; ++i)
