@@ -10,7 +10,9 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,16 +72,27 @@ void TCreateIslandAreas::DoIt()
     }
 
     SetProgressText("Eliminace vnitřních linií");
-    for (int i = lines->GetLastIndex(); i >= 0; --i)
+    // The lines are read once before any goes: a read by position after a line has left the middle of the list
+    // closes the list's gap, which moved the whole rest of a large list once per line taken out. Lines leave by
+    // element instead (the extractor lists each line once), so the gaps are closed once, after the last.
+    std::vector<TElement*> extracted(static_cast<std::size_t>(lines->ElementsCount()));
+    for (std::size_t i = 0; i < extracted.size(); ++i)
+        extracted[i] = lines->Get(static_cast<int>(i));
+    for (int i = static_cast<int>(extracted.size()) - 1; i >= 0; --i)
     {
         if (i % kProgressStep == 0)
         {
             SetProgress(i);
             kernel::PumpMessages();
         }
-        auto* line = dynamic_cast<TPolyLineElement*>(lines->Get(i));
-        if (!line || UnitsOfClassOn(*line) != 1)
-            lines->FreeElementIndex(i);
+        TElement* element = extracted[static_cast<std::size_t>(i)];
+        auto* line = dynamic_cast<TPolyLineElement*>(element);
+        if (line && UnitsOfClassOn(*line) == 1)
+            continue;
+        if (element)
+            lines->FreeElement(element);
+        else
+            lines->RemoveElementIndex(i);
     }
 
     SetProgressText("Plochy...");
