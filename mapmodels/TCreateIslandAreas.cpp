@@ -5,6 +5,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/ElementKinds.h"
 #include "mapmodels/TLineExtractor.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
@@ -35,14 +36,29 @@ void TCreateIslandAreas::SetRefAreaClassName(const std::string& name)
     m_refAreaClass = GetMevraClass(name);
 }
 
-int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line) const
+bool TCreateIslandAreas::IsPiecedArea(const TElement* element)
+{
+    return element && m_piecedAreas.Of(*element, [](const TElement& e) {
+        return dynamic_cast<const TPolyLineAreaElement*>(&e) != nullptr;
+    });
+}
+
+bool TCreateIslandAreas::IsLine(const TElement* element)
+{
+    return element && m_lines.Of(*element, [](const TElement& e) {
+        return dynamic_cast<const TPolyLineElement*>(&e) != nullptr;
+    });
+}
+
+int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line)
 {
     int count = 0;
     for (int i = 0; i < line.GetOwnersCount() && count < 2; ++i)
     {
-        auto* area = dynamic_cast<TPolyLineAreaElement*>(line.GetOwnerEntity(i));
-        if (!area)
+        TEntity* owner = line.GetOwnerEntity(i);
+        if (!IsPiecedArea(owner))
             continue;
+        auto* area = mapmodels::AsElement<TPolyLineAreaElement>(owner);
         TElement* side = area->GetIsHole() ? area->GetHoleOwnerArea() : area;
         if (side && side->FindClassInOwners(*m_refAreaClass))
             ++count;
@@ -53,6 +69,9 @@ int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line) const
 void TCreateIslandAreas::DoIt()
 {
     SetOutput(nullptr);
+    // Types are only remembered within one run.
+    m_lines = {};
+    m_piecedAreas = {};
     auto* input = dynamic_cast<TEntity*>(GetInput());
     if (!input || input->ElementsCount() == 0 || !m_refAreaClass)
         return;
@@ -86,8 +105,7 @@ void TCreateIslandAreas::DoIt()
             kernel::PumpMessages();
         }
         TElement* element = extracted[static_cast<std::size_t>(i)];
-        auto* line = dynamic_cast<TPolyLineElement*>(element);
-        if (line && UnitsOfClassOn(*line) == 1)
+        if (IsLine(element) && UnitsOfClassOn(*mapmodels::AsElement<TPolyLineElement>(element)) == 1)
             continue;
         if (element)
             lines->FreeElement(element);
