@@ -45,9 +45,8 @@ bool TCreateIslandAreas::IsPiecedArea(const TElement* element)
 
 bool TCreateIslandAreas::IsLine(const TElement* element)
 {
-    return element && m_lines.Of(*element, [](const TElement& e) {
-        return dynamic_cast<const TPolyLineElement*>(&e) != nullptr;
-    });
+    return element &&
+           m_lines.Of(*element, [](const TElement& e) { return dynamic_cast<const TPolyLineElement*>(&e) != nullptr; });
 }
 
 int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line)

@@ -6,8 +6,8 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
-#include "mapmodels/LineCopy.h"
 #include "mapmodels/ElementKinds.h"
+#include "mapmodels/LineCopy.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 

@@ -75,8 +75,7 @@ TEST(AsElement, TakesTheRecordOrTheRunTimeType)
     ASSERT_FALSE(farLine->Is<TPolyLineElement>());
 
     EXPECT_EQ(mapmodels::AsElement<TPolyLineElement>(line.get()), dynamic_cast<TPolyLineElement*>(line.get()));
-    EXPECT_EQ(mapmodels::AsElement<TPolyLineElement>(farLine.get()),
-              dynamic_cast<TPolyLineElement*>(farLine.get()));
+    EXPECT_EQ(mapmodels::AsElement<TPolyLineElement>(farLine.get()), dynamic_cast<TPolyLineElement*>(farLine.get()));
     EXPECT_NE(mapmodels::AsElement<TPolyLineElement>(farLine.get()), nullptr);
     EXPECT_EQ(mapmodels::AsElement<TAreaElement>(area.get()), dynamic_cast<TAreaElement*>(area.get()));
     EXPECT_EQ(mapmodels::AsElement<TAreaElement>(line.get()), nullptr);
