@@ -1,8 +1,8 @@
 // Islands of 20,000 stand groups: blocks of 3 × 4 stand-group cells parted by rows and columns of cells of another
 // class, every cell's area built of shared edge lines as a model layer keeps them. Ours is the island builder over
-// the layer; the peer is GEOSCoverageUnion_r over the stand groups' squares. Before timing, one run is checked:
-// both give the same number of islands and the same total area. The islands have no enclaves, so both answers
-// agree exactly.
+// the layer; the peer is GEOSCoverageUnion_r over the stand groups' squares. Before timing, one run of each is
+// checked island by island: the same islands, each with the same extent corner, area and number of holes. The
+// islands have no enclaves, so both answers agree exactly. A timed run counts the islands and sums their areas.
 #include "PeerRatio.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -16,6 +16,7 @@
 
 #include <geos_c.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,38 @@ struct Answer
     double area = 0;
 };
 
+/// One island as both sides describe it.
+struct Island
+{
+    double minX = 0;
+    double minY = 0;
+    double area = 0;
+    int holes = 0;
+};
+
+std::vector<Island> Sorted(std::vector<Island> islands)
+{
+    std::sort(islands.begin(), islands.end(),
+              [](const Island& a, const Island& b) { return std::tie(a.minX, a.minY) < std::tie(b.minX, b.minY); });
+    return islands;
+}
+
+std::vector<Island> OurIslands(TOwnerEntity* layer)
+{
+    auto tool = kernel::MakeElement<TCreateIslandAreas>();
+    tool->SetRefAreaClassName("Tgis_PorostniSkupina");
+    tool->SetInput(layer);
+    tool->DoIt();
+    kernel::ElementPtr<TElement> output(tool->GetOutput());
+    std::vector<Island> islands;
+    auto* list = dynamic_cast<TEntity*>(output.get());
+    for (int i = 0; list && i < list->ElementsCount(); ++i)
+        if (auto* area = dynamic_cast<TAreaElement*>(list->Get(i)))
+            islands.push_back({area->GetMinX(), area->GetMinY(), std::abs(area->GetArea()),
+                               area->GetHoles() ? area->GetHoles()->ElementsCount() : 0});
+    return Sorted(islands);
+}
+
 Answer Ours(TOwnerEntity* layer)
 {
     auto tool = kernel::MakeElement<TCreateIslandAreas>();
@@ -125,12 +158,7 @@ public:
 
     Answer Union()
     {
-        std::vector<GEOSGeometry*> clones;
-        clones.reserve(m_squares.size());
-        for (GEOSGeometry* square : m_squares)
-            clones.push_back(GEOSGeom_clone_r(m_handle, square));
-        GEOSGeometry* coverage = GEOSGeom_createCollection_r(m_handle, GEOS_GEOMETRYCOLLECTION, clones.data(),
-                                                             static_cast<unsigned>(clones.size()));
+        GEOSGeometry* coverage = Coverage();
         GEOSGeometry* united = GEOSCoverageUnion_r(m_handle, coverage);
         Answer answer;
         if (united)
@@ -143,7 +171,39 @@ public:
         return answer;
     }
 
+    std::vector<Island> Islands()
+    {
+        std::vector<Island> islands;
+        GEOSGeometry* coverage = Coverage();
+        if (GEOSGeometry* united = GEOSCoverageUnion_r(m_handle, coverage))
+        {
+            for (int i = 0; i < GEOSGetNumGeometries_r(m_handle, united); ++i)
+            {
+                const GEOSGeometry* polygon = GEOSGetGeometryN_r(m_handle, united, i);
+                Island island;
+                GEOSGeom_getXMin_r(m_handle, polygon, &island.minX);
+                GEOSGeom_getYMin_r(m_handle, polygon, &island.minY);
+                GEOSArea_r(m_handle, polygon, &island.area);
+                island.holes = GEOSGetNumInteriorRings_r(m_handle, polygon);
+                islands.push_back(island);
+            }
+            GEOSGeom_destroy_r(m_handle, united);
+        }
+        GEOSGeom_destroy_r(m_handle, coverage);
+        return Sorted(islands);
+    }
+
 private:
+    /// A collection of copies of the squares (the collection takes what it is given).
+    GEOSGeometry* Coverage()
+    {
+        std::vector<GEOSGeometry*> clones;
+        clones.reserve(m_squares.size());
+        for (GEOSGeometry* square : m_squares)
+            clones.push_back(GEOSGeom_clone_r(m_handle, square));
+        return GEOSGeom_createCollection_r(m_handle, GEOS_GEOMETRYCOLLECTION, clones.data(),
+                                           static_cast<unsigned>(clones.size()));
+    }
     GEOSGeometry* Square(double x, double y)
     {
         GEOSCoordSequence* ring = GEOSCoordSeq_create_r(m_handle, 5, 2);
@@ -158,13 +218,26 @@ private:
     std::vector<GEOSGeometry*> m_squares;
 };
 
-void Check(const Answer& ours, const Answer& peer)
+void Check(const std::vector<Island>& ours, const std::vector<Island>& peer)
 {
-    if (ours.islands != peer.islands || std::abs(ours.area - peer.area) > 1e-6)
+    if (ours.size() != peer.size() || ours.empty())
     {
-        std::fprintf(stderr, "islands differ: ours %d of %.3f m², GEOS %d of %.3f m²\n", ours.islands, ours.area,
-                     peer.islands, peer.area);
+        std::fprintf(stderr, "islands differ: ours %zu, GEOS %zu\n", ours.size(), peer.size());
         std::abort();
+    }
+    for (std::size_t i = 0; i < ours.size(); ++i)
+    {
+        const Island& a = ours[i];
+        const Island& b = peer[i];
+        if (a.minX != b.minX || a.minY != b.minY || a.holes != b.holes ||
+            std::abs(a.area - b.area) > 1e-9 * std::max(1.0, b.area))
+        {
+            std::fprintf(stderr,
+                         "island %zu differs: ours at %.3f, %.3f of %.3f m² with %d holes, GEOS at %.3f, %.3f "
+                         "of %.3f m² with %d holes\n",
+                         i, a.minX, a.minY, a.area, a.holes, b.minX, b.minY, b.area, b.holes);
+            std::abort();
+        }
     }
 }
 
@@ -175,7 +248,8 @@ void BM_IslandAreas(benchmark::State& state)
     CellLayer cells;
     {
         Peer peer;
-        Check(Ours(cells.Layer()), peer.Union());
+        const auto ours = OurIslands(cells.Layer());
+        Check(ours, peer.Islands());
     }
     const double ns = bench::NanosecondsPerIteration(state, [&] {
         benchmark::DoNotOptimize(Ours(cells.Layer()));

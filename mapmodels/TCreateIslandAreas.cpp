@@ -5,12 +5,15 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/ElementKinds.h"
 #include "mapmodels/TLineExtractor.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,14 +36,28 @@ void TCreateIslandAreas::SetRefAreaClassName(const std::string& name)
     m_refAreaClass = GetMevraClass(name);
 }
 
-int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line) const
+bool TCreateIslandAreas::IsPiecedArea(const TElement* element)
+{
+    return element && m_piecedAreas.Of(*element, [](const TElement& e) {
+        return dynamic_cast<const TPolyLineAreaElement*>(&e) != nullptr;
+    });
+}
+
+bool TCreateIslandAreas::IsLine(const TElement* element)
+{
+    return element &&
+           m_lines.Of(*element, [](const TElement& e) { return dynamic_cast<const TPolyLineElement*>(&e) != nullptr; });
+}
+
+int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line)
 {
     int count = 0;
     for (int i = 0; i < line.GetOwnersCount() && count < 2; ++i)
     {
-        auto* area = dynamic_cast<TPolyLineAreaElement*>(line.GetOwnerEntity(i));
-        if (!area)
+        TEntity* owner = line.GetOwnerEntity(i);
+        if (!IsPiecedArea(owner))
             continue;
+        auto* area = mapmodels::AsElement<TPolyLineAreaElement>(owner);
         TElement* side = area->GetIsHole() ? area->GetHoleOwnerArea() : area;
         if (side && side->FindClassInOwners(*m_refAreaClass))
             ++count;
@@ -51,6 +68,9 @@ int TCreateIslandAreas::UnitsOfClassOn(TPolyLineElement& line) const
 void TCreateIslandAreas::DoIt()
 {
     SetOutput(nullptr);
+    // Types are only remembered within one run.
+    m_lines = {};
+    m_piecedAreas = {};
     auto* input = dynamic_cast<TEntity*>(GetInput());
     if (!input || input->ElementsCount() == 0 || !m_refAreaClass)
         return;
@@ -70,16 +90,26 @@ void TCreateIslandAreas::DoIt()
     }
 
     SetProgressText("Eliminace vnitřních linií");
-    for (int i = lines->GetLastIndex(); i >= 0; --i)
+    // The lines are read once before any goes: a read by position after a line has left the middle of the list
+    // closes the list's gap, which moved the whole rest of a large list once per line taken out. Lines leave by
+    // element instead (the extractor lists each line once), so the gaps are closed once, after the last.
+    std::vector<TElement*> extracted(static_cast<std::size_t>(lines->ElementsCount()));
+    for (std::size_t i = 0; i < extracted.size(); ++i)
+        extracted[i] = lines->Get(static_cast<int>(i));
+    for (int i = static_cast<int>(extracted.size()) - 1; i >= 0; --i)
     {
         if (i % kProgressStep == 0)
         {
             SetProgress(i);
             kernel::PumpMessages();
         }
-        auto* line = dynamic_cast<TPolyLineElement*>(lines->Get(i));
-        if (!line || UnitsOfClassOn(*line) != 1)
-            lines->FreeElementIndex(i);
+        TElement* element = extracted[static_cast<std::size_t>(i)];
+        if (IsLine(element) && UnitsOfClassOn(*mapmodels::AsElement<TPolyLineElement>(element)) == 1)
+            continue;
+        if (element)
+            lines->FreeElement(element);
+        else
+            lines->RemoveElementIndex(i);
     }
 
     SetProgressText("Plochy...");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/TTool.h"
+#include "mapmodels/ElementKinds.h"
 
 #include <string>
 
@@ -32,9 +33,14 @@ public:
 
 private:
     /// How many of the areas on the line (at most two are counted) belong to a unit of the class.
-    int UnitsOfClassOn(TPolyLineElement& line) const;
+    int UnitsOfClassOn(TPolyLineElement& line);
+    /// Whether the element is a polyline, or an area built of pieces; answered once per run-time type.
+    bool IsLine(const TElement* element);
+    bool IsPiecedArea(const TElement* element);
 
     std::string m_refAreaClassName;
     const kernel::ElementClass* m_refAreaClass = nullptr;
     bool m_clearHoles = false;
+    mapmodels::TypeMemo<bool> m_lines;
+    mapmodels::TypeMemo<bool> m_piecedAreas;
 };

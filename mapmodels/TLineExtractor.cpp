@@ -6,6 +6,7 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerElement.h"
 #include "kernel/TOwnerEntity.h"
+#include "mapmodels/ElementKinds.h"
 #include "mapmodels/LineCopy.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
@@ -19,6 +20,12 @@ constexpr kernel::PropInfo kLineExtractorProperties[] = {
     kernel::Property<&TLineExtractor::GetNoDuplicates, &TLineExtractor::SetNoDuplicates>("NoDuplicates"),
     kernel::Property<&TLineExtractor::GetMaxLevel, &TLineExtractor::SetMaxLevel>("MaxLevel"),
 };
+
+/// The kinds of element the walk tells apart (TLineExtractor::KindOf).
+constexpr std::uint8_t kEntity = 1;
+constexpr std::uint8_t kLine = 2;
+constexpr std::uint8_t kArea = 4;
+constexpr std::uint8_t kMultiArea = 8;
 
 } // namespace
 
@@ -78,6 +85,7 @@ void TLineExtractor::DoIt()
         kernel::Free(m_work);
     m_work = kernel::NewElement<TOwnerEntity>();
     m_inHoles = false;
+    m_kinds = {}; // types are only remembered within one walk
     TRecursor::DoIt();
     HandOver(*m_work);
     // The lines stay with their other owners; only the work entity's hold on them ends.
@@ -102,29 +110,45 @@ void TLineExtractor::HandOver(TOwnerEntity& collected)
     }
 }
 
+std::uint8_t TLineExtractor::KindOf(const TElement* element)
+{
+    if (!element)
+        return 0;
+    return m_kinds.Of(*element, [](const TElement& e) {
+        return static_cast<std::uint8_t>((dynamic_cast<const TEntity*>(&e) ? kEntity : 0) |
+                                         (dynamic_cast<const TPolyLineElement*>(&e) ? kLine : 0) |
+                                         (dynamic_cast<const TAreaElement*>(&e) ? kArea : 0) |
+                                         (dynamic_cast<const TMultiAreaElement*>(&e) ? kMultiArea : 0));
+    });
+}
+
 bool TLineExtractor::QGoInside(TElement* element)
 {
     if (!m_inHoles && m_maxLevel > 0 && GetLevel() >= m_maxLevel)
         return false;
-    const bool enter = dynamic_cast<TEntity*>(element) && !dynamic_cast<TPolyLineElement*>(element);
-    auto* area = dynamic_cast<TAreaElement*>(element);
-    if (area && !dynamic_cast<TMultiAreaElement*>(area) && area->GetHoles())
+    const std::uint8_t kind = KindOf(element);
+    const bool enter = (kind & kEntity) && !(kind & kLine);
+    if ((kind & kArea) && !(kind & kMultiArea))
     {
-        m_inHoles = true;
-        GoInside(area->GetHoles());
-        m_inHoles = false;
+        auto* area = mapmodels::AsElement<TAreaElement>(element);
+        if (area->GetHoles())
+        {
+            m_inHoles = true;
+            GoInside(area->GetHoles());
+            m_inHoles = false;
+        }
     }
     return enter;
 }
 
 bool TLineExtractor::QProcessBefore(TElement* element)
 {
-    return dynamic_cast<TPolyLineElement*>(element) != nullptr;
+    return (KindOf(element) & kLine) != 0;
 }
 
 void TLineExtractor::Process(TElement* element)
 {
-    auto* line = dynamic_cast<TPolyLineElement*>(element);
+    auto* line = (KindOf(element) & kLine) ? mapmodels::AsElement<TPolyLineElement>(element) : nullptr;
     if (!line || !m_work)
         return;
     if (m_noDuplicates && line->IsMyOwner(m_work))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/TRecursor.h"
+#include "mapmodels/ElementKinds.h"
 
 #include <cstdint>
 
@@ -45,6 +46,8 @@ public:
 private:
     void ReleaseOutput();
     void HandOver(TOwnerEntity& collected);
+    /// Which of entity, polyline, area and multi-area the element is (bits; 0 for null), once per run-time type.
+    std::uint8_t KindOf(const TElement* element);
 
     bool m_copyLines = false;
     bool m_noDuplicates = false;
@@ -55,4 +58,5 @@ private:
     bool m_madeOutput = false;
     TOwnerEntity* m_work = nullptr;
     bool m_inHoles = false;
+    mapmodels::TypeMemo<std::uint8_t> m_kinds;
 };
