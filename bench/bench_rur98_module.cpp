@@ -256,7 +256,8 @@ void BM_AddColumn(benchmark::State& state)
 {
     TableSet& set = Set();
     const std::string path = set.DataFile("DREVINA.DB");
-    int column = 0;
+    // Each run puts its new column back into the shared table, so a repeated run must name its column anew.
+    static int column = 0;
     const double ns = bench::NanosecondsPerIteration(state, [&] {
         std::string copyPath;
         forest_sources::ZkopirujTabulkuKProgramu(path, copyPath);
