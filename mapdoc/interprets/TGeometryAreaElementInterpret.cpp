@@ -77,16 +77,21 @@ bool TGeometryAreaElementInterpret::IsItsClass(const kernel::ElementClass& cls)
 
 bool TGeometryAreaElementInterpret::QGoInside(TElement* element)
 {
-    if (!element || !element->Is<TEntity>() || IsExactly(element, GetElementClass()))
+    // The objects drawn, nearly every element met, answer by their own class before the walk up the class chain.
+    if (!element || IsExactly(element, GetElementClass()) || !element->Is<TEntity>())
         return false;
     return !EnteredByCaller(element);
 }
 
 bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
 {
+    m_admitted = {};
+    if (!element)
+        return false;
     try
     {
-        if (IsExactly(element, TAreaCollection::StaticClass()))
+        const kernel::ElementClass& cls = element->ClassType();
+        if (&cls == &TAreaCollection::StaticClass())
         {
             const auto& collection = static_cast<const TAreaCollection&>(*element);
             m_useColor = collection.GetUseColor();
@@ -95,11 +100,14 @@ bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
             m_symbol = collection.GetSymbol();
             return false;
         }
-        if (!IsExactly(element, GetElementClass()))
+        if (&cls != &GetElementClass())
             return false;
-        const TGeometry* geometry = static_cast<TGeometryElement*>(element)->GetGeometry();
-        const TDevice* device = GetDevice();
-        return geometry && device && mapdoc::IsLargeEnough(*device, *geometry) && IsInView(*geometry);
+        TGeometry* geometry = static_cast<TGeometryElement*>(element)->GetGeometry();
+        TDevice* device = GetDevice();
+        if (!geometry || !device || !mapdoc::IsLargeEnough(*device, *geometry) || !IsInView(*geometry))
+            return false;
+        m_admitted = {element, device, geometry};
+        return true;
     }
     catch (const std::exception&)
     {
@@ -109,11 +117,14 @@ bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
 
 void TGeometryAreaElementInterpret::Process(TElement* element)
 {
-    auto* object = As<TGeometryElement>(element);
-    TDevice* device = GetDevice();
+    // Right after QProcessBefore let the object through, nothing has run that could change what it found.
+    const Admitted admitted = element && element == m_admitted.element ? m_admitted : Admitted{};
+    m_admitted = {};
+    auto* object = admitted.element ? static_cast<TGeometryElement*>(element) : As<TGeometryElement>(element);
+    TDevice* device = admitted.element ? admitted.device : GetDevice();
     if (!object || !device)
         return;
-    TGeometry* geometry = object->GetGeometry();
+    TGeometry* geometry = admitted.element ? admitted.geometry : object->GetGeometry();
     if (!geometry)
         return;
     const std::int32_t colorNumber = GetElementColor(element);
@@ -122,16 +133,16 @@ void TGeometryAreaElementInterpret::Process(TElement* element)
     {
         for (int i = 0; i < geometry->ElementsCount(); ++i)
             if (auto* part = As<TAreaElement>(geometry->Get(i)))
-                DrawPart(*device, *part, colorNumber, symbol);
+                DrawPart(*device, *part, colorNumber, symbol, false);
     }
     else if (auto* area = As<TAreaElement>(geometry))
-        DrawPart(*device, *area, colorNumber, symbol);
+        DrawPart(*device, *area, colorNumber, symbol, geometry == admitted.geometry);
 }
 
 void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber,
-                                             std::int32_t symbol)
+                                             std::int32_t symbol, bool inView)
 {
-    if (!IsInView(part))
+    if (!inView && !IsInView(part))
         return;
     try
     {
@@ -150,12 +161,14 @@ void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part
 
 void TGeometryAreaElementInterpret::Reset(TDevice* device)
 {
+    m_admitted = {};
     TRectInterpret::Reset(device);
     m_hatches = symbol::LoadAreaHatches(device);
 }
 
 void TGeometryAreaElementInterpret::Close()
 {
+    m_admitted = {};
     m_hatches.reset();
     TRectInterpret::Close();
 }

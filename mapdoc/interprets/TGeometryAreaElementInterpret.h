@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class TAreaElement;
+class TGeometry;
 class TGeometryElement;
 class TPlosneZnacky;
 class TRectEntity;
@@ -62,9 +63,20 @@ public:
     bool CanUniGoInside(TElement* element) override;
 
 private:
-    void DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber, std::int32_t symbol);
+    /// What QProcessBefore learnt of the object it let through, for the Process that the walk runs right after
+    /// it: the device and the geometry are not looked up again, and the geometry is known to be in view.
+    struct Admitted
+    {
+        const TElement* element = nullptr;
+        TDevice* device = nullptr;
+        TGeometry* geometry = nullptr;
+    };
+
+    /// `inView`: the part was found in view already.
+    void DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber, std::int32_t symbol, bool inView);
 
     kernel::ElementPtr<TPlosneZnacky> m_hatches;
+    Admitted m_admitted;
     std::int32_t m_color = 0;
     std::int32_t m_symbol = 0;
     bool m_useColor = false;
