@@ -41,6 +41,15 @@ template <class T> T* As(TElement* element)
     return dynamic_cast<T*>(element);
 }
 
+/// Asks the processor to bring `bytes` from `address` into its cache; a hint that reads nothing.
+void FetchAhead(const void* address, int bytes)
+{
+    constexpr int kMostBytes = 512; // the fields a drawing reads lie near the start of an object
+    const char* start = static_cast<const char*>(address);
+    for (int offset = 0; offset < std::min(bytes, kMostBytes); offset += 64)
+        __builtin_prefetch(start + offset);
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGeometryAreaElementInterpret, TRectInterpret, kGeometryAreaProperties);
@@ -98,10 +107,13 @@ bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
             m_color = collection.GetColor();
             m_useSymbol = collection.GetUseSymbol();
             m_symbol = collection.GetSymbol();
+            m_aheadList = &collection;
+            m_aheadSlot = 0;
             return false;
         }
         if (&cls != &GetElementClass())
             return false;
+        LookAhead(element);
         TGeometry* geometry = static_cast<TGeometryElement*>(element)->GetGeometry();
         TDevice* device = GetDevice();
         if (!geometry || !device || !mapdoc::IsLargeEnough(*device, *geometry) || !IsInView(*geometry))
@@ -159,8 +171,49 @@ void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part
     }
 }
 
+void TGeometryAreaElementInterpret::LookAhead(const TElement* element)
+{
+    if (!m_aheadList)
+        return;
+    // Objects of other classes, handed to other interprets, or empty slots may lie between two drawn objects.
+    constexpr int kSlotsSearched = 8;
+    const TEntity& list = *m_aheadList;
+    int slot = m_aheadSlot;
+    while (slot < m_aheadSlot + kSlotsSearched && list.ListedChild(slot) != element)
+        ++slot;
+    if (slot == m_aheadSlot + kSlotsSearched)
+    {
+        m_aheadList = nullptr; // walked out of order: no more hints for this collection
+        return;
+    }
+    m_aheadSlot = slot + 1;
+    const kernel::ElementClass& drawn = GetElementClass();
+    // Each stage reads only what the stage before fetched one object earlier.
+    if (const TElement* object = list.ListedChild(slot + 3))
+        FetchAhead(object, drawn.instanceSize);
+    const auto geometryOf = [&](int at) -> const TGeometry* {
+        const TElement* object = list.ListedChild(at);
+        return object && &object->ClassType() == &drawn ? static_cast<const TGeometryElement*>(object)->GetGeometry()
+                                                        : nullptr;
+    };
+    if (const TGeometry* geometry = geometryOf(slot + 2))
+        FetchAhead(geometry, TAreaElement::StaticClass().instanceSize);
+    const TGeometry* geometry = geometryOf(slot + 1);
+    if (!geometry || &geometry->ClassType() != &TAreaElement::StaticClass())
+        return;
+    constexpr int kVerticesFetched = 64;
+    for (int i = 0; i < kVerticesFetched; ++i)
+    {
+        const TElement* vertex = geometry->ListedChild(i);
+        if (!vertex)
+            break;
+        FetchAhead(vertex, 64);
+    }
+}
+
 void TGeometryAreaElementInterpret::Reset(TDevice* device)
 {
+    m_aheadList = nullptr;
     m_admitted = {};
     TRectInterpret::Reset(device);
     m_hatches = symbol::LoadAreaHatches(device);
@@ -168,6 +221,7 @@ void TGeometryAreaElementInterpret::Reset(TDevice* device)
 
 void TGeometryAreaElementInterpret::Close()
 {
+    m_aheadList = nullptr;
     m_admitted = {};
     m_hatches.reset();
     TRectInterpret::Close();
