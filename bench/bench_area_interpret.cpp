@@ -6,6 +6,12 @@
 // the very page points, prepared before the clock starts, in one painting session: the floor any drawing on Qt
 // can reach.
 //
+// The same stands drawn by the least code that reads them from the model: the peer walks the stand list, takes each
+// stand's area and its vertex objects, turns them into page pixels with the device's own projection and has
+// QPainter fill and outline them. Beside it, the interpret does the same work on the same input, so that ratio is
+// the price of the interpret and the device themselves (the tests of class, size and visibility, the colour look-up,
+// the clipping, the pen and brush of each stand); the first one adds the reading of the model.
+//
 // Hatch: 5,000 stands of a hatch symbol (diagonal lines 2 mm apart), stroked line by line inside the rings by the
 // hatch library, beside QPainter filling the same rings with a Qt pattern brush of diagonal lines: Qt fills the
 // pattern span by span in its rasteriser, so the ratio is the price of a hatch drawn as strokes that any device,
@@ -14,6 +20,7 @@
 #include "bench/PeerRatio.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
+#include "graphics/TCoordinate.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapAreaInterprets.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -45,9 +52,10 @@ constexpr int kFillSymbol = 12;
 constexpr int kHatchSymbol = 1001;
 constexpr int kColorNumber = 9;
 
-/// A whole drawing pass may spend under a third more than QPainter drawing prepared points; a hatch drawn as
-/// strokes up to three times Qt's pattern brush.
+/// A whole drawing pass may spend under a third more than QPainter drawing prepared points, and under a fifth more
+/// than the least code reading the same model; a hatch drawn as strokes up to three times Qt's pattern brush.
 constexpr double kFillGoal = 1.3;
+constexpr double kFillFromModelGoal = 1.2;
 constexpr double kHatchGoal = 3.0;
 
 /// The symbol folder of the benchmark, holding the one hatch it draws, and the palette the colour numbers read.
@@ -164,6 +172,53 @@ double QPainterNanoseconds(benchmark::State& state, const Layer& layer, const QP
     return ns;
 }
 
+/// QPainter drawing the layer's stands read from the model as the page shows them: each stand's area, its vertex
+/// objects turned into page pixels by the page's projection, in one painting session. Before the clock starts, one
+/// pass is checked to draw the very pixels of one pass of the interpret.
+double QPainterFromModelNanoseconds(benchmark::State& state, const Layer& layer, const QPen& pen,
+                                    const QBrush& brush)
+{
+    Page page;
+    const TPageProjection& projection = *page.device->GetProjection();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPolygon polygon;
+    const TEntity& stands = *layer.stands;
+    const int count = stands.ElementsCount();
+    const auto draw = [&] {
+        QPainter painter(&image);
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto* stand = static_cast<const Tgis_Porost*>(stands.ListedChild(i));
+            const auto* area = static_cast<const TAreaElement*>(stand->GetGeometry());
+            polygon.resize(0);
+            for (int k = 0; const TElement* vertex = area->ListedChild(k); ++k)
+            {
+                const auto* coordinate = static_cast<const T2DCoordinate*>(vertex);
+                const TPoint pixel = projection.GetPagePixel(coordinate->GetX(), coordinate->GetY());
+                polygon.append(QPoint(pixel.X, pixel.Y));
+            }
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+        }
+    };
+    draw();
+    {
+        kernel::ElementPtr<TElement> created(CreateElementByName("Tgis_PorostInterpret"));
+        auto* interpret = dynamic_cast<TInterpret*>(created.get());
+        interpret->SetInput(layer.stands.get());
+        interpret->Reset(page.device.get());
+        interpret->DoIt();
+        interpret->Close();
+        if (page.bitmap.GetImage().convertToFormat(QImage::Format_RGB32) != image)
+            state.SkipWithError("the peer draws other pixels than the interpret");
+    }
+    const double ns = bench::NanosecondsPerIteration(state, draw);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+    return ns;
+}
+
 QColor ColorOfNumber()
 {
     const graphics::Color color = DejBarvicku(kColorNumber);
@@ -172,7 +227,10 @@ QColor ColorOfNumber()
 
 void BM_InterpretFill(benchmark::State& state)
 {
-    bench::PeerRatios::Instance().Ours("fill 50000 stands", state, InterpretNanoseconds(state, FillLayer()), kFillGoal);
+    // One pass, compared with both peers.
+    const double ns = InterpretNanoseconds(state, FillLayer());
+    bench::PeerRatios::Instance().Ours("fill 50000 stands", state, ns, kFillGoal);
+    bench::PeerRatios::Instance().Ours("fill 50000 stands read from the model", state, ns, kFillFromModelGoal);
 }
 
 void BM_QPainterFill(benchmark::State& state)
@@ -181,6 +239,14 @@ void BM_QPainterFill(benchmark::State& state)
     QPen pen(Qt::black, 0);
     bench::PeerRatios::Instance().Peer("fill 50000 stands", state,
                                        QPainterNanoseconds(state, layer, pen, QBrush(ColorOfNumber())));
+}
+
+void BM_QPainterFillFromModel(benchmark::State& state)
+{
+    QPen pen(Qt::black, 0);
+    bench::PeerRatios::Instance().Peer("fill 50000 stands read from the model", state,
+                                       QPainterFromModelNanoseconds(state, FillLayer(), pen,
+                                                                    QBrush(ColorOfNumber())));
 }
 
 void BM_InterpretHatch(benchmark::State& state)
@@ -201,6 +267,7 @@ void BM_QPainterPatternBrush(benchmark::State& state)
 
 BENCHMARK(BM_InterpretFill)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QPainterFill)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_QPainterFillFromModel)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_InterpretHatch)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_QPainterPatternBrush)->Unit(benchmark::kMillisecond)->MinTime(2);
 

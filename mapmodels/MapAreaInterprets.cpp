@@ -15,11 +15,18 @@
 namespace {
 
 /// The element as a T; the interprets are handed only objects of their class, but a caller may err. The class
-/// record answers first (a pointer walk up the class chain), the run-time type only when it does not name T.
-template <class T> const T* As(const TElement* element)
+/// record answers first: `known`, a class found earlier to descend from T, by one comparison, else a walk up the
+/// class chain, which `known` then remembers; the run-time type only when the record does not name T.
+template <class T> const T* As(const TElement* element, const kernel::ElementClass*& known)
 {
-    if (element && element->Is<T>())
+    if (!element)
+        return nullptr;
+    const kernel::ElementClass& cls = element->ClassType();
+    if (&cls == known || cls.InheritsFrom(T::StaticClass()))
+    {
+        known = &cls;
         return static_cast<const T*>(element);
+    }
     return dynamic_cast<const T*>(element);
 }
 
@@ -47,13 +54,13 @@ const kernel::ElementClass& Tgis_ForestUnitInterpret::GetElementClass() const
 
 std::int32_t Tgis_ForestUnitInterpret::GetElementColor(TElement* element) const
 {
-    const auto* unit = As<Tgis_ForestUnit>(element);
+    const auto* unit = As<Tgis_ForestUnit>(element, m_numberedClass);
     return unit ? unit->GetBarva() : TGeometryAreaElementInterpret::GetElementColor(element);
 }
 
 std::int32_t Tgis_ForestUnitInterpret::GetElementSymbol(TElement* element) const
 {
-    const auto* unit = As<Tgis_ForestUnit>(element);
+    const auto* unit = As<Tgis_ForestUnit>(element, m_numberedClass);
     return unit ? unit->GetZnacka() : TGeometryAreaElementInterpret::GetElementSymbol(element);
 }
 
@@ -64,13 +71,13 @@ const kernel::ElementClass& Tgis_KatastralElementInterpret::GetElementClass() co
 
 std::int32_t Tgis_KatastralElementInterpret::GetElementColor(TElement* element) const
 {
-    const auto* unit = As<Tgis_KatastralElement>(element);
+    const auto* unit = As<Tgis_KatastralElement>(element, m_numberedClass);
     return unit ? unit->GetBarva() : TGeometryAreaElementInterpret::GetElementColor(element);
 }
 
 std::int32_t Tgis_KatastralElementInterpret::GetElementSymbol(TElement* element) const
 {
-    const auto* unit = As<Tgis_KatastralElement>(element);
+    const auto* unit = As<Tgis_KatastralElement>(element, m_numberedClass);
     return unit ? unit->GetZnacka() : TGeometryAreaElementInterpret::GetElementSymbol(element);
 }
 

@@ -15,6 +15,10 @@ public:
     const kernel::ElementClass& GetElementClass() const override;
     std::int32_t GetElementColor(TElement* element) const override;
     std::int32_t GetElementSymbol(TElement* element) const override;
+
+private:
+    /// The last class found to carry the numbers: the objects of one drawing are of one class.
+    mutable const kernel::ElementClass* m_numberedClass = nullptr;
 };
 
 class Tgis_KatastralElementInterpret : public TGeometryAreaElementInterpret
@@ -25,6 +29,10 @@ public:
     const kernel::ElementClass& GetElementClass() const override;
     std::int32_t GetElementColor(TElement* element) const override;
     std::int32_t GetElementSymbol(TElement* element) const override;
+
+private:
+    /// The last class found to carry the numbers: the objects of one drawing are of one class.
+    mutable const kernel::ElementClass* m_numberedClass = nullptr;
 };
 
 class Tgis_LSInterpret : public Tgis_ForestUnitInterpret

@@ -41,6 +41,15 @@ template <class T> T* As(TElement* element)
     return dynamic_cast<T*>(element);
 }
 
+/// Asks the processor to bring `bytes` from `address` into its cache; a hint that reads nothing.
+void FetchAhead(const void* address, int bytes)
+{
+    constexpr int kMostBytes = 512; // the fields a drawing reads lie near the start of an object
+    const char* start = static_cast<const char*>(address);
+    for (int offset = 0; offset < std::min(bytes, kMostBytes); offset += 64)
+        __builtin_prefetch(start + offset);
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGeometryAreaElementInterpret, TRectInterpret, kGeometryAreaProperties);
@@ -77,29 +86,40 @@ bool TGeometryAreaElementInterpret::IsItsClass(const kernel::ElementClass& cls)
 
 bool TGeometryAreaElementInterpret::QGoInside(TElement* element)
 {
-    if (!element || !element->Is<TEntity>() || IsExactly(element, GetElementClass()))
+    // The objects drawn, nearly every element met, answer by their own class before the walk up the class chain.
+    if (!element || IsExactly(element, GetElementClass()) || !element->Is<TEntity>())
         return false;
     return !EnteredByCaller(element);
 }
 
 bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
 {
+    m_admitted = {};
+    if (!element)
+        return false;
     try
     {
-        if (IsExactly(element, TAreaCollection::StaticClass()))
+        const kernel::ElementClass& cls = element->ClassType();
+        if (&cls == &TAreaCollection::StaticClass())
         {
             const auto& collection = static_cast<const TAreaCollection&>(*element);
             m_useColor = collection.GetUseColor();
             m_color = collection.GetColor();
             m_useSymbol = collection.GetUseSymbol();
             m_symbol = collection.GetSymbol();
+            m_aheadList = &collection;
+            m_aheadSlot = 0;
             return false;
         }
-        if (!IsExactly(element, GetElementClass()))
+        if (&cls != &GetElementClass())
             return false;
-        const TGeometry* geometry = static_cast<TGeometryElement*>(element)->GetGeometry();
-        const TDevice* device = GetDevice();
-        return geometry && device && mapdoc::IsLargeEnough(*device, *geometry) && IsInView(*geometry);
+        LookAhead(element);
+        TGeometry* geometry = static_cast<TGeometryElement*>(element)->GetGeometry();
+        TDevice* device = GetDevice();
+        if (!geometry || !device || !mapdoc::IsLargeEnough(*device, *geometry) || !IsInView(*geometry))
+            return false;
+        m_admitted = {element, device, geometry};
+        return true;
     }
     catch (const std::exception&)
     {
@@ -109,11 +129,14 @@ bool TGeometryAreaElementInterpret::QProcessBefore(TElement* element)
 
 void TGeometryAreaElementInterpret::Process(TElement* element)
 {
-    auto* object = As<TGeometryElement>(element);
-    TDevice* device = GetDevice();
+    // Right after QProcessBefore let the object through, nothing has run that could change what it found.
+    const Admitted admitted = element && element == m_admitted.element ? m_admitted : Admitted{};
+    m_admitted = {};
+    auto* object = admitted.element ? static_cast<TGeometryElement*>(element) : As<TGeometryElement>(element);
+    TDevice* device = admitted.element ? admitted.device : GetDevice();
     if (!object || !device)
         return;
-    TGeometry* geometry = object->GetGeometry();
+    TGeometry* geometry = admitted.element ? admitted.geometry : object->GetGeometry();
     if (!geometry)
         return;
     const std::int32_t colorNumber = GetElementColor(element);
@@ -122,16 +145,16 @@ void TGeometryAreaElementInterpret::Process(TElement* element)
     {
         for (int i = 0; i < geometry->ElementsCount(); ++i)
             if (auto* part = As<TAreaElement>(geometry->Get(i)))
-                DrawPart(*device, *part, colorNumber, symbol);
+                DrawPart(*device, *part, colorNumber, symbol, false);
     }
     else if (auto* area = As<TAreaElement>(geometry))
-        DrawPart(*device, *area, colorNumber, symbol);
+        DrawPart(*device, *area, colorNumber, symbol, geometry == admitted.geometry);
 }
 
 void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber,
-                                             std::int32_t symbol)
+                                             std::int32_t symbol, bool inView)
 {
-    if (!IsInView(part))
+    if (!inView && !IsInView(part))
         return;
     try
     {
@@ -148,14 +171,58 @@ void TGeometryAreaElementInterpret::DrawPart(TDevice& device, TAreaElement& part
     }
 }
 
+void TGeometryAreaElementInterpret::LookAhead(const TElement* element)
+{
+    if (!m_aheadList)
+        return;
+    // Objects of other classes, handed to other interprets, or empty slots may lie between two drawn objects.
+    constexpr int kSlotsSearched = 8;
+    const TEntity& list = *m_aheadList;
+    int slot = m_aheadSlot;
+    while (slot < m_aheadSlot + kSlotsSearched && list.ListedChild(slot) != element)
+        ++slot;
+    if (slot == m_aheadSlot + kSlotsSearched)
+    {
+        m_aheadList = nullptr; // walked out of order: no more hints for this collection
+        return;
+    }
+    m_aheadSlot = slot + 1;
+    const kernel::ElementClass& drawn = GetElementClass();
+    // Each stage reads only what the stage before fetched one object earlier.
+    if (const TElement* object = list.ListedChild(slot + 3))
+        FetchAhead(object, drawn.instanceSize);
+    const auto geometryOf = [&](int at) -> const TGeometry* {
+        const TElement* object = list.ListedChild(at);
+        return object && &object->ClassType() == &drawn ? static_cast<const TGeometryElement*>(object)->GetGeometry()
+                                                        : nullptr;
+    };
+    if (const TGeometry* geometry = geometryOf(slot + 2))
+        FetchAhead(geometry, TAreaElement::StaticClass().instanceSize);
+    const TGeometry* geometry = geometryOf(slot + 1);
+    if (!geometry || &geometry->ClassType() != &TAreaElement::StaticClass())
+        return;
+    constexpr int kVerticesFetched = 64;
+    for (int i = 0; i < kVerticesFetched; ++i)
+    {
+        const TElement* vertex = geometry->ListedChild(i);
+        if (!vertex)
+            break;
+        FetchAhead(vertex, 64);
+    }
+}
+
 void TGeometryAreaElementInterpret::Reset(TDevice* device)
 {
+    m_aheadList = nullptr;
+    m_admitted = {};
     TRectInterpret::Reset(device);
     m_hatches = symbol::LoadAreaHatches(device);
 }
 
 void TGeometryAreaElementInterpret::Close()
 {
+    m_aheadList = nullptr;
+    m_admitted = {};
     m_hatches.reset();
     TRectInterpret::Close();
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class TAreaElement;
+class TEntity;
+class TGeometry;
 class TGeometryElement;
 class TPlosneZnacky;
 class TRectEntity;
@@ -62,9 +64,29 @@ public:
     bool CanUniGoInside(TElement* element) override;
 
 private:
-    void DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber, std::int32_t symbol);
+    /// What QProcessBefore learnt of the object it let through, for the Process that the walk runs right after
+    /// it: the device and the geometry are not looked up again, and the geometry is known to be in view.
+    struct Admitted
+    {
+        const TElement* element = nullptr;
+        TDevice* device = nullptr;
+        TGeometry* geometry = nullptr;
+    };
+
+    /// Fetches the objects a few slots after `element` in the list walked into the processor's cache, each stage
+    /// one object further down (the object, its geometry, the geometry's vertices), so that their memory is there
+    /// when they are drawn.
+    void LookAhead(const TElement* element);
+    /// `inView`: the part was found in view already.
+    void DrawPart(TDevice& device, TAreaElement& part, std::int32_t colorNumber, std::int32_t symbol, bool inView);
 
     kernel::ElementPtr<TPlosneZnacky> m_hatches;
+    Admitted m_admitted;
+    /// The collection whose children the walk hands over in order, and the slot expected next (see LookAhead):
+    /// from the collection's QProcessBefore to the next collection's, Reset or Close; a drawing frees nothing of
+    /// the model it walks.
+    const TEntity* m_aheadList = nullptr;
+    int m_aheadSlot = 0;
     std::int32_t m_color = 0;
     std::int32_t m_symbol = 0;
     bool m_useColor = false;

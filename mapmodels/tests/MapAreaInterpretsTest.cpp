@@ -273,6 +273,62 @@ TEST(TGeometryAreaElementInterpret, AMultiPartStandIsDrawnPartByPartAndAFailedPa
     passing->SetDevice(nullptr);
 }
 
+TEST(TGeometryAreaElementInterpret, StandsAmongOtherObjectsAndNestedCollectionsAreEachDrawnOnce)
+{
+    // The interpret reads ahead in the list it walks; objects of other classes, runs of them longer than it looks
+    // through and a collection inside the collection must not change what is drawn.
+    AreaDrawing drawing(130, 50);
+    auto passing = MakeElement<TPassingDevice>();
+    passing->SetDevice(drawing.device.get());
+    auto stands = MakeElement<TAreaCollection>();
+    std::vector<TPoint> centres;
+    auto addStand = [&](TEntity& to) {
+        const int x = 5 + 6 * (static_cast<int>(centres.size()) % 20);
+        const int y = 5 + 10 * (static_cast<int>(centres.size()) / 20);
+        to.AddElement(NewStand(AreaDrawing::Rectangle(x, y, x + 4, y + 6), 12, kBarvaGreen));
+        centres.push_back({x + 2, y + 3});
+    };
+    auto addOther = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            stands->AddElement(NewUnit<Tgis_PorostniSkupina>(AreaDrawing::Rectangle(0, 45, 1, 46), 12, kBarvaRed));
+    };
+    for (int i = 0; i < 20; ++i)
+    {
+        addStand(*stands);
+        if (i % 3 == 0)
+            addOther(1);
+    }
+    addOther(12); // more than the interpret looks through
+    for (int i = 0; i < 5; ++i)
+        addStand(*stands);
+    auto* inner = NewElement<TAreaCollection>();
+    for (int i = 0; i < 4; ++i)
+        addStand(*inner);
+    stands->AddElement(inner);
+    for (int i = 0; i < 10; ++i)
+        addStand(*stands);
+
+    auto interpret = Named("Tgis_PorostInterpret");
+    for (int drawingNo = 0; drawingNo < 2; ++drawingNo)
+    {
+        SCOPED_TRACE(drawingNo);
+        passing->fills = 0;
+        Draw(*interpret, *passing, stands.get());
+        EXPECT_EQ(passing->fills, static_cast<int>(centres.size()));
+        for (const TPoint& centre : centres)
+            EXPECT_EQ(drawing.At(centre.X, centre.Y), kGreen) << centre.X << " " << centre.Y;
+        EXPECT_EQ(drawing.At(0.5, 45.5), graphics::clWhite);
+    }
+
+    // Handed an object by itself, not after its admission, the interpret draws it all the same.
+    passing->fills = 0;
+    interpret->Reset(passing.get());
+    interpret->Process(const_cast<TElement*>(stands->ListedChild(0)));
+    interpret->Close();
+    EXPECT_EQ(passing->fills, 1);
+    passing->SetDevice(nullptr);
+}
+
 TEST(TGeometryAreaElementInterpret, TheHatchLibraryLivesFromResetToCloseAndAMissingOneHatchesNothing)
 {
     AreaDrawing drawing(60, 60);
