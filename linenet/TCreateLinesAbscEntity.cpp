@@ -357,18 +357,21 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
 
 void TDeleteZeroAbscInFirstLine::DoIt()
 {
-    TLinesAbscEntity* list = AsList(GetInput());
-    if (!list)
-        return;
-    const TPolyLineElement* newLine = list->GetLine(0);
+    if (TLinesAbscEntity* list = AsList(GetInput()))
+        linenet::DeleteZeroSegments(*list, m_snapDistance);
+}
+
+void linenet::DeleteZeroSegments(TLinesAbscEntity& list, double snapDistance)
+{
+    const TPolyLineElement* newLine = list.GetLine(0);
     int i = 0;
-    while (i < list->ElementsCount() && list->GetLine(i) == newLine)
+    while (i < list.ElementsCount() && list.GetLine(i) == newLine)
     {
-        const TTopLinAbscissa* absc = list->GetAbsc(i);
+        const TTopLinAbscissa* absc = list.GetAbsc(i);
         const auto [x1, y1, x2, y2] = absc->GetEnds();
-        const bool zero = (x1 == x2 && y1 == y2) || (m_snapDistance > 0 && InTolerance(x1, y1, x2, y2, m_snapDistance));
+        const bool zero = (x1 == x2 && y1 == y2) || (snapDistance > 0 && InTolerance(x1, y1, x2, y2, snapDistance));
         if (zero)
-            list->DeleteAbsc(i);
+            list.DeleteAbsc(i);
         else
             ++i;
     }
