@@ -100,8 +100,7 @@ struct Best
 
     /// TTopLinAbscissa::IsJoinedPoint on the ends of C and D read once for all their offers (neither moves while
     /// the candidates are compared).
-    void Offer(const TTopLinAbscissa& c, const Ends& ce, bool first, const Ends& de, bool otherFirst,
-               double tolerance)
+    void Offer(const TTopLinAbscissa& c, const Ends& ce, bool first, const Ends& de, bool otherFirst, double tolerance)
     {
         if (first ? c.GetFixedBegin() : c.GetFixedEnd())
             return;
