@@ -50,6 +50,17 @@ bool NearBoxes(const TTopLinAbscissa& c, const TTopLinAbscissa& d, double tolera
     return c.IsOverRectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), tolerance);
 }
 
+using Ends = TTopLinAbscissa::Ends;
+
+/// NearBoxes on ends read before, with the same comparisons as TTopLinAbscissa::IsOverRectangle.
+bool NearEnds(const Ends& c, const Ends& d, double tolerance)
+{
+    const double xMin = std::min(d.x1, d.x2), yMin = std::min(d.y1, d.y2);
+    const double xMax = std::max(d.x1, d.x2), yMax = std::max(d.y1, d.y2);
+    return std::max(c.x1, c.x2) + tolerance >= xMin && std::min(c.x1, c.x2) - tolerance <= xMax &&
+           std::max(c.y1, c.y2) + tolerance >= yMin && std::min(c.y1, c.y2) - tolerance <= yMax;
+}
+
 /**
  * The frame of every pass: the new line's segments in turn, while position q holds one (the list grows as the
  * passes insert), `compare` answering the next q. Progress for long lists, the queue pumped at a bounded rate.
@@ -87,10 +98,17 @@ struct Best
     double y = 0;
     bool found = false;
 
-    void Offer(const TTopLinAbscissa& c, bool first, const TTopLinAbscissa& d, bool otherFirst, double tolerance)
+    /// TTopLinAbscissa::IsJoinedPoint on the ends of C and D read once for all their offers (neither moves while
+    /// the candidates are compared).
+    void Offer(const TTopLinAbscissa& c, const Ends& ce, bool first, const Ends& de, bool otherFirst, double tolerance)
     {
-        double dist = 0, px = 0, py = 0;
-        if (c.IsJoinedPoint(first, d, otherFirst, tolerance, dist, px, py) && dist < distance)
+        if (first ? c.GetFixedBegin() : c.GetFixedEnd())
+            return;
+        const double px = otherFirst ? de.x1 : de.x2, py = otherFirst ? de.y1 : de.y2;
+        const double ox = first ? ce.x1 : ce.x2, oy = first ? ce.y1 : ce.y2;
+        if (!InTolerance(ox, oy, px, py, tolerance))
+            return;
+        if (const double dist = Distance(ox, oy, px, py); dist < distance)
         {
             distance = dist;
             x = px;
@@ -104,23 +122,27 @@ struct Best
 void JoinToNearestPoints(TTopLinAbscissa& c, const std::vector<TTopLinAbscissa*>& candidates, bool testFirst,
                          double snap, bool fix)
 {
+    if (candidates.empty())
+        return;
     const bool testSecond = c.FIsLast();
     Best first, second;
+    const Ends ce = c.GetEnds();
     for (const TTopLinAbscissa* d : candidates)
     {
-        if (!NearBoxes(c, *d, snap))
+        const Ends de = d->GetEnds();
+        if (!NearEnds(ce, de, snap))
             continue;
         if (testFirst)
         {
             if (d->FIsFirst())
-                first.Offer(c, true, *d, true, snap);
-            first.Offer(c, true, *d, false, snap);
+                first.Offer(c, ce, true, de, true, snap);
+            first.Offer(c, ce, true, de, false, snap);
         }
         if (testSecond)
         {
             if (d->FIsFirst())
-                second.Offer(c, false, *d, true, snap);
-            second.Offer(c, false, *d, false, snap);
+                second.Offer(c, ce, false, de, true, snap);
+            second.Offer(c, ce, false, de, false, snap);
         }
     }
     if (first.found && c.JoinToPoint(true, first.x, first.y, snap) && fix)
@@ -317,10 +339,15 @@ void TAbscAbscJoiner::DoIt()
             candidates.GatherOld(q, 0.0, found);
             for (TTopLinAbscissa* d : found)
             {
-                if (!NearBoxes(*c, *d, 0.0))
+                // The ends are read once per pair: only a cut below changes them, and the next pair reads again.
+                const Ends de = d->GetEnds();
+                const Ends ce = c->GetEnds();
+                if (!NearEnds(ce, de, 0.0))
                     continue;
-                bool b11 = false, b22 = false, b12 = false, b21 = false;
-                c->IdentTest(*d, b11, b22, b12, b21);
+                const bool b11 = ce.x1 == de.x1 && ce.y1 == de.y1;
+                const bool b22 = ce.x2 == de.x2 && ce.y2 == de.y2;
+                const bool b12 = ce.x1 == de.x2 && ce.y1 == de.y2;
+                const bool b21 = ce.x2 == de.x1 && ce.y2 == de.y1;
                 if ((b11 && b22) || (b12 && b21))
                 {
                     MarkCoincidence(candidates, *c, *d, b11);
@@ -342,8 +369,7 @@ void TAbscAbscJoiner::DoIt()
                 {
                     double x = 0, y = 0;
                     bool parallel = false, onC = false, onD = false;
-                    PrusecikUsecek(c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2(), d->GetX1(), d->GetY1(), d->GetX2(),
-                                   d->GetY2(), x, y, parallel, onC, onD);
+                    PrusecikUsecek(ce.x1, ce.y1, ce.x2, ce.y2, de.x1, de.y1, de.x2, de.y2, x, y, parallel, onC, onD);
                     if (parallel || !onC || !onD)
                         continue;
                     TTopLinAbscissa* cPart = nullptr;

@@ -11,6 +11,7 @@
 #include "linenet/TPolygonList.h"
 #include "platform/BusyCursor.h"
 #include "space/TAreaElement.h"
+#include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
 #include <exception>
@@ -351,14 +352,26 @@ void TMultiAreaPointPlacer::DoIt()
     SetPointPlacer(nullptr);
 }
 
+namespace {
+
+/// Whether the element is of exactly the class: the vertices and pieces of the areas, most of what the walk meets,
+/// are answered by one look at their class instead of a walk up their class chain.
+template <class T> bool IsExactly(const TElement* element)
+{
+    return &element->ClassType() == &T::StaticClass();
+}
+
+} // namespace
+
 bool TMultiAreaPointPlacer::QGoInside(TElement* element)
 {
-    return element && element->Is<TEntity>();
+    return element && !IsExactly<T2DCoordinate>(element) && element->Is<TEntity>();
 }
 
 bool TMultiAreaPointPlacer::QProcessBefore(TElement* element)
 {
-    return element && element->Is<TAreaElement>() && !element->Is<TMultiAreaElement>();
+    return element && !IsExactly<T2DCoordinate>(element) && !IsExactly<TPolyLineElement>(element) &&
+           element->Is<TAreaElement>() && !element->Is<TMultiAreaElement>();
 }
 
 void TMultiAreaPointPlacer::Process(TElement* element)

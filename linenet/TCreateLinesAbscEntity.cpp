@@ -1,5 +1,6 @@
 #include "linenet/TCreateLinesAbscEntity.h"
 
+#include "graphics/AnalyticGeometry.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/MessagePump.h"
 #include "linenet/TLinesAbscEntity.h"
@@ -11,7 +12,10 @@
 #include "space/TRegisteredGeometryElement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,41 +46,47 @@ TLinesAbscEntity* AsList(TElement* element)
     return element && element->Is<TLinesAbscEntity>() ? static_cast<TLinesAbscEntity*>(element) : nullptr;
 }
 
+struct SegmentBox
+{
+    double x1, y1, x2, y2;
+};
+
 /**
- * The boxes of the segments filed in a segment tree, read once: a rectangle no box touches has no segment over it
- * in the tree, so most look-ups of the near lines' segments end here without walking the tree's cells and reading
- * each filed segment's vertices from its line again. A rectangle some box touches is still asked of the tree.
+ * The boxes of the new line's segments, read once: a rectangle no box touches has no segment over it, so most
+ * look-ups of the near lines' segments end here without walking the segment tree's cells and reading each filed
+ * segment's vertices from its line again. With a tree, a rectangle some box touches is still asked of the tree;
+ * without one the boxes alone answer, which is the tree's answer whenever every box lies inside its root square
+ * (every point of a box is then in a leaf that holds the segment).
  */
 class SegmentBoxes
 {
 public:
-    explicit SegmentBoxes(TQTreeTopLinAbsc& tree) : m_tree(tree)
+    /// The boxes of the segments filed in the tree, confirmed by the tree.
+    explicit SegmentBoxes(TQTreeTopLinAbsc& tree) : m_tree(&tree)
     {
         constexpr double kFar = 1e300;
         tree.ForEachOverRectangle(-kFar, -kFar, kFar, kFar, [&](TElement* element) {
-            Box box{};
+            SegmentBox box{};
             if (tree.GiveElementRectangle(element, box.x1, box.y1, box.x2, box.y2))
                 m_boxes.push_back(box);
             return true;
         });
     }
+    /// Boxes that answer alone.
+    explicit SegmentBoxes(std::vector<SegmentBox> boxes) : m_boxes(std::move(boxes)) {}
 
-    /// Whether a segment of the tree lies over the rectangle (bounds inclusive), as the tree answers it.
+    /// Whether a segment lies over the rectangle (bounds inclusive), as the segment tree answers it.
     bool HasSegmentOver(double x1, double y1, double x2, double y2) const
     {
-        for (const Box& box : m_boxes)
+        for (const SegmentBox& box : m_boxes)
             if (box.x2 >= x1 && box.x1 <= x2 && box.y2 >= y1 && box.y1 <= y2)
-                return m_tree.HasElementOverRectangle(x1, y1, x2, y2);
+                return !m_tree || m_tree->HasElementOverRectangle(x1, y1, x2, y2);
         return false;
     }
 
 private:
-    struct Box
-    {
-        double x1, y1, x2, y2;
-    };
-    TQTreeTopLinAbsc& m_tree;
-    std::vector<Box> m_boxes;
+    TQTreeTopLinAbsc* m_tree = nullptr;
+    std::vector<SegmentBox> m_boxes;
 };
 
 /// Appends the segments of the line within `t` of the segment tree; answers how many segments it looked at.
@@ -99,6 +109,126 @@ int AddNearSegments(TLinesAbscEntity& list, const SegmentBoxes& tree, TPolyLineE
     return count;
 }
 
+/// The lines met once each: a short list searched in place, a set once it grows.
+class MetLines
+{
+public:
+    /// False when the line was met before.
+    bool Insert(const TElement* line)
+    {
+        if (!m_set.empty())
+            return m_set.insert(line).second;
+        if (std::find(m_list.begin(), m_list.end(), line) != m_list.end())
+            return false;
+        m_list.push_back(line);
+        if (m_list.size() > kListUpTo)
+            m_set.insert(m_list.begin(), m_list.end());
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kListUpTo = 64;
+    std::vector<const TElement*> m_list;
+    std::unordered_set<const TElement*> m_set;
+};
+
+/// What the near lines are gathered with: where to look in the line tree, the new line's segment boxes, the
+/// tolerance and the source filter.
+struct NearLinesQuery
+{
+    double x1, y1, x2, y2;
+    double tolerance;
+    bool compareOnlyDifferentSource;
+    const TElement* refContainer;
+};
+
+/// Appends the segments of the lines of `lines` over the query's rectangle within the tolerance of the boxes, each
+/// line once in the tree's order, skipping the lines the list already holds.
+void AddSegmentsOfNearLines(TLinesAbscEntity& list, TQTreeTopLin& lines, const SegmentBoxes& boxes,
+                            const NearLinesQuery& query)
+{
+    MetLines met;
+    for (int i = 0; i < list.ElementsCount(); ++i)
+        met.Insert(list.GetLine(i));
+    // The lines are gathered first: filing segments must not change the tree while it is walked.
+    std::vector<TPolyLineElement*> near;
+    lines.ForEachOverRectangle(query.x1, query.y1, query.x2, query.y2, [&](TElement* element) {
+        if (linenet::IsPolyLine(element) && met.Insert(element))
+            near.push_back(static_cast<TPolyLineElement*>(element));
+        return true;
+    });
+    int looked = 0;
+    for (TPolyLineElement* line : near)
+    {
+        if (query.compareOnlyDifferentSource && linenet::ObjectRegisterOf(*line) == query.refContainer)
+            continue;
+        const int before = looked / kPumpEvery;
+        looked += AddNearSegments(list, boxes, *line, query.tolerance);
+        if (looked / kPumpEvery != before)
+            kernel::PumpMessages();
+    }
+}
+
+/// The segment list of the line as TCreateLinesAbscEntity makes it (owned by the caller).
+TLinesAbscEntity* NewSegmentList(TPolyLineElement& line)
+{
+    auto* list = kernel::NewElement<TLinesAbscEntity>();
+    for (int i = 0; i + 1 < line.GetCoordsCount(); ++i)
+        list->AddElement(kernel::NewElement<TTopLinAbscissa>(&line, i));
+    return list;
+}
+
+/**
+ * The root square TCreateLinQTreeAbsc gives the list's segment tree, and the segments' boxes, when every box lies
+ * inside that square (the boxes then answer as the tree would); false otherwise, and for a list the tree would
+ * file nothing of.
+ */
+bool SegmentSquare(const TLinesAbscEntity& list, double& ox, double& oy, double& side, std::vector<SegmentBox>& boxes)
+{
+    const int count = list.ElementsCount();
+    boxes.clear();
+    boxes.reserve(static_cast<std::size_t>(count));
+    double x1 = 1e30, y1 = 1e30, x2 = -1e30, y2 = -1e30;
+    if (const TPolyLineElement* first = list.GetLine(0); first && first->GetIsValid())
+    {
+        x1 = first->GetMinX();
+        y1 = first->GetMinY();
+        x2 = first->GetMaxX();
+        y2 = first->GetMaxY();
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const TTopLinAbscissa* absc = list.GetAbsc(i);
+        if (!absc)
+            return false;
+        const auto e = absc->GetEnds();
+        const SegmentBox box{std::min(e.x1, e.x2), std::min(e.y1, e.y2), std::max(e.x1, e.x2), std::max(e.y1, e.y2)};
+        x1 = std::min(x1, box.x1);
+        y1 = std::min(y1, box.y1);
+        x2 = std::max(x2, box.x2);
+        y2 = std::max(y2, box.y2);
+        boxes.push_back(box);
+    }
+    if (!(x1 <= x2 && y1 <= y2))
+        return false;
+    std::int32_t qx = 0, qy = 0, qside = 0;
+    try
+    {
+        VratNormCtverec(x1, y1, x2, y2, qx, qy, qside);
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    ox = qx;
+    oy = qy;
+    side = qside;
+    for (const SegmentBox& box : boxes)
+        if (!(box.x1 >= ox && box.y1 >= oy && box.x2 <= ox + side && box.y2 <= oy + side))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TCreateLinesAbscEntity, TTool);
@@ -117,6 +247,22 @@ TElement* ObjectRegisterOf(const TPolyLineElement& line)
 kernel::ElementPtr<TLinesAbscEntity> NearSegmentList(TPolyLineElement& line, TQTreeTopLin& tree, double tolerance,
                                                      bool compareOnlyDifferentSource, TElement* refContainer)
 {
+    // The segment tree of the new line is asked only whether some segment lies over a rectangle; where the boxes
+    // answer that alone, neither the tree nor the tools are made.
+    if (linenet::IsPolyLine(&line))
+    {
+        kernel::ElementPtr<TLinesAbscEntity> list(NewSegmentList(line));
+        double ox = 0, oy = 0, side = 0;
+        std::vector<SegmentBox> boxes;
+        if (SegmentSquare(*list, ox, oy, side, boxes))
+        {
+            const NearLinesQuery query{ox - tolerance,        oy - tolerance, ox + side + tolerance,
+                                       oy + side + tolerance, tolerance,      compareOnlyDifferentSource,
+                                       refContainer};
+            AddSegmentsOfNearLines(*list, tree, SegmentBoxes(std::move(boxes)), query);
+            return list;
+        }
+    }
     auto create = kernel::MakeElement<TCreateLinesAbscEntity>();
     create->SetInput(&line);
     create->DoIt();
@@ -146,11 +292,7 @@ void TCreateLinesAbscEntity::DoIt()
     TElement* input = GetInput();
     if (!linenet::IsPolyLine(input))
         return;
-    auto* line = static_cast<TPolyLineElement*>(input);
-    auto* list = kernel::NewElement<TLinesAbscEntity>();
-    for (int i = 0; i + 1 < line->GetCoordsCount(); ++i)
-        list->AddElement(kernel::NewElement<TTopLinAbscissa>(line, i));
-    SetOutput(list);
+    SetOutput(NewSegmentList(*static_cast<TPolyLineElement*>(input)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -197,32 +339,16 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
     TElement* input = GetInput();
     if (!list || !segments || !input || !input->Is<TQTreeTopLin>())
         return;
-    auto* lines = static_cast<TQTreeTopLin*>(input);
-    std::unordered_set<const TElement*> met;
-    for (int i = 0; i < list->ElementsCount(); ++i)
-        met.insert(list->GetLine(i));
     const double t = m_tolerance;
     const double side = segments->GetQWidth();
-    const double x1 = segments->GetQXMin() - t, y1 = segments->GetQYMin() - t;
-    const double x2 = segments->GetQXMin() + side + t, y2 = segments->GetQYMin() + side + t;
-    // The lines are gathered first: filing segments must not change the tree while it is walked.
-    std::vector<TPolyLineElement*> near;
-    lines->ForEachOverRectangle(x1, y1, x2, y2, [&](TElement* element) {
-        if (linenet::IsPolyLine(element) && met.insert(element).second)
-            near.push_back(static_cast<TPolyLineElement*>(element));
-        return true;
-    });
-    const SegmentBoxes boxes(*segments);
-    int looked = 0;
-    for (TPolyLineElement* line : near)
-    {
-        if (m_compareOnlyDifferentSource && linenet::ObjectRegisterOf(*line) == m_refContainer.Get())
-            continue;
-        const int before = looked / kPumpEvery;
-        looked += AddNearSegments(*list, boxes, *line, m_tolerance);
-        if (looked / kPumpEvery != before)
-            kernel::PumpMessages();
-    }
+    const NearLinesQuery query{segments->GetQXMin() - t,
+                               segments->GetQYMin() - t,
+                               segments->GetQXMin() + side + t,
+                               segments->GetQYMin() + side + t,
+                               t,
+                               m_compareOnlyDifferentSource,
+                               m_refContainer.Get()};
+    AddSegmentsOfNearLines(*list, *static_cast<TQTreeTopLin*>(input), SegmentBoxes(*segments), query);
     SetOutput(list);
 }
 
@@ -231,18 +357,21 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
 
 void TDeleteZeroAbscInFirstLine::DoIt()
 {
-    TLinesAbscEntity* list = AsList(GetInput());
-    if (!list)
-        return;
-    const TPolyLineElement* newLine = list->GetLine(0);
+    if (TLinesAbscEntity* list = AsList(GetInput()))
+        linenet::DeleteZeroSegments(*list, m_snapDistance);
+}
+
+void linenet::DeleteZeroSegments(TLinesAbscEntity& list, double snapDistance)
+{
+    const TPolyLineElement* newLine = list.GetLine(0);
     int i = 0;
-    while (i < list->ElementsCount() && list->GetLine(i) == newLine)
+    while (i < list.ElementsCount() && list.GetLine(i) == newLine)
     {
-        const TTopLinAbscissa* absc = list->GetAbsc(i);
+        const TTopLinAbscissa* absc = list.GetAbsc(i);
         const auto [x1, y1, x2, y2] = absc->GetEnds();
-        const bool zero = (x1 == x2 && y1 == y2) || (m_snapDistance > 0 && InTolerance(x1, y1, x2, y2, m_snapDistance));
+        const bool zero = (x1 == x2 && y1 == y2) || (snapDistance > 0 && InTolerance(x1, y1, x2, y2, snapDistance));
         if (zero)
-            list->DeleteAbsc(i);
+            list.DeleteAbsc(i);
         else
             ++i;
     }

@@ -95,6 +95,9 @@ kernel::ElementPtr<TLinesAbscEntity> NearSegmentList(TPolyLineElement& line, TQT
                                                      bool compareOnlyDifferentSource = false,
                                                      TElement* refContainer = nullptr);
 
+/// TDeleteZeroAbscInFirstLine's work on the list, without a tool.
+void DeleteZeroSegments(TLinesAbscEntity& list, double snapDistance);
+
 /// The object register of the line's registered map object (its owner of class TRegisteredGeometryElement);
 /// null when it has none.
 TElement* ObjectRegisterOf(const TPolyLineElement& line);

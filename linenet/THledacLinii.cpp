@@ -1,5 +1,6 @@
 #include "linenet/THledacLinii.h"
 
+#include "graphics/TRectangle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TIntegerListElement.h"
 #include "space/TAreaElement.h"
@@ -49,10 +50,16 @@ TEntity* ResultList(TTool& tool, const kernel::ElementClass& listClass)
     return list;
 }
 
-void AddToResult(TEntity& list, TElement* element)
+void AddToResult(TEntity& list, TRectEntity* element)
 {
-    if (auto* rectList = dynamic_cast<TRectEntity*>(&list))
-        rectList->AddAndUpdateRect(element);
+    // What AddAndUpdateRect does for a rectangle entity, without asking the classes of the list and the element at
+    // run time once per element found.
+    if (list.Is<TRectEntity>())
+    {
+        auto& rectList = static_cast<TRectEntity&>(list);
+        rectList.GetRect()->UpdateByRectangle(element->GetRect());
+        rectList.AddElement(element);
+    }
     else
         list.AddElement(element);
 }

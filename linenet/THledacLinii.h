@@ -32,8 +32,8 @@ struct SearchRect
  */
 TEntity* ResultList(TTool& tool, const kernel::ElementClass& listClass);
 
-/// Adds the element to the result list, growing the list's extent when it has one.
-void AddToResult(TEntity& list, TElement* element);
+/// Adds the line or area to the result list, growing the list's extent when it has one.
+void AddToResult(TEntity& list, TRectEntity* element);
 
 } // namespace linenet
 

@@ -176,7 +176,9 @@ void TJoinLines::Process(TPolyLineElement* line)
         comparator->SetProtocol(m_protocol);
         comparator->SetUseProtocol(m_useProtocol);
         comparator->SetProtocoledLine(m_protocoledLine);
-        comparator->SetRefContainer(linenet::ObjectRegisterOf(*line));
+        // The register is read only to tell sources apart; finding it costs a search of the line's owners.
+        if (m_compareOnlyDifferentSource)
+            comparator->SetRefContainer(linenet::ObjectRegisterOf(*line));
         comparator->DoIt();
         TElement* output = comparator->GetOutput();
         if (output && output->Is<TLinesAbscEntity>())

@@ -31,12 +31,6 @@ template <class Pass, class Setup> void RunPass(const TProtocolTool& owner, TLin
     pass->DoIt();
 }
 
-void DeleteZeroSegments(const TProtocolTool& owner, TLinesAbscEntity& list, double distance)
-{
-    RunPass<TDeleteZeroAbscInFirstLine>(owner, list,
-                                        [&](TDeleteZeroAbscInFirstLine& pass) { pass.SetSnapDistance(distance); });
-}
-
 /// The list is not empty and still begins with the new line.
 bool StillNew(const TLinesAbscEntity& list, const TPolyLineElement* line)
 {
@@ -59,7 +53,7 @@ void TLinComparator::DoIt()
         kernel::ElementPtr<TLinesAbscEntity> list =
             linenet::NearSegmentList(*line, *tree, m_snapDistance, m_compareOnlyDifferentSource, m_refContainer.Get());
         if (StillNew(*list, line) && !m_onlyEnds)
-            DeleteZeroSegments(*this, *list, m_snapDistance);
+            linenet::DeleteZeroSegments(*list, m_snapDistance);
         if (StillNew(*list, line))
         {
             RunPass<TPoinPointJoiner>(*this, *list, [&](TPoinPointJoiner& pass) {
@@ -67,7 +61,7 @@ void TLinComparator::DoIt()
                 pass.SetOnlyEnds(m_onlyEnds);
                 pass.SetSelfTest(m_selfTest);
             });
-            DeleteZeroSegments(*this, *list, 0);
+            linenet::DeleteZeroSegments(*list, 0);
         }
         if (StillNew(*list, line))
         {
@@ -77,7 +71,7 @@ void TLinComparator::DoIt()
                 pass.SetOnlyEnds(m_onlyEnds);
                 pass.SetSelfTest(m_selfTest);
             });
-            DeleteZeroSegments(*this, *list, 0);
+            linenet::DeleteZeroSegments(*list, 0);
         }
         if (StillNew(*list, line))
         {
@@ -85,7 +79,7 @@ void TLinComparator::DoIt()
                 pass.SetSnapDistance(m_snapDistance);
                 pass.SetSelfTest(m_selfTest);
             });
-            DeleteZeroSegments(*this, *list, 0);
+            linenet::DeleteZeroSegments(*list, 0);
             if (StillNew(*list, line))
                 RunPass<TAbscAbscJoiner>(*this, *list, [&](TAbscAbscJoiner& pass) { pass.SetSelfTest(m_selfTest); });
         }

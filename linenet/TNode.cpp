@@ -2,6 +2,7 @@
 
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TCoordinate.h"
+#include "graphics/TRectangle.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
@@ -254,8 +255,12 @@ TNodeBranch* TNode::AddLine(TPolyLineElement* line, bool lineBegin)
         branch->SetLine(line);
         branch->SetLineBegin(lineBegin);
         AddBranchSorted(branch);
+        // AddAndUpdateRect for a line, without asking its class at run time.
         if (!GetLine(line))
-            AddAndUpdateRect(line);
+        {
+            GetRect()->UpdateByRectangle(line->GetRect());
+            AddElement(line);
+        }
     }
     catch (const std::exception&)
     {

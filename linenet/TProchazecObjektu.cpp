@@ -28,14 +28,21 @@ constexpr kernel::PropInfo kPlochDleTridyProperties[] = {
                      &TProchazecPlochDleTridy::SetContainerClassByString>("ContainerClass"),
 };
 
+/// An element of the line class itself, the most common element of a walk (the pieces of every area): one look at
+/// its class answers the tests below without walking up the class chain.
+bool IsPlainLine(const TElement* element)
+{
+    return &element->ClassType() == &TPolyLineElement::StaticClass();
+}
+
 bool IsOwnerEntityNotPolyLine(const TElement* element)
 {
-    return element && element->Is<TOwnerEntity>() && !linenet::IsPolyLine(element);
+    return element && !IsPlainLine(element) && element->Is<TOwnerEntity>() && !linenet::IsPolyLine(element);
 }
 
 bool IsArea(const TElement* element)
 {
-    return element && element->Is<TAreaElement>();
+    return element && !IsPlainLine(element) && element->Is<TAreaElement>();
 }
 
 bool IsOf(const TElement* element, const kernel::ElementClass* cls)

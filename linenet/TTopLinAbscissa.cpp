@@ -6,7 +6,9 @@
 #include "space/TPolyElement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -158,6 +160,13 @@ void TTopLinAbscissa::VertexOf(bool first, double& x, double& y) const
 
 void TTopLinAbscissa::MoveVertex(bool first, double x, double y)
 {
+    // Snapping mostly finds the vertex already in place (lines that meet share their end exactly): a vertex equal
+    // bit for bit stays, and the line's owners have no change to learn of.
+    if (m_line)
+        if (const T2DCoordinate* vertex = m_line->GetCoordElement(first ? m_index : m_index + 1);
+            vertex && std::bit_cast<std::uint64_t>(vertex->GetX()) == std::bit_cast<std::uint64_t>(x) &&
+            std::bit_cast<std::uint64_t>(vertex->GetY()) == std::bit_cast<std::uint64_t>(y))
+            return;
     if (first)
     {
         PutX1(x);

@@ -1,5 +1,6 @@
 #include "mapmodels/TCreateForestModel.h"
 
+#include "graphics/TRectangle.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
@@ -140,14 +141,16 @@ void TCreateForestModel::GrowExtents(Tgis_ForestUnit& unit)
     Tgis_ForestModel* model = GetForestModel();
     if (!model)
         return;
+    // UpdateRect's growth for a rectangle entity, without asking the unit's class at run time for every level.
+    const TRectangle* extent = unit.GetRect();
     if (unit.Is<Tgis_PorostniSkupina>())
         if (Tgis_Porost* stand = model->GetActualPorost())
-            stand->UpdateRect(&unit);
+            stand->GetRect()->UpdateByRectangle(extent);
     TRectEntity* above[] = {model->GetActualDilec(), model->GetActualOddeleni(), model->GetActualLS(),
                             model->GetActualLHC(), model};
     for (TRectEntity* entity : above)
         if (entity)
-            entity->UpdateRect(&unit);
+            entity->GetRect()->UpdateByRectangle(extent);
 }
 
 std::string TCreateForestModel::KeysText(TElement& source)

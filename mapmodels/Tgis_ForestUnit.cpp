@@ -347,7 +347,8 @@ void Tgis_ItemsForestUnit::SetUpdateAll(bool update)
     ForEachUnit(GetItems(), [&](Tgis_ForestUnit& child) {
         if (auto* withItems = dynamic_cast<Tgis_ItemsForestUnit*>(&child))
             withItems->SetUpdateAll(true);
-        UpdateRect(&child);
+        // UpdateRect's growth for a unit, a rectangle entity, without asking its class at run time.
+        GetRect()->UpdateByRectangle(child.GetRect());
     });
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 using fixtures::Coords;
 using fixtures::Joining;
 using fixtures::Layer;
@@ -36,10 +39,59 @@ std::vector<std::pair<TPolyLineElement*, int>> Flagged(const TLinesAbscEntity& l
     return found;
 }
 
+/// The segment list as its three tools make it: the new line's segments, a segment tree of them, the gathering.
+kernel::ElementPtr<TLinesAbscEntity> ListByTools(Joining& joining, TPolyLineElement* newLine, double tolerance)
+{
+    auto create = kernel::MakeElement<TCreateLinesAbscEntity>();
+    create->SetInput(newLine);
+    create->DoIt();
+    kernel::ElementPtr<TLinesAbscEntity> list(static_cast<TLinesAbscEntity*>(create->GetOutput()));
+    auto makeTree = kernel::MakeElement<TCreateLinQTreeAbsc>();
+    makeTree->SetInput(list.get());
+    makeTree->DoIt();
+    kernel::ElementPtr<TElement> segments(makeTree->GetOutput());
+    auto add = kernel::MakeElement<TAddLinesIntoLinesAbscEntity>();
+    add->SetInput(joining.tree.get());
+    add->SetLinesAbsc(list.get());
+    add->SetQTreeAbsc(static_cast<TQTreeTopLinAbsc*>(segments.get()));
+    add->SetTolerance(tolerance);
+    add->DoIt();
+    return list;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The list
+
+TEST(TLinesAbscEntity, TheNearSegmentListAnswersAsItsToolsOnSeededRandomLines)
+{
+    // Half of the lines on a half-unit raster, so that segment boxes lie on the borders of tree cells and touch
+    // each other exactly.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> place(-100, 100);
+    std::uniform_real_distribution<double> step(-6, 6);
+    bool onRaster = false;
+    auto randomLine = [&] {
+        auto value = [&](double v) { return onRaster ? std::round(v * 2) / 2 : v; };
+        Coords points{{value(place(random)), value(place(random))}};
+        for (int k = 0; k < 4; ++k)
+            points.push_back({value(points.back().X + step(random)), value(points.back().Y + step(random))});
+        onRaster = !onRaster;
+        return points;
+    };
+    Joining joining;
+    for (int i = 0; i < 400; ++i)
+        joining.Old(randomLine());
+    for (const double tolerance : {0.0, 0.01, 0.5, 3.0})
+        for (int i = 0; i < 60; ++i)
+        {
+            TPolyLineElement* newLine = joining.Line(randomLine());
+            EXPECT_EQ(fixtures::Layout(*joining.ListOf(newLine, tolerance)),
+                      fixtures::Layout(*ListByTools(joining, newLine, tolerance)))
+                << "tolerance " << tolerance << ", line " << i;
+        }
+}
 
 TEST(TLinesAbscEntity, InsertingAndDeletingRenumberOnlyTheTailOfTheSameLine)
 {
