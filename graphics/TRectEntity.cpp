@@ -471,7 +471,16 @@ TRefPosition TRectEntity::GetRefPosition() const
 
 void TRectEntity::UpdateRect(TElement* element)
 {
-    if (const auto* coordinate = dynamic_cast<const TCoordinate*>(element))
+    if (!element)
+        return;
+    // The class record settles the usual children without a failing dynamic_cast, which compares type names
+    // along the whole base chain across the shared libraries. A record's parent is always a C++ base of its
+    // class, so the record's yes is the cast's yes; an element whose record answers neither is cast as before.
+    if (element->Is<TCoordinate>())
+        GetRect()->UpdateByCoordinate(static_cast<const TCoordinate*>(element));
+    else if (element->Is<TRectEntity>())
+        GetRect()->UpdateByRectangle(static_cast<const TRectEntity*>(element)->GetRect());
+    else if (const auto* coordinate = dynamic_cast<const TCoordinate*>(element))
         GetRect()->UpdateByCoordinate(coordinate);
     else if (const auto* entity = dynamic_cast<const TRectEntity*>(element))
         GetRect()->UpdateByRectangle(entity->GetRect());
