@@ -50,21 +50,53 @@ char* WriteNumber(char* out, int value)
     return std::to_chars(out, out + 11, value).ptr;
 }
 
+/// Copies a text to `out` and returns the end. Abbreviations and separators have a few characters: those are
+/// copied one by one, which costs less than a call of the library's copy.
+char* WriteText(char* out, std::string_view text)
+{
+    switch (text.size())
+    {
+    case 4:
+        out[3] = text[3];
+        [[fallthrough]];
+    case 3:
+        out[2] = text[2];
+        [[fallthrough]];
+    case 2:
+        out[1] = text[1];
+        [[fallthrough]];
+    case 1:
+        out[0] = text[0];
+        [[fallthrough]];
+    case 0:
+        return out + text.size();
+    default:
+        return std::copy(text.begin(), text.end(), out);
+    }
+}
+
 /// `prefix`, `separator` and the column-row text "c-r" as one text: names are asked for point after point, and
 /// joining the pieces as separate texts costs more than finding the sheet. A name that fits the buffer (every
 /// abbreviation does) is written there and becomes the text in one copy, without filling it first.
 std::string NameWithColRow(std::string_view prefix, std::string_view separator, int c, int r)
 {
     constexpr std::size_t kNumbers = 2 * 11 + 1; // two numbers of at most 11 characters and the "-"
-    char buffer[64];
+    constexpr std::size_t kShort = 15;           // the longest text kept inside the string object itself
+    char buffer[64] = {};
     if (prefix.size() + separator.size() + kNumbers > sizeof buffer)
         return std::string(prefix) + std::string(separator) + std::to_string(c) + "-" + std::to_string(r);
-    char* out = std::copy(prefix.begin(), prefix.end(), buffer);
-    out = std::copy(separator.begin(), separator.end(), out);
+    char* out = WriteText(buffer, prefix);
+    out = WriteText(out, separator);
     out = WriteNumber(out, c);
     *out++ = '-';
     out = WriteNumber(out, r);
-    return std::string(buffer, static_cast<std::size_t>(out - buffer));
+    const auto length = static_cast<std::size_t>(out - buffer);
+    if (length > kShort)
+        return std::string(buffer, length);
+    // A copy of fixed length, cut to the name's: again no call of the library's copy.
+    std::string name(buffer, kShort);
+    name.resize(length);
+    return name;
 }
 
 bool Touches(const TRectEntity& sheet, const TRectEntity& entity)
