@@ -406,11 +406,14 @@ void TSpaceTree::RemoveLeafSpaces()
 
 TSpaceTree* TSpaceTree::FindSpaceAt(double x, double y)
 {
-    TSpaceMatrix* matrix = HeldMatrix();
+    // HeldMatrix's answer while the child list is as it was when the matrix was last found, without the call.
+    const std::uint64_t version = ChildListVersion();
+    TSpaceMatrix* matrix =
+        m_matrix && m_matrixFound == m_matrix && m_matrixFoundAt == version ? m_matrix : HeldMatrix();
     if (!matrix)
         return nullptr;
     TSpaceTree* space = nullptr;
-    if (m_grid.Find(*matrix, ChildListVersion(), x, y, space))
+    if (m_grid.Find(*matrix, version, x, y, space))
         return space;
     TSpaces* column = matrix->FindColumnAtX(x);
     return column ? column->FindSpaceAtY(y) : nullptr;
