@@ -2,9 +2,10 @@
 // of 400 sheets of 1:50 000 (20 by 20), 1,000,000 random points inside it. Names of the 1:5 000 sheet at a point
 // need only the 1:50 000 sheet (GEOS: a tree of the 400 rectangles); the 1:5 000 sheet objects are looked up after
 // every detail exists (GEOS: a tree of the 40,000 rectangles of 1:5 000). The 1:50 000 sheet objects alone are
-// looked up beside the same 400-rectangle tree, so that one row compares the look-up without the name. Before
-// timing, both sides are checked to find the same sheets for the first 10,000 points (and the index to name the
-// 1:5 000 one, for points more than a metre inside); a mismatch aborts the run.
+// looked up beside the same 400-rectangle tree, so that one row compares the look-up without the name; in another
+// row GEOS's side also works out and writes the 1:5 000 name from the rectangle it found, so that both sides name.
+// Before timing, both sides are checked to find the same sheets and names for the first 10,000 points (and the
+// index to name the 1:5 000 one, for points more than a metre inside); a mismatch aborts the run.
 #include "PeerRatio.h"
 
 #include "mapdoc/sheets/TSMO.h"
@@ -12,6 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -109,6 +113,47 @@ struct Geos
     }
 };
 
+/// What the GEOS side keeps of each 1:50 000 sheet to name the 1:5 000 sheet at a point: the east and north edges
+/// and the abbreviation, in the order of the tree's items.
+struct PeerSheet
+{
+    double east;
+    double north;
+    std::string abbreviation;
+};
+
+const std::vector<PeerSheet>& PeerSheets()
+{
+    static const std::vector<PeerSheet> sheets = [] {
+        std::vector<PeerSheet> kept;
+        for (const TSMO_50* sheet : TheData().sheets50)
+            kept.push_back({sheet->GetMaxX(), sheet->GetMaxY(), sheet->GetZkratka()});
+        return kept;
+    }();
+    return sheets;
+}
+
+/// The 1:5 000 name at point i from the 1:50 000 rectangle GEOS finds: the column and row counted in whole metres
+/// from the sheet's east and north edges, written as "abbreviation column-row" (the index's rule and text).
+std::string PeerName(const Geos& geos, const std::vector<PeerSheet>& sheets, std::size_t i)
+{
+    const long found = geos.Find(i);
+    if (found < 0)
+        return {};
+    const PeerSheet& sheet = sheets[static_cast<std::size_t>(found)];
+    const TDoubleCoord& p = TheData().points[i];
+    const auto column = std::min<long long>(static_cast<long long>(std::nearbyint(sheet.east - p.X)) / 2500, 9);
+    const auto row = std::min<long long>(static_cast<long long>(std::nearbyint(sheet.north - p.Y)) / 2000, 9);
+    // Abbreviations have at most 4 characters; the bound keeps the numbers inside the buffer.
+    char text[64];
+    char* out = std::copy_n(sheet.abbreviation.data(), std::min<std::size_t>(sheet.abbreviation.size(), 16), text);
+    *out++ = ' ';
+    out = std::to_chars(out, out + 20, column).ptr;
+    *out++ = '-';
+    out = std::to_chars(out, out + 20, row).ptr;
+    return std::string(text, static_cast<std::size_t>(out - text));
+}
+
 Geos& Geos50()
 {
     TheData().CreateAllDetail();
@@ -122,7 +167,8 @@ Geos& Geos50()
         {
             const long theirs = geos.Find(i);
             const TDoubleCoord& p = data.points[i];
-            if (theirs < 0 || data.index->SMO50At(p.X, p.Y) != data.sheets50[theirs])
+            if (theirs < 0 || data.index->SMO50At(p.X, p.Y) != data.sheets50[theirs] ||
+                PeerName(geos, PeerSheets(), i) != data.index->SMO5NameAt(p.X, p.Y))
             {
                 std::fprintf(stderr, "point %d: the index and GEOS disagree on the 1:50 000 sheet\n", i);
                 std::abort();
@@ -199,6 +245,29 @@ void BM_GeosSheetAt(benchmark::State& state)
     TimeGeos(state, Geos50(), "1:5 000 name at a point over 400 sheets");
 }
 BENCHMARK(BM_GeosSheetAt)->Unit(benchmark::kMillisecond);
+
+// The same name on both sides: GEOS finds the 1:50 000 rectangle and the name is worked out and written from it.
+void BM_SheetIndexNameAtBothNaming(benchmark::State& state)
+{
+    Geos50(); // checked once, names included
+    TimeOurs(state, "1:5 000 name at a point over 400 sheets, both sides naming",
+             [](auto& index, const TDoubleCoord& p) -> std::size_t { return index.SMO5NameAt(p.X, p.Y).size(); });
+}
+BENCHMARK(BM_SheetIndexNameAtBothNaming)->Unit(benchmark::kMillisecond);
+
+void BM_GeosNameAt(benchmark::State& state)
+{
+    Geos& geos = Geos50();
+    const std::vector<PeerSheet>& sheets = PeerSheets();
+    std::size_t sum = 0;
+    const double ns = bench::NanosecondsPerItem(state, kPoints, [&] {
+        for (std::size_t i = 0; i < geos.points.size(); ++i)
+            sum += PeerName(geos, sheets, i).size();
+    });
+    benchmark::DoNotOptimize(sum);
+    bench::PeerRatios::Get().Peer("1:5 000 name at a point over 400 sheets, both sides naming", ns, 1.0);
+}
+BENCHMARK(BM_GeosNameAt)->Unit(benchmark::kMillisecond);
 
 // The same look-up as GEOS's over the 400 sheets, without the name: the 1:50 000 sheet object at each point.
 void BM_SheetIndexFiftyThousandAt(benchmark::State& state)

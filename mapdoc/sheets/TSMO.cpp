@@ -39,22 +39,63 @@ std::string ColRow(int c, int r)
     return std::to_string(c) + "-" + std::to_string(r);
 }
 
-/// `prefix`, `separator` and the column-row text "c-r" as one text, written in place: names are asked for point
-/// after point, and joining the pieces as separate texts costs more than finding the sheet.
-std::string NameWithColRow(const std::string& prefix, std::string_view separator, int c, int r)
+/// Writes a whole number at `out` and returns the end; the single digits of sheet columns and rows directly.
+char* WriteNumber(char* out, int value)
 {
-    char col[16] = {};
-    char row[16] = {};
-    const char* colEnd = std::to_chars(col, col + sizeof col, c).ptr;
-    const char* rowEnd = std::to_chars(row, row + sizeof row, r).ptr;
-    std::string name(prefix.size() + separator.size() + static_cast<std::size_t>(colEnd - col) + 1 +
-                         static_cast<std::size_t>(rowEnd - row),
-                     '\0');
-    char* out = std::copy(prefix.begin(), prefix.end(), name.data());
-    out = std::copy(separator.begin(), separator.end(), out);
-    out = std::copy(static_cast<const char*>(col), colEnd, out);
+    if (value >= 0 && value <= 9)
+    {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    return std::to_chars(out, out + 11, value).ptr;
+}
+
+/// Copies a text to `out` and returns the end. Abbreviations and separators have a few characters: those are
+/// copied one by one, which costs less than a call of the library's copy.
+char* WriteText(char* out, std::string_view text)
+{
+    switch (text.size())
+    {
+    case 4:
+        out[3] = text[3];
+        [[fallthrough]];
+    case 3:
+        out[2] = text[2];
+        [[fallthrough]];
+    case 2:
+        out[1] = text[1];
+        [[fallthrough]];
+    case 1:
+        out[0] = text[0];
+        [[fallthrough]];
+    case 0:
+        return out + text.size();
+    default:
+        return std::copy(text.begin(), text.end(), out);
+    }
+}
+
+/// `prefix`, `separator` and the column-row text "c-r" as one text: names are asked for point after point, and
+/// joining the pieces as separate texts costs more than finding the sheet. A name that fits the buffer (every
+/// abbreviation does) is written there and becomes the text in one copy, without filling it first.
+std::string NameWithColRow(std::string_view prefix, std::string_view separator, int c, int r)
+{
+    constexpr std::size_t kNumbers = 2 * 11 + 1; // two numbers of at most 11 characters and the "-"
+    constexpr std::size_t kShort = 15;           // the longest text kept inside the string object itself
+    char buffer[64] = {};
+    if (prefix.size() + separator.size() + kNumbers > sizeof buffer)
+        return std::string(prefix) + std::string(separator) + std::to_string(c) + "-" + std::to_string(r);
+    char* out = WriteText(buffer, prefix);
+    out = WriteText(out, separator);
+    out = WriteNumber(out, c);
     *out++ = '-';
-    std::copy(static_cast<const char*>(row), rowEnd, out);
+    out = WriteNumber(out, r);
+    const auto length = static_cast<std::size_t>(out - buffer);
+    if (length > kShort)
+        return std::string(buffer, length);
+    // A copy of fixed length, cut to the name's: again no call of the library's copy.
+    std::string name(buffer, kShort);
+    name.resize(length);
     return name;
 }
 
@@ -149,17 +190,29 @@ TSMO::Position TSMO::Locate(double x, double y)
     at.sheet = SMO50At(x, y);
     if (!at.sheet)
         return at;
-    const double east = at.sheet->GetMaxX();
-    const double north = at.sheet->GetMaxY();
+    // One read of the extent for both edges: names are asked for point after point.
+    const TRectangle* extent = at.sheet->GetRect();
+    at.east = extent->GetMaxX();
+    at.north = extent->GetMaxY();
+    at.x = x;
+    at.y = y;
     // A point less than half a metre inside the west or south edge rounds onto the edge; it still belongs to the
     // last column or row, not to a tenth that does not exist.
-    at.d = static_cast<int>(std::min<long long>(Nearest(east - x) / 2500, 9));
-    at.f = static_cast<int>(std::min<long long>(Nearest(north - y) / 2000, 9));
-    const long long h = Nearest(east - 2500.0 * at.d - x) / 1250;
-    const long long m = Nearest(north - 2000.0 * at.f - y) / 1000;
-    at.k = h != 0 ? (m == 0 ? 1 : 3) : (m == 0 ? 2 : 4);
-    at.q = QuadrantOf(at.d, at.f);
+    at.d = static_cast<int>(std::min<long long>(Nearest(at.east - x) / 2500, 9));
+    at.f = static_cast<int>(std::min<long long>(Nearest(at.north - y) / 2000, 9));
     return at;
+}
+
+int TSMO::Position::k() const
+{
+    const long long h = Nearest(east - 2500.0 * d - x) / 1250;
+    const long long m = Nearest(north - 2000.0 * f - y) / 1000;
+    return h != 0 ? (m == 0 ? 1 : 3) : (m == 0 ? 2 : 4);
+}
+
+int TSMO::Position::q() const
+{
+    return QuadrantOf(d, f);
 }
 
 TSMO_50* TSMO::SMO50At(double x, double y)
@@ -199,7 +252,7 @@ std::string TSMO::SMO50NameAt(double x, double y)
 std::string TSMO::SMO25NameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetZkratka() + "25-" + std::to_string(at.q) : std::string();
+    return at.sheet ? at.sheet->GetZkratka() + "25-" + std::to_string(at.q()) : std::string();
 }
 
 std::string TSMO::SMO10NameAt(double x, double y)
@@ -217,7 +270,8 @@ std::string TSMO::SMO5NameAt(double x, double y)
 std::string TSMO::SMO2NameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetZkratka() + " " + ColRow(at.d, at.f) + " / " + std::to_string(at.k) : std::string();
+    return at.sheet ? at.sheet->GetZkratka() + " " + ColRow(at.d, at.f) + " / " + std::to_string(at.k())
+                    : std::string();
 }
 
 std::string TSMO::SMO50FullNameAt(double x, double y)
@@ -236,7 +290,7 @@ std::string TSMO::SMO50FullNameAt(double x, double y)
 std::string TSMO::SMO25FullNameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetFullName() + "25-" + std::to_string(at.q) : std::string();
+    return at.sheet ? at.sheet->GetFullName() + "25-" + std::to_string(at.q()) : std::string();
 }
 
 std::string TSMO::SMO10FullNameAt(double x, double y)
@@ -254,7 +308,7 @@ std::string TSMO::SMO5FullNameAt(double x, double y)
 std::string TSMO::SMO2FullNameAt(double x, double y)
 {
     const Position at = Locate(x, y);
-    return at.sheet ? at.sheet->GetFullName() + "  " + ColRow(at.d, at.f) + " / " + std::to_string(at.k)
+    return at.sheet ? at.sheet->GetFullName() + "  " + ColRow(at.d, at.f) + " / " + std::to_string(at.k())
                     : std::string();
 }
 
@@ -268,8 +322,8 @@ void TSMO::GetNamesAt(double x, double y, std::string& name50, std::string& quar
     name50 = at.sheet->GetName();
     name5 = NameWithColRow(at.sheet->GetZkratka(), " ", at.d, at.f);
     name10 = NameWithColRow(at.sheet->GetZkratka(), " ", at.evenD(), at.evenF());
-    suffix2 = " / " + std::to_string(at.k);
-    quarter = std::to_string(at.q);
+    suffix2 = " / " + std::to_string(at.k());
+    quarter = std::to_string(at.q());
 }
 
 TSMO::SheetSize TSMO::SizeOf(double scale)

@@ -95,16 +95,21 @@ public:
 
 private:
     /// Where a point lies in its 1:50 000 sheet: the 1:5 000 column d and row f, the 1:2 000 quarter k and the
-    /// 1:25 000 quarter q.
+    /// 1:25 000 quarter q. The quarters are worked out only when asked for: most names need neither.
     struct Position
     {
         TSMO_50* sheet = nullptr;
         int d = 0;
         int f = 0;
-        int k = 0;
-        int q = 0;
+        /// The sheet's east and north edges and the point, for the 1:2 000 quarter.
+        double east = 0;
+        double north = 0;
+        double x = 0;
+        double y = 0;
         int evenD() const { return d - d % 2; }
         int evenF() const { return f - f % 2; }
+        int k() const;
+        int q() const;
     };
     Position Locate(double x, double y);
     void CreateDetailByEntity(TElement* entity, bool down5);

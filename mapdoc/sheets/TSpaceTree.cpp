@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -107,6 +108,139 @@ template <class Member> Member* ChildView<Member>::MemberBefore(const TEntity& o
 
 template class ChildView<TSpaces>;
 template class ChildView<TSpaceTree>;
+
+// --- SpaceGrid ---
+
+void SpaceGrid::Add(TElement* child, double (*lowOf)(const TRectangle&), bool (*isItem)(const TElement&)) const
+{
+    auto* rect = child && child->Is<TRectEntity>() ? static_cast<TRectEntity*>(child) : nullptr;
+    m_lows.push_back(rect ? lowOf(*rect->GetRect()) : -std::numeric_limits<double>::infinity());
+    m_children.push_back({rect, child && isItem(*child) ? child : nullptr});
+}
+
+void SpaceGrid::Rebuild(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, std::uint64_t matrixVersion) const
+{
+    m_built = false;
+    m_lows.clear();
+    m_children.clear();
+    m_columns.clear();
+    const int columns = matrix.ElementsCount();
+    for (int c = 0; c < columns; ++c)
+        Add(matrix.Get(c), LowX, [](const TElement& e) { return e.Is<TSpaces>(); });
+    for (int c = 0; c < columns; ++c)
+    {
+        const auto* column = static_cast<const TSpaces*>(m_children[c].item);
+        const int members = column ? column->ElementsCount() : 0;
+        m_columns.push_back({column ? column->ChildListVersion() : 0, static_cast<std::int32_t>(m_lows.size()),
+                             static_cast<std::int32_t>(members)});
+        for (int m = 0; m < members; ++m)
+            Add(column->Get(m), LowY, [](const TElement& e) { return e.Is<TSpaceTree>(); });
+    }
+    m_matrix = &matrix;
+    m_ownerVersion = ownerVersion;
+    m_matrixVersion = matrixVersion;
+    m_built = true;
+}
+
+inline int SpaceGrid::FirstNotBelow(const double* lows, int count, double value, int* visited, int& steps)
+{
+    int low = 0;
+    int high = count;
+    while (low < high)
+    {
+        const int middle = low + (high - low) / 2;
+        visited[steps++] = middle;
+        const bool below = lows[middle] < value;
+        low = below ? middle + 1 : low;
+        high = below ? high : middle;
+    }
+    return low;
+}
+
+bool SpaceGrid::Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, double x, double y,
+                     TSpaceTree*& space) const
+{
+    // A child that is no rectangle entity counts as below any value; its kept −∞ does so only above −∞ (NaN
+    // included, below nothing), so such points are left to the views.
+    constexpr double kLowest = -std::numeric_limits<double>::infinity();
+    if (!(x > kLowest && y > kLowest))
+        return false;
+    const std::uint64_t matrixVersion = matrix.ChildListVersion();
+    if (!m_built || m_matrix != &matrix || m_ownerVersion != ownerVersion || m_matrixVersion != matrixVersion)
+        Rebuild(matrix, ownerVersion, matrixVersion);
+    const double* lows = m_lows.data();
+    const Child* children = m_children.data();
+
+    // Both bisections on the kept bounds first; the members are read only while their column's list is unchanged.
+    int columnsVisited[32];
+    int columnSteps = 0;
+    const int columnAfter = FirstNotBelow(lows, static_cast<int>(m_columns.size()), x, columnsVisited, columnSteps);
+    const Child* column = columnAfter > 0 ? &children[columnAfter - 1] : nullptr;
+    const auto* spaces = column ? static_cast<const TSpaces*>(column->item) : nullptr;
+    int first = 0;
+    int membersVisited[32];
+    int memberSteps = 0;
+    int memberAfter = 0;
+    if (spaces)
+    {
+        const Column& members = m_columns[static_cast<std::size_t>(columnAfter - 1)];
+        if (spaces->ChildListVersion() != members.version)
+        {
+            m_built = false;
+            return false;
+        }
+        first = members.first;
+        memberAfter = FirstNotBelow(lows + first, members.count, y, membersVisited, memberSteps);
+    }
+
+    // Then every child those bisections read, fetched together.
+    for (int i = 0; i < columnSteps; ++i)
+        if (const TRectEntity* rect = children[columnsVisited[i]].rect)
+            rect->PrefetchEntity();
+    if (column && column->rect)
+        column->rect->PrefetchEntity();
+    for (int i = 0; i < memberSteps; ++i)
+        if (const TRectEntity* rect = children[first + membersVisited[i]].rect)
+            rect->PrefetchEntity();
+    const Child* member = memberAfter > 0 ? &children[first + memberAfter - 1] : nullptr;
+    if (member && member->rect)
+        member->rect->PrefetchEntity();
+
+    // The column, as the matrix's view finds it.
+    for (int i = 0; i < columnSteps; ++i)
+    {
+        const int at = columnsVisited[i];
+        if (children[at].rect && !SameBound(LowX(*children[at].rect->GetRect()), lows[at]))
+        {
+            m_built = false;
+            return false;
+        }
+    }
+    space = nullptr;
+    if (!spaces)
+        return true;
+    const TRectangle* columnRect = spaces->GetRect();
+    if (!(columnRect->GetMinX() < x && x < columnRect->GetMaxX()))
+        return true;
+
+    // The member, as the column's view finds it.
+    for (int i = 0; i < memberSteps; ++i)
+    {
+        const int at = first + membersVisited[i];
+        if (children[at].rect && !SameBound(LowY(*children[at].rect->GetRect()), lows[at]))
+        {
+            m_built = false;
+            return false;
+        }
+    }
+    if (!member || !member->item)
+        return true;
+    auto* found = static_cast<TSpaceTree*>(member->item);
+    const TRectangle* foundRect = found->GetRect();
+    if (foundRect->GetMinY() < y && y < foundRect->GetMaxY())
+        space = found;
+    return true;
+}
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSpaces, TRectEntity);
 QUORDA_DEFINE_ELEMENT_CLASS(TSpaceMatrix, TRectEntity);
@@ -272,8 +406,16 @@ void TSpaceTree::RemoveLeafSpaces()
 
 TSpaceTree* TSpaceTree::FindSpaceAt(double x, double y)
 {
-    TSpaceMatrix* matrix = HeldMatrix();
-    TSpaces* column = matrix ? matrix->FindColumnAtX(x) : nullptr;
+    // HeldMatrix's answer while the child list is as it was when the matrix was last found, without the call.
+    const std::uint64_t version = ChildListVersion();
+    TSpaceMatrix* matrix =
+        m_matrix && m_matrixFound == m_matrix && m_matrixFoundAt == version ? m_matrix : HeldMatrix();
+    if (!matrix)
+        return nullptr;
+    TSpaceTree* space = nullptr;
+    if (m_grid.Find(*matrix, version, x, y, space))
+        return space;
+    TSpaces* column = matrix->FindColumnAtX(x);
     return column ? column->FindSpaceAtY(y) : nullptr;
 }
 

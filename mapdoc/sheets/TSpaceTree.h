@@ -55,6 +55,58 @@ private:
 };
 
 /**
+ * A matrix's columns and the members of each column, kept in flat arrays for the look-up of the sub-space at a
+ * point. Going from the tree to the matrix's view, to the column found and on to the column's own view costs a
+ * wait on memory at each step when the spaces are many; here both bisections run on the kept bounds first, every
+ * child they visited (and the column and member they end on) is fetched together, and only then compared as the
+ * views compare them. The answer is given only when the matrix's and the column's child lists have not moved since
+ * the copy was taken and every visited bound is unchanged: then the look-up through the views visits the same
+ * children with the same outcomes. Otherwise the copy is dropped (taken again on the next look-up) and the caller
+ * looks up through the views. A copy of the owner starts without one.
+ */
+class SpaceGrid
+{
+public:
+    SpaceGrid() = default;
+    SpaceGrid(const SpaceGrid&) {}
+    SpaceGrid& operator=(const SpaceGrid&) { return *this; }
+
+    /// The sub-space the matrix's FindColumnAtX and the column's FindSpaceAtY give at the point, in `space`;
+    /// false when the copy cannot vouch for the answer. `ownerVersion` is the tree's child-list version, which
+    /// moves whenever the matrix is replaced.
+    bool Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, double x, double y, TSpaceTree*& space) const;
+
+private:
+    struct Child
+    {
+        TRectEntity* rect; ///< null when the child is no rectangle entity
+        TElement* item;    ///< the child as a column (among the columns) or a sub-space (among members), else null
+    };
+    /// A column's members among the children, and its child-list version when they were read.
+    struct Column
+    {
+        std::uint64_t version;
+        std::int32_t first;
+        std::int32_t count;
+    };
+
+    void Rebuild(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, std::uint64_t matrixVersion) const;
+    void Add(TElement* child, double (*lowOf)(const TRectangle&), bool (*isItem)(const TElement&)) const;
+    /// The views' bisection over `count` kept bounds from `lows`; each visited position is written to `visited`.
+    static int FirstNotBelow(const double* lows, int count, double value, int* visited, int& steps);
+
+    /// The lower bounds alone, so that a bisection reads few cache lines; a child that is no rectangle entity
+    /// keeps −∞, which is below every value the grid is asked about.
+    mutable std::vector<double> m_lows;
+    mutable std::vector<Child> m_children; ///< the columns first, then the members of each column in turn
+    mutable std::vector<Column> m_columns;
+    mutable const TSpaceMatrix* m_matrix = nullptr;
+    mutable std::uint64_t m_ownerVersion = 0;
+    mutable std::uint64_t m_matrixVersion = 0;
+    mutable bool m_built = false;
+};
+
+/**
  * An entity that files sub-spaces (map spaces) in a matrix of columns, so that the sub-space under a point is found
  * by two range tests. The matrix is created on first need and owned as a child of the tree; the tree's extent grows
  * by the matrix's with every filing.
@@ -100,6 +152,9 @@ private:
     /// The matrix last found among the children, and the child list's version then.
     mutable const TSpaceMatrix* m_matrixFound = nullptr;
     mutable std::uint64_t m_matrixFoundAt = 0;
+    /// Kept here rather than in the matrix: the tree's own fields are read first, so the kept arrays are reached
+    /// one step sooner.
+    SpaceGrid m_grid;
 };
 
 /**

@@ -131,6 +131,31 @@ TEST(TSMO, NamesAtAPointFollowTheWorkedExample)
     EXPECT_EQ(index->SMO2At(x, y), nullptr);
 }
 
+TEST(TSMO, NamesAtAPointAreWholeForAbbreviationsAndNamesOfAnyLength)
+{
+    // Short names are written in place and long ones joined: both must come out whole.
+    struct Case
+    {
+        const char* zkratka;
+        const char* name;
+        const char* name5;
+        const char* fullName10;
+    };
+    const Case cases[] = {
+        {"", "B", " 3-4", "B    2-4"},
+        {"R", "Rokycany", "R 3-4", "Rokycany    2-4"},
+        {"ROK", "Mariánské Lázně", "ROK 3-4", "Mariánské Lázně    2-4"},
+        {"ROKY", "Velké Meziříčí a okolí", "ROKY 3-4", "Velké Meziříčí a okolí    2-4"},
+    };
+    for (const Case& c : cases)
+    {
+        auto index = MakeElement<TSMO>();
+        index->AddSMO50ByLine(29, 52, c.zkratka, c.name);
+        EXPECT_EQ(index->SMO5NameAt(-734000, -1049500), c.name5) << c.name;
+        EXPECT_EQ(index->SMO10FullNameAt(-734000, -1049500), c.fullName10) << c.name;
+    }
+}
+
 TEST(TSMO, PointLookUpsRoundToWholeMetresWithHalvesToEven)
 {
     auto index = RokycanyIndex();
