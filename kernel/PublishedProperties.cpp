@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -170,7 +171,10 @@ std::size_t PropertyList::AsciiNoCaseHash::operator()(std::string_view text) con
 
 bool PropertyList::AsciiNoCaseEqual::operator()(std::string_view a, std::string_view b) const
 {
-    return SameAsciiText(a, b);
+    // Compared here, where the compiler sees it, rather than by a call out: a name is looked up for every polygon
+    // drawn.
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 PropertyList::PropertyList(const ElementClass& cls, const PropertyList* inherited)

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
 using kernel::MakeElement;
 using kernel::NewElement;
 
@@ -41,6 +45,61 @@ std::string Refusal(const std::string& property, const std::string& text)
 {
     return "Error filling property " + property + " by string " + text;
 }
+
+/** Integer and reference properties whose accessors are written by hand: values beyond 32 bits, getters that throw
+ *  a standard exception or anything else, and an integer without a getter. */
+class TWideProbe : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TWideProbe)
+
+    std::int64_t wide = 0;
+    TElement* target = nullptr;
+};
+
+std::int64_t WideOf(TElement& element)
+{
+    return static_cast<TWideProbe&>(element).wide;
+}
+std::int64_t ThrowNonStandard(TElement&)
+{
+    throw 7;
+}
+TElement* TargetOf(TElement& element)
+{
+    return static_cast<TWideProbe&>(element).target;
+}
+TElement* ThrowStandard(TElement&)
+{
+    throw std::runtime_error("broken");
+}
+
+constexpr kernel::PropInfo WideProperty(const char* name, kernel::TypeKind kind,
+                                        std::int64_t (*getOrdinal)(TElement&),
+                                        TElement* (*getElement)(TElement&))
+{
+    kernel::PropInfo info;
+    info.name = name;
+    info.kind = kind;
+    info.getOrdinal = getOrdinal;
+    info.getElement = getElement;
+    return info;
+}
+
+constexpr kernel::PropInfo kWideProbeProperties[] = {
+    WideProperty("Wide", kernel::tkInteger, &WideOf, nullptr),
+    WideProperty("NonStandard", kernel::tkInteger, &ThrowNonStandard, nullptr),
+    WideProperty("NoGetter", kernel::tkInteger, nullptr, &TargetOf),
+    WideProperty("Target", kernel::tkClass, nullptr, &TargetOf),
+    WideProperty("BrokenTarget", kernel::tkClass, nullptr, &ThrowStandard),
+    WideProperty("TargetAsWide", kernel::tkClass, &WideOf, nullptr),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TWideProbe, TOwnerEntity, kWideProbeProperties);
+
+namespace {
 
 } // namespace
 
@@ -197,6 +256,100 @@ TEST(PropertyByName, FailingAccessorsGiveErrorTextsAndMessage)
     EXPECT_EQ(probe->GetPropertyLongIntByName("Broken"), 0);
     probe->SetPropertyStringByName("BrokenText", "x");
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{Refusal("BrokenText", "x")});
+}
+
+TEST(PropertyByName, IntegerReadsAnswerAsTheirTextWouldRead)
+{
+    // Every kind read as an integer: the answer is the property's text read as a whole number, so a value beyond
+    // 32 bits, text that is no number, a missing or unreadable property and a failing getter all give 0.
+    struct Row
+    {
+        const char* name;
+        const char* property;
+        std::function<void(TPropertyProbe&)> set;
+        std::int32_t expected;
+    };
+    auto model = MakeElement<TOwnerEntity>();
+    const std::int32_t modelHandle = kernel::HandleOf(model.get());
+    const Row rows[] = {
+        {"integer", "Number", [](TPropertyProbe& p) { p.count = -17; }, -17},
+        {"integer_upper_name", "NUMBER", [](TPropertyProbe& p) { p.count = 5; }, 5},
+        {"integer_lower_name", "number", [](TPropertyProbe& p) { p.count = 6; }, 6},
+        {"integer_greatest", "Number", [](TPropertyProbe& p) { p.count = 2147483647; }, 2147483647},
+        {"integer_least", "Number", [](TPropertyProbe& p) { p.count = -2147483647 - 1; }, -2147483647 - 1},
+        {"integer_zero", "Number", [](TPropertyProbe& p) { p.count = 0; }, 0},
+        {"read_only", "Twice", [](TPropertyProbe& p) { p.count = 21; }, 42},
+        {"write_only", "Secret", [](TPropertyProbe& p) { p.secret = 9; }, 0},
+        {"char_digit", "Letter", [](TPropertyProbe& p) { p.letter = U'7'; }, 7},
+        {"char_letter", "Letter", [](TPropertyProbe& p) { p.letter = U'Ř'; }, 0},
+        {"char_blank", "Letter", [](TPropertyProbe& p) { p.letter = U' '; }, 0},
+        {"char_none", "Letter", [](TPropertyProbe& p) { p.letter = 0; }, 0},
+        {"enumeration", "Colour", [](TPropertyProbe& p) { p.colour = pc_Blue; }, 0},
+        {"boolean", "Flag", [](TPropertyProbe& p) { p.flag = true; }, 0},
+        {"set", "Members", [](TPropertyProbe& p) { p.members = {pc_Red, pc_Blue}; }, 5},
+        {"float_whole", "Ratio", [](TPropertyProbe& p) { p.ratio = 3; }, 3},
+        {"float_fraction", "Ratio", [](TPropertyProbe& p) { p.ratio = 2.5; }, 0},
+        {"string_decimal", "Title", [](TPropertyProbe& p) { p.title = " -12 "; }, -12},
+        {"string_hexadecimal", "Title", [](TPropertyProbe& p) { p.title = "$FF"; }, 255},
+        {"string_beyond_32_bits", "Title", [](TPropertyProbe& p) { p.title = "4294967296"; }, 0},
+        {"string_text", "Title", [](TPropertyProbe& p) { p.title = "abc"; }, 0},
+        {"reference_none", "Link", [](TPropertyProbe& p) { p.link = nullptr; }, 0},
+        {"reference", "Link", [&](TPropertyProbe& p) { p.link = model.get(); }, modelHandle},
+        {"failing_integer", "Broken", [](TPropertyProbe&) {}, 0},
+        {"failing_string", "BrokenText", [](TPropertyProbe&) {}, 0},
+        {"missing", "Nothing", [](TPropertyProbe&) {}, 0},
+        {"empty_name", "", [](TPropertyProbe&) {}, 0},
+    };
+    testsupport::ScopedRecordingNotifier notifier;
+    ScopedDecimalSeparator comma(',');
+    auto probe = MakeElement<TPropertyProbe>();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        row.set(*probe);
+        const std::int32_t throughText = kernel::StrToLongInt(probe->GetPropertyStringByName(row.property));
+        EXPECT_EQ(throughText, row.expected);
+        EXPECT_EQ(probe->GetPropertyLongIntByName(row.property), row.expected);
+    }
+    EXPECT_TRUE(notifier->GetShown().empty());
+}
+
+TEST(PropertyByName, IntegerReadsOfHandWrittenAccessorsAnswerAsTheirText)
+{
+    struct Row
+    {
+        const char* property;
+        std::int64_t wide;
+        bool withTarget;
+        std::int32_t expected;
+    };
+    auto probe = MakeElement<TWideProbe>();
+    auto model = MakeElement<TOwnerEntity>();
+    const std::int32_t modelHandle = kernel::HandleOf(model.get());
+    const Row rows[] = {
+        {"Wide", 2147483647, false, 2147483647},
+        {"Wide", -2147483648LL, false, -2147483647 - 1},
+        {"Wide", 2147483648LL, false, 0},
+        {"Wide", -2147483649LL, false, 0},
+        {"Wide", (std::int64_t(1) << 32) + 5, false, 0},
+        {"Wide", std::numeric_limits<std::int64_t>::min(), false, 0},
+        {"NoGetter", 3, true, 0},
+        {"Target", 0, false, 0},
+        {"Target", 0, true, modelHandle},
+        {"BrokenTarget", 0, true, 0},
+        {"TargetAsWide", 3, true, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.property) + " " + std::to_string(row.wide));
+        probe->wide = row.wide;
+        probe->target = row.withTarget ? model.get() : nullptr;
+        EXPECT_EQ(kernel::StrToLongInt(probe->GetPropertyStringByName(row.property)), row.expected);
+        EXPECT_EQ(probe->GetPropertyLongIntByName(row.property), row.expected);
+    }
+    // Only standard exceptions become an answer; anything else a getter throws passes on by either route.
+    EXPECT_THROW(probe->GetPropertyStringByName("NonStandard"), int);
+    EXPECT_THROW(probe->GetPropertyLongIntByName("NonStandard"), int);
 }
 
 TEST(PropertyByName, IntegerAndBooleanVariants)
