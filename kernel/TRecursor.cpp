@@ -69,8 +69,13 @@ void TRecursor::Visit(TElement* element)
 
 void TRecursor::GoInside(TElement* element)
 {
-    auto* entity = dynamic_cast<TEntity*>(element);
-    if (m_notInside || !entity)
+    if (m_notInside || !element)
+        return;
+    // The class record settles the usual entity without a run-time cast, which compares type names along the base
+    // chain across the shared libraries: a record's parent is always a C++ base of its class, so its yes is the
+    // cast's yes. An element whose record answers no is cast as before.
+    auto* entity = element->Is<TEntity>() ? static_cast<TEntity*>(element) : dynamic_cast<TEntity*>(element);
+    if (!entity)
         return;
     if (std::find(m_path.begin(), m_path.end(), entity) != m_path.end())
         return; // the entity holds itself somewhere below: entering again would never end

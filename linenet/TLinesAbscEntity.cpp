@@ -3,6 +3,8 @@
 #include "graphics/PlaneGeometry.h"
 #include "linenet/TTopLinAbscissa.h"
 
+#include <typeinfo>
+
 QUORDA_DEFINE_ELEMENT_CLASS(TLinesAbscEntity, TEntity);
 QUORDA_DEFINE_ELEMENT_CLASS(TAbscPoint, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TPointsLine, TEntity);
@@ -12,10 +14,14 @@ QUORDA_DEFINE_ELEMENT_CLASS(TPointsLine, TEntity);
 
 TTopLinAbscissa* TLinesAbscEntity::GetAbsc(int i) const
 {
-    if (i < 0 || i >= ElementsCount())
+    // The list's own slot (the list reads its children as they stand) and the element's type record settle the
+    // usual segment without a virtual call; the class record's ancestry answers otherwise.
+    auto* element = const_cast<TElement*>(ListedChild(i));
+    if (!element)
         return nullptr;
-    TElement* element = Get(i);
-    return element && element->Is<TTopLinAbscissa>() ? static_cast<TTopLinAbscissa*>(element) : nullptr;
+    if (&typeid(*element) == &typeid(TTopLinAbscissa) || element->Is<TTopLinAbscissa>())
+        return static_cast<TTopLinAbscissa*>(element);
+    return nullptr;
 }
 
 TPolyLineElement* TLinesAbscEntity::GetLine(int i) const

@@ -8,6 +8,8 @@
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 
+#include <typeinfo>
+
 namespace {
 
 /// Walks that count more elements than this show a progress display.
@@ -28,11 +30,12 @@ constexpr kernel::PropInfo kPlochDleTridyProperties[] = {
                      &TProchazecPlochDleTridy::SetContainerClassByString>("ContainerClass"),
 };
 
-/// An element of the line class itself, the most common element of a walk (the pieces of every area): one look at
-/// its class answers the tests below without walking up the class chain.
+/// An element of the line class itself, the most common element of a walk (the pieces of every area): its type
+/// record, read from the object without a call, answers the tests below without walking up the class chain. An
+/// element it does not settle goes through the full tests, which answer the same.
 bool IsPlainLine(const TElement* element)
 {
-    return &element->ClassType() == &TPolyLineElement::StaticClass();
+    return &typeid(*element) == &typeid(TPolyLineElement);
 }
 
 bool IsOwnerEntityNotPolyLine(const TElement* element)
@@ -75,7 +78,7 @@ namespace linenet {
 
 bool IsPolyLine(const TElement* element)
 {
-    return element && element->Is<TPolyLineElement>();
+    return element && (IsPlainLine(element) || element->Is<TPolyLineElement>());
 }
 
 } // namespace linenet

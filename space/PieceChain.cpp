@@ -13,6 +13,10 @@ namespace space {
 
 namespace {
 
+/// Outline tests read in place before the edge index is built: about what building it costs in readings of the
+/// outline, so a chain asked many times pays at most about twice what it would with the index from the start.
+constexpr int kPlainTestsBeforeIndex = 8;
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -266,8 +270,10 @@ bool PieceChain::OutlineContains(const TEntity& owner, const TDoubleCoord& point
     if (m_indexed && Verified(owner))
         return m_index.Inside(point);
     const OutlineRing outline = Outline(owner);
-    // One test costs one reading of the outline; the index pays off from the second test on.
-    if (m_plainTests++ == 0)
+    // One test costs one reading of the outline, while filing the outline's edges costs several such readings: the
+    // index is built only once the chain has been asked a few times since it last changed, so a chain asked two or
+    // three times (each stand built from lines) never pays for it and one asked thousands of times pays little more.
+    if (m_plainTests++ < kPlainTestsBeforeIndex)
         return InsideTest(outline, point);
     m_index.Build(outline);
     m_indexed = true;

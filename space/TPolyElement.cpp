@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -28,8 +29,9 @@ T2DCoordinate* AsVertex(TElement* element)
 {
     if (!element)
         return nullptr;
-    // Nearly every child is a plain coordinate: compare the class first, walk the ancestry only otherwise.
-    if (&element->ClassType() == &T2DCoordinate::StaticClass() || element->Is<T2DCoordinate>())
+    // Nearly every child is a plain coordinate: its type record, read from the object without a call, settles it;
+    // the class record's ancestry answers otherwise.
+    if (&typeid(*element) == &typeid(T2DCoordinate) || element->Is<T2DCoordinate>())
         return static_cast<T2DCoordinate*>(element);
     return nullptr;
 }
@@ -75,9 +77,9 @@ int TPolyElement::GetCoordsCount() const
 
 T2DCoordinate* TPolyElement::GetCoordElement(int index) const
 {
-    if (index < 0 || index >= ElementsCount())
-        return nullptr;
-    return AsVertex(Get(index));
+    // The list's own slot, as Get answers it for a chain (none reads its children otherwise), without two virtual
+    // calls per vertex.
+    return AsVertex(const_cast<TElement*>(ListedChild(index)));
 }
 
 double TPolyElement::GetLength() const
@@ -126,13 +128,15 @@ void TPolyElement::RecalculateRect()
 
 int TPolyElement::GetCoordElements(int from, int count, T2DCoordinate** out) const
 {
-    const int children = ElementsCount();
+    // The list read directly: a chain reads every vertex this way, and Get checks each index once more. Its
+    // length is the child count (no chain counts its children otherwise), read here without a virtual call.
+    if (!HasList())
+        return 0;
+    const TSuperList& list = const_cast<TPolyElement*>(this)->List();
+    const int children = list.Count();
     if (from < 0 || from >= children || count <= 0)
         return 0;
     const int copied = std::min(count, children - from);
-    // The list read directly: a chain reads every vertex this way, and Get checks each index once more. A list
-    // exists (there are children), so List() creates nothing.
-    const TSuperList& list = const_cast<TPolyElement*>(this)->List();
     auto item = list.begin() + from;
     for (int i = 0; i < copied; ++i, ++item)
         out[i] = AsVertex(*item);
