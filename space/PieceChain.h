@@ -88,8 +88,8 @@ public:
     /// The outline after checking every piece against the cache.
     OutlineRing Outline(const TEntity& owner) const;
     /**
-     * InsideTest against the outline. From the second test after the chain last changed on, the test goes through
-     * an edge index of the outline (space::RingEdgeIndex), built then; a single test reads the outline in place.
+     * InsideTest against the outline. The first few tests after the chain last changed read the outline in place;
+     * later ones go through an edge index of the outline (space::RingEdgeIndex), built at the first of them.
      */
     bool OutlineContains(const TEntity& owner, const TDoubleCoord& point) const;
 
