@@ -411,7 +411,7 @@ void TInterpret::DrawAsOften(TElement* start)
 
 TDevice* TInterpret::GetDevice() const
 {
-    return m_device.Get();
+    return static_cast<TDevice*>(m_device.Get());
 }
 
 void TInterpret::SetDevice(TDevice* device)
