@@ -399,6 +399,9 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     KeptPoints kept;
     kept.buffer = buffer.get();
     bool outside = false;
+    // The general step projects by multiplication too, as the loop for listed coordinates does: a ring of a class
+    // of its own (whose children are read through Get) or turned by a device costs no division a point either.
+    const ReciprocalPixels pixels(projection);
     const auto read = [&](int i, double& x, double& y) {
         if (!ReadCoordinate(entity->Get(i), x, y))
             return false;
@@ -426,7 +429,9 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         double y = 0.0;
         if (!read(i++, x, y))
             continue;
-        const TPoint point = projection.GetPagePixel(x, y);
+        TPoint point;
+        if (!pixels.Pixel(x, y, point))
+            point = projection.GetPagePixel(x, y);
         kept.Keep(point);
         if (Inside(window, point))
             continue;

@@ -197,7 +197,7 @@ kernel::ElementPtr<TRectEntity> RandomRing(std::mt19937& random)
     return ring;
 }
 
-Rows ClippedAsAWhole(TBorderBuffer& buffer, TRectEntity* ring, const TDevice* device)
+Rows ClippedAsAWhole(TBorderBuffer& buffer, TEntity* ring, const TDevice* device)
 {
     if (device)
         buffer.SetEntityTransformed(ring, *device);
@@ -246,7 +246,8 @@ TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
 TEST(TBorderBuffer, ClipRingProjectsAsThePageProjectionOnHalfPixels)
 {
     // Scales whose factors have no exact reciprocal, and points on and a hair beside half pixels, where the
-    // rounding of each pixel tips one way or the other: the ring's pixels are the projection's own.
+    // rounding of each pixel tips one way or the other: the ring's pixels are the projection's own, for a ring
+    // whose list is read in place and for one of another class, read child by child.
     device::Bitmap bitmap{100, 80};
     auto device = kernel::MakeElement<TCanvasDevice>();
     device->SetCanvas(&bitmap.GetCanvas());
@@ -256,11 +257,13 @@ TEST(TBorderBuffer, ClipRingProjectsAsThePageProjectionOnHalfPixels)
     std::uniform_int_distribution<int> row(1, 78);
     const double hairs[] = {0.0, 1e-12, -1e-12, 1e-9, -1e-9, 1e-7, -1e-7, 1e-6, -1e-6, 0.25};
     std::uniform_int_distribution<int> hair(0, static_cast<int>(std::size(hairs)) - 1);
+    for (const bool listed : {true, false})
     for (double scale : {5000.0, 1234.5, 3.0})
     {
-        SCOPED_TRACE("scale " + std::to_string(scale));
+        SCOPED_TRACE(std::string(listed ? "rectangle entity" : "owner entity") + ", scale " + std::to_string(scale));
         projection->ChangeProjection({-700000.0, -1100000.0}, scale, device->GetPage());
-        auto ring = kernel::MakeElement<TRectEntity>();
+        kernel::ElementPtr<TEntity> ring = listed ? kernel::ElementPtr<TEntity>(kernel::MakeElement<TRectEntity>())
+                                                  : kernel::ElementPtr<TEntity>(kernel::MakeElement<TOwnerEntity>());
         for (int i = 0; i < 2000; ++i)
         {
             const double x = column(random) + 0.5 + hairs[hair(random)];
