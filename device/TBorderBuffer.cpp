@@ -16,6 +16,7 @@
 #include <new>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -290,11 +291,32 @@ QUORDA_DEFINE_ELEMENT_CLASS(TBorderBuffer, TRectangle, kBorderBufferProperties);
 void TBorderBuffer::Destroy()
 {
     FreeBuffer();
+    m_spare.reset();
+    m_spareCapacity = 0;
     TRectangle::Destroy();
+}
+
+std::unique_ptr<TPoint[]> TBorderBuffer::TakeBlock(std::size_t count, std::size_t& capacity)
+{
+    if (m_spare && m_spareCapacity >= count)
+    {
+        capacity = std::exchange(m_spareCapacity, 0);
+        return std::move(m_spare);
+    }
+    capacity = count;
+    return UnsetPoints(count);
 }
 
 void TBorderBuffer::FreeBuffer()
 {
+    // Only small blocks are kept: a ring of a million points does not hold its 8 MB until the buffer goes.
+    constexpr std::size_t kLargestKept = 4096;
+    if (m_buffer && m_ownCapacity > m_spareCapacity && m_ownCapacity <= kLargestKept)
+    {
+        m_spare = std::move(m_buffer);
+        m_spareCapacity = m_ownCapacity;
+    }
+    m_ownCapacity = 0;
     m_buffer.reset();
     m_bufferSize = 0;
     m_pointNo = 0;
@@ -390,7 +412,8 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     if (children <= 0 || children > kMaxPoints)
         return true;
     const std::size_t size = static_cast<std::size_t>(children) * sizeof(TPoint);
-    std::unique_ptr<TPoint[]> buffer = UnsetPoints(static_cast<std::size_t>(children));
+    std::size_t capacity = 0;
+    std::unique_ptr<TPoint[]> buffer = TakeBlock(static_cast<std::size_t>(children), capacity);
     if (!buffer)
         return true;
     const TPageProjection& projection = *m_projection;
@@ -485,6 +508,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     if (count == 0 || count < minimum)
         return !shortened;
     m_buffer = std::move(buffer);
+    m_ownCapacity = capacity;
     m_bufferSize = size;
     m_pointNo = count;
     // Bounds that ClipIt reads as inside the window exactly when every pixel is.

@@ -219,6 +219,9 @@ TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
     projection->ChangeProjection({50.0, -40.0}, device->GetPage()->GetHRes(), device->GetPage());
     const TRect windows[] = {{0, 0, 99, 79}, {20, 10, 21, 70}, {-5, -5, 5, 5}};
     std::mt19937 random(20261213);
+    // One buffer clips every ring, as a device's does, keeping its block from ring to ring (now and then taken).
+    auto reused = kernel::MakeElement<TBorderBuffer>();
+    reused->SetProjection(projection);
     for (int i = 0; i < 1200; ++i)
     {
         SCOPED_TRACE("ring " + std::to_string(i));
@@ -240,6 +243,13 @@ TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
         shortened->ClipRing(ring.get(), turn);
         EXPECT_EQ(Points(*shortened), expected);
         EXPECT_EQ(shortened->GetBuffer() == nullptr, expected.empty());
+        reused->SetClipWindow(windows[i % 3]);
+        reused->SetMinPointNo(i % 7 == 0 ? 12 : 3);
+        reused->ClipRing(ring.get(), turn);
+        EXPECT_EQ(Points(*reused), expected);
+        EXPECT_EQ(reused->GetBufferSize(), shortened->GetBufferSize());
+        if (i % 50 == 49)
+            EXPECT_EQ(reused->TakeBuffer() == nullptr, expected.empty());
     }
 }
 
