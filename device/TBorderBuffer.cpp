@@ -42,16 +42,6 @@ std::unique_ptr<TPoint[]> UnsetPoints(std::size_t count)
     return std::unique_ptr<TPoint[]>(static_cast<TPoint*>(::operator new[](count * sizeof(TPoint), std::nothrow)));
 }
 
-/// A child that is a plane coordinate, read: false for any other child.
-bool ReadCoordinate(const TElement* child, double& x, double& y)
-{
-    if (!child || (&child->ClassType() != &T2DCoordinate::StaticClass() && !child->Is<T2DCoordinate>()))
-        return false;
-    const auto* coordinate = static_cast<const T2DCoordinate*>(child);
-    x = coordinate->GetX();
-    y = coordinate->GetY();
-    return true;
-}
 
 /**
  * The sides of a clip window in model coordinates: which one side a model point lies clear beyond while it lies
@@ -187,6 +177,22 @@ struct KeptPoints
 const T2DCoordinate* PlaneCoordinate(const TElement* child)
 {
     return child && &typeid(*child) == &typeid(T2DCoordinate) ? static_cast<const T2DCoordinate*>(child) : nullptr;
+}
+
+/// A child that is a plane coordinate, read: false for any other child. A coordinate of exactly the plane class
+/// is known by its type record, without asking its class.
+bool ReadCoordinate(const TElement* child, double& x, double& y)
+{
+    const T2DCoordinate* coordinate = PlaneCoordinate(child);
+    if (!coordinate)
+    {
+        if (!child || !child->Is<T2DCoordinate>())
+            return false;
+        coordinate = static_cast<const T2DCoordinate*>(child);
+    }
+    x = coordinate->GetX();
+    y = coordinate->GetY();
+    return true;
 }
 
 /**
