@@ -100,6 +100,9 @@ public:
             m_version = m_parent.ChildListVersion();
             m_entities.fill(nullptr);
         }
+        // The slots of the walked list itself lie in a row, but far from everything else the drawing reads.
+        if (const TSuperList* own = ChildListOf::Of(m_parent); own && index + kOwnSlotsAhead < own->Count())
+            Fetch(&*(own->begin() + (index + kOwnSlotsAhead)), 0);
         if (const TElement* element = m_parent.ListedChild(index + kElementAhead))
             FetchHead(element);
         const TElement* child = m_parent.ListedChild(index + kListAhead);
@@ -123,6 +126,7 @@ public:
     }
 
 private:
+    static constexpr int kOwnSlotsAhead = 48;
     static constexpr int kElementAhead = 24;
     static constexpr int kListAhead = 12;
     static constexpr int kSlotsAhead = 6;
