@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -251,11 +252,11 @@ private:
 
 /// Projects and keeps the children from `index` on while each is a plane coordinate whose pixel lies inside the
 /// window; answers the index of the first child left.
-[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const TPageProjection& projection,
+[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const ReciprocalPixels& projection,
                                  const TRect& window, KeptPoints& kept)
 {
     KeptPoints state = kept;
-    const ReciprocalPixels pixels(projection);
+    const ReciprocalPixels pixels = projection;
     const TRect box = window;
     for (; index < end; ++index)
     {
@@ -411,9 +412,10 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     FreeBuffer();
     if (!entity || !m_projection)
         return true;
-    const ModelSides sides(*m_projection, m_clipWindow);
-    if (!sides.Usable())
-        return false;
+    // The sides are worked out at the first run beyond one (most rings of a drawing lie inside the window and have
+    // none); sides that cannot be used leave the ring to the whole filling then, which gives a ring without runs
+    // the very points this one does.
+    std::optional<ModelSides> sides;
     const int children = entity->ElementsCount();
     if (children <= 0 || children > kMaxPoints)
         return true;
@@ -450,7 +452,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     {
         if (listed)
         {
-            i = KeepInside(*entity, i, children, projection, window, kept);
+            i = KeepInside(*entity, i, children, pixels, window, kept);
             if (i >= children)
                 break;
         }
@@ -468,6 +470,10 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         const ModelSides::Side side = ModelSides::Beyond(window, point);
         if (side == ModelSides::None)
             continue;
+        if (!sides)
+            sides.emplace(projection, window);
+        if (!sides->Usable())
+            return false;
         // The run's first point is kept; read on while the points lie beyond the same side. The point that ends
         // the run is read again by the loop above.
         const int runFirst = i - 1;
@@ -478,7 +484,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         {
             if (listed)
             {
-                i = ReadRun(*entity, i, children, sides, side, runLast, endX, endY);
+                i = ReadRun(*entity, i, children, *sides, side, runLast, endX, endY);
                 if (i >= children)
                     break;
             }
@@ -487,7 +493,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
                 ++i;
                 continue;
             }
-            if (sides.Beyond(x, y) != side)
+            if (sides->Beyond(x, y) != side)
                 break;
             runLast = i++;
             endX = x;

@@ -309,21 +309,27 @@ TEST(TBorderBuffer, ClipRingOfRunsBeyondTheSides)
         // A big triangle about the window: every point beyond a side, the window covered.
         {Pixel(-50, -50), Pixel(-49, -48), Pixel(60, 5), Pixel(59, 6), Pixel(-50, 60), Pixel(-51, 59)},
     };
-    for (std::size_t i = 0; i < rings.size(); ++i)
+    // The second window reaches too near the 32-bit limits for the sides to be worked out in model coordinates:
+    // rings with runs are filled whole there, and the one inside as anywhere.
+    const TRect windows[] = {{0, 0, 10, 10}, {0, -2000000000, 10, 2000000000}};
+    for (const TRect& window : windows)
+    for (std::size_t i = 0; i < rings.size() + 1; ++i)
     {
-        SCOPED_TRACE("ring " + std::to_string(i));
+        SCOPED_TRACE("window bottom " + std::to_string(window.Bottom) + ", ring " + std::to_string(i));
+        const std::vector<TDoubleCoord> inside = {Pixel(2, 2), Pixel(8, 2), Pixel(8, 8), Pixel(2, 8)};
         auto ring = kernel::MakeElement<TRectEntity>();
-        for (const TDoubleCoord& point : rings[i])
+        for (const TDoubleCoord& point : i < rings.size() ? rings[i] : inside)
             ring->AddElement(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
         for (TBorderBuffer* buffer : {whole.get(), shortened.get()})
         {
             buffer->SetProjection(view.projection.get());
-            buffer->SetClipWindow({0, 0, 10, 10});
+            buffer->SetClipWindow(window);
         }
         const Rows expected = ClippedAsAWhole(*whole, ring.get(), nullptr);
         shortened->ClipRing(ring.get());
         EXPECT_EQ(Points(*shortened), expected);
-        if (i == 0)
+        EXPECT_EQ(shortened->LiesInsideClipWindow(), whole->LiesInsideClipWindow());
+        if (i == 0 && window.Bottom == 10)
             EXPECT_TRUE(expected.empty());
         if (i == 3)
             EXPECT_FALSE(expected.empty());
