@@ -3,6 +3,10 @@
 // beside filling the same polygons (converted by the same view) with QPainter into a QImage directly. What the
 // window adds to the drawing itself (messages, the device's conversions and clipping, the repaint) should stay
 // within a tenth of the drawing.
+//
+// The repaint alone copies the whole 48 MB picture to the window, which the drawing-only peer never does; a second
+// case compares the redraw with a peer that also shows its picture in a widget of the same size, and the repaint
+// is timed on its own. Before timing, the window's picture is checked against QPainter's, pixel for pixel.
 #include "PeerRatio.h"
 
 #include "device/TPageProjection.h"
@@ -17,13 +21,17 @@
 #include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +43,7 @@ constexpr int kRows = 100;
 constexpr double kCell = 10.0;
 constexpr double kGoal = 1.10;
 const char* const kCase = "redraw of 20,000 polygons at 4000 x 3000";
+const char* const kShownCase = "redraw of 20,000 polygons at 4000 x 3000, both pictures shown";
 
 /// The shown window with its polygon map, made once.
 struct Scene
@@ -78,6 +87,116 @@ Scene& TheScene()
     return *scene;
 }
 
+/// The peer's drawing: the same rings, converted by the window's own view, filled by QPainter into an image.
+class PeerDrawing
+{
+public:
+    explicit PeerDrawing(Scene& scene) : m_view(*scene.window->GetProjection())
+    {
+        // The page's colour, as the window clears its image with it.
+        const std::int32_t page = scene.window->GetPageColor();
+        m_page = QColor(page & 0xFF, (page >> 8) & 0xFF, (page >> 16) & 0xFF);
+        for (int index = 0; index < scene.map->ElementsCount(); ++index)
+        {
+            auto* polygon = static_cast<TEntity*>(scene.map->Get(index));
+            std::vector<TDoubleCoord>& ring = m_rings.emplace_back();
+            for (int corner = 0; corner < polygon->ElementsCount(); ++corner)
+            {
+                auto* point = static_cast<T2DCoordinate*>(polygon->Get(corner));
+                ring.push_back({point->GetX(), point->GetY()});
+            }
+        }
+    }
+
+    void Draw(QImage& image) const
+    {
+        image.fill(m_page);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.setBrush(QColor(255, 0, 0));
+        QPolygon pixels;
+        for (const std::vector<TDoubleCoord>& ring : m_rings)
+        {
+            pixels.clear();
+            for (const TDoubleCoord& point : ring)
+                pixels.append(QPoint(m_view.GetPageX(point.X), m_view.GetPageY(point.Y)));
+            painter.drawPolygon(pixels, Qt::OddEvenFill);
+        }
+        painter.end();
+    }
+
+private:
+    const TPageProjection& m_view;
+    QColor m_page;
+    std::vector<std::vector<TDoubleCoord>> m_rings;
+};
+
+/// A plain widget showing an image pixel for pixel: how a Qt program shows a picture it drew off the screen.
+class PictureView : public QWidget
+{
+public:
+    explicit PictureView(const QImage& picture) : m_picture(picture)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(picture.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), m_picture);
+    }
+
+private:
+    const QImage& m_picture;
+};
+
+/// The pixels in which two pictures differ (-1 for pictures of different sizes).
+long long DifferingPixels(const QImage& ours, const QImage& theirs)
+{
+    if (ours.size() != theirs.size())
+        return -1;
+    long long differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+    {
+        const auto* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
+        for (int x = 0; x < ours.width(); ++x)
+            differing += (a[x] & 0xFFFFFFu) != (b[x] & 0xFFFFFFu);
+    }
+    return differing;
+}
+
+/// The window's picture after one redraw against the peer's, once on the window's page and once on white paper
+/// (where the black outlines show): a note of how many pixels differ.
+void ComparePictures(Scene& scene)
+{
+    static bool compared = false;
+    if (compared)
+        return;
+    compared = true;
+    const std::int32_t page = scene.window->GetPageColor();
+    std::string line = "pictures: the window's and QPainter's differ in";
+    const char* separator = " ";
+    for (const std::int32_t paper : {page, std::int32_t{0xFFFFFF}})
+    {
+        scene.window->SetPageColor(paper);
+        shell::PostToSelf(*scene.window, 34);
+        scene.Settle();
+        const QImage& ours = scene.window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+        QImage theirs(kWidth, kHeight, QImage::Format_RGB32);
+        PeerDrawing(scene).Draw(theirs);
+        char figure[64];
+        std::snprintf(figure, sizeof figure, "%s%lld pixels on page colour %06X", separator,
+                      DifferingPixels(ours, theirs), static_cast<unsigned>(paper));
+        line += figure;
+        separator = ", ";
+    }
+    scene.window->SetPageColor(page);
+    bench::PeerRatios::Instance().Note("pictures", line);
+}
+
 } // namespace
 
 static void BM_GraphicWindowRedraw(benchmark::State& state)
@@ -88,42 +207,52 @@ static void BM_GraphicWindowRedraw(benchmark::State& state)
         scene.Settle();
     });
     bench::PeerRatios::Instance().Ours(kCase, state, ns, kGoal);
+    bench::PeerRatios::Instance().Ours(kShownCase, state, ns, kGoal);
 }
 BENCHMARK(BM_GraphicWindowRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 static void BM_QPainterPolygons(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    // The same rings, converted by the window's own view.
-    const TPageProjection& view = *scene.window->GetProjection();
-    std::vector<std::vector<TDoubleCoord>> rings;
-    for (int index = 0; index < scene.map->ElementsCount(); ++index)
-    {
-        auto* polygon = static_cast<TEntity*>(scene.map->Get(index));
-        std::vector<TDoubleCoord>& ring = rings.emplace_back();
-        for (int corner = 0; corner < polygon->ElementsCount(); ++corner)
-        {
-            auto* point = static_cast<T2DCoordinate*>(polygon->Get(corner));
-            ring.push_back({point->GetX(), point->GetY()});
-        }
-    }
+    ComparePictures(scene);
+    const PeerDrawing peer(scene);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const double ns = bench::NanosecondsPerIteration(state, [&] {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setPen(Qt::black);
-        painter.setBrush(QColor(255, 0, 0));
-        QPolygon pixels;
-        for (const std::vector<TDoubleCoord>& ring : rings)
-        {
-            pixels.clear();
-            for (const TDoubleCoord& point : ring)
-                pixels.append(QPoint(view.GetPageX(point.X), view.GetPageY(point.Y)));
-            painter.drawPolygon(pixels, Qt::OddEvenFill);
-        }
-        painter.end();
+        peer.Draw(image);
         benchmark::DoNotOptimize(image.constBits());
     });
     bench::PeerRatios::Instance().Peer(kCase, state, ns);
 }
 BENCHMARK(BM_QPainterPolygons)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The peer that also shows its picture, as the window does after every redraw.
+static void BM_QPainterPolygonsShown(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    const PeerDrawing peer(scene);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    PictureView view(image);
+    view.show();
+    // The window is laid out and exposed before its first repaint, as the graphic window is.
+    QCoreApplication::processEvents();
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        peer.Draw(image);
+        view.repaint();
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    bench::PeerRatios::Instance().Peer(kShownCase, state, ns);
+}
+BENCHMARK(BM_QPainterPolygonsShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The window's repaint alone (52): the copy of the picture to the window that every redraw ends with.
+static void BM_GraphicWindowRepaint(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    for (auto _ : state)
+    {
+        shell::PostToSelf(*scene.window, shell::kRefreshImage);
+        scene.Settle();
+    }
+}
+BENCHMARK(BM_GraphicWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);

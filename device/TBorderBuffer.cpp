@@ -14,8 +14,10 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -41,16 +43,6 @@ std::unique_ptr<TPoint[]> UnsetPoints(std::size_t count)
     return std::unique_ptr<TPoint[]>(static_cast<TPoint*>(::operator new[](count * sizeof(TPoint), std::nothrow)));
 }
 
-/// A child that is a plane coordinate, read: false for any other child.
-bool ReadCoordinate(const TElement* child, double& x, double& y)
-{
-    if (!child || (&child->ClassType() != &T2DCoordinate::StaticClass() && !child->Is<T2DCoordinate>()))
-        return false;
-    const auto* coordinate = static_cast<const T2DCoordinate*>(child);
-    x = coordinate->GetX();
-    y = coordinate->GetY();
-    return true;
-}
 
 /**
  * The sides of a clip window in model coordinates: which one side a model point lies clear beyond while it lies
@@ -188,6 +180,22 @@ const T2DCoordinate* PlaneCoordinate(const TElement* child)
     return child && &typeid(*child) == &typeid(T2DCoordinate) ? static_cast<const T2DCoordinate*>(child) : nullptr;
 }
 
+/// A child that is a plane coordinate, read: false for any other child. A coordinate of exactly the plane class
+/// is known by its type record, without asking its class.
+bool ReadCoordinate(const TElement* child, double& x, double& y)
+{
+    const T2DCoordinate* coordinate = PlaneCoordinate(child);
+    if (!coordinate)
+    {
+        if (!child || !child->Is<T2DCoordinate>())
+            return false;
+        coordinate = static_cast<const T2DCoordinate*>(child);
+    }
+    x = coordinate->GetX();
+    y = coordinate->GetY();
+    return true;
+}
+
 /**
  * Model points to pixels as TPageProjection::GetPagePixel gives them, with a multiplication by the reciprocal of
  * each factor in place of the division, which costs several times as much and bounded the loop that projects a ring.
@@ -244,11 +252,11 @@ private:
 
 /// Projects and keeps the children from `index` on while each is a plane coordinate whose pixel lies inside the
 /// window; answers the index of the first child left.
-[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const TPageProjection& projection,
+[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const ReciprocalPixels& projection,
                                  const TRect& window, KeptPoints& kept)
 {
     KeptPoints state = kept;
-    const ReciprocalPixels pixels(projection);
+    const ReciprocalPixels pixels = projection;
     const TRect box = window;
     for (; index < end; ++index)
     {
@@ -290,11 +298,32 @@ QUORDA_DEFINE_ELEMENT_CLASS(TBorderBuffer, TRectangle, kBorderBufferProperties);
 void TBorderBuffer::Destroy()
 {
     FreeBuffer();
+    m_spare.reset();
+    m_spareCapacity = 0;
     TRectangle::Destroy();
+}
+
+std::unique_ptr<TPoint[]> TBorderBuffer::TakeBlock(std::size_t count, std::size_t& capacity)
+{
+    if (m_spare && m_spareCapacity >= count)
+    {
+        capacity = std::exchange(m_spareCapacity, 0);
+        return std::move(m_spare);
+    }
+    capacity = count;
+    return UnsetPoints(count);
 }
 
 void TBorderBuffer::FreeBuffer()
 {
+    // Only small blocks are kept: a ring of a million points does not hold its 8 MB until the buffer goes.
+    constexpr std::size_t kLargestKept = 4096;
+    if (m_buffer && m_ownCapacity > m_spareCapacity && m_ownCapacity <= kLargestKept)
+    {
+        m_spare = std::move(m_buffer);
+        m_spareCapacity = m_ownCapacity;
+    }
+    m_ownCapacity = 0;
     m_buffer.reset();
     m_bufferSize = 0;
     m_pointNo = 0;
@@ -383,14 +412,16 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     FreeBuffer();
     if (!entity || !m_projection)
         return true;
-    const ModelSides sides(*m_projection, m_clipWindow);
-    if (!sides.Usable())
-        return false;
+    // The sides are worked out at the first run beyond one (most rings of a drawing lie inside the window and have
+    // none); sides that cannot be used leave the ring to the whole filling then, which gives a ring without runs
+    // the very points this one does.
+    std::optional<ModelSides> sides;
     const int children = entity->ElementsCount();
     if (children <= 0 || children > kMaxPoints)
         return true;
     const std::size_t size = static_cast<std::size_t>(children) * sizeof(TPoint);
-    std::unique_ptr<TPoint[]> buffer = UnsetPoints(static_cast<std::size_t>(children));
+    std::size_t capacity = 0;
+    std::unique_ptr<TPoint[]> buffer = TakeBlock(static_cast<std::size_t>(children), capacity);
     if (!buffer)
         return true;
     const TPageProjection& projection = *m_projection;
@@ -399,6 +430,9 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     KeptPoints kept;
     kept.buffer = buffer.get();
     bool outside = false;
+    // The general step projects by multiplication too, as the loop for listed coordinates does: a ring of a class
+    // of its own (whose children are read through Get) or turned by a device costs no division a point either.
+    const ReciprocalPixels pixels(projection);
     const auto read = [&](int i, double& x, double& y) {
         if (!ReadCoordinate(entity->Get(i), x, y))
             return false;
@@ -418,7 +452,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     {
         if (listed)
         {
-            i = KeepInside(*entity, i, children, projection, window, kept);
+            i = KeepInside(*entity, i, children, pixels, window, kept);
             if (i >= children)
                 break;
         }
@@ -426,7 +460,9 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         double y = 0.0;
         if (!read(i++, x, y))
             continue;
-        const TPoint point = projection.GetPagePixel(x, y);
+        TPoint point;
+        if (!pixels.Pixel(x, y, point))
+            point = projection.GetPagePixel(x, y);
         kept.Keep(point);
         if (Inside(window, point))
             continue;
@@ -434,6 +470,10 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         const ModelSides::Side side = ModelSides::Beyond(window, point);
         if (side == ModelSides::None)
             continue;
+        if (!sides)
+            sides.emplace(projection, window);
+        if (!sides->Usable())
+            return false;
         // The run's first point is kept; read on while the points lie beyond the same side. The point that ends
         // the run is read again by the loop above.
         const int runFirst = i - 1;
@@ -444,7 +484,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
         {
             if (listed)
             {
-                i = ReadRun(*entity, i, children, sides, side, runLast, endX, endY);
+                i = ReadRun(*entity, i, children, *sides, side, runLast, endX, endY);
                 if (i >= children)
                     break;
             }
@@ -453,7 +493,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
                 ++i;
                 continue;
             }
-            if (sides.Beyond(x, y) != side)
+            if (sides->Beyond(x, y) != side)
                 break;
             runLast = i++;
             endX = x;
@@ -480,6 +520,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     if (count == 0 || count < minimum)
         return !shortened;
     m_buffer = std::move(buffer);
+    m_ownCapacity = capacity;
     m_bufferSize = size;
     m_pointNo = count;
     // Bounds that ClipIt reads as inside the window exactly when every pixel is.

@@ -81,6 +81,9 @@ public:
 private:
     template <class Transform> void Fill(TEntity* entity, const Transform& transform);
     template <class Transform> bool FillRing(TEntity* entity, const Transform& transform);
+    /// A block for `count` points: the one kept from the last buffer when it is large enough, else a new one.
+    std::unique_ptr<TPoint[]> TakeBlock(std::size_t count, std::size_t& capacity);
+    /// Drops the buffer, keeping a small block of this object's own for the next fill.
     void FreeBuffer();
 
     TPageProjection* m_projection = nullptr; ///< not owned
@@ -90,4 +93,9 @@ private:
     std::int32_t m_minPointNo = 0;
     TRect m_clipWindow;
     TRect m_bounds; ///< the pixel bounds of the points as filled (before clipping)
+    /// Points the buffer has room for when this object made it (0 for a block the clipper made): a device fills
+    /// one buffer for thousands of rings a drawing, and the block of one ring serves the next.
+    std::size_t m_ownCapacity = 0;
+    std::unique_ptr<TPoint[]> m_spare; ///< a block kept for the next fill, of m_spareCapacity points
+    std::size_t m_spareCapacity = 0;
 };

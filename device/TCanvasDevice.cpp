@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -252,15 +253,29 @@ void TCanvasDevice::LineToDevice(std::int32_t x, std::int32_t y)
 
 namespace {
 
+/// The same number to the bit (a zero keeps its sign).
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 /// Sets a buffer up for the page of `projection`: its clip window the page's clip region (its model rectangle as
 /// the buffer's own).
 void SetUpBorderBuffer(TBorderBuffer& buffer, TPageProjection* projection, const T_Page& page,
                        std::int32_t minPointNo)
 {
-    buffer.SetProjection(projection);
-    buffer.SetMinPointNo(minPointNo);
     const TRect& clip = page.GetClipRegion();
     const TDoubleRect model = projection->GetModelRect(clip.Left, clip.Top, clip.Right, clip.Bottom);
+    // The device's own ring buffer is set up for every ring of a drawing, nearly always as it was for the ring
+    // before: a buffer set up so already is left as it is (its rectangle's setters are calls into the corners).
+    const TRect& window = buffer.GetClipWindow();
+    if (buffer.GetProjection() == projection && buffer.GetMinPointNo() == minPointNo && window.Left == clip.Left &&
+        window.Top == clip.Top && window.Right == clip.Right && window.Bottom == clip.Bottom &&
+        SameBits(buffer.GetMinX(), model.MinX) && SameBits(buffer.GetMinY(), model.MinY) &&
+        SameBits(buffer.GetMaxX(), model.MaxX) && SameBits(buffer.GetMaxY(), model.MaxY))
+        return;
+    buffer.SetProjection(projection);
+    buffer.SetMinPointNo(minPointNo);
     buffer.SetMinX(model.MinX);
     buffer.SetMinY(model.MinY);
     buffer.SetMaxX(model.MaxX);

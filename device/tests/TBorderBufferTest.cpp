@@ -197,7 +197,7 @@ kernel::ElementPtr<TRectEntity> RandomRing(std::mt19937& random)
     return ring;
 }
 
-Rows ClippedAsAWhole(TBorderBuffer& buffer, TRectEntity* ring, const TDevice* device)
+Rows ClippedAsAWhole(TBorderBuffer& buffer, TEntity* ring, const TDevice* device)
 {
     if (device)
         buffer.SetEntityTransformed(ring, *device);
@@ -219,6 +219,9 @@ TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
     projection->ChangeProjection({50.0, -40.0}, device->GetPage()->GetHRes(), device->GetPage());
     const TRect windows[] = {{0, 0, 99, 79}, {20, 10, 21, 70}, {-5, -5, 5, 5}};
     std::mt19937 random(20261213);
+    // One buffer clips every ring, as a device's does, keeping its block from ring to ring (now and then taken).
+    auto reused = kernel::MakeElement<TBorderBuffer>();
+    reused->SetProjection(projection);
     for (int i = 0; i < 1200; ++i)
     {
         SCOPED_TRACE("ring " + std::to_string(i));
@@ -240,13 +243,21 @@ TEST(TBorderBuffer, ClipRingGivesThePointsOfTheWholeRingClipped)
         shortened->ClipRing(ring.get(), turn);
         EXPECT_EQ(Points(*shortened), expected);
         EXPECT_EQ(shortened->GetBuffer() == nullptr, expected.empty());
+        reused->SetClipWindow(windows[i % 3]);
+        reused->SetMinPointNo(i % 7 == 0 ? 12 : 3);
+        reused->ClipRing(ring.get(), turn);
+        EXPECT_EQ(Points(*reused), expected);
+        EXPECT_EQ(reused->GetBufferSize(), shortened->GetBufferSize());
+        if (i % 50 == 49)
+            EXPECT_EQ(reused->TakeBuffer() == nullptr, expected.empty());
     }
 }
 
 TEST(TBorderBuffer, ClipRingProjectsAsThePageProjectionOnHalfPixels)
 {
     // Scales whose factors have no exact reciprocal, and points on and a hair beside half pixels, where the
-    // rounding of each pixel tips one way or the other: the ring's pixels are the projection's own.
+    // rounding of each pixel tips one way or the other: the ring's pixels are the projection's own, for a ring
+    // whose list is read in place and for one of another class, read child by child.
     device::Bitmap bitmap{100, 80};
     auto device = kernel::MakeElement<TCanvasDevice>();
     device->SetCanvas(&bitmap.GetCanvas());
@@ -256,11 +267,13 @@ TEST(TBorderBuffer, ClipRingProjectsAsThePageProjectionOnHalfPixels)
     std::uniform_int_distribution<int> row(1, 78);
     const double hairs[] = {0.0, 1e-12, -1e-12, 1e-9, -1e-9, 1e-7, -1e-7, 1e-6, -1e-6, 0.25};
     std::uniform_int_distribution<int> hair(0, static_cast<int>(std::size(hairs)) - 1);
+    for (const bool listed : {true, false})
     for (double scale : {5000.0, 1234.5, 3.0})
     {
-        SCOPED_TRACE("scale " + std::to_string(scale));
+        SCOPED_TRACE(std::string(listed ? "rectangle entity" : "owner entity") + ", scale " + std::to_string(scale));
         projection->ChangeProjection({-700000.0, -1100000.0}, scale, device->GetPage());
-        auto ring = kernel::MakeElement<TRectEntity>();
+        kernel::ElementPtr<TEntity> ring = listed ? kernel::ElementPtr<TEntity>(kernel::MakeElement<TRectEntity>())
+                                                  : kernel::ElementPtr<TEntity>(kernel::MakeElement<TOwnerEntity>());
         for (int i = 0; i < 2000; ++i)
         {
             const double x = column(random) + 0.5 + hairs[hair(random)];
@@ -296,21 +309,27 @@ TEST(TBorderBuffer, ClipRingOfRunsBeyondTheSides)
         // A big triangle about the window: every point beyond a side, the window covered.
         {Pixel(-50, -50), Pixel(-49, -48), Pixel(60, 5), Pixel(59, 6), Pixel(-50, 60), Pixel(-51, 59)},
     };
-    for (std::size_t i = 0; i < rings.size(); ++i)
+    // The second window reaches too near the 32-bit limits for the sides to be worked out in model coordinates:
+    // rings with runs are filled whole there, and the one inside as anywhere.
+    const TRect windows[] = {{0, 0, 10, 10}, {0, -2000000000, 10, 2000000000}};
+    for (const TRect& window : windows)
+    for (std::size_t i = 0; i < rings.size() + 1; ++i)
     {
-        SCOPED_TRACE("ring " + std::to_string(i));
+        SCOPED_TRACE("window bottom " + std::to_string(window.Bottom) + ", ring " + std::to_string(i));
+        const std::vector<TDoubleCoord> inside = {Pixel(2, 2), Pixel(8, 2), Pixel(8, 8), Pixel(2, 8)};
         auto ring = kernel::MakeElement<TRectEntity>();
-        for (const TDoubleCoord& point : rings[i])
+        for (const TDoubleCoord& point : i < rings.size() ? rings[i] : inside)
             ring->AddElement(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
         for (TBorderBuffer* buffer : {whole.get(), shortened.get()})
         {
             buffer->SetProjection(view.projection.get());
-            buffer->SetClipWindow({0, 0, 10, 10});
+            buffer->SetClipWindow(window);
         }
         const Rows expected = ClippedAsAWhole(*whole, ring.get(), nullptr);
         shortened->ClipRing(ring.get());
         EXPECT_EQ(Points(*shortened), expected);
-        if (i == 0)
+        EXPECT_EQ(shortened->LiesInsideClipWindow(), whole->LiesInsideClipWindow());
+        if (i == 0 && window.Bottom == 10)
             EXPECT_TRUE(expected.empty());
         if (i == 3)
             EXPECT_FALSE(expected.empty());

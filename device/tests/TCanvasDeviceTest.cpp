@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -300,6 +301,52 @@ TEST(TCanvasDevice, PolygonClipsAgainstTheClipRegionWhetherClipOnIsSetOrNot)
         EXPECT_EQ(fixtures::InkBounds(screen.bitmap.GetImage()).Top, 4);
         EXPECT_EQ(fixtures::InkBounds(screen.bitmap.GetImage()).Right, 9);
         EXPECT_EQ(fixtures::InkBounds(screen.bitmap.GetImage()).Bottom, 10);
+    }
+}
+
+TEST(TCanvasDevice, EachRingIsClippedToTheClipRegionAndViewOfItsOwnCall)
+{
+    // The device sets its ring buffer up again only where the page or view changed: a clip region or a view changed
+    // between two rings of one device holds for the second, as on a device that draws the second ring alone.
+    struct Step
+    {
+        TRect clip;
+        double shift; ///< of the view's centre, in pixels to the left
+        graphics::Color ink;
+    };
+    const Step steps[] = {
+        {{2, 2, 8, 8}, 0.0, kRed},
+        {{11, 2, 18, 8}, 0.0, 0x00FF00},
+        {{2, 10, 8, 15}, 3.0, 0xFF0000},
+        {{11, 10, 18, 15}, 3.0, 0x00FFFF},
+    };
+    const auto ring = fixtures::MakeRing({Screen::At(3, 1), Screen::At(15, 4), Screen::At(17, 14), Screen::At(1, 12)});
+    const auto draw = [&ring](Screen& screen, const Step& step) {
+        screen.device->GetPage()->SetClipRegion(step.clip);
+        T_Page* page = screen.device->GetPage();
+        screen.device->GetProjection()->ChangeProjection({Screen::kWidth / 2.0 - step.shift, Screen::kHeight / 2.0},
+                                                         page->GetHRes(), page);
+        screen.device->SetBrush({step.ink, graphics::BrushStyle::bsSolid});
+        screen.device->Polygon(ring.get());
+    };
+    // Where the ink lies; other colours read as paper.
+    const auto inkOf = [](const Screen& screen, graphics::Color ink) {
+        Rows rows = fixtures::Picture(screen.bitmap.GetImage(), ink);
+        for (std::string& row : rows)
+            std::replace(row.begin(), row.end(), '?', '.');
+        return rows;
+    };
+    Screen all;
+    all.device->SetPen({graphics::clBlack, 1, graphics::PenStyle::psClear});
+    for (const Step& step : steps)
+        draw(all, step);
+    for (const Step& step : steps)
+    {
+        Screen alone;
+        alone.device->SetPen({graphics::clBlack, 1, graphics::PenStyle::psClear});
+        draw(alone, step);
+        EXPECT_GT(fixtures::CountPixels(alone.bitmap.GetImage(), step.ink), 0);
+        EXPECT_EQ(inkOf(all, step.ink), inkOf(alone, step.ink)) << std::hex << step.ink;
     }
 }
 

@@ -111,7 +111,9 @@ protected:
     const TInterpret* GetCaller() const { return m_caller; }
 
 private:
-    kernel::Ref<TDevice> m_device;
+    /// Set from a device only, so read without asking its class: a handle never names another element, and the
+    /// device is looked up for every element drawn.
+    kernel::Ref<TElement> m_device;
     std::vector<TInterpret*> m_subInterprets; ///< owned, in chain order
     bool m_noRect = false;
     bool m_processOutput = false;

@@ -349,3 +349,49 @@ TEST(TInterpret, ChildrenTakenOutByAHookAreSkippedOnEveryKindOfEntity)
                 kernel::Free(children[index]);
         }
 }
+
+TEST(TInterpret, AHookFreeingChildrenAheadOfTheWalkOfALongListLeavesTheRestDrawn)
+{
+    // A long list is walked with its next children, their lists and their children fetched ahead: what a hook frees
+    // ahead of the walk (children taken out of the list, a later child's own children) is neither drawn nor read.
+    for (const bool rectangle : {false, true})
+    {
+        kernel::ElementPtr<TEntity> model = rectangle ? kernel::ElementPtr<TEntity>(kernel::MakeElement<TRectEntity>())
+                                                      : kernel::MakeElement<TEntity>();
+        std::vector<TEntity*> children;
+        std::vector<std::vector<TElement*>> grandchildren(60);
+        for (int i = 0; i < 60; ++i)
+        {
+            children.push_back(kernel::NewElement<TEntity>());
+            model->AddElement(children.back());
+            for (int k = 0; i % 2 == 0 && k < 3; ++k)
+            {
+                grandchildren[i].push_back(kernel::NewElement<TEntity>());
+                children.back()->AddElement(grandchildren[i].back());
+            }
+        }
+        auto interpret = kernel::MakeElement<THookedInterpret>();
+        interpret->hook = [&](TElement* element) {
+            if (element != children[10])
+                return;
+            for (int index = 12; index <= 30; ++index)
+            {
+                model->RemoveElement(children[index]);
+                kernel::Free(children[index]);
+            }
+            children[40]->FreeAll();
+        };
+        interpret->SetInput(model.get());
+        interpret->DoIt();
+        std::vector<TElement*> expected{model.get()};
+        for (int i = 0; i < 60; ++i)
+        {
+            if (i >= 12 && i <= 30)
+                continue;
+            expected.push_back(children[i]);
+            if (i != 40)
+                expected.insert(expected.end(), grandchildren[i].begin(), grandchildren[i].end());
+        }
+        EXPECT_EQ(interpret->drawn, expected) << (rectangle ? "rectangle entity" : "plain entity");
+    }
+}
