@@ -217,6 +217,9 @@ static void BM_QPainterPolygons(benchmark::State& state)
     ComparePictures(scene);
     const PeerDrawing peer(scene);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    // The window's picture has its memory at hand before a redraw: so has the peer's, or its first drawing would
+    // time the system handing out 48 MB of fresh pages.
+    image.fill(Qt::white);
     const double ns = bench::NanosecondsPerIteration(state, [&] {
         peer.Draw(image);
         benchmark::DoNotOptimize(image.constBits());
