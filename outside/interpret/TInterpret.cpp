@@ -6,13 +6,8 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
-#include "kernel/TSuperList.h"
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <typeinfo>
 
 namespace {
 
@@ -55,139 +50,6 @@ public:
 private:
     const TInterpret*& m_slot;
     const TInterpret* m_previous;
-};
-
-/// The child list of any entity, reached as its derived classes reach it: a walk that fetches a list into the cache
-/// before reading it needs the list's address while the list itself is still in memory only.
-struct ChildListOf : TEntity
-{
-    /// Null for an entity that never had children (no list is made for it).
-    static const TSuperList* Of(const TEntity& entity)
-    {
-        // Pointers to the members are formed through this class, which may name them, and apply to any entity.
-        constexpr bool (TEntity::*hasList)() const = &ChildListOf::HasList;
-        constexpr TSuperList& (TEntity::*list)() = &ChildListOf::List;
-        if (!(entity.*hasList)())
-            return nullptr;
-        return &(const_cast<TEntity&>(entity).*list)();
-    }
-};
-
-/**
- * Fetches into the cache, a few children ahead of a walk over a long child list, what drawing those children will
- * read: the child, its child list, the list's slots and the elements in them (a polygon's vertices). Each step is
- * one level deeper, taken a few children after the step above it, by when that level has arrived: the walk then
- * finds in the cache what it would otherwise wait for from memory, level by level, for every child (elements,
- * lists and slots lie wherever they were allocated, out of reach of the processor's own fetching).
- *
- * Only addresses that are in the cache already are read, and only through the lists as they stand: a list that
- * changed while a child was walked (a handler may add or free children) starts the steps over. A fetch changes
- * nothing; the walk reads what it reads whether or not it was fetched.
- */
-class ReadAhead
-{
-public:
-    /// Lists shorter than this are walked without: a fetch pays off some children ahead.
-    static constexpr int kLongList = 16;
-
-    explicit ReadAhead(const TEntity& parent) : m_parent(parent), m_version(parent.ChildListVersion()) {}
-
-    /// Before the walk of the child at `index`.
-    void Before(int index)
-    {
-        if (m_parent.ChildListVersion() != m_version)
-        {
-            m_version = m_parent.ChildListVersion();
-            m_entities.fill(nullptr);
-        }
-        // The slots of the walked list itself lie in a row, but far from everything else the drawing reads.
-        if (const TSuperList* own = ChildListOf::Of(m_parent); own && index + kOwnSlotsAhead < own->Count())
-            Fetch(&*(own->begin() + (index + kOwnSlotsAhead)), 0);
-        if (const TElement* element = m_parent.ListedChild(index + kElementAhead))
-            FetchHead(element);
-        const TElement* child = m_parent.ListedChild(index + kListAhead);
-        const TEntity* entity = child && IsEntity(*child) ? static_cast<const TEntity*>(child) : nullptr;
-        m_entities[Slot(index + kListAhead)] = entity;
-        if (const TSuperList* list = entity ? ChildListOf::Of(*entity) : nullptr)
-            FetchBlock(list, sizeof(TSuperList));
-        if (const TSuperList* list = ListAt(index + kSlotsAhead); list && !list->Empty())
-            FetchBlock(&*list->begin(), static_cast<std::size_t>(list->Count()) * sizeof(TElement*));
-        if (const TSuperList* list = ListAt(index + kGrandchildrenAhead))
-        {
-            int fetched = 0;
-            for (const TElement* grandchild : *list)
-            {
-                if (++fetched > kGrandchildren)
-                    break;
-                if (grandchild)
-                    FetchHead(grandchild);
-            }
-        }
-    }
-
-private:
-    static constexpr int kOwnSlotsAhead = 48;
-    static constexpr int kElementAhead = 24;
-    static constexpr int kListAhead = 12;
-    static constexpr int kSlotsAhead = 6;
-    static constexpr int kGrandchildrenAhead = 3;
-    static constexpr int kGrandchildren = 8;
-    static constexpr std::size_t kLine = 64;
-    static constexpr std::size_t kHead = 48;
-
-    static std::size_t Slot(int index) { return static_cast<std::size_t>(index) % kRing; }
-
-    /// The head of an object (its type and first fields, where an element keeps its list and a coordinate its
-    /// values), which may straddle two lines.
-    static void FetchHead(const void* object)
-    {
-        Fetch(object, 0);
-        Fetch(object, kHead - 1);
-    }
-
-    /// A block of at most two lines' length, or the first two lines of a longer one (a long list is fetched as the
-    /// walk reaches it anyway).
-    static void FetchBlock(const void* block, std::size_t bytes)
-    {
-        Fetch(block, 0);
-        Fetch(block, std::min(bytes, kLine + 1) - 1);
-    }
-
-    /// The line `offset` bytes into an object, which may lie past the object's end: a fetch never faults, and the
-    /// address is reckoned as a number, not as a pointer into the object.
-    static void Fetch(const void* object, std::size_t offset)
-    {
-        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(object) + offset));
-    }
-
-    const TSuperList* ListAt(int index) const
-    {
-        const TEntity* entity = m_entities[Slot(index)];
-        return entity ? ChildListOf::Of(*entity) : nullptr;
-    }
-
-    /// Whether the element is an entity, kept by its type record: a walk meets few types, many times each.
-    bool IsEntity(const TElement& element)
-    {
-        const std::type_info* type = &typeid(element);
-        TypeAnswer& answer = m_types[(reinterpret_cast<std::uintptr_t>(type) >> 4) % m_types.size()];
-        if (answer.type != type)
-            answer = {type, dynamic_cast<const TEntity*>(&element) != nullptr};
-        return answer.entity;
-    }
-
-    static constexpr std::size_t kRing = 16;
-    static_assert(kRing > kListAhead && kListAhead > kSlotsAhead && kSlotsAhead > kGrandchildrenAhead);
-    struct TypeAnswer
-    {
-        const std::type_info* type = nullptr;
-        bool entity = false;
-    };
-
-    const TEntity& m_parent;
-    std::uint64_t m_version;
-    std::array<const TEntity*, kRing> m_entities{}; ///< by index: the children kListAhead steps looked at
-    std::array<TypeAnswer, 8> m_types{};
 };
 
 } // namespace
@@ -309,22 +171,12 @@ void TInterpret::GoInside(TElement* element)
     if (AnswersFromChildList(*entity))
     {
         // The slot read in place: past the end of a list that shrank it answers null, as Get is not asked then.
-        const auto walk = [&](auto before) {
-            for (int i = 0; i < count; ++i)
-            {
-                if (IsBroken())
-                    return;
-                before(i);
-                if (const TElement* child = entity->ListedChild(i))
-                    WalkOne(const_cast<TElement*>(child));
-            }
-        };
-        if (count < ReadAhead::kLongList)
-            walk([](int) {});
-        else
+        for (int i = 0; i < count; ++i)
         {
-            ReadAhead ahead(*entity);
-            walk([&ahead](int index) { ahead.Before(index); });
+            if (IsBroken())
+                return;
+            if (const TElement* child = entity->ListedChild(i))
+                WalkOne(const_cast<TElement*>(child));
         }
         return;
     }
