@@ -70,13 +70,25 @@ void Canvas::SetFont(const graphics::Font& font)
 
 QPainter* Canvas::Begin(Paint kind)
 {
-    if (!m_surface || m_surface->width() <= 0 || m_surface->height() <= 0)
-        return nullptr;
-    if (!m_painter)
-        m_painter = std::make_unique<QPainter>();
-    if (!m_painter->isActive() && !m_painter->begin(m_surface))
-        return nullptr;
+    if (m_painter && m_painter->isActive())
+    {
+        // An open painter stands on a surface that could be painted when it opened and keeps its size (owners
+        // release before they resize), and only this canvas changes the painter: a run of lines or shapes drawn
+        // with the same tools finds it set up already.
+        if (kind != Paint::Plain && kind == m_setUpFor && m_qtPenOf == m_pen && m_qtBrushOf == m_brush)
+            return m_painter.get();
+    }
+    else
+    {
+        if (!m_surface || m_surface->width() <= 0 || m_surface->height() <= 0)
+            return nullptr;
+        if (!m_painter)
+            m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_surface))
+            return nullptr;
+    }
     QPainter* painter = m_painter.get();
+    m_setUpFor = kind;
     // The Qt tools are made again only when the platform's change, so long runs of LineTo stay cheap.
     if (!m_qtToolsValid || !(m_qtPenOf == m_pen))
         m_qtPen = ToQPen(m_pen);
@@ -239,6 +251,7 @@ bool Canvas::PolyPolygon(const TPoint* points, const std::int32_t* counts, int r
             ring += counts[index];
         }
     }
+    m_setUpFor = Paint::Plain;
     return true;
 }
 

@@ -103,7 +103,7 @@ public:
     void StretchDraw(const TRect& rect, const Graphic* graphic);
 
 private:
-    enum class Paint
+    enum class Paint : std::uint8_t
     {
         Line,  // pen only, pen mode
         Shape, // pen and brush, pen mode
@@ -120,6 +120,9 @@ private:
     QPen m_qtPen;
     QBrush m_qtBrush;
     bool m_qtToolsValid = false;
+    /// The kind of painting the open painter's pen, brush and mode were last set for; Plain when they may have
+    /// been changed since (Plain calls set what they need themselves).
+    Paint m_setUpFor = Paint::Plain;
     graphics::Pen m_pen;
     graphics::Brush m_brush;
     graphics::Font m_font;

@@ -8,7 +8,9 @@
 
 #include <QImage>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using graphics::BrushStyle;
@@ -182,4 +184,53 @@ TEST(Canvas, ASurfaceCanBeResizedAndReadWhilePainting)
     EXPECT_EQ(canvas.GetPixel(2, 2), graphics::clWhite);
     canvas.SetPixel(3, 2, 0x0000FF);
     EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), 0x0000FF), 1);
+}
+
+TEST(Canvas, AShapeAfterOtherPaintingIsDrawnWithItsOwnTools)
+{
+    // Shapes in a row find the painter set up by the one before; any other painting between them changes the
+    // painter's pen, brush or mode, and the next shape must not be drawn with what it left behind.
+    const TPoint corner[] = {{0, 0}, {6, 0}, {0, 6}};
+    const TPoint square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+    const TPoint rings[] = {{0, 0}, {8, 0}, {8, 8}, {0, 8}, {2, 2}, {4, 2}, {4, 4}};
+    const std::int32_t ringCounts[] = {4, 3};
+    auto setTools = [&](device::Canvas& canvas) {
+        canvas.GetPen().color = 0x0000FF;
+        canvas.GetBrush().color = 0x00FF00;
+    };
+    auto squareOf = [](const QImage& image) { return fixtures::Picture(image.copy(9, 9, 13, 13), 0x00FF00); };
+
+    device::Bitmap alone(30, 30);
+    setTools(alone.GetCanvas());
+    alone.GetCanvas().Polygon(square, 4);
+    const std::vector<std::string> expected = squareOf(alone.GetImage());
+    ASSERT_EQ(fixtures::CountPixels(alone.GetImage(), 0x00FF00), 9 * 9);
+
+    const std::vector<std::pair<const char*, std::function<void(device::Canvas&)>>> between = {
+        {"two rings", [&](device::Canvas& canvas) { canvas.PolyPolygon(rings, ringCounts, 2); }},
+        {"a pixel", [&](device::Canvas& canvas) { canvas.SetPixel(1, 1, 0xFF0000); }},
+        {"a filled rectangle",
+         [&](device::Canvas& canvas) {
+             canvas.FillRect({0, 0, 3, 3});
+         }},
+        {"a line", [&](device::Canvas& canvas) { canvas.LineTo(5, 5); }},
+        {"a released painter", [&](device::Canvas& canvas) { canvas.Release(); }},
+        {"other tools",
+         [&](device::Canvas& canvas) {
+             canvas.GetBrush().color = 0xFF0000;
+             canvas.Polygon(corner, 3);
+             canvas.GetBrush().color = 0x00FF00;
+         }},
+    };
+    for (const auto& [name, paint] : between)
+    {
+        SCOPED_TRACE(name);
+        device::Bitmap bitmap(30, 30);
+        device::Canvas& canvas = bitmap.GetCanvas();
+        setTools(canvas);
+        canvas.Polygon(corner, 3);
+        paint(canvas);
+        canvas.Polygon(square, 4);
+        EXPECT_EQ(squareOf(bitmap.GetImage()), expected);
+    }
 }
