@@ -77,26 +77,19 @@ char* WriteText(char* out, std::string_view text)
 
 /// `prefix`, `separator` and the column-row text "c-r" as one text: names are asked for point after point, and
 /// joining the pieces as separate texts costs more than finding the sheet. A name that fits the buffer (every
-/// abbreviation does) is written there and becomes the text in one copy, without filling it first.
+/// abbreviation does) is written there and becomes the text in one copy.
 std::string NameWithColRow(std::string_view prefix, std::string_view separator, int c, int r)
 {
     constexpr std::size_t kNumbers = 2 * 11 + 1; // two numbers of at most 11 characters and the "-"
-    constexpr std::size_t kShort = 15;           // the longest text kept inside the string object itself
-    char buffer[64] = {};
+    char buffer[64];
     if (prefix.size() + separator.size() + kNumbers > sizeof buffer)
-        return std::string(prefix) + std::string(separator) + std::to_string(c) + "-" + std::to_string(r);
+        return std::string(prefix) + std::string(separator) + ColRow(c, r);
     char* out = WriteText(buffer, prefix);
     out = WriteText(out, separator);
     out = WriteNumber(out, c);
     *out++ = '-';
     out = WriteNumber(out, r);
-    const auto length = static_cast<std::size_t>(out - buffer);
-    if (length > kShort)
-        return std::string(buffer, length);
-    // A copy of fixed length, cut to the name's: again no call of the library's copy.
-    std::string name(buffer, kShort);
-    name.resize(length);
-    return name;
+    return std::string(buffer, out);
 }
 
 bool Touches(const TRectEntity& sheet, const TRectEntity& entity)
