@@ -7,6 +7,7 @@
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/PublishedProperties.h"
 #include "kernel/Ref.h"
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
@@ -357,6 +358,17 @@ TEntity* TCanvasDevice::HolesOf(TEntity* entity)
 {
     if (!entity)
         return nullptr;
+    // Most drawn classes have no "HOLES" at all, and asking by name would build and parse an empty text for each
+    // polygon. A class without such a published property and without reads by name of its own answers 0; the
+    // last class found so is remembered (class records live as long as the program).
+    const kernel::ElementClass& cls = entity->ClassType();
+    if (&cls == m_classWithoutHoles)
+        return nullptr;
+    if (!cls.readsByNameItself && kernel::PropertiesOf(cls).IndexOf("HOLES") < 0)
+    {
+        m_classWithoutHoles = &cls;
+        return nullptr;
+    }
     return kernel::Ref<TEntity>::FromHandle(entity->GetPropertyLongIntByName("HOLES")).Get();
 }
 

@@ -148,6 +148,8 @@ private:
         void operator()(TBorderBuffer* buffer) const; // where TBorderBuffer is complete
     };
     std::unique_ptr<TBorderBuffer, RingBufferDeleter> m_ringBuffer;
+    /// The class last found to answer no "HOLES" (see HolesOf).
+    const kernel::ElementClass* m_classWithoutHoles = nullptr;
     bool m_noPageSetup = false;
     double m_textOrientation = 0.0;
     TPoint m_penPos;

@@ -36,6 +36,10 @@ struct ElementClass
     TElement* (*construct)();        ///< null for abstract classes
     int instanceSize;
     const char* unit = nullptr; ///< the source file that declares the class
+    /// True when the class or an ancestor overrides one of TElement's by-name property reads (ReadsByNameItself):
+    /// its elements may answer names its published properties lack, so a reader may not decide from the property
+    /// list alone that a name is unknown.
+    bool readsByNameItself = false;
     PropertyTable ownProperties{};
     mutable const PropertyList* propertyList = nullptr; ///< cache, main thread only
 
@@ -61,6 +65,17 @@ template <class T> constexpr TElement* (*ConstructorOf())()
         return nullptr;
     else
         return &ConstructElement<T>;
+}
+
+/// True when T or an ancestor overrides a by-name property read of TElement (`Root`, a parameter only so that the
+/// test is made where T is complete). Naming an inherited member gives a pointer to the class that declares it, so
+/// the types differ exactly when a class below TElement declares the read again.
+template <class T, class Root = TElement> constexpr bool ReadsByNameItself()
+{
+    return !std::is_same_v<decltype(&T::HasPropertyByName), decltype(&Root::HasPropertyByName)> ||
+           !std::is_same_v<decltype(&T::GetPropertyStringByName), decltype(&Root::GetPropertyStringByName)> ||
+           !std::is_same_v<decltype(&T::GetPropertyLongIntByName), decltype(&Root::GetPropertyLongIntByName)> ||
+           !std::is_same_v<decltype(&T::GetPropertyBooleanByName), decltype(&Root::GetPropertyBooleanByName)>;
 }
 
 /// True when T itself declares its class reference (QUORDA_ELEMENT_CLASS), not only an ancestor: a class that
@@ -89,6 +104,6 @@ inline constexpr bool DeclaresElementClass =
                   #Parent " is not a base of " #Class);                                                                \
     constinit const kernel::ElementClass Class::s_elementClass{                                                        \
         #Class, &Parent::StaticClass, kernel::ConstructorOf<Class>(), static_cast<int>(sizeof(Class)),                 \
-        __FILE__ __VA_OPT__(, kernel::OwnProperties(__VA_ARGS__))}
+        __FILE__, kernel::ReadsByNameItself<Class>() __VA_OPT__(, kernel::OwnProperties(__VA_ARGS__))}
 
 // clang-format on

@@ -28,12 +28,9 @@ constexpr kernel::PropInfo kElementProperties[] = {
 
 } // namespace
 
-constinit const kernel::ElementClass TElement::s_elementClass{"TElement",
-                                                              nullptr,
-                                                              kernel::ConstructorOf<TElement>(),
-                                                              static_cast<int>(sizeof(TElement)),
-                                                              __FILE__,
-                                                              kernel::OwnProperties(kElementProperties)};
+constinit const kernel::ElementClass TElement::s_elementClass{
+    "TElement", nullptr, kernel::ConstructorOf<TElement>(),        static_cast<int>(sizeof(TElement)),
+    __FILE__,   false,   kernel::OwnProperties(kElementProperties)};
 QUORDA_DEFINE_ELEMENT_CLASS(TNameElement, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TYouShallNotPass, TElement);
 

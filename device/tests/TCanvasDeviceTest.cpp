@@ -72,7 +72,39 @@ void SetRotation(TDevice& device, double angle, const TDoubleCoord& center)
     device.GetProjection()->SetAngle(angle);
 }
 
+/**
+ * Areas that publish no "HOLES" but answer it through a by-name read of their own, as classes with properties of
+ * their own making do: one as an integer, one as text. The holes entity is a child after the ring's coordinates.
+ */
+class THolesAsInteger : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(THolesAsInteger)
+
+    TEntity* holes = nullptr;
+    std::int32_t GetPropertyLongIntByName(const std::string& name) override
+    {
+        return name == "HOLES" && holes ? kernel::HandleOf(holes) : TRectEntity::GetPropertyLongIntByName(name);
+    }
+};
+
+class THolesAsText : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(THolesAsText)
+
+    TEntity* holes = nullptr;
+    std::string GetPropertyStringByName(const std::string& name) override
+    {
+        return name == "HOLES" && holes ? std::to_string(kernel::HandleOf(holes))
+                                        : TRectEntity::GetPropertyStringByName(name);
+    }
+};
+
 } // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(THolesAsInteger, TRectEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(THolesAsText, TRectEntity);
 
 // --- Canvas and page ---
 
@@ -434,6 +466,53 @@ TEST(TCanvasDevice, PolyPolygonWithoutHolesDrawsAPlainPolygon)
         Screen screen;
         screen.device->PolyPolygon(area);
         EXPECT_EQ(screen.Drawn(), reference.Drawn());
+    }
+}
+
+TEST(TCanvasDevice, HolesAnsweredByNameAreDrawnAfterAreasWithoutThem)
+{
+    // One device draws, in turn, areas of classes with no "HOLES" and areas whose holes are known only by asking
+    // by name: each must be asked, whatever was drawn before.
+    const std::initializer_list<TDoubleCoord> outer = {Screen::At(1, 1), Screen::At(15, 1), Screen::At(15, 11),
+                                                       Screen::At(1, 11)};
+    const std::initializer_list<TDoubleCoord> inner = {Screen::At(5, 4), Screen::At(10, 4), Screen::At(10, 8),
+                                                       Screen::At(5, 8)};
+    const auto fill = [&](TRectEntity& area, TEntity** holes) {
+        for (TDoubleCoord point : outer)
+            area.AddAndUpdateRect(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
+        if (!holes)
+            return;
+        *holes = kernel::NewElement<TOwnerEntity>();
+        area.AddElement(*holes);
+        fixtures::AddRing(**holes, inner);
+    };
+    Screen reference;
+    auto published = kernel::MakeElement<TTestArea>();
+    fill(*published, nullptr);
+    fixtures::AddRing(*published->MakeHoles(), inner);
+    reference.device->PolyPolygon(published.get());
+
+    auto plain = fixtures::MakeRing(outer);
+    auto asInteger = kernel::MakeElement<THolesAsInteger>();
+    fill(*asInteger, &asInteger->holes);
+    auto asText = kernel::MakeElement<THolesAsText>();
+    fill(*asText, &asText->holes);
+    auto noHoles = kernel::MakeElement<TTestArea>();
+    fill(*noHoles, nullptr);
+    Screen screen;
+    for (TEntity* area : {static_cast<TEntity*>(plain.get()), static_cast<TEntity*>(asInteger.get()),
+                          static_cast<TEntity*>(plain.get()), static_cast<TEntity*>(asText.get()),
+                          static_cast<TEntity*>(noHoles.get()), static_cast<TEntity*>(asText.get())})
+    {
+        screen.device->PolyPolygon(area);
+        if (area == asInteger.get() || area == asText.get())
+            EXPECT_EQ(screen.Drawn(), reference.Drawn()) << area->ClassType().name;
+        else
+            EXPECT_NE(screen.Drawn(), reference.Drawn()) << area->ClassType().name;
+        screen.device->SetBrush({graphics::clWhite, graphics::BrushStyle::bsSolid});
+        screen.device->FillRect({-1, -1, Screen::kWidth + 1, Screen::kHeight + 1});
+        ASSERT_EQ(screen.Drawn(), Blank());
+        screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsSolid});
     }
 }
 

@@ -101,6 +101,55 @@ QUORDA_DEFINE_ELEMENT_CLASS(TWideProbe, TOwnerEntity, kWideProbeProperties);
 
 namespace {
 
+/** One class per by-name read it answers itself, and a class below one of them that adds nothing. */
+class TAnswersHas : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAnswersHas)
+    bool HasPropertyByName(const std::string&) override { return true; }
+};
+class TAnswersText : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAnswersText)
+    std::string GetPropertyStringByName(const std::string&) override { return "7"; }
+};
+class TAnswersInteger : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAnswersInteger)
+    std::int32_t GetPropertyLongIntByName(const std::string&) override { return 7; }
+};
+class TAnswersBoolean : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAnswersBoolean)
+    bool GetPropertyBooleanByName(const std::string&) override { return true; }
+};
+class TAnswersTextChild : public TAnswersText
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAnswersTextChild)
+};
+/** Writes by name of its own only: reads stay the published properties'. */
+class TWritesText : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TWritesText)
+    void SetPropertyStringByName(const std::string&, const std::string&) override {}
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TAnswersHas, TOwnerEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TAnswersText, TOwnerEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TAnswersInteger, TOwnerEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TAnswersBoolean, TOwnerEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TAnswersTextChild, TAnswersText);
+QUORDA_DEFINE_ELEMENT_CLASS(TWritesText, TOwnerEntity);
+
+namespace {
+
 } // namespace
 
 TEST(PropertyByName, EveryKindRoundTripsAsText)
@@ -451,6 +500,23 @@ TEST(PropertyByName, InheritedPropertiesComeFirstAndRedeclarationKeepsThePlace)
     EXPECT_EQ(GetPropIndex(child.get(), "Number"), 14);
     EXPECT_TRUE(list.At(14)->hasDefault);
     EXPECT_EQ(list.At(14)->defaultValue, 7);
+}
+
+TEST(PropertyByName, ClassRecordsTellWhoReadsByNameItself)
+{
+    const struct
+    {
+        const kernel::ElementClass& cls;
+        bool readsByNameItself;
+    } cases[] = {
+        {TElement::StaticClass(), false},       {TOwnerEntity::StaticClass(), false},
+        {TPropertyProbe::StaticClass(), false}, {TWritesText::StaticClass(), false},
+        {TAnswersHas::StaticClass(), true},     {TAnswersText::StaticClass(), true},
+        {TAnswersInteger::StaticClass(), true}, {TAnswersBoolean::StaticClass(), true},
+        {TAnswersTextChild::StaticClass(), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.cls.readsByNameItself, c.readsByNameItself) << c.cls.name;
 }
 
 TEST(PropertyByName, KernelClassesPublishTheirLists)

@@ -333,7 +333,8 @@ kernel::PropInfo OutsideProperty(const char* name, kernel::Storage storage)
 
 const kernel::PropInfo kHolderProperties[] = {OutsideProperty("Font", kernel::Storage::Always),
                                               OutsideProperty("Cache", kernel::Storage::Never)};
-const kernel::ElementClass kHolder{"THolder", &TElement::StaticClass, nullptr, 0, nullptr, {kHolderProperties, 2}};
+const kernel::ElementClass kHolder{"THolder", &TElement::StaticClass, nullptr, 0, nullptr,
+                                   false,     {kHolderProperties, 2}};
 
 } // namespace
 
