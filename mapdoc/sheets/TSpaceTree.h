@@ -88,18 +88,24 @@ private:
         std::uint64_t version;
         std::int32_t first;
         std::int32_t count;
+        bool sorted; ///< the members' kept bounds are in order (see FirstNotBelow)
     };
 
     void Rebuild(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, std::uint64_t matrixVersion) const;
     void Add(TElement* child, double (*lowOf)(const TRectangle&), bool (*isItem)(const TElement&)) const;
     /// The views' bisection over `count` kept bounds from `lows`; each visited position is written to `visited`.
-    static int FirstNotBelow(const double* lows, int count, double value, int* visited, int& steps);
+    /// With `sorted` the bounds are known to be in order and no NaN, so that the children below the value are the
+    /// first ones: they are counted, and the bisection's steps follow from the count without a jump on a bound.
+    static int FirstNotBelow(const double* lows, int count, bool sorted, double value, int* visited, int& steps);
+    /// Whether `count` kept bounds from `lows` are in order and none is NaN.
+    static bool InOrder(const double* lows, int count);
 
     /// The lower bounds alone, so that a bisection reads few cache lines; a child that is no rectangle entity
     /// keeps −∞, which is below every value the grid is asked about.
     mutable std::vector<double> m_lows;
     mutable std::vector<Child> m_children; ///< the columns first, then the members of each column in turn
     mutable std::vector<Column> m_columns;
+    mutable bool m_columnsSorted = false;
     mutable const TSpaceMatrix* m_matrix = nullptr;
     mutable std::uint64_t m_ownerVersion = 0;
     mutable std::uint64_t m_matrixVersion = 0;
