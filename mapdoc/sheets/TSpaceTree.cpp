@@ -228,53 +228,49 @@ bool SpaceGrid::Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, dou
         first = members.first;
         memberAfter = FirstNotBelow(lows + first, members.count, members.sorted, y, membersVisited, memberSteps);
     }
-
-    // Then every child those bisections read, fetched together.
-    for (int i = 0; i < columnSteps; ++i)
-        if (const TRectEntity* rect = children[columnsVisited[i]].rect)
-            rect->PrefetchEntity();
-    if (column && column->rect)
-        column->rect->PrefetchEntity();
-    for (int i = 0; i < memberSteps; ++i)
-        if (const TRectEntity* rect = children[first + membersVisited[i]].rect)
-            rect->PrefetchEntity();
     const Child* member = memberAfter > 0 ? &children[first + memberAfter - 1] : nullptr;
-    if (member && member->rect)
-        member->rect->PrefetchEntity();
 
-    // The column, as the matrix's view finds it.
+    // The column, as the matrix's view finds it. A bisection that ends after a position has visited it, so the
+    // extent of the column found is among those read here.
+    const TRectangle* columnRect = nullptr;
     for (int i = 0; i < columnSteps; ++i)
     {
         const int at = columnsVisited[i];
-        if (children[at].rect && !SameBound(LowX(*children[at].rect->GetRect()), lows[at]))
+        if (!children[at].rect)
+            continue;
+        const TRectangle* rect = children[at].rect->GetRect();
+        if (!SameBound(LowX(*rect), lows[at]))
         {
             m_built = false;
             return false;
         }
+        columnRect = at == columnAfter - 1 ? rect : columnRect;
     }
     space = nullptr;
     if (!spaces)
         return true;
-    const TRectangle* columnRect = spaces->GetRect();
     if (!(columnRect->GetMinX() < x && x < columnRect->GetMaxX()))
         return true;
 
-    // The member, as the column's view finds it.
+    // The member, as the column's view finds it; likewise the extent of the member found is read here.
+    const TRectangle* foundRect = nullptr;
     for (int i = 0; i < memberSteps; ++i)
     {
         const int at = first + membersVisited[i];
-        if (children[at].rect && !SameBound(LowY(*children[at].rect->GetRect()), lows[at]))
+        if (!children[at].rect)
+            continue;
+        const TRectangle* rect = children[at].rect->GetRect();
+        if (!SameBound(LowY(*rect), lows[at]))
         {
             m_built = false;
             return false;
         }
+        foundRect = at == first + memberAfter - 1 ? rect : foundRect;
     }
     if (!member || !member->item)
         return true;
-    auto* found = static_cast<TSpaceTree*>(member->item);
-    const TRectangle* foundRect = found->GetRect();
     if (foundRect->GetMinY() < y && y < foundRect->GetMaxY())
-        space = found;
+        space = static_cast<TSpaceTree*>(member->item);
     return true;
 }
 
