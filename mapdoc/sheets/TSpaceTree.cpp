@@ -5,6 +5,7 @@
 #include "kernel/PropInfo.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -38,6 +39,9 @@ bool SameBound(double a, double b)
 {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
+
+/// Kept bounds in order are counted, rather than bisected, from this many on.
+constexpr int kCountedFrom = 8;
 
 } // namespace
 
@@ -131,30 +135,61 @@ void SpaceGrid::Rebuild(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, 
     {
         const auto* column = static_cast<const TSpaces*>(m_children[c].item);
         const int members = column ? column->ElementsCount() : 0;
-        m_columns.push_back({column ? column->ChildListVersion() : 0, static_cast<std::int32_t>(m_lows.size()),
-                             static_cast<std::int32_t>(members)});
+        const auto first = static_cast<std::int32_t>(m_lows.size());
         for (int m = 0; m < members; ++m)
             Add(column->Get(m), LowY, [](const TElement& e) { return e.Is<TSpaceTree>(); });
+        m_columns.push_back({column ? column->ChildListVersion() : 0, first, static_cast<std::int32_t>(members),
+                             InOrder(m_lows.data() + first, members)});
     }
+    m_columnsSorted = InOrder(m_lows.data(), columns);
     m_matrix = &matrix;
     m_ownerVersion = ownerVersion;
     m_matrixVersion = matrixVersion;
     m_built = true;
 }
 
-inline int SpaceGrid::FirstNotBelow(const double* lows, int count, double value, int* visited, int& steps)
+bool SpaceGrid::InOrder(const double* lows, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::isnan(lows[i]) || (i > 0 && lows[i] < lows[i - 1]))
+            return false;
+    return true;
+}
+
+inline int SpaceGrid::FirstNotBelow(const double* lows, int count, bool sorted, double value, int* visited,
+                                    int& steps)
 {
     int low = 0;
     int high = count;
+    // A few bounds are bisected as they are: the jumps over them are cheap, and the bisection may go on while a
+    // bound is still being fetched, where counting would wait for all of them.
+    if (!sorted || count < kCountedFrom)
+    {
+        while (low < high)
+        {
+            const int middle = low + (high - low) / 2;
+            visited[steps++] = middle;
+            const bool below = lows[middle] < value;
+            low = below ? middle + 1 : low;
+            high = below ? high : middle;
+        }
+        return low;
+    }
+    // Bounds in order are below the value up to the first that is not, so the count of those below is where the
+    // bisection ends, and each of its steps compares a position with that count. On points spread at random the
+    // bisection's jumps are mispredicted about every other step; counting and masks have none.
+    int after = 0;
+    for (int i = 0; i < count; ++i)
+        after += lows[i] < value ? 1 : 0;
     while (low < high)
     {
         const int middle = low + (high - low) / 2;
         visited[steps++] = middle;
-        const bool below = lows[middle] < value;
-        low = below ? middle + 1 : low;
-        high = below ? high : middle;
+        const int below = -static_cast<int>(middle < after);
+        low = (below & (middle + 1)) | (~below & low);
+        high = (below & high) | (~below & middle);
     }
-    return low;
+    return after;
 }
 
 bool SpaceGrid::Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, double x, double y,
@@ -174,7 +209,8 @@ bool SpaceGrid::Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, dou
     // Both bisections on the kept bounds first; the members are read only while their column's list is unchanged.
     int columnsVisited[32];
     int columnSteps = 0;
-    const int columnAfter = FirstNotBelow(lows, static_cast<int>(m_columns.size()), x, columnsVisited, columnSteps);
+    const int columnAfter =
+        FirstNotBelow(lows, static_cast<int>(m_columns.size()), m_columnsSorted, x, columnsVisited, columnSteps);
     const Child* column = columnAfter > 0 ? &children[columnAfter - 1] : nullptr;
     const auto* spaces = column ? static_cast<const TSpaces*>(column->item) : nullptr;
     int first = 0;
@@ -190,55 +226,51 @@ bool SpaceGrid::Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, dou
             return false;
         }
         first = members.first;
-        memberAfter = FirstNotBelow(lows + first, members.count, y, membersVisited, memberSteps);
+        memberAfter = FirstNotBelow(lows + first, members.count, members.sorted, y, membersVisited, memberSteps);
     }
-
-    // Then every child those bisections read, fetched together.
-    for (int i = 0; i < columnSteps; ++i)
-        if (const TRectEntity* rect = children[columnsVisited[i]].rect)
-            rect->PrefetchEntity();
-    if (column && column->rect)
-        column->rect->PrefetchEntity();
-    for (int i = 0; i < memberSteps; ++i)
-        if (const TRectEntity* rect = children[first + membersVisited[i]].rect)
-            rect->PrefetchEntity();
     const Child* member = memberAfter > 0 ? &children[first + memberAfter - 1] : nullptr;
-    if (member && member->rect)
-        member->rect->PrefetchEntity();
 
-    // The column, as the matrix's view finds it.
+    // The column, as the matrix's view finds it. A bisection that ends after a position has visited it, so the
+    // extent of the column found is among those read here.
+    const TRectangle* columnRect = nullptr;
     for (int i = 0; i < columnSteps; ++i)
     {
         const int at = columnsVisited[i];
-        if (children[at].rect && !SameBound(LowX(*children[at].rect->GetRect()), lows[at]))
+        if (!children[at].rect)
+            continue;
+        const TRectangle* rect = children[at].rect->GetRect();
+        if (!SameBound(LowX(*rect), lows[at]))
         {
             m_built = false;
             return false;
         }
+        columnRect = at == columnAfter - 1 ? rect : columnRect;
     }
     space = nullptr;
     if (!spaces)
         return true;
-    const TRectangle* columnRect = spaces->GetRect();
     if (!(columnRect->GetMinX() < x && x < columnRect->GetMaxX()))
         return true;
 
-    // The member, as the column's view finds it.
+    // The member, as the column's view finds it; likewise the extent of the member found is read here.
+    const TRectangle* foundRect = nullptr;
     for (int i = 0; i < memberSteps; ++i)
     {
         const int at = first + membersVisited[i];
-        if (children[at].rect && !SameBound(LowY(*children[at].rect->GetRect()), lows[at]))
+        if (!children[at].rect)
+            continue;
+        const TRectangle* rect = children[at].rect->GetRect();
+        if (!SameBound(LowY(*rect), lows[at]))
         {
             m_built = false;
             return false;
         }
+        foundRect = at == first + memberAfter - 1 ? rect : foundRect;
     }
     if (!member || !member->item)
         return true;
-    auto* found = static_cast<TSpaceTree*>(member->item);
-    const TRectangle* foundRect = found->GetRect();
     if (foundRect->GetMinY() < y && y < foundRect->GetMaxY())
-        space = found;
+        space = static_cast<TSpaceTree*>(member->item);
     return true;
 }
 

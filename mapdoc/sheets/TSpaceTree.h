@@ -57,9 +57,8 @@ private:
 /**
  * A matrix's columns and the members of each column, kept in flat arrays for the look-up of the sub-space at a
  * point. Going from the tree to the matrix's view, to the column found and on to the column's own view costs a
- * wait on memory at each step when the spaces are many; here both bisections run on the kept bounds first, every
- * child they visited (and the column and member they end on) is fetched together, and only then compared as the
- * views compare them. The answer is given only when the matrix's and the column's child lists have not moved since
+ * wait on memory at each step when the spaces are many; here both bisections run on the kept bounds first, and
+ * only then are the children they visited compared as the views compare them. The answer is given only when the matrix's and the column's child lists have not moved since
  * the copy was taken and every visited bound is unchanged: then the look-up through the views visits the same
  * children with the same outcomes. Otherwise the copy is dropped (taken again on the next look-up) and the caller
  * looks up through the views. A copy of the owner starts without one.
@@ -88,18 +87,24 @@ private:
         std::uint64_t version;
         std::int32_t first;
         std::int32_t count;
+        bool sorted; ///< the members' kept bounds are in order (see FirstNotBelow)
     };
 
     void Rebuild(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, std::uint64_t matrixVersion) const;
     void Add(TElement* child, double (*lowOf)(const TRectangle&), bool (*isItem)(const TElement&)) const;
     /// The views' bisection over `count` kept bounds from `lows`; each visited position is written to `visited`.
-    static int FirstNotBelow(const double* lows, int count, double value, int* visited, int& steps);
+    /// With `sorted` the bounds are known to be in order and no NaN, so that the children below the value are the
+    /// first ones: they are counted, and the bisection's steps follow from the count without a jump on a bound.
+    static int FirstNotBelow(const double* lows, int count, bool sorted, double value, int* visited, int& steps);
+    /// Whether `count` kept bounds from `lows` are in order and none is NaN.
+    static bool InOrder(const double* lows, int count);
 
     /// The lower bounds alone, so that a bisection reads few cache lines; a child that is no rectangle entity
     /// keeps −∞, which is below every value the grid is asked about.
     mutable std::vector<double> m_lows;
     mutable std::vector<Child> m_children; ///< the columns first, then the members of each column in turn
     mutable std::vector<Column> m_columns;
+    mutable bool m_columnsSorted = false;
     mutable const TSpaceMatrix* m_matrix = nullptr;
     mutable std::uint64_t m_ownerVersion = 0;
     mutable std::uint64_t m_matrixVersion = 0;

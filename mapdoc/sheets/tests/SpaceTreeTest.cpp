@@ -218,78 +218,95 @@ TEST(TSpaceTree, LookUpsFollowSpacesAddedFreedAndMovedAfterAnEarlierLookUp)
 
 TEST(TSpaceTree, LookUpsAnswerAsTheColumnAndMemberSearchesThroughSeededEdits)
 {
-    // A 5 by 4 grid looked up at random points between edits of every kind a look-up must notice: bounds and
-    // corners moved in place (also out of order), an extent replaced, spaces freed and added, children that are no
+    // Grids looked up at random points between edits of every kind a look-up must notice: bounds and corners moved
+    // in place (also out of order, and to NaN), an extent replaced, spaces freed and added, children that are no
     // rectangle entities put among the columns' members. Each answer, also at points not a number or at −∞, must
-    // be the one the matrix's column search and the column's member search give.
-    auto tree = MakeElement<TSpaceTree>();
-    std::vector<TMapSpace*> spaces;
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 4; ++r)
-        {
-            spaces.push_back(Space(10.0 * c, 5.0 * r, 10.0 * c + 10, 5.0 * r + 5));
-            tree->AddSpace(spaces.back());
-        }
-    std::mt19937 random(20261214);
-    std::uniform_real_distribution<double> x(-5, 55);
-    std::uniform_real_distribution<double> y(-3, 23);
-    std::uniform_int_distribution<int> edit(0, 7);
-    const auto expected = [&](double px, double py) -> TSpaceTree* {
-        TSpaces* column = tree->GetMatrix()->FindColumnAtX(px);
-        return column ? column->FindSpaceAtY(py) : nullptr;
-    };
-    for (int round = 0; round < 300; ++round)
+    // be the one the matrix's column search and the column's member search give. The larger grid has columns and
+    // members enough for the look-up to count bounds in order instead of bisecting them.
+    struct Grid
     {
-        for (int i = 0; i < 40; ++i)
-        {
-            constexpr double kOdd[] = {std::numeric_limits<double>::quiet_NaN(),
-                                       -std::numeric_limits<double>::infinity()};
-            const double px = i < 4 ? 10.0 * i : x(random); // a few points on column edges
-            const double py = i == 5 || i == 6 ? kOdd[i - 5] : y(random);
-            ASSERT_EQ(tree->FindSpaceAt(px, py), expected(px, py)) << "round " << round << " at " << px << ", " << py;
-        }
-        TSpaceMatrix* matrix = tree->GetMatrix();
-        if (spaces.empty() || matrix->ElementsCount() == 0)
-            break;
-        TMapSpace* space = spaces[std::uniform_int_distribution<std::size_t>(0, spaces.size() - 1)(random)];
-        TSpaces* column = matrix->GetColumn(std::uniform_int_distribution<int>(0, matrix->ElementsCount() - 1)(random));
-        switch (edit(random))
-        {
-        case 0:
-            space->GetRect()->SetMinY(y(random));
-            break;
-        case 1:
-            space->GetRect()->GetMin()->SetY(y(random)); // the corner object itself
-            break;
-        case 2:
-            space->GetRect()->SetMaxY(y(random));
-            break;
-        case 3:
-            column->GetRect()->GetMin()->SetX(x(random));
-            break;
-        case 4: {
-            auto* extent = NewElement<TRectangle>();
-            extent->Create({space->GetMinX(), y(random), space->GetMaxX(), y(random)});
-            space->SetRect(extent);
-            break;
-        }
-        case 5:
-            if (auto* owner = dynamic_cast<TSpaces*>(space->GetOwnerEntity(0)))
+        int columns;
+        int rows;
+    };
+    for (const Grid grid : {Grid{5, 4}, Grid{12, 10}})
+    {
+        auto tree = MakeElement<TSpaceTree>();
+        std::vector<TMapSpace*> spaces;
+        for (int c = 0; c < grid.columns; ++c)
+            for (int r = 0; r < grid.rows; ++r)
             {
-                owner->FreeElement(space);
-                spaces.erase(std::find(spaces.begin(), spaces.end(), space));
+                spaces.push_back(Space(10.0 * c, 5.0 * r, 10.0 * c + 10, 5.0 * r + 5));
+                tree->AddSpace(spaces.back());
             }
-            break;
-        case 6:
-            column->InsertElement(std::uniform_int_distribution<int>(0, column->ElementsCount())(random),
-                                  NewElement<TEntity>());
-            break;
-        default: {
-            const double left = x(random);
-            const double bottom = y(random);
-            spaces.push_back(Space(left, bottom, left + 10, bottom + 5));
-            tree->AddSpace(spaces.back());
-        }
+        std::mt19937 random(20261214);
+        std::uniform_real_distribution<double> x(-5, 10.0 * grid.columns + 5);
+        std::uniform_real_distribution<double> y(-3, 5.0 * grid.rows + 3);
+        std::uniform_int_distribution<int> edit(0, 8);
+        const auto expected = [&](double px, double py) -> TSpaceTree* {
+            TSpaces* column = tree->GetMatrix()->FindColumnAtX(px);
+            return column ? column->FindSpaceAtY(py) : nullptr;
+        };
+        for (int round = 0; round < 300; ++round)
+        {
+            for (int i = 0; i < 40; ++i)
+            {
+                constexpr double kOdd[] = {std::numeric_limits<double>::quiet_NaN(),
+                                           -std::numeric_limits<double>::infinity()};
+                const double px = i < 4 ? 10.0 * i : x(random); // a few points on column edges
+                const double py = i == 5 || i == 6 ? kOdd[i - 5] : i == 7 ? 5.0 * (round % grid.rows) : y(random);
+                ASSERT_EQ(tree->FindSpaceAt(px, py), expected(px, py))
+                    << grid.columns << " columns, round " << round << " at " << px << ", " << py;
+            }
+            TSpaceMatrix* matrix = tree->GetMatrix();
+            if (spaces.empty() || matrix->ElementsCount() == 0)
+                break;
+            TMapSpace* space = spaces[std::uniform_int_distribution<std::size_t>(0, spaces.size() - 1)(random)];
+            TSpaces* column =
+                matrix->GetColumn(std::uniform_int_distribution<int>(0, matrix->ElementsCount() - 1)(random));
+            switch (edit(random))
+            {
+            case 0:
+                space->GetRect()->SetMinY(y(random));
+                break;
+            case 1:
+                space->GetRect()->GetMin()->SetY(y(random)); // the corner object itself
+                break;
+            case 2:
+                space->GetRect()->SetMaxY(y(random));
+                break;
+            case 3:
+                column->GetRect()->GetMin()->SetX(x(random));
+                break;
+            case 4: {
+                auto* extent = NewElement<TRectangle>();
+                extent->Create({space->GetMinX(), y(random), space->GetMaxX(), y(random)});
+                space->SetRect(extent);
+                break;
+            }
+            case 5:
+                if (auto* owner = dynamic_cast<TSpaces*>(space->GetOwnerEntity(0)))
+                {
+                    owner->FreeElement(space);
+                    spaces.erase(std::find(spaces.begin(), spaces.end(), space));
+                }
+                break;
+            case 6:
+                column->InsertElement(std::uniform_int_distribution<int>(0, column->ElementsCount())(random),
+                                      NewElement<TEntity>());
+                break;
+            case 7:
+                if (random() % 2 == 0)
+                    space->GetRect()->GetMin()->SetY(std::numeric_limits<double>::quiet_NaN());
+                else
+                    column->GetRect()->GetMin()->SetX(std::numeric_limits<double>::quiet_NaN());
+                break;
+            default: {
+                const double left = x(random);
+                const double bottom = y(random);
+                spaces.push_back(Space(left, bottom, left + 10, bottom + 5));
+                tree->AddSpace(spaces.back());
+            }
+            }
         }
     }
 }
