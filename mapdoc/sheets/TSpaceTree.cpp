@@ -156,8 +156,7 @@ bool SpaceGrid::InOrder(const double* lows, int count)
     return true;
 }
 
-inline int SpaceGrid::FirstNotBelow(const double* lows, int count, bool sorted, double value, int* visited,
-                                    int& steps)
+inline int SpaceGrid::FirstNotBelow(const double* lows, int count, bool sorted, double value, int* visited, int& steps)
 {
     int low = 0;
     int high = count;

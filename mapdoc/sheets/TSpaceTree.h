@@ -58,10 +58,10 @@ private:
  * A matrix's columns and the members of each column, kept in flat arrays for the look-up of the sub-space at a
  * point. Going from the tree to the matrix's view, to the column found and on to the column's own view costs a
  * wait on memory at each step when the spaces are many; here both bisections run on the kept bounds first, and
- * only then are the children they visited compared as the views compare them. The answer is given only when the matrix's and the column's child lists have not moved since
- * the copy was taken and every visited bound is unchanged: then the look-up through the views visits the same
- * children with the same outcomes. Otherwise the copy is dropped (taken again on the next look-up) and the caller
- * looks up through the views. A copy of the owner starts without one.
+ * only then are the children they visited compared as the views compare them. The answer is given only when the
+ * matrix's and the column's child lists have not moved since the copy was taken and every visited bound is unchanged:
+ * then the look-up through the views visits the same children with the same outcomes. Otherwise the copy is dropped
+ * (taken again on the next look-up) and the caller looks up through the views. A copy of the owner starts without one.
  */
 class SpaceGrid
 {
