@@ -198,6 +198,15 @@ void FreeOrDetachLastChild(TQTree& owner, TSuperList& list)
     }
 }
 
+/// Where the allocator reads the size of the block following one of `bytes` bytes at `block` when that block is
+/// freed (to see whether the neighbour is free too and the two can merge): worth fetching before the free, as the
+/// neighbours of scattered blocks are as cold as the blocks.
+const void* FollowingBlockHeader(const void* block, std::size_t bytes)
+{
+    const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(block) + ((bytes + 23) & ~std::size_t{15}) - 8;
+    return reinterpret_cast<const void*>(header);
+}
+
 /// A leaf to be emptied, with its child list (null when it never had one): the emptying reads the lists alone, so
 /// it need not visit the leaves themselves, which lie scattered as their children do.
 struct ListedLeaf
@@ -456,25 +465,51 @@ void TQTree::Destroy()
                 {
                     TQTree* cell = cells[k].cell;
                     cell->PrefetchExtent();
+                    __builtin_prefetch(FollowingBlockHeader(cell, sizeof(TQTree)), 1);
                     if (cell->HasList())
+                    {
                         __builtin_prefetch(&cell->List(), 1);
-                    // The allocator's header of the rectangle copy, just before it.
+                        __builtin_prefetch(FollowingBlockHeader(&cell->List(), sizeof(TSuperList)), 1);
+                    }
+                    // The allocator's header of the rectangle copy, just before it, and the next block's.
                     if (const Filed* filed = cell->m_filed.data())
                     {
                         const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(filed) - 16;
+                        __builtin_prefetch(reinterpret_cast<const void*>(header), 1);
+                        __builtin_prefetch(FollowingBlockHeader(filed, cell->m_filed.capacity() * sizeof(Filed)), 1);
+                    }
+                }
+            };
+            // What those parts point to in turn: the allocator's header of the list's storage, and the extent's
+            // corners.
+            const auto fetchCellDepths = [&cells](std::size_t from) {
+                for (std::size_t k = from; k < std::min(cells.size(), from + kFreeBatch); ++k)
+                {
+                    TQTree* cell = cells[k].cell;
+                    cell->PrefetchExtentCorners();
+                    if (!cell->HasList())
+                        continue;
+                    const TSuperList& list = cell->List();
+                    if (const TElement* const* items = std::to_address(list.begin()))
+                    {
+                        const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(items) - 16;
                         __builtin_prefetch(reinterpret_cast<const void*>(header), 1);
                     }
                 }
             };
             fetchCells(0);
             fetchCells(kFreeBatch);
+            fetchCells(2 * kFreeBatch);
             fetchCellParts(0);
+            fetchCellParts(kFreeBatch);
+            fetchCellDepths(0);
             for (std::size_t k = 0; k < cells.size(); ++k)
             {
                 if (k % kFreeBatch == 0)
                 {
-                    fetchCells(k + 2 * kFreeBatch);
-                    fetchCellParts(k + kFreeBatch);
+                    fetchCells(k + 3 * kFreeBatch);
+                    fetchCellParts(k + 2 * kFreeBatch);
+                    fetchCellDepths(k + kFreeBatch);
                 }
                 TQTree* parent = cells[k].parent;
                 if (parent->ElementsCount() == 0)
