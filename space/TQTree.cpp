@@ -198,15 +198,33 @@ void FreeOrDetachLastChild(TQTree& owner, TSuperList& list)
     }
 }
 
+/// Where the allocator reads the size of the block following one of `bytes` bytes at `block` when that block is
+/// freed (to see whether the neighbour is free too and the two can merge): worth fetching before the free, as the
+/// neighbours of scattered blocks are as cold as the blocks.
+const void* FollowingBlockHeader(const void* block, std::size_t bytes)
+{
+    const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(block) + ((bytes + 23) & ~std::size_t{15}) - 8;
+    return reinterpret_cast<const void*>(header);
+}
+
+/// A leaf to be emptied, with its child list (null when it never had one): the emptying reads the lists alone, so
+/// it need not visit the leaves themselves, which lie scattered as their children do.
+struct ListedLeaf
+{
+    TQTree* cell;
+    TSuperList* list;
+};
+
 /**
  * Frees or detaches the children of each leaf in turn, each leaf as TEntity::FreeAll does it (last child first;
  * a child leaves the list, then its owner record, and is freed when it might be freed before). A leaf holds few
  * children, so the fetches ahead run on from one leaf into the next instead of starting cold in every leaf. They
  * read the lists as they are at that moment, so a child a dying child took out of a later leaf is never touched.
- * The leaves themselves lie scattered too, each with its list and the list's storage apart: the leaves a few
- * places on are fetched one step at a time as well. `listOf` answers a leaf's child list, null when it has none.
+ * The lists lie scattered too, each apart from its storage: the lists a few places on are fetched one step at a
+ * time as well. A leaf that had no list when the leaves were listed is asked again (`listOf` answers a leaf's list,
+ * null when it has none) when its turn comes.
  */
-template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, ListOf listOf)
+template <class ListOf> void FreeLeafChildren(std::span<const ListedLeaf> leaves, ListOf listOf)
 {
     // The children from `ahead` places after the next one to be handled in leaf `first` on (counting on into the
     // leaves after it), as many as fit in `out` or are left; answers how many.
@@ -215,9 +233,16 @@ template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, L
         std::size_t found = 0;
         for (std::size_t j = first; j < leaves.size() && found < out.size(); ++j)
         {
-            const auto count = static_cast<std::size_t>(leaves[j]->ElementsCount());
-            for (; ahead < count && found < out.size(); ++ahead)
-                out[found++] = leaves[j]->ListedChild(static_cast<int>(count - 1 - ahead));
+            const TSuperList* list = leaves[j].list;
+            if (!list)
+                continue;
+            const auto count = static_cast<std::size_t>(list->Count());
+            if (ahead < count)
+            {
+                const auto items = list->begin();
+                for (; ahead < count && found < out.size(); ++ahead)
+                    out[found++] = items[static_cast<std::ptrdiff_t>(count - 1 - ahead)];
+            }
             ahead -= std::min(ahead, count);
         }
         return found;
@@ -240,16 +265,13 @@ template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, L
     fetchLines(std::span(batch.data(), childrenAhead(0, 0, batch)));
     fetchLines(std::span(batch.data(), childrenAhead(0, kFreeBatch, batch)));
     readOwners(std::span(batch.data(), childrenAhead(0, 0, batch)));
-    // From a leaf three places on its first line (where its list hangs), from the one two places on its list, and
-    // from the next one the list's storage: by the time the fetches of children reach a leaf, all are at hand.
-    const auto fetchLeaves = [leaves, listOf](std::size_t j) {
-        if (j + 3 < leaves.size())
-            __builtin_prefetch(leaves[j + 3]);
-        if (j + 2 < leaves.size())
-            if (const TSuperList* list = listOf(leaves[j + 2]))
-                __builtin_prefetch(list);
+    // The list two places on, and the next one's storage: by the time the fetches of children reach a leaf, both
+    // are at hand.
+    const auto fetchLists = [leaves](std::size_t j) {
+        if (j + 2 < leaves.size() && leaves[j + 2].list)
+            __builtin_prefetch(leaves[j + 2].list);
         if (j + 1 < leaves.size())
-            if (const TSuperList* list = listOf(leaves[j + 1]); list && !list->Empty())
+            if (const TSuperList* list = leaves[j + 1].list; list && !list->Empty())
             {
                 const auto* first = reinterpret_cast<const char*>(&*list->begin());
                 const auto* end = reinterpret_cast<const char*>(&*(list->end() - 1)) + sizeof(TElement*);
@@ -261,21 +283,24 @@ template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, L
     std::size_t handled = 0;
     for (std::size_t j = 0; j < leaves.size(); ++j)
     {
-        fetchLeaves(j);
-        TQTree* leaf = leaves[j];
-        if (leaf->ElementsCount() > kPumpAbove)
+        fetchLists(j);
+        TQTree* leaf = leaves[j].cell;
+        TSuperList* list = leaves[j].list ? leaves[j].list : listOf(leaf);
+        if (!list)
+            continue;
+        if (list->Count() > kPumpAbove)
         {
             leaf->FreeAll();
             continue;
         }
-        while (leaf->ElementsCount() > 0)
+        while (list->Count() > 0)
         {
             if (handled++ % kFreeBatch == 0)
             {
                 fetchLines(std::span(batch.data(), childrenAhead(j, 2 * kFreeBatch, batch)));
                 readOwners(std::span(batch.data(), childrenAhead(j, kFreeBatch, batch)));
             }
-            FreeOrDetachLastChild(*leaf, *listOf(leaf));
+            FreeOrDetachLastChild(*leaf, *list);
         }
     }
 }
@@ -284,13 +309,14 @@ template <class ListOf> void FreeLeafChildren(std::span<TQTree* const> leaves, L
 
 void TQTree::Empty()
 {
+    const auto listOf = [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; };
     if (!Cells()[0])
     {
         FreeAll();
         return;
     }
     // The leaves in the order the emptying of each sub-cell in turn reaches them.
-    std::vector<TQTree*> leaves;
+    std::vector<ListedLeaf> leaves;
     std::vector<TQTree*> pending{this};
     while (!pending.empty())
     {
@@ -299,9 +325,9 @@ void TQTree::Empty()
         if (TQTree* const* sub = cell->Cells(); sub[0])
             pending.insert(pending.end(), std::make_reverse_iterator(sub + 4), std::make_reverse_iterator(sub));
         else
-            leaves.push_back(cell);
+            leaves.push_back({cell, listOf(cell)});
     }
-    FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; });
+    FreeLeafChildren(leaves, listOf);
 }
 
 void TQTree::GetPaterAndSelfIndex(TQTree*& parent, int& index) const
@@ -397,9 +423,10 @@ void TQTree::Destroy()
             TQTree* cell;
             TQTree* parent;
             bool leaf;
+            TSuperList* list;
         };
         std::vector<Placed> cells;
-        std::vector<Placed> pending{{this, nullptr, false}};
+        std::vector<Placed> pending{{this, nullptr, false, nullptr}};
         bool whole = true;
         while (whole && !pending.empty())
         {
@@ -407,20 +434,23 @@ void TQTree::Destroy()
             pending.pop_back();
             TQTree* const* sub = next.cell->Cells();
             next.leaf = !sub[0];
+            if (next.leaf && next.cell->HasList())
+                next.list = &next.cell->List();
             cells.push_back(next);
             for (int i = 3; i >= 0 && sub[0]; --i)
             {
                 whole = whole && sub[i]->GetOwnersCount() == 1;
-                pending.push_back({sub[i], next.cell, false});
+                pending.push_back({sub[i], next.cell, false, nullptr});
             }
         }
         if (whole)
         {
-            std::vector<TQTree*> leaves;
+            const auto listOf = [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; };
+            std::vector<ListedLeaf> leaves;
             for (auto it = cells.rbegin(); it != cells.rend(); ++it)
                 if (it->leaf)
-                    leaves.push_back(it->cell);
-            FreeLeafChildren(leaves, [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; });
+                    leaves.push_back({it->cell, it->list});
+            FreeLeafChildren(leaves, listOf);
             // The cells then go as their parents' freeing takes them, a cell after its sub-cells; they lie
             // scattered as their children did, and are fetched ahead in batches the same way.
             std::reverse(cells.begin(), cells.end());
@@ -435,25 +465,51 @@ void TQTree::Destroy()
                 {
                     TQTree* cell = cells[k].cell;
                     cell->PrefetchExtent();
+                    __builtin_prefetch(FollowingBlockHeader(cell, sizeof(TQTree)), 1);
                     if (cell->HasList())
+                    {
                         __builtin_prefetch(&cell->List(), 1);
-                    // The allocator's header of the rectangle copy, just before it.
+                        __builtin_prefetch(FollowingBlockHeader(&cell->List(), sizeof(TSuperList)), 1);
+                    }
+                    // The allocator's header of the rectangle copy, just before it, and the next block's.
                     if (const Filed* filed = cell->m_filed.data())
                     {
                         const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(filed) - 16;
+                        __builtin_prefetch(reinterpret_cast<const void*>(header), 1);
+                        __builtin_prefetch(FollowingBlockHeader(filed, cell->m_filed.capacity() * sizeof(Filed)), 1);
+                    }
+                }
+            };
+            // What those parts point to in turn: the allocator's header of the list's storage, and the extent's
+            // corners.
+            const auto fetchCellDepths = [&cells](std::size_t from) {
+                for (std::size_t k = from; k < std::min(cells.size(), from + kFreeBatch); ++k)
+                {
+                    TQTree* cell = cells[k].cell;
+                    cell->PrefetchExtentCorners();
+                    if (!cell->HasList())
+                        continue;
+                    const TSuperList& list = cell->List();
+                    if (const TElement* const* items = std::to_address(list.begin()))
+                    {
+                        const std::uintptr_t header = reinterpret_cast<std::uintptr_t>(items) - 16;
                         __builtin_prefetch(reinterpret_cast<const void*>(header), 1);
                     }
                 }
             };
             fetchCells(0);
             fetchCells(kFreeBatch);
+            fetchCells(2 * kFreeBatch);
             fetchCellParts(0);
+            fetchCellParts(kFreeBatch);
+            fetchCellDepths(0);
             for (std::size_t k = 0; k < cells.size(); ++k)
             {
                 if (k % kFreeBatch == 0)
                 {
-                    fetchCells(k + 2 * kFreeBatch);
-                    fetchCellParts(k + kFreeBatch);
+                    fetchCells(k + 3 * kFreeBatch);
+                    fetchCellParts(k + 2 * kFreeBatch);
+                    fetchCellDepths(k + kFreeBatch);
                 }
                 TQTree* parent = cells[k].parent;
                 if (parent->ElementsCount() == 0)

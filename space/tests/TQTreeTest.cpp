@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -864,4 +865,112 @@ TEST(TQTree, WalkerFollowsCurrentExtentsThroughFullLeavesInChildOrder)
         walked.push_back(e);
     EXPECT_EQ(walked, shallow);
     EXPECT_LT(shallow.size(), everything.size());
+}
+
+namespace {
+
+/** A rectangle entity that writes its number into a log when it dies, and may free a partner as it goes. */
+class TNumberedBox : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TNumberedBox)
+
+    void Destroy() override
+    {
+        if (log)
+            log->push_back(number);
+        if (partner)
+            kernel::Free(std::exchange(partner, nullptr));
+        TRectEntity::Destroy();
+    }
+
+    int number = 0;
+    std::vector<int>* log = nullptr;
+    TElement* partner = nullptr;
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TNumberedBox, TRectEntity);
+
+TEST(TQTree, FreeingAWholeTreeEndsAsTheCellByCellFreeing)
+{
+    Space_Initialize();
+    // Two identical worlds: boxes held by the tree alone (freed; one over several leaves, one freeing a box of a
+    // later leaf as it dies), boxes shared with a layer (detached), boxes shared with the layer and a second holder
+    // too (owner records past their own slots), and a crowd too large for one leaf to split, which empties by its
+    // own FreeAll. One tree is freed as a root (its leaves emptied first), the other as a cell below some root,
+    // which frees cell by cell. The same boxes must die in the same order, and the survivors keep the same owners.
+    struct World
+    {
+        std::vector<int> deaths; // outlives the holders, whose freeing still logs
+        Layer layer;
+        kernel::ElementPtr<TEntity> holder = kernel::MakeElement<TEntity>();
+        std::vector<TNumberedBox*> boxes;
+        TRectEntityQTree* tree = nullptr;
+
+        World()
+        {
+            std::mt19937 random(77);
+            std::uniform_real_distribution<double> position(0, 250), side(0.5, 12);
+            tree = kernel::NewElement<TRectEntityQTree>();
+            tree->SetQWidth(256);
+            tree->SetMaxLeafCount(4);
+            tree->SetQMinWidth(2);
+            const auto add = [&](double x1, double y1, double x2, double y2, int owners) {
+                auto* box = kernel::NewElement<TNumberedBox>();
+                box->number = static_cast<int>(boxes.size());
+                box->log = &deaths;
+                box->SetByDoubleRect({x1, y1, x2, y2});
+                if (owners >= 1)
+                    layer.owner->AddElement(box);
+                if (owners >= 2)
+                    holder->AddElement(box);
+                boxes.push_back(box);
+                tree->SetNextRectEntity(box);
+                return box;
+            };
+            for (int i = 0; i < 300; ++i)
+            {
+                const double x = position(random), y = position(random);
+                add(x, y, x + side(random), y + side(random), std::max(0, i % 4 - 1));
+            }
+            add(60, 60, 200, 200, 0); // over many leaves, freed once
+            // The last sub-cell empties first: the partner lies in a leaf of the first.
+            TNumberedBox* freeing = add(240, 240, 241, 241, 0);
+            freeing->partner = add(10, 10, 11, 11, 0);
+            for (int i = 0; i < 230; ++i)
+                add(100.25, 100.25, 100.5, 100.5, i % 3);
+        }
+    };
+    World asRoot, cellByCell;
+    int largest = 0;
+    std::function<void(TQTree*)> visit = [&](TQTree* cell) {
+        if (cell->GetIsLeaf())
+            largest = std::max(largest, cell->ElementsCount());
+        for (int i = 0; i < 4 && !cell->GetIsLeaf(); ++i)
+            visit(cell->SubCell(i));
+    };
+    visit(asRoot.tree);
+    ASSERT_GT(largest, 200);
+    ASSERT_GT(asRoot.tree->GetLeavesCount(), 40);
+    ASSERT_EQ(asRoot.tree->GetLeavesCount(), cellByCell.tree->GetLeavesCount());
+    cellByCell.tree->SetLevel(1);
+    kernel::Free(asRoot.tree);
+    kernel::Free(cellByCell.tree);
+    ASSERT_EQ(asRoot.deaths, cellByCell.deaths);
+    EXPECT_GT(asRoot.deaths.size(), 100u);
+    const auto roles = [](const World& world, const TNumberedBox* box) {
+        std::vector<int> out;
+        for (int i = 0; i < box->GetOwnersCount(); ++i)
+        {
+            const TEntity* owner = box->GetOwnerEntity(i);
+            out.push_back(owner == world.layer.owner.get() ? 1 : owner == world.holder.get() ? 2 : 0);
+        }
+        return out;
+    };
+    const std::set<int> dead(asRoot.deaths.begin(), asRoot.deaths.end());
+    for (std::size_t i = 0; i < asRoot.boxes.size(); ++i)
+        if (!dead.count(static_cast<int>(i)))
+            EXPECT_EQ(roles(asRoot, asRoot.boxes[i]), roles(cellByCell, cellByCell.boxes[i])) << i;
 }
