@@ -14,6 +14,7 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <span>
@@ -54,6 +55,28 @@ std::int32_t AppendPolygon(TPolygonList& list, TAnalDevice& device, std::span<co
     return polygon->GetPointsCount();
 }
 
+/**
+ * Looks up the first vertex of each of an area's pieces, all pieces before the ring reads them piece after piece,
+ * and asks the processor to fetch it: each piece's vertices are found through the piece and its vertex list, and
+ * these look-ups do not wait for each other, while read in turn with the rest of each piece the ring would wait for
+ * memory several times per piece. A ring has a handful of pieces as a rule; the first ones are enough.
+ */
+void PrefetchPieceVertices(const TPolyLineAreaElement& area)
+{
+    constexpr int kPieces = 16;
+    const int count = std::min(area.ElementsCount(), kPieces);
+    const TPolyLineElement* pieces[kPieces];
+    int found = 0;
+    for (int i = 0; i < count; ++i)
+        if (const TElement* child = area.Get(i); child && child->Is<TPolyLineElement>())
+            pieces[found++] = static_cast<const TPolyLineElement*>(child);
+    T2DCoordinate* first[kPieces];
+    for (int i = 0; i < found; ++i)
+        first[i] = pieces[i]->GetCoordElement(0);
+    for (int i = 0; i < found; ++i)
+        __builtin_prefetch(first[i]);
+}
+
 } // namespace
 
 namespace linenet {
@@ -70,6 +93,7 @@ void GatherRing(const TAreaElement& area, std::vector<TDoubleCoord>& coords)
         return;
     }
     const auto& pieced = static_cast<const TPolyLineAreaElement&>(area);
+    PrefetchPieceVertices(pieced);
     int skip = 0;
     for (int i = 0; i < pieced.ElementsCount(); ++i)
     {

@@ -150,13 +150,31 @@ void AddSegmentsOfNearLines(TLinesAbscEntity& list, TQTreeTopLin& lines, const S
     MetLines met;
     for (int i = 0; i < list.ElementsCount(); ++i)
         met.Insert(list.GetLine(i));
-    // The lines are gathered first: filing segments must not change the tree while it is walked.
-    std::vector<TPolyLineElement*> near;
+    // The lines are gathered first: filing segments must not change the tree while it is walked. The walk takes
+    // the elements' addresses only; each element, its extent and the extent's corners are then fetched stage by
+    // stage over all of them, so that the tests below, which read them in that order, do not wait for memory
+    // three times per line, one line after another.
+    std::vector<TElement*> walked;
     lines.ForEachOverRectangle(query.x1, query.y1, query.x2, query.y2, [&](TElement* element) {
-        if (linenet::IsPolyLine(element) && met.Insert(element))
-            near.push_back(static_cast<TPolyLineElement*>(element));
+        if (element && met.Insert(element))
+            walked.push_back(element);
         return true;
     });
+    for (const TElement* element : walked)
+        __builtin_prefetch(element);
+    std::vector<TPolyLineElement*> near;
+    near.reserve(walked.size());
+    for (TElement* element : walked)
+        if (linenet::IsPolyLine(element))
+        {
+            auto* line = static_cast<TPolyLineElement*>(element);
+            line->PrefetchEntity();
+            near.push_back(line);
+        }
+    for (const TPolyLineElement* line : near)
+        line->PrefetchExtent();
+    for (const TPolyLineElement* line : near)
+        line->PrefetchExtentCorners();
     int looked = 0;
     for (TPolyLineElement* line : near)
     {

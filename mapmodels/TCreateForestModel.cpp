@@ -351,6 +351,8 @@ void TCreateForestModel::TransferByLinesAndPoints()
     finder->SetTolerance(0);
 
     std::unordered_set<const TElement*> taken;
+    // Sized once for one area per label point instead of grown step by step.
+    taken.reserve(static_cast<std::size_t>(points->ElementsCount()));
     kernel::Ref<Tgis_ForestModel> forest(model);
     WalkWithProgress(
         *points, [&] { return forest.Get() && m_areaTree.Get(); },
