@@ -229,43 +229,41 @@ bool SpaceGrid::Find(const TSpaceMatrix& matrix, std::uint64_t ownerVersion, dou
     }
     const Child* member = memberAfter > 0 ? &children[first + memberAfter - 1] : nullptr;
 
-    // The column, as the matrix's view finds it. A bisection that ends after a position has visited it, so the
-    // extent of the column found is among those read here.
-    const TRectangle* columnRect = nullptr;
-    for (int i = 0; i < columnSteps; ++i)
-    {
-        const int at = columnsVisited[i];
-        if (!children[at].rect)
-            continue;
-        const TRectangle* rect = children[at].rect->GetRect();
-        if (!SameBound(LowX(*rect), lows[at]))
+    // Every child a bisection visited (from `offset` on) still has the kept bound; false, and the copy dropped,
+    // otherwise. A bisection that ends after a position has visited it, so the extent of the child found (at
+    // `found`, -1 for none) is among those read here and is handed back.
+    const auto visitedUnchanged = [&](const int* visited, int steps, int offset, int found,
+                                      double (*lowOf)(const TRectangle&), const TRectangle*& foundRect) {
+        for (int i = 0; i < steps; ++i)
         {
-            m_built = false;
-            return false;
+            const int at = offset + visited[i];
+            if (!children[at].rect)
+                continue;
+            const TRectangle* rect = children[at].rect->GetRect();
+            if (!SameBound(lowOf(*rect), lows[at]))
+            {
+                m_built = false;
+                return false;
+            }
+            foundRect = visited[i] == found ? rect : foundRect;
         }
-        columnRect = at == columnAfter - 1 ? rect : columnRect;
-    }
+        return true;
+    };
+
+    // The column, as the matrix's view finds it.
+    const TRectangle* columnRect = nullptr;
+    if (!visitedUnchanged(columnsVisited, columnSteps, 0, columnAfter - 1, LowX, columnRect))
+        return false;
     space = nullptr;
     if (!spaces)
         return true;
     if (!(columnRect->GetMinX() < x && x < columnRect->GetMaxX()))
         return true;
 
-    // The member, as the column's view finds it; likewise the extent of the member found is read here.
+    // The member, as the column's view finds it.
     const TRectangle* foundRect = nullptr;
-    for (int i = 0; i < memberSteps; ++i)
-    {
-        const int at = first + membersVisited[i];
-        if (!children[at].rect)
-            continue;
-        const TRectangle* rect = children[at].rect->GetRect();
-        if (!SameBound(LowY(*rect), lows[at]))
-        {
-            m_built = false;
-            return false;
-        }
-        foundRect = at == first + memberAfter - 1 ? rect : foundRect;
-    }
+    if (!visitedUnchanged(membersVisited, memberSteps, first, memberAfter - 1, LowY, foundRect))
+        return false;
     if (!member || !member->item)
         return true;
     if (foundRect->GetMinY() < y && y < foundRect->GetMaxY())
