@@ -43,22 +43,22 @@ TLinesAbscEntity* AsList(TElement* element)
     return element && element->Is<TLinesAbscEntity>() ? static_cast<TLinesAbscEntity*>(element) : nullptr;
 }
 
-/// Whether C's box grown by the tolerance touches D's box.
-bool NearBoxes(const TTopLinAbscissa& c, const TTopLinAbscissa& d, double tolerance)
-{
-    const auto [x1, y1, x2, y2] = d.GetEnds();
-    return c.IsOverRectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), tolerance);
-}
-
 using Ends = TTopLinAbscissa::Ends;
 
-/// NearBoxes on ends read before, with the same comparisons as TTopLinAbscissa::IsOverRectangle.
+/// Whether the box of segment ends C grown by the tolerance touches the box of D, with the comparisons of
+/// TTopLinAbscissa::IsOverRectangle; for ends read once and compared with many.
 bool NearEnds(const Ends& c, const Ends& d, double tolerance)
 {
     const double xMin = std::min(d.x1, d.x2), yMin = std::min(d.y1, d.y2);
     const double xMax = std::max(d.x1, d.x2), yMax = std::max(d.y1, d.y2);
     return std::max(c.x1, c.x2) + tolerance >= xMin && std::min(c.x1, c.x2) - tolerance <= xMax &&
            std::max(c.y1, c.y2) + tolerance >= yMin && std::min(c.y1, c.y2) - tolerance <= yMax;
+}
+
+/// Whether C's box grown by the tolerance touches D's box.
+bool NearBoxes(const TTopLinAbscissa& c, const TTopLinAbscissa& d, double tolerance)
+{
+    return NearEnds(c.GetEnds(), d.GetEnds(), tolerance);
 }
 
 /**
