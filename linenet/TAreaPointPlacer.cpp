@@ -10,12 +10,13 @@
 #include "linenet/TAnalDevice.h"
 #include "linenet/TPolygonList.h"
 #include "platform/BusyCursor.h"
+#include "space/FirstVertices.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
-#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -55,26 +56,15 @@ std::int32_t AppendPolygon(TPolygonList& list, TAnalDevice& device, std::span<co
     return polygon->GetPointsCount();
 }
 
-/**
- * Looks up the first vertex of each of an area's pieces, all pieces before the ring reads them piece after piece,
- * and asks the processor to fetch it: each piece's vertices are found through the piece and its vertex list, and
- * these look-ups do not wait for each other, while read in turn with the rest of each piece the ring would wait for
- * memory several times per piece. A ring has a handful of pieces as a rule; the first ones are enough.
- */
-void PrefetchPieceVertices(const TPolyLineAreaElement& area)
+/// The first vertex of each of the area's first pieces fetched ahead.
+void FetchPieceStarts(const TPolyLineAreaElement& area)
 {
-    constexpr int kPieces = 16;
-    const int count = std::min(area.ElementsCount(), kPieces);
-    const TPolyLineElement* pieces[kPieces];
-    int found = 0;
-    for (int i = 0; i < count; ++i)
+    const TPolyLineElement* pieces[16];
+    std::size_t found = 0;
+    for (int i = 0; i < area.ElementsCount() && found < std::size(pieces); ++i)
         if (const TElement* child = area.Get(i); child && child->Is<TPolyLineElement>())
             pieces[found++] = static_cast<const TPolyLineElement*>(child);
-    T2DCoordinate* first[kPieces];
-    for (int i = 0; i < found; ++i)
-        first[i] = pieces[i]->GetCoordElement(0);
-    for (int i = 0; i < found; ++i)
-        __builtin_prefetch(first[i]);
+    space::FetchFirstVertices(std::span(pieces, found));
 }
 
 } // namespace
@@ -93,7 +83,7 @@ void GatherRing(const TAreaElement& area, std::vector<TDoubleCoord>& coords)
         return;
     }
     const auto& pieced = static_cast<const TPolyLineAreaElement&>(area);
-    PrefetchPieceVertices(pieced);
+    FetchPieceStarts(pieced);
     int skip = 0;
     for (int i = 0; i < pieced.ElementsCount(); ++i)
     {

@@ -5,9 +5,12 @@
 #include "graphics/TRectangle.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
+#include "space/FirstVertices.h"
 #include "space/TPolyElement.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 
 namespace space {
 
@@ -28,24 +31,15 @@ int HexDigit(char c)
     return 0;
 }
 
-/**
- * Looks up the first vertex of each piece, all pieces before the outline is read piece after piece, and asks the
- * processor to fetch it (the pieces' lines are alive: the owner's child list is unchanged since they were listed).
- * Each piece's vertices are found through its line and the line's vertex list, and these look-ups do not wait for
- * each other, while read in turn with the rest of each piece the outline would wait for memory several times per
- * piece. A ring has a handful of pieces as a rule; the first ones are enough.
- */
-template <class Pieces> void PrefetchPieceStarts(const Pieces& pieces)
+/// The first vertex of each piece fetched ahead (the pieces' lines are alive: the owner's child list is unchanged
+/// since they were listed).
+template <class Pieces> void FetchPieceStarts(const Pieces& pieces)
 {
-    constexpr std::size_t kPieces = 16;
-    const std::size_t count = std::min(pieces.size(), kPieces);
-    for (std::size_t i = 0; i < count; ++i)
-        __builtin_prefetch(pieces[i].line);
-    const T2DCoordinate* first[kPieces];
-    for (std::size_t i = 0; i < count; ++i)
-        first[i] = pieces[i].line->GetCoordElement(0);
-    for (std::size_t i = 0; i < count; ++i)
-        __builtin_prefetch(first[i]);
+    const TPolyLineElement* lines[16];
+    std::size_t count = 0;
+    for (; count < pieces.size() && count < std::size(lines); ++count)
+        lines[count] = pieces[count].line;
+    FetchFirstVertices(std::span(lines, count));
 }
 
 } // namespace
@@ -290,7 +284,7 @@ bool PieceChain::OutlineContains(const TEntity& owner, const TDoubleCoord& point
     if (m_indexed && Verified(owner))
         return m_index.Inside(point);
     if (!m_indexed && Current(owner))
-        PrefetchPieceStarts(m_pieces);
+        FetchPieceStarts(m_pieces);
     const OutlineRing outline = Outline(owner);
     // One test costs one reading of the outline, while filing the outline's edges costs several such readings: the
     // index is built only once the chain has been asked a few times since it last changed, so a chain asked two or
