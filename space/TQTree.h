@@ -288,128 +288,187 @@ private:
 
 template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
 {
-    // What is left to visit, last first: a cell to open (with its child list when known), or (cell null) a leaf's
-    // rectangle copy. Depth is bounded by 31 halvings of a 32-bit side; each level pushes at most four entries.
+    // What is left to visit, in visiting order: a cell to open (with its child list when known), a leaf sub-cell
+    // `sub` of `cell` whose rectangle copy is still to be taken from the cell, or (cell null) a leaf's rectangle
+    // copy.
     struct Pending
     {
         TQTree* cell;
+        const TSuperList* list;
         const Filed* begin;
         const Filed* end;
-        const TSuperList* list;
+        int sub;
     };
-    Pending stack[4 * 34];
-    int top = 0;
     if (!IsOverRectangle(x1, y1, x2, y2))
         return;
-    stack[top++] = {this, nullptr, nullptr, nullptr};
-    // The cells are opened first and the rectangle copies of the leaves to scan gathered in visiting order, up to
-    // a batch; the batch is scanned then. So the fetches that opening a cell starts (of the cells and copies below
-    // it) run while the next cells are opened, not each only while a copy before it is being scanned.
-    struct Copy
-    {
-        const Filed* begin;
-        const Filed* end;
+    // Opens a cell: its leaf sub-cells over the window and its inner ones go to `out` in child order, or its own
+    // rectangle copy when it is a leaf. Everything a later step reads of them (an inner sub-cell's fields and child
+    // list, a leaf's child list and rectangle copy) is fetched now.
+    const auto open = [x1, y1, x2, y2](const Pending& next, Pending* out) -> int {
+        TQTree* const cell = next.cell;
+        // A cell's child list, once made, stays its own while the cell lives: with the list known, the version is
+        // compared without reading the cell's list pointer first (Cells() otherwise).
+        TQTree* const* const sub =
+            next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
+        if (!sub[0])
+        {
+            const std::vector<Filed>& filed = cell->FiledElements();
+            out[0] = {nullptr, nullptr, filed.data(), filed.data() + filed.size(), 0};
+            return 1;
+        }
+        // The squares of the sub-cells are read from the copy in this cell, so a sub-cell the rectangle misses is
+        // not touched.
+        int count = 0;
+        for (unsigned rest = cell->SubCellsOver(x1, y1, x2, y2); rest != 0; rest &= rest - 1)
+        {
+            const int i = std::countr_zero(rest);
+            const LeafCopy& copy = cell->m_subLeaf[i];
+            if (copy.inner)
+            {
+                // The cell's fields a search reads, and its child list, whose version is read first.
+                const TQTree* below = sub[i];
+                if (copy.list)
+                    __builtin_prefetch(copy.list);
+                else
+                    __builtin_prefetch(below);
+                const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
+                const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
+                for (; line < last; line += 64)
+                    __builtin_prefetch(line);
+                __builtin_prefetch(last - 1);
+                out[count++] = {sub[i], copy.list, nullptr, nullptr, -1};
+            }
+            else
+            {
+                // The leaf's list, whose version tells whether the copy is current, and the whole copy, not only
+                // its start: its lines then come together instead of one after another as the scan reaches them.
+                if (copy.list)
+                {
+                    __builtin_prefetch(copy.list);
+                    const auto* line = reinterpret_cast<const char*>(copy.begin);
+                    const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
+                    for (; line < last; line += 64)
+                        __builtin_prefetch(line);
+                }
+                out[count++] = {cell, nullptr, nullptr, nullptr, i};
+            }
+        }
+        return count;
     };
-    constexpr int kBatch = 16;
-    Copy batch[kBatch];
+    // A leaf sub-cell's copy from its parent, taken again when stale; a sub-cell found inner meanwhile is opened
+    // as a cell.
+    const auto resolve = [](const Pending& next) -> Pending {
+        const Filed *first = nullptr, *last = nullptr;
+        if (next.cell->SubLeafCopy(next.sub, first, last))
+            return {nullptr, nullptr, first, last, 0};
+        return {next.cell->m_sub[next.sub], next.cell->m_subLeaf[next.sub].list, nullptr, nullptr, -1};
+    };
+    // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the four
+    // comparisons are combined, and every element is written to a short list whose end moves on only for a hit.
+    // visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's upper
+    // one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN alike).
 #if defined(__SSE2__)
     const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
 #endif
-    while (top > 0)
-    {
-        int gathered = 0;
-        while (top > 0 && gathered < kBatch)
-        {
-            const Pending next = stack[--top];
-            TQTree* const cell = next.cell;
-            if (!cell)
-            {
-                batch[gathered++] = {next.begin, next.end};
-                continue;
-            }
-            // A cell's child list, once made, stays its own while the cell lives: with the list known, the version
-            // is compared without reading the cell's list pointer first (Cells() otherwise).
-            TQTree* const* const sub =
-                next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
-            if (sub[0])
-            {
-                // Pushed in reverse so that children are visited in child order; their squares are read from the
-                // copy in this cell, so a sub-cell the rectangle misses is not touched, and a leaf's rectangle
-                // copy is found from here too.
-                const unsigned over = cell->SubCellsOver(x1, y1, x2, y2);
-                for (unsigned rest = over; rest != 0; rest &= rest - 1)
-                {
-                    const int i = std::countr_zero(rest);
-                    const LeafCopy& copy = cell->m_subLeaf[i];
-                    if (copy.inner)
-                    {
-                        // The cell's fields a search reads, and its child list, whose version is read first: they
-                        // are fetched together, not the list only once the cell has come.
-                        const TQTree* below = sub[i];
-                        if (copy.list)
-                            __builtin_prefetch(copy.list);
-                        else
-                            __builtin_prefetch(below);
-                        const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
-                        const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
-                        for (; line < last; line += 64)
-                            __builtin_prefetch(line);
-                        __builtin_prefetch(last - 1);
-                    }
-                    else if (copy.list)
-                    {
-                        // The whole rectangle copy of the leaf, not only its start: its lines are then fetched
-                        // together instead of one after another as the scan reaches them.
-                        __builtin_prefetch(copy.list);
-                        const auto* line = reinterpret_cast<const char*>(copy.begin);
-                        const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
-                        for (; line < last; line += 64)
-                            __builtin_prefetch(line);
-                    }
-                }
-                for (unsigned rest = over; rest != 0 && top < static_cast<int>(std::size(stack));)
-                {
-                    const int i = 31 - std::countl_zero(rest);
-                    rest &= ~(1u << i);
-                    const Filed *first = nullptr, *last = nullptr;
-                    if (cell->SubLeafCopy(i, first, last))
-                        stack[top++] = {nullptr, first, last, nullptr};
-                    else
-                        stack[top++] = {sub[i], nullptr, nullptr, cell->m_subLeaf[i].list};
-                }
-                continue;
-            }
-            const std::vector<Filed>& filed = cell->FiledElements();
-            batch[gathered++] = {filed.data(), filed.data() + filed.size()};
-        }
-        // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the
-        // four comparisons are combined, and every element is written to a short list whose end moves on only for a
-        // hit. visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's
-        // upper one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN
-        // alike).
+    const auto scan = [&](const Filed* begin, const Filed* end) -> bool {
         constexpr std::ptrdiff_t kChunk = 64;
         TElement* hits[kChunk];
-        for (int b = 0; b < gathered; ++b)
-            for (const Filed *begin = batch[b].begin, *end = batch[b].end; begin != end;)
+        while (begin != end)
+        {
+            const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
+            int count = 0;
+            for (const Filed* f = begin; f != chunkEnd; ++f)
             {
-                const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
-                int count = 0;
-                for (const Filed* f = begin; f != chunkEnd; ++f)
-                {
 #if defined(__SSE2__)
-                    const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
-                    const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
-                    const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
+                const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+                const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+                const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
 #else
-                    const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
+                const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
 #endif
-                    hits[count] = f->element;
-                    count += over;
+                hits[count] = f->element;
+                count += over;
+            }
+            begin = chunkEnd;
+            for (int k = 0; k < count; ++k)
+                if (!visit(hits[k]))
+                    return false;
+        }
+        return true;
+    };
+
+    // The cells are opened level by level: each step opens every cell of the level and takes the copies of the
+    // leaves the step before found, so the fetches one cell starts run while the others of its level are opened,
+    // and a leaf's list has a step's time to come before its version is compared. The leaves are scanned in
+    // visiting order once no cell is left. A window over more leaves than the levels hold goes on depth first
+    // below, from where the levels stopped.
+    constexpr int kLevel = 64;
+    Pending levels[2][kLevel];
+    Pending* level = levels[0];
+    int count = 1;
+    level[0] = {this, nullptr, nullptr, nullptr, -1};
+    for (bool unopened = true; unopened;)
+    {
+        Pending* const next = level == levels[0] ? levels[1] : levels[0];
+        unopened = false;
+        int made = 0, k = 0;
+        for (; k < count && made + 4 <= kLevel; ++k)
+        {
+            const Pending& entry = level[k];
+            if (!entry.cell)
+                next[made++] = entry;
+            else if (entry.sub >= 0)
+            {
+                next[made] = resolve(entry);
+                unopened |= next[made++].cell != nullptr;
+            }
+            else
+            {
+                const int opened = open(entry, next + made);
+                for (int j = made; j < made + opened; ++j)
+                    unopened |= next[j].cell != nullptr;
+                made += opened;
+            }
+        }
+        if (k < count)
+        {
+            // The levels are full: what the step made and what it did not reach go on depth first, in order.
+            Pending stack[2 * kLevel + 4 * 34];
+            int top = 0;
+            for (int j = count; j-- > k;)
+                stack[top++] = level[j];
+            for (int j = made; j-- > 0;)
+                stack[top++] = next[j];
+            constexpr int kBatch = 16;
+            Pending batch[kBatch];
+            while (top > 0)
+            {
+                // Cells are opened until a batch of copies is gathered, then the batch is scanned.
+                int gathered = 0;
+                while (top > 0 && gathered < kBatch)
+                {
+                    Pending entry = stack[--top];
+                    if (entry.cell && entry.sub >= 0)
+                        entry = resolve(entry);
+                    if (!entry.cell)
+                    {
+                        batch[gathered++] = entry;
+                        continue;
+                    }
+                    Pending below[4];
+                    for (int j = open(entry, below); j-- > 0;)
+                        stack[top++] = below[j];
                 }
-                begin = chunkEnd;
-                for (int k = 0; k < count; ++k)
-                    if (!visit(hits[k]))
+                for (int b = 0; b < gathered; ++b)
+                    if (!scan(batch[b].begin, batch[b].end))
                         return;
             }
+            return;
+        }
+        level = next;
+        count = made;
     }
+    for (int k = 0; k < count; ++k)
+        if (!scan(level[k].begin, level[k].end))
+            return;
 }
