@@ -121,7 +121,11 @@ public:
      * virtual call or an allocation per element. visit returns false to stop. Rectangles are those the elements
      * had when filed.
      */
-    template <class Visit> void ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit);
+    template <class Visit> void ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
+    {
+        if (IsOverRectangle(x1, y1, x2, y2))
+            SearchOver(x1, y1, x2, y2, visit);
+    }
 
 protected:
     /// Files the element as a child of this leaf with the rectangle it was filed under.
@@ -222,6 +226,35 @@ private:
     }
     bool TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) const;
 
+    /// What a search has still to visit: a cell to open (`sub` -1, with its child list when known), leaf sub-cell
+    /// `sub` of `cell` whose rectangle copy is still to be taken from the cell, or (cell null) a leaf's rectangle
+    /// copy.
+    struct Pending
+    {
+        TQTree* cell;
+        const TSuperList* list;
+        const Filed* begin;
+        const Filed* end;
+        int sub;
+    };
+    /// Opens a cell of a search: writes its sub-cells over the rectangle to `out` in child order (the inner ones
+    /// to open, the leaves with their copies still to take), or its own rectangle copy when it is a leaf; answers
+    /// how many. What a later step reads of them is fetched now.
+    static int OpenForSearch(const Pending& next, double x1, double y1, double x2, double y2, Pending* out);
+    /// A leaf sub-cell's copy from its parent, taken again when stale; a sub-cell found inner meanwhile comes back
+    /// as a cell to open.
+    static Pending TakeLeafForSearch(const Pending& next);
+    /// Calls visit for the copies in [begin, end) over the rectangle, in order; false when visit stopped.
+    template <class Visit>
+    static bool VisitFiledOver(const Filed* begin, const Filed* end, double x1, double y1, double x2, double y2,
+                               Visit& visit);
+    /// ForEachOverRectangle below this cell, which is over the rectangle; false when visit stopped the search.
+    template <class Visit> bool SearchOver(double x1, double y1, double x2, double y2, Visit& visit);
+    /// The search of the entries left, last first (`top` of them in `stack`, which holds 4 * 34 more), depth first.
+    template <class Visit>
+    [[gnu::noinline]] static bool SearchDepthFirst(Pending* stack, int top, double x1, double y1, double x2, double y2,
+                                                   Visit& visit);
+
     double m_qx = 0;
     double m_qy = 0;
     std::int32_t m_level = 0;
@@ -286,83 +319,70 @@ private:
     int m_index = 0;
 };
 
-template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
+inline int TQTree::OpenForSearch(const Pending& next, double x1, double y1, double x2, double y2, Pending* out)
 {
-    // What is left to visit, in visiting order: a cell to open (with its child list when known), a leaf sub-cell
-    // `sub` of `cell` whose rectangle copy is still to be taken from the cell, or (cell null) a leaf's rectangle
-    // copy.
-    struct Pending
+    TQTree* const cell = next.cell;
+    // A cell's child list, once made, stays its own while the cell lives: with the list known, the version is
+    // compared without reading the cell's list pointer first (Cells() otherwise).
+    TQTree* const* const sub = next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
+    if (!sub[0])
     {
-        TQTree* cell;
-        const TSuperList* list;
-        const Filed* begin;
-        const Filed* end;
-        int sub;
-    };
-    if (!IsOverRectangle(x1, y1, x2, y2))
-        return;
-    // Opens a cell: its leaf sub-cells over the window and its inner ones go to `out` in child order, or its own
-    // rectangle copy when it is a leaf. Everything a later step reads of them (an inner sub-cell's fields and child
-    // list, a leaf's child list and rectangle copy) is fetched now.
-    const auto open = [x1, y1, x2, y2](const Pending& next, Pending* out) -> int {
-        TQTree* const cell = next.cell;
-        // A cell's child list, once made, stays its own while the cell lives: with the list known, the version is
-        // compared without reading the cell's list pointer first (Cells() otherwise).
-        TQTree* const* const sub =
-            next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
-        if (!sub[0])
+        const std::vector<Filed>& filed = cell->FiledElements();
+        out[0] = {nullptr, nullptr, filed.data(), filed.data() + filed.size(), 0};
+        return 1;
+    }
+    // The squares of the sub-cells are read from the copy in this cell, so a sub-cell the rectangle misses is not
+    // touched.
+    int count = 0;
+    for (unsigned rest = cell->SubCellsOver(x1, y1, x2, y2); rest != 0; rest &= rest - 1)
+    {
+        const int i = std::countr_zero(rest);
+        const LeafCopy& copy = cell->m_subLeaf[i];
+        if (copy.inner)
         {
-            const std::vector<Filed>& filed = cell->FiledElements();
-            out[0] = {nullptr, nullptr, filed.data(), filed.data() + filed.size(), 0};
-            return 1;
+            // The cell's fields a search reads, and its child list, whose version is read first.
+            const TQTree* below = sub[i];
+            if (copy.list)
+                __builtin_prefetch(copy.list);
+            else
+                __builtin_prefetch(below);
+            const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
+            const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
+            for (; line < last; line += 64)
+                __builtin_prefetch(line);
+            __builtin_prefetch(last - 1);
+            out[count++] = {sub[i], copy.list, nullptr, nullptr, -1};
         }
-        // The squares of the sub-cells are read from the copy in this cell, so a sub-cell the rectangle misses is
-        // not touched.
-        int count = 0;
-        for (unsigned rest = cell->SubCellsOver(x1, y1, x2, y2); rest != 0; rest &= rest - 1)
+        else
         {
-            const int i = std::countr_zero(rest);
-            const LeafCopy& copy = cell->m_subLeaf[i];
-            if (copy.inner)
+            // The leaf's list, whose version tells whether the copy is current, and the whole copy, not only its
+            // start: its lines then come together instead of one after another as the scan reaches them.
+            if (copy.list)
             {
-                // The cell's fields a search reads, and its child list, whose version is read first.
-                const TQTree* below = sub[i];
-                if (copy.list)
-                    __builtin_prefetch(copy.list);
-                else
-                    __builtin_prefetch(below);
-                const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
-                const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
+                __builtin_prefetch(copy.list);
+                const auto* line = reinterpret_cast<const char*>(copy.begin);
+                const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
                 for (; line < last; line += 64)
                     __builtin_prefetch(line);
-                __builtin_prefetch(last - 1);
-                out[count++] = {sub[i], copy.list, nullptr, nullptr, -1};
             }
-            else
-            {
-                // The leaf's list, whose version tells whether the copy is current, and the whole copy, not only
-                // its start: its lines then come together instead of one after another as the scan reaches them.
-                if (copy.list)
-                {
-                    __builtin_prefetch(copy.list);
-                    const auto* line = reinterpret_cast<const char*>(copy.begin);
-                    const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
-                    for (; line < last; line += 64)
-                        __builtin_prefetch(line);
-                }
-                out[count++] = {cell, nullptr, nullptr, nullptr, i};
-            }
+            out[count++] = {cell, nullptr, nullptr, nullptr, i};
         }
-        return count;
-    };
-    // A leaf sub-cell's copy from its parent, taken again when stale; a sub-cell found inner meanwhile is opened
-    // as a cell.
-    const auto resolve = [](const Pending& next) -> Pending {
-        const Filed *first = nullptr, *last = nullptr;
-        if (next.cell->SubLeafCopy(next.sub, first, last))
-            return {nullptr, nullptr, first, last, 0};
-        return {next.cell->m_sub[next.sub], next.cell->m_subLeaf[next.sub].list, nullptr, nullptr, -1};
-    };
+    }
+    return count;
+}
+
+inline TQTree::Pending TQTree::TakeLeafForSearch(const Pending& next)
+{
+    const Filed *first = nullptr, *last = nullptr;
+    if (next.cell->SubLeafCopy(next.sub, first, last))
+        return {nullptr, nullptr, first, last, 0};
+    return {next.cell->m_sub[next.sub], next.cell->m_subLeaf[next.sub].list, nullptr, nullptr, -1};
+}
+
+template <class Visit>
+bool TQTree::VisitFiledOver(const Filed* begin, const Filed* end, double x1, double y1, double x2, double y2,
+                            Visit& visit)
+{
     // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the four
     // comparisons are combined, and every element is written to a short list whose end moves on only for a hit.
     // visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's upper
@@ -370,39 +390,38 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
 #if defined(__SSE2__)
     const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
 #endif
-    const auto scan = [&](const Filed* begin, const Filed* end) -> bool {
-        constexpr std::ptrdiff_t kChunk = 64;
-        TElement* hits[kChunk];
-        while (begin != end)
+    constexpr std::ptrdiff_t kChunk = 64;
+    TElement* hits[kChunk];
+    while (begin != end)
+    {
+        const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
+        int count = 0;
+        for (const Filed* f = begin; f != chunkEnd; ++f)
         {
-            const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
-            int count = 0;
-            for (const Filed* f = begin; f != chunkEnd; ++f)
-            {
 #if defined(__SSE2__)
-                const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
-                const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
-                const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
+            const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+            const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+            const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
 #else
-                const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
+            const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
 #endif
-                hits[count] = f->element;
-                count += over;
-            }
-            begin = chunkEnd;
-            for (int k = 0; k < count; ++k)
-                if (!visit(hits[k]))
-                    return false;
+            hits[count] = f->element;
+            count += over;
         }
-        return true;
-    };
+        begin = chunkEnd;
+        for (int k = 0; k < count; ++k)
+            if (!visit(hits[k]))
+                return false;
+    }
+    return true;
+}
 
-    // The cells are opened level by level: each step opens every cell of the level and takes the copies of the
-    // leaves the step before found, so the fetches one cell starts run while the others of its level are opened,
-    // and a leaf's list has a step's time to come before its version is compared. The leaves are scanned in
-    // visiting order once no cell is left. A window over more leaves than the levels hold goes on depth first
-    // below, from where the levels stopped.
-    constexpr int kLevel = 64;
+template <class Visit> bool TQTree::SearchOver(double x1, double y1, double x2, double y2, Visit& visit)
+{
+    // The cells are opened level by level: each step opens every cell of the level, so the fetches one cell starts
+    // run while the others of its level are opened. The leaves are scanned in visiting order once no cell is left.
+    // A window over more leaves than a level holds goes on depth first from where the levels stopped.
+    constexpr int kLevel = 32;
     Pending levels[2][kLevel];
     Pending* level = levels[0];
     int count = 1;
@@ -415,60 +434,69 @@ template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, d
         for (; k < count && made + 4 <= kLevel; ++k)
         {
             const Pending& entry = level[k];
-            if (!entry.cell)
+            if (!entry.cell || entry.sub >= 0)
                 next[made++] = entry;
-            else if (entry.sub >= 0)
-            {
-                next[made] = resolve(entry);
-                unopened |= next[made++].cell != nullptr;
-            }
             else
             {
-                const int opened = open(entry, next + made);
+                const int opened = OpenForSearch(entry, x1, y1, x2, y2, next + made);
                 for (int j = made; j < made + opened; ++j)
-                    unopened |= next[j].cell != nullptr;
+                    unopened |= next[j].cell && next[j].sub < 0;
                 made += opened;
             }
         }
         if (k < count)
         {
-            // The levels are full: what the step made and what it did not reach go on depth first, in order.
+            // The level is full: what the step made and what it did not reach go on, in order.
             Pending stack[2 * kLevel + 4 * 34];
             int top = 0;
             for (int j = count; j-- > k;)
                 stack[top++] = level[j];
             for (int j = made; j-- > 0;)
                 stack[top++] = next[j];
-            constexpr int kBatch = 16;
-            Pending batch[kBatch];
-            while (top > 0)
-            {
-                // Cells are opened until a batch of copies is gathered, then the batch is scanned.
-                int gathered = 0;
-                while (top > 0 && gathered < kBatch)
-                {
-                    Pending entry = stack[--top];
-                    if (entry.cell && entry.sub >= 0)
-                        entry = resolve(entry);
-                    if (!entry.cell)
-                    {
-                        batch[gathered++] = entry;
-                        continue;
-                    }
-                    Pending below[4];
-                    for (int j = open(entry, below); j-- > 0;)
-                        stack[top++] = below[j];
-                }
-                for (int b = 0; b < gathered; ++b)
-                    if (!scan(batch[b].begin, batch[b].end))
-                        return;
-            }
-            return;
+            return SearchDepthFirst(stack, top, x1, y1, x2, y2, visit);
         }
         level = next;
         count = made;
     }
+    // A leaf's copy is checked against its list only now, so the list fetched when its parent was opened comes
+    // while the other cells are opened and together with the copy. A leaf that has become an inner cell since it
+    // was last seen is searched on its own here, which visits its elements in the same place.
     for (int k = 0; k < count; ++k)
-        if (!scan(level[k].begin, level[k].end))
-            return;
+    {
+        const Pending leaf = level[k].cell ? TakeLeafForSearch(level[k]) : level[k];
+        if (leaf.cell ? !leaf.cell->SearchOver(x1, y1, x2, y2, visit)
+                      : !VisitFiledOver(leaf.begin, leaf.end, x1, y1, x2, y2, visit))
+            return false;
+    }
+    return true;
+}
+
+template <class Visit>
+bool TQTree::SearchDepthFirst(Pending* stack, int top, double x1, double y1, double x2, double y2, Visit& visit)
+{
+    // Cells are opened until a batch of copies is gathered in visiting order, then the batch is scanned.
+    constexpr int kBatch = 16;
+    Pending batch[kBatch];
+    while (top > 0)
+    {
+        int gathered = 0;
+        while (top > 0 && gathered < kBatch)
+        {
+            Pending entry = stack[--top];
+            if (entry.cell && entry.sub >= 0)
+                entry = TakeLeafForSearch(entry);
+            if (!entry.cell)
+            {
+                batch[gathered++] = entry;
+                continue;
+            }
+            Pending below[4];
+            for (int j = OpenForSearch(entry, x1, y1, x2, y2, below); j-- > 0;)
+                stack[top++] = below[j];
+        }
+        for (int b = 0; b < gathered; ++b)
+            if (!VisitFiledOver(batch[b].begin, batch[b].end, x1, y1, x2, y2, visit))
+                return false;
+    }
+    return true;
 }
