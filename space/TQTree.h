@@ -2,6 +2,7 @@
 
 #include "graphics/TRectEntity.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -355,13 +356,15 @@ inline int TQTree::OpenForSearch(const Pending& next, double x1, double y1, doub
         }
         else
         {
-            // The leaf's list, whose version tells whether the copy is current, and the whole copy, not only its
-            // start: its lines then come together instead of one after another as the scan reaches them.
+            // The leaf's list, whose version tells whether the copy is current, and the copy's first 512 bytes
+            // together. Not the whole copy: for the few leaves of a window that would be more lines than can be
+            // on their way at once, and the fetch instructions would wait; the scan's steady run through the rest
+            // is fetched ahead by the processor itself.
             if (copy.list)
             {
                 __builtin_prefetch(copy.list);
                 const auto* line = reinterpret_cast<const char*>(copy.begin);
-                const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
+                const auto* last = std::min(reinterpret_cast<const char*>(copy.begin + copy.count), line + 512);
                 for (; line < last; line += 64)
                     __builtin_prefetch(line);
             }
