@@ -2,6 +2,7 @@
 
 #include "graphics/TRectEntity.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -121,7 +122,11 @@ public:
      * virtual call or an allocation per element. visit returns false to stop. Rectangles are those the elements
      * had when filed.
      */
-    template <class Visit> void ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit);
+    template <class Visit> void ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
+    {
+        if (IsOverRectangle(x1, y1, x2, y2))
+            SearchOver(x1, y1, x2, y2, visit);
+    }
 
 protected:
     /// Files the element as a child of this leaf with the rectangle it was filed under.
@@ -222,6 +227,35 @@ private:
     }
     bool TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) const;
 
+    /// What a search has still to visit: a cell to open (`sub` -1, with its child list when known), leaf sub-cell
+    /// `sub` of `cell` whose rectangle copy is still to be taken from the cell, or (cell null) a leaf's rectangle
+    /// copy.
+    struct Pending
+    {
+        TQTree* cell;
+        const TSuperList* list;
+        const Filed* begin;
+        const Filed* end;
+        int sub;
+    };
+    /// Opens a cell of a search: writes its sub-cells over the rectangle to `out` in child order (the inner ones
+    /// to open, the leaves with their copies still to take), or its own rectangle copy when it is a leaf; answers
+    /// how many. What a later step reads of them is fetched now.
+    static int OpenForSearch(const Pending& next, double x1, double y1, double x2, double y2, Pending* out);
+    /// A leaf sub-cell's copy from its parent, taken again when stale; a sub-cell found inner meanwhile comes back
+    /// as a cell to open.
+    static Pending TakeLeafForSearch(const Pending& next);
+    /// Calls visit for the copies in [begin, end) over the rectangle, in order; false when visit stopped.
+    template <class Visit>
+    static bool VisitFiledOver(const Filed* begin, const Filed* end, double x1, double y1, double x2, double y2,
+                               Visit& visit);
+    /// ForEachOverRectangle below this cell, which is over the rectangle; false when visit stopped the search.
+    template <class Visit> bool SearchOver(double x1, double y1, double x2, double y2, Visit& visit);
+    /// The search of the entries left, last first (`top` of them in `stack`, which holds 4 * 34 more), depth first.
+    template <class Visit>
+    [[gnu::noinline]] static bool SearchDepthFirst(Pending* stack, int top, double x1, double y1, double x2, double y2,
+                                                   Visit& visit);
+
     double m_qx = 0;
     double m_qy = 0;
     std::int32_t m_level = 0;
@@ -286,130 +320,186 @@ private:
     int m_index = 0;
 };
 
-template <class Visit> void TQTree::ForEachOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
+inline int TQTree::OpenForSearch(const Pending& next, double x1, double y1, double x2, double y2, Pending* out)
 {
-    // What is left to visit, last first: a cell to open (with its child list when known), or (cell null) a leaf's
-    // rectangle copy. Depth is bounded by 31 halvings of a 32-bit side; each level pushes at most four entries.
-    struct Pending
+    TQTree* const cell = next.cell;
+    // A cell's child list, once made, stays its own while the cell lives: with the list known, the version is
+    // compared without reading the cell's list pointer first (Cells() otherwise).
+    TQTree* const* const sub = next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
+    if (!sub[0])
     {
-        TQTree* cell;
-        const Filed* begin;
-        const Filed* end;
-        const TSuperList* list;
-    };
-    Pending stack[4 * 34];
-    int top = 0;
-    if (!IsOverRectangle(x1, y1, x2, y2))
-        return;
-    stack[top++] = {this, nullptr, nullptr, nullptr};
-    // The cells are opened first and the rectangle copies of the leaves to scan gathered in visiting order, up to
-    // a batch; the batch is scanned then. So the fetches that opening a cell starts (of the cells and copies below
-    // it) run while the next cells are opened, not each only while a copy before it is being scanned.
-    struct Copy
+        const std::vector<Filed>& filed = cell->FiledElements();
+        out[0] = {nullptr, nullptr, filed.data(), filed.data() + filed.size(), 0};
+        return 1;
+    }
+    // The squares of the sub-cells are read from the copy in this cell, so a sub-cell the rectangle misses is not
+    // touched.
+    int count = 0;
+    for (unsigned rest = cell->SubCellsOver(x1, y1, x2, y2); rest != 0; rest &= rest - 1)
     {
-        const Filed* begin;
-        const Filed* end;
-    };
-    constexpr int kBatch = 16;
-    Copy batch[kBatch];
+        const int i = std::countr_zero(rest);
+        const LeafCopy& copy = cell->m_subLeaf[i];
+        if (copy.inner)
+        {
+            // The cell's fields a search reads, and its child list, whose version is read first.
+            const TQTree* below = sub[i];
+            if (copy.list)
+                __builtin_prefetch(copy.list);
+            else
+                __builtin_prefetch(below);
+            const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
+            const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
+            for (; line < last; line += 64)
+                __builtin_prefetch(line);
+            __builtin_prefetch(last - 1);
+            out[count++] = {sub[i], copy.list, nullptr, nullptr, -1};
+        }
+        else
+        {
+            // The leaf's list, whose version tells whether the copy is current, and the copy's first 512 bytes
+            // together. Not the whole copy: for the few leaves of a window that would be more lines than can be
+            // on their way at once, and the fetch instructions would wait; the scan's steady run through the rest
+            // is fetched ahead by the processor itself.
+            if (copy.list)
+            {
+                __builtin_prefetch(copy.list);
+                const auto* line = reinterpret_cast<const char*>(copy.begin);
+                const auto* last = std::min(reinterpret_cast<const char*>(copy.begin + copy.count), line + 512);
+                for (; line < last; line += 64)
+                    __builtin_prefetch(line);
+            }
+            out[count++] = {cell, nullptr, nullptr, nullptr, i};
+        }
+    }
+    return count;
+}
+
+inline TQTree::Pending TQTree::TakeLeafForSearch(const Pending& next)
+{
+    const Filed *first = nullptr, *last = nullptr;
+    if (next.cell->SubLeafCopy(next.sub, first, last))
+        return {nullptr, nullptr, first, last, 0};
+    return {next.cell->m_sub[next.sub], next.cell->m_subLeaf[next.sub].list, nullptr, nullptr, -1};
+}
+
+template <class Visit>
+bool TQTree::VisitFiledOver(const Filed* begin, const Filed* end, double x1, double y1, double x2, double y2,
+                            Visit& visit)
+{
+    // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the four
+    // comparisons are combined, and every element is written to a short list whose end moves on only for a hit.
+    // visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's upper
+    // one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN alike).
 #if defined(__SSE2__)
     const __m128d windowUpper = _mm_set_pd(y2, x2), windowLower = _mm_set_pd(y1, x1);
 #endif
+    constexpr std::ptrdiff_t kChunk = 64;
+    TElement* hits[kChunk];
+    while (begin != end)
+    {
+        const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
+        int count = 0;
+        for (const Filed* f = begin; f != chunkEnd; ++f)
+        {
+#if defined(__SSE2__)
+            const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
+            const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
+            const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
+#else
+            const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
+#endif
+            hits[count] = f->element;
+            count += over;
+        }
+        begin = chunkEnd;
+        for (int k = 0; k < count; ++k)
+            if (!visit(hits[k]))
+                return false;
+    }
+    return true;
+}
+
+template <class Visit> bool TQTree::SearchOver(double x1, double y1, double x2, double y2, Visit& visit)
+{
+    // The cells are opened level by level: each step opens every cell of the level, so the fetches one cell starts
+    // run while the others of its level are opened. The leaves are scanned in visiting order once no cell is left.
+    // A window over more leaves than a level holds goes on depth first from where the levels stopped.
+    constexpr int kLevel = 32;
+    Pending levels[2][kLevel];
+    Pending* level = levels[0];
+    int count = 1;
+    level[0] = {this, nullptr, nullptr, nullptr, -1};
+    for (bool unopened = true; unopened;)
+    {
+        Pending* const next = level == levels[0] ? levels[1] : levels[0];
+        unopened = false;
+        int made = 0, k = 0;
+        for (; k < count && made + 4 <= kLevel; ++k)
+        {
+            const Pending& entry = level[k];
+            if (!entry.cell || entry.sub >= 0)
+                next[made++] = entry;
+            else
+            {
+                const int opened = OpenForSearch(entry, x1, y1, x2, y2, next + made);
+                for (int j = made; j < made + opened; ++j)
+                    unopened |= next[j].cell && next[j].sub < 0;
+                made += opened;
+            }
+        }
+        if (k < count)
+        {
+            // The level is full: what the step made and what it did not reach go on, in order.
+            Pending stack[2 * kLevel + 4 * 34];
+            int top = 0;
+            for (int j = count; j-- > k;)
+                stack[top++] = level[j];
+            for (int j = made; j-- > 0;)
+                stack[top++] = next[j];
+            return SearchDepthFirst(stack, top, x1, y1, x2, y2, visit);
+        }
+        level = next;
+        count = made;
+    }
+    // A leaf's copy is checked against its list only now, so the list fetched when its parent was opened comes
+    // while the other cells are opened and together with the copy. A leaf that has become an inner cell since it
+    // was last seen is searched on its own here, which visits its elements in the same place.
+    for (int k = 0; k < count; ++k)
+    {
+        const Pending leaf = level[k].cell ? TakeLeafForSearch(level[k]) : level[k];
+        if (leaf.cell ? !leaf.cell->SearchOver(x1, y1, x2, y2, visit)
+                      : !VisitFiledOver(leaf.begin, leaf.end, x1, y1, x2, y2, visit))
+            return false;
+    }
+    return true;
+}
+
+template <class Visit>
+bool TQTree::SearchDepthFirst(Pending* stack, int top, double x1, double y1, double x2, double y2, Visit& visit)
+{
+    // Cells are opened until a batch of copies is gathered in visiting order, then the batch is scanned.
+    constexpr int kBatch = 16;
+    Pending batch[kBatch];
     while (top > 0)
     {
         int gathered = 0;
         while (top > 0 && gathered < kBatch)
         {
-            const Pending next = stack[--top];
-            TQTree* const cell = next.cell;
-            if (!cell)
+            Pending entry = stack[--top];
+            if (entry.cell && entry.sub >= 0)
+                entry = TakeLeafForSearch(entry);
+            if (!entry.cell)
             {
-                batch[gathered++] = {next.begin, next.end};
+                batch[gathered++] = entry;
                 continue;
             }
-            // A cell's child list, once made, stays its own while the cell lives: with the list known, the version
-            // is compared without reading the cell's list pointer first (Cells() otherwise).
-            TQTree* const* const sub =
-                next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
-            if (sub[0])
-            {
-                // Pushed in reverse so that children are visited in child order; their squares are read from the
-                // copy in this cell, so a sub-cell the rectangle misses is not touched, and a leaf's rectangle
-                // copy is found from here too.
-                const unsigned over = cell->SubCellsOver(x1, y1, x2, y2);
-                for (unsigned rest = over; rest != 0; rest &= rest - 1)
-                {
-                    const int i = std::countr_zero(rest);
-                    const LeafCopy& copy = cell->m_subLeaf[i];
-                    if (copy.inner)
-                    {
-                        // The cell's fields a search reads, and its child list, whose version is read first: they
-                        // are fetched together, not the list only once the cell has come.
-                        const TQTree* below = sub[i];
-                        if (copy.list)
-                            __builtin_prefetch(copy.list);
-                        else
-                            __builtin_prefetch(below);
-                        const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
-                        const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
-                        for (; line < last; line += 64)
-                            __builtin_prefetch(line);
-                        __builtin_prefetch(last - 1);
-                    }
-                    else if (copy.list)
-                    {
-                        // The whole rectangle copy of the leaf, not only its start: its lines are then fetched
-                        // together instead of one after another as the scan reaches them.
-                        __builtin_prefetch(copy.list);
-                        const auto* line = reinterpret_cast<const char*>(copy.begin);
-                        const auto* last = reinterpret_cast<const char*>(copy.begin + copy.count);
-                        for (; line < last; line += 64)
-                            __builtin_prefetch(line);
-                    }
-                }
-                for (unsigned rest = over; rest != 0 && top < static_cast<int>(std::size(stack));)
-                {
-                    const int i = 31 - std::countl_zero(rest);
-                    rest &= ~(1u << i);
-                    const Filed *first = nullptr, *last = nullptr;
-                    if (cell->SubLeafCopy(i, first, last))
-                        stack[top++] = {nullptr, first, last, nullptr};
-                    else
-                        stack[top++] = {sub[i], nullptr, nullptr, cell->m_subLeaf[i].list};
-                }
-                continue;
-            }
-            const std::vector<Filed>& filed = cell->FiledElements();
-            batch[gathered++] = {filed.data(), filed.data() + filed.size()};
+            Pending below[4];
+            for (int j = OpenForSearch(entry, x1, y1, x2, y2, below); j-- > 0;)
+                stack[top++] = below[j];
         }
-        // Whether a rectangle is over the window is hard to foresee, so the scan decides it without a branch: the
-        // four comparisons are combined, and every element is written to a short list whose end moves on only for a
-        // hit. visit is then called for the hits in order. With SSE2 the lower corner is compared with the window's
-        // upper one, and the upper corner with its lower one, two at a time (the same comparisons: false for NaN
-        // alike).
-        constexpr std::ptrdiff_t kChunk = 64;
-        TElement* hits[kChunk];
         for (int b = 0; b < gathered; ++b)
-            for (const Filed *begin = batch[b].begin, *end = batch[b].end; begin != end;)
-            {
-                const Filed* const chunkEnd = end - begin > kChunk ? begin + kChunk : end;
-                int count = 0;
-                for (const Filed* f = begin; f != chunkEnd; ++f)
-                {
-#if defined(__SSE2__)
-                    const __m128d lowerOver = _mm_cmple_pd(_mm_loadu_pd(&f->x1), windowUpper);
-                    const __m128d upperOver = _mm_cmpge_pd(_mm_loadu_pd(&f->x2), windowLower);
-                    const bool over = _mm_movemask_pd(_mm_and_pd(lowerOver, upperOver)) == 3;
-#else
-                    const bool over = (f->x1 <= x2) & (f->x2 >= x1) & (f->y1 <= y2) & (f->y2 >= y1);
-#endif
-                    hits[count] = f->element;
-                    count += over;
-                }
-                begin = chunkEnd;
-                for (int k = 0; k < count; ++k)
-                    if (!visit(hits[k]))
-                        return;
-            }
+            if (!VisitFiledOver(batch[b].begin, batch[b].end, x1, y1, x2, y2, visit))
+                return false;
     }
+    return true;
 }

@@ -573,6 +573,30 @@ TEST(TQTree, EveryChangeOfAChildListIsSeenByTheNextQuery)
     }
 }
 
+TEST(TQTree, LeafSplitSinceTheLastQueryIsSearchedInItsPlace)
+{
+    Space_Initialize();
+    GridTree g;
+    TQTree* leaf = FirstLeaf(g.tree.get());
+    // Queried first, so the parent keeps the leaf's copy; then the leaf takes one box more and splits.
+    ExpectAnswersAsFresh(g.tree.get(), "before the split");
+    g.tree->Add(g.SpareBox());
+    ASSERT_FALSE(leaf->GetIsLeaf());
+    ExpectAnswersAsFresh(g.tree.get(), "after the split");
+    // A visit answering false stops inside the split leaf's search and after it alike.
+    const std::vector<TElement*> whole = Visit(g.tree.get(), 0, 0, 40, 40);
+    ASSERT_GT(whole.size(), 8u);
+    for (std::size_t stop = 1; stop <= whole.size(); ++stop)
+    {
+        std::vector<TElement*> seen;
+        g.tree->ForEachOverRectangle(0, 0, 40, 40, [&](TElement* e) {
+            seen.push_back(e);
+            return seen.size() < stop;
+        });
+        EXPECT_EQ(seen, std::vector<TElement*>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(stop)));
+    }
+}
+
 namespace {
 
 /** A cell class whose corners land half a unit off the integer grid the growth builds on. */
