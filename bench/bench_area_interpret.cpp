@@ -221,6 +221,8 @@ double QPainterFromModelNanoseconds(benchmark::State& state, const Layer& layer,
 
 QColor ColorOfNumber()
 {
+    // The palette is set up with the layers; a peer may ask for its colour before its layer is made.
+    EnsureSetting();
     const graphics::Color color = DejBarvicku(kColorNumber);
     return QColor(graphics::RedOf(color), graphics::GreenOf(color), graphics::BlueOf(color));
 }

@@ -7,6 +7,11 @@
 // The repaint alone copies the whole 48 MB picture to the window, which the drawing-only peer never does; a second
 // case compares the redraw with a peer that also shows its picture in a widget of the same size, and the repaint
 // is timed on its own. Before timing, the window's picture is checked against QPainter's, pixel for pixel.
+//
+// Both peers draw rings copied out of the map before the clock starts, while the window reads them from the map's
+// polygon and vertex objects on every redraw. A third case has the peer read the same objects the least way it
+// can (each polygon's listed vertices, through the window's view) and show its picture: the window's own share
+// then is the walk, the device's conversions and clipping and the messages, on the same input.
 #include "PeerRatio.h"
 
 #include "device/TPageProjection.h"
@@ -44,6 +49,8 @@ constexpr double kCell = 10.0;
 constexpr double kGoal = 1.10;
 const char* const kCase = "redraw of 20,000 polygons at 4000 x 3000";
 const char* const kShownCase = "redraw of 20,000 polygons at 4000 x 3000, both pictures shown";
+const char* const kFromModelCase =
+    "redraw of 20,000 polygons at 4000 x 3000, both read from the map and both pictures shown";
 
 /// The shown window with its polygon map, made once.
 struct Scene
@@ -131,6 +138,44 @@ private:
     std::vector<std::vector<TDoubleCoord>> m_rings;
 };
 
+/// The peer reading the map itself at each drawing: each polygon's listed vertex objects, converted by the
+/// window's own view and filled by QPainter into an image.
+class PeerFromModel
+{
+public:
+    explicit PeerFromModel(Scene& scene) : m_view(*scene.window->GetProjection()), m_map(*scene.map)
+    {
+        const std::int32_t page = scene.window->GetPageColor();
+        m_page = QColor(page & 0xFF, (page >> 8) & 0xFF, (page >> 16) & 0xFF);
+    }
+
+    void Draw(QImage& image)
+    {
+        image.fill(m_page);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        painter.setBrush(QColor(255, 0, 0));
+        for (int index = 0; const TElement* polygon = m_map.ListedChild(index); ++index)
+        {
+            m_pixels.clear();
+            const auto& corners = static_cast<const TEntity&>(*polygon);
+            for (int corner = 0; const TElement* vertex = corners.ListedChild(corner); ++corner)
+            {
+                const auto* point = static_cast<const T2DCoordinate*>(vertex);
+                m_pixels.append(QPoint(m_view.GetPageX(point->GetX()), m_view.GetPageY(point->GetY())));
+            }
+            painter.drawPolygon(m_pixels, Qt::OddEvenFill);
+        }
+        painter.end();
+    }
+
+private:
+    const TPageProjection& m_view;
+    const TEntity& m_map;
+    QColor m_page;
+    QPolygon m_pixels;
+};
+
 /// A plain widget showing an image pixel for pixel: how a Qt program shows a picture it drew off the screen.
 class PictureView : public QWidget
 {
@@ -208,6 +253,7 @@ static void BM_GraphicWindowRedraw(benchmark::State& state)
     });
     bench::PeerRatios::Instance().Ours(kCase, state, ns, kGoal);
     bench::PeerRatios::Instance().Ours(kShownCase, state, ns, kGoal);
+    bench::PeerRatios::Instance().Ours(kFromModelCase, state, ns, kGoal);
 }
 BENCHMARK(BM_GraphicWindowRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -247,6 +293,33 @@ static void BM_QPainterPolygonsShown(benchmark::State& state)
     bench::PeerRatios::Instance().Peer(kShownCase, state, ns);
 }
 BENCHMARK(BM_QPainterPolygonsShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The peer that reads the map at each drawing and shows its picture. Before the clock starts its picture is
+// checked against the peer drawing copied rings, which the window's picture was checked against.
+static void BM_QPainterPolygonsFromMapShown(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    PeerFromModel peer(scene);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QImage copied(kWidth, kHeight, QImage::Format_RGB32);
+        PeerDrawing(scene).Draw(copied);
+        peer.Draw(image);
+        if (DifferingPixels(image, copied) != 0)
+            state.SkipWithError("the peer reading the map draws other pixels than the peer drawing copied rings");
+    }
+    PictureView view(image);
+    view.show();
+    QCoreApplication::processEvents();
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        peer.Draw(image);
+        view.repaint();
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    bench::PeerRatios::Instance().Peer(kFromModelCase, state, ns);
+}
+BENCHMARK(BM_QPainterPolygonsFromMapShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The window's repaint alone (52): the copy of the picture to the window that every redraw ends with.
 static void BM_GraphicWindowRepaint(benchmark::State& state)

@@ -364,12 +364,50 @@ TEntity* TCanvasDevice::HolesOf(TEntity* entity)
     const kernel::ElementClass& cls = entity->ClassType();
     if (&cls == m_classWithoutHoles)
         return nullptr;
-    if (!cls.readsByNameItself && kernel::PropertiesOf(cls).IndexOf("HOLES") < 0)
+    if (&cls == m_classWithHolesField)
+        return HeldHoles(*entity, *m_holesField);
+    if (!cls.readsByNameItself)
     {
-        m_classWithoutHoles = &cls;
-        return nullptr;
+        // Areas publish their holes as an element: the by-name read would write its handle as text and parse it
+        // back for each polygon. The getter answers the same element straight away; the last such class and its
+        // property are remembered.
+        const kernel::PropertyList& properties = kernel::PropertiesOf(cls);
+        const kernel::PropInfo* holes = properties.At(properties.IndexOf("HOLES"));
+        if (!holes)
+        {
+            m_classWithoutHoles = &cls;
+            return nullptr;
+        }
+        if (holes->kind == kernel::tkClass)
+        {
+            m_classWithHolesField = &cls;
+            m_holesField = holes;
+            return HeldHoles(*entity, *holes);
+        }
     }
     return kernel::Ref<TEntity>::FromHandle(entity->GetPropertyLongIntByName("HOLES")).Get();
+}
+
+// What the by-name read of an element property answers, through its handle: nothing when the property cannot be
+// read or its getter fails, the element while it is an entity.
+TEntity* TCanvasDevice::HeldHoles(TEntity& entity, const kernel::PropInfo& holes)
+{
+    if (!holes.getElement)
+        return nullptr;
+    TElement* element = nullptr;
+    try
+    {
+        element = holes.getElement(entity);
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+    if (!element)
+        return nullptr;
+    // The read by name gives the element its handle; so does this read.
+    kernel::HandleOf(element);
+    return element->Is<TEntity>() ? static_cast<TEntity*>(element) : nullptr;
 }
 
 void TCanvasDevice::PrepareForPolyPolygon(TEntity* entity, std::vector<TPoint>& points,

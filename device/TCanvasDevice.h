@@ -12,6 +12,9 @@
 namespace device {
 class Canvas;
 }
+namespace kernel {
+struct PropInfo;
+}
 class TBorderBuffer;
 
 /**
@@ -137,6 +140,7 @@ protected:
 private:
     TPoint PagePoint(double x, double y) const;
     TEntity* HolesOf(TEntity* entity);
+    static TEntity* HeldHoles(TEntity& entity, const kernel::PropInfo& holes);
     void StretchOnCanvas(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          const device::Graphic* graphic);
 
@@ -150,6 +154,9 @@ private:
     std::unique_ptr<TBorderBuffer, RingBufferDeleter> m_ringBuffer;
     /// The class last found to answer no "HOLES" (see HolesOf).
     const kernel::ElementClass* m_classWithoutHoles = nullptr;
+    /// The class last found to publish "HOLES" as an element, and that property (see HolesOf).
+    const kernel::ElementClass* m_classWithHolesField = nullptr;
+    const kernel::PropInfo* m_holesField = nullptr;
     bool m_noPageSetup = false;
     double m_textOrientation = 0.0;
     TPoint m_penPos;

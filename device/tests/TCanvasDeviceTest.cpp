@@ -7,6 +7,7 @@
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "graphics/TCoordinate.h"
+#include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
 #include "platform/Exceptions.h"
 #include "testsupport/RecordingNotifier.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,10 +103,24 @@ public:
     }
 };
 
+/// An area whose published holes cannot be read: its getter fails, and the by-name read answers no holes.
+class THolesThatFail : public TRectEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(THolesThatFail)
+
+    TEntity* GetHoles() const { throw std::runtime_error("no holes to read"); }
+};
+
+constexpr kernel::PropInfo kHolesThatFailProperties[] = {
+    kernel::ReadOnly<&THolesThatFail::GetHoles>("Holes"),
+};
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(THolesAsInteger, TRectEntity);
 QUORDA_DEFINE_ELEMENT_CLASS(THolesAsText, TRectEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(THolesThatFail, TRectEntity, kHolesThatFailProperties);
 
 // --- Canvas and page ---
 
@@ -514,6 +530,53 @@ TEST(TCanvasDevice, HolesAnsweredByNameAreDrawnAfterAreasWithoutThem)
         ASSERT_EQ(screen.Drawn(), Blank());
         screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsSolid});
     }
+}
+
+TEST(TCanvasDevice, PublishedHolesAreReadForEachAreaOfAClass)
+{
+    // One device draws areas of one class with holes, without, with their holes freed, and of a class whose
+    // holes cannot be read, in turn: each is drawn with exactly its own holes.
+    const std::initializer_list<TDoubleCoord> outer = {Screen::At(1, 1), Screen::At(15, 1), Screen::At(15, 11),
+                                                       Screen::At(1, 11)};
+    const std::initializer_list<TDoubleCoord> inner = {Screen::At(5, 4), Screen::At(10, 4), Screen::At(10, 8),
+                                                       Screen::At(5, 8)};
+    const auto fill = [&](TRectEntity& area) {
+        for (TDoubleCoord point : outer)
+            area.AddAndUpdateRect(kernel::NewElement<T2DCoordinate>(point.X, point.Y));
+    };
+    auto withHoles = kernel::MakeElement<TTestArea>();
+    fill(*withHoles);
+    fixtures::AddRing(*withHoles->MakeHoles(), inner);
+    auto withoutHoles = kernel::MakeElement<TTestArea>();
+    fill(*withoutHoles);
+    auto holesFreed = kernel::MakeElement<TTestArea>();
+    fill(*holesFreed);
+    fixtures::AddRing(*holesFreed->MakeHoles(), inner);
+    auto failing = kernel::MakeElement<THolesThatFail>();
+    fill(*failing);
+
+    Screen pierced;
+    pierced.device->PolyPolygon(withHoles.get());
+    Screen whole;
+    auto ring = fixtures::MakeRing(outer);
+    whole.device->Polygon(ring.get());
+    ASSERT_NE(pierced.Drawn(), whole.Drawn());
+
+    Screen screen;
+    const auto draws = [&](TEntity& area, const Screen& expected, const char* what) {
+        screen.device->PolyPolygon(&area);
+        EXPECT_EQ(screen.Drawn(), expected.Drawn()) << what;
+        screen.device->SetBrush({graphics::clWhite, graphics::BrushStyle::bsSolid});
+        screen.device->FillRect({-1, -1, Screen::kWidth + 1, Screen::kHeight + 1});
+        screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsSolid});
+    };
+    draws(*withHoles, pierced, "with holes");
+    draws(*withoutHoles, whole, "without holes");
+    draws(*holesFreed, pierced, "with holes of its own");
+    holesFreed->SetHoles(nullptr);
+    draws(*holesFreed, whole, "its holes freed");
+    draws(*failing, whole, "holes that cannot be read");
+    draws(*withHoles, pierced, "with holes, after the others");
 }
 
 TEST(TCanvasDevice, PrepareForPolyPolygonClipsAndDropsVanishedHoles)

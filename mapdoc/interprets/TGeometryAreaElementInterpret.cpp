@@ -2,6 +2,7 @@
 
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
+#include "graphics/TCoordinate.h"
 #include "kernel/PropInfo.h"
 #include "outside/symbol/AreaFill.h"
 #include "outside/symbol/TPlosneZnacky.h"
@@ -13,6 +14,7 @@
 #include "space/TGeometryElementCollection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 namespace {
@@ -41,13 +43,16 @@ template <class T> T* As(TElement* element)
     return dynamic_cast<T*>(element);
 }
 
-/// Asks the processor to bring `bytes` from `address` into its cache; a hint that reads nothing.
+/// Asks the processor to bring `bytes` from `address` into its cache, every line they touch (an object rarely
+/// starts a line, and its last fields may lie on the line after); a hint that reads nothing.
 void FetchAhead(const void* address, int bytes)
 {
     constexpr int kMostBytes = 512; // the fields a drawing reads lie near the start of an object
-    const char* start = static_cast<const char*>(address);
-    for (int offset = 0; offset < std::min(bytes, kMostBytes); offset += 64)
-        __builtin_prefetch(start + offset);
+    constexpr std::uintptr_t kLine = 64;
+    const auto start = reinterpret_cast<std::uintptr_t>(address);
+    const std::uintptr_t end = start + static_cast<std::uintptr_t>(std::clamp(bytes, 1, kMostBytes));
+    for (std::uintptr_t line = start & ~(kLine - 1); line < end; line += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 } // namespace
@@ -188,26 +193,31 @@ void TGeometryAreaElementInterpret::LookAhead(const TElement* element)
     }
     m_aheadSlot = slot + 1;
     const kernel::ElementClass& drawn = GetElementClass();
-    // Each stage reads only what the stage before fetched one object earlier.
-    if (const TElement* object = list.ListedChild(slot + 3))
+    // Each stage reads only what the stage before fetched one object earlier: the object, its geometry, the
+    // geometry's extent (whose size and place decide whether the object is drawn), the extent's corners and the
+    // geometry's vertices.
+    if (const TElement* object = list.ListedChild(slot + 4))
         FetchAhead(object, drawn.instanceSize);
     const auto geometryOf = [&](int at) -> const TGeometry* {
         const TElement* object = list.ListedChild(at);
         return object && &object->ClassType() == &drawn ? static_cast<const TGeometryElement*>(object)->GetGeometry()
                                                         : nullptr;
     };
-    if (const TGeometry* geometry = geometryOf(slot + 2))
+    if (const TGeometry* geometry = geometryOf(slot + 3))
         FetchAhead(geometry, TAreaElement::StaticClass().instanceSize);
+    if (const TGeometry* geometry = geometryOf(slot + 2))
+        geometry->PrefetchExtent();
     const TGeometry* geometry = geometryOf(slot + 1);
     if (!geometry || &geometry->ClassType() != &TAreaElement::StaticClass())
         return;
+    geometry->PrefetchExtentCorners();
     constexpr int kVerticesFetched = 64;
     for (int i = 0; i < kVerticesFetched; ++i)
     {
         const TElement* vertex = geometry->ListedChild(i);
         if (!vertex)
             break;
-        FetchAhead(vertex, 64);
+        FetchAhead(vertex, T2DCoordinate::StaticClass().instanceSize);
     }
 }
 
