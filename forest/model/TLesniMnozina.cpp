@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 
 #include <exception>
+#include <typeinfo>
 
 namespace {
 
@@ -290,12 +291,66 @@ std::int32_t TLesniMnozina::PocetOznacenych() const
     return count;
 }
 
+namespace {
+
+// A walk down a compartment meets thousands of elements of a handful of classes: each dynamic type is asked once
+// whether it is a forest element and whether it is a set, not once per element (the casts climb the whole
+// class chain for every leaf). The types are told apart by their type_info's identity, so a type the cache has
+// not met is simply asked again.
+class DruhyPrvku
+{
+public:
+    struct Druh
+    {
+        bool obecny = false;
+        bool mnozina = false;
+    };
+
+    Druh Zjisti(TElement& element)
+    {
+        const std::type_info* type = &typeid(element);
+        for (int i = 0; i < m_pocet; ++i)
+            if (m_typy[i] == type)
+                return m_druhy[i];
+        const Druh druh{dynamic_cast<TObecnyLesniPrvek*>(&element) != nullptr,
+                        dynamic_cast<TLesniMnozina*>(&element) != nullptr};
+        if (m_pocet < kMist)
+        {
+            m_typy[m_pocet] = type;
+            m_druhy[m_pocet] = druh;
+            ++m_pocet;
+        }
+        return druh;
+    }
+
+private:
+    static constexpr int kMist = 16;
+    const std::type_info* m_typy[kMist] = {};
+    Druh m_druhy[kMist] = {};
+    int m_pocet = 0;
+};
+
+void NastavPrvniAktualniDolu(TObecnyLesniPrvek& element, bool mnozina, DruhyPrvku& druhy)
+{
+    if (mnozina)
+        if (auto& set = static_cast<TLesniMnozina&>(element); set.ElementsCount() > 0)
+            set.SetAktualniPrvek(set.Get(0));
+    for (int i = 0; i < element.ElementsCount(); ++i)
+    {
+        TElement* child = element.Get(i);
+        if (!child)
+            continue;
+        if (const DruhyPrvku::Druh druh = druhy.Zjisti(*child); druh.obecny)
+            NastavPrvniAktualniDolu(static_cast<TObecnyLesniPrvek&>(*child), druh.mnozina, druhy);
+    }
+}
+
+} // namespace
+
 void TLesniMnozina::NastavPrvniAktualni(TObecnyLesniPrvek* element)
 {
     if (!element)
         return;
-    if (auto* set = dynamic_cast<TLesniMnozina*>(element); set && set->ElementsCount() > 0)
-        set->SetAktualniPrvek(set->Get(0));
-    for (int i = 0; i < element->ElementsCount(); ++i)
-        NastavPrvniAktualni(dynamic_cast<TObecnyLesniPrvek*>(element->Get(i)));
+    DruhyPrvku druhy;
+    NastavPrvniAktualniDolu(*element, druhy.Zjisti(*element).mnozina, druhy);
 }

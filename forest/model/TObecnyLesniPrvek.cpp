@@ -16,6 +16,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -57,6 +58,30 @@ std::string FailedXmlValueText(TObecnyLesniPrvek& element, const std::string& pr
     return "Do vlastnosti \"" + property + "\" prvku " + who + "\" nejde načíst hodnota \"" + value + "\".";
 }
 
+// Freeing a compartment read a while ago meets its elements out of the caches, and each destructor waits for its
+// object's lines one after another. The children about to go are fetched first, whole and together, so their
+// misses overlap: the last child (the first to be freed) gives the class size for all, and a sibling of a smaller
+// class only costs a useless fetch. A large list is left to the fetching ahead of the child loop itself.
+constexpr int kFetchedChildren = 64;
+constexpr int kFetchedLines = 24;
+
+// The entity's own child list is read, the one the kernel frees, not a class's published view of its children
+// (some answer from a table or build what they return).
+void FetchChildrenBeforeFree(const TEntity& entity)
+{
+    const int count = entity.TEntity::ElementsCount();
+    if (count == 0 || count > kFetchedChildren)
+        return;
+    const TElement* last = entity.TEntity::Get(count - 1);
+    if (!last)
+        return;
+    const int lines = std::min(kFetchedLines, last->ClassType().instanceSize / 64 + 2);
+    for (int i = count - 1; i >= 0; --i)
+        if (const char* child = reinterpret_cast<const char*>(entity.TEntity::Get(i)))
+            for (int line = 0; line < lines; ++line)
+                __builtin_prefetch(child + 64 * line, 1, 2);
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TObecnyLesniPrvek, TOwnerEntity, kObecnyLesniPrvekProperties);
@@ -71,6 +96,7 @@ void TObecnyLesniPrvek::Create()
 
 void TObecnyLesniPrvek::Destroy()
 {
+    FetchChildrenBeforeFree(*this);
     if (TElement* list = GetVlastnosti())
         FreeElement(list);
     m_vlastnosti.Reset();
