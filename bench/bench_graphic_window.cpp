@@ -274,6 +274,20 @@ static void BM_QPainterPolygons(benchmark::State& state)
 }
 BENCHMARK(BM_QPainterPolygons)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// A peer's drawing into `image` followed by the repaint of a window showing it, as the window's redraw ends.
+template <class Peer> double ShownNanoseconds(benchmark::State& state, Peer& peer, QImage& image)
+{
+    PictureView view(image);
+    view.show();
+    // The window is laid out and exposed before its first repaint, as the graphic window is.
+    QCoreApplication::processEvents();
+    return bench::NanosecondsPerIteration(state, [&] {
+        peer.Draw(image);
+        view.repaint();
+        benchmark::DoNotOptimize(image.constBits());
+    });
+}
+
 // The peer that also shows its picture, as the window does after every redraw.
 static void BM_QPainterPolygonsShown(benchmark::State& state)
 {
@@ -281,16 +295,7 @@ static void BM_QPainterPolygonsShown(benchmark::State& state)
     const PeerDrawing peer(scene);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
-    PictureView view(image);
-    view.show();
-    // The window is laid out and exposed before its first repaint, as the graphic window is.
-    QCoreApplication::processEvents();
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
-        peer.Draw(image);
-        view.repaint();
-        benchmark::DoNotOptimize(image.constBits());
-    });
-    bench::PeerRatios::Instance().Peer(kShownCase, state, ns);
+    bench::PeerRatios::Instance().Peer(kShownCase, state, ShownNanoseconds(state, peer, image));
 }
 BENCHMARK(BM_QPainterPolygonsShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
@@ -309,15 +314,7 @@ static void BM_QPainterPolygonsFromMapShown(benchmark::State& state)
         if (DifferingPixels(image, copied) != 0)
             state.SkipWithError("the peer reading the map draws other pixels than the peer drawing copied rings");
     }
-    PictureView view(image);
-    view.show();
-    QCoreApplication::processEvents();
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
-        peer.Draw(image);
-        view.repaint();
-        benchmark::DoNotOptimize(image.constBits());
-    });
-    bench::PeerRatios::Instance().Peer(kFromModelCase, state, ns);
+    bench::PeerRatios::Instance().Peer(kFromModelCase, state, ShownNanoseconds(state, peer, image));
 }
 BENCHMARK(BM_QPainterPolygonsFromMapShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
