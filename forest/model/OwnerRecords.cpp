@@ -10,7 +10,10 @@
 #include "platform/Text.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -139,9 +142,12 @@ constexpr const char* kLevelListNames[] = {"MajPoPorostechOLH1MN", "MajPoPoroste
 /// More stands than this read as "příliš mnoho": the text would be too long for a grid cell or a table field.
 constexpr std::int32_t kMaxStandsInText = 100;
 
+/// What owner kinds and codes are trimmed of.
+constexpr std::string_view kOkraje = " \t\r\n";
+
 std::string Trimmed(std::string_view text)
 {
-    return std::string(platform::Trim(text, " \t\r\n"));
+    return std::string(platform::Trim(text, kOkraje));
 }
 
 bool IsDigit(char c)
@@ -181,6 +187,35 @@ TMajPoPorostech* StandOfDesignation(TMajPoPorostechMN* list, const std::string& 
         return nullptr;
     return forest::NajdiStandUVlastnika(list, forest::TextNaCele(parts.odd), parts.dil, parts.por, parts.zbytek);
 }
+
+/// A key of texts in a hash table, looked up by views so that a look-up copies no text.
+template <std::size_t N> using Klic = std::array<std::string, N>;
+template <std::size_t N> using KlicPohled = std::array<std::string_view, N>;
+
+struct KlicHash
+{
+    using is_transparent = void;
+    template <class Key> std::size_t operator()(const Key& key) const
+    {
+        std::size_t hash = 0;
+        for (std::string_view text : key)
+            hash ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+        return hash;
+    }
+};
+
+struct KlicRovnost
+{
+    using is_transparent = void;
+    template <class A, class B> bool operator()(const A& a, const B& b) const
+    {
+        static_assert(std::tuple_size_v<A> == std::tuple_size_v<B>);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::string_view(a[i]) != std::string_view(b[i]))
+                return false;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -493,6 +528,78 @@ std::string OLHPorostu(TmajetkyMN* majetky, const std::string& druh, const std::
                       : level == 2 ? owner->GetText<Tmajetky::OLH2_C>()
                                    : owner->GetText<Tmajetky::OLH3_C>();
     return manager;
+}
+
+struct TabulkaOLHPorostu::Indexy
+{
+    /// The last level (1 to 3) listing a stand of one compartment, by sub-compartment, stand and stand group
+    /// without blanks.
+    using Urovne = std::unordered_map<Klic<3>, int, KlicHash, KlicRovnost>;
+
+    /// The last owner of each trimmed kind and code.
+    std::unordered_map<Klic<2>, Tmajetky*, KlicHash, KlicRovnost> majitele;
+    /// The levels of the owners looked up so far, per compartment asked for.
+    std::map<std::pair<const Tmajetky*, std::int32_t>, Urovne> urovne;
+
+    const Urovne& UrovneMajitele(Tmajetky& owner, std::int32_t odd)
+    {
+        const auto [entry, added] = urovne.try_emplace({&owner, odd});
+        if (!added)
+            return entry->second;
+        // Only the compartment's rows: a pass asks about one compartment, and the other rows cost a compare each.
+        for (int level = 1; level <= 3; ++level)
+            if (TMajPoPorostechMN* list = owner.SeznamOLH(level, false))
+                for (int i = 0; i < list->ElementsCount(); ++i)
+                    if (auto* stand = dynamic_cast<TMajPoPorostech*>(list->Get(i)); stand && stand->GetODD() == odd)
+                        entry->second.insert_or_assign(
+                            Klic<3>{stand->GetDIL(), stand->GetPOR(), BezMezer(stand->GetPSK())}, level);
+        return entry->second;
+    }
+};
+
+TabulkaOLHPorostu::TabulkaOLHPorostu(TmajetkyMN* majetky) : m_indexy(std::make_unique<Indexy>())
+{
+    if (!majetky)
+        return;
+    m_indexy->majitele.reserve(static_cast<std::size_t>(majetky->ElementsCount()));
+    for (int i = 0; i < majetky->ElementsCount(); ++i)
+        if (auto* owner = dynamic_cast<Tmajetky*>(majetky->Get(i)))
+            m_indexy->majitele.insert_or_assign(Klic<2>{Trimmed(owner->GetText<Tmajetky::MAJ_DRUH_C>()),
+                                                        Trimmed(owner->GetText<Tmajetky::MAJ_KOD_C>())},
+                                                owner);
+}
+
+TabulkaOLHPorostu::~TabulkaOLHPorostu() = default;
+
+Tmajetky* TabulkaOLHPorostu::NajdiMajetek(std::string_view druh, std::string_view kod) const
+{
+    const auto found =
+        m_indexy->majitele.find(KlicPohled<2>{platform::Trim(druh, kOkraje), platform::Trim(kod, kOkraje)});
+    return found == m_indexy->majitele.end() ? nullptr : found->second;
+}
+
+std::string TabulkaOLHPorostu::OLHPorostu(std::string_view druh, std::string_view kod, std::int32_t odd,
+                                          std::string_view dil, std::string_view por, std::string_view psk)
+{
+    Tmajetky* owner = NajdiMajetek(druh, kod);
+    if (!owner)
+        return {};
+    const Indexy::Urovne& urovne = m_indexy->UrovneMajitele(*owner, odd);
+    std::string withoutBlanks;
+    if (psk.find(' ') != std::string_view::npos)
+        psk = withoutBlanks = BezMezer(psk);
+    const auto found = urovne.find(KlicPohled<3>{dil, por, psk});
+    switch (found == urovne.end() ? 0 : found->second)
+    {
+    case 1:
+        return owner->GetText<Tmajetky::OLH1_C>();
+    case 2:
+        return owner->GetText<Tmajetky::OLH2_C>();
+    case 3:
+        return owner->GetText<Tmajetky::OLH3_C>();
+    default:
+        return owner->GetText<Tmajetky::ODB_SPR_C>();
+    }
 }
 
 TMajPoPorostech* NajdiMajetekPorostu(TmajetkyMN* majetky, std::int32_t odd, const std::string& dil,

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 /**
  * The owners of a forest unit's stands: an owner record per owner with the data of the owner's application form and
@@ -278,6 +280,35 @@ TMajPoPorostech* NajdiStandUVlastnika(TMajPoPorostechMN* seznam, std::int32_t od
 /// The forest manager of a stand: the owner's, replaced by that of the last level that lists the stand.
 std::string OLHPorostu(TmajetkyMN* majetky, const std::string& druh, const std::string& kod, std::int32_t odd,
                        const std::string& dil, const std::string& por, const std::string& psk);
+/**
+ * `OLHPorostu` for the many stands of one pass over a compartment, without a scan per stand: the owners are indexed
+ * by trimmed kind and code when the table is made, and an owner's forest-manager lists on the first look-up of one of
+ * the owner's stands in a compartment (the rows of that compartment only). The answers are those of the scans: the
+ * last matching owner, the last level listing the stand, rows of another class skipped.
+ *
+ * Owner and stand rows are edited in place without any signal, so a table lives for one pass in which nothing edits
+ * the owner list or the owners' stand lists, and is dropped after it. It holds pointers to the owners, not ownership.
+ */
+class TabulkaOLHPorostu
+{
+public:
+    /// Indexes the owners of `majetky`; nil stands for a code list without owners.
+    explicit TabulkaOLHPorostu(TmajetkyMN* majetky);
+    ~TabulkaOLHPorostu();
+    TabulkaOLHPorostu(const TabulkaOLHPorostu&) = delete;
+    TabulkaOLHPorostu& operator=(const TabulkaOLHPorostu&) = delete;
+
+    /// As `NajdiMajetek` over the owners indexed.
+    Tmajetky* NajdiMajetek(std::string_view druh, std::string_view kod) const;
+    /// As `OLHPorostu` over the owners indexed.
+    std::string OLHPorostu(std::string_view druh, std::string_view kod, std::int32_t odd, std::string_view dil,
+                           std::string_view por, std::string_view psk);
+
+private:
+    struct Indexy;
+    std::unique_ptr<Indexy> m_indexy;
+};
+
 /// The stand in some owner's main list, with that owner; the last match over all owners.
 TMajPoPorostech* NajdiMajetekPorostu(TmajetkyMN* majetky, std::int32_t odd, const std::string& dil,
                                      const std::string& por, const std::string& psk, Tmajetky** majitel);

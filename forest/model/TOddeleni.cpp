@@ -20,6 +20,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -415,15 +416,20 @@ void TOddeleni::ProvedTransformaceDleMajitele(TTransforDleMajiteleMN& transforma
 
     TLHC* header = OwnerLHC();
     TCiselMevra* ciselMevra = header ? header->GetciselMevra() : nullptr;
+    // The owners are indexed for this pass alone: their rows can be edited in place without any signal, and nothing
+    // below edits them (a stand's own manager field is written, a text property that shows no message).
+    std::optional<forest::TabulkaOLHPorostu> spravci;
+    if (ciselMevra)
+        spravci.emplace(ciselMevra->GetMajetky());
     ProKazdyPorost(*this, [&](TDilec& dilec, TPorost& porost) {
-        if (!ciselMevra)
+        if (!spravci)
         {
             platform::Notify().ShowInformation("číselník chybí");
             return;
         }
         const std::string olh =
-            forest::OLHPorostu(ciselMevra->GetMajetky(), GetPropStringByName(&porost, "MAJ_DRUH"),
-                               GetPropStringByName(&porost, "MAJ_KOD"), m_odd, dilec.GetDIL(), porost.GetPOR(), "");
+            spravci->OLHPorostu(GetPropStringByName(&porost, "MAJ_DRUH"), GetPropStringByName(&porost, "MAJ_KOD"),
+                                m_odd, dilec.GetDIL(), porost.GetPOR(), "");
         if (!forest::BezMezer(olh).empty())
             SetPropStringByName(&porost, "OLH_98n", olh);
     });

@@ -2,6 +2,7 @@
 #include "forest/model/OwnerRecords.h"
 
 #include "forest/codelists/ForestText.h"
+#include "kernel/LoadingScope.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,106 @@ TEST(Tmajetky, LookUpsTakeTheLastMatch)
     EXPECT_EQ(forest::NajdiMajetekPorostu(owners.get(), 8, "C", "", "1a", &owner), nullptr);
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(forest::NajdiStandUVlastnika(nullptr, 7, "C", "", "1a"), nullptr);
+}
+
+/// An owner whose forest managers are named after `prefix`: the owner's own, then prefix1 to prefix3 for the levels.
+Tmajetky* AddOwnerWithManagers(TmajetkyMN& owners, const std::string& prefix, const std::string& kind,
+                               const std::string& code)
+{
+    owners.SetNovyPrvekVzdy(prefix);
+    auto* owner = dynamic_cast<Tmajetky*>(owners.GetAktualniPrvek());
+    owner->SetText<Tmajetky::MAJ_DRUH_C>(kind);
+    owner->SetText<Tmajetky::MAJ_KOD_C>(code);
+    owner->SetText<Tmajetky::ODB_SPR_C>(prefix);
+    owner->SetText<Tmajetky::OLH1_C>(prefix + "1");
+    owner->SetText<Tmajetky::OLH2_C>(prefix + "2");
+    owner->SetText<Tmajetky::OLH3_C>(prefix + "3");
+    return owner;
+}
+
+/// A child of another class, as a model file may hold one.
+void AddForeignChild(TLesniMnozina& set, std::int32_t odd, const std::string& dil, const std::string& por)
+{
+    auto* row = kernel::NewElement<TTransforDleMajitele>();
+    row->SetODD(odd);
+    row->SetDIL(dil);
+    row->SetPOR(por);
+    kernel::ScopedModelLoad loading;
+    set.AddElement(row);
+}
+
+TEST(TabulkaOLHPorostu, AnswersAsTheScans)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    auto owners = kernel::MakeElement<TmajetkyMN>();
+    Tmajetky* first = AddOwnerWithManagers(*owners, "prvni", "1", "5");
+    first->SeznamOLH(3, true)->AddElement(AddStand(*first, 12, "A", "1"));
+    AddForeignChild(*owners, 12, "A", "1");
+    Tmajetky* last = AddOwnerWithManagers(*owners, "posledni", " 1\t", "5 ");
+    last->SeznamOLH(1, true)->AddElement(AddStand(*last, 12, "A", "1"));
+    last->SeznamOLH(2, true)->AddElement(AddStand(*last, 12, "A", "", "1 a"));
+    TMajPoPorostech* twice = AddStand(*last, 12, "A", "2");
+    last->SeznamOLH(1, false)->AddElement(twice);
+    last->SeznamOLH(3, true)->AddElement(twice);
+    last->SeznamOLH(2, false)->AddElement(AddStand(*last, 13, "A", "1"));
+    AddStand(*last, 12, "B", "1"); // in the main list only
+    AddForeignChild(*last->SeznamOLH(1, false), 12, "B", "1");
+    Tmajetky* blanks = AddOwnerWithManagers(*owners, "okraje", "\n2 ", " 7 ");
+    blanks->SeznamOLH(2, true)->AddElement(AddStand(*blanks, 12, "A", "1"));
+    Tmajetky* bare = AddOwnerWithManagers(*owners, "bez", "3", "9");
+    AddStand(*bare, 12, "A", "1");
+
+    struct Case
+    {
+        const char* name;
+        const char* kind;
+        const char* code;
+        std::int32_t odd;
+        const char* dil;
+        const char* por;
+        const char* psk;
+        const char* manager;
+    };
+    const Case cases[] = {
+        {"last_duplicate_owner_wins", "1", "5", 12, "A", "1", "", "posledni1"},
+        {"group_asked_with_inner_blanks", "1", "5", 12, "A", "", " 1 a", "posledni2"},
+        {"group_asked_plain", "1", " 5", 12, "A", "", "1a", "posledni2"},
+        {"group_not_listed", "1", "5", 12, "A", "", "2a", "posledni"},
+        {"last_level_listing_the_stand_wins", "1", "5", 12, "A", "2", "", "posledni3"},
+        {"same_stand_in_another_compartment", "1", "5", 13, "A", "1", "", "posledni2"},
+        {"compartment_without_rows", "1", "5", 14, "A", "1", "", "posledni"},
+        {"main_list_only_beside_a_foreign_row", "1", "5", 12, "B", "1", "", "posledni"},
+        {"sub_compartment_case_matters", "1", "5", 12, "a", "1", "", "posledni"},
+        {"blanks_around_stored_kind_and_code", "2", "7", 12, "A", "1", "", "okraje2"},
+        {"blanks_around_asked_kind_and_code", " 2\t", "7\r\n", 12, "A", "1", "", "okraje2"},
+        {"owner_without_level_lists", "3", "9", 12, "A", "1", "", "bez"},
+        {"unknown_owner", "4", "5", 12, "A", "1", "", ""},
+        {"kind_and_code_swapped", "5", "1", 12, "A", "1", "", ""},
+        {"inner_blank_in_code", "1", "5 5", 12, "A", "1", "", ""},
+    };
+    forest::TabulkaOLHPorostu table(owners.get());
+    // Twice through one table: the second round answers from the levels indexed in the first.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(table.OLHPorostu(c.kind, c.code, c.odd, c.dil, c.por, c.psk), c.manager);
+            EXPECT_EQ(forest::OLHPorostu(owners.get(), c.kind, c.code, c.odd, c.dil, c.por, c.psk), c.manager);
+            EXPECT_EQ(table.NajdiMajetek(c.kind, c.code), forest::NajdiMajetek(owners.get(), c.kind, c.code));
+        }
+    EXPECT_TRUE(notifier->Texts().empty());
+}
+
+TEST(TabulkaOLHPorostu, WithoutOwners)
+{
+    auto owners = kernel::MakeElement<TmajetkyMN>();
+    forest::TabulkaOLHPorostu empty(owners.get());
+    forest::TabulkaOLHPorostu withoutCodeList(nullptr);
+    for (forest::TabulkaOLHPorostu* table : {&empty, &withoutCodeList})
+    {
+        EXPECT_EQ(table->NajdiMajetek("0", "99999"), nullptr);
+        EXPECT_EQ(table->OLHPorostu("0", "99999", 1, "A", "1", ""), "");
+    }
 }
 
 TEST(StandDesignation, SplitAndChecked)

@@ -380,6 +380,57 @@ TEST_F(TLesniCelek, OwnerTransformationsApplyToEachCompartment)
     EXPECT_EQ(b->GetTransformace(), nullptr) << "the temporary rows are gone";
 }
 
+TEST_F(TLesniCelek, OwnerPassGivesEachStandItsManager)
+{
+    auto unit = kernel::MakeElement<::TLesniCelek>();
+    TmajetkyMN* owners = unit->GetCiselMevra()->GetMajetky();
+    testsupport::ScopedRecordingNotifier notifier;
+    owners->SetNovyPrvekVzdy("17");
+    auto* owner = dynamic_cast<Tmajetky*>(owners->GetAktualniPrvek());
+    owner->SetText<Tmajetky::MAJ_DRUH_C>("1");
+    owner->SetText<Tmajetky::MAJ_KOD_C>("17");
+    owner->SetText<Tmajetky::ODB_SPR_C>("hlavni");
+    owner->SetText<Tmajetky::OLH2_C>("druhy");
+    auto* listed = kernel::NewElement<TMajPoPorostech>();
+    listed->SetODD(5);
+    listed->SetDIL("A");
+    listed->SetPOR("2");
+    owner->GetMajPoPorostech()->AddElement(listed);
+    owner->SeznamOLH(2, true)->AddElement(listed);
+
+    auto build = [](std::int32_t odd) {
+        auto* compartment = kernel::NewElement<TOddeleniMoje>();
+        compartment->SetODD(odd);
+        compartment->GetDilecMN()->SetNovyPrvek("A");
+        TDilec* dilec = compartment->GetDilecMN()->GetDilec();
+        dilec->SetDIL("A");
+        for (const char* por : {"1", "2", "3"})
+        {
+            dilec->GetPorostMN()->SetNovyPrvek(por);
+            TPorost* porost = dilec->GetPorostMN()->GetPorost();
+            porost->SetPOR(por);
+            porost->SetMAJ_DRUH(1);
+            porost->SetMAJ_KOD(por[0] == '3' ? "18" : "17");
+            porost->SetOLH_98("puvodni");
+        }
+        return compartment;
+    };
+    TOddeleni* compartment = build(5);
+    unit->GetLHC()->GetOddeleniMN()->AddElement(compartment);
+    auto rows = kernel::MakeElement<TTransforDleMajiteleMN>();
+    compartment->ProvedTransformaceDleMajitele(*rows);
+    TDilec* stands = compartment->DilecJmenem("A");
+    EXPECT_EQ(stands->PorostJmenem("1")->GetOLH_98(), "hlavni");
+    EXPECT_EQ(stands->PorostJmenem("2")->GetOLH_98(), "druhy");
+    EXPECT_EQ(stands->PorostJmenem("3")->GetOLH_98(), "puvodni") << "an owner not in the code list changes nothing";
+    EXPECT_TRUE(notifier->Texts().empty());
+
+    // A compartment outside a unit has no code list: each stand says so.
+    kernel::ElementPtr<TOddeleni> loose(build(6));
+    loose->ProvedTransformaceDleMajitele(*rows);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>(3, "číselník chybí"));
+}
+
 TEST_F(TLesniCelek, NewUnitState)
 {
     auto unit = kernel::MakeElement<::TLesniCelek>();
