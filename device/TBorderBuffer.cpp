@@ -11,6 +11,7 @@
 #include "kernel/TEntity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -18,6 +19,10 @@
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -245,6 +250,74 @@ private:
     Pair m_inverse;
 };
 
+/**
+ * The pixels of the points that lie inside a clip window, as ReciprocalPixels gives them, a point's two coordinates
+ * worked in one register: the test of a ring's bulk, its points inside the page.
+ *
+ * A point is taken when its pixel, rounded, lies inside the window moved in to 2^30 − 1 and clear of a half as
+ * ReciprocalPixels demands; such a point lies below the reach ReciprocalPixels tests. The offset in Y is negated
+ * together with its factor, which gives the same product to the bit (rounding is symmetric). Any other point is
+ * left to the caller, who hands it on as before.
+ */
+#if defined(__SSE2__)
+class InsidePixels
+{
+public:
+    InsidePixels(const TPageProjection& projection, const TRect& window)
+    {
+        constexpr double kFarthest = 0x1p30 - 1.0;
+        const double inverseX = 1.0 / projection.GetFactorX();
+        const double inverseY = 1.0 / projection.GetFactorY();
+        m_origin = _mm_setr_pd(projection.GetOriginX(), projection.GetTopY());
+        m_turnedInverse = _mm_setr_pd(inverseX, -inverseY);
+        m_low = _mm_setr_pd(std::max<double>(window.Left, -kFarthest), std::max<double>(window.Top, -kFarthest));
+        m_high = _mm_setr_pd(std::min<double>(window.Right, kFarthest), std::min<double>(window.Bottom, kFarthest));
+    }
+
+    /// The pixel of (x, y) as the bits of a TPoint, when it lies inside the window; false, nothing written, else.
+    bool Pixel(double x, double y, std::uint64_t& pixel) const
+    {
+        const __m128d rounder = _mm_set1_pd(6755399441055744.0); // 1.5 × 2^52, as GetPagePixel rounds
+        const __m128d clearOfHalf = _mm_set1_pd(0.5 - 0x1p-20);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+        const __m128d scaled = _mm_mul_pd(_mm_sub_pd(_mm_setr_pd(x, y), m_origin), m_turnedInverse);
+        const __m128d rounded = _mm_sub_pd(_mm_add_pd(scaled, rounder), rounder);
+        const __m128d offHalf = _mm_and_pd(_mm_sub_pd(scaled, rounded), magnitude);
+        const __m128d good = _mm_and_pd(_mm_cmplt_pd(offHalf, clearOfHalf),
+                                        _mm_and_pd(_mm_cmpge_pd(rounded, m_low), _mm_cmple_pd(rounded, m_high)));
+        if (_mm_movemask_pd(good) != 3)
+            return false;
+        pixel = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(rounded)));
+        return true;
+    }
+
+private:
+    __m128d m_origin;
+    __m128d m_turnedInverse;
+    __m128d m_low;
+    __m128d m_high;
+};
+#else
+class InsidePixels
+{
+public:
+    InsidePixels(const TPageProjection& projection, const TRect& window) : m_pixels(projection), m_window(window) {}
+
+    bool Pixel(double x, double y, std::uint64_t& pixel) const
+    {
+        TPoint point;
+        if (!m_pixels.Pixel(x, y, point) || !Inside(m_window, point))
+            return false;
+        pixel = std::bit_cast<std::uint64_t>(point);
+        return true;
+    }
+
+private:
+    ReciprocalPixels m_pixels;
+    TRect m_window;
+};
+#endif
+
 // The two loops below carry a ring of plain coordinates read from the entity's list, untransformed: the bulk of a
 // ring drawn inside the page and of a ring reaching far beyond it. Neither makes a call for a vertex (only a list
 // with gaps left by removals is compacted once), so the compiler keeps their state in registers; each stops at the
@@ -252,21 +325,41 @@ private:
 
 /// Projects and keeps the children from `index` on while each is a plane coordinate whose pixel lies inside the
 /// window; answers the index of the first child left.
-[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const ReciprocalPixels& projection,
+[[gnu::noinline]] int KeepInside(const TEntity& entity, int index, int end, const TPageProjection& projection,
                                  const TRect& window, KeptPoints& kept)
 {
-    KeptPoints state = kept;
-    const ReciprocalPixels pixels = projection;
-    const TRect box = window;
+    constexpr int kFetchAhead = 8;
+    const InsidePixels pixels(projection, window);
+    // The last pixel kept as one 64-bit value in a register; before the first point it is a pixel no point inside
+    // the window has, so the first point is always kept.
+    static_assert(sizeof(TPoint) == sizeof(std::uint64_t) && std::is_trivially_copyable_v<TPoint>);
+    std::uint64_t last = std::bit_cast<std::uint64_t>(kept.count == 0 ? TPoint{INT32_MIN, INT32_MIN}
+                                                                      : TPoint{kept.lastX, kept.lastY});
+    TPoint* const buffer = kept.buffer;
+    std::int32_t count = kept.count;
     for (; index < end; ++index)
     {
+        // The coordinates lie in objects of their own, each reached through its slot: fetching a few ahead lets
+        // their memory arrive while the points before them are projected.
+        if (const TElement* ahead = entity.ListedChild(index + kFetchAhead))
+            __builtin_prefetch(ahead);
         const T2DCoordinate* coordinate = PlaneCoordinate(entity.ListedChild(index));
-        TPoint point;
-        if (!coordinate || !pixels.Pixel(coordinate->GetX(), coordinate->GetY(), point) || !Inside(box, point))
+        std::uint64_t pixel = 0;
+        if (!coordinate || !pixels.Pixel(coordinate->GetX(), coordinate->GetY(), pixel))
             break;
-        state.Keep(point);
+        // Whether a pixel repeats the last follows the noise of digitising: it is always stored and kept by
+        // counting it, with no branch to guess wrong.
+        buffer[count] = std::bit_cast<TPoint>(pixel);
+        count += static_cast<std::int32_t>(pixel != last);
+        last = pixel;
     }
-    kept = state;
+    if (count > 0)
+    {
+        const TPoint lastPoint = std::bit_cast<TPoint>(last);
+        kept.lastX = lastPoint.X;
+        kept.lastY = lastPoint.Y;
+    }
+    kept.count = count;
     return index;
 }
 
@@ -452,7 +545,7 @@ template <class Transform> bool TBorderBuffer::FillRing(TEntity* entity, const T
     {
         if (listed)
         {
-            i = KeepInside(*entity, i, children, pixels, window, kept);
+            i = KeepInside(*entity, i, children, projection, window, kept);
             if (i >= children)
                 break;
         }
