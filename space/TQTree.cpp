@@ -650,6 +650,10 @@ struct TQTree::BulkBuffers
     std::vector<Parts> parts;
     /// Which sub-cells each rectangle of the cell being split is over (bit i: sub-cell i).
     std::vector<std::uint8_t> over;
+    /// The end of the rectangles laid out in a row with the ones of the cell being filed: the sub-cells of one
+    /// cell take their parts from one buffer in turn, so a leaf fetches the elements of the leaves after it ahead
+    /// too instead of waiting for the first ones of each leaf.
+    const Filed* aheadEnd = nullptr;
 
     Filed* PartsAt(std::size_t depth, std::size_t size)
     {
@@ -716,12 +720,16 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
         m_filed.reserve(items.size());
+        const std::size_t aheadCount =
+            !items.empty() && buffers.aheadEnd && buffers.aheadEnd >= items.data() + items.size()
+                ? static_cast<std::size_t>(buffers.aheadEnd - items.data())
+                : items.size();
         for (std::size_t k = 0; k < items.size(); ++k)
         {
             // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
-            if (k + 8 < items.size())
+            if (k + 8 < aheadCount)
             {
-                const char* ahead = reinterpret_cast<const char*>(Unmarked(items[k + 8].element));
+                const char* ahead = reinterpret_cast<const char*>(Unmarked(items.data()[k + 8].element));
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(ahead + 64, 1);
             }
@@ -807,7 +815,10 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
                 *next[i]++ = items[k];
     }
     for (int i = 0; i < 4; ++i)
+    {
+        buffers.aheadEnd = next[3];
         cells[i]->FileAll(part[i], buffers, depth + 1);
+    }
 }
 
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)
