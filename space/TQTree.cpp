@@ -36,6 +36,8 @@ constexpr kernel::PropInfo kRectEntityQTreeProperties[] = {
 };
 
 constexpr int kRectEntityDefaultCount = 64;
+/// From how many rectangles on the bulk build gathers each sub-cell's part in turn instead of laying all four out.
+constexpr std::size_t kGatheredPartsFrom = 2048;
 
 std::int32_t Nearest(double v)
 {
@@ -650,6 +652,10 @@ struct TQTree::BulkBuffers
     std::vector<Parts> parts;
     /// Which sub-cells each rectangle of the cell being split is over (bit i: sub-cell i).
     std::vector<std::uint8_t> over;
+    /// The end of the rectangles laid out in a row with the ones of the cell being filed: the sub-cells of one
+    /// cell take their parts from one buffer in turn, so a leaf fetches the elements of the leaves after it ahead
+    /// too instead of waiting for the first ones of each leaf.
+    const Filed* aheadEnd = nullptr;
 
     Filed* PartsAt(std::size_t depth, std::size_t size)
     {
@@ -716,12 +722,16 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
         m_filed.reserve(items.size());
+        const std::size_t aheadCount =
+            !items.empty() && buffers.aheadEnd && buffers.aheadEnd >= items.data() + items.size()
+                ? static_cast<std::size_t>(buffers.aheadEnd - items.data())
+                : items.size();
         for (std::size_t k = 0; k < items.size(); ++k)
         {
             // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
-            if (k + 8 < items.size())
+            if (k + 8 < aheadCount)
             {
-                const char* ahead = reinterpret_cast<const char*>(Unmarked(items[k + 8].element));
+                const char* ahead = reinterpret_cast<const char*>(Unmarked(items.data()[k + 8].element));
                 __builtin_prefetch(ahead, 1);
                 __builtin_prefetch(ahead + 64, 1);
             }
@@ -785,8 +795,26 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
         counts[2] += (mask >> 2) & 1u;
         counts[3] += mask >> 3;
     }
+    const std::size_t total = counts[0] + counts[1] + counts[2] + counts[3];
+    for (int i = 0; i < 4; ++i)
+        if (counts[i] == items.size() && total == items.size())
+        {
+            // Every rectangle is over this one sub-cell alone (a root grown past the data has whole levels of
+            // such cells): its part is the cell's own list, handed down as it is instead of copied.
+            for (int j = 0; j < 4; ++j)
+            {
+                buffers.aheadEnd = items.data() + items.size();
+                cells[j]->FileAll(j == i ? items : std::span<const Filed>(), buffers, depth + 1);
+            }
+            return;
+        }
+    if (items.size() >= kGatheredPartsFrom && items.size() <= std::numeric_limits<std::uint32_t>::max())
+    {
+        FileGatheredParts(items, cells, counts, buffers, depth);
+        return;
+    }
     // Counted first, so that the parts are laid out once, one after another, in this depth's buffer.
-    Filed* const parts = buffers.PartsAt(depth, counts[0] + counts[1] + counts[2] + counts[3]);
+    Filed* const parts = buffers.PartsAt(depth, total);
     Filed* next[4];
     next[0] = parts;
     for (int i = 1; i < 4; ++i)
@@ -807,7 +835,55 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
                 *next[i]++ = items[k];
     }
     for (int i = 0; i < 4; ++i)
+    {
+        buffers.aheadEnd = next[3];
         cells[i]->FileAll(part[i], buffers, depth + 1);
+    }
+}
+
+void TQTree::FileGatheredParts(std::span<const Filed> items, TQTree* const (&cells)[4],
+                               const std::size_t (&counts)[4], BulkBuffers& buffers, std::size_t depth)
+{
+    // The parts of a large cell, laid out together, would be another copy of nearly its whole list in memory
+    // first touched here, at each of the first depths (the page faults cost more than the copying). The cell
+    // notes where each part's rectangles are instead, and each sub-cell's part is gathered in turn into the
+    // depth's buffer just before the sub-cell is filed; the parts hold the same rectangles in the same order as
+    // when laid out together.
+    const std::size_t total = counts[0] + counts[1] + counts[2] + counts[3];
+    const auto positions = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+    std::uint32_t* next[4];
+    next[0] = positions.get();
+    for (int i = 1; i < 4; ++i)
+        next[i] = next[i - 1] + counts[i - 1];
+    const std::uint8_t* const over = buffers.over.data();
+    for (std::size_t k = 0; k < items.size(); ++k)
+    {
+        const unsigned mask = over[k];
+        const auto position = static_cast<std::uint32_t>(k);
+        if (mask != 0 && (mask & (mask - 1)) == 0)
+        {
+            *next[std::countr_zero(mask)]++ = position;
+            continue;
+        }
+        for (int i = 0; i < 4; ++i)
+            if ((mask >> i) & 1u)
+                *next[i]++ = position;
+    }
+    Filed* const part = buffers.PartsAt(depth, std::max({counts[0], counts[1], counts[2], counts[3]}));
+    const std::uint32_t* from = positions.get();
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::size_t count = counts[i];
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            if (j + 16 < count)
+                __builtin_prefetch(&items[from[j + 16]]);
+            part[j] = items[from[j]];
+        }
+        from += count;
+        buffers.aheadEnd = part + count;
+        cells[i]->FileAll({part, count}, buffers, depth + 1);
+    }
 }
 
 void TQTree::SetForRectangle(double x1, double y1, double x2, double y2)

@@ -156,6 +156,10 @@ private:
     /// cell in the given order. The cell's parts are written to the buffer of its depth, which its sub-cells leave
     /// alone.
     void FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::size_t depth);
+    /// The step of FileAll for a large cell once it knows which of its sub-cells `cells` each rectangle is over
+    /// (in the buffers) and how many each sub-cell takes.
+    void FileGatheredParts(std::span<const Filed> items, TQTree* const (&cells)[4], const std::size_t (&counts)[4],
+                           BulkBuffers& buffers, std::size_t depth);
     void SyncCorner();
     /// The sub-cells (all null for a leaf), taken again when the child list changed since they were taken.
     TQTree* const* Cells() const

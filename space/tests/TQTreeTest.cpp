@@ -695,6 +695,7 @@ TEST(TQTree, BulkBuildAnswersAsOneByOne)
         int maxLeaf;
         double spread; ///< boxes lie in [−spread, spread]², so the root grows in every direction
         bool onGrid;   ///< corners on multiples of 8: boxes on cell borders
+        double offset = 0; ///< added to both coordinates: boxes away from the origin leave whole cells empty
     };
     const Case cases[] = {
         {"default threshold", 3000, 0, 5000, false},
@@ -702,6 +703,7 @@ TEST(TQTree, BulkBuildAnswersAsOneByOne)
         {"on cell borders", 1500, 8, 256, true},
         {"single-unit leaves", 300, 1, 4, true},
         {"one box", 1, 0, 10, false},
+        {"far from the origin", 5000, 0, 3000, false, 21000},
     };
     for (const Case& c : cases)
     {
@@ -713,7 +715,7 @@ TEST(TQTree, BulkBuildAnswersAsOneByOne)
         std::vector<TElement*> elements;
         for (int i = 0; i < c.boxes; ++i)
         {
-            const double x = value(position(random)), y = value(position(random));
+            const double x = value(position(random)) + c.offset, y = value(position(random)) + c.offset;
             const double x2 = x + value(side(random)), y2 = y + value(side(random));
             if (i % 5 != 2)
             {
@@ -745,8 +747,8 @@ TEST(TQTree, BulkBuildAnswersAsOneByOne)
         for (int q = 0; q < 400; ++q)
         {
             // Every other window on the grid as well, so its edges run along cell borders.
-            const double x = q % 2 ? value(position(random)) : position(random);
-            const double y = q % 2 ? value(position(random)) : position(random);
+            const double x = (q % 2 ? value(position(random)) : position(random)) + c.offset;
+            const double y = (q % 2 ? value(position(random)) : position(random)) + c.offset;
             const double w = q % 7 ? window(random) : 0;
             const std::vector<TElement*> expected = Visit(oneByOne.get(), x, y, x + w, y + w);
             const std::vector<TElement*> hits = Visit(bulk.get(), x, y, x + w, y + w);
