@@ -333,8 +333,8 @@ private:
     // The last pixel kept as one 64-bit value in a register; before the first point it is a pixel no point inside
     // the window has, so the first point is always kept.
     static_assert(sizeof(TPoint) == sizeof(std::uint64_t) && std::is_trivially_copyable_v<TPoint>);
-    std::uint64_t last = std::bit_cast<std::uint64_t>(kept.count == 0 ? TPoint{INT32_MIN, INT32_MIN}
-                                                                      : TPoint{kept.lastX, kept.lastY});
+    std::uint64_t last =
+        std::bit_cast<std::uint64_t>(kept.count == 0 ? TPoint{INT32_MIN, INT32_MIN} : TPoint{kept.lastX, kept.lastY});
     TPoint* const buffer = kept.buffer;
     std::int32_t count = kept.count;
     for (; index < end; ++index)

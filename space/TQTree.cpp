@@ -841,8 +841,8 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     }
 }
 
-void TQTree::FileGatheredParts(std::span<const Filed> items, TQTree* const (&cells)[4],
-                               const std::size_t (&counts)[4], BulkBuffers& buffers, std::size_t depth)
+void TQTree::FileGatheredParts(std::span<const Filed> items, TQTree* const (&cells)[4], const std::size_t (&counts)[4],
+                               BulkBuffers& buffers, std::size_t depth)
 {
     // The parts of a large cell, laid out together, would be another copy of nearly its whole list in memory
     // first touched here, at each of the first depths (the page faults cost more than the copying). The cell
