@@ -9,7 +9,6 @@
 #include "platform/Services.h"
 
 #include <exception>
-#include <typeinfo>
 
 namespace {
 
@@ -293,56 +292,16 @@ std::int32_t TLesniMnozina::PocetOznacenych() const
 
 namespace {
 
-// A walk down a compartment meets thousands of elements of a handful of classes: each dynamic type is asked once
-// whether it is a forest element and whether it is a set, not once per element (the casts climb the whole
-// class chain for every leaf). The types are told apart by their type_info's identity, so a type the cache has
-// not met is simply asked again.
-class DruhyPrvku
+// A walk down a compartment meets thousands of elements: each is asked through its class record, a short chain of
+// pointers, not by run-time casts that climb the whole class chain comparing type names.
+void NastavPrvniAktualniDolu(TObecnyLesniPrvek& element)
 {
-public:
-    struct Druh
-    {
-        bool obecny = false;
-        bool mnozina = false;
-    };
-
-    Druh Zjisti(TElement& element)
-    {
-        const std::type_info* type = &typeid(element);
-        for (int i = 0; i < m_pocet; ++i)
-            if (m_typy[i] == type)
-                return m_druhy[i];
-        const Druh druh{dynamic_cast<TObecnyLesniPrvek*>(&element) != nullptr,
-                        dynamic_cast<TLesniMnozina*>(&element) != nullptr};
-        if (m_pocet < kMist)
-        {
-            m_typy[m_pocet] = type;
-            m_druhy[m_pocet] = druh;
-            ++m_pocet;
-        }
-        return druh;
-    }
-
-private:
-    static constexpr int kMist = 16;
-    const std::type_info* m_typy[kMist] = {};
-    Druh m_druhy[kMist] = {};
-    int m_pocet = 0;
-};
-
-void NastavPrvniAktualniDolu(TObecnyLesniPrvek& element, bool mnozina, DruhyPrvku& druhy)
-{
-    if (mnozina)
+    if (element.Is<TLesniMnozina>())
         if (auto& set = static_cast<TLesniMnozina&>(element); set.ElementsCount() > 0)
             set.SetAktualniPrvek(set.Get(0));
     for (int i = 0; i < element.ElementsCount(); ++i)
-    {
-        TElement* child = element.Get(i);
-        if (!child)
-            continue;
-        if (const DruhyPrvku::Druh druh = druhy.Zjisti(*child); druh.obecny)
-            NastavPrvniAktualniDolu(static_cast<TObecnyLesniPrvek&>(*child), druh.mnozina, druhy);
-    }
+        if (TElement* child = element.Get(i); child && child->Is<TObecnyLesniPrvek>())
+            NastavPrvniAktualniDolu(static_cast<TObecnyLesniPrvek&>(*child));
 }
 
 } // namespace
@@ -351,6 +310,5 @@ void TLesniMnozina::NastavPrvniAktualni(TObecnyLesniPrvek* element)
 {
     if (!element)
         return;
-    DruhyPrvku druhy;
-    NastavPrvniAktualniDolu(*element, druhy.Zjisti(*element).mnozina, druhy);
+    NastavPrvniAktualniDolu(*element);
 }
