@@ -217,6 +217,22 @@ struct KlicRovnost
     }
 };
 
+/// The forest manager of an owner's stand listed last at `level` (1 to 3), or the owner's own for 0.
+std::string SpravceUrovne(const Tmajetky& owner, int level)
+{
+    switch (level)
+    {
+    case 1:
+        return owner.GetText<Tmajetky::OLH1_C>();
+    case 2:
+        return owner.GetText<Tmajetky::OLH2_C>();
+    case 3:
+        return owner.GetText<Tmajetky::OLH3_C>();
+    default:
+        return owner.GetText<Tmajetky::ODB_SPR_C>();
+    }
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TMajPoPorostech, TObecnyLesniPrvek, kMajPoPorostechProperties);
@@ -521,13 +537,11 @@ std::string OLHPorostu(TmajetkyMN* majetky, const std::string& druh, const std::
     Tmajetky* owner = NajdiMajetek(majetky, druh, kod);
     if (!owner)
         return {};
-    std::string manager = owner->GetText<Tmajetky::ODB_SPR_C>();
+    int found = 0;
     for (int level = 1; level <= 3; ++level)
         if (NajdiStandUVlastnika(owner->SeznamOLH(level, false), odd, dil, por, psk))
-            manager = level == 1   ? owner->GetText<Tmajetky::OLH1_C>()
-                      : level == 2 ? owner->GetText<Tmajetky::OLH2_C>()
-                                   : owner->GetText<Tmajetky::OLH3_C>();
-    return manager;
+            found = level;
+    return SpravceUrovne(*owner, found);
 }
 
 struct TabulkaOLHPorostu::Indexy
@@ -589,17 +603,7 @@ std::string TabulkaOLHPorostu::OLHPorostu(std::string_view druh, std::string_vie
     if (psk.find(' ') != std::string_view::npos)
         psk = withoutBlanks = BezMezer(psk);
     const auto found = urovne.find(KlicPohled<3>{dil, por, psk});
-    switch (found == urovne.end() ? 0 : found->second)
-    {
-    case 1:
-        return owner->GetText<Tmajetky::OLH1_C>();
-    case 2:
-        return owner->GetText<Tmajetky::OLH2_C>();
-    case 3:
-        return owner->GetText<Tmajetky::OLH3_C>();
-    default:
-        return owner->GetText<Tmajetky::ODB_SPR_C>();
-    }
+    return SpravceUrovne(*owner, found == urovne.end() ? 0 : found->second);
 }
 
 TMajPoPorostech* NajdiMajetekPorostu(TmajetkyMN* majetky, std::int32_t odd, const std::string& dil,
