@@ -42,6 +42,11 @@ int IndexVelkeho(int k)
     return k * (kMajitelu / kVelkychMajitelu) + 37;
 }
 
+bool JeVelky(int i)
+{
+    return i % (kMajitelu / kVelkychMajitelu) == 37;
+}
+
 /// The owner code a stand of the compartment names: most stands belong to a big owner, every fifth to a small one.
 int MajitelPorostu(int d, int p)
 {
@@ -49,7 +54,7 @@ int MajitelPorostu(int d, int p)
     if (s % 5 == 0)
     {
         const int small = (s * 7) % kMajitelu;
-        return small % (kMajitelu / kVelkychMajitelu) == 37 ? small + 1 : small;
+        return JeVelky(small) ? small + 1 : small;
     }
     return IndexVelkeho(s % kVelkychMajitelu);
 }
@@ -76,7 +81,7 @@ void NaplnMajitele(TmajetkyMN& owners)
         owner->SetText<Tmajetky::OLH1_C>("olh1 " + std::to_string(i));
         owner->SetText<Tmajetky::OLH2_C>("olh2 " + std::to_string(i));
         owner->SetText<Tmajetky::OLH3_C>("olh3 " + std::to_string(i));
-        const bool big = i % (kMajitelu / kVelkychMajitelu) == 37;
+        const bool big = JeVelky(i);
         const int compartments = big ? kOddeleniVelkych : 0;
         for (int odd = 1; odd <= compartments; ++odd)
             for (int d = 0; d < kDilcu; ++d)
