@@ -80,6 +80,12 @@ public:
         entry.goal = goal;
         entry.throughput = true;
     }
+    /// For a benchmark no outside library can be set beside: prints "no peer for <what>: <why>" after the ratios,
+    /// so every benchmark says what it is compared with, if anything.
+    void NoPeer(const std::string& what, const std::string& why)
+    {
+        Note("no peer " + what, "no peer for " + what + ": " + why);
+    }
     /// A line printed as it stands after the ratios (a figure measured once, such as memory); a repetition of the
     /// run replaces the line of the same `key`.
     void Note(const std::string& key, const std::string& line)
@@ -203,5 +209,12 @@ inline int RunAndPrintRatios(int argc, char** argv)
     benchmark::Shutdown();
     return 0; // the ratio lines follow when the table is destroyed at exit
 }
+
+/// Defined once at namespace scope in a benchmark without a peer, so its "no peer" line is printed whichever of
+/// its cases a filter runs.
+struct WithoutPeer
+{
+    WithoutPeer(const std::string& what, const std::string& why) { PeerRatios::Get().NoPeer(what, why); }
+};
 
 } // namespace bench

@@ -1,6 +1,8 @@
 // The model comparison on wide models: two trees whose root holds N children (named, with a key property), compared
 // by names and by class and key properties. The counterpart search indexes the right children once per node, so
 // the time grows with N, not with N²; the complexity line after each family shows the fitted order.
+#include "PeerRatio.h"
+
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TStringElement.h"
 #include "persistence/PersistencePackage.h"
@@ -52,6 +54,10 @@ void Compare(benchmark::State& state, TCompareType type)
     state.SetItemsProcessed(state.iterations() * count);
     state.SetComplexityN(count);
 }
+
+const bench::WithoutPeer
+    kNoPeer("the model comparison",
+            "no outside library compares trees of this object model; the complexity lines show its growth");
 
 void BM_CompareByNames(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
 // Cost of condition texts: one compiled condition evaluated over a million elements (rule tables, checks and
 // filters over whole models), the selector walking a million-element model, and compiling anew per element as
 // the readers and views do, with and without the compile cache.
+#include "PeerRatio.h"
+
 #include "outside/zarvo/AllSelector.h"
 #include "outside/zarvo/ConditionProgram.h"
 #include "outside/zarvo/TCondCreator.h"
@@ -97,6 +99,8 @@ kernel::ElementPtr<TCondition> Compile(const std::string& text)
 }
 
 } // namespace
+
+static const bench::WithoutPeer kNoPeer("condition texts", "the condition language is this system's own");
 
 // One compiled condition, evaluated for every element of a million.
 static void BM_ConditionOverMillionElements(benchmark::State& state)

@@ -1,6 +1,8 @@
 // Reads a Dunel block of 200,000 lines and 50,000 areas written with the record codec: the areas first (each
 // walks its boundary line and registers it), then the line layer, which takes the registered lines back. No
 // outside reader of blocks exists, so the figures are the base line. Peak memory is the process's resident peak.
+#include "PeerRatio.h"
+
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlokReader.h"
 #include "dunel/tests/DunelBlockBuilder.h"
@@ -47,6 +49,9 @@ double PeakMegabytes()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+const bench::WithoutPeer kNoPeer("reading a Dunel block",
+                                 "no outside reader of blocks exists; the figures are the base line");
 
 void BM_ReadAreasAndLines(benchmark::State& state)
 {

@@ -2,13 +2,13 @@
 // scripts and exchange readers, beside the same names in a std::unordered_map as the floor. Look-ups by name go
 // through the set's index of its children; the ratio says what the set's own bookkeeping (creating the element,
 // the prefix, the current element) costs beyond a hashed map.
+#include "PeerRatio.h"
+
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,44 +46,31 @@ int FillAndFindInMap(const std::vector<std::string>& names)
     return found;
 }
 
-double SecondsOf(auto&& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr const char* kCase = "20,000 names filled and selected";
 
 } // namespace
 
 static void BM_SetFillAndSelectByName(benchmark::State& state)
 {
     const std::vector<std::string> names = ShortNames();
-    double floor = 1e9;
-    for (int i = 0; i < 5; ++i)
-        floor = std::min(floor, SecondsOf([&] { benchmark::DoNotOptimize(FillAndFindInMap(names)); }));
-    double total = 0.0;
-    for (auto _ : state)
-    {
-        total += SecondsOf([&] {
-            auto set = NewSet();
-            for (const std::string& name : names)
-                set->SetNovyPrvek(name);
-            for (const std::string& name : names)
-                set->SetJmenoAktualnihoPrvku(name);
-            benchmark::DoNotOptimize(set->GetAktualniPrvek());
-        });
-    }
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        auto set = NewSet();
+        for (const std::string& name : names)
+            set->SetNovyPrvek(name);
+        for (const std::string& name : names)
+            set->SetJmenoAktualnihoPrvku(name);
+        benchmark::DoNotOptimize(set->GetAktualniPrvek());
+    });
     state.SetItemsProcessed(state.iterations() * kCount);
-    // How many times the unordered_map's time the set takes for the same fill and look-ups.
-    state.counters["ratio_to_unordered_map"] = total / static_cast<double>(state.iterations()) / floor;
+    bench::PeerRatios::Get().Ours(kCase, state, ns, 0.0);
 }
 BENCHMARK(BM_SetFillAndSelectByName)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 static void BM_UnorderedMapFillAndFind(benchmark::State& state)
 {
     const std::vector<std::string> names = ShortNames();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(FillAndFindInMap(names));
+    const double ns = bench::NanosecondsPerIteration(state, [&] { benchmark::DoNotOptimize(FillAndFindInMap(names)); });
     state.SetItemsProcessed(state.iterations() * kCount);
+    bench::PeerRatios::Get().Peer(kCase, state, ns);
 }
 BENCHMARK(BM_UnorderedMapFillAndFind)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 // linked) on wobbly line grids of 100 × 100 and 300 × 300 cells. Reports line ends per second; the time should
 // grow near-linearly with the number of lines (20,200 and 180,600).
 
+#include "PeerRatio.h"
+
 #include "bench/GridLayer.h"
 #include "linenet/KorvelPackage.h"
 #include "linenet/TNodeConector.h"
@@ -31,6 +33,10 @@ std::int32_t BuildNetwork(TPolyLineString& layer)
     connect->DoIt();
     return gather->GetLeavesCount();
 }
+
+const bench::WithoutPeer
+    kNoPeer("the node chain",
+            "no outside library builds this node chain; the time should grow near-linearly with the lines");
 
 void BM_NodeChain(benchmark::State& state)
 {

@@ -1,7 +1,13 @@
 // Cost of posting and pumping window messages, the road every element message takes.
+#include "PeerRatio.h"
+
 #include "platform/MessageQueue.h"
 
 #include <benchmark/benchmark.h>
+
+static const bench::WithoutPeer
+    kNoPeer("posting and pumping window messages",
+            "the queue is this system's own headless stand-in; the figures are the base line");
 
 static void BM_PostAndPump(benchmark::State& state)
 {

@@ -1,5 +1,7 @@
 // Cost of reading and writing published properties by name as text, and of creating elements by class name: the
 // roads scripts, tool models and the property editor take.
+#include "PeerRatio.h"
+
 #include "kernel/ElementHandle.h"
 #include "kernel/KernelPackage.h"
 #include "kernel/PublishedProperties.h"
@@ -15,6 +17,10 @@ namespace {
 const char* const kMessageProperties[] = {"ID", "Sender", "Text"};
 
 } // namespace
+
+static const bench::WithoutPeer
+    kNoPeer("published properties by name",
+            "the property tables are this object model's own; the figures are the base line");
 
 static void BM_GetPropertyStringByName(benchmark::State& state)
 {

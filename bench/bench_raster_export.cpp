@@ -63,6 +63,12 @@ void Report(const std::string& name, benchmark::State& state, double seconds)
     bench::PeerRatios::Get().Note(name, line);
 }
 
+/// The ratio's case for one pixel depth: the device's whole export over libtiff's writing of the rows alone.
+std::string RatioCase(bool colour)
+{
+    return colour ? "24-bit export over the libtiff floor" : "1-bit export over the libtiff floor";
+}
+
 void BM_Device(benchmark::State& state)
 {
     const bool colour = state.range(0) != 0;
@@ -96,6 +102,7 @@ void BM_Device(benchmark::State& state)
         seconds += (bench::ThreadNanoseconds() - start) / 1e9;
     }
     Report(name, state, seconds / static_cast<double>(state.iterations()));
+    bench::PeerRatios::Get().Ours(RatioCase(colour), seconds / static_cast<double>(state.iterations()));
     std::filesystem::remove(file);
     std::filesystem::remove(std::filesystem::path(file).replace_extension(".tfw"));
 }
@@ -130,6 +137,7 @@ void BM_LibtiffFloor(benchmark::State& state)
         seconds += (bench::ThreadNanoseconds() - start) / 1e9;
     }
     Report(name, state, seconds / static_cast<double>(state.iterations()));
+    bench::PeerRatios::Get().Peer(RatioCase(colour), seconds / static_cast<double>(state.iterations()), 0.0);
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_LibtiffFloor)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
