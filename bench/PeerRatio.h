@@ -80,12 +80,6 @@ public:
         entry.goal = goal;
         entry.throughput = true;
     }
-    /// For a benchmark no outside library can be set beside: prints "no peer for <what>: <why>" after the ratios,
-    /// so every benchmark says what it is compared with, if anything.
-    void NoPeer(const std::string& what, const std::string& why)
-    {
-        Note("no peer " + what, "no peer for " + what + ": " + why);
-    }
     /// A line printed as it stands after the ratios (a figure measured once, such as memory); a repetition of the
     /// run replaces the line of the same `key`.
     void Note(const std::string& key, const std::string& line)
@@ -210,11 +204,14 @@ inline int RunAndPrintRatios(int argc, char** argv)
     return 0; // the ratio lines follow when the table is destroyed at exit
 }
 
-/// Defined once at namespace scope in a benchmark without a peer, so its "no peer" line is printed whichever of
-/// its cases a filter runs.
+/// Defined once at namespace scope in a benchmark no outside library can be set beside: prints "no peer for <what>:
+/// <why>" after the ratios whichever of its cases a filter runs, so every benchmark says what it is compared with.
 struct WithoutPeer
 {
-    WithoutPeer(const std::string& what, const std::string& why) { PeerRatios::Get().NoPeer(what, why); }
+    WithoutPeer(const std::string& what, const std::string& why)
+    {
+        PeerRatios::Get().Note("no peer " + what, "no peer for " + what + ": " + why);
+    }
 };
 
 } // namespace bench
