@@ -324,7 +324,8 @@ void TShapeFileImport::ReportUnread(const std::map<std::int32_t, int>& skippedTy
     // A condition that chose none of the records is the user's choice, not a file the import cannot use.
     if (added > 0 || records == 0 || !m_condition.empty())
         return;
-    std::string text = "Ze souboru " + m_fileName + " nebyl načten žádný prvek (záznamů: " + std::to_string(records) + ")";
+    std::string text =
+        "Ze souboru " + m_fileName + " nebyl načten žádný prvek (záznamů: " + std::to_string(records) + ")";
     if (!typeNames.empty())
         text += "; typy záznamů, které se nenačítají: " + typeNames;
     platform::Notify().ShowInformation(text);

@@ -84,8 +84,9 @@ TEST(ShapeSkippedTypes, GdalFilesOfUnreadTypesAreNamedInTheProtocolAndReported)
 
         const std::string line = SkippedLine(path, row.type, row.count);
         EXPECT_EQ(world.Protocol(), (std::vector<std::string>{line, line}));
-        const std::string box = "Ze souboru " + path + " nebyl načten žádný prvek (záznamů: " +
-                                std::to_string(row.count) + "); typy záznamů, které se nenačítají: " + row.type;
+        const std::string box = "Ze souboru " + path +
+                                " nebyl načten žádný prvek (záznamů: " + std::to_string(row.count) +
+                                "); typy záznamů, které se nenačítají: " + row.type;
         EXPECT_EQ(world.Boxes(), (std::vector<std::string>{box, box}));
     }
 }
@@ -95,7 +96,8 @@ TEST(ShapeSkippedTypes, EveryUnreadTypeGetsOneLineWithItsCount)
     ImportWorld world;
     const std::string path = world.WriteShp(
         "mixed.shp", MainFile(lumaro::shpPolyLine,
-                              {PolyRecord(1, lumaro::shpMultiPoint, {{{1, 1}}}), PolyRecord(2, lumaro::shpPolyLine, {{{0, 0}, {1, 1}}}),
+                              {PolyRecord(1, lumaro::shpMultiPoint, {{{1, 1}}}),
+                               PolyRecord(2, lumaro::shpPolyLine, {{{0, 0}, {1, 1}}}),
                                PolyRecord(3, lumaro::shpMultiPoint, {{{2, 2}}}), PolyRecord(4, 31, {{{0, 0}}}),
                                PolyRecord(5, lumaro::shpMultiPoint, {{{3, 3}}}), PolyRecord(6, lumaro::shpNull, {})}));
     auto import = kernel::MakeElement<TShapeFileImport>();
@@ -127,7 +129,8 @@ TEST(ShapeSkippedTypes, OnlyAFileWithRecordsThatGaveNothingIsReported)
     {
         SCOPED_TRACE(row.name);
         ImportWorld world;
-        const std::string path = world.WriteShp(std::string(row.name) + ".shp", MainFile(lumaro::shpPolygon, row.records));
+        const std::string path =
+            world.WriteShp(std::string(row.name) + ".shp", MainFile(lumaro::shpPolygon, row.records));
         auto import = kernel::MakeElement<TShapeFileImport>();
         import->SetFileName(path);
         import->SetCondition(row.condition);

@@ -222,9 +222,9 @@ TEST_F(TMainToolWindows, TheReadOutShowsTheMapCoordinatesUnderTheCursorAndTheSca
     image->repaint();
     // The cursor did not move, but the map under it did: the coordinates follow the new view at once.
     const TDoubleCoord zoomed = projection->GetModelPoint(10, 20);
-    EXPECT_EQ(Form()->GetReadOut(), "x: " + shell::CoordinateText(zoomed.X) + "   y: " +
-                                        shell::CoordinateText(zoomed.Y) + "   M 1 : " +
-                                        shell::ScaleText(projection->GetScale()));
+    EXPECT_EQ(Form()->GetReadOut(), "x: " + shell::CoordinateText(zoomed.X) +
+                                        "   y: " + shell::CoordinateText(zoomed.Y) +
+                                        "   M 1 : " + shell::ScaleText(projection->GetScale()));
     EXPECT_NE(zoomed.X, point.X);
 
     // Once the cursor left the map there is no point under it to show.

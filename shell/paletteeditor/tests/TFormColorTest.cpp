@@ -437,8 +437,8 @@ TEST_F(TFormColor, NamesAreEditedOnlyWhileTheMouseIsOverTheNameColumn)
     QWidget* viewport = grid->viewport();
     const auto moveTo = [&](int column) {
         const QPoint at(grid->columnViewportPosition(column) + 3, 5);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
     };
     grid->setCurrentCell(0, 2);
