@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -157,6 +158,27 @@ void TExportDunelElements::ExportObject(TElement* element)
     }
 }
 
+void TExportDunelElements::CommitTables()
+{
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (TElement* child = Get(i); child && child->Is<TExportDBFClass>())
+            try
+            {
+                static_cast<TExportDBFClass*>(child)->CommitTable();
+            }
+            catch (const std::exception& error)
+            {
+                ReportFailure(error.what());
+            }
+}
+
+void TExportDunelElements::DiscardTables()
+{
+    for (int i = 0; i < ElementsCount(); ++i)
+        if (TElement* child = Get(i); child && child->Is<TExportDBFClass>())
+            static_cast<TExportDBFClass*>(child)->DiscardTable();
+}
+
 void TExportDunelElements::ReportElementFailure(TElement* element, const std::string& reason)
 {
     std::string text = "Chyba exportu objektu " + element->GetName();
@@ -218,6 +240,11 @@ std::string TExportDBFClass::GetDBFName() const
     return dunel::WithSeparator(m_expBlockName) + dunel::KindTableStem(m_objectType, m_druh) + ".DBF";
 }
 
+std::string TExportDBFClass::GetTempDBFName() const
+{
+    return dunel::WithSeparator(m_expBlockName) + dunel::KindTableStem(m_objectType, m_druh) + ".part.DBF";
+}
+
 std::string TExportDBFClass::GetTemplateName() const
 {
     return dunel::WithSeparator(m_controlDir) + dunel::KindTableStem(m_objectType, m_druh) + ".CRT";
@@ -244,13 +271,13 @@ bool TExportDBFClass::OKCreateDBF(TDunelElement* element)
     if (!m_createFromSource)
     {
         m_table->SetCreateFileName(GetTemplateName());
-        ok = m_table->OKCreateTableFromCreateFile(GetDBFName());
+        ok = m_table->OKCreateTableFromCreateFile(GetTempDBFName());
     }
     if (!ok && element)
     {
         TDunelElement* source = element->GetSourceDunelElement();
         m_table->SetCreateFileName(source ? source->GetDBFName() : std::string());
-        ok = m_table->OKCreateTableFromCreateFile(GetDBFName());
+        ok = m_table->OKCreateTableFromCreateFile(GetTempDBFName());
     }
     return ok;
 }
@@ -262,14 +289,15 @@ bool TExportDBFClass::EnsureTable(TDunelElement* element)
     if (m_table)
         return true;
     m_table = kernel::NewElement<TDunelDBFTable>();
-    if (OKCreateDBF(element) && m_table->SetForName(GetDBFName()))
+    m_tablePath = GetTempDBFName();
+    m_finalPath = GetDBFName();
+    if (OKCreateDBF(element) && m_table->SetForName(m_tablePath))
     {
         m_table->GetTable()->Close();
         m_table->SetReadOnly(false);
         return true;
     }
-    kernel::Free(m_table);
-    m_table = nullptr;
+    DiscardTable();
     m_failed = true;
     Report("Tabulku " + GetDBFName() + " nelze vytvořit ze šablony " + GetTemplateName() +
            " ani z tabulky zdroje: objekty druhu " + std::to_string(m_druh) + " jsou bez atributů.");
@@ -363,21 +391,70 @@ void TExportDBFClass::SetObjectTypeSpecificValues(TDunelElement* element)
     }
 }
 
+namespace {
+
+/// The memo file of a dBase table ("P0012.DBT" of "P0012.DBF").
+std::string MemoFileOf(const std::string& table)
+{
+    return std::filesystem::path(table).replace_extension(".DBT").string();
+}
+
+} // namespace
+
+void TExportDBFClass::CloseTable()
+{
+    if (!m_table)
+        return;
+    try
+    {
+        if (platform::db::Table* table = m_table->GetTable())
+            table->Close();
+    }
+    catch (const std::exception&)
+    {
+    }
+    kernel::Free(m_table);
+    m_table = nullptr;
+}
+
+void TExportDBFClass::DiscardTable()
+{
+    CloseTable();
+    if (m_tablePath.empty())
+        return;
+    std::error_code error;
+    std::filesystem::remove(m_tablePath, error);
+    std::filesystem::remove(MemoFileOf(m_tablePath), error);
+    m_tablePath.clear();
+}
+
+void TExportDBFClass::CommitTable()
+{
+    if (!m_table)
+        return;
+    CloseTable();
+    const std::string written = std::exchange(m_tablePath, std::string());
+    std::error_code error;
+    // The memo file first: a table put in place without it would point into the old one.
+    const std::string memo = MemoFileOf(written);
+    if (std::filesystem::exists(memo, error))
+        std::filesystem::rename(memo, MemoFileOf(m_finalPath), error);
+    else
+        std::filesystem::remove(MemoFileOf(m_finalPath), error);
+    if (!error)
+        std::filesystem::rename(written, m_finalPath, error);
+    if (error)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(written, ignored);
+        std::filesystem::remove(memo, ignored);
+        throw EDunelFile("Tabulku " + m_finalPath + " nelze nahradit: " + error.message());
+    }
+}
+
 void TExportDBFClass::Destroy()
 {
-    if (m_table)
-    {
-        try
-        {
-            if (platform::db::Table* table = m_table->GetTable())
-                table->Close();
-        }
-        catch (const std::exception&)
-        {
-        }
-        kernel::Free(m_table);
-        m_table = nullptr;
-    }
+    DiscardTable();
     TTool::Destroy();
 }
 

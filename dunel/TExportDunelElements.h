@@ -71,6 +71,11 @@ public:
     void ReportFailure(const std::string& text);
     /// An element that could not be written: its name and number, in the protocol.
     void ReportElementFailure(TElement* element, const std::string& reason);
+    /// Puts every kind table written since the last call in place of the block's table (the block's own files
+    /// are in place by then); a table that cannot be put there is reported and the block's old one stays.
+    void CommitTables();
+    /// Drops the kind tables written since the last call: the block's tables stay as they were.
+    void DiscardTables();
 
 private:
     TOnExportObjectEvent m_onExportObject;
@@ -93,6 +98,11 @@ private:
  * ControlDir (or from the source element's table), then one record per element: dynamic values, the source
  * table's record through the kind's .TDS transfer script, the "*" properties of the script, then the fixed fields
  * CISLO, DRUH, DISP_BARVA, DISP_ZNAC, X, Y, DELKA and PLOCHA (each only when the table has it).
+ *
+ * The records go to a temporary table beside the kind table, which takes its place only at CommitTable, as the
+ * block's files are written: an export broken off half way leaves the block's table as it was, and a source
+ * table that is the target itself is read whole before it is replaced. A worker freed without CommitTable
+ * removes its temporary table.
  */
 class TExportDBFClass : public TTool
 {
@@ -122,6 +132,8 @@ public:
     void SetRoundArea(std::int32_t digits) { m_roundArea = digits; }
     /// The kind table: ExpBlockName, the letter, the kind in four digits, ".DBF".
     std::string GetDBFName() const;
+    /// Where the records go until CommitTable: beside the kind table, ".part" before its extension.
+    std::string GetTempDBFName() const;
     /// The template and the transfer script in ControlDir.
     std::string GetTemplateName() const;
     std::string GetTransferScriptName() const;
@@ -135,6 +147,12 @@ public:
     void SetFloatField(const std::string& name, double value);
     // --- Virtual slot added ---
     virtual void SetObjectTypeSpecificValues(TDunelElement* element);
+
+    /// Closes the table written and renames it (with its memo file) over the kind table; EDunelFile when that
+    /// fails, the kind table then unchanged. Nothing without a table; the next record starts a new one.
+    void CommitTable();
+    /// Closes the table written and removes it; the kind table stays as it was.
+    void DiscardTable();
 
     void Destroy() override;
 
@@ -152,7 +170,12 @@ private:
     bool m_plochyVHa = false;
     bool m_bothSources = false;
     std::int32_t m_roundArea = 0;
+    /// Closes and frees the table object, the files left as they are.
+    void CloseTable();
+
     TDunelDBFTable* m_table = nullptr; ///< owned
+    std::string m_tablePath;           ///< the temporary table being written; empty when none
+    std::string m_finalPath;           ///< the kind table it replaces
     bool m_failed = false;             ///< the table could not be made: later elements of the kind get no record
     FailureReport m_report;
 };

@@ -127,7 +127,8 @@ template <class Writer> kernel::ElementPtr<Writer> OpenWriter(TExportDunelElemen
     return writer;
 }
 
-/// Puts the writer's files in place; a failure is reported.
+/// Puts the writer's files in place, then the kind tables written beside them; a failure is reported, and a block
+/// whose files stay as they were keeps its tables too.
 template <class Writer> void CommitOrReport(TExportDunelElements& tool, Writer& writer)
 {
     try
@@ -137,7 +138,10 @@ template <class Writer> void CommitOrReport(TExportDunelElements& tool, Writer& 
     catch (const std::exception& error)
     {
         tool.ReportFailure(error.what());
+        tool.DiscardTables();
+        return;
     }
+    tool.CommitTables();
 }
 
 } // namespace

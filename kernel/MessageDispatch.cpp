@@ -1,5 +1,6 @@
 #include "kernel/MessageDispatch.h"
 
+#include "kernel/HandlerFailures.h"
 #include "kernel/TMevraMessage.h"
 
 namespace kernel {
@@ -31,6 +32,7 @@ bool IsElementMessage(const platform::PostedMessage& posted)
 
 void DeliverElementMessage(TMevraMessage* message, bool& handled)
 {
+    const HandlerWork delivery(HandlerWork::Kind::Delivery);
     // The handler works on this reference; one that sets it to null has taken the message over.
     TMevraMessage* held = message;
     try

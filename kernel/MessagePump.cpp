@@ -1,5 +1,6 @@
 #include "kernel/MessagePump.h"
 
+#include "kernel/HandlerFailures.h"
 #include "platform/Application.h"
 #include "platform/Services.h"
 
@@ -7,6 +8,7 @@ namespace kernel {
 
 int PumpMessages()
 {
+    const HandlerWork pump(HandlerWork::Kind::Pump);
     return platform::App().ProcessMessages();
 }
 

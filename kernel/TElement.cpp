@@ -1,6 +1,7 @@
 #include "kernel/TElement.h"
 
 #include "kernel/ElementHandle.h"
+#include "kernel/HandlerFailures.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathQuery.h"
@@ -236,9 +237,9 @@ void TElement::OwnersHandleMessage(TMevraMessage*& msg, bool& handled)
         {
             owner->HandleMessage(msg, handled);
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
-            platform::Notify().ShowError(std::to_string(msg ? msg->GetMessage() : 0));
+            kernel::ShowHandlerFailure(msg ? msg->GetMessage() : 0, error.what());
         }
         if (handled)
             break;

@@ -96,6 +96,36 @@ TGeometryElement* HandOverAsDunel(TSHPFileElement* element)
     return dunel;
 }
 
+/// Whether the import reads records of this shape type (null shapes hold nothing to read and are no loss).
+bool IsReadType(std::int32_t type)
+{
+    return type == lumaro::shpNull || KindOfShapeType(type) != "N";
+}
+
+/// The name of a shape type in the standard's words.
+std::string ShapeTypeName(std::int32_t type)
+{
+    switch (type)
+    {
+    case lumaro::shpMultiPoint:
+        return "MultiPoint";
+    case 11:
+        return "PointZ";
+    case 18:
+        return "MultiPointZ";
+    case 21:
+        return "PointM";
+    case lumaro::shpPolygonM:
+        return "PolygonM";
+    case 28:
+        return "MultiPointM";
+    case 31:
+        return "MultiPatch";
+    default:
+        return "neznámý";
+    }
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TShapeFileImport, TTool, kShapeFileImportProperties);
@@ -244,10 +274,16 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
     // One compilation per reading, so a broken condition is reported once.
     m_compiled = std::make_unique<dunel::ReadCondition>(m_condition);
     m_reader->Seek(TShpFileHeader::kSize);
+    std::map<std::int32_t, int> skippedTypes;
+    int records = 0;
+    int added = 0;
     try
     {
         while (m_reader->Next(m_current))
         {
+            ++records;
+            if (const std::int32_t type = m_current.header.GetShapeType(); !IsReadType(type))
+                ++skippedTypes[type];
             const std::size_t position = m_current.offset + TShpFileRecHeader::kSize;
             if (position >= next)
             {
@@ -261,6 +297,8 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
                 element = HandOverAsDunel(static_cast<TSHPFileElement*>(element));
             if (element && !add(element))
                 break;
+            if (element)
+                ++added;
             SkipNextRec();
         }
     }
@@ -269,7 +307,28 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
         // What was read stays; the message names the file, the codec's text the record.
         platform::Notify().ShowError(std::string(error.what()) + ": " + m_fileName);
     }
+    ReportUnread(skippedTypes, records, added);
     EndProgress();
+}
+
+void TShapeFileImport::ReportUnread(const std::map<std::int32_t, int>& skippedTypes, int records, int added)
+{
+    std::string typeNames;
+    for (const auto& [type, count] : skippedTypes)
+    {
+        const std::string name = ShapeTypeName(type) + " (" + std::to_string(type) + ")";
+        ReportProtocol("Soubor " + m_fileName + ": záznamy typu " + name +
+                       " se nenačítají, vynecháno záznamů: " + std::to_string(count));
+        typeNames += (typeNames.empty() ? "" : ", ") + name;
+    }
+    // A condition that chose none of the records is the user's choice, not a file the import cannot use.
+    if (added > 0 || records == 0 || !m_condition.empty())
+        return;
+    std::string text =
+        "Ze souboru " + m_fileName + " nebyl načten žádný prvek (záznamů: " + std::to_string(records) + ")";
+    if (!typeNames.empty())
+        text += "; typy záznamů, které se nenačítají: " + typeNames;
+    platform::Notify().ShowInformation(text);
 }
 
 TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)

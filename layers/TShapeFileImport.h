@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,9 @@ private:
     void ReadRecords(std::optional<Kind> only, const std::function<bool(TGeometryElement*)>& add);
     /// The current record's element when it is of `only`; protocol line and null when its content is broken.
     TGeometryElement* ReadCurrent(std::optional<Kind> only);
+    /// After a reading: one protocol line per shape type the import does not read, with its record count, and a
+    /// message when the file gave no element although it holds records (and no condition chose none of them).
+    void ReportUnread(const std::map<std::int32_t, int>& skippedTypes, int records, int added);
     /// Numbers, registers and filters a new shapefile element around `geometry`.
     TGeometryElement* Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo, std::int32_t shapeType,
                              std::int32_t barva, std::int32_t znacka);

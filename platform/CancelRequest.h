@@ -19,4 +19,20 @@ void ClearCancelRequest() noexcept;
 /// Makes SIGINT set the request instead of ending the process (headless runs call it once at start).
 void CancelOnInterrupt();
 
+/**
+ * Work that runs long on the main thread without pumping (a script's loop) would keep the user's Escape from ever
+ * arriving. The window layer installs a poll that lets the pending window events in, an Escape among them
+ * becoming the request; work calls PollCancelRequest where it checks the request. Install from the main thread
+ * before other threads start; null removes it.
+ */
+using UserInputPoll = void (*)();
+void SetUserInputPoll(UserInputPoll poll);
+
+/// How often at most the poll runs.
+inline constexpr int kUserInputPollMilliseconds = 100;
+
+/// On the thread that installed the poll, runs it when kUserInputPollMilliseconds have passed since it last ran
+/// (never inside itself; whatever it throws is dropped); then answers CancelRequested().
+bool PollCancelRequest() noexcept;
+
 } // namespace platform

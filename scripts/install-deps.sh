@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6widgets6 libqt6test6 qt6-qpa-plugins # Qt Widgets, QTest and the offscreen platform
+    qt6-translations-l10n # Qt's own texts in Czech (file dialogs, standard buttons)
     liblua5.4-dev libsqlite3-dev libjpeg-dev libcurl4-openssl-dev
     pxlib-dev libxlsxwriter-dev libminizip-dev libpq-dev
     libgeos-dev libxml2-dev

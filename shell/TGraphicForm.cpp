@@ -10,6 +10,7 @@
 #include "mapdoc/interprets/TSelectedGeometryInterpret.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "outside/interpret/TUniversalInterpret.h"
+#include "platform/CancelRequest.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TGraphic_Form.h"
 #include "shell/TMevraImage.h"
@@ -274,13 +275,33 @@ void TGraphicForm::on_tm_Resize(bool& handled)
     {
         // The page keeps its old size.
     }
+    FitAnUnfittedView();
     if (!GetIdle())
         shell::PostToSelf(*this, tm_ReViewRequest);
+}
+
+void TGraphicForm::FitAnUnfittedView()
+{
+    TPageProjection* projection = GetProjection();
+    if (!projection || projection->GetScale() > 0.0 || !GetInput())
+        return;
+    shell::FitViewTo(GetDevice(), GetInput());
+    if (projection->GetScale() > 0.0)
+        shell::PostProjectionChanged(*this);
 }
 
 // --- Input ---
 
 void TGraphicForm::SetInput(TElement* input)
+{
+    ReplaceInput(input);
+    // The window shows its new input at once: a script that only sets it (the editor's data script) would leave
+    // the old picture, and the read-out's old scale, until the next zoom.
+    if (input && !GetIdle())
+        ViewChanged();
+}
+
+void TGraphicForm::ReplaceInput(TElement* input)
 {
     if (TElement* envelope = GetInput(); envelope && IndexOf(envelope) >= 0)
     {
@@ -304,7 +325,7 @@ void TGraphicForm::NewInput(TMevraMessage*& msg, bool& handled)
     const double centerX = projection ? projection->GetCenter_X() : 0.0;
     const double centerY = projection ? projection->GetCenter_Y() : 0.0;
     const double scale = projection ? projection->GetScale() : 0.0;
-    SetInput(msg->GetData());
+    ReplaceInput(msg->GetData());
     projection = GetProjection();
     if (centerX != 0.0 && centerY != 0.0 && projection)
     {
@@ -335,6 +356,7 @@ void TGraphicForm::Redraw(TMevraMessage*& msg, bool& handled, bool byElement)
         interpret->SetBreak(true);
         return;
     }
+    FitAnUnfittedView();
     shell::SetCopyPen(GetDevice());
     kernel::Alive self(this);
     if (byElement)
@@ -465,6 +487,8 @@ void TGraphicForm::on_tm_KeyDown(TMevraMessage*& msg, bool&)
     switch (key->GetKey())
     {
     case shell::kKeyEscape:
+        // The redraw breaks; work that honours the cancel request (a script the window started) stops too.
+        platform::RequestCancel();
         shell::PostToSelf(*this, tm_Break);
         break;
     case shell::kKeyF5:

@@ -75,7 +75,8 @@ public:
     void SetVisible(bool visible) override;
     void BeforeMenuChange() override;
     void AfterMenuChange() override;
-    /// Wraps the element in a new envelope (the old one is freed) and fits the view to it.
+    /// Wraps the element in a new envelope (the old one is freed), fits the view to it and, unless st_IDLE, asks
+    /// for a redraw (36 and 56), so the window shows it at once.
     void SetInput(TElement* input) override;
     void SetActiveToolIndex(std::int32_t index) override;
     std::string GetText() override;
@@ -117,12 +118,18 @@ private:
     void ScaleView(double factor);
     /// 36 and 56 to itself.
     void ViewChanged();
+    /// An input that came while the window had no size yet could not be fitted (the view has no scale): it is
+    /// fitted once the window has a page, so a newly shown window draws its map at once, not a white page at
+    /// scale 0; 56 tells the monitors.
+    void FitAnUnfittedView();
     /// The form freed (the device first lets go of its bitmap) and the tool's own quit.
     void CloseNow(TMevraMessage*& msg, bool& handled);
     void FreeTheForm();
     /// The redraws 34 and 35: `byElement` without posting 34 to the active tool.
     void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);
     void NewInput(TMevraMessage*& msg, bool& handled);
+    /// The input wrapped in the window's envelope and the view fitted to it, without asking for a redraw.
+    void ReplaceInput(TElement* input);
 
     std::int32_t m_rememberedWidth = 0;
     std::int32_t m_rememberedHeight = 0;

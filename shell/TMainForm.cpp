@@ -180,8 +180,6 @@ void TMainForm::UpdateReadOut(const QPoint* imagePoint)
         const TDoubleCoord point = projection->GetModelPoint(imagePoint->x(), imagePoint->y());
         text = "x: " + shell::CoordinateText(point.X) + "   y: " + shell::CoordinateText(point.Y) + "   ";
     }
-    else if (const std::string shown = GetReadOut(); shown.rfind("x: ", 0) == 0)
-        text = shown.substr(0, shown.find("M 1 :"));
     m_readOut->setText(QString::fromStdString(text + "M 1 : " + shell::ScaleText(projection->GetScale())));
 }
 
@@ -191,11 +189,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     {
         if (event->type() == QEvent::MouseMove)
         {
-            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            UpdateReadOut(&at);
+            m_cursorOnImage = static_cast<QMouseEvent*>(event)->position().toPoint();
+            UpdateReadOut(&*m_cursorOnImage);
         }
+        else if (event->type() == QEvent::Leave)
+            m_cursorOnImage.reset();
         else if (event->type() == QEvent::Paint)
-            UpdateReadOut(nullptr); // the scale after a zoom
+        {
+            // After a zoom the scale changed, and so did the place of the map under a cursor that did not move.
+            UpdateReadOut(m_cursorOnImage ? &*m_cursorOnImage : nullptr);
+        }
         return TMevraForm::eventFilter(watched, event);
     }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && m_docked)
@@ -218,6 +221,7 @@ void TMainForm::UndockEditor()
     if (m_dockedImage)
         m_dockedImage->removeEventFilter(this);
     m_dockedImage = nullptr;
+    m_cursorOnImage.reset();
     m_docked = nullptr;
     m_readOut->clear();
     SetAcceptDropFiles(false);

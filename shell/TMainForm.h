@@ -3,9 +3,11 @@
 #include "kernel/Ref.h"
 #include "shell/TMevraForm.h"
 
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -110,6 +112,8 @@ private:
     /// The docked graphic window's tool and image: they go with the editor, so both are read as possibly gone.
     kernel::Ref<TElement> m_docked;
     QPointer<QWidget> m_dockedImage;
+    /// Where the cursor was last seen over the docked map's image; none once it left.
+    std::optional<QPoint> m_cursorOnImage;
     /// The animation panel's place, kept from the options file for the next run.
     int m_animateLeft = 0;
     int m_animateTop = 0;

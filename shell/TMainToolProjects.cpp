@@ -258,7 +258,8 @@ void TMainTool::OpenProjectDialog()
     request.initialDir = GetProgramOptions()->Get(TOptions::ProjectDirectory);
     if (std::optional<std::string> chosen = platform::Dialogs().OpenFile(request))
         OpenProject(*chosen);
-    if (GetProgramOptions()->Get(TOptions::EditorOn))
+    // 116 toggles: only an editor that should be on and is not gets it.
+    if (GetProgramOptions()->Get(TOptions::EditorOn) && !GetEditor())
         PostMsg(shell::kToggleEditor);
 }
 
@@ -325,9 +326,17 @@ void TMainTool::ProjectPropertiesDialog()
     auto dialog = kernel::MakeElement<TLHCProjectDialog>();
     dialog->SetProjectDirectory(GetProgramOptions()->Get(TOptions::ProjectDirectory));
     dialog->SetInput(m_project.Get());
+    const std::string exportData = m_project->GetExportDataDirectory();
+    const std::string exportParcels = m_project->GetExportParcelDirectory();
     dialog->DoIt();
+    if (!m_project)
+        return;
+    // A Storno keeps nothing but the export folders the dialog filled in from the import folders: when it did not,
+    // the project file is left as it is.
+    const bool kept = dialog->GetResult() == 1 || m_project->GetExportDataDirectory() != exportData ||
+                      m_project->GetExportParcelDirectory() != exportParcels;
     // The project file of a project another user holds is theirs to write.
-    if (!m_projectLocked)
+    if (kept && !m_projectLocked)
         SaveProjectFile();
 }
 

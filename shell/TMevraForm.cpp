@@ -16,6 +16,10 @@
 #include <QPalette>
 #include <QWheelEvent>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace {
 
 /// The platform's colour of a fresh form (clBtnFace): a system colour, so the style's background stays.
@@ -153,6 +157,17 @@ void TMevraForm::SetModalResult(int result)
         m_modalLoop->exit(result);
 }
 
+std::string TMevraForm::HelpContextOfFocus() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    const std::string control = focused ? focused->objectName().toStdString() : std::string();
+    const std::string topic = std::string(FormClassName()) + "_" + control;
+    std::error_code error;
+    if (m_helpContext == 0 || std::filesystem::is_regular_file(HelpPagePath(topic), error))
+        return topic;
+    return std::to_string(m_helpContext);
+}
+
 // --- Events ---
 
 bool TMevraForm::eventFilter(QObject* watched, QEvent* event)
@@ -166,9 +181,7 @@ bool TMevraForm::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier)
     {
-        const QWidget* focused = QApplication::focusWidget();
-        const std::string control = focused ? focused->objectName().toStdString() : std::string();
-        HelpJump(std::string(FormClassName()) + "_" + control, m_helpHandler);
+        HelpJump(HelpContextOfFocus(), m_helpHandler);
         return true;
     }
     if (m_keyPreview)

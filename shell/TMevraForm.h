@@ -26,7 +26,8 @@ class TInterfaceTool;
  * has been still for a moment), as the graphic window needs to redraw once at the end of a drag.
  *
  * ShowModal runs the platform's modal loop: it answers the modal result (1-7), 2 when the user closed the form;
- * writing ModalResult ends it. F1 opens the help page "<form class>_<focused control's name>".
+ * writing ModalResult ends it. F1 opens the help page "<form class>_<focused control's name>", or, where that
+ * page does not exist, the page of the form's help context (its number) when it has one.
  */
 class TMevraForm : public QMainWindow
 {
@@ -97,6 +98,12 @@ public:
 
     /// The program that opens help pages (the desktop's handler unless told otherwise).
     void SetHelpHandler(const std::string& handler) { m_helpHandler = handler; }
+    /// The help topic number of the whole form; 0: none.
+    void SetHelpContext(std::int32_t context) { m_helpContext = context; }
+    std::int32_t GetHelpContext() const { return m_helpContext; }
+    /// The help context F1 opens now: the focused control's topic when its page exists, else the form's help
+    /// context when it has one, else the control's topic (which then opens nothing).
+    std::string HelpContextOfFocus() const;
 
     /// The 0/1 flag of the mouse events: 0 until the first mouse-up in the window.
     std::uint8_t GetWindowActive() const { return m_windowActive; }
@@ -139,6 +146,7 @@ private:
     QEventLoop* m_modalLoop = nullptr;
     QTimer m_sizeMoveEnd;
     std::string m_helpHandler = "xdg-open";
+    std::int32_t m_helpContext = 0;
     Event m_onEnterSizeMove;
     Event m_onExitSizeMove;
     CloseQuery m_onCloseQuery;

@@ -3,6 +3,7 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
+#include "platform/qt/UserCancel.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -41,6 +42,7 @@ TProcessMonitorForm::TProcessMonitorForm()
 {
     setObjectName("ProcessMonitorForm");
     setWindowTitle("ProcessMonitorForm");
+    platform_qt::OfferCancel(this);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* image = new QLabel(this);
     image->setObjectName("Image");
@@ -80,6 +82,7 @@ TProgressMonitorForm::TProgressMonitorForm()
 {
     setObjectName("ProgressMonitorForm");
     setWindowTitle("Progress");
+    platform_qt::OfferCancel(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);

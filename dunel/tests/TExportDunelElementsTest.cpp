@@ -229,3 +229,69 @@ DUNEL_READER_TEST(TExportDBFClass, CopiesTheSourceRecordAndReportsOneThatIsMissi
     EXPECT_EQ(protocol[0], "Není nalezen záznam c.7\r\n" + source + "/P0001.DBF");
     EXPECT_EQ(tool->GetError(), 1);
 }
+
+namespace {
+
+/// The files of a folder whose names hold ".part": what a temporary table left behind.
+std::vector<std::string> PartFiles(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".part") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+} // namespace
+
+DUNEL_READER_TEST(TExportDBFClass, AnExportBrokenOffLeavesTheKindTableAsItWas)
+{
+    Model model;
+    auto* first = RectangleArea(model, 0, 10, 10, 1);
+    RectangleArea(model, 20, 10, 10, 1);
+    Templates templates(Dir());
+    templates.Write("P0001.CRT", kAllFields);
+    const std::string block = Dir() + "/BLK";
+    ExportWithAttributes(model, block, templates)->DoIt();
+    ASSERT_EQ(Dump(block + "/P0001.DBF").size(), 2u);
+    EXPECT_TRUE(PartFiles(block).empty());
+
+    // A second export that writes one record and ends before its block is put in place.
+    auto broken = ExportWithAttributes(model, block, templates);
+    broken->ExportObject(first);
+    EXPECT_EQ(PartFiles(block), (std::vector<std::string>{"P0001.part.DBF"}));
+    EXPECT_EQ(Dump(block + "/P0001.DBF").size(), 2u) << "the kind table is untouched while the export runs";
+    broken.reset();
+    EXPECT_TRUE(PartFiles(block).empty());
+    EXPECT_EQ(Dump(block + "/P0001.DBF").size(), 2u);
+    EXPECT_TRUE(Protocol().empty());
+}
+
+DUNEL_READER_TEST(TExportDBFClass, ABlockExportedIntoItselfKeepsItsAttributes)
+{
+    // The kind table is its own source: it must be read before the new one takes its place.
+    const std::string block = Dir() + "/BLK";
+    std::filesystem::create_directories(block);
+    Shell("dbfcreate '" + block + "/p0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + block +
+          "/p0001.dbf' 1 Jedle && dbfadd '" + block + "/p0001.dbf' 2 Buk && mv '" + block + "/p0001.dbf' '" + block +
+          "/P0001.DBF'");
+    Model model;
+    auto* fir = RectangleArea(model, 0, 10, 10, 1);
+    auto* beech = RectangleArea(model, 20, 10, 10, 1);
+    fir->SetCislo(1);
+    beech->SetCislo(2);
+    TBlockRegister* blockRegister = dunel::FindBlockRegister(block);
+    ASSERT_NE(blockRegister, nullptr);
+    blockRegister->RegisterObject(fir);
+    blockRegister->RegisterObject(beech);
+    Templates templates(Dir());
+    templates.Write("P0001.CRT", "CISLO N 8 0\nNAZEV C 20 0\n");
+    auto tool = ExportWithAttributes(model, block, templates);
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    const auto records = Dump(block + "/P0001.DBF");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].at("NAZEV"), "Jedle");
+    EXPECT_EQ(records[1].at("NAZEV"), "Buk");
+    EXPECT_TRUE(PartFiles(block).empty());
+}

@@ -1,6 +1,7 @@
 #include "forest/codelists/tciselnik.h"
 
 #include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/CodeListTables.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/TDatabaseMel_DrevClass.h"
 #include "kernel/PathHelpers.h"
@@ -144,20 +145,63 @@ bool CodeListFileExists(const std::string& file)
     return platform::FindCaseInsensitive(path).has_value();
 }
 
-/// The published list properties, one getter per list in the store's order.
-template <class Sequence> struct ListProperties;
-template <std::size_t... I> struct ListProperties<std::index_sequence<I...>>
+/// The name of a table property numbered over both groups.
+constexpr const char* TablePropertyName(std::size_t index)
 {
-    static constexpr kernel::PropInfo table[] = {kernel::ReadOnly<&tciselnik::GetListAt<I>>(kLists[I].property)...};
+    return index < tciselnik::kOpenedTableCount ? kOpenedTables[index].property
+                                                : kAssignedTables[index - tciselnik::kOpenedTableCount];
+}
+
+/// The published properties: the list getters in the store's order, then the tables of both groups, each read
+/// and written as a handle (never stored: a handle means nothing outside the running program).
+template <class Lists, class Tables> struct CiselnikProperties;
+template <std::size_t... L, std::size_t... T>
+struct CiselnikProperties<std::index_sequence<L...>, std::index_sequence<T...>>
+{
+    static constexpr kernel::PropInfo table[] = {
+        kernel::ReadOnly<&tciselnik::GetListAt<L>>(kLists[L].property)...,
+        kernel::Property<&tciselnik::GetTableHandleAt<T>, &tciselnik::SetTableHandleAt<T>>(TablePropertyName(T))
+            .NotStored()...,
+    };
 };
-using CiselnikProperties = ListProperties<std::make_index_sequence<tciselnik::kListCount>>;
+using PublishedProperties =
+    CiselnikProperties<std::make_index_sequence<tciselnik::kListCount>,
+                       std::make_index_sequence<tciselnik::kOpenedTableCount + tciselnik::kAssignedTableCount>>;
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(tciselnik, TOwnerEntity, CiselnikProperties::table);
+QUORDA_DEFINE_ELEMENT_CLASS(tciselnik, TOwnerEntity, PublishedProperties::table);
 
 tciselnik::tciselnik() = default;
-tciselnik::~tciselnik() = default;
+
+tciselnik::~tciselnik()
+{
+    for (Slot& slot : m_opened)
+        forest::ReleaseTable(slot.table);
+    for (platform::db::Table* table : m_assigned)
+        forest::ReleaseTable(table);
+}
+
+void tciselnik::Put(platform::db::Table*& slot, platform::db::Table* table)
+{
+    if (slot == table)
+        return;
+    forest::HoldTable(table);
+    forest::ReleaseTable(std::exchange(slot, table));
+}
+
+std::int32_t tciselnik::TableHandleAt(std::size_t index)
+{
+    return forest::HandleOfTable(GetTable(TablePropertyName(index)));
+}
+
+void tciselnik::AssignTableHandleAt(std::size_t index, std::int32_t handle)
+{
+    platform::db::Table* table = forest::TableOfHandle(handle);
+    if (handle != 0 && !table)
+        return;
+    SetTable(TablePropertyName(index), table);
+}
 
 std::string_view tciselnik::OpenedTableName(std::size_t index)
 {
@@ -195,8 +239,7 @@ platform::db::Table* tciselnik::OpenOnce(std::size_t index)
         // A code list that cannot be opened is simply absent; its look-ups answer their markers.
         return nullptr;
     }
-    slot.opened = std::move(table);
-    slot.table = slot.opened.get();
+    Put(slot.table, forest::KeepOpenWhileTheProgramRuns(std::move(table)));
     return slot.table;
 }
 
@@ -218,13 +261,13 @@ bool tciselnik::SetTable(std::string_view property, platform::db::Table* table)
 {
     if (std::size_t i = OpenedIndex(property); i < kOpenedTableCount)
     {
-        // A table the store opened stays alive with the store: a caller may still hold it.
-        m_opened[i].table = table;
+        // A table the store opened stays open all the same: a caller may still hold it.
+        Put(m_opened[i].table, table);
         return true;
     }
     if (std::size_t i = AssignedIndex(property); i < kAssignedTableCount)
     {
-        m_assigned[i] = table;
+        Put(m_assigned[i], table);
         return true;
     }
     return false;

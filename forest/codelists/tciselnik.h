@@ -5,7 +5,6 @@
 #include "persistence/TDatabaseClass.h"
 
 #include <array>
-#include <memory>
 #include <string_view>
 
 namespace platform::db {
@@ -23,7 +22,9 @@ class Table;
  *   assigned;
  * - element lists (TDatabaseClass children of the store) over the file of one of those tables, made on the first
  *   read once the table is there.
- * Tables the store opened are its own and close with it; assigned tables stay their owner's.
+ * Tables the store opened stay open as long as the program runs (look-ups may still hold them after the forest
+ * unit is gone); assigned tables stay their owner's. The tables of the first two groups are published as checked
+ * handles by their property names, so scripts and the property editor reach them.
  */
 class tciselnik : public TOwnerEntity
 {
@@ -49,6 +50,12 @@ public:
     TDatabaseClass* GetList(std::string_view property);
     template <std::size_t Index> TDatabaseClass* GetListAt() { return ListAt(Index); }
 
+    /// The published table properties, numbered over both groups (the first group first): the table's handle
+    /// (a first-group table opened on this read), and the assignment of a table by its handle (0 clears; a
+    /// handle of no table changes nothing).
+    template <std::size_t Index> std::int32_t GetTableHandleAt() { return TableHandleAt(Index); }
+    template <std::size_t Index> void SetTableHandleAt(std::int32_t handle) { AssignTableHandleAt(Index, handle); }
+
     /// The forest-office code of a cadastral territory: 200000 and the territory's ORP number; 0 when the
     /// territory cannot be placed.
     int LesniUradDleKU(int ku);
@@ -62,11 +69,14 @@ private:
     struct Slot
     {
         platform::db::Table* table = nullptr;
-        std::unique_ptr<platform::db::Table> opened; ///< what the store opened itself
         bool tried = false;
     };
 
     platform::db::Table* OpenOnce(std::size_t index);
+    /// Puts a table into a slot of either group, holding it instead of the one there.
+    static void Put(platform::db::Table*& slot, platform::db::Table* table);
+    std::int32_t TableHandleAt(std::size_t index);
+    void AssignTableHandleAt(std::size_t index, std::int32_t handle);
     platform::db::Table* TableOfProperty(std::string_view property, bool openOnRead);
     TDatabaseClass* ListAt(std::size_t index);
 

@@ -1,6 +1,8 @@
 #include "ElementProbes.h"
 
 #include "kernel/MessagePump.h"
+#include "platform/Application.h"
+#include "platform/Services.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -330,9 +332,46 @@ TEST(TMevraMessage, OwnersHandleMessageOffersTheMessageUpwards)
     EXPECT_EQ(declining->seen.size(), 1u);
     EXPECT_EQ(taking->seen.size(), 1u);
     EXPECT_TRUE(never->seen.empty());
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"77"});
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"broken"}) << "the error's own text";
     ASSERT_FALSE(notifier->GetShown().empty());
     EXPECT_EQ(notifier->GetShown()[0].kind, testsupport::RecordingNotifier::Kind::Error);
     for (TRecorder* owner : {failing.get(), declining.get(), taking.get(), never.get()})
         owner->RemoveElement(element.get());
+}
+
+TEST(TMevraMessage, AHandlerFailureMetByEveryRowOfOneActionIsShownOnce)
+{
+    DispatchingQueue queue;
+    testsupport::ScopedRecordingNotifier notifier;
+    auto row = MakeElement<TOwnerElement>();
+    auto table = MakeElement<TRecorder>();
+    table->react = [](TMevraMessage*& msg, bool&) {
+        throw platform::Exception(msg->GetMessage() == 29 ? "Tabulka RustTab.DB chybí" : "");
+    };
+    table->AddElement(row.get());
+    // The user's action: one delivered message whose work asks the row's owners for each of 50 rows, pumping the
+    // queue on the way as long work does.
+    auto tool = MakeElement<TRecorder>();
+    tool->react = [&](TMevraMessage*&, bool&) {
+        for (int i = 0; i < 50; ++i)
+        {
+            auto message = MakeElement<TMevraMessage>(i % 10 == 9 ? 30 : 29, nullptr, nullptr, nullptr, false);
+            TMevraMessage* msg = message.get();
+            bool handled = false;
+            row->OwnersHandleMessage(msg, handled);
+            if (i % 10 == 0)
+                kernel::PumpMessages();
+        }
+    };
+    // The program's loop delivers it (a pump inside work is part of that work).
+    const auto act = [&] {
+        NewElement<TMevraMessage>(1, nullptr, tool.get(), nullptr, false)->Post();
+        platform::App().ProcessMessages();
+    };
+    act();
+    EXPECT_EQ(notifier->Texts(), (std::vector<std::string>{"Tabulka RustTab.DB chybí", "30"}))
+        << "each failure once; one without a text is named by its message";
+    act();
+    EXPECT_EQ(notifier->Texts().size(), 4u) << "the next action tells it again";
+    table->RemoveElement(row.get());
 }

@@ -232,7 +232,12 @@ TEST(TShapeFileImport, ZAndMDataArePassedOverAndOtherTypesSkipped)
     EXPECT_EQ(static_cast<TSHPFileElement*>(elements[1])->GetRecNo(), 2);
     EXPECT_TRUE(elements[2]->Is<TSHPLineElement>());
     EXPECT_EQ(static_cast<TSHPFileElement*>(elements[2])->GetShapeType(), lumaro::shpPolyLineM);
-    EXPECT_TRUE(world.Protocol().empty());
+    EXPECT_EQ(world.Protocol(),
+              (std::vector<std::string>{
+                  "Soubor " + path + ": záznamy typu MultiPoint (8) se nenačítají, vynecháno záznamů: 1",
+                  "Soubor " + path + ": záznamy typu PolygonM (25) se nenačítají, vynecháno záznamů: 1",
+              }));
+    EXPECT_TRUE(world.Boxes().empty()) << "the file gave elements";
 }
 
 TEST(TShapeFileImport, FortyThousandPointsAreReadWhole)

@@ -2,6 +2,7 @@
 
 #include "outside/explorer/TExplorer.h"
 #include "outside/zarvo/TCommandLine.h"
+#include "platform/qt/UserCancel.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -14,6 +15,8 @@ TCommandLineDlg::TCommandLineDlg(QWidget* parent)
     setObjectName("CommandLineDlg");
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
+    // Escape stops the script the window runs (its loop lets the key in), rather than closing the window under it.
+    platform_qt::OfferCancel(this);
     m_log->setReadOnly(true);
     auto* run = new QPushButton(QStringLiteral("Spustit"), this);
     auto* close = new QPushButton(QStringLiteral("Zavřít"), this);

@@ -20,6 +20,8 @@ constexpr kernel::PropInfo kExplorerProperties[] = {
 constexpr int kHandleRole = Qt::UserRole;
 /// Set once the branch has been filled.
 constexpr int kFilledRole = Qt::UserRole + 1;
+/// The title of a window given none, as the model explorer is called in the program's menus and buttons.
+constexpr const char* kDefaultTitle = "Model";
 
 /// The explorer's window: closing it by the user ends the tool.
 class ExplorerTree : public QTreeWidget
@@ -63,7 +65,8 @@ void TExplorer::DoIt()
     auto* tree = new ExplorerTree;
     m_tree = tree;
     tree->setHeaderHidden(true);
-    tree->setWindowTitle(QString::fromStdString(m_title.empty() ? std::string("Explorer") : m_title));
+    // Without a title of its own the window is named as the program names a model's structure everywhere else.
+    tree->setWindowTitle(QString::fromStdString(m_title.empty() ? std::string(kDefaultTitle) : m_title));
     tree->onClose = [this] { PostMsg(tm_QuitTask, this); };
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) { Expand(item); });
     if (TElement* input = GetInput())

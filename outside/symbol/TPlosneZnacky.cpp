@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 
@@ -17,7 +18,23 @@ namespace {
 /// A hatch file larger than this is no hatch library: it is refused before it is read.
 constexpr std::uintmax_t kMaxFileSize = 4u << 20;
 
+/// Whether a fault of a hatch file is told for the first time in this run of the program. Every area interpret
+/// reads the library anew at each redraw: the same missing file would otherwise be reported a dozen times a
+/// redraw. Main thread only, as drawing is.
+bool FirstTimeTold(const std::string& text)
+{
+    static std::set<std::string> told;
+    return told.insert(text).second;
+}
+
 } // namespace
+
+/// The protocol line of a hatch file's fault, the first time it happens.
+static void TellHatchFileFault(TElement& library, const std::string& text)
+{
+    if (FirstTimeTold(text))
+        library.PostTextMsg(tm_Protocol, text);
+}
 
 } // namespace symbol
 
@@ -45,13 +62,13 @@ void TPlosneZnacky::LoadFromFile(const std::string& fileName)
     if (error || !file)
     {
         Clear();
-        PostTextMsg(tm_Protocol, "Knihovnu šraf nelze načíst: " + fileName);
+        symbol::TellHatchFileFault(*this, "Knihovnu šraf nelze načíst: " + fileName);
         return;
     }
     if (size > symbol::kMaxFileSize)
     {
         Clear();
-        PostTextMsg(tm_Protocol, "Knihovnu šraf nelze načíst: " + fileName + " (příliš velký soubor)");
+        symbol::TellHatchFileFault(*this, "Knihovnu šraf nelze načíst: " + fileName + " (příliš velký soubor)");
         return;
     }
     std::ostringstream text;
@@ -70,7 +87,7 @@ void TPlosneZnacky::LoadFromText(std::string_view text, const std::string& sourc
     catch (const symbol::EHatchFileError& error)
     {
         m_patterns.clear();
-        PostTextMsg(tm_Protocol, "Knihovnu šraf nelze načíst: " + source + " (" + error.what() + ")");
+        symbol::TellHatchFileFault(*this, "Knihovnu šraf nelze načíst: " + source + " (" + error.what() + ")");
     }
 }
 

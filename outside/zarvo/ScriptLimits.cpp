@@ -17,6 +17,8 @@ void CountInstructions(lua_State* state, lua_Debug*)
     context.instructionsRun += kHookInterval;
     if (context.abortStatus != ss_OK)
         Raise(state, context.abortText);
+    // A loop that calls nothing that pumps would otherwise never see the user's Escape.
+    platform::PollCancelRequest();
     CheckCancel(state);
     if (context.instructionBudget != 0 && context.instructionsRun > context.instructionBudget)
         Abort(state, ss_Cancelled,

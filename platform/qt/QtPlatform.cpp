@@ -10,8 +10,11 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtTimers.h"
+#include "platform/qt/UserCancel.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace platform_qt {
 
@@ -27,6 +30,19 @@ void InstallQtBusyCursor()
     });
 }
 
+bool InstallQtTranslations(GuiApplication& application)
+{
+    // The application frees the translator with itself.
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 void InstallQtPlatform(GuiApplication& application)
 {
     platform::InstallApplication(std::make_unique<QtApplication>(application));
@@ -35,6 +51,8 @@ void InstallQtPlatform(GuiApplication& application)
     platform::InstallDialogs(std::make_unique<QtDialogs>());
     InstallQtBusyCursor();
     InstallFormWindows();
+    InstallUserInputPoll();
+    InstallQtTranslations(application);
 }
 
 } // namespace platform_qt

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,6 +30,8 @@ constexpr const char* kDefaultPaletteName = "Paleta.txt";
 constexpr int kColumnIndex = 0;
 constexpr int kColumnSwatch = 1;
 constexpr int kColumnName = 2;
+/// The help topic of the palette editor as a whole.
+constexpr std::int32_t kHelpContext = 16;
 constexpr int kRowHeight = 20;
 constexpr int kPanelHeight = 104;
 
@@ -114,12 +117,38 @@ template <class Action> void Guarded(Action action)
     }
 }
 
+constexpr QAbstractItemView::EditTriggers kNameEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+
+/// The grid's editing is on while the mouse is over the name column and off elsewhere, so a key typed while the
+/// mouse rests on a swatch does not start editing the focused name.
+class EditingFollowsTheMouse : public QObject
+{
+public:
+    explicit EditingFollowsTheMouse(QTableWidget* grid) : QObject(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+        {
+            const int column = m_grid->columnAt(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+            m_grid->setEditTriggers(column == kColumnName ? kNameEditTriggers : QAbstractItemView::NoEditTriggers);
+        }
+        return false;
+    }
+
+private:
+    QTableWidget* m_grid;
+};
+
 } // namespace
 
 TFormColor::TFormColor()
 {
     setObjectName("FormColor");
     resize(235, 376);
+    SetHelpContext(kHelpContext);
     QFont font("Arial");
     font.setPointSize(8);
     setFont(font);
@@ -146,8 +175,9 @@ void TFormColor::BuildControls()
     m_grid->setColumnWidth(kColumnName, 120);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
+    m_grid->setEditTriggers(kNameEditTriggers);
+    m_grid->viewport()->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(new EditingFollowsTheMouse(m_grid));
     m_grid->setItemDelegate(new SwatchDelegate(m_colors, m_grid));
     layout->addWidget(m_grid, 1);
 

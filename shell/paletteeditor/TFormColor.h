@@ -26,7 +26,8 @@ class TColorPalette;
  * writer, so names come back from a load and save cycle as they were. Questions and errors go through the
  * platform notifier, file and colour choices through the platform's standard dialogs.
  *
- * F1 opens the help page "TFormColor_" + the focused control's name.
+ * F1 opens the help page "TFormColor_" + the focused control's name, else that of the form's help context 16.
+ * The grid edits names only while the mouse is over the name column.
  */
 class TFormColor : public TMevraForm
 {

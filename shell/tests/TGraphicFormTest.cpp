@@ -3,6 +3,7 @@
 #include "GraphicWindowProbes.h"
 
 #include "outside/interpret/TInterpretScript.h"
+#include "platform/CancelRequest.h"
 
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
@@ -226,8 +227,11 @@ TEST_F(TGraphicForm, Keys)
     EXPECT_NEAR(View().GetCenter_X(), 5500, 1e-6);
     EXPECT_EQ(Codes(), (std::vector<int>{36, 56}));
     Drop();
+    platform::ClearCancelRequest();
     DeliverKey(shell::kKeyEscape);
     EXPECT_EQ(Codes(), (std::vector<int>{9}));
+    EXPECT_TRUE(platform::CancelRequested()) << "Escape also stops work that honours the cancel";
+    platform::ClearCancelRequest();
     Drop();
     window->SetIdle(true);
     DeliverKey(shell::kKeyF6);
@@ -476,6 +480,33 @@ TEST_F(TGraphicForm, ElementForPatternDrawsAHighlightAtOnce)
     window->SetIdle(true);
     window->SetElementForPattern(point.get());
     EXPECT_NE(form->GetImage()->GetBitmap().GetImage(), before) << "drawn also in st_IDLE";
+}
+
+TEST(TGraphicFormShown, AnInputThatCameBeforeTheWindowHadASizeIsFittedAndDrawnOnceShown)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
+    kernel::ElementPtr<TOwnerEntity> models = kernel::MakeElement<TOwnerEntity>();
+    TRectEntity* map = NewMap(*models, 5000, 2000, 1000, 750);
+    auto* window = kernel::NewElement<::TGraphicForm>();
+    auto* interpret = kernel::NewElement<TRecordingInterpret>();
+    interpret->reportDone = true;
+    window->SetInterpret(interpret);
+    // The editor's script gives the map window its input before the window has been laid out.
+    window->SetInput(map);
+    ASSERT_EQ(window->GetDeviceScale(), 0.0) << "a page of no size cannot be fitted";
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    form->GetImage()->setFixedSize(400, 300);
+    form->show();
+    form->ExitSizeMove();
+    mainTool.Pump();
+    EXPECT_GT(window->GetDeviceScale(), 0.0);
+    EXPECT_NEAR(window->GetProjection()->GetCenter_X(), 5500, 1e-6);
+    EXPECT_NEAR(window->GetProjection()->GetCenter_Y(), 2375, 1e-6);
+    DiscardPending(mainTool.Queue());
+    kernel::Free(window);
+    mainTool.Pump();
 }
 
 } // namespace graphic_form_tests

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -383,6 +384,41 @@ TEST_F(TMainToolProjects, ProjectPropertiesAreReadAndWrittenByName)
     MarkData("zmena");
     SetPropStringByName(tool, "ReloadProjectDATA", "True");
     EXPECT_EQ(dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"))->Get(0)->GetName(), "a");
+}
+
+TEST_F(TMainToolProjects, AStornoOfThePropertiesLeavesTheProjectFileUnlessTheDialogFilledItsExportFolders)
+{
+    const std::string file = WriteProject("Les", "a");
+    tool->OpenProject(file);
+    ASSERT_NE(tool->GetProject(), nullptr);
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    const auto properties = [&](const char* button, const char* author) {
+        fs::last_write_time(file, stamp);
+        testsupport::WhenModalOpens([=](QWidget* modal) {
+            modal->findChild<QLineEdit*>("ed_Author")->setText(QString::fromUtf8(author));
+            modal->findChild<QPushButton*>(button)->click();
+        });
+        tool->ProjectPropertiesDialog();
+    };
+    const auto stored = [&] {
+        auto loader = kernel::MakeElement<TLoad>();
+        loader->SetFileName(file);
+        loader->DoIt();
+        return kernel::ElementPtr<TMevraLHCProject>(dynamic_cast<TMevraLHCProject*>(loader->GetOutput()));
+    };
+
+    properties("b_Storno", "nikdo");
+    EXPECT_EQ(fs::last_write_time(file), stamp) << "nothing kept, nothing written";
+
+    // The export folder the dialog fills in from the import folder stays even when it is cancelled, and is kept.
+    tool->GetProject()->SetExternalDataDirectory("/import");
+    properties("b_Storno", "nikdo");
+    EXPECT_NE(fs::last_write_time(file), stamp);
+    EXPECT_EQ(stored()->GetExportDataDirectory(), "/import");
+    EXPECT_EQ(stored()->GetAuthor(), "");
+
+    properties("b_OK", "Novák");
+    EXPECT_EQ(stored()->GetAuthor(), "Novák");
 }
 
 TEST_F(TMainToolProjects, ANewProjectIsWrittenLockedAndGivenItsModel)

@@ -17,8 +17,10 @@
 #include "shell/TFormTool.h"
 #include "shell/TGraphicForm.h"
 #include "shell/TGraphic_Form.h"
+#include "shell/TMevraProject.h"
 #include "shell/ViewReadOut.h"
 #include "shell/tests/GraphicWindowProbes.h"
+#include "testsupport/RecordingDialogs.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QApplication>
@@ -218,9 +220,18 @@ TEST_F(TMainToolWindows, TheReadOutShowsTheMapCoordinatesUnderTheCursorAndTheSca
     ASSERT_NE(projection, nullptr);
     EXPECT_NE(projection->GetScale(), before);
     image->repaint();
-    const std::string readOut = Form()->GetReadOut();
-    EXPECT_EQ(readOut.substr(readOut.find("M 1 :")), "M 1 : " + shell::ScaleText(projection->GetScale()));
-    EXPECT_EQ(readOut.rfind("x: ", 0), 0u) << "the coordinates stay until the cursor moves";
+    // The cursor did not move, but the map under it did: the coordinates follow the new view at once.
+    const TDoubleCoord zoomed = projection->GetModelPoint(10, 20);
+    EXPECT_EQ(Form()->GetReadOut(), "x: " + shell::CoordinateText(zoomed.X) +
+                                        "   y: " + shell::CoordinateText(zoomed.Y) +
+                                        "   M 1 : " + shell::ScaleText(projection->GetScale()));
+    EXPECT_NE(zoomed.X, point.X);
+
+    // Once the cursor left the map there is no point under it to show.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(image, &leave);
+    image->repaint();
+    EXPECT_EQ(Form()->GetReadOut(), "M 1 : " + shell::ScaleText(projection->GetScale()));
 
     // The map goes with the editor before the model it shows.
     Send(shell::kToggleEditor);
@@ -367,6 +378,96 @@ TEST_F(TMainToolWindows, ANewProjectWithImportedDataIsSavedAndLeftOnQuit)
     auto* entity = dynamic_cast<TEntity*>(data.get());
     ASSERT_NE(entity, nullptr);
     EXPECT_NE(entity->FindElementName("Importovany"), nullptr) << "the imported stand was saved";
+}
+
+/** The started program with the editor on, its map window showing the project's data by the demo root's scripts. */
+class OpenProjectWithEditor : public TMainToolWindows
+{
+protected:
+    OpenProjectWithEditor()
+    {
+        tool->GetProgramOptions()->Set(TOptions::EditorDataScript, kDemoRoot + "Ryx/EditorData.zarvo");
+        tool->GetProgramOptions()->SetFlag<TOptions::EditorOn>(true);
+    }
+
+    /// A project whose data are a map of 1000 × 750 m at (5000, 2000).
+    std::string WriteMapProject(const std::string& name)
+    {
+        auto project = kernel::MakeElement<TMevraLHCProject>();
+        project->SetName(name);
+        Save(project.get(), projects + name + ".mpr");
+        auto data = kernel::MakeElement<TRectEntity>();
+        data->SetName("DATA");
+        auto models = kernel::MakeElement<TOwnerEntity>();
+        data->AddAndUpdateRect(graphic_window_probes::NewMap(*models, 5000, 2000, 1000, 750));
+        Save(data.get(), projects + name + ".mev");
+        return projects + name + ".mpr";
+    }
+
+    TGraphicForm* Map() { return Form()->DockedWindow(); }
+
+    /// The map window shows the data of the open project, fitted, and has drawn them.
+    void ExpectTheDataDrawn()
+    {
+        TGraphicForm* window = Map();
+        ASSERT_NE(window, nullptr);
+        TPageProjection* projection = window->GetProjection();
+        ASSERT_NE(projection, nullptr);
+        EXPECT_GT(projection->GetScale(), 0.0);
+        EXPECT_NEAR(projection->GetCenter_X(), 5500, 1e-6);
+        EXPECT_NEAR(projection->GetCenter_Y(), 2375, 1e-6);
+        // The read-out follows the map each time its image is painted: the drawn map reaches the screen without
+        // a wheel step.
+        const std::string expected = "M 1 : " + shell::ScaleText(projection->GetScale());
+        testsupport::ProcessEventsUntil([&] { return Form()->GetReadOut() == expected; });
+        EXPECT_EQ(Form()->GetReadOut(), expected);
+    }
+};
+
+TEST_F(OpenProjectWithEditor, OpeningAProjectByTheMenuKeepsTheEditorOnAndDrawsTheMap)
+{
+    Send(shell::kToggleEditor);
+    ASSERT_NE(tool->GetEditor(), nullptr);
+    testsupport::ScopedRecordingDialogs dialogs;
+    dialogs->ScriptPath(WriteMapProject("Les"));
+    Send(shell::kOpenProject);
+    kernel::PumpMessages();
+    ASSERT_NE(tool->GetProject(), nullptr);
+    EXPECT_NE(tool->GetEditor(), nullptr) << "the editor that was on stays on";
+    EXPECT_TRUE(tool->GetProgramOptions()->Get(TOptions::EditorOn));
+    EXPECT_TRUE(Form()->GraphicEditorAction()->isChecked());
+    ExpectTheDataDrawn();
+
+    // A cancelled dialog changes nothing either.
+    dialogs->ScriptPath(std::nullopt);
+    Send(shell::kOpenProject);
+    kernel::PumpMessages();
+    EXPECT_NE(tool->GetEditor(), nullptr);
+}
+
+TEST_F(OpenProjectWithEditor, AnEditorSwitchedOffAndOnAgainDrawsTheMapAtOnce)
+{
+    tool->OpenProject(WriteMapProject("Les"));
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Send(shell::kToggleEditor);
+        kernel::PumpMessages();
+        ASSERT_NE(tool->GetEditor(), nullptr);
+        ExpectTheDataDrawn();
+        Send(shell::kToggleEditor);
+        kernel::PumpMessages();
+        EXPECT_EQ(tool->GetEditor(), nullptr);
+    }
+}
+
+TEST_F(OpenProjectWithEditor, OpeningByTheMenuWithTheEditorOffBringsItBackOn)
+{
+    testsupport::ScopedRecordingDialogs dialogs;
+    dialogs->ScriptPath(WriteMapProject("Les"));
+    Send(shell::kOpenProject);
+    kernel::PumpMessages();
+    EXPECT_NE(tool->GetEditor(), nullptr) << "the option says the editor was on";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
+#include "platform/CancelRequest.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,31 @@ TEST_F(TProgressMonitor, AProcessWindowRefusesToCloseWhileItsToolRuns)
     QCoreApplication::sendEvent(window, &close);
     EXPECT_FALSE(close.isAccepted());
     EXPECT_FALSE(window->GetCloseAllowed());
+}
+
+} // namespace progress_monitor_tests
+
+namespace progress_monitor_tests {
+
+namespace {
+
+using CancelByEscape = TProgressMonitor;
+
+} // namespace
+
+TEST_F(CancelByEscape, TheProgressWindowAndItsProcessWindowsAskForTheCancel)
+{
+    Progress(tm_ProgressStart, first.get(), 0, 10, 0, "Export");
+    TProcessMonitorForm* process = monitor->FindProcessMonitor(first.get())->GetForm();
+    for (QWidget* window : {static_cast<QWidget*>(monitor->GetForm()), static_cast<QWidget*>(process)})
+    {
+        SCOPED_TRACE(window->objectName().toStdString());
+        platform::ClearCancelRequest();
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(platform::CancelRequested());
+    }
+    platform::ClearCancelRequest();
+    EXPECT_TRUE(process->isVisible()) << "the process window stays while its tool runs";
 }
 
 } // namespace progress_monitor_tests

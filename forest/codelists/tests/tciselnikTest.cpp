@@ -2,6 +2,7 @@
 #include "forest/codelists/tciselnik.h"
 
 #include "CodeListFixture.h"
+#include "forest/codelists/CodeListTables.h"
 #include "forest/codelists/TDatabaseMel_DrevClass.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/RecordingNotifier.h"
@@ -244,6 +245,60 @@ TEST_F(TDatabaseMel_DrevClassTest, JoinsTheSpeciesAndForestTypesOfTheCurrentRow)
     ASSERT_NE(list->Get(1), nullptr);
     EXPECT_EQ(list->GetDR_ZKR(), "SM") << "blank fields leave the first species alone";
     EXPECT_EQ(list->GetLT_SLT(), "4");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(tciselnikTest, TheTablesOfBothGroupsArePublishedAsHandlesByName)
+{
+    const kernel::PropertyList& properties = kernel::PropertiesOf(tciselnik::StaticClass());
+    for (std::size_t i = 0; i < tciselnik::kOpenedTableCount + tciselnik::kAssignedTableCount; ++i)
+    {
+        const std::string name(i < tciselnik::kOpenedTableCount
+                                   ? tciselnik::OpenedTableName(i)
+                                   : tciselnik::AssignedTableName(i - tciselnik::kOpenedTableCount));
+        EXPECT_GE(properties.IndexOf(name), 0) << name;
+    }
+
+    m_folder.WriteCodeList("CIS_LT.DB", {{"1A", "suchá bor"}});
+    const std::string handle = GetPropStringByName(m_store.get(), "Tb_LT");
+    platform::db::Table* opened = m_store->GetTable("Tb_LT");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(forest::TableOfHandle(std::stoll(handle)), opened) << "reading opened the table and named it";
+    EXPECT_EQ(GetPropStringByName(m_store.get(), "Tb_SLT"), "0") << "a missing file reads as nil";
+
+    // A script hands a table from one property to another by its handle; 0 clears, a number of no table is
+    // refused and changes nothing.
+    SetPropStringByName(m_store.get(), "Tb_PorKtg", handle);
+    EXPECT_EQ(m_store->GetTable("Tb_PorKtg"), opened);
+    SetPropStringByName(m_store.get(), "Tb_PorKtg", std::to_string(kernel::HandleOf(m_store.get())));
+    EXPECT_EQ(m_store->GetTable("Tb_PorKtg"), opened) << "an element's handle is no table";
+    SetPropStringByName(m_store.get(), "Tb_PorKtg", "0");
+    EXPECT_EQ(m_store->GetTable("Tb_PorKtg"), nullptr);
+}
+
+TEST_F(tciselnikTest, TablesTheStoreOpenedStayOpenAfterIt)
+{
+    m_folder.WriteCodeList("CIS_LT.DB", {{"1A", "suchá bor"}});
+    platform::db::Table* opened = m_store->GetTable("Tb_LT");
+    ASSERT_NE(opened, nullptr);
+    const std::int32_t handle = forest::HandleOfTable(opened);
+    m_store.reset();
+    EXPECT_TRUE(opened->Active()) << "a look-up that still holds it reads on";
+    EXPECT_EQ(opened->FieldByName("POPIS").AsString(), "suchá bor");
+    EXPECT_EQ(forest::TableOfHandle(handle), opened);
+
+    // An assigned table is its owner's: once no store holds it, its handle names nothing.
+    platform::db::Table assigned;
+    assigned.SetTableName(m_folder.Other("elsewhere.db"));
+    auto store = kernel::MakeElement<tciselnik>();
+    store->SetTable("tb_Majetky", &assigned);
+    const std::int32_t assignedHandle = forest::HandleOfTable(&assigned);
+    EXPECT_EQ(forest::TableOfHandle(assignedHandle), &assigned);
+    store.reset();
+    EXPECT_EQ(forest::TableOfHandle(assignedHandle), nullptr);
 }
 
 } // namespace

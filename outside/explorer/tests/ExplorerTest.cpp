@@ -73,7 +73,7 @@ TEST_F(Explorer, BranchesOpenOnDemandOnChildrenOrOnOwners)
     explorer->DoIt();
     QTreeWidget* tree = explorer->Tree();
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->windowTitle(), "Explorer");
+    EXPECT_EQ(tree->windowTitle(), "Model");
     QTreeWidgetItem* root = tree->topLevelItem(0);
     EXPECT_EQ(root->text(0), "Les : TOwnerEntity");
     EXPECT_EQ(root->childCount(), 0) << "nothing is read before the branch opens";

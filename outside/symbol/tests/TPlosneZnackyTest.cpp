@@ -88,6 +88,18 @@ TEST(TPlosneZnacky, AMissingFileGivesAnEmptyLibraryAndOneProtocolLine)
     EXPECT_EQ(main->Codes(), (std::vector<int>{tm_Protocol}));
 }
 
+TEST(TPlosneZnacky, AFileFaultIsToldOnceARunThoughEveryRedrawReadsTheLibraryAgain)
+{
+    testsupport::ScopedRecordingMainTool main;
+    const std::string missing = "/nonexistent/" + std::to_string(::getpid()) + "/Srafy.txt";
+    for (int redraw = 0; redraw < 11; ++redraw)
+        kernel::ElementPtr<TPlosneZnacky> library(NewHatchLibrary(missing));
+    kernel::ElementPtr<TPlosneZnacky> other(NewHatchLibrary(missing + ".jiny"));
+    main.Pump();
+    EXPECT_EQ(main->Protocol(), (std::vector<std::string>{"Knihovnu šraf nelze načíst: " + missing,
+                                                          "Knihovnu šraf nelze načíst: " + missing + ".jiny"}));
+}
+
 TEST(TPlosneZnacky, ABrokenFileGivesAnEmptyLibraryAndOneProtocolLine)
 {
     // Each file breaks its format at one line; the whole library is refused.

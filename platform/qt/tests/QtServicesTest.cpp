@@ -193,3 +193,11 @@ TEST(FormWindow, AFormDeviceDrawsInAWindowThatShowsIt)
     device->SetVisible(false);
     EXPECT_FALSE(surface->GetWindow().isVisible());
 }
+
+TEST(QtServices, QtsOwnTextsAreCzech)
+{
+    platform_qt::GuiApplication& application = testsupport::SharedGuiApplication();
+    ASSERT_TRUE(platform_qt::InstallQtTranslations(application)) << "Debian's qt6-translations-l10n is installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Zrušit");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open").toStdString(), "Otevřít");
+}

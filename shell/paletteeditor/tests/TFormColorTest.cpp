@@ -3,14 +3,18 @@
 #include "graphics/PaletteEditorHook.h"
 #include "graphics/PaletteFile.h"
 #include "graphics/TColorPalette.h"
+#include "shell/HelpJump.h"
 #include "shell/paletteeditor/PaletteEditorPackage.h"
 #include "testsupport/RecordingDialogs.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -400,6 +404,56 @@ TEST_F(TFormColor, F1OpensTheHelpPageOfTheFocusedControl)
     for (int i = 0; i < 1000 && std::filesystem::exists(page); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(std::filesystem::exists(page));
+}
+
+TEST_F(TFormColor, F1FallsBackToTheFormsHelpContextWhereAControlHasNoPage)
+{
+    std::filesystem::create_directories(folder / "Ryx");
+    application->SetHelpFile(folder / "Ryx.chm");
+    WriteFile(folder / "Ryx/16.html", "<html></html>");
+    WriteFile(folder / "Ryx/TFormColor_ed_R.html", "<html></html>");
+    EXPECT_EQ(form.GetHelpContext(), 16);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    struct Row
+    {
+        const char* control;
+        std::string page;
+    };
+    for (const Row& row : {Row{"ed_R", folder / "Ryx/TFormColor_ed_R.html"}, Row{"ed_G", folder / "Ryx/16.html"}})
+    {
+        SCOPED_TRACE(row.control);
+        Control<QSpinBox>(row.control)->setFocus();
+        EXPECT_EQ(HelpPagePath(form.HelpContextOfFocus()), row.page);
+    }
+}
+
+TEST_F(TFormColor, NamesAreEditedOnlyWhileTheMouseIsOverTheNameColumn)
+{
+    form.b_OrigClick();
+    form.show();
+    QTableWidget* grid = form.Grid();
+    QWidget* viewport = grid->viewport();
+    const auto moveTo = [&](int column) {
+        const QPoint at(grid->columnViewportPosition(column) + 3, 5);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    };
+    grid->setCurrentCell(0, 2);
+    moveTo(1);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    const auto editing = [&] {
+        const QLineEdit* editor = viewport->findChild<QLineEdit*>();
+        return editor && editor->isVisible();
+    };
+    QTest::keyClick(grid, Qt::Key_A);
+    EXPECT_FALSE(editing()) << "a key over the swatches edits nothing";
+    moveTo(2);
+    EXPECT_NE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QTest::keyClick(grid, Qt::Key_A);
+    EXPECT_TRUE(editing());
 }
 
 } // namespace form_color_tests
