@@ -139,7 +139,7 @@ TEST_F(ShippedRoot, EveryMainMenuItemRunsWithoutAnErrorOrAMissingScript)
     for (QAction* group : menu->actions())
         for (QAction* item : group->menu() ? group->menu()->actions() : QList<QAction*>{})
         {
-            // The quit has tests of its own; the editor's switch goes last, the developer's items are hidden.
+            // The quit and the editor's switch have tests of their own; the developer's items are hidden.
             if (item->isSeparator() || !item->isVisible() || item->objectName() == "a_Exit" ||
                 item->objectName() == "a_GraphicEditor")
                 continue;
@@ -147,11 +147,6 @@ TEST_F(ShippedRoot, EveryMainMenuItemRunsWithoutAnErrorOrAMissingScript)
             Trigger(item);
         }
     EXPECT_GE(triggered.size(), 20u);
-    QAction* editor = form->Action("a_GraphicEditor");
-    Trigger(editor);
-    EXPECT_EQ(tool->GetEditor(), nullptr);
-    Trigger(editor);
-    EXPECT_NE(Window(), nullptr) << "the editor comes back with its tasks";
 }
 
 class ShippedRootTask : public ShippedRoot, public ::testing::WithParamInterface<const char*>
@@ -197,7 +192,7 @@ std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
     return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Tasks, ShippedRootTask, ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy"),
+INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask, ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy"),
                          TaskName);
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)

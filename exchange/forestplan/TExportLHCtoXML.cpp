@@ -215,7 +215,9 @@ void TExportLHCtoXML::DoIt()
 bool TExportLHCtoXML::HasTemplate()
 {
     TDTDModel* dtd = GetDTD();
-    if (dtd->GetTemplateDTDFileName().empty() && dtd->GetDTDElements()->ElementsCount() == 0)
+    // Asking for the element list before the template is read would leave an empty list beside the one the
+    // template makes: the name alone tells whether a template was given.
+    if (dtd->GetTemplateDTDFileName().empty())
         dtd->SetTemplateDTDFileName(kInstalledTemplate);
     return dtd->GetDTDElements()->ElementsCount() > 0;
 }
