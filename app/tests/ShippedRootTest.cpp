@@ -4,6 +4,7 @@
 #include "app/AllPackages.h"
 #include "shell/tests/StartScene.h"
 
+#include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TWorld.h"
 #include "shell/TExtendedToolGroup.h"
@@ -69,6 +70,16 @@ protected:
         tool->SetArguments({scene.root + "Projekty/Demo/Demo.mpr", scene.root + "quorda.INI"});
         tool->DoIt();
         Pump();
+    }
+
+    ~ShippedRoot() override
+    {
+        // Freeing a large entity pumps the queue: the project's data go while the world is whole, and what is left
+        // in the queue then goes undelivered, so that no handler meets a world half freed.
+        if (World && World->GetObjectModel())
+            World->GetObjectModel()->FreeAll();
+        for (const platform::PostedMessage& posted : scene.application.Queue().TakePending())
+            kernel::DiscardElementMessage(posted);
     }
 
     void Pump()
