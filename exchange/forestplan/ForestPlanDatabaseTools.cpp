@@ -311,25 +311,27 @@ void TConvertLesniCelek::DoIt()
         return;
     }
     StartProgress("Konverze TAXu", 0, 0);
-    const UnitProgress progress(*this, *unit);
-    unit->NactiCelek();
-    const int count = static_cast<int>(unit->GetSeznamOddeleni().size());
-    SetMaxProgress(count - 1);
-    forest_sources::TOvr98& modul = output->Modul();
-    modul.VymazZdroj(false);
-    TLHC* header = unit->GetLHC();
-    forest_sources::UlozLHC_DB98(*header, modul);
-    for (int i = 0; i < count; ++i)
     {
-        TOddeleni* compartment = header->AktualniOddeleniVzdy();
-        if (!compartment)
-            break;
-        SetProgress(i);
-        SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
-        kernel::PumpMessages();
-        forest_sources::UlozOddeleni_DB98(*compartment, modul);
-        if (i + 1 < count)
-            unit->NactiDalsiOddeleni(false);
+        const UnitProgress progress(*this, *unit);
+        unit->NactiCelek();
+        const int count = static_cast<int>(unit->GetSeznamOddeleni().size());
+        SetMaxProgress(count - 1);
+        forest_sources::TOvr98& modul = output->Modul();
+        modul.VymazZdroj(false);
+        TLHC* header = unit->GetLHC();
+        forest_sources::UlozLHC_DB98(*header, modul);
+        for (int i = 0; i < count; ++i)
+        {
+            TOddeleni* compartment = header->AktualniOddeleniVzdy();
+            if (!compartment)
+                break;
+            SetProgress(i);
+            SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
+            kernel::PumpMessages();
+            forest_sources::UlozOddeleni_DB98(*compartment, modul);
+            if (i + 1 < count)
+                unit->NactiDalsiOddeleni(false);
+        }
     }
     EndProgress();
     target.reset();
