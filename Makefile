@@ -2,18 +2,24 @@
 JOBS ?= $(shell nproc)
 CMAKE_COMMON = -G Ninja
 
-.PHONY: all deps run test bench fuzz build-release build-test build-fuzz clean build-fuzz fuzz
+.PHONY: all deps run test bench fuzz configure-release build-program build-release build-test build-fuzz clean
 
 all: test
 
 deps:
 	bash scripts/install-deps.sh
 
-build-release: deps
+configure-release: deps
 	cmake -S . -B build/release $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DQUORDA_TESTS=OFF
+
+# The program and the info panel it starts: what `make run` needs, without the benchmarks.
+build-program: configure-release
+	cmake --build build/release -j $(JOBS) --target quorda mevrapanel
+
+build-release: configure-release
 	cmake --build build/release -j $(JOBS)
 
-run: build-release
+run: build-program
 	./build/release/bin/quorda
 
 build-test: deps

@@ -1,60 +1,11 @@
-#include "device/DevicePackage.h"
-#include "dunel/DunelPackage.h"
-#include "editing/EditingPackage.h"
-#include "exchange/forestplan/ForestPlanPackage.h"
-#include "forest/forms/ForestFormsPackage.h"
-#include "forest/model/ForestPackage.h"
-#include "forest/sources/ForestSourcesPackage.h"
-#include "graphics/TessanPackage.h"
-#include "kernel/KernelPackage.h"
-#include "layers/LumaroPackage.h"
-#include "linenet/KorvelPackage.h"
-#include "mapdoc/MapDocPackage.h"
-#include "mapdoc/sheets/SheetsPackage.h"
-#include "shell/mapsheets/MapSheetsFramePackage.h"
-#include "mapmodels/MapModelsPackage.h"
-#include "outside/explorer/ExplorerPackage.h"
-#include "outside/interpret/InterpretPackage.h"
-#include "outside/zarvo/ZarvoPackage.h"
-#include "persistence/PersistencePackage.h"
+#include "app/AllPackages.h"
 #include "platform/CancelRequest.h"
 #include "shell/ProgramStart.h"
-#include "shell/ShellPackage.h"
-#include "shell/paletteeditor/PaletteEditorPackage.h"
-#include "shell/propeditor/PropEditorPackage.h"
-#include "shell/scripttools/ScriptToolsPackage.h"
-#include "shell/thematicmaps/ThematicMapsPackage.h"
-#include "space/SpacePackage.h"
 
 int main(int argc, char** argv)
 {
     // Without a window Ctrl+C is the way to stop a script: it asks the run to stop instead of ending the program.
     platform::CancelOnInterrupt();
-    // Packages register their classes in load order: each package's classes may name the ones before it.
-    Kernel_Initialize();
-    Tessan_Initialize();
-    Space_Initialize();
-    Device_Initialize();
-    Interpret_Initialize();
-    Zarvo_Initialize();
-    Explorer_Initialize();
-    Korvel_Initialize();
-    Dunel_Initialize();
-    Lumaro_Initialize();
-    Persistence_Initialize();
-    Shell_Initialize();
-    ScriptTools_Initialize();
-    Forest_Initialize();
-    ForestForms_Initialize();
-    ForestSources_Initialize();
-    MapDoc_Initialize();
-    MapSheets_Initialize();
-    MapSheetsFrame_Initialize();
-    ThematicMapEditors_Initialize();
-    MapModels_Initialize();
-    Editing_Initialize();
-    ForestPlan_Initialize();
-    PropEditor_Initialize();
-    PaletteEditor_Initialize();
+    app::InitializeAllPackages();
     return shell::RunProgram(argc, argv);
 }

@@ -13,6 +13,10 @@
 #include "platform/qt/QtPlatform.h"
 #include "shell/TMainTool.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +32,17 @@ constexpr const char* kTitle = "Ryx";
 constexpr int kHintHidePause = 60000;
 /// The exit status of a start that could not enter the program's folder (an input/output error).
 constexpr int kFolderFailure = 74;
+
+/// Deletes the top-level windows that no tool freed; a window deleted with another one is passed over.
+void CloseRemainingWindows()
+{
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->parentWidget())
+            windows.emplace_back(window);
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+}
 
 } // namespace
 
@@ -92,8 +107,10 @@ int RunProgram(int argc, char** argv)
 
     StartMainTool(arguments);
     platform::App().Run();
-    // The world's windows and the Qt services go before the Qt application they live in.
+    // The world's windows and the Qt services go before the Qt application they live in; windows that outlived
+    // their tools (a listing the user kept open) go with them.
     kernel::Free(World);
+    CloseRemainingWindows();
     platform::InstallApplication(nullptr);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "kernel/PropInfo.h"
 #include "outside/toolbars/TMenuBar.h"
 #include "platform/Text.h"
+#include "shell/ControlWidgets.h"
 #include "shell/TExtendedMevra_Form.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TFrameTool.h"
@@ -17,6 +18,13 @@
 #include <cctype>
 
 namespace {
+
+/// A bar floating beside the map takes the size of its buttons again when they change.
+void FitFloatingBar(TExtendedToolGroup& group)
+{
+    if (TMevraToolBar* bar = group.GetToolBar(); bar && bar->isWindow())
+        bar->adjustSize();
+}
 
 constexpr kernel::PropInfo kExtendedFormToolProperties[] = {
     kernel::WriteOnly<&TExtendedFormTool::SetToolToSelect>("ToolToSelect"),
@@ -159,8 +167,12 @@ void TExtendedFormTool::RebuildMenuBar()
     TExtendedMevra_Form* form = GetExtendedForm();
     if (!form)
         return;
+    // A window docked into the main window shows the program's main menu in its bar: a task change must not take
+    // the program's menu (and its quit) away, only redraw the bar.
+    QMenu* shown = form->GetMenuBar()->GetMenu();
+    QMenu* own = GetMainMenu();
     form->GetMenuBar()->SetMenu(nullptr);
-    form->GetMenuBar()->SetMenu(GetMainMenu());
+    form->GetMenuBar()->SetMenu(shown && shown != own ? shown : own);
 }
 
 // --- Groups and tools ---
@@ -555,6 +567,7 @@ void TExtendedFormTool::FillTasks(TTechnology* technology)
     if (!tasks)
         return;
     tasks->FillFromTechnology(technology);
+    FitFloatingBar(*tasks);
     TExtendedMevra_Form* form = GetExtendedForm();
     if (!form || !tasks->GetActionList())
         return;
@@ -568,6 +581,7 @@ void TExtendedFormTool::FillTaskTools(TTechnology* task)
     if (!taskTools)
         return;
     taskTools->FillFromTechnology(task);
+    FitFloatingBar(*taskTools);
     TExtendedMevra_Form* form = GetExtendedForm();
     if (!form)
         return;

@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -42,17 +43,19 @@ constexpr const char* kPlacementSection = "MainForm";
 constexpr const char* kAnimationFile = "Mevra00M.gif";
 
 /// Floats a bar of the docked window beside it at its own size, near that screen point.
-void FloatBar(TExtendedToolGroup* group, QWidget& window, const QPoint& place)
+/// Answers the bar's right edge (the place's x when there is no bar).
+int FloatBar(TExtendedToolGroup* group, QWidget& window, const QPoint& place)
 {
     QToolBar* bar = group ? static_cast<QToolBar*>(group->GetToolBar()) : nullptr;
     if (!bar)
-        return;
+        return place.x();
     if (auto* mainWindow = qobject_cast<QMainWindow*>(bar->parentWidget()))
         mainWindow->removeToolBar(bar);
     bar->setParent(&window, Qt::Tool);
     bar->adjustSize();
     bar->move(place);
     bar->show();
+    return place.x() + bar->frameGeometry().width();
 }
 
 } // namespace
@@ -134,8 +137,9 @@ void TMainForm::DockEditor(TControlGroup& editor)
     form->setWindowFlags(Qt::Widget);
     setCentralWidget(form);
     form->show();
-    FloatBar(window->GetTasks(), *form, QPoint(100, 200));
-    FloatBar(window->GetTaskTools(), *form, QPoint(200, 200));
+    // The task tools float right of the tasks, so that a task bar wider than the gap does not cover them.
+    const int tasksRight = FloatBar(window->GetTasks(), *form, QPoint(100, 200));
+    FloatBar(window->GetTaskTools(), *form, QPoint(std::max(200, tasksRight + 8), 200));
     m_docked = window;
     SetAcceptDropFiles(true);
     QPointer<TMevraForm> docked(form);

@@ -352,6 +352,9 @@ void TOldMainTool::Destroy()
         }
     }
     delete m_mainForm.data();
+    // The protocol's device lives until the user closes its window; at the end of the program nobody will.
+    if (TMemoFormDevice* protocol = m_protocol.Get())
+        kernel::Free(protocol);
     TTechnology::Destroy();
 }
 

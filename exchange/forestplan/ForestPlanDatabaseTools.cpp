@@ -73,6 +73,23 @@ TLesniCelek* NewUnit()
     return unit;
 }
 
+/// The forest unit's progress texts (compartments read and saved) shown as the tool's progress texts in the main
+/// tool's progress monitor while the scope lasts; the unit forgets the control when it ends.
+class UnitProgress : public forest::TextovyPrvek
+{
+public:
+    UnitProgress(TTool& tool, TLesniCelek& unit) : m_tool(tool), m_unit(unit) { m_unit.SetPrvekPrubehu(this); }
+    ~UnitProgress() override { m_unit.SetPrvekPrubehu(nullptr); }
+    UnitProgress(const UnitProgress&) = delete;
+    UnitProgress& operator=(const UnitProgress&) = delete;
+
+    void NastavText(const std::string& text) override { m_tool.SetProgressText(text); }
+
+private:
+    TTool& m_tool;
+    TLesniCelek& m_unit;
+};
+
 void FreeUnit(TLesniCelek* unit)
 {
     if (World && World->IndexOf(unit) >= 0)
@@ -234,7 +251,12 @@ void TCreateLesniCelek::DoIt()
         FreeUnit(unit);
         return;
     }
-    unit->NactiCelek();
+    StartProgress("Načítání lesního celku", 0, 0);
+    {
+        const UnitProgress progress(*this, *unit);
+        unit->NactiCelek();
+    }
+    EndProgress();
     TCiselMevra* codeSets = unit->GetCiselMevra();
     codeSets->NactiPHS(unit->GetPHSNazev(), false);
     // Only a Rur98 set has the plan's code tables; its module is the one the unit reads through.
@@ -288,24 +310,28 @@ void TConvertLesniCelek::DoIt()
         FreeUnit(unit);
         return;
     }
-    unit->NactiCelek();
-    const int count = static_cast<int>(unit->GetSeznamOddeleni().size());
-    StartProgress("Konverze TAXu", 0, count - 1);
-    forest_sources::TOvr98& modul = output->Modul();
-    modul.VymazZdroj(false);
-    TLHC* header = unit->GetLHC();
-    forest_sources::UlozLHC_DB98(*header, modul);
-    for (int i = 0; i < count; ++i)
+    StartProgress("Konverze TAXu", 0, 0);
     {
-        TOddeleni* compartment = header->AktualniOddeleniVzdy();
-        if (!compartment)
-            break;
-        SetProgress(i);
-        SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
-        kernel::PumpMessages();
-        forest_sources::UlozOddeleni_DB98(*compartment, modul);
-        if (i + 1 < count)
-            unit->NactiDalsiOddeleni(false);
+        const UnitProgress progress(*this, *unit);
+        unit->NactiCelek();
+        const int count = static_cast<int>(unit->GetSeznamOddeleni().size());
+        SetMaxProgress(count - 1);
+        forest_sources::TOvr98& modul = output->Modul();
+        modul.VymazZdroj(false);
+        TLHC* header = unit->GetLHC();
+        forest_sources::UlozLHC_DB98(*header, modul);
+        for (int i = 0; i < count; ++i)
+        {
+            TOddeleni* compartment = header->AktualniOddeleniVzdy();
+            if (!compartment)
+                break;
+            SetProgress(i);
+            SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
+            kernel::PumpMessages();
+            forest_sources::UlozOddeleni_DB98(*compartment, modul);
+            if (i + 1 < count)
+                unit->NactiDalsiOddeleni(false);
+        }
     }
     EndProgress();
     target.reset();

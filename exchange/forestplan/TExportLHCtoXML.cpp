@@ -55,6 +55,9 @@ namespace {
 
 using E = TExportLHCtoXML;
 
+/// The forest-plan DTD that the program's root holds, relative to the root.
+constexpr const char* kInstalledTemplate = "ForestPlan.dtd";
+
 constexpr kernel::PropInfo kExportLHCtoXMLProperties[] = {
     kernel::Property<&E::GetSourceFileName, &E::SetSourceFileName>("SourceFileName"),
     kernel::Property<&E::GetISLH_version, &E::SetISLH_version>("ISLH_version"),
@@ -163,6 +166,15 @@ void TExportLHCtoXML::DoIt()
     m_graphicPlans.clear();
     m_incomplete = false;
     m_wgs84Failed = false;
+    if (!m_insertKLO && !HasTemplate())
+    {
+        // Without the DTD the writer would put out a header and nothing else, a file that looks delivered.
+        TXMLTool::DoIt();
+        SetError(lhc_NoTemplate);
+        platform::Notify().ShowError("Šablonu DTD \"" + GetDTD()->GetTemplateDTDFileName() +
+                                     "\" nelze načíst: soubor " + GetFileName() + " se nezapíše.");
+        return;
+    }
     if (m_insertKLO)
     {
         TXMLTool::DoIt();
@@ -198,6 +210,16 @@ void TExportLHCtoXML::DoIt()
         TXMLSaver::DoIt();
     if (m_incomplete && GetError() == 0)
         SetError(lhc_Incomplete);
+}
+
+bool TExportLHCtoXML::HasTemplate()
+{
+    TDTDModel* dtd = GetDTD();
+    // Asking for the element list before the template is read would leave an empty list beside the one the
+    // template makes: the name alone tells whether a template was given.
+    if (dtd->GetTemplateDTDFileName().empty())
+        dtd->SetTemplateDTDFileName(kInstalledTemplate);
+    return dtd->GetDTDElements()->ElementsCount() > 0;
 }
 
 void TExportLHCtoXML::OpenFile()

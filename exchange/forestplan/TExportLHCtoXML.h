@@ -38,6 +38,7 @@ enum TExportLHCtoXMLError : std::int32_t
     lhc_DTDLacksElement = 1, ///< the DTD lacks an outline element or MP where one is needed, or a geometry is no area
     lhc_Incomplete = 2,      ///< a unit was missing in the graphic model, an outline was written as "GERROR", or
                              ///< a point could not be converted to WGS84
+    lhc_NoTemplate = 3,      ///< the DTD model is empty (its template could not be read): nothing written
 };
 
 /**
@@ -53,6 +54,10 @@ enum TExportLHCtoXMLError : std::int32_t
  *
  * With `InsertKLO` it copies `SourceFileName` line by line and writes the KLO layers before its first KLO line;
  * the output replaces a file only when it is complete, so the source may be the output itself.
+ *
+ * A writer given no DTD template reads the one installed in the program's root ("ForestPlan.dtd"); an empty DTD
+ * model (its template missing or unreadable) is refused with a message before any file is touched (`Error`
+ * lhc_NoTemplate).
  *
  * Errors set `ErrorText` (" ! " + text + " !") and run `ProtocolScript`. A unit missing in the graphic model, an
  * outline written as "GERROR" and a point WGS84 cannot take leave `Error` at 2 when the writing ends, so a partial
@@ -203,6 +208,9 @@ private:
     };
 
     // --- The DTD ---
+    /// Whether the DTD model can drive the writing: the installed template is read when none was given, and the
+    /// model must hold element models.
+    bool HasTemplate();
     /// The element model of that name; null when the DTD has none (the DTD's current element stays).
     TDTDModelElement* Element(const std::string& name);
     bool Allows(TDTDModelElement* parent, const std::string& child);

@@ -2,8 +2,8 @@
 
 #include "forest/codelists/ForestText.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/TMevraMessage.h"
-#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -86,14 +86,23 @@ std::string SouborVAdresari(const std::string& folder, std::string_view name)
     return path;
 }
 
+std::string AdresarCiselniku(const std::string& programFolder)
+{
+    return SouborVAdresari(programFolder, "ciselnik");
+}
+
+std::string AdresarCiselniku()
+{
+    return AdresarCiselniku(kernel::GetAbsolutePath(""));
+}
+
 void SmazZamkyParadoxu(const std::string& folder)
 {
     fs::path data = CestaNaDisku(folder);
     if (!data.has_filename())
         data = data.parent_path(); // "…/LHC1/" names the folder LHC1 too
     std::vector<fs::path> folders = {data, data.parent_path() / "PHS"};
-    if (const std::string exe = platform::App().GetExeName(); !exe.empty())
-        folders.push_back(fs::path(exe).parent_path() / "ciselnik");
+    folders.push_back(AdresarCiselniku());
     std::vector<std::string> kept;
     for (const fs::path& place : folders)
         for (const char* name : {"Pdoxusrs.lck", "Paradox.lck"})

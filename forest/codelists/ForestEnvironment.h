@@ -21,6 +21,11 @@ std::string CestaNaDisku(const std::string& path);
 /// The file `name` in `folder` as it is on disk, letter case ignored (files come from systems that ignore it);
 /// the plain path when there is none.
 std::string SouborVAdresari(const std::string& folder, std::string_view name);
+/// The code-list folder "ciselnik" of a program folder as it is on disk, letter case ignored: the shipped root
+/// names it "CISELNIK", old data and the forest unit "ciselnik", and both must read the same tables.
+std::string AdresarCiselniku(const std::string& programFolder);
+/// The code-list folder of the program: the one of the root directory (the program's folder without one).
+std::string AdresarCiselniku();
 
 /**
  * Deletes the Paradox lock files "Pdoxusrs.lck" and "Paradox.lck" in the folder, in its sibling "PHS" and in

@@ -4,7 +4,7 @@
 #include "forest/codelists/CodeListTables.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/TDatabaseMel_DrevClass.h"
-#include "kernel/PathHelpers.h"
+#include "forest/codelists/ForestEnvironment.h"
 #include "kernel/PropInfo.h"
 #include "platform/Paths.h"
 #include "platform/db/Table.h"
@@ -136,7 +136,7 @@ static_assert(std::string_view(kOpenedTables[kZvlStatZkr].property) == "tb_ZVL_S
 
 std::string CodeListFolder()
 {
-    return kernel::GetAbsolutePath("ciselnik");
+    return forest::AdresarCiselniku();
 }
 
 bool CodeListFileExists(const std::string& file)

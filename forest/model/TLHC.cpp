@@ -10,7 +10,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "kernel/CzechCollation.h"
-#include "kernel/PathHelpers.h"
+#include "forest/codelists/ForestEnvironment.h"
 #include "kernel/PropInfo.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -95,7 +95,7 @@ std::string DvaDesetinnaMista(double value)
 std::int32_t PrelozKod(const std::string& tableName, const char* keyField, const char* resultField, std::int32_t code)
 {
     platform::db::Table table;
-    table.SetTableName(kernel::GetAbsolutePath("ciselnik") + "/" + tableName);
+    table.SetTableName(forest::AdresarCiselniku() + "/" + tableName);
     table.SetReadOnly(true);
     table.Open();
     std::string value;

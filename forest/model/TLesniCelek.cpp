@@ -178,7 +178,7 @@ TCiselMevra* TLesniCelek::GetCiselMevra()
         sets->SetName("CiselMevra");
         AddElement(sets);
         m_ciselMevra = sets;
-        sets->NactiTypyRozhodnuti(kernel::GetAbsolutePath("ciselnik") + "/CisDokum.DB");
+        sets->NactiTypyRozhodnuti(forest::SouborVAdresari(forest::AdresarCiselniku(), "CisDokum.DB"));
     }
     return m_ciselMevra.Get();
 }

@@ -5,7 +5,6 @@
 #include "forest/model/ParkDirectives.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
-#include "kernel/PathHelpers.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -494,7 +493,7 @@ void DoplnNazvyKatastru(TCiselMevra& sady, const std::string& adresarCiselniku)
 
 void DoplnNazvyKatastru(TCiselMevra& sady)
 {
-    DoplnNazvyKatastru(sady, kernel::GetAbsolutePath("ciselnik"));
+    DoplnNazvyKatastru(sady, forest::AdresarCiselniku());
 }
 
 void UlozCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul)

@@ -47,7 +47,7 @@ void Nastav(Table& table, const char* file, Table* master = nullptr, const char*
 
 UmisteniProgramu UmisteniProgramu::Vychozi()
 {
-    return {kernel::WinDirStr(), kernel::ExecPath()};
+    return {kernel::WinDirStr(), kernel::GetAbsolutePath("")};
 }
 
 TOvr98::TOvr98(UmisteniProgramu umisteni) : m_umisteni(std::move(umisteni))
@@ -166,7 +166,7 @@ void TOvr98::FormCreate()
           &TB_porKTG1, &Tb_porZvlSt, &Tb_probir,  &Tb_cisSchu,  &Tb_PorPO,   &Tb_PorPP,  &Tb_PorPR,  &Tb_PorNPP,
           &Tb_PorNPR,  &Tb_PorSCHU,  &Tb_PorEVL,  &Tb_PorNP,    &Tb_PorCHKO, &TB_PorKtg, &Tb_PorZvl, &Tb_ParkRSH})
         table->SetDatabaseName(m_adresarPHS);
-    m_adresarCiselniku = forest::SouborVAdresari(m_umisteni.adresarProgramu, "CISELNIK");
+    m_adresarCiselniku = forest::AdresarCiselniku(m_umisteni.adresarProgramu);
 
     const NastaveniPHS nastaveni = NactiNastaveniPHS(m_adresarPHS, m_adresarCiselniku);
     ZpusobVyplneniMZD = nastaveni.zpusobVyplneniMZD;

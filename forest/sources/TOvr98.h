@@ -22,7 +22,8 @@ struct UmisteniProgramu
     /// The program's folder, which holds the read-only code-list folder CISELNIK.
     std::string adresarProgramu;
 
-    /// The per-user configuration folder and the running program's folder.
+    /// The per-user configuration folder and the program's folder under the root directory, whose code lists the
+    /// forest unit reads too.
     static UmisteniProgramu Vychozi();
 };
 

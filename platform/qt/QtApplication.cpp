@@ -143,7 +143,9 @@ void QtApplication::Run()
 void QtApplication::Terminate()
 {
     Application::Terminate();
-    QCoreApplication::quit();
+    // Not quit(): a Qt 6 quit first asks every window to close, and the main window answers a close by posting the
+    // quit request again, so the question would come back instead of the loop ending.
+    QCoreApplication::exit(0);
 }
 
 void QtApplication::AttachQueue(platform::MessageQueue& queue)

@@ -4,6 +4,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,11 +28,76 @@ constexpr AnswerButton kYes{platform::Answer::Yes, "Ano", QMessageBox::YesRole};
 constexpr AnswerButton kNo{platform::Answer::No, "Ne", QMessageBox::NoRole};
 constexpr AnswerButton kCancel{platform::Answer::Cancel, "Storno", QMessageBox::RejectRole};
 
+/// Without a window system nobody sees a box: an unattended run that stops on one must say why.
+bool WithoutWindowSystem()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+const char* KindOf(QMessageBox::Icon icon)
+{
+    switch (icon)
+    {
+    case QMessageBox::Question:
+        return "Otázka";
+    case QMessageBox::Warning:
+        return "Varování";
+    case QMessageBox::Critical:
+        return "Chyba";
+    default:
+        return "Informace";
+    }
+}
+
+/// A line that is already waiting on standard input, without the line end; none when nothing waits. Read byte by
+/// byte, so that the next line stays for the next box.
+std::optional<std::string> WaitingInputLine()
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&input, 1, 0) != 1 || (input.revents & POLLIN) == 0)
+        return std::nullopt;
+    std::string line;
+    char byte = 0;
+    if (::read(STDIN_FILENO, &byte, 1) != 1)
+        return std::nullopt; // an input at its end (/dev/null) holds no answer
+    while (byte != '\n')
+    {
+        line += byte;
+        if (::read(STDIN_FILENO, &byte, 1) != 1)
+            break;
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+/// The answer of the button whose caption the line names (ignoring case); the default answer for any other line.
+platform::Answer AnswerOfLine(const std::string& line, const std::vector<AnswerButton>& buttons,
+                              platform::Answer defaultAnswer)
+{
+    for (const AnswerButton& choice : buttons)
+        if (QString::fromStdString(line).trimmed().compare(QString::fromUtf8(choice.caption), Qt::CaseInsensitive) ==
+            0)
+            return choice.answer;
+    return defaultAnswer;
+}
+
 /// Shows a modal box with the buttons in order and answers the button pressed; closing the box answers the
-/// escape button (the last one).
+/// escape button (the last one). Without a window system the box is also written to standard error, and a line
+/// waiting on standard input answers it in place of a click.
 platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
                          const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer)
 {
+    if (WithoutWindowSystem())
+    {
+        std::string choices;
+        for (const AnswerButton& choice : buttons)
+            choices += std::string(choices.empty() ? "" : "/") + choice.caption;
+        std::fprintf(stderr, "%s: %s [%s]\n", KindOf(icon), text.c_str(), choices.c_str());
+        std::fflush(stderr);
+        if (const std::optional<std::string> line = WaitingInputLine())
+            return AnswerOfLine(*line, buttons, defaultAnswer);
+    }
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(icon);
     box.setObjectName("MessageBox");

@@ -9,6 +9,11 @@ namespace platform_qt {
  * "Ne" and "Storno" buttons answering the platform's answers (closing a question box answers its cancel or no
  * button), the default answer's button focused. The caption is the application's title when the caller gives
  * none. The beep is QApplication::beep. Main thread only.
+ *
+ * Under the offscreen platform (no window system) every box is also written to standard error as its kind, its
+ * text and its buttons, and a line already waiting on standard input answers it by a button's caption ("Ano",
+ * "Ne", "Storno", "OK"; any other line takes the default answer), so an unattended run says where it stops and
+ * can be driven.
  */
 class QtNotifier : public platform::Notifier
 {

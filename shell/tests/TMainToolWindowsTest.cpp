@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -127,17 +128,19 @@ TEST_F(TMainToolWindows, TheDemoEditorDocksItsMapAndLeavesTheToolListWhenSwitche
     EXPECT_TRUE(Form()->GetAcceptDropFiles());
     EXPECT_TRUE(Ran("editorstart"));
 
-    // The task bars float beside the map at their own size.
-    const std::vector<std::pair<TExtendedToolGroup*, QPoint>> bars{{window->GetTasks(), QPoint(100, 200)},
-                                                                   {window->GetTaskTools(), QPoint(200, 200)}};
-    for (const auto& [group, place] : bars)
+    // The task bars float beside the map at their own size, the task tools right of the tasks.
+    std::vector<QWidget*> bars;
+    for (TExtendedToolGroup* group : {window->GetTasks(), window->GetTaskTools()})
     {
         ASSERT_NE(group, nullptr);
         auto* bar = reinterpret_cast<QWidget*>(group->GetToolBar());
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->isWindow()) << group->GetName();
-        EXPECT_EQ(bar->pos(), place) << group->GetName();
+        bars.push_back(bar);
     }
+    EXPECT_EQ(bars[0]->pos(), QPoint(100, 200));
+    EXPECT_EQ(bars[1]->y(), 200);
+    EXPECT_GE(bars[1]->x(), std::max(200, bars[0]->frameGeometry().right()));
 
     // The main window's keys reach the map, and its move and resize hooks the map's form.
     PendingCodes();

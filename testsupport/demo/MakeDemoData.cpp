@@ -1,5 +1,7 @@
-// Writes the map data of the demo project: `make_demo_data <folder>` saves the project's data file "Demo.mev" and
-// the parcel table "Parcely.DBF" into the folder (the demo ships them in demo/Projekty/Demo).
+// Writes the data of the demo root: `make_demo_data <root>` saves the demo project's data file and parcel table
+// (Projekty/Demo/Demo.mev, Parcely.DBF), the forest unit's Rur98 set with the program's code lists and the unit's
+// stand map (see DemoForestUnit.h), and installs the forest-plan DTD (ForestPlan.dtd) in the root.
+#include "testsupport/demo/DemoForestUnit.h"
 #include "testsupport/demo/DemoMapData.h"
 
 #include "device/DevicePackage.h"
@@ -16,6 +18,7 @@
 #include "space/SpacePackage.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -23,7 +26,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: make_demo_data <folder>\n";
+        std::cerr << "usage: make_demo_data <root>\n";
         return 2;
     }
     Kernel_Initialize();
@@ -35,15 +38,22 @@ int main(int argc, char** argv)
     Persistence_Initialize();
     Shell_Initialize();
     MapModels_Initialize();
-    const std::string folder = argv[1];
+    const std::string root = argv[1];
+    const std::string folder = root + "/Projekty/Demo";
     try
     {
+        std::filesystem::create_directories(folder);
         kernel::ElementPtr<TRectEntity> data(demodata::MakeDemoData());
         auto saver = kernel::MakeElement<TSave>();
         saver->SetInput(data.get());
         saver->SetFileName(folder + "/Demo.mev");
         saver->DoIt();
         demodata::WriteDemoParcelTable(folder);
+        const demodata::DemoForest forest = demodata::WriteDemoForest(root);
+        std::filesystem::copy_file(QUORDA_FOREST_PLAN_DTD, root + "/ForestPlan.dtd",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::cout << "forest unit " << forest.lhcKod << ": " << forest.compartments << " compartments, "
+                  << forest.standGroups << " stand groups, " << forest.borderLines << " border lines\n";
     }
     catch (const std::exception& error)
     {

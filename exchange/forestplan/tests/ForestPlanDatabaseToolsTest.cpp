@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +170,26 @@ TEST_F(TCreateLesniCelek, Rur98SetOpensWithHeaderFirstCompartmentAndEmptiedMzdRu
     EXPECT_EQ(unit->GetCiselMevra()->GetMZDHospSoub()->ElementsCount(), 0);
     EXPECT_TRUE(forestplan::RozvinoutMZD());
     EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+TEST_F(TCreateLesniCelek, TheUnitsProgressTextsReachTheProgressMonitorWhileItLoads)
+{
+    testsupport::GenerateRur98Unit(source);
+    WriteSource();
+    auto tool = kernel::MakeElement<::TCreateLesniCelek>();
+    tool->SetDirectory(source.Data());
+    tool->DoIt();
+    kernel::ElementPtr<::TLesniCelek> unit(dynamic_cast<::TLesniCelek*>(tool->GetOutput()));
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->GetPrvekPrubehu(), nullptr) << "the control is the tool's while it runs only";
+    mainTool.Pump();
+    std::vector<std::string> texts;
+    for (const auto& record : mainTool->Records())
+        if (record.code == 14)
+            texts.push_back(record.text);
+    EXPECT_EQ(mainTool->ProgressCodes().front(), 10);
+    EXPECT_EQ(mainTool->ProgressCodes().back(), 13);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Z taxu 98 načteno oddělení 1"), texts.end());
 }
 
 TEST_F(TCreateLesniCelek, NumberedPropertiesAreDirectoryAndRW)

@@ -2,9 +2,11 @@
 #include "ForestPlanFixture.h"
 
 #include "devices/JtskConversion.h"
+#include "kernel/PathHelpers.h"
 #include "testsupport/Iconv.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -302,6 +304,30 @@ TEST_F(TExportLHCtoXML, DTDFaults)
         EXPECT_EQ(writer->GetError(), c.error);
         EXPECT_EQ(writer->GetErrorText(), c.errorText);
     }
+}
+
+TEST_F(TExportLHCtoXML, WithoutATemplateTheRootsDtdIsReadAndWithoutThatNothingIsWritten)
+{
+    const std::string previousRoot = kernel::RootDirectory;
+    const std::string root = folder / "koren";
+    std::filesystem::create_directories(root);
+    kernel::RootDirectory = root + "/";
+    const auto write = [this] {
+        auto plain = kernel::MakeElement<::TExportLHCtoXML>();
+        plain->SetFileName(folder / "bez_sablony.xml");
+        plain->DoIt();
+        return plain->GetError();
+    };
+    notifier->Clear();
+    EXPECT_EQ(write(), lhc_NoTemplate);
+    EXPECT_FALSE(std::filesystem::exists(folder / "bez_sablony.xml")) << "no file that looks delivered";
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_NE(notifier->Texts()[0].find("ForestPlan.dtd"), std::string::npos) << notifier->Texts()[0];
+
+    std::filesystem::copy_file(QUORDA_FOREST_PLAN_DTD, root + "/ForestPlan.dtd");
+    EXPECT_EQ(write(), 0);
+    kernel::RootDirectory = previousRoot;
+    EXPECT_NE(Written("bez_sablony.xml").find("<!DOCTYPE DATAISLH SYSTEM \"bez_sablony.dtd\">"), std::string::npos);
 }
 
 TEST_F(TExportLHCtoXML, MapLayersWithMarkupAndMissingNames)

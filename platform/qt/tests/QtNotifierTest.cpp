@@ -3,10 +3,16 @@
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -96,4 +102,86 @@ TEST(QtNotifier, TheDefaultAnswerIsTheDefaultButton)
     Answer(seen, "Ne");
     notifier.AskYesNoCancel("Uložit?", "", platform::Answer::Yes);
     EXPECT_EQ(seen.defaultButton, "Ano");
+}
+
+namespace {
+
+/// Standard input fed from a pipe that holds `lines`, and standard error caught in a file, for the scope.
+class RedirectedStandardStreams
+{
+public:
+    explicit RedirectedStandardStreams(const std::string& lines)
+    {
+        int fds[2] = {-1, -1};
+        EXPECT_EQ(::pipe(fds), 0);
+        EXPECT_EQ(::write(fds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        ::close(fds[1]);
+        m_stdin = ::dup(STDIN_FILENO);
+        ::dup2(fds[0], STDIN_FILENO);
+        ::close(fds[0]);
+        std::fflush(stderr);
+        m_stderr = ::dup(STDERR_FILENO);
+        m_caught = std::tmpfile();
+        ::dup2(::fileno(m_caught), STDERR_FILENO);
+    }
+    ~RedirectedStandardStreams()
+    {
+        Restore();
+        std::fclose(m_caught);
+    }
+
+    /// What was written to standard error so far; standard input and error are the process's own again.
+    std::string Restore()
+    {
+        if (m_stdin >= 0)
+        {
+            std::fflush(stderr);
+            ::dup2(m_stdin, STDIN_FILENO);
+            ::dup2(m_stderr, STDERR_FILENO);
+            ::close(m_stdin);
+            ::close(m_stderr);
+            m_stdin = m_stderr = -1;
+        }
+        std::rewind(m_caught);
+        std::string text;
+        for (int c = std::fgetc(m_caught); c != EOF; c = std::fgetc(m_caught))
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    int m_stdin = -1;
+    int m_stderr = -1;
+    std::FILE* m_caught = nullptr;
+};
+
+} // namespace
+
+TEST(QtNotifier, WithoutAWindowSystemBoxesAreWrittenToStandardErrorAndWaitingLinesAnswerThem)
+{
+    testsupport::ScopedQtApplication application;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "runs under the offscreen platform";
+    platform_qt::QtNotifier notifier;
+    RedirectedStandardStreams streams("ne\nStorno\nnevím\nOK\n");
+    EXPECT_EQ(notifier.AskYesNo("Smazat vrstvu?", "Ryx"), platform::Answer::No) << "captions match without case";
+    EXPECT_EQ(notifier.AskYesNoCancel("Uložit změny?", "Ryx"), platform::Answer::Cancel);
+    EXPECT_EQ(notifier.AskYesNoCancel("Pokračovat?", "Ryx", platform::Answer::Yes), platform::Answer::Yes)
+        << "a line naming no button takes the default answer";
+    notifier.ShowError("Tabulka chybí");
+    const std::string written = streams.Restore();
+    EXPECT_NE(written.find("Otázka: Smazat vrstvu? [Ano/Ne]\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Otázka: Uložit změny? [Ano/Ne/Storno]\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Chyba: Tabulka chybí [OK]\n"), std::string::npos) << written;
+}
+
+TEST(QtNotifier, WithoutAWaitingLineTheBoxIsShownAsEver)
+{
+    testsupport::ScopedQtApplication application;
+    platform_qt::QtNotifier notifier;
+    RedirectedStandardStreams streams("");
+    BoxSeen seen;
+    Answer(seen, "Ne");
+    EXPECT_EQ(notifier.AskYesNo("Smazat vrstvu?", "Ryx"), platform::Answer::No);
+    EXPECT_EQ(seen.text, QString::fromUtf8("Smazat vrstvu?")) << "an input at its end answers nothing";
 }

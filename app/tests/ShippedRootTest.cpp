@@ -1,0 +1,223 @@
+// The shipped root as a forester meets it: the program started in this test on a copy of the demo root, offscreen,
+// with the main menu's items and every task's actions triggered once each. Dialogs they open are cancelled; no
+// error may reach the notifier and no script the root should hold may be missing.
+#include "app/AllPackages.h"
+#include "shell/tests/StartScene.h"
+
+#include "kernel/MessageDispatch.h"
+#include "kernel/MessagePump.h"
+#include "kernel/TWorld.h"
+#include "shell/TExtendedToolGroup.h"
+#include "shell/TGraphicForm.h"
+#include "shell/TMainForm.h"
+#include "shell/TMainTool.h"
+#include "shell/TMevraAction.h"
+#include "shell/TControlGroup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemoRoot = std::string(QUORDA_SOURCE_DIR) + "/demo/";
+
+/// Closes every modal window as soon as it opens (a dialog is cancelled), and keeps their titles.
+class ModalCanceller
+{
+public:
+    ModalCanceller()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            titles.push_back(modal->windowTitle().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_timer.start();
+    }
+
+    std::vector<std::string> titles;
+
+private:
+    QTimer m_timer;
+};
+
+/** The program started on a copy of the demo root with its project open and the graphic editor on. */
+class ShippedRoot : public ::testing::Test
+{
+protected:
+    ShippedRoot()
+    {
+        app::InitializeAllPackages();
+        fs::copy(kDemoRoot, scene.root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        tool = TOldMainTool::CreateMainTool<TMainTool>();
+        tool->SetArguments({scene.root + "Projekty/Demo/Demo.mpr", scene.root + "quorda.INI"});
+        tool->DoIt();
+        Pump();
+    }
+
+    ~ShippedRoot() override
+    {
+        // Freeing a large entity pumps the queue: the project's data go while the world is whole, and what is left
+        // in the queue then goes undelivered, so that no handler meets a world half freed.
+        if (World && World->GetObjectModel())
+            World->GetObjectModel()->FreeAll();
+        for (const platform::PostedMessage& posted : scene.application.Queue().TakePending())
+            kernel::DiscardElementMessage(posted);
+    }
+
+    void Pump()
+    {
+        for (int pass = 0; pass < 20; ++pass)
+            kernel::PumpMessages();
+    }
+
+    TGraphicForm* Window()
+    {
+        TControlGroup* editor = tool->GetEditor();
+        return editor ? dynamic_cast<TGraphicForm*>(editor->GetToolByName("GW")) : nullptr;
+    }
+
+    /// What went wrong so far: error boxes, and boxes about files the root lacks.
+    std::vector<std::string> Failures()
+    {
+        std::vector<std::string> failures;
+        for (const testsupport::RecordingNotifier::Shown& shown : scene.notifier->GetShown())
+            if (shown.kind == testsupport::RecordingNotifier::Kind::Error ||
+                shown.kind == testsupport::RecordingNotifier::Kind::Warning ||
+                shown.text.find("Nelze nalézt soubor") != std::string::npos ||
+                shown.text.find("World Level Error") != std::string::npos ||
+                shown.text.find("neexistuje") != std::string::npos)
+                failures.push_back(shown.text);
+        return failures;
+    }
+
+    void Trigger(QAction* action)
+    {
+        SCOPED_TRACE(action->text().toStdString());
+        action->trigger();
+        Pump();
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        scene.notifier->Clear();
+    }
+
+    starttest::StartScene scene;
+    ModalCanceller canceller;
+    TMainTool* tool = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons)
+{
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_NE(tool->GetProject(), nullptr);
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    const std::vector<TMevraAction*> tasks = window->GetTasks()->Actions();
+    std::vector<std::string> captions;
+    for (TMevraAction* action : tasks)
+        captions.push_back(action->text().toStdString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Výstupy"}));
+    ASSERT_FALSE(tasks.empty());
+    EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
+    EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
+}
+
+TEST_F(ShippedRoot, EveryMainMenuItemRunsWithoutAnErrorOrAMissingScript)
+{
+    TMainForm* form = tool->GetMainForm();
+    ASSERT_NE(form, nullptr);
+    auto* menu = form->findChild<QMenu*>("MainMenu1");
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> triggered;
+    for (QAction* group : menu->actions())
+        for (QAction* item : group->menu() ? group->menu()->actions() : QList<QAction*>{})
+        {
+            // The quit and the editor's switch have tests of their own; the developer's items are hidden.
+            if (item->isSeparator() || !item->isVisible() || item->objectName() == "a_Exit" ||
+                item->objectName() == "a_GraphicEditor")
+                continue;
+            triggered.push_back(item->text().toStdString());
+            Trigger(item);
+        }
+    EXPECT_GE(triggered.size(), 20u);
+}
+
+class ShippedRootTask : public ShippedRoot, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TMevraAction* task = nullptr;
+    for (TMevraAction* action : window->GetTasks()->Actions())
+        if (action->text() == QString::fromUtf8(GetParam()))
+            task = action;
+    ASSERT_NE(task, nullptr);
+    EXPECT_FALSE(task->icon().isNull());
+    EXPECT_FALSE(task->GetHint().empty());
+    Trigger(task);
+    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
+    ASSERT_FALSE(actions.empty());
+    for (TMevraAction* action : actions)
+    {
+        SCOPED_TRACE(action->text().toStdString());
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_FALSE(action->GetHint().empty());
+        Trigger(action);
+    }
+    // Another task and back: the task's tools are its own again.
+    for (TMevraAction* other : window->GetTasks()->Actions())
+        if (other != task)
+        {
+            Trigger(other);
+            break;
+        }
+    Trigger(task);
+    EXPECT_EQ(window->GetTaskTools()->Actions().size(), actions.size());
+}
+
+/// The test names of the tasks, in the order of their captions.
+std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
+{
+    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Vystupy"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask, ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy"),
+                         TaskName);
+
+TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
+{
+    scene.notifier->ScriptAnswer(platform::Answer::Yes);
+    tool->GetMainForm()->close();
+    Pump();
+    // Qt's own handling of the quit runs here: it must not ask the window to close again.
+    QCoreApplication::processEvents();
+    Pump();
+    EXPECT_TRUE(scene.application->Terminated());
+    int questions = 0;
+    for (const testsupport::RecordingNotifier::Shown& shown : scene.notifier->GetShown())
+        if (shown.text == "Opravdu ukončit aplikaci ?")
+            ++questions;
+    EXPECT_EQ(questions, 1);
+}

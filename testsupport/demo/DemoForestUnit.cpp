@@ -1,0 +1,445 @@
+#include "testsupport/demo/DemoForestUnit.h"
+
+#include "layers/ShpRecords.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+#include "testsupport/forestmap/GraphicForestUnit.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace demodata {
+
+namespace {
+
+using platform::db::FieldDef;
+using platform::db::FieldType;
+
+/// The generator's sizes: 30 compartments of two sub-compartments, 300 stands of one stand group each.
+testsupport::Rur98UnitSize DemoSize()
+{
+    testsupport::Rur98UnitSize size;
+    size.compartments = 30;
+    size.subcompartmentsPerCompartment = 2;
+    size.stands = 300;
+    size.groupsPerStand = 1;
+    size.storeysPerGroup = 2;
+    size.speciesPerStorey = 3;
+    size.landPerStand = 0;
+    size.textLength = 60;
+    size.seed = 2024;
+    return size;
+}
+
+// --- Code lists ---
+
+using Rows = std::vector<std::vector<std::string>>;
+
+void MakeTable(const std::string& path, const std::vector<FieldDef>& fields, const Rows& rows,
+               const std::vector<std::string>& key = {})
+{
+    fs::remove(path);
+    platform::db::Table table;
+    table.SetTableName(path);
+    if (fs::path(path).extension() == ".dbf")
+        table.SetTableType(platform::db::TableType::ttDBase);
+    table.CreateTable(fields, key);
+    table.Open();
+    for (const std::vector<std::string>& row : rows)
+    {
+        table.Append();
+        for (std::size_t i = 0; i < row.size() && i < fields.size(); ++i)
+            table.FieldByName(fields[i].name).SetAsString(row[i]);
+        table.Post();
+    }
+    table.Close();
+}
+
+/// The tree species with their national codes, numbers and names.
+const Rows kSpecies = {
+    {"SM", "1", "smrk ztepilý", "FI", "Fichte"},        {"JD", "2", "jedle bělokorá", "TA", "Tanne"},
+    {"BO", "3", "borovice lesní", "KI", "Kiefer"},      {"MD", "4", "modřín opadavý", "LA", "Lärche"},
+    {"DG", "5", "douglaska tisolistá", "DGL", "Douglasie"}, {"DB", "6", "dub zimní", "EI", "Eiche"},
+    {"BK", "7", "buk lesní", "BU", "Buche"},            {"HB", "8", "habr obecný", "HB", "Hainbuche"},
+    {"JV", "9", "javor klen", "BAH", "Bergahorn"},      {"JS", "10", "jasan ztepilý", "ES", "Esche"},
+    {"BR", "11", "bříza bělokorá", "BI", "Birke"},      {"LP", "12", "lípa srdčitá", "LI", "Linde"},
+    {"OL", "13", "olše lepkavá", "ER", "Erle"},         {"OS", "14", "topol osika", "AS", "Aspe"},
+};
+
+/// The keyed growth table: current increment, standing volume and total production by model species, site
+/// class, age and rotation.
+Rows GrowthRows()
+{
+    Rows rows;
+    for (const char* species : {"BK", "BO", "DB", "JD", "MD", "SM"})
+        for (int site = 16; site <= 36; site += 4)
+            for (int age = 0; age <= 120; age += 10)
+            {
+                std::set<int> until = {age + 5};
+                for (int rotation = 80; rotation <= 130; rotation += 10)
+                    if (rotation > age)
+                        until.insert(rotation);
+                for (const int end : until)
+                {
+                    const int increment = std::max(1, site / 3 - age / 30);
+                    const int stock = site * std::min(age, 100) * 3;
+                    rows.push_back({species, std::to_string(site), std::to_string(age), std::to_string(end),
+                                    std::to_string(increment), std::to_string(stock),
+                                    std::to_string(stock + increment * age)});
+                }
+            }
+    return rows;
+}
+
+void WriteCodeLists(const std::string& folder)
+{
+    MakeTable(folder + "/CIS_DREV.DB",
+              {{"CKOD", FieldType::ftString, 3},
+               {"NKOD", FieldType::ftInteger},
+               {"POPIS", FieldType::ftString, 40},
+               {"KOD_NEM", FieldType::ftString, 4},
+               {"POP_NEMEC", FieldType::ftString, 40}},
+              kSpecies);
+    MakeTable(folder + "/RustTab.DB",
+              {{"DREVINA", FieldType::ftString, 3},
+               {"BONITA", FieldType::ftInteger},
+               {"VEK_OD", FieldType::ftInteger},
+               {"VEK_DO", FieldType::ftInteger},
+               {"BEZNPRIR", FieldType::ftFloat},
+               {"Z_HR_H", FieldType::ftFloat},
+               {"CELKPROD", FieldType::ftFloat}},
+              GrowthRows(), {"DREVINA", "BONITA", "VEK_OD", "VEK_DO"});
+    MakeTable(folder + "/CisDokum.DB",
+              {{"Typ_Dokum", FieldType::ftString, 10},
+               {"Kod", FieldType::ftString, 10},
+               {"Popis", FieldType::ftString, 60}},
+              {{"LHP", "1", "schválení lesního hospodářského plánu"},
+               {"LHP", "2", "změna lesního hospodářského plánu"},
+               {"ROZ", "1", "rozhodnutí o výjimce z plošného omezení těžby"},
+               {"ROZ", "2", "rozhodnutí o odnětí pozemků plnění funkcí lesa"}});
+}
+
+// --- The stand map ---
+
+/// A stand-group cell of the map in whole metres (model coordinates: x to the east, y to the north).
+struct Cell
+{
+    std::int64_t west, south, east, north;
+    std::string odd, dil, por, psk;
+};
+
+constexpr std::int64_t kSide = 100;
+constexpr int kCompartmentsPerRow = 6;
+constexpr std::int64_t kMapWest = -698800;
+constexpr std::int64_t kMapNorth = -1099300;
+
+/// One row of cells per sub-compartment; a row's last cell reaches the compartment's east edge and a
+/// compartment's last row its grid row's south edge, so the cells tile every compartment and the unit has no gaps
+/// inside its rows of compartments.
+std::vector<Cell> Tile(const std::vector<testsupport::GraphicStand>& stands)
+{
+    struct Compartment
+    {
+        int odd;
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> rows; // dil → (por, psk)
+    };
+    std::vector<Compartment> compartments;
+    for (const testsupport::GraphicStand& stand : stands)
+    {
+        if (compartments.empty() || compartments.back().odd != stand.odd)
+            compartments.push_back({stand.odd, {}});
+        auto& rows = compartments.back().rows;
+        if (rows.empty() || rows.back().first != stand.dil)
+            rows.push_back({stand.dil, {}});
+        for (const std::string& group : stand.groups)
+            rows.back().second.push_back({stand.por, group});
+    }
+    std::vector<Cell> cells;
+    std::int64_t top = kMapNorth;
+    for (std::size_t first = 0; first < compartments.size(); first += kCompartmentsPerRow)
+    {
+        const std::size_t last = std::min(compartments.size(), first + kCompartmentsPerRow);
+        std::size_t rowsInGrid = 1;
+        for (std::size_t c = first; c < last; ++c)
+            rowsInGrid = std::max(rowsInGrid, compartments[c].rows.size());
+        const std::int64_t bottom = top - static_cast<std::int64_t>(rowsInGrid) * kSide;
+        std::int64_t left = kMapWest;
+        for (std::size_t c = first; c < last; ++c)
+        {
+            Compartment& compartment = compartments[c];
+            std::size_t widest = 1;
+            for (const auto& row : compartment.rows)
+                widest = std::max(widest, row.second.size());
+            const std::int64_t right = left + static_cast<std::int64_t>(widest) * kSide;
+            for (std::size_t r = 0; r < compartment.rows.size(); ++r)
+            {
+                const auto& [dil, groups] = compartment.rows[r];
+                const std::int64_t north = top - static_cast<std::int64_t>(r) * kSide;
+                const std::int64_t south = r + 1 == compartment.rows.size() ? bottom : north - kSide;
+                for (std::size_t g = 0; g < groups.size(); ++g)
+                {
+                    const std::int64_t west = left + static_cast<std::int64_t>(g) * kSide;
+                    const std::int64_t east = g + 1 == groups.size() ? right : west + kSide;
+                    cells.push_back({west, south, east, north, std::to_string(compartment.odd), dil,
+                                     groups[g].first, groups[g].second});
+                }
+            }
+            left = right;
+        }
+        top = bottom;
+    }
+    return cells;
+}
+
+using Segment = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
+
+/// The cells' borders noded at every corner that lies on them, each piece once: a line network whose faces are
+/// the cells.
+std::vector<Segment> Borders(const std::vector<Cell>& cells)
+{
+    std::map<std::int64_t, std::set<std::int64_t>> cornersAtY; // y → the corners' x
+    std::map<std::int64_t, std::set<std::int64_t>> cornersAtX; // x → the corners' y
+    for (const Cell& cell : cells)
+        for (const std::int64_t x : {cell.west, cell.east})
+            for (const std::int64_t y : {cell.south, cell.north})
+            {
+                cornersAtY[y].insert(x);
+                cornersAtX[x].insert(y);
+            }
+    std::set<Segment> pieces;
+    const auto split = [&pieces](const std::set<std::int64_t>& at, std::int64_t from, std::int64_t to, auto make) {
+        std::int64_t start = from;
+        for (auto it = at.upper_bound(from); it != at.end() && *it <= to; ++it)
+        {
+            pieces.insert(make(start, *it));
+            start = *it;
+        }
+    };
+    for (const Cell& cell : cells)
+    {
+        for (const std::int64_t y : {cell.south, cell.north})
+            split(cornersAtY[y], cell.west, cell.east,
+                  [y](std::int64_t a, std::int64_t b) { return Segment{a, y, b, y}; });
+        for (const std::int64_t x : {cell.west, cell.east})
+            split(cornersAtX[x], cell.south, cell.north,
+                  [x](std::int64_t a, std::int64_t b) { return Segment{x, a, x, b}; });
+    }
+    return {pieces.begin(), pieces.end()};
+}
+
+/// Writes a shapefile's main and index files: records of one shape type, each given as its content bytes.
+class ShapefileWriter
+{
+public:
+    ShapefileWriter(std::string path, std::int32_t shapeType) : m_path(std::move(path)), m_type(shapeType) {}
+
+    void Add(const std::vector<std::uint8_t>& content, double minX, double minY, double maxX, double maxY)
+    {
+        if (m_records.empty())
+            m_box = {minX, minY, maxX, maxY};
+        m_box = {std::min(m_box[0], minX), std::min(m_box[1], minY), std::max(m_box[2], maxX),
+                 std::max(m_box[3], maxY)};
+        m_records.push_back(content);
+    }
+
+    void Write() const
+    {
+        std::ofstream shp(m_path, std::ios::binary);
+        std::ofstream shx(fs::path(m_path).replace_extension(".shx"), std::ios::binary);
+        std::int32_t words = 50;
+        for (const auto& record : m_records)
+            words += 4 + static_cast<std::int32_t>(record.size() / 2);
+        Put(shp, Header(words));
+        Put(shx, Header(50 + 4 * static_cast<std::int32_t>(m_records.size())));
+        std::int32_t offset = 50;
+        for (std::size_t i = 0; i < m_records.size(); ++i)
+        {
+            const auto length = static_cast<std::int32_t>(m_records[i].size() / 2);
+            TShpIndexRec index;
+            index.SetOffset(offset);
+            index.SetContentLength(length);
+            Put(shx, index);
+            std::array<std::uint8_t, 8> header{};
+            for (int b = 0; b < 4; ++b)
+            {
+                header[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>((i + 1) >> (24 - 8 * b));
+                header[static_cast<std::size_t>(4 + b)] = static_cast<std::uint8_t>(length >> (24 - 8 * b));
+            }
+            shp.write(reinterpret_cast<const char*>(header.data()), header.size());
+            shp.write(reinterpret_cast<const char*>(m_records[i].data()),
+                      static_cast<std::streamsize>(m_records[i].size()));
+            offset += 4 + length;
+        }
+    }
+
+private:
+    TShpFileHeader Header(std::int32_t words) const
+    {
+        TShpFileHeader header;
+        header.SetFileCode(9994);
+        header.SetFileLength(words);
+        header.SetVersion(1000);
+        header.SetShapeType(m_type);
+        header.SetXMin(m_box[0]);
+        header.SetYMin(m_box[1]);
+        header.SetXMax(m_box[2]);
+        header.SetYMax(m_box[3]);
+        return header;
+    }
+
+    template <class Image> static void Put(std::ofstream& out, const Image& image)
+    {
+        out.write(reinterpret_cast<const char*>(image.Bytes().data()), static_cast<std::streamsize>(Image::kSize));
+    }
+
+    std::string m_path;
+    std::int32_t m_type;
+    std::array<double, 4> m_box{};
+    std::vector<std::vector<std::uint8_t>> m_records;
+};
+
+constexpr std::int32_t kShapePoint = 1;
+constexpr std::int32_t kShapePolyLine = 3;
+
+template <class Image> void Append(std::vector<std::uint8_t>& bytes, const Image& image)
+{
+    bytes.insert(bytes.end(), image.Bytes().begin(), image.Bytes().end());
+}
+
+void AppendLittle(std::vector<std::uint8_t>& bytes, std::int32_t value)
+{
+    for (int b = 0; b < 4; ++b)
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * b)));
+}
+
+void WriteLines(const std::string& path, const std::vector<Segment>& segments)
+{
+    ShapefileWriter writer(path, kShapePolyLine);
+    for (const auto& [x1, y1, x2, y2] : segments)
+    {
+        std::vector<std::uint8_t> content;
+        AppendLittle(content, kShapePolyLine);
+        TShpArcRec arc;
+        arc.SetXmin(static_cast<double>(std::min(x1, x2)));
+        arc.SetYmin(static_cast<double>(std::min(y1, y2)));
+        arc.SetXmax(static_cast<double>(std::max(x1, x2)));
+        arc.SetYmax(static_cast<double>(std::max(y1, y2)));
+        arc.SetNumParts(1);
+        arc.SetNumPoints(2);
+        Append(content, arc);
+        AppendLittle(content, 0);
+        for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}})
+        {
+            TShpPointRec point;
+            point.SetX(static_cast<double>(x));
+            point.SetY(static_cast<double>(y));
+            Append(content, point);
+        }
+        writer.Add(content, arc.GetXmin(), arc.GetYmin(), arc.GetXmax(), arc.GetYmax());
+    }
+    writer.Write();
+
+    // The attribute table: each line's number.
+    MakeTable(fs::path(path).replace_extension(".dbf").string(), {{"ID", FieldType::ftInteger, 8}}, [&] {
+        Rows rows;
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            rows.push_back({std::to_string(i + 1)});
+        return rows;
+    }());
+}
+
+void WritePoints(const std::string& path, const std::vector<Cell>& cells, const std::string& lhc)
+{
+    ShapefileWriter writer(path, kShapePoint);
+    Rows rows;
+    for (const Cell& cell : cells)
+    {
+        const double x = static_cast<double>(cell.west + cell.east) / 2;
+        const double y = static_cast<double>(cell.south + cell.north) / 2;
+        std::vector<std::uint8_t> content;
+        AppendLittle(content, kShapePoint);
+        TShpPointRec point;
+        point.SetX(x);
+        point.SetY(y);
+        Append(content, point);
+        writer.Add(content, x, y, x, y);
+        rows.push_back({lhc, "1", cell.odd, cell.dil, cell.por, cell.psk});
+    }
+    writer.Write();
+    MakeTable(fs::path(path).replace_extension(".dbf").string(),
+              {{"LHC", FieldType::ftString, 6},
+               {"LS", FieldType::ftString, 2},
+               {"ODD", FieldType::ftString, 3},
+               {"DIL", FieldType::ftString, 1},
+               {"POR", FieldType::ftString, 2},
+               {"PSK", FieldType::ftString, 2}},
+              rows);
+}
+
+void CopyFolder(const fs::path& from, const fs::path& to)
+{
+    fs::remove_all(to);
+    fs::create_directories(to.parent_path());
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+} // namespace
+
+DemoForest WriteDemoForest(const std::string& root)
+{
+    const fs::path work = fs::path(root) / ".demo-forest";
+    fs::remove_all(work);
+    DemoForest made;
+    {
+        testsupport::Rur98SetBuilder builder(work.string());
+        made.rows = testsupport::GenerateRur98Unit(builder, DemoSize()).rows;
+        builder.Write();
+        WriteCodeLists(builder.Ciselnik());
+        made.lhcKod = builder.Rows("LHC").front().at("LHC_KOD");
+        CopyFolder(builder.Data(), fs::path(root) / kRur98Folder);
+        CopyFolder(builder.Phs(), fs::path(root) / kPlanFolder);
+        CopyFolder(builder.Ciselnik(), fs::path(root) / kCodeListFolder);
+
+        const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
+        const std::vector<Segment> borders = Borders(cells);
+        fs::create_directories((fs::path(root) / kStandLinesFile).parent_path());
+        WriteLines((fs::path(root) / kStandLinesFile).string(), borders);
+        WritePoints((fs::path(root) / kStandPointsFile).string(), cells, made.lhcKod);
+        std::set<std::string> compartments;
+        for (const Cell& cell : cells)
+            compartments.insert(cell.odd);
+        made.compartments = static_cast<int>(compartments.size());
+        made.standGroups = static_cast<int>(cells.size());
+        made.borderLines = static_cast<int>(borders.size());
+    }
+    fs::remove_all(work);
+    return made;
+}
+
+std::vector<std::string> DemoForestFiles(const std::string& root)
+{
+    std::vector<std::string> files;
+    for (const char* folder : {kRur98Folder, kPlanFolder, kCodeListFolder, "Data/Mapa"})
+    {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(root) / folder, error))
+            if (entry.is_regular_file())
+                files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+} // namespace demodata

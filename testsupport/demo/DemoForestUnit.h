@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <vector>
+#include <string>
+
+/**
+ * The demo root's forest unit, its stand map and the program's code lists, made by one generator so that the
+ * descriptive and the graphic side agree: a Rur98 table set of 30 compartments, 60 sub-compartments and 300 stands
+ * with their stand groups, storeys, species and proposals (the synthetic unit of testsupport/forest with a fixed
+ * seed), and the stand map as a line layer of the stand-group borders with one label point per stand group that
+ * carries its keys (shapefiles, as the shipped model script reads them). The map lies in S-JTSK east of the demo
+ * project's small forest: stand groups of one hectare in rows, one row per sub-compartment.
+ */
+namespace demodata {
+
+/// Places under the root (relative, "/" separators).
+inline constexpr const char* kRur98Folder = "Data/Rur98/LHC1";
+inline constexpr const char* kPlanFolder = "Data/Rur98/PHS";
+inline constexpr const char* kCodeListFolder = "CISELNIK";
+inline constexpr const char* kStandLinesFile = "Data/Mapa/Porosty_linie.shp";
+inline constexpr const char* kStandPointsFile = "Data/Mapa/Porosty_body.shp";
+
+/// What the generator wrote: the rows of each data table and the map's counts.
+struct DemoForest
+{
+    std::map<std::string, int> rows;
+    std::string lhcKod;
+    int compartments = 0;
+    int standGroups = 0;
+    int borderLines = 0;
+};
+
+/// Writes the Rur98 set, the code lists and the stand map under `root` (made afresh), and answers the counts.
+DemoForest WriteDemoForest(const std::string& root);
+
+/// The files the generator writes under a root, relative and in a stable order (what a copy must match).
+std::vector<std::string> DemoForestFiles(const std::string& root);
+
+} // namespace demodata
