@@ -98,6 +98,8 @@ protected:
         tool->GetProgramOptions()->Set(TOptions::EditorScript, kDemoRoot + "Ryx/Editor.zarvo");
         testsupport::WriteBytes(scene.root + "Ryx/EditorStart.zarvo",
                                 MarkerScript(scene.temp / "editorstart.txt", "editorstart"));
+        // The demo root's editor scripts load the root's script module from the script folder.
+        fs::copy_file(kDemoRoot + "Scripts/Lesnik.zarvo", scripts + "Lesnik.zarvo");
     }
 
     void Send(int code, TElement* data = nullptr)
