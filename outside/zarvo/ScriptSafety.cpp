@@ -176,9 +176,13 @@ void ReleaseWhatMayNotGo(const RunContext& context, TElement& root)
 {
     const HandleSet subtree = FreeableSubtree(context, root);
     HandleSet listed{kernel::HandleOf(&root)};
-    for (const std::int32_t handle : subtree)
+    // Breadth first from the root: an element listed twice keeps the listing nearest the root, the one its model
+    // frees it through (a DTD model's list of every element model, not an element's list of allowed children,
+    // which the model only lets go of).
+    std::vector<TElement*> order{&root};
+    for (std::size_t next = 0; next < order.size(); ++next)
     {
-        auto* entity = dynamic_cast<TEntity*>(kernel::ElementOfHandle(handle));
+        auto* entity = dynamic_cast<TEntity*>(order[next]);
         for (int i = 0; entity && i < entity->ElementsCount(); ++i)
         {
             TElement* child = entity->Get(i);
@@ -186,7 +190,10 @@ void ReleaseWhatMayNotGo(const RunContext& context, TElement& root)
                 continue;
             const std::int32_t childHandle = kernel::HandleOf(child);
             if (subtree.contains(childHandle) && listed.insert(childHandle).second)
+            {
+                order.push_back(child);
                 continue;
+            }
             entity->RemoveElementIndex(i--);
         }
     }

@@ -38,7 +38,8 @@ void CheckFreeable(lua_State* state, TElement& element, std::int32_t holder);
 /**
  * Makes freeing the element take along only what the run may free: every child in its subtree that was not
  * created during the run, is protected, or is listed by an element outside the subtree is let go (removed from
- * its list, not freed), and an element listed twice inside the subtree keeps one listing, so it is freed once.
+ * its list, not freed), and an element listed twice inside the subtree keeps one listing, the one nearest the
+ * root, so it is freed once and by the holder that frees it.
  */
 void ReleaseWhatMayNotGo(const RunContext& context, TElement& root);
 

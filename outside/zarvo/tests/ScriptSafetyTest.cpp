@@ -2,6 +2,8 @@
 
 #include "kernel/ElementHandle.h"
 #include "kernel/TMevraClasses.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TOwnerEntity.h"
 #include "kernel/TWorld.h"
 #include "outside/zarvo/ScriptRun.h"
 #include "platform/CancelRequest.h"
@@ -15,6 +17,55 @@
 
 using zarvo_test::ScopedWorld;
 using zarvo_test::ScriptScene;
+
+/** Lets go of its children when freed, without freeing them, as a DTD model's element models let go of those they allow. */
+class TLettingGoProbe : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TLettingGoProbe)
+
+    void Destroy() override
+    {
+        while (ElementsCount() > 0)
+            RemoveElementIndex(ElementsCount() - 1);
+        TOwnerEntity::Destroy();
+    }
+};
+
+/**
+ * A model whose parts refer to one another and which frees them through a list of its own, as a DTD model does
+ * with its element models: setting `Parts` builds the list and the parts, each listing the next two.
+ */
+class TPartsModelProbe : public TOwnerEntity
+{
+public:
+    QUORDA_ELEMENT_CLASS(TPartsModelProbe)
+
+    std::int32_t GetParts() const { return m_parts; }
+    void SetParts(std::int32_t count)
+    {
+        m_parts = count;
+        auto* list = kernel::NewElement<TOwnerEntity>();
+        AddElement(list);
+        for (int i = 0; i < count; ++i)
+            list->AddElement(kernel::NewElement<TLettingGoProbe>());
+        for (int i = 0; i < count; ++i)
+            for (int step = 1; step <= 2; ++step)
+                static_cast<TEntity*>(list->Get(i))->AddElement(list->Get((i + step) % count));
+    }
+
+private:
+    std::int32_t m_parts = 0;
+};
+
+namespace {
+constexpr kernel::PropInfo kPartsModelProbeProperties[] = {
+    kernel::Property<&TPartsModelProbe::GetParts, &TPartsModelProbe::SetParts>("Parts"),
+};
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TLettingGoProbe, TOwnerEntity);
+QUORDA_DEFINE_ELEMENT_CLASS(TPartsModelProbe, TOwnerEntity, kPartsModelProbeProperties);
 
 namespace {
 
@@ -193,6 +244,20 @@ TEST(ScriptSafety, CountsDataCopiedIntoElementsAndFreesWhatNothingHolds)
     ASSERT_NE(returned, nullptr);
     kernel::Free(returned);
     kernel::Free(std::exchange(scene.input->anything, nullptr));
+}
+
+TEST(ScriptSafety, FreesAModelThroughItsOwnListWhenItsPartsListEachOther)
+{
+    ScriptScene scene;
+    RegisterMevraClass(TPartsModelProbe::StaticClass());
+    ASSERT_EQ(RunText("return 1", nullptr).status, zarvo::ss_OK); // what the first run sets up stays
+    const std::size_t handlesBefore = kernel::LiveHandleCount();
+    // Freeing the model must keep each part's listing in the model's list, which frees it, not in another part,
+    // which only lets go of it.
+    const zarvo::ScriptOutcome freed =
+        RunText("local m = create('TPartsModelProbe')\nm.Parts = 40\nfree(m)", nullptr);
+    ASSERT_EQ(freed.status, zarvo::ss_OK) << freed.message;
+    EXPECT_EQ(kernel::LiveHandleCount(), handlesBefore);
 }
 
 } // namespace
