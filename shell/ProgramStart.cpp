@@ -1,10 +1,12 @@
 #include "shell/ProgramStart.h"
 
+#include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/TElement.h"
 #include "kernel/TWorld.h"
 #include "platform/Application.h"
+#include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 #include "platform/Processes.h"
 #include "platform/Services.h"
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace shell {
 
@@ -42,6 +45,17 @@ void CloseRemainingWindows()
             windows.emplace_back(window);
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
+}
+
+/// Frees the element messages still queued when the loop has ended: their receivers are about to go, so they are
+/// never delivered (a start script that quits at once leaves the start's own messages behind).
+void DropPendingMessages()
+{
+    platform::MessageQueue& queue = platform::Queue();
+    platform::MessageQueue::Dispatcher delivering = queue.GetDispatcher();
+    queue.SetDispatcher([](const platform::PostedMessage& posted) { kernel::DiscardElementMessage(posted); });
+    queue.ProcessMessages();
+    queue.SetDispatcher(std::move(delivering));
 }
 
 } // namespace
@@ -109,7 +123,9 @@ int RunProgram(int argc, char** argv)
     platform::App().Run();
     // The world's windows and the Qt services go before the Qt application they live in; windows that outlived
     // their tools (a listing the user kept open) go with them.
+    DropPendingMessages();
     kernel::Free(World);
+    DropPendingMessages();
     CloseRemainingWindows();
     platform::InstallApplication(nullptr);
     return 0;

@@ -64,7 +64,8 @@ std::vector<std::string> Failures(const InstalledProgram& run)
         for (const std::string& line : run.ErrorLines(prefix))
             failures.push_back(line);
     for (const std::string& line : run.ErrorLines("Informace:"))
-        if (line.find("Nelze nalézt soubor") != std::string::npos || line.find("World Level Error") != std::string::npos)
+        if (line.find("Nelze nalézt soubor") != std::string::npos ||
+            line.find("World Level Error") != std::string::npos)
             failures.push_back(line);
     return failures;
 }
@@ -79,20 +80,18 @@ TEST(ForestRoad, AProjectIsOpenedItsStandMapBuiltExportedPrintedAndSavedAndThePr
     InstalledProgram run;
     const std::string out = run.temp / "vystupy";
     fs::create_directories(out);
-    const std::string script = RoadScripts(
-        run.temp.Path(), "local celek = lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaRur98))\n"
-                                  "assert(celek, \"lesní celek se neotevřel\")\n"
-                                  "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
-                                  "assert(lesnik.LesniModel(), \"porostní mapa nevznikla\")\n"
-                                  "local chyba = lesnik.ExportXML(\"" +
-                                      out + "/lhc.xml\")\n" +
-                                      "assert(chyba == 0, \"zápis XML skončil chybou \" .. chyba)\n"
-                                      "lesnik.TiskPDF(\"" +
-                                      out + "/mapa.pdf\")\n" +
-                                      "lesnik.Prikaz(99)\n");
-    const int status =
-        run.Run({QString::fromStdString(run.root + "/Projekty/Demo/Demo.mpr"), QString::fromStdString(script)},
-                kAnswers);
+    const std::string script =
+        RoadScripts(run.temp.Path(), "local celek = lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaRur98))\n"
+                                     "assert(celek, \"lesní celek se neotevřel\")\n"
+                                     "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
+                                     "assert(lesnik.LesniModel(), \"porostní mapa nevznikla\")\n"
+                                     "local chyba = lesnik.ExportXML(\"" +
+                                         out + "/lhc.xml\")\n" +
+                                         "assert(chyba == 0, \"zápis XML skončil chybou \" .. chyba)\n"
+                                         "lesnik.TiskPDF(\"" +
+                                         out + "/mapa.pdf\")\n" + "lesnik.Prikaz(99)\n");
+    const int status = run.Run(
+        {QString::fromStdString(run.root + "/Projekty/Demo/Demo.mpr"), QString::fromStdString(script)}, kAnswers);
     EXPECT_EQ(status, 0) << run.errors;
     EXPECT_EQ(run.ErrorLines("Informace: Cesta selhala"), std::vector<std::string>{}) << run.errors;
     EXPECT_EQ(Failures(run), std::vector<std::string>{}) << run.errors;
@@ -139,13 +138,24 @@ TEST(ForestRoad, TheProgramQuitsFromAScriptTwiceInARowAskingOnceEachTime)
     }
 }
 
+TEST(ForestRoad, AStartScriptThatQuitsAtOnceEndsTheProgramWithStatusZero)
+{
+    // A batch start: the quit is posted before the start has ended, with the start's own messages still queued.
+    InstalledProgram run;
+    const std::string script = run.temp / "konec.zarvo";
+    testsupport::WriteBytes(script, "local zprava = create(\"TMevraMessage\")\nzprava.Sender = MainTool\n"
+                                    "zprava.Receiver = MainTool\nzprava.PostIt = 2\n");
+    EXPECT_EQ(run.Run({QString::fromStdString(script)}, kAnswers), 0) << run.errors;
+    EXPECT_EQ(run.ErrorLines("Otázka:"), std::vector<std::string>{kQuitQuestion}) << run.errors;
+    EXPECT_EQ(Failures(run), std::vector<std::string>{}) << run.errors;
+}
+
 TEST(ForestRoad, TheAnswerNeKeepsTheProgramAndTheNextQuitEndsIt)
 {
     InstalledProgram run;
     const std::string script = RoadScripts(run.temp.Path(), "lesnik.Prikaz(2)\n");
-    const int status =
-        run.Run({QString::fromStdString(run.root + "/Projekty/Demo/Demo.mpr"), QString::fromStdString(script)},
-                "Ne\nAno\n");
+    const int status = run.Run(
+        {QString::fromStdString(run.root + "/Projekty/Demo/Demo.mpr"), QString::fromStdString(script)}, "Ne\nAno\n");
     EXPECT_EQ(status, 0) << run.errors;
     EXPECT_EQ(run.ErrorLines("Otázka:"), (std::vector<std::string>{kQuitQuestion, kQuitQuestion})) << run.errors;
 }
