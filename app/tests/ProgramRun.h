@@ -17,10 +17,10 @@ namespace app_tests {
 inline const std::string kDemoRoot = std::string(QUORDA_SOURCE_DIR) + "/demo";
 
 /**
- * The built program installed in a temporary folder as `make run` installs it: the program, its info panel and
- * shared libraries (hard links, or copies where links cannot be made) beside a "Root.ini" that names a copy of the
- * demo root, and the user's configuration and data folders inside the temporary folder too. Nothing the test runs
- * writes into the source tree or the user's home.
+ * The built program installed in a temporary folder as `make run` installs it: the program, its info panel,
+ * shared libraries (hard links, or copies where links cannot be made) and symbol libraries beside a "Root.ini" that
+ * names a copy of the demo root, and the user's configuration and data folders inside the temporary folder too. Nothing
+ * the test runs writes into the source tree or the user's home.
  */
 class InstalledProgram
 {
@@ -41,6 +41,9 @@ public:
             if (error)
                 fs::copy_file(entry.path(), fs::path(program) / name);
         }
+        // The symbol libraries lie beside the program, where the symbol package looks for them by default.
+        if (fs::is_directory(built / "symbol"))
+            fs::copy(built / "symbol", fs::path(program) / "symbol", fs::copy_options::recursive);
         fs::copy(kDemoRoot, root, fs::copy_options::recursive);
         testsupport::WriteBytes(program + "/Root.ini", "[OPTIONS]\nRootDirectory=" + root + "/\n");
     }
