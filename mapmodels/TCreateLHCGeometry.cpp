@@ -20,6 +20,10 @@
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using G = TCreateLHCGeometry;
@@ -77,6 +81,28 @@ void ForEachBorder(TEntity& layer, TForestBorderTestTool& test, Take take, Visit
         if (!test.GetResult())
             take(line);
     }
+}
+
+/// How far off its label point an area is probed for the stand group under it, as a share of its smaller side.
+constexpr double kProbeShare = 1e-3;
+
+/**
+ * Points the stand group under an area is looked for at: its label point, then points a little way off it inside
+ * the area. An area made of whole stand groups of a regular block has its label point on a border between groups,
+ * where no group is hit; a point just off the border lies in one of them, all of which belong to the area's unit.
+ */
+std::vector<std::pair<double, double>> ProbePoints(TPolyLineAreaElement& area)
+{
+    const double x = area.GetRefX(), y = area.GetRefY();
+    std::vector<std::pair<double, double>> points{{x, y}};
+    const double step = kProbeShare * std::min(area.GetWidth(), area.GetHeight());
+    if (step <= 0)
+        return points;
+    // The diagonals first: they leave a border line and a corner of four groups alike.
+    for (const auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}})
+        if (area.IsHitByXY(x + dx * step, y + dy * step, 0))
+            points.emplace_back(x + dx * step, y + dy * step);
+    return points;
 }
 
 } // namespace
@@ -243,12 +269,18 @@ void TCreateLHCGeometry::GiveAreas(Tgis_ForestModel& model, TRectEntity& borders
             auto* area = dynamic_cast<TPolyLineAreaElement*>(areas->Get(i));
             if (!area)
                 continue;
-            selector->SetX(area->GetRefX());
-            selector->SetY(area->GetRefY());
-            selector->DoIt();
-            Tgis_ForestUnit* unit = selector->GetActualReferenceFrame();
-            if (selector->GetActualFrame() && unit && unit->InheritsFrom(unitClass))
-                unit->AddGeometry(area);
+            for (const auto& [x, y] : ProbePoints(*area))
+            {
+                selector->SetX(x);
+                selector->SetY(y);
+                selector->DoIt();
+                if (!selector->GetActualFrame())
+                    continue;
+                Tgis_ForestUnit* unit = selector->GetActualReferenceFrame();
+                if (unit && unit->InheritsFrom(unitClass))
+                    unit->AddGeometry(area);
+                break;
+            }
         }
     }
     model.SetUpdateAll(true);

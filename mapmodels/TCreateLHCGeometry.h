@@ -13,7 +13,8 @@ class TRectEntity;
  * Gives the units of one class (`UnitClassName`, stands by default) of a forest model their geometry, built from
  * the lines of the stand-group layer (`LIN_DET`) that are borders between such units: the lines are picked by the
  * forest border test, walked into areas, and each area goes to the unit found above the stand group under its
- * label point (a unit that gets several areas holds them as parts of one geometry). The units land in `ARE_Unit`,
+ * label point, or under a point just off it when the label point lies on a border between groups (a unit that gets
+ * several areas holds them as parts of one geometry). The units land in `ARE_Unit`,
  * the border lines (sharing their geometries) in `LIN_Unit` when it is set.
  *
  * `Error` 1, 2 or 4 tells a missing `LIN_DET`, `ARE_Unit` or `ForestModel` (the last missing one); the run then

@@ -101,6 +101,49 @@ TEST_F(TCreateLHCGeometry, EachStandGetsTheUnionOfItsGroupsAndItsBorderLines)
     EXPECT_TRUE(changed) << "the main tool hears that the model changed";
 }
 
+TEST(TCreateLHCGeometryUpperUnits, UpperUnitsGetTheUnionOfTheirGroupsAlsoWhenTheirMiddleIsOnABorder)
+{
+    // A compartment holds the cells of two columns, a sub-compartment one row of a compartment; on straight cells
+    // the middle of either lies on the border between two groups.
+    struct Row
+    {
+        const char* unitClass;
+        int units;
+    };
+    for (const bool straight : {false, true})
+        for (const Row& row : {Row{"Tgis_Oddeleni", 2}, Row{"Tgis_Dilec", 6}})
+        {
+            SCOPED_TRACE(std::string(row.unitClass) + (straight ? " straight" : " wobbly"));
+            ForestUnitMap world(straight);
+            auto units = kernel::MakeElement<TAreaCollection>();
+            auto builder = kernel::MakeElement<::TCreateLHCGeometry>();
+            builder->SetLIN_DET(world.lines.get());
+            builder->SetARE_Unit(units.get());
+            builder->SetForestModel(world.model.get());
+            builder->SetUnitClassName(row.unitClass);
+            builder->SetWithoutFinishPrompt(true);
+            builder->DoIt();
+            ASSERT_EQ(builder->GetError(), 0);
+            ASSERT_EQ(units->ElementsCount(), row.units);
+            double covered = 0;
+            for (int k = 0; k < units->ElementsCount(); ++k)
+            {
+                auto* unit = dynamic_cast<Tgis_ForestUnit*>(units->Get(k));
+                ASSERT_NE(unit, nullptr);
+                auto* area = dynamic_cast<TAreaElement*>(unit->GetGeometry());
+                ASSERT_NE(area, nullptr) << unit->GetName();
+                EXPECT_FALSE(dynamic_cast<TMultiAreaElement*>(unit->GetGeometry())) << unit->GetName();
+                covered += std::abs(area->GetArea());
+            }
+            double groups = 0;
+            for (int i = 0; i < StandMap::kCells; ++i)
+                for (int j = 0; j < StandMap::kRows; ++j)
+                    if (auto* area = dynamic_cast<TAreaElement*>(world.Group(i, j)->GetGeometry()))
+                        groups += std::abs(area->GetArea());
+            EXPECT_NEAR(covered, groups, 1e-6) << "the units cover the groups, each once";
+        }
+}
+
 TEST_F(TCreateLHCGeometry, MissingPropertiesAnswerTheLastOneMissing)
 {
     struct Case

@@ -31,7 +31,8 @@ struct ForestUnitMap
     kernel::ElementPtr<Tgis_ForestModel> model = kernel::MakeElement<Tgis_ForestModel>();
     kernel::ElementPtr<TPolyLineCollection> lines = kernel::MakeElement<TPolyLineCollection>();
 
-    ForestUnitMap()
+    /// With `straight` the cells are squares, so a block of them has its middle on the borders between them.
+    explicit ForestUnitMap(bool straight = false) : map(straight)
     {
         MapModels_Initialize();
         for (const auto& points : map.lines)

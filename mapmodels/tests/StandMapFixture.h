@@ -29,7 +29,8 @@ inline Tgis_Porost* StandAt(Tgis_ForestModel& model, std::int32_t lhc, std::int3
     return stand && stand->GetName() == por ? stand : nullptr;
 }
 
-/// A stand map of 4 × 3 wobbly cells, one stand group per cell, and GEOS's polygons of the same lines.
+/// A stand map of 4 × 3 wobbly cells (or straight ones), one stand group per cell, and GEOS's polygons of the same
+/// lines.
 struct StandMap
 {
     static constexpr int kCells = 4;
@@ -38,8 +39,16 @@ struct StandMap
     GEOSContextHandle_t handle = GEOS_init_r();
     GEOSGeometry* polygons = nullptr;
 
-    StandMap()
+    explicit StandMap(bool straight = false)
     {
+        if (straight)
+            for (auto& line : lines)
+                for (std::size_t i = 1; i + 1 < line.size(); ++i)
+                {
+                    const double t = double(i) / double(line.size() - 1);
+                    line[i] = {line.front().x + (line.back().x - line.front().x) * t,
+                               line.front().y + (line.back().y - line.front().y) * t};
+                }
         // The grid is square: the rows above kRows are cut off by leaving out the lines wholly above them.
         std::vector<std::vector<testsupport::GridPoint>> kept;
         for (const auto& line : lines)
