@@ -101,6 +101,8 @@ TEST(ForestRoad, AProjectIsOpenedItsStandMapBuiltExportedPrintedAndSavedAndThePr
     EXPECT_EQ(questions, std::vector<std::string>{kQuitQuestion}) << run.errors;
 
     const std::string xml = FileText(out + "/lhc.xml");
+    EXPECT_EQ(Count(xml, "<LHC_OBRAZ>"), 1);
+    EXPECT_EQ(Count(xml, "<ODD_OBRAZ>"), 30);
     EXPECT_EQ(Count(xml, "<DIL_OBRAZ>"), 60);
     EXPECT_EQ(Count(xml, "<PSK_OBRAZ>"), 300);
     EXPECT_EQ(Count(xml, "<POR "), 300);
