@@ -1,8 +1,8 @@
 #include "ScriptScene.h"
 
 #include "kernel/ElementHandle.h"
-#include "kernel/TMevraClasses.h"
 #include "kernel/PropInfo.h"
+#include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TWorld.h"
 #include "outside/zarvo/ScriptRun.h"
@@ -18,7 +18,10 @@
 using zarvo_test::ScopedWorld;
 using zarvo_test::ScriptScene;
 
-/** Lets go of its children when freed, without freeing them, as a DTD model's element models let go of those they allow. */
+/**
+ * Lets go of its children when freed, without freeing them, as a DTD model's element models let go of the models
+ * they allow.
+ */
 class TLettingGoProbe : public TOwnerEntity
 {
 public:
@@ -254,8 +257,7 @@ TEST(ScriptSafety, FreesAModelThroughItsOwnListWhenItsPartsListEachOther)
     const std::size_t handlesBefore = kernel::LiveHandleCount();
     // Freeing the model must keep each part's listing in the model's list, which frees it, not in another part,
     // which only lets go of it.
-    const zarvo::ScriptOutcome freed =
-        RunText("local m = create('TPartsModelProbe')\nm.Parts = 40\nfree(m)", nullptr);
+    const zarvo::ScriptOutcome freed = RunText("local m = create('TPartsModelProbe')\nm.Parts = 40\nfree(m)", nullptr);
     ASSERT_EQ(freed.status, zarvo::ss_OK) << freed.message;
     EXPECT_EQ(kernel::LiveHandleCount(), handlesBefore);
 }
