@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -61,6 +62,11 @@ const Naming kNamings[] = {
     {"OST_POZ", "POROST", {"OST"}},
 };
 
+int Number(const std::string& text)
+{
+    return text.empty() ? 0 : std::stoi(text);
+}
+
 int FieldIndex(const dbtest::PxlibView& view, const std::string& name)
 {
     for (std::size_t i = 0; i < view.fieldNames.size(); ++i)
@@ -107,37 +113,149 @@ std::map<std::string, Records> ReadSet(const testsupport::Rur98SetBuilder& set)
     return tables;
 }
 
-/// One column's value before and after the round trip, where they differ.
-struct Difference
-{
-    std::string record;
-    std::string before;
-    std::string after;
-};
-
-/// A difference the round trip makes on purpose: which column, why, and the value it must come back as.
+/// A difference the round trip makes on purpose: the columns, why, and what they come back as.
 struct Expected
 {
     const char* table;
-    const char* column;
+    std::vector<const char*> columns;
     const char* reason;
     /// True when `after` is what the round trip makes of `before`.
     std::function<bool(const std::string& before, const std::string& after)> accepts;
 };
-
-bool Any(const std::string&, const std::string&)
-{
-    return true;
-}
 
 bool EmptyBecomesZero(const std::string& before, const std::string& after)
 {
     return before.empty() && after == "0";
 }
 
-int Number(const std::string& text)
+bool FilledFromEmpty(const std::string& before, const std::string& after)
 {
-    return text.empty() ? 0 : std::stoi(text);
+    return before.empty() && !after.empty();
+}
+
+bool Lost(const std::string&, const std::string& after)
+{
+    return after.empty() || after == "0";
+}
+
+bool Any(const std::string&, const std::string&)
+{
+    return true;
+}
+
+bool WithinOne(const std::string& before, const std::string& after)
+{
+    return !before.empty() && !after.empty() && std::abs(std::stod(before) - std::stod(after)) <= 1.0;
+}
+
+/// The land-area tables share the columns a saver fills from the stand or from integer codes.
+const std::vector<const char*> kLandCodes = {"CHKO_KOD", "CHKO_Z_KOD", "KVAL_P",  "LES_URAD", "LVS",    "NP_KOD",
+                                             "NP_Z_KOD", "POT_VLAST",  "PO_KOD",  "PP_KOD",   "PR_KOD", "SCHU_KOD"};
+
+std::vector<const char*> Plus(std::vector<const char*> columns, std::initializer_list<const char*> more)
+{
+    columns.insert(columns.end(), more);
+    return columns;
+}
+
+/// Every difference the round trip is allowed to make, with its reason. Anything else is a fault.
+const std::vector<Expected>& ExpectedDifferences()
+{
+    static const std::vector<Expected> expected = {
+        // Integer properties have no empty value: the saver writes each of these columns from its property.
+        {"BEZLESI", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"JINE_POZ", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"OST_POZ", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"PS", Plus(kLandCodes, {"CIL_HS", "CISLO_TEL", "HOSP_ZP", "PocCasti", "Uzivatel"}),
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"PS", {"TER_TYP"}, "the terrain type is written as its digits, \"0\" when it has none", EmptyBecomesZero},
+        {"DREVINA", {"DR_CBP", "GEN_PUVOD", "IMISE", "METODA_ZJISTENI_PRIRUSTU", "POC_JEHL", "PROC_SOUS", "RS_KLON",
+                     "VYB_STR", "Vi"},
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"ETAZ", {"KVAL_HS", "POC_OBNOVY", "ProcentoTBH", "TBH_P"},
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"ETAZ", {"MZD"}, "a storey that must have an MZD goes into the XML with \"0\" when it has none",
+         EmptyBecomesZero},
+        {"NAVRH", {"N_ObjemHa", "N_Procento", "ZpZadTV"}, "written from an integer property, which reads 0 for nothing",
+         EmptyBecomesZero},
+        {"LHC", {"LHC_IND", "LHC_KOD_ID", "LHC_MAX", "LHC_PN_PRO", "LHP_NEZDAR", "MVYCH_DO40", "NOR_PAS"},
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        // Values the saver derives as it writes them.
+        {"DREVINA", {"BON_R", "GEN_KLAS", "PLOCHA_DREVINY", "POCET_KMENU", "VYCETNI_ZAKLADNA"},
+         "the property derives a value where none is stored (relative yield class, genetic class, species area "
+         "from the storey's area, stem count and basal area from the growth model)",
+         FilledFromEmpty},
+        {"DREVINA", {"ZAS_TAB_HA"}, "the table volume is computed again from the growth table of the target", Any},
+        {"ETAZ", {"PROC_HS"}, "the felling percentage is computed from the storey", FilledFromEmpty},
+        {"POROST", {"KATEGORIE", "PAS_OHR"}, "derived from the stand's categories and its forest region",
+         FilledFromEmpty},
+        {"BEZLESI", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
+        {"JINE_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
+        {"OST_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
+        {"ETAZ", {"ETAZ"}, "designations of one character are stored between two blanks",
+         [](const std::string& before, const std::string& after) { return after == " " + before + " "; }},
+        {"PS", {"PSK"}, "designations of one character are stored between two blanks",
+         [](const std::string& before, const std::string& after) { return after == " " + before + " "; }},
+        // What the forest-plan XML does not carry, or carries coarser.
+        {"BEZLESI", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
+        {"JINE_POZ", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
+        {"OST_POZ", {"KU_KOD", "OST_VYUZ"}, "the XML has no cadastral territory nor use for other areas", Lost},
+        {"PS", {"LVS", "HOSP_TVAR"}, "the XML's stand group has no forest vegetation zone nor management form", Lost},
+        {"LHC", {"KU_DATUM", "LHO", "Puv_Dat", "LHC_IND_TO", "LHC_IND_TV"}, "the XML's header does not carry them",
+         Lost},
+        {"ETAZ", {"Rok_zjisteni_zasoby"}, "the XML has no year of the stock survey", Lost},
+        {"ETAZ", {"PODIL_ET"}, "the XML has no storey share; a storey read gets the whole group",
+         [](const std::string&, const std::string& after) { return after == "100"; }},
+        {"NAVRH", {"N_Procento"}, "the XML has no thinning percentage nor afforestation share", Lost},
+        {"POSKOZ", {"Stupen_poskozeni"}, "the XML carries the damage extent in tenths (at least one)",
+         [](const std::string& before, const std::string& after) {
+             const long tenths = std::max(1L, std::lround(Number(before) / 10.0));
+             return Number(after) == tenths * 10;
+         }},
+        {"NAVRH", {"N_Nalehavost"}, "the XML carries the urgency of thinning and felling as 0 or 1",
+         [](const std::string& before, const std::string& after) {
+             static const std::map<std::string, std::string> xml = {
+                 {"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "0"}, {"4", "1"}, {"5", "0"}};
+             const auto found = xml.find(Trimmed(before));
+             return found != xml.end() && Trimmed(after) == found->second;
+         }},
+        {"DREVINA", {"DR_ZAS_HA", "DR_ZAS_CELK"}, "volumes go into the XML under bark and back over bark, rounded",
+         WithinOne},
+        {"NAVRH", {"N_Objem"}, "volumes go into the XML under bark and back over bark, rounded", WithinOne},
+        {"LHC", {"ETAT_TO", "ETAT_TV"}, "the cuts go into the XML under bark and back over bark, rounded", WithinOne},
+    };
+    return expected;
+}
+
+/// Whether some expected difference of the column accepts the change.
+bool IsExpected(const std::string& table, const std::string& column, const std::string& before,
+                const std::string& after)
+{
+    for (const Expected& expected : ExpectedDifferences())
+        if (table == expected.table &&
+            std::any_of(expected.columns.begin(), expected.columns.end(),
+                        [&](const char* name) { return column == name; }) &&
+            expected.accepts(before, after))
+            return true;
+    return false;
+}
+
+/// The stand texts of a set, each joined from its pieces in their order.
+std::map<std::string, std::string> StandTexts(const Records& pieces)
+{
+    std::map<std::string, std::map<int, std::string>> byStand;
+    for (const auto& [name, values] : pieces)
+    {
+        const std::size_t at = name.rfind("/POR_POZN ");
+        const auto text = values.find("Poznamka");
+        byStand[name.substr(0, at)][Number(Trimmed(name.substr(at + 10, name.rfind(" #") - at - 10)))] =
+            text == values.end() ? std::string() : text->second;
+    }
+    std::map<std::string, std::string> texts;
+    for (const auto& [stand, list] : byStand)
+        for (const auto& [piece, text] : list)
+            texts[stand] += text;
+    return texts;
 }
 
 class ForestPlanRoundTrip : public forestplan_tests::WriterFixture
@@ -240,11 +358,14 @@ TEST_F(ForestPlanRoundTrip, EveryValueTheFormatCarriesComesBack)
 
     const std::map<std::string, Records> before = ReadSet(source);
     const std::map<std::string, Records> after = ReadSet(target);
-    std::map<std::string, std::vector<Difference>> differences;
+    std::vector<std::string> unexpected;
     for (const auto& [table, records] : before)
     {
         const Records& back = after.at(table);
         EXPECT_EQ(back.size(), records.size()) << table;
+        // Stand texts are compared whole: where one piece ends depends on the text before it.
+        if (table == "POR_POZN")
+            continue;
         for (const auto& [name, values] : records)
         {
             const auto found = back.find(name);
@@ -259,14 +380,27 @@ TEST_F(ForestPlanRoundTrip, EveryValueTheFormatCarriesComesBack)
                     continue;
                 const auto other = found->second.find(column);
                 const std::string now = other == found->second.end() ? "<none>" : other->second;
-                if (now != value)
-                    differences[table + "." + column].push_back({name, value, now});
+                if (now == value)
+                    continue;
+                if (!IsExpected(table, column, value, now))
+                    unexpected.push_back(table + "." + column + " " + name + ": [" + value + "] -> [" + now + "]");
             }
         }
     }
-    for (const auto& [column, list] : differences)
-        for (const Difference& d : list)
-            ADD_FAILURE() << column << " " << d.record << ": [" << d.before << "] -> [" << d.after << "]";
+    // A stand text is read line by line, each line without its outer blanks.
+    const std::map<std::string, std::string> textsBefore = StandTexts(before.at("POR_POZN"));
+    const std::map<std::string, std::string> textsAfter = StandTexts(after.at("POR_POZN"));
+    ASSERT_EQ(textsAfter.size(), textsBefore.size());
+    int trimmed = 0;
+    for (const auto& [stand, text] : textsBefore)
+    {
+        const std::string now = textsAfter.count(stand) ? textsAfter.at(stand) : "<none>";
+        if (now != Trimmed(text))
+            unexpected.push_back("POR_POZN " + stand + ": [" + text + "] -> [" + now + "]");
+        trimmed += now != text;
+    }
+    EXPECT_GT(trimmed, 0) << "the generated unit has stand texts with outer blanks";
+    EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 }
 
 } // namespace
