@@ -37,9 +37,9 @@ constexpr kernel::PropInfo kJoinLinesProperties[] = {
 };
 
 /// Layers of more lines than this show progress.
-constexpr int kProgressAbove = 100;
+constexpr int kJoinProgressAbove = 100;
 /// The queue is pumped once per so many lines.
-constexpr int kPumpEvery = 128;
+constexpr int kJoinPumpEvery = 128;
 /// Lines of more vertices than this show their size in the progress text.
 constexpr int kPlainTextUpTo = 100;
 
@@ -123,7 +123,7 @@ void TJoinLines::DoIt()
             m_protocolPending = false;
         }
         const int count = input->ElementsCount();
-        if (count > kProgressAbove)
+        if (count > kJoinProgressAbove)
             StartProgress("Spojování linií", 0, count - 1);
         int sincePump = 0;
         for (int p = count - 1; p >= 0; --p)
@@ -137,7 +137,7 @@ void TJoinLines::DoIt()
                 SetProgressText(ProgressText(p, *line));
                 SetProgress(count - 1 - p);
             }
-            if (++sincePump == kPumpEvery)
+            if (++sincePump == kJoinPumpEvery)
             {
                 sincePump = 0;
                 const kernel::Alive lineAlive(line);

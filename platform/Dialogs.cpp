@@ -44,7 +44,7 @@ std::string WithDefaultExtension(const std::string& fileName, const std::string&
 
 namespace {
 
-std::unique_ptr<StandardDialogs>& Slot()
+std::unique_ptr<StandardDialogs>& DialogsSlot()
 {
     static std::unique_ptr<StandardDialogs> dialogs = std::make_unique<HeadlessDialogs>();
     return dialogs;
@@ -54,14 +54,14 @@ std::unique_ptr<StandardDialogs>& Slot()
 
 StandardDialogs& Dialogs()
 {
-    return *Slot();
+    return *DialogsSlot();
 }
 
 std::unique_ptr<StandardDialogs> InstallDialogs(std::unique_ptr<StandardDialogs> dialogs)
 {
     if (!dialogs)
         dialogs = std::make_unique<HeadlessDialogs>();
-    std::swap(dialogs, Slot());
+    std::swap(dialogs, DialogsSlot());
     return dialogs;
 }
 

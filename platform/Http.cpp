@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<HttpService>& Slot()
+std::unique_ptr<HttpService>& HttpSlot()
 {
     static std::unique_ptr<HttpService> service = std::make_unique<CurlHttpService>();
     return service;
@@ -120,14 +120,14 @@ DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std
 
 HttpService& Http()
 {
-    return *Slot();
+    return *HttpSlot();
 }
 
 std::unique_ptr<HttpService> InstallHttpService(std::unique_ptr<HttpService> service)
 {
     if (!service)
         service = std::make_unique<CurlHttpService>();
-    std::swap(service, Slot());
+    std::swap(service, HttpSlot());
     return service;
 }
 

@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<ProcessService>& Slot()
+std::unique_ptr<ProcessService>& ProcessSlot()
 {
     static std::unique_ptr<ProcessService> service = std::make_unique<SystemProcessService>();
     return service;
@@ -106,14 +106,14 @@ bool IsAddress(const std::string& text)
 
 ProcessService& Processes()
 {
-    return *Slot();
+    return *ProcessSlot();
 }
 
 std::unique_ptr<ProcessService> InstallProcessService(std::unique_ptr<ProcessService> service)
 {
     if (!service)
         service = std::make_unique<SystemProcessService>();
-    std::swap(service, Slot());
+    std::swap(service, ProcessSlot());
     return service;
 }
 

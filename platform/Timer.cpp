@@ -87,7 +87,7 @@ int HeadlessTimerService::FireDue()
 
 namespace {
 
-std::unique_ptr<TimerService>& Slot()
+std::unique_ptr<TimerService>& TimerSlot()
 {
     static std::unique_ptr<TimerService> service = std::make_unique<HeadlessTimerService>();
     return service;
@@ -97,14 +97,14 @@ std::unique_ptr<TimerService>& Slot()
 
 TimerService& Timers()
 {
-    return *Slot();
+    return *TimerSlot();
 }
 
 std::unique_ptr<TimerService> InstallTimers(std::unique_ptr<TimerService> service)
 {
     if (!service)
         service = std::make_unique<HeadlessTimerService>();
-    std::swap(service, Slot());
+    std::swap(service, TimerSlot());
     return service;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/qt/QtText.h"
 #include "shell/ElementDrag.h"
 #include "shell/ScriptControlSupport.h"
 
@@ -14,6 +15,8 @@
 #include <QTreeWidget>
 
 #include <sstream>
+
+using platform_qt::FromUtf8;
 
 namespace {
 
@@ -27,11 +30,6 @@ constexpr kernel::PropInfo kTreeViewProperties[] = {
     kernel::Property<&TMevra_TreeView::GetUpdating, &TMevra_TreeView::SetUpdating>("Updating").NotStored(),
     kernel::Property<&TMevra_TreeView::GetStopClassList, &TMevra_TreeView::SetStopClassList>("StopClassList"),
 };
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 /// The tree redraws once after a change of many nodes.
 class UpdatesHeld

@@ -1,4 +1,5 @@
 #include "kernel/NumberText.h"
+#include "testsupport/kernel/ScopedDecimalSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,23 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace {
-
-/** Sets the decimal separator for one test and puts the old one back. */
-class ScopedDecimalSeparator
-{
-public:
-    explicit ScopedDecimalSeparator(char separator) : m_old(kernel::DecimalSeparator)
-    {
-        kernel::DecimalSeparator = separator;
-    }
-    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_old; }
-
-private:
-    char m_old;
-};
-
-} // namespace
+using testsupport::ScopedDecimalSeparator;
 
 TEST(NumberText, DecimalCommaIsTheDefault)
 {

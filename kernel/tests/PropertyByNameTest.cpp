@@ -7,6 +7,7 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TQuickEntity.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/kernel/ScopedDecimalSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,9 @@
 
 using kernel::MakeElement;
 using kernel::NewElement;
+using testsupport::ScopedDecimalSeparator;
 
 namespace {
-
-/** Sets the kernel's decimal separator for one scope. */
-class ScopedDecimalSeparator
-{
-public:
-    explicit ScopedDecimalSeparator(char separator) : m_previous(kernel::DecimalSeparator)
-    {
-        kernel::DecimalSeparator = separator;
-    }
-    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_previous; }
-
-private:
-    char m_previous;
-};
 
 std::vector<std::string> PropertyNames(TElement* element)
 {

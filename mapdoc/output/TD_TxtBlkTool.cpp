@@ -2,6 +2,7 @@
 
 #include "kernel/TStringListElement.h"
 #include "mapdoc/interprets/TTextBlock.h"
+#include "platform/qt/QtText.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -9,14 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
+using platform_qt::FromUtf8;
 
 QUORDA_DEFINE_ELEMENT_CLASS(TD_TxtBlkTool, TTool);
 

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/qt/QtText.h"
 #include "shell/mapsheets/TMapSpacesFrame.h"
 
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <exception>
+
+using platform_qt::FromUtf8;
 
 namespace {
 
@@ -40,11 +43,6 @@ bool WriteToolProperty(TElement& tool, const char* name, const std::string& valu
         platform::Notify().ShowError(error.what());
         return false;
     }
-}
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 template <class W> W* Named(W* widget, const char* name)
