@@ -69,6 +69,7 @@ public:
     }
 
     bool IsOpen() const override { return m_fd >= 0; }
+    int Descriptor() const override { return m_fd; }
 
     int Apply(const SerialSettings& settings) override
     {

@@ -95,6 +95,8 @@ public:
     virtual int Open(const std::string& path) = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    /// The open device's descriptor (for display); −1 when closed.
+    virtual int Descriptor() const = 0;
 
     virtual int Apply(const SerialSettings& settings) = 0;
     virtual int SetRts(bool on) = 0;

@@ -20,6 +20,7 @@ void RecordingSerialLine::SetModemBits(std::uint32_t bits)
 {
     std::lock_guard lock(m_mutex);
     m_modem = bits;
+    m_signalled = true;
     m_changed.notify_all();
 }
 
@@ -31,6 +32,7 @@ void RecordingSerialLine::AddErrors(const platform::LineCounters& more)
     m_counters.overrun += more.overrun;
     m_counters.parity += more.parity;
     m_counters.bufferOverrun += more.bufferOverrun;
+    m_signalled = true;
     m_changed.notify_all();
 }
 
@@ -116,13 +118,14 @@ int RecordingSerialLine::Wait(bool forRead, int milliseconds, platform::SerialPo
     events = {};
     if (const auto failure = m_failures.find("Wait"); failure != m_failures.end() && failure->second)
         return failure->second;
-    auto ready = [&] { return m_woken || m_hungUp || (forRead && !m_incoming.empty()); };
+    auto ready = [&] { return m_woken || m_signalled || m_hungUp || (forRead && !m_incoming.empty()); };
     m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
     events.readable = forRead && !m_incoming.empty();
     events.hangUp = m_hungUp;
     events.woken = m_woken;
     events.writable = true;
     m_woken = false;
+    m_signalled = false;
     return 0;
 }
 

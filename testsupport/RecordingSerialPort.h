@@ -22,8 +22,9 @@ class RecordingSerialLine
 public:
     // --- Driving the line (the test) ---
     void Feed(const std::string& bytes);
+    /// Sets the modem lines; a port waiting on the line wakes, as a driver's line-change interrupt would wake it.
     void SetModemBits(std::uint32_t bits);
-    /// Adds to the driver's error counters (only read while it keeps them).
+    /// Adds to the driver's error counters (only read while it keeps them); a waiting port wakes.
     void AddErrors(const platform::LineCounters& more);
     void SetKeepsCounters(bool keeps);
     /// The named operation ("Open", "Apply", "SetRts", "SetDtr", "SetBreak", "ModemStatus", "Purge", "Read", "Write",
@@ -62,6 +63,7 @@ private:
     std::size_t m_writeLimit = static_cast<std::size_t>(-1);
     bool m_hungUp = false;
     bool m_woken = false;
+    bool m_signalled = false;
 };
 
 /** A port on the recorded line. */
@@ -74,6 +76,7 @@ public:
     int Open(const std::string& path) override;
     void Close() override;
     bool IsOpen() const override { return m_open; }
+    int Descriptor() const override { return m_open ? 3 : -1; }
     int Apply(const platform::SerialSettings& settings) override;
     int SetRts(bool on) override;
     int SetDtr(bool on) override;
