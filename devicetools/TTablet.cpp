@@ -1,4 +1,4 @@
-#include "devices/tools/TTablet.h"
+#include "devicetools/TTablet.h"
 
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"
@@ -153,9 +153,8 @@ void TTablet::RxClusterReceived(TSerialPort*)
     if (TakeNextCluster(cluster) && cluster.errors == 0)
     {
         std::vector<devices::TabletReading> readings;
-        m_decoder.Decode(cluster.bytes, [&readings](const devices::TabletReading& reading) {
-            readings.push_back(reading);
-        });
+        m_decoder.Decode(cluster.bytes,
+                         [&readings](const devices::TabletReading& reading) { readings.push_back(reading); });
         for (const devices::TabletReading& reading : readings)
         {
             bool buttonChanged = false;

@@ -1,4 +1,4 @@
-#include "devices/tools/TTablet.h"
+#include "devicetools/TTablet.h"
 
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -56,7 +56,8 @@ protected:
     {
         const std::string file = folder / "tablet.tot";
         std::ofstream(file) << "'" << (port.empty() ? pty.SlavePath() : port) << "'\n9600\n'N'\n8\n1\n'" << init
-                            << "'\n" << recordLine << "\n''\n";
+                            << "'\n"
+                            << recordLine << "\n''\n";
         tablet->SetConfigFile(file);
         return file;
     }

@@ -34,7 +34,7 @@ enum TComStateFlag : std::uint8_t
     fTxim,
 };
 
-inline constexpr const char* kComStateFlagIds[] = {"fCtlHold", "fDsrHold", "fRlsHold", "fXoffHold",
+inline constexpr const char* kComStateFlagIds[] = {"fCtlHold",  "fDsrHold", "fRlsHold", "fXoffHold",
                                                    "fXOffSent", "fEof",     "fTxim"};
 
 constexpr kernel::EnumInfo EnumInfoOf(TComStateFlag)
@@ -77,10 +77,10 @@ public:
     /// The places of reported failures and messages.
     enum Place : std::uint32_t
     {
-        kDeactivating = 100,  ///< "Msg start deactivating Port"; also the XON/XOFF limit warnings
+        kDeactivating = 100, ///< "Msg start deactivating Port"; also the XON/XOFF limit warnings
         kClearingQueues = 102,
         kReactivating = 110,
-        kReopening = 112,     ///< the device could not be opened
+        kReopening = 112, ///< the device could not be opened
         kSettingRts = 501,
         kClearingRts = 502,
         kSettingDtr = 601,
@@ -95,7 +95,7 @@ public:
         kLineStatus = 9803,
         kReading = 9804,
         kModemStatus = 9905,
-        kLineGone = 9907,     ///< the device hung up; the port closes
+        kLineGone = 9907, ///< the device hung up; the port closes
         kWaiting = 9911,
     };
 

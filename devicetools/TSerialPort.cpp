@@ -1,4 +1,4 @@
-#include "devices/tools/TSerialPort.h"
+#include "devicetools/TSerialPort.h"
 
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
@@ -29,11 +29,9 @@ constexpr kernel::PropInfo kSerialPortProperties[] = {
     kernel::Property<&TSerialPort::GetFlowControl, &TSerialPort::SetFlowControl>("FlowControl"),
     kernel::Property<&TSerialPort::GetStripNullChars, &TSerialPort::SetStripNullChars>("StripNullChars"),
     kernel::Property<&TSerialPort::GetEventChar, &TSerialPort::SetEventChar>("EventChar"),
-    kernel::UnsignedProperty<&TSerialPort::GetRTOCharDelayTime, &TSerialPort::SetRTOCharDelayTime>(
-        "RTOCharDelayTime")
+    kernel::UnsignedProperty<&TSerialPort::GetRTOCharDelayTime, &TSerialPort::SetRTOCharDelayTime>("RTOCharDelayTime")
         .Default(1100),
-    kernel::UnsignedProperty<&TSerialPort::GetWTOCharDelayTime, &TSerialPort::SetWTOCharDelayTime>(
-        "WTOCharDelayTime")
+    kernel::UnsignedProperty<&TSerialPort::GetWTOCharDelayTime, &TSerialPort::SetWTOCharDelayTime>("WTOCharDelayTime")
         .Default(1100),
     kernel::UnsignedProperty<&TSerialPort::GetRTOExtraDelayTime, &TSerialPort::SetRTOExtraDelayTime>(
         "RTOExtraDelayTime")
@@ -97,8 +95,8 @@ struct TSerialPort::Worker
     platform::SynchronizedCaller caller;
     std::atomic<bool> stop{false};
 
-    std::string received;       ///< bytes taken from the line, not yet a cluster
-    std::string markTail;       ///< the start of an error mark cut off by the end of a read
+    std::string received; ///< bytes taken from the line, not yet a cluster
+    std::string markTail; ///< the start of an error mark cut off by the end of a read
     std::uint64_t quietStart = 0;
     std::uint32_t lineErrors = 0; ///< errors seen while the received bytes waited
     std::uint32_t events = 0;     ///< line events of this pass
@@ -317,8 +315,7 @@ void TSerialPort::RunWorker(Worker& worker)
         if (!worker.received.empty())
         {
             // Wake when the quiet time would make the waiting bytes a cluster.
-            const std::uint64_t limit =
-                worker.received.size() * m_rtoCharDelay.load() / 1000 + m_rtoExtraDelay.load();
+            const std::uint64_t limit = worker.received.size() * m_rtoCharDelay.load() / 1000 + m_rtoExtraDelay.load();
             const std::uint64_t quiet = Now() - worker.quietStart;
             timeout = quiet > limit ? 0 : static_cast<int>(std::min<std::uint64_t>(kLongestWaitMs, limit - quiet + 1));
         }
@@ -692,9 +689,8 @@ std::uint32_t TSerialPort::CharacterTime(std::uint32_t baudRate)
         std::uint32_t microseconds;
     };
     static constexpr Pair kTimes[] = {
-        {110, 100000}, {300, 37000}, {600, 18000},  {1200, 9000},   {2400, 4500},
-        {4800, 2300},  {9600, 1100}, {14400, 760},  {19200, 570},   {38400, 290},
-        {56000, 200},  {57600, 190}, {115200, 95},  {128000, 85},   {256000, 43},
+        {110, 100000}, {300, 37000}, {600, 18000}, {1200, 9000}, {2400, 4500}, {4800, 2300}, {9600, 1100}, {14400, 760},
+        {19200, 570},  {38400, 290}, {56000, 200}, {57600, 190}, {115200, 95}, {128000, 85}, {256000, 43},
     };
     if (baudRate > 256000)
         return 1100;

@@ -1,4 +1,4 @@
-#include "devices/tools/TSerialPort.h"
+#include "devicetools/TSerialPort.h"
 
 #include "kernel/PublishedProperties.h"
 #include "platform/Clock.h"
@@ -127,9 +127,8 @@ TEST(TSerialPort, DefaultsAndTheBaudTable)
         std::uint32_t rate;
         std::uint32_t microseconds;
     };
-    const Row rows[] = {{110, 100000}, {300, 37000},  {1200, 9000}, {9600, 1100},   {14400, 760},
-                        {56000, 200},  {115200, 95},  {256000, 43}, {256001, 1100}, {50, 100000},
-                        {10000, 1100}, {200000, 85}};
+    const Row rows[] = {{110, 100000}, {300, 37000}, {1200, 9000},   {9600, 1100}, {14400, 760},  {56000, 200},
+                        {115200, 95},  {256000, 43}, {256001, 1100}, {50, 100000}, {10000, 1100}, {200000, 85}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.rate);
@@ -456,7 +455,8 @@ TEST_F(TSerialPortOnDouble, SoftwareStandsInForTheDriversCharacterHandling)
             all += port->ReadNextClusterAsString();
         return all.size() >= 7;
     }));
-    EXPECT_EQ(all, "a?b\xFF" "c?\r");
+    EXPECT_EQ(all, "a?b\xFF"
+                   "c?\r");
     ASSERT_TRUE(PumpUntil([&] { return flags >= 1; })) << "the event character came";
 }
 
