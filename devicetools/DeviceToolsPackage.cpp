@@ -1,6 +1,8 @@
 #include "devicetools/DeviceToolsPackage.h"
 
 #include "devices/DevicesPackage.h"
+#include "devicetools/TGPSManagerFrame.h"
+#include "devicetools/TGPSTool.h"
 #include "devicetools/TTablet.h"
 #include "devicetools/TTabletManagerFrame.h"
 #include "kernel/TMevraClasses.h"
@@ -19,4 +21,6 @@ void DeviceTools_Initialize()
     RegisterMevraClass(TSerialPort::StaticClass());
     RegisterMevraClass(TTablet::StaticClass());
     RegisterMevraClass(TTabletManagerFrame::StaticClass());
+    RegisterMevraClass(TGPSTool::StaticClass());
+    RegisterMevraClass(TGPSManagerFrame::StaticClass());
 }
