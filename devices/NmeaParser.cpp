@@ -94,8 +94,8 @@ std::optional<double> Decimal(std::string_view field)
 }
 
 /// An angle written as degrees and minutes (ddmm.mmmm, `degreeDigits` digits of degrees) with its hemisphere letter.
-std::optional<double> Angle(std::string_view value, std::string_view hemisphere, std::size_t degreeDigits,
-                            double limit, char positive, char negative)
+std::optional<double> Angle(std::string_view value, std::string_view hemisphere, std::size_t degreeDigits, double limit,
+                            char positive, char negative)
 {
     if (value.size() < degreeDigits + 2 || hemisphere.size() != 1)
         return std::nullopt;

@@ -162,11 +162,17 @@ void TTransformation::Solve()
         }
 }
 
-void TTransformation::Transform2D(long double&, long double&, long double, long double) {}
+void TTransformation::Transform2D(long double&, long double&, long double, long double)
+{
+}
 
-void TTransformation::InverseTransform2D(long double&, long double&, long double, long double) {}
+void TTransformation::InverseTransform2D(long double&, long double&, long double, long double)
+{
+}
 
-void TTransformation::Transform3D(long double&, long double&, long double, long double, long double, long double&) {}
+void TTransformation::Transform3D(long double&, long double&, long double, long double, long double, long double&)
+{
+}
 
 void TTransformation::InverseTransform3D(long double&, long double&, long double, long double, long double,
                                          long double&)

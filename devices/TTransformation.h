@@ -56,8 +56,8 @@ public:
     virtual void InverseTransform2D(long double& xOut, long double& yOut, long double x, long double y);
     virtual void Transform3D(long double& xOut, long double& yOut, long double x, long double y, long double z,
                              long double& zOut);
-    virtual void InverseTransform3D(long double& xOut, long double& yOut, long double x, long double y,
-                                    long double z, long double& zOut);
+    virtual void InverseTransform3D(long double& xOut, long double& yOut, long double x, long double y, long double z,
+                                    long double& zOut);
 
     // --- Overrides ---
     /// Maps (X, Y[, Z]) into (Tr_X, Tr_Y[, Tr_Z]) forward, or back when Invert is set; with Dimense 3 through the

@@ -225,8 +225,8 @@ std::string SecondQuoted(std::string_view line)
     if (open == std::string_view::npos)
         return {};
     const std::size_t close = line.find('\'', open + 1);
-    return std::string(line.substr(open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                             : close - open - 1));
+    return std::string(
+        line.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
 }
 
 } // namespace

@@ -94,9 +94,9 @@ struct TabletConfig
 {
     std::string port;
     std::uint32_t baudRate = 0;
-    char parity = 0;      ///< 'E', 'O', or 0 to leave the port's
+    char parity = 0; ///< 'E', 'O', or 0 to leave the port's
     int dataBits = 0;
-    int stopBits = 0;     ///< 1, 2, or 0 to leave the port's
+    int stopBits = 0; ///< 1, 2, or 0 to leave the port's
     std::string initString;
     std::string endString;
     std::string recordTemplate;

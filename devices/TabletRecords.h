@@ -53,7 +53,7 @@ private:
     void DecodeBinary(std::string_view cluster, const Sink& sink);
 
     TabletLayout m_layout;
-    std::string m_record;   ///< the text record gathered so far
+    std::string m_record;    ///< the text record gathered so far
     bool m_overlong = false; ///< the record outgrew the template: it is ignored at its end
     std::string m_packet;
     std::string m_lastDecoded;

@@ -18,7 +18,6 @@ void DeviceTools_Initialize()
     Devices_Initialize();
     Persistence_Initialize();
     Shell_Initialize();
-    RegisterMevraClass(TSerialPort::StaticClass());
     RegisterMevraClass(TTablet::StaticClass());
     RegisterMevraClass(TTabletManagerFrame::StaticClass());
     RegisterMevraClass(TGPSTool::StaticClass());

@@ -1,6 +1,5 @@
 #pragma once
 
 /// Registers the device tools by name, after the shell and the transformations they build on (which it starts
-/// first): TSerialPort, TTablet, TTabletManagerFrame, TGPSTool and TGPSManagerFrame. Runs once; later calls do
-/// nothing.
+/// first): TTablet, TTabletManagerFrame, TGPSTool and TGPSManagerFrame. Runs once; later calls do nothing.
 void DeviceTools_Initialize();

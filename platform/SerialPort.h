@@ -86,7 +86,8 @@ public:
     {
         bool readable = false;
         bool writable = false;
-        bool hangUp = false; ///< the device has gone (the other end of a pseudo-terminal closed, a USB adapter unplugged)
+        /// The device has gone (the other end of a pseudo-terminal closed, a USB adapter unplugged).
+        bool hangUp = false;
         bool woken = false;
     };
 

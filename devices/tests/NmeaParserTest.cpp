@@ -177,7 +177,8 @@ TEST(NmeaParser, ReadsWhatGpsbabelWritesFromAGpxTrack)
 {
     testsupport::TempFolder folder;
     std::ofstream(folder / "track.gpx")
-        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"quorda\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"quorda\" "
+           "xmlns=\"http://www.topografix.com/GPX/1/1\">"
            "<trk><trkseg>"
            "<trkpt lat=\"49.612345\" lon=\"14.723456\"><ele>450</ele><time>2024-05-01T08:00:00Z</time>"
            "<fix>3d</fix><sat>7</sat></trkpt>"

@@ -84,7 +84,7 @@ TEST(TabletConfig, EscapesAndInitPieces)
     };
     const Row rows[] = {
         {"!R;#035", "\x1bR;#"}, {"AB\\", "AB\r"}, {"#065#066", "AB"}, {"x#12", ""},
-        {"#999", ""},           {"#03a", ""},     {"", ""},            {"plain", "plain"},
+        {"#999", ""},           {"#03a", ""},     {"", ""},           {"plain", "plain"},
     };
     for (const Row& row : rows)
     {
@@ -100,7 +100,8 @@ TEST(TabletConfig, EscapesAndInitPieces)
 
 TEST(TabletConfig, ReadsTheBinaryDescription)
 {
-    const TabletConfig config = Parse(FileWith("B\x80P064T3\x70S1427AF127127Z1064" "4032A'packet'"));
+    const TabletConfig config = Parse(FileWith("B\x80P064T3\x70S1427AF127127Z1064"
+                                               "4032A'packet'"));
     const devices::BinaryLayout& packet = config.layout.packet;
     ASSERT_TRUE(config.layout.binary);
     EXPECT_EQ(packet.syncMask, 0x80);
@@ -203,7 +204,7 @@ TEST(TabletRecordDecoder, FieldsThatDoNotConvertGiveZeros)
     };
     const Row rows[] = {
         {"0123a,05678,12", 0, 0, 0},     {"01234,0567b,12", 1234, 0, 0}, {"01234,05678,1x", 1234, 5678, 0},
-        {" -123,+0056,07", -123, 56, 7}, {"12.50,0x5e1,03", 12.5, 0, 0},  {"01234,05678,  ", 1234, 5678, 0},
+        {" -123,+0056,07", -123, 56, 7}, {"12.50,0x5e1,03", 12.5, 0, 0}, {"01234,05678,  ", 1234, 5678, 0},
     };
     for (const Row& row : rows)
     {
@@ -233,12 +234,14 @@ TEST(TabletRecordDecoder, BinaryPacketsBetweenSyncBytes)
     EXPECT_TRUE(DecodeAll(decoder, p2 + p2 + std::string(1, '\x80')).empty()) << "the same packet is not decoded again";
 
     // Signs: with polarity A a set bit means negative; without A the flags are inverted.
-    const TabletConfig signs = Parse(FileWith("B\x80--S1427AF031127Z1064" "4032A"));
-    TabletReading reading = TabletRecordDecoder::DecodeBinaryPacket(Bytes({0x80 | 64, 1, 0, 32, 1}),
-                                                                    signs.layout.packet);
+    const TabletConfig signs = Parse(FileWith("B\x80--S1427AF031127Z1064"
+                                              "4032A"));
+    TabletReading reading =
+        TabletRecordDecoder::DecodeBinaryPacket(Bytes({0x80 | 64, 1, 0, 32, 1}), signs.layout.packet);
     EXPECT_EQ(reading.x, -(1 * 128 + 0)) << "the sign bits are read before the first-byte mask takes them off";
     EXPECT_EQ(reading.y, -(1 * 128 + 0));
-    const TabletConfig positive = Parse(FileWith("B\x80--S1427AF031127Z1064" "4032P"));
+    const TabletConfig positive = Parse(FileWith("B\x80--S1427AF031127Z1064"
+                                                 "4032P"));
     reading = TabletRecordDecoder::DecodeBinaryPacket(Bytes({0x80 | 64, 1, 0, 0, 1}), positive.layout.packet);
     EXPECT_EQ(reading.x, 128);
     EXPECT_EQ(reading.y, -128);

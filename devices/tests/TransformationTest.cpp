@@ -72,8 +72,8 @@ template <class Map> std::vector<Pair> PairsOf(const std::vector<std::pair<doubl
 }
 
 const std::vector<std::pair<double, double>> kTabletPoints = {
-    {1200, 800}, {14500, 950}, {14200, 10100}, {1350, 9900}, {7800, 5200},
-    {3000, 7000}, {11000, 3000}, {9000, 9000}, {2500, 2500}, {12800, 6600},
+    {1200, 800},  {14500, 950},  {14200, 10100}, {1350, 9900}, {7800, 5200},
+    {3000, 7000}, {11000, 3000}, {9000, 9000},   {2500, 2500}, {12800, 6600},
 };
 
 } // namespace
@@ -254,8 +254,8 @@ TEST(TTransformation_Afinni2D, AssigningAnotherTableFreesTheHeldOne)
 TEST(TTransformation_Afinni2D, UnitWeightFitEqualsGdaltransform)
 {
     // The targets carry noise of a few centimetres, so the fit is a true least-squares one.
-    const double noise[][2] = {{0.03, -0.02}, {-0.05, 0.01}, {0.02, 0.04}, {0.01, -0.03}, {-0.04, 0.02},
-                               {0.05, 0.00}, {-0.01, -0.05}, {0.00, 0.03}, {0.02, -0.01}, {-0.03, 0.02}};
+    const double noise[][2] = {{0.03, -0.02}, {-0.05, 0.01},  {0.02, 0.04}, {0.01, -0.03}, {-0.04, 0.02},
+                               {0.05, 0.00},  {-0.01, -0.05}, {0.00, 0.03}, {0.02, -0.01}, {-0.03, 0.02}};
     auto pairs = PairsOf(kTabletPoints, Affine);
     std::ostringstream command;
     command.precision(15);
@@ -364,8 +364,8 @@ TEST(TTransformation_Kolinearni2D, EqualsEigensLeastSquaresOfTheLinearisedRows)
 TEST(TTransformation_Kolinearni2D, LargeCoordinatesAreNotMistakenForSingular)
 {
     // A 10 km sheet in S-JTSK metres: the normal matrix spans many orders of magnitude.
-    std::vector<std::pair<double, double>> sources = {
-        {0, 0}, {10000, 0}, {10000, 8000}, {0, 8000}, {5200, 3900}, {2500, 6100}};
+    std::vector<std::pair<double, double>> sources = {{0, 0},    {10000, 0},   {10000, 8000},
+                                                      {0, 8000}, {5200, 3900}, {2500, 6100}};
     auto fit = MakeElement<TTransformation_Kolinearni2D>();
     fit->SetTransformationTable(NewTable(PairsOf(sources, Projective)));
     EXPECT_EQ(fit->GetError(), 0);

@@ -21,9 +21,14 @@ TEST(SerialPort, DevicePathOfPortNames)
         const char* path;
     };
     const Row rows[] = {
-        {"COM1", "/dev/ttyS0"}, {"com2", "/dev/ttyS1"},         {"COM10", "/dev/ttyS9"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"/tmp/gps-link", "/tmp/gps-link"}, {"ttyACM0", "/dev/ttyACM0"},
-        {"COM0", "/dev/COM0"},  {"COMX", "/dev/COMX"},
+        {"COM1", "/dev/ttyS0"},
+        {"com2", "/dev/ttyS1"},
+        {"COM10", "/dev/ttyS9"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/tmp/gps-link", "/tmp/gps-link"},
+        {"ttyACM0", "/dev/ttyACM0"},
+        {"COM0", "/dev/COM0"},
+        {"COMX", "/dev/COMX"},
     };
     for (const Row& row : rows)
     {

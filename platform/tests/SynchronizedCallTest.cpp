@@ -105,12 +105,14 @@ TEST(SynchronizedCaller, CancelFromInsideTheCallLetsTheMainThreadJoinTheWorker)
     std::thread worker;
     bool answer = true;
     bool joinedInside = false;
-    worker = std::thread([&] { answer = caller->Call([&] {
-        // A handler that stops its own port: cancel, then join the worker that waits for this very call.
-        caller->Cancel();
-        worker.join();
-        joinedInside = true;
-    }); });
+    worker = std::thread([&] {
+        answer = caller->Call([&] {
+            // A handler that stops its own port: cancel, then join the worker that waits for this very call.
+            caller->Cancel();
+            worker.join();
+            joinedInside = true;
+        });
+    });
     queue.WaitForPosts(1);
     queue->ProcessMessages();
     EXPECT_TRUE(joinedInside);
