@@ -13,6 +13,8 @@
 #include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
+#include "devices/NmeaParser.h"
+
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TPointerElement.h"
 #include "kernel/TStringElement.h"
@@ -202,6 +204,21 @@ void WriteRur98Units(const std::string& root)
     fs::remove_all(work);
 }
 
+/// A receiver's second of sentences, made by the parser's own sentence writer, fed in chunks of 7 and of 82.
+void WriteNmea(const std::string& root)
+{
+    using devices::NmeaParser;
+    const std::string second =
+        NmeaParser::Sentence("GPGGA,080000.000,4936.741,N,01443.407,E,1,07,1.2,450.000,M,0.0,M,,") +
+        NmeaParser::Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+        NmeaParser::Sentence("GPGSV,2,1,06,04,40,083,46,05,17,308,41,09,07,344,39,12,22,228,45") +
+        NmeaParser::Sentence("GPGSV,2,2,06,24,33,111,,31,05,020,12") +
+        NmeaParser::Sentence("GNRMC,080000.00,A,4936.7410,N,01443.4070,E,0.0,0.0,010524,,,A");
+    for (const char chunk : {'\x06', '\x51'})
+        std::ofstream(Folder(root, "nmea") + "/second-" + std::to_string(chunk + 1) + ".nmea", std::ios::binary)
+            << chunk << second;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,6 +237,7 @@ int main(int argc, char** argv)
         WriteTables(root);
         WriteWorkbook(root);
         WriteRur98Units(root);
+        WriteNmea(root);
     }
     catch (const std::exception& error)
     {
