@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kInfoVirtualScale = 5000.0;
+constexpr double kDefaultVirtualScale = 5000.0;
 
 constexpr kernel::PropInfo kProjectionInfoProperties[] = {
     kernel::Property<&TProjectionInfo::GetX, &TProjectionInfo::SetX>("X"),
@@ -74,7 +74,7 @@ void TProjectionInfoEntity::Previous()
 TProjectionInfo* TProjectionInfoEntity::GetActualProjectionInfo()
 {
     if (ElementsCount() == 0)
-        AddElement(kernel::NewElement<TProjectionInfo>(0.0, 0.0, 0.0, kInfoVirtualScale));
+        AddElement(kernel::NewElement<TProjectionInfo>(0.0, 0.0, 0.0, kDefaultVirtualScale));
     if (m_actualInfoIndex < 0 || m_actualInfoIndex > GetLastIndex())
         return nullptr;
     TElement* view = Get(m_actualInfoIndex);

@@ -65,7 +65,7 @@ bool FileExists(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-std::string ExportNumberText(double value)
+std::string NumberText(double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", value);
@@ -187,7 +187,7 @@ void TExportDunelElements::ReportElementFailure(TElement* element, const std::st
         auto* dunelElement = static_cast<TDunelElement*>(element);
         text += " " + std::to_string(dunelElement->GetID());
         if (TGeometry* geometry = dunelElement->GetGeometry())
-            text += "\r\n" + ExportNumberText(geometry->GetRefX()) + " " + ExportNumberText(geometry->GetRefY());
+            text += "\r\n" + NumberText(geometry->GetRefX()) + " " + NumberText(geometry->GetRefY());
     }
     ReportFailure(text + "\r\n" + reason);
 }
@@ -353,7 +353,7 @@ void TExportDBFClass::SetIntegerField(const std::string& name, std::int32_t valu
 void TExportDBFClass::SetFloatField(const std::string& name, double value)
 {
     if (m_table)
-        m_table->SetFieldAsString(name, ExportNumberText(value));
+        m_table->SetFieldAsString(name, NumberText(value));
 }
 
 void TExportDBFClass::SetObjectTypeSpecificValues(TDunelElement* element)

@@ -12,7 +12,7 @@ constexpr kernel::PropInfo kFiltrDruhuObjektuProperties[] = {
     kernel::Property<&TFiltrDruhuObjektu::GetPropName, &TFiltrDruhuObjektu::SetPropName>("PropName"),
 };
 
-std::string UpperCaseAscii(std::string text)
+std::string UpperAscii(std::string text)
 {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
@@ -26,7 +26,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TFiltrDruhuObjektu, TOwnerElement, kFiltrDruhuObjekt
 
 void TFiltrDruhuObjektu::SetPropName(const std::string& name)
 {
-    m_propName = UpperCaseAscii(name);
+    m_propName = UpperAscii(name);
 }
 
 int TFiltrDruhuObjektu::SlotOf(char letter)
@@ -123,7 +123,7 @@ std::vector<dunel::LayerProperty> dunel::ParseLayerProperties(const std::vector<
 
 char dunel::LetterOfLayerType(const std::string& layerType)
 {
-    const std::string type = UpperCaseAscii(layerType);
+    const std::string type = UpperAscii(layerType);
     if (type == "ARE")
         return 'P';
     if (type == "PNT")

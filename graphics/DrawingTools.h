@@ -16,11 +16,6 @@ using Color = std::int32_t;
 
 inline constexpr Color clBlack = 0x000000;
 inline constexpr Color clWhite = 0xFFFFFF;
-inline constexpr Color clRed = 0x0000FF;
-inline constexpr Color clLime = 0x00FF00;
-inline constexpr Color clBlue = 0xFF0000;
-inline constexpr Color clGreen = 0x008000;
-inline constexpr Color clSilver = 0xC0C0C0;
 
 /// How a pen strokes.
 enum class PenStyle : std::uint8_t

@@ -17,7 +17,7 @@ bool IsTrimmed(char c)
     return c == ' ' || c == '\0';
 }
 
-bool IsDecimalDigit(char c)
+bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -38,7 +38,7 @@ std::string Utf8Of(char32_t c)
 std::size_t TrailingDigits(std::string_view text)
 {
     std::size_t count = 0;
-    while (count < text.size() && IsDecimalDigit(text[text.size() - 1 - count]))
+    while (count < text.size() && IsDigit(text[text.size() - 1 - count]))
         ++count;
     return count == text.size() ? 0 : count;
 }

@@ -19,7 +19,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TStringEntity, TOwnerEntity, kStringEntityProperties
 
 namespace {
 
-void ShowOwnerBookkeepingFailure(const std::string& text)
+void ShowBookkeepingFailure(const std::string& text)
 {
     platform::Notify().ShowInformation(text);
 }
@@ -45,7 +45,7 @@ void TOwnerEntity::Destroy()
         TEntity* owner = *it;
         if (!owner)
         {
-            ShowOwnerBookkeepingFailure("TOwnerEntity.Destroy: Špatný vlastník");
+            ShowBookkeepingFailure("TOwnerEntity.Destroy: Špatný vlastník");
             continue;
         }
         try
@@ -55,8 +55,8 @@ void TOwnerEntity::Destroy()
         }
         catch (const std::exception&)
         {
-            ShowOwnerBookkeepingFailure("TOwnerEntity.Destroy: chyba cyklu uvolňování , " + owner->ClassName() + " : " +
-                                        owner->GetName());
+            ShowBookkeepingFailure("TOwnerEntity.Destroy: chyba cyklu uvolňování , " + owner->ClassName() + " : " +
+                                   owner->GetName());
         }
     }
     TNameEntity::Destroy();
@@ -68,7 +68,7 @@ TEntity* TOwnerEntity::GetOwnerEntity(int index) const
         return nullptr;
     TEntity* owner = m_owners.Get(index);
     if (!owner)
-        ShowOwnerBookkeepingFailure("TOwnerEntity(" + GetName() + ").GetOwner: Objekt vlastníka je prázdný");
+        ShowBookkeepingFailure("TOwnerEntity(" + GetName() + ").GetOwner: Objekt vlastníka je prázdný");
     return owner;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kExtendedTextWidth = 23;
 
-bool IsValueDigit(char c)
+bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -36,7 +36,7 @@ bool TryStrToFloatPoint(std::string_view text, double& value)
     if (text.size() > 1 && text.front() == '+' && text[1] != '+' && text[1] != '-')
         text.remove_prefix(1);
     const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (first >= text.size() || !(IsValueDigit(text[first]) || text[first] == '.'))
+    if (first >= text.size() || !(IsDigit(text[first]) || text[first] == '.'))
         return false; // also keeps out "inf" and "nan"
     double parsed = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);

@@ -24,13 +24,13 @@ constexpr kernel::PropInfo kModelScriptCreatorProperties[] = {
     kernel::WriteOnly<&TModelScriptCreator::AddLayers>("Layers"),
 };
 
-constexpr std::array<std::string_view, 9> kCreatorLayerKeywords = {"LIN",     "ARE", "PNT",  "TXT", "LINSYM",
-                                                                   "ELEMENT", "RAS", "FILE", "TAB"};
-constexpr std::string_view kCreatorPropertyStarts = "!+-<>@";
+constexpr std::array<std::string_view, 9> kLayerKeywords = {"LIN",     "ARE", "PNT",  "TXT", "LINSYM",
+                                                            "ELEMENT", "RAS", "FILE", "TAB"};
+constexpr std::string_view kPropertyStarts = "!+-<>@";
 
 bool IsLayerKeyword(const std::string& name)
 {
-    for (std::string_view keyword : kCreatorLayerKeywords)
+    for (std::string_view keyword : kLayerKeywords)
         if (platform::SameAsciiText(name, keyword))
             return true;
     return false;
@@ -57,7 +57,7 @@ void TModelScriptCreator::AddLayerItem(const std::string& line)
         return;
     if (IsLayerKeyword(name))
         AddLayer(name, value);
-    else if (kCreatorPropertyStarts.find(name.front()) != std::string_view::npos)
+    else if (kPropertyStarts.find(name.front()) != std::string_view::npos)
         AddLayerProperty(line);
 }
 

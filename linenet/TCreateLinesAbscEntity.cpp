@@ -39,9 +39,9 @@ constexpr kernel::PropInfo kDeleteZeroProperties[] = {
 };
 
 /// The queue is pumped once per so many segments looked at.
-constexpr int kCreatePumpEvery = 512;
+constexpr int kPumpEvery = 512;
 
-TLinesAbscEntity* AsLinesList(TElement* element)
+TLinesAbscEntity* AsList(TElement* element)
 {
     return element && element->Is<TLinesAbscEntity>() ? static_cast<TLinesAbscEntity*>(element) : nullptr;
 }
@@ -180,9 +180,9 @@ void AddSegmentsOfNearLines(TLinesAbscEntity& list, TQTreeTopLin& lines, const S
     {
         if (query.compareOnlyDifferentSource && linenet::ObjectRegisterOf(*line) == query.refContainer)
             continue;
-        const int before = looked / kCreatePumpEvery;
+        const int before = looked / kPumpEvery;
         looked += AddNearSegments(list, boxes, *line, query.tolerance);
-        if (looked / kCreatePumpEvery != before)
+        if (looked / kPumpEvery != before)
             kernel::PumpMessages();
     }
 }
@@ -284,7 +284,7 @@ kernel::ElementPtr<TLinesAbscEntity> NearSegmentList(TPolyLineElement& line, TQT
     auto create = kernel::MakeElement<TCreateLinesAbscEntity>();
     create->SetInput(&line);
     create->DoIt();
-    kernel::ElementPtr<TLinesAbscEntity> list(AsLinesList(create->GetOutput()));
+    kernel::ElementPtr<TLinesAbscEntity> list(AsList(create->GetOutput()));
     auto makeTree = kernel::MakeElement<TCreateLinQTreeAbsc>();
     makeTree->SetInput(list.get());
     makeTree->DoIt();
@@ -318,7 +318,7 @@ void TCreateLinesAbscEntity::DoIt()
 
 void TCreateLinQTreeAbsc::DoIt()
 {
-    TLinesAbscEntity* list = AsLinesList(GetInput());
+    TLinesAbscEntity* list = AsList(GetInput());
     if (!list)
         return;
     auto* tree = kernel::NewElement<TQTreeTopLinAbsc>();
@@ -375,7 +375,7 @@ void TAddLinesIntoLinesAbscEntity::DoIt()
 
 void TDeleteZeroAbscInFirstLine::DoIt()
 {
-    if (TLinesAbscEntity* list = AsLinesList(GetInput()))
+    if (TLinesAbscEntity* list = AsList(GetInput()))
         linenet::DeleteZeroSegments(*list, m_snapDistance);
 }
 

@@ -37,9 +37,9 @@ constexpr kernel::PropInfo kJoinLinesProperties[] = {
 };
 
 /// Layers of more lines than this show progress.
-constexpr int kJoinProgressAbove = 100;
+constexpr int kProgressAbove = 100;
 /// The queue is pumped once per so many lines.
-constexpr int kJoinPumpEvery = 128;
+constexpr int kPumpEvery = 128;
 /// Lines of more vertices than this show their size in the progress text.
 constexpr int kPlainTextUpTo = 100;
 
@@ -123,7 +123,7 @@ void TJoinLines::DoIt()
             m_protocolPending = false;
         }
         const int count = input->ElementsCount();
-        if (count > kJoinProgressAbove)
+        if (count > kProgressAbove)
             StartProgress("Spojování linií", 0, count - 1);
         int sincePump = 0;
         for (int p = count - 1; p >= 0; --p)
@@ -137,7 +137,7 @@ void TJoinLines::DoIt()
                 SetProgressText(ProgressText(p, *line));
                 SetProgress(count - 1 - p);
             }
-            if (++sincePump == kJoinPumpEvery)
+            if (++sincePump == kPumpEvery)
             {
                 sincePump = 0;
                 const kernel::Alive lineAlive(line);

@@ -13,7 +13,7 @@
 namespace {
 
 /// Walks that count more elements than this show a progress display.
-constexpr std::int32_t kWalkProgressAbove = 100;
+constexpr std::int32_t kProgressAbove = 100;
 
 constexpr kernel::PropInfo kProchazecObjektuProperties[] = {
     kernel::WriteOnly<&TProchazecObjektu::SetGaugeCaption>("GaugeCaption"),
@@ -171,7 +171,7 @@ void TProchazecLiniiGauge::DoIt()
 {
     m_count = 0;
     const std::int32_t total = MarkAndCount<TOznacLinie>(GetInput());
-    if (total > kWalkProgressAbove)
+    if (total > kProgressAbove)
         StartGauge(total);
     TProchazecObjektu::DoIt();
     GaugeHide();
@@ -181,7 +181,7 @@ void TProchazecPlochGauge::DoIt()
 {
     m_count = 0;
     const std::int32_t total = MarkAndCount<TOznacPlochy>(GetInput());
-    if (total > kWalkProgressAbove)
+    if (total > kProgressAbove)
     {
         StartGauge(total);
         GaugeSetModulo(10);

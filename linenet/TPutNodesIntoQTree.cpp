@@ -19,7 +19,7 @@ constexpr kernel::PropInfo kListuQTreeProperties[] = {
     kernel::ReadOnly<&TProchazecListuQTree::GetLeavesCount>("LeavesCount"),
 };
 
-constexpr std::int32_t kNodesProgressAbove = 100;
+constexpr std::int32_t kProgressAbove = 100;
 
 const char* const kNodesName = "NODES";
 
@@ -172,7 +172,7 @@ void TProchazecListuQTreeGauge::DoIt()
         counter->DoIt();
         leaves = counter->GetLeavesCount();
     }
-    if (leaves > kNodesProgressAbove)
+    if (leaves > kProgressAbove)
         StartGauge(leaves);
     TProchazecListuQTree::DoIt();
 }

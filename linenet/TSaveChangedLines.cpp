@@ -36,7 +36,7 @@ constexpr kernel::PropInfo kSaveChangedLinesProperties[] = {
 constexpr double kDriverSnapDistance = 5;
 constexpr double kDriverMinLength = 5;
 
-TLinesAbscEntity* AsChangedLines(TElement* element)
+TLinesAbscEntity* AsList(TElement* element)
 {
     return element && element->Is<TLinesAbscEntity>() ? static_cast<TLinesAbscEntity*>(element) : nullptr;
 }
@@ -89,7 +89,7 @@ TTopLinAbscissa* DivideAndInsert(TLinesAbscEntity& list, int position, double x,
 
 void TDivideAbscs::DoIt()
 {
-    TLinesAbscEntity* list = AsChangedLines(GetInput());
+    TLinesAbscEntity* list = AsList(GetInput());
     if (!list || !(m_maxOutputAbscLength > 0))
         return;
     for (int i = 0; i < list->ElementsCount(); ++i)
@@ -215,7 +215,7 @@ void TSaveChangedLines::WritePieces(TLinesAbscEntity& list, int a, int b, TPolyL
 void TSaveChangedLines::DoIt()
 {
     TQTreeTopLin* tree = m_qTree.Get();
-    TLinesAbscEntity* list = AsChangedLines(GetInput());
+    TLinesAbscEntity* list = AsList(GetInput());
     if (!tree || !list || list->ElementsCount() == 0)
         return;
     try
@@ -301,7 +301,7 @@ void TestLinJoiner::Process(TElement* element)
     comparator->SetQTree(tree);
     comparator->SetSnapDistance(kDriverSnapDistance);
     comparator->DoIt();
-    kernel::ElementPtr<TLinesAbscEntity> list(AsChangedLines(comparator->GetOutput()));
+    kernel::ElementPtr<TLinesAbscEntity> list(AsList(comparator->GetOutput()));
     comparator.reset();
     if (list && list->ElementsCount() > 0 && list->GetLine(0) == copy)
     {

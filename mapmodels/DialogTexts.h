@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/qt/QtText.h"
-
 #include <QString>
 
 #include <string>
@@ -11,8 +9,15 @@ class TElement;
 /** Texts of the map models' dialogs: UTF-8 to and from Qt, and areas in hectares as the dialogs show them. */
 namespace mapmodels::dialogs {
 
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
+inline QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+inline std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 /// Square metres as hectares with up to four decimals ("0.####").
 QString Hectares(double squareMetres);

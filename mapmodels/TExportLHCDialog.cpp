@@ -4,16 +4,12 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "mapmodels/FolderPicking.h"
-#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
 
 namespace {
 
@@ -28,6 +24,16 @@ constexpr kernel::PropInfo kExportLHCDialogProperties[] = {
 };
 
 constexpr int kOkResult = 1;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 } // namespace
 

@@ -13,7 +13,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -26,9 +25,6 @@
 #include <QStatusBar>
 
 #include <cctype>
-
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
 
 namespace {
 
@@ -57,6 +53,16 @@ struct DistrictButton
 };
 constexpr DistrictButton kDistrictButtons[] = {{"REV", "REG"}, {"ODD", "ODD"}, {"DIL", "DIL"}, {"PSK", "PSK"},
                                                {"BZL", "BZL"}, {"JP", "JP"},   {"OP", "OP"},   {"HOP", "HOP"}};
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 bool IsSeparator(char c)
 {

@@ -19,7 +19,7 @@ constexpr int kFirstPropertyLine = 2;
 constexpr std::int32_t kValueDepth = 3;
 
 /// Kinds that have a text form a reader can take back.
-constexpr bool IsXmlWrittenKind(kernel::TypeKind kind)
+constexpr bool IsWrittenKind(kernel::TypeKind kind)
 {
     switch (kind)
     {
@@ -160,7 +160,7 @@ void TMevraXMLSaver::WritePropertyValues()
     for (int i = kFirstPropertyLine; i < properties.Count(); ++i)
     {
         const kernel::PropInfo& info = *properties.At(i);
-        if (!IsXmlWrittenKind(info.kind) || !info.CanRead() || !info.CanWrite())
+        if (!IsWrittenKind(info.kind) || !info.CanRead() || !info.CanWrite())
             continue;
         try
         {

@@ -23,7 +23,7 @@ namespace {
 // Progress is reported, and the message queue pumped, after every so many bytes read.
 constexpr std::uint64_t kProgressBytes = 64 * 1024;
 
-std::int32_t ClampStreamInt32(std::int64_t value)
+std::int32_t ClampToInt32(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
 }
@@ -162,7 +162,7 @@ void TStreamLoader::RecordRead()
     // Handlers run by the pump act as usual: they are not part of the load. They see the current record.
     SettleInstanceView();
     kernel::ScopedModelLoadPause pause;
-    SetProgress(ClampStreamInt32(static_cast<std::int64_t>(position)));
+    SetProgress(ClampToInt32(static_cast<std::int64_t>(position)));
     SetProgressText(std::to_string(position) + " bytů z celkových " + std::to_string(m_size));
     kernel::PumpMessages();
 }

@@ -50,7 +50,7 @@ constexpr char32_t kDirectCodes = 0x800;
 constexpr std::size_t kShortTextBytes = 255;
 
 /// How many children ahead of the one being listed are fetched into the cache.
-constexpr int kStreamPrefetchAhead = 8;
+constexpr int kPrefetchAhead = 8;
 
 constexpr char kListBegin = static_cast<char>(platform::ValueType::vaList);
 constexpr char kListEnd = static_cast<char>(platform::ValueType::vaNull);
@@ -317,7 +317,7 @@ void TStreamSaver::WriteChildren(bool hasChildren)
     for (int i = 0; i < entity.ElementsCount(); ++i)
     {
         // The children were written a while ago: the one a few places ahead is fetched while this one is listed.
-        if (const TElement* ahead = entity.ListedChild(i + kStreamPrefetchAhead))
+        if (const TElement* ahead = entity.ListedChild(i + kPrefetchAhead))
             __builtin_prefetch(ahead);
         const TElement* child = entity.Get(i);
         if (!child)

@@ -75,7 +75,7 @@ constexpr kernel::PropInfo kXMLLoaderProperties[] = {
 };
 
 /// Files up to this size are read without a progress display.
-constexpr std::uint64_t kXmlProgressThreshold = 256;
+constexpr std::uint64_t kProgressThreshold = 256;
 
 /**
  * Turns parser events into the loader's steps, keeping the node of every open element. Temporary attribute
@@ -199,7 +199,7 @@ void TXMLLoader::DoIt()
     std::ifstream in;
     const std::uint64_t size = persistence::OpenXmlFile(GetFileName(), in);
     m_xmlSize = static_cast<std::int32_t>(std::min<std::uint64_t>(size, std::numeric_limits<std::int32_t>::max()));
-    persistence::FileReadProgress progress(*this, size, kXmlProgressThreshold, "xml", GetFileName());
+    persistence::FileReadProgress progress(*this, size, kProgressThreshold, "xml", GetFileName());
 
     CreateRoot();
     persistence::XmlSource source(in);

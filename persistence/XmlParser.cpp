@@ -193,7 +193,7 @@ char PredefinedEntity(std::string_view name)
 }
 
 /// Characters XML 1.0 can carry, raw or as a reference.
-constexpr bool IsXmlCharacter(char32_t c)
+constexpr bool IsXmlChar(char32_t c)
 {
     return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
            (c >= 0x10000 && c <= 0x10FFFF);
@@ -967,7 +967,7 @@ char32_t XmlParser::CharacterReference(std::string_view body, int line) const
         body.size() > 1 && body[1] == 'X' ? std::nullopt : CharacterReferenceValue(body);
     if (!value)
         Fail("chybný odkaz na znak \"&" + std::string(body) + ";\"", line);
-    if (!IsXmlCharacter(static_cast<char32_t>(*value)))
+    if (!IsXmlChar(static_cast<char32_t>(*value)))
         Fail("odkaz na znak, který XML nedovoluje: \"&" + std::string(body) + ";\"", line);
     return static_cast<char32_t>(*value);
 }

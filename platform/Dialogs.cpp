@@ -44,7 +44,7 @@ std::string WithDefaultExtension(const std::string& fileName, const std::string&
 
 namespace {
 
-std::unique_ptr<StandardDialogs>& DialogsSlot()
+std::unique_ptr<StandardDialogs>& Slot()
 {
     static std::unique_ptr<StandardDialogs> dialogs = std::make_unique<HeadlessDialogs>();
     return dialogs;
@@ -54,14 +54,14 @@ std::unique_ptr<StandardDialogs>& DialogsSlot()
 
 StandardDialogs& Dialogs()
 {
-    return *DialogsSlot();
+    return *Slot();
 }
 
 std::unique_ptr<StandardDialogs> InstallDialogs(std::unique_ptr<StandardDialogs> dialogs)
 {
     if (!dialogs)
         dialogs = std::make_unique<HeadlessDialogs>();
-    std::swap(dialogs, DialogsSlot());
+    std::swap(dialogs, Slot());
     return dialogs;
 }
 

@@ -24,7 +24,7 @@ namespace platform {
 
 namespace {
 
-std::error_code LastErrnoError()
+std::error_code LastError()
 {
     return {errno, std::generic_category()};
 }
@@ -375,14 +375,14 @@ std::error_code SetFileAttributes(const std::string& path, std::uint32_t attribu
     {
     };
     if (::stat(path.c_str(), &status) != 0)
-        return LastErrnoError();
+        return LastError();
     mode_t mode = status.st_mode & 07777;
     if (attributes & faReadOnly)
         mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
     else
         mode |= S_IWUSR;
     if (mode != (status.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0)
-        return LastErrnoError();
+        return LastError();
     return {};
 }
 
@@ -396,7 +396,7 @@ std::error_code SetFileModified(const std::string& path, FileTime time)
     times[1].tv_sec = static_cast<time_t>(seconds.count());
     times[1].tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count());
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
-        return LastErrnoError();
+        return LastError();
     return {};
 }
 
@@ -427,10 +427,10 @@ std::error_code RenameFile(const std::string& from, const std::string& to)
         stepName += ".~rename";
         const std::string step = (a.parent_path() / stepName).string();
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, step.c_str(), RENAME_NOREPLACE) != 0)
-            return LastErrnoError();
+            return LastError();
         if (::rename(step.c_str(), to.c_str()) != 0)
         {
-            const std::error_code failure = LastErrnoError();
+            const std::error_code failure = LastError();
             ::rename(step.c_str(), from.c_str());
             return failure;
         }
@@ -442,7 +442,7 @@ std::error_code RenameFile(const std::string& from, const std::string& to)
     if (::lstat(to.c_str(), &target) == 0)
         return {EEXIST, std::generic_category()};
     if (::rename(from.c_str(), to.c_str()) != 0)
-        return LastErrnoError();
+        return LastError();
     return {};
 }
 
@@ -452,18 +452,18 @@ std::error_code DeleteFile(const std::string& path)
     {
     };
     if (::lstat(path.c_str(), &status) != 0)
-        return LastErrnoError();
+        return LastError();
     if (S_ISDIR(status.st_mode))
         return {EISDIR, std::generic_category()};
     if (::unlink(path.c_str()) != 0)
-        return LastErrnoError();
+        return LastError();
     return {};
 }
 
 std::error_code RemoveDirectory(const std::string& path)
 {
     if (::rmdir(path.c_str()) != 0)
-        return LastErrnoError();
+        return LastError();
     return {};
 }
 
@@ -478,7 +478,7 @@ std::error_code DeleteTree(const std::string& path, std::string* failedPath)
             return {};
         if (failedPath)
             *failedPath = path;
-        return LastErrnoError();
+        return LastError();
     }
     if (S_ISDIR(status.st_mode))
     {
@@ -499,7 +499,7 @@ std::error_code DeleteTree(const std::string& path, std::string* failedPath)
         {
             if (failedPath)
                 *failedPath = path;
-            return LastErrnoError();
+            return LastError();
         }
         return {};
     }
@@ -507,7 +507,7 @@ std::error_code DeleteTree(const std::string& path, std::string* failedPath)
     {
         if (failedPath)
             *failedPath = path;
-        return LastErrnoError();
+        return LastError();
     }
     return {};
 }

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<HttpService>& HttpSlot()
+std::unique_ptr<HttpService>& Slot()
 {
     static std::unique_ptr<HttpService> service = std::make_unique<CurlHttpService>();
     return service;
@@ -120,14 +120,14 @@ DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std
 
 HttpService& Http()
 {
-    return *HttpSlot();
+    return *Slot();
 }
 
 std::unique_ptr<HttpService> InstallHttpService(std::unique_ptr<HttpService> service)
 {
     if (!service)
         service = std::make_unique<CurlHttpService>();
-    std::swap(service, HttpSlot());
+    std::swap(service, Slot());
     return service;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/Paths.h"
 
-#include "platform/TextCodec.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -39,6 +37,25 @@ char32_t FoldCodePoint(char32_t c)
     if (c == 0x178)
         return 0xFF;
     return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80)
+    {
+        out += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::optional<std::string> MatchComponent(const fs::path& folder, const std::string& name)

@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<ProcessService>& ProcessSlot()
+std::unique_ptr<ProcessService>& Slot()
 {
     static std::unique_ptr<ProcessService> service = std::make_unique<SystemProcessService>();
     return service;
@@ -106,14 +106,14 @@ bool IsAddress(const std::string& text)
 
 ProcessService& Processes()
 {
-    return *ProcessSlot();
+    return *Slot();
 }
 
 std::unique_ptr<ProcessService> InstallProcessService(std::unique_ptr<ProcessService> service)
 {
     if (!service)
         service = std::make_unique<SystemProcessService>();
-    std::swap(service, ProcessSlot());
+    std::swap(service, Slot());
     return service;
 }
 

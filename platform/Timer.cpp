@@ -87,7 +87,7 @@ int HeadlessTimerService::FireDue()
 
 namespace {
 
-std::unique_ptr<TimerService>& TimerSlot()
+std::unique_ptr<TimerService>& Slot()
 {
     static std::unique_ptr<TimerService> service = std::make_unique<HeadlessTimerService>();
     return service;
@@ -97,14 +97,14 @@ std::unique_ptr<TimerService>& TimerSlot()
 
 TimerService& Timers()
 {
-    return *TimerSlot();
+    return *Slot();
 }
 
 std::unique_ptr<TimerService> InstallTimers(std::unique_ptr<TimerService> service)
 {
     if (!service)
         service = std::make_unique<HeadlessTimerService>();
-    std::swap(service, TimerSlot());
+    std::swap(service, Slot());
     return service;
 }
 

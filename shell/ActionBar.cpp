@@ -6,7 +6,6 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/ShortCutText.h"
-#include "platform/qt/QtText.h"
 #include "shell/ControlWidgets.h"
 
 #include <QBitmap>
@@ -16,12 +15,15 @@
 
 #include <algorithm>
 
-using platform_qt::FromUtf8;
-
 namespace {
 
 /// The grey that stands for "no transparent colour found": the platform's 8421504.
 constexpr QRgb kFallbackTransparent = qRgb(0x80, 0x80, 0x80);
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// The image of a file at the list's size, masked with its transparent colour: the pixel at (0, 0), or grey
 /// when the file cannot be read (the image is then empty, yet it keeps the indexes in step with the model).

@@ -10,7 +10,6 @@
 #include "layers/TModelScriptCreator.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
-#include "platform/qt/QtText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,8 +22,6 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -44,6 +41,11 @@ constexpr kernel::PropInfo kConditionFilterProperties[] = {
 constexpr const char* kTableFile = "ConditionFilter.mev";
 constexpr const char* kSizeName = "@_SIZE";
 constexpr const char* kWidthSuffix = "_Width";
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// The names of `FilterProperties`: separated by commas, each trimmed; empty names are skipped.
 std::vector<std::string> PropertyNames(const std::string& properties)

@@ -3,14 +3,11 @@
 #include "kernel/TElementModel.h"
 #include "kernel/TStringListElement.h"
 #include "outside/toolbars/TMenuBar.h"
-#include "platform/qt/QtText.h"
 #include "shell/ControlWidgets.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedMevra_Form.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraFrame.h"
-
-using platform_qt::FromUtf8;
 
 
 namespace {
@@ -38,6 +35,11 @@ constexpr kernel::PropInfo kExtendedToolGroupProperties[] = {
     kernel::Property<&TExtendedToolGroup::GetActualShortCut, &TExtendedToolGroup::SetActualShortCut>("ActualShortCut"),
     kernel::Property<&TExtendedToolGroup::GetAutoDock, &TExtendedToolGroup::SetAutoDock>("AutoDock"),
 };
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include "layers/LayerImportGrid.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,9 +23,6 @@
 #include <system_error>
 #include <vector>
 
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
-
 namespace {
 
 using Command = void (lumaro::LayerImportGrid::*)();
@@ -36,6 +32,16 @@ constexpr int kClientHeight = 429;
 constexpr int kColumnWidth = 300;
 constexpr int kRowHeight = 20;
 const char* const kParentEntry = "..";
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 /// The row buttons: object name, caption, hint and the grid command.
 struct RowButton

@@ -11,7 +11,6 @@
 #include "platform/Application.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
 #include "shell/Biff2Sheet.h"
 #include "shell/HelpJump.h"
 #include "shell/ProgramFiles.h"
@@ -33,8 +32,6 @@
 #include <fstream>
 #include <random>
 
-using platform_qt::FromUtf8;
-
 namespace {
 
 constexpr int kCycleEnd = 100001;
@@ -42,6 +39,11 @@ constexpr int kLookups = 1000001;
 constexpr int kPaletteColors = 101;
 constexpr int kSheetSide = 100;
 constexpr std::size_t kComputerNameBuffer = 150;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string TextOf(const QLineEdit* edit)
 {

@@ -3,11 +3,8 @@
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
-#include "platform/qt/QtText.h"
 #include "shell/TControlTool.h"
 #include "shell/TMevraForm.h"
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -36,6 +33,11 @@ constexpr kernel::PropInfo kFormToolProperties[] = {
         "TransparentColorValue"),
     kernel::WriteOnly<&TFormTool::SetModalResult>("ModalResult"),
 };
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 

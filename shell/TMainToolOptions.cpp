@@ -1,7 +1,6 @@
 // The options dialog of the main tool: the form is filled from the options and writes them back on OK.
 #include "kernel/PathHelpers.h"
 #include "platform/Timer.h"
-#include "platform/qt/QtText.h"
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
 #include "shell/TOptions.h"
@@ -11,8 +10,19 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
+namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+} // namespace
 
 void TMainTool::OptionsDialog()
 {

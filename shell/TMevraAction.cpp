@@ -5,11 +5,17 @@
 #include "kernel/TTool.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "platform/ShortCutText.h"
-#include "platform/qt/QtText.h"
 
 #include <QKeySequence>
 
-using platform_qt::FromUtf8;
+namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
 
 TMevraAction::TMevraAction(QObject* parent) : QAction(parent)
 {

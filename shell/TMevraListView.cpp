@@ -2,13 +2,10 @@
 
 #include "kernel/MessagePump.h"
 #include "kernel/NamedChild.h"
-#include "platform/qt/QtText.h"
 #include "shell/ListViewWidgets.h"
 #include "shell/ScriptControlSupport.h"
 
 #include <QHeaderView>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -51,6 +48,11 @@ constexpr kernel::PropInfo kListViewProperties[] = {
     kernel::Property<&TMevra_ListView::GetOnColumnClickScript, &TMevra_ListView::SetOnColumnClickScript>(
         "OnColumnClickScript"),
 };
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// Sets a flag for the lifetime of the guard and puts the old value back.
 class FlagGuard

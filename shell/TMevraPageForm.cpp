@@ -2,12 +2,9 @@
 
 #include "kernel/PropInfo.h"
 #include "platform/qt/AlignLayout.h"
-#include "platform/qt/QtText.h"
 #include "shell/ScriptControlSupport.h"
 
 #include <QTabWidget>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -20,6 +17,11 @@ constexpr kernel::PropInfo kPageFormProperties[] = {
 constexpr kernel::PropInfo kPageFrameProperties[] = {
     kernel::WriteOnly<&TMevraPageFrame::SetNewPageName>("NewPageName"),
 };
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QTabWidget* NewPageControl(QWidget* parent)
 {

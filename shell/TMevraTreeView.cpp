@@ -6,7 +6,6 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
-#include "platform/qt/QtText.h"
 #include "shell/ElementDrag.h"
 #include "shell/ScriptControlSupport.h"
 
@@ -15,8 +14,6 @@
 #include <QTreeWidget>
 
 #include <sstream>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -30,6 +27,11 @@ constexpr kernel::PropInfo kTreeViewProperties[] = {
     kernel::Property<&TMevra_TreeView::GetUpdating, &TMevra_TreeView::SetUpdating>("Updating").NotStored(),
     kernel::Property<&TMevra_TreeView::GetStopClassList, &TMevra_TreeView::SetStopClassList>("StopClassList"),
 };
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// The tree redraws once after a change of many nodes.
 class UpdatesHeld

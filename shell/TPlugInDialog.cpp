@@ -7,7 +7,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
 #include "shell/PlugInLibraries.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TFileVersion.h"
@@ -21,12 +20,15 @@
 #include <filesystem>
 #include <system_error>
 
-using platform_qt::FromUtf8;
-
 namespace {
 
 constexpr const char* kPlugInChild = "PLUGIN";
 constexpr const char* kPlugInList = "Plugin.mev";
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string JoinedFolders(const std::vector<std::string>& folders)
 {

@@ -4,7 +4,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
-#include "platform/qt/QtText.h"
 #include "shell/TMevraProject.h"
 
 #include <QApplication>
@@ -20,9 +19,6 @@
 #include <filesystem>
 #include <system_error>
 
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
-
 namespace {
 
 constexpr kernel::PropInfo kProjectDialogProperties[] = {
@@ -32,6 +28,16 @@ constexpr kernel::PropInfo kProjectDialogProperties[] = {
 
 constexpr int kOkResult = 1;
 constexpr const char* kNewProjectName = "Nový projekt";
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 bool IsFolder(const std::string& path)
 {

@@ -5,13 +5,10 @@
 #include "device/TPageProjection.h"
 #include "device/TProjectionInfoModel.h"
 #include "kernel/PropInfo.h"
-#include "platform/qt/QtText.h"
 #include "shell/TNamedProjectionsForm.h"
 
 #include <QListWidget>
 #include <QToolButton>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -27,6 +24,11 @@ constexpr kernel::PropInfo kProjectionsFrameProperties[] = {
 };
 
 constexpr std::uint8_t kShiftBit = 1;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// A view that holds a real extent, not the placeholder of a fresh history.
 bool IsRealExtent(const TProjectionInfo* view)

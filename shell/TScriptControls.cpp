@@ -4,7 +4,6 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TextFileLines.h"
-#include "platform/qt/QtText.h"
 #include "shell/ControlWidgets.h"
 #include "shell/ScriptControlSupport.h"
 #include "shell/ScriptControlWidgets.h"
@@ -14,8 +13,6 @@
 #include "shell/TMevraTreeView.h"
 
 #include <QMouseEvent>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -125,6 +122,11 @@ constexpr kernel::PropInfo kGaugeProperties[] = {
     kernel::Property<&TMevra_Gauge::GetForeColor, &TMevra_Gauge::SetForeColor>("ForeColor"),
     kernel::Property<&TMevra_Gauge::GetBackColor, &TMevra_Gauge::SetBackColor>("BackColor"),
 };
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 template <class W> W* ControlOf(const TControlTool& tool)
 {

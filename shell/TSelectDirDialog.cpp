@@ -1,11 +1,10 @@
 #include "shell/TSelectDirDialog.h"
 
 #include "kernel/PropInfo.h"
+#include "shell/TOldMainTool.h"
 #include "kernel/TLogicalDriveElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
-#include "shell/TOldMainTool.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,8 +20,6 @@
 
 #include <filesystem>
 
-using platform_qt::FromUtf8;
-
 namespace {
 
 constexpr kernel::PropInfo kSelectDirProperties[] = {
@@ -34,6 +31,11 @@ constexpr kernel::PropInfo kSelectDirProperties[] = {
 };
 
 constexpr int kOkResult = 1;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// The folder with a trailing separator, as the new folder's path is shown.
 std::string WithTrailingSeparator(std::string folder)

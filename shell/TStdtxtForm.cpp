@@ -7,7 +7,6 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
-#include "platform/qt/QtText.h"
 #include "shell/RichTextFile.h"
 #include "shell/TAnoNeDialog.h"
 #include "shell/TMemoFormDevice.h"
@@ -30,8 +29,6 @@
 #include <fstream>
 #include <iterator>
 
-using platform_qt::FromUtf8;
-
 namespace {
 
 constexpr const char* kSaveQuestion = "Obsah souboru byl změněn ... uložit?";
@@ -46,6 +43,11 @@ QColor ToQColor(graphics::Color color)
 graphics::Color FromQColor(const QColor& color)
 {
     return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kShippedRoot = std::string(QUORDA_SOURCE_DIR) + "/demo/";
+const std::string kDemoRoot = std::string(QUORDA_SOURCE_DIR) + "/demo/";
 
 /// Closes every modal window as soon as it opens (a dialog is cancelled), and keeps their titles.
 class ModalCanceller
@@ -65,7 +65,7 @@ protected:
     ShippedRoot()
     {
         app::InitializeAllPackages();
-        fs::copy(kShippedRoot, scene.root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(kDemoRoot, scene.root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         tool = TOldMainTool::CreateMainTool<TMainTool>();
         tool->SetArguments({scene.root + "Projekty/Demo/Demo.mpr", scene.root + "quorda.INI"});
         tool->DoIt();

@@ -26,6 +26,8 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
+
 /**
  * A canvas device on a white bitmap of 20 × 16 pixels, set up so that one model unit is one pixel: the model point
  * (x, y) lies at pixel column x and row 16 − y. At(column, row) gives the model point of a pixel. The pen is black
@@ -171,9 +173,9 @@ TEST(TCanvasDevice, ToolsAreTheCanvasOwn)
     EXPECT_EQ(screen.device->GetPen(), &canvas.GetPen());
     EXPECT_EQ(screen.device->GetBrush(), &canvas.GetBrush());
     EXPECT_EQ(screen.device->GetFont(), &canvas.GetFont());
-    screen.device->SetTextColor(graphics::clRed);
-    EXPECT_EQ(canvas.GetFont().color, graphics::clRed);
-    EXPECT_EQ(screen.device->GetTextColor(), graphics::clRed);
+    screen.device->SetTextColor(kRed);
+    EXPECT_EQ(canvas.GetFont().color, kRed);
+    EXPECT_EQ(screen.device->GetTextColor(), kRed);
     screen.device->SetVisible(true); // a canvas has nothing to show
     EXPECT_THROW(screen.device->Adjust(), std::exception);
 }
@@ -300,7 +302,7 @@ TEST(TCanvasDevice, PolygonFillsWithTheBrushAndOutlinesWithThePen)
 {
     Screen screen;
     screen.device->SetPen({graphics::clBlack, 1});
-    screen.device->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+    screen.device->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     auto ring = fixtures::MakeRing({Screen::At(2, 2), Screen::At(8, 2), Screen::At(8, 6), Screen::At(2, 6)});
     screen.device->Polygon(ring.get());
     Rows expected = Blank();
@@ -310,7 +312,7 @@ TEST(TCanvasDevice, PolygonFillsWithTheBrushAndOutlinesWithThePen)
     expected[5] = "..#?????#...........";
     expected[6] = "..#######...........";
     EXPECT_EQ(screen.Drawn(), expected);
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 15);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 15);
 }
 
 TEST(TCanvasDevice, PolygonIsClippedAtThePageEdges)
@@ -361,7 +363,7 @@ TEST(TCanvasDevice, EachRingIsClippedToTheClipRegionAndViewOfItsOwnCall)
         graphics::Color ink;
     };
     const Step steps[] = {
-        {{2, 2, 8, 8}, 0.0, graphics::clRed},
+        {{2, 2, 8, 8}, 0.0, kRed},
         {{11, 2, 18, 8}, 0.0, 0x00FF00},
         {{2, 10, 8, 15}, 3.0, 0xFF0000},
         {{11, 10, 18, 15}, 3.0, 0x00FFFF},
@@ -753,11 +755,11 @@ TEST(TCanvasDevice, FillBufferHasALimitThatDrawingDoesNot)
 TEST(TCanvasDevice, ClearFillsWithThePageColour)
 {
     Screen screen;
-    screen.device->GetPage()->SetColor(graphics::clRed);
+    screen.device->GetPage()->SetColor(kRed);
     screen.device->SetBrush({graphics::clBlack, graphics::BrushStyle::bsClear});
     screen.device->Clear();
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), Screen::kWidth * Screen::kHeight);
-    EXPECT_EQ(screen.device->GetBrush()->color, graphics::clRed);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), Screen::kWidth * Screen::kHeight);
+    EXPECT_EQ(screen.device->GetBrush()->color, kRed);
     EXPECT_EQ(screen.device->GetBrush()->style, graphics::BrushStyle::bsSolid);
 
     // With ClipOn only the clip region.
@@ -787,13 +789,13 @@ TEST(TCanvasDevice, PixelsAreReadAndWrittenAtModelPoints)
 {
     Screen screen;
     const TDoubleCoord at = Screen::At(4, 7);
-    screen.device->SetPixel(at.X, at.Y, graphics::clRed);
-    EXPECT_EQ(screen.device->GetPixel(at.X, at.Y), graphics::clRed);
+    screen.device->SetPixel(at.X, at.Y, kRed);
+    EXPECT_EQ(screen.device->GetPixel(at.X, at.Y), kRed);
     EXPECT_EQ(screen.device->GetPixel(at.X + 1, at.Y), graphics::clWhite);
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 1);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 1);
     EXPECT_EQ(screen.device->GetPixel(-50, at.Y), device::Canvas::kInvalidColor);
-    screen.device->SetPixel(-50, at.Y, graphics::clRed); // outside: nothing
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 1);
+    screen.device->SetPixel(-50, at.Y, kRed); // outside: nothing
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 1);
 }
 
 // --- Texts ---
@@ -818,14 +820,14 @@ TEST(TCanvasDevice, TextOutLeavesTheBackgroundTransparentAndTurns)
     auto device = kernel::MakeElement<TCanvasDevice>();
     device->SetCanvas(&bitmap.GetCanvas());
     device->GetProjection()->ChangeProjection({60.0, 60.0}, device->GetPage()->GetHRes(), device->GetPage());
-    device->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+    device->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     graphics::Font font;
     font.height = -16;
     device->SetFont(font);
 
     device->TextOut(10.0, 100.0, "WWWW");
     EXPECT_EQ(device->GetBrush()->style, graphics::BrushStyle::bsClear);
-    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), graphics::clRed), 0);
+    EXPECT_EQ(fixtures::CountPixels(bitmap.GetImage(), kRed), 0);
     const TRect level = fixtures::InkBounds(bitmap.GetImage());
     ASSERT_LE(level.Left, level.Right);
     EXPECT_GE(level.Left, 10);
@@ -854,22 +856,22 @@ TEST(TCanvasDevice, PicturesAreDrawnAndStretchedAtPagePixels)
 {
     Screen screen;
     device::Bitmap picture(2, 2);
-    picture.GetCanvas().GetBrush().color = graphics::clRed;
+    picture.GetCanvas().GetBrush().color = kRed;
     picture.GetCanvas().FillRect({0, 0, 2, 2});
 
     const TDoubleCoord at = Screen::At(3, 4);
     screen.device->Draw(at.X, at.Y, &picture);
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 4);
-    EXPECT_EQ(screen.device->GetPixel(at.X, at.Y), graphics::clRed);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 4);
+    EXPECT_EQ(screen.device->GetPixel(at.X, at.Y), kRed);
 
     screen.device->StretchDraw(Screen::At(10, 2).X, Screen::At(10, 2).Y, 6, 3, 0, 0, 1, 1, &picture);
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 4 + 6 * 3);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 4 + 6 * 3);
     screen.device->StretchDrawDevice(0, 10, 4, 4, 0, 0, 0, 0, &picture);
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 4 + 6 * 3 + 16);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 4 + 6 * 3 + 16);
     screen.device->DrawDevice(18, 14, &picture);
-    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 4 + 6 * 3 + 16 + 4);
+    EXPECT_EQ(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 4 + 6 * 3 + 16 + 4);
 
     // A bitmap drawn onto itself.
     screen.device->DrawDevice(1, 0, &screen.bitmap);
-    EXPECT_GT(fixtures::CountPixels(screen.bitmap.GetImage(), graphics::clRed), 4 + 6 * 3 + 16 + 4);
+    EXPECT_GT(fixtures::CountPixels(screen.bitmap.GetImage(), kRed), 4 + 6 * 3 + 16 + 4);
 }

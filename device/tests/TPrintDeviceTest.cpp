@@ -27,6 +27,9 @@ namespace {
 using graphics::clBlack;
 using graphics::clWhite;
 
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kGreen = 0x00FF00;
+constexpr graphics::Color kBlue = 0xFF0000;
 constexpr graphics::Color kYellow = 0x00FFFF;
 
 /**
@@ -85,9 +88,9 @@ QImage Quadrants(QImage::Format format = QImage::Format_RGB32)
 {
     QImage image(300, 200, format);
     QPainter painter(&image);
-    painter.fillRect(0, 0, 150, 100, device::ToQColor(graphics::clRed));
-    painter.fillRect(150, 0, 150, 100, device::ToQColor(graphics::clLime));
-    painter.fillRect(0, 100, 150, 100, device::ToQColor(graphics::clBlue));
+    painter.fillRect(0, 0, 150, 100, device::ToQColor(kRed));
+    painter.fillRect(150, 0, 150, 100, device::ToQColor(kGreen));
+    painter.fillRect(0, 100, 150, 100, device::ToQColor(kBlue));
     painter.fillRect(150, 100, 150, 100, device::ToQColor(kYellow));
     return image;
 }
@@ -151,10 +154,10 @@ TEST(TPrintDevice, ThickLinesBandColouredSegmentsOnly)
         bool square; ///< a band cut at the end points, else the pen's round ends reach beyond them
     };
     const Row rows[] = {
-        {"red_band", graphics::clRed, true, clWhite, true},
+        {"red_band", kRed, true, clWhite, true},
         {"black_ordinary_line", clBlack, true, clWhite, false},
-        {"white_ordinary_line", clWhite, true, graphics::clBlue, false},
-        {"without_thick_lines", graphics::clRed, false, clWhite, false},
+        {"white_ordinary_line", clWhite, true, kBlue, false},
+        {"without_thick_lines", kRed, false, clWhite, false},
     };
     for (const Row& row : rows)
     {
@@ -186,22 +189,22 @@ TEST(TPrintDevice, ThickBandFollowsTheSegmentAcross)
 {
     PaperDevice paper(120, 100);
     paper.device->SetThickLines(true);
-    paper.device->SetPen({graphics::clRed, 10});
+    paper.device->SetPen({kRed, 10});
     // A 3-4-5 segment: the band's half width 5 across it is (−4, 3) exactly.
     paper.device->MoveToDevice(30, 20);
     paper.device->LineToDevice(60, 60);
     const QImage& image = paper.Image();
-    EXPECT_EQ(device::FromQRgb(image.pixel(45, 40)), graphics::clRed); // on the segment
-    EXPECT_EQ(device::FromQRgb(image.pixel(42, 41)), graphics::clRed); // 3 pixels across
-    EXPECT_EQ(device::FromQRgb(image.pixel(38, 44)), clWhite);         // 8 pixels across
-    EXPECT_EQ(device::FromQRgb(image.pixel(61, 62)), clWhite);         // beyond the end: cut square
+    EXPECT_EQ(device::FromQRgb(image.pixel(45, 40)), kRed);    // on the segment
+    EXPECT_EQ(device::FromQRgb(image.pixel(42, 41)), kRed);    // 3 pixels across
+    EXPECT_EQ(device::FromQRgb(image.pixel(38, 44)), clWhite); // 8 pixels across
+    EXPECT_EQ(device::FromQRgb(image.pixel(61, 62)), clWhite); // beyond the end: cut square
 
     // A segment shorter than a pixel prints nothing.
-    const int before = fixtures::CountPixels(image, graphics::clRed);
-    paper.device->SetPen({graphics::clLime, 10});
+    const int before = fixtures::CountPixels(image, kRed);
+    paper.device->SetPen({kGreen, 10});
     paper.device->LineToDevice(60, 60);
-    EXPECT_EQ(fixtures::CountPixels(paper.Image(), graphics::clLime), 0);
-    EXPECT_EQ(fixtures::CountPixels(paper.Image(), graphics::clRed), before);
+    EXPECT_EQ(fixtures::CountPixels(paper.Image(), kGreen), 0);
+    EXPECT_EQ(fixtures::CountPixels(paper.Image(), kRed), before);
 }
 
 TEST(TPrintDevice, ThickModelLinesAreClippedFirst)
@@ -210,12 +213,12 @@ TEST(TPrintDevice, ThickModelLinesAreClippedFirst)
     paper.device->GetPage()->SetClipRegion({0, 0, 50, 100});
     paper.device->GetPage()->SetClipOn(true);
     paper.device->SetThickLines(true);
-    paper.device->SetPen({graphics::clRed, 6});
+    paper.device->SetPen({kRed, 6});
     const TDoubleCoord from = paper.At(10, 30);
     const TDoubleCoord to = paper.At(90, 30);
     paper.device->MoveTo(from.X, from.Y);
     paper.device->LineTo(to.X, to.Y);
-    const TRect bounds = BoundsOf(paper.Image(), graphics::clRed);
+    const TRect bounds = BoundsOf(paper.Image(), kRed);
     EXPECT_TRUE(SameRect(bounds, {10, 27, 49, 32}))
         << bounds.Left << " " << bounds.Top << " " << bounds.Right << " " << bounds.Bottom;
     EXPECT_EQ(paper.device->GetPenPosition().X, 90);
@@ -232,9 +235,9 @@ TEST(TPrintDevice, BitmapsPrintTheirSourceRectangle)
         graphics::Color upperLeft, upperRight, lowerLeft, lowerRight;
     };
     const Row rows[] = {
-        {"whole", 0, 0, 0, 0, graphics::clRed, graphics::clLime, graphics::clBlue, kYellow},
-        {"upper_left_quarter", 0, 0, 150, 100, graphics::clRed, graphics::clRed, graphics::clRed, graphics::clRed},
-        {"right_half", 150, 0, 150, 200, graphics::clLime, graphics::clLime, kYellow, kYellow},
+        {"whole", 0, 0, 0, 0, kRed, kGreen, kBlue, kYellow},
+        {"upper_left_quarter", 0, 0, 150, 100, kRed, kRed, kRed, kRed},
+        {"right_half", 150, 0, 150, 200, kGreen, kGreen, kYellow, kYellow},
     };
     const QuadrantBitmap bitmap;
     for (const Row& row : rows)
@@ -257,7 +260,7 @@ TEST(TPrintDevice, BitmapsPrintTheirSourceRectangle)
     paper.device->StretchDraw(corner.X, corner.Y, projection->GetModelLengthHoriz(60),
                               projection->GetModelLengthVert(40), 0, 0, 150, 100, &bitmap);
     EXPECT_TRUE(SameRect(fixtures::InkBounds(paper.Image()), {10, 10, 69, 49}));
-    EXPECT_EQ(fixtures::CountPixels(paper.Image(), graphics::clRed), 60 * 40);
+    EXPECT_EQ(fixtures::CountPixels(paper.Image(), kRed), 60 * 40);
 }
 
 TEST(TPrintDevice, JpegAndGifPrintThroughABitmapOtherPicturesWhole)
@@ -281,7 +284,7 @@ TEST(TPrintDevice, JpegAndGifPrintThroughABitmapOtherPicturesWhole)
         EXPECT_EQ(picture->GetFormat(), device::ImageFormat::Jpeg);
         PaperDevice paper(100, 80);
         paper.device->StretchDrawDevice(10, 10, 60, 40, 0, 0, 150, 100, picture.get());
-        EXPECT_TRUE(Near(paper.Image().pixel(67, 47), graphics::clRed));
+        EXPECT_TRUE(Near(paper.Image().pixel(67, 47), kRed));
     }
     {
         SCOPED_TRACE("gif transparency prints white");
@@ -289,10 +292,10 @@ TEST(TPrintDevice, JpegAndGifPrintThroughABitmapOtherPicturesWhole)
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->GetFormat(), device::ImageFormat::Gif);
         PaperDevice paper(100, 80);
-        paper.Fill(graphics::clBlue);
+        paper.Fill(kBlue);
         paper.device->StretchDrawDevice(10, 10, 20, 20, 0, 0, 0, 0, picture.get());
         EXPECT_EQ(device::FromQRgb(paper.Image().pixel(15, 15)), clWhite);
-        EXPECT_EQ(device::FromQRgb(paper.Image().pixel(35, 15)), graphics::clBlue);
+        EXPECT_EQ(device::FromQRgb(paper.Image().pixel(35, 15)), kBlue);
     }
     {
         SCOPED_TRACE("other pictures: whole, as they are");
@@ -302,11 +305,11 @@ TEST(TPrintDevice, JpegAndGifPrintThroughABitmapOtherPicturesWhole)
         const auto clearPicture = device::FileImage::Read(clearPng);
         ASSERT_NE(clearPicture, nullptr);
         PaperDevice paper(100, 80);
-        paper.Fill(graphics::clBlue);
+        paper.Fill(kBlue);
         paper.device->StretchDrawDevice(10, 10, 60, 40, 0, 0, 150, 100, picture.get());
         EXPECT_EQ(device::FromQRgb(paper.Image().pixel(67, 47)), kYellow); // the source rectangle is not used
         paper.device->StretchDrawDevice(80, 60, 10, 10, 0, 0, 0, 0, clearPicture.get());
-        EXPECT_EQ(device::FromQRgb(paper.Image().pixel(85, 65)), graphics::clBlue); // transparent stays transparent
+        EXPECT_EQ(device::FromQRgb(paper.Image().pixel(85, 65)), kBlue); // transparent stays transparent
     }
     EXPECT_EQ(device::FileImage::Read(files.File("missing.gif")), nullptr);
 }
@@ -331,10 +334,10 @@ TEST(TPrintDevice, OwnJobPrintsAPageToTheOutputFile)
 
     TPageProjection* projection = printDevice->GetProjection();
     projection->ChangeProjection({500.0, 500.0}, 1000.0, printDevice->GetPage());
-    printDevice->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(projection->GetModelRect(50, 60, 150, 120));
     printDevice->SetThickLines(true);
-    printDevice->SetPen({graphics::clBlue, 8});
+    printDevice->SetPen({kBlue, 8});
     printDevice->MoveToDevice(50, 200);
     printDevice->LineToDevice(250, 200);
     printDevice.reset(); // ends the job
@@ -349,8 +352,8 @@ TEST(TPrintDevice, OwnJobPrintsAPageToTheOutputFile)
     const QImage page = fixtures::RenderPdfPage(pdf, 1, 100);
     ASSERT_FALSE(page.isNull());
     const QPoint origin = printable.topLeft();
-    EXPECT_EQ(device::FromQRgb(page.pixel(origin + QPoint(100, 90))), graphics::clRed);
-    EXPECT_EQ(device::FromQRgb(page.pixel(origin + QPoint(150, 200))), graphics::clBlue);
+    EXPECT_EQ(device::FromQRgb(page.pixel(origin + QPoint(100, 90))), kRed);
+    EXPECT_EQ(device::FromQRgb(page.pixel(origin + QPoint(150, 200))), kBlue);
     EXPECT_EQ(device::FromQRgb(page.pixel(origin + QPoint(150, 210))), clWhite);
     EXPECT_EQ(device::FromQRgb(page.pixel(origin + QPoint(20, 20))), clWhite);
 }
@@ -374,7 +377,7 @@ TEST(TPrintDevice, AbortedJobLeavesNoFileAndIsNotEndedAgain)
     const std::string pdf = printer.File("aborted.pdf");
     PreparePaper(*printer, pdf);
     auto printDevice = kernel::MakeElement<TPrintDevice>();
-    printDevice->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
     printer->Abort();
     EXPECT_TRUE(printer->GetAborted());
@@ -398,7 +401,7 @@ TEST(TPrintDevice, ExternalJobIsTheCallers)
     EXPECT_EQ(printer->GetTitle(), "Zkušební tisk");
 
     printer->BeginDoc();
-    printDevice->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
     printDevice.reset();
     EXPECT_TRUE(printer->GetPrinting()); // freeing the device ends nothing
@@ -420,7 +423,7 @@ TEST(TPrintDevice, BeginDocToFileRunsOutsideThePrinterObject)
     EXPECT_FALSE(printer->GetPrinting());
     EXPECT_EQ(printer->GetPageNumber(), 0);
     EXPECT_THROW(printer->EndDoc(), EPrinter);
-    printDevice->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+    printDevice->SetBrush({kRed, graphics::BrushStyle::bsSolid});
     printDevice->FillRect(printDevice->GetProjection()->GetModelRect(0, 0, 10, 10));
     printDevice.reset(); // ends the job it began
     const auto info = fixtures::PdfInfo(pdf);

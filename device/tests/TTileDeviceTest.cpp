@@ -37,6 +37,10 @@ namespace {
 using graphics::clBlack;
 using graphics::clWhite;
 
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kGreen = 0x00FF00;
+constexpr graphics::Color kBlue = 0xFF0000;
+
 /**
  * The program's world for one test, with "MEMORY_TILE" in the system register's "RASTER" list when a value is
  * given, and a recording main tool (status texts and protocol lines arrive there).
@@ -183,12 +187,12 @@ public:
     {
         device.Reset();
         device.SetPen({clBlack, 1});
-        device.SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+        device.SetBrush({kRed, graphics::BrushStyle::bsSolid});
         const TDoubleCoord a = At(40, 120);
         const TDoubleCoord b = At(700, 610);
         device.FillRect({a.X, b.Y, b.X, a.Y});
-        device.SetBrush({graphics::clLime, graphics::BrushStyle::bsSolid});
-        device.SetPen({graphics::clBlue, 1});
+        device.SetBrush({kGreen, graphics::BrushStyle::bsSolid});
+        device.SetPen({kBlue, 1});
         const TDoubleCoord c = At(300, 200);
         const TDoubleCoord d = At(900, 760);
         device.Rectangle(c.X, c.Y, d.X, d.Y);
@@ -216,12 +220,12 @@ public:
         Line(device, At(50, 400), At(550, 900)); // 45°
         device.SetPen({0x0080FF, 7});
         Line(device, At(620, 30), At(620, 970)); // wide, round ends
-        device.SetPixel(At(333, 501).X, At(333, 501).Y, graphics::clBlue);
+        device.SetPixel(At(333, 501).X, At(333, 501).Y, kBlue);
 
         if (transparentLayer)
         {
             device.TransparencyBegin(30);
-            device.SetBrush({graphics::clBlue, graphics::BrushStyle::bsSolid});
+            device.SetBrush({kBlue, graphics::BrushStyle::bsSolid});
             const TDoubleCoord e = At(150, 60);
             const TDoubleCoord f = At(850, 940);
             device.FillRect({e.X, f.Y, f.X, e.Y});
@@ -234,15 +238,15 @@ public:
     {
         device.Reset();
         device.SetPen({clBlack, 1, graphics::PenStyle::psClear});
-        device.SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+        device.SetBrush({kRed, graphics::BrushStyle::bsSolid});
         kernel::ElementPtr<TRectEntity> ring =
             fixtures::MakeRing({At(100, 90), At(1900, 200), At(1300, 950), At(60, 700), At(100, 90)});
         device.Polygon(ring.get());
-        device.SetBrush({graphics::clLime, graphics::BrushStyle::bsSolid});
+        device.SetBrush({kGreen, graphics::BrushStyle::bsSolid});
         kernel::ElementPtr<TRectEntity> sliver =
             fixtures::MakeRing({At(400, 10), At(470, 990), At(430, 995), At(400, 10)});
         device.Polygon(sliver.get());
-        device.SetPen({graphics::clBlue, 9});
+        device.SetPen({kBlue, 9});
         Line(device, At(1500, 20), At(900, 980));
     }
 
@@ -525,18 +529,17 @@ TEST(TTransparentTileDevice, LayerIsBlendedByItsTransparency)
 {
     ScopedTileWorld world;
     BitmapTarget target(40, 30);
-    target.device->GetPage()->SetColor(graphics::clRed);
+    target.device->GetPage()->SetColor(kRed);
     auto tiles = kernel::MakeElement<TTransparentTileDevice>();
     tiles->SetDevice(target.device.get());
     tiles->Reset();
-    tiles->SetBrush({graphics::clBlue, graphics::BrushStyle::bsSolid});
+    tiles->SetBrush({kBlue, graphics::BrushStyle::bsSolid});
     tiles->TransparencyBegin(30);
     EXPECT_TRUE(tiles->GetTransparencyMode());
     tiles->FillRect(tiles->GetProjection()->GetModelRect(0, 0, 20, 30));
     // Nothing of the layer reaches the tile before the blend.
-    EXPECT_EQ(tiles->GetPixel(tiles->GetProjection()->GetModelX(5), tiles->GetProjection()->GetModelY(5)),
-              graphics::clBlue);
-    EXPECT_EQ(device::FromQRgb(TileBitmapOf(*tiles)->GetImage().pixel(5, 5)), graphics::clRed);
+    EXPECT_EQ(tiles->GetPixel(tiles->GetProjection()->GetModelX(5), tiles->GetProjection()->GetModelY(5)), kBlue);
+    EXPECT_EQ(device::FromQRgb(TileBitmapOf(*tiles)->GetImage().pixel(5, 5)), kRed);
     tiles->TransparencyEnd();
     EXPECT_FALSE(tiles->GetTransparencyMode());
     EXPECT_EQ(tiles->GetTransparency(), 0);
@@ -558,10 +561,10 @@ TEST(TTransparentTileDevice, NoOrFullTransparencyDrawsOpaque)
         tiles->Reset();
         tiles->TransparencyBegin(percent);
         EXPECT_FALSE(tiles->GetTransparencyMode());
-        tiles->SetBrush({graphics::clLime, graphics::BrushStyle::bsSolid});
+        tiles->SetBrush({kGreen, graphics::BrushStyle::bsSolid});
         tiles->FillRect(tiles->GetProjection()->GetModelRect(0, 0, 20, 20));
         tiles->TransparencyEnd(); // nothing to end
-        EXPECT_EQ(device::FromQRgb(TileBitmapOf(*tiles)->GetImage().pixel(3, 3)), graphics::clLime);
+        EXPECT_EQ(device::FromQRgb(TileBitmapOf(*tiles)->GetImage().pixel(3, 3)), kGreen);
     }
 }
 
@@ -588,7 +591,7 @@ TEST(TTransparentTileDevice, FrameTilesOnlyTheFrame)
     EXPECT_EQ(tiles->GetTiles()[0].width, 80);
     EXPECT_EQ(tiles->GetTiles()[0].height, 60);
     tiles->Reset();
-    tiles->SetBrush({graphics::clBlue, graphics::BrushStyle::bsSolid});
+    tiles->SetBrush({kBlue, graphics::BrushStyle::bsSolid});
     tiles->FillRect(view.GetModelRect(0, 0, 200, 150)); // more than the frame
     tiles->Close();
     EXPECT_EQ(fixtures::InkBounds(target.Image()).Left, 50);
@@ -653,8 +656,8 @@ TEST(TileBitmap, IsTwentyFourBitAndPaintsLikeAnyBitmap)
     device::TileBitmap bitmap(10, 4);
     EXPECT_EQ(bitmap.GetImage().format(), QImage::Format_RGB888);
     EXPECT_EQ(bitmap.GetImage().pixel(9, 3), qRgb(255, 255, 255));
-    bitmap.GetCanvas().SetPixel(2, 1, graphics::clBlue);
-    EXPECT_EQ(bitmap.GetCanvas().GetPixel(2, 1), graphics::clBlue);
+    bitmap.GetCanvas().SetPixel(2, 1, kBlue);
+    EXPECT_EQ(bitmap.GetCanvas().GetPixel(2, 1), kBlue);
     bitmap.SetHeight(2);
     EXPECT_EQ(bitmap.GetWidth(), 10);
     EXPECT_EQ(bitmap.GetHeight(), 2);

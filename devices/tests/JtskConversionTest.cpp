@@ -2,7 +2,6 @@
 
 #include "kernel/NumberText.h"
 #include "testsupport/TempFolder.h"
-#include "testsupport/kernel/ScopedDecimalSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-using testsupport::ScopedDecimalSeparator;
 
 /// The published S-JTSK pipeline of PROJ, from degrees (longitude first) to the negated pair (−Y, −X).
 constexpr const char* kProjPipeline =
@@ -66,6 +63,21 @@ std::vector<std::pair<double, double>> ProjInverseAnswers(const std::vector<TDou
         inputs.emplace_back(-point.X, -point.Y);
     return CctAnswers(inputs, "-I");
 }
+
+class ScopedDecimalSeparator
+{
+public:
+    explicit ScopedDecimalSeparator(char separator) : m_previous(kernel::DecimalSeparator)
+    {
+        kernel::DecimalSeparator = separator;
+    }
+    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_previous; }
+    ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
+    ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
+
+private:
+    char m_previous;
+};
 
 TEST(WGS84ToJTSK, AgreesWithProjOnAGridOverTheCountry)
 {

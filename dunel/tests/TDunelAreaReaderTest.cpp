@@ -19,7 +19,7 @@
 
 namespace {
 
-template <class T> T* ChildAt(TElement* collection, int index)
+template <class T> T* At(TElement* collection, int index)
 {
     return static_cast<T*>(static_cast<TEntity*>(collection)->Get(index));
 }
@@ -93,7 +93,7 @@ DUNEL_READER_TEST(TDunelLinReader, ReadsLinesWithTheirAttributesAndDropsWhatCann
     TPolyLineCollection* lines = Keep(reader->ReadLines());
     ASSERT_NE(lines, nullptr);
     ASSERT_EQ(lines->ElementsCount(), 1);
-    auto* read = ChildAt<TDunelLineElement>(lines, 0);
+    auto* read = At<TDunelLineElement>(lines, 0);
     EXPECT_EQ(read->GetCislo(), 1);
     EXPECT_EQ(read->GetBarva(), -7);
     EXPECT_EQ(read->GetSymbol(), 1002);
@@ -123,9 +123,9 @@ DUNEL_READER_TEST(TDunelLinReader, MinSizeReadsSmallLinesAsTheirEndPoints)
     reader->SetProps({"@MinSize=50"});
     TPolyLineCollection* lines = Keep(reader->ReadLines());
     ASSERT_EQ(lines->ElementsCount(), 2);
-    auto* two = static_cast<TPolyElement*>(ChildAt<TDunelLineElement>(lines, 0)->GetGeometry());
+    auto* two = static_cast<TPolyElement*>(At<TDunelLineElement>(lines, 0)->GetGeometry());
     EXPECT_EQ(Vertices(*two), (std::vector<std::pair<double, double>>{{-1000, -2000}, {-1030, -2040}}));
-    EXPECT_EQ(static_cast<TPolyElement*>(ChildAt<TDunelLineElement>(lines, 1)->GetGeometry())->GetCoordsCount(), 200);
+    EXPECT_EQ(static_cast<TPolyElement*>(At<TDunelLineElement>(lines, 1)->GetGeometry())->GetCoordsCount(), 200);
 }
 
 DUNEL_READER_TEST(TDunelLinReader, LineSymbolsAreNegatedPointsTurnedAQuarter)
@@ -140,7 +140,7 @@ DUNEL_READER_TEST(TDunelLinReader, LineSymbolsAreNegatedPointsTurnedAQuarter)
     auto reader = Reader();
     TPointCollection* points = Keep(reader->ReadLineSymbols());
     ASSERT_EQ(points->ElementsCount(), 1);
-    auto* point = ChildAt<TDunelPointElement>(points, 0);
+    auto* point = At<TDunelPointElement>(points, 0);
     EXPECT_EQ(point->GetZnacka(), 1000);
     EXPECT_DOUBLE_EQ(point->GetGeometry()->GetMinX(), -600000);
     EXPECT_DOUBLE_EQ(point->GetGeometry()->GetMinY(), -1100000);
@@ -154,11 +154,11 @@ DUNEL_READER_TEST(TDunelLinReader, AtBarvaRecoloursRegisteredLines)
     block.Line(1).Barva = 9;
     block.Write(Dir());
     auto first = Reader();
-    auto* line = ChildAt<TDunelLineElement>(Keep(first->ReadLines()), 0);
+    auto* line = At<TDunelLineElement>(Keep(first->ReadLines()), 0);
     EXPECT_EQ(line->GetBarva(), 9);
     auto second = Reader();
     second->SetProps({"@Barva=3"});
-    EXPECT_EQ(ChildAt<TDunelLineElement>(Keep(second->ReadLines()), 0), line);
+    EXPECT_EQ(At<TDunelLineElement>(Keep(second->ReadLines()), 0), line);
     EXPECT_EQ(line->GetBarva(), 3);
 }
 
@@ -197,7 +197,7 @@ DUNEL_READER_TEST(TDunelAreaReader, AnAreaOfOneClosedLineIsARingOfItsVertices)
     reader->SetReadAreaAsBoundary(true);
     TAreaCollection* areas = Keep(reader->ReadAreas());
     ASSERT_EQ(areas->ElementsCount(), 1);
-    auto* ring = static_cast<TPolyElement*>(ChildAt<TDunelAreaElement>(areas, 0)->GetGeometry());
+    auto* ring = static_cast<TPolyElement*>(At<TDunelAreaElement>(areas, 0)->GetGeometry());
     EXPECT_EQ(Vertices(*ring), (std::vector<std::pair<double, double>>{{-10, 0}, {-10, -10}, {0, 0}}));
 }
 
@@ -216,7 +216,7 @@ DUNEL_READER_TEST(TDunelAreaReader, IslandsMakeOneHoleAndAreasShareTheLineGeomet
     EXPECT_EQ(left->GetPaterNo(), 1);
     ASSERT_NE(HolesOf(father), nullptr);
     ASSERT_EQ(HolesOf(father)->ElementsCount(), 1);
-    auto* hole = ChildAt<TPolyLineAreaElement>(HolesOf(father), 0);
+    auto* hole = At<TPolyLineAreaElement>(HolesOf(father), 0);
     EXPECT_EQ(hole->ElementsCount(), 2);
     EXPECT_FALSE(hole->GetOrigin(0));
     EXPECT_EQ(HolesOf(left), nullptr);
@@ -230,7 +230,7 @@ DUNEL_READER_TEST(TDunelAreaReader, IslandsMakeOneHoleAndAreasShareTheLineGeomet
     // The line layer reads the registered lines: the areas' pieces are the lines' own geometries.
     TPolyLineCollection* lines = Keep(reader->ReadLines());
     ASSERT_EQ(lines->ElementsCount(), 4);
-    EXPECT_EQ(static_cast<TEntity*>(left->GetGeometry())->Get(1), ChildAt<TDunelLineElement>(lines, 2)->GetGeometry());
+    EXPECT_EQ(static_cast<TEntity*>(left->GetGeometry())->Get(1), At<TDunelLineElement>(lines, 2)->GetGeometry());
     // A second read gives the same areas.
     auto again = Reader();
     TAreaCollection* second = Keep(again->ReadAreas());
@@ -251,7 +251,7 @@ DUNEL_READER_TEST(TDunelAreaReader, AnAreaOnBothSidesOfADanglingLineWalksItTwice
     auto reader = Reader();
     TAreaCollection* areas = Keep(reader->ReadAreas());
     ASSERT_EQ(areas->ElementsCount(), 1);
-    auto* pieces = static_cast<TPolyLineAreaElement*>(ChildAt<TDunelAreaElement>(areas, 0)->GetGeometry());
+    auto* pieces = static_cast<TPolyLineAreaElement*>(At<TDunelAreaElement>(areas, 0)->GetGeometry());
     ASSERT_EQ(pieces->ElementsCount(), 3);
     EXPECT_TRUE(pieces->GetOrigin(1));
     EXPECT_FALSE(pieces->GetOrigin(2));
@@ -268,7 +268,7 @@ DUNEL_READER_TEST(TDunelAreaReader, LineNoZeroBeepsSearchesAndStillReads)
     auto reader = Reader();
     TAreaCollection* areas = Keep(reader->ReadAreas());
     ASSERT_EQ(areas->ElementsCount(), 1);
-    EXPECT_EQ(ChildAt<TDunelAreaElement>(areas, 0)->GetCislo(), 1);
+    EXPECT_EQ(At<TDunelAreaElement>(areas, 0)->GetCislo(), 1);
     EXPECT_EQ(Beeps(), 2);
     EXPECT_EQ(Protocol(), std::vector<std::string>{Dir() + ": Nelze načíst pro plochu č.2 linii č.0"});
 }
@@ -292,8 +292,8 @@ DUNEL_READER_TEST(TDunelAreaReader, BrokenFathersGiveTheirMessagesAndNoHole)
                                                   "Import: plocha č.3 má chybně číslo otce !",
                                                   "Import: plocha č.4 má chybně číslo otce !"}));
     for (int i = 0; i < areas->ElementsCount(); ++i)
-        if (ChildAt<TDunelAreaElement>(areas, i)->GetCislo() % 3 == 1) // 1 and 4
-            EXPECT_EQ(HolesOf(ChildAt<TDunelAreaElement>(areas, i)), nullptr);
+        if (At<TDunelAreaElement>(areas, i)->GetCislo() % 3 == 1) // 1 and 4
+            EXPECT_EQ(HolesOf(At<TDunelAreaElement>(areas, i)), nullptr);
 }
 
 DUNEL_READER_TEST(TDunelAreaReader, ALinkCircleEndsTheWalkAfterItsLimit)
@@ -345,14 +345,14 @@ DUNEL_READER_TEST(TDunelAreaReader, KindFilterAndConditionApplyToAreas)
     reader->SetCondition("DRUH = 5");
     TAreaCollection* areas = Keep(reader->ReadAreas());
     ASSERT_EQ(areas->ElementsCount(), 1);
-    EXPECT_EQ(ChildAt<TDunelAreaElement>(areas, 0)->GetDruh(), 5);
+    EXPECT_EQ(At<TDunelAreaElement>(areas, 0)->GetDruh(), 5);
 }
 
 // --- The blocks of the independent Python writer ---
 
 namespace {
 
-const std::string kBlockCodecScript = std::string(QUORDA_SOURCE_DIR) + "/dunel/tests/dunel_block.py";
+const std::string kScript = std::string(QUORDA_SOURCE_DIR) + "/dunel/tests/dunel_block.py";
 
 /// The TN.TTX lines as iconv decodes them.
 std::vector<std::string> IconvLines(const std::string& file, const char* codePage)
@@ -392,7 +392,7 @@ DUNEL_READER_TEST(TDunelBlokReader, ReadsTheIslandBlockOfTheIndependentWriter)
         GTEST_SKIP() << "python3 or iconv is not installed";
     int status = -1;
     const std::string output =
-        dunel::test::RunCommand("python3 '" + kBlockCodecScript + "' islands '" + Dir() + "' 2>&1", status);
+        dunel::test::RunCommand("python3 '" + kScript + "' islands '" + Dir() + "' 2>&1", status);
     ASSERT_EQ(status, 0) << output;
     auto reader = Reader();
     auto result = kernel::ElementPtr<TRectEntity>(reader->ReadBlock());
@@ -419,8 +419,7 @@ DUNEL_READER_TEST(TDunelBlokReader, ReadsTheRecordBlockOfTheIndependentWriter)
     if (!HaveTools())
         GTEST_SKIP() << "python3 or iconv is not installed";
     int status = -1;
-    const std::string output =
-        dunel::test::RunCommand("python3 '" + kBlockCodecScript + "' write '" + Dir() + "' 2>&1", status);
+    const std::string output = dunel::test::RunCommand("python3 '" + kScript + "' write '" + Dir() + "' 2>&1", status);
     ASSERT_EQ(status, 0) << output;
     auto reader = Reader();
     // Its only line is deleted and its only point too; its area names that deleted line and no other.

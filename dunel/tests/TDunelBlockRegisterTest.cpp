@@ -12,7 +12,7 @@ using kernel::NewElement;
 
 namespace {
 
-TDunelLineElement* NewNumberedLine(std::int32_t cislo, std::int32_t druh)
+TDunelLineElement* NewLine(std::int32_t cislo, std::int32_t druh)
 {
     auto* line = NewElement<TDunelLineElement>();
     auto* chain = NewElement<TPolyLineElement>();
@@ -45,12 +45,12 @@ TEST(TDunelBlockRegister, SlotsRunFromOneToTheLimit)
     for (std::int32_t cislo : {0, 500001, -4})
     {
         SCOPED_TRACE(cislo);
-        auto line = kernel::ElementPtr<TDunelLineElement>(NewNumberedLine(cislo, 1));
+        auto line = kernel::ElementPtr<TDunelLineElement>(NewLine(cislo, 1));
         block->RegisterObject(line.get());
         EXPECT_EQ(block->GetObjectRegister('L')->ElementsCount(), 0);
         EXPECT_EQ(line->GetObjectRegister(), nullptr);
     }
-    TDunelLineElement* last = NewNumberedLine(500000, 1);
+    TDunelLineElement* last = NewLine(500000, 1);
     block->RegisterObject(last);
     TObjectRegister* lines = block->GetObjectRegister('L');
     EXPECT_EQ(lines->ElementsCount(), 500001);
@@ -78,7 +78,7 @@ TEST(TDunelBlockRegister, FoundInTheWorldsObjectModelWithoutRegardToCase)
     EXPECT_EQ(attributeRegister->ElementsCount(), 2);
 
     // A line read twice from the same block is one object.
-    TDunelLineElement* line = NewNumberedLine(15, 3);
+    TDunelLineElement* line = NewLine(15, 3);
     block->RegisterObject(line);
     EXPECT_EQ(dunel::FindBlockRegister("/data/B1")->GetObject('L', 15), line);
     kernel::Free(World);
@@ -112,13 +112,13 @@ TEST(TDunelBlockRegister, DBFNameForDunelObject)
 TEST(TDunelObjectOwner, SlotIsNamedByItsFirstDunelElement)
 {
     auto block = MakeElement<TDunelBlockRegister>();
-    TDunelLineElement* first = NewNumberedLine(15, 3);
+    TDunelLineElement* first = NewLine(15, 3);
     block->RegisterObject(first);
     TObjectOwner* slot = block->GetObjectRegister('L')->GetSlot(15);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot->GetName(), "L15:3");
 
-    TDunelLineElement* second = NewNumberedLine(15, 8);
+    TDunelLineElement* second = NewLine(15, 8);
     block->RegisterObject(second);
     EXPECT_EQ(slot->ElementsCount(), 2);
     EXPECT_EQ(slot->GetName(), "L15:3");

@@ -18,7 +18,7 @@ using dunel::test::NewRing;
 
 namespace {
 
-std::string ShellOutput(const std::string& command)
+std::string Shell(const std::string& command)
 {
     int status = 0;
     std::string output = dunel::test::RunCommand(command + " 2>&1", status);
@@ -30,7 +30,7 @@ std::string ShellOutput(const std::string& command)
 /// ("(NULL)" for an empty one).
 std::vector<std::map<std::string, std::string>> Dump(const std::string& path)
 {
-    std::istringstream lines(ShellOutput("dbfdump -m '" + path + "'"));
+    std::istringstream lines(Shell("dbfdump -m '" + path + "'"));
     std::vector<std::map<std::string, std::string>> records;
     for (std::string line; std::getline(lines, line);)
     {
@@ -127,7 +127,7 @@ DUNEL_READER_TEST(TExportDunelElements, EachKindHasItsWorkerAndATableWithTheTemp
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].at("CISLO"), "2"); // no DELKA field, the others filled
     EXPECT_EQ(second[0].at("PLOCHA"), "100.00");
-    const std::string info = ShellOutput("ogrinfo -so -al '" + Dir() + "/BLK/P0002.DBF'");
+    const std::string info = Shell("ogrinfo -so -al '" + Dir() + "/BLK/P0002.DBF'");
     for (const char* field : {"CISLO:", "DRUH:", "X:", "Y:", "PLOCHA:", "PORAST:"})
         EXPECT_NE(info.find(field), std::string::npos) << field << "\n" << info;
 }
@@ -204,8 +204,8 @@ DUNEL_READER_TEST(TExportDBFClass, CopiesTheSourceRecordAndReportsOneThatIsMissi
 {
     const std::string source = Dir() + "/SRC";
     std::filesystem::create_directories(source);
-    ShellOutput("dbfcreate '" + source + "/p0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + source +
-                "/p0001.dbf' 99 Jedle && mv '" + source + "/p0001.dbf' '" + source + "/P0001.DBF'");
+    Shell("dbfcreate '" + source + "/p0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + source +
+          "/p0001.dbf' 99 Jedle && mv '" + source + "/p0001.dbf' '" + source + "/P0001.DBF'");
     Model model;
     auto* found = RectangleArea(model, 0, 10, 10, 1);
     auto* missing = RectangleArea(model, 20, 10, 10, 1);
@@ -272,9 +272,9 @@ DUNEL_READER_TEST(TExportDBFClass, ABlockExportedIntoItselfKeepsItsAttributes)
     // The kind table is its own source: it must be read before the new one takes its place.
     const std::string block = Dir() + "/BLK";
     std::filesystem::create_directories(block);
-    ShellOutput("dbfcreate '" + block + "/p0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + block +
-                "/p0001.dbf' 1 Jedle && dbfadd '" + block + "/p0001.dbf' 2 Buk && mv '" + block + "/p0001.dbf' '" + block +
-                "/P0001.DBF'");
+    Shell("dbfcreate '" + block + "/p0001' -n CISLO 8 0 -s NAZEV 20 && dbfadd '" + block +
+          "/p0001.dbf' 1 Jedle && dbfadd '" + block + "/p0001.dbf' 2 Buk && mv '" + block + "/p0001.dbf' '" + block +
+          "/P0001.DBF'");
     Model model;
     auto* fir = RectangleArea(model, 0, 10, 10, 1);
     auto* beech = RectangleArea(model, 20, 10, 10, 1);

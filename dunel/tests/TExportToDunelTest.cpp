@@ -27,9 +27,9 @@ using dunel::test::Square;
 
 namespace {
 
-const std::string kCodecScript = std::string(QUORDA_SOURCE_DIR) + "/dunel/tests/dunel_block.py";
+const std::string kScript = std::string(QUORDA_SOURCE_DIR) + "/dunel/tests/dunel_block.py";
 
-template <class Record> std::vector<Record> ExportedRecords(const std::string& path)
+template <class Record> std::vector<Record> RecordsOf(const std::string& path)
 {
     return dunel::DecodeRecords<Record>(dunel::test::ReadBytes(path));
 }
@@ -99,7 +99,7 @@ DUNEL_READER_TEST(TExportLinesToDunel, LinksNameTheNeighboursAtEachNodeWithTheir
     tool->SetBlockName(Dir());
     tool->DoIt();
     EXPECT_EQ(tool->GetError(), 0);
-    const auto lines = ExportedRecords<TLin>(File("TN.LIN"));
+    const auto lines = RecordsOf<TLin>(File("TN.LIN"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(east->GetID(), 1);
     // Around the node anticlockwise: east (begins there), north (begins), west (ends). Keeping an area on its
@@ -124,7 +124,7 @@ DUNEL_READER_TEST(TExportLinesToDunel, LinksNameTheNeighboursAtEachNodeWithTheir
     tool->SetBlockName(Dir());
     tool->SetNoTopology(true);
     tool->DoIt();
-    for (const TLin& line : ExportedRecords<TLin>(File("TN.LIN")))
+    for (const TLin& line : RecordsOf<TLin>(File("TN.LIN")))
         if (line.Cislo > 0)
         {
             EXPECT_EQ(line.DrziSe, NedrziSe);
@@ -144,7 +144,7 @@ DUNEL_READER_TEST(TExportLinesToDunel, AnUnstorableLineIsLeftOutAndReportedWhile
     tool->SetBlockName(Dir());
     tool->DoIt();
     EXPECT_EQ(tool->GetError(), 1);
-    const auto lines = ExportedRecords<TLin>(File("TN.LIN"));
+    const auto lines = RecordsOf<TLin>(File("TN.LIN"));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].Cislo, 1);
     EXPECT_EQ(lines[2].Cislo, 0); // left out
@@ -172,14 +172,14 @@ DUNEL_READER_TEST(TExportAreasToDunel, NumbersAreasAndNamesTheSmallestEnclosingA
     EXPECT_EQ(model.b->GetPaterNo(), -1);
     EXPECT_TRUE(model.a->GetHasChildren());
     EXPECT_FALSE(model.b->GetHasChildren());
-    const auto areas = ExportedRecords<TPlocha>(File("TN.ARE"));
+    const auto areas = RecordsOf<TPlocha>(File("TN.ARE"));
     ASSERT_EQ(areas.size(), 6u); // the holes are neither numbered nor written
     for (std::size_t n = 1; n < areas.size(); ++n)
     {
         EXPECT_GT(areas[n].Plocha, 0.001) << n;
         EXPECT_EQ(areas[n].Cislo, static_cast<std::int32_t>(n));
     }
-    const auto lines = ExportedRecords<TLin>(File("TN.LIN"));
+    const auto lines = RecordsOf<TLin>(File("TN.LIN"));
     // M runs north between A (on its left) and B; LA and LB have the outside on one side.
     const TLin& m = lines.at(static_cast<std::size_t>(model.m->GetID()));
     EXPECT_EQ(m.LeftArea, 1);
@@ -235,7 +235,7 @@ DUNEL_READER_TEST(TExportAreasToDunel, TheIndependentDecoderReadsLinksSidesFathe
     NestedAreas model;
     model.MakeNodes();
     ExportAreas(model, Dir());
-    const std::string output = dunel::test::RunCommand("python3 '" + kCodecScript + "' read '" + Dir() + "' 2>&1", status);
+    const std::string output = dunel::test::RunCommand("python3 '" + kScript + "' read '" + Dir() + "' 2>&1", status);
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("ARE 3 Cislo=3 Druh=1 Atrib=0 Barva=0 Znacka=0 LineNo=" + std::to_string(model.li->GetID()) +
                           " HasChildren=1 PaterNo=1"),
@@ -278,7 +278,7 @@ DUNEL_READER_TEST(TExportAreasToDunel, AHoleAreaWithoutAnEnclosingAreaIsNeitherN
     ExportAreas(model, Dir());
     EXPECT_EQ(area->GetCislo(), 1);
     EXPECT_EQ(hole->GetID(), -1);
-    EXPECT_EQ(ExportedRecords<TPlocha>(File("TN.ARE")).size(), 2u);
+    EXPECT_EQ(RecordsOf<TPlocha>(File("TN.ARE")).size(), 2u);
 }
 
 DUNEL_READER_TEST(TMakeNodes, AnEmptyLayerGivesAnEmptyTreeAndNoLines)
@@ -368,7 +368,7 @@ DUNEL_READER_TEST(TExportPointsToDunel, NumbersPointsByTheirPositionInTheLayer)
     tool->SetInput(points.get());
     tool->SetBlockName(Dir());
     tool->DoIt();
-    const auto records = ExportedRecords<TBodRecord>(File("TN.PNT"));
+    const auto records = RecordsOf<TBodRecord>(File("TN.PNT"));
     ASSERT_EQ(records.size(), 11u);
     EXPECT_EQ(records[10].Cislo, 10);
     EXPECT_TRUE(records[4].Atrib.Contains(TBodAtribFlag::ZrusenB)); // the line's number, unused

@@ -116,7 +116,7 @@ TDunelPointElement* NewPoint(double x, double y, int znacka, int barva)
     return point;
 }
 
-TDunelLineElement* NewStyledLine(const std::vector<TDoubleCoord>& vertices, int znacka, int barva)
+TDunelLineElement* NewLine(const std::vector<TDoubleCoord>& vertices, int znacka, int barva)
 {
     auto* line = NewElement<TDunelLineElement>();
     auto* chain = NewElement<TPolyLineElement>();
@@ -233,7 +233,7 @@ TEST(TInterpretDunelLinii, ColourZeroIsLeftOutUnlessTheBackgroundIsFilled)
         SCOPED_TRACE(fill);
         ImageProbe probe;
         auto lines = MakeElement<TPolyLineCollection>();
-        lines->AddAndUpdateRect(NewStyledLine({{probe.X(10), probe.Y(50)}, {probe.X(90), probe.Y(50)}}, 1, 0));
+        lines->AddAndUpdateRect(NewLine({{probe.X(10), probe.Y(50)}, {probe.X(90), probe.Y(50)}}, 1, 0));
         auto interpret = MakeElement<TInterpretDunelLinii>();
         interpret->SetFillBackGround(fill);
         // Palette colour 0 is white; on a grey page it shows.
@@ -249,8 +249,8 @@ TEST(TInterpretDunelLinii, ThinAndThickPens)
     ImageProbe probe(10000.0);
     probe.Projection().SetVirtualScale(10000.0);
     auto lines = MakeElement<TPolyLineCollection>();
-    lines->AddAndUpdateRect(NewStyledLine({{probe.X(10), probe.Y(30)}, {probe.X(90), probe.Y(30)}}, 3, kBarvaRed));
-    lines->AddAndUpdateRect(NewStyledLine({{probe.X(10), probe.Y(70)}, {probe.X(90), probe.Y(70)}}, 4, kBarvaGreen));
+    lines->AddAndUpdateRect(NewLine({{probe.X(10), probe.Y(30)}, {probe.X(90), probe.Y(30)}}, 3, kBarvaRed));
+    lines->AddAndUpdateRect(NewLine({{probe.X(10), probe.Y(70)}, {probe.X(90), probe.Y(70)}}, 4, kBarvaGreen));
     auto interpret = MakeElement<TInterpretDunelLinii>();
     probe.Draw(*interpret, lines.get());
     // 0.7 mm of paper at the scale: the page length of 7 m, at most 4 pixels.
@@ -280,7 +280,7 @@ TEST(TInterpretDunelLinii, VertexMarksDependOnTheScale)
         SCOPED_TRACE(row.scale);
         ImageProbe probe(row.scale);
         auto lines = MakeElement<TPolyLineCollection>();
-        lines->AddAndUpdateRect(NewStyledLine(
+        lines->AddAndUpdateRect(NewLine(
             {{probe.X(20), probe.Y(50)}, {probe.X(50), probe.Y(50)}, {probe.X(80), probe.Y(50)}}, 1, kBarvaGreen));
         auto interpret = MakeElement<TInterpretDunelLinii>();
         interpret->SetLinePoints(true);
@@ -297,7 +297,7 @@ TEST(TInterpretDunelLinii, LibrarySymbolsDrawDashes)
     ImageProbe probe;
     probe.WriteLibrary("linzn.txt", "1005\nWIDTH 0.3\nDASH 2 2\n");
     auto lines = MakeElement<TPolyLineCollection>();
-    lines->AddAndUpdateRect(NewStyledLine({{probe.X(0), probe.Y(50)}, {probe.X(99), probe.Y(50)}}, 1005, kBarvaRed));
+    lines->AddAndUpdateRect(NewLine({{probe.X(0), probe.Y(50)}, {probe.X(99), probe.Y(50)}}, 1005, kBarvaRed));
     auto interpret = MakeElement<TInterpretDunelLinii>();
     probe.Draw(*interpret, lines.get());
     int red = 0;

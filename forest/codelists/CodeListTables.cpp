@@ -11,7 +11,7 @@ namespace forest {
 namespace {
 
 /// How many holders each table with a possible handle has.
-std::unordered_map<const platform::db::Table*, int>& TableHolders()
+std::unordered_map<const platform::db::Table*, int>& Holders()
 {
     static std::unordered_map<const platform::db::Table*, int> holders;
     return holders;
@@ -21,7 +21,7 @@ std::unordered_map<const platform::db::Table*, int>& TableHolders()
 
 std::int32_t HandleOfTable(platform::db::Table* table)
 {
-    if (!table || TableHolders().count(table) == 0)
+    if (!table || Holders().count(table) == 0)
         return 0;
     if (const std::int32_t handle = kernel::HandleOfPlatformObject(table))
         return handle;
@@ -31,22 +31,22 @@ std::int32_t HandleOfTable(platform::db::Table* table)
 platform::db::Table* TableOfHandle(std::int64_t handle)
 {
     void* object = kernel::PlatformObjectOfHandle(handle);
-    const auto found = TableHolders().find(static_cast<const platform::db::Table*>(object));
-    return found == TableHolders().end() ? nullptr : static_cast<platform::db::Table*>(object);
+    const auto found = Holders().find(static_cast<const platform::db::Table*>(object));
+    return found == Holders().end() ? nullptr : static_cast<platform::db::Table*>(object);
 }
 
 void HoldTable(platform::db::Table* table)
 {
     if (table)
-        ++TableHolders()[table];
+        ++Holders()[table];
 }
 
 void ReleaseTable(platform::db::Table* table)
 {
-    const auto found = table ? TableHolders().find(table) : TableHolders().end();
-    if (found == TableHolders().end() || --found->second > 0)
+    const auto found = table ? Holders().find(table) : Holders().end();
+    if (found == Holders().end() || --found->second > 0)
         return;
-    TableHolders().erase(found);
+    Holders().erase(found);
     kernel::ReleasePlatformObject(table);
 }
 

@@ -15,11 +15,6 @@ namespace forest {
 
 /// The value rounded to the nearest whole number, a half to the even neighbour (ours; the forest convention).
 double ZaokrouhliNaSude(double value);
-/// ZaokrouhliNaSude as the 32-bit whole number the stored fields hold.
-inline std::int32_t ZaokrouhliNaCele(double value)
-{
-    return static_cast<std::int32_t>(ZaokrouhliNaSude(value));
-}
 
 /// True when a and b, both multiplied by 10^min(n, 6) and rounded to whole numbers, are equal.
 bool ShodaNaDesetinnaMista(int n, double a, double b);

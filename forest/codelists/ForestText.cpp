@@ -11,7 +11,7 @@ namespace forest {
 
 namespace {
 
-bool IsTextDigit(char c)
+bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -82,7 +82,7 @@ std::string BezMezerNeboNula(std::string_view text)
 std::string JenCisliceNeboNula(std::string_view text)
 {
     std::string digits;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), IsTextDigit);
+    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), IsDigit);
     return digits.empty() ? "0" : digits;
 }
 
@@ -112,14 +112,14 @@ double TextNaRealne(std::string_view text)
 bool JenCislice(std::string_view text)
 {
     const std::string_view trimmed = Trimmed(text);
-    return !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), IsTextDigit);
+    return !trimmed.empty() && std::all_of(trimmed.begin(), trimmed.end(), IsDigit);
 }
 
 bool JenCisliceALomitka(std::string_view text)
 {
     const std::string_view trimmed = Trimmed(text);
     return !trimmed.empty() &&
-           std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return IsTextDigit(c) || c == '/'; });
+           std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return IsDigit(c) || c == '/'; });
 }
 
 bool JenPismenaAPomlcky(std::string_view text)

@@ -35,7 +35,7 @@ constexpr std::array<Zasoba, kPocetModelovychDrevin> kZasoby = {{
     {{-6.289606e-7, -0.00005065974, 0.004575053, 0.1702549, 13.8955, 0.4598147}, 0, 0},     // DG
 }};
 
-double PolynomValue(const std::array<double, 6>& c, double h)
+double Polynom(const std::array<double, 6>& c, double h)
 {
     double value = 0;
     for (double coefficient : c)
@@ -47,8 +47,8 @@ double TabulkovaZasoba(int modelova, double h)
 {
     const Zasoba& z = kZasoby[static_cast<std::size_t>(modelova)];
     if (z.cap > 0 && h > z.cap)
-        return PolynomValue(z.c, z.cap) + z.slope * (h - z.cap);
-    return PolynomValue(z.c, h);
+        return Polynom(z.c, z.cap) + z.slope * (h - z.cap);
+    return Polynom(z.c, h);
 }
 
 struct Objemy

@@ -27,15 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using BlokMapy = TOddDilPorSkABlokMapy;
+using R = TOddDilPorSkABlokMapy;
 
 constexpr kernel::PropInfo kRadekProperties[] = {
-    kernel::Property<&BlokMapy::GetSOdd, &BlokMapy::SetSOdd>("SOdd"),
-    kernel::Property<&BlokMapy::GetSDil, &BlokMapy::SetSDil>("SDil"),
-    kernel::Property<&BlokMapy::GetSPor, &BlokMapy::SetSPor>("SPor"),
-    kernel::Property<&BlokMapy::GetSPsk, &BlokMapy::SetSPsk>("SPsk"),
-    kernel::Property<&BlokMapy::GetSDirDunelu, &BlokMapy::SetSDirDunelu>("SDirDunelu"),
-    kernel::Property<&BlokMapy::GetSDirMevu, &BlokMapy::SetSDirMevu>("SDirMevu"),
+    kernel::Property<&R::GetSOdd, &R::SetSOdd>("SOdd"),
+    kernel::Property<&R::GetSDil, &R::SetSDil>("SDil"),
+    kernel::Property<&R::GetSPor, &R::SetSPor>("SPor"),
+    kernel::Property<&R::GetSPsk, &R::SetSPsk>("SPsk"),
+    kernel::Property<&R::GetSDirDunelu, &R::SetSDirDunelu>("SDirDunelu"),
+    kernel::Property<&R::GetSDirMevu, &R::SetSDirMevu>("SDirMevu"),
 };
 
 constexpr const char* kPredpona = "OddSkBlMap";

@@ -145,7 +145,7 @@ constexpr std::int32_t kMaxStandsInText = 100;
 /// What owner kinds and codes are trimmed of.
 constexpr std::string_view kOkraje = " \t\r\n";
 
-std::string TrimmedOwnerText(std::string_view text)
+std::string Trimmed(std::string_view text)
 {
     return std::string(platform::Trim(text, kOkraje));
 }
@@ -367,7 +367,7 @@ void Tmajetky::SetNamePorostuOLH(int level, const std::string& text)
     const std::string present = NamePorostuOLH(level);
     if (text == present)
         return;
-    const std::string trimmed = TrimmedOwnerText(text);
+    const std::string trimmed = Trimmed(text);
     if (forest::ChybiPorost(present, trimmed))
     {
         platform::Notify().ShowWarning("V porostech OLH nelze mazat, pokud chcete ubrat porost, zapište jej k novému "
@@ -505,13 +505,13 @@ Tmajetky* NajdiMajetek(TmajetkyMN* majetky, const std::string& druh, const std::
 {
     if (!majetky)
         return nullptr;
-    const std::string wantedKind = TrimmedOwnerText(druh);
-    const std::string wantedCode = TrimmedOwnerText(kod);
+    const std::string wantedKind = Trimmed(druh);
+    const std::string wantedCode = Trimmed(kod);
     Tmajetky* found = nullptr;
     for (int i = 0; i < majetky->ElementsCount(); ++i)
         if (auto* owner = dynamic_cast<Tmajetky*>(majetky->Get(i)))
-            if (TrimmedOwnerText(owner->GetText<Tmajetky::MAJ_DRUH_C>()) == wantedKind &&
-                TrimmedOwnerText(owner->GetText<Tmajetky::MAJ_KOD_C>()) == wantedCode)
+            if (Trimmed(owner->GetText<Tmajetky::MAJ_DRUH_C>()) == wantedKind &&
+                Trimmed(owner->GetText<Tmajetky::MAJ_KOD_C>()) == wantedCode)
                 found = owner;
     return found;
 }
@@ -578,8 +578,8 @@ TabulkaOLHPorostu::TabulkaOLHPorostu(TmajetkyMN* majetky) : m_indexy(std::make_u
     m_indexy->majitele.reserve(static_cast<std::size_t>(majetky->ElementsCount()));
     for (int i = 0; i < majetky->ElementsCount(); ++i)
         if (auto* owner = dynamic_cast<Tmajetky*>(majetky->Get(i)))
-            m_indexy->majitele.insert_or_assign(Klic<2>{TrimmedOwnerText(owner->GetText<Tmajetky::MAJ_DRUH_C>()),
-                                                        TrimmedOwnerText(owner->GetText<Tmajetky::MAJ_KOD_C>())},
+            m_indexy->majitele.insert_or_assign(Klic<2>{Trimmed(owner->GetText<Tmajetky::MAJ_DRUH_C>()),
+                                                        Trimmed(owner->GetText<Tmajetky::MAJ_KOD_C>())},
                                                 owner);
 }
 

@@ -28,7 +28,7 @@ constexpr const char* kJmenaSouboru[] = {"PP.FST", "BZL.FST", "JP.FST", "LHC.FST
 /// What a reader at its end counts as among the compartments still to read.
 constexpr int kZaKoncem = 30000;
 
-std::string PaddedCompartment(int compartment)
+std::string Padded(int compartment)
 {
     return DoplnZleva(std::to_string(compartment), 3, U' ');
 }
@@ -133,7 +133,7 @@ void ZdrojStandardu::IndexujStandard()
     m_unit.ObnovSeznamOddeleni();
     for (int i : {kPP, kJP, kBZL})
         for (const auto& [compartment, offset] : m_soubory[i].index)
-            m_unit.PridejDoSeznamuOddeleni(PaddedCompartment(compartment));
+            m_unit.PridejDoSeznamuOddeleni(Padded(compartment));
     progress.Close();
 }
 

@@ -160,6 +160,11 @@ constexpr kernel::PropInfo kDrevinaProperties[] = {
     kernel::ReadOnly<&TDrevina::GetGEN_PUVOD_NAZEV>("GEN_PUVOD_NAZEV"),
 };
 
+int32_t Zaokrouhli(double value)
+{
+    return static_cast<int32_t>(forest::ZaokrouhliNaSude(value));
+}
+
 /// The storey's age; 0 outside a storey.
 int32_t VekEtaze(TEtaz* etaz)
 {
@@ -444,7 +449,7 @@ std::int32_t TDrevina::GetBON_RVyhl()
     if (modelova == forest::kModelovaDrevinaKR || modelova == forest::kNeznamaDrevina || m_bonA > 50 || m_bonA < 10 ||
         forest::CharacterCount(zkratka) >= 5)
         return 0;
-    return forest::ZaokrouhliNaCele(forest::RelativniBonitaZVysky(modelova, m_bonA));
+    return Zaokrouhli(forest::RelativniBonitaZVysky(modelova, m_bonA));
 }
 
 void TDrevina::SetBON_RVyhl(std::int32_t relativni)
@@ -453,8 +458,7 @@ void TDrevina::SetBON_RVyhl(std::int32_t relativni)
     if (relativni < 0 || relativni > 9 || forest::CharacterCount(zkratka) >= 5)
         m_bonA = 0;
     else
-        m_bonA =
-            forest::ZaokrouhliNaCele(forest::VyskaZRelativniBonity(forest::IndexModeloveDreviny(zkratka), relativni));
+        m_bonA = Zaokrouhli(forest::VyskaZRelativniBonity(forest::IndexModeloveDreviny(zkratka), relativni));
 }
 
 std::int32_t TDrevina::GetBON_AVypoctena()
@@ -524,13 +528,13 @@ void TDrevina::SetTL72_plus(std::int32_t value) { ZapisObjem(m_tl72_plus, value)
 
 std::int32_t TDrevina::GetOBJ_SOUS()
 {
-    return forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() * static_cast<double>(m_procSous) / 100);
+    return Zaokrouhli(GetDR_ZAS_CEL() * static_cast<double>(m_procSous) / 100);
 }
 
 void TDrevina::SetOBJ_SOUS(std::int32_t value)
 {
     const std::int32_t zasoba = GetDR_ZAS_CEL();
-    m_procSous = zasoba == 0 ? 0 : forest::ZaokrouhliNaCele(static_cast<double>(value) / zasoba * 100);
+    m_procSous = zasoba == 0 ? 0 : Zaokrouhli(static_cast<double>(value) / zasoba * 100);
 }
 
 std::string TDrevina::GetPLOCHA_DREVINY_XML() const
@@ -676,5 +680,5 @@ std::int32_t TDrevinaMN::SoucetDrevin(const char* property, bool jehlicnate)
     for (int i = 0; i < ElementsCount(); ++i)
         if (auto* drevina = dynamic_cast<TDrevina*>(Get(i)); drevina && drevina->GetJehlicnaty() == jehlicnate)
             sum += drevina->GetPropertyLongIntByName(property);
-    return forest::ZaokrouhliNaCele(sum);
+    return Zaokrouhli(sum);
 }

@@ -22,6 +22,11 @@ namespace {
 
 using std::int32_t;
 
+int32_t Zaokrouhli(double value)
+{
+    return static_cast<int32_t>(forest::ZaokrouhliNaSude(value));
+}
+
 /// The storey values the tree's computations read; zeros outside a storey.
 struct Etaz
 {
@@ -93,7 +98,7 @@ double TDrevina::GetHMOT_vratTab1()
 
 std::int32_t TDrevina::GetVypoctenaTabulkovaZasoba()
 {
-    return forest::ZaokrouhliNaCele(forest::ObjemStromuZTabulek(GetDR_ZKR(), m_tloustka, m_vyska).tabulkovaZasoba);
+    return Zaokrouhli(forest::ObjemStromuZTabulek(GetDR_ZKR(), m_tloustka, m_vyska).tabulkovaZasoba);
 }
 
 double TDrevina::GetVYCETNI_ZAKLADNATabul()
@@ -104,26 +109,26 @@ double TDrevina::GetVYCETNI_ZAKLADNATabul()
 std::int32_t TDrevina::GetVypoctenaDR_ZAS_HAzTabulek()
 {
     const Etaz etaz(OwnerEtaz());
-    return forest::ZaokrouhliNaCele(etaz.zakm() / 10 * (m_zast / 100.0 * GetVypoctenaTabulkovaZasoba()));
+    return Zaokrouhli(etaz.zakm() / 10 * (m_zast / 100.0 * GetVypoctenaTabulkovaZasoba()));
 }
 
 std::int32_t TDrevina::GetVypoctenaDR_ZAS_CELzTabulekDleETAZ_PS()
 {
     const Etaz etaz(OwnerEtaz());
-    return forest::ZaokrouhliNaCele(etaz.zakm() / 10 * (m_zast / 100.0 * GetVypoctenaTabulkovaZasoba()) * etaz.ps());
+    return Zaokrouhli(etaz.zakm() / 10 * (m_zast / 100.0 * GetVypoctenaTabulkovaZasoba()) * etaz.ps());
 }
 
 std::int32_t TDrevina::GetDR_ZAS_CELzeZASTaZAKM()
 {
     const Etaz etaz(OwnerEtaz());
-    return forest::ZaokrouhliNaCele(GetZAS_TAB_HA() * (m_zast / 100.0) * (etaz.zakm() / 10) * etaz.ps());
+    return Zaokrouhli(GetZAS_TAB_HA() * (m_zast / 100.0) * (etaz.zakm() / 10) * etaz.ps());
 }
 
 std::int32_t TDrevina::GetPOCET_KMENUVypocteny()
 {
     forest::PrepocetBezKuryScope overBark(false);
     const double strom = GetHMOT_vratTab1();
-    return strom <= 0.0001 ? 0 : forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() / strom);
+    return strom <= 0.0001 ? 0 : Zaokrouhli(GetDR_ZAS_CEL() / strom);
 }
 
 double TDrevina::GetRedukovanaPlocha()
@@ -152,7 +157,7 @@ std::int32_t TDrevina::GetZastoupenizRedukPl()
 {
     const Etaz etaz(OwnerEtaz());
     const double d = etaz.zakm() * etaz.ps() / 10;
-    return d <= 0.0001 ? 0 : forest::ZaokrouhliNaCele(GetRedukovanaPlochaDrDleZasoby() * 100 / d);
+    return d <= 0.0001 ? 0 : Zaokrouhli(GetRedukovanaPlochaDrDleZasoby() * 100 / d);
 }
 
 void TDrevina::HlaseniKontroly(const char* text)
@@ -170,7 +175,7 @@ std::int32_t TDrevina::GetKontrolniDR_ZAS_HADleETAZ_PS()
     else if (code == "1" || code == "4" || code == "6")
         answer = GetDR_ZAS_HA();
     else if ((code == "2" || code == "3") && ps != 0)
-        answer = forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() / ps);
+        answer = Zaokrouhli(GetDR_ZAS_CEL() / ps);
     if (answer != kChyba)
         return answer;
     HlaseniKontroly("Chybný zp.zad.zas.-Počítám DR_ZAS_HA z tabulek.");
@@ -183,7 +188,7 @@ std::int32_t TDrevina::GetKontrolniDR_ZAS_CEL()
     if (code.empty() || code == "0")
         return GetVypoctenaDR_ZAS_CELzTabulekDleETAZ_PS();
     if (code == "1" || code == "4")
-        return forest::ZaokrouhliNaCele(GetDR_ZAS_HA() * Etaz(OwnerEtaz()).ps());
+        return Zaokrouhli(GetDR_ZAS_HA() * Etaz(OwnerEtaz()).ps());
     if (code == "2" || code == "3")
         return GetDR_ZAS_CEL();
     HlaseniKontroly("Chybný zp.zad.zas.-Počítám DR_ZAS_CEL z tabulek.");
@@ -226,17 +231,17 @@ std::int32_t TDrevina::GetCPPTab()
 
 std::int32_t TDrevina::GetBeznyPrirSkut()
 {
-    return GetDR_ZAS_CEL() <= 0 ? 0 : forest::ZaokrouhliNaCele(GetBeznyPrirTab() * GetRedukovanaPlocha());
+    return GetDR_ZAS_CEL() <= 0 ? 0 : Zaokrouhli(GetBeznyPrirTab() * GetRedukovanaPlocha());
 }
 
 std::int32_t TDrevina::GetCPPSkut()
 {
-    return forest::ZaokrouhliNaCele(GetCPPTab() * GetRedukovanaPlocha());
+    return Zaokrouhli(GetCPPTab() * GetRedukovanaPlocha());
 }
 
 std::int32_t TDrevina::GetPMPSkut()
 {
-    return forest::ZaokrouhliNaCele(GetPMPTab() * GetRedukovanaPlocha());
+    return Zaokrouhli(GetPMPTab() * GetRedukovanaPlocha());
 }
 
 std::int32_t TDrevina::GetDR_CBP()
@@ -261,23 +266,23 @@ std::int32_t TDrevina::GetSpocteneN_ProcentoTV()
 
 std::int32_t TDrevina::GetSpocteneN_ObjemHaTV()
 {
-    return forest::ZaokrouhliNaCele(GetSpocteneN_ProcentoTV() * static_cast<double>(GetDR_ZAS_HA()) / 100);
+    return Zaokrouhli(GetSpocteneN_ProcentoTV() * static_cast<double>(GetDR_ZAS_HA()) / 100);
 }
 
 std::int32_t TDrevina::GetSpocteneDR_TV()
 {
-    return forest::ZaokrouhliNaCele(GetSpocteneN_ProcentoTV() * static_cast<double>(GetDR_ZAS_CEL()) / 100);
+    return Zaokrouhli(GetSpocteneN_ProcentoTV() * static_cast<double>(GetDR_ZAS_CEL()) / 100);
 }
 
 std::int32_t TDrevina::GetKontrolniN_ObjemHaTV()
 {
     const std::string code = std::string(platform::Trim(m_zpZadTV, platform::kBlanks));
     if (code == "1")
-        return forest::ZaokrouhliNaCele(GetDR_ZAS_HA() / 100.0 * m_nProcentoTV);
+        return Zaokrouhli(GetDR_ZAS_HA() / 100.0 * m_nProcentoTV);
     if (code == "3")
     {
         const double tvP = Etaz(OwnerEtaz()).tvP();
-        return tvP < 0.001 ? 0 : forest::ZaokrouhliNaCele(GetDR_TV() / tvP);
+        return tvP < 0.001 ? 0 : Zaokrouhli(GetDR_TV() / tvP);
     }
     return GetN_ObjemHaTV();
 }
@@ -288,7 +293,7 @@ std::int32_t TDrevina::GetPrumerTloustTV()
     const double tv = GetDR_TV();
     if (zasoba == 0 || tv == 0)
         return 0;
-    return forest::ZaokrouhliNaCele((tv / zasoba * 0.3 + 0.7) * m_tloustka);
+    return Zaokrouhli((tv / zasoba * 0.3 + 0.7) * m_tloustka);
 }
 
 std::int32_t TDrevina::GetPrumerTloustTVzeSpoctenehoProcentaTV()
@@ -296,13 +301,13 @@ std::int32_t TDrevina::GetPrumerTloustTVzeSpoctenehoProcentaTV()
     if (GetDR_ZAS_CEL() == 0)
         return 0;
     const int32_t procento = GetSpocteneN_ProcentoTV();
-    return procento == 0 ? 0 : forest::ZaokrouhliNaCele((procento / 100.0 * 0.3 + 0.7) * m_tloustka);
+    return procento == 0 ? 0 : Zaokrouhli((procento / 100.0 * 0.3 + 0.7) * m_tloustka);
 }
 
 std::int32_t TDrevina::GetSpocteneDR_TO()
 {
     TEtaz* etaz = OwnerEtaz();
-    return forest::ZaokrouhliNaCele((etaz ? etaz->GetPROC_HS() : 0) * static_cast<double>(GetDR_ZAS_CEL()) / 100);
+    return Zaokrouhli((etaz ? etaz->GetPROC_HS() : 0) * static_cast<double>(GetDR_ZAS_CEL()) / 100);
 }
 
 // --- Computations ---
@@ -315,8 +320,8 @@ void TDrevina::VypoctiZasoby()
     const double ps = etaz.ps();
     const auto zakladna = [&] {
         const double tabulkova = GetZAS_TAB_HA();
-        SetVYCETNI_ZAKLADNAed(
-            tabulkova <= 0.001 ? 0 : forest::ZaokrouhliNaCele(GetDR_ZAS_HA() / tabulkova * GetVYCETNI_ZAKLADNATabul()));
+        SetVYCETNI_ZAKLADNAed(tabulkova <= 0.001 ? 0
+                                                 : Zaokrouhli(GetDR_ZAS_HA() / tabulkova * GetVYCETNI_ZAKLADNATabul()));
     };
     switch (GetZpZadZasT())
     {
@@ -325,39 +330,39 @@ void TDrevina::VypoctiZasoby()
         SetDR_ZAS_HAed(GetVypoctenaDR_ZAS_HAzTabulek());
         SetDR_ZAS_CELed(GetVypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());
         SetPOCET_KMENUed(GetPOCET_KMENUVypocteny());
-        SetVYCETNI_ZAKLADNAed(forest::ZaokrouhliNaCele(etaz.zakm() / 10 * GetVYCETNI_ZAKLADNATabul() * m_zast / 100));
+        SetVYCETNI_ZAKLADNAed(Zaokrouhli(etaz.zakm() / 10 * GetVYCETNI_ZAKLADNATabul() * m_zast / 100));
         break;
     case dleVsHA:
-        SetDR_ZAS_CELed(forest::ZaokrouhliNaCele(GetDR_ZAS_HA() * ps));
+        SetDR_ZAS_CELed(Zaokrouhli(GetDR_ZAS_HA() * ps));
         SetPOCET_KMENUed(GetPOCET_KMENUVypocteny());
         zakladna();
         break;
     case dleVsCel:
         if (ps > 0.00001)
         {
-            SetDR_ZAS_HAed(forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() / ps));
+            SetDR_ZAS_HAed(Zaokrouhli(GetDR_ZAS_CEL() / ps));
             zakladna();
         }
         SetPOCET_KMENUed(GetPOCET_KMENUVypocteny());
         break;
     case DleKmenu:
-        SetDR_ZAS_CELed(forest::ZaokrouhliNaCele(GetHMOT() * m_pocetKmenu));
+        SetDR_ZAS_CELed(Zaokrouhli(GetHMOT() * m_pocetKmenu));
         if (ps > 0.00001)
         {
-            SetDR_ZAS_HAed(forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() / ps));
+            SetDR_ZAS_HAed(Zaokrouhli(GetDR_ZAS_CEL() / ps));
             zakladna();
         }
         break;
     case DleKrZak:
         if (const double tabul = GetVYCETNI_ZAKLADNATabul(); tabul > 0.0001)
         {
-            SetDR_ZAS_HAed(forest::ZaokrouhliNaCele(m_vycetniZakladna / tabul * GetZAS_TAB_HA()));
-            SetDR_ZAS_CELed(forest::ZaokrouhliNaCele(GetDR_ZAS_HA() * ps));
+            SetDR_ZAS_HAed(Zaokrouhli(m_vycetniZakladna / tabul * GetZAS_TAB_HA()));
+            SetDR_ZAS_CELed(Zaokrouhli(GetDR_ZAS_HA() * ps));
             SetPOCET_KMENUed(GetPOCET_KMENUVypocteny());
         }
         break;
     case dleVyb_Les:
-        SetDR_ZAS_HAed(ps <= 0.00001 ? GetDR_ZAS_CEL() : forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() / ps));
+        SetDR_ZAS_HAed(ps <= 0.00001 ? GetDR_ZAS_CEL() : Zaokrouhli(GetDR_ZAS_CEL() / ps));
         break;
     case dleNevim:
         break;
@@ -380,23 +385,23 @@ void TDrevina::DopoctiTV()
     const int32_t procentoBefore = m_nProcentoTV;
     const auto procentoZHa = [&] {
         const double zasobaHa = GetDR_ZAS_HA();
-        m_nProcentoTV = zasobaHa < 1 ? 0 : forest::ZaokrouhliNaCele(GetN_ObjemHaTV() / zasobaHa * 100);
+        m_nProcentoTV = zasobaHa < 1 ? 0 : Zaokrouhli(GetN_ObjemHaTV() / zasobaHa * 100);
     };
     bool changed = false;
     switch (GetZpZadTVT())
     {
     case TVDleProc:
-        SetN_ObjemHaTV(forest::ZaokrouhliNaCele(GetDR_ZAS_HA() * static_cast<double>(m_nProcentoTV) / 100));
-        SetDR_TV(forest::ZaokrouhliNaCele(GetN_ObjemHaTV() * tvP));
+        SetN_ObjemHaTV(Zaokrouhli(GetDR_ZAS_HA() * static_cast<double>(m_nProcentoTV) / 100));
+        SetDR_TV(Zaokrouhli(GetN_ObjemHaTV() * tvP));
         changed = GetDR_TV() != tvBefore || GetN_ObjemHaTV() != haBefore;
         break;
     case TVDleHA:
         procentoZHa();
-        SetDR_TV(forest::ZaokrouhliNaCele(GetN_ObjemHaTV() * tvP));
+        SetDR_TV(Zaokrouhli(GetN_ObjemHaTV() * tvP));
         changed = GetDR_TV() != tvBefore || m_nProcentoTV != procentoBefore;
         break;
     case TVDleCEL:
-        SetN_ObjemHaTV(tvP <= 0.001 ? 0 : forest::ZaokrouhliNaCele(GetDR_TV() / tvP));
+        SetN_ObjemHaTV(tvP <= 0.001 ? 0 : Zaokrouhli(GetDR_TV() / tvP));
         procentoZHa();
         changed = GetN_ObjemHaTV() != haBefore || m_nProcentoTV != procentoBefore;
         break;
@@ -410,8 +415,7 @@ void TDrevina::DopoctiTabulkoveUdaje()
     try
     {
         m_pocetKmenu = GetPOCET_KMENUVypocteny();
-        m_vycetniZakladna =
-            forest::ZaokrouhliNaCele(Etaz(OwnerEtaz()).zakm() / 10 * GetVYCETNI_ZAKLADNATabul() * m_zast / 100);
+        m_vycetniZakladna = Zaokrouhli(Etaz(OwnerEtaz()).zakm() / 10 * GetVYCETNI_ZAKLADNATabul() * m_zast / 100);
         SetZAS_TAB_HA(GetVypoctenaTabulkovaZasoba());
     }
     catch (const std::exception&)

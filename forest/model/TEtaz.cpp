@@ -243,6 +243,11 @@ std::string Plocha2(double area)
     return forest::CarkaNaTecku(text);
 }
 
+std::int32_t Zaokrouhli(double value)
+{
+    return static_cast<std::int32_t>(forest::ZaokrouhliNaSude(value));
+}
+
 std::string Vlastnost(TElement* element, const char* property)
 {
     return element && element->HasPropertyByName(property) ? element->GetPropertyStringByName(property) : std::string();
@@ -780,7 +785,7 @@ std::int32_t TEtaz::GetPrumernaVyskaProPlanPece()
     double sum = 0;
     for (TElement* drevina : Prvky(forest::NajdiMnozinu(*this, m_dreviny)))
         sum += CisloVlastnosti(drevina, "VYSKA") * CisloVlastnosti(drevina, "ZAST") / 100;
-    return forest::ZaokrouhliNaCele(sum);
+    return Zaokrouhli(sum);
 }
 
 std::string TEtaz::GetTVYB_NAL_nazev()
@@ -845,7 +850,7 @@ std::int32_t TEtaz::GetZastoupeniDrevinZal()
     double sum = 0;
     for (TElement* zaznam : Prvky(forest::NajdiMnozinu(*this, m_zalesneni)))
         sum += CisloVlastnosti(zaznam, "ZAL_DR_P");
-    return forest::ZaokrouhliNaCele(sum);
+    return Zaokrouhli(sum);
 }
 
 std::int32_t TEtaz::SumaDrevin(const char* property)
@@ -853,7 +858,7 @@ std::int32_t TEtaz::SumaDrevin(const char* property)
     double sum = 0;
     for (TElement* drevina : Prvky(forest::NajdiMnozinu(*this, m_dreviny)))
         sum += CisloVlastnosti(drevina, property);
-    return forest::ZaokrouhliNaCele(sum);
+    return Zaokrouhli(sum);
 }
 
 std::int32_t TEtaz::GetNejmensiTabulkovaZasoba()
@@ -861,7 +866,7 @@ std::int32_t TEtaz::GetNejmensiTabulkovaZasoba()
     std::int32_t smallest = 9999;
     for (TElement* drevina : Prvky(forest::NajdiMnozinu(*this, m_dreviny)))
         if (drevina->HasPropertyByName("ZAS_TAB_HA"))
-            smallest = std::min(smallest, forest::ZaokrouhliNaCele(CisloVlastnosti(drevina, "ZAS_TAB_HA")));
+            smallest = std::min(smallest, Zaokrouhli(CisloVlastnosti(drevina, "ZAS_TAB_HA")));
     return smallest < 9999 ? smallest : 0;
 }
 

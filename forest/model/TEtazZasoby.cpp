@@ -25,6 +25,11 @@ constexpr double kChybejiciPlocha = 0.001;
 /// A felling area at or below this counts as missing.
 constexpr double kChybejiciPlochaTezby = 0.004;
 
+int32_t Zaokrouhli(double value)
+{
+    return static_cast<int32_t>(forest::ZaokrouhliNaSude(value));
+}
+
 std::vector<TDrevina*> Dreviny(TEtaz& etaz)
 {
     std::vector<TDrevina*> dreviny;
@@ -80,16 +85,15 @@ void ZasobaZTabulek(TDrevina& drevina, double zakm)
     drevina.SetDR_ZAS_CEL(drevina.GetVypoctenaDR_ZAS_CELzTabulekDleETAZ_PS());
     drevina.SetPOCET_KMENU(drevina.GetPOCET_KMENUVypocteny());
     drevina.SetVYCETNI_ZAKLADNA(
-        forest::ZaokrouhliNaCele(drevina.GetVYCETNI_ZAKLADNATabul() * (zakm / 10) * (drevina.GetZAST() / 100.0)));
+        Zaokrouhli(drevina.GetVYCETNI_ZAKLADNATabul() * (zakm / 10) * (drevina.GetZAST() / 100.0)));
 }
 
 /// The basal area that the stock per hectare stands for.
 void ZakladnaZeZasoby(TDrevina& drevina)
 {
     const double tabulkova = drevina.GetZAS_TAB_HA();
-    drevina.SetVYCETNI_ZAKLADNA(tabulkova > 0 ? forest::ZaokrouhliNaCele(drevina.GetDR_ZAS_HA() / tabulkova *
-                                                                         drevina.GetVYCETNI_ZAKLADNATabul())
-                                              : 0);
+    drevina.SetVYCETNI_ZAKLADNA(
+        tabulkova > 0 ? Zaokrouhli(drevina.GetDR_ZAS_HA() / tabulkova * drevina.GetVYCETNI_ZAKLADNATabul()) : 0);
 }
 
 /// The other stock values of one species from the one its way of entry gives.
@@ -103,26 +107,25 @@ void PrepoctiDrevinu(TDrevina& drevina, TZpZadZas zpusob, double ps, double zakm
         break;
     case dleVsHA:
     case dleNevim:
-        drevina.SetDR_ZAS_CEL(forest::ZaokrouhliNaCele(drevina.GetDR_ZAS_HA() * ps));
+        drevina.SetDR_ZAS_CEL(Zaokrouhli(drevina.GetDR_ZAS_HA() * ps));
         drevina.SetPOCET_KMENU(drevina.GetPOCET_KMENUVypocteny());
         ZakladnaZeZasoby(drevina);
         break;
     case dleVsCel:
-        drevina.SetDR_ZAS_HA(forest::ZaokrouhliNaCele(drevina.GetDR_ZAS_CEL() / ps));
+        drevina.SetDR_ZAS_HA(Zaokrouhli(drevina.GetDR_ZAS_CEL() / ps));
         drevina.SetPOCET_KMENU(drevina.GetPOCET_KMENUVypocteny());
         ZakladnaZeZasoby(drevina);
         break;
     case DleKmenu:
-        drevina.SetDR_ZAS_CEL(forest::ZaokrouhliNaCele(drevina.GetHMOT() * drevina.GetPOCET_KMENU()));
-        drevina.SetDR_ZAS_HA(forest::ZaokrouhliNaCele(drevina.GetDR_ZAS_CEL() / ps));
+        drevina.SetDR_ZAS_CEL(Zaokrouhli(drevina.GetHMOT() * drevina.GetPOCET_KMENU()));
+        drevina.SetDR_ZAS_HA(Zaokrouhli(drevina.GetDR_ZAS_CEL() / ps));
         ZakladnaZeZasoby(drevina);
         break;
     case DleKrZak: {
         const double zakladnaTab = drevina.GetVYCETNI_ZAKLADNATabul();
-        drevina.SetDR_ZAS_HA(zakladnaTab > 0 ? forest::ZaokrouhliNaCele(drevina.GetZAS_TAB_HA() *
-                                                                        drevina.GetVYCETNI_ZAKLADNA() / zakladnaTab)
-                                             : 0);
-        drevina.SetDR_ZAS_CEL(forest::ZaokrouhliNaCele(drevina.GetDR_ZAS_HA() * ps));
+        drevina.SetDR_ZAS_HA(
+            zakladnaTab > 0 ? Zaokrouhli(drevina.GetZAS_TAB_HA() * drevina.GetVYCETNI_ZAKLADNA() / zakladnaTab) : 0);
+        drevina.SetDR_ZAS_CEL(Zaokrouhli(drevina.GetDR_ZAS_HA() * ps));
         drevina.SetPOCET_KMENU(drevina.GetPOCET_KMENUVypocteny());
         break;
     }
@@ -213,7 +216,7 @@ void TEtaz::PrepoctiZasobyDrevin()
         z.drevina->SetBylEditovan(true);
         if (vyberny)
             z.drevina->SetDR_ZAS_HA(ps <= 0.00001 ? z.drevina->GetDR_ZAS_CEL()
-                                                  : forest::ZaokrouhliNaCele(z.drevina->GetDR_ZAS_CEL() / ps));
+                                                  : Zaokrouhli(z.drevina->GetDR_ZAS_CEL() / ps));
         PrepoctiDrevinu(*z.drevina, z.zpusob, ps, m_zakm);
     }
 
@@ -230,9 +233,9 @@ void TEtaz::PrepoctiZasobyDrevin()
             suma += z.drevina->GetRedukovanaPlochaDrDleZasoby();
         if (suma >= 0.003)
         {
-            m_zakm = forest::ZaokrouhliNaCele(suma / ps * 10);
+            m_zakm = Zaokrouhli(suma / ps * 10);
             for (const Zadana& z : dreviny)
-                z.drevina->SetZAST(forest::ZaokrouhliNaCele(z.drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
+                z.drevina->SetZAST(Zaokrouhli(z.drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
         }
         TDrevina* nejvetsi = dreviny.front().drevina;
         for (const Zadana& z : dreviny)
@@ -250,7 +253,7 @@ void TEtaz::PrepoctiZasobyDrevin()
             if (PodleZastoupeni(z.zpusob))
                 continue;
             if (suma > 0.001)
-                z.drevina->SetZAST(forest::ZaokrouhliNaCele(z.drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
+                z.drevina->SetZAST(Zaokrouhli(z.drevina->GetRedukovanaPlochaDrDleZasoby() / suma * 100));
             else
                 platform::Notify().ShowInformation("V etáži " + z.drevina->GetCeleOznaceni() +
                                                    " je zpusob zjištění zasob různý od 0, ale SumaZasoby =0");
@@ -308,7 +311,7 @@ void TDrevina::DopoctiTO()
     // A species outside a group with an area has nothing to share the felling by.
     if (!etaz || plocha <= kChybejiciPlocha)
         return;
-    const int32_t objem = forest::ZaokrouhliNaCele(GetDR_ZAS_CEL() / plocha * etaz->GetTO_P());
+    const int32_t objem = Zaokrouhli(GetDR_ZAS_CEL() / plocha * etaz->GetTO_P());
     if (GetDR_TO() != objem && !forest::JeBarvaModra(BarvaVlastnosti("DR_TO")))
     {
         SetDR_TO(objem);

@@ -25,6 +25,11 @@
 
 namespace {
 
+std::int32_t Zaokrouhli(double value)
+{
+    return static_cast<std::int32_t>(forest::ZaokrouhliNaSude(value));
+}
+
 std::vector<TDrevina*> Dreviny(TDrevinaMN* set)
 {
     std::vector<TDrevina*> dreviny;
@@ -126,7 +131,7 @@ double TEtaz::GetPocitaneZakmeneniFlo()
 
 std::int32_t TEtaz::GetPocitaneZakmeneniInt()
 {
-    return forest::ZaokrouhliNaCele(GetPocitaneZakmeneniFlo());
+    return Zaokrouhli(GetPocitaneZakmeneniFlo());
 }
 
 TDrevina* TEtaz::DrevinaProDorovnani()
@@ -170,7 +175,7 @@ void TEtaz::VypoctiZastoupeni()
     {
         drevina->SetVolny(drevina->GetZAST());
         if (!JeZadanoRucne(*drevina, "ZAST") && r > 0.00001)
-            drevina->SetZAST(forest::ZaokrouhliNaCele(drevina->GetRedukovanaPlochaDrDleZasoby() / r * 100));
+            drevina->SetZAST(Zaokrouhli(drevina->GetRedukovanaPlochaDrDleZasoby() / r * 100));
     }
 
     std::int32_t s = 0;
@@ -250,13 +255,13 @@ void TEtaz::SetEtaz_ZAS_CELKRozpocit(std::int32_t total)
     }
     for (TDrevina* drevina : dreviny)
     {
-        drevina->SetDR_ZAS_CEL(forest::ZaokrouhliNaCele(total * drevina->GetZAST() / 100.0));
+        drevina->SetDR_ZAS_CEL(Zaokrouhli(total * drevina->GetZAST() / 100.0));
         Obarvi(*drevina, {{"DR_ZAS_CEL", forest::clAqua}, {"DR_ZAS_HA", forest::clInfoBk}});
-        drevina->SetDR_ZAS_HA(forest::ZaokrouhliNaCele(drevina->GetDR_ZAS_CEL() / m_etazPS));
+        drevina->SetDR_ZAS_HA(Zaokrouhli(drevina->GetDR_ZAS_CEL() / m_etazPS));
     }
     TDrevina* largest = SNejvetsi(dreviny, Zastoupeni);
     largest->SetDR_ZAS_CEL(largest->GetDR_ZAS_CEL() + total - Soucet(dreviny, &TDrevina::GetDR_ZAS_CEL));
-    largest->SetDR_ZAS_HA(forest::ZaokrouhliNaCele(largest->GetDR_ZAS_CEL() / m_etazPS));
+    largest->SetDR_ZAS_HA(Zaokrouhli(largest->GetDR_ZAS_CEL() / m_etazPS));
     if (largest->GetDR_ZAS_CEL() < 0)
         largest->SetDR_ZAS_CEL(0);
 }
@@ -269,13 +274,13 @@ void TEtaz::SetEtaz_ZAS_HARozpocit(std::int32_t perHectare)
         return;
     for (TDrevina* drevina : dreviny)
     {
-        drevina->SetDR_ZAS_HA(forest::ZaokrouhliNaCele(perHectare * drevina->GetZAST() / 100.0));
+        drevina->SetDR_ZAS_HA(Zaokrouhli(perHectare * drevina->GetZAST() / 100.0));
         Obarvi(*drevina, {{"DR_ZAS_HA", forest::clAqua}, {"DR_ZAS_CEL", forest::clInfoBk}});
-        drevina->SetDR_ZAS_CEL(forest::ZaokrouhliNaCele(drevina->GetDR_ZAS_HA() * m_etazPS));
+        drevina->SetDR_ZAS_CEL(Zaokrouhli(drevina->GetDR_ZAS_HA() * m_etazPS));
     }
     TDrevina* largest = SNejvetsi(dreviny, Zastoupeni);
     largest->SetDR_ZAS_HA(largest->GetDR_ZAS_HA() + perHectare - Soucet(dreviny, &TDrevina::GetDR_ZAS_HA));
-    largest->SetDR_ZAS_CEL(forest::ZaokrouhliNaCele(largest->GetDR_ZAS_HA() * m_etazPS));
+    largest->SetDR_ZAS_CEL(Zaokrouhli(largest->GetDR_ZAS_HA() * m_etazPS));
     if (largest->GetDR_ZAS_HA() < 0)
         largest->SetDR_ZAS_HA(0);
 }
@@ -318,11 +323,11 @@ void TEtaz::SetTO_P_RUR(double area)
         const double zasobaHa = drevina->GetDR_ZAS_HA();
         const double tezbaBezHoliny = zasobaHa * m_tbhP * m_procentoTbh / 100;
         if (p <= 0.001)
-            drevina->SetDR_TO(forest::ZaokrouhliNaCele(tezbaBezHoliny));
+            drevina->SetDR_TO(Zaokrouhli(tezbaBezHoliny));
         else if (forest::ShodaNaDesetinnaMista(3, area, plochaSkupiny))
             drevina->SetDR_TO(drevina->GetDR_ZAS_CEL());
         else
-            drevina->SetDR_TO(forest::ZaokrouhliNaCele(zasobaHa * area + tezbaBezHoliny));
+            drevina->SetDR_TO(Zaokrouhli(zasobaHa * area + tezbaBezHoliny));
         if (drevina->GetDR_TO() > drevina->GetDR_ZAS_CEL() && area < plochaSkupiny + 0.01)
             drevina->SetDR_TO(drevina->GetDR_ZAS_CEL());
         drevina->SetBylEditovan(true);
@@ -338,7 +343,7 @@ void TEtaz::VypoctiDR_TOPoTBH()
         if (LzePrepocitat(*drevina, "DR_TO"))
         {
             const double zasobaHa = drevina->GetDR_ZAS_HA();
-            drevina->SetDR_TO(forest::ZaokrouhliNaCele(zasobaHa * m_toP + zasobaHa * m_tbhP * m_procentoTbh / 100));
+            drevina->SetDR_TO(Zaokrouhli(zasobaHa * m_toP + zasobaHa * m_tbhP * m_procentoTbh / 100));
         }
         drevina->SetBylEditovan(true);
     }

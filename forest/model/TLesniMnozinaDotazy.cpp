@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string TrimmedQueryText(std::string_view text)
+std::string Trimmed(std::string_view text)
 {
     return std::string(platform::Trim(text, platform::kAnySpace));
 }
@@ -23,7 +23,7 @@ std::string TrimmedQueryText(std::string_view text)
 // The form both sides take for matching: upper-cased, then trimmed.
 std::string MatchForm(std::string_view text)
 {
-    return TrimmedQueryText(kernel::UpperCase(text));
+    return Trimmed(kernel::UpperCase(text));
 }
 
 // The ordering key: trimmed, the Czech and Slovak accents removed; compared by code.
@@ -82,7 +82,7 @@ std::string TLesniMnozina::SpojHodnoty(const std::string& property, const std::s
         if (!Has(child, property))
             continue;
         const std::string value = child->GetPropertyStringByName(property);
-        if (TrimmedQueryText(value).empty())
+        if (Trimmed(value).empty())
             continue;
         if (any)
             joined += separator;
@@ -216,8 +216,8 @@ void TLesniMnozina::PridejShodneDo(const std::string& property, const std::strin
     std::int32_t i = IndexPodleHodnoty(property, value);
     if (i < 0 || !target)
         return;
-    const std::string wanted = TrimmedQueryText(value);
-    auto matches = [&](int index) { return TrimmedQueryText(ValueOf(Get(index), property)) == wanted; };
+    const std::string wanted = Trimmed(value);
+    auto matches = [&](int index) { return Trimmed(ValueOf(Get(index), property)) == wanted; };
     while (i > 0 && matches(i))
         --i;
     const int count = ElementsCount();

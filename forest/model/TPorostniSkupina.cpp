@@ -25,9 +25,9 @@ using G = TPorostniSkupina;
 using P = TLesniPlosnyPrvek;
 
 /// A written area at or below this counts as missing.
-constexpr double kChybejiciPlochaSkupiny = 0.001;
+constexpr double kChybejiciPlocha = 0.001;
 
-template <auto Getter, auto Setter> constexpr kernel::PropInfo DerivedSkupiny(const char* name)
+template <auto Getter, auto Setter> constexpr kernel::PropInfo Derived(const char* name)
 {
     return kernel::Property<Getter, Setter>(name).NotStored();
 }
@@ -37,7 +37,7 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     kernel::ReadOnly<&G::GetPSKzEtaziProKont1>("PSKzEtaziProKont1"),
     kernel::Property<&G::GetPSK_Nactene, &G::SetPSK_Nactene>("PSK_Nactene"),
     kernel::Property<&G::GetPSK, &G::SetPSK>("PSK"),
-    DerivedSkupiny<&G::GetPSK_XML, &G::SetPSK>("PSK_XML"),
+    Derived<&G::GetPSK_XML, &G::SetPSK>("PSK_XML"),
     kernel::ReadOnly<&G::GetSTAN_RADA>("STAN_RADA"),
     kernel::Property<&G::GetPRIB_VZD, &G::SetPRIB_VZD>("PRIB_VZD"),
     kernel::Property<&G::GetCIL_HS, &G::SetCIL_HS>("CIL_HS"),
@@ -48,8 +48,8 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     kernel::Property<&G::GetUzivatel, &G::SetUzivatel>("Uzivatel"),
     kernel::Property<&G::GetHOSP_ZP, &G::SetHOSP_ZP>("HOSP_ZP"),
     forest::CodeName<&G::GetHOSP_ZP, "tb_HZ", "Kod">("HOSP_ZP_Nazev"),
-    DerivedSkupiny<&P::GetPlocha, &G::SetPSK_P>("PSK_P"),
-    DerivedSkupiny<&P::GetPlocha, &G::SetPSK_P_RUR>("PSK_P_RUR"),
+    Derived<&P::GetPlocha, &G::SetPSK_P>("PSK_P"),
+    Derived<&P::GetPlocha, &G::SetPSK_P_RUR>("PSK_P_RUR"),
     forest::XmlArea<&P::GetPlochaProVymenu, &P::SetPlocha, 2>("PSK_P_XML"),
     forest::XmlArea<&P::GetPlocha0, &P::SetPlocha0, 4>("PSK_P0_XML"),
     forest::XmlArea<&P::GetVymera, &P::SetVymera, 4>("PSK_V_XML"),
@@ -70,13 +70,13 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     kernel::WriteOnly<&G::SetPSK_KVAL_BezVypoctu>("PSK_KVAL_BezVypoctu"),
     kernel::ReadOnly<&G::GetPSK_PzEtaz_PP>("PSK_PzEtaz_PP"),
     kernel::Property<&G::GetSRAFA, &G::SetSRAFA>("SRAFA"),
-    DerivedSkupiny<&G::GetSkup_TO_P, &G::SetSkup_TO_P>("Skup_TO_P"),
-    DerivedSkupiny<&G::GetSkup_TV_P, &G::SetSkup_TV_P>("Skup_TV_P"),
-    DerivedSkupiny<&G::GetSkup_PRO_P, &G::SetSkup_PRO_P>("Skup_PRO_P"),
-    DerivedSkupiny<&G::GetSkup_TV_PRO_P, &G::SetSkup_TV_PRO_P>("Skup_TV_PRO_P"),
-    DerivedSkupiny<&G::GetSkup_PomRek_DomVyst, &G::SetSkup_PomRek_DomVyst>("Skup_PomRek_DomVyst"),
+    Derived<&G::GetSkup_TO_P, &G::SetSkup_TO_P>("Skup_TO_P"),
+    Derived<&G::GetSkup_TV_P, &G::SetSkup_TV_P>("Skup_TV_P"),
+    Derived<&G::GetSkup_PRO_P, &G::SetSkup_PRO_P>("Skup_PRO_P"),
+    Derived<&G::GetSkup_TV_PRO_P, &G::SetSkup_TV_PRO_P>("Skup_TV_PRO_P"),
+    Derived<&G::GetSkup_PomRek_DomVyst, &G::SetSkup_PomRek_DomVyst>("Skup_PomRek_DomVyst"),
     kernel::Property<&G::GetZPUSOB_P0135, &G::SetZPUSOB_P0135>("ZPUSOB_P0135"),
-    DerivedSkupiny<&G::GetPl_Zasahu_P0135, &G::SetPl_Zasahu_P0135>("Pl_Zasahu_P0135"),
+    Derived<&G::GetPl_Zasahu_P0135, &G::SetPl_Zasahu_P0135>("Pl_Zasahu_P0135"),
     kernel::Property<&G::GetProc_P0135, &G::SetProc_P0135>("Proc_P0135"),
     kernel::Property<&G::GetProcTO_P0135, &G::SetProcTO_P0135>("ProcTO_P0135"),
     kernel::ReadOnly<&G::GetJePritomenNMD_DTO>("JePritomenNMD_DTO"),
@@ -110,7 +110,7 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     forest::Twin<&G::GetStupPriroz, &G::SetStupPriroz>("STUPEN_PRIROZENOSTI"),
     kernel::Property<&G::GetKodLokDruh, &G::SetKodLokDruh>("KodLokDruh"),
     kernel::Property<&G::GetPocetCasti, &G::SetPocetCasti>("PocetCasti"),
-    DerivedSkupiny<&G::GetPocetCastiSlovne, &G::SetPocetCastiSlovne>("PocetCastiSlovne"),
+    Derived<&G::GetPocetCastiSlovne, &G::SetPocetCastiSlovne>("PocetCastiSlovne"),
 };
 
 /// How often the computer beeps before it tells that a stand group's designation is taken.
@@ -143,7 +143,7 @@ std::string Poznamka(const std::string& text, const char* marker, const char* ot
     return rest.substr(0, rest.find(other));
 }
 
-double CtiRealneSkupiny(TElement* element, const char* property)
+double CtiRealne(TElement* element, const char* property)
 {
     return element->HasPropertyByName(property) ? forest::TextNaRealne(GetPropStringByName(element, property)) : 0;
 }
@@ -215,7 +215,7 @@ std::string TPorostniSkupina::GetCeleOznaceniKratce()
 
 bool TPorostniSkupina::PlochaPrijata(double area)
 {
-    if (area > kChybejiciPlochaSkupiny)
+    if (area > kChybejiciPlocha)
         return true;
     // The storeys' recomputations divide by the group's area, so a missing one keeps the area the group has; the
     // protocol shows which group came without an area.
@@ -244,7 +244,7 @@ void TPorostniSkupina::NastavKvalituSkupiny(std::int32_t kvalita, bool seZasobam
 {
     const double old = GetPlocha();
     NastavKvalituPlochy(kvalita);
-    if (GetPlocha() < kChybejiciPlochaSkupiny)
+    if (GetPlocha() < kChybejiciPlocha)
     {
         SetPSK_P(old);
         return;
@@ -325,7 +325,7 @@ double TPorostniSkupina::SoucetEtazi(const char* property)
     TEtazMN* storeys = GetEtazMN();
     double sum = 0;
     for (int i = 0; i < storeys->ElementsCount(); ++i)
-        sum += CtiRealneSkupiny(storeys->Get(i), property);
+        sum += CtiRealne(storeys->Get(i), property);
     return sum;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kKlicPark = "ZnakPSKDlePark=";
+constexpr const char* kKlic = "ZnakPSKDlePark=";
 
 } // namespace
 
@@ -89,15 +89,15 @@ void TPorostniSkupina::ZapisZnakPSKDoPoznamky()
 {
     const std::string znak = ZnakPSKDleSmernice();
     const std::string& note = GetTxtNepis();
-    const std::size_t at = note.find(kKlicPark);
+    const std::size_t at = note.find(kKlic);
     if (at == std::string::npos)
     {
-        SetTxtNepis(kKlicPark + znak + ";" + note);
+        SetTxtNepis(kKlic + znak + ";" + note);
         return;
     }
     const std::string before = note.substr(0, at);
-    const std::string after = note.substr(at + std::char_traits<char>::length(kKlicPark));
+    const std::string after = note.substr(at + std::char_traits<char>::length(kKlic));
     const std::size_t end = after.find(';');
     const std::string rest = end == std::string::npos ? std::string() : after.substr(end + 1);
-    SetTxtNepis(before + kKlicPark + znak + ";" + rest);
+    SetTxtNepis(before + kKlic + znak + ";" + rest);
 }

@@ -21,11 +21,11 @@
 namespace {
 
 /// An area at or below this counts as missing.
-constexpr double kChybejiciPlochaPS = 0.001;
+constexpr double kChybejiciPlocha = 0.001;
 /// A felling or afforestation area at or below this counts as missing.
-constexpr double kChybejiciPlochaTezbyPS = 0.004;
+constexpr double kChybejiciPlochaTezby = 0.004;
 
-template <class T> std::vector<T*> PrvkyMnoziny(TLesniMnozina* set)
+template <class T> std::vector<T*> Prvky(TLesniMnozina* set)
 {
     std::vector<T*> prvky;
     for (int i = 0; set && i < set->ElementsCount(); ++i)
@@ -36,7 +36,7 @@ template <class T> std::vector<T*> PrvkyMnoziny(TLesniMnozina* set)
 
 std::vector<TEtaz*> Etaze(TPorostniSkupina& skupina)
 {
-    return PrvkyMnoziny<TEtaz>(skupina.GetEtazMN());
+    return Prvky<TEtaz>(skupina.GetEtazMN());
 }
 
 /// A storey with a watch: a question pumps the queued messages, and a handler may free the storey meanwhile.
@@ -128,7 +128,7 @@ bool ZmenitPlochuTO(TEtaz& etaz)
 /// a handler run while the question showed freed the storey.
 bool UrciZmenuTO(TEtaz& etaz, const Barvy& barvy)
 {
-    const std::vector<TDrevina*> dreviny = PrvkyMnoziny<TDrevina>(etaz.GetDrevinaMN());
+    const std::vector<TDrevina*> dreviny = Prvky<TDrevina>(etaz.GetDrevinaMN());
     for (TDrevina* drevina : dreviny)
         if (Barvy(*drevina).JeModra("DR_TO"))
             drevina->SetZpZadTO("2");
@@ -144,7 +144,7 @@ bool UrciZmenuTO(TEtaz& etaz, const Barvy& barvy)
     if (!zije)
         return false;
     // The question pumped the queued messages: the species are read anew.
-    const std::vector<TDrevina*> poDotazu = PrvkyMnoziny<TDrevina>(etaz.GetDrevinaMN());
+    const std::vector<TDrevina*> poDotazu = Prvky<TDrevina>(etaz.GetDrevinaMN());
     if (zmenit)
     {
         etaz.NastavBarvuVlastnosti("TO_P_RUR", forest::clYellow);
@@ -167,8 +167,8 @@ bool UrciZmenuTO(TEtaz& etaz, const Barvy& barvy)
 /// The afforestation area after the felling area and the group's area changed, when it followed one of them.
 double NovaPlochaZalesneni(double zalesneni, double staraTO, double novaTO, double staraPlocha, double plocha)
 {
-    if (Shoda4(zalesneni, staraTO) && zalesneni > kChybejiciPlochaTezbyPS)
-        return staraTO > kChybejiciPlochaTezbyPS ? forest::Zaokrouhli2(zalesneni / staraTO * novaTO) : zalesneni;
+    if (Shoda4(zalesneni, staraTO) && zalesneni > kChybejiciPlochaTezby)
+        return staraTO > kChybejiciPlochaTezby ? forest::Zaokrouhli2(zalesneni / staraTO * novaTO) : zalesneni;
     if (Shoda4(zalesneni, staraPlocha))
         return plocha;
     return zalesneni;
@@ -218,7 +218,7 @@ std::vector<TEtaz*> EtazeSPlochou(TPorostniSkupina& skupina, double (TEtaz::*plo
 {
     std::vector<TEtaz*> etaze;
     for (TEtaz* etaz : Etaze(skupina))
-        if ((etaz->*plocha)() > kChybejiciPlochaPS)
+        if ((etaz->*plocha)() > kChybejiciPlocha)
             etaze.push_back(etaz);
     return etaze;
 }
@@ -270,14 +270,14 @@ void TPorostniSkupina::PrepoctiBezZasob()
 void TPorostniSkupina::PrepoctiEtazeNaPlochu()
 {
     const double staraPlocha = GetStaraPlocha();
-    if (staraPlocha < kChybejiciPlochaPS)
+    if (staraPlocha < kChybejiciPlocha)
     {
         OznamNulovouPlochu(*this);
         return;
     }
     const double plocha = GetPlocha();
     // An area that reads as 0.00 after rounding cannot carry the storeys' shares.
-    if (plocha < kChybejiciPlochaPS)
+    if (plocha < kChybejiciPlocha)
         return;
     const kernel::Alive zije(this);
     const std::vector<HlidanaEtaz> etaze = HlidaneEtaze(Etaze(*this));
@@ -304,7 +304,7 @@ void TPorostniSkupina::VypoctiParcialniPlochy()
 
     const double plocha = GetPlocha();
     for (TEtaz* etaz : etaze)
-        if (pevna(*etaz) || vaha < kChybejiciPlochaPS)
+        if (pevna(*etaz) || vaha < kChybejiciPlocha)
             etaz->SetETAZ_PP(etaz->GetETAZ_PS());
         else
             etaz->SetETAZ_PP(forest::Zaokrouhli2(etaz->GetETAZ_PS() * (plocha - pevne) * etaz->GetZAKM() / vaha));
@@ -331,13 +331,13 @@ void TPorostniSkupina::OznacEditovanou()
     for (TEtaz* etaz : Etaze(*this))
     {
         etaz->SetBylEditovan(true);
-        for (TDrevina* drevina : PrvkyMnoziny<TDrevina>(etaz->GetDrevinaMN()))
+        for (TDrevina* drevina : Prvky<TDrevina>(etaz->GetDrevinaMN()))
         {
             drevina->SetBylEditovan(true);
-            for (TPoskozeni* poskozeni : PrvkyMnoziny<TPoskozeni>(Mnozina<TPoskozeniMN>(*drevina)))
+            for (TPoskozeni* poskozeni : Prvky<TPoskozeni>(Mnozina<TPoskozeniMN>(*drevina)))
                 poskozeni->SetBylEditovan(true);
         }
-        for (TZalesneni* zalesneni : PrvkyMnoziny<TZalesneni>(Mnozina<TZalesneniMN>(*etaz)))
+        for (TZalesneni* zalesneni : Prvky<TZalesneni>(Mnozina<TZalesneniMN>(*etaz)))
             zalesneni->SetBylEditovan(true);
     }
 }
@@ -348,11 +348,11 @@ void TPorostniSkupina::SectiPlochyEtazi()
     double soucet = 0;
     for (TEtaz* etaz : etaze)
         soucet += etaz->GetETAZ_PP();
-    if (soucet > kChybejiciPlochaPS)
+    if (soucet > kChybejiciPlocha)
         SetPlocha(soucet);
     const double plocha = GetPlocha();
     // Without parts and without an area of its own the group has nothing to spread its storeys over.
-    if (plocha <= kChybejiciPlochaPS)
+    if (plocha <= kChybejiciPlocha)
         return;
     for (TEtaz* etaz : etaze)
     {
@@ -369,7 +369,7 @@ void TPorostniSkupina::SectiPlochyEtazi()
 void TPorostniSkupina::SetSkup_TO_P(double area)
 {
     const std::vector<TEtaz*> etaze = Etaze(*this);
-    if (GetSkup_TO_P() <= kChybejiciPlochaPS)
+    if (GetSkup_TO_P() <= kChybejiciPlocha)
     {
         if (etaze.empty())
             return;
@@ -409,7 +409,7 @@ void TPorostniSkupina::SetSkup_TO_P(double area)
 
 void TPorostniSkupina::SetSkup_TV_P(double area)
 {
-    if (GetSkup_TV_P() <= kChybejiciPlochaPS)
+    if (GetSkup_TV_P() <= kChybejiciPlocha)
     {
         Hlaseni(*this, " neni v Taxu předmýtní těžba. Ale v těžební mapě je.");
         return;
@@ -428,7 +428,7 @@ void TPorostniSkupina::SetSkup_TV_P(double area)
 
 void TPorostniSkupina::SetSkup_PRO_P(double area)
 {
-    if (GetSkup_PRO_P() <= kChybejiciPlochaPS)
+    if (GetSkup_PRO_P() <= kChybejiciPlocha)
     {
         Hlaseni(*this, " neni v Taxu prořezávka. Ale v těžební mapě je.");
         return;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr kernel::PropInfo kRadekLHEvidenceProperties[] = {
+constexpr kernel::PropInfo kRadekProperties[] = {
     kernel::Property<&TRadekLHEvidence::GetODD, &TRadekLHEvidence::SetODD>("ODD"),
     kernel::Property<&TRadekLHEvidence::GetDIL, &TRadekLHEvidence::SetDIL>("DIL"),
     kernel::Property<&TRadekLHEvidence::GetPOR, &TRadekLHEvidence::SetPOR>("POR"),
@@ -99,9 +99,14 @@ std::string KlicRadku(TElement* element)
     return row ? row->GetOddDilPorPskEtMinus() : std::string();
 }
 
+std::int32_t Zaokrouhli(double value)
+{
+    return static_cast<std::int32_t>(forest::ZaokrouhliNaSude(value));
+}
+
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TRadekLHEvidence, TObecnyLesniPrvek, kRadekLHEvidenceProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TRadekLHEvidence, TObecnyLesniPrvek, kRadekProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TRadekLHEvidenceMN, TLesniMnozina, kRadekMNProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TMesicKurovce, TObecnyLesniPrvek, kMesicProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TMesicKurovceMN, TLesniMnozina);
@@ -258,7 +263,7 @@ TMesicKurovceMN* TRadekLHEvidenceMN::KurovecZaRok(std::int32_t rok)
         const bool found = row->GetVykon() == kVykonNalezKurovce;
         if (!felled && !found)
             continue;
-        const std::int32_t amount = forest::ZaokrouhliNaCele(row->GetMnozstvi());
+        const std::int32_t amount = Zaokrouhli(row->GetMnozstvi());
         if (row->GetRok() < rok)
         {
             carried->SetKonecnyStav(carried->GetKonecnyStav() + (found ? amount : -amount));

@@ -6,77 +6,76 @@
 
 namespace {
 
-using Polozka = TpolozkaSeznamuCelku;
+using P = TpolozkaSeznamuCelku;
 
-template <Polozka::Text F> constexpr kernel::PropInfo Text(const char* name)
+template <P::Text F> constexpr kernel::PropInfo Text(const char* name)
 {
-    return kernel::Property<&Polozka::GetText<F>, &Polozka::SetText<F>>(name);
+    return kernel::Property<&P::GetText<F>, &P::SetText<F>>(name);
 }
 
-template <Polozka::Switch F> constexpr kernel::PropInfo Switch(const char* name)
+template <P::Switch F> constexpr kernel::PropInfo Switch(const char* name)
 {
-    return kernel::Property<&Polozka::GetSwitch<F>, &Polozka::SetSwitch<F>>(name);
+    return kernel::Property<&P::GetSwitch<F>, &P::SetSwitch<F>>(name);
 }
 
-template <Polozka::Print F> constexpr kernel::PropInfo Print(const char* name)
+template <P::Print F> constexpr kernel::PropInfo Print(const char* name)
 {
-    return kernel::Property<&Polozka::GetPrint<F>, &Polozka::SetPrint<F>>(name);
+    return kernel::Property<&P::GetPrint<F>, &P::SetPrint<F>>(name);
 }
 
-template <Polozka::Print F> constexpr kernel::PropInfo PrintText(const char* name)
+template <P::Print F> constexpr kernel::PropInfo PrintText(const char* name)
 {
-    return kernel::Property<&Polozka::GetPrintText<F>, &Polozka::SetPrintText<F>>(name).NotStored();
+    return kernel::Property<&P::GetPrintText<F>, &P::SetPrintText<F>>(name).NotStored();
 }
 
 constexpr kernel::PropInfo kPolozkaProperties[] = {
-    kernel::Property<&Polozka::GetLHC_KOD_Sc, &Polozka::SetLHC_KOD_Sc>("LHC_KOD_Sc"),
-    Text<Polozka::LHC_NAZ_Sc>("LHC_NAZ_Sc"),
-    Text<Polozka::LHP_OD_Sc>("LHP_OD_Sc"),
-    Text<Polozka::LHP_DO_Sc>("LHP_DO_Sc"),
-    Text<Polozka::adresarObecnychDat_Sc>("adresarObecnychDat_Sc"),
-    Text<Polozka::AdresarMapy_SC>("AdresarMapy_SC"),
-    Text<Polozka::AdresarRastru_SC>("AdresarRastru_SC"),
-    Text<Polozka::AdresarVrstevnic_SC>("AdresarVrstevnic_SC"),
-    Text<Polozka::TypDatLHP_St_SC>("TypDatLHP_St_SC"),
-    Text<Polozka::TypMapyLHP_St_SC>("TypMapyLHP_St_SC"),
-    kernel::Property<&Polozka::GetLHC_KOD_ID_Sc, &Polozka::SetLHC_KOD_ID_Sc>("LHC_KOD_ID_Sc"),
-    Text<Polozka::AdresarPomDat_SC>("AdresarPomDat_SC"),
-    Text<Polozka::AdresarSpolecnychPomDat_SC>("AdresarSpolecnychPomDat_SC"),
-    Switch<Polozka::NasobneRastry_SC>("NasobneRastry_SC"),
-    Switch<Polozka::ZobrazovatRastry_SC>("ZobrazovatRastry_SC"),
-    Switch<Polozka::ZobrazovatRastryNahore_SC>("ZobrazovatRastryNahore_SC"),
-    Switch<Polozka::ZobrazovatVrstevnice_SC>("ZobrazovatVrstevnice_SC"),
-    Switch<Polozka::NacitatMapuCelLHC_SC>("NacitatMapuCelLHC_SC"),
-    Switch<Polozka::NacitatVrstevnice_SC>("NacitatVrstevnice_SC"),
-    Switch<Polozka::SouvisleZobrazeni_SC>("SouvisleZobrazeni_SC"),
-    kernel::Property<&Polozka::GetVirtualScale_SC, &Polozka::SetVirtualScale_SC>("VirtualScale_SC"),
-    Switch<Polozka::Osnovy_SC>("Osnovy_SC"),
-    Switch<Polozka::LHEvidence_SC>("LHEvidence_SC"),
-    Text<Polozka::Odkornene_SC1>("Odkornene_SC1"),
-    Switch<Polozka::Viditelny>("Viditelny"),
-    Print<Polozka::VychDo40_SC>("VychDo40_SC"),
-    Print<Polozka::RamcSmern_SC>("RamcSmern_SC"),
-    Print<Polozka::AdresaNeniSoucastiJmena_SC>("AdresaNeniSoucastiJmena_SC"),
-    kernel::Property<&Polozka::GetLHC_KOD_P0110_SC, &Polozka::SetLHC_KOD_P0110_SC>("LHC_KOD_P0110_SC"),
-    PrintText<Polozka::VychDo40_SC>("VychDo40Str_SC"),
-    PrintText<Polozka::RamcSmern_SC>("RamcSmerStr_SC"),
-    PrintText<Polozka::AdresaNeniSoucastiJmena_SC>("AdresaNeniSoucastiJmenaStr_SC"),
+    kernel::Property<&P::GetLHC_KOD_Sc, &P::SetLHC_KOD_Sc>("LHC_KOD_Sc"),
+    Text<P::LHC_NAZ_Sc>("LHC_NAZ_Sc"),
+    Text<P::LHP_OD_Sc>("LHP_OD_Sc"),
+    Text<P::LHP_DO_Sc>("LHP_DO_Sc"),
+    Text<P::adresarObecnychDat_Sc>("adresarObecnychDat_Sc"),
+    Text<P::AdresarMapy_SC>("AdresarMapy_SC"),
+    Text<P::AdresarRastru_SC>("AdresarRastru_SC"),
+    Text<P::AdresarVrstevnic_SC>("AdresarVrstevnic_SC"),
+    Text<P::TypDatLHP_St_SC>("TypDatLHP_St_SC"),
+    Text<P::TypMapyLHP_St_SC>("TypMapyLHP_St_SC"),
+    kernel::Property<&P::GetLHC_KOD_ID_Sc, &P::SetLHC_KOD_ID_Sc>("LHC_KOD_ID_Sc"),
+    Text<P::AdresarPomDat_SC>("AdresarPomDat_SC"),
+    Text<P::AdresarSpolecnychPomDat_SC>("AdresarSpolecnychPomDat_SC"),
+    Switch<P::NasobneRastry_SC>("NasobneRastry_SC"),
+    Switch<P::ZobrazovatRastry_SC>("ZobrazovatRastry_SC"),
+    Switch<P::ZobrazovatRastryNahore_SC>("ZobrazovatRastryNahore_SC"),
+    Switch<P::ZobrazovatVrstevnice_SC>("ZobrazovatVrstevnice_SC"),
+    Switch<P::NacitatMapuCelLHC_SC>("NacitatMapuCelLHC_SC"),
+    Switch<P::NacitatVrstevnice_SC>("NacitatVrstevnice_SC"),
+    Switch<P::SouvisleZobrazeni_SC>("SouvisleZobrazeni_SC"),
+    kernel::Property<&P::GetVirtualScale_SC, &P::SetVirtualScale_SC>("VirtualScale_SC"),
+    Switch<P::Osnovy_SC>("Osnovy_SC"),
+    Switch<P::LHEvidence_SC>("LHEvidence_SC"),
+    Text<P::Odkornene_SC1>("Odkornene_SC1"),
+    Switch<P::Viditelny>("Viditelny"),
+    Print<P::VychDo40_SC>("VychDo40_SC"),
+    Print<P::RamcSmern_SC>("RamcSmern_SC"),
+    Print<P::AdresaNeniSoucastiJmena_SC>("AdresaNeniSoucastiJmena_SC"),
+    kernel::Property<&P::GetLHC_KOD_P0110_SC, &P::SetLHC_KOD_P0110_SC>("LHC_KOD_P0110_SC"),
+    PrintText<P::VychDo40_SC>("VychDo40Str_SC"),
+    PrintText<P::RamcSmern_SC>("RamcSmerStr_SC"),
+    PrintText<P::AdresaNeniSoucastiJmena_SC>("AdresaNeniSoucastiJmenaStr_SC"),
     // The colour has no published form of its own: the text form stores it.
-    kernel::Property<&Polozka::GetColorStr_SC, &Polozka::SetColorStr_SC>("ColorStr_SC"),
-    kernel::ReadOnly<&Polozka::GetLHC_KOD_nebo_P0110_KOD_SC>("LHC_KOD_nebo_P0110_KOD_SC"),
+    kernel::Property<&P::GetColorStr_SC, &P::SetColorStr_SC>("ColorStr_SC"),
+    kernel::ReadOnly<&P::GetLHC_KOD_nebo_P0110_KOD_SC>("LHC_KOD_nebo_P0110_KOD_SC"),
 };
 
-using PolozkaMN = TpolozkaSeznamuCelkuMN;
+using L = TpolozkaSeznamuCelkuMN;
 
 constexpr kernel::PropInfo kSeznamProperties[] = {
-    kernel::ReadOnly<&PolozkaMN::GetNacitaneFormaty>("NacitaneFormaty"),
-    kernel::ReadOnly<&PolozkaMN::GetProhledavaneDisky>("ProhledavaneDisky"),
-    kernel::Property<&PolozkaMN::GetAdresarPomDatu, &PolozkaMN::SetAdresarPomDatu>("AdresarPomDatu"),
-    kernel::Property<&PolozkaMN::GetKontrolovatSdileni, &PolozkaMN::SetKontrolovatSdileni>("KontrolovatSdileni"),
-    kernel::Property<&PolozkaMN::GetMistoRozhodnutiDokumenty, &PolozkaMN::SetMistoRozhodnutiDokumenty>(
-        "MistoRozhodnutiDokumenty"),
-    kernel::Property<&PolozkaMN::GetTriditLHC, &PolozkaMN::SetTriditLHC>("TriditLHC"),
-    kernel::Property<&PolozkaMN::GetAdresaMojeMapSQL, &PolozkaMN::SetAdresaMojeMapSQL>("AdresaMojeMapSQL"),
+    kernel::ReadOnly<&L::GetNacitaneFormaty>("NacitaneFormaty"),
+    kernel::ReadOnly<&L::GetProhledavaneDisky>("ProhledavaneDisky"),
+    kernel::Property<&L::GetAdresarPomDatu, &L::SetAdresarPomDatu>("AdresarPomDatu"),
+    kernel::Property<&L::GetKontrolovatSdileni, &L::SetKontrolovatSdileni>("KontrolovatSdileni"),
+    kernel::Property<&L::GetMistoRozhodnutiDokumenty, &L::SetMistoRozhodnutiDokumenty>("MistoRozhodnutiDokumenty"),
+    kernel::Property<&L::GetTriditLHC, &L::SetTriditLHC>("TriditLHC"),
+    kernel::Property<&L::GetAdresaMojeMapSQL, &L::SetAdresaMojeMapSQL>("AdresaMojeMapSQL"),
 };
 
 constexpr kernel::PropInfo kAdresarRastruProperties[] = {

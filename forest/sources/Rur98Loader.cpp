@@ -1,6 +1,5 @@
 #include "forest/sources/Rur98Loader.h"
 
-#include "forest/codelists/ForestText.h"
 #include "forest/codelists/ModelTreeKinds.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/BarkSwitch.h"
@@ -41,7 +40,7 @@ void Nastav(TElement& element, std::string_view property, const std::string& tex
     SetPropStringByName(&element, property, text);
 }
 
-std::string CtiText(TElement& element, std::string_view property)
+std::string Cti(TElement& element, std::string_view property)
 {
     return GetPropStringByName(&element, property);
 }
@@ -96,6 +95,15 @@ std::string NadKurou(std::int64_t objem, std::string_view drevina, int kod, bool
     return std::to_string(celkovy ? nad - kod + 5 : nad);
 }
 
+std::string BezMezer(std::string_view text)
+{
+    std::string result;
+    for (const char c : text)
+        if (c != ' ')
+            result += c;
+    return result;
+}
+
 /// The integer value of the digits of a text ("1a2" → 12); 0 without digits.
 long long Cislice(std::string_view text)
 {
@@ -108,7 +116,7 @@ long long Cislice(std::string_view text)
 
 std::string CeleOznaceni(TElement& element)
 {
-    return CtiText(element, "CeleOznaceni");
+    return Cti(element, "CeleOznaceni");
 }
 
 void Zprava(const std::string& text)
@@ -343,7 +351,7 @@ void Nacitani::ZvlaStatuty(TPorost& porost)
         // The stand's own status matched no row: the first row's element takes it over.
         if (set->ElementsCount() > 1 && novy(set->Get(0)))
         {
-            Nastav(*set->Get(1), "ZVL_STATUT", CtiText(*set->Get(0), "ZVL_STATUT"));
+            Nastav(*set->Get(1), "ZVL_STATUT", Cti(*set->Get(0), "ZVL_STATUT"));
             porost.SetBylEditovan(true);
             if (auto* druhy = dynamic_cast<TObecnyLesniPrvek*>(set->Get(1)))
                 druhy->SetBylEditovan(true);
@@ -497,7 +505,7 @@ void Nacitani::Skupina(TPorost& porost)
             LesniUrad(*skupina, ps);
             Nastav(*skupina, "Puvodni_oznaceni", psk);
             const std::string terTyp = Text(ps, "TER_TYP");
-            Nastav(*skupina, "TER_TYP", forest::BezMezer(terTyp) == "0" ? std::string() : terTyp);
+            Nastav(*skupina, "TER_TYP", BezMezer(terTyp) == "0" ? std::string() : terTyp);
             std::string text;
             Table& pozn = m_modul.TB_PS_POZN;
             for (pozn.First(); !pozn.Eof(); pozn.Next())
@@ -655,9 +663,9 @@ void Nacitani::Dreviny(TEtaz& etaz)
         {
             set->SetJmenoAktualnihoPrvku(kod);
             TElement* pritomny = set->GetAktualniPrvek();
-            if (pritomny != nullptr && CtiText(*pritomny, "PROC_SOUS") == "100")
+            if (pritomny != nullptr && Cti(*pritomny, "PROC_SOUS") == "100")
             {
-                pritomny->SetName(set->CeleJmeno(CtiText(*pritomny, "DR_ZKR") + "s DREV"));
+                pritomny->SetName(set->CeleJmeno(Cti(*pritomny, "DR_ZKR") + "s DREV"));
                 set->SetNovyPrvek(kod);
             }
             if (souse && set->GetAktualniPrvek() == nullptr)

@@ -16,7 +16,7 @@ using graphics::test::operator<<;
 
 namespace {
 
-const TRect kClipWindow{0, 0, 100, 50}; // Left, Top, Right, Bottom
+const TRect kWindow{0, 0, 100, 50}; // Left, Top, Right, Bottom
 using Points = std::vector<TPoint>;
 
 } // namespace
@@ -49,7 +49,7 @@ TEST(PolygonClipper, ClipsAgainstEachSide)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(Clip(kClipWindow, row.input), row.clipped);
+        EXPECT_EQ(Clip(kWindow, row.input), row.clipped);
     }
 }
 
@@ -58,7 +58,7 @@ TEST(PolygonClipper, PolygonInsideComesBackUntouched)
     const Points square{{10, 10}, {20, 10}, {20, 20}, {10, 20}};
     auto buffer = MakeBuffer(square);
     const TPoint* input = buffer.get();
-    TOrezavacPloch clipper(kClipWindow, std::move(buffer), 64, 4); // a block larger than its points
+    TOrezavacPloch clipper(kWindow, std::move(buffer), 64, 4); // a block larger than its points
     clipper.Orezavej();
     const TPoint* result = nullptr;
     std::size_t size = 0;
@@ -74,15 +74,15 @@ TEST(PolygonClipper, PolygonInsideComesBackUntouched)
 TEST(PolygonClipper, PolygonAroundTheWindowBecomesTheWindow)
 {
     const Points around{{-10, -10}, {110, -10}, {110, 60}, {-10, 60}};
-    const Points clipped = Clip(kClipWindow, around);
+    const Points clipped = Clip(kWindow, around);
     ASSERT_FALSE(clipped.empty());
     EXPECT_EQ(clipped.front(), clipped.back());
     for (const TPoint& p : clipped)
     {
-        EXPECT_GE(p.X, kClipWindow.Left);
-        EXPECT_LE(p.X, kClipWindow.Right);
-        EXPECT_GE(p.Y, kClipWindow.Top);
-        EXPECT_LE(p.Y, kClipWindow.Bottom + 1);
+        EXPECT_GE(p.X, kWindow.Left);
+        EXPECT_LE(p.X, kWindow.Right);
+        EXPECT_GE(p.Y, kWindow.Top);
+        EXPECT_LE(p.Y, kWindow.Bottom + 1);
     }
     EXPECT_EQ(std::fabs(graphics::test::TwiceArea(clipped)), 2.0 * 100 * 51);
 }
@@ -90,28 +90,28 @@ TEST(PolygonClipper, PolygonAroundTheWindowBecomesTheWindow)
 TEST(PolygonClipper, DegeneratePolygons)
 {
     // Two points across the left side: the pass writes the crossing twice and closes the ring.
-    const Points line = Clip(kClipWindow, {{-10, 5}, {10, 5}});
+    const Points line = Clip(kWindow, {{-10, 5}, {10, 5}});
     EXPECT_EQ(line, (Points{{0, 5}, {0, 5}, {10, 5}, {0, 5}}));
-    EXPECT_EQ(Clip(kClipWindow, {{5, 5}}), (Points{{5, 5}}));
-    EXPECT_TRUE(Clip(kClipWindow, {}).empty());
+    EXPECT_EQ(Clip(kWindow, {{5, 5}}), (Points{{5, 5}}));
+    EXPECT_TRUE(Clip(kWindow, {}).empty());
     // Every point the same, outside.
-    EXPECT_TRUE(Clip(kClipWindow, {{-5, -5}, {-5, -5}, {-5, -5}}).empty());
+    EXPECT_TRUE(Clip(kWindow, {{-5, -5}, {-5, -5}, {-5, -5}}).empty());
 }
 
 TEST(PolygonClipper, FarCoordinatesNeitherOverflowNorLosePrecision)
 {
     constexpr std::int32_t kFar = 2000000000;
     // The crossings lie where the exact lines meet the sides, although the differences exceed 32 bits.
-    const Points clipped = Clip(kClipWindow, {{-kFar, 10}, {kFar, 10}, {kFar, 30}, {-kFar, 30}});
+    const Points clipped = Clip(kWindow, {{-kFar, 10}, {kFar, 10}, {kFar, 30}, {-kFar, 30}});
     EXPECT_EQ(clipped, (Points{{0, 10}, {100, 10}, {100, 30}, {0, 30}, {0, 10}}));
 
-    const Points slanted = Clip(kClipWindow, {{-kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}});
+    const Points slanted = Clip(kWindow, {{-kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}});
     for (const TPoint& p : slanted)
     {
-        EXPECT_GE(p.X, kClipWindow.Left);
-        EXPECT_LE(p.X, kClipWindow.Right);
-        EXPECT_GE(p.Y, kClipWindow.Top);
-        EXPECT_LE(p.Y, kClipWindow.Bottom + 1);
+        EXPECT_GE(p.X, kWindow.Left);
+        EXPECT_LE(p.X, kWindow.Right);
+        EXPECT_GE(p.Y, kWindow.Top);
+        EXPECT_LE(p.Y, kWindow.Bottom + 1);
     }
     // The part of the triangle above the diagonal y = x; the bottom crossing is found on row 50, placed on 51.
     EXPECT_EQ(slanted, (Points{{0, 0}, {50, 51}, {0, 51}, {0, 0}}));
@@ -124,7 +124,7 @@ TEST(PolygonClipper, FailuresGiveAnEmptyResult)
     std::size_t size = 1;
     int count = 1;
 
-    TOrezavacPloch withoutBuffer(kClipWindow, nullptr, 0, 4);
+    TOrezavacPloch withoutBuffer(kWindow, nullptr, 0, 4);
     withoutBuffer.Orezavej();
     withoutBuffer.DejPoleVelikostAPocet(result, size, count);
     EXPECT_EQ(result, nullptr);
@@ -136,7 +136,7 @@ TEST(PolygonClipper, FailuresGiveAnEmptyResult)
     EXPECT_EQ(count, 0);
 
     // A count the block cannot hold is refused rather than read beyond the block.
-    TOrezavacPloch tooMany(kClipWindow, MakeBuffer({{-1, 1}, {5, 5}}), 2 * sizeof(TPoint), 3);
+    TOrezavacPloch tooMany(kWindow, MakeBuffer({{-1, 1}, {5, 5}}), 2 * sizeof(TPoint), 3);
     tooMany.Orezavej();
     tooMany.DejPoleVelikostAPocet(result, size, count);
     EXPECT_EQ(result, nullptr);
@@ -144,14 +144,14 @@ TEST(PolygonClipper, FailuresGiveAnEmptyResult)
 
     EXPECT_THROW(
         {
-            TOrezavacPloch huge(kClipWindow, MakeBuffer({{1, 1}}), sizeof(TPoint), TOrezavacPloch::kMaxInputPoints + 1);
+            TOrezavacPloch huge(kWindow, MakeBuffer({{1, 1}}), sizeof(TPoint), TOrezavacPloch::kMaxInputPoints + 1);
         },
         std::out_of_range);
 }
 
 TEST(PolygonClipper, CopyOfTheResultBelongsToTheCaller)
 {
-    TOrezavacPloch clipper(kClipWindow, MakeBuffer({{-10, 10}, {10, 10}, {10, 20}, {-10, 20}}), 4 * sizeof(TPoint), 4);
+    TOrezavacPloch clipper(kWindow, MakeBuffer({{-10, 10}, {10, 10}, {10, 20}, {-10, 20}}), 4 * sizeof(TPoint), 4);
     clipper.Orezavej();
     const TPoint* result = nullptr;
     std::size_t size = 0;

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct PointRecord
+struct Coordinate
 {
     double x;
     double y;
@@ -172,8 +172,8 @@ TEST(PlaneGeometry, RectanglesOverlapWithinTolerance)
         EXPECT_EQ(PrekryvObdelnikuSouradnicemi({row.a.MinX, row.a.MinY}, {row.a.MaxX, row.a.MaxY},
                                                {row.b.MaxX, row.b.MaxY}, {row.b.MinX, row.b.MinY}, row.tolerance),
                   row.overlap);
-        EXPECT_EQ(CoordPrekryvObdelnikuSouradnicemi(PointRecord{row.a.MaxX, row.a.MaxY},
-                                                    PointRecord{row.a.MinX, row.a.MinY}, {row.b.MinX, row.b.MinY},
+        EXPECT_EQ(CoordPrekryvObdelnikuSouradnicemi(Coordinate{row.a.MaxX, row.a.MaxY},
+                                                    Coordinate{row.a.MinX, row.a.MinY}, {row.b.MinX, row.b.MinY},
                                                     {row.b.MaxX, row.b.MaxY}, row.tolerance),
                   row.overlap);
     }

@@ -1,5 +1,4 @@
 #include "kernel/NumberText.h"
-#include "testsupport/kernel/ScopedDecimalSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +6,23 @@
 #include <limits>
 #include <string>
 
-using testsupport::ScopedDecimalSeparator;
+namespace {
+
+/** Sets the decimal separator for one test and puts the old one back. */
+class ScopedDecimalSeparator
+{
+public:
+    explicit ScopedDecimalSeparator(char separator) : m_old(kernel::DecimalSeparator)
+    {
+        kernel::DecimalSeparator = separator;
+    }
+    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_old; }
+
+private:
+    char m_old;
+};
+
+} // namespace
 
 TEST(NumberText, DecimalCommaIsTheDefault)
 {

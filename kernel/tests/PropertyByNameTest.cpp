@@ -7,7 +7,6 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TQuickEntity.h"
 #include "testsupport/RecordingNotifier.h"
-#include "testsupport/kernel/ScopedDecimalSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,22 @@
 
 using kernel::MakeElement;
 using kernel::NewElement;
-using testsupport::ScopedDecimalSeparator;
 
 namespace {
+
+/** Sets the kernel's decimal separator for one scope. */
+class ScopedDecimalSeparator
+{
+public:
+    explicit ScopedDecimalSeparator(char separator) : m_previous(kernel::DecimalSeparator)
+    {
+        kernel::DecimalSeparator = separator;
+    }
+    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_previous; }
+
+private:
+    char m_previous;
+};
 
 std::vector<std::string> PropertyNames(TElement* element)
 {

@@ -76,7 +76,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TEnterNamedIn, TTool);
 
 namespace {
 
-template <class T> T* NewNamed(const std::string& name)
+template <class T> T* Named(const std::string& name)
 {
     T* element = NewElement<T>();
     element->SetName(name);
@@ -91,16 +91,16 @@ struct Tree
     Tree()
     {
         root->SetName("root");
-        root->AddElement(NewNamed<TOwnerElement>("a"));
-        auto* b = NewNamed<TOwnerEntity>("b");
-        b->AddElement(NewNamed<TOwnerElement>("c"));
-        b->AddElement(NewNamed<TOwnerElement>("d"));
+        root->AddElement(Named<TOwnerElement>("a"));
+        auto* b = Named<TOwnerEntity>("b");
+        b->AddElement(Named<TOwnerElement>("c"));
+        b->AddElement(Named<TOwnerElement>("d"));
         root->AddElement(b);
         // A null slot: a plain placeholder (which records no owner) is listed and then overwritten.
         auto placeholder = MakeElement<TElement>();
         root->AddElement(placeholder.get());
         root->Put(2, nullptr);
-        root->AddElement(NewNamed<TOwnerElement>("e"));
+        root->AddElement(Named<TOwnerElement>("e"));
     }
 
     kernel::ElementPtr<TOwnerEntity> root = MakeElement<TOwnerEntity>();
@@ -177,10 +177,10 @@ TEST(TRecursor, WithoutInputOnlySetsTheLevel)
 TEST(TRecursor, SharedElementIsOfferedOncePerHolderAndACycleIsEnteredOnce)
 {
     // x > [shared, y > [shared, x]]: shared is met twice; x inside y is offered but not entered again.
-    auto* shared = NewNamed<TOwnerElement>("shared");
+    auto* shared = Named<TOwnerElement>("shared");
     auto x = MakeElement<TOwnerEntity>();
     x->SetName("x");
-    auto* y = NewNamed<TOwnerEntity>("y");
+    auto* y = Named<TOwnerEntity>("y");
     x->AddElement(shared);
     x->AddElement(y);
     y->AddElement(shared);
@@ -207,7 +207,7 @@ TEST(TRecursor, HooksMayChangeTheListBeingWalked)
     };
     const Row rows[] = {
         {"child_added_behind_the_count",
-         [](TOwnerEntity& root) { root.AddElement(NewNamed<TOwnerElement>("late")); },
+         [](TOwnerEntity& root) { root.AddElement(Named<TOwnerElement>("late")); },
          {"root@1", "a@2", "b@2", "c@3", "d@3", "e@2"}},
         {"child_removed_ahead", [](TOwnerEntity& root) { root.FreeElementIndex(1); }, {"root@1", "a@2", "e@2"}},
         {"list_shrank_below_the_count",
@@ -302,10 +302,10 @@ TEST(TRecursorWithTools, QGoInsideToolDecidesByItsOutput)
     // entered; the tool is asked about entities only.
     auto root = MakeElement<TOwnerEntity>();
     root->SetName("input");
-    auto* inner = NewNamed<TOwnerEntity>("inner");
-    inner->AddElement(NewNamed<TOwnerElement>("x"));
-    auto* outer = NewNamed<TOwnerEntity>("outer");
-    outer->AddElement(NewNamed<TOwnerElement>("y"));
+    auto* inner = Named<TOwnerEntity>("inner");
+    inner->AddElement(Named<TOwnerElement>("x"));
+    auto* outer = Named<TOwnerEntity>("outer");
+    outer->AddElement(Named<TOwnerElement>("y"));
     root->AddElement(inner);
     root->AddElement(outer);
 

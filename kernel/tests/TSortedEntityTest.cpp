@@ -19,14 +19,14 @@ using kernel::NewElement;
 
 namespace {
 
-TOwnerElement* NamedOwner(const std::string& name)
+TOwnerElement* Named(const std::string& name)
 {
     auto* element = NewElement<TOwnerElement>();
     element->SetName(name);
     return element;
 }
 
-std::vector<std::string> SortedNames(const TEntity& entity)
+std::vector<std::string> Names(const TEntity& entity)
 {
     std::vector<std::string> names;
     for (int i = 0; i < entity.ElementsCount(); ++i)
@@ -50,8 +50,8 @@ TEST(TSortedEntity, KeepsNameOrderAndNumbersInOrderOfAdding)
 {
     auto sorted = MakeElement<TSortedEntity>();
     for (const char* name : {"b", "A", "c"})
-        sorted->AddElement(NamedOwner(name));
-    EXPECT_EQ(SortedNames(*sorted), (NameList{"A", "b", "c"}));
+        sorted->AddElement(Named(name));
+    EXPECT_EQ(Names(*sorted), (NameList{"A", "b", "c"}));
     EXPECT_EQ(Ids(*sorted), (std::vector<std::int32_t>{1, 0, 2}));
     EXPECT_EQ(sorted->GetCounter(), 3);
     EXPECT_TRUE(sorted->Get(0)->IsMyOwner(sorted.get())) << "adding makes the entity an owner as any entity does";
@@ -65,8 +65,8 @@ TEST(TSortedEntity, SortsAndFindsInCzechOrderWithoutRegardToCase)
 {
     auto sorted = MakeElement<TSortedEntity>();
     for (const char* name : {"chata", "Hora", "cesta", "čas", "Žába", "zima", "řeka", "Rak", "ábel", "azyl"})
-        sorted->AddElement(NamedOwner(name));
-    EXPECT_EQ(SortedNames(*sorted),
+        sorted->AddElement(Named(name));
+    EXPECT_EQ(Names(*sorted),
               (NameList{"ábel", "azyl", "cesta", "čas", "Hora", "chata", "Rak", "řeka", "zima", "Žába"}));
 
     struct Row
@@ -95,14 +95,14 @@ TEST(TSortedEntity, SortsAndFindsInCzechOrderWithoutRegardToCase)
 TEST(TSortedEntity, EqualNamesStayInOrderOfAddingAndLookupFindsTheFirst)
 {
     auto sorted = MakeElement<TSortedEntity>();
-    TOwnerElement* first = NamedOwner("x");
-    TOwnerElement* second = NamedOwner("X");
-    TOwnerElement* third = NamedOwner("x");
+    TOwnerElement* first = Named("x");
+    TOwnerElement* second = Named("X");
+    TOwnerElement* third = Named("x");
     sorted->AddElement(first);
     sorted->AddElement(second);
-    sorted->AddElement(NamedOwner("a"));
+    sorted->AddElement(Named("a"));
     sorted->AddElement(third);
-    sorted->AddElement(NamedOwner("y"));
+    sorted->AddElement(Named("y"));
     ASSERT_EQ(sorted->ElementsCount(), 5);
     EXPECT_EQ(sorted->Get(1), first);
     EXPECT_EQ(sorted->Get(2), second);
@@ -118,10 +118,10 @@ TEST(TSortedEntity, EqualNamesStayInOrderOfAddingAndLookupFindsTheFirst)
 TEST(TSortedEntity, UnnamedChildSortsUnderItsClassName)
 {
     auto sorted = MakeElement<TSortedEntity>();
-    sorted->AddElement(NamedOwner("Z"));
+    sorted->AddElement(Named("Z"));
     sorted->AddElement(NewElement<TOwnerEntity>()); // answers "TOwnerEntity"
-    sorted->AddElement(NamedOwner("A"));
-    EXPECT_EQ(SortedNames(*sorted), (NameList{"A", "TOwnerEntity", "Z"}));
+    sorted->AddElement(Named("A"));
+    EXPECT_EQ(Names(*sorted), (NameList{"A", "TOwnerEntity", "Z"}));
     EXPECT_NE(sorted->FindElementName("townerentity"), nullptr);
 }
 
@@ -138,7 +138,7 @@ TEST(TSortedEntity, AgreesWithAStableSortOnRandomNames)
         std::string name = pool[random() % pool.size()];
         if (random() % 2)
             name += pool[random() % pool.size()];
-        arrival.push_back(NamedOwner(name));
+        arrival.push_back(Named(name));
         sorted->AddElement(arrival.back());
     }
     std::vector<TElement*> expected = arrival;
@@ -190,7 +190,7 @@ TEST(TSortedEntity, ReadFromAComponentStreamItComesBackSorted)
     const std::vector<TElement*> elements = records.Release();
     auto* sorted = dynamic_cast<TSortedEntity*>(elements[3]);
     ASSERT_NE(sorted, nullptr);
-    EXPECT_EQ(SortedNames(*sorted), (NameList{"Hora", "chata", "řeka"}));
+    EXPECT_EQ(Names(*sorted), (NameList{"Hora", "chata", "řeka"}));
     EXPECT_EQ(sorted->FindElementName("CHATA"), elements[1]);
     EXPECT_EQ(elements[0]->GetID(), 0);
     EXPECT_EQ(elements[2]->GetID(), 2);

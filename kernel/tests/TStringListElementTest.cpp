@@ -24,7 +24,7 @@ namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-Pairs ListItems(const TStringListElement& list)
+Pairs Items(const TStringListElement& list)
 {
     Pairs items;
     for (int i = 0; i < list.Count(); ++i)
@@ -48,7 +48,7 @@ TEST(TStringListElement, FileLinesBecomeItemsAndGoBackNormalised)
         WriteBytes(folder / "in.txt", "A=1" + e + " b =  x y  " + e + "plain" + e + e);
         auto list = MakeElement<TStringListElement>();
         list->AddFile(folder / "in.txt");
-        EXPECT_EQ(ListItems(*list), (Pairs{{"A", "1"}, {"b", "x y"}, {"plain", ""}}));
+        EXPECT_EQ(Items(*list), (Pairs{{"A", "1"}, {"b", "x y"}, {"plain", ""}}));
         list->IntoFile(folder / "out.txt");
         EXPECT_EQ(ReadBytes(folder / "out.txt"), "A=1\r\nb=x y\r\nplain=\r\n");
     }
@@ -63,7 +63,7 @@ TEST(TStringListElement, LoadingAppendsAndAMissingFileAddsNothing)
     list->AddFile(folder / "a.txt");
     list->AddFile(folder / "missing.txt");
     list->AddFile(folder / "");
-    EXPECT_EQ(ListItems(*list), (Pairs{{"x", "1"}, {"x", "1"}}));
+    EXPECT_EQ(Items(*list), (Pairs{{"x", "1"}, {"x", "1"}}));
 }
 
 TEST(TStringListElement, SimpleWritesNamesOnlyAndSavingReplacesTheFile)
@@ -97,7 +97,7 @@ TEST(TStringListElement, FileCodePages)
         WriteBytes(folder / "in.txt", row.bytes);
         auto list = MakeElement<TStringListElement>();
         list->AddFile(folder / "in.txt");
-        EXPECT_EQ(ListItems(*list), (Pairs{{"Název", "Žluťoučký kůň"}}));
+        EXPECT_EQ(Items(*list), (Pairs{{"Název", "Žluťoučký kůň"}}));
         list->IntoFile(folder / "out.txt");
         const std::string written = ReadBytes(folder / "out.txt");
         EXPECT_EQ(written, kCzechLine1250 + "\r\n") << "written for the old readers";
@@ -111,7 +111,7 @@ TEST(TStringListElement, FileCodePages)
     EXPECT_EQ(ReadBytes(folder / "wide.txt"), std::string(kernel::kUtf8ByteOrderMark) + "mark=≈ 中\r\n");
     auto back = MakeElement<TStringListElement>();
     back->AddFile(folder / "wide.txt");
-    EXPECT_EQ(ListItems(*back), (Pairs{{"mark", "≈ 中"}}));
+    EXPECT_EQ(Items(*back), (Pairs{{"mark", "≈ 中"}}));
 }
 
 TEST(TStringListElement, StoredWindowsPathsAndNameCaseAreResolved)
@@ -120,7 +120,7 @@ TEST(TStringListElement, StoredWindowsPathsAndNameCaseAreResolved)
     WriteBytes(folder / "Data.TXT", "k=v\r\n");
     auto list = MakeElement<TStringListElement>();
     list->AddFile(folder / "data.txt");
-    EXPECT_EQ(ListItems(*list), (Pairs{{"k", "v"}}));
+    EXPECT_EQ(Items(*list), (Pairs{{"k", "v"}}));
 }
 
 TEST(TStringListElement, FailedSaveRaises)
@@ -153,7 +153,7 @@ TEST(TStringListElement, NameIsValueLinesAndPlainLines)
     {
         SCOPED_TRACE(row.name);
         auto list = MakeElement<TStringListElement>(std::vector<std::string>{row.line});
-        EXPECT_EQ(ListItems(*list), row.expected);
+        EXPECT_EQ(Items(*list), row.expected);
     }
 
     auto list = MakeElement<TStringListElement>();
@@ -162,7 +162,7 @@ TEST(TStringListElement, NameIsValueLinesAndPlainLines)
     list->SetPropertyStringByName("NextValue", "v");
     list->SetPropertyStringByName("NextName", " n ");
     list->SetPropertyStringByName("NextStringList", "a=1\r\nb\n\nc=3");
-    EXPECT_EQ(ListItems(*list), (Pairs{{"", "v"}, {" n ", ""}, {"a", "1"}, {"b", ""}, {"c", "3"}}));
+    EXPECT_EQ(Items(*list), (Pairs{{"", "v"}, {" n ", ""}, {"a", "1"}, {"b", ""}, {"c", "3"}}));
 }
 
 TEST(TStringListElement, EntriesAreFoundByAsciiCaseInsensitiveNames)
@@ -222,7 +222,7 @@ TEST(TStringListElement, NamesStringJoinsAndAppendsNames)
 {
     auto list = MakeElement<TStringListElement>();
     list->SetPropertyStringByName("NamesString", "a, b ,,c,");
-    EXPECT_EQ(ListItems(*list), (Pairs{{"a", ""}, {"b", ""}, {"", ""}, {"c", ""}, {"", ""}}));
+    EXPECT_EQ(Items(*list), (Pairs{{"a", ""}, {"b", ""}, {"", ""}, {"c", ""}, {"", ""}}));
     EXPECT_EQ(list->GetPropertyStringByName("NamesString"), "a,b,,c,");
     list->SetNamesString("");
     EXPECT_EQ(list->Count(), 5);
@@ -235,7 +235,7 @@ TEST(TStringListElement, ParamToNamesSplitsValuesHoldingEquals)
     list->AddNameString("keep", "no equals");
     list->AddNameString("old", "x=y=z");
     list->ParamToNames();
-    EXPECT_EQ(ListItems(*list), (Pairs{{"k", "v"}, {"keep", "no equals"}, {"x", "y=z"}}));
+    EXPECT_EQ(Items(*list), (Pairs{{"k", "v"}, {"keep", "no equals"}, {"x", "y=z"}}));
 }
 
 TEST(TStringListElement, ItemsByIndexAndStringList)
@@ -255,7 +255,7 @@ TEST(TStringListElement, ItemsByIndexAndStringList)
     TStringElement* old = list->GetSElems(0);
     other->AddElement(old); // another holder keeps the old item alive
     list->SetSElems(0, shared);
-    EXPECT_EQ(ListItems(*list), (Pairs{{"s", "shared"}, {"b", "two"}}));
+    EXPECT_EQ(Items(*list), (Pairs{{"s", "shared"}, {"b", "two"}}));
     EXPECT_EQ(shared->GetOwnersCount(), 2);
     EXPECT_EQ(old->GetOwnersCount(), 1) << "the list let go of the old item";
 }

@@ -16,7 +16,7 @@ using kernel::NewElement;
 
 namespace {
 
-std::string ToolHandleText(TElement* element)
+std::string HandleText(TElement* element)
 {
     return std::to_string(kernel::HandleOf(element));
 }
@@ -46,7 +46,7 @@ TEST(TTool, AnInputOrOutputFreedElsewhereReadsAsNone)
     tool->SetInput(input);
     tool->SetOutput(output);
     EXPECT_EQ(tool->GetInput(), input);
-    EXPECT_EQ(tool->GetPropertyStringByName("Output"), ToolHandleText(output));
+    EXPECT_EQ(tool->GetPropertyStringByName("Output"), HandleText(output));
     kernel::Free(input);
     kernel::Free(output);
     EXPECT_EQ(tool->GetInput(), nullptr);
@@ -236,7 +236,7 @@ TEST(TTool, NamedAndPositionalParameters)
     EXPECT_FALSE(tool->GetNoParameters());
 
     auto* area = probes::Named<TProbeOwnerElement>("Plocha", &log);
-    tool->SetPropertyStringByName("NextParameter", ToolHandleText(area));
+    tool->SetPropertyStringByName("NextParameter", HandleText(area));
     EXPECT_EQ(tool->GetNameParameter("plocha"), area);
 
     auto* replacement = probes::Named<TProbeOwnerElement>("Jiná", &log);
@@ -339,7 +339,7 @@ TEST(TTool, SelfModelIsReplacedAndUpdatedFromTheTool)
     EXPECT_EQ(model->GetLastPropertyModel()->GetValue(), "42");
 
     EXPECT_EQ(tool->GetSelfModel(), model);
-    EXPECT_EQ(tool->GetPropertyStringByName("SelfModel"), ToolHandleText(model));
+    EXPECT_EQ(tool->GetPropertyStringByName("SelfModel"), HandleText(model));
     auto* other = NewElement<TToolModel>();
     tool->SetSelfModel(other);
     EXPECT_EQ(tool->GetSelfModel(), other);

@@ -8,7 +8,6 @@
 #include "kernel/TPointerElement.h"
 #include "kernel/TStringElement.h"
 #include "kernel/ValueText.h"
-#include "testsupport/kernel/ScopedDecimalSeparator.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +18,21 @@
 
 using kernel::MakeElement;
 using kernel::NewElement;
-using testsupport::ScopedDecimalSeparator;
 
 namespace {
+
+class ScopedDecimalSeparator
+{
+public:
+    explicit ScopedDecimalSeparator(char separator) : m_previous(kernel::DecimalSeparator)
+    {
+        kernel::DecimalSeparator = separator;
+    }
+    ~ScopedDecimalSeparator() { kernel::DecimalSeparator = m_previous; }
+
+private:
+    char m_previous;
+};
 
 using Maker = std::function<TTypeElement*()>;
 

@@ -23,7 +23,7 @@ using kernel::NewElement;
 
 namespace {
 
-std::vector<std::string> WorldChildNames(const TEntity& entity)
+std::vector<std::string> ChildNames(const TEntity& entity)
 {
     std::vector<std::string> names;
     for (int i = 0; i < entity.ElementsCount(); ++i)
@@ -75,11 +75,11 @@ TRecordingMainTool* NewMainTool(probes::DeathLog* log = nullptr)
 
 TEST_F(TWorld, FreshWorldHoldsTheRegistryAndGrowsOnFirstReads)
 {
-    EXPECT_EQ(WorldChildNames(*world), std::vector<std::string>{"ObjectClasses"});
+    EXPECT_EQ(ChildNames(*world), std::vector<std::string>{"ObjectClasses"});
     EXPECT_EQ(world->Get(0), MevraClasses());
     TSystemRegister* systemRegister = world->GetSystemRegister();
     TObjectModel* objectModel = world->GetObjectModel();
-    EXPECT_EQ(WorldChildNames(*world), (std::vector<std::string>{"ObjectClasses", "System register", "Object model"}));
+    EXPECT_EQ(ChildNames(*world), (std::vector<std::string>{"ObjectClasses", "System register", "Object model"}));
     EXPECT_EQ(world->GetSystemRegister(), systemRegister);
     EXPECT_EQ(world->GetObjectModel(), objectModel);
     EXPECT_EQ(world->ElementsCount(), 3);

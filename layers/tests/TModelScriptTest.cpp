@@ -17,7 +17,7 @@ using kernel::MakeElement;
 namespace {
 
 /// The values of a layer's path entries, in child order.
-std::vector<std::string> LayerPaths(const TLayerScript& layer)
+std::vector<std::string> Paths(const TLayerScript& layer)
 {
     std::vector<std::string> paths;
     for (int i = 0; i < layer.ElementsCount(); ++i)
@@ -56,7 +56,7 @@ std::vector<std::string> Expand(const std::string& keyword, const std::string& d
     layer->SetName(keyword);
     layer->SetDescription(description);
     layer->FillWildNames(data);
-    return LayerPaths(*layer);
+    return Paths(*layer);
 }
 
 } // namespace
@@ -113,9 +113,9 @@ TEST(TModelScript, ExpansionFillsEveryLayerOnceAndLeavesElementLayersAlone)
     const auto* are = static_cast<TLayerScript*>(script->Get(0));
     const auto* element = static_cast<TLayerScript*>(script->Get(1));
     const auto* ras = static_cast<TLayerScript*>(script->Get(2));
-    EXPECT_EQ(LayerPaths(*are), (std::vector<std::string>{data / "b.blk", data / "a.BLK"}));
+    EXPECT_EQ(Paths(*are), (std::vector<std::string>{data / "b.blk", data / "a.BLK"}));
     EXPECT_EQ(element->ElementsCount(), 0);
-    EXPECT_EQ(LayerPaths(*ras), (std::vector<std::string>{data / "Y.tif", data / "x.TIF"}));
+    EXPECT_EQ(Paths(*ras), (std::vector<std::string>{data / "Y.tif", data / "x.TIF"}));
 }
 
 TEST(TModelScript, IsCreatedByClassName)
@@ -188,7 +188,7 @@ TEST(TLayerScript, PathEntriesComeFirstAndAreReplacedByTheNextExpansion)
     layer->SetDescription("a.BLK");
     layer->FillWildNames(data.Path());
     ASSERT_EQ(layer->ElementsCount(), 2);
-    EXPECT_EQ(LayerPaths(*layer), std::vector<std::string>{data / "a.BLK"});
+    EXPECT_EQ(Paths(*layer), std::vector<std::string>{data / "a.BLK"});
     EXPECT_EQ(layer->Get(1), layer->GetProperties());
     EXPECT_EQ(layer->GetIntegerProp("!DRUH"), 4);
 }

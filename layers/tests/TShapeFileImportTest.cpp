@@ -518,7 +518,7 @@ std::vector<std::map<std::string, std::string>> ParseDbfdump(const std::string& 
     return records;
 }
 
-bool NearlyEqual(double a, double b)
+bool Near(double a, double b)
 {
     return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
@@ -534,7 +534,7 @@ bool SameFieldText(std::string ours, const std::string& theirs)
     char* endTheirs = nullptr;
     const double a = std::strtod(ours.c_str(), &endOurs);
     const double b = std::strtod(theirs.c_str(), &endTheirs);
-    return !ours.empty() && !theirs.empty() && *endOurs == 0 && *endTheirs == 0 && NearlyEqual(a, b);
+    return !ours.empty() && !theirs.empty() && *endOurs == 0 && *endTheirs == 0 && Near(a, b);
 }
 
 } // namespace
@@ -587,10 +587,8 @@ TEST(TShapeFileImport, SampleFilesAgreeWithShpdumpAndDbfdump)
                 CountPieces(geometry, parts, vertices);
             EXPECT_EQ(parts, expected[i].parts);
             EXPECT_EQ(vertices, expected[i].vertices);
-            EXPECT_TRUE(NearlyEqual(geometry->GetMinX(), expected[i].xmin) &&
-                        NearlyEqual(geometry->GetMinY(), expected[i].ymin) &&
-                        NearlyEqual(geometry->GetMaxX(), expected[i].xmax) &&
-                        NearlyEqual(geometry->GetMaxY(), expected[i].ymax));
+            EXPECT_TRUE(Near(geometry->GetMinX(), expected[i].xmin) && Near(geometry->GetMinY(), expected[i].ymin) &&
+                        Near(geometry->GetMaxX(), expected[i].xmax) && Near(geometry->GetMaxY(), expected[i].ymax));
             // Every seventh row's fields as dbfdump reads them, but for the names the element publishes itself
             // (X, Y, HEIGHT): those answer the element's own values first.
             if (i % 7 == 0 && i < rows.size())

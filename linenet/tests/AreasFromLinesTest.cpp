@@ -89,7 +89,7 @@ std::vector<TPolyLineAreaElement*> Bounded(const std::vector<TPolyLineAreaElemen
 }
 
 /// The four sides of the square from (x, y) of side a, anticlockwise from its lower left corner.
-std::vector<TPolyLineElement*> SquareSides(Layer& layer, double x, double y, double a)
+std::vector<TPolyLineElement*> Square(Layer& layer, double x, double y, double a)
 {
     return {layer.Line({{x, y}, {x + a, y}}), layer.Line({{x + a, y}, {x + a, y + a}}),
             layer.Line({{x + a, y + a}, {x, y + a}}), layer.Line({{x, y + a}, {x, y}})};
@@ -131,7 +131,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TFailingNode, TNode);
 TEST(TCreateAreasForQTree, OneSquareGivesItsInsideAndItsOutside)
 {
     Layer layer;
-    const auto sides = SquareSides(layer, 0, 0, 10);
+    const auto sides = Square(layer, 0, 0, 10);
     FaceChain chain(layer, true);
     std::int32_t count = 0;
     auto tree = chain.Areas(&count);
@@ -170,7 +170,7 @@ TEST(TCreateAreasForQTree, OneSquareGivesItsInsideAndItsOutside)
 TEST(TCreateAreasForQTree, TwoSquaresSharingASideTakeTheSharedLineEachWay)
 {
     Layer layer;
-    SquareSides(layer, 0, 0, 10);
+    Square(layer, 0, 0, 10);
     TPolyLineElement* shared = layer.Line({{10, 0}, {10, 10}});
     layer.Line({{10, 0}, {20, 0}});
     layer.Line({{20, 0}, {20, 10}});
@@ -199,7 +199,7 @@ TEST(TCreateAreasForQTree, ADanglingLineIsRemovedOrWalkedThereAndBack)
     {
         SCOPED_TRACE(removeDangling ? "removed" : "kept");
         Layer layer;
-        SquareSides(layer, 0, 0, 10);
+        Square(layer, 0, 0, 10);
         TPolyLineElement* dangling = layer.Line({{10, 10}, {15, 15}});
         FaceChain chain(layer, removeDangling);
         auto tree = chain.Areas();
@@ -235,7 +235,7 @@ TEST(TCreateAreasForQTree, ASliverGivesNoAreaAndKeepsItsMarks)
 TEST(TCreateAreasForQTree, ASecondRunMakesOnlyTheOutsideAgain)
 {
     Layer layer;
-    SquareSides(layer, 0, 0, 10);
+    Square(layer, 0, 0, 10);
     layer.Line({{10, 0}, {20, 0}});
     layer.Line({{20, 0}, {20, 10}});
     layer.Line({{20, 10}, {10, 10}});
@@ -252,8 +252,8 @@ TEST(TCreateAreasForQTree, ASecondRunMakesOnlyTheOutsideAgain)
 TEST(TCreateAreasForQTree, ASquareInsideASquareGivesTwoOutsides)
 {
     Layer layer;
-    SquareSides(layer, 0, 0, 100);
-    SquareSides(layer, 40, 40, 10);
+    Square(layer, 0, 0, 100);
+    Square(layer, 40, 40, 10);
     FaceChain chain(layer, true);
     auto tree = chain.Areas();
     const auto areas = AreasIn(*tree);
@@ -310,7 +310,7 @@ TEST(TCreateAreasForQTree, ALeafThatFailsIsReportedInBothLeafTools)
     {
         SCOPED_TRACE(removing ? "TRemoveSingleLinesInQTree" : "TCreateAreasForQTree");
         Layer layer;
-        SquareSides(layer, 0, 0, 10);
+        Square(layer, 0, 0, 10);
         FaceChain chain(layer, true);
         ASSERT_TRUE(chain.cells->GetLast());
         auto* nodes = static_cast<TEntity*>(chain.cells->FindElementName("NODES"));
@@ -335,7 +335,7 @@ TEST(TCreateAreasForQTree, ALeafThatFailsIsReportedInBothLeafTools)
 TEST(TCreateAreasForQTree, AnInputWithoutCellsGivesAnEmptyTree)
 {
     Layer layer;
-    SquareSides(layer, 0, 0, 10);
+    Square(layer, 0, 0, 10);
     FaceChain chain(layer, true);
     testsupport::ScopedRecordingNotifier notifier;
     auto maker = kernel::MakeElement<TCreateAreasForQTree>();
@@ -353,7 +353,7 @@ TEST(TCreateAreasForQTree, AnInputWithoutCellsGivesAnEmptyTree)
 TEST(TCreateAreaForBranch, RefusesBranchesItCannotWalk)
 {
     Layer layer;
-    const auto sides = SquareSides(layer, 0, 0, 10);
+    const auto sides = Square(layer, 0, 0, 10);
     FaceChain chain(layer, true);
     auto maker = kernel::MakeElement<TCreateAreaForBranch>();
     // The bottom side from its end at (10, 0) has the inside on its right.
@@ -387,7 +387,7 @@ TEST(TCreateAreaForBranch, RefusesBranchesItCannotWalk)
 TEST(TCreateAreaForBranch, TheOutsideStartsFromABranchThatKeepsNoRightArea)
 {
     Layer layer;
-    const auto sides = SquareSides(layer, 0, 0, 10);
+    const auto sides = Square(layer, 0, 0, 10);
     FaceChain chain(layer, true);
     auto maker = kernel::MakeElement<TCreateAreaForBranch>();
     // The bottom side from (0, 0) has the outside on its right.
@@ -412,7 +412,7 @@ TEST(TCreateAreaForBranch, TheOutsideStartsFromABranchThatKeepsNoRightArea)
 TEST(TRemoveSingleLinesInQTree, RemovesDanglingNodesAndTheBranchesAtTheirFarEnds)
 {
     Layer layer;
-    SquareSides(layer, 0, 0, 10);
+    Square(layer, 0, 0, 10);
     // A chain of two dangling lines: the outer end goes in the pass, and so does the middle node when the pass
     // meets it later in its leaf; otherwise it waits for the next pass.
     TPolyLineElement* inner = layer.Line({{10, 10}, {15, 15}});

@@ -8,14 +8,11 @@
 #include "testsupport/WobblyGrid.h"
 
 #include <cstdint>
-#include <numbers>
 #include <vector>
 
 namespace fixtures {
 
 using Coords = std::vector<TDoubleCoord>;
-
-inline constexpr double kPi = std::numbers::pi;
 
 /// A line with the attributes the network tools read by name: its kind ("DRUH", also read as "Druh") and number.
 class TKindLine : public TPolyLineElement

@@ -8,10 +8,11 @@
 #include <memory>
 #include <numbers>
 
-using fixtures::kPi;
 using fixtures::Layer;
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 /**
  * The square (0, 0) – (10, 10) as four lines running counter-clockwise, bottom, right, top, left, with a node at

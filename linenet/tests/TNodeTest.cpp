@@ -11,10 +11,11 @@
 
 #include <numbers>
 
-using fixtures::kPi;
 using fixtures::Layer;
 
 namespace {
+
+constexpr double kPi = std::numbers::pi;
 
 /// A node owned by the test.
 kernel::ElementPtr<TNode> MakeNode()

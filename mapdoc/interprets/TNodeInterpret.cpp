@@ -10,7 +10,9 @@
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
 constexpr graphics::Color kFuchsia = 0xFF00FF;
+constexpr graphics::Color kLime = 0x00FF00;
 /// From the node to the triangle's corners, in pixels.
 constexpr double kTrianglePixels = 5.0;
 constexpr std::int32_t kTrianglePenWidth = 3;
@@ -50,7 +52,7 @@ void TNodeInterpret::Process(TElement* element)
     TDevice* device = GetDevice();
     if (!node || !device)
         return;
-    DrawNode(*device, *node, graphics::clRed, 8, std::to_string(node->GetBranchCount()));
+    DrawNode(*device, *node, kRed, 8, std::to_string(node->GetBranchCount()));
 }
 
 void TNodeInterpret::DrawNode(TDevice& device, const TNode& node, std::int32_t color, int fontSize,
@@ -77,7 +79,7 @@ void TNodeInterpretEx::Process(TElement* element)
     if (!node || !device)
         return;
     const std::int32_t state = StateOf(*node);
-    const graphics::Color color = state == 0 ? graphics::clRed : state == 3 ? kFuchsia : graphics::clLime;
+    const graphics::Color color = state == 0 ? kRed : state == 3 ? kFuchsia : kLime;
     std::string label = " " + std::to_string(node->GetBranchCount());
     if (state == 2)
         label += " *";

@@ -17,6 +17,7 @@ constexpr kernel::PropInfo kSelectedGeometryProperties[] = {
     kernel::Property<&TSelectedGeometryInterpret::GetColor, &TSelectedGeometryInterpret::SetColor>("Color"),
 };
 
+constexpr graphics::Color kSilver = 0xC0C0C0;
 /// Half the side of a vertex marker on the screen; the start of a line and points get 2 pixels more.
 constexpr double kMarkerPixels = 4.0;
 constexpr double kLargeMarkerExtra = 2.0;
@@ -174,7 +175,7 @@ void TSelectedGeometryInterpret::Process(TElement* element)
     if (!target || !device)
         return;
     if (m_color == 0)
-        m_color = graphics::clSilver;
+        m_color = kSilver;
     if (auto* line = dynamic_cast<TPolyLineElement*>(target))
         DrawLine(*device, *line, m_color, m_small, m_large);
     else if (auto* area = dynamic_cast<TAreaElement*>(target))

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr graphics::Color kSilver = 0xC0C0C0;
+
 constexpr kernel::PropInfo kViewProperties[] = {
     kernel::Property<&TView::GetModel, &TView::SetModel>("Model"),
     kernel::ReadOnly<&TView::GetModelScript>("ModelScript"),
@@ -128,7 +130,7 @@ void TView::Create()
     SetBrushColor(graphics::clWhite);
     SetBrushStyle(graphics::BrushStyle::bsClear);
     SetPenStyle(graphics::PenStyle::psDot);
-    SetPenColor(graphics::clSilver);
+    SetPenColor(kSilver);
     GetViewProjection();
 }
 

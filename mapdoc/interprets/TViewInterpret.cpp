@@ -20,6 +20,8 @@ constexpr kernel::PropInfo kViewInterpretProperties[] = {
     kernel::Property<&TViewInterpret::GetInterpretScript, &TViewInterpret::SetInterpretScript>("InterpretScript"),
 };
 
+constexpr graphics::Color kSilver = 0xC0C0C0;
+
 /**
  * What drawing a view changes on the device, put back when the drawing ends however it ends: the page's clip
  * rectangle and flags, the projection's centre, scale, angle and nominal scale. The rotation centre is left as
@@ -132,7 +134,7 @@ void TViewInterpret::DrawModel(TView& view)
 {
     TDevice& device = *GetDevice();
     device.SetBrush({graphics::clWhite, graphics::BrushStyle::bsSolid});
-    device.SetPen({graphics::clSilver, 0, graphics::PenStyle::psDot, graphics::PenMode::pmCopy});
+    device.SetPen({kSilver, 0, graphics::PenStyle::psDot, graphics::PenMode::pmCopy});
 
     T_Page* page = device.GetPage();
     TPageProjection* projection = device.GetProjection();

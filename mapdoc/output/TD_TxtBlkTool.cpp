@@ -2,7 +2,6 @@
 
 #include "kernel/TStringListElement.h"
 #include "mapdoc/interprets/TTextBlock.h"
-#include "platform/qt/QtText.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -10,7 +9,14 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-using platform_qt::FromUtf8;
+namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TD_TxtBlkTool, TTool);
 

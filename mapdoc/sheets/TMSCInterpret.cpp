@@ -12,7 +12,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,11 +22,14 @@
 
 #include <algorithm>
 
-using platform_qt::FromUtf8;
-
 namespace {
 
 constexpr const char* kDelimiters = "().:";
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// The first token of a text (up to the first delimiter, trimmed) and the delimiter after it (0 for none).
 struct Token

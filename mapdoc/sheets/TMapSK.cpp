@@ -66,6 +66,7 @@ constexpr kernel::PropInfo kInterpretMapSKProperties[] = {
 };
 
 constexpr const char* kQuadrantTexts[] = {"VS", "ZS", "ZJ", "VJ"};
+constexpr graphics::Color kRed = 0x0000FF;
 
 /// The quadrant of a text's first two characters in upper case, 0 for none.
 int QuadrantOfText(std::string_view text)
@@ -579,7 +580,7 @@ void TInterpretMap_SK::Process(TElement* element)
         auto area = kernel::MakeElement<TAreaElement>();
         for (int n : {1, 2, 3, 4, 1})
             area->AddXY(actual->Corner(n).X, actual->Corner(n).Y);
-        device->SetBrush({graphics::clRed, graphics::BrushStyle::bsSolid});
+        device->SetBrush({kRed, graphics::BrushStyle::bsSolid});
         graphics::Pen pen = *device->GetPen();
         pen.style = graphics::PenStyle::psClear;
         device->SetPen(pen);

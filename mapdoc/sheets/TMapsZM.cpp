@@ -71,7 +71,7 @@ TDoubleCoord Mid(const TDoubleCoord& a, const TDoubleCoord& b)
 }
 
 /// The point at fraction t of the way from a to b.
-TDoubleCoord PointAlong(const TDoubleCoord& a, const TDoubleCoord& b, double t)
+TDoubleCoord Along(const TDoubleCoord& a, const TDoubleCoord& b, double t)
 {
     return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
 }
@@ -160,12 +160,12 @@ TMapsZM::Corners TMapsZM::FifthDivision(const Corners& sheet, int a)
 {
     const int i = a % 5 == 0 ? 5 : a % 5;
     const int j = (a - 1) / 5 + 1;
-    const TDoubleCoord top = PointAlong(sheet[0], sheet[1], (i - 1) / 5.0);
-    const TDoubleCoord topNext = PointAlong(sheet[0], sheet[1], i / 5.0);
-    const TDoubleCoord bottom = PointAlong(sheet[2], sheet[3], (i - 1) / 5.0);
-    const TDoubleCoord bottomNext = PointAlong(sheet[2], sheet[3], i / 5.0);
-    return {PointAlong(top, bottom, (j - 1) / 5.0), PointAlong(topNext, bottomNext, (j - 1) / 5.0),
-            PointAlong(top, bottom, j / 5.0), PointAlong(topNext, bottomNext, j / 5.0)};
+    const TDoubleCoord top = Along(sheet[0], sheet[1], (i - 1) / 5.0);
+    const TDoubleCoord topNext = Along(sheet[0], sheet[1], i / 5.0);
+    const TDoubleCoord bottom = Along(sheet[2], sheet[3], (i - 1) / 5.0);
+    const TDoubleCoord bottomNext = Along(sheet[2], sheet[3], i / 5.0);
+    return {Along(top, bottom, (j - 1) / 5.0), Along(topNext, bottomNext, (j - 1) / 5.0), Along(top, bottom, j / 5.0),
+            Along(topNext, bottomNext, j / 5.0)};
 }
 
 void TMapsZM::SetMap200(std::int32_t n)

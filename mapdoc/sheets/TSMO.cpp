@@ -433,6 +433,9 @@ struct SeriesLook
     double labelBelow;
 };
 
+constexpr graphics::Color kBlue = 0xFF0000;
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kGreen = 0x008000;
 constexpr graphics::Color kMaroon = 0x000080;
 
 SeriesLook LookOf(const TElement& sheet)
@@ -440,11 +443,11 @@ SeriesLook LookOf(const TElement& sheet)
     if (sheet.Is<TSMO_50>())
         return {graphics::clBlack, 5000000};
     if (sheet.Is<TSMO_25>())
-        return {graphics::clBlue, 2500000};
+        return {kBlue, 2500000};
     if (sheet.Is<TSMO_10>())
-        return {graphics::clRed, 1000000};
+        return {kRed, 1000000};
     if (sheet.Is<TSMO_5>())
-        return {graphics::clGreen, 500000};
+        return {kGreen, 500000};
     return {kMaroon, 200000};
 }
 

@@ -19,7 +19,7 @@ constexpr kernel::PropInfo kSMO50Properties[] = {
     kernel::ReadOnly<&TSMO_50::GetSelfCopyWithDetail25>("SelfCopyWithDetail25"),
 };
 
-std::string SheetColRow(int c, int r)
+std::string ColRow(int c, int r)
 {
     return std::to_string(c) + "-" + std::to_string(r);
 }
@@ -171,7 +171,7 @@ TSMO_2* TSMO_5::CreateSMO2()
 
 std::string TSMO_5::GetColRowText()
 {
-    return SheetColRow(GetCol(), GetRow());
+    return ColRow(GetCol(), GetRow());
 }
 
 TSMO_2* TSMO_5::FindInMatrix(int c, int r)
@@ -271,7 +271,7 @@ TSMO_5* TSMO_10::GetOrCreateSMO5(int c, int r)
     const double maxX = c % 2 != 0 ? GetMaxX() - 2500 : GetMaxX();
     const double maxY = r % 2 != 0 ? GetMaxY() - 2000 : GetMaxY();
     Place(*sheet, maxX - 2500, maxY - 2000, maxX, maxY, c, r, GetZkratka());
-    sheet->SetName(GetZkratka() + " " + SheetColRow(c, r));
+    sheet->SetName(GetZkratka() + " " + ColRow(c, r));
     AddSpace(sheet);
     return sheet;
 }
@@ -362,7 +362,7 @@ TSMO_10* TSMO_50::GetOrCreateSMO10(int c, int r)
     const double maxX = GetMaxX() - (c / 2) * 5000.0;
     const double maxY = GetMaxY() - (r / 2) * 4000.0;
     Place(*sheet, maxX - 5000, maxY - 4000, maxX, maxY, c, r, GetZkratka());
-    sheet->SetName(GetZkratka() + " " + SheetColRow(c, r));
+    sheet->SetName(GetZkratka() + " " + ColRow(c, r));
     AddSpace(sheet);
     return sheet;
 }

@@ -24,6 +24,8 @@ using kernel::MakeElement;
 
 namespace {
 
+constexpr graphics::Color kBlue = 0xFF0000;
+
 /// A cross grid of its own kind, which the plain cross interpret leaves to an interpret of its own.
 class TCrossOfAnotherKind : public TCross
 {
@@ -46,13 +48,13 @@ TEST(TInterpretKrizku, CrossesStartAtTheMultipleTruncatedTowardZero)
     cross->SetWidth(50);
     cross->SetHeight(50);
     cross->SetSize(10);
-    cross->SetColor(graphics::clBlue);
+    cross->SetColor(kBlue);
     auto interpret = MakeElement<TInterpretKrizku>();
     Draw(*interpret, *device, cross.get());
     EXPECT_EQ(device->Drawing(),
               (std::vector<std::string>{"MoveTo(-105, 0)", "LineTo(-95, 0)", "MoveTo(-100, -5)", "LineTo(-100, 5)",
                                         "MoveTo(-55, 0)", "LineTo(-45, 0)", "MoveTo(-50, -5)", "LineTo(-50, 5)"}));
-    EXPECT_EQ(device->Calls().back().pen.color, graphics::clBlue);
+    EXPECT_EQ(device->Calls().back().pen.color, kBlue);
     EXPECT_DOUBLE_EQ(interpret->GetHalfSize(), 5.0);
 }
 
@@ -114,15 +116,15 @@ TEST(TInterpretKrizku, TheDefaultScriptDrawsCrossesOverTheShownArea)
     auto* cross = kernel::NewElement<TCross>();
     cross->SetStep(25);
     cross->SetSize(6);
-    cross->SetColor(graphics::clBlue);
+    cross->SetColor(kBlue);
     model->AddElement(cross);
     auto universal = MakeElement<TUniversalInterpret>();
     universal->SetScript(CreateDefaultInterpretScript(false));
     Draw(*universal, *sheet.device, model.get());
     // A cross at (50, 25) model: pixel column 50, row 80 - 25.
-    EXPECT_EQ(sheet.Pixel(50, 55), graphics::clBlue);
-    EXPECT_EQ(sheet.Pixel(47, 55), graphics::clBlue);
-    EXPECT_EQ(sheet.Pixel(50, 52), graphics::clBlue);
+    EXPECT_EQ(sheet.Pixel(50, 55), kBlue);
+    EXPECT_EQ(sheet.Pixel(47, 55), kBlue);
+    EXPECT_EQ(sheet.Pixel(50, 52), kBlue);
     EXPECT_EQ(sheet.Pixel(45, 55), graphics::clWhite);
     EXPECT_EQ(sheet.Pixel(40, 55), graphics::clWhite);
 }
@@ -151,12 +153,12 @@ TEST(TLinesInterpret, PaintsTheGridColumnsAndRefusesAZeroSpacing)
     auto lines = MakeElement<TLines>();
     lines->SetWidth(25);
     lines->SetHeight(1000);
-    lines->SetColor(graphics::clBlue);
+    lines->SetColor(kBlue);
     auto interpret = MakeElement<TLinesInterpret>();
     Draw(*interpret, *sheet.device, lines.get());
     for (const int row : {5, 40, 75})
     {
-        EXPECT_EQ(sheet.Pixel(25, row), graphics::clBlue) << row;
+        EXPECT_EQ(sheet.Pixel(25, row), kBlue) << row;
         EXPECT_EQ(sheet.Pixel(26, row), graphics::clWhite) << row;
     }
 

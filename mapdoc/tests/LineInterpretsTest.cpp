@@ -29,7 +29,11 @@ using kernel::NewElement;
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kBlue = 0xFF0000;
 constexpr graphics::Color kFuchsia = 0xFF00FF;
+constexpr graphics::Color kLime = 0x00FF00;
+constexpr graphics::Color kSilver = 0xC0C0C0;
 
 TPolyLineElement* Line(std::vector<std::pair<double, double>> points)
 {
@@ -86,8 +90,7 @@ TEST(TPolyLineElementInterpret, DrawsThroughTheVerticesAndNothingForAnEmptyLine)
         {
             if (call.operation == "LineTo")
             {
-                EXPECT_EQ(call.pen,
-                          (graphics::Pen{graphics::clRed, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy}));
+                EXPECT_EQ(call.pen, (graphics::Pen{kRed, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy}));
             }
         }
     }
@@ -107,7 +110,7 @@ TEST(TPolyLineElementInterpret, MarksTheVerticesInRedWithTheFirstMarkHalfAsLarge
     for (const TRecordingDevice::Call& call : device->Calls())
         if (call.operation == "Rectangle")
         {
-            EXPECT_EQ(call.pen.color, graphics::clRed);
+            EXPECT_EQ(call.pen.color, kRed);
             EXPECT_EQ(call.brush.style, graphics::BrushStyle::bsClear);
         }
 }
@@ -116,7 +119,7 @@ TEST(TPolyLineElementInterpret, PaintsTheLinePixelsAndLeavesLinesOutsideTheWindo
 {
     MapDoc_Initialize();
     auto interpret = MakeElement<TPolyLineElementInterpret>();
-    interpret->SetColor(graphics::clBlue);
+    interpret->SetColor(kBlue);
     Sheet sheet;
     auto model = MakeElement<TOwnerEntity>();
     model->AddElement(Line({{10, 40}, {60, 40}}));
@@ -125,7 +128,7 @@ TEST(TPolyLineElementInterpret, PaintsTheLinePixelsAndLeavesLinesOutsideTheWindo
     EXPECT_TRUE(interpret->QProcessBefore(model->Get(0)));
     EXPECT_FALSE(interpret->QProcessBefore(model->Get(1)));
     interpret->Process(model->Get(0));
-    EXPECT_EQ(sheet.Pixel(30, 40), graphics::clBlue);
+    EXPECT_EQ(sheet.Pixel(30, 40), kBlue);
     EXPECT_EQ(sheet.Pixel(30, 39), graphics::clWhite);
     EXPECT_EQ(sheet.Pixel(70, 40), graphics::clWhite);
     EXPECT_FALSE(interpret->QGoInside(model.get()));
@@ -154,7 +157,7 @@ TEST(TNodeInterpret, DrawsARedTriangleAndTheBranchCount)
     EXPECT_EQ(device->Drawing(), (std::vector<std::string>{"MoveTo(45, 35)", "LineTo(50, 45)", "LineTo(55, 35)",
                                                            "LineTo(45, 35)", "TextOut(55, 45, \"4\")"}));
     const TRecordingDevice::Call& text = device->Calls().back();
-    EXPECT_EQ(text.pen, (graphics::Pen{graphics::clRed, 3, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy}));
+    EXPECT_EQ(text.pen, (graphics::Pen{kRed, 3, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy}));
     EXPECT_EQ(text.font.GetSize(), 8);
     EXPECT_FALSE(interpret->QGoInside(node.get()));
 }
@@ -169,9 +172,9 @@ TEST(TNodeInterpret, TheExtendedInterpretShowsTheStateInTheNameByColourAndMark)
         const char* text;
     };
     const Case cases[] = {
-        {"0", graphics::clRed, "TextOut(55, 45, \" 4\")"},  {"x", graphics::clRed, "TextOut(55, 45, \" 4\")"},
-        {"1", graphics::clLime, "TextOut(55, 45, \" 4\")"}, {"2", graphics::clLime, "TextOut(55, 45, \" 4 *\")"},
-        {"3", kFuchsia, "TextOut(55, 45, \" 4 !\")"},       {"7", graphics::clLime, "TextOut(55, 45, \" 4\")"},
+        {"0", kRed, "TextOut(55, 45, \" 4\")"},       {"x", kRed, "TextOut(55, 45, \" 4\")"},
+        {"1", kLime, "TextOut(55, 45, \" 4\")"},      {"2", kLime, "TextOut(55, 45, \" 4 *\")"},
+        {"3", kFuchsia, "TextOut(55, 45, \" 4 !\")"}, {"7", kLime, "TextOut(55, 45, \" 4\")"},
     };
     auto interpret = Registered<TNodeInterpretEx>("TNodeInterpretEx");
     for (const Case& c : cases)
@@ -218,13 +221,13 @@ TEST(TSelectedGeometryInterpret, DrawingASelectedLineTwiceRestoresThePicture)
     MapDoc_Initialize();
     auto interpret = MakeElement<TSelectedGeometryInterpret>();
     Sheet sheet;
-    sheet.device->SetBrush({graphics::clBlue, graphics::BrushStyle::bsSolid});
+    sheet.device->SetBrush({kBlue, graphics::BrushStyle::bsSolid});
     sheet.device->Rectangle(20, 20, 60, 50);
     const QImage before = sheet.bitmap.GetImage().copy();
     kernel::ElementPtr<TPolyLineElement> line(Line({{10, 10}, {50, 30}, {80, 70}}));
     Draw(*interpret, *sheet.device, line.get());
     EXPECT_NE(sheet.bitmap.GetImage(), before);
-    EXPECT_EQ(interpret->GetColor(), graphics::clSilver) << "an unset colour becomes silver and stays";
+    EXPECT_EQ(interpret->GetColor(), kSilver) << "an unset colour becomes silver and stays";
     Draw(*interpret, *sheet.device, line.get());
     EXPECT_EQ(sheet.bitmap.GetImage(), before);
 }
@@ -252,15 +255,15 @@ TEST(TSelectedGeometryInterpret, ALineOfOneVertexDrawsNothingAndLinesAreMarkedIn
         if (call.operation == "LineTo")
             pens.push_back(call.pen);
     ASSERT_EQ(pens.size(), 9u);
-    EXPECT_EQ(pens[0], (graphics::Pen{graphics::clSilver, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmXor}));
-    EXPECT_EQ(pens[4], (graphics::Pen{graphics::clSilver, 3, graphics::PenStyle::psDot, graphics::PenMode::pmXor}));
+    EXPECT_EQ(pens[0], (graphics::Pen{kSilver, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmXor}));
+    EXPECT_EQ(pens[4], (graphics::Pen{kSilver, 3, graphics::PenStyle::psDot, graphics::PenMode::pmXor}));
 }
 
 TEST(TSelectedGeometryInterpret, PointsTextsAndAreasGetTheirOwnFigures)
 {
     MapDoc_Initialize();
     auto interpret = MakeElement<TSelectedGeometryInterpret>();
-    interpret->SetColor(graphics::clBlue);
+    interpret->SetColor(kBlue);
 
     auto point = MakeElement<TPointElement>();
     point->SetMinX(50);
@@ -293,8 +296,8 @@ TEST(TSelectedGeometryInterpret, PointsTextsAndAreasGetTheirOwnFigures)
     Draw(*interpret, *device, area.get());
     ASSERT_EQ(device->LinesOf("PolyPolygon").size(), 1u);
     const TRecordingDevice::Call& fill = device->Calls().back();
-    EXPECT_EQ(fill.brush, (graphics::Brush{graphics::clBlue, graphics::BrushStyle::bsFDiagonal}));
-    EXPECT_EQ(fill.pen, (graphics::Pen{graphics::clBlue, 3, graphics::PenStyle::psSolid, graphics::PenMode::pmXor}));
+    EXPECT_EQ(fill.brush, (graphics::Brush{kBlue, graphics::BrushStyle::bsFDiagonal}));
+    EXPECT_EQ(fill.pen, (graphics::Pen{kBlue, 3, graphics::PenStyle::psSolid, graphics::PenMode::pmXor}));
 }
 
 TEST(TSelectedGeometryInterpret, WhatItHighlightsAndWhereItGoesInside)

@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
+
 /// The rows of a TIFF file as libtiff reads them (no georeference).
 struct TiffRows
 {
@@ -220,7 +222,7 @@ protected:
         interpret->SetScript(script);
         interpret->SetDevice(screen.device.get());
         interpret->SetInput(model.get());
-        fixtures::Filled({0.0, 0.0, 1000.0, 500.0}, graphics::clRed, model.get());
+        fixtures::Filled({0.0, 0.0, 1000.0, 500.0}, kRed, model.get());
         area->SetByDoubleRect({0.0, 0.0, 2000.0, 1000.0});
     }
 

@@ -1,6 +1,5 @@
 #include "mapdoc/interprets/TAreaElementInterpret.h"
 
-#include "DrawingProbes.h"
 #include "SheetFixtures.h"
 
 #include "kernel/TMevraClasses.h"
@@ -21,6 +20,8 @@ using kernel::NewElement;
 namespace {
 
 constexpr graphics::Color kAqua = 0xFFFF00;
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kGreen = 0x00FF00;
 
 /// A square ring of sheet units (one unit one pixel at the sheet's default scale).
 TAreaElement* Square(double minX, double minY, double side)
@@ -54,6 +55,14 @@ TPolyLineAreaElement* PiecedSquare(double minX, double minY, double side)
     return rings;
 }
 
+void Draw(TInterpret& interpret, TDevice& device, TElement* input)
+{
+    interpret.Reset(&device);
+    interpret.SetInput(input);
+    interpret.DoIt();
+    interpret.Close();
+}
+
 } // namespace
 
 TEST(TAreaElementInterpret, FillsInItsColourWithAnOutlineAndARedCrossOfTenModelUnitsAtAnyScale)
@@ -70,15 +79,15 @@ TEST(TAreaElementInterpret, FillsInItsColourWithAnOutlineAndARedCrossOfTenModelU
         kernel::ElementPtr<TElement> created(CreateElementByName("TAreaElementInterpret"));
         auto* interpret = dynamic_cast<TAreaElementInterpret*>(created.get());
         ASSERT_NE(interpret, nullptr);
-        fixtures::Draw(*interpret, *sheet.device, area.get());
+        Draw(*interpret, *sheet.device, area.get());
 
         const TPoint ref = sheet.device->GetProjection()->GetPagePixel(area->GetRefX(), area->GetRefY());
         const int arm = sheet.device->GetProjection()->GetPageLength(5.0);
         EXPECT_EQ(arm, static_cast<int>(5 * 1000 / scale));
         for (const int d : {-arm + 1, -1, 1, arm - 1})
         {
-            EXPECT_EQ(sheet.Pixel(ref.X + d, ref.Y), graphics::clRed) << d;
-            EXPECT_EQ(sheet.Pixel(ref.X, ref.Y + d), graphics::clRed) << d;
+            EXPECT_EQ(sheet.Pixel(ref.X + d, ref.Y), kRed) << d;
+            EXPECT_EQ(sheet.Pixel(ref.X, ref.Y + d), kRed) << d;
         }
         EXPECT_EQ(sheet.Pixel(ref.X + arm + 2, ref.Y), kAqua);
         EXPECT_EQ(sheet.Pixel(ref.X + 2, ref.Y + 2), kAqua);
@@ -100,15 +109,15 @@ TEST(TAreaElementInterpret, MultiAreasTakeTheMultiColourPartByPartAndSmallAreasA
     group->AddElement(Square(60, 50, 3));
 
     auto interpret = MakeElement<TAreaElementInterpret>();
-    interpret->SetColor(graphics::clLime);
+    interpret->SetColor(kGreen);
     // The interpret draws what it is handed: the group's children one by one, as a universal interpret would.
     interpret->Reset(sheet.device.get());
     for (int i = 0; i < group->ElementsCount(); ++i)
         interpret->Walk(group->Get(i), nullptr);
     interpret->Close();
 
-    EXPECT_EQ(sheet.Pixel(8, 72), graphics::clRed); // both parts in the multi colour, red by default
-    EXPECT_EQ(sheet.Pixel(77, 72), graphics::clRed);
+    EXPECT_EQ(sheet.Pixel(8, 72), kRed); // both parts in the multi colour, red by default
+    EXPECT_EQ(sheet.Pixel(77, 72), kRed);
     EXPECT_EQ(sheet.Pixel(6, 29), graphics::clWhite);
     EXPECT_NE(sheet.Pixel(61, 28), graphics::clWhite);
 }
@@ -123,11 +132,11 @@ TEST(TAreaAsLineInterpret, DrawsOutlinesOnlyPiecedAreasIncluded)
     {
         kernel::ElementPtr<TAreaElement> owned(area);
         auto interpret = MakeElement<TAreaAsLineInterpret>();
-        interpret->SetColor(graphics::clLime);
-        fixtures::Draw(*interpret, *sheet.device, area);
+        interpret->SetColor(kGreen);
+        Draw(*interpret, *sheet.device, area);
     }
     for (const auto& [x, y] : {std::pair{10, 55}, {40, 55}, {25, 40}, {55, 55}, {85, 55}, {70, 70}})
-        EXPECT_EQ(sheet.Pixel(x, y), graphics::clLime) << x << "," << y;
+        EXPECT_EQ(sheet.Pixel(x, y), kGreen) << x << "," << y;
     EXPECT_EQ(sheet.Pixel(25, 55), graphics::clWhite);
     EXPECT_EQ(sheet.Pixel(70, 55), graphics::clWhite);
     EXPECT_TRUE(notifier->GetShown().empty());

@@ -26,6 +26,8 @@ using kernel::NewElement;
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kBlue = 0xFF0000;
 constexpr graphics::Color kSheet = 0xE0E0E0;
 
 /// A square ring around `center`, `half` units to each side, named by its colour.
@@ -68,7 +70,7 @@ void FillRingsOfViews(TDesktopInterpret& desktopInterpret)
     script->SetNewClass(TEntity::StaticClass());
     auto* filler = NewElement<TProbeInterpret>();
     filler->onProcess = [](TDevice& device, TElement* ring) {
-        const graphics::Color color = ring->GetName() == "red" ? graphics::clRed : graphics::clBlue;
+        const graphics::Color color = ring->GetName() == "red" ? kRed : kBlue;
         device.SetBrush({color, graphics::BrushStyle::bsSolid});
         device.SetPen({color, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy});
         device.Polygon(dynamic_cast<TEntity*>(ring));
@@ -145,12 +147,12 @@ TEST(TDesktopInterpret, DrawsTheSheetThenEachViewFramedAndFilledWithItsModel)
     EXPECT_EQ(sheet.Pixel(7, 40), kSheet);
     EXPECT_EQ(sheet.Pixel(45, 40), kSheet); // between the views
     // The west view: its map's square at the view's centre (column 25, row 50), the rest of the view the sheet's.
-    EXPECT_EQ(sheet.Pixel(25, 50), graphics::clRed);
-    EXPECT_EQ(sheet.Pixel(21, 46), graphics::clRed);
+    EXPECT_EQ(sheet.Pixel(25, 50), kRed);
+    EXPECT_EQ(sheet.Pixel(21, 46), kRed);
     EXPECT_EQ(sheet.Pixel(15, 50), kSheet);
     // The east view is covered up to its frame, and not beyond.
-    EXPECT_EQ(sheet.Pixel(52, 32), graphics::clBlue);
-    EXPECT_EQ(sheet.Pixel(88, 68), graphics::clBlue);
+    EXPECT_EQ(sheet.Pixel(52, 32), kBlue);
+    EXPECT_EQ(sheet.Pixel(88, 68), kBlue);
     EXPECT_EQ(sheet.Pixel(92, 50), kSheet);
     EXPECT_EQ(sheet.Pixel(70, 27), kSheet);
     // The views' dotted silver frames, drawn before their models: the west one shows where no model covers it.

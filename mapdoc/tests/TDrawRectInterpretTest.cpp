@@ -22,6 +22,7 @@ using kernel::MakeElement;
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
 constexpr graphics::Color kGrey = 0x808080;
 
 /// Draws `element` with a new interpret of class T on the sheet.
@@ -54,11 +55,11 @@ TEST(TDrawRectInterpret, DrawsTheRectangleWithItsOwnPenAndBrush)
     auto rect = MakeElement<TDrawRectangle>();
     rect->SetByDoubleRect({10, 10, 30, 20}); // columns 10-30, rows 60-70
     rect->SetPenColor(graphics::clBlack);
-    rect->SetBrushColor(graphics::clRed);
+    rect->SetBrushColor(kRed);
     rect->SetBrushStyle(graphics::BrushStyle::bsSolid);
     DrawWith<TDrawRectInterpret>(sheet, *rect);
     EXPECT_EQ(sheet.Pixel(10, 65), graphics::clBlack);
-    EXPECT_EQ(sheet.Pixel(20, 65), graphics::clRed);
+    EXPECT_EQ(sheet.Pixel(20, 65), kRed);
     EXPECT_EQ(sheet.Pixel(20, 58), graphics::clWhite);
     EXPECT_FALSE(MakeElement<TDrawRectInterpret>()->QGoInside(rect.get()));
 }
@@ -95,8 +96,8 @@ TEST(TBMPFileInterpret, StretchesThePictureIntoItsExtentOrDrawsItAtItsOwnSize)
     {
         Sheet sheet;
         DrawWith<TBMPFileInterpret>(sheet, *picture);
-        EXPECT_EQ(sheet.Pixel(10, 40), graphics::clRed);
-        EXPECT_EQ(sheet.Pixel(29, 49), graphics::clRed);
+        EXPECT_EQ(sheet.Pixel(10, 40), kRed);
+        EXPECT_EQ(sheet.Pixel(29, 49), kRed);
         EXPECT_EQ(sheet.Pixel(31, 45), graphics::clWhite);
     }
     // A height of 0: the picture's own 4 × 2 pixels from the extent's top left.
@@ -104,8 +105,8 @@ TEST(TBMPFileInterpret, StretchesThePictureIntoItsExtentOrDrawsItAtItsOwnSize)
     {
         Sheet sheet;
         DrawWith<TBMPFileInterpret>(sheet, *picture);
-        EXPECT_EQ(sheet.Pixel(10, 40), graphics::clRed);
-        EXPECT_EQ(sheet.Pixel(13, 41), graphics::clRed);
+        EXPECT_EQ(sheet.Pixel(10, 40), kRed);
+        EXPECT_EQ(sheet.Pixel(13, 41), kRed);
         EXPECT_EQ(sheet.Pixel(14, 40), graphics::clWhite);
         EXPECT_EQ(sheet.Pixel(10, 42), graphics::clWhite);
     }

@@ -37,6 +37,9 @@ using fixtures::NewDesktop;
 
 namespace {
 
+constexpr graphics::Color kRed = 0x0000FF;
+constexpr graphics::Color kBlue = 0xFF0000;
+
 #define REQUIRE_POPPLER()                                                                                              \
     if (!testsupport::HasTool("pdfinfo") || !testsupport::HasTool("pdftoppm"))                                         \
     GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) not installed"
@@ -124,8 +127,8 @@ TEST_F(TPrint, DesktopOfTwoPagesPrintsSilentlyToAPdfOfTwoA4Pages)
     REQUIRE_POPPLER();
     TDesktop* desktop = NewDesktop(0.4, 0.25);
     envelope->AddElement(desktop);
-    fixtures::Filled({0.05, 0.10, 0.15, 0.15}, graphics::clRed, desktop);
-    fixtures::Filled({0.25, 0.10, 0.35, 0.15}, graphics::clBlue, desktop);
+    fixtures::Filled({0.05, 0.10, 0.15, 0.15}, kRed, desktop);
+    fixtures::Filled({0.25, 0.10, 0.35, 0.15}, kBlue, desktop);
     for (const auto& [text, left] : {std::pair<const char*, double>{"Levá polovina", 0.05}, {"Pravá polovina", 0.25}})
     {
         auto* label = kernel::NewElement<TText>();
@@ -158,10 +161,10 @@ TEST_F(TPrint, DesktopOfTwoPagesPrintsSilentlyToAPdfOfTwoA4Pages)
     const QImage second = testsupport::RenderPdfPage(printPath, 2, 50);
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(second.isNull());
-    EXPECT_GT(Share(first, marks(0.06), graphics::clRed), 0.95) << "the red mark on the left half";
-    EXPECT_GT(Share(second, marks(0.05), graphics::clBlue), 0.95) << "the blue mark on the right half";
-    EXPECT_EQ(Share(first, first.rect(), graphics::clBlue), 0.0);
-    EXPECT_EQ(Share(second, second.rect(), graphics::clRed), 0.0);
+    EXPECT_GT(Share(first, marks(0.06), kRed), 0.95) << "the red mark on the left half";
+    EXPECT_GT(Share(second, marks(0.05), kBlue), 0.95) << "the blue mark on the right half";
+    EXPECT_EQ(Share(first, first.rect(), kBlue), 0.0);
+    EXPECT_EQ(Share(second, second.rect(), kRed), 0.0);
     // Each half's text, read back from its page by poppler's text extraction.
     const auto pageText = [&](int page) {
         int exitCode = -1;
@@ -251,7 +254,7 @@ TEST_F(TPrint, OnlyTheListedPagesOfAMultiPageDesktop)
     {
         auto* page = kernel::NewElement<TDesktop>();
         page->SetByDoubleRect({0.2 * i, 0, 0.2 * i + 0.2, 0.25});
-        fixtures::Filled({0.2 * i + 0.05, 0.1, 0.2 * i + 0.15, 0.15}, i % 2 ? graphics::clBlue : graphics::clRed, page);
+        fixtures::Filled({0.2 * i + 0.05, 0.1, 0.2 * i + 0.15, 0.15}, i % 2 ? kBlue : kRed, page);
         pages->AddElement(page);
     }
     TInterpret* interpret = UniversalInterpret();
@@ -271,8 +274,8 @@ TEST_F(TPrint, OnlyTheListedPagesOfAMultiPageDesktop)
     for (int page : {1, 2})
     {
         const QImage image = testsupport::RenderPdfPage(printPath, page, 30);
-        EXPECT_GT(Share(image, image.rect(), graphics::clBlue), 0.0) << page;
-        EXPECT_EQ(Share(image, image.rect(), graphics::clRed), 0.0) << page;
+        EXPECT_GT(Share(image, image.rect(), kBlue), 0.0) << page;
+        EXPECT_EQ(Share(image, image.rect(), kRed), 0.0) << page;
     }
     EXPECT_EQ(pages->GetActualNumber(), 4);
     LetTheDialogClose();

@@ -31,6 +31,7 @@ std::string Text(const TRect& r)
            std::to_string(r.Bottom);
 }
 
+constexpr graphics::Color kRed = 0x0000FF;
 constexpr graphics::Color kDesk = 0xE0E0E0;
 
 /// A view over `rect` of the sheet showing (1000, 2000) at `scale`, on `desktop`.
@@ -68,7 +69,7 @@ kernel::ElementPtr<TViewInterpret> RingFiller()
     script->SetNewClass(TEntity::StaticClass());
     auto* filler = NewElement<TProbeInterpret>();
     filler->onProcess = [](TDevice& device, TElement* ring) {
-        const graphics::Color color = ring->GetName() == "red" ? graphics::clRed : kDesk;
+        const graphics::Color color = ring->GetName() == "red" ? kRed : kDesk;
         device.SetBrush({color, graphics::BrushStyle::bsSolid});
         device.SetPen({color, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy});
         device.Polygon(dynamic_cast<TEntity*>(ring));
@@ -160,15 +161,15 @@ TEST(TViewInterpret, DrawsTheModelClippedToTheViewAtTheViewsCentre)
     interpret->DoIt();
 
     // Inside the view only.
-    EXPECT_EQ(sheet.Pixel(11, 41), graphics::clRed);
-    EXPECT_EQ(sheet.Pixel(48, 68), graphics::clRed);
+    EXPECT_EQ(sheet.Pixel(11, 41), kRed);
+    EXPECT_EQ(sheet.Pixel(48, 68), kRed);
     for (auto [x, y] : {std::pair{8, 55}, {52, 55}, {30, 38}, {30, 72}})
         EXPECT_EQ(sheet.Pixel(x, y), graphics::clWhite) << x << "," << y;
     // The view's centre (page column 30, row 55) shows the model's centre.
     EXPECT_EQ(sheet.Pixel(30, 55), kDesk);
     EXPECT_EQ(sheet.Pixel(26, 51), kDesk);
-    EXPECT_EQ(sheet.Pixel(23, 55), graphics::clRed);
-    EXPECT_EQ(sheet.Pixel(37, 55), graphics::clRed);
+    EXPECT_EQ(sheet.Pixel(23, 55), kRed);
+    EXPECT_EQ(sheet.Pixel(37, 55), kRed);
     ExpectSame(DeviceState::Of(*sheet.device), before);
 }
 
@@ -228,8 +229,8 @@ TEST(TViewInterpret, AViewHalfOutsideDrawsOnlyInsideTheWindow)
     plain->Reset(sheet.device.get());
     plain->SetInput(view);
     plain->DoIt();
-    EXPECT_EQ(sheet.Pixel(81, 41), graphics::clRed);
-    EXPECT_EQ(sheet.Pixel(99, 68), graphics::clRed);
+    EXPECT_EQ(sheet.Pixel(81, 41), kRed);
+    EXPECT_EQ(sheet.Pixel(99, 68), kRed);
     EXPECT_EQ(sheet.Pixel(78, 55), graphics::clWhite);
     EXPECT_EQ(sheet.Pixel(90, 38), graphics::clWhite);
 }

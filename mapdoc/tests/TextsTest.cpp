@@ -43,7 +43,7 @@ TStringListElement* ListOf(const std::vector<std::string>& lines)
     return list;
 }
 
-std::vector<std::string> BlockLines(TTextBlock& block)
+std::vector<std::string> LinesOf(TTextBlock& block)
 {
     std::vector<std::string> lines;
     for (int i = 0; i < block.GetLinesCount(); ++i)
@@ -140,11 +140,11 @@ TEST(TTextBlock, OwnsItsLinesAndStartsWithTheUsualHeights)
     TStringListElement* first = block->GetLines();
     EXPECT_EQ(block->GetLines(), first) << "created once";
     block->SetLines(ListOf({"b", "a"}));
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"b", "a"}));
     SetPropStringByName(block, "Sorted", "True");
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"a", "b"}));
     block->SetLines(ListOf({"č", "c", "d"}));
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"c", "č", "d"})) << "a list given is sorted too";
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"c", "č", "d"})) << "a list given is sorted too";
     block->SetLines(nullptr);
     EXPECT_EQ(block->GetLinesCount(), 0);
 }
@@ -160,9 +160,9 @@ TEST(TTextBlock, LinesPlusAddsAColumnOnlyToAListOfTheSameLength)
     block->SetDelimiter(": ");
     kernel::ElementPtr<TStringListElement> longer(ListOf({"1", "2", "3"}));
     block->SetLinesPlus(longer.get());
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"Smrk", "Buk"}));
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"Smrk", "Buk"}));
     SetObjectPropByName(block.get(), "LinesPlus", column.get());
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"Smrk: 1", "Buk: 2"}));
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"Smrk: 1", "Buk: 2"}));
 }
 
 TEST(TTextBlock, AFileNameLoadsTheLinesOfAFileThatIsThere)
@@ -175,10 +175,10 @@ TEST(TTextBlock, AFileNameLoadsTheLinesOfAFileThatIsThere)
     }
     auto block = MakeElement<TTextBlock>();
     block->SetFileName(folder / "legenda.txt");
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"Porost", "Louka"}));
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"Porost", "Louka"}));
     block->SetFileName(folder / "chybi.txt");
     EXPECT_EQ(block->GetFileName(), folder / "chybi.txt");
-    EXPECT_EQ(BlockLines(*block), (std::vector<std::string>{"Porost", "Louka"})) << "a missing file changes nothing";
+    EXPECT_EQ(LinesOf(*block), (std::vector<std::string>{"Porost", "Louka"})) << "a missing file changes nothing";
 }
 
 TEST(TTextBlock, ItsLinesAndSettingsComeBackFromAStream)
@@ -208,7 +208,7 @@ TEST(TTextBlock, ItsLinesAndSettingsComeBackFromAStream)
     EXPECT_DOUBLE_EQ(read->GetLineHeight(), 0.02);
     EXPECT_EQ(read->GetDelimiter(), " - ");
     EXPECT_DOUBLE_EQ(read->GetMaxY(), 0.08);
-    EXPECT_EQ(BlockLines(*read), (std::vector<std::string>{"Smrk", "", "Buk"}));
+    EXPECT_EQ(LinesOf(*read), (std::vector<std::string>{"Smrk", "", "Buk"}));
 }
 
 TEST(TTextBlock, TheInterpretWritesOnlyTheLinesThatStartInsideTheBox)

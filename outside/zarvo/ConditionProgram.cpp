@@ -9,7 +9,7 @@ namespace zarvo {
 
 namespace {
 
-bool IsProgramDigit(char c)
+bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -54,7 +54,7 @@ bool ReadNumber(std::string_view text, double& value)
     for (; i < text.size(); ++i)
     {
         const char c = text[i];
-        if (IsProgramDigit(c))
+        if (IsDigit(c))
             digits = true;
         else if ((c == '.' || c == ',') && !separator)
             separator = true;
@@ -71,7 +71,7 @@ bool ReadNumber(std::string_view text, double& value)
         if (i < text.size() && (text[i] == '-' || text[i] == '+'))
             plain[length++] = text[i++];
         const std::size_t exponentStart = i;
-        while (i < text.size() && IsProgramDigit(text[i]))
+        while (i < text.size() && IsDigit(text[i]))
             plain[length++] = text[i++];
         if (i == exponentStart)
             return false;

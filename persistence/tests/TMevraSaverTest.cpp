@@ -38,7 +38,7 @@ protected:
     std::string m_path = m_folder / "model.mev";
 };
 
-int PropertyIndex(const kernel::ElementClass& cls, const char* property)
+int IndexOf(const kernel::ElementClass& cls, const char* property)
 {
     return kernel::PropertiesOf(cls).IndexOf(property);
 }
@@ -46,7 +46,7 @@ int PropertyIndex(const kernel::ElementClass& cls, const char* property)
 /// The value a record stores for the property, if it stores one.
 std::optional<StoredValue> ValueOf(const StoredRecord& record, const kernel::ElementClass& cls, const char* property)
 {
-    const int index = PropertyIndex(cls, property);
+    const int index = IndexOf(cls, property);
     for (const StoredValue& value : record.values)
         if (value.index == index)
             return value;
@@ -122,8 +122,8 @@ TEST_F(TMevraSaverTest, ValuesThatAreZeroOrEmptyAreLeftOut)
     std::vector<int> written;
     for (const StoredValue& value : record.values)
         written.push_back(value.index);
-    EXPECT_EQ(written, (std::vector<int>{PropertyIndex(TStreamProbe::StaticClass(), "Letter"),
-                                         PropertyIndex(TStreamProbe::StaticClass(), "Weight")}));
+    EXPECT_EQ(written, (std::vector<int>{IndexOf(TStreamProbe::StaticClass(), "Letter"),
+                                         IndexOf(TStreamProbe::StaticClass(), "Weight")}));
 }
 
 TEST_F(TMevraSaverTest, WritesEachKindWithItsTag)

@@ -164,9 +164,11 @@ Header ParseHeader(std::span<const std::uint8_t> file, const std::string& path)
 
 } // namespace dbf
 
+using namespace dbf;
+
 namespace {
 
-FieldDef DefOf(const dbf::RawField& raw)
+FieldDef DefOf(const RawField& raw)
 {
     FieldDef def;
     def.name = raw.name;
@@ -236,7 +238,7 @@ std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive
         throw;
     }
     std::vector<FieldDef> fields;
-    for (const dbf::RawField& raw : header.fields)
+    for (const RawField& raw : header.fields)
         fields.push_back(DefOf(raw));
     std::unique_ptr<DbfStore> store(new DbfStore(path, std::move(fields), header, writable));
     store->m_fd = fd;
@@ -279,7 +281,7 @@ bool DbfStore::IsDeleted(RowId row) const
 
 Value DbfStore::Read(RowId row, int index) const
 {
-    const dbf::RawField& field = m_header.fields[static_cast<std::size_t>(index)];
+    const RawField& field = m_header.fields[static_cast<std::size_t>(index)];
     const std::string_view text(reinterpret_cast<const char*>(Record(row) + field.offset),
                                 static_cast<std::size_t>(field.length));
     switch (field.type)
@@ -448,7 +450,7 @@ void DbfStore::EncodeInto(std::uint8_t* record, const std::vector<Value>& values
     {
         if (changed && !(*changed)[i])
             continue;
-        const dbf::RawField& field = m_header.fields[i];
+        const RawField& field = m_header.fields[i];
         const Value& value = values[i];
         const auto length = static_cast<std::size_t>(field.length);
         std::string text;
@@ -691,7 +693,7 @@ void CreateDbfTable(const std::string& path, const std::vector<FieldDef>& fields
     file[9] = static_cast<std::uint8_t>(headerSize >> 8);
     file[10] = static_cast<std::uint8_t>(recordSize & 0xFF);
     file[11] = static_cast<std::uint8_t>(recordSize >> 8);
-    file[29] = dbf::kWindows1250Driver;
+    file[29] = kWindows1250Driver;
     file.insert(file.end(), descriptors.begin(), descriptors.end());
     file.push_back(0x0D);
     file.push_back(0x1A);

@@ -6,7 +6,6 @@
 #include "platform/Timer.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/ObjectHandles.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/QueueBridge.h"
 
 #include <QPalette>
@@ -14,6 +13,15 @@
 #include <QToolTip>
 
 namespace platform_qt {
+
+namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
 
 QtApplication::QtApplication(GuiApplication& application)
     : m_application(application), m_bridge(std::make_unique<QueueBridge>())

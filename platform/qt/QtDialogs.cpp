@@ -1,7 +1,6 @@
 #include "platform/qt/QtDialogs.h"
 
 #include "device/QtDrawing.h"
-#include "platform/qt/QtText.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -11,6 +10,11 @@
 namespace platform_qt {
 
 namespace {
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// A file dialog set up from the request; the caller adds what opening or saving needs.
 void Prepare(QFileDialog& dialog, const platform::FileDialogRequest& request)

@@ -13,7 +13,7 @@
 
 namespace {
 
-platform::PostedMessage PostedItem(std::intptr_t lParam)
+platform::PostedMessage Item(std::intptr_t lParam)
 {
     return {1, 0, lParam};
 }
@@ -26,8 +26,8 @@ TEST(Application, ProcessMessagesPumpsThePlatformQueue)
     testsupport::ScopedApplication application;
     std::vector<std::intptr_t> seen;
     queue->SetDispatcher([&](const platform::PostedMessage& m) { seen.push_back(m.lParam); });
-    queue->Post(PostedItem(1));
-    queue->Post(PostedItem(2));
+    queue->Post(Item(1));
+    queue->Post(Item(2));
     EXPECT_EQ(platform::App().ProcessMessages(), 2);
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{1, 2}));
 }
@@ -39,7 +39,7 @@ TEST(Application, ProcessMessagesLetsHandlerExceptionsPass)
     int handled = 0;
     application->SetExceptionHandler([&](const std::exception&) { ++handled; });
     queue->SetDispatcher([](const platform::PostedMessage&) { throw std::runtime_error("boom"); });
-    queue->Post(PostedItem(1));
+    queue->Post(Item(1));
     EXPECT_THROW(platform::App().ProcessMessages(), std::runtime_error);
     EXPECT_EQ(handled, 0);
 }
@@ -57,7 +57,7 @@ TEST(Application, RunHandsEscapingExceptionsToTheHandlerAndGoesOn)
             throw std::runtime_error("second failed");
     });
     for (int i = 1; i <= 3; ++i)
-        queue->Post(PostedItem(i));
+        queue->Post(Item(i));
     platform::App().Run();
     EXPECT_EQ(caught, std::vector<std::string>{"second failed"});
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{1, 2, 3}));
@@ -68,7 +68,7 @@ TEST(Application, RunEndsWhenNothingCanBeDelivered)
 {
     testsupport::ScopedQueue queue; // no dispatcher: the item can never be delivered
     testsupport::ScopedApplication application;
-    queue->Post(PostedItem(1));
+    queue->Post(Item(1));
     platform::App().Run();
     EXPECT_EQ(queue->PendingCount(), 1u);
 }
@@ -80,10 +80,10 @@ TEST(Application, TerminateStopsTheLoopAfterThePass)
     int passes = 0;
     queue->SetDispatcher([&](const platform::PostedMessage&) {
         ++passes;
-        queue->Post(PostedItem(9)); // would keep the loop busy for ever
+        queue->Post(Item(9)); // would keep the loop busy for ever
         platform::App().Terminate();
     });
-    queue->Post(PostedItem(1));
+    queue->Post(Item(1));
     platform::App().Run();
     EXPECT_EQ(passes, 1);
     EXPECT_TRUE(platform::App().Terminated());

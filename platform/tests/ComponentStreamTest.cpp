@@ -40,38 +40,38 @@ std::string FixtureBytes()
 }
 
 /** One value of the fixture: how to write it, and what reading it must give. */
-struct FixtureItem
+struct Item
 {
     std::string name;
     std::function<void(ComponentWriter&)> write;
     std::function<void(ComponentReader&)> check;
 };
 
-FixtureItem ListBegin()
+Item ListBegin()
 {
     return {"list_begin", [](ComponentWriter& w) { w.WriteListBegin(); },
             [](ComponentReader& r) { r.ReadListBegin(); }};
 }
 
-FixtureItem ListEnd()
+Item ListEnd()
 {
     return {"list_end", [](ComponentWriter& w) { w.WriteListEnd(); }, [](ComponentReader& r) { r.ReadListEnd(); }};
 }
 
-FixtureItem Integer(std::int64_t value)
+Item Integer(std::int64_t value)
 {
     return {"integer " + std::to_string(value), [=](ComponentWriter& w) { w.WriteInteger(value); },
             [=](ComponentReader& r) { EXPECT_EQ(r.ReadInt64(), value); }};
 }
 
-FixtureItem Float(double value)
+Item Float(double value)
 {
     return {"float " + std::to_string(value), [=](ComponentWriter& w) { w.WriteFloat(value); },
             [=](ComponentReader& r) { EXPECT_EQ(Bits(r.ReadFloat()), Bits(value)); }};
 }
 
 // An extended that no double holds: written bit for bit, read back rounded.
-FixtureItem Extended(std::uint16_t signExponent, std::uint64_t significand, double rounded)
+Item Extended(std::uint16_t signExponent, std::uint64_t significand, double rounded)
 {
     const Extended80 value = Extended80::FromParts(signExponent, significand);
     return {"extended " + std::to_string(rounded), [=](ComponentWriter& w) { w.WriteExtended(value); },
@@ -82,26 +82,26 @@ FixtureItem Extended(std::uint16_t signExponent, std::uint64_t significand, doub
             }};
 }
 
-FixtureItem String(const std::string& utf8)
+Item String(const std::string& utf8)
 {
     return {"string " + utf8.substr(0, 20), [=](ComponentWriter& w) { w.WriteString(utf8); },
             [=](ComponentReader& r) { EXPECT_EQ(r.ReadString(), utf8); }};
 }
 
-FixtureItem Char(char32_t c)
+Item Char(char32_t c)
 {
     return {"char " + std::to_string(c), [=](ComponentWriter& w) { w.WriteChar(c); },
             [=](ComponentReader& r) { EXPECT_EQ(r.ReadChar(), c); }};
 }
 
-FixtureItem Ident(const std::string& name)
+Item Ident(const std::string& name)
 {
     return {"ident " + name, [=](ComponentWriter& w) { w.WriteIdent(name); },
             [=](ComponentReader& r) { EXPECT_EQ(r.ReadIdent(), name); }};
 }
 
 // The values of fixtures/write_tpf0.pas, in its order.
-std::vector<FixtureItem> FixtureItems()
+std::vector<Item> FixtureItems()
 {
     const std::string wide = "\u017Dlu\u0165 \u20AC"; // "Žluť €"
     return {
@@ -328,7 +328,7 @@ TEST(ComponentStream, ReadsWhatFreePascalWrote)
 {
     std::istringstream in(FixtureBytes());
     ComponentReader reader(in);
-    for (const FixtureItem& item : FixtureItems())
+    for (const Item& item : FixtureItems())
     {
         SCOPED_TRACE(item.name + " at byte " + std::to_string(reader.Position()));
         item.check(reader);
@@ -338,7 +338,7 @@ TEST(ComponentStream, ReadsWhatFreePascalWrote)
     // The same values from the bytes in memory, where tags and small integers are decoded inline.
     const std::string bytes = FixtureBytes();
     ComponentReader memory{std::string_view(bytes)};
-    for (const FixtureItem& item : FixtureItems())
+    for (const Item& item : FixtureItems())
     {
         SCOPED_TRACE(item.name + " in memory at byte " + std::to_string(memory.Position()));
         item.check(memory);
@@ -350,7 +350,7 @@ TEST(ComponentStream, WritesTheBytesFreePascalWrites)
 {
     std::ostringstream out;
     ComponentWriter writer(out);
-    for (const FixtureItem& item : FixtureItems())
+    for (const Item& item : FixtureItems())
         item.write(writer);
     const std::string expected = FixtureBytes();
     const std::string written = out.str();
@@ -365,7 +365,7 @@ TEST(ComponentStream, WritesTheBytesFreePascalWrites)
     std::string text = "head";
     ComponentWriter appender(text);
     EXPECT_EQ(appender.Position(), 4u);
-    for (const FixtureItem& item : FixtureItems())
+    for (const Item& item : FixtureItems())
         item.write(appender);
     EXPECT_EQ(text, "head" + expected);
     EXPECT_EQ(appender.Position(), 4 + expected.size());
@@ -374,7 +374,7 @@ TEST(ComponentStream, WritesTheBytesFreePascalWrites)
 TEST(ComponentStream, RoundTripsValuesTheFixtureLacks)
 {
     const std::string astral = "emoji \U0001F332 and \u017E";
-    const std::vector<FixtureItem> items = {
+    const std::vector<Item> items = {
         {"utf8_string", [=](ComponentWriter& w) { w.WriteUtf8String(astral); },
          [=](ComponentReader& r) {
              EXPECT_EQ(r.NextValue(), ValueType::vaUTF8String);
@@ -412,10 +412,10 @@ TEST(ComponentStream, RoundTripsValuesTheFixtureLacks)
     };
     std::stringstream stream;
     ComponentWriter writer(stream);
-    for (const FixtureItem& item : items)
+    for (const Item& item : items)
         item.write(writer);
     ComponentReader reader(stream);
-    for (const FixtureItem& item : items)
+    for (const Item& item : items)
     {
         SCOPED_TRACE(item.name);
         item.check(reader);
@@ -638,7 +638,7 @@ TEST(ComponentStream, SourceOfUnknownSizeIsReadInBoundedPieces)
 TEST(ComponentStream, EveryTruncationOfTheFixtureRaisesStreamError)
 {
     const std::string bytes = FixtureBytes();
-    const std::vector<FixtureItem> items = FixtureItems();
+    const std::vector<Item> items = FixtureItems();
     for (std::size_t length = 0; length < bytes.size(); ++length)
     {
         SCOPED_TRACE("truncated to " + std::to_string(length) + " bytes");
@@ -647,7 +647,7 @@ TEST(ComponentStream, EveryTruncationOfTheFixtureRaisesStreamError)
         ComponentReader reader(in);
         EXPECT_THROW(
             {
-                for (const FixtureItem& item : items)
+                for (const Item& item : items)
                     item.check(reader);
             },
             StreamError);
@@ -657,7 +657,7 @@ TEST(ComponentStream, EveryTruncationOfTheFixtureRaisesStreamError)
         ComponentReader blind(unseekable);
         EXPECT_THROW(
             {
-                for (const FixtureItem& item : items)
+                for (const Item& item : items)
                     item.check(blind);
             },
             StreamError);
@@ -667,7 +667,7 @@ TEST(ComponentStream, EveryTruncationOfTheFixtureRaisesStreamError)
         ComponentReader memory{std::string_view(prefix.get(), length)};
         EXPECT_THROW(
             {
-                for (const FixtureItem& item : items)
+                for (const Item& item : items)
                     item.check(memory);
             },
             StreamError);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
-std::uint64_t DoubleBits(double value)
+std::uint64_t Bits(double value)
 {
     return std::bit_cast<std::uint64_t>(value);
 }
@@ -60,7 +60,7 @@ TEST(Extended80, DoublesWidenToTheBytesFreePascalWrites)
         const Extended80 wide = ToExtended80(row.value);
         EXPECT_EQ(wide.SignExponent(), row.signExponent);
         EXPECT_EQ(wide.Significand(), row.significand);
-        EXPECT_EQ(DoubleBits(ToDouble(wide)), DoubleBits(row.value));
+        EXPECT_EQ(Bits(ToDouble(wide)), Bits(row.value));
     }
 }
 
@@ -75,11 +75,11 @@ TEST(Extended80, EveryDoubleComesBackBitForBit)
         if (std::isnan(value))
         {
             // A NaN keeps its sign and payload and comes back quiet.
-            EXPECT_EQ(DoubleBits(back), bits | (std::uint64_t{1} << 51)) << std::hex << bits;
+            EXPECT_EQ(Bits(back), bits | (std::uint64_t{1} << 51)) << std::hex << bits;
         }
         else
         {
-            EXPECT_EQ(DoubleBits(back), bits) << std::hex << bits;
+            EXPECT_EQ(Bits(back), bits) << std::hex << bits;
         }
     }
 }
@@ -125,7 +125,7 @@ TEST(Extended80, RoundsToNearestDoubleTiesToEven)
     for (const Row& row : kRows)
     {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(DoubleBits(ToDouble(row.value)), DoubleBits(row.expected)) << ToDouble(row.value);
+        EXPECT_EQ(Bits(ToDouble(row.value)), Bits(row.expected)) << ToDouble(row.value);
     }
 }
 
@@ -152,7 +152,7 @@ TEST(Extended80, InvalidEncodingsAndNaNsReadAsNaN)
     }
     // A NaN keeps the top of its payload.
     const double nan = ToDouble(Extended80::FromParts(0x7FFF, 0xC000000000000000 | (0x123ull << 11)));
-    EXPECT_EQ(DoubleBits(nan), 0x7FF8000000000123ull);
+    EXPECT_EQ(Bits(nan), 0x7FF8000000000123ull);
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
@@ -182,7 +182,7 @@ TEST(Extended80, AgreesWithTheFpuOnRandomEncodings)
         std::memcpy(&hardware, value.bytes.data(), value.bytes.size());
         const double expected = static_cast<double>(hardware);
         const double actual = ToDouble(value);
-        EXPECT_EQ(DoubleBits(actual), DoubleBits(expected))
+        EXPECT_EQ(Bits(actual), Bits(expected))
             << std::hex << "exponent " << signExponent << " significand " << significand;
     }
 }
@@ -196,7 +196,7 @@ TEST(Extended80, WidensAsTheFpuDoes)
         const long double hardware = value;
         Extended80 expected;
         std::memcpy(expected.bytes.data(), &hardware, expected.bytes.size());
-        EXPECT_EQ(ToExtended80(value), expected) << std::hex << DoubleBits(value);
+        EXPECT_EQ(ToExtended80(value), expected) << std::hex << Bits(value);
     }
 }
 #endif

@@ -10,7 +10,7 @@ using platform::PostedMessage;
 
 namespace {
 
-PostedMessage QueuedItem(std::intptr_t lParam)
+PostedMessage Item(std::intptr_t lParam)
 {
     return {platform::kMevraMessageCode, platform::kMevraMessageWParam, lParam};
 }
@@ -29,7 +29,7 @@ TEST(HeadlessMessageQueue, DeliversInPostOrder)
     std::vector<std::intptr_t> seen;
     queue.SetDispatcher([&](const PostedMessage& m) { seen.push_back(m.lParam); });
     for (int i = 1; i <= 5; ++i)
-        queue.Post(QueuedItem(i));
+        queue.Post(Item(i));
     EXPECT_EQ(queue.ProcessMessages(), 5);
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(queue.PendingCount(), 0u);
@@ -38,7 +38,7 @@ TEST(HeadlessMessageQueue, DeliversInPostOrder)
 TEST(HeadlessMessageQueue, WithoutDispatcherItemsWait)
 {
     HeadlessMessageQueue queue;
-    queue.Post(QueuedItem(1));
+    queue.Post(Item(1));
     EXPECT_EQ(queue.ProcessMessages(), 0);
     EXPECT_EQ(queue.PendingCount(), 1u);
 }
@@ -50,10 +50,10 @@ TEST(HeadlessMessageQueue, ItemsPostedDuringAPassWaitForTheNext)
     queue.SetDispatcher([&](const PostedMessage& m) {
         seen.push_back(m.lParam);
         if (m.lParam < 10)
-            queue.Post(QueuedItem(m.lParam + 10));
+            queue.Post(Item(m.lParam + 10));
     });
-    queue.Post(QueuedItem(1));
-    queue.Post(QueuedItem(2));
+    queue.Post(Item(1));
+    queue.Post(Item(2));
     EXPECT_EQ(queue.ProcessMessages(), 2);
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{1, 2}));
     EXPECT_EQ(queue.ProcessMessages(), 2);
@@ -68,13 +68,13 @@ TEST(HeadlessMessageQueue, HandlerMayPumpAgain)
         seen.push_back(m.lParam);
         if (m.lParam == 1)
         {
-            queue.Post(QueuedItem(4));
+            queue.Post(Item(4));
             queue.ProcessMessages(); // delivers 2, 3 and 4 before the outer pass goes on
         }
     });
-    queue.Post(QueuedItem(1));
-    queue.Post(QueuedItem(2));
-    queue.Post(QueuedItem(3));
+    queue.Post(Item(1));
+    queue.Post(Item(2));
+    queue.Post(Item(3));
     queue.ProcessMessages();
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{1, 2, 3, 4}));
     EXPECT_EQ(queue.PendingCount(), 0u);
@@ -95,7 +95,7 @@ TEST(HeadlessMessageQueue, PostsFromOtherThreadsAllArriveInEachThreadsOrder)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&queue, t] {
             for (int i = 0; i < kPerThread; ++i)
-                queue.Post(QueuedItem(t * kPerThread + i));
+                queue.Post(Item(t * kPerThread + i));
         });
     std::vector<int> lastOfThread(kThreads, -1);
     bool ordered = true;
@@ -124,8 +124,8 @@ TEST(HeadlessMessageQueue, TakePendingEmptiesWithoutDelivering)
     HeadlessMessageQueue queue;
     int delivered = 0;
     queue.SetDispatcher([&](const PostedMessage&) { ++delivered; });
-    queue.Post(QueuedItem(7));
-    queue.Post(QueuedItem(8));
+    queue.Post(Item(7));
+    queue.Post(Item(8));
     auto taken = queue.TakePending();
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[0].lParam, 7);

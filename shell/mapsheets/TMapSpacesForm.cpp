@@ -8,7 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "platform/qt/QtText.h"
 #include "shell/mapsheets/TMapSpacesFrame.h"
 
 #include <QCheckBox>
@@ -21,8 +20,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -43,6 +40,11 @@ bool WriteToolProperty(TElement& tool, const char* name, const std::string& valu
         platform::Notify().ShowError(error.what());
         return false;
     }
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 template <class W> W* Named(W* widget, const char* name)

@@ -12,7 +12,6 @@
 #include "outside/interpret/TUniversalInterpret.h"
 #include "persistence/TStreamLoader.h"
 #include "platform/BusyCursor.h"
-#include "platform/qt/QtText.h"
 #include "shell/TGraphicForm.h"
 #include "shell/mapsheets/SMOGrid.h"
 #include "shell/mapsheets/TMapSpacesForm.h"
@@ -22,8 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -67,6 +64,11 @@ enum Page
 
 constexpr const char* kGusterbergFile = "Ryx/Klady/Gusterberg.mev";
 constexpr const char* kStepanFile = "Ryx/Klady/Stepan.mev";
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// The integer of a box's text; 0 when it is none.
 int IntegerOf(const QComboBox* box)

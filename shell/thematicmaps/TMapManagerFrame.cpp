@@ -4,7 +4,6 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "mapdoc/thematic/TThematicMaps.h"
-#include "platform/qt/QtText.h"
 #include "shell/thematicmaps/TThematicMapsEditor.h"
 #include "shell/thematicmaps/ThematicIcons.h"
 
@@ -13,8 +12,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -26,6 +23,11 @@ constexpr kernel::PropInfo kMapManagerFrameProperties[] = {
 
 /// How many items the list shows when it drops down.
 constexpr int kVisibleItems = 20;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 

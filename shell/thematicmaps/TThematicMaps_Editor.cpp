@@ -1,13 +1,11 @@
 #include "shell/thematicmaps/TThematicMaps_Editor.h"
 
-#include "device/QtDrawing.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/TInterpretLayer.h"
 #include "platform/Dialogs.h"
-#include "platform/qt/QtText.h"
 #include "shell/thematicmaps/ThematicIcons.h"
 #include "shell/thematicmaps/ThematicMapList.h"
 
@@ -21,8 +19,6 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-using platform_qt::FromUtf8;
 
 namespace {
 
@@ -45,6 +41,17 @@ constexpr int kNameColumnWidth = 125;
 constexpr int kColorColumnWidth = 25;
 constexpr int kInsetUsingColor = 2;
 constexpr int kInsetNotUsingColor = 7;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The platform colour 0x00BBGGRR as a Qt colour.
+QColor ToQColor(std::int32_t color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 /// The map's child an item of the layer list shows; null when it is gone.
 TElement* ElementOfIndex(const QModelIndex& index)
@@ -92,7 +99,7 @@ void LayerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         {
             const int inset = ColorInset(*layer);
             const QRect cell = option.rect.adjusted(inset, inset, -inset, -inset);
-            painter->fillRect(cell, device::ToQColor(layer->GetColor()));
+            painter->fillRect(cell, ToQColor(layer->GetColor()));
         }
         return;
     }

@@ -1,10 +1,8 @@
 #include "shell/thematicmaps/ThematicLayerRows.h"
 
-#include "device/QtDrawing.h"
 #include "kernel/MessagePump.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "platform/Dialogs.h"
-#include "platform/qt/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +13,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using platform_qt::FromUtf8;
-using platform_qt::ToUtf8;
-
 namespace {
 
 constexpr int kRunScript = 112;
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+/// The platform colour 0x00BBGGRR as a Qt colour.
+QColor ToQColor(std::int32_t color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
 
 /// The connection's first layer; null when it holds none.
 TThematicLayer* FirstLayerOf(TThematicConnection* connection)
@@ -85,8 +96,8 @@ void TThematicLayerEditor_Frame::SetPanelColor(std::int32_t color)
 {
     m_panelColor = color;
     QPalette palette = COLOR->palette();
-    palette.setColor(QPalette::Button, device::ToQColor(color));
-    palette.setColor(QPalette::Window, device::ToQColor(color));
+    palette.setColor(QPalette::Button, ToQColor(color));
+    palette.setColor(QPalette::Window, ToQColor(color));
     COLOR->setPalette(palette);
 }
 

@@ -17,7 +17,7 @@ using fixtures::Coords;
 
 namespace {
 
-constexpr TDoubleCoord kRingCentre{-700000.0, -1100000.0};
+constexpr TDoubleCoord kCentre{-700000.0, -1100000.0};
 
 /// Points that test the rules at the boundary: every vertex, the middle of every edge, points on each vertex's
 /// horizontal line on both sides of it (the ray passes through the vertex), and random points around the ring.
@@ -33,10 +33,10 @@ Coords AwkwardPoints(std::mt19937& random, const Coords& ring, double spread)
         points.push_back({(a.X + b.X) / 2, (a.Y + b.Y) / 2});
         points.push_back({a.X - 3, a.Y});
         points.push_back({a.X + 3, a.Y});
-        points.push_back({kRingCentre.X + offset(random), a.Y});
+        points.push_back({kCentre.X + offset(random), a.Y});
     }
     for (int i = 0; i < 300; ++i)
-        points.push_back({kRingCentre.X + offset(random), kRingCentre.Y + offset(random)});
+        points.push_back({kCentre.X + offset(random), kCentre.Y + offset(random)});
     return points;
 }
 
@@ -46,11 +46,11 @@ Coords StairRing(int steps)
     Coords ring;
     for (int i = 0; i < steps; ++i)
     {
-        ring.push_back({kRingCentre.X + 10.0 * i, kRingCentre.Y + 10.0 * i});
-        ring.push_back({kRingCentre.X + 10.0 * i + 10, kRingCentre.Y + 10.0 * i});
+        ring.push_back({kCentre.X + 10.0 * i, kCentre.Y + 10.0 * i});
+        ring.push_back({kCentre.X + 10.0 * i + 10, kCentre.Y + 10.0 * i});
     }
-    ring.push_back({kRingCentre.X + 10.0 * steps, kRingCentre.Y + 10.0 * steps});
-    ring.push_back({kRingCentre.X, kRingCentre.Y + 10.0 * steps});
+    ring.push_back({kCentre.X + 10.0 * steps, kCentre.Y + 10.0 * steps});
+    ring.push_back({kCentre.X, kCentre.Y + 10.0 * steps});
     return ring;
 }
 
@@ -70,7 +70,7 @@ TEST(RingEdgeIndex, AnswersAsThePlainTestOnEveryKindOfPoint)
     for (const int vertices : {3, 4, 16, 128, 1024})
         for (int round = 0; round < 4; ++round)
         {
-            const Coords ring = fixtures::StarRing(random, kRingCentre, vertices, 100, 500);
+            const Coords ring = fixtures::StarRing(random, kCentre, vertices, 100, 500);
             const std::string what = std::to_string(vertices) + " vertices, round " + std::to_string(round);
             ExpectSameAsInsideTest(ring, AwkwardPoints(random, ring, 550), what);
             ExpectSameAsInsideTest(fixtures::Reversed(ring), AwkwardPoints(random, ring, 550), what + " reversed");
@@ -103,8 +103,8 @@ TEST(TPolyLineAreaElement, IndexedTestAnswersAsThePlainOneAndGeosWithHoles)
     for (int round = 0; round < 6; ++round)
     {
         SCOPED_TRACE(round);
-        const Coords ring = fixtures::StarRing(random, kRingCentre, 40 + round * 150, 200, 500);
-        const Coords hole = fixtures::StarRing(random, kRingCentre, 10 + round * 20, 30, 180);
+        const Coords ring = fixtures::StarRing(random, kCentre, 40 + round * 150, 200, 500);
+        const Coords hole = fixtures::StarRing(random, kCentre, 10 + round * 20, 30, 180);
         kernel::ElementPtr<TPolyLineAreaElement> area(
             fixtures::Assemble<TPolyLineAreaElement>(fixtures::CutIntoPieces(random, ring, 20)));
         area->RecalculateRect();
@@ -138,10 +138,9 @@ TEST(TPolyLineAreaElement, IndexedTestFollowsEveryChangeOfAPiece)
         std::function<void(TPolyLineAreaElement&)> edit;
     };
     const Case cases[] = {
-        {"a vertex moved through its piece", [&](auto& area) { firstPiece(area)->SetX(1, kRingCentre.X + 900); }},
-        {"a vertex moved through the area", [](auto& area) { area.SetY(3, kRingCentre.Y - 900); }},
-        {"a vertex added to a piece",
-         [&](auto& area) { firstPiece(area)->InsertXY(1, kRingCentre.X, kRingCentre.Y + 800); }},
+        {"a vertex moved through its piece", [&](auto& area) { firstPiece(area)->SetX(1, kCentre.X + 900); }},
+        {"a vertex moved through the area", [](auto& area) { area.SetY(3, kCentre.Y - 900); }},
+        {"a vertex added to a piece", [&](auto& area) { firstPiece(area)->InsertXY(1, kCentre.X, kCentre.Y + 800); }},
         {"a piece's vertices exchanged", [&](auto& area) { firstPiece(area)->ExchangeElementsIndex(0, 1); }},
         {"pieces exchanged", [](auto& area) { area.ExchangeElementsIndex(0, 1); }},
         {"a flag turned", [](auto& area) { area.SetOrigin(1, !area.GetOrigin(1)); }},
@@ -150,7 +149,7 @@ TEST(TPolyLineAreaElement, IndexedTestFollowsEveryChangeOfAPiece)
     for (const Case& c : cases)
     {
         std::mt19937 random(303);
-        const Coords ring = fixtures::StarRing(random, kRingCentre, 200, 200, 500);
+        const Coords ring = fixtures::StarRing(random, kCentre, 200, 200, 500);
         kernel::ElementPtr<TPolyLineAreaElement> area(
             fixtures::Assemble<TPolyLineAreaElement>(fixtures::CutIntoPieces(random, ring, 10)));
         const Coords points = AwkwardPoints(random, ring, 950);

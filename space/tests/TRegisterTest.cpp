@@ -77,7 +77,7 @@ TNumberedObject* NewObject(TGeometry* geometry, std::int32_t number)
     return object;
 }
 
-TGeometry* NewPointGeometry(double x, double y)
+TGeometry* NewPoint(double x, double y)
 {
     auto* point = NewElement<TPointElement>();
     point->SetMinX(x);
@@ -109,7 +109,7 @@ TEST(TBlockRegister, ChoosesTheLetterFromTheGeometry)
         char letter;
     };
     const Row rows[] = {
-        {"point", [] { return NewPointGeometry(1, 1); }, 'B'},
+        {"point", [] { return NewPoint(1, 1); }, 'B'},
         {"text", []() -> TGeometry* { return NewElement<TTextElement>(); }, 'T'},
         {"line",
          []() -> TGeometry* {
@@ -186,7 +186,7 @@ TEST(TObjectRegister, RegistersOnlyNumbersWithinTheLimits)
     {
         SCOPED_TRACE(row.name);
         auto objects = MakeElement<TObjectRegister>();
-        auto* object = NewObject(NewPointGeometry(0, 0), row.number);
+        auto* object = NewObject(NewPoint(0, 0), row.number);
         objects->RegisterObject(object);
         EXPECT_EQ(objects->GetObject(row.number), row.registered ? object : nullptr);
         EXPECT_EQ(objects->ElementsCount(), row.registered ? row.number + 1 : 0);
@@ -199,8 +199,8 @@ TEST(TObjectRegister, RegistersOnlyNumbersWithinTheLimits)
 TEST(TObjectRegister, SlotsKeepTheirNumbersWhenEmptied)
 {
     auto objects = MakeElement<TObjectRegister>();
-    TNumberedObject* first = NewObject(NewPointGeometry(0, 0), 3);
-    TNumberedObject* second = NewObject(NewPointGeometry(1, 0), 5);
+    TNumberedObject* first = NewObject(NewPoint(0, 0), 3);
+    TNumberedObject* second = NewObject(NewPoint(1, 0), 5);
     objects->RegisterObject(second);
     objects->RegisterObject(first);
     EXPECT_EQ(objects->ElementsCount(), 6);
@@ -255,7 +255,7 @@ TEST(TObjectOwner, AnObjectThatFailsBeepsAndAnswersEmpty)
 {
     testsupport::ScopedRecordingNotifier notifier;
     auto objects = MakeElement<TObjectRegister>();
-    TNumberedObject* object = NewObject(NewPointGeometry(0, 0), 1);
+    TNumberedObject* object = NewObject(NewPoint(0, 0), 1);
     objects->RegisterObject(object);
     // A field whose table access raises: the object itself swallows it and answers empty.
     object->failingField = "VADNE";
@@ -285,7 +285,7 @@ TEST(TRegisteredGeometryElement, FallsThroughToTheTableRecordWhenRegistered)
 {
     Space_Initialize();
     auto objects = MakeElement<TObjectRegister>();
-    TNumberedObject* object = NewObject(NewPointGeometry(0, 0), 4);
+    TNumberedObject* object = NewObject(NewPoint(0, 0), 4);
     object->record = {{"DRUH", "SM"}, {"Name", "z tabulky"}};
     object->SetPropertyStringByName("Vek", "40"); // no set yet: not published, not registered, dropped
     EXPECT_FALSE(object->HasPropertyByName("DRUH"));
@@ -431,8 +431,8 @@ TEST(TRegister, FreeUnheldObjectsKeepsWhatOthersHoldAndDropsEmptiedBlocks)
     kept->RegisterObject(loose);
     layer->AddElement(held);
     held->record["POPIS"] = "les";
-    dropped->RegisterObject(NewObject(NewPointGeometry(1, 1), 4));
-    dropped->RegisterObject(NewObject(NewPointGeometry(2, 2), 5));
+    dropped->RegisterObject(NewObject(NewPoint(1, 1), 4));
+    dropped->RegisterObject(NewObject(NewPoint(2, 2), 5));
 
     EXPECT_EQ(attributeRegister->FreeUnheldObjects(), 3);
     ASSERT_EQ(attributeRegister->ElementsCount(), 1);

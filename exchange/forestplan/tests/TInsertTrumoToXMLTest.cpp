@@ -16,7 +16,7 @@ using forestplan_tests::CompartmentPlan;
 using forestplan_tests::GroupPlan;
 using forestplan_tests::StandPlan;
 
-TEntity* AddTrumoLayer(TEntity& layers, const std::string& name)
+TEntity* AddLayer(TEntity& layers, const std::string& name)
 {
     auto* layer = kernel::NewElement<TOwnerEntity>();
     layer->SetName(name);
@@ -36,7 +36,7 @@ TDunelLineElement* Line(double x, double y, int druh)
     return line;
 }
 
-TDunelPointElement* TrumoPoint(double x, double y, int druh)
+TDunelPointElement* Point(double x, double y, int druh)
 {
     auto* geometry = kernel::NewElement<TPointElement>();
     geometry->SetMinX(x);
@@ -47,7 +47,7 @@ TDunelPointElement* TrumoPoint(double x, double y, int druh)
     return point;
 }
 
-TDunelAreaElement* TrumoArea(double x, double y, int druh)
+TDunelAreaElement* Area(double x, double y, int druh)
 {
     auto* area = kernel::NewElement<TDunelAreaElement>();
     area->SetGeometry(forestplan_tests::Outline(x, y, 50, 50));
@@ -96,30 +96,30 @@ protected:
         stand.groups = {GroupPlan{"1", {}}};
         forestplan_tests::BuildGraphic(*model, {CompartmentPlan{1, {{"a", {stand}}}}}, kWest, kNorth);
 
-        TEntity* lines = AddTrumoLayer(*work, "lines");
+        TEntity* lines = AddLayer(*work, "lines");
         lines->AddElement(Line(kWest, kNorth, 2100));
         lines->AddElement(Line(kWest, kNorth, 2200));
         lines->AddElement(Line(kWest, kNorth, 9));
-        TEntity* vod = AddTrumoLayer(*work, "vod");
-        AddTrumoLayer(*vod, "PTK")->AddElement(Line(kWest, kNorth, 3100));
-        TEntity* rn = AddTrumoLayer(*vod, "RN");
-        rn->AddElement(TrumoArea(kWest, kNorth, 3200));
-        rn->AddElement(TrumoArea(kWest, kNorth, 1));
-        TEntity* vrs = AddTrumoLayer(*work, "vrs");
-        AddTrumoLayer(*vrs, "VRS")->AddElement(Line(kWest, kNorth, 5100));
-        AddTrumoLayer(*vrs, "KOT")->AddElement(TrumoPoint(kWest, kNorth, 5100));
-        TEntity* trumo = AddTrumoLayer(*work, "trumo");
-        AddTrumoLayer(*trumo, "B_LS")->AddElement(TrumoPoint(kWest, kNorth, 7500));
-        AddTrumoLayer(*trumo, "P_LS")->AddElement(TrumoArea(kWest, kNorth, 7500));
-        AddTrumoLayer(*trumo, "L_KAT")->AddElement(Line(kWest, kNorth, 8110));
-        AddTrumoLayer(*trumo, "P_KAT")->AddElement(TrumoArea(kWest, kNorth, 8110));
-        AddTrumoLayer(*trumo, "L_PAR")->AddElement(Line(kWest, kNorth, 8210));
-        AddTrumoLayer(*trumo, "P_PAR")->AddElement(TrumoArea(kWest, kNorth, 8210));
-        AddTrumoLayer(*trumo, "L_SKP")->AddElement(Line(kWest, kNorth, 8320));
-        AddTrumoLayer(*trumo, "P_SKP")->AddElement(TrumoArea(kWest, kNorth, 8320));
-        TEntity* areas = AddTrumoLayer(*work, "areas");
-        areas->AddElement(TrumoArea(kWest, kNorth, 7600));
-        areas->AddElement(TrumoArea(kWest, kNorth, 9200));
+        TEntity* vod = AddLayer(*work, "vod");
+        AddLayer(*vod, "PTK")->AddElement(Line(kWest, kNorth, 3100));
+        TEntity* rn = AddLayer(*vod, "RN");
+        rn->AddElement(Area(kWest, kNorth, 3200));
+        rn->AddElement(Area(kWest, kNorth, 1));
+        TEntity* vrs = AddLayer(*work, "vrs");
+        AddLayer(*vrs, "VRS")->AddElement(Line(kWest, kNorth, 5100));
+        AddLayer(*vrs, "KOT")->AddElement(Point(kWest, kNorth, 5100));
+        TEntity* trumo = AddLayer(*work, "trumo");
+        AddLayer(*trumo, "B_LS")->AddElement(Point(kWest, kNorth, 7500));
+        AddLayer(*trumo, "P_LS")->AddElement(Area(kWest, kNorth, 7500));
+        AddLayer(*trumo, "L_KAT")->AddElement(Line(kWest, kNorth, 8110));
+        AddLayer(*trumo, "P_KAT")->AddElement(Area(kWest, kNorth, 8110));
+        AddLayer(*trumo, "L_PAR")->AddElement(Line(kWest, kNorth, 8210));
+        AddLayer(*trumo, "P_PAR")->AddElement(Area(kWest, kNorth, 8210));
+        AddLayer(*trumo, "L_SKP")->AddElement(Line(kWest, kNorth, 8320));
+        AddLayer(*trumo, "P_SKP")->AddElement(Area(kWest, kNorth, 8320));
+        TEntity* areas = AddLayer(*work, "areas");
+        areas->AddElement(Area(kWest, kNorth, 7600));
+        areas->AddElement(Area(kWest, kNorth, 9200));
         const std::map<std::string, TEntity*> prepared = {
             {"kom", lines}, {"zro", lines}, {"vod", vod},   {"vrs", vrs},   {"ls", trumo},
             {"kat", trumo}, {"par", trumo}, {"skp", trumo}, {"rev", areas}, {"hop", areas}};

@@ -32,7 +32,7 @@ namespace {
 
 /// A forest unit with one stand (compartment 7, sub-compartment b, stand 1) and a program folder of its own, so
 /// code lists written by a test are the unit's code lists.
-struct AreaUnit
+struct Unit
 {
     codelists_test::CodeListFolder program;
     kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
@@ -40,7 +40,7 @@ struct AreaUnit
     TPorost* porost = nullptr;
     std::vector<std::unique_ptr<platform::db::Table>> assigned;
 
-    AreaUnit()
+    Unit()
     {
         header->GetOddeleniMN()->SetNovyPrvek("7");
         TOddeleni* odd = header->GetOddeleni();
@@ -51,7 +51,7 @@ struct AreaUnit
         porost = odd->GetDilec()->GetPorost();
         porost->SetPOR("1");
     }
-    ~AreaUnit() { forest::ObnovPrepinace(); }
+    ~Unit() { forest::ObnovPrepinace(); }
 
     TPorostniSkupina* Skupina(const std::string& psk, double area)
     {
@@ -144,7 +144,7 @@ TEST(TLesniPlosnyPrvek, OfficeCodesKeepTheirKindApart)
 
 TEST(TLesniPlosnyPrvek, OfficeNamesRegionAndTerritoryFromTheCodeLists)
 {
-    AreaUnit u;
+    Unit u;
     codelists_test::WriteTable(u.program.File("ORP.DB"), codelists_test::TextFields({"KOD", "POPIS", "KN"}), {"KOD"},
                                {{"200500", "5-Brno", "CZ061"}, {"200600", "Praha", "CZ011"}});
     u.program.WriteCodeList("CIS_LDU.DB", {{"17", "LHC - Křtiny"}});
@@ -179,7 +179,7 @@ TEST(TLesniPlosnyPrvek, OfficeNamesRegionAndTerritoryFromTheCodeLists)
 
 TEST(TLesniPlosnyPrvek, TerritoryIsRegisteredInTheUnitsCodeSet)
 {
-    AreaUnit u;
+    Unit u;
     TPorostniSkupina* group = u.Skupina("1", 1);
     TKodPopisMN* katastry = u.unit->GetCiselMevra()->GetKatastry();
     EXPECT_EQ(group->GetKU_KOD_xml(), "");
@@ -198,7 +198,7 @@ TEST(TLesniPlosnyPrvek, TerritoryIsRegisteredInTheUnitsCodeSet)
 
 TEST(TLesniPlosnyPrvek, SiteCodes)
 {
-    AreaUnit u;
+    Unit u;
     TPorostniSkupina* group = u.Skupina("1", 1);
     group->SetLT("3k2");
     EXPECT_EQ(group->GetLT(), "3K2");
@@ -259,7 +259,7 @@ TEST(TLesniPlosnyPrvek, ProtectionSummaryRoundTrips)
 
 TEST(TLesniPlosnyPrvek, PrintableLinesNamesAndTheCheck)
 {
-    AreaUnit u;
+    Unit u;
     u.program.WriteCodeList("C_OCHR_EVL.DB", {{"1", "Údolí"}});
     u.program.WriteCodeList("C_OCHR_CHKO.DB", {{"3", "Moravský kras"}});
     u.program.WriteCodeList("C_OCHR_PO.DB", {{"0", "žádná"}});
@@ -312,7 +312,7 @@ TEST(TLesniPlosnyPrvek, ProtectionEntriesFollowTheGroupsOwn)
 
 TEST(TPorost, AreasSumTheGroupsOnly)
 {
-    AreaUnit u;
+    Unit u;
     u.Skupina("1", 1.25)->SetVymera(1.3);
     u.Skupina("2", 2.5)->SetVymera(2.0);
     u.Prvek<TBezlesi>(u.porost->GetBezlesiMN(), "BZL", 1)->SetPlocha(0.3);
@@ -326,7 +326,7 @@ TEST(TPorost, AreasSumTheGroupsOnly)
 
 TEST(TPorost, PlochaPUPFLAndCadastresOfTheUnitsAreas)
 {
-    AreaUnit u;
+    Unit u;
     u.Skupina("1", 1.5)->SetKU_KOD(11);
     u.Skupina("2", 2.25)->SetKU_KOD(12);
     u.Skupina("3", 1.0)->SetKU_KOD(11);
@@ -356,7 +356,7 @@ TEST(TPorost, OwnerAsSixCharacters)
 
 TEST(TPorost, OwnerAndManagerNamesAndTheirRegistration)
 {
-    AreaUnit u;
+    Unit u;
     u.Prirad("tb_Majetky", "MAJETKY.DB", {"MAJ_KOD", "MAJ_NAZ", "OLH"}, {{"77", "Obec Lesná", "9"}});
     u.Prirad("tb_OLH", "OLH.DB", {"Kod", "POPIS", "OLH_LIC", "OLH_PRAV_TIT", "OLH_ID"},
              {{"9", "Ing. Novák", "L-12", "Ing.", "id9"}});
@@ -450,7 +450,7 @@ public:
 
 TEST(TPorost, NamesFromTheEnterprisesLookUps)
 {
-    AreaUnit u;
+    Unit u;
     Podnik podnik;
     u.unit->GetCiselMevra()->SetVnejsiCiselnik(&podnik);
     u.porost->SetMAJ_KOD("77");
@@ -497,7 +497,7 @@ TEST(TPorost, TextLinesZoneAndRegions)
 
 TEST(TPorost, MainCategoryAndItsNumber)
 {
-    AreaUnit u;
+    Unit u;
     TPorost* porost = u.porost;
     porost->GetKategorie1MN()->SetNovaKategorieVcetnePrekryvu("31a/31c");
     EXPECT_EQ(porost->GetHlavniKATEGORIE(), "31a");
@@ -601,7 +601,7 @@ TEST(TPorostniSkupina, InterventionSlotsPartsAndManagementCodes)
 
 TEST(TPorostniSkupina, StoreyTextsAndSums)
 {
-    AreaUnit u;
+    Unit u;
     TPorostniSkupina* group = u.Skupina("1", 1);
     TEtazMN* storeys = group->GetEtazMN();
     for (const char* etaz : {"1", "21", "1"})
@@ -623,7 +623,7 @@ TEST(TPorostniSkupina, StoreyTextsAndSums)
 TEST(TPorostniSkupina, ADesignationOfASiblingIsRefused)
 {
     testsupport::ScopedRecordingNotifier notifier;
-    AreaUnit u;
+    Unit u;
     u.Skupina("1", 1);
     TPorostniSkupina* second = u.Skupina("2", 1);
     second->SetPSK("1");
@@ -636,7 +636,7 @@ TEST(TPorostniSkupina, ADesignationOfASiblingIsRefused)
 
 TEST(TBezlesi, TwinsGridFormsAndSiteTypes)
 {
-    AreaUnit u;
+    Unit u;
     TBezlesi* land = u.Prvek<TBezlesi>(u.porost->GetBezlesiMN(), "BZL", 1);
     land->SetPlocha(1.5);
     EXPECT_EQ(Cti(land, "BZL_P_st"), kernel::DoubleToStr(1.5, 6, 2)) << "the grids write the user's separator";
@@ -665,7 +665,7 @@ TEST(TBezlesi, TwinsGridFormsAndSiteTypes)
 
 TEST(TBezlesi, AreaFromTheQualityAndTheGroupsCompartmentFallBack)
 {
-    AreaUnit u;
+    Unit u;
     TBezlesi* land = u.Prvek<TBezlesi>(u.porost->GetBezlesiMN(), "BZL", 1);
     land->SetPlocha0(0.125);
     land->SetVymera(0.4);
@@ -686,7 +686,7 @@ TEST(TBezlesi, AreaFromTheQualityAndTheGroupsCompartmentFallBack)
 
 TEST(TJinyPozemek, KindNamesAndTheirCheck)
 {
-    AreaUnit u;
+    Unit u;
     u.program.WriteCodeList("CIS_JINE.DB", {{"3", "Cesta"}});
     u.program.WriteCodeList("DRUH_POZ.DB", {{"10", "Zahrada"}});
     TJinyPozemek* land = u.Prvek<TJinyPozemek>(u.porost->GetJinyPozemekMN(), "JP", 2);
@@ -706,7 +706,7 @@ TEST(TJinyPozemek, KindNamesAndTheirCheck)
 
 TEST(TOstatni, OpIsTheSameAsOst)
 {
-    AreaUnit u;
+    Unit u;
     u.program.WriteCodeList("CIS_OST.DB", {{"1", "Skládka"}});
     TOstatniMN* set = u.porost->GetOstatniMN();
     set->SetNovyPrvek("1");

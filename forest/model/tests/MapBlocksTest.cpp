@@ -112,7 +112,7 @@ protected:
     testsupport::ScopedRecordingMainTool m_mainTool;
 };
 
-std::vector<std::string> BlockRows(TOddDilPorSkABlokMapyMN* set)
+std::vector<std::string> Rows(TOddDilPorSkABlokMapyMN* set)
 {
     std::vector<std::string> rows;
     for (int i = 0; set && i < set->ElementsCount(); ++i)
@@ -161,24 +161,24 @@ TEST_F(MapBlocks, StandsOfOneBlockCollapseAndTablesWithoutDilecShiftTheirColumns
     EXPECT_TRUE(set->IsMyOwner(unit.get()));
     const std::vector<std::string> expected{"OddSkBlMap 0007***|*|*|*|B1", "OddSkBlMap 0012a11|a|1|1|B1",
                                             "OddSkBlMap 0012c11|c|1|1|B2", "OddSkBlMap 0030***|*|*|*|B3"};
-    EXPECT_EQ(BlockRows(set), expected);
+    EXPECT_EQ(Rows(set), expected);
     auto* shifted = dynamic_cast<TOddDilPorSkABlokMapy*>(set->Get(3));
     ASSERT_NE(shifted, nullptr);
     EXPECT_EQ(shifted->GetSOdd(), 30);
     EXPECT_TRUE(fs::exists(fs::path(Projekt()) / "OddSkBlMapDunel.mev"));
 
     unit->VytvorOddDilPorSkABlokMapy();
-    EXPECT_EQ(BlockRows(unit->GetOddDilPorSkABlokMapy()), expected) << "a rebuild gives the same rows";
+    EXPECT_EQ(Rows(unit->GetOddDilPorSkABlokMapy()), expected) << "a rebuild gives the same rows";
     fs::remove_all(Mapa());
     for (const char* kind : {" dunel ", "MEVRA"})
     {
         OpenProject(kind);
         auto next = Unit(Mapa());
-        EXPECT_EQ(BlockRows(next->GetOddDilPorSkABlokMapy()), expected) << kind << ": the cached set is reused";
+        EXPECT_EQ(Rows(next->GetOddDilPorSkABlokMapy()), expected) << kind << ": the cached set is reused";
     }
     OpenProject("JINY");
     auto other = Unit(Mapa());
-    EXPECT_TRUE(BlockRows(other->GetOddDilPorSkABlokMapy()).empty()) << "another map kind builds afresh";
+    EXPECT_TRUE(Rows(other->GetOddDilPorSkABlokMapy()).empty()) << "another map kind builds afresh";
 }
 
 TEST_F(MapBlocks, StandTableWithoutDilecShiftsItsColumns)
@@ -188,7 +188,7 @@ TEST_F(MapBlocks, StandTableWithoutDilecShiftsItsColumns)
     auto unit = Unit(Mapa());
     const std::vector<std::string> expected{"OddSkBlMap 0030***|*|*|*|B3", "OddSkBlMap 00314-2|4|-|2|B3",
                                             "OddSkBlMap 00315-1|5|-|1|B4"};
-    EXPECT_EQ(BlockRows(unit->GetOddDilPorSkABlokMapy()), expected);
+    EXPECT_EQ(Rows(unit->GetOddDilPorSkABlokMapy()), expected);
 }
 
 TEST_F(MapBlocks, UnreadableStandTableIsReported)
@@ -197,7 +197,7 @@ TEST_F(MapBlocks, UnreadableStandTableIsReported)
     std::ofstream(fs::path(Blok("B9")) / "DATA" / "P0110.DBF") << "no table";
     testsupport::ScopedRecordingNotifier notifier;
     auto unit = Unit(Mapa());
-    EXPECT_TRUE(BlockRows(unit->GetOddDilPorSkABlokMapy()).empty());
+    EXPECT_TRUE(Rows(unit->GetOddDilPorSkABlokMapy()).empty());
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Nelze otevrit P0110."});
 }
 
@@ -208,18 +208,18 @@ TEST_F(MapBlocks, WithoutProjectOrMapFolderNothingIsBuiltOrCached)
     auto unit = Unit(Mapa());
     EXPECT_TRUE(unit->GetOddeleniABlokMapy().empty());
     EXPECT_EQ(unit->GetOddeleniABlokMapyElem(), nullptr);
-    EXPECT_TRUE(BlockRows(unit->GetOddDilPorSkABlokMapy()).empty());
+    EXPECT_TRUE(Rows(unit->GetOddDilPorSkABlokMapy()).empty());
     EXPECT_TRUE(fs::is_empty(Projekt()));
 
     OpenProject("DUNEL");
     EXPECT_EQ(unit->GetOddeleniABlokMapy().size(), 1U) << "the list is built once a project is open";
-    EXPECT_EQ(BlockRows(unit->GetOddDilPorSkABlokMapy()).size(), 1U);
+    EXPECT_EQ(Rows(unit->GetOddDilPorSkABlokMapy()).size(), 1U);
 
     auto noMap = Unit("");
     fs::remove(fs::path(Projekt()) / "OddBlMap.mev");
     fs::remove(fs::path(Projekt()) / "OddSkBlMapDunel.mev");
     EXPECT_TRUE(noMap->GetOddeleniABlokMapy().empty());
-    EXPECT_TRUE(BlockRows(noMap->GetOddDilPorSkABlokMapy()).empty());
+    EXPECT_TRUE(Rows(noMap->GetOddDilPorSkABlokMapy()).empty());
     EXPECT_FALSE(fs::exists(fs::path(Projekt()) / "OddSkBlMapDunel.mev")) << "an empty set is not saved";
     EXPECT_FALSE(fs::exists(fs::path(Projekt()) / "OddBlMap.mev")) << "nor an empty list";
 }

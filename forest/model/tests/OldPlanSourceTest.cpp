@@ -27,12 +27,10 @@ using Records = std::map<std::string, std::vector<int>>;
  * Reads the records of a file as the plan-file reader does: it stands on the first record after opening, and is
  * at its end only after a move found no further record (D7 still gives the last record's field).
  */
-class MemoryLhp160Reader : public forest::CtenarLHP160
+class MemoryReader : public forest::CtenarLHP160
 {
 public:
-    MemoryLhp160Reader(const Records& records, std::vector<std::string>& opened) : m_records(records), m_opened(opened)
-    {
-    }
+    MemoryReader(const Records& records, std::vector<std::string>& opened) : m_records(records), m_opened(opened) {}
 
     void Otevri(const std::string& file) override
     {
@@ -82,7 +80,7 @@ class MemoryPlanFiles : public forest::SluzbyZdroju
 public:
     std::unique_ptr<forest::CtenarLHP160> VytvorCtenarLHP160() override
     {
-        return std::make_unique<MemoryLhp160Reader>(records, opened);
+        return std::make_unique<MemoryReader>(records, opened);
     }
 
     Records records;

@@ -16,7 +16,7 @@ namespace {
 
 /// One directive row as the table holds it: target group, site types, management types, main tree with their
 /// shares, allowed tree.
-struct ParkRow
+struct Row
 {
     std::string tvl;
     std::vector<std::string> slt;
@@ -27,7 +27,7 @@ struct ParkRow
 };
 
 /// Writes the directive table "ParkRSH.DB" with the rows and reads it into the set.
-void NactiSmernice(const codelists_test::CodeListFolder& folder, TParkRSHMN& set, const std::vector<ParkRow>& rows)
+void NactiSmernice(const codelists_test::CodeListFolder& folder, TParkRSHMN& set, const std::vector<Row>& rows)
 {
     std::vector<platform::db::FieldDef> fields{{"TVL", platform::db::FieldType::ftInteger, 0}};
     const auto add = [&](const char* name, int count) {
@@ -40,7 +40,7 @@ void NactiSmernice(const codelists_test::CodeListFolder& folder, TParkRSHMN& set
     add("ZAST_DR", 4);
     add("V_DR", 7);
     Rows texts;
-    for (const ParkRow& row : rows)
+    for (const Row& row : rows)
     {
         std::vector<std::string> values{row.tvl};
         const auto put = [&](const std::vector<std::string>& given, std::size_t count) {

@@ -41,7 +41,7 @@ FieldDef Realne(const char* name)
 
 /// A forest unit with compartment 7, sub-compartment b, stand 1 holding stand group " 2a" and non-forest land 3,
 /// whose per-stand tables each test writes in a program folder of its own.
-struct StandUnit
+struct Unit
 {
     codelists_test::CodeListFolder program;
     kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
@@ -50,7 +50,7 @@ struct StandUnit
     TBezlesi* bezlesi = nullptr;
     std::vector<std::unique_ptr<platform::db::Table>> tables;
 
-    StandUnit()
+    Unit()
     {
         TLHC* header = unit->GetLHC();
         header->GetOddeleniMN()->SetNovyPrvek("7");
@@ -68,7 +68,7 @@ struct StandUnit
         bezlesi = porost->GetBezlesi();
         bezlesi->SetBZL(3);
     }
-    ~StandUnit() { forest::ObnovPrepinace(); }
+    ~Unit() { forest::ObnovPrepinace(); }
 
     void Prirad(const char* property, const std::string& file, const std::vector<FieldDef>& fields,
                 const std::vector<std::string>& key, const Rows& rows)
@@ -138,7 +138,7 @@ TEST(TLesniPlosnyPrvek, ProtectionFallsBackFromTheElementToTheUnit)
     };
     for (const Case& c : cases)
     {
-        StandUnit u;
+        Unit u;
         u.Ochrana("Tb_PorEVL", "PorEVL.DB", {Realne("EVL_KOD")}, c.rows);
         u.skupina->SetEVL_KODLom("77");
         u.skupina->DoplnOchrPrir(false);
@@ -150,7 +150,7 @@ TEST(TLesniPlosnyPrvek, ProtectionFallsBackFromTheElementToTheUnit)
 
 TEST(TLesniPlosnyPrvek, SingleCodesTakeTheFirstRowOrZero)
 {
-    StandUnit u;
+    Unit u;
     u.Ochrana("Tb_PorPO", "PorPO.DB", {Realne("PO_KOD")},
               {{"7", "b", "1", "", "1", "41", ""}, {"7", "b", "1", "", "2", "42", ""}});
     u.Ochrana("Tb_PorPP", "PorPP.DB", {Realne("PP_KOD")}, {});
@@ -174,7 +174,7 @@ TEST(TLesniPlosnyPrvek, SingleCodesTakeTheFirstRowOrZero)
 
 TEST(TLesniPlosnyPrvek, ProtectionTextsGoToTheStandOrTheGroup)
 {
-    StandUnit u;
+    Unit u;
     u.Ochrana("Tb_PorPO", "PorPO.DB", {Realne("PO_KOD")}, {{"7", "b", "1", "", "1", "41", "ptačí oblast"}});
     u.Ochrana("Tb_PorPR", "PorPR.DB", {Realne("PR_KOD")}, {{"7", "b", "1", "2a", "1", "8", "rezervace"}});
     u.Ochrana("Tb_PorEVL", "PorEVL.DB", {Realne("EVL_KOD")},
@@ -227,7 +227,7 @@ TEST(TLesniPlosnyPrvek, CombinedTableSetsCodesByKindOrStatus)
     };
     for (const Case& c : cases)
     {
-        StandUnit u;
+        Unit u;
         forest::Prepinace().doplnovatKtgZvlOchrZeSamostTabulek = false;
         u.KategPor(c.rows);
         u.skupina->SetCHKO_KOD(9);
@@ -241,7 +241,7 @@ TEST(TLesniPlosnyPrvek, CombinedTableSetsCodesByKindOrStatus)
 
 TEST(TPorost, CombinedTableFillsEveryAreaElementOfTheStand)
 {
-    StandUnit u;
+    Unit u;
     forest::Prepinace().doplnovatKtgZvlOchrZeSamostTabulek = false;
     u.KategPor({{"7", "b", "1", "1", "", "", "", "5", "NP", "2", ""}});
     u.porost->DoplnOchrPrirDleKategPor();
@@ -256,7 +256,7 @@ TEST(TPorost, CombinedTableFillsEveryAreaElementOfTheStand)
 TEST(TLesniPlosnyPrvek, ChangedProtectionIsAskedUntilYesToAll)
 {
     testsupport::ScopedForestDialogs dialogs;
-    StandUnit u;
+    Unit u;
     forest::Prepinace().doplnovatKtgZvlOchrZeSamostTabulek = false;
     u.KategPor({{"7", "b", "1", "1", "", "", "", "5", "PO", "", ""}});
 
@@ -288,7 +288,7 @@ TEST(TLesniPlosnyPrvek, ChangedProtectionIsAskedUntilYesToAll)
 
 TEST(TLesniPlosnyPrvek, CombinedTableNotesGoToTheirElement)
 {
-    StandUnit u;
+    Unit u;
     forest::Prepinace().doplnovatKtgZvlOchrZeSamostTabulek = false;
     u.KategPor({{"7", "b", "1", "1", "2a", "", "", "", "", "", "pro skupinu"},
                 {"7", "b", "1", "2", "3", "", "", "", "", "", "pro bezlesí"},
@@ -313,7 +313,7 @@ TEST(TLesniPlosnyPrvek, CombinedTableNotesGoToTheirElement)
 
 TEST(TPorost, CategoriesAndStatusesFromTheStandTables)
 {
-    StandUnit u;
+    Unit u;
     u.Porostni("Tb_PorKtg", "PorKtg.DB", Text("KTG", 4),
                {{"7", "b", "", "1", "32a", "les zvláštního určení"},
                 {"7", "b", "", "2", "21b", "ochranný"},
@@ -333,7 +333,7 @@ TEST(TPorost, CategoriesAndStatusesFromTheStandTables)
 
 TEST(TPorost, StandWithoutRowsGetsTheDefaultCategory)
 {
-    StandUnit u;
+    Unit u;
     u.Porostni("Tb_PorKtg", "PorKtg.DB", Text("KTG", 4), {{"8", "", "", "1", "32a", ""}});
     u.Porostni("Tb_PorZvl", "PorZvl.DB", Realne("ZVL_KOD"), {{"0", "", "", "1", "12", "celý celek"}});
     u.porost->GetKategorie1MN()->SetNovaKategorieVcetnePrekryvu("21b");
@@ -373,7 +373,7 @@ TEST(TPorost, CombinedTableTextsMergeIntoTheNote)
     };
     for (const Case& c : cases)
     {
-        StandUnit u;
+        Unit u;
         u.KategPor(c.rows);
         u.porost->SetPOR_TEXT_Vse(c.note);
         u.porost->DoplnTextyKategorii();
@@ -384,7 +384,7 @@ TEST(TPorost, CombinedTableTextsMergeIntoTheNote)
 
 TEST(TPorost, CombinedTablePublishesCategoriesStatusesAndNotes)
 {
-    StandUnit u;
+    Unit u;
     u.KategPor({{"7", "b", "1", "1", "", "32a", "0", "", "", "", "první"},
                 {"7", "b", "1", "2", "", "32a", "14", "", "", "", "druhá"}});
     EXPECT_EQ(GetPropStringByName(u.porost, "KategorieVcetnePrekryvu_zTabulkyPorostu"), "32a");
@@ -395,7 +395,7 @@ TEST(TPorost, CombinedTablePublishesCategoriesStatusesAndNotes)
 
 TEST(TPorost, AddedNotesAreKeptOnce)
 {
-    StandUnit u;
+    Unit u;
     u.porost->SetPOR_TEXT_Vse("pozn");
     ASSERT_TRUE(SetPropStringByName(u.porost, "PRIDPOZN", "pozn"));
     EXPECT_EQ(u.porost->GetPOR_TEXT_Vse(), "pozn");
@@ -417,7 +417,7 @@ TEST(TPorost, AddedNotesAreKeptOnce)
 TEST(TLesniPlosnyPrvek, RangeThatCannotBeAppliedIsReportedAndTheStandFollows)
 {
     // A table whose element key holds numbers cannot take the designation of a stand group.
-    StandUnit u;
+    Unit u;
     u.Prirad("Tb_PorPO", "PorPO.DB",
              {Cele("ODDELENI"), Text("DILEC", 1), Text("POROST", 1), Cele("PSKBzlJp"), Cele("ID"), Realne("PO_KOD"),
               Text("TEXT", 50)},

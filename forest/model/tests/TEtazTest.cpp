@@ -31,7 +31,7 @@ using kernel::MakeElement;
 using kernel::NewElement;
 
 /// A header down to one storey: compartment 7, sub-compartment "a", stand "1", stand group "1a", storey "1".
-struct StoreyPlan
+struct Plan
 {
     kernel::ElementPtr<TLHC> header{NewElement<TLHCMoje>()};
     TOddeleni* odd = nullptr;
@@ -40,7 +40,7 @@ struct StoreyPlan
     TPorostniSkupina* skupina = nullptr;
     TEtaz* etaz = nullptr;
 
-    StoreyPlan()
+    Plan()
     {
         header->GetOddeleniMN()->SetNovyPrvek("7");
         odd = header->GetOddeleni();
@@ -281,7 +281,7 @@ TEST_F(TEtazMessages, PlannedInterventionAndCarePlan)
 
 TEST(TEtaz, ChecksOfWhatMustBeFilledIn)
 {
-    StoreyPlan plan;
+    Plan plan;
     TEtaz* etaz = plan.etaz;
     // The default, third mode: a bare storey of 0.05 ha needs MZD only when it has one.
     etaz->SetZAL_DRUH("1");
@@ -347,7 +347,7 @@ TEST(TEtaz, KindOfOperation)
 
 TEST_F(TEtazMessages, SingleAreaSpeciesAreReportedOncePerExtraSpecies)
 {
-    StoreyPlan plan;
+    Plan plan;
     for (const char* zkratka : {"SMP", "BKS", "JDK"})
         PridejProbe(*plan.etaz, zkratka, 30)->SetJedinaProTO_P(true);
     EXPECT_TRUE(plan.etaz->GetExistujeJedinaProTO_P());
@@ -360,7 +360,7 @@ TEST_F(TEtazMessages, SingleAreaSpeciesAreReportedOncePerExtraSpecies)
 
 TEST_F(TEtazMessages, AddingASpeciesRowTwiceWarns)
 {
-    StoreyPlan plan;
+    Plan plan;
     plan.etaz->SetRId(77);
     plan.etaz->PridejDrevinu();
     TDrevinaMN* dreviny = plan.etaz->GetDrevinaMN();
@@ -409,7 +409,7 @@ TEST(TEtaz, Descriptions)
 
 TEST(TEtaz, SumsOverTheSpeciesReachTheSubtreeSums)
 {
-    StoreyPlan plan;
+    Plan plan;
     PridejProbe(*plan.etaz, "SMP", 50)->SetDR_ZAS_CEL(10);
     PridejProbe(*plan.etaz, "BKS", 50)->SetDR_ZAS_CEL(20);
     EXPECT_EQ(plan.etaz->GetEtaz_ZAS_CELK(), 30);
@@ -420,7 +420,7 @@ TEST(TEtaz, SumsOverTheSpeciesReachTheSubtreeSums)
 
 TEST(TEtaz, HaulageCode)
 {
-    StoreyPlan plan;
+    Plan plan;
     TEtaz* etaz = plan.etaz;
     EXPECT_EQ(etaz->GetODVOZ_TEZ(), "D");
     etaz->SetODVOZ_TEZ("X");
@@ -467,7 +467,7 @@ TEST(TEtaz, ColourListAndPublishedOrder)
 
 TEST(TEtaz, IndexInItsStandGroup)
 {
-    StoreyPlan plan;
+    Plan plan;
     plan.skupina->GetEtazMN()->SetNovyPrvek("2");
     TEtaz* second = plan.skupina->GetEtazMN()->GetEtaz();
     EXPECT_EQ(plan.etaz->GetIEtaze(), 0);
@@ -492,7 +492,7 @@ TRadekLHEvidence* Radek(TRadekLHEvidenceMN& record, std::int32_t odd, const char
 
 TEST(TEtaz, SelectsItsRowsFromTheHeadersRecord)
 {
-    StoreyPlan plan;
+    Plan plan;
     auto record = MakeElement<TRadekLHEvidenceMN>();
     // Sorted by OddDilPorPskEtMinus, as the header's record is kept.
     Radek(*record, 7, "a", "1", "1a", "", 100);

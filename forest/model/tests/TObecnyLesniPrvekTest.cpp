@@ -31,7 +31,7 @@ template <class T> T* AddNamed(TEntity& parent, const std::string& name)
  * A forest unit in miniature: the unit holds its code lists, its code sets ("CiselMevra"), its header ("TLHC",
  * code 605) and its export list; below it a compartment set and in that a compartment.
  */
-struct GeneralUnit
+struct Unit
 {
     kernel::ElementPtr<TObecnyLesniPrvek> unit{NewElement<TObecnyLesniPrvek>()};
     tciselnik* ciselnik = AddNamed<tciselnik>(*unit, "Ciselnik");
@@ -41,7 +41,7 @@ struct GeneralUnit
     TOddProbeMN* set = AddNamed<TOddProbeMN>(*unit, "ODDMN");
     TObecnyLesniPrvek* element = nullptr;
 
-    GeneralUnit()
+    Unit()
     {
         lhc->SetLHC_KOD(605);
         set->SetNovyPrvek("12");
@@ -145,7 +145,7 @@ TEST(TObecnyLesniPrvek, RecursiveFlags)
 
 TEST(TObecnyLesniPrvek, TypZdrojeAsksTheOwnersAndKeepsTheAnswer)
 {
-    GeneralUnit unit;
+    Unit unit;
     unit.unit->SetZdroj(2);
     EXPECT_EQ(unit.element->TypZdroje(), 2);
     EXPECT_EQ(unit.element->GetZdroj(), 2) << "kept";
@@ -161,7 +161,7 @@ TEST(TObecnyLesniPrvek, TypZdrojeAsksTheOwnersAndKeepsTheAnswer)
 
 TEST(TObecnyLesniPrvek, ClimbsReachTheForestUnitOverTwoLevels)
 {
-    GeneralUnit unit;
+    Unit unit;
     EXPECT_EQ(unit.element->GetCiselnik(), unit.ciselnik);
     EXPECT_EQ(unit.element->GetciselMevraOwnEnt(), unit.ciselMevra);
     EXPECT_EQ(unit.element->GetLHCOwnEnt(), unit.lhc);
@@ -179,7 +179,7 @@ TEST(TObecnyLesniPrvek, ClimbsReachTheForestUnitOverTwoLevels)
 
 TEST(TObecnyLesniPrvek, ClimbsChooseAmongChildrenAndOwners)
 {
-    GeneralUnit unit;
+    Unit unit;
     // Among children the last one counts; the names of code sets and header compare with case.
     auto* second = AddNamed<tciselnik>(*unit.unit, "Ciselnik2");
     AddNamed<TOwnerEntity>(*unit.unit, "ciselmevra");
@@ -205,7 +205,7 @@ TEST(TObecnyLesniPrvek, ClimbsChooseAmongChildrenAndOwners)
 TEST(TObecnyLesniPrvek, NajdiVlastnikaTridy)
 {
     testsupport::ScopedRecordingNotifier notifier;
-    GeneralUnit unit;
+    Unit unit;
     EXPECT_EQ(unit.element->NajdiVlastnikaTridy(TLesniMnozina::StaticClass()), unit.set);
     EXPECT_EQ(unit.element->NajdiVlastnickouMnozinu(), unit.set);
     EXPECT_EQ(unit.element->NajdiVlastnikaTridy(TObecnyLesniPrvek::StaticClass()), unit.set)

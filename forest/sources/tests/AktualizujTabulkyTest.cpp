@@ -33,7 +33,7 @@ std::pair<char, int> TypeOf(const dbtest::PxlibView& view, const std::string& na
     return {0, 0};
 }
 
-std::string FieldValue(const dbtest::PxlibView& view, int record, const std::string& name)
+std::string Value(const dbtest::PxlibView& view, int record, const std::string& name)
 {
     const auto it = std::find(view.fieldNames.begin(), view.fieldNames.end(), name);
     return view.records.at(static_cast<std::size_t>(record)).at(static_cast<std::size_t>(it - view.fieldNames.begin()));
@@ -72,8 +72,8 @@ TEST_F(AktualizujTabulky, OldestLayoutGainsEveryColumnInOneOpeningWithItsValuesK
                                                                    {"NPP_KOD", {kAlpha, 25}},
                                                                    {"SCHU_KOD_BR", {kLong, 4}}})
         EXPECT_EQ(TypeOf(ps, name), type) << "PS." << name;
-    EXPECT_EQ(FieldValue(ps, 0, "PSK"), "1a");
-    EXPECT_EQ(FieldValue(ps, 0, "PSK_P"), "1.5");
+    EXPECT_EQ(Value(ps, 0, "PSK"), "1a");
+    EXPECT_EQ(Value(ps, 0, "PSK_P"), "1.5");
 
     const dbtest::PxlibView etaz = dbtest::ReadWithPxlib(DataFile("ETAZ.DB"));
     for (const auto& [name, type] :
@@ -85,17 +85,17 @@ TEST_F(AktualizujTabulky, OldestLayoutGainsEveryColumnInOneOpeningWithItsValuesK
                                                                    {"EtVedle_BR", {kLong, 4}},
                                                                    {"STR_VRS", {kAlpha, 3}}})
         EXPECT_EQ(TypeOf(etaz, name), type) << "ETAZ." << name;
-    EXPECT_EQ(FieldValue(etaz, 0, "STR_VRS"), "x1") << "filled from EKOL_HOD";
+    EXPECT_EQ(Value(etaz, 0, "STR_VRS"), "x1") << "filled from EKOL_HOD";
 
     const dbtest::PxlibView lhc = dbtest::ReadWithPxlib(DataFile("LHC.DB"));
     EXPECT_EQ(TypeOf(lhc, "KU_DATUM").first, kDate);
     EXPECT_EQ(TypeOf(lhc, "LHC_IND_TO").first, kLong);
-    EXPECT_EQ(FieldValue(lhc, 0, "LHC_NAZ"), "Lesy");
+    EXPECT_EQ(Value(lhc, 0, "LHC_NAZ"), "Lesy");
 
     const dbtest::PxlibView bzl = dbtest::ReadWithPxlib(DataFile("BEZLESI.DB"));
     EXPECT_EQ(TypeOf(bzl, "BZL_VYUZ"), (std::pair<char, int>{kAlpha, 70}));
     EXPECT_EQ(bzl.fieldNames[3], "BZL_VYUZ") << "the widened column keeps its place";
-    EXPECT_EQ(FieldValue(bzl, 0, "BZL_VYUZ"), "louka");
+    EXPECT_EQ(Value(bzl, 0, "BZL_VYUZ"), "louka");
     for (const char* name : {"CISLO_TEL", "Vyuziti", "INV_CIS", "INV_CIS_br", "MNG_REZIM", "LT_BR", "SLT", "PLT"})
         EXPECT_NE(TypeOf(bzl, name).first, 0) << "BEZLESI." << name;
 
@@ -131,7 +131,7 @@ TEST_F(AktualizujTabulky, ASecondOpeningChangesNothing)
     Destroy();
     for (const auto& entry : fs::directory_iterator(Data()))
         EXPECT_EQ(Bytes(entry.path()), before[entry.path().filename().string()]) << entry.path();
-    EXPECT_EQ(FieldValue(dbtest::ReadWithPxlib(DataFile("ETAZ.DB")), 0, "STR_VRS"), "y2");
+    EXPECT_EQ(Value(dbtest::ReadWithPxlib(DataFile("ETAZ.DB")), 0, "STR_VRS"), "y2");
 }
 
 TEST_F(AktualizujTabulky, OnlyEtVedleMissingAddsEtVedleAndItsColour)
@@ -147,7 +147,7 @@ TEST_F(AktualizujTabulky, OnlyEtVedleMissingAddsEtVedleAndItsColour)
     ASSERT_EQ(etaz.fieldNames.size(), fields.size() + 2);
     EXPECT_EQ(etaz.fieldNames[fields.size()], "EtVedle");
     EXPECT_EQ(etaz.fieldNames[fields.size() + 1], "EtVedle_BR");
-    EXPECT_EQ(FieldValue(etaz, 0, "KVAL_HS"), "4");
+    EXPECT_EQ(Value(etaz, 0, "KVAL_HS"), "4");
 }
 
 TEST_F(AktualizujTabulky, AStoreyCopyThatCannotBeMadeStopsWithMarkerCC2)

@@ -261,7 +261,7 @@ TEST_F(UlozOddeleni_DB98, YearsTextsAndTheCompartmentsNewRow)
 
 /// Whether the class publishes the property: the species records publish their columns once their model is
 /// complete.
-template <class T> bool PublishesProperty(const char* property)
+template <class T> bool Publishes(const char* property)
 {
     auto probe = kernel::MakeElement<T>();
     return GetPropIndex(probe.get(), property) >= 0;
@@ -283,7 +283,7 @@ TEtaz& OneStorey(TOddeleni& oddeleni)
 
 TEST_F(UlozOddeleni_DB98, ThinningAreaGoesOnTheFirstSpeciesAndImmissionCodeIsShortened)
 {
-    if (!PublishesProperty<TDrevina>("JedinaProTV_P") || !PublishesProperty<TDrevina>("IMISE"))
+    if (!Publishes<TDrevina>("JedinaProTV_P") || !Publishes<TDrevina>("IMISE"))
         GTEST_SKIP() << "TDrevina does not publish JedinaProTV_P or IMISE yet";
     testsupport::Rur98SetBuilder target(m_root / "cil");
     forest_sources::TOvr98& module = Open(target);

@@ -30,6 +30,11 @@ namespace {
 constexpr graphics::Color kViewFill = 0x00C000; // green, as 0x00BBGGRR
 constexpr graphics::Color kTitle = 0x0000FF;    // red
 
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 } // namespace
 
 TEST(TMapCreator, AFirstSheetOfTheWorkedExampleIsMadeFilledAndDrawn)
@@ -50,17 +55,17 @@ TEST(TMapCreator, AFirstSheetOfTheWorkedExampleIsMadeFilledAndDrawn)
     // A sheet of 10 × 8 cm: the view on the left filled green over a model its model script generates, the title
     // in red at the top right and the locality asked for when the sheet is made.
     const std::string templateFile = folder / "smo5.tpl";
-    testsupport::WriteBytes(
-        templateFile, "[TMAPA]\nName=List SMO 5\nMinX=0\nMinY=0\nMaxX=0.1\nMaxY=0.08\nEND\n"
-                      "[VIEW]\nName=SMO5\nMinX=0.005\nMinY=0.005\nMaxX=0.055\nMaxY=0.055\n"
-                      "BrushColor=" +
-                          std::to_string(kViewFill) +
-                          "\nBrushStyle=bsSolid\nELEMENT=TStringElement\nEND\n"
-                          "[TEXT]\nName=Titul\nMinX=0.06\nMinY=0.06\nMaxX=0.098\nMaxY=0.078\nColor=" +
-                          std::to_string(kTitle) +
-                          "\nText=?\nEND\n"
-                          "[TEXT]\nName=Lokalita\nMinX=0.06\nMinY=0.01\nMaxX=0.098\nMaxY=0.02\nText=?:Lokalita\nEND\n");
-    testsupport::WriteBytes(folder / "smo5.MSC", "Titul.Text=ROKY 3-4\r\nQUERYTEXTDLG\r\n");
+    WriteFile(templateFile,
+              "[TMAPA]\nName=List SMO 5\nMinX=0\nMinY=0\nMaxX=0.1\nMaxY=0.08\nEND\n"
+              "[VIEW]\nName=SMO5\nMinX=0.005\nMinY=0.005\nMaxX=0.055\nMaxY=0.055\n"
+              "BrushColor=" +
+                  std::to_string(kViewFill) +
+                  "\nBrushStyle=bsSolid\nELEMENT=TStringElement\nEND\n"
+                  "[TEXT]\nName=Titul\nMinX=0.06\nMinY=0.06\nMaxX=0.098\nMaxY=0.078\nColor=" +
+                  std::to_string(kTitle) +
+                  "\nText=?\nEND\n"
+                  "[TEXT]\nName=Lokalita\nMinX=0.06\nMinY=0.01\nMaxX=0.098\nMaxY=0.02\nText=?:Lokalita\nEND\n");
+    WriteFile(folder / "smo5.MSC", "Titul.Text=ROKY 3-4\r\nQUERYTEXTDLG\r\n");
 
     testsupport::WhenModalOpens([](QWidget* modal) {
         auto* form = dynamic_cast<Tf_AskForText*>(modal);

@@ -18,7 +18,13 @@ using kernel::MakeElement;
 
 namespace {
 
-ElementPtr<TSMO> RokycanyAndBeroun()
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+ElementPtr<TSMO> RokycanyIndex()
 {
     auto index = MakeElement<TSMO>();
     index->AddSMO50ByLine(29, 52, "ROKY", "Rokycany");
@@ -27,7 +33,7 @@ ElementPtr<TSMO> RokycanyAndBeroun()
 }
 
 /// The spaces filed in a tree's matrix (columns emptied by freeing stay, so they are not counted).
-int FiledSpaceCount(TSpaceTree& tree)
+int SpaceCount(TSpaceTree& tree)
 {
     int count = 0;
     for (int c = 0; c < tree.ColumnCount(); ++c)
@@ -43,11 +49,11 @@ TEST(TSMO, ReadsAListAtThePositionsOfItsFirstDataLine)
     const std::string path = folder / "MAPLSMO.TXT";
     // The first data line is indented by a tab; the next by a blank, cut at the same positions. The name keeps its
     // trailing blanks; the last line is blank. Windows-1250 bytes: "Plzeò" is Plzeň.
-    testsupport::WriteBytes(path, "SL RA ZKR  NAZEV\r\n"
-                                  "\t29 52 ROKY Rokycany  \r\n"
-                                  " 28 52 BERO Beroun\r\n"
-                                  " 27 52 PLZE Plze\xF2\r\n"
-                                  "\r\n");
+    WriteFile(path, "SL RA ZKR  NAZEV\r\n"
+                    "\t29 52 ROKY Rokycany  \r\n"
+                    " 28 52 BERO Beroun\r\n"
+                    " 27 52 PLZE Plze\xF2\r\n"
+                    "\r\n");
     auto index = MakeElement<TSMO>();
     index->SetPropertyStringByName("SMO50ByScript", path);
     ASSERT_EQ(index->ColumnCount(), 3);
@@ -68,7 +74,7 @@ TEST(TSMO, ABadLineStopsTheReadingAndKeepsTheSheetsBeforeIt)
 {
     testsupport::TempFolder folder;
     const std::string path = folder / "seznam.txt";
-    testsupport::WriteBytes(path, "hlavicka\n29 52 ROKY Rokycany\nxx 52 BERO Beroun\n27 52 PLZE Plzen\n");
+    WriteFile(path, "hlavicka\n29 52 ROKY Rokycany\nxx 52 BERO Beroun\n27 52 PLZE Plzen\n");
     auto index = MakeElement<TSMO>();
     try
     {
@@ -95,7 +101,7 @@ TEST(TSMO, AutoCreateFalseReadsNothing)
 
 TEST(TSMO, NamesAtAPointFollowTheWorkedExample)
 {
-    auto index = RokycanyAndBeroun();
+    auto index = RokycanyIndex();
     const double x = -734000, y = -1049500;
     EXPECT_EQ(index->SMO50NameAt(x, y), "Rokycany");
     EXPECT_EQ(index->SMO5NameAt(x, y), "ROKY 3-4");
@@ -152,7 +158,7 @@ TEST(TSMO, NamesAtAPointAreWholeForAbbreviationsAndNamesOfAnyLength)
 
 TEST(TSMO, PointLookUpsRoundToWholeMetresWithHalvesToEven)
 {
-    auto index = RokycanyAndBeroun();
+    auto index = RokycanyIndex();
     // 2 500.5 m west of the east edge rounds to 2 500 (even) and so to column 1; 2 499.5 rounds to 2 500 as well.
     // 2 501.5 rounds to 2 502, column 1; 2 498.5 rounds to 2 498, column 0. A point 0.1 m inside the west edge
     // rounds onto it and stays in the last column.
@@ -174,7 +180,7 @@ TEST(TSMO, PointLookUpsRoundToWholeMetresWithHalvesToEven)
 
 TEST(TSMO, APointOnTheBoundaryOfTwoSheetsHasNone)
 {
-    auto index = RokycanyAndBeroun();
+    auto index = RokycanyIndex();
     const double x = -725000, y = -1049500; // the edge between Rokycany and Beroun
     EXPECT_EQ(index->SMO50At(x, y), nullptr);
     EXPECT_EQ(index->SMO5NameAt(x, y), "");
@@ -190,12 +196,12 @@ TEST(TSMO, APointOnTheBoundaryOfTwoSheetsHasNone)
 
 TEST(TSMO, DetailByEntityKeepsOnlyTheSheetsThatTouchIt)
 {
-    auto index = RokycanyAndBeroun();
+    auto index = RokycanyIndex();
     TSMO_50* sheet = index->FindSMO50ByZkratka("ROKY");
     auto inside = MakeElement<TRectEntity>();
     inside->SetByDoubleRect({-734000, -1051000, -731000, -1049000}); // inside 1:10 000 sheet 2-4
     index->SetCreate10DetailByEntity(inside.get());
-    ASSERT_EQ(FiledSpaceCount(*sheet), 1);
+    ASSERT_EQ(SpaceCount(*sheet), 1);
     EXPECT_EQ(sheet->FindSMO10(2, 4)->GetName(), "ROKY 2-4");
     EXPECT_TRUE(index->FindSMO50ByZkratka("BERO")->HasNoSubSpaces());
 
@@ -208,13 +214,13 @@ TEST(TSMO, DetailByEntityKeepsOnlyTheSheetsThatTouchIt)
 
     auto small = MakeElement<TRectEntity>();
     small->SetByDoubleRect({-734000, -1049500, -733000, -1048500}); // inside 1:5 000 sheet 3-4
-    auto other = RokycanyAndBeroun();
+    auto other = RokycanyIndex();
     other->SetCreate5DetailByEntity(small.get());
     TSMO_50* otherSheet = other->FindSMO50ByZkratka("ROKY");
     TSMO_10* ten = otherSheet->FindSMO10(2, 4);
     ASSERT_NE(ten, nullptr);
-    EXPECT_EQ(FiledSpaceCount(*otherSheet), 1);
-    EXPECT_EQ(FiledSpaceCount(*ten), 1);
+    EXPECT_EQ(SpaceCount(*otherSheet), 1);
+    EXPECT_EQ(SpaceCount(*ten), 1);
     EXPECT_EQ(other->SMO5At(-733500, -1049000)->GetName(), "ROKY 3-4");
     // Anything without an extent is ignored.
     other->SetCreate5DetailByEntity(nullptr);
@@ -229,7 +235,7 @@ TEST(TSMO, ItsEnvelopeIsItself)
 TEST(TSMO_Interpret, DrawsEachScaleInItsColourAndLabelsBelowItsThreshold)
 {
     MapSheets_Initialize();
-    auto index = RokycanyAndBeroun();
+    auto index = RokycanyIndex();
     TSMO_50* sheet = index->FindSMO50ByZkratka("ROKY");
     sheet->CreateDetail10();
     sheet->FindSMO10(0, 0)->CreateDetail();

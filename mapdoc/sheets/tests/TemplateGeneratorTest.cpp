@@ -19,6 +19,11 @@ using kernel::MakeElement;
 
 namespace {
 
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 /// The desktop a generator builds from `file` with the given offset; the caller owns it.
 ElementPtr<TDesktop> Generate(const std::string& file, double deltaX = 0, double deltaY = 0)
 {
@@ -49,13 +54,12 @@ TEST(TMSTemplateGenerator, TheFirstDesktopIsTheRootAndLaterElementsItsChildren)
     testsupport::TempFolder folder;
     testsupport::ScopedRecordingNotifier notifier;
     const std::string file = folder / "list.tpl";
-    testsupport::WriteBytes(file,
-                            "; a sheet\n"
-                            "[TEXT]\nNeznama=1\nText=zahozeno\nEND\n"
-                            "[TMAPA]\nName=List\nMinX=0\nMinY=0\nMaxX=0.4\nMaxY=0.3\nEND\n"
-                            "[DESKTOP]\nName=Vnoreny\nEND\n"
-                            "[VIEW]\nName=SMO5\nMinX=10\nMinY=20\nMaxX=30\nMaxY=40\nARE=c:\\data\\porosty.shp\nEND\n"
-                            "[TEXT]\nName=Nazev\nText=Lokalita\nEND\n");
+    WriteFile(file, "; a sheet\n"
+                    "[TEXT]\nNeznama=1\nText=zahozeno\nEND\n"
+                    "[TMAPA]\nName=List\nMinX=0\nMinY=0\nMaxX=0.4\nMaxY=0.3\nEND\n"
+                    "[DESKTOP]\nName=Vnoreny\nEND\n"
+                    "[VIEW]\nName=SMO5\nMinX=10\nMinY=20\nMaxX=30\nMaxY=40\nARE=c:\\data\\porosty.shp\nEND\n"
+                    "[TEXT]\nName=Nazev\nText=Lokalita\nEND\n");
     ElementPtr<TDesktop> desktop = Generate(file, 100, 5);
     ASSERT_NE(desktop, nullptr);
     EXPECT_TRUE(notifier->GetShown().empty()) << "the lines of an element before the root are skipped unread";
@@ -81,12 +85,12 @@ TEST(TMSTemplateGenerator, ErrorsAreShownAndTheRestIsRead)
     testsupport::TempFolder folder;
     testsupport::ScopedRecordingNotifier notifier;
     const std::string file = folder / "chyby.tpl";
-    testsupport::WriteBytes(file, "[TMAPA]\nName=List\nEND\n"
-                                  "[NEZNAMY]\nText=x\nEND\n"
-                                  "[MSTemplateGenerator]\nDeltaX=5\nEND\n"
-                                  "[DrawRectangle]\nBrushStyle=nesmysl\nEND\n"
-                                  "[TEXT]\nName=T1\nBarva=3\nText=ok\n"
-                                  "[TEXT]\nName=T2\nEND\n");
+    WriteFile(file, "[TMAPA]\nName=List\nEND\n"
+                    "[NEZNAMY]\nText=x\nEND\n"
+                    "[MSTemplateGenerator]\nDeltaX=5\nEND\n"
+                    "[DrawRectangle]\nBrushStyle=nesmysl\nEND\n"
+                    "[TEXT]\nName=T1\nBarva=3\nText=ok\n"
+                    "[TEXT]\nName=T2\nEND\n");
     ElementPtr<TDesktop> desktop = Generate(file);
     ASSERT_NE(desktop, nullptr);
     const std::vector<std::string> texts = notifier->Texts();
@@ -112,7 +116,7 @@ TEST(TMSTemplateGenerator, NoFileOrNoDesktopGivesNoOutput)
     EXPECT_EQ(Generate(""), nullptr);
     EXPECT_EQ(Generate(folder / "chybi.tpl"), nullptr);
     const std::string file = folder / "bez.tpl";
-    testsupport::WriteBytes(file, "[TEXT]\nText=a\nEND\n");
+    WriteFile(file, "[TEXT]\nText=a\nEND\n");
     EXPECT_EQ(Generate(file), nullptr);
     EXPECT_TRUE(notifier->GetShown().empty());
 }
@@ -121,12 +125,12 @@ TEST(TMSTemplateGenerator, AnIncludedTemplateIsShiftedByItsOwnOffsets)
 {
     testsupport::TempFolder folder;
     const std::string inner = folder / "rohove.tpl";
-    testsupport::WriteBytes(inner, "[TMAPA]\nName=Roh\nMinX=1\nMinY=2\nMaxX=3\nMaxY=4\nEND\n"
-                                   "[TEXT]\nName=Popis\nMinX=1\nMinY=1\nMaxX=2\nMaxY=2\nEND\n");
+    WriteFile(inner, "[TMAPA]\nName=Roh\nMinX=1\nMinY=2\nMaxX=3\nMaxY=4\nEND\n"
+                     "[TEXT]\nName=Popis\nMinX=1\nMinY=1\nMaxX=2\nMaxY=2\nEND\n");
     const std::string outer = folder / "list.tpl";
-    testsupport::WriteBytes(outer, "[TMAPA]\nName=List\nEND\n"
-                                   "[DeskTopFile]\nFileName=" +
-                                       inner + "\nDeltaX=10\nDeltaY=20\nEND\n");
+    WriteFile(outer, "[TMAPA]\nName=List\nEND\n"
+                     "[DeskTopFile]\nFileName=" +
+                         inner + "\nDeltaX=10\nDeltaY=20\nEND\n");
     ElementPtr<TDesktop> desktop = Generate(outer, 1000, 1000);
     ASSERT_NE(desktop, nullptr);
     ASSERT_EQ(desktop->ElementsCount(), 1);
@@ -144,10 +148,10 @@ TEST(TMSTemplateGenerator, TheCompanionAddsAnInformationViewAndRemovesNamedEleme
 {
     testsupport::TempFolder folder;
     const std::string file = folder / "list.tpl";
-    testsupport::WriteBytes(file, "[TMAPA]\nName=List\nEND\n"
-                                  "[TEXT]\nName=Prvni\nEND\n[TEXT]\nName=Druhy\nEND\n[TEXT]\nName=Treti\nEND\n");
-    testsupport::WriteBytes(folder / "list.MSI", "[INFOVIEW]\nScale=2500\nARE1=porosty.shp\nare2=cesty.shp\nLINIE=x\n"
-                                                 "[REMOVE]\nELEMENT0=prvni\nELEMENT2=Treti\n");
+    WriteFile(file, "[TMAPA]\nName=List\nEND\n"
+                    "[TEXT]\nName=Prvni\nEND\n[TEXT]\nName=Druhy\nEND\n[TEXT]\nName=Treti\nEND\n");
+    WriteFile(folder / "list.MSI", "[INFOVIEW]\nScale=2500\nARE1=porosty.shp\nare2=cesty.shp\nLINIE=x\n"
+                                   "[REMOVE]\nELEMENT0=prvni\nELEMENT2=Treti\n");
     ElementPtr<TDesktop> desktop = Generate(file);
     ASSERT_NE(desktop, nullptr);
     EXPECT_EQ(desktop->FindElementName("Prvni"), nullptr) << "names compared without regard to case";

@@ -46,7 +46,7 @@ Points VerticesOf(const TPolyElement& chain)
     return points;
 }
 
-double RealResult(const TResultTool& tool)
+double ResultAsReal(const TResultTool& tool)
 {
     return kernel::StrToExtended(tool.GetResult());
 }
@@ -71,7 +71,7 @@ TEST(TAngle22PI, BringsAnglesIntoAFullTurnKeepingAFullTurn)
         auto tool = MakeElement<TAngle22PI>();
         tool->SetAValue(value);
         tool->DoIt();
-        EXPECT_NEAR(RealResult(*tool), expected, 1e-12) << value;
+        EXPECT_NEAR(ResultAsReal(*tool), expected, 1e-12) << value;
     }
 }
 
@@ -111,7 +111,7 @@ TEST(TDistance, MeasuresBetweenTwoPointsAndT_AngleGivesTheDirection)
         angle->SetX2(points[1].first);
         angle->SetY2(points[1].second);
         angle->DoIt();
-        EXPECT_NEAR(RealResult(*angle), expected, 1e-12);
+        EXPECT_NEAR(ResultAsReal(*angle), expected, 1e-12);
     }
 }
 
@@ -148,12 +148,12 @@ TEST(TLineAngleAtXY, GivesTheDirectionOfTheFirstSegmentNearThePointPlusAQuarterT
     tool->SetPropertyNumber(1, "0.5");
     tool->SetPropertyNumber(2, "1");
     tool->DoIt();
-    EXPECT_NEAR(RealResult(*tool), 2 * pi + pi / 2, 1e-12) << "ATan2M answers 2π for +X";
+    EXPECT_NEAR(ResultAsReal(*tool), 2 * pi + pi / 2, 1e-12) << "ATan2M answers 2π for +X";
 
     tool->SetX(10.2);
     tool->SetY(5);
     tool->DoIt();
-    EXPECT_NEAR(RealResult(*tool), pi, 1e-12);
+    EXPECT_NEAR(ResultAsReal(*tool), pi, 1e-12);
 
     tool->SetX(20);
     tool->DoIt();

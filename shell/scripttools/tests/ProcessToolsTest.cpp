@@ -31,7 +31,7 @@ void Write(const std::string& path)
     testsupport::WriteBytes(path, "x");
 }
 
-void RunProcessTool(const std::string& fileName, const std::string& params)
+void RunTool(const std::string& fileName, const std::string& params)
 {
     auto tool = MakeElement<TRunProcess>();
     tool->SetPropertyNumber(0, fileName);
@@ -45,10 +45,10 @@ TEST(TRunProcess, StartsTheProgramWithParamsAsOneArgumentWithoutWaiting)
 {
     ProcessScene scene;
     Write(scene.folder / "Nastroje/Prevod.sh");
-    RunProcessTool("gedit", "mapa \"lesy\"; rm -rf ~");
-    RunProcessTool("gedit", "");
-    RunProcessTool("nastroje\\prevod.sh", "a b");
-    RunProcessTool("/usr/bin/env", "x");
+    RunTool("gedit", "mapa \"lesy\"; rm -rf ~");
+    RunTool("gedit", "");
+    RunTool("nastroje\\prevod.sh", "a b");
+    RunTool("/usr/bin/env", "x");
     EXPECT_EQ(scene.processes->Vectors(), (Vectors{{"gedit", "mapa \"lesy\"; rm -rf ~"},
                                                    {"gedit"},
                                                    {scene.folder / "Nastroje/Prevod.sh", "a b"},
@@ -61,13 +61,13 @@ TEST(TRunProcess, OpensALoneParamsWithTheDesktopAndReportsNothing)
 {
     ProcessScene scene;
     Write(scene.folder / "Zprava.PDF");
-    RunProcessTool("", "zprava.pdf");
-    RunProcessTool("", "https://example.org/lesy?a=1;b=2");
-    RunProcessTool("", "");
+    RunTool("", "zprava.pdf");
+    RunTool("", "https://example.org/lesy?a=1;b=2");
+    RunTool("", "");
     EXPECT_EQ(scene.processes->Vectors(),
               (Vectors{{"xdg-open", scene.folder / "Zprava.PDF"}, {"xdg-open", "https://example.org/lesy?a=1;b=2"}}));
     scene.processes->SetAnswer(std::make_error_code(std::errc::no_such_file_or_directory));
-    RunProcessTool("quorda-no-such-program", "x");
+    RunTool("quorda-no-such-program", "x");
     EXPECT_TRUE(scene.Shown().empty());
 }
 
