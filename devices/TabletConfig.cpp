@@ -13,7 +13,7 @@ constexpr int kMaxButtons = 6;
 /// The bytes of a packet whose layout names no coordinates.
 constexpr int kPacketWithoutCoordinates = 9;
 
-bool IsDigit(char c)
+bool IsTabletDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -118,7 +118,7 @@ private:
 
     bool Digit(int& value, std::string& reason)
     {
-        if (m_at >= m_line.size() || !IsDigit(m_line[m_at]))
+        if (m_at >= m_line.size() || !IsTabletDigit(m_line[m_at]))
             return Refuse(reason, "očekává se číslice");
         value = m_line[m_at++] - '0';
         return true;
@@ -243,11 +243,11 @@ int FirstInteger(std::string_view line)
 {
     for (std::size_t i = 0; i < line.size(); ++i)
     {
-        if (!IsDigit(line[i]))
+        if (!IsTabletDigit(line[i]))
             continue;
         const bool negative = i > 0 && line[i - 1] == '-';
         long long value = 0;
-        for (; i < line.size() && IsDigit(line[i]); ++i)
+        for (; i < line.size() && IsTabletDigit(line[i]); ++i)
         {
             value = value * 10 + (line[i] - '0');
             if (value > std::numeric_limits<int>::max())
@@ -270,7 +270,7 @@ std::string DecodeTabletEscapes(std::string_view text)
             decoded.push_back('\r');
         else if (c == '#')
         {
-            if (i + 3 >= text.size() || !IsDigit(text[i + 1]) || !IsDigit(text[i + 2]) || !IsDigit(text[i + 3]))
+            if (i + 3 >= text.size() || !IsTabletDigit(text[i + 1]) || !IsTabletDigit(text[i + 2]) || !IsTabletDigit(text[i + 3]))
                 return {};
             const int code = (text[i + 1] - '0') * 100 + (text[i + 2] - '0') * 10 + (text[i + 3] - '0');
             if (code > 255)
