@@ -26,11 +26,17 @@ build-test: deps
 	cmake -S . -B build/test $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORDA_SANITIZE=ON -DQUORDA_BENCH=OFF
 	cmake --build build/test -j $(JOBS)
 
-test: build-test
+# The threads of the serial port and the tablet also run under ThreadSanitizer, in a small tree of their own.
+build-tsan: deps
+	cmake -S . -B build/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORDA_THREAD_TESTS_ONLY=ON
+	cmake --build build/tsan -j $(JOBS)
+
+test: build-test build-tsan
 	cd build/test && QT_QPA_PLATFORM=offscreen \
 	    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS)
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
 
 # Fuzzing: each target of fuzz/ runs FUZZ_SECONDS (a minute by default), FUZZ_JOBS at a time, one core each.
 FUZZ_SECONDS ?= 60

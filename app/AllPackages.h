@@ -2,6 +2,7 @@
 
 // Every package of the program, registered in load order: each package's classes may name the ones before it.
 #include "device/DevicePackage.h"
+#include "devicetools/DeviceToolsPackage.h"
 #include "dunel/DunelPackage.h"
 #include "editing/EditingPackage.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
@@ -53,6 +54,7 @@ inline void InitializeAllPackages()
     ThematicMapEditors_Initialize();
     MapModels_Initialize();
     Editing_Initialize();
+    DeviceTools_Initialize();
     ForestPlan_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();

@@ -1,6 +1,8 @@
 // Loading and saving a generated forest unit of 300 compartments and 4,000 stands (about 73,000 rows over all data
 // tables) through the Rur98 data module, beside pxlib reading every record of the same tables and writing the same
-// records into tables of its own. Each side prints rows per second; the ratio line compares the times.
+// records into tables of its own (PX_put_record). The save is timed as the tools save: into copies of the set's
+// tables, checked and put in place of the set's. Each side prints rows per second; the ratio line compares the
+// times; the saved set is checked against the source with pxlib.
 #include "bench/PeerRatio.h"
 #include "bench/PxlibPeer.h"
 #include "forest/model/TLHC.h"
@@ -9,6 +11,7 @@
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/UkladaniSady.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +30,8 @@ namespace rur98 = forest_sources::rur98;
 
 /// The model keeps its values and names; the loader and saver add the per-row look-ups and the row numbering.
 constexpr double kLoadGoal = 30.0;
-constexpr double kSaveGoal = 30.0;
+/// Saving writes each row once, as pxlib does, plus the model's values and the copies' check and replacing.
+constexpr double kSaveGoal = 2.0;
 const char* const kLoadCase = "load of 300 compartments, 4,000 stands";
 const char* const kSaveCase = "save of 300 compartments, 4,000 stands";
 
@@ -116,6 +120,21 @@ void BM_PxlibReadTables(benchmark::State& state)
 }
 BENCHMARK(BM_PxlibReadTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+/// The records of a table as pxlib counts them; -1 when pxlib cannot open it.
+int PxlibRecordCount(const std::string& file)
+{
+    pxdoc_t* doc = bench::NewPxlibDocument();
+    if (PX_open_file(doc, file.c_str()) < 0)
+    {
+        PX_delete(doc);
+        return -1;
+    }
+    const int count = PX_get_num_records(doc);
+    PX_close(doc);
+    PX_delete(doc);
+    return count;
+}
+
 void BM_SaveUnit(benchmark::State& state)
 {
     GeneratedSet& set = Set();
@@ -133,11 +152,31 @@ void BM_SaveUnit(benchmark::State& state)
         module->FormCreate();
         module->TB_LHC.First();
         state.ResumeTiming();
+        // As the tools save: into copies of the set's tables, which replace the set's when the unit is whole.
         const double start = bench::ThreadNanoseconds();
+        forest_sources::UkladaniSady save(*module);
+        module->VymazZdroj(false);
         forest_sources::UlozLHC_DB98(*unit.header, *module);
         for (auto& compartment : unit.compartments)
             forest_sources::UlozOddeleni_DB98(*compartment, *module);
+        save.Dokonci();
         total += bench::ThreadNanoseconds() - start;
+    }
+    // The saved set holds the rows pxlib copies: table by table as many records as the source, as pxlib reads them.
+    const testsupport::Rur98SetBuilder saved(set.root + "/cil" + std::to_string(round - 1));
+    for (const rur98::TableLayout& table : rur98::Tables())
+    {
+        if (table.database != rur98::Database::Data || table.name == "ID")
+            continue;
+        const int expected = PxlibRecordCount(set.builder.File(table.name));
+        const int written = PxlibRecordCount(saved.File(table.name));
+        if (expected != written)
+        {
+            state.SkipWithError((table.name + ": " + std::to_string(written) + " records saved, the source has " +
+                                 std::to_string(expected))
+                                    .c_str());
+            return;
+        }
     }
     const double ns = total / static_cast<double>(state.iterations());
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);

@@ -35,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
         IgnoringHandler handler;
-        forestplan::LhcXmlTokenizer(input, handler).Read();
+        try
+        {
+            forestplan::LhcXmlTokenizer(input, handler).Read();
+        }
+        catch (const forestplan::LhcXmlTooDeep&)
+        {
+        }
         return 0;
     }
     const std::string path = fuzz::WriteScratch(data, size, ".xml");

@@ -2,6 +2,18 @@
 // stream and object-model XML, an ini file, and tables in dBase and Paradox form. Run at build time with the seed
 // folder as its argument; the fuzz targets start from these files and the hand-written seeds in fuzz/seeds/.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/Rur98UnitInput.h"
+
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/sources/ForestSourcesPackage.h"
+#include "forest/sources/Rur98Loader.h"
+#include "forest/sources/Rur98Saver.h"
+#include "forest/sources/TOvr98.h"
+#include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+
+#include "devices/NmeaParser.h"
 
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TPointerElement.h"
@@ -149,6 +161,64 @@ void WriteWorkbook(const std::string& root)
     persistence::WriteWorkbook(workbook, Folder(root, "workbook") + "/two-sheets.xlsx");
 }
 
+/// Generated units in both layouts of the storey table, saved by the Rur98 saver into empty sets, whose data
+/// tables make the inputs of the Rur98 unit target.
+void WriteRur98Units(const std::string& root)
+{
+    namespace rur98 = forest_sources::rur98;
+    const std::string work = root + "/rur98-work";
+    ::setenv("XDG_DATA_HOME", (work + "/kopie").c_str(), 1);
+    forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+    ForestSources_Initialize();
+    for (const auto& [layout, name] : {std::pair{rur98::Layout::Rur2011, "rur2011"}, {rur98::Layout::Pre2011, "pre2011"}})
+    {
+        testsupport::Rur98SetBuilder source(work + "/zdroj-" + name, layout);
+        testsupport::Rur98UnitSize size;
+        size.compartments = 2;
+        size.stands = 3;
+        size.textLength = 300;
+        testsupport::GenerateRur98Unit(source, size);
+        source.Write();
+        testsupport::Rur98SetBuilder target(work + "/cil-" + name, layout);
+        target.Write();
+        {
+            forest_sources::TOvr98 from(source.Umisteni());
+            from.FormCreate();
+            forest_sources::TOvr98 to(target.Umisteni());
+            to.FormCreate();
+            auto header = kernel::MakeElement<TLHC>();
+            from.TB_LHC.First();
+            from.TB_ODD.First();
+            forest_sources::NactiLHC_DB98(*header, from);
+            to.TB_LHC.First();
+            forest_sources::UlozLHC_DB98(*header, to);
+            while (!from.TB_ODD.Eof())
+            {
+                kernel::ElementPtr<TOddeleni> compartment(forest_sources::NactiOddeleni_DB98(from));
+                forest_sources::UlozOddeleni_DB98(*compartment, to);
+            }
+        }
+        std::ofstream(Folder(root, "rur98_unit") + "/" + name + ".bin", std::ios::binary)
+            << fuzz::PackRur98Tables(target.Data());
+    }
+    fs::remove_all(work);
+}
+
+/// A receiver's second of sentences, made by the parser's own sentence writer, fed in chunks of 7 and of 82.
+void WriteNmea(const std::string& root)
+{
+    using devices::NmeaParser;
+    const std::string second =
+        NmeaParser::Sentence("GPGGA,080000.000,4936.741,N,01443.407,E,1,07,1.2,450.000,M,0.0,M,,") +
+        NmeaParser::Sentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+        NmeaParser::Sentence("GPGSV,2,1,06,04,40,083,46,05,17,308,41,09,07,344,39,12,22,228,45") +
+        NmeaParser::Sentence("GPGSV,2,2,06,24,33,111,,31,05,020,12") +
+        NmeaParser::Sentence("GNRMC,080000.00,A,4936.7410,N,01443.4070,E,0.0,0.0,010524,,,A");
+    for (const char chunk : {'\x06', '\x51'})
+        std::ofstream(Folder(root, "nmea") + "/second-" + std::to_string(chunk + 1) + ".nmea", std::ios::binary)
+            << chunk << second;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,6 +236,8 @@ int main(int argc, char** argv)
         WriteIniFile(root);
         WriteTables(root);
         WriteWorkbook(root);
+        WriteRur98Units(root);
+        WriteNmea(root);
     }
     catch (const std::exception& error)
     {

@@ -1,5 +1,9 @@
 #include "platform/MessageQueue.h"
 
+#include "platform/SynchronizedCall.h"
+
+#include <algorithm>
+
 namespace platform {
 
 void HeadlessMessageQueue::Post(const PostedMessage& message)
@@ -13,8 +17,6 @@ void HeadlessMessageQueue::Post(const PostedMessage& message)
 
 int HeadlessMessageQueue::ProcessMessages()
 {
-    if (!m_dispatcher)
-        return 0;
     std::uint64_t passEnd;
     {
         std::lock_guard lock(m_mutex);
@@ -26,13 +28,23 @@ int HeadlessMessageQueue::ProcessMessages()
         PostedMessage message;
         {
             std::lock_guard lock(m_mutex);
-            // A nested pass may already have taken our items; stop at the first one posted after we began.
-            if (m_items.empty() || m_items.front().sequence >= passEnd)
+            // A nested pass may already have taken our items; stop at the first one posted after we began. Without
+            // a dispatcher only synchronised calls are run; the other items stay queued in order.
+            auto next = m_items.begin();
+            if (!m_dispatcher)
+                next = std::find_if(m_items.begin(), m_items.end(),
+                                    [](const Item& item) { return IsSynchronizedCall(item.message); });
+            if (next == m_items.end() || next->sequence >= passEnd)
                 break;
-            message = m_items.front().message;
-            m_items.pop_front();
+            message = next->message;
+            m_items.erase(next);
         }
         ++delivered;
+        if (IsSynchronizedCall(message))
+        {
+            RunSynchronizedCall(message);
+            continue;
+        }
         // Copy: a handler may install another dispatcher while this one runs.
         Dispatcher dispatcher = m_dispatcher;
         dispatcher(message);

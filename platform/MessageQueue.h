@@ -26,7 +26,8 @@ struct PostedMessage
  * `ProcessMessages()` delivers, in FIFO order, the items that were pending when the pass began to the
  * installed dispatcher. A handler may pump again (the nested pass delivers what is pending then, the outer pass
  * goes on with what is left of its own items); items posted while a pass delivers wait for the next pass.
- * Without a dispatcher, items stay queued.
+ * Without a dispatcher, items stay queued. Synchronised calls (platform/SynchronizedCall.h) never reach the
+ * dispatcher: the pass runs them itself, with or without one.
  */
 class MessageQueue
 {

@@ -26,6 +26,9 @@ packages=(
     python3-xlrd # reads back the old-format sheet of the developer test form
     unrtf # reads back the RTF listings of the text window
     libtiff-tools geotiff-bin # tiffinfo and listgeo read back the exported GeoTIFF files
+    libgps-dev # the GPS manager reads gpsd through libgps
+    socat gpsd gpsbabel # pseudo-terminal pairs, the gpsd the GPS tests start, NMEA files made from GPX tracks
+    libeigen3-dev # the least-squares reference of the collinear transformation's tests
 )
 
 missing=()

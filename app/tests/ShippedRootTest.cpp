@@ -134,7 +134,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     std::vector<std::string> captions;
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Výstupy"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Výstupy", "Přístroje"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -199,11 +199,12 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Vystupy"};
+    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Vystupy", "Pristroje"};
     return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask, ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy"),
+INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
+                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy", "Přístroje"),
                          TaskName);
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)

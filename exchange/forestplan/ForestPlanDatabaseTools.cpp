@@ -13,6 +13,7 @@
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/UkladaniSady.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
@@ -317,20 +318,31 @@ void TConvertLesniCelek::DoIt()
         const int count = static_cast<int>(unit->GetSeznamOddeleni().size());
         SetMaxProgress(count - 1);
         forest_sources::TOvr98& modul = output->Modul();
-        modul.VymazZdroj(false);
-        TLHC* header = unit->GetLHC();
-        forest_sources::UlozLHC_DB98(*header, modul);
-        for (int i = 0; i < count; ++i)
+        try
         {
-            TOddeleni* compartment = header->AktualniOddeleniVzdy();
-            if (!compartment)
-                break;
-            SetProgress(i);
-            SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
-            kernel::PumpMessages();
-            forest_sources::UlozOddeleni_DB98(*compartment, modul);
-            if (i + 1 < count)
-                unit->NactiDalsiOddeleni(false);
+            // The target keeps its previous unit until the whole converted one is written.
+            forest_sources::UkladaniSady ukladani(modul);
+            modul.VymazZdroj(false);
+            TLHC* header = unit->GetLHC();
+            forest_sources::UlozLHC_DB98(*header, modul);
+            for (int i = 0; i < count; ++i)
+            {
+                TOddeleni* compartment = header->AktualniOddeleniVzdy();
+                if (!compartment)
+                    break;
+                SetProgress(i);
+                SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
+                kernel::PumpMessages();
+                forest_sources::UlozOddeleni_DB98(*compartment, modul);
+                if (i + 1 < count)
+                    unit->NactiDalsiOddeleni(false);
+            }
+            ukladani.Dokonci();
+        }
+        catch (const std::exception& failure)
+        {
+            platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(modul.AdresarDat(), failure));
+            SetError(1);
         }
     }
     EndProgress();

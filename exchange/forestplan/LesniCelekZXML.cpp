@@ -16,6 +16,7 @@
 #include "forest/sources/Rur98CodeLists.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/UkladaniSady.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
@@ -192,6 +193,15 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     if (tciselnik* codeLists = prepared->celek->GetCiselnik())
         forest_sources::NastavCiselnik_DB98(*codeLists, *prepared->modul);
     prepared->celek->GetLHC()->GetOddeleniMN()->Vyprazdni();
+    try
+    {
+        prepared->ukladani = std::make_unique<forest_sources::UkladaniSady>(*prepared->modul);
+    }
+    catch (const std::exception& failure)
+    {
+        platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(prepared->modul->AdresarDat(), failure));
+        return nullptr;
+    }
     prepared->modul->VymazZdroj(true);
     // A set the user chose not to empty is not written into: its compartments would mix with those read.
     prepared->modul->TB_ODD.Open();
@@ -205,13 +215,33 @@ void UkonciLesniCelek(PripravenyCelek& unit)
     if (!unit.celek || !unit.modul)
         return;
     TLHC* header = unit.celek->GetLHC();
-    TOddeleni* compartment = header->AktualniOddeleniVzdy();
-    if (compartment)
-        forest_sources::UlozOddeleni_DB98(*compartment, *unit.modul);
-    forest_sources::UlozLHC_DB98(*header, *unit.modul);
-    TCiselMevra* codeSets = unit.celek->GetCiselMevra();
-    forest_sources::DoplnNazvyKatastru(*codeSets, unit.modul->AdresarCiselniku());
-    forest_sources::UlozCiselMevra_DB98(*codeSets, *unit.modul);
+    if (TOddeleni* compartment = header->AktualniOddeleniVzdy())
+    {
+        try
+        {
+            forest_sources::UlozOddeleni_DB98(*compartment, *unit.modul);
+        }
+        catch (const std::exception&)
+        {
+            // Reported here; the save, marked failed by it, then keeps the set as it was and says so.
+            ShowFailure("Chyba při ukládání ", *compartment);
+        }
+    }
+    try
+    {
+        forest_sources::UlozLHC_DB98(*header, *unit.modul);
+        TCiselMevra* codeSets = unit.celek->GetCiselMevra();
+        forest_sources::DoplnNazvyKatastru(*codeSets, unit.modul->AdresarCiselniku());
+        forest_sources::UlozCiselMevra_DB98(*codeSets, *unit.modul);
+        if (unit.ukladani)
+            unit.ukladani->Dokonci();
+    }
+    catch (const std::exception& failure)
+    {
+        unit.ukladani.reset();
+        platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(unit.modul->AdresarDat(), failure));
+    }
+    unit.ukladani.reset();
 }
 
 void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)

@@ -13,7 +13,8 @@ class TLesniCelek;
 
 namespace forest_sources {
 class TOvr98;
-}
+class UkladaniSady;
+} // namespace forest_sources
 
 /**
  * The descriptive elements of a forest-plan XML turned into a forest unit: one builder per element, each taking
@@ -55,11 +56,17 @@ private:
     std::vector<XmlAttribute> m_attributes;
 };
 
-/** A forest unit prepared for reading with the Rur98 data module it is stored through. */
+/**
+ * A forest unit prepared for reading with the Rur98 data module it is stored through. The module writes into
+ * copies of the set's tables (`ukladani`): the set shows the unit read only when it is finished whole, and keeps
+ * its previous unit when reading or saving fails or the unit is dropped unfinished.
+ */
 struct PripravenyCelek
 {
     kernel::ElementPtr<TLesniCelek> celek;
     std::unique_ptr<forest_sources::TOvr98> modul;
+    /// Freed before the module, which it points back at the set.
+    std::unique_ptr<forest_sources::UkladaniSady> ukladani;
 
     PripravenyCelek();
     ~PripravenyCelek();
@@ -73,7 +80,8 @@ struct PripravenyCelek
 std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, const std::string& programFolder);
 
 /// Saves the current compartment (an empty one when there is none), the header, the cadastral names and the code
-/// sets; the unit is freed by the caller.
+/// sets, and makes them the set's; the unit is freed by the caller. A save that fails (also one whose earlier
+/// compartment failed) is reported and leaves the set as it was.
 void UkonciLesniCelek(PripravenyCelek& unit);
 
 // The builders; `modul` (may be null: nothing is saved) stores the header and the compartments.

@@ -204,6 +204,20 @@ bool LhcXmlTokenizer::SkipPast(const char* end)
     return false;
 }
 
+void LhcXmlTokenizer::CheckDepth(std::istream& input)
+{
+    class Nothing : public LhcXmlHandler
+    {
+        void StartElement(const std::string&, const std::vector<XmlAttribute>&, bool) override {}
+        void EndElement() override {}
+        void Fault(const std::string&) override {}
+        void Progress(std::int64_t) override {}
+    } nothing;
+    LhcXmlTokenizer scan(input, nothing);
+    scan.m_scanOnly = true;
+    scan.Read();
+}
+
 void LhcXmlTokenizer::Read()
 {
     m_lastReport = std::chrono::steady_clock::now();
@@ -280,8 +294,7 @@ void LhcXmlTokenizer::ReadEndTag()
     if (m_depth == 0)
         return;
     --m_depth;
-    if (m_depth < kMaxDepth)
-        m_handler.EndElement();
+    m_handler.EndElement();
 }
 
 std::string LhcXmlTokenizer::ReadName()
@@ -304,10 +317,14 @@ std::string LhcXmlTokenizer::ReadName()
 
 void LhcXmlTokenizer::ReadElement()
 {
-    const std::string tag = DecodeValue(ReadName(), m_utf8);
+    const std::int64_t line = m_line;
+    const std::string name = ReadName();
     std::vector<XmlAttribute> attributes;
     const bool empty = ReadAttributes(attributes, false);
-    Deliver(tag, attributes, empty);
+    if (!empty && m_depth >= kMaxDepth)
+        throw LhcXmlTooDeep("elementy jsou vnořeny hlouběji než " + std::to_string(kMaxDepth) + " úrovní (řádek " +
+                            std::to_string(line) + ")");
+    Deliver(m_scanOnly ? std::string() : DecodeValue(name, m_utf8), attributes, empty);
     if (!empty)
         ++m_depth;
 }
@@ -373,11 +390,11 @@ void LhcXmlTokenizer::ReadValue(const std::string& name, std::vector<XmlAttribut
     {
         if (c == quote)
         {
-            if (attributes.size() < kMaxAttributes)
+            if (attributes.size() < kMaxAttributes && !m_scanOnly)
                 attributes.emplace_back(name, DecodeValue(bytes, m_utf8));
             return;
         }
-        if (bytes.size() < kMaxValue)
+        if (bytes.size() < kMaxValue && !m_scanOnly)
             bytes += static_cast<char>(c);
     }
     m_handler.Fault("CHYBA při načítání atributu \"" + DecodeValue(bytes.substr(0, 200), m_utf8) + "\"\r\nřádek č." +
@@ -386,7 +403,7 @@ void LhcXmlTokenizer::ReadValue(const std::string& name, std::vector<XmlAttribut
 
 void LhcXmlTokenizer::Deliver(const std::string& tag, const std::vector<XmlAttribute>& attributes, bool empty)
 {
-    if (m_depth < kMaxDepth)
+    if (!m_scanOnly)
         m_handler.StartElement(tag, attributes, empty);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <istream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,13 @@ namespace forestplan {
 
 /// One attribute of an element: name and value, both UTF-8, in file order.
 using XmlAttribute = std::pair<std::string, std::string>;
+
+/// A file nested deeper than the tokenizer reads; the text is the user's message (Czech), with the line.
+class LhcXmlTooDeep : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /** What the tokenizer hands its reader: elements as they start and end, messages and progress. */
 class LhcXmlHandler
@@ -41,8 +49,8 @@ public:
  * "&#N;" / "&#xN;"); an unknown reference stays as written.
  *
  * Bounds: the input is read in blocks of 4096 bytes; a name keeps at most kMaxName bytes, a value kMaxValue bytes,
- * an element kMaxAttributes attributes (the rest are read and dropped), and elements deeper than kMaxDepth are
- * read but not handed over.
+ * an element kMaxAttributes attributes (the rest are read and dropped). A file that opens an element deeper than
+ * kMaxDepth is refused (`LhcXmlTooDeep`); `Depth` finds that before anything is handed over.
  *
  * Faults: a value whose closing quote never comes and a value without an opening quote are reported with the
  * line number (lines counted from 1 at every line end) and the pair is dropped.
@@ -58,8 +66,13 @@ public:
 
     LhcXmlTokenizer(std::istream& input, LhcXmlHandler& handler);
 
-    /// Reads the whole input.
+    /// Reads the whole input; raises LhcXmlTooDeep at an element deeper than kMaxDepth (after handing over what
+    /// came before it).
     void Read();
+
+    /// Reads the input through without handing anything over, the same way `Read` does: raises LhcXmlTooDeep for
+    /// a file `Read` would refuse.
+    static void CheckDepth(std::istream& input);
 
     /// Whether the declaration read named UTF-8.
     bool Utf8() const { return m_utf8; }
@@ -105,6 +118,8 @@ private:
     int m_depth = 0;
     std::chrono::milliseconds m_interval{250};
     std::chrono::steady_clock::time_point m_lastReport;
+    /// Set by CheckDepth: values are skipped, not kept.
+    bool m_scanOnly = false;
 };
 
 } // namespace forestplan

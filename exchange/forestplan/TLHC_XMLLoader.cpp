@@ -1,4 +1,5 @@
 #include "exchange/forestplan/TLHC_XMLLoader.h"
+#include "forest/sources/UkladaniSady.h"
 
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
@@ -287,6 +288,7 @@ void TLHC_XMLLoader::SetKindList(int index, TEntity* list)
 
 void TLHC_XMLLoader::DoIt()
 {
+    SetError(0);
     const std::string& file = GetFileName();
     if (file.empty() || file == "0")
         return;
@@ -294,6 +296,17 @@ void TLHC_XMLLoader::DoIt()
     if (!std::filesystem::is_regular_file(file, error))
     {
         platform::Notify().ShowInformation("Soubor " + file + " neexistuje");
+        return;
+    }
+    // A file too deep for the reader is refused before anything of it is built.
+    try
+    {
+        std::ifstream scan(file, std::ios::binary);
+        forestplan::LhcXmlTokenizer::CheckDepth(scan);
+    }
+    catch (const forestplan::LhcXmlTooDeep& tooDeep)
+    {
+        Refuse(file, tooDeep.what());
         return;
     }
     std::ifstream input(file, std::ios::binary);
@@ -320,12 +333,29 @@ void TLHC_XMLLoader::DoIt()
         Finish();
         FinishContainer();
     }
+    catch (const forestplan::LhcXmlTooDeep& tooDeep)
+    {
+        EndReading();
+        Refuse(file, tooDeep.what());
+        return;
+    }
     catch (...)
     {
         EndReading();
+        // What was read of a unit being stored is not complete: the set keeps what it had.
+        if (m_prepared && m_prepared->ukladani)
+            m_prepared->ukladani->Selhalo("soubor " + file + " se nepodařilo načíst.");
         throw;
     }
     EndReading();
+}
+
+void TLHC_XMLLoader::Refuse(const std::string& file, const std::string& reason)
+{
+    platform::Notify().ShowInformation("Soubor " + file + " nelze načíst: " + reason + ".");
+    SetError(1);
+    if (m_prepared && m_prepared->ukladani)
+        m_prepared->ukladani->Selhalo("soubor " + file + " nelze načíst: " + reason + ".");
 }
 
 void TLHC_XMLLoader::Progress(std::int64_t position)

@@ -29,7 +29,8 @@ class Tgis_ParcelaCast;
  * the boundary-line layers.
  *
  * The file is read by forestplan::LhcXmlTokenizer, leniently, in blocks; a file whose declaration names UTF-8
- * keeps its texts, any other is decoded from Windows-1250, and references in values are replaced.
+ * keeps its texts, any other is decoded from Windows-1250, and references in values are replaced. A file nested
+ * deeper than the tokenizer reads is refused with a message before anything of it is built (Error 1).
  *
  * Geometry (P, L, B) goes where the last element that knows about geometry put it: the current stand group, map
  * object, CES line or parcel part. An element nobody handles switches the geometry off, so its own P, L and B go
@@ -37,8 +38,10 @@ class Tgis_ParcelaCast;
  *
  * A forest unit prepared through `PripravLesniCelek` or `PripravLesniCelekZAdresare` is owned by the reader with
  * its Rur98 data module: each compartment is saved when the next ODD starts, and `UkonciLesniCelek` saves the last
- * one, the header and the code sets. A reader freed while it still holds such a unit finishes it the same way, so
- * a script that forgets to finish loses nothing.
+ * one, the header and the code sets. The saves go to copies of the set's tables, which become the set's when the
+ * unit is finished: the set shows either the whole unit read or the one it had before (a refused or broken file,
+ * a compartment that cannot be saved). A reader freed while it still holds such a unit finishes it the same way,
+ * so a script that forgets to finish loses nothing.
  */
 class TLHC_XMLLoader : public TMevraLoader, private forestplan::LhcXmlHandler
 {
@@ -126,6 +129,8 @@ private:
     void Fault(const std::string& message) override;
     void Progress(std::int64_t position) override;
 
+    /// Tells the user the file is not read, sets Error 1 and keeps a unit being stored from the set.
+    void Refuse(const std::string& file, const std::string& reason);
     void Dispatch(const std::string& tag, const forestplan::XmlElement& element);
     void DispatchTest(const std::string& tag, const forestplan::XmlElement& element);
 

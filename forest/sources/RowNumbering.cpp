@@ -59,8 +59,60 @@ void UlozPokudEdituje(Table& dataSet)
         dataSet.Post();
 }
 
-void PridelID(Table& counterTable, Table& dataSet, std::string_view counterName)
+std::int64_t VlastniCitace::Dalsi(Table& counterTable, std::string_view counterName)
 {
+    const std::string name(counterName.substr(0, kCounterNameLength));
+    auto found = m_posledni.find(name);
+    if (found == m_posledni.end())
+    {
+        if (!counterTable.Active())
+            counterTable.Open();
+        counterTable.SetRange({Value(name)}, {Value(name)});
+        counterTable.First();
+        const std::int64_t stored = counterTable.IsEmpty() ? 0 : counterTable.FieldByName("ID").AsInteger();
+        counterTable.CancelRange();
+        found = m_posledni.emplace(name, stored).first;
+    }
+    return ++found->second;
+}
+
+void VlastniCitace::Zapis(Table& counterTable)
+{
+    if (m_posledni.empty())
+        return;
+    if (!counterTable.Active())
+        counterTable.Open();
+    for (const auto& [name, number] : m_posledni)
+    {
+        counterTable.SetRange({Value(name)}, {Value(name)});
+        if (counterTable.IsEmpty())
+        {
+            counterTable.Append();
+            counterTable.FieldByName("Tabulka").SetAsString(name);
+        }
+        else
+        {
+            counterTable.First();
+            counterTable.Edit();
+        }
+        counterTable.FieldByName("ID").SetAsInteger(number);
+        counterTable.Post();
+    }
+    counterTable.CancelRange();
+    counterTable.FlushBuffers();
+}
+
+void PridelID(Table& counterTable, Table& dataSet, std::string_view counterName, VlastniCitace* vlastni)
+{
+    if (vlastni)
+    {
+        // Nobody else sees the table meanwhile: the row is posted once, by the caller that fills it.
+        const std::int64_t number = vlastni->Dalsi(counterTable, counterName);
+        if (dataSet.State() != DataSetState::dsInsert)
+            dataSet.Edit();
+        dataSet.FieldByName("ID").SetAsInteger(number);
+        return;
+    }
     const std::string name(counterName.substr(0, kCounterNameLength));
     CounterFileLock lock(counterTable.FilePath());
     // What another program numbered since this one last read the counter is only in the file.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace platform::db {
@@ -29,7 +32,28 @@ void UlozPokudEdituje(platform::db::Table& dataSet);
  * programs never hand out one number. A counter table that cannot be opened, locked or written raises the table
  * layer's error and gives no number. The fresh reading holds as long as no other table object of the session
  * keeps the counter file open beside `counterTable`.
+ *
+ * With `vlastni` the number comes from those counters instead (a counter table no other program sees): the
+ * counter table is neither locked nor read or written for the row, and the row is left being inserted or edited
+ * with its number, for the caller to fill and post once.
  */
-void PridelID(platform::db::Table& counterTable, platform::db::Table& dataSet, std::string_view counterName);
+void PridelID(platform::db::Table& counterTable, platform::db::Table& dataSet, std::string_view counterName,
+              class VlastniCitace* vlastni = nullptr);
+
+/**
+ * The counters of a counter table no other program sees (the copy a save writes into): each counter is read from
+ * the table when first used and then raised in memory; `Zapis` writes the raised counters back into the table.
+ */
+class VlastniCitace
+{
+public:
+    /// The next number of the counter: one more than the table's or the last one given here (1 for a new one).
+    std::int64_t Dalsi(platform::db::Table& counterTable, std::string_view counterName);
+    /// Writes every counter given out into its row of the table (adding rows for new counters).
+    void Zapis(platform::db::Table& counterTable);
+
+private:
+    std::map<std::string, std::int64_t, std::less<>> m_posledni;
+};
 
 } // namespace forest_sources

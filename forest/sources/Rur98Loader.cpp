@@ -264,11 +264,15 @@ void Nacitani::Porost(TPorost& porost)
     Nastav(porost, "OLH_98n", Text(por, "OLH"));
     OrgUrovne(porost);
 
-    if (TStringListElement* text = porost.GetPOR_TEXT())
+    // The rows are pieces of one text cut every 255 characters, wherever that falls: joined as they are, and the
+    // text split into its lines at its own line marks, as the saver joined them.
     {
+        std::string text;
         Table& pozn = m_modul.TB_POR_POZN;
         for (pozn.First(); !pozn.Eof(); pozn.Next())
-            text->AddString(Text(pozn, "POZNAMKA"));
+            text += Text(pozn, "POZNAMKA");
+        if (!text.empty())
+            porost.SetPOR_TEXT_Vse(text);
     }
     Kategorie(porost);
     ZvlaStatuty(porost);

@@ -11,6 +11,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/sources/Rur98Layout.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/UkladaniSady.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -19,6 +20,8 @@
 #include "platform/db/Table.h"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <string>
 #include <variant>
 #include <vector>
@@ -108,7 +111,11 @@ struct Pridany
 class Ukladani
 {
 public:
-    Ukladani(TOvr98& modul, forest::TextovyPrvek* prubeh) : m_modul(modul), m_prubeh(prubeh) {}
+    // A save through copies drops the copies whole when a compartment fails: its rows need no list for that.
+    Ukladani(TOvr98& modul, forest::TextovyPrvek* prubeh)
+        : m_modul(modul), m_prubeh(prubeh), m_zapamatovat(modul.Ukladani == nullptr)
+    {
+    }
 
     void Oddeleni(TOddeleni& oddeleni);
     void Odstran();
@@ -116,11 +123,42 @@ public:
 private:
     bool Povoleno(rur98::Edition edition) const { return rur98::EditionOn(edition, m_modul); }
 
-    /// Writes every column of the layout that is written from a property, except the link columns and those
-    /// named in `jinak`. Optional and edition columns are written only when the table has them and they are on.
+    /// One column a writer fills from a property: the table's field and the class's property.
+    struct Plan
+    {
+        platform::db::Field* field;
+        const kernel::PropInfo* property;
+        bool text;
+    };
+
+    /**
+     * Writes every column of the layout that is written from a property, except the link columns and those named
+     * in `jinak`. Optional and edition columns are written only when the table has them and they are on. Which
+     * field takes which property is worked out once per table, element class and layout for the compartment.
+     */
     void Sloupce(TElement& element, Table& table, const std::string& layoutName,
                  std::initializer_list<std::string_view> jinak = {})
     {
+        const auto key = std::make_tuple(&table, &element.ClassType(), layoutName);
+        auto found = m_plany.find(key);
+        if (found == m_plany.end())
+            found = m_plany.emplace(key, Naplanuj(element, table, layoutName, jinak)).first;
+        for (const Plan& plan : found->second)
+        {
+            const kernel::PropValue value = kernel::ReadValue(element, *plan.property);
+            if (const auto* real = std::get_if<double>(&value))
+                plan.field->SetAsFloat(*real);
+            else if (const auto* whole = std::get_if<std::int64_t>(&value))
+                plan.field->SetAsInteger(*whole);
+            else if (const auto* text = std::get_if<std::string>(&value))
+                plan.field->SetAsString(plan.text ? *text : std::string(platform::Trim(*text, " ")));
+        }
+    }
+
+    std::vector<Plan> Naplanuj(TElement& element, Table& table, const std::string& layoutName,
+                               std::initializer_list<std::string_view> jinak)
+    {
+        std::vector<Plan> plan;
         const kernel::PropertyList& list = kernel::PropertiesOf(element.ClassType());
         for (const rur98::Column& column : rur98::Table(layoutName).columns)
         {
@@ -141,15 +179,9 @@ private:
             // A property the element's class does not publish leaves the column as it is.
             if (index < 0)
                 continue;
-            const kernel::PropValue value = kernel::ReadValue(element, *list.At(index));
-            if (const auto* real = std::get_if<double>(&value))
-                field->SetAsFloat(*real);
-            else if (const auto* whole = std::get_if<std::int64_t>(&value))
-                field->SetAsInteger(*whole);
-            else if (const auto* text = std::get_if<std::string>(&value))
-                field->SetAsString(column.kind == rur98::ColumnKind::Text ? *text
-                                                                          : std::string(platform::Trim(*text, " ")));
+            plan.push_back({field, list.At(index), column.kind == rur98::ColumnKind::Text});
         }
+        return plan;
     }
 
     /// A progress text on the control of the compartment's forest unit (none outside a unit); the pending window
@@ -158,7 +190,8 @@ private:
 
     void Zapamatuj(Table& table, const char* sloupec = "ID")
     {
-        m_pridane.push_back({&table, sloupec, table.FieldByName(sloupec).AsValue()});
+        if (m_zapamatovat)
+            m_pridane.push_back({&table, sloupec, table.FieldByName(sloupec).AsValue()});
     }
 
     void Dilec(TElement& dilec);
@@ -173,7 +206,9 @@ private:
 
     TOvr98& m_modul;
     forest::TextovyPrvek* m_prubeh;
+    bool m_zapamatovat;
     std::vector<Pridany> m_pridane;
+    std::map<std::tuple<const Table*, const kernel::ElementClass*, std::string>, std::vector<Plan>> m_plany;
 };
 
 template <class Fn> void KazdyPrvek(TLesniMnozina* set, Fn fn)
@@ -292,7 +327,8 @@ void Ukladani::Text(Table& table, const std::string& text, bool porostni)
     if (!table.IsEmpty())
     {
         table.First();
-        m_pridane.push_back({&table, "VAZBA", table.FieldByName("VAZBA").AsValue()});
+        if (m_zapamatovat)
+            m_pridane.push_back({&table, "VAZBA", table.FieldByName("VAZBA").AsValue()});
     }
 }
 
@@ -605,8 +641,22 @@ void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
         {
             ukladani.Oddeleni(oddeleni);
         }
-        catch (...)
+        catch (const std::exception& failure)
         {
+            // Inside a save through copies the set then keeps its previous unit: it never gets part of this one, and
+            // the copies are dropped whole, so rows that cannot be taken out (a full disk) do no harm.
+            if (modul.Ukladani)
+            {
+                modul.Ukladani->Selhalo("oddělení " + cislo + " nelze uložit (" + failure.what() + ").");
+                try
+                {
+                    ukladani.Odstran();
+                }
+                catch (const std::exception&)
+                {
+                }
+                throw;
+            }
             ukladani.Odstran();
             throw;
         }

@@ -5,6 +5,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/Rur98Settings.h"
+#include "forest/sources/UkladaniSady.h"
 #include "kernel/PathHelpers.h"
 #include "platform/Application.h"
 #include "platform/IniFile.h"
@@ -161,6 +162,10 @@ void TOvr98::FormCreate()
                          &Tb_Poskoz, &TB_Pror, &TB_TEZOB, &TB_NAVRH,  &TB_ZAL,      &Tb_navrh1,   &TB_ID})
         table->SetDatabaseName(m_adresarDat);
     m_adresarPHS = AdresarZRadku(RadekPHS(m_radekDat));
+    // A save that a crash ended part-way is finished or undone before anything reads the set.
+    const PrerusenaUkladani prerusena = DokonciPrerusenaUkladani(m_adresarDat, m_adresarPHS);
+    if (prerusena != PrerusenaUkladani::Zadna)
+        platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(prerusena, m_adresarDat));
     for (Table* table :
          {&TB_HS,      &TB_OLH,      &TB_Majetky, &TB_KATAStry, &TB_OrgUr1,  &TB_OrgUr2, &Tb_OrgUr3, &TB_MEL_DREV,
           &TB_porKTG1, &Tb_porZvlSt, &Tb_probir,  &Tb_cisSchu,  &Tb_PorPO,   &Tb_PorPP,  &Tb_PorPR,  &Tb_PorNPP,
@@ -225,6 +230,30 @@ void TOvr98::FormCreate()
 
     ZavriDatoveTabulky();
     AktualizujTabulky();
+}
+
+std::vector<Table*> TOvr98::DatoveTabulky()
+{
+    return {&TB_LHC,  &TB_ODD,    &TB_DL,   &TB_Porost, &TB_POR_POZN, &TB_PREKRYV1, &Tb_ZvlSt, &Tb_BZL,
+            &Tb_jine, &Tb_OST,    &TB_SK,   &TB_PS_POZN, &TB_ETAZ,    &TB_DR,       &Tb_Poskoz, &TB_Pror,
+            &TB_TEZOB, &TB_NAVRH, &TB_ZAL,  &Tb_navrh1, &TB_ID};
+}
+
+void TOvr98::ZacniVlastniCislovani()
+{
+    m_vlastniCitace = std::make_unique<VlastniCitace>();
+}
+
+void TOvr98::UkonciVlastniCislovani(bool zapsat)
+{
+    std::unique_ptr<VlastniCitace> citace = std::move(m_vlastniCitace);
+    if (citace && zapsat)
+        citace->Zapis(TB_ID);
+}
+
+std::vector<Table*> TOvr98::UkladaneTabulkyPHS()
+{
+    return {&TB_HS, &TB_OrgUr1, &TB_OrgUr2, &Tb_OrgUr3, &TB_KATAStry, &TB_OLH, &TB_Majetky};
 }
 
 void TOvr98::PropojTabulky()
@@ -373,7 +402,7 @@ void TOvr98::NovyRadek(Table& table, Table& parent, std::string_view counter)
         table.Edit();
         return;
     }
-    PridelID(TB_ID, table, counter);
+    PridelID(TB_ID, table, counter, m_vlastniCitace.get());
 }
 
 void TOvr98::NovyRadekOddeleni()
@@ -438,7 +467,7 @@ void TOvr98::NovyRadekTV()
     TB_NAVRH.Insert();
     TB_NAVRH.FieldByName("N_Druh_Vykonu").SetAsInteger(11);
     TB_NAVRH.FieldByName("VAZBA").SetAsString(TB_ETAZ.FieldByName("ID").AsString());
-    PridelID(TB_ID, TB_NAVRH, "NAVRH");
+    PridelID(TB_ID, TB_NAVRH, "NAVRH", m_vlastniCitace.get());
 }
 
 void TOvr98::NovyRadekTO()
@@ -446,7 +475,7 @@ void TOvr98::NovyRadekTO()
     TB_TEZOB.Insert();
     TB_TEZOB.FieldByName("N_Druh_Vykonu").SetAsInteger(10);
     TB_TEZOB.FieldByName("VAZBA").SetAsString(TB_ETAZ.FieldByName("ID").AsString());
-    PridelID(TB_ID, TB_TEZOB, "NAVRH");
+    PridelID(TB_ID, TB_TEZOB, "NAVRH", m_vlastniCitace.get());
 }
 
 void TOvr98::NovyRadekZvlSt()

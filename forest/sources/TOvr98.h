@@ -14,6 +14,9 @@
 
 namespace forest_sources {
 
+class UkladaniSady;
+class VlastniCitace;
+
 /// Where the module looks for its settings and its code lists.
 struct UmisteniProgramu
 {
@@ -72,6 +75,21 @@ public:
     std::string AdresarCiselniku() const { return m_adresarCiselniku; }
 
     platform::db::Session& GetSession() { return m_session; }
+
+    /// The tables of the data folder, parents before their details (the proposal views share NAVRH), with the
+    /// counter table last.
+    std::vector<platform::db::Table*> DatoveTabulky();
+    /// The plan code tables of PHS that saving a unit's code sets writes.
+    std::vector<platform::db::Table*> UkladaneTabulkyPHS();
+    /// While a save writes into copies of the set's tables: new rows are numbered from counters kept in memory
+    /// (the copy's counter table is seen by no other program, so it is neither locked nor read for each row).
+    void ZacniVlastniCislovani();
+    /// Ends that: with `zapsat` the counters are first written into the copy's counter table.
+    void UkonciVlastniCislovani(bool zapsat);
+    bool VlastniCislovani() const { return m_vlastniCitace != nullptr; }
+    /// The save writing into copies of the set's tables now; null outside one. A compartment that cannot be
+    /// written marks it failed, so the set keeps its previous unit rather than getting part of the new one.
+    UkladaniSady* Ukladani = nullptr;
 
     // Data tables.
     platform::db::Table TB_LHC{m_session};
@@ -135,7 +153,8 @@ public:
     Hledani* GetHledani() { return m_hledani.get(); }
 
     // Row operations: a new row under the current row of the parent table, numbered, posted and left in edit
-    // mode for the caller to fill and post.
+    // mode for the caller to fill and post (numbered from own counters, it is left being inserted instead and
+    // posted once, by the caller).
     void NovyRadekOddeleni();
     void NovyRadekDilec();
     void NovyRadekPorost();
@@ -217,6 +236,7 @@ private:
     std::string m_adresarCiselniku;
     std::map<std::string, std::unique_ptr<platform::db::Table>, std::less<>> m_ciselniky;
     std::unique_ptr<Hledani> m_hledani;
+    std::unique_ptr<VlastniCitace> m_vlastniCitace;
     bool m_cislujeNavrh = false;
 };
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,14 @@ ParadoxStore::ParadoxStore(std::string path, std::vector<FieldDef> fields, const
 
 ParadoxStore::~ParadoxStore()
 {
+    try
+    {
+        // Closing flushed already; this is for a store given up after a failure, which keeps what it can.
+        WritePending();
+    }
+    catch (const std::exception&)
+    {
+    }
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -308,10 +317,20 @@ std::string ParadoxStore::MemoText(const RawField& field, const std::uint8_t* da
 int ParadoxStore::CompareWithKey(RowId row, int field, const Value& key) const
 {
     const RawField& raw = m_header.fields[static_cast<std::size_t>(field)];
-    std::vector<std::uint8_t> encoded(static_cast<std::size_t>(raw.length));
-    EncodeField(raw, key, encoded.data(), m_codePage);
-    return CompareStored(raw, m_rows[row].data() + m_offsets[static_cast<std::size_t>(field)], encoded.data(),
-                         m_collation);
+    // Ranges and links compare keys in every search step: short fields are encoded without taking memory.
+    std::uint8_t small[64];
+    std::vector<std::uint8_t> large;
+    std::uint8_t* encoded = small;
+    const auto length = static_cast<std::size_t>(raw.length);
+    if (length > sizeof small)
+    {
+        large.resize(length);
+        encoded = large.data();
+    }
+    else
+        std::memset(small, 0, length);
+    EncodeField(raw, key, encoded, m_codePage);
+    return CompareStored(raw, m_rows[row].data() + m_offsets[static_cast<std::size_t>(field)], encoded, m_collation);
 }
 
 int ParadoxStore::CompareRows(RowId a, RowId b, int field) const
@@ -364,21 +383,37 @@ bool ParadoxStore::KeyExists(const std::uint8_t* raw, std::size_t position, RowI
 std::vector<std::uint8_t> ParadoxStore::Encode(const std::vector<Value>& values, const std::vector<bool>* changed,
                                                const std::vector<std::uint8_t>* base)
 {
-    std::vector<std::uint8_t> raw =
-        base ? *base : std::vector<std::uint8_t>(static_cast<std::size_t>(m_header.recordSize), 0);
+    std::vector<std::uint8_t> raw;
+    EncodeInto(raw, values, changed, base);
+    return raw;
+}
+
+void ParadoxStore::EncodeInto(std::vector<std::uint8_t>& raw, const std::vector<Value>& values,
+                              const std::vector<bool>* changed, const std::vector<std::uint8_t>* base)
+{
+    // Assigning keeps the buffer's memory: an update encoded into the store's scratch record takes none.
+    if (base)
+        raw = *base;
+    else
+        raw.assign(static_cast<std::size_t>(m_header.recordSize), 0);
     for (std::size_t i = 0; i < m_header.fields.size() && i < values.size(); ++i)
     {
         if (changed && !(*changed)[i])
             continue;
         const RawField& field = m_header.fields[i];
-        Value value = values[i];
+        const Value* given = &values[i];
+        Value numbered;
         if (field.type == kAutoInc)
         {
-            if (value.IsNull() && !base)
-                value = Value(static_cast<long long>(m_header.autoInc) + 1);
-            if (!value.IsNull() && value.Integer() > m_header.autoInc)
-                m_header.autoInc = static_cast<std::int32_t>(value.Integer());
+            if (given->IsNull() && !base)
+            {
+                numbered = Value(static_cast<long long>(m_header.autoInc) + 1);
+                given = &numbered;
+            }
+            if (!given->IsNull() && given->Integer() > m_header.autoInc)
+                m_header.autoInc = static_cast<std::int32_t>(given->Integer());
         }
+        const Value& value = *given;
         if (field.type == kMemo || field.type == kFmtMemo || field.type == kBlob || field.type == kOle ||
             field.type == kGraphic)
         {
@@ -392,7 +427,6 @@ std::vector<std::uint8_t> ParadoxStore::Encode(const std::vector<Value>& values,
         }
         EncodeField(field, value, raw.data() + m_offsets[i], m_codePage);
     }
-    return raw;
 }
 
 RowId ParadoxStore::Insert(const std::vector<Value>& values)
@@ -432,7 +466,8 @@ void ParadoxStore::Update(RowId row, const std::vector<Value>& values, const std
 {
     RequireWritable();
     CheckTextsFit(values, &changed);
-    std::vector<std::uint8_t> raw = Encode(values, &changed, &m_rows[row]);
+    std::vector<std::uint8_t>& raw = m_scratch;
+    EncodeInto(raw, values, &changed, &m_rows[row]);
     const bool keyChanged = m_keyFieldCount > 0 && CompareKeys(raw.data(), m_rows[row].data()) != 0;
     if (keyChanged)
     {
@@ -445,13 +480,14 @@ void ParadoxStore::Update(RowId row, const std::vector<Value>& values, const std
     {
         TakeOut(row);
         --m_count;
-        m_rows[row] = std::move(raw);
+        std::swap(m_rows[row], raw);
         PlaceAt(LowerBound(m_rows[row].data()), row);
         ++m_count;
     }
     else
     {
-        m_rows[row] = std::move(raw);
+        // The old record's memory becomes the scratch record of the next update.
+        std::swap(m_rows[row], raw);
         RebuildIndexes();
         const Location where = m_locations[row];
         const int chainIndex = m_chainIndexOf[static_cast<std::size_t>(where.block)];
@@ -620,9 +656,12 @@ int ParadoxStore::AllocateBlock()
     }
     if (m_fileBlocks >= 0xFFFF)
         throw DbError("Table is full (65535 blocks): " + m_path);
-    // A block added at the end of the file takes its full size at once.
-    const std::uint8_t zero = 0;
-    WriteAt(BlockOffset(m_fileBlocks + 1) + static_cast<std::uint64_t>(m_header.blockSize) - 1, &zero, 1);
+    // A block added at the end of the file takes its full size at once (written behind: when the blocks go out).
+    if (!m_writeBehind)
+    {
+        const std::uint8_t zero = 0;
+        WriteAt(BlockOffset(m_fileBlocks + 1) + static_cast<std::uint64_t>(m_header.blockSize) - 1, &zero, 1);
+    }
     ++m_fileBlocks;
     return m_fileBlocks;
 }
@@ -654,6 +693,11 @@ void ParadoxStore::WriteAt(std::uint64_t offset, const std::uint8_t* data, std::
 void ParadoxStore::WriteBlock(std::size_t chainIndex, std::size_t fromSlot)
 {
     const Block& block = m_chain[chainIndex];
+    if (m_writeBehind)
+    {
+        m_dirtyBlocks.insert(block.number);
+        return;
+    }
     const auto recordSize = static_cast<std::size_t>(m_header.recordSize);
     const int next = chainIndex + 1 < m_chain.size() ? m_chain[chainIndex + 1].number : 0;
     const int previous = chainIndex > 0 ? m_chain[chainIndex - 1].number : 0;
@@ -693,7 +737,7 @@ void ParadoxStore::WriteBlock(std::size_t chainIndex, std::size_t fromSlot)
 void ParadoxStore::WriteBlockLinks(std::size_t chainIndex)
 {
     // Only the links changed; a protected block is ciphered as a whole, so it is written whole.
-    if (m_key != 0)
+    if (m_key != 0 || m_writeBehind)
     {
         WriteBlock(chainIndex);
         return;
@@ -714,6 +758,11 @@ void ParadoxStore::WriteFreeList()
 
 void ParadoxStore::WriteFreeBlock(std::size_t freeIndex)
 {
+    if (m_writeBehind)
+    {
+        m_dirtyBlocks.insert(m_free[freeIndex]);
+        return;
+    }
     // Free blocks are chained through their next-block field, the most recently freed first.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(m_header.blockSize), 0);
     const int next = freeIndex > 0 ? m_free[freeIndex - 1] : 0;
@@ -737,13 +786,66 @@ void ParadoxStore::WriteHeader()
     WriteU16(h + kFirstFreeBlockAt, static_cast<std::uint16_t>(m_free.empty() ? 0 : m_free.back()));
     m_header.recordCount = static_cast<std::int64_t>(m_count);
     m_header.fileBlocks = m_fileBlocks;
-    WriteAt(0, h, kBaseHeaderSize);
+    if (m_writeBehind)
+        m_headerDirty = true;
+    else
+        WriteAt(0, h, kBaseHeaderSize);
+}
+
+void ParadoxStore::SetWriteBehind(bool on)
+{
+    if (!on)
+        WritePending();
+    m_writeBehind = on && m_writable;
+}
+
+void ParadoxStore::WritePending()
+{
+    if (m_dirtyBlocks.empty() && !m_headerDirty)
+        return;
+    const std::set<int> dirty = std::move(m_dirtyBlocks);
+    m_dirtyBlocks.clear();
+    const bool behind = m_writeBehind;
+    m_writeBehind = false;
+    try
+    {
+        // The file first takes the size the header names, so a block never stands past its end.
+        struct stat info = {};
+        const auto size = static_cast<off_t>(BlockOffset(m_fileBlocks + 1));
+        if (::fstat(m_fd, &info) != 0 || (info.st_size < size && ::ftruncate(m_fd, size) != 0))
+            throw DbError("Cannot write table file: " + m_path + ": " + std::strerror(errno));
+        RebuildIndexes();
+        for (const int number : dirty)
+        {
+            const int chainIndex = number < static_cast<int>(m_chainIndexOf.size()) ? m_chainIndexOf[number] : -1;
+            if (chainIndex >= 0 && m_chain[static_cast<std::size_t>(chainIndex)].number == number)
+            {
+                WriteBlock(static_cast<std::size_t>(chainIndex));
+                continue;
+            }
+            const auto free = std::find(m_free.begin(), m_free.end(), number);
+            if (free != m_free.end())
+                WriteFreeBlock(static_cast<std::size_t>(free - m_free.begin()));
+        }
+        if (m_headerDirty)
+            WriteAt(0, m_headerBytes.data(), kBaseHeaderSize);
+        m_headerDirty = false;
+    }
+    catch (...)
+    {
+        m_dirtyBlocks.insert(dirty.begin(), dirty.end());
+        m_writeBehind = behind;
+        throw;
+    }
+    m_writeBehind = behind;
 }
 
 void ParadoxStore::WriteIndexes()
 {
     if (!m_writable)
         return;
+    // pxlib reads the index's keys from the file.
+    WritePending();
     if (m_indexStale && m_keyFieldCount > 0)
     {
         const std::vector<RawField> keyFields(m_header.fields.begin(), m_header.fields.begin() + m_keyFieldCount);
@@ -754,8 +856,10 @@ void ParadoxStore::WriteIndexes()
 
 void ParadoxStore::SyncToDisk()
 {
-    if (m_writable)
-        ::fdatasync(m_fd);
+    if (!m_writable)
+        return;
+    WritePending();
+    ::fdatasync(m_fd);
 }
 
 void CreateParadoxTable(const std::string& path, const std::vector<FieldDef>& fields, int keyFieldCount)

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ public:
     void RemoveAll() override;
     void WriteIndexes() override;
     void SyncToDisk() override;
+    /**
+     * While on, changes are kept in memory and written when the store is flushed, closed or switched back (which
+     * raises the error of a write that fails); for a file no other program reads meanwhile (a save's own copy), so
+     * that rows written one by one do not cost system calls each. Off by default.
+     */
+    void SetWriteBehind(bool on);
 
     /// The stored bytes of a record (for copying a table into a new structure).
     const std::vector<std::uint8_t>& RawRecord(RowId row) const { return m_rows[row]; }
@@ -69,6 +76,8 @@ private:
     void Load(const std::vector<std::uint8_t>& file);
     std::vector<std::uint8_t> Encode(const std::vector<Value>& values, const std::vector<bool>* changed,
                                      const std::vector<std::uint8_t>* base);
+    void EncodeInto(std::vector<std::uint8_t>& raw, const std::vector<Value>& values, const std::vector<bool>* changed,
+                    const std::vector<std::uint8_t>* base);
     int CompareKeys(const std::uint8_t* a, const std::uint8_t* b) const;
     std::size_t LowerBound(const std::uint8_t* raw) const;
     bool KeyExists(const std::uint8_t* raw, std::size_t position, RowId except) const;
@@ -86,6 +95,8 @@ private:
     void WriteFreeList();
     void WriteFreeBlock(std::size_t freeIndex);
     void WriteHeader();
+    /// Writes the blocks and the header changed while writing behind.
+    void WritePending();
     void WriteAt(std::uint64_t offset, const std::uint8_t* data, std::size_t size);
     std::uint64_t BlockOffset(int number) const;
     std::string MemoText(const paradox::RawField& field, const std::uint8_t* data) const;
@@ -100,8 +111,14 @@ private:
     int m_fd = -1;
     std::string m_indexPath;
     bool m_indexStale = false;
+    bool m_writeBehind = false;
+    /// While writing behind: the blocks (in the chain or free) whose bytes on disk are out of date.
+    std::set<int> m_dirtyBlocks;
+    bool m_headerDirty = false;
 
     std::vector<std::vector<std::uint8_t>> m_rows;
+    /// The record an update is encoded into; it swaps places with the record it replaces.
+    std::vector<std::uint8_t> m_scratch;
     std::vector<Location> m_locations;
     std::vector<Block> m_chain;
     std::vector<int> m_free;

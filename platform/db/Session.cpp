@@ -6,6 +6,7 @@
 #include "platform/db/RecordStore.h"
 
 #include <algorithm>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -75,6 +76,8 @@ RecordStore& Session::AcquireStore(const std::string& path, StoreKind kind, bool
         entry.store = OpenDbfStore(path, exclusive);
     entry.users = 1;
     entry.exclusive = exclusive;
+    if (auto* paradox = dynamic_cast<ParadoxStore*>(entry.store.get()))
+        paradox->SetWriteBehind(m_writeBehind);
     RecordStore& store = *entry.store;
     m_stores.emplace(key, std::move(entry));
     return store;
@@ -90,7 +93,7 @@ void Session::ReleaseStore(RecordStore& store)
         {
             // Closing flushes; the entry goes even when that fails, so a broken file does not stay open.
             std::unique_ptr<RecordStore> closing = std::move(it->second.store);
-            m_deferredStores.erase(it->first);
+            m_deferredStores.erase(closing.get());
             m_stores.erase(it);
             closing->WriteIndexes();
             if (m_deferrals == 0)
@@ -103,6 +106,28 @@ void Session::ReleaseStore(RecordStore& store)
     }
 }
 
+void Session::SetWriteBehind(bool on)
+{
+    m_writeBehind = on;
+    // Every store is switched even when one of them cannot write what it holds; the first failure is raised.
+    std::exception_ptr failure;
+    for (auto& [key, entry] : m_stores)
+    {
+        try
+        {
+            if (auto* paradox = dynamic_cast<ParadoxStore*>(entry.store.get()))
+                paradox->SetWriteBehind(on);
+        }
+        catch (...)
+        {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 bool Session::IsOpen(const std::string& path) const
 {
     return m_stores.count(CanonicalKey(path)) != 0;
@@ -110,25 +135,23 @@ bool Session::IsOpen(const std::string& path) const
 
 void Session::DeferFlush(const RecordStore& store)
 {
-    for (const auto& [key, entry] : m_stores)
-        if (entry.store.get() == &store)
-            m_deferredStores.insert(key);
+    // Called for every row a deferred scope posts: a look-up by address, not a walk over the open files.
+    m_deferredStores.insert(&store);
 }
 
 void Session::FinishDeferredFlushes()
 {
-    const std::set<std::string> stores = std::move(m_deferredStores);
+    const std::set<const RecordStore*> stores = std::move(m_deferredStores);
     const std::set<std::string> files = std::move(m_unsyncedFiles);
     m_deferredStores.clear();
     m_unsyncedFiles.clear();
-    for (const std::string& key : stores)
+    for (auto& [key, entry] : m_stores)
     {
-        const auto found = m_stores.find(key);
-        if (found == m_stores.end())
+        if (stores.count(entry.store.get()) == 0)
             continue;
         try
         {
-            found->second.store->Flush();
+            entry.store->Flush();
         }
         catch (const std::exception&)
         {

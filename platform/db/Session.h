@@ -49,6 +49,14 @@ public:
     /// True when a table of this session has the file open.
     bool IsOpen(const std::string& path) const;
 
+    /**
+     * While on, every Paradox store of the session keeps its changes in memory until it is flushed or closed
+     * (ParadoxStore::SetWriteBehind): for tables no other program reads meanwhile, the copies a save writes into.
+     * Switching it off writes what is pending and raises the error of a write that fails.
+     */
+    void SetWriteBehind(bool on);
+    bool WritesBehind() const { return m_writeBehind; }
+
     /// True inside a `DeferredFlushes` scope of this session.
     bool FlushesDeferred() const { return m_deferrals > 0; }
     /// Inside a `DeferredFlushes` scope: remembers that `store` asked for a flush, done when the scope ends.
@@ -68,8 +76,9 @@ private:
     std::vector<std::string> m_passwords;
     std::map<std::string, OpenStore> m_stores;
     int m_deferrals = 0;
-    /// Stores (by their key in m_stores) that asked for a flush while flushes were deferred.
-    std::set<std::string> m_deferredStores;
+    bool m_writeBehind = false;
+    /// Stores that asked for a flush while flushes were deferred.
+    std::set<const RecordStore*> m_deferredStores;
     /// Files of stores closed while flushes were deferred, still to be put on disk.
     std::set<std::string> m_unsyncedFiles;
 };

@@ -258,6 +258,7 @@ void Table::Open()
             m_fieldIndex.emplace(platform::FoldFileNameCase(store.Fields()[static_cast<std::size_t>(i)].name), i);
         }
         m_indexFields = ResolveFields(m_indexFieldNames);
+        UpdateKeyFields();
     }
     catch (...)
     {
@@ -286,6 +287,7 @@ void Table::Close()
     m_fields.clear();
     m_fieldIndex.clear();
     m_order.clear();
+    ++m_orderVersion;
     m_buffer.clear();
     m_changed.clear();
     m_modified = false;
@@ -294,7 +296,10 @@ void Table::Close()
     m_cursorValid = false;
     MarkChanged();
     for (Table* detail : m_details)
+    {
+        detail->m_masterFieldsStore = nullptr;
         detail->RefreshFromMaster();
+    }
     m_session->ReleaseStore(*store);
 }
 
@@ -344,14 +349,12 @@ std::vector<int> Table::ResolveFields(std::string_view names) const
     return result;
 }
 
-std::vector<int> Table::KeyFields() const
+void Table::UpdateKeyFields()
 {
-    if (!m_indexFields.empty())
-        return m_indexFields;
-    std::vector<int> key;
-    for (int i = 0; i < m_store->KeyFieldCount(); ++i)
-        key.push_back(i);
-    return key;
+    m_keyFields = m_indexFields;
+    if (m_keyFields.empty() && m_store != nullptr)
+        for (int i = 0; i < m_store->KeyFieldCount(); ++i)
+            m_keyFields.push_back(i);
 }
 
 Value Table::CoerceValue(int field, const Value& value) const
@@ -475,6 +478,7 @@ void Table::BuildOrder()
     }
     if (!m_indexFields.empty())
         std::sort(m_order.begin(), m_order.end(), [this](RowId a, RowId b) { return CompareOrder(a, b) < 0; });
+    ++m_orderVersion;
     MarkChanged();
     m_cursorValid = false;
 }
@@ -485,6 +489,7 @@ void Table::InsertIntoOrder(RowId row)
         m_order.push_back(row);
     else
         m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(OrderLowerBound(row)), row);
+    ++m_orderVersion;
     MarkChanged();
     m_cursorValid = false;
 }
@@ -493,6 +498,7 @@ void Table::RemoveFromOrder(RowId row)
 {
     if (const auto position = FindInOrder(row))
         m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(*position));
+    ++m_orderVersion;
     MarkChanged();
     m_cursorValid = false;
 }
@@ -557,10 +563,15 @@ std::vector<Value> Table::MasterLinkValues() const
     m_master->SyncCursor();
     if (m_master->m_current == kNoRow && m_master->m_state != DataSetState::dsInsert)
         return values;
-    const std::vector<int> masterFields = m_master->ResolveFields(m_masterFields);
-    const std::vector<int> key = KeyFields();
-    for (std::size_t i = 0; i < masterFields.size() && i < key.size(); ++i)
-        values.push_back(CoerceValue(key[i], m_master->CurrentValue(masterFields[i])));
+    // Resolved once per opening of the master, not at every move of it.
+    if (m_masterFieldsStore != m_master->m_store)
+    {
+        m_masterFieldIndexes = m_master->ResolveFields(m_masterFields);
+        m_masterFieldsStore = m_master->m_store;
+    }
+    const std::vector<int>& key = KeyFields();
+    for (std::size_t i = 0; i < m_masterFieldIndexes.size() && i < key.size(); ++i)
+        values.push_back(CoerceValue(key[i], m_master->CurrentValue(m_masterFieldIndexes[i])));
     return values;
 }
 
@@ -570,7 +581,7 @@ void Table::UpdateBounds() const
         return;
     std::size_t lo = 0;
     std::size_t hi = m_order.size();
-    const std::vector<int> key = KeyFields();
+    const std::vector<int>& key = KeyFields();
     const auto lowerOf = [&](const std::vector<Value>& bound) {
         return static_cast<std::size_t>(
             std::partition_point(m_order.begin(), m_order.end(),
@@ -583,22 +594,29 @@ void Table::UpdateBounds() const
                                  [&](RowId row) { return CompareWithBound(row, key, bound) <= 0; }) -
             m_order.begin());
     };
+    // Bounds found for the same order and the same values are taken again.
+    const auto bounds = [&](CachedBounds& cache, const std::vector<Value>& start, const std::vector<Value>& end) {
+        if (!cache.valid || cache.orderVersion != m_orderVersion || cache.values != start)
+        {
+            cache.lo = lowerOf(start);
+            cache.hi = upperOf(end);
+            cache.values = start;
+            cache.orderVersion = m_orderVersion;
+            cache.valid = true;
+        }
+        lo = std::max(lo, cache.lo);
+        hi = std::min(hi, cache.hi);
+    };
     if (m_master != nullptr)
     {
         const std::vector<Value> link = MasterLinkValues();
         if (link.empty())
             hi = lo;
         else
-        {
-            lo = std::max(lo, lowerOf(link));
-            hi = std::min(hi, upperOf(link));
-        }
+            bounds(m_linkBounds, link, link);
     }
     if (m_rangeActive)
-    {
-        lo = std::max(lo, lowerOf(m_rangeStart));
-        hi = std::min(hi, upperOf(m_rangeEnd));
-    }
+        bounds(m_rangeBounds, m_rangeStart, m_rangeEnd);
     m_lo = lo;
     m_hi = std::max(lo, hi);
     m_boundsValid = true;
@@ -627,6 +645,7 @@ void Table::SetIndexFieldNames(std::string names)
     std::vector<int> fields = ResolveFields(names);
     m_indexFieldNames = std::move(names);
     m_indexFields = std::move(fields);
+    UpdateKeyFields();
     m_rangeActive = false;
     BuildOrder();
     m_current = kNoRow;
@@ -637,7 +656,7 @@ void Table::SetRange(const std::vector<Value>& start, const std::vector<Value>& 
 {
     RequireActive();
     CheckBrowseMode();
-    const std::vector<int> key = KeyFields();
+    const std::vector<int>& key = KeyFields();
     if (key.empty())
         throw DbError("A range needs an index: " + m_store->Path());
     if (start.size() > key.size() || end.size() > key.size())
@@ -649,6 +668,7 @@ void Table::SetRange(const std::vector<Value>& start, const std::vector<Value>& 
     for (std::size_t i = 0; i < end.size(); ++i)
         m_rangeEnd.push_back(CoerceValue(key[i], end[i]));
     m_rangeActive = true;
+    m_rangeBounds.valid = false;
     MarkChanged();
     m_current = kNoRow;
     First();
@@ -672,6 +692,7 @@ void Table::SetMasterSource(Table* master, std::string masterFields)
     }
     m_master = master;
     m_masterFields = std::move(masterFields);
+    m_masterFieldsStore = nullptr;
     if (m_master != nullptr)
         m_master->m_details.push_back(this);
     RefreshFromMaster();
@@ -882,7 +903,7 @@ bool Table::FindKey(const std::vector<Value>& key)
 {
     RequireActive();
     CheckBrowseMode();
-    const std::vector<int> fields = KeyFields();
+    const std::vector<int>& fields = KeyFields();
     if (fields.empty() || key.size() > fields.size() || key.empty())
         throw DbError("The key does not match the index: " + m_store->Path());
     std::vector<Value> bound;
@@ -903,7 +924,7 @@ void Table::FindNearest(const std::vector<Value>& key)
 {
     RequireActive();
     CheckBrowseMode();
-    const std::vector<int> fields = KeyFields();
+    const std::vector<int>& fields = KeyFields();
     if (fields.empty() || key.size() > fields.size() || key.empty())
         throw DbError("The key does not match the index: " + m_store->Path());
     std::vector<Value> bound;
@@ -1044,7 +1065,7 @@ void Table::StartEdit(DataSetState state)
     {
         // A new record of a detail table belongs to the master's current record.
         const std::vector<Value> link = MasterLinkValues();
-        const std::vector<int> key = KeyFields();
+        const std::vector<int>& key = KeyFields();
         for (std::size_t i = 0; i < link.size() && i < key.size(); ++i)
         {
             m_buffer[static_cast<std::size_t>(key[i])] = link[i];

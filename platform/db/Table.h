@@ -254,7 +254,9 @@ private:
     void RequireInactive(const char* operation) const;
     bool IsDBase() const;
     std::vector<int> ResolveFields(std::string_view names) const;
-    std::vector<int> KeyFields() const;
+    /// The fields of the current index (IndexFieldNames, else the primary key).
+    const std::vector<int>& KeyFields() const { return m_keyFields; }
+    void UpdateKeyFields();
     Value CoerceValue(int field, const Value& value) const;
 
     bool Visible(RowId row) const;
@@ -294,6 +296,10 @@ private:
     bool m_showDeleted = false;
     std::string m_indexFieldNames;
     std::vector<int> m_indexFields;
+    std::vector<int> m_keyFields;
+    /// The master's fields the link reads, found in the master's open store `m_masterFieldsStore`.
+    mutable std::vector<int> m_masterFieldIndexes;
+    mutable const RecordStore* m_masterFieldsStore = nullptr;
 
     RecordStore* m_store = nullptr;
     bool m_lossyText = false;
@@ -311,6 +317,19 @@ private:
     std::vector<Table*> m_details;
 
     mutable bool m_boundsValid = false;
+    /// Counts the changes of m_order, so that bounds found for an unchanged order and link can be taken again:
+    /// every post of a master refreshes its details, mostly with the same link as before.
+    std::uint64_t m_orderVersion = 0;
+    struct CachedBounds
+    {
+        bool valid = false;
+        std::uint64_t orderVersion = 0;
+        std::vector<Value> values;
+        std::size_t lo = 0;
+        std::size_t hi = 0;
+    };
+    mutable CachedBounds m_linkBounds;
+    mutable CachedBounds m_rangeBounds;
     mutable std::size_t m_lo = 0;
     mutable std::size_t m_hi = 0;
     static constexpr RowId kNoRow = static_cast<RowId>(-1);

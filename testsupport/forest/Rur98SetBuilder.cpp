@@ -19,8 +19,9 @@ using platform::db::FieldType;
 
 namespace {
 
+/// `left` names columns the table was made without: their values in `rows` are left out with them.
 void MakeTable(const std::string& path, const std::vector<FieldDef>& fields, const std::vector<Rur98Row>& rows = {},
-               const std::vector<std::string>& key = {})
+               const std::vector<std::string>& key = {}, const std::set<std::string>& left = {})
 {
     platform::db::Table table;
     table.SetTableName(path);
@@ -32,7 +33,8 @@ void MakeTable(const std::string& path, const std::vector<FieldDef>& fields, con
     {
         table.Append();
         for (const auto& [field, value] : row)
-            table.FieldByName(field).SetAsString(value);
+            if (left.count(field) == 0)
+                table.FieldByName(field).SetAsString(value);
         table.Post();
     }
     table.Close();
@@ -114,16 +116,20 @@ void Rur98SetBuilder::Write()
 void Rur98SetBuilder::WriteTable(const TableLayout& table, const std::vector<Rur98Row>& rows) const
 {
     std::vector<FieldDef> fields = forest_sources::rur98::Fields(table, m_layout, true);
+    std::set<std::string> left;
     if (const auto dropped = m_dropped.find(table.name); dropped != m_dropped.end())
         for (const std::string& name : dropped->second)
         {
             const forest_sources::rur98::Column* column = table.Find(name, m_layout);
             const std::string colour = column == nullptr ? std::string() : column->colour;
+            left.insert(name);
+            if (!colour.empty())
+                left.insert(colour);
             std::erase_if(fields, [&](const FieldDef& field) {
                 return field.name == name || (!colour.empty() && field.name == colour);
             });
         }
-    MakeTable(File(table.name), fields, rows, table.key);
+    MakeTable(File(table.name), fields, rows, table.key, left);
 }
 
 std::vector<Rur98Row> Rur98SetBuilder::CounterRows() const

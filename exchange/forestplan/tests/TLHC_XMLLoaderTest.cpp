@@ -271,10 +271,40 @@ TEST_F(TLHC_XMLLoader, TokenizerBoundsLongNamesValuesAndDepth)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].size(),
               1 + forestplan::LhcXmlTokenizer::kMaxName + 4 + forestplan::LhcXmlTokenizer::kMaxValue + 1 + 2);
+    // As deep as the reader goes, and one element deeper: the deeper file is refused by reading and by the check.
     std::string deep;
-    for (int i = 0; i < forestplan::LhcXmlTokenizer::kMaxDepth + 50; ++i)
+    for (int i = 0; i < forestplan::LhcXmlTokenizer::kMaxDepth; ++i)
         deep += "<A>";
-    EXPECT_EQ(static_cast<int>(Tokens(deep).size()), forestplan::LhcXmlTokenizer::kMaxDepth);
+    EXPECT_EQ(static_cast<int>(Tokens(deep + "<B/>").size()), forestplan::LhcXmlTokenizer::kMaxDepth + 1);
+    std::istringstream allowed(deep);
+    EXPECT_NO_THROW(forestplan::LhcXmlTokenizer::CheckDepth(allowed));
+    for (const std::string& tooDeep : {deep + "<B>", deep + "<B x=\"1\"></B>"})
+    {
+        SCOPED_TRACE(tooDeep.substr(tooDeep.size() - 12));
+        EXPECT_THROW(Tokens(tooDeep), forestplan::LhcXmlTooDeep);
+        std::istringstream input(tooDeep);
+        EXPECT_THROW(forestplan::LhcXmlTokenizer::CheckDepth(input), forestplan::LhcXmlTooDeep);
+    }
+}
+
+TEST_F(TLHC_XMLLoader, AFileTooDeepIsRefusedBeforeAnythingIsBuilt)
+{
+    std::string xml = "<DATAISLH><LHC LHC_KOD=\"7\"><ODD ODD=\"1\"><DIL DIL=\"a\"><POR POR=\"1\"/></DIL></ODD>";
+    for (int i = 0; i < forestplan::LhcXmlTokenizer::kMaxDepth; ++i)
+        xml += "\n<X>";
+    reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
+    ASSERT_NE(reader->GetLesniCelek(), nullptr);
+    Read(xml, "hluboky.xml");
+    EXPECT_EQ(reader->GetError(), 1);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0], "Soubor " + (folder / "hluboky.xml") +
+                                        " nelze načíst: elementy jsou vnořeny hlouběji než 256 úrovní (řádek " +
+                                        std::to_string(forestplan::LhcXmlTokenizer::kMaxDepth) + ").");
+    EXPECT_EQ(readModel->FindLHC(7), nullptr) << "nothing of the file is built";
+    // The unit prepared for the file does not reach the set.
+    reader->SetUkonciLesniCelek(true);
+    EXPECT_EQ(SavedCompartments(), std::vector<int>{});
+    EXPECT_NE(notifier->Texts().back().find("Sada zůstala beze změny."), std::string::npos) << notifier->Texts().back();
 }
 
 /// A stand group "1" in LHC 7, ODD 1, DIL a, POR 1 with the given storeys and the outline square.
@@ -554,12 +584,13 @@ std::string TwoCompartments()
            "</ODD><ODD ODD=\"2\"><DIL DIL=\"b\"/></ODD></LHC></DATAISLH>";
 }
 
-TEST_F(TLHC_XMLLoader, EachCompartmentIsSavedWhenTheNextBegins)
+TEST_F(TLHC_XMLLoader, EachCompartmentIsSavedWhenTheNextBeginsAndTheSetShowsTheWholeUnit)
 {
     reader->SetPripravLesniCelekZAdresare(EmptySet().Data());
     ASSERT_NE(reader->GetLesniCelek(), nullptr) << ::testing::PrintToString(notifier->Texts());
     Read(TwoCompartments());
-    EXPECT_EQ(SavedCompartments(), std::vector<int>{1});
+    // The first compartment is written into the copies of the set's tables; the set itself shows nothing yet.
+    EXPECT_EQ(SavedCompartments(), std::vector<int>{});
     reader->SetUkonciLesniCelek(true);
     EXPECT_EQ(reader->GetLesniCelek(), nullptr);
     EXPECT_EQ(SavedCompartments(), (std::vector<int>{1, 2}));

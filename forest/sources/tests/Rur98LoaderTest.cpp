@@ -117,7 +117,15 @@ TEST_F(NactiOddeleni_DB98, GeneratedUnitLoadsEveryLevel)
     ASSERT_EQ(first->GetDilecMN()->ElementsCount(), 2);
 
     TPorost& stand = FirstStand(*first);
-    EXPECT_EQ(stand.GetPOR_TEXT()->Count(), 3) << "three pieces are three lines";
+    // The pieces are parts of one text, whatever characters they are cut between.
+    std::string pieces;
+    const auto rows = m_builder.Rows("POR_POZN");
+    for (const auto& row : rows)
+        if (row.at("VAZBA") == rows.front().at("VAZBA"))
+            pieces += row.at("Poznamka");
+    ASSERT_EQ(pieces.size(), 600u);
+    ASSERT_EQ(stand.GetPOR_TEXT()->Count(), 1);
+    EXPECT_EQ(stand.GetPOR_TEXT()->GetString(0), pieces);
     EXPECT_EQ(stand.GetPorostniSkupinaMN()->ElementsCount(), 2);
     EXPECT_EQ(stand.GetBezlesiMN()->ElementsCount(), 1);
     EXPECT_EQ(stand.GetJinyPozemekMN()->ElementsCount(), 1);

@@ -167,7 +167,17 @@ TEST_F(Rur98RoundTrip, GeneratedUnitComesBackEqual)
     const std::vector<std::string> pieces = Column(target.File("POR_POZN"), "Poznamka");
     ASSERT_EQ(pieces.size(), 18u);
     EXPECT_EQ(pieces[0].size(), 255u);
-    EXPECT_EQ(pieces[2].size(), 90u);
+    // Each stand's text comes back as one text, cut at the same places (without the outer blanks a text line
+    // loses when it is read).
+    const std::vector<std::string> sourcePieces = Column(source.File("POR_POZN"), "Poznamka");
+    ASSERT_EQ(sourcePieces.size(), pieces.size());
+    for (std::size_t i = 0; i + 2 < pieces.size(); i += 3)
+    {
+        const std::string before = sourcePieces[i] + sourcePieces[i + 1] + sourcePieces[i + 2];
+        const std::size_t first = before.find_first_not_of(' ');
+        const std::string trimmed = before.substr(first, before.find_last_not_of(' ') - first + 1);
+        EXPECT_EQ(pieces[i] + pieces[i + 1] + pieces[i + 2], trimmed);
+    }
     EXPECT_EQ(Column(target.File("POR_POZN"), "ID")[2], "2");
     const std::vector<std::string> standIds = Column(target.File("POROST"), "ID");
     for (const std::string& vazba : Column(target.File("PS"), "VAZBA"))

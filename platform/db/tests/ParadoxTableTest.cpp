@@ -722,6 +722,51 @@ TEST_F(ParadoxTable, DeferredFlushesWriteThePrimaryIndexWhenTheScopeEnds)
     }
 }
 
+TEST_F(ParadoxTable, WritingBehindPutsTheSameTableOnDiskWhenSwitchedOff)
+{
+    auto table = MakeKeyed("Pozdeji", {});
+    for (int id = 0; id < 10; ++id)
+    {
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(id);
+        table->FieldByName("NAZEV").SetAsString("prvni " + std::to_string(id));
+        table->Post();
+    }
+    table->FlushBuffers();
+    const std::uintmax_t sizeBefore = std::filesystem::file_size(m_folder.File("Pozdeji.DB"));
+    m_session.SetWriteBehind(true);
+    // New blocks, rows moved by their keys, changed rows and deleted ones, all while nothing reaches the file.
+    for (int id = 2999; id >= 10; --id)
+    {
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(id);
+        table->FieldByName("NAZEV").SetAsString("radek " + std::to_string(id));
+        table->Post();
+    }
+    ASSERT_TRUE(table->FindKey({Value(5LL)}));
+    table->Edit();
+    table->FieldByName("NAZEV").SetAsString("zmeneny");
+    table->Post();
+    ASSERT_TRUE(table->FindKey({Value(7LL)}));
+    table->Delete();
+    EXPECT_EQ(std::filesystem::file_size(m_folder.File("Pozdeji.DB")), sizeBefore);
+    EXPECT_EQ(dbtest::ReadWithPxlib(m_folder.File("Pozdeji.DB")).recordCount, 10);
+
+    m_session.SetWriteBehind(false);
+    table->Close();
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(m_folder.File("Pozdeji.DB"), m_folder.File("Pozdeji.PX"));
+    // pxlib gives the texts in the file's code page: plain letters compare the same.
+    EXPECT_EQ(view.warnings, "");
+    EXPECT_TRUE(view.indexAccepted);
+    ASSERT_EQ(view.records.size(), 2999u);
+    EXPECT_EQ(view.records[0][0], "0");
+    EXPECT_EQ(view.records[5][1], "zmeneny");
+    EXPECT_EQ(view.records[7][0], "8");
+    EXPECT_EQ(view.records.back()[1], "radek 2999");
+    table->Open();
+    EXPECT_EQ(table->RecordCount(), 2999);
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,406 @@
+// A generated forest unit taken from a Rur98 set through the forest-plan XML into a new Rur98 set, the two sets
+// compared column by column as pxlib reads them: every value the format carries comes back, and the differences
+// that remain are those the test lists with their reasons.
+#include "exchange/forestplan/ForestPlanDatabaseTools.h"
+#include "exchange/forestplan/TLHC_XMLLoader.h"
+#include "exchange/forestplan/tests/ForestPlanFixture.h"
+#include "forest/sources/SourceServices.h"
+#include "platform/Paths.h"
+#include "platform/db/Table.h"
+#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/EnvironmentVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A table's records by their place in the unit's tree ("ODD 3/DIL a/POR 1/PSK 1"), each as column → value.
+using Records = std::map<std::string, std::map<std::string, std::string>>;
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+/// How a record of each data table is named under its parent: by its designation, by its piece number, or for the
+/// records a parent may hold more than one of with the same code, with their order among those.
+struct Naming
+{
+    const char* table;
+    const char* parent;
+    std::vector<const char*> columns;
+};
+
+const Naming kNamings[] = {
+    {"LHC", nullptr, {}},
+    {"ODDELENI", "LHC", {"ODD"}},
+    {"DILEC", "ODDELENI", {"DIL"}},
+    {"POROST", "DILEC", {"POR"}},
+    {"POR_POZN", "POROST", {"ID"}},
+    {"PREKRYV", "POROST", {"KTG_STR"}},
+    {"ZvlSt", "POROST", {"ZVL_STATUT"}},
+    {"PS", "POROST", {"PSK"}},
+    {"PS_POZN", "PS", {"ID"}},
+    {"ETAZ", "PS", {"ETAZ"}},
+    {"NAVRH", "ETAZ", {"N_Druh_vykonu", "N_Zkratka_Dreviny"}},
+    {"DREVINA", "ETAZ", {"DR_ZKR"}},
+    {"POSKOZ", "DREVINA", {"Druh_poskozeni"}},
+    {"BEZLESI", "POROST", {"BZL"}},
+    {"JINE_POZ", "POROST", {"JP"}},
+    {"OST_POZ", "POROST", {"OST"}},
+};
+
+int Number(const std::string& text)
+{
+    return text.empty() ? 0 : std::stoi(text);
+}
+
+int FieldIndex(const dbtest::PxlibView& view, const std::string& name)
+{
+    for (std::size_t i = 0; i < view.fieldNames.size(); ++i)
+        if (platform::FoldFileNameCase(view.fieldNames[i]) == platform::FoldFileNameCase(name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+/// Every data table of a set, its records named by their place in the tree.
+std::map<std::string, Records> ReadSet(const testsupport::Rur98SetBuilder& set)
+{
+    std::map<std::string, Records> tables;
+    std::map<std::string, std::map<std::string, std::string>> names; // table → ID → name
+    for (const Naming& naming : kNamings)
+    {
+        const dbtest::PxlibView view = dbtest::ReadWithPxlib(set.File(naming.table));
+        Records& records = tables[naming.table];
+        std::map<std::string, int> seen;
+        const int id = FieldIndex(view, "ID");
+        const int vazba = FieldIndex(view, "VAZBA");
+        for (const auto& record : view.records)
+        {
+            std::string name;
+            if (naming.parent)
+            {
+                const auto& parents = names[naming.parent];
+                const auto parent = vazba >= 0 ? parents.find(record[static_cast<std::size_t>(vazba)]) : parents.end();
+                name = parent == parents.end() ? "?" : parent->second;
+                name += "/" + std::string(naming.table);
+                for (const char* column : naming.columns)
+                {
+                    const int at = FieldIndex(view, column);
+                    name += " " + (at < 0 ? std::string("?") : Trimmed(record[static_cast<std::size_t>(at)]));
+                }
+                name += " #" + std::to_string(++seen[name]);
+            }
+            if (id >= 0)
+                names[naming.table][record[static_cast<std::size_t>(id)]] = name;
+            auto& values = records[name];
+            for (std::size_t i = 0; i < view.fieldNames.size(); ++i)
+                values[view.fieldNames[i]] = record[i];
+        }
+    }
+    return tables;
+}
+
+/// A difference the round trip makes on purpose: the columns, why, and what they come back as.
+struct Expected
+{
+    const char* table;
+    std::vector<const char*> columns;
+    const char* reason;
+    /// True when `after` is what the round trip makes of `before`.
+    std::function<bool(const std::string& before, const std::string& after)> accepts;
+};
+
+bool EmptyBecomesZero(const std::string& before, const std::string& after)
+{
+    return before.empty() && after == "0";
+}
+
+bool FilledFromEmpty(const std::string& before, const std::string& after)
+{
+    return before.empty() && !after.empty();
+}
+
+bool Lost(const std::string&, const std::string& after)
+{
+    return after.empty() || after == "0";
+}
+
+bool Any(const std::string&, const std::string&)
+{
+    return true;
+}
+
+bool WithinOne(const std::string& before, const std::string& after)
+{
+    return !before.empty() && !after.empty() && std::abs(std::stod(before) - std::stod(after)) <= 1.0;
+}
+
+/// The land-area tables share the columns a saver fills from the stand or from integer codes.
+const std::vector<const char*> kLandCodes = {"CHKO_KOD", "CHKO_Z_KOD", "KVAL_P",  "LES_URAD", "LVS",    "NP_KOD",
+                                             "NP_Z_KOD", "POT_VLAST",  "PO_KOD",  "PP_KOD",   "PR_KOD", "SCHU_KOD"};
+
+std::vector<const char*> Plus(std::vector<const char*> columns, std::initializer_list<const char*> more)
+{
+    columns.insert(columns.end(), more);
+    return columns;
+}
+
+/// Every difference the round trip is allowed to make, with its reason. Anything else is a fault.
+const std::vector<Expected>& ExpectedDifferences()
+{
+    static const std::vector<Expected> expected = {
+        // Integer properties have no empty value: the saver writes each of these columns from its property.
+        {"BEZLESI", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"JINE_POZ", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"OST_POZ", kLandCodes, "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"PS", Plus(kLandCodes, {"CIL_HS", "CISLO_TEL", "HOSP_ZP", "PocCasti", "Uzivatel"}),
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"PS", {"TER_TYP"}, "the terrain type is written as its digits, \"0\" when it has none", EmptyBecomesZero},
+        {"DREVINA", {"DR_CBP", "GEN_PUVOD", "IMISE", "METODA_ZJISTENI_PRIRUSTU", "POC_JEHL", "PROC_SOUS", "RS_KLON",
+                     "VYB_STR", "Vi"},
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"ETAZ", {"KVAL_HS", "POC_OBNOVY", "ProcentoTBH", "TBH_P"},
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        {"ETAZ", {"MZD"}, "a storey that must have an MZD goes into the XML with \"0\" when it has none",
+         EmptyBecomesZero},
+        {"NAVRH", {"N_ObjemHa", "N_Procento", "ZpZadTV"}, "written from an integer property, which reads 0 for nothing",
+         EmptyBecomesZero},
+        {"LHC", {"LHC_IND", "LHC_KOD_ID", "LHC_MAX", "LHC_PN_PRO", "LHP_NEZDAR", "MVYCH_DO40", "NOR_PAS"},
+         "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
+        // Values the saver derives as it writes them.
+        {"DREVINA", {"BON_R", "GEN_KLAS", "PLOCHA_DREVINY", "POCET_KMENU", "VYCETNI_ZAKLADNA"},
+         "the property derives a value where none is stored (relative yield class, genetic class, species area "
+         "from the storey's area, stem count and basal area from the growth model)",
+         FilledFromEmpty},
+        {"DREVINA", {"ZAS_TAB_HA"}, "the table volume is computed again from the growth table of the target", Any},
+        {"ETAZ", {"PROC_HS"}, "the felling percentage is computed from the storey", FilledFromEmpty},
+        {"POROST", {"KATEGORIE", "PAS_OHR"}, "derived from the stand's categories and its forest region",
+         FilledFromEmpty},
+        {"BEZLESI", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
+        {"JINE_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
+        {"OST_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
+        {"ETAZ", {"ETAZ"}, "designations of one character are stored between two blanks",
+         [](const std::string& before, const std::string& after) { return after == " " + before + " "; }},
+        {"PS", {"PSK"}, "designations of one character are stored between two blanks",
+         [](const std::string& before, const std::string& after) { return after == " " + before + " "; }},
+        // What the forest-plan XML does not carry, or carries coarser.
+        {"BEZLESI", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
+        {"JINE_POZ", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
+        {"OST_POZ", {"KU_KOD", "OST_VYUZ"}, "the XML has no cadastral territory nor use for other areas", Lost},
+        {"PS", {"LVS", "HOSP_TVAR"}, "the XML's stand group has no forest vegetation zone nor management form", Lost},
+        {"LHC", {"KU_DATUM", "LHO", "Puv_Dat", "LHC_IND_TO", "LHC_IND_TV"}, "the XML's header does not carry them",
+         Lost},
+        {"ETAZ", {"Rok_zjisteni_zasoby"}, "the XML has no year of the stock survey", Lost},
+        {"ETAZ", {"PODIL_ET"}, "the XML has no storey share; a storey read gets the whole group",
+         [](const std::string&, const std::string& after) { return after == "100"; }},
+        {"NAVRH", {"N_Procento"}, "the XML has no thinning percentage nor afforestation share", Lost},
+        {"POSKOZ", {"Stupen_poskozeni"}, "the XML carries the damage extent in tenths (at least one)",
+         [](const std::string& before, const std::string& after) {
+             const long tenths = std::max(1L, std::lround(Number(before) / 10.0));
+             return Number(after) == tenths * 10;
+         }},
+        {"NAVRH", {"N_Nalehavost"}, "the XML carries the urgency of thinning and felling as 0 or 1",
+         [](const std::string& before, const std::string& after) {
+             static const std::map<std::string, std::string> xml = {
+                 {"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "0"}, {"4", "1"}, {"5", "0"}};
+             const auto found = xml.find(Trimmed(before));
+             return found != xml.end() && Trimmed(after) == found->second;
+         }},
+        {"DREVINA", {"DR_ZAS_HA", "DR_ZAS_CELK"}, "volumes go into the XML under bark and back over bark, rounded",
+         WithinOne},
+        {"NAVRH", {"N_Objem"}, "volumes go into the XML under bark and back over bark, rounded", WithinOne},
+        {"LHC", {"ETAT_TO", "ETAT_TV"}, "the cuts go into the XML under bark and back over bark, rounded", WithinOne},
+    };
+    return expected;
+}
+
+/// Whether some expected difference of the column accepts the change.
+bool IsExpected(const std::string& table, const std::string& column, const std::string& before,
+                const std::string& after)
+{
+    for (const Expected& expected : ExpectedDifferences())
+        if (table == expected.table &&
+            std::any_of(expected.columns.begin(), expected.columns.end(),
+                        [&](const char* name) { return column == name; }) &&
+            expected.accepts(before, after))
+            return true;
+    return false;
+}
+
+/// The stand texts of a set, each joined from its pieces in their order.
+std::map<std::string, std::string> StandTexts(const Records& pieces)
+{
+    std::map<std::string, std::map<int, std::string>> byStand;
+    for (const auto& [name, values] : pieces)
+    {
+        const std::size_t at = name.rfind("/POR_POZN ");
+        const auto text = values.find("Poznamka");
+        byStand[name.substr(0, at)][Number(Trimmed(name.substr(at + 10, name.rfind(" #") - at - 10)))] =
+            text == values.end() ? std::string() : text->second;
+    }
+    std::map<std::string, std::string> texts;
+    for (const auto& [stand, list] : byStand)
+        for (const auto& [piece, text] : list)
+            texts[stand] += text;
+    return texts;
+}
+
+class ForestPlanRoundTrip : public forestplan_tests::WriterFixture
+{
+protected:
+    void SetUp() override
+    {
+        WriterFixture::SetUp();
+        m_data = testsupport::EnvironmentValue("XDG_DATA_HOME");
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+    }
+    void TearDown() override
+    {
+        forest::InstallDialogs(std::move(m_previousDialogs));
+        testsupport::RestoreEnvironment("XDG_DATA_HOME", m_data);
+        WriterFixture::TearDown();
+    }
+
+    /// A growth table keyed as the program's is (the builder's code lists have no keys): saving a species reads it.
+    static void WriteGrowthTable(const testsupport::Rur98SetBuilder& set)
+    {
+        platform::db::Table growth;
+        growth.SetTableName(set.Ciselnik() + "/RustTab.DB");
+        growth.CreateTable({{"DREVINA", platform::db::FieldType::ftString, 3},
+                            {"BONITA", platform::db::FieldType::ftInteger},
+                            {"VEK_OD", platform::db::FieldType::ftInteger},
+                            {"VEK_DO", platform::db::FieldType::ftInteger},
+                            {"BEZNPRIR", platform::db::FieldType::ftFloat},
+                            {"Z_HR_H", platform::db::FieldType::ftFloat},
+                            {"CELKPROD", platform::db::FieldType::ftFloat}},
+                           {"DREVINA", "BONITA", "VEK_OD", "VEK_DO"});
+    }
+
+    /// Opens the set's unit the way a script does and writes it with its graphic side into `name`.
+    std::int32_t Export(const testsupport::Rur98SetBuilder& set, Tgis_ForestModel* graphic, const std::string& name)
+    {
+        auto previous = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>(set.Program()));
+        auto open = kernel::MakeElement<::TCreateLesniCelek>();
+        open->SetDirectory(set.Data());
+        open->DoIt();
+        kernel::ElementPtr<::TLesniCelek> unit(dynamic_cast<::TLesniCelek*>(open->GetOutput()));
+        std::int32_t error = -1;
+        if (unit)
+        {
+            writer->SetFileName(folder / name);
+            writer->SetLesniCelek(unit.get());
+            writer->SetRUR(true);
+            writer->SetForestModel(graphic);
+            writer->DoIt();
+            error = writer->GetError();
+            writer->SetLesniCelek(nullptr);
+        }
+        unit.reset();
+        forest::InstallZdroje(std::move(previous));
+        return error;
+    }
+
+    /// Reads the file into the set as a prepared unit, finished.
+    void Import(const testsupport::Rur98SetBuilder& set, const std::string& name)
+    {
+        auto reader = kernel::MakeElement<::TLHC_XMLLoader>();
+        auto readModel = kernel::MakeElement<Tgis_ForestModel>();
+        auto readLayers = kernel::MakeElement<TOwnerEntity>();
+        reader->SetProgramFolder(set.Program());
+        reader->SetLHCModel(readModel.get());
+        reader->SetLayers(readLayers.get());
+        reader->SetPripravLesniCelekZAdresare(set.Data());
+        ASSERT_NE(reader->GetLesniCelek(), nullptr);
+        reader->SetFileName(folder / name);
+        reader->DoIt();
+        reader->SetUkonciLesniCelek(true);
+    }
+
+private:
+    std::optional<std::string> m_data;
+    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
+};
+
+TEST_F(ForestPlanRoundTrip, EveryValueTheFormatCarriesComesBack)
+{
+    testsupport::Rur98SetBuilder source(folder / "zdroj");
+    testsupport::Rur98UnitSize size;
+    size.compartments = 3;
+    size.stands = 12;
+    size.textLength = 600;
+    testsupport::GenerateRur98Unit(source, size);
+    testsupport::GraphicUnitLayout layout;
+    layout.lhc = std::stoi(source.Rows("LHC").front().at("LHC_KOD"));
+    testsupport::BuildGraphicUnit(*model, testsupport::Rur98Stands(source), layout);
+    source.Write();
+    WriteGrowthTable(source);
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+
+    testsupport::Rur98SetBuilder target(folder / "cil");
+    target.Write();
+    fs::copy(source.Phs(), target.Phs(), fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    WriteGrowthTable(target);
+    Import(target, "lhc.xml");
+
+    const std::map<std::string, Records> before = ReadSet(source);
+    const std::map<std::string, Records> after = ReadSet(target);
+    std::vector<std::string> unexpected;
+    for (const auto& [table, records] : before)
+    {
+        const Records& back = after.at(table);
+        EXPECT_EQ(back.size(), records.size()) << table;
+        // Stand texts are compared whole: where one piece ends depends on the text before it.
+        if (table == "POR_POZN")
+            continue;
+        for (const auto& [name, values] : records)
+        {
+            const auto found = back.find(name);
+            if (found == back.end())
+            {
+                ADD_FAILURE() << table << ": " << name << " did not come back";
+                continue;
+            }
+            for (const auto& [column, value] : values)
+            {
+                if (column == "ID" || column == "VAZBA")
+                    continue;
+                const auto other = found->second.find(column);
+                const std::string now = other == found->second.end() ? "<none>" : other->second;
+                if (now == value)
+                    continue;
+                if (!IsExpected(table, column, value, now))
+                    unexpected.push_back(table + "." + column + " " + name + ": [" + value + "] -> [" + now + "]");
+            }
+        }
+    }
+    // A stand text is read line by line, each line without its outer blanks.
+    const std::map<std::string, std::string> textsBefore = StandTexts(before.at("POR_POZN"));
+    const std::map<std::string, std::string> textsAfter = StandTexts(after.at("POR_POZN"));
+    ASSERT_EQ(textsAfter.size(), textsBefore.size());
+    int trimmed = 0;
+    for (const auto& [stand, text] : textsBefore)
+    {
+        const std::string now = textsAfter.count(stand) ? textsAfter.at(stand) : "<none>";
+        if (now != Trimmed(text))
+            unexpected.push_back("POR_POZN " + stand + ": [" + text + "] -> [" + now + "]");
+        trimmed += now != text;
+    }
+    EXPECT_GT(trimmed, 0) << "the generated unit has stand texts with outer blanks";
+    EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+}
+
+} // namespace

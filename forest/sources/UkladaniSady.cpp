@@ -1,0 +1,578 @@
+#include "forest/sources/UkladaniSady.h"
+
+#include "forest/sources/RowNumbering.h"
+#include "forest/sources/TOvr98.h"
+#include "platform/Notifier.h"
+#include "platform/Paths.h"
+#include "platform/Services.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Session.h"
+#include "platform/db/Table.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace forest_sources {
+
+namespace fs = std::filesystem;
+using platform::db::DbError;
+using platform::db::Table;
+
+namespace {
+
+/// Working folders are named by this prefix and the process's number.
+constexpr std::string_view kPrefix = ".ukladani-rur98.";
+/// The file in a working folder that names its process: its number and its start time.
+constexpr const char* kVlastnik = "~vlastnik";
+/// The journal of a finished save, and the name it is written under first.
+constexpr const char* kDenik = "~denik";
+constexpr const char* kDenikRozepsany = "~denik.tmp";
+constexpr std::string_view kHlavickaDeniku = "RUR98-ULOZENI 1";
+constexpr std::string_view kKonecDeniku = "KONEC";
+
+/// The working folders of the saves this process runs now; another process's are told by their owner file.
+std::set<std::string>& BeziciUkladani()
+{
+    static std::set<std::string> folders;
+    return folders;
+}
+
+/// When the process started, in clock ticks since boot (field 22 of /proc/<pid>/stat); empty when it is gone.
+std::string StartProcesu(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    // The command name (field 2) stands in parentheses and may hold blanks and parentheses itself.
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(end + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i)
+        if (i == 22)
+            return field;
+    return {};
+}
+
+std::string Vlastnik()
+{
+    return std::to_string(::getpid()) + " " + StartProcesu(::getpid());
+}
+
+/// Whether the process that made a working folder still runs that save.
+bool UkladaniBezi(const fs::path& folder)
+{
+    if (BeziciUkladani().count(folder.string()) != 0)
+        return true;
+    const std::string name = folder.filename().string();
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + kPrefix.size(), &end, 10);
+    if (end == name.c_str() + kPrefix.size() || *end != '\0' || pid <= 0)
+        return false;
+    if (pid == ::getpid())
+        return false;
+    const std::string start = StartProcesu(pid);
+    if (start.empty())
+        return false;
+    std::ifstream owner(folder / kVlastnik);
+    long ownerPid = 0;
+    std::string ownerStart;
+    // A folder whose owner file is not yet written belongs to a save that is just starting.
+    if (!(owner >> ownerPid >> ownerStart))
+        return true;
+    return ownerPid == pid && ownerStart == start;
+}
+
+std::string Chyba(const std::error_code& error)
+{
+    return error.message();
+}
+
+/// Puts a file's or folder's data on disk; a failure (a full disk reports here on some file systems) raises.
+void NaDisk(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw DbError("Cannot open " + path.string() + ": " + std::strerror(errno));
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throw DbError("Cannot put " + path.string() + " on disk: " + std::strerror(error));
+}
+
+/// What tells one state of a file from another: device, inode, size and time of the last change.
+struct Identita
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtime = 0;
+    bool operator==(const Identita&) const = default;
+};
+
+std::optional<Identita> IdentitaSouboru(const fs::path& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return Identita{info.st_dev, info.st_ino, info.st_size,
+                    static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+/// The name of a file without its extension, folded for comparisons without regard to case.
+std::string Kmen(const fs::path& file)
+{
+    return platform::FoldFileNameCase(file.stem().string());
+}
+
+/// One move of the journal: the file `name` of the working folder of `folder` goes over `folder`/`name`, or, for
+/// a removal, `folder`/`name` goes.
+struct Krok
+{
+    bool odstranit = false;
+    std::string adresar;
+    std::string jmeno;
+};
+
+void ZapisDenik(const fs::path& pracovni, const std::vector<Krok>& kroky)
+{
+    const fs::path rozepsany = pracovni / kDenikRozepsany;
+    {
+        std::ofstream out(rozepsany, std::ios::binary | std::ios::trunc);
+        out << kHlavickaDeniku << '\n';
+        for (const Krok& krok : kroky)
+        {
+            out << (krok.odstranit ? 'S' : 'P') << '\0' << krok.adresar << '\0' << krok.jmeno << '\0';
+        }
+        out << kKonecDeniku << '\0';
+        out.flush();
+        if (!out)
+            throw DbError("Cannot write the journal of the save: " + rozepsany.string());
+    }
+    NaDisk(rozepsany);
+    std::error_code error;
+    fs::rename(rozepsany, pracovni / kDenik, error);
+    if (error)
+        throw DbError("Cannot write the journal of the save: " + Chyba(error));
+    NaDisk(pracovni);
+}
+
+/// The moves of a journal; nothing when the journal is missing or incomplete (it is written whole or not at all).
+std::optional<std::vector<Krok>> CtiDenik(const fs::path& pracovni)
+{
+    std::ifstream in(pracovni / kDenik, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.starts_with(std::string(kHlavickaDeniku) + '\n'))
+        return std::nullopt;
+    std::vector<std::string> parts;
+    std::size_t start = kHlavickaDeniku.size() + 1;
+    while (start < text.size())
+    {
+        const std::size_t end = text.find('\0', start);
+        if (end == std::string::npos)
+            return std::nullopt;
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.empty() || parts.back() != kKonecDeniku || (parts.size() - 1) % 3 != 0)
+        return std::nullopt;
+    std::vector<Krok> kroky;
+    for (std::size_t i = 0; i + 3 <= parts.size() - 1; i += 3)
+    {
+        if (parts[i] != "P" && parts[i] != "S")
+            return std::nullopt;
+        kroky.push_back({parts[i] == "S", parts[i + 1], parts[i + 2]});
+    }
+    return kroky;
+}
+
+void OznamKrok(std::string_view step)
+{
+    if (const auto& hook = UkladaniSady::KrokProTesty())
+        hook(step);
+}
+
+/**
+ * Carries out the moves of a journal found in `pracovni` (the data folder's working folder): each copy still in
+ * its working folder replaces the set's file, each removal removes the file when it is still there. Moves done
+ * before a crash are not done again, so this may run any number of times. Then the working folders go.
+ */
+void ProvedDenik(const fs::path& pracovni, const std::vector<Krok>& kroky)
+{
+    const std::string jmenoPracovniho = pracovni.filename().string();
+    std::set<std::string> adresare;
+    for (const Krok& krok : kroky)
+    {
+        const fs::path adresar(krok.adresar);
+        adresare.insert(krok.adresar);
+        std::error_code error;
+        if (krok.odstranit)
+        {
+            fs::remove(adresar / krok.jmeno, error);
+            if (error)
+                throw DbError("Cannot remove " + (adresar / krok.jmeno).string() + ": " + Chyba(error));
+            continue;
+        }
+        const fs::path kopie = adresar / jmenoPracovniho / krok.jmeno;
+        if (!fs::exists(kopie, error))
+            continue;
+        OznamKrok("přesun " + krok.jmeno);
+        fs::rename(kopie, adresar / krok.jmeno, error);
+        if (error)
+            throw DbError("Cannot move " + kopie.string() + " into the set: " + Chyba(error));
+    }
+    for (const std::string& adresar : adresare)
+        NaDisk(adresar);
+    // The journal goes first: with it gone, what remains of the working folders is mere rubbish.
+    std::error_code ignored;
+    fs::remove(pracovni / kDenik, ignored);
+    NaDisk(pracovni);
+    for (const std::string& adresar : adresare)
+        fs::remove_all(fs::path(adresar) / jmenoPracovniho, ignored);
+    fs::remove_all(pracovni, ignored);
+}
+
+std::vector<fs::path> PracovniAdresare(const std::string& adresar)
+{
+    std::vector<fs::path> found;
+    std::error_code error;
+    if (adresar.empty() || !fs::is_directory(adresar, error))
+        return found;
+    for (const auto& entry : fs::directory_iterator(adresar, error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(kPrefix) && entry.is_directory(error))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+struct UkladaniSady::Skupina
+{
+    std::string adresar;
+    std::string pracovni;
+    std::vector<Table*> tabulky;
+    std::vector<bool> otevrene;
+    /// The folded names (without extension) of the tables' files: every file of such a name belongs to the save.
+    std::set<std::string> kmeny;
+    /// The set's files of those tables when they were copied.
+    std::map<std::string, Identita> puvodni;
+};
+
+std::function<void(std::string_view)>& UkladaniSady::KrokProTesty()
+{
+    static std::function<void(std::string_view)> hook;
+    return hook;
+}
+
+UkladaniSady::UkladaniSady(TOvr98& modul) : m_modul(modul)
+{
+    const PrerusenaUkladani drive = DokonciPrerusenaUkladani(modul.AdresarDat(), modul.AdresarPHS());
+    if (drive != PrerusenaUkladani::Zadna)
+        platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(drive, modul.AdresarDat()));
+    const std::string jmeno = std::string(kPrefix) + std::to_string(::getpid());
+    m_skupiny.push_back({modul.AdresarDat(), (fs::path(modul.AdresarDat()) / jmeno).string(), modul.DatoveTabulky()});
+    std::error_code error;
+    // A set without its PHS folder has no code tables to save.
+    if (fs::is_directory(modul.AdresarPHS(), error))
+        m_skupiny.push_back(
+            {modul.AdresarPHS(), (fs::path(modul.AdresarPHS()) / jmeno).string(), modul.UkladaneTabulkyPHS()});
+    m_pracovniDat = m_skupiny[0].pracovni;
+    if (BeziciUkladani().count(m_pracovniDat) != 0)
+        throw ChybaUkladaniSady("Do sady Rur98 v adresáři \"" + modul.AdresarDat() + "\" se už ukládá.");
+    for (Skupina& skupina : m_skupiny)
+        for (Table* table : skupina.tabulky)
+        {
+            skupina.otevrene.push_back(table->Active());
+            skupina.kmeny.insert(Kmen(table->TableName()));
+        }
+    try
+    {
+        for (Skupina& skupina : m_skupiny)
+        {
+            BeziciUkladani().insert(skupina.pracovni);
+            fs::remove_all(skupina.pracovni, error);
+            fs::create_directory(skupina.pracovni, error);
+            if (error)
+                throw DbError("Cannot make the working folder " + skupina.pracovni + ": " + Chyba(error));
+            std::ofstream(fs::path(skupina.pracovni) / kVlastnik) << Vlastnik() << '\n';
+        }
+        Presmeruj(true);
+        m_modul.ZacniVlastniCislovani();
+        m_modul.Ukladani = this;
+        // The copies are seen by nobody else: their rows, indexes and way to the disk wait for the end.
+        m_modul.GetSession().SetWriteBehind(true);
+        m_odlozene = std::make_unique<platform::db::DeferredFlushes>(m_modul.GetSession());
+    }
+    catch (const std::exception& failure)
+    {
+        Zrus();
+        throw ChybaUkladaniSady("Sadu Rur98 v adresáři \"" + modul.AdresarDat() +
+                                "\" nelze připravit k uložení: " + failure.what() + " Sada zůstala beze změny.");
+    }
+}
+
+UkladaniSady::~UkladaniSady()
+{
+    if (!m_hotovo)
+        Zrus();
+}
+
+void UkladaniSady::Selhalo(const std::string& duvod)
+{
+    if (m_selhani.empty())
+        m_selhani = duvod.empty() ? std::string("chyba při zápisu") : duvod;
+}
+
+void UkladaniSady::Presmeruj(bool naKopie)
+{
+    for (Skupina& skupina : m_skupiny)
+        for (Table* table : skupina.tabulky)
+        {
+            if (table->Active())
+            {
+                UlozPokudEdituje(*table);
+                table->Close();
+            }
+        }
+    for (Skupina& skupina : m_skupiny)
+    {
+        if (naKopie)
+        {
+            // Every file of the tables, each with all its companions (index, memo, value checks).
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(skupina.adresar, error))
+            {
+                if (!entry.is_regular_file() || skupina.kmeny.count(Kmen(entry.path().filename())) == 0)
+                    continue;
+                const std::string name = entry.path().filename().string();
+                const auto identita = IdentitaSouboru(entry.path());
+                if (!identita)
+                    continue;
+                skupina.puvodni[name] = *identita;
+                fs::copy_file(entry.path(), fs::path(skupina.pracovni) / name, fs::copy_options::overwrite_existing,
+                              error);
+                if (error)
+                    throw DbError("Cannot copy " + entry.path().string() + ": " + Chyba(error));
+            }
+            if (error)
+                throw DbError("Cannot read the folder " + skupina.adresar + ": " + Chyba(error));
+        }
+        for (Table* table : skupina.tabulky)
+            table->SetDatabaseName(naKopie ? skupina.pracovni : skupina.adresar);
+    }
+    for (Skupina& skupina : m_skupiny)
+        for (std::size_t i = 0; i < skupina.tabulky.size(); ++i)
+            if (i < skupina.otevrene.size() && skupina.otevrene[i])
+                skupina.tabulky[i]->Open();
+}
+
+void UkladaniSady::Zrus() noexcept
+{
+    m_modul.UkonciVlastniCislovani(false);
+    m_odlozene.reset();
+    try
+    {
+        m_modul.GetSession().SetWriteBehind(false);
+    }
+    catch (const std::exception&)
+    {
+        // What the copies could not take goes with them.
+    }
+    if (m_modul.Ukladani == this)
+        m_modul.Ukladani = nullptr;
+    for (Skupina& skupina : m_skupiny)
+        for (Table* table : skupina.tabulky)
+        {
+            try
+            {
+                if (table->Active() && table->State() != platform::db::DataSetState::dsBrowse)
+                    table->Cancel();
+                table->Close();
+            }
+            catch (const std::exception&)
+            {
+                // A copy that cannot be closed cleanly is removed below all the same.
+            }
+            table->SetDatabaseName(skupina.adresar);
+        }
+    for (Skupina& skupina : m_skupiny)
+    {
+        std::error_code ignored;
+        fs::remove_all(skupina.pracovni, ignored);
+        BeziciUkladani().erase(skupina.pracovni);
+    }
+    for (Skupina& skupina : m_skupiny)
+        for (std::size_t i = 0; i < skupina.tabulky.size(); ++i)
+            if (i < skupina.otevrene.size() && skupina.otevrene[i])
+            {
+                try
+                {
+                    skupina.tabulky[i]->Open();
+                }
+                catch (const std::exception&)
+                {
+                    // The module goes on with the table closed, as after a failed opening.
+                }
+            }
+    m_hotovo = true;
+}
+
+void UkladaniSady::Dokonci()
+{
+    if (m_hotovo)
+        throw DbError("The save of the set has ended already");
+    const std::string sada = m_modul.AdresarDat();
+    std::vector<Krok> kroky;
+    try
+    {
+        if (!m_selhani.empty())
+            throw DbError(m_selhani);
+        m_modul.UkonciVlastniCislovani(true);
+        m_odlozene.reset();
+        m_modul.GetSession().SetWriteBehind(false);
+        for (Skupina& skupina : m_skupiny)
+            for (Table* table : skupina.tabulky)
+                if (table->Active())
+                {
+                    UlozPokudEdituje(*table);
+                    table->FlushBuffers();
+                    table->Close();
+                }
+        for (Skupina& skupina : m_skupiny)
+        {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(skupina.pracovni, error))
+            {
+                const std::string name = entry.path().filename().string();
+                if (!entry.is_regular_file() || skupina.kmeny.count(Kmen(entry.path().filename())) == 0)
+                    continue;
+                NaDisk(entry.path());
+                // A copy that does not open as a whole table is not taken.
+                if (platform::FoldFileNameCase(entry.path().extension().string()) == ".db")
+                {
+                    Table check(m_modul.GetSession());
+                    check.SetTableName(entry.path().string());
+                    check.SetReadOnly(true);
+                    check.Open();
+                    check.Close();
+                }
+                kroky.push_back({false, skupina.adresar, name});
+            }
+            if (error)
+                throw DbError("Cannot read the folder " + skupina.pracovni + ": " + Chyba(error));
+            NaDisk(skupina.pracovni);
+            // The set's own files of the tables that the copies no longer have (an index a table lost).
+            for (const auto& [name, identita] : skupina.puvodni)
+                if (!fs::exists(fs::path(skupina.pracovni) / name))
+                    kroky.push_back({true, skupina.adresar, name});
+            for (const auto& [name, identita] : skupina.puvodni)
+                if (IdentitaSouboru(fs::path(skupina.adresar) / name) != identita)
+                    throw DbError("tabulku " + name + " mezitím změnil jiný program.");
+            for (const auto& entry : fs::directory_iterator(skupina.adresar, error))
+                if (entry.is_regular_file() && skupina.kmeny.count(Kmen(entry.path().filename())) != 0 &&
+                    skupina.puvodni.count(entry.path().filename().string()) == 0)
+                    throw DbError("tabulku " + entry.path().filename().string() + " mezitím vytvořil jiný program.");
+        }
+        OznamKrok("kopie zapsány");
+        ZapisDenik(m_pracovniDat, kroky);
+    }
+    catch (const std::exception& failure)
+    {
+        Zrus();
+        throw ChybaUkladaniSady(ZpravaONeulozeni(sada, failure));
+    }
+    OznamKrok("deník");
+    m_modul.Ukladani = nullptr;
+    try
+    {
+        ProvedDenik(m_pracovniDat, kroky);
+    }
+    catch (const std::exception& failure)
+    {
+        m_hotovo = true;
+        for (Skupina& skupina : m_skupiny)
+            BeziciUkladani().erase(skupina.pracovni);
+        throw ChybaUkladaniSady("Ukládání do sady Rur98 v adresáři \"" + sada + "\" se nepodařilo dokončit (" +
+                                failure.what() + "); dokončí se při příštím otevření sady.");
+    }
+    for (Skupina& skupina : m_skupiny)
+        BeziciUkladani().erase(skupina.pracovni);
+    m_hotovo = true;
+    OznamKrok("hotovo");
+    for (Skupina& skupina : m_skupiny)
+        for (std::size_t i = 0; i < skupina.tabulky.size(); ++i)
+        {
+            skupina.tabulky[i]->SetDatabaseName(skupina.adresar);
+            if (i < skupina.otevrene.size() && skupina.otevrene[i])
+                skupina.tabulky[i]->Open();
+        }
+}
+
+PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const std::string& adresarPHS)
+{
+    PrerusenaUkladani result = PrerusenaUkladani::Zadna;
+    // The data folder first: its journal also names the copies in PHS.
+    for (const std::string& adresar : {adresarDat, adresarPHS})
+        for (const fs::path& pracovni : PracovniAdresare(adresar))
+        {
+            if (UkladaniBezi(pracovni))
+                continue;
+            std::error_code ignored;
+            if (const auto kroky = adresar == adresarDat ? CtiDenik(pracovni) : std::nullopt)
+            {
+                ProvedDenik(pracovni, *kroky);
+                result = PrerusenaUkladani::Dokoncena;
+                continue;
+            }
+            fs::remove_all(pracovni, ignored);
+            if (result == PrerusenaUkladani::Zadna)
+                result = PrerusenaUkladani::Vracena;
+        }
+    return result;
+}
+
+std::string ZpravaONeulozeni(const std::string& adresarDat, const std::exception& failure)
+{
+    if (dynamic_cast<const ChybaUkladaniSady*>(&failure))
+        return failure.what();
+    std::string duvod = failure.what();
+    if (!duvod.empty() && duvod.back() != '.')
+        duvod += '.';
+    return "Sadu Rur98 v adresáři \"" + adresarDat + "\" nelze uložit: " + duvod + " Sada zůstala beze změny.";
+}
+
+std::string ZpravaOPrerusenemUkladani(PrerusenaUkladani co, const std::string& adresarDat)
+{
+    switch (co)
+    {
+    case PrerusenaUkladani::Vracena:
+        return "Ukládání do sady Rur98 v adresáři \"" + adresarDat +
+               "\" bylo přerušeno před zapsáním všech tabulek. Sada zůstala ve stavu před ukládáním.";
+    case PrerusenaUkladani::Dokoncena:
+        return "Ukládání do sady Rur98 v adresáři \"" + adresarDat +
+               "\" bylo přerušeno při výměně tabulek. Výměna byla dokončena, sada obsahuje uložený celek.";
+    case PrerusenaUkladani::Zadna:
+        break;
+    }
+    return {};
+}
+
+} // namespace forest_sources
