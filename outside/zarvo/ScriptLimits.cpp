@@ -171,6 +171,8 @@ void ChargeWork(lua_State* state, std::uint64_t instructions)
 {
     RunContext& context = Context(state);
     AddWork(context, instructions);
+    // A loop of a few instructions around heavy library calls reaches the hook seldom: it looks for Escape here.
+    platform::PollCancelRequest();
     if (MustStop(context))
         Raise(state, context.abortText);
 }
