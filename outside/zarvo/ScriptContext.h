@@ -51,9 +51,9 @@ struct RunContext
     /// Set while the state closes: the finalizers still due share one budget, and those beyond it do not run.
     bool closing = false;
     std::uint64_t closingInstructions = 0;
-    /// Elements made with `create`, by handle, with the memory charged for each (part of memoryUsed until found
-    /// freed).
-    std::unordered_map<std::int32_t, std::size_t> elementCharges;
+    /// The memory charged for the elements in `created` (part of memoryUsed): counted again from those still alive
+    /// when the allowance runs short.
+    std::size_t elementBytes = 0;
     /// Set when the run is being stopped (cancel, budget, memory): every protected call then passes the error
     /// on, so `pcall` cannot keep a stopped script going.
     ScriptStatus abortStatus = ss_OK;

@@ -108,39 +108,46 @@ void WrapProtectedCall(lua_State* state, const char* name)
     lua_setglobal(state, name);
 }
 
-/// Gives back what elements found freed were charged; their handles are forgotten.
-void RefundFreedElements(RunContext& context)
-{
-    for (auto it = context.elementCharges.begin(); it != context.elementCharges.end();)
-    {
-        if (kernel::ElementOfHandle(it->first))
-        {
-            ++it;
-            continue;
-        }
-        context.memoryUsed -= std::min(context.memoryUsed, it->second);
-        it = context.elementCharges.erase(it);
-    }
-}
-
 std::size_t ElementBytes(const TElement& element)
 {
     return static_cast<std::size_t>(std::max(element.GetInstanceSize(), 0)) + kElementOverhead;
 }
 
+/// Counts the elements the run created again from those still alive (they may have been freed, directly or with
+/// their owner, or have grown), but for the one being charged, and forgets the freed ones.
+void RecountElements(RunContext& context, const TElement& charged)
+{
+    std::size_t alive = 0;
+    for (auto it = context.created.begin(); it != context.created.end();)
+    {
+        if (const TElement* element = kernel::ElementOfHandle(*it))
+        {
+            alive += element == &charged ? 0 : ElementBytes(*element);
+            ++it;
+        }
+        else
+            it = context.created.erase(it);
+    }
+    context.memoryUsed = context.memoryUsed - std::min(context.memoryUsed, context.elementBytes) + alive;
+    context.elementBytes = alive;
+}
+
 /// Takes the element's memory from the run's allowance; false when the allowance cannot hold it even after what
-/// was freed meanwhile is given back.
+/// was freed meanwhile is given back. A recount that leaves little room counts as none, so a run at its limit does
+/// not count its elements again at every new one.
 bool ReserveElement(RunContext& context, TElement& element)
 {
     const std::size_t bytes = ElementBytes(element);
-    const auto fits = [&] {
-        return context.memoryUsed <= context.memoryLimit && bytes <= context.memoryLimit - context.memoryUsed;
+    const auto room = [&] {
+        return context.memoryUsed < context.memoryLimit ? context.memoryLimit - context.memoryUsed : 0;
     };
-    if (!fits())
-        RefundFreedElements(context);
-    if (!fits())
-        return false;
-    context.elementCharges[kernel::HandleOf(&element)] += bytes;
+    if (bytes > room())
+    {
+        RecountElements(context, element);
+        if (bytes > room() || room() < context.memoryLimit / 16)
+            return false;
+    }
+    context.elementBytes += bytes;
     context.memoryUsed += bytes;
     return true;
 }
