@@ -1,6 +1,7 @@
 // Writes the seed corpora the project's own writers can make: a model tree as object-model stream, component
-// stream and object-model XML, an ini file, and tables in dBase and Paradox form. Run at build time with the seed
-// folder as its argument; the fuzz targets start from these files and the hand-written seeds in fuzz/seeds/.
+// stream and object-model XML, an ini file, tables in dBase and Paradox form, a workbook, Rur98 units, NMEA
+// sentences, a model script in its text form and a palette file. Run at build time with the seed folder as its
+// argument; the fuzz targets start from these files and the hand-written seeds in fuzz/seeds/.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/Rur98UnitInput.h"
 
@@ -15,10 +16,16 @@
 
 #include "devices/NmeaParser.h"
 
+#include "graphics/PaletteFile.h"
+#include "graphics/TColorPalette.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TPointerElement.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
+#include "kernel/TextFileLines.h"
+#include "layers/LumaroPackage.h"
+#include "layers/TModelScript.h"
+#include "layers/TModelScriptCreator.h"
 #include "persistence/TLoader.h"
 #include "persistence/TMevraXMLSaver.h"
 #include "persistence/TStreamSaver.h"
@@ -219,6 +226,40 @@ void WriteNmea(const std::string& root)
             << chunk << second;
 }
 
+/// A model script of layers of every kind, with property lines, in its text form.
+void WriteModelScript(const std::string& root)
+{
+    auto script = kernel::MakeElement<TModelScript>();
+    script->AddLayerOrParameter("ARE", "porosty.shp");
+    script->AddLayerOrParameter("!DRUH", "1,2");
+    script->AddLayerOrParameter("@COLOR", "12");
+    script->AddLayerOrParameter("LIN", "+*.BLK");
+    script->AddLayerOrParameter(">MERITKO", "5000");
+    script->AddLayerOrParameter("RAS", "sub\\*.TIF");
+    script->AddLayerOrParameter("PNT", "C:\\Data\\body.shp");
+    script->AddLayerOrParameter("ELEMENT", "TAreaCollection");
+    auto writer = kernel::MakeElement<TStringListFromModelScript>();
+    writer->SetInput(script.get());
+    writer->DoIt();
+    kernel::ElementPtr<TElement> output(writer->GetOutput());
+    std::vector<std::string> lines;
+    if (auto* list = dynamic_cast<TStringListElement*>(output.get()))
+        for (int i = 0; i < list->Count(); ++i)
+            lines.push_back(list->GetString(i));
+    kernel::WriteTextFileLines(Folder(root, "model_script") + "/model.msc", lines);
+}
+
+/// A palette of named and unnamed colours, one with a name that starts with a blank.
+void WritePalette(const std::string& root)
+{
+    auto palette = kernel::MakeElement<TColorPalette>();
+    palette->AddColorName(0xFFFFFF, "Color 0");
+    palette->AddColorName(0x008000, "Lesní porost");
+    palette->AddColorName(0x1E140A, " s mezerou");
+    palette->AddColorName(0x000000, "");
+    graphics::SavePaletteFile(*palette, Folder(root, "palette_file") + "/Paleta.txt");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,6 +270,7 @@ int main(int argc, char** argv)
         return 2;
     }
     fuzz::PrepareOnce();
+    Lumaro_Initialize();
     const std::string root = argv[1];
     try
     {
@@ -238,6 +280,8 @@ int main(int argc, char** argv)
         WriteWorkbook(root);
         WriteRur98Units(root);
         WriteNmea(root);
+        WriteModelScript(root);
+        WritePalette(root);
     }
     catch (const std::exception& error)
     {

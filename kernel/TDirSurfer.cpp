@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -59,7 +60,19 @@ void TDirSurfer::AddDirToPaths()
 
 void TDirSurfer::Search()
 {
+    // A name with a zero byte names no folder; the system would read it only up to the zero.
+    if (m_root.find('\0') != std::string::npos || m_mask.find('\0') != std::string::npos)
+        return;
+    struct stat status = {};
+    if (m_oneFileSystem && ::stat(m_root.c_str(), &status) == 0)
+        m_rootDevice = status.st_dev;
     SearchFolder(m_root);
+}
+
+bool TDirSurfer::OnRootFileSystem(const std::string& folder) const
+{
+    struct stat status = {};
+    return !m_oneFileSystem || (::stat(folder.c_str(), &status) == 0 && status.st_dev == m_rootDevice);
 }
 
 void TDirSurfer::SearchFolder(const std::string& directory)
@@ -74,8 +87,12 @@ void TDirSurfer::SearchFolder(const std::string& directory)
     AddDirToPaths();
     for (const platform::FileEntry& entry : platform::FindFiles(folder, "*.*", platform::faDirectory))
     {
-        if ((entry.attributes & platform::faDirectory) != 0 && !entry.isLink)
+        if ((entry.attributes & platform::faDirectory) == 0 || entry.isLink)
+            continue;
+        if (OnRootFileSystem(folder + entry.name))
             SearchFolder(folder + entry.name);
+        else
+            m_skippedFolders.push_back(folder + entry.name);
     }
 }
 

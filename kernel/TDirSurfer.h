@@ -35,9 +35,14 @@ public:
     /// Sorts the current folder's list and appends it to the result.
     virtual void AddDirToPaths();
 
+    /// Keeps the walk on the root's file system: a folder on another one (a mount point: a network share, /proc)
+    /// is not descended into but noted in `SkippedFolders`.
+    void SetOneFileSystem(bool oneFileSystem) { m_oneFileSystem = oneFileSystem; }
     /// Walks the tree from the root (the result is not cleared first).
     void Search();
     const std::vector<std::string>& Paths() const { return m_paths; }
+    /// The folders left out because they lie on another file system.
+    const std::vector<std::string>& SkippedFolders() const { return m_skippedFolders; }
     std::vector<std::string> TakePaths() { return std::move(m_paths); }
     const std::string& GetRoot() const { return m_root; }
 
@@ -46,11 +51,15 @@ protected:
 
 private:
     void SearchFolder(const std::string& folder);
+    bool OnRootFileSystem(const std::string& folder) const;
 
     std::string m_root;
     std::string m_mask;
     std::uint16_t m_attributes;
     std::vector<std::string> m_paths;
+    bool m_oneFileSystem = false;
+    std::uint64_t m_rootDevice = 0;
+    std::vector<std::string> m_skippedFolders;
 };
 
 /**

@@ -3,9 +3,11 @@
 #include "kernel/FileNameParts.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TDirSurfer.h"
+#include "kernel/TMevraMessage.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/ValueText.h"
+#include "layers/ModelScriptPaths.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -120,9 +122,17 @@ void TLayerScript::FillWildNames(const std::string& dataFolder)
     if (GetGoIntoDirs())
     {
         const std::string path = m_description.substr(1);
-        const std::string base = BaseFolder(dataFolder, kernel::ExtractFilePath(path));
-        for (const std::string& found : kernel::GetFilesInSubDirs(base, kernel::ExtractFileName(path), attributes))
+        const std::string folderPart = kernel::ExtractFilePath(path);
+        const std::string base = BaseFolder(dataFolder, folderPart);
+        if (RefuseSearch(base, dataFolder, !folderPart.empty() && IsAbsoluteScriptPath(folderPart)))
+            return;
+        TDirSurfer surfer(base, kernel::ExtractFileName(path), static_cast<std::uint16_t>(attributes));
+        surfer.SetOneFileSystem(true);
+        surfer.Search();
+        for (const std::string& found : surfer.Paths())
             AddPath(found);
+        for (const std::string& skipped : surfer.SkippedFolders())
+            Report("složka " + skipped + " leží na jiném souborovém systému, neprohledává se");
         return;
     }
     const std::string folderPart = kernel::ExtractFilePath(m_description);
@@ -138,8 +148,25 @@ void TLayerScript::FillWildNames(const std::string& dataFolder)
         AddPath(WithSeparator(dataFolder) + platform::ToLinuxPath(m_description));
         return;
     }
-    for (const std::string& found : kernel::GetFilesInDir(BaseFolder(dataFolder, folderPart), namePart, attributes))
+    const std::string base = BaseFolder(dataFolder, folderPart);
+    if (RefuseSearch(base, dataFolder, false))
+        return;
+    for (const std::string& found : kernel::GetFilesInDir(base, namePart, attributes))
         AddPath(found);
+}
+
+bool TLayerScript::RefuseSearch(const std::string& base, const std::string& dataFolder, bool explicitFolder)
+{
+    const std::string refusal = lumaro::RefusedSearch(base, dataFolder, explicitFolder);
+    if (refusal.empty())
+        return false;
+    Report(refusal);
+    return true;
+}
+
+void TLayerScript::Report(const std::string& text)
+{
+    PostTextMsg(tm_Protocol, "Vrstva " + GetName() + "=" + m_description + ": " + text);
 }
 
 TPropertyList* TLayerScript::GetProperties() const

@@ -20,7 +20,9 @@ class TStringElement;
  *
  * Paths: a path is absolute when it begins with "/" or, as stored scripts write them, contains ":" or begins with
  * "\"; folder and name parts split at either separator and paths built here join them with "/". Only "*" makes a
- * name a pattern; names match without regard to case.
+ * name a pattern; names match without regard to case. Searches keep to the folders lumaro::RefusedSearch allows
+ * (ModelScriptPaths.h) and a search of sub-folders to the file system it starts on; what is refused or left out
+ * is reported as a protocol line.
  */
 class TLayerScript : public TRectEntity
 {
@@ -58,6 +60,10 @@ public:
 
 private:
     void AddPath(const std::string& path);
+    /// Whether the search from `base` is refused (lumaro::RefusedSearch); the refusal is reported.
+    bool RefuseSearch(const std::string& base, const std::string& dataFolder, bool explicitFolder);
+    /// A protocol line about this layer.
+    void Report(const std::string& text);
 
     std::string m_description;
 };

@@ -3,6 +3,7 @@
 #include "kernel/ComponentRecords.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/TEntity.h"
+#include "kernel/TPointerElement.h"
 
 #include <unordered_set>
 #include <utility>
@@ -21,7 +22,9 @@ void ElementRecords::NoteHeld(std::size_t position)
 
 void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
 {
-    if (!At(value))
+    // An element that refers to itself keeps nothing alive: it must not count as referenced, or nothing would free
+    // it when nothing else claims it.
+    if (!At(value) || holder == value)
         return;
     if (m_flags[value] & kReferenced)
     {
@@ -29,7 +32,7 @@ void ElementRecords::NoteReference(std::size_t value, std::size_t holder)
         m_flags[value] |= kReferencedAgain;
     }
     m_flags[value] |= kReferenced;
-    if (!At(holder) || holder == value)
+    if (!At(holder))
         return;
     m_references.push_back({static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(holder),
                             kernel::HandleOf(m_elements[value]), kernel::HandleOf(m_elements[holder])});
@@ -90,6 +93,13 @@ bool ElementRecords::Alive(std::size_t position, std::int32_t handle) const
     return m_elements[position] && kernel::ElementOfHandle(handle) == m_elements[position];
 }
 
+bool ElementRecords::KeepsAlive(const Holder& holder) const
+{
+    // A pointer element neither owns nor keeps alive what it refers to (it holds a checked handle, which reads as
+    // none once the element is freed).
+    return Alive(holder.position, holder.handle) && !m_elements[holder.position]->Is<TPointerElement>();
+}
+
 bool ElementRecords::AnyUnclaimed() const
 {
     for (std::size_t i = 0; i < m_elements.size(); ++i)
@@ -109,29 +119,17 @@ void ElementRecords::FreeUnclaimed()
         return;
     const Claims claims = GatherClaims();
 
-    // An element nothing claimed goes, unless something below it must stay: the result, or a property's value
-    // whose holder lives on outside it (a broken or odd file can make it so; freeing would leave those dangling).
-    // A value whose holders all lie below the same element dies with them. Freeing one element may end the
-    // holder that kept another alive, so this repeats until nothing more goes.
-    for (bool again = true; again;)
+    // An element nothing claimed goes. What below it must outlive it (the result, or a property's value whose holder
+    // lives on outside it: a broken or odd file can make it so) is first taken out of its subtree, whole; a value
+    // whose holders all go with the subtree goes with it.
+    for (std::size_t i = m_elements.size(); i-- > 0;)
     {
-        bool freed = false;
-        bool skipped = false;
-        for (std::size_t i = m_elements.size(); i-- > 0;)
-        {
-            TElement* element = m_elements[i];
-            if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)))
-                continue;
-            if (NeededBelow(i, claims))
-            {
-                skipped = true;
-                continue;
-            }
-            m_elements[i] = nullptr;
-            kernel::Free(element);
-            freed = true;
-        }
-        again = freed && skipped;
+        TElement* element = m_elements[i];
+        if (!element || (m_flags[i] & (kHeld | kReferenced | kOutput)))
+            continue;
+        LetGoOfWhatOutlives(i, claims);
+        m_elements[i] = nullptr;
+        kernel::Free(element);
     }
 
     // Referenced only: it stays while an element that refers to it lives. Freeing one may end the last holder of
@@ -152,9 +150,10 @@ void ElementRecords::FreeUnclaimed()
             }
             bool referredTo = false;
             for (const Holder& holder : claims.holders[value])
-                referredTo = referredTo || (holder.position != value && Alive(holder.position, holder.handle));
-            if (referredTo || NeededBelow(value, claims))
+                referredTo = referredTo || (holder.position != value && KeepsAlive(holder));
+            if (referredTo)
                 continue;
+            LetGoOfWhatOutlives(value, claims);
             TElement* element = std::exchange(m_elements[value], nullptr);
             kernel::Free(element);
             freed = true;
@@ -174,40 +173,81 @@ ElementRecords::Claims ElementRecords::GatherClaims() const
     return claims;
 }
 
-bool ElementRecords::NeededBelow(std::size_t root, const Claims& claims) const
+namespace {
+
+/// The elements of the subtree of `root` (itself among them) reached through child lists without passing through
+/// those in `kept`; `links` receives each list entry of a kept element inside the subtree.
+std::unordered_set<const TElement*> Dying(TEntity& root, const std::unordered_set<const TElement*>& kept,
+                                          std::vector<std::pair<TEntity*, TElement*>>& links)
 {
-    const auto* top = dynamic_cast<const TEntity*>(m_elements[root]);
-    if (!top)
-        return false;
-    std::unordered_set<const TElement*> below;
-    std::vector<const TEntity*> stack{top};
+    std::unordered_set<const TElement*> dying{&root};
+    std::vector<TEntity*> stack{&root};
+    links.clear();
     while (!stack.empty())
     {
-        const TEntity* entity = stack.back();
+        TEntity* entity = stack.back();
         stack.pop_back();
         for (int i = 0; i < entity->ElementsCount(); ++i)
         {
-            const TElement* child = entity->Get(i);
-            if (!child || child == top || !below.insert(child).second)
+            TElement* child = entity->Get(i);
+            if (!child)
                 continue;
-            if (const auto* childEntity = dynamic_cast<const TEntity*>(child))
+            if (kept.contains(child))
+            {
+                links.emplace_back(entity, child);
+                continue;
+            }
+            if (!dying.insert(child).second)
+                continue;
+            if (auto* childEntity = dynamic_cast<TEntity*>(child))
                 stack.push_back(childEntity);
         }
     }
-    for (const TElement* element : below)
+    return dying;
+}
+
+} // namespace
+
+void ElementRecords::LetGoOfWhatOutlives(std::size_t root, const Claims& claims)
+{
+    auto* top = dynamic_cast<TEntity*>(m_elements[root]);
+    if (!top)
+        return;
+    // What must outlive the subtree: the result, and values whose holders live outside what dies. Each element
+    // kept takes its own subtree along, which then no longer dies, so this repeats until nothing more is kept.
+    std::unordered_set<const TElement*> kept;
+    std::vector<std::pair<TEntity*, TElement*>> links;
+    for (bool grew = true; grew;)
     {
-        const auto found = claims.positions.find(element);
-        if (found == claims.positions.end() || m_elements[found->second] != element)
-            continue;
-        const std::size_t position = found->second;
-        if (m_flags[position] & kOutput)
-            return true;
-        for (const Holder& holder : claims.holders[position])
-            if (holder.position != root && Alive(holder.position, holder.handle) &&
-                !below.contains(m_elements[holder.position]))
-                return true;
+        grew = false;
+        const std::unordered_set<const TElement*> dying = Dying(*top, kept, links);
+        for (const TElement* element : dying)
+        {
+            const auto found = claims.positions.find(element);
+            if (element == top || found == claims.positions.end() || m_elements[found->second] != element)
+                continue;
+            const std::size_t position = found->second;
+            bool outlives = (m_flags[position] & kOutput) != 0;
+            for (const Holder& holder : claims.holders[position])
+                outlives = outlives || (holder.position != root && KeepsAlive(holder) &&
+                                        !dying.contains(m_elements[holder.position]));
+            if (outlives && kept.insert(element).second)
+                grew = true;
+        }
     }
-    return false;
+    // Taken out of every list of what dies; one held nowhere else then counts as held no more.
+    for (const auto& [entity, child] : links)
+    {
+        for (int i = entity->ElementsCount() - 1; i >= 0; --i)
+            if (entity->Get(i) == child)
+                entity->RemoveElementIndex(i);
+    }
+    for (const TElement* element : kept)
+    {
+        const std::size_t position = claims.positions.at(element);
+        if ((m_flags[position] & kTaken) || element->GetOwnersCount() == 0)
+            m_flags[position] &= static_cast<std::uint8_t>(~(kHeld | kTaken));
+    }
 }
 
 void ElementRecords::DiscardAll() noexcept

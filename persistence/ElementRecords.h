@@ -16,9 +16,10 @@ namespace persistence {
  * to a container and free what nothing claimed by one set of rules.
  *
  * An element is claimed when it is held (a child of an element read, of the loader's Input or of the container
- * entity), when it is the result, or when a property of a surviving element refers to it (the loader cannot tell
- * whether a property owns what it holds, so such an element is left to its holder). Everything else is freed when
- * the load ends without a container entity.
+ * entity), when it is the result, or when a property of another surviving element refers to it (the loader cannot
+ * tell whether a property owns what it holds, so such an element is left to its holder; a TPointerElement, which
+ * never owns, does not claim what it refers to). Everything else is freed when the load ends without a container
+ * entity.
  */
 class ElementRecords
 {
@@ -67,7 +68,7 @@ public:
     void HandTo(TEntity& target);
     /// Frees every element nothing claimed, and then those only properties of freed elements referred to. An
     /// element below an unclaimed one that is the result, or the value of a property of an element that lives on
-    /// outside it, keeps its holder alive.
+    /// outside it, is first taken out of its holder's subtree (whole), so it stays while the holder goes.
     void FreeUnclaimed();
     /// Frees everything read (a load that failed) and forgets it.
     void DiscardAll() noexcept;
@@ -102,12 +103,14 @@ private:
     /// Whether the element at the position, whose handle was taken while it lived, still lives (it may have died
     /// with a holder that owned it).
     bool Alive(std::size_t position, std::int32_t handle) const;
+    /// Whether the holder lives and its reference keeps what it refers to alive.
+    bool KeepsAlive(const Holder& holder) const;
     /// Whether FreeUnclaimed has anything to decide: an element nothing claimed, or one only references claim.
     bool AnyUnclaimed() const;
     Claims GatherClaims() const;
-    /// Whether something below the element at `root` must outlive it: the result, or a value referred to by a
-    /// living element that is not itself below `root`.
-    bool NeededBelow(std::size_t root, const Claims& claims) const;
+    /// Takes out of the subtree of the element at `root` (about to be freed) what must outlive it, each with its
+    /// own subtree: the result, and values referred to by living elements that do not go with it.
+    void LetGoOfWhatOutlives(std::size_t root, const Claims& claims);
 
     std::vector<TElement*> m_elements;
     std::vector<std::uint8_t> m_flags;

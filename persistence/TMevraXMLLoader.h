@@ -27,10 +27,12 @@ class XmlSource;
  * element read at that position into the property, or adds it as a child again (a shared child gets its second
  * owner back). A shortcut that names no element read, an element still open (it would hold itself), an element
  * that records no owners and is held already, or a value the property does not take shows "SHORTCUT ERROR" with
- * the line. Elements that end up held by nothing (after such errors, or as extra top-level elements without an
- * Input) are freed unless ContainerEntity takes them (persistence::ElementRecords). An element only properties
- * refer to (one that lay outside the saved tree) stays while an element referring to it stays, since the loader
- * cannot tell whether a property owns what it holds; when all of those were freed, it is freed too.
+ * the line. Elements that end up held by nothing (after such errors, as extra top-level elements without an
+ * Input, or referring only to themselves) are freed unless ContainerEntity takes them (persistence::ElementRecords);
+ * what below them is the result or is referred to from an element that stays is taken out of them first. An
+ * element only properties refer to (one that lay outside the saved tree) stays while an element referring to it
+ * stays, since the loader cannot tell whether a property owns what it holds; when all of those were freed, it is
+ * freed too. A TPointerElement never owns: what only pointer elements refer to is freed.
  *
  * Texts are Windows-1250 unless the file has a UTF-8 byte-order mark or a declaration; entity and character
  * references are decoded. A missing file raises EBadStream; a file that is not well-formed shows its fault and

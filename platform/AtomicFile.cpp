@@ -1,12 +1,17 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,7 +38,92 @@ std::string ResolveLink(const std::string& path)
     return target;
 }
 
+/// The mark between a temporary's target name and its process number.
+constexpr std::string_view kTemporaryMark = ".~";
+
+/// The target and the process of a temporary file's name (".<target>.~<pid>-<counter>"); false for other names.
+bool ParseTemporaryName(std::string_view name, std::string_view& target, pid_t& process)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2)
+        return false;
+    const std::string_view suffix = name.substr(mark + kTemporaryMark.size());
+    const std::size_t dash = suffix.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == suffix.size())
+        return false;
+    const auto digits = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view number = suffix.substr(0, dash);
+    if (!digits(number) || !digits(suffix.substr(dash + 1)) || number.size() > 9)
+        return false;
+    target = name.substr(1, mark - 1);
+    process = static_cast<pid_t>(std::stol(std::string(number)));
+    return process > 0;
+}
+
+/// Whether no process of that number runs: a process of another user answers "not permitted", so it counts as
+/// running.
+bool ProcessGone(pid_t process)
+{
+    return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view fileName)
+{
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing)
+        return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing))
+    {
+        std::string_view target;
+        pid_t process = 0;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        if (!ParseTemporaryName(entry->d_name, target, process) || (!fileName.empty() && target != fileName))
+            continue;
+        if (ProcessGone(process))
+            stale.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
+    std::size_t removed = 0;
+    for (const std::string& name : stale)
+    {
+        struct stat status = {};
+        const std::string path = (base / name).string();
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+std::size_t RemoveStaleTemporariesBelow(const std::string& folder)
+{
+    struct stat root = {};
+    if (::stat(folder.c_str(), &root) != 0 || !S_ISDIR(root.st_mode))
+        return 0;
+    std::size_t removed = RemoveStaleTemporaries(folder);
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+    for (const fs::recursive_directory_iterator end; !error && walk != end; walk.increment(error))
+    {
+        struct stat status = {};
+        const std::string path = walk->path().string();
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            continue;
+        if (status.st_dev != root.st_dev)
+        {
+            walk.disable_recursion_pending();
+            continue;
+        }
+        removed += RemoveStaleTemporaries(path);
+    }
+    return removed;
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -65,6 +155,8 @@ std::error_code AtomicFile::Open(const std::string& path)
 
     const fs::path targetPath(target);
     const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    // What an earlier writer of this file that was killed left behind goes now; nothing else would ever remove it.
+    RemoveStaleTemporaries(folder.string(), targetPath.filename().string());
     static std::atomic<unsigned> counter{0};
     std::string temporary;
     int fd = -1;

@@ -1,6 +1,7 @@
 #include "shell/ProgramFiles.h"
 
 #include "kernel/PathHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 
@@ -51,6 +52,12 @@ std::string SettingsFileToWrite(const std::string& name)
 std::string DataFileToWrite(const std::string& name)
 {
     return InFolder(MadeFolder(kernel::DataDirStr()), name);
+}
+
+std::size_t RemoveLeftoversOfKilledSaves()
+{
+    return platform::RemoveStaleTemporariesBelow(kernel::WinDirStr()) +
+           platform::RemoveStaleTemporariesBelow(kernel::DataDirStr());
 }
 
 } // namespace shell

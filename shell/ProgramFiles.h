@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 /**
@@ -25,5 +26,9 @@ std::string SettingsFileToRead(const std::string& name);
 std::string SettingsFileToWrite(const std::string& name);
 /// The per-user data file (session logs, table copies); its folder is created as above.
 std::string DataFileToWrite(const std::string& name);
+
+/// Removes the temporary files that saves killed in the middle left in the per-user folders (and the folders
+/// below them); the program does this when it starts. Answers how many went.
+std::size_t RemoveLeftoversOfKilledSaves();
 
 } // namespace shell

@@ -13,6 +13,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
+#include "shell/ProgramFiles.h"
 #include "shell/TMainTool.h"
 
 #include <QApplication>
@@ -115,6 +116,7 @@ int RunProgram(int argc, char** argv)
     }
     StartSplash();
     kernel::PumpMessages();
+    RemoveLeftoversOfKilledSaves();
     platform::App().SetTitle(kTitle);
     if (platform_qt::QtApplication* qtApplication = platform_qt::CurrentQtApplication())
         qtApplication->SetHintHidePause(kHintHidePause);

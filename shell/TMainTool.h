@@ -149,7 +149,8 @@ public:
     /// Before another project is opened or created and before quitting: maps, view history, the data on request.
     void CheckProjectForSave();
     void LoadProjectData();
-    /// The data to ".MEN", then the project file, then the backups turn.
+    /// The data to ".MEN", then the project file, then the backups turn. A step that fails raises its error and
+    /// leaves the project modified; when the project file cannot be written, the data file stays as it was.
     void SaveProjectData();
     void SaveProjectFile();
     void CreateModelStructure();

@@ -531,9 +531,29 @@ void TMainTool::SaveProjectData()
     }
     const shell::DataFiles files(shell::ExistingOrSame(dataFile));
     SaveElement(data, files.fresh, false);
+    // The project file is written as saved; until it and the data file are both in place the project is not.
     m_project->SetModified(false);
-    SaveProjectFile();
-    shell::TurnDataBackups(files);
+    try
+    {
+        SaveProjectFile();
+    }
+    catch (...)
+    {
+        // The data file stays as it was, matching the project file still on disk; the new data stay in memory.
+        m_project->SetModified(true);
+        std::error_code ignored;
+        std::filesystem::remove(files.fresh, ignored);
+        throw;
+    }
+    try
+    {
+        shell::TurnDataBackups(files);
+    }
+    catch (...)
+    {
+        m_project->SetModified(true);
+        throw;
+    }
 }
 
 void TMainTool::SaveProjectFile()

@@ -40,9 +40,20 @@ struct RunContext
     std::int32_t callerHandle = 0;
     /// Every element created while the run lasts: only these may be freed by it.
     const kernel::CreationWatch* createdDuring = nullptr;
-    /// Instructions the run may execute (0: no bound) and those executed so far, counted by the hook.
+    /// Instructions the run may execute (0: no bound) and those executed so far: the hook counts the script's own
+    /// instructions, and the work it makes the program do (memory it takes, elements it creates, long library
+    /// loops) is charged as instructions too (ScriptLimits.h).
     std::uint64_t instructionBudget = 0;
     std::uint64_t instructionsRun = 0;
+    /// Set while a finalizer (`__gc`) runs, with the instructions it has taken: it runs on a budget of its own.
+    bool inFinalizer = false;
+    std::uint64_t finalizerInstructions = 0;
+    /// Set while the state closes: the finalizers still due share one budget, and those beyond it do not run.
+    bool closing = false;
+    std::uint64_t closingInstructions = 0;
+    /// The memory charged for the elements in `created` (part of memoryUsed): counted again from those still alive
+    /// when the allowance runs short.
+    std::size_t elementBytes = 0;
     /// Set when the run is being stopped (cancel, budget, memory): every protected call then passes the error
     /// on, so `pcall` cannot keep a stopped script going.
     ScriptStatus abortStatus = ss_OK;

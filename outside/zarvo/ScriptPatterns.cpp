@@ -22,7 +22,7 @@ constexpr int kMaxMatchDepth = 200;
 constexpr std::ptrdiff_t kCaptureUnfinished = -1;
 constexpr std::ptrdiff_t kCapturePosition = -2;
 constexpr char kEscape = '%';
-constexpr std::uint64_t kCancelLookEvery = std::uint64_t(1) << 20;
+constexpr std::uint64_t kChargeEvery = std::uint64_t(1) << 16;
 
 unsigned char Byte(char c)
 {
@@ -53,8 +53,9 @@ struct MatchState
 
 void CountStep(MatchState& ms)
 {
-    if (++ms.steps % kCancelLookEvery == 0)
-        CheckCancel(ms.state);
+    // The steps are the run's work too: charged in blocks, which also looks at the cancel request.
+    if (++ms.steps % kChargeEvery == 0)
+        ChargeWork(ms.state, kChargeEvery);
     if (ms.steps > kPatternStepBudget)
         Abort(ms.state, ss_Cancelled,
               "skript přerušen: hledání vzoru překročilo " + std::to_string(kPatternStepBudget) + " kroků");
@@ -460,12 +461,15 @@ int FindOrMatch(lua_State* state, bool find)
     }
     if (find && (lua_toboolean(state, 4) || !HasSpecials(p, lp)))
     {
-        const std::size_t at = std::string_view(s, ls).find(std::string_view(p, lp), init);
-        if (at == std::string_view::npos)
+        // memmem takes time linear in both texts, where a plain search could take their product.
+        ChargeWork(state, (ls - init + lp) / kBytesPerInstruction);
+        const void* found = ::memmem(s + init, ls - init, p, lp);
+        if (!found)
         {
             lua_pushnil(state);
             return 1;
         }
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - s);
         lua_pushinteger(state, static_cast<lua_Integer>(at + 1));
         lua_pushinteger(state, static_cast<lua_Integer>(at + lp));
         return 2;
@@ -567,7 +571,8 @@ public:
     void Append(const char* text, std::size_t length)
     {
         RunContext& context = Context(m_state);
-        if (m_text.size() + length > context.memoryLimit - context.memoryUsed)
+        if (context.memoryUsed > context.memoryLimit ||
+            m_text.size() + length > context.memoryLimit - context.memoryUsed)
             Abort(m_state, ss_Memory, MemoryText(context.memoryLimit));
         m_text.append(text, length);
     }

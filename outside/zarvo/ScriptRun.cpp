@@ -83,8 +83,16 @@ void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t new
         context.memoryUsed -= held;
         return nullptr;
     }
-    if (newSize > held && newSize - held > context.memoryLimit - context.memoryUsed)
-        return nullptr;
+    if (newSize > held)
+    {
+        // Elements the run created count against the same allowance and may have used it up.
+        const std::size_t growth = newSize - held;
+        if (context.memoryUsed > context.memoryLimit || growth > context.memoryLimit - context.memoryUsed)
+            return nullptr;
+        // A refusal here stops the library function at work with a memory error; the run reports why.
+        if (!detail::ChargeAllocation(context, growth))
+            return nullptr;
+    }
     void* moved = std::realloc(block, newSize);
     if (!moved)
         return nullptr;
@@ -185,9 +193,22 @@ void Fail(RunJob& job, ScriptStatus status, const std::string& file, int line, c
     job.outcome->message = UserMessage(file, line, text);
 }
 
+/// A run stopped while the library was at work (the allocator refused it memory): the stop, not the memory
+/// error it surfaced as. False when the run was not stopped.
+bool FailStopped(lua_State* state, RunJob& job)
+{
+    const RunContext& context = detail::Context(state);
+    if (context.abortStatus == ss_OK)
+        return false;
+    Fail(job, context.abortStatus, job.mainSource, 0, context.abortText);
+    return true;
+}
+
 /// A compile error of the main chunk: its message carries the position.
 void FailSyntax(lua_State* state, RunJob& job, int status)
 {
+    if (FailStopped(state, job))
+        return;
     if (status == LUA_ERRMEM)
         return Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
     const std::string message = ErrorText(state, -1);
@@ -203,6 +224,8 @@ void FailSyntax(lua_State* state, RunJob& job, int status)
 /// message handler noted; the file is the full name of that frame's chunk where it matches.
 void FailRuntime(lua_State* state, RunJob& job, int status)
 {
+    if (status == LUA_ERRMEM && FailStopped(state, job))
+        return;
     if (status == LUA_ERRMEM)
         return Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
     const RunContext& context = detail::Context(state);
@@ -374,7 +397,9 @@ ScriptOutcome RunScript(const ScriptRequest& request)
     if (status != LUA_OK)
     {
         // Only the setup fails here (the script's own errors end inside RunProtected).
-        if (status == LUA_ERRMEM)
+        if (context.abortStatus != ss_OK)
+            Fail(job, context.abortStatus, job.mainSource, 0, context.abortText);
+        else if (status == LUA_ERRMEM)
             Fail(job, ss_Memory, job.mainSource, 0, detail::MemoryText(job.request->memoryLimit));
         else
             Fail(job, ss_Runtime, job.mainSource, 0, ErrorText(state.get(), -1));
@@ -389,8 +414,12 @@ ScriptOutcome RunScript(const ScriptRequest& request)
         if (outcome.status == ss_OK)
             Fail(job, ss_Runtime, job.mainSource, 0, error.what());
     }
-    // Finalizers of the script's values run as the state closes, still under the hook and its budget.
+    // Finalizers of the script's values run as the state closes, under the run's budget and one for closing;
+    // one that stops the run is reported like any other stop.
+    context.closing = true;
     state.reset();
+    if (outcome.status == ss_OK && context.abortStatus != ss_OK)
+        Fail(job, context.abortStatus, job.mainSource, 0, context.abortText);
     if (!context.outer)
         platform::ClearCancelRequest();
     return outcome;
@@ -398,8 +427,10 @@ ScriptOutcome RunScript(const ScriptRequest& request)
 
 void AdoptIntoRunningScript(TElement* element)
 {
-    if (element && t_currentRun)
-        t_currentRun->created.insert(kernel::HandleOf(element));
+    if (!element || !t_currentRun)
+        return;
+    t_currentRun->created.insert(kernel::HandleOf(element));
+    detail::ChargeAdoptedElement(*t_currentRun, *element);
 }
 
 } // namespace zarvo

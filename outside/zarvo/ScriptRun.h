@@ -8,9 +8,9 @@ class TElement;
 
 namespace zarvo {
 
-/// The memory one script run may take for its own values and the data it copies into elements (texts, method
-/// arguments); the elements themselves are not counted. A script that needs more stops with a memory error
-/// instead of taking the program's memory.
+/// The memory one script run may take for its own values, the data it copies into elements (texts, method
+/// arguments, printed lines) and the elements it creates, by their size. A script that needs more stops with a
+/// memory error instead of taking the program's memory.
 inline constexpr std::size_t kScriptMemoryLimit = std::size_t(1) << 30;
 
 /// How deeply scripts may run scripts (a script that runs itself would otherwise exhaust the stack); fewer
@@ -30,7 +30,9 @@ enum ScriptStatus : std::int32_t
 };
 
 /// The instructions a run started without anyone watching (start-up, model and batch scripts) may execute: about a
-/// minute of work; such a script that loops forever ends with an error instead of hanging the program.
+/// minute of work; such a script that loops forever ends with an error instead of hanging the program. The work
+/// the script makes the library do counts too: memory it takes, elements it creates and long library loops are
+/// charged as instructions (ScriptLimits.h).
 inline constexpr std::uint64_t kUnattendedInstructionBudget = 5'000'000'000;
 
 /// The steps one pattern search (string.find, match, gmatch, gsub) may take; a pattern that backtracks beyond it
@@ -92,8 +94,10 @@ struct ScriptOutcome
  * nothing holds when the run ends (no owner, no element it handed them to, not its result) are freed then.
  *
  * A run stops with ss_Cancelled ("skript přerušen …") when the program's cancel request is set
- * (platform/CancelRequest.h), when it has executed its instruction budget, or when one pattern search takes more
- * than kPatternStepBudget steps; what the script changed until then stays changed.
+ * (platform/CancelRequest.h), when it has executed its instruction budget, when one pattern search takes more
+ * than kPatternStepBudget steps, or when a finalizer (`__gc`) runs beyond its own small budget; what the script
+ * changed until then stays changed. Finalizers still due when the run ends run under one budget for all and are
+ * dropped beyond it, so the call always returns.
  *
  * Runs nest (a script may run another through a command line) up to kMaxScriptNesting; each nesting level is a
  * fresh state. Runs on one thread at a time per element model, like everything that touches elements.

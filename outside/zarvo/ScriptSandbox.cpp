@@ -4,8 +4,10 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/zarvo/ConditionProgram.h"
+#include "outside/zarvo/ScriptCharges.h"
 #include "outside/zarvo/ScriptContext.h"
 #include "outside/zarvo/ScriptElements.h"
+#include "outside/zarvo/ScriptFinalizers.h"
 #include "outside/zarvo/ScriptLimits.h"
 #include "outside/zarvo/ScriptPatterns.h"
 #include "outside/zarvo/ScriptRun.h"
@@ -65,8 +67,10 @@ int ScriptCreate(lua_State* state)
     if (!element)
         Raise(state, "Element " + name + " nelze vytvořit");
     Context(state).created.insert(kernel::HandleOf(element.get()));
-    PushElement(state, element.get());
-    element.release();
+    TElement* created = element.release();
+    // Listed as the run's own first: a charge that stops the run leaves it to be freed when the run ends.
+    ChargeElement(state, *created);
+    PushElement(state, created);
     return 1;
 }
 
@@ -113,6 +117,8 @@ int ScriptPrint(lua_State* state)
         line.append(text, length);
         lua_pop(state, 1);
     }
+    // The line waits in the queue beyond the run: it counts as data the script handed out.
+    ChargeCopiedData(state, line.size());
     // No sender: the line must not name a command line that may be freed before the line is handled.
     auto message = kernel::MakeElement<TMevraTextMessage>(tm_Protocol, nullptr, nullptr, nullptr, false);
     message->SetMessageText(line);
@@ -253,6 +259,8 @@ void OpenSandbox(lua_State* state)
     lua_pop(state, 1);
 
     InstallRunLimits(state);
+    OpenChargedLibraries(state);
+    OpenGuardedFinalizers(state);
     OpenBoundedPatterns(state);
     OpenElementType(state);
     lua_newtable(state);

@@ -8,6 +8,7 @@
 #include "kernel/StreamErrors.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerElement.h"
+#include "kernel/TPointerElement.h"
 #include "kernel/TQuickEntity.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
@@ -568,6 +569,82 @@ TEST(TMevraXMLLoader, FreesWhatOnlyPropertiesOfFreedElementsReferTo)
     const auto loaded = LoadModel(s.path);
     ASSERT_NE(loaded.output, nullptr);
     EXPECT_TRUE(loaded.output->Is<TXmlProbe>());
+}
+
+TEST(TMevraXMLLoader, FreesWhatNothingClaimsInEveryContract)
+{
+    RegisterProbes();
+    // Each file read three ways: the caller takes Output, an Input takes the top-level elements, a container entity
+    // takes everything. The leak check of the test build tells whether what nothing claims was freed.
+    enum Contract
+    {
+        kOutputOnly,
+        kIntoInput,
+        kIntoContainer
+    };
+    struct Row
+    {
+        const char* name;
+        std::string xml;
+        /// Checks the result read by one contract; null checks nothing beyond the leak check.
+        void (*check)(TElement& output, Contract contract);
+    };
+    const Row rows[] = {
+        {"extra_top_level_element_holding_the_result",
+         "<TXmlProbe ID=\"0\"/>\n<TXmlProbe ID=\"1\">\n<?SHORTCUT 0?>\n</TXmlProbe>\n",
+         [](TElement& output, Contract contract) {
+             EXPECT_EQ(output.GetOwnersCount(), contract == kOutputOnly ? 0 : 2);
+         }},
+        {"element_referring_to_itself", "<TXmlProbe ID=\"0\"/>\n<TXmlProbe ID=\"1\" Partner=<?SHORTCUT 1?> />\n",
+         nullptr},
+        {"refused_value_referring_to_itself",
+         "<TXmlProbe ID=\"0\" Private=<TXmlProbe ID=\"1\" Partner=<?SHORTCUT 1?> /> />\n",
+         [](TElement& output, Contract) { EXPECT_EQ(static_cast<TXmlProbe&>(output).GetPrivate(), nullptr); }},
+        {"value_only_a_pointer_refers_to",
+         "<TOwnerEntity ID=\"0\">\n<TPointerElement ID=\"1\" _Element=<TXmlLeaf ID=\"2\"/> />\n</TOwnerEntity>\n",
+         [](TElement& output, Contract contract) {
+             auto* pointer = static_cast<TPointerElement*>(static_cast<TEntity&>(output).Get(0));
+             EXPECT_EQ(pointer->GetElement() != nullptr, contract == kIntoContainer);
+         }},
+        {"refused_value_holding_what_the_result_refers_to",
+         "<TXmlProbe ID=\"0\">\n<TXmlProbe ID=\"1\" Private=<TXmlProbe ID=\"2\">\n<TXmlLeaf ID=\"3\" Title=\"list\"/>\n"
+         "</TXmlProbe> />\n<TXmlProbe ID=\"4\" Link=<?SHORTCUT 3?> />\n</TXmlProbe>\n",
+         [](TElement& output, Contract contract) {
+             // The leaf outlives the refused value that held it; a plain reference does not own it, so it is left
+             // to the caller, as the class says.
+             TElement* leaf = static_cast<TXmlProbe*>(static_cast<TEntity&>(output).Get(1))->GetLink();
+             ASSERT_NE(leaf, nullptr);
+             EXPECT_EQ(static_cast<TXmlLeaf*>(leaf)->GetTitle(), "list");
+             if (contract != kIntoContainer)
+             {
+                 EXPECT_EQ(leaf->GetOwnersCount(), 0);
+                 kernel::Free(leaf);
+             }
+         }},
+    };
+    for (const Row& row : rows)
+    {
+        for (const Contract contract : {kOutputOnly, kIntoInput, kIntoContainer})
+        {
+            SCOPED_TRACE(std::string(row.name) + " in contract " + std::to_string(contract));
+            Scratch s;
+            WriteBytes(s.path, row.xml);
+            auto input = kernel::MakeElement<TOwnerEntity>();
+            auto container = kernel::MakeElement<TOwnerEntity>();
+            auto loader = kernel::MakeElement<TMevraXMLLoader>();
+            loader->SetFileName(s.path);
+            if (contract == kIntoInput)
+                loader->SetInput(input.get());
+            if (contract == kIntoContainer)
+                loader->SetContainerEntity(container.get());
+            loader->DoIt();
+            kernel::ElementPtr<TElement> owned(contract == kOutputOnly ? loader->GetOutput() : nullptr);
+            ASSERT_NE(loader->GetOutput(), nullptr);
+            if (row.check)
+                row.check(*loader->GetOutput(), contract);
+            loader->SetInput(nullptr);
+        }
+    }
 }
 
 TEST(TMevraXMLSaver, ReportsAPropertyItCannotReadAndWritesTheNext)

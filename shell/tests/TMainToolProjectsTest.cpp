@@ -165,6 +165,26 @@ TEST_F(TMainToolProjects, AFailingSaveLeavesTheOldFilesInPlace)
     EXPECT_TRUE(tool->GetProject()->GetModified());
 }
 
+TEST_F(TMainToolProjects, AProjectFileThatCannotBeWrittenLeavesTheProjectUnsaved)
+{
+    const std::string file = WriteProject("Les", "puvodni");
+    tool->OpenProject(file);
+    MarkData("nove");
+    tool->GetProject()->SetModified(true);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_THROW(tool->SaveProject(), std::exception);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(tool->GetProject()->GetModified());
+    EXPECT_EQ(DataMark(projects + "Les.mev"), "puvodni");
+    EXPECT_FALSE(fs::exists(projects + "Les.MEN"));
+    EXPECT_FALSE(fs::exists(projects + "Les.ME_"));
+    // Once the file can be written, the next save stores what the failed one could not.
+    tool->SaveProject();
+    EXPECT_FALSE(tool->GetProject()->GetModified());
+    EXPECT_EQ(DataMark(projects + "Les.mev"), "nove");
+    EXPECT_EQ(DataMark(projects + "Les.ME_"), "puvodni");
+}
+
 TEST_F(TMainToolProjects, ABrokenDataFileIsSwappedWithAGoodFirstBackup)
 {
     const std::string file = WriteProject("Les", "zaloha");

@@ -3,6 +3,7 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/zarvo/ScriptMethods.h"
+#include "platform/CancelRequest.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr kernel::PropInfo kScriptProbeProperties[] = {
     kernel::ReadOnly<&TScriptProbe::GetResult>("Result"),
     kernel::WriteOnly<&TScriptProbe::DoCommand>("Command"),
     kernel::Property<&TScriptProbe::GetChecked, &TScriptProbe::SetChecked>("Checked"),
+    kernel::WriteOnly<&TScriptProbe::RequestCancel>("RequestCancel"),
 };
 
 constexpr kernel::PropInfo kScriptToolProbeProperties[] = {
@@ -50,6 +52,11 @@ void TScriptProbe::SetChecked(std::int32_t value)
     if (value < 0)
         throw platform::Exception("Checked nesmí být záporné");
     checked = value;
+}
+
+void TScriptProbe::RequestCancel(std::int32_t)
+{
+    platform::RequestCancel();
 }
 
 void TScriptToolProbe::DoIt()

@@ -25,8 +25,9 @@ constexpr kernel::EnumInfo EnumInfoOf(TScriptProbeShape)
 
 /**
  * An entity publishing a property of every kind scripts write: integer, text, real, Boolean, enumeration, set,
- * character, a reference of a declared class and one of any element; a read-only result, a write-only command
- * and a checked integer whose setter raises for negative values.
+ * character, a reference of a declared class and one of any element; a read-only result, a write-only command,
+ * a checked integer whose setter raises for negative values and a write-only `RequestCancel` that asks the run to
+ * stop.
  */
 class TScriptProbe : public TOwnerEntity
 {
@@ -55,6 +56,8 @@ public:
     void DoCommand(const std::string& value) { result = "command " + value; }
     std::int32_t GetChecked() const { return checked; }
     void SetChecked(std::int32_t value);
+    /// Sets the program's cancel request, as the user's Escape does while the script runs.
+    void RequestCancel(std::int32_t value);
 
     std::int32_t pocet = 0;
     std::string text;

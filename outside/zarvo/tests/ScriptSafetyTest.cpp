@@ -219,6 +219,170 @@ TEST(ScriptSafety, StopsOnACancelRequest)
     EXPECT_EQ(RunText("return 1", nullptr).status, zarvo::ss_OK);
 }
 
+/// Well under the budget of an unattended run, so each runaway row ends in a moment: what stops a script does not
+/// depend on the budget's size, only how long it takes to spend it.
+constexpr std::uint64_t kShortBudget = zarvo::kUnattendedInstructionBudget / 200;
+
+TEST(ScriptSafety, StopsEveryRunawayScriptWithAMessage)
+{
+    ScriptScene scene;
+    struct Row
+    {
+        const char* name;
+        std::string script;
+        std::string message;
+    };
+    const std::string budgetSpent = "skript přerušen: vykonal povolený počet instrukcí";
+    const std::string finalizerSpent = "skript přerušen: finalizér (__gc) vykonal povolený počet instrukcí";
+    const Row rows[] = {
+        {"endless_loop", "while true do end", budgetSpent},
+        {"loop_in_gc_at_close", "setmetatable({}, {__gc = function() while true do end end})", finalizerSpent},
+        {"loop_in_gc_collected",
+         "local t = setmetatable({}, {__gc = function() while true do end end})\nt = nil\ncollectgarbage()\nreturn 1",
+         finalizerSpent},
+        {"loop_in_gc_set_after_setmetatable",
+         "local mt = {__gc = true}\nsetmetatable({}, mt)\nmt.__gc = function() while true do end end", finalizerSpent},
+        {"loop_in_gc_under_pcall",
+         "setmetatable({}, {__gc = function() while true do pcall(function() while true do end end) end end})",
+         finalizerSpent},
+        {"string_rep_256_mb_in_a_loop", "while true do local s = string.rep('x', 2^28) end", budgetSpent},
+        {"concat_of_a_growing_table", "local t = {}\nwhile true do\nt[#t + 1] = 'x'\nlocal s = table.concat(t)\nend",
+         budgetSpent},
+        {"elements_created_in_a_loop", "while true do create('TElement') end", budgetSpent},
+        {"deep_recursion", "local function f(n) return f(n + 1) + 1 end\nreturn f(1)", "stack overflow"},
+        {"coroutine_yielding_forever",
+         "local co = coroutine.wrap(function() while true do coroutine.yield() end end)\nwhile true do co() end",
+         "coroutine"},
+        {"catastrophic_backtracking",
+         "return string.find(('a'):rep(40) .. 'b', ('a?'):rep(40) .. ('a'):rep(40) .. 'c')", "skript přerušen"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const zarvo::ScriptOutcome outcome = RunText(row.script, scene.input.get(), kShortBudget);
+        EXPECT_NE(outcome.status, zarvo::ss_OK);
+        EXPECT_NE(outcome.message.find(row.message), std::string::npos) << outcome.message;
+    }
+    EXPECT_EQ(RunText("return 1", nullptr, kShortBudget).result, "1");
+}
+
+TEST(ScriptSafety, ChargesLibraryWorkToTheBudget)
+{
+    ScriptScene scene;
+    // Each row runs a few hundred thousand instructions of its own at most; the work it asks of the library is
+    // what spends the budget.
+    struct Row
+    {
+        const char* name;
+        const char* script;
+    };
+    const Row rows[] = {
+        {"repeats", "for i = 1, 8 do local s = string.rep('x', 2^26) end"},
+        {"large_strings", "local s = ('x'):rep(2^20)\nfor i = 1, 100 do local t = s .. i end"},
+        {"concat", "local t = {}\nfor i = 1, 20000 do t[i] = 'x' end\nfor i = 1, 100 do local s = table.concat(t) end"},
+        {"unpack", "local t = {}\nfor i = 1, 1000 do t[i] = i end\n"
+                   "for i = 1, 10000 do local n = select('#', table.unpack(t)) end"},
+        {"insert_in_front", "local t = {}\nfor i = 1, 6000 do table.insert(t, 1, i) end"},
+        {"remove_from_front",
+         "local t = {}\nfor i = 1, 6000 do t[i] = i end\nfor i = 1, 6000 do table.remove(t, 1) end"},
+        {"sort", "local t = {}\nfor i = 1, 50000 do t[i] = -i end\nfor i = 1, 30 do table.sort(t) end"},
+        {"bytes", "local s = ('x'):rep(100000)\nfor i = 1, 100 do local n = select('#', s:byte(1, -1)) end"},
+        {"plain_find", "local s = ('x'):rep(2^16):rep(2^8)\nfor i = 1, 40 do s:find('y', 1, true) end"},
+        {"garbage_collection",
+         "local t = {}\nfor i = 1, 100000 do t[i] = {} end\nfor i = 1, 300 do collectgarbage() end"},
+        {"elements", "for i = 1, 20000 do free(create('TElement')) end"},
+    };
+    constexpr std::uint64_t kBudget = 5'000'000;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const zarvo::ScriptOutcome outcome = RunText(row.script, nullptr, kBudget);
+        EXPECT_EQ(outcome.status, zarvo::ss_Cancelled) << outcome.message;
+        EXPECT_NE(outcome.message.find("povolený počet instrukcí"), std::string::npos) << outcome.message;
+    }
+    // Ordinary use of the same functions fits easily, and their argument errors still name them.
+    const zarvo::ScriptOutcome ordinary =
+        RunText("local t = {}\nfor i = 1, 20000 do t[i] = 'x' end\nlocal s = table.concat(t)\ntable.sort(t)\n"
+                "table.insert(t, 1, 'y')\nreturn #s + #t + select('#', s:byte(1, 100))",
+                nullptr, kBudget);
+    EXPECT_EQ(ordinary.status, zarvo::ss_OK) << ordinary.message;
+    EXPECT_EQ(ordinary.result, "40101");
+    const zarvo::ScriptOutcome misuse = RunText("return table.concat(nil)", nullptr, kBudget);
+    EXPECT_NE(misuse.message.find("bad argument #1 to 'table.concat'"), std::string::npos) << misuse.message;
+}
+
+TEST(ScriptSafety, ChargesCreatedElementsToTheMemoryCap)
+{
+    ScriptScene scene;
+    constexpr std::size_t kCap = std::size_t(2) << 20;
+    // The first run gives the main tool its handle.
+    RunText("return MainTool", nullptr);
+    const std::size_t handlesBefore = kernel::LiveHandleCount();
+    const zarvo::ScriptOutcome kept = RunText("for i = 1, 10000000 do create('TElement') end", nullptr, 0, kCap);
+    EXPECT_EQ(kept.status, zarvo::ss_Memory) << kept.message;
+    EXPECT_NE(kept.message.find("vyčerpal paměť"), std::string::npos) << kept.message;
+    EXPECT_EQ(kernel::LiveHandleCount(), handlesBefore);
+    // Elements freed meanwhile, directly or with their owner, give their memory back.
+    const zarvo::ScriptOutcome freed =
+        RunText("for i = 1, 30000 do free(create('TElement')) end\n"
+                "for i = 1, 15000 do local m = create('TOwnerEntity')\nm:AddElement(create('TElement'))\nfree(m) end",
+                nullptr, 0, kCap);
+    EXPECT_EQ(freed.status, zarvo::ss_OK) << freed.message;
+    // Printed lines wait in the queue beyond the run: they count as well.
+    const zarvo::ScriptOutcome printed =
+        RunText("local s = ('x'):rep(2^18)\nfor i = 1, 100 do print(s) end", nullptr, 0, kCap);
+    EXPECT_EQ(printed.status, zarvo::ss_Memory) << printed.message;
+}
+
+TEST(ScriptSafety, RunsFinalizersOnABudgetOfTheirOwn)
+{
+    ScriptScene scene;
+    struct Row
+    {
+        const char* name;
+        const char* script;
+        zarvo::ScriptStatus status;
+        const char* expected; ///< a part of the message, or the result when the run succeeds
+    };
+    const Row rows[] = {
+        {"finalizer_runs_when_collected",
+         "local t = setmetatable({}, {__gc = function() Input.Text = 'sebráno' end})\nt = nil\ncollectgarbage()\n"
+         "return Input.Text",
+         zarvo::ss_OK, "sebráno"},
+        {"own_metatable_answered",
+         "local mt = {__gc = function() end}\nreturn getmetatable(setmetatable({}, mt)) == mt", zarvo::ss_OK, "True"},
+        {"protected_metatable_stays",
+         "local t = setmetatable({}, {__metatable = 'pevná', __gc = function() end})\n"
+         "return getmetatable(t) .. tostring(pcall(setmetatable, t, {}))",
+         zarvo::ss_OK, "pevnáfalse"},
+        {"metamethods_work",
+         "local t = setmetatable({}, {__gc = function() end, __index = function() return 7 end})\nreturn t.cokoli",
+         zarvo::ss_OK, "7"},
+        {"cancel_reaches_a_finalizer",
+         "setmetatable({}, {__gc = function() Input.RequestCancel = 1\nwhile true do end end})\nreturn 1",
+         zarvo::ss_Cancelled, "na žádost uživatele"},
+        {"finalizers_at_close_share_a_budget",
+         "for i = 1, 100 do setmetatable({}, {__gc = function() for j = 1, 5000000 do end end}) end",
+         zarvo::ss_Cancelled, "při ukončení skriptu"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        // A run a user watches: no budget of its own, so only the finalizers' budgets can stop it.
+        const zarvo::ScriptOutcome outcome = RunText(row.script, scene.input.get());
+        EXPECT_EQ(outcome.status, row.status) << outcome.message;
+        if (row.status == zarvo::ss_OK)
+            EXPECT_EQ(outcome.result, row.expected);
+        else
+            EXPECT_NE(outcome.message.find(row.expected), std::string::npos) << outcome.message;
+    }
+    // A finalizer still due runs as the state closes.
+    scene.input->text.clear();
+    EXPECT_EQ(RunText("setmetatable({}, {__gc = function() Input.Text = 'na konci' end})", scene.input.get()).status,
+              zarvo::ss_OK);
+    EXPECT_EQ(scene.input->text, "na konci");
+}
+
 TEST(ScriptSafety, CountsDataCopiedIntoElementsAndFreesWhatNothingHolds)
 {
     ScriptScene scene;
