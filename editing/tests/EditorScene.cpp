@@ -75,6 +75,7 @@ void TProbeEditor::PrepareNewObject()
 
 void TProbeEditor::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
 {
+    handlers.push_back("down");
     if (auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg))
         presses.push_back(ModelPointOf(*mouse));
     handled = true;

@@ -88,7 +88,15 @@ public:
     void RedrawEditedElement() override { ++redraws; }
     void PrepareNewObject() override;
     void on_tm_MouseDown(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_MouseMove(TMevraMessage*&, bool&) override { handlers.push_back("move"); }
+    void on_tm_MouseUp(TMevraMessage*&, bool&) override { handlers.push_back("up"); }
+    void on_tm_StartDrag(TMevraMessage*&, bool&) override { handlers.push_back("startdrag"); }
+    void on_tm_DragOver(TMevraMessage*&, bool&) override { handlers.push_back("dragover"); }
+    void on_tm_DragDrop(TMevraMessage*&, bool&) override { handlers.push_back("dragdrop"); }
+    void on_tm_EndDrag(TMevraMessage*&, bool&) override { handlers.push_back("enddrag"); }
 
+    /// The input handlers that reached the editor itself, in order ("down", "move", "up", "startdrag", ...).
+    std::vector<std::string> handlers;
     int feedbacks = 0;
     int redraws = 0;
     int newObjects = 0;

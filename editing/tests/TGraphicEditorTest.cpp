@@ -10,14 +10,20 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TIntegerListElement.h"
 #include "kernel/TMevraClasses.h"
+#include "shell/TExtendedToolGroup.h"
+#include "shell/TGraphicForm.h"
+#include "shell/TGraphic_Form.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TMevraImage.h"
 #include "space/TPolyLineAreaElement.h"
 #include "space/TQTreeTools.h"
+#include "testsupport/qt/GraphicWindowProbes.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +125,66 @@ TEST(TGraphicEditor, ThePickGoesThroughTheSelectToolAndTakesTheElement)
     EXPECT_DOUBLE_EQ(scene.editor->presses[0].X, 300);
     EXPECT_DOUBLE_EQ(scene.editor->presses[0].Y, 200);
     EXPECT_EQ(selector->handlers.size(), 2u);
+}
+
+/**
+ * The editor as the active tool of a shown graphic window, driven by QTest on the window's image: a click goes to
+ * the select tool, which picks a line; after the pick a drag reaches the editor's own handlers as the window
+ * translates it.
+ */
+TEST(TGraphicEditor, InTheWindowAClickPicksAndADragReachesTheEditor)
+{
+    testsupport::ScopedQtApplication application;
+    EditorScene scene;
+    TProbeSelector* selector = scene.GiveSelector();
+    TPolyLineElement* line = scene.AddLine({{5100, 2100}, {5400, 2300}});
+    selector->onClick = line;
+    auto* window = kernel::NewElement<TGraphicForm>();
+    auto* group = kernel::NewElement<TExtendedToolGroup>();
+    window->AddTool(group);
+    scene.window->GetTools()->RemoveElement(scene.editor);
+    group->AddTool(scene.editor);
+    scene.editor->SetName("Editor");
+    TGraphic_Form* form = window->GetGraphicForm();
+    form->GetImage()->setFixedSize(400, 300);
+    form->show();
+    form->ExitSizeMove();
+    scene.Pump();
+    window->SetInput(graphic_window_probes::NewMap(*scene.model, 5000, 2000, 1000, 750));
+    window->SetActiveToolName("Editor");
+    scene.Pump();
+    ASSERT_EQ(window->GetActiveTool(), scene.editor);
+    EXPECT_EQ(scene.editor->GetActiveSubTool(), selector);
+
+    TMevraImage* image = form->GetImage();
+    QTest::mouseClick(image, Qt::LeftButton, Qt::NoModifier, QPoint(40, 30));
+    for (int pass = 0; pass < 3; ++pass)
+        scene.Pump();
+    EXPECT_EQ(selector->handlers, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(scene.editor->GetEdited(), line);
+    EXPECT_LT(scene.level->IndexOf(line), 0);
+    EXPECT_TRUE(scene.editor->handlers.empty());
+
+    using graphic_window_probes::SendMouse;
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    SendMouse(image, QEvent::MouseMove, {101, 100}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {120, 110}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {140, 120}, Qt::NoButton, Qt::LeftButton);
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, QPoint(140, 120));
+    for (int pass = 0; pass < 3; ++pass)
+        scene.Pump();
+    EXPECT_EQ(scene.editor->handlers,
+              (std::vector<std::string>{"down", "move", "startdrag", "dragover", "dragover", "dragdrop", "enddrag"}));
+    ASSERT_FALSE(scene.editor->presses.empty());
+    const TDoubleCoord pressed = window->GetProjection()->GetModelPoint(100, 100);
+    EXPECT_DOUBLE_EQ(scene.editor->presses.back().X, pressed.X) << "the model point of the pixel";
+    EXPECT_DOUBLE_EQ(scene.editor->presses.back().Y, pressed.Y);
+
+    graphic_window_probes::DiscardPending(scene.mainTool.Queue());
+    group->RemoveTool(scene.editor);
+    scene.window->AddTool(scene.editor);
+    kernel::Free(window);
+    scene.Pump();
 }
 
 TEST(TGraphicEditor, ThePickMessageCases)

@@ -41,12 +41,9 @@ TEST(TFindRectEntityInQTreeByXY, HitsJustOutsideAnExtentWithinTheTolerance)
         TElement* found;
     };
     const Row rows[] = {
-        {"above_the_flat_line", 5, 0.5, 1, flat},
-        {"before_its_first_vertex", -0.7, 0, 1, flat},
-        {"too_far_above", 5, 1.5, 1, nullptr},
-        {"beside_the_point", 20.3, 19.7, 0.5, point},
-        {"on_the_later_line", 12, 12, 0.1, covering},
-        {"negative_tolerance", 20.3, 19.7, -0.5, point},
+        {"above_the_flat_line", 5, 0.5, 1, flat},     {"before_its_first_vertex", -0.7, 0, 1, flat},
+        {"too_far_above", 5, 1.5, 1, nullptr},        {"beside_the_point", 20.3, 19.7, 0.5, point},
+        {"on_the_later_line", 12, 12, 0.1, covering}, {"negative_tolerance", 20.3, 19.7, -0.5, point},
         {"outside_the_tree", 500, 500, 1, nullptr},
     };
     auto find = kernel::MakeElement<TFindRectEntityInQTreeByXY>();
