@@ -58,6 +58,10 @@ enum TGraphicEditorState : std::uint8_t
  *
  * State starts at gs_NotReady, as every field of a new element starts at zero: each concrete editor sets its own
  * state (and feedback Color) in its construction. The base is not registered: it edits nothing itself.
+ *
+ * A concrete editor registers its cursors (RegisterCursors), sets State and Color in Create, draws its feedback
+ * through FeedbackDevice in DrawFeedback, reads clicks with ModelPointOf in its mouse handlers, and commits with
+ * CommitEdited or with its steps (RunStoreTool, ReportModelChanged, SetEdited(nullptr), Activate).
  */
 class TGraphicEditor : public TFrameTool
 {
@@ -65,8 +69,9 @@ public:
     QUORDA_ELEMENT_CLASS(TGraphicEditor)
 
     // --- Overrides of the interface tool ---
-    /// With an active sub-tool: 7 to SelectionDone, 78 to the owners, what the sub-tool itself posted to the
-    /// owners, anything else to the sub-tool. Otherwise the interface tool's dispatch.
+    /// With an active sub-tool: 7 to SelectionDone, 78 to the owners, anything else the window hands on to the
+    /// sub-tool. What the select tool posts to the editor (but its task messages) goes on to the owners. Otherwise
+    /// the interface tool's dispatch.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     /// Hands the cursor message to every owner, so the window shows the sub-tool's or the editor's cursor.
     void on_tm_CursorChange(TMevraMessage*& msg, bool& handled) override;
