@@ -1,7 +1,10 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
+#include "editing/TSimpleGraphicEditor.h"
 #include "kernel/TMevraClasses.h"
+#include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
 
 void Editing_Initialize()
@@ -11,5 +14,13 @@ void Editing_Initialize()
         return;
     initialized = true;
     Space_Initialize();
+    Shell_Initialize();
     RegisterMevraClass(TPointLineSnapTool::StaticClass());
+    // The editor bases (TGraphicEditor) edit nothing themselves and stay unregistered.
+    RegisterMevraClass(TSimpleGraphicEditor::StaticClass());
+    RegisterMevraClass(TPickUpGeometry::StaticClass());
+    RegisterMevraClass(TPickUpPointElement::StaticClass());
+    RegisterMevraClass(TPickUpPolyLineElement::StaticClass());
+    RegisterMevraClass(TPickUpAreaElement::StaticClass());
+    RegisterMevraClass(TPickUpGeometryElement::StaticClass());
 }

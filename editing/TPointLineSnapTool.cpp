@@ -8,6 +8,7 @@
 #include "space/TPolyElement.h"
 #include "space/TQTree.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -36,6 +37,8 @@ constexpr kernel::PropInfo kPointLineSnapToolProperties[] = {
 constexpr double kWalkTolerance = 1.0;
 /// The direction segment reaches this many snap distances ahead of the position.
 constexpr double kDirectionReach = 1.5;
+/// Up to this many candidates a repeat is found by searching the list; beyond, a set is kept as well.
+constexpr std::size_t kShortList = 24;
 
 /// The polyline a tree element offers as a candidate: a polyline itself, or the polyline geometry of a map object.
 TPolyLineElement* CandidateOf(TElement* element)
@@ -51,6 +54,16 @@ TPolyLineElement* CandidateOf(TElement* element)
     return nullptr;
 }
 
+/// The tabu element is never a candidate, nor the polyline of a tabu map object.
+bool IsTabu(const TElement* tabu, const TPolyLineElement* line)
+{
+    if (!tabu)
+        return false;
+    if (tabu == line)
+        return true;
+    return tabu->Is<TGeometryElement>() && static_cast<const TGeometryElement*>(tabu)->GetGeometry() == line;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TPointLineSnapTool, TSnapTool, kPointLineSnapToolProperties);
@@ -58,7 +71,17 @@ QUORDA_DEFINE_ELEMENT_CLASS(TPointLineSnapTool, TSnapTool, kPointLineSnapToolPro
 TQuickEntity* TPointLineSnapTool::GetSnapLines()
 {
     if (!m_snapLines)
+    {
         m_snapLines = kernel::NewElement<TQuickEntity>();
+        m_snapLinesRun = 0;
+    }
+    if (m_snapLinesRun != m_run)
+    {
+        m_snapLines->Clear();
+        for (TPolyLineElement* line : m_candidates)
+            m_snapLines->AddElement(line);
+        m_snapLinesRun = m_run;
+    }
     return m_snapLines;
 }
 
@@ -71,6 +94,8 @@ void TPointLineSnapTool::Destroy()
         kernel::Free(m_snapLines);
         m_snapLines = nullptr;
     }
+    m_candidates.clear();
+    m_listed.clear();
     TSnapTool::Destroy();
 }
 
@@ -81,6 +106,7 @@ void TPointLineSnapTool::DoIt()
     m_wasEnd = false;
     m_snapIndex = -1;
     SetOutput(nullptr);
+    m_best = nullptr;
     TRectEntityQTree* frame = m_frameQT.Get();
     if (!frame)
         return;
@@ -95,66 +121,76 @@ void TPointLineSnapTool::DoIt()
         m_xa = ahead.X;
         m_ya = ahead.Y;
     }
-    GetSnapLines()->Clear();
+    ++m_run;
+    m_candidates.clear();
+    if (!m_listed.empty())
+        m_listed.clear(); // clearing an empty set would still wipe all its buckets
     CollectCandidates(frame);
     if (TRectEntityQTree* second = m_snapQT.Get())
         CollectCandidates(second);
-    if (m_snapToLinePoint && SnapToVertices())
-    {
+    const TElement* tabu = m_tabuElement.Get();
+    if (m_snapToLinePoint && SnapToVertices(tabu))
         SetSnapStatus(snap_Vertex);
-        return;
-    }
-    if (m_snapToLineBody && SnapToSegments())
+    else if (m_snapToLineBody && SnapToSegments(tabu))
         SetSnapStatus(snap_Body);
+    if (m_best)
+        SetOutput(m_best);
 }
 
 void TPointLineSnapTool::CollectCandidates(TRectEntityQTree* tree)
 {
     const double reach = GetSnapDistance() + kWalkTolerance;
-    // Repeats (a line in several leaves) are kept: only a strictly better candidate replaces the one held.
     tree->ForEachOverRectangle(GetX() - reach, GetY() - reach, GetX() + reach, GetY() + reach, [&](TElement* element) {
         if (TPolyLineElement* line = CandidateOf(element))
-            m_snapLines->AddElement(line);
+            AddCandidate(line);
         return true;
     });
 }
 
-bool TPointLineSnapTool::IsTabu(const TPolyLineElement* line) const
+void TPointLineSnapTool::AddCandidate(TPolyLineElement* line)
 {
-    TElement* tabu = m_tabuElement.Get();
-    if (!tabu)
-        return false;
-    if (tabu == line)
-        return true;
-    return tabu->Is<TGeometryElement>() && static_cast<TGeometryElement*>(tabu)->GetGeometry() == line;
+    // A line filed in several leaves is met once per leaf; a repeat could never be strictly better than the line
+    // itself, so it is dropped before its vertices are read again.
+    if (m_candidates.size() < kShortList)
+    {
+        if (std::find(m_candidates.begin(), m_candidates.end(), line) != m_candidates.end())
+            return;
+        m_candidates.push_back(line);
+        if (m_candidates.size() == kShortList)
+            m_listed.insert(m_candidates.begin(), m_candidates.end());
+        return;
+    }
+    if (m_listed.insert(line).second)
+        m_candidates.push_back(line);
 }
 
 void TPointLineSnapTool::Take(TPolyLineElement* line, double x, double y, int index)
 {
     SetSnapped(true);
-    SetOutput(line);
+    m_best = line;
     SetSnapX(x);
     SetSnapY(y);
     m_snapIndex = index;
 }
 
-template <class Visit> void TPointLineSnapTool::ForEachCandidate(Visit&& visit)
+template <class Visit>
+void TPointLineSnapTool::ForEachCandidate(const TElement* tabu, double x1, double y1, double x2, double y2,
+                                          Visit&& visit)
 {
-    for (int c = 0; c < m_snapLines->ElementsCount(); ++c)
-    {
-        auto* line = static_cast<TPolyLineElement*>(m_snapLines->Get(c));
-        if (!IsTabu(line))
+    // Every vertex and segment that could be taken lies in the box, and so does part of its line's extent: a line
+    // whose extent misses the box is passed over before any distance.
+    for (TPolyLineElement* line : m_candidates)
+        if (line->IsOverRegion(x1, y1, x2, y2) && !IsTabu(tabu, line))
             visit(line, line->GetCoordsCount());
-    }
 }
 
-bool TPointLineSnapTool::SnapToVertices()
+bool TPointLineSnapTool::SnapToVertices(const TElement* tabu)
 {
     const double x = GetX();
     const double y = GetY();
     const double reach = GetSnapDistance();
     bool snapped = false;
-    ForEachCandidate([&](TPolyLineElement* line, int count) {
+    ForEachCandidate(tabu, x - reach, y - reach, x + reach, y + reach, [&](TPolyLineElement* line, int count) {
         if (m_notEnds && count < 3)
             return;
         const int first = m_notEnds ? 1 : 0;
@@ -191,48 +227,53 @@ bool TPointLineSnapTool::SnapToVertices()
     return snapped;
 }
 
-bool TPointLineSnapTool::SnapToSegments()
+bool TPointLineSnapTool::SnapToSegments(const TElement* tabu)
 {
     const double x = GetX();
     const double y = GetY();
     const double reach = GetSnapDistance();
     bool snapped = false;
-    ForEachCandidate([&](TPolyLineElement* line, int count) {
+    // In a direction the segments met are those whose boxes overlap the direction segment's box.
+    const double x1 = m_snapInAngle ? std::min(x, m_xa) : x - reach;
+    const double y1 = m_snapInAngle ? std::min(y, m_ya) : y - reach;
+    const double x2 = m_snapInAngle ? std::max(x, m_xa) : x + reach;
+    const double y2 = m_snapInAngle ? std::max(y, m_ya) : y + reach;
+    ForEachCandidate(tabu, x1, y1, x2, y2, [&](TPolyLineElement* line, int count) {
         if (count < 2)
             return;
         const space::VertexReader vertices(*line);
-        double x1 = space::VertexValue(vertices.At(0)).X;
-        double y1 = space::VertexValue(vertices.At(0)).Y;
+        double sx = space::VertexValue(vertices.At(0)).X;
+        double sy = space::VertexValue(vertices.At(0)).Y;
         for (int i = 0; i + 1 < count; ++i)
         {
             const TDoubleCoord next = space::VertexValue(vertices.At(i + 1));
-            const double x2 = next.X;
-            const double y2 = next.Y;
+            const double ex = next.X;
+            const double ey = next.Y;
             double px = 0, py = 0, d = 0;
             bool found = false;
-            if (m_snapInAngle)
+            if (RectanglesOverlay(sx, sy, ex, ey, x1, y1, x2, y2, 0))
             {
-                if (RectanglesOverlay(x1, y1, x2, y2, x, y, m_xa, m_ya, 0))
+                if (m_snapInAngle)
                 {
                     bool parallel = false, onDirection = false, onSegment = false;
-                    PrusecikUsecek(x, y, m_xa, m_ya, x1, y1, x2, y2, px, py, parallel, onDirection, onSegment);
+                    PrusecikUsecek(x, y, m_xa, m_ya, sx, sy, ex, ey, px, py, parallel, onDirection, onSegment);
                     if (!parallel && onDirection && onSegment)
                     {
                         d = Distance(x, y, px, py);
                         found = true;
                     }
                 }
+                else
+                    DejVztahyBod_Usecka(x, y, sx, sy, ex, ey, found, px, py, d);
             }
-            else if (RectanglesOverlay(x1, y1, x2, y2, x - reach, y - reach, x + reach, y + reach, 0))
-                DejVztahyBod_Usecka(x, y, x1, y1, x2, y2, found, px, py, d);
             if (found && d <= reach && d < m_bestDistance)
             {
                 m_bestDistance = d;
                 Take(line, px, py, i);
                 snapped = true;
             }
-            x1 = x2;
-            y1 = y2;
+            sx = ex;
+            sy = ey;
         }
     });
     return snapped;

@@ -5,6 +5,8 @@
 #include "space/TQTree.h"
 
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 class TPolyLineElement;
 class TQuickEntity;
@@ -22,6 +24,11 @@ class TQuickEntity;
  * Results: `Snapped`, `SnapStatus` (1 vertex, 2 segment), `SnapX`, `SnapY`, `SnapIndex` (the vertex, or the first
  * vertex of the segment; −1 none), `WasEnd` and the Output (the line snapped to). Without `FrameQT` or with
  * `SnapToLine` off nothing is snapped. The trees and the tabu element are references, never owned.
+ *
+ * Editors snap on every mouse move, so a run allocates nothing once the candidate list has grown: a line met again
+ * in another leaf of a tree is listed once, and a line whose extent misses the search square (the direction
+ * segment's box, in a direction) is passed over before any of its vertices is read. `SnapLines` shows the list of
+ * the last run (made on request; it does not own the lines).
  */
 class TPointLineSnapTool : public TSnapTool
 {
@@ -37,7 +44,7 @@ public:
     /// Kept for the callers; the snapping does not read it.
     bool GetSnapToPoint() const { return m_snapToPoint; }
     void SetSnapToPoint(bool value) { m_snapToPoint = value; }
-    /// The lines found near the position in the last run (a list that does not own them).
+    /// The lines found near the position in the last run, each once (a list that does not own them).
     TQuickEntity* GetSnapLines();
     TRectEntityQTree* GetFrameQT() const { return m_frameQT.Get(); }
     void SetFrameQT(TRectEntityQTree* tree) { m_frameQT = tree; }
@@ -68,11 +75,14 @@ public:
 
 private:
     void CollectCandidates(TRectEntityQTree* tree);
-    bool IsTabu(const TPolyLineElement* line) const;
-    /// Calls visit(line, vertex count) for every candidate line in list order but the tabu one.
-    template <class Visit> void ForEachCandidate(Visit&& visit);
-    bool SnapToVertices();
-    bool SnapToSegments();
+    /// Appends the line unless the list holds it already.
+    void AddCandidate(TPolyLineElement* line);
+    /// Calls visit(line, vertex count) for every candidate line in list order whose extent meets the box, but the
+    /// tabu line.
+    template <class Visit>
+    void ForEachCandidate(const TElement* tabu, double x1, double y1, double x2, double y2, Visit&& visit);
+    bool SnapToVertices(const TElement* tabu);
+    bool SnapToSegments(const TElement* tabu);
     void Take(TPolyLineElement* line, double x, double y, int index);
 
     /// The angle of the best candidate so far when snapping in a direction.
@@ -81,7 +91,17 @@ private:
     bool m_snapToLine = false;
     bool m_snapToLineBody = false;
     bool m_snapToPoint = false;
+    /// SnapLines as last shown; filled from m_candidates when they changed since.
     TQuickEntity* m_snapLines = nullptr;
+    /// The candidate lines of the run in the order met, each once; the storage stays from run to run.
+    std::vector<TPolyLineElement*> m_candidates;
+    /// The lines listed, for a long candidate list (a short one is searched instead).
+    std::unordered_set<const TPolyLineElement*> m_listed;
+    /// Raised by every run; SnapLines follows the list when it lags behind.
+    std::uint64_t m_run = 0;
+    std::uint64_t m_snapLinesRun = 0;
+    /// The line taken so far in a run; the Output is set once at its end.
+    TPolyLineElement* m_best = nullptr;
     kernel::Ref<TRectEntityQTree> m_frameQT;
     kernel::Ref<TElement> m_tabuElement;
     kernel::Ref<TRectEntityQTree> m_snapQT;

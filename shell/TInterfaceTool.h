@@ -57,6 +57,7 @@ public:
     virtual void SetCursor(std::int32_t cursor);
     virtual void PostExternalDeviceEvent(std::int32_t code, TElement* receiver, std::int32_t eventKind, double x,
                                          double y);
+    /// The cursor message (78; on_tm_Cursor in the editors' terms); nothing here.
     virtual void on_tm_CursorChange(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_KeyDown(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_MouseDown(TMevraMessage*& msg, bool& handled);
@@ -84,8 +85,11 @@ public:
     virtual void Deactivate();
     /// True; a tool answers false while it must not be left.
     virtual bool CanSwitch();
+    /// A flash tool (a pan, a zoom) takes the window for a moment (FlashSuspend, as editors call it); nothing here.
     virtual void FlashBegin();
+    /// The window comes back from the flash tool without a new activation (FlashResume); nothing here.
     virtual void FlashEnd();
+    /// The flash tool moved the view, so feedback drawn on the old view must be drawn again; nothing here.
     virtual void FlashViewChanged();
 
     // --- Overrides ---

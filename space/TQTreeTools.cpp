@@ -7,6 +7,7 @@
 #include "space/TGeometryElement.h"
 #include "space/TQTree.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -97,17 +98,18 @@ void TFindRectEntityInQTreeByXY::DoIt()
         if (input && input->Is<TRectEntityQTree>())
         {
             SetOutput(nullptr);
-            TQTree* leaf = static_cast<TQTree*>(input)->FindLeafByXY(m_x, m_y);
-            const int n = leaf ? leaf->ElementsCount() : 0;
-            for (int i = 0; i < n; ++i)
+            if (TQTree* leaf = static_cast<TQTree*>(input)->FindLeafByXY(m_x, m_y))
             {
-                TElement* child = leaf->Get(i);
-                if (child && child->Is<TRectEntity>() &&
-                    static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
-                {
+                // A hit test accepts only points within its element's extent grown by the tolerance, so the leaf's
+                // copy of the filed extents tells, without touching the element, which children to test at all.
+                const double reach = std::fabs(m_tolerance);
+                leaf->ForEachOverRectangle(m_x - reach, m_y - reach, m_x + reach, m_y + reach, [&](TElement* child) {
+                    if (!child->Is<TRectEntity>() ||
+                        !static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
+                        return true;
                     SetOutput(child);
-                    break;
-                }
+                    return false;
+                });
             }
         }
     }

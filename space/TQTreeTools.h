@@ -22,7 +22,8 @@ public:
 /**
  * Finds the element at a point in a rectangle-entity quad tree: only the leaf holding the point (the left and
  * bottom cell edges excluded) is searched, and its first element hit within the tolerance is the output (nil when
- * none). The tool is re-entrant safe: while busy it does nothing.
+ * none). Only children whose extent, as filed, grown by the tolerance holds the point are hit-tested: no hit test
+ * accepts a point farther from its element. The tool is re-entrant safe: while busy it does nothing.
  */
 class TFindRectEntityInQTreeByXY : public TTool
 {

@@ -4,24 +4,30 @@
 #include "app/AllPackages.h"
 #include "shell/tests/StartScene.h"
 
+#include "device/TPageProjection.h"
+#include "editing/TSimpleGraphicEditor.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TWorld.h"
+#include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
+#include "shell/TGraphic_Form.h"
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
 #include "shell/TMevraAction.h"
-#include "shell/TControlGroup.h"
+#include "shell/TMevraImage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,7 +140,8 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     std::vector<std::string> captions;
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Výstupy", "Přístroje"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -158,6 +165,15 @@ TEST_F(ShippedRoot, EveryMainMenuItemRunsWithoutAnErrorOrAMissingScript)
             Trigger(item);
         }
     EXPECT_GE(triggered.size(), 20u);
+}
+
+/// The action of that caption, or null.
+TMevraAction* ActionCaptioned(const std::vector<TMevraAction*>& actions, const char* caption)
+{
+    for (TMevraAction* action : actions)
+        if (action->text() == QString::fromUtf8(caption))
+            return action;
+    return nullptr;
 }
 
 class ShippedRootTask : public ShippedRoot, public ::testing::WithParamInterface<const char*>
@@ -199,13 +215,42 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Vystupy", "Pristroje"};
+    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Editace", "Vystupy", "Pristroje"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
-                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy", "Přístroje"),
+                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje"),
                          TaskName);
+
+TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* coordinates = ActionCaptioned(window->GetTaskTools()->Actions(), "Souřadnice bodu");
+    ASSERT_NE(coordinates, nullptr);
+    Trigger(coordinates);
+    auto* tool = dynamic_cast<TSimpleGraphicEditor*>(window->GetActiveTool());
+    ASSERT_NE(tool, nullptr) << "the tool stays chosen in the map window";
+    EXPECT_TRUE(coordinates->isChecked());
+    EXPECT_NE(tool->GetCursor(), 0) << "the cross cursor of the root's register";
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const QPoint pixel(form->GetImageWidth() / 3, form->GetImageHeight() / 4);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    // The map holds S-JTSK negated: the line shows the point's Y and X in positive metres.
+    const TDoubleCoord point = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Y = %.2f m, X = %.2f m", -point.X, -point.Y);
+    EXPECT_EQ(window->GetText(), expected);
+    EXPECT_GT(-point.X, 0);
+    EXPECT_GT(-point.Y, 0);
+    EXPECT_EQ(tool->GetMB(), 0);
+}
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
 {

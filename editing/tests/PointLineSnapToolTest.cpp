@@ -213,3 +213,35 @@ TEST(TPointLineSnapTool, TheSecondTreeIsSearchedToo)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TPointLineSnapTool, ALineInSeveralLeavesIsListedOnce)
+{
+    SnapWorld world;
+    world.tree->SetMaxLeafCount(2);
+    TPolyLineElement* longLine = world.Add({{0, 50}, {100, 50}});
+    for (int i = 0; i < 40; ++i)
+        world.Add({{2.5 * i, 10}, {2.5 * i + 1, 12}}); // splits the tree into small cells
+    int met = 0;
+    world.tree->ForEachOverRectangle(40, 47, 60, 53, [&](TElement* element) {
+        met += element == longLine;
+        return true;
+    });
+    ASSERT_GT(met, 1) << "the long line lies in several leaves around the position";
+
+    world.tool->SetSnapDistance(9);
+    world.SnapAt(50, 49);
+    EXPECT_EQ(world.tool->GetOutput(), longLine);
+    TQuickEntity* lines = world.tool->GetSnapLines();
+    int listed = 0;
+    for (int i = 0; i < lines->ElementsCount(); ++i)
+        listed += lines->Get(i) == longLine;
+    EXPECT_EQ(listed, 1);
+
+    // A later run that finds nothing leaves an empty list.
+    world.SnapAt(500, 500);
+    EXPECT_EQ(world.tool->GetSnapLines()->ElementsCount(), 0);
+}
+
+} // namespace

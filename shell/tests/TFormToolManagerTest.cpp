@@ -1,6 +1,6 @@
 #include "shell/TFormToolManager.h"
 
-#include "GraphicWindowProbes.h"
+#include "testsupport/qt/GraphicWindowProbes.h"
 
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"

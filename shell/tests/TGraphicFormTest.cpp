@@ -1,6 +1,6 @@
 #include "shell/TGraphicForm.h"
 
-#include "GraphicWindowProbes.h"
+#include "testsupport/qt/GraphicWindowProbes.h"
 
 #include "outside/interpret/TInterpretScript.h"
 #include "platform/CancelRequest.h"

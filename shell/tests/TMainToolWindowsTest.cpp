@@ -19,8 +19,8 @@
 #include "shell/TGraphic_Form.h"
 #include "shell/TMevraProject.h"
 #include "shell/ViewReadOut.h"
-#include "shell/tests/GraphicWindowProbes.h"
 #include "testsupport/RecordingDialogs.h"
+#include "testsupport/qt/GraphicWindowProbes.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QApplication>
