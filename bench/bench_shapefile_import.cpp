@@ -4,6 +4,7 @@
 // thread; the ratio is the base line of the import, which builds elements, vertices and registers that shapelib
 // does not.
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "kernel/TWorld.h"
 #include "layers/LumaroPackage.h"
 #include "layers/TShapeFileImport.h"
@@ -27,8 +28,7 @@ const char* const kFields[] = {"NAZEV", "KOD", "PLOCHA", "DRUH"};
 /// Writes the shapefile with shapelib once and answers the path of its main file.
 std::string WriteFiles()
 {
-    const auto folder = std::filesystem::temp_directory_path() / "quorda-bench-shapefile";
-    std::filesystem::create_directories(folder);
+    const auto& folder = bench::ScratchFolder("shapefile");
     const std::string stem = (folder / "parcely").string();
     SHPHandle shp = SHPCreate(stem.c_str(), SHPT_POLYGON);
     DBFHandle dbf = DBFCreate(stem.c_str());
