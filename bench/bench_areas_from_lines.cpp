@@ -214,9 +214,9 @@ void BM_AreaChain(benchmark::State& state)
     // The larger grid's run beside the smaller one's.
     constexpr const char* kGrowth = "chain growth, 300 x 300 over 100 x 100";
     if (cells == 300)
-        bench::PeerRatios::Instance().Ours(kGrowth, perRun);
+        bench::PeerRatios::Instance().Ours(kGrowth, state, perRun, 10.0);
     else if (cells == 100)
-        bench::PeerRatios::Instance().Peer(kGrowth, perRun, 10.0);
+        bench::PeerRatios::Instance().Peer(kGrowth, state, perRun);
     bench::PeerRatios::Instance().Note(bench::Case("ms", cells), "chain " + std::to_string(cells) + ": " +
                                                                      std::to_string(perRun / 1e6) + " ms per run");
     state.counters["lines"] = static_cast<double>(grid.lines.size());
