@@ -268,35 +268,47 @@ std::size_t AllocatedBytes()
     return info.uordblks + info.hblkhd;
 }
 
-/// The bulk-built tree of the layout, checked (with one built box by box) against GEOS once; its memory per box is
-/// noted the first time.
+/// Checks the layout's trees (one built box by box, one bulk-built) against GEOS once, and notes the memory per box
+/// of the bulk-built one. The trees are freed again: a tree kept while others are built would be one owner more of
+/// every box, which real data, held by its layer and one tree, do not have.
+void CheckOnce(std::int64_t layout)
+{
+    static std::map<std::int64_t, bool> checked;
+    if (checked[layout])
+        return;
+    checked[layout] = true;
+    TRectEntityQTree* oneByOne = BuildOneByOne(DataOf(layout));
+    CheckAgainstGeos(oneByOne, layout, "one-by-one");
+    kernel::Free(oneByOne);
+    const std::size_t before = AllocatedBytes();
+    TRectEntityQTree* tree = BuildBulk(DataOf(layout));
+    const double bytesPerBox = static_cast<double>(AllocatedBytes() - before) / kLayouts[layout].boxes;
+    CheckAgainstGeos(tree, layout, "bulk-built");
+    kernel::Free(tree);
+    PeerRatios::Get().Note(Case("bytes", layout), "memory " + std::string(kLayouts[layout].name) + ": " +
+                                                      std::to_string(static_cast<long>(bytesPerBox)) +
+                                                      " bytes per box");
+    if (layout != kUniformMillion)
+    {
+        CheckOnce(kUniformMillion);
+        PeerRatios::Get().Ours(Case("memory per box over the uniform million's", layout), bytesPerBox);
+    }
+    else
+        for (std::int64_t other = 0; other < kLayoutCount; ++other)
+            if (other != kUniformMillion)
+                PeerRatios::Get().Peer(Case("memory per box over the uniform million's", other), bytesPerBox,
+                                       kMemoryGoal);
+}
+
+/// The bulk-built tree the queries search, checked first; kept to the end of the program (the queries run after
+/// every build).
 TRectEntityQTree* OurTree(std::int64_t layout)
 {
+    CheckOnce(layout);
     static std::map<std::int64_t, TRectEntityQTree*> trees;
     TRectEntityQTree*& tree = trees[layout];
     if (!tree)
-    {
-        TRectEntityQTree* oneByOne = BuildOneByOne(DataOf(layout));
-        CheckAgainstGeos(oneByOne, layout, "one-by-one");
-        kernel::Free(oneByOne);
-        const std::size_t before = AllocatedBytes();
         tree = BuildBulk(DataOf(layout));
-        const double bytesPerBox = static_cast<double>(AllocatedBytes() - before) / kLayouts[layout].boxes;
-        CheckAgainstGeos(tree, layout, "bulk-built");
-        PeerRatios::Get().Note(Case("bytes", layout), "memory " + std::string(kLayouts[layout].name) + ": " +
-                                                          std::to_string(static_cast<long>(bytesPerBox)) +
-                                                          " bytes per box");
-        if (layout != kUniformMillion)
-        {
-            OurTree(kUniformMillion);
-            PeerRatios::Get().Ours(Case("memory per box over the uniform million's", layout), bytesPerBox);
-        }
-        else
-            for (std::int64_t other = 0; other < kLayoutCount; ++other)
-                if (other != kUniformMillion)
-                    PeerRatios::Get().Peer(Case("memory per box over the uniform million's", other), bytesPerBox,
-                                           kMemoryGoal);
-    }
     return tree;
 }
 
@@ -326,7 +338,7 @@ void Layouts(benchmark::internal::Benchmark* b)
 
 void BM_QuadTreeBuild(benchmark::State& state)
 {
-    OurTree(state.range(0));
+    CheckOnce(state.range(0));
     const Data& data = DataOf(state.range(0));
     TRectEntityQTree* tree = nullptr;
     const double ns = ManualNanosecondsPerItem(
@@ -338,7 +350,7 @@ BENCHMARK(BM_QuadTreeBuild)->Apply(Layouts)->UseManualTime()->Unit(benchmark::kM
 
 void BM_QuadTreeBuildOneByOne(benchmark::State& state)
 {
-    OurTree(state.range(0));
+    CheckOnce(state.range(0));
     const Data& data = DataOf(state.range(0));
     TRectEntityQTree* tree = nullptr;
     ManualNanosecondsPerItem(
@@ -348,7 +360,7 @@ BENCHMARK(BM_QuadTreeBuildOneByOne)->Apply(Layouts)->UseManualTime()->Unit(bench
 
 void BM_GeosStrTreeBuild(benchmark::State& state)
 {
-    OurTree(state.range(0));
+    CheckOnce(state.range(0));
     Geos& g = GeosOf(state.range(0));
     PeerRatios::Get().Peer(Case("build", state.range(0)),
                            NanosecondsPerItem(state, kLayouts[state.range(0)].boxes, [&] { g.Build(); }),
@@ -358,7 +370,7 @@ BENCHMARK(BM_GeosStrTreeBuild)->Apply(Layouts)->Unit(benchmark::kMillisecond);
 
 void BM_QuadTreeFree(benchmark::State& state)
 {
-    OurTree(state.range(0));
+    CheckOnce(state.range(0));
     const Data& data = DataOf(state.range(0));
     TRectEntityQTree* tree = BuildBulk(data);
     PeerRatios::Get().Ours(Case("free over build", state.range(0)),
