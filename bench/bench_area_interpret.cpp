@@ -18,6 +18,7 @@
 // a printer or an exported drawing included, can take.
 #include "bench/BitmapPage.h"
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
 #include "graphics/TCoordinate.h"
@@ -53,10 +54,10 @@ constexpr int kHatchSymbol = 1001;
 constexpr int kColorNumber = 9;
 
 /// A whole drawing pass may spend under a third more than QPainter drawing prepared points, and under a fifth more
-/// than the least code reading the same model; a hatch drawn as strokes up to three times Qt's pattern brush.
+/// than the least code reading the same model; a hatch drawn as strokes up to twice Qt's pattern brush.
 constexpr double kFillGoal = 1.3;
 constexpr double kFillFromModelGoal = 1.2;
-constexpr double kHatchGoal = 3.0;
+constexpr double kHatchGoal = 2.0;
 
 /// The symbol folder of the benchmark, holding the one hatch it draws, and the palette the colour numbers read.
 struct Setting
@@ -65,11 +66,10 @@ struct Setting
     {
         MapModels_Initialize();
         InitSystemColorPalette();
-        std::filesystem::create_directories(folder);
         std::ofstream(folder / "Srafy.txt") << kHatchSymbol << "\n45 2\n";
         symbol::SetPathOfLibraries(folder.string());
     }
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorda-bench-area-interpret";
+    std::filesystem::path folder = bench::ScratchFolder("area-interpret");
 };
 
 void EnsureSetting()

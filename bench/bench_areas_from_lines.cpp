@@ -6,8 +6,9 @@
 //
 // Before timing, one run is checked: 10,000 or 90,000 bounded areas and one outside area, and every label point
 // inside the GEOS polygon whose area equals its area's within 1e-6 m². A failed check aborts. The notes give how
-// many faces the step limits made irregular (none on these grids). Goal: the chain no slower than polygonize, and
-// the 300 × 300 run within about 10 times the 100 × 100 run.
+// many faces the step limits made irregular (none on these grids). Goals: the chain no slower than polygonize, and
+// half of polygonize with points on surface; the 300 × 300 run within 10 times the 100 × 100 run (9 times the
+// lines), printed as a ratio of the two runs.
 
 #include "PeerRatio.h"
 #include "linenet/KorvelPackage.h"
@@ -209,7 +210,13 @@ void BM_AreaChain(benchmark::State& state)
     }
     const double perRun = total / static_cast<double>(state.iterations());
     bench::PeerRatios::Instance().Ours(bench::Case("areas", cells), state, perRun, 1.0);
-    bench::PeerRatios::Instance().Ours(bench::Case("areas+labels", cells), state, perRun, 1.0);
+    bench::PeerRatios::Instance().Ours(bench::Case("areas+labels", cells), state, perRun, 0.5);
+    // The larger grid's run beside the smaller one's.
+    constexpr const char* kGrowth = "chain growth, 300 x 300 over 100 x 100";
+    if (cells == 300)
+        bench::PeerRatios::Instance().Ours(kGrowth, state, perRun, 10.0);
+    else if (cells == 100)
+        bench::PeerRatios::Instance().Peer(kGrowth, state, perRun);
     bench::PeerRatios::Instance().Note(bench::Case("ms", cells), "chain " + std::to_string(cells) + ": " +
                                                                      std::to_string(perRun / 1e6) + " ms per run");
     state.counters["lines"] = static_cast<double>(grid.lines.size());

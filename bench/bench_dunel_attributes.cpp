@@ -4,6 +4,7 @@
 // Drawing: 100,000 block lines and 20,000 areas drawn by the Dunel interprets into a bitmap device, beside QPainter
 // drawing the same paths into a QImage directly.
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "device/Bitmap.h"
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
@@ -41,9 +42,7 @@ constexpr int kImageSize = 1000;
 const std::string& KindTable()
 {
     static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "quorda-bench-dunel-attributes";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        const auto& folder = bench::ScratchFolder("dunel-attributes");
         const std::string stem = (folder / "L0012").string();
         DBFHandle dbf = DBFCreate(stem.c_str());
         DBFAddField(dbf, "CISLO", FTInteger, 8, 0);

@@ -4,6 +4,7 @@
 // per area into a four-field kind table. The peer writes each area's ring with SHPWriteObject and the same four
 // values with DBFWriteIntegerAttribute and DBFWriteStringAttribute.
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelElement.h"
 #include "dunel/TExportToDunel.h"
@@ -32,8 +33,7 @@ constexpr double kY0 = -1100000.0;
 std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "quorda-bench-dunel-export";
-        std::filesystem::remove_all(path);
+        const auto& path = bench::ScratchFolder("dunel-export");
         std::filesystem::create_directories(path / "ctrl");
         std::ofstream(path / "ctrl" / "P0001.CRT") << "CISLO N 8 0\nDRUH N 4 0\nNAZEV C 20 0\nPLOCHA N 12 2\n";
         return path;

@@ -2,6 +2,7 @@
 // walks its boundary line and registers it), then the line layer, which takes the registered lines back. No
 // outside reader of blocks exists, so the figures are the base line. Peak memory is the process's resident peak.
 #include "PeerRatio.h"
+#include "bench/ScratchFolder.h"
 
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlokReader.h"
@@ -24,8 +25,7 @@ constexpr int kLines = 200000;
 
 std::string WriteBlock()
 {
-    const auto folder = std::filesystem::temp_directory_path() / "quorda-bench-dunel-block";
-    std::filesystem::create_directories(folder);
+    const auto& folder = bench::ScratchFolder("dunel-block");
     dunel::test::BlockBuilder block;
     for (int i = 0; i < kLines; ++i)
     {

@@ -43,7 +43,7 @@ constexpr double kLabelHeight = 0.002;
 /// The grid goes through the device stroke by stroke (projection and clipping of each); a label is built from
 /// properties read by name and measured twice (width and height) to be centred before it is written.
 constexpr double kGridGoal = 2.0;
-constexpr double kLabelGoal = 2.5;
+constexpr double kLabelGoal = 2.0;
 
 /// A labelled element: a stand number and the point of its label.
 class TBenchStand : public TElement

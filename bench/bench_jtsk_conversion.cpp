@@ -72,7 +72,7 @@ void BM_WGS84ToJTSK(benchmark::State& state)
             benchmark::DoNotOptimize(point);
         }
     });
-    bench::PeerRatios::Instance().Ours("WGS84 -> S-JTSK", state, ns, 1.5);
+    bench::PeerRatios::Instance().Ours("WGS84 -> S-JTSK", state, ns, 0.5);
 }
 
 void BM_ProjForward(benchmark::State& state)

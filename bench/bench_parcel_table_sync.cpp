@@ -3,6 +3,7 @@
 // the area. The peer is shapelib's C API reading the same table row by row (the floor of any run over the table).
 
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/ParcelTableSync.h"
 #include "mapmodels/Tgis_Katastr.h"
@@ -23,9 +24,7 @@ constexpr const char* kCase = "100,000 rows compared";
 const std::string& ParcelTable()
 {
     static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "quorda-bench-parcel-table-sync";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        const auto& folder = bench::ScratchFolder("parcel-table-sync");
         const std::string stem = (folder / "PAR").string();
         DBFHandle dbf = DBFCreate(stem.c_str());
         DBFAddField(dbf, "KU", FTInteger, 8, 0);

@@ -4,6 +4,7 @@
 // libtiff directly into one TIFF. Each case prints its time and the process's resident peak during the case (the
 // peak is reset before it), so the device's memory shows as that of a few rows and one strip.
 #include "PeerRatio.h"
+#include "bench/ScratchFolder.h"
 
 #include "device/TPageProjection.h"
 #include "device/TileBitmap.h"
@@ -31,9 +32,7 @@ constexpr std::int32_t kStripRows = 333;
 std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / "quorda-bench-raster";
-        std::filesystem::create_directories(path);
-        return path;
+        return bench::ScratchFolder("raster");
     }();
     return folder;
 }

@@ -1,9 +1,11 @@
-// Imports a shapefile of 100,000 polygons of 41 vertices with a four-field table: our import reads the areas and
-// then the four attributes of every element through its register, beside shapelib's loop over the same files
-// (SHPReadObject and DBFReadStringAttribute per record). Both sides are timed on the processor clock of the
-// thread; the ratio is the base line of the import, which builds elements, vertices and registers that shapelib
-// does not.
+// Imports a shapefile of 100,000 polygons of 41 vertices with a four-field table: our import reads the areas into
+// elements and then the four attributes of every element through its register, and frees them. The peer doing the
+// same work is OGR (GDAL's C API): it reads the same file into its features, each with its polygon geometry and its
+// fields, keeps them all, reads the four fields of each as text and frees them. For reference, the floor of any
+// reader: shapelib's loop over the same files (SHPReadObject and DBFReadStringAttribute per record, nothing kept),
+// printed without a goal. All sides are timed on the processor clock of the process.
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "kernel/TWorld.h"
 #include "layers/LumaroPackage.h"
 #include "layers/TShapeFileImport.h"
@@ -11,9 +13,13 @@
 #include "space/TRegister.h"
 
 #include <benchmark/benchmark.h>
+#include <gdal.h>
+#include <ogr_api.h>
 #include <shapefil.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,8 +33,7 @@ const char* const kFields[] = {"NAZEV", "KOD", "PLOCHA", "DRUH"};
 /// Writes the shapefile with shapelib once and answers the path of its main file.
 std::string WriteFiles()
 {
-    const auto folder = std::filesystem::temp_directory_path() / "quorda-bench-shapefile";
-    std::filesystem::create_directories(folder);
+    const auto& folder = bench::ScratchFolder("shapefile");
     const std::string stem = (folder / "parcely").string();
     SHPHandle shp = SHPCreate(stem.c_str(), SHPT_POLYGON);
     DBFHandle dbf = DBFCreate(stem.c_str());
@@ -95,7 +100,8 @@ void BM_ImportAreasWithAttributes(benchmark::State& state)
     kernel::Free(World);
     benchmark::DoNotOptimize(characters);
     state.SetItemsProcessed(state.iterations() * kPolygons);
-    bench::PeerRatios::Instance().Ours("shapefile import", state, ns, 0.0);
+    bench::PeerRatios::Instance().Ours("shapefile import", state, ns, 1.0);
+    bench::PeerRatios::Instance().Ours("shapefile import over a bare shapelib read", state, ns, 0.0);
 }
 BENCHMARK(BM_ImportAreasWithAttributes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -124,8 +130,45 @@ void BM_ShapelibReadLoop(benchmark::State& state)
     benchmark::DoNotOptimize(characters);
     benchmark::DoNotOptimize(vertices);
     state.SetItemsProcessed(state.iterations() * kPolygons);
-    bench::PeerRatios::Instance().Peer("shapefile import", state, ns);
+    bench::PeerRatios::Instance().Peer("shapefile import over a bare shapelib read", state, ns);
 }
 BENCHMARK(BM_ShapelibReadLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_OgrReadFeatures(benchmark::State& state)
+{
+    GDALAllRegister();
+    const std::string& path = ShapefilePath();
+    std::size_t characters = 0;
+    double area = 0.0;
+    std::vector<OGRFeatureH> features;
+    features.reserve(kPolygons);
+    const double ns = bench::NanosecondsPerIteration(state, [&] {
+        GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+        if (!dataset)
+        {
+            std::fprintf(stderr, "OGR cannot open %s\n", path.c_str());
+            std::abort();
+        }
+        OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer))
+            features.push_back(feature);
+        for (OGRFeatureH feature : features)
+        {
+            area += OGR_G_GetX(OGR_G_GetGeometryRef(OGR_F_GetGeometryRef(feature), 0), 0);
+            for (int field = 0; field < 4; ++field)
+                characters += std::string(OGR_F_GetFieldAsString(feature, field)).size();
+        }
+        for (OGRFeatureH feature : features)
+            OGR_F_Destroy(feature);
+        features.clear();
+        GDALClose(dataset);
+    });
+    benchmark::DoNotOptimize(characters);
+    benchmark::DoNotOptimize(area);
+    state.SetItemsProcessed(state.iterations() * kPolygons);
+    bench::PeerRatios::Instance().Peer("shapefile import", state, ns);
+}
+BENCHMARK(BM_OgrReadFeatures)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

@@ -285,10 +285,15 @@ BENCHMARK(BM_Xmllint_Stream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 
 namespace {
 
-/** The console report, keeping each run's CPU time for the ratios. */
+/**
+ * The console report, keeping each run's CPU time for the ratios. Without colour codes: the ratio lines follow the
+ * table, and a reader that takes the output line by line must find them at the start of their lines.
+ */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);

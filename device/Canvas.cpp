@@ -9,11 +9,36 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPoint>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace device {
+
+/**
+ * The Qt font of a canvas's font with its metrics on the surface, and the last text shaped in it. A label is
+ * measured and then written: shaping it once serves both, as a layout of one line draws the very pixels that
+ * QPainter::drawText draws for the text, and its advance rounds to QFontMetrics::horizontalAdvance. Texts with
+ * line breaks, tabs or other control characters are measured and drawn by QFontMetrics and drawText as they are.
+ */
+struct TextShaping
+{
+    graphics::Font fontOf;
+    const QPaintDevice* surfaceOf = nullptr;
+    int dpiOf = 0;
+    bool fontValid = false;
+    QFont font;
+    std::optional<QFontMetrics> metrics;
+
+    std::string text;
+    QString string;
+    /// The text's one line, null when the text is not a plain line (then `string` is drawn by drawText).
+    std::unique_ptr<QTextLayout> layout;
+    qreal lineAscent = 0;
+    std::int32_t width = 0;
+};
 
 namespace {
 
@@ -46,6 +71,74 @@ Canvas::Canvas(QPaintDevice* surface) : m_surface(surface)
 Canvas::~Canvas()
 {
     Release();
+}
+
+namespace {
+
+/// Whether two platform fonts make the same Qt font (the colour is drawn by the pen).
+bool SameQtFont(const graphics::Font& a, const graphics::Font& b)
+{
+    return a.height == b.height && a.style == b.style && a.pitch == b.pitch && a.name == b.name;
+}
+
+/// Whether the text is one line that a text layout lays out as drawText does: no control characters (line breaks
+/// and tabs among them), no line or paragraph separator, no Qt length-variant separator.
+bool PlainLine(const QString& string)
+{
+    for (const QChar c : string)
+    {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x9c || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextShaping& Canvas::QtFont()
+{
+    if (!m_text)
+        m_text = std::make_unique<TextShaping>();
+    TextShaping& t = *m_text;
+    const int dpi = m_surface ? m_surface->logicalDpiY() : 0;
+    if (!t.fontValid || t.surfaceOf != m_surface || t.dpiOf != dpi || !SameQtFont(t.fontOf, m_font))
+    {
+        t.font = ToQFont(m_font);
+        t.metrics.emplace(t.font, m_surface);
+        t.fontOf = m_font;
+        t.surfaceOf = m_surface;
+        t.dpiOf = dpi;
+        t.fontValid = true;
+        t.layout.reset();
+        t.text.clear();
+        t.string.clear();
+    }
+    return t;
+}
+
+TextShaping& Canvas::Shaping(const std::string& text)
+{
+    TextShaping& t = QtFont();
+    if (t.text == text && (t.layout || !t.string.isEmpty()))
+        return t;
+    t.text = text;
+    t.string = QString::fromStdString(text);
+    t.layout.reset();
+    if (PlainLine(t.string))
+    {
+        t.layout = std::make_unique<QTextLayout>(t.string, t.font, m_surface);
+        // Kept after the layout, or drawing would shape the text again.
+        t.layout->setCacheEnabled(true);
+        t.layout->beginLayout();
+        const QTextLine line = t.layout->createLine();
+        t.layout->endLayout();
+        t.lineAscent = line.ascent();
+        t.width = qRound(line.horizontalAdvance());
+    }
+    else
+        t.width = t.metrics->horizontalAdvance(t.string);
+    return t;
 }
 
 void Canvas::SetSurface(QPaintDevice* surface)
@@ -299,17 +392,20 @@ void Canvas::TextOut(std::int32_t x, std::int32_t y, const std::string& text)
     QPainter* painter = Begin(Paint::Plain);
     if (!painter)
         return;
-    const QFont font = ToQFont(m_font);
-    const QFontMetrics metrics(font, m_surface);
-    const QString string = QString::fromStdString(text);
-    painter->setFont(font);
+    const TextShaping& t = Shaping(text);
+    const QFontMetrics& metrics = *t.metrics;
+    painter->setFont(t.font);
     painter->translate(x, y);
     if (m_escapement != 0)
         painter->rotate(-m_escapement / 10.0);
     if (m_brush.style != graphics::BrushStyle::bsClear)
-        painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()), ToQColor(m_brush.color));
+        painter->fillRect(QRect(0, 0, t.width, metrics.height()), ToQColor(m_brush.color));
     painter->setPen(ToQColor(m_font.color));
-    painter->drawText(QPoint(0, metrics.ascent()), string);
+    // The baseline at the ascent below the top, as drawText puts it.
+    if (t.layout)
+        t.layout->draw(painter, QPointF(0, metrics.ascent() - t.lineAscent));
+    else
+        painter->drawText(QPoint(0, metrics.ascent()), t.string);
     painter->resetTransform();
 }
 
@@ -317,14 +413,14 @@ std::int32_t Canvas::TextWidth(const std::string& text)
 {
     if (text.empty() || !m_surface || !TextReady())
         return 0;
-    return QFontMetrics(ToQFont(m_font), m_surface).horizontalAdvance(QString::fromStdString(text));
+    return Shaping(text).width;
 }
 
 std::int32_t Canvas::TextHeight(const std::string&)
 {
     if (!m_surface || !TextReady())
         return 0;
-    return QFontMetrics(ToQFont(m_font), m_surface).height();
+    return QtFont().metrics->height();
 }
 
 void Canvas::Draw(std::int32_t x, std::int32_t y, const Graphic* graphic)

@@ -15,6 +15,8 @@ class QPainter;
 
 namespace device {
 
+struct TextShaping;
+
 /**
  * The platform canvas: a surface in device pixels with its own pen, brush, font and pen position, drawn on with
  * QPainter. Whoever has the surface (a bitmap, a window's backing image, a printer) owns it and the canvas; the
@@ -112,6 +114,10 @@ private:
     /// The open painter set up for a kind of painting; null when the surface cannot be painted.
     QPainter* Begin(Paint kind);
     bool TextReady();
+    /// The Qt font of the canvas's font on the surface (made again only when the font or the surface changed).
+    TextShaping& QtFont();
+    /// The same, with `text` shaped in it (shaped again only when the text changed too).
+    TextShaping& Shaping(const std::string& text);
 
     QPaintDevice* m_surface = nullptr; ///< not owned
     std::unique_ptr<QPainter> m_painter;
@@ -128,6 +134,7 @@ private:
     graphics::Font m_font;
     std::int32_t m_escapement = 0;
     TPoint m_penPos;
+    std::unique_ptr<TextShaping> m_text;
 };
 
 } // namespace device

@@ -117,6 +117,34 @@ void RefineFoundPosition(const TDoubleCoord& point, double& latitude, double& lo
     }
 }
 
+/// The Křovák projection of the Bessel position whose latitude has the sine `s`, at the longitude `lambda`
+/// (radians); false when the computation fails. (1 + s)² / (1 − s²) is taken as (1 + s) / (1 − s), so the
+/// conformal latitude needs one power.
+bool KrovakOfSine(double s, double lambda, TDoubleCoord& point)
+{
+    const double w = kKrovakK * std::exp(kKrovakAlpha * (kKrovakE * std::log((1.0 - kKrovakE * s) / (1.0 + kKrovakE * s)) +
+                                                         std::log((1.0 + s) / (1.0 - s))));
+    const double sinU = (w - 1.0) / (w + 1.0);
+    const double cosU = std::sqrt(1.0 - sinU * sinU);
+    const double a = kKrovakAlpha * lambda;
+    const double cosA = std::cos(a);
+    const double sinA = std::sin(a);
+    const double cosV = 0.907424504992097 * cosA + 0.420215144586493 * sinA;
+    const double sinV = 0.420215144586493 * cosA - 0.907424504992097 * sinA;
+    const double sinS = 0.863499969506341 * sinU + 0.504348889819882 * cosU * cosV;
+    const double cosS = std::sqrt(1.0 - sinS * sinS);
+    const double sinD = sinV * cosU / cosS;
+    const double cosD = std::sqrt(1.0 - sinD * sinD);
+    const double epsilon = kKrovakN * std::atan(sinD / cosD);
+    const double rho = kKrovakRho * std::exp(-kKrovakN * std::log((1.0 + sinS) / cosS));
+    const double y = rho * std::sin(epsilon);
+    const double x = rho * std::cos(epsilon);
+    if (!AllFinite({y, x}))
+        return false;
+    point = {y, x};
+    return true;
+}
+
 } // namespace
 
 void WGS84GeodeticToCartesian(double latitude, double longitude, double height, double& x, double& y, double& z)
@@ -180,29 +208,7 @@ bool WGS84ToBesselLatLon(double& latitude, double& longitude)
 
 bool BesselToJTSK(double latitude, double longitude, TDoubleCoord& point)
 {
-    const double phi = latitude * kDegree;
-    const double lambda = longitude * kDegree;
-    const double s = std::sin(phi);
-    const double q = std::exp(kKrovakE * std::log((1.0 - kKrovakE * s) / (1.0 + kKrovakE * s))) * (1.0 + s) *
-                     (1.0 + s) / (1.0 - s * s);
-    const double w = kKrovakK * std::exp(kKrovakAlpha * std::log(q));
-    const double sinU = (w - 1.0) / (w + 1.0);
-    const double cosU = std::sqrt(1.0 - sinU * sinU);
-    const double a = kKrovakAlpha * lambda;
-    const double cosV = 0.907424504992097 * std::cos(a) + 0.420215144586493 * std::sin(a);
-    const double sinV = 0.420215144586493 * std::cos(a) - 0.907424504992097 * std::sin(a);
-    const double sinS = 0.863499969506341 * sinU + 0.504348889819882 * cosU * cosV;
-    const double cosS = std::sqrt(1.0 - sinS * sinS);
-    const double sinD = sinV * cosU / cosS;
-    const double cosD = std::sqrt(1.0 - sinD * sinD);
-    const double epsilon = kKrovakN * std::atan(sinD / cosD);
-    const double rho = kKrovakRho * std::exp(-kKrovakN * std::log((1.0 + sinS) / cosS));
-    const double y = rho * std::sin(epsilon);
-    const double x = rho * std::cos(epsilon);
-    if (!AllFinite({y, x}))
-        return false;
-    point = {y, x};
-    return true;
+    return KrovakOfSine(std::sin(latitude * kDegree), longitude * kDegree, point);
 }
 
 bool WGS84ToJTSK(double latitude, double longitude, TDoubleCoord& point)
@@ -212,11 +218,35 @@ bool WGS84ToJTSK(double latitude, double longitude, TDoubleCoord& point)
         point = {0.0, 0.0};
         return false;
     }
-    double besselLatitude = latitude;
-    double besselLongitude = longitude;
-    if (!WGS84ToBesselLatLon(besselLatitude, besselLongitude))
-        return false;
-    return BesselToJTSK(besselLatitude, besselLongitude, point);
+    // The steps below (WGS84GeodeticToCartesian, HelmertWGS84ToBessel, CartesianToBesselGeodetic, BesselToJTSK)
+    // in one, by the same formulas: the Bessel angles stay in radians, the height nobody reads is not worked out,
+    // and the sine and cosine of an arctangent come from its argument (sin atan u = u / √(1 + u²), cos atan u =
+    // 1 / √(1 + u²)).
+    const double phiWgs = latitude * kDegree;
+    const double lambdaWgs = longitude * kDegree;
+    const double sinPhiWgs = std::sin(phiWgs);
+    const double cosPhiWgs = std::cos(phiWgs);
+    const double wgsE2 = 1.0 - kWgsBOverA * kWgsBOverA;
+    const double n = kWgsA / std::sqrt(1.0 - wgsE2 * sinPhiWgs * sinPhiWgs);
+    const double x = n * cosPhiWgs * std::cos(lambdaWgs);
+    const double y = n * cosPhiWgs * std::sin(lambdaWgs);
+    const double z = (1.0 - wgsE2) * n * sinPhiWgs;
+    double xb = 0;
+    double yb = 0;
+    double zb = 0;
+    HelmertWGS84ToBessel(x, y, z, xb, yb, zb);
+
+    const double besselE2 = 1.0 - kBesselBOverA * kBesselBOverA;
+    const double p = std::sqrt(xb * xb + yb * yb);
+    const double u = zb * kBesselAOverB / p;
+    const double cosTheta = 1.0 / std::sqrt(1.0 + u * u);
+    const double sinTheta = u * cosTheta;
+    const double t = (zb + besselE2 * kBesselAOverB * kBesselA * sinTheta * sinTheta * sinTheta) /
+                     (p - besselE2 * kBesselA * cosTheta * cosTheta * cosTheta);
+    const double s = t / std::sqrt(1.0 + t * t);
+    const double lambda = 2.0 * std::atan(yb / (p + xb));
+
+    return KrovakOfSine(s, lambda, point);
 }
 
 double JTSKDistance(const TDoubleCoord& a, const TDoubleCoord& b)

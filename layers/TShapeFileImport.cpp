@@ -150,13 +150,14 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     m_register.Reset();
     m_sType = "N";
     m_iType = 0;
-    const std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
+    std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
     if (!bytes)
         throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
-    m_data.assign(bytes->begin(), bytes->end());
+    m_data = std::move(*bytes);
     try
     {
-        m_reader = std::make_unique<lumaro::ShpReader>(m_data);
+        m_reader = std::make_unique<lumaro::ShpReader>(
+            std::span(reinterpret_cast<const std::uint8_t*>(m_data.data()), m_data.size()));
     }
     catch (const EShapeFileError& error)
     {

@@ -116,7 +116,7 @@ private:
     std::string m_sType = "N";
     std::int32_t m_iType = 0;
     std::string m_condition;
-    std::vector<std::uint8_t> m_data;
+    std::string m_data; ///< the main file's bytes as read, which the reader's records point into
     std::unique_ptr<lumaro::ShpReader> m_reader;
     lumaro::ShpRecord m_current;
     std::unique_ptr<dunel::ReadCondition> m_compiled;

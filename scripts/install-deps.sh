@@ -17,6 +17,7 @@ packages=(
     libxml2-utils libc-bin shapelib gdal-bin sqlite3
     proj-bin # cct: the reference of the WGS84 to S-JTSK conversion
     libshp-dev # the shapefile import benchmark reads the same files with shapelib
+    libgdal-dev # and with OGR, its peer doing the same work (benchmark only)
     libproj-dev # proj_trans: the peer of that conversion in its benchmark
     python3 # the independent Dunel block codec of the Dunel tests; xml.etree writes and compares forest-plan files
     poppler-utils # pdfinfo and pdftoppm read back the PDF files that print to file writes

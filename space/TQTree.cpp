@@ -152,7 +152,7 @@ std::int32_t TQTree::GetElements_Count() const
 {
     if (!Cells()[0])
         return ElementsCount();
-    std::int32_t sum = 0;
+    std::int32_t sum = ElementsCount() - 4;
     for (TQTree* sub : SubCells())
         sum += sub->GetElements_Count();
     return sum;
@@ -209,22 +209,24 @@ const void* FollowingBlockHeader(const void* block, std::size_t bytes)
     return reinterpret_cast<const void*>(header);
 }
 
-/// A leaf to be emptied, with its child list (null when it never had one): the emptying reads the lists alone, so
-/// it need not visit the leaves themselves, which lie scattered as their children do.
+/// A cell to be emptied of its own elements, with its child list (null when it never had one) and how many of the
+/// first children stay (its sub-cells): the emptying reads the lists alone, so it need not visit the cells
+/// themselves, which lie scattered as their children do.
 struct ListedLeaf
 {
     TQTree* cell;
     TSuperList* list;
+    int keep = 0;
 };
 
 /**
- * Frees or detaches the children of each leaf in turn, each leaf as TEntity::FreeAll does it (last child first;
- * a child leaves the list, then its owner record, and is freed when it might be freed before). A leaf holds few
- * children, so the fetches ahead run on from one leaf into the next instead of starting cold in every leaf. They
- * read the lists as they are at that moment, so a child a dying child took out of a later leaf is never touched.
- * The lists lie scattered too, each apart from its storage: the lists a few places on are fetched one step at a
- * time as well. A leaf that had no list when the leaves were listed is asked again (`listOf` answers a leaf's list,
- * null when it has none) when its turn comes.
+ * Frees or detaches the own elements of each cell in turn (a leaf's children, an inner cell's children after its
+ * sub-cells), each as TEntity::FreeAll does it (last child first; a child leaves the list, then its owner record,
+ * and is freed when it might be freed before). A cell holds few elements, so the fetches ahead run on from one cell
+ * into the next instead of starting cold in every cell. They read the lists as they are at that moment, so a child
+ * a dying child took out of a later cell is never touched. The lists lie scattered too, each apart from its
+ * storage: the lists a few places on are fetched one step at a time as well. A cell that had no list when the cells
+ * were listed is asked again (`listOf` answers a cell's list, null when it has none) when its turn comes.
  */
 template <class ListOf> void FreeLeafChildren(std::span<const ListedLeaf> leaves, ListOf listOf)
 {
@@ -236,14 +238,15 @@ template <class ListOf> void FreeLeafChildren(std::span<const ListedLeaf> leaves
         for (std::size_t j = first; j < leaves.size() && found < out.size(); ++j)
         {
             const TSuperList* list = leaves[j].list;
-            if (!list)
+            if (!list || list->Count() <= leaves[j].keep)
                 continue;
-            const auto count = static_cast<std::size_t>(list->Count());
+            const auto total = static_cast<std::size_t>(list->Count());
+            const auto count = total - static_cast<std::size_t>(leaves[j].keep);
             if (ahead < count)
             {
                 const auto items = list->begin();
                 for (; ahead < count && found < out.size(); ++ahead)
-                    out[found++] = items[static_cast<std::ptrdiff_t>(count - 1 - ahead)];
+                    out[found++] = items[static_cast<std::ptrdiff_t>(total - 1 - ahead)];
             }
             ahead -= std::min(ahead, count);
         }
@@ -288,14 +291,15 @@ template <class ListOf> void FreeLeafChildren(std::span<const ListedLeaf> leaves
         fetchLists(j);
         TQTree* leaf = leaves[j].cell;
         TSuperList* list = leaves[j].list ? leaves[j].list : listOf(leaf);
+        const int keep = leaves[j].keep;
         if (!list)
             continue;
-        if (list->Count() > kPumpAbove)
+        if (keep == 0 && list->Count() > kPumpAbove)
         {
             leaf->FreeAll();
             continue;
         }
-        while (list->Count() > 0)
+        while (list->Count() > keep)
         {
             if (handled++ % kFreeBatch == 0)
             {
@@ -317,17 +321,33 @@ void TQTree::Empty()
         FreeAll();
         return;
     }
-    // The leaves in the order the emptying of each sub-cell in turn reaches them.
+    // The cells in the order the emptying of each sub-cell in turn reaches them, an inner cell's own elements after
+    // its sub-cells'.
     std::vector<ListedLeaf> leaves;
-    std::vector<TQTree*> pending{this};
+    struct Visit
+    {
+        TQTree* cell;
+        bool subCellsDone;
+    };
+    std::vector<Visit> pending{{this, false}};
     while (!pending.empty())
     {
-        TQTree* cell = pending.back();
+        const Visit next = pending.back();
         pending.pop_back();
-        if (TQTree* const* sub = cell->Cells(); sub[0])
-            pending.insert(pending.end(), std::make_reverse_iterator(sub + 4), std::make_reverse_iterator(sub));
+        TQTree* const* sub = next.cell->Cells();
+        if (!sub[0])
+            leaves.push_back({next.cell, listOf(next.cell)});
+        else if (next.subCellsDone)
+        {
+            if (next.cell->ElementsCount() > 4)
+                leaves.push_back({next.cell, listOf(next.cell), 4});
+        }
         else
-            leaves.push_back({cell, listOf(cell)});
+        {
+            pending.push_back({next.cell, true});
+            for (int i = 3; i >= 0; --i)
+                pending.push_back({sub[i], false});
+        }
     }
     FreeLeafChildren(leaves, listOf);
 }
@@ -362,7 +382,7 @@ void TQTree::Resync() const
         return;
     m_syncedVersion = ChildListVersion();
     m_filedValid = false;
-    bool cells = ElementsCount() == 4;
+    bool cells = ElementsCount() >= 4;
     for (int i = 0; cells && i < 4; ++i)
     {
         TElement* child = Get(i);
@@ -412,10 +432,11 @@ void TQTree::SquareChanged()
 
 void TQTree::Destroy()
 {
-    // Freeing a root frees each sub-cell (its only owner) and so, depth first and last child first, empties every
-    // leaf. The leaves are emptied here in that same order first, and the cells go afterwards. Only for a root
-    // nobody holds any more (one still held leaves its owners before its children go), and only when no cell is
-    // held by anyone besides its parent (that cell would be only detached, its leaves kept).
+    // Freeing a root frees its own elements, last first, and then each sub-cell (its only owner), last first, so
+    // that, depth first, every cell is emptied of its own elements before its sub-cells are freed. The cells are
+    // emptied here in that same order first, and the cells go afterwards. Only for a root nobody holds any more
+    // (one still held leaves its owners before its children go), and only when no cell is held by anyone besides
+    // its parent (that cell would be only detached, its elements kept).
     if (m_level == 0 && NoOwners() && Cells()[0])
     {
         // The cells depth first, children in order, each after its parent: read backwards, each cell comes after
@@ -424,34 +445,43 @@ void TQTree::Destroy()
         {
             TQTree* cell;
             TQTree* parent;
-            bool leaf;
-            TSuperList* list;
         };
         std::vector<Placed> cells;
-        std::vector<Placed> pending{{this, nullptr, false, nullptr}};
+        std::vector<Placed> pending{{this, nullptr}};
         bool whole = true;
         while (whole && !pending.empty())
         {
-            Placed next = pending.back();
+            const Placed next = pending.back();
             pending.pop_back();
             TQTree* const* sub = next.cell->Cells();
-            next.leaf = !sub[0];
-            if (next.leaf && next.cell->HasList())
-                next.list = &next.cell->List();
             cells.push_back(next);
             for (int i = 3; i >= 0 && sub[0]; --i)
             {
                 whole = whole && sub[i]->GetOwnersCount() == 1;
-                pending.push_back({sub[i], next.cell, false, nullptr});
+                pending.push_back({sub[i], next.cell});
             }
         }
         if (whole)
         {
             const auto listOf = [](TQTree* leaf) { return leaf->HasList() ? &leaf->List() : nullptr; };
+            // The order of emptying is the cells' order with the sub-cells of each taken last first: a cell's own
+            // elements go as soon as it is reached, before its sub-cells'.
             std::vector<ListedLeaf> leaves;
-            for (auto it = cells.rbegin(); it != cells.rend(); ++it)
-                if (it->leaf)
-                    leaves.push_back({it->cell, it->list});
+            std::vector<TQTree*> reached{this};
+            while (!reached.empty())
+            {
+                TQTree* cell = reached.back();
+                reached.pop_back();
+                TQTree* const* sub = cell->Cells();
+                if (!sub[0])
+                    leaves.push_back({cell, cell->HasList() ? &cell->List() : nullptr});
+                else
+                {
+                    if (cell->ElementsCount() > 4)
+                        leaves.push_back({cell, &cell->List(), 4});
+                    reached.insert(reached.end(), sub, sub + 4);
+                }
+            }
             FreeLeafChildren(leaves, listOf);
             // The cells then go as their parents' freeing takes them, a cell after its sub-cells; they lie
             // scattered as their children did, and are fetched ahead in batches the same way.
@@ -544,13 +574,13 @@ void TQTree::AppendFiled(TElement* element, double x1, double y1, double x2, dou
 
 const std::vector<TQTree::Filed>& TQTree::FiledElements()
 {
-    Cells();
+    const int first = Cells()[0] ? 4 : 0;
     if (!m_filedValid)
     {
         m_filed.clear();
         const int n = ElementsCount();
-        m_filed.reserve(n);
-        for (int i = 0; i < n; ++i)
+        m_filed.reserve(n - first);
+        for (int i = first; i < n; ++i)
         {
             TElement* e = Get(i);
             double x1, y1, x2, y2;
@@ -717,51 +747,55 @@ void TQTree::GrowSquare(double x1, double y1, double x2, double y2)
     SetQWidth(std::max(sizeX, sizeY));
 }
 
+void TQTree::FileHere(std::span<const Filed> items, const Filed* aheadEnd)
+{
+    m_filed.reserve(m_filed.size() + items.size());
+    const std::size_t aheadCount = !items.empty() && aheadEnd && aheadEnd >= items.data() + items.size()
+                                       ? static_cast<std::size_t>(aheadEnd - items.data())
+                                       : items.size();
+    for (std::size_t k = 0; k < items.size(); ++k)
+    {
+        // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
+        if (k + 8 < aheadCount)
+        {
+            const char* ahead = reinterpret_cast<const char*>(Unmarked(items.data()[k + 8].element));
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+        }
+        try
+        {
+            const Filed& f = items[k];
+            TElement* element = Unmarked(f.element);
+            if (element == f.element)
+                AddDirectlyEx(element);
+            else if (IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
+            {
+                // A plain rectangle entity is over the cell exactly when its rectangle, taken a moment ago, is:
+                // that is answered from the copy here. It is filed as AppendFiled files it (it is no cell, so it
+                // never turns the leaf into an inner cell), and the calls that would look up its class are
+                // made directly.
+                const bool wasValid = m_filedValid && m_syncedVersion == ChildListVersion();
+                static_cast<TRectEntity*>(element)->TRectEntity::AddOwner(this);
+                List().Add(element);
+                if (wasValid)
+                {
+                    m_filed.push_back({f.x1, f.y1, f.x2, f.y2, element});
+                    m_syncedVersion = ChildListVersion();
+                }
+            }
+        }
+        catch (const std::exception&)
+        {
+            // One element's failure must not keep the others out, as when they are added one by one.
+        }
+    }
+}
+
 void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::size_t depth)
 {
     if (m_qWidth <= 1 || items.size() <= static_cast<std::size_t>(MaxCountInCell()))
     {
-        m_filed.reserve(items.size());
-        const std::size_t aheadCount =
-            !items.empty() && buffers.aheadEnd && buffers.aheadEnd >= items.data() + items.size()
-                ? static_cast<std::size_t>(buffers.aheadEnd - items.data())
-                : items.size();
-        for (std::size_t k = 0; k < items.size(); ++k)
-        {
-            // The elements lie scattered in memory: the ones a few places on are fetched while this one is filed.
-            if (k + 8 < aheadCount)
-            {
-                const char* ahead = reinterpret_cast<const char*>(Unmarked(items.data()[k + 8].element));
-                __builtin_prefetch(ahead, 1);
-                __builtin_prefetch(ahead + 64, 1);
-            }
-            try
-            {
-                const Filed& f = items[k];
-                TElement* element = Unmarked(f.element);
-                if (element == f.element)
-                    AddDirectlyEx(element);
-                else if (IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
-                {
-                    // A plain rectangle entity is over the cell exactly when its rectangle, taken a moment ago, is:
-                    // that is answered from the copy here. It is filed as AppendFiled files it (it is no cell, so it
-                    // never turns the leaf into an inner cell), and the calls that would look up its class are
-                    // made directly.
-                    const bool wasValid = m_filedValid && m_syncedVersion == ChildListVersion();
-                    static_cast<TRectEntity*>(element)->TRectEntity::AddOwner(this);
-                    List().Add(element);
-                    if (wasValid)
-                    {
-                        m_filed.push_back({f.x1, f.y1, f.x2, f.y2, element});
-                        m_syncedVersion = ChildListVersion();
-                    }
-                }
-            }
-            catch (const std::exception&)
-            {
-                // One element's failure must not keep the others out, as when they are added one by one.
-            }
-        }
+        FileHere(items, buffers.aheadEnd);
         return;
     }
     TQTree* cells[4];
@@ -777,9 +811,10 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
     buffers.over.resize(std::max(buffers.over.size(), items.size()));
     std::uint8_t* over = buffers.over.data();
     std::size_t counts[4] = {};
+    std::size_t kept = 0;
     // Whether a rectangle lies over a sub-cell is hard to foresee, so both passes decide without a branch on it:
     // the comparisons are combined as bits, and a rectangle over one sub-cell only (nearly all) is written where
-    // its single bit points.
+    // its single bit points. One that does not go down is over none: the cell keeps it.
     for (std::size_t k = 0; k < items.size(); ++k)
     {
         const Filed& f = items[k];
@@ -787,13 +822,29 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
         const unsigned rightColumn = unsigned(right <= f.x2) & unsigned(rightEnd >= f.x1);
         const unsigned lowerRow = unsigned(lower <= f.y2) & unsigned(lowerEnd >= f.y1);
         const unsigned upperRow = unsigned(upper <= f.y2) & unsigned(upperEnd >= f.y1);
-        const unsigned mask = (leftColumn & lowerRow) | (rightColumn & lowerRow) << 1 | (leftColumn & upperRow) << 2 |
-                              (rightColumn & upperRow) << 3;
+        const unsigned down = unsigned(GoesDown(f.x1, f.y1, f.x2, f.y2));
+        kept += down ^ 1u;
+        const unsigned mask = ((leftColumn & lowerRow) | (rightColumn & lowerRow) << 1 | (leftColumn & upperRow) << 2 |
+                               (rightColumn & upperRow) << 3) &
+                              (0u - down);
         over[k] = static_cast<std::uint8_t>(mask);
         counts[0] += mask & 1u;
         counts[1] += (mask >> 1) & 1u;
         counts[2] += (mask >> 2) & 1u;
         counts[3] += mask >> 3;
+    }
+    if (kept > 0)
+    {
+        // Filed here, after the sub-cells, in their order; the cell's copy starts with them.
+        std::vector<Filed> own;
+        own.reserve(kept);
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (!GoesDown(items[k].x1, items[k].y1, items[k].x2, items[k].y2))
+                own.push_back(items[k]);
+        Cells();
+        m_filed.clear();
+        m_filedValid = true;
+        FileHere(own, nullptr);
     }
     const std::size_t total = counts[0] + counts[1] + counts[2] + counts[3];
     for (int i = 0; i < 4; ++i)
@@ -912,6 +963,11 @@ void TQTree::AddRectElement(TElement* element, double x1, double y1, double x2, 
             MakeNewQTreeAndMove();
         return;
     }
+    if (!GoesDown(x1, y1, x2, y2))
+    {
+        AddDirectlyEx(element);
+        return;
+    }
     for (TQTree* sub : SubCells())
     {
         try
@@ -951,9 +1007,18 @@ void TQTree::MakeNewQTreeAndMove()
 {
     TQTree *ll, *lr, *ul, *ur;
     CreateSubQTrees(ll, lr, ul, ur);
-    const std::vector<Filed>& filed = FiledElements();
+    const std::vector<Filed> filed = FiledElements();
     TQTree* cells[4] = {ll, lr, ul, ur};
+    std::vector<TElement*> kept;
     for (const Filed& f : filed)
+    {
+        if (!GoesDown(f.x1, f.y1, f.x2, f.y2))
+        {
+            // An owner record more, so that emptying the list below leaves it in place.
+            f.element->AddOwner(this);
+            kept.push_back(f.element);
+            continue;
+        }
         for (TQTree* cell : cells)
         {
             // Same outcome as offering each element to every sub-cell's AddDirectlyEx, but the rectangle is
@@ -961,9 +1026,13 @@ void TQTree::MakeNewQTreeAndMove()
             if (cell->IsOverRectangle(f.x1, f.y1, f.x2, f.y2))
                 cell->AddDirectlyEx(f.element);
         }
-    // The sub-cells own the elements now, so emptying the list only detaches them.
+    }
+    // The sub-cells own the elements that went down now, so emptying the list only detaches them; the kept ones
+    // come back after the sub-cells with the record they already have.
     TRectEntity::FreeAll();
     AddSubCells(ll, lr, ul, ur);
+    for (TElement* element : kept)
+        PlaceElement(-1, element, false);
 }
 
 void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
@@ -987,10 +1056,16 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
         return;
     }
     TQTree* old[4] = {Cells()[0], Cells()[1], Cells()[2], Cells()[3]};
+    // The elements the cell keeps itself stay with its old square, after the old sub-trees; their owner records
+    // move with them.
+    std::vector<TElement*> own;
+    for (int i = 4; i < ElementsCount(); ++i)
+        own.push_back(Get(i));
     const double oldQX = m_qx;
     const double oldQY = m_qy;
     for (TQTree* cell : old)
         TRectEntity::RemoveElement(cell);
+    Clear();
     SetQXMin(newX);
     SetQYMin(newY);
     SetQWidth(w);
@@ -1017,12 +1092,20 @@ void TQTree::ExtendQuad(double x1, double y1, double x2, double y2)
             TQTree::SetMinY(oldQY);
             SetQWidth(oldW);
             AddSubCells(old[0], old[1], old[2], old[3]);
+            for (TElement* element : own)
+                PlaceElement(-1, element, false);
             throw platform::Exception("Chyba při rozšiřování QTree");
         }
         current->AddSubCells(made[0], made[1], made[2], made[3]);
         current = next;
     }
     current->AddSubCells(old[0], old[1], old[2], old[3]);
+    for (TElement* element : own)
+    {
+        current->PlaceElement(-1, element, true);
+        if (element)
+            element->RemoveOwner(this);
+    }
     // The old sub-trees sit deeper now.
     struct Relevel
     {
@@ -1054,16 +1137,13 @@ bool TQTree::HasLeafOverRectangle(double x1, double y1, double x2, double y2) co
 bool TQTree::HasElementOverRectangle(double x1, double y1, double x2, double y2) const
 {
     if (Cells()[0])
-    {
         for (TQTree* sub : SubCells())
             if (sub->HasElementOverRectangle(x1, y1, x2, y2))
                 return true;
-        return false;
-    }
     if (!IsOverRectangle(x1, y1, x2, y2))
         return false;
     const int n = ElementsCount();
-    for (int i = 0; i < n; ++i)
+    for (int i = FirstElementIndex(); i < n; ++i)
         if (ElementIsOverRectangle(Get(i), x1, y1, x2, y2))
             return true;
     return false;
@@ -1102,14 +1182,18 @@ constexpr std::size_t kFetchCornersAhead = 4;
 TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, double x2, double y2)
 {
     // The rectangle-entity tree asks the base question (the element's current extent) and files every child it
-    // holds, so when the copy is as long as the list its elements are the children in order, each a rectangle
-    // entity: the walk reads them there instead of asking the list and the class of each child.
+    // holds, so when the copy is as long as the cell's own part of the list its elements are those children in
+    // order, each a rectangle entity: the walk reads them there instead of asking the list and the class of each
+    // child.
+    const int first = FirstElementIndex();
+    index = std::max(index, first);
     if (&ClassType() == &TRectEntityQTree::StaticClass())
-        if (const std::vector<Filed>& filed = FiledElements(); filed.size() == static_cast<std::size_t>(ElementsCount()))
+        if (const std::vector<Filed>& filed = FiledElements();
+            filed.size() == static_cast<std::size_t>(ElementsCount() - first))
         {
             const std::size_t n = filed.size();
             const auto entityAt = [&filed](std::size_t k) { return static_cast<TRectEntity*>(filed[k].element); };
-            std::size_t i = static_cast<std::size_t>(std::max(index, 0));
+            std::size_t i = static_cast<std::size_t>(index - first);
             if (i == 0)
             {
                 // Entering the leaf: the stages start for its first elements.
@@ -1131,11 +1215,11 @@ TElement* TQTree::NextChildOverRectangle(int& index, double x1, double y1, doubl
                 TRectEntity* child = entityAt(i++);
                 if (child->IsOverRegion(x1, y1, x2, y2) && !child->Is<TQTree>())
                 {
-                    index = static_cast<int>(i);
+                    index = first + static_cast<int>(i);
                     return child;
                 }
             }
-            index = static_cast<int>(i);
+            index = first + static_cast<int>(i);
             return nullptr;
         }
     while (index < ElementsCount())
@@ -1218,8 +1302,9 @@ TElement* TQTreeWalker::GetNextElement()
     const double x2 = m_x2 + m_tolerance, y2 = m_y2 + m_tolerance;
     while (m_cell)
     {
-        // Within a leaf the children are tried in a row; a Step per child that fails would only move the index.
-        if (!m_cell->Cells()[0])
+        // A cell's own elements (a leaf's children, an inner cell's after its sub-cells) are tried in a row; a Step
+        // per child that fails would only move the index.
+        if (!m_cell->Cells()[0] || m_index >= 4)
             if (TElement* child = m_cell->NextChildOverRectangle(m_index, x1, y1, x2, y2))
                 return child;
         Step();

@@ -16,16 +16,21 @@
 class TMevraMessage;
 
 /**
- * One square cell of a quad tree, with integer corner and a power-of-two integer side. An inner cell has exactly
- * four children, the sub-cells lower-left, lower-right, upper-left, upper-right; a leaf's children are the indexed
- * elements, and the leaf is one of their owners (emptying or freeing it frees the elements nobody else holds). An
- * element lies in every leaf its rectangle overlaps, so searches meet it once per such leaf: callers that need each
- * element once skip repeats themselves.
+ * One square cell of a quad tree, with integer corner and a power-of-two integer side. An inner cell's first four
+ * children are the sub-cells lower-left, lower-right, upper-left, upper-right; a leaf's children are the indexed
+ * elements, and the cell is one of their owners (emptying or freeing it frees the elements nobody else holds).
+ *
+ * An element goes down from a cell into every sub-cell it overlaps while the part of its rectangle inside the cell
+ * is narrower and lower than a sub-cell's side; a larger one stays with the cell, after its sub-cells (GoesDown). So
+ * an element lies in at most two cells a side, four in all, whatever the layout: small elements in every leaf they
+ * overlap, as searches meet them once per such leaf (callers that need each element once skip repeats themselves),
+ * and long lines, big areas and stacks of equal boxes once, in the cell that holds them. Walks take a cell's own
+ * elements after its sub-cells.
  *
  * A leaf splits when it holds more than MaxCountInCell elements (a leaf of side 1 never splits); the root grows by
  * powers of two when Extend meets an element outside it (ExtendQuad raises platform::Exception "Chyba při
  * rozšiřování QTree" when the old square does not fit the new grid). The cell keeps its corner both as the extent's
- * MinX/MinY and in plain fields, and each leaf keeps a compact copy of its elements' rectangles so that
+ * MinX/MinY and in plain fields, and each cell keeps a compact copy of its own elements' rectangles so that
  * ForEachOverRectangle scans contiguous memory. The sub-cell pointers and the copy remember the child list's
  * version they were taken at: a change of the list by any path other than the tree's own filing (removal, freeing,
  * emptying, exchange) makes them be taken again before the next use. Searches never allocate.
@@ -88,6 +93,18 @@ public:
     void GetPaterAndSelfIndex(TQTree*& parent, int& index) const;
     /// Sub-cell i (0..3) of an inner cell, else null.
     TQTree* SubCell(int i) const;
+    /// The index of the cell's first own element among its children: 4 in an inner cell, 0 in a leaf.
+    int FirstElementIndex() const { return Cells()[0] ? 4 : 0; }
+    /// Whether an element with this rectangle, over the cell, goes down into the sub-cells it overlaps: the part of
+    /// the rectangle inside the cell is narrower and lower than a sub-cell's side, so it overlaps at most two
+    /// sub-cells a side (and, below them, stays in one cell a side from there on). Otherwise the cell keeps it.
+    bool GoesDown(double x1, double y1, double x2, double y2) const
+    {
+        const double half = m_qWidth / 2;
+        const double side = m_qWidth;
+        return std::min(x2, m_qx + side) - std::max(x1, m_qx) < half &&
+               std::min(y2, m_qy + side) - std::max(y1, m_qy) < half;
+    }
 
     // --- Adding ---
     /// Files the element where its rectangle lies, without growing the root.
@@ -97,10 +114,11 @@ public:
     /**
      * Extend of each element in turn, done at once for a known set. The root takes the square those Extends
      * would give it; then, from the root down, a cell over more than MaxCountInCell of the rectangles (and of side
-     * above 1) gets its four sub-cells and hands each of them the rectangles over it, and a leaf files its
-     * elements through AddDirectlyEx in the given order. No element is moved from leaf to leaf, and every window
-     * query answers with the same elements as after the Extends (a cell may split where the Extends would wait
-     * for one more element). A tree that already holds something takes the elements by Extend, one by one.
+     * above 1) gets its four sub-cells, files those rectangles that do not go down itself and hands each sub-cell
+     * the others over it, and a leaf files its elements through AddDirectlyEx in the given order. No element is
+     * moved from cell to cell, and every window query answers with the same elements as after the Extends (a cell
+     * may split where the Extends would wait for one more element). A tree that already holds something takes
+     * the elements by Extend, one by one.
      */
     void ExtendAll(std::span<TElement* const> elements);
     void SetForRectangle(double x1, double y1, double x2, double y2);
@@ -117,7 +135,7 @@ public:
     TQTree* FindLeafByXY(double x, double y);
 
     /**
-     * Calls visit(element) for every element of every leaf overlapping the rectangle whose filed rectangle
+     * Calls visit(element) for every element of every cell overlapping the rectangle whose filed rectangle
      * overlaps it too (inclusive): the walk's answer in the same order, element repeats included, without a
      * virtual call or an allocation per element. visit returns false to stop. Rectangles are those the elements
      * had when filed.
@@ -136,8 +154,9 @@ protected:
 private:
     friend class TQTreeWalker;
 
-    /// The walker's step inside a leaf: from child `index` on, the first child that is not a cell and is over the
-    /// rectangle by ElementIsOverRectangle; `index` ends past it (or at the end, answering null).
+    /// The walker's step among a cell's own elements: from child `index` on (not below FirstElementIndex), the
+    /// first child that is not a cell and is over the rectangle by ElementIsOverRectangle; `index` ends past it (or
+    /// at the end, answering null).
     TElement* NextChildOverRectangle(int& index, double x1, double y1, double x2, double y2);
 
     struct Filed
@@ -145,8 +164,11 @@ private:
         double x1, y1, x2, y2;
         TElement* element;
     };
-    /// The leaf's rectangle copy, rebuilt when stale.
+    /// The rectangle copy of the cell's own elements, rebuilt when stale.
     const std::vector<Filed>& FiledElements();
+    /// Files the rectangles in this cell in the given order as AddDirectlyEx does (the bulk build's filing of a
+    /// leaf, and of the elements an inner cell keeps); the rectangles up to `aheadEnd` are fetched ahead.
+    void FileHere(std::span<const Filed> items, const Filed* aheadEnd);
     void AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur);
     /// The square of the root after growing it as Extend does for the rectangle (the cells are not touched).
     void GrowSquare(double x1, double y1, double x2, double y2);
@@ -243,8 +265,10 @@ private:
         int sub;
     };
     /// Opens a cell of a search: writes its sub-cells over the rectangle to `out` in child order (the inner ones
-    /// to open, the leaves with their copies still to take), or its own rectangle copy when it is a leaf; answers
-    /// how many. What a later step reads of them is fetched now.
+    /// to open, the leaves with their copies still to take) and then the copy of its own elements when it has any,
+    /// or only its own copy when it is a leaf; answers how many (at most kOpened). What a later step reads of them
+    /// is fetched now.
+    static constexpr int kOpened = 5;
     static int OpenForSearch(const Pending& next, double x1, double y1, double x2, double y2, Pending* out);
     /// A leaf sub-cell's copy from its parent, taken again when stale; a sub-cell found inner meanwhile comes back
     /// as a cell to open.
@@ -255,7 +279,8 @@ private:
                                Visit& visit);
     /// ForEachOverRectangle below this cell, which is over the rectangle; false when visit stopped the search.
     template <class Visit> bool SearchOver(double x1, double y1, double x2, double y2, Visit& visit);
-    /// The search of the entries left, last first (`top` of them in `stack`, which holds 4 * 34 more), depth first.
+    /// The search of the entries left, last first (`top` of them in `stack`, which holds (kOpened - 1) * 34 more),
+    /// depth first.
     template <class Visit>
     [[gnu::noinline]] static bool SearchDepthFirst(Pending* stack, int top, double x1, double y1, double x2, double y2,
                                                    Visit& visit);
@@ -330,10 +355,10 @@ inline int TQTree::OpenForSearch(const Pending& next, double x1, double y1, doub
     // A cell's child list, once made, stays its own while the cell lives: with the list known, the version is
     // compared without reading the cell's list pointer first (Cells() otherwise).
     TQTree* const* const sub = next.list && cell->m_syncedVersion == next.list->Version() ? cell->m_sub : cell->Cells();
+    const std::vector<Filed>& own = cell->m_filedValid ? cell->m_filed : cell->FiledElements();
     if (!sub[0])
     {
-        const std::vector<Filed>& filed = cell->FiledElements();
-        out[0] = {nullptr, nullptr, filed.data(), filed.data() + filed.size(), 0};
+        out[0] = {nullptr, nullptr, own.data(), own.data() + own.size(), 0};
         return 1;
     }
     // The squares of the sub-cells are read from the copy in this cell, so a sub-cell the rectangle misses is not
@@ -352,7 +377,7 @@ inline int TQTree::OpenForSearch(const Pending& next, double x1, double y1, doub
             else
                 __builtin_prefetch(below);
             const auto* line = reinterpret_cast<const char*>(&below->m_syncedVersion);
-            const auto* last = reinterpret_cast<const char*>(std::end(below->m_subLeaf));
+            const auto* last = reinterpret_cast<const char*>(&below->m_filed + 1);
             for (; line < last; line += 64)
                 __builtin_prefetch(line);
             __builtin_prefetch(last - 1);
@@ -375,6 +400,9 @@ inline int TQTree::OpenForSearch(const Pending& next, double x1, double y1, doub
             out[count++] = {cell, nullptr, nullptr, nullptr, i};
         }
     }
+    // The elements the cell keeps itself come after its sub-cells, as in the walk.
+    if (!own.empty())
+        out[count++] = {nullptr, nullptr, own.data(), own.data() + own.size(), 0};
     return count;
 }
 
@@ -438,7 +466,7 @@ template <class Visit> bool TQTree::SearchOver(double x1, double y1, double x2, 
         Pending* const next = level == levels[0] ? levels[1] : levels[0];
         unopened = false;
         int made = 0, k = 0;
-        for (; k < count && made + 4 <= kLevel; ++k)
+        for (; k < count && made + kOpened <= kLevel; ++k)
         {
             const Pending& entry = level[k];
             if (!entry.cell || entry.sub >= 0)
@@ -454,7 +482,7 @@ template <class Visit> bool TQTree::SearchOver(double x1, double y1, double x2, 
         if (k < count)
         {
             // The level is full: what the step made and what it did not reach go on, in order.
-            Pending stack[2 * kLevel + 4 * 34];
+            Pending stack[2 * kLevel + (kOpened - 1) * 34];
             int top = 0;
             for (int j = count; j-- > k;)
                 stack[top++] = level[j];
@@ -497,7 +525,7 @@ bool TQTree::SearchDepthFirst(Pending* stack, int top, double x1, double y1, dou
                 batch[gathered++] = entry;
                 continue;
             }
-            Pending below[4];
+            Pending below[kOpened];
             for (int j = OpenForSearch(entry, x1, y1, x2, y2, below); j-- > 0;)
                 stack[top++] = below[j];
         }

@@ -21,27 +21,23 @@ constexpr kernel::PropInfo kFindProperties[] = {
 
 void DumpCell(std::ostream& out, TQTree* cell)
 {
-    const bool leaf = cell->SubCell(0) == nullptr;
+    const int first = cell->FirstElementIndex();
     char line[96];
-    std::snprintf(line, sizeof line, "%5d %c%10.3E %10.3E %10d\n", cell->ElementsCount(), leaf ? '=' : '>',
+    std::snprintf(line, sizeof line, "%5d %c%10.3E %10.3E %10d\n", cell->ElementsCount(), first == 0 ? '=' : '>',
                   cell->GetQXMin(), cell->GetQYMin(), cell->GetQWidth());
     out << line;
+    for (int i = 0; i < first; ++i)
+        DumpCell(out, cell->SubCell(i));
+    // The cell's own elements: a leaf's children, an inner cell's after its sub-cells.
     const int n = cell->ElementsCount();
-    for (int i = 0; i < n; ++i)
+    for (int i = first; i < n; ++i)
     {
         TElement* child = cell->Get(i);
-        if (!child)
+        if (!child || !child->Is<TGeometryElement>())
             continue;
-        if (leaf)
-        {
-            if (!child->Is<TGeometryElement>())
-                continue;
-            auto* object = static_cast<TGeometryElement*>(child);
-            std::snprintf(line, sizeof line, "%10d > ", object->GetSpaceID());
-            out << line << object->GetPropertyStringByName("BlockDir") << '\n';
-        }
-        else if (child->Is<TQTree>())
-            DumpCell(out, static_cast<TQTree*>(child));
+        auto* object = static_cast<TGeometryElement*>(child);
+        std::snprintf(line, sizeof line, "%10d > ", object->GetSpaceID());
+        out << line << object->GetPropertyStringByName("BlockDir") << '\n';
     }
 }
 
@@ -98,18 +94,28 @@ void TFindRectEntityInQTreeByXY::DoIt()
         if (input && input->Is<TRectEntityQTree>())
         {
             SetOutput(nullptr);
-            if (TQTree* leaf = static_cast<TQTree*>(input)->FindLeafByXY(m_x, m_y))
+            // The leaf holding the point first, then the cells above it up to the root, which keep the elements too
+            // large to go down: the order a walk meets a point's elements in.
+            TQTree* cell = static_cast<TQTree*>(input)->FindLeafByXY(m_x, m_y);
+            while (cell && !GetOutput())
             {
-                // A hit test accepts only points within its element's extent grown by the tolerance, so the leaf's
-                // copy of the filed extents tells, without touching the element, which children to test at all.
-                const double reach = std::fabs(m_tolerance);
-                leaf->ForEachOverRectangle(m_x - reach, m_y - reach, m_x + reach, m_y + reach, [&](TElement* child) {
-                    if (!child->Is<TRectEntity>() ||
-                        !static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
-                        return true;
-                    SetOutput(child);
-                    return false;
-                });
+                const int n = cell->ElementsCount();
+                for (int i = cell->FirstElementIndex(); i < n; ++i)
+                {
+                    TElement* child = cell->Get(i);
+                    if (child && child->Is<TRectEntity>() &&
+                        static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
+                    {
+                        SetOutput(child);
+                        break;
+                    }
+                }
+                if (cell == input)
+                    break;
+                TQTree* parent = nullptr;
+                int index = 0;
+                cell->GetPaterAndSelfIndex(parent, index);
+                cell = parent;
             }
         }
     }

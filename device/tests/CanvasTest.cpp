@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <functional>
 #include <string>
@@ -233,4 +235,91 @@ TEST(Canvas, AShapeAfterOtherPaintingIsDrawnWithItsOwnTools)
         canvas.Polygon(square, 4);
         EXPECT_EQ(squareOf(bitmap.GetImage()), expected);
     }
+}
+
+TEST(Canvas, TextsDrawTheSamePixelsAsDrawTextAndMeasureAsFontMetrics)
+{
+    fixtures::EnsureGuiApplication();
+    // A text measured and then written is shaped once; what it draws and measures must stay what QPainter's
+    // drawText and QFontMetrics give for the text, at the ascent below the point, turned about it, over a box in
+    // the brush's colour. Texts with line breaks and tabs go the plain way.
+    struct Row
+    {
+        const char* name;
+        const char* text;
+        const char* font;
+        std::int32_t height;
+        bool bold;
+        std::int32_t escapement;
+        bool box;
+    };
+    const Row rows[] = {
+        {"label", "Por. 123a ", "DejaVu Sans", -10, false, 0, false},
+        {"kerned pairs", "AVAWTo ffi", "DejaVu Serif", -17, true, 0, false},
+        {"Czech", "Řež ďábel ňůž", "DejaVu Sans", -13, false, 0, true},
+        {"turned", "Porost 7b", "DejaVu Sans", -12, false, 455, false},
+        {"turned over a box", "Ž 12", "DejaVu Sans", -14, true, 900, true},
+        {"line break", "dva\nřádky", "DejaVu Sans", -12, false, 0, false},
+        {"tab", "a\tb", "DejaVu Sans", -12, false, 0, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        device::Bitmap bitmap(160, 90);
+        device::Canvas& canvas = bitmap.GetCanvas();
+        graphics::Font font;
+        font.name = row.font;
+        font.height = row.height;
+        font.color = 0x0000FF;
+        if (row.bold)
+            font.style = graphics::FontStyles{graphics::FontStyle::fsBold};
+        canvas.SetFont(font);
+        canvas.SetEscapement(row.escapement);
+        canvas.GetBrush() = {0x00FF00, row.box ? graphics::BrushStyle::bsSolid : graphics::BrushStyle::bsClear};
+        const QFont qtFont = device::ToQFont(font);
+        const QFontMetrics metrics(qtFont, &bitmap.GetImage());
+        const QString string = QString::fromStdString(row.text);
+        EXPECT_EQ(canvas.TextWidth(row.text), metrics.horizontalAdvance(string));
+        EXPECT_EQ(canvas.TextHeight(row.text), metrics.height());
+        canvas.TextOut(30, 45, row.text);
+
+        QImage expected(160, 90, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setFont(qtFont);
+            painter.translate(30, 45);
+            painter.rotate(-row.escapement / 10.0);
+            if (row.box)
+                painter.fillRect(QRect(0, 0, metrics.horizontalAdvance(string), metrics.height()), QColor(0, 255, 0));
+            painter.setPen(QColor(255, 0, 0));
+            painter.drawText(QPoint(0, metrics.ascent()), string);
+        }
+        const QImage drawn = bitmap.GetImage().convertToFormat(QImage::Format_RGB32);
+        const TRect ink = fixtures::InkBounds(drawn);
+        EXPECT_GT(ink.Right - ink.Left, 10) << "the text is drawn";
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
+TEST(Canvas, AMeasuredTextIsDrawnInTheFontOfTheMomentItIsDrawn)
+{
+    fixtures::EnsureGuiApplication();
+    const auto drawn = [](std::int32_t measuredHeight, std::int32_t drawnHeight) {
+        device::Bitmap bitmap(120, 40);
+        device::Canvas& canvas = bitmap.GetCanvas();
+        graphics::Font font;
+        font.name = "DejaVu Sans";
+        font.height = measuredHeight;
+        canvas.SetFont(font);
+        canvas.TextWidth("Por. 5");
+        canvas.GetFont().height = drawnHeight; // changed in place, as a device's font is
+        canvas.TextOut(2, 2, "Por. 5");
+        return std::make_pair(fixtures::Picture(bitmap.GetImage()), canvas.TextWidth("Por. 5"));
+    };
+    const auto small = drawn(-10, -10);
+    const auto large = drawn(-20, -20);
+    EXPECT_NE(small.first, large.first);
+    EXPECT_EQ(drawn(-10, -20), large);
+    EXPECT_EQ(drawn(-20, -10), small);
 }

@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 #include "space/SpacePackage.h"
 #include "space/TGeometry.h"
+#include "space/TPolyElement.h"
 #include "space/TQTreeTools.h"
 
 #include <gtest/gtest.h>
@@ -138,23 +139,31 @@ TEST(TQTree, LeafOfSideOneNeverSplitsAndSubCellsInheritTheLimit)
     EXPECT_EQ(tree->SubCell(0)->GetMaxLeafCount(), 10);
 }
 
-TEST(TQTree, ElementOverManyLeavesIsCountedAndReturnedOncePerLeaf)
+TEST(TQTree, SmallElementIsReturnedOncePerLeafAndALargeOneOnceFromItsCell)
 {
     Space_Initialize();
     Layer layer;
     auto tree = Tree(0, 0, 64, 2);
     TRectEntity* whole = layer.Box(0, 0, 64, 64);
+    TRectEntity* straddling = layer.Box(30, 10, 34, 12);
     tree->Add(whole);
+    tree->Add(straddling);
     tree->Add(layer.Box(1, 1, 2, 2));
     tree->Add(layer.Box(40, 40, 41, 41));
     ASSERT_EQ(tree->GetLeavesCount(), 4);
-    EXPECT_EQ(tree->GetElements_Count(), 6);
-    // A query touching the shared border of LL and LR meets the big element in both.
+    // The whole-root element is wider than a sub-cell: the root keeps it, after its sub-cells, and it counts once.
+    // The small one over the border of LL and LR lies in both and counts twice.
+    ASSERT_EQ(tree->ElementsCount(), 5);
+    EXPECT_EQ(tree->Get(4), whole);
+    EXPECT_EQ(tree->GetElements_Count(), 5);
+    EXPECT_TRUE(whole->IsMyOwner(tree.get()));
+    EXPECT_FALSE(whole->IsMyOwner(tree->SubCell(0)));
+    // A query touching the shared border meets the small element in both leaves, the large one once, last.
     std::vector<TElement*> hits = Walk(tree.get(), 31, 10, 33, 11);
-    EXPECT_EQ(std::count(hits.begin(), hits.end(), whole), 2);
+    EXPECT_EQ(hits, (std::vector<TElement*>{straddling, straddling, whole}));
     EXPECT_EQ(Visit(tree.get(), 31, 10, 33, 11), hits);
     // A tolerance grows the query rectangle.
-    EXPECT_TRUE(Walk(tree.get(), 3, 3, 3, 3).size() == 1);
+    EXPECT_EQ(Walk(tree.get(), 3, 3, 3, 3), std::vector<TElement*>{whole});
     EXPECT_EQ(Walk(tree.get(), 3, 3, 3, 3, 1.0).size(), 2u);
     EXPECT_TRUE(Walk(tree.get(), 100, 100, 101, 101).empty());
     EXPECT_TRUE(tree->HasElementOverRectangle(40.5, 40.5, 40.6, 40.6));
@@ -210,6 +219,210 @@ TEST(TQTree, WalkerAndVisitorAgreeOnRandomData)
     }
 }
 
+namespace {
+
+/// How many cells of a tree hold the element (its owners that are cells).
+int CellsHolding(const TElement* element)
+{
+    int cells = 0;
+    for (int i = 0; i < element->GetOwnersCount(); ++i)
+        if (const TEntity* owner = element->GetOwnerEntity(i); owner && owner->Is<TQTree>())
+            ++cells;
+    return cells;
+}
+
+/// Takes the element out of every cell that holds it, as before it is moved and filed again.
+void TakeOut(TElement* element)
+{
+    while (TEntity* cell = element->FindOwnerClass(TQTree::StaticClass()))
+        cell->RemoveElement(element);
+}
+
+std::set<TElement*> Once(const std::vector<TElement*>& hits)
+{
+    return {hits.begin(), hits.end()};
+}
+
+/// A box of a layout: `i` counts the boxes made so far.
+using BoxMaker = std::function<TDoubleRect(std::mt19937& random, int i)>;
+
+TDoubleRect Uniform(std::mt19937& random, double square, double maxSide)
+{
+    std::uniform_real_distribution<double> position(0, square), side(0, maxSide);
+    const double x = position(random), y = position(random);
+    return {x, y, x + side(random), y + side(random)};
+}
+
+} // namespace
+
+TEST(TQTree, ClusteredStackedAndLongBoxesAnswerAsABruteForceScan)
+{
+    Space_Initialize();
+    // Layouts a tree cannot spread over its leaves: dense clusters, stacks of equal boxes (on a cell corner too)
+    // and long thin boxes (the extents of roads and rivers), each among uniform boxes over a 4096 square.
+    struct Case
+    {
+        const char* name;
+        BoxMaker box;
+    };
+    const Case cases[] = {
+        {"clustered",
+         [](std::mt19937& random, int i) {
+             if (i % 2)
+                 return Uniform(random, 4000, 20);
+             std::normal_distribution<double> around(0, 30);
+             std::uniform_real_distribution<double> side(0, 20);
+             const double x = 600 + (i % 5) * 700 + around(random), y = 900 + (i % 3) * 1000 + around(random);
+             return TDoubleRect{x, y, x + side(random), y + side(random)};
+         }},
+        {"stacked",
+         [](std::mt19937& random, int i) {
+             return i % 5 < 3 ? TDoubleRect{100.3, 100.3, 101.2, 101.7} : Uniform(random, 4000, 20);
+         }},
+        {"stacked points on a cell corner",
+         [](std::mt19937& random, int i) {
+             return i % 3 == 0 ? TDoubleRect{1024, 1024, 1024, 1024} : Uniform(random, 4000, 20);
+         }},
+        {"long",
+         [](std::mt19937& random, int i) {
+             if (i % 10)
+                 return Uniform(random, 4000, 20);
+             std::uniform_real_distribution<double> position(0, 4000), length(500, 3000), width(0, 3);
+             const double x = position(random), y = position(random), l = length(random), w = width(random);
+             return i % 20 ? TDoubleRect{x, y, x + l, y + w} : TDoubleRect{x, y, x + w, y + l};
+         }},
+    };
+    constexpr int kBoxes = 1200;
+    for (const Case& c : cases)
+        for (const bool bulk : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (bulk ? ", built at once" : ", built one by one"));
+            Layer layer;
+            std::mt19937 random(99);
+            std::vector<TElement*> live;
+            for (int i = 0; i < kBoxes; ++i)
+            {
+                const TDoubleRect r = c.box(random, i);
+                live.push_back(layer.Box(r.MinX, r.MinY, r.MaxX, r.MaxY));
+            }
+            auto tree = kernel::MakeElement<TRectEntityQTree>();
+            tree->SetMaxLeafCount(8);
+            if (bulk)
+                tree->ExtendAll(live);
+            else
+                for (TElement* e : live)
+                    tree->SetNextRectEntity(e);
+            const auto check = [&](const char* phase) {
+                SCOPED_TRACE(phase);
+                int slots = 0;
+                for (TElement* e : live)
+                {
+                    const int cells = CellsHolding(e);
+                    ASSERT_GE(cells, 1);
+                    ASSERT_LE(cells, 4) << "an element lies in at most two cells a side";
+                    slots += cells;
+                }
+                EXPECT_EQ(tree->GetElements_Count(), slots);
+                std::uniform_real_distribution<double> position(-50, 4100), side(0, 400);
+                for (int q = 0; q < 120; ++q)
+                {
+                    // Every fourth window is a point of the stack or the cell corner.
+                    const double x = q % 4 ? position(random) : (q % 8 ? 100.5 : 1024);
+                    const double y = q % 4 ? position(random) : (q % 8 ? 101 : 1024);
+                    const double w = q % 4 ? side(random) : 0, h = q % 4 ? side(random) : 0;
+                    std::set<TElement*> expected;
+                    for (TElement* e : live)
+                        if (static_cast<TRectEntity*>(e)->IsOverRegion(x, y, x + w, y + h))
+                            expected.insert(e);
+                    const std::vector<TElement*> walked = Walk(tree.get(), x, y, x + w, y + h);
+                    ASSERT_EQ(Visit(tree.get(), x, y, x + w, y + h), walked) << x << ", " << y;
+                    ASSERT_EQ(Once(walked), expected) << x << ", " << y;
+                    ASSERT_EQ(tree->HasElementOverRectangle(x, y, x + w, y + h), !expected.empty());
+                }
+            };
+            check("built");
+            // Every seventh box moves: out of the tree, shifted, filed again.
+            std::uniform_real_distribution<double> shift(-300, 300);
+            for (std::size_t i = 0; i < live.size(); i += 7)
+            {
+                auto* e = static_cast<TRectEntity*>(live[i]);
+                TakeOut(e);
+                ASSERT_EQ(CellsHolding(e), 0);
+                e->Move(shift(random), shift(random));
+                tree->SetNextRectEntity(e);
+            }
+            check("after moving");
+            // Every fifth box dies, leaving the layer and the tree's cells.
+            std::vector<TElement*> survivors;
+            for (std::size_t i = 0; i < live.size(); ++i)
+                if (i % 5 == 1)
+                    kernel::Free(live[i]);
+                else
+                    survivors.push_back(live[i]);
+            live = survivors;
+            check("after freeing");
+            // Emptying frees nothing the layer holds, and leaves the cells.
+            const int leaves = tree->GetLeavesCount();
+            tree->Empty();
+            EXPECT_EQ(tree->GetElements_Count(), 0);
+            EXPECT_EQ(tree->GetLeavesCount(), leaves);
+            for (TElement* e : live)
+                EXPECT_EQ(CellsHolding(e), 0);
+        }
+}
+
+TEST(TQTree, LongLinesLieInFewCellsAndAreFoundWhereTheirSegmentsAre)
+{
+    Space_Initialize();
+    // Roads across the map, zigzagging: a cell takes a line only where one of its segments is (the refined test),
+    // so a window meets every line with a segment over it, and only lines whose extent is over it.
+    Layer layer;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> position(0, 4000), step(-60, 60);
+    std::vector<TPolyLineElement*> lines;
+    std::vector<TElement*> elements;
+    for (int i = 0; i < 60; ++i)
+    {
+        auto* line = kernel::NewElement<TPolyLineElement>();
+        double x = position(random), y = position(random);
+        const bool east = i % 2;
+        for (int k = 0; k < 80; ++k)
+        {
+            line->AddXY(x, y);
+            x += east ? 40 : step(random);
+            y += east ? step(random) : 40;
+        }
+        line->RecalculateRect();
+        layer.owner->AddElement(line);
+        lines.push_back(line);
+        elements.push_back(line);
+    }
+    for (int i = 0; i < 800; ++i)
+    {
+        const TDoubleRect r = Uniform(random, 4000, 20);
+        elements.push_back(layer.Box(r.MinX, r.MinY, r.MaxX, r.MaxY));
+    }
+    auto tree = kernel::MakeElement<TRectEntityQTree>();
+    tree->SetMaxLeafCount(8);
+    tree->ExtendAll(elements);
+    for (TPolyLineElement* line : lines)
+        ASSERT_LE(CellsHolding(line), 4);
+    std::uniform_real_distribution<double> side(0, 300);
+    for (int q = 0; q < 200; ++q)
+    {
+        const double x = position(random), y = position(random), x2 = x + side(random), y2 = y + side(random);
+        const std::set<TElement*> hits = Once(Walk(tree.get(), x, y, x2, y2));
+        for (TPolyLineElement* line : lines)
+        {
+            const bool extentOver = line->IsOverRegion(x, y, x2, y2);
+            const bool segmentOver = line->IsOverRegionEx(x, y, x2, y2);
+            const bool hit = hits.count(line) > 0;
+            EXPECT_TRUE(!segmentOver || hit) << "a line with a segment over the window is found";
+            EXPECT_TRUE(!hit || extentOver) << "a line found lies over the window";
+        }
+    }
+}
+
 TEST(TQTree, RootGrowsInEveryDirectionKeepingItsCells)
 {
     Space_Initialize();
@@ -246,6 +459,32 @@ TEST(TQTree, RootGrowsInEveryDirectionKeepingItsCells)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(tree->SubCell(i)->GetLevel(), 1);
     }
+}
+
+TEST(TQTree, GrowingTheRootKeepsItsLargeElementsWithTheOldSquare)
+{
+    Space_Initialize();
+    Layer layer;
+    auto tree = Tree(0, 0, 64, 2);
+    TRectEntity* big = layer.Box(3, 3, 60, 60);
+    for (TRectEntity* e : {layer.Box(1, 1, 2, 2), layer.Box(40, 40, 41, 41), layer.Box(50, 5, 51, 6), big})
+        tree->Add(e);
+    ASSERT_EQ(tree->ElementsCount(), 5);
+    ASSERT_EQ(tree->Get(4), big);
+    tree->SetNextRectEntity(layer.Box(200, 200, 201, 201));
+    ASSERT_GT(tree->GetQWidth(), 64);
+    // The old sub-trees hang under a cell of the old square, and the element the root kept went with them.
+    EXPECT_EQ(tree->ElementsCount(), 4);
+    ASSERT_EQ(CellsHolding(big), 1);
+    const auto* holder = static_cast<const TQTree*>(big->FindOwnerClass(TQTree::StaticClass()));
+    EXPECT_EQ(holder->GetQXMin(), 0);
+    EXPECT_EQ(holder->GetQYMin(), 0);
+    EXPECT_EQ(holder->GetQWidth(), 64);
+    EXPECT_GT(holder->GetLevel(), 0);
+    EXPECT_EQ(holder->Get(4), big);
+    EXPECT_FALSE(big->IsMyOwner(tree.get()));
+    EXPECT_EQ(Walk(tree.get(), 30, 30, 31, 31), std::vector<TElement*>{big});
+    EXPECT_EQ(Visit(tree.get(), 30, 30, 31, 31), std::vector<TElement*>{big});
 }
 
 TEST(TQTree, EmptyRootLeafTakesTheFirstRectangleAndGrowsAsLeaf)
@@ -386,6 +625,17 @@ TEST(TQTree, DividedPieceIsIndexedWhereItLies)
     EXPECT_EQ(Visit(tree.get(), 11, 11, 11, 11), std::vector<TElement*>{piece});
 }
 
+namespace {
+
+TQTree* FirstLeafOf(TQTree* cell)
+{
+    while (!cell->GetIsLeaf())
+        cell = cell->SubCell(0);
+    return cell;
+}
+
+} // namespace
+
 TEST(TAddEntityToQTree, BuildsTheTreeAndFindsByPoint)
 {
     Space_Initialize();
@@ -414,6 +664,20 @@ TEST(TAddEntityToQTree, BuildsTheTreeAndFindsByPoint)
     find->DoIt();
     EXPECT_EQ(find->GetOutput(), nullptr);
     EXPECT_FALSE(find->GetBusy());
+    // A box as wide as the tree is kept by a cell above the leaves: a point in it where no small box lies finds
+    // it there, and a small box over the same point still comes first.
+    auto wide = kernel::MakeElement<TRectEntity>();
+    wide->SetByDoubleRect(TDoubleRect{0, 60, 890, 70});
+    tree->SetNextRectEntity(wide.get());
+    ASSERT_FALSE(wide->IsMyOwner(FirstLeafOf(tree)));
+    find->SetX(450);
+    find->SetY(65);
+    find->DoIt();
+    EXPECT_EQ(find->GetOutput(), wide.get());
+    TRectEntity* small = layer.Box(449, 64, 451, 66);
+    tree->SetNextRectEntity(small);
+    find->DoIt();
+    EXPECT_EQ(find->GetOutput(), small);
 }
 
 TEST(TAddEntityToQTree, InputWithoutChildrenStillCreatesTheTree)
@@ -814,19 +1078,17 @@ TEST(TQTree, WalkerAsksTheCurrentExtentAndVisitorTheFiledOne)
 namespace {
 
 /// The walk's answer written out plainly: depth first in child order through the cells `enter` lets in, each
-/// leaf's children that are no cells and whose current extent is over the rectangle.
+/// cell's children that are no cells and whose current extent is over the rectangle (an inner cell's after its
+/// sub-cells).
 void PlainWalk(TQTree* cell, const TDoubleRect& r, const std::function<bool(const TQTree*)>& enter,
                std::vector<TElement*>& out)
 {
     if (!enter(cell))
         return;
     if (cell->SubCell(0))
-    {
         for (int i = 0; i < 4; ++i)
             PlainWalk(cell->SubCell(i), r, enter, out);
-        return;
-    }
-    for (int i = 0; i < cell->ElementsCount(); ++i)
+    for (int i = cell->SubCell(0) ? 4 : 0; i < cell->ElementsCount(); ++i)
         if (TElement* child = cell->Get(i); child && !child->Is<TQTree>() &&
                                             cell->ElementIsOverRectangle(child, r.MinX, r.MinY, r.MaxX, r.MaxY))
             out.push_back(child);
@@ -849,16 +1111,27 @@ TEST(TQTree, WalkerFollowsCurrentExtentsThroughFullLeavesInChildOrder)
     Space_Initialize();
     Layer layer;
     std::mt19937 random(2024);
-    std::uniform_real_distribution<double> position(0, 2000), side(0, 60), shift(-40, 40);
+    std::uniform_real_distribution<double> position(0, 2000), side(0, 60), shift(-40, 40), large(300, 1500);
     std::vector<TElement*> elements;
     for (int i = 0; i < 4000; ++i)
     {
+        // Every 50th box is large: the inner cells keep those.
         const double x = position(random), y = position(random);
-        elements.push_back(layer.Box(x, y, x + side(random), y + side(random)));
+        const double w = i % 50 ? side(random) : large(random), h = i % 50 ? side(random) : large(random);
+        elements.push_back(layer.Box(x, y, x + w, y + h));
     }
     auto tree = kernel::MakeElement<TRectEntityQTree>(); // leaves of up to 64 elements
     tree->ExtendAll(elements);
     ASSERT_GT(tree->GetLeavesCount(), 16);
+    std::function<int(const TQTree*)> kept = [&](const TQTree* cell) {
+        if (cell->GetIsLeaf())
+            return 0;
+        int count = cell->ElementsCount() - 4;
+        for (int i = 0; i < 4; ++i)
+            count += kept(cell->SubCell(i));
+        return count;
+    };
+    ASSERT_GT(kept(tree.get()), 0) << "inner cells keep some large boxes";
     // A third moves or changes size after filing: the walk answers by the extent each element has now.
     for (std::size_t i = 0; i < elements.size(); i += 3)
     {
