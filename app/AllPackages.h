@@ -20,6 +20,7 @@
 #include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
+#include "processing/ProcessingPackage.h"
 #include "shell/ShellPackage.h"
 #include "shell/paletteeditor/PaletteEditorPackage.h"
 #include "shell/propeditor/PropEditorPackage.h"
@@ -53,6 +54,7 @@ inline void InitializeAllPackages()
     ThematicMapEditors_Initialize();
     MapModels_Initialize();
     Editing_Initialize();
+    Processing_Initialize();
     ForestPlan_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();

@@ -1,0 +1,258 @@
+#include "processing/TCheckTool.h"
+
+#include "kernel/PropInfo.h"
+#include "processing/TErrorGeometryElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr kernel::PropInfo kCheckToolProperties[] = {
+    kernel::Property<&TCheckTool::GetErrorCode, &TCheckTool::SetErrorCode>("ErrorCode"),
+    kernel::ReadOnly<&TCheckTool::GetErrorMsg>("ErrorMsg"),
+    kernel::ReadOnly<&TCheckTool::GetResultMsg>("ResultMsg"),
+    kernel::Property<&TCheckTool::GetErrorTxt, &TCheckTool::SetErrorTxt>("ErrorTxt"),
+    kernel::Property<&TCheckTool::GetCheckGeometry, &TCheckTool::SetCheckGeometry>("CheckGeometry"),
+    kernel::Property<&TCheckTool::GetFullCheck, &TCheckTool::SetFullCheck>("FullCheck"),
+    kernel::Property<&TCheckTool::GetCreateErrorElements, &TCheckTool::SetCreateErrorElements>("CreateErrorElements"),
+    kernel::Property<&TCheckTool::GetKnownErrors, &TCheckTool::SetKnownErrors>("KnownErrors").NotStored(),
+    kernel::ReadOnly<&TCheckTool::GetHasErrors>("HasErrors"),
+    kernel::ReadOnly<&TCheckTool::GetErrors>("Errors"),
+    kernel::ReadOnly<&TCheckTool::GetHasSkippedErrors>("HasSkippedErrors"),
+    kernel::ReadOnly<&TCheckTool::GetSkippedErrors>("SkippedErrors"),
+    kernel::Property<&TCheckTool::GetDontSendErrors, &TCheckTool::SetDontSendErrors>("DontSendErrors"),
+};
+
+/// The error elements among the owners of `geometry`, in owner order (taken before the caller changes them).
+std::vector<TErrorGeometryElement*> ErrorElementsOn(const TGeometry& geometry)
+{
+    std::vector<TErrorGeometryElement*> found;
+    for (TEntity* owner : kernel::OwnersOf(geometry))
+        if (owner && owner->Is<TErrorGeometryElement>())
+            found.push_back(static_cast<TErrorGeometryElement*>(owner));
+    return found;
+}
+
+/// Whether a map object other than an error element, held by `layer`, holds the geometry.
+bool LayerHolds(const TEntity& layer, const TGeometry& geometry)
+{
+    for (TEntity* owner : kernel::OwnersOf(geometry))
+        if (owner && owner->Is<TGeometryElement>() && !owner->Is<TErrorGeometryElement>() && owner->IsMyOwner(&layer))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TCheckTool, TTool, kCheckToolProperties);
+
+// --- Virtual slots ---
+
+std::int32_t TCheckTool::GetFailureCode()
+{
+    return m_errorCode;
+}
+
+std::string TCheckTool::GetErrorMsg()
+{
+    return {};
+}
+
+std::string TCheckTool::GetResultMsg()
+{
+    return {};
+}
+
+bool TCheckTool::Test()
+{
+    return true;
+}
+
+std::string TCheckTool::GetErrorTxt()
+{
+    return m_errorTxt;
+}
+
+void TCheckTool::Reset()
+{
+    SetError(0);
+}
+
+TErrorGeometryElement* TCheckTool::NewErrorElement()
+{
+    auto* element = kernel::NewElement<TErrorGeometryElement>();
+    element->SetErrorCode(m_errorCode);
+    element->SetName(GetErrorMsg());
+    return element;
+}
+
+bool TCheckTool::IsOwnError(TErrorGeometryElement* element, bool& known)
+{
+    known = false;
+    if (!element || element->GetErrorCode() != m_errorCode)
+        return false;
+    if (IsKnownError(element))
+    {
+        known = true;
+        return true;
+    }
+    return element->IsMyOwner(GetErrors());
+}
+
+bool TCheckTool::TestsGeometryOnly() const
+{
+    return false;
+}
+
+bool TCheckTool::TestedWhole(bool passed)
+{
+    return passed;
+}
+
+void TCheckTool::PrepareRun()
+{
+}
+
+// --- Running and reporting ---
+
+void TCheckTool::DoIt()
+{
+    TTool::DoIt();
+    BeginTest();
+    const bool passed = Test();
+    SetError(passed ? 0 : GetFailureCode());
+    if (m_createErrorElements && !m_failedToRun && TestedWhole(passed))
+        RemoveUnreportedErrors(InputGeometry());
+}
+
+void TCheckTool::BeginTest()
+{
+    m_reported.clear();
+    m_failedToRun = false;
+}
+
+void TCheckTool::ReportError()
+{
+    if (!m_createErrorElements)
+        return;
+    TGeometry* geometry = InputGeometry();
+    if (!geometry)
+        return;
+    bool accepted = false;
+    for (TErrorGeometryElement* element : ErrorElementsOn(*geometry))
+    {
+        bool known = false;
+        if (!IsOwnError(element, known))
+            continue;
+        if (known)
+            GetSkippedErrors()->AddAndUpdateRect(element);
+        m_reported.push_back(element);
+        accepted = true;
+    }
+    if (accepted)
+        return;
+    TErrorGeometryElement* element = NewErrorElement();
+    element->SetGeometry(geometry);
+    GetErrors()->AddAndUpdateRect(element);
+    m_reported.push_back(element);
+}
+
+void TCheckTool::RemoveUnreportedErrors(TGeometry* geometry)
+{
+    TErrorElementCollection* errors = FindErrors();
+    if (!geometry || !errors)
+        return;
+    for (TErrorGeometryElement* element : ErrorElementsOn(*geometry))
+        if (element->IsMyOwner(errors) && !IsKnownError(element) &&
+            std::find(m_reported.begin(), m_reported.end(), element) == m_reported.end())
+            errors->FreeElement(element);
+}
+
+int TCheckTool::RemoveErrorsOfLostObjects(TEntity* layer)
+{
+    TErrorElementCollection* errors = FindErrors();
+    if (!layer || !errors)
+        return 0;
+    std::vector<TErrorGeometryElement*> lost;
+    for (int i = 0; i < errors->ElementsCount(); ++i)
+    {
+        TElement* child = errors->Get(i);
+        if (!child || !child->Is<TErrorGeometryElement>())
+            continue;
+        auto* element = static_cast<TErrorGeometryElement*>(child);
+        const TGeometry* geometry = element->GetGeometry();
+        if (!IsKnownError(element) && (!geometry || !LayerHolds(*layer, *geometry)))
+            lost.push_back(element);
+    }
+    for (TErrorGeometryElement* element : lost)
+        errors->FreeElement(element);
+    return static_cast<int>(lost.size());
+}
+
+TGeometry* TCheckTool::InputGeometry() const
+{
+    TElement* input = GetInput();
+    if (!input || !input->Is<TGeometryElement>())
+        return nullptr;
+    return static_cast<TGeometryElement*>(input)->GetGeometry();
+}
+
+bool TCheckTool::IsKnownError(const TErrorGeometryElement* element) const
+{
+    const TEntity* known = GetKnownErrors();
+    return known && element->IsMyOwner(known);
+}
+
+// --- Collections and references ---
+
+TEntity* TCheckTool::GetKnownErrors() const
+{
+    return m_knownErrors.Get();
+}
+
+void TCheckTool::SetKnownErrors(TEntity* entity)
+{
+    m_knownErrors = entity;
+}
+
+TErrorElementCollection* TCheckTool::FindErrors() const
+{
+    return m_errors.Get();
+}
+
+bool TCheckTool::GetHasErrors() const
+{
+    const TErrorElementCollection* errors = FindErrors();
+    return errors && !errors->NoElements();
+}
+
+TErrorElementCollection* TCheckTool::GetErrors()
+{
+    if (TErrorElementCollection* errors = FindErrors())
+        return errors;
+    auto* errors = kernel::NewElement<TErrorElementCollection>();
+    errors->SetName(GetName());
+    AddElement(errors);
+    m_errors = errors;
+    SetOutput(errors);
+    return errors;
+}
+
+bool TCheckTool::GetHasSkippedErrors() const
+{
+    const TErrorElementCollection* skipped = m_skippedErrors.Get();
+    return skipped && !skipped->NoElements();
+}
+
+TErrorElementCollection* TCheckTool::GetSkippedErrors()
+{
+    if (TErrorElementCollection* skipped = m_skippedErrors.Get())
+        return skipped;
+    auto* skipped = kernel::NewElement<TErrorElementCollection>();
+    skipped->SetName("SKIP-" + GetName());
+    AddElement(skipped);
+    m_skippedErrors = skipped;
+    return skipped;
+}
