@@ -11,6 +11,7 @@
 // from page points prepared before the clock starts, in one painting session.
 #include "bench/BitmapPage.h"
 #include "bench/PeerRatio.h"
+#include "device/QtDrawing.h"
 #include "kernel/TMevraClasses.h"
 #include "outside/zarvo/TCondCreator.h"
 #include "processing/ProcessingPackage.h"
@@ -303,20 +304,32 @@ void Square(QPainter& painter, QPoint p, int half)
     painter.drawLine(p.x() + half, p.y() + half, p.x() + half, p.y() - half);
 }
 
+/// The extent as the closed line the interpret draws, side by side; the device leaves out the box of a point, whose
+/// sides have no length.
+void Box(QPainter& painter, const QRect& box)
+{
+    if (box.width() == 1 && box.height() == 1)
+        return;
+    painter.drawLine(box.left(), box.bottom(), box.right(), box.bottom());
+    painter.drawLine(box.right(), box.bottom(), box.right(), box.top());
+    painter.drawLine(box.right(), box.top(), box.left(), box.top());
+    painter.drawLine(box.left(), box.top(), box.left(), box.bottom());
+}
+
 void BM_QPainterErrors(benchmark::State& state)
 {
     const Errors& errors = TheErrors();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const QColor blue(0, 0, 255);
-    const QColor red(255, 0, 0);
-    const QPen thin(blue, 1);
-    const QPen wide(blue, 3);
-    const QPen redWide(red, 3);
-    QPen dotted(red, 1, Qt::DotLine);
-    const QBrush hatch(blue, Qt::FDiagPattern);
-    const QBrush white(Qt::white);
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    // The very pens and brushes the device makes of the interpret's (platform colours: $FF0000 is blue).
+    using graphics::PenStyle;
+    const QPen thin = device::ToQPen({0xFF0000, 1, PenStyle::psSolid});
+    const QPen wide = device::ToQPen({0xFF0000, 3, PenStyle::psSolid});
+    const QPen redWide = device::ToQPen({0x0000FF, 3, PenStyle::psSolid});
+    const QPen dotted = device::ToQPen({0x0000FF, 1, PenStyle::psDot});
+    const QBrush hatch = device::ToQBrush({0xFF0000, graphics::BrushStyle::bsFDiagonal});
+    const QBrush white = device::ToQBrush({graphics::clWhite, graphics::BrushStyle::bsSolid});
+    const auto draw = [&] {
         QPainter painter(&image);
         for (const Figure& figure : errors.figures)
         {
@@ -353,10 +366,23 @@ void BM_QPainterErrors(benchmark::State& state)
                 Square(painter, figure.position, 12);
             }
             painter.setPen(dotted);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(figure.box);
+            Box(painter, figure.box);
         }
-    });
+    };
+    // Before the clock starts: the peer draws the very pixels of the interpret.
+    draw();
+    {
+        Page page;
+        auto interpret = kernel::MakeElement<TErrorGeometryElementInterpret>();
+        interpret->SetColor(0xFF0000);
+        interpret->SetInput(errors.collection.get());
+        interpret->Reset(page.device.get());
+        interpret->DoIt();
+        interpret->Close();
+        if (page.bitmap.GetImage().convertToFormat(QImage::Format_RGB32) != image)
+            state.SkipWithError("the peer draws other pixels than the interpret");
+    }
+    const double ns = bench::NanosecondsPerIteration(state, draw);
     state.SetItemsProcessed(state.iterations() * kErrors);
     bench::PeerRatios::Instance().Peer("draw 10000 error elements", state, ns);
 }

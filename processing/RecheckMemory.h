@@ -29,7 +29,7 @@ public:
     void BeginRun(TCheckTool& check, TEntity& layer);
     /// True when the check need not test `object` in this run: the check tests the geometry alone, its memory
     /// holds, and the object was tested in the last run with the geometry it has now at the same edit stamp. The
-    /// object then counts as seen in this run.
+    /// object then counts as seen in this run. (The callers ask only for checks that test the geometry alone.)
     bool SkipUnchanged(const TCheckTool& check, TGeometryElement& object);
     /// Notes the object's geometry as the check is about to test it (before the test: a test that changes the
     /// geometry leaves a stamp that asks for another test).

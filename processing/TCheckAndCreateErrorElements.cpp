@@ -20,6 +20,9 @@ constexpr kernel::PropInfo kCheckAndCreateProperties[] = {
 /// The number of progress positions a run shows at most: each is a posted message, and a layer has some 100,000
 /// objects.
 constexpr int kProgressSteps = 1000;
+/// The application handles pending messages every so many objects: often enough that the window stays alive and
+/// a break is heard at once, seldom enough that pumping costs little beside the checks themselves.
+constexpr int kPumpEvery = 32;
 
 TCheckTool* AsCheck(TTool* tool)
 {
@@ -58,17 +61,19 @@ void TCheckAndCreateErrorElements::DoIt()
         return;
     kernel::Alive self(this);
     kernel::Alive outputAlive(output);
-    const bool complete = RunOverLayer();
+    RunOverLayer();
     // Handlers run while the queue is pumped: they may have freed the technology or its output.
     if (!self || !outputAlive)
         return;
     for (int i = 0; i < ToolsCount(); ++i)
         if (TCheckTool* check = AsCheck(GetTool(i)); check && check->GetHasErrors())
         {
-            if (complete)
+            // Errors grow as elements join; only a run that took some out needs their extent anew.
+            if (m_removedBefore.contains(check) && m_removedBefore[check] != check->GetRemovedErrorsCount())
                 check->FindErrors()->ResetAndUpdate();
             output->AddAndUpdateRect(check->GetErrors());
         }
+    m_removedBefore.clear();
 }
 
 bool TCheckAndCreateErrorElements::RunOverLayer()
@@ -82,6 +87,8 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
         EndProgress();
     StartProgress(m_comment, 0, lastIndex);
     m_progressShown = -1;
+    m_progressStep = lastIndex / kProgressSteps + 1;
+    m_removedBefore.clear();
     // Starting and ending the display pump the queue: handlers may have freed the technology or taken its layer.
     if (!self)
         return false;
@@ -96,22 +103,26 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
             check->SetKnownErrors(GetKnownErrors());
             check->PrepareRun();
             m_memory->BeginRun(*check, *layer);
+            m_removedBefore[check] = check->GetRemovedErrorsCount();
         }
 
     for (int i = 0; i < layer->ElementsCount(); ++i)
     {
         ShowProgress(i, lastIndex);
-        kernel::PumpMessages();
-        if (!self)
-            return false;
-        // Handlers may have changed the layer, or taken it away, while the queue was pumped.
-        layer = dynamic_cast<TEntity*>(GetInput());
-        if (!layer)
-            return false;
-        if (i >= layer->ElementsCount())
-            break;
+        if (i % kPumpEvery == 0)
+        {
+            kernel::PumpMessages();
+            if (!self)
+                return false;
+            // Handlers may have changed the layer, or taken it away, while the queue was pumped.
+            layer = dynamic_cast<TEntity*>(GetInput());
+            if (!layer)
+                return false;
+            if (i >= layer->ElementsCount())
+                break;
+        }
         TElement* child = layer->Get(i);
-        if (child && child->Is<TGeometryElement>() && !RunTools(child))
+        if (child && child->Is<TGeometryElement>() && !RunTools(static_cast<TGeometryElement&>(*child), self))
             return false;
     }
 
@@ -124,22 +135,25 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
     return true;
 }
 
-bool TCheckAndCreateErrorElements::RunTools(TElement* object)
+bool TCheckAndCreateErrorElements::RunTools(TGeometryElement& object, const kernel::Alive& self)
 {
-    auto* mapObject = static_cast<TGeometryElement*>(object);
-    for (int j = 0; j < ToolsCount(); ++j)
+    TTools* tools = FindTools();
+    for (int j = 0; tools && j < tools->ElementsCount(); ++j)
     {
-        TTool* tool = GetTool(j);
-        if (!tool)
+        TElement* entry = tools->Get(j);
+        if (!entry || !entry->Is<TTool>())
             continue;
+        auto* tool = static_cast<TTool*>(entry);
         TCheckTool* check = AsCheck(tool);
-        if (check && m_memory->SkipUnchanged(*check, *mapObject))
-            continue;
-        if (check)
-            m_memory->NoteTested(*check, *mapObject);
-        kernel::Alive self(this);
-        tool->SetInput(object);
+        if (check && check->TestsGeometryOnly())
+        {
+            if (m_memory->SkipUnchanged(*check, object))
+                continue;
+            m_memory->NoteTested(*check, object);
+        }
+        tool->SetInput(&object);
         tool->DoIt();
+        // A tool may show a message box, whose loop runs handlers too.
         if (!self)
             return false;
         if (check && check->HasFailedToRun())
@@ -154,8 +168,7 @@ bool TCheckAndCreateErrorElements::RunTools(TElement* object)
 
 void TCheckAndCreateErrorElements::ShowProgress(int index, int lastIndex)
 {
-    const int step = lastIndex / kProgressSteps + 1;
-    if (index > lastIndex || (index % step != 0 && index != lastIndex) || index == m_progressShown)
+    if (m_progressShown >= 0 && index < m_progressShown + m_progressStep && index != lastIndex)
         return;
     SetProgress(index);
     m_progressShown = index;

@@ -5,8 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
+class TCheckTool;
 class TEntity;
+class TGeometryElement;
 
 namespace processing {
 class RecheckMemory;
@@ -21,9 +24,10 @@ class RecheckMemory;
  * progress display titled `Comment` starts, every check gets `FullCheck`, `CreateErrorElements` and the
  * technology's `KnownErrors` (they stay set), and each child of the layer that is a map object is handed, in layer
  * order, to every tool in order (Input, then DoIt; tools that are no checks are run the same way). The application
- * handles pending messages after each object, so the window stays alive; the run holds HighActivity meanwhile. At
- * the end the `Errors` of every check that holds errors join the Output; they stay children of their checks too.
- * The progress display ends when the technology goes.
+ * handles pending messages every few objects, so the window stays alive while a layer of 100,000 objects is checked
+ * (a handler may change or take away the layer meanwhile; the run goes on with what is there). At the end the
+ * `Errors` of every check that holds errors join the Output; they stay children of their checks too. The progress
+ * display stays open until the technology goes or runs again.
  *
  * Only what changed is tested again: for a check that tests the geometry alone, an object whose geometry kept its
  * edit stamp since the last complete run over the same layer is not handed to the check, and its earlier outcome
@@ -54,13 +58,16 @@ private:
     /// Runs the tools over the layer's children; false when a check could not run (the technology's Error is
     /// then set).
     bool RunOverLayer();
-    /// Hands one object to every tool; false when a check could not run.
-    bool RunTools(TElement* object);
+    /// Hands one object to every tool; false when a check could not run or the technology went meanwhile.
+    bool RunTools(TGeometryElement& object, const kernel::Alive& self);
     /// Sets the progress position at most a thousand times over the layer (each position is a posted message).
     void ShowProgress(int index, int lastIndex);
 
     kernel::Ref<TEntity> m_knownErrors;
     std::string m_comment;
     std::unique_ptr<processing::RecheckMemory> m_memory;
+    /// The number of error elements each check had removed when the run began.
+    std::unordered_map<const TCheckTool*, int> m_removedBefore;
     int m_progressShown = -1;
+    int m_progressStep = 1;
 };

@@ -76,7 +76,7 @@ std::int32_t TCheckPropsByFilter::GetFailureCode()
 
 bool TCheckPropsByFilter::Test()
 {
-    TElement* element = GetInput();
+    TElement* element = TestInput();
     if (!element)
         return true;
     if (GetCheckGeometry() && element->Is<TGeometryElement>())
@@ -98,7 +98,7 @@ bool TCheckPropsByFilter::Test()
 
 std::string TCheckPropsByFilter::GetErrorMsg()
 {
-    TElement* input = GetInput();
+    TElement* input = TestInput();
     if (GetError() <= 0 || !input)
         return {};
     return input->GetPropertyStringByName(GetPropertyName());

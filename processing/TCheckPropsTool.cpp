@@ -80,7 +80,7 @@ bool TCheckPropsTool::ConditionBroken(const std::string& fault)
 
 bool TCheckPropsTool::Test()
 {
-    TElement* input = GetInput();
+    TElement* input = TestInput();
     if (m_testCondition.empty() || !input)
         return true;
     if (m_broken)
@@ -111,7 +111,7 @@ bool TCheckPropsTool::Test()
 
 std::string TCheckPropsTool::MessageValue(const std::string& name)
 {
-    TElement* input = GetInput();
+    TElement* input = TestInput();
     if (!input)
         return "?";
     if (input->HasPropertyByName(name))

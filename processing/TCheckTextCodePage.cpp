@@ -152,7 +152,7 @@ TCheckTextCodePage::TextBytes TCheckTextCodePage::Encode(std::string_view utf8, 
 
 bool TCheckTextCodePage::Test()
 {
-    TElement* input = GetInput();
+    TElement* input = TestInput();
     if (!input || !input->Is<TDunelTextElement>())
         return true;
     auto* text = static_cast<TDunelTextElement*>(input);
@@ -187,7 +187,7 @@ bool TCheckTextCodePage::Test()
 
 bool TCheckGeometryElementCodePage::Test()
 {
-    TElement* input = GetInput();
+    TElement* input = TestInput();
     if (!input || !input->Is<TGeometryElement>())
         return true;
     if (!GetIgnoreGeometry() && static_cast<TGeometryElement*>(input)->GetNoGeometry())

@@ -25,12 +25,22 @@ constexpr kernel::PropInfo kCheckToolProperties[] = {
     kernel::Property<&TCheckTool::GetDontSendErrors, &TCheckTool::SetDontSendErrors>("DontSendErrors"),
 };
 
+bool IsErrorElement(const TElement* element)
+{
+    // Most owners of a geometry are its map object: its exact class answers before the walk up the class chain.
+    return element &&
+           (&element->ClassType() == &TErrorGeometryElement::StaticClass() || element->Is<TErrorGeometryElement>());
+}
+
 /// The error elements among the owners of `geometry`, in owner order (taken before the caller changes them).
-std::vector<TErrorGeometryElement*> ErrorElementsOn(const TGeometry& geometry)
+/// `object`, the map object tested, is passed over without a look at its class; most geometries have no other
+/// owner, and then nothing is allocated.
+std::vector<TErrorGeometryElement*> ErrorElementsOn(const TGeometry& geometry, const TElement* object)
 {
     std::vector<TErrorGeometryElement*> found;
-    for (TEntity* owner : kernel::OwnersOf(geometry))
-        if (owner && owner->Is<TErrorGeometryElement>())
+    const int count = geometry.GetOwnersCount();
+    for (int i = 0; i < count; ++i)
+        if (TEntity* owner = geometry.GetOwnerEntity(i); owner != object && IsErrorElement(owner))
             found.push_back(static_cast<TErrorGeometryElement*>(owner));
     return found;
 }
@@ -38,9 +48,13 @@ std::vector<TErrorGeometryElement*> ErrorElementsOn(const TGeometry& geometry)
 /// Whether a map object other than an error element, held by `layer`, holds the geometry.
 bool LayerHolds(const TEntity& layer, const TGeometry& geometry)
 {
-    for (TEntity* owner : kernel::OwnersOf(geometry))
-        if (owner && owner->Is<TGeometryElement>() && !owner->Is<TErrorGeometryElement>() && owner->IsMyOwner(&layer))
+    const int count = geometry.GetOwnersCount();
+    for (int i = 0; i < count; ++i)
+    {
+        const TEntity* owner = geometry.GetOwnerEntity(i);
+        if (owner && !IsErrorElement(owner) && owner->Is<TGeometryElement>() && owner->IsMyOwner(&layer))
             return true;
+    }
     return false;
 }
 
@@ -121,10 +135,15 @@ void TCheckTool::DoIt()
 {
     TTool::DoIt();
     BeginTest();
+    // Taken once for the whole test: nothing a test does lets a handler free it.
+    m_testInput = GetInput();
+    m_inTest = true;
     const bool passed = Test();
     SetError(passed ? 0 : GetFailureCode());
     if (m_createErrorElements && !m_failedToRun && TestedWhole(passed))
         RemoveUnreportedErrors(InputGeometry());
+    m_inTest = false;
+    m_testInput = nullptr;
 }
 
 void TCheckTool::BeginTest()
@@ -137,11 +156,12 @@ void TCheckTool::ReportError()
 {
     if (!m_createErrorElements)
         return;
-    TGeometry* geometry = InputGeometry();
+    TElement* input = TestInput();
+    TGeometry* geometry = GeometryOf(input);
     if (!geometry)
         return;
     bool accepted = false;
-    for (TErrorGeometryElement* element : ErrorElementsOn(*geometry))
+    for (TErrorGeometryElement* element : ErrorElementsOn(*geometry, input))
     {
         bool known = false;
         if (!IsOwnError(element, known))
@@ -161,13 +181,19 @@ void TCheckTool::ReportError()
 
 void TCheckTool::RemoveUnreportedErrors(TGeometry* geometry)
 {
-    TErrorElementCollection* errors = FindErrors();
-    if (!geometry || !errors)
+    // A geometry held by its map object alone carries no error element: the common case is decided here.
+    if (!geometry || geometry->GetOwnersCount() <= 1)
         return;
-    for (TErrorGeometryElement* element : ErrorElementsOn(*geometry))
+    TErrorElementCollection* errors = FindErrors();
+    if (!errors || errors->NoElements())
+        return;
+    for (TErrorGeometryElement* element : ErrorElementsOn(*geometry, TestInput()))
         if (element->IsMyOwner(errors) && !IsKnownError(element) &&
             std::find(m_reported.begin(), m_reported.end(), element) == m_reported.end())
+        {
             errors->FreeElement(element);
+            ++m_removedErrors;
+        }
 }
 
 int TCheckTool::RemoveErrorsOfLostObjects(TEntity* layer)
@@ -188,15 +214,20 @@ int TCheckTool::RemoveErrorsOfLostObjects(TEntity* layer)
     }
     for (TErrorGeometryElement* element : lost)
         errors->FreeElement(element);
+    m_removedErrors += static_cast<int>(lost.size());
     return static_cast<int>(lost.size());
 }
 
 TGeometry* TCheckTool::InputGeometry() const
 {
-    TElement* input = GetInput();
-    if (!input || !input->Is<TGeometryElement>())
+    return GeometryOf(TestInput());
+}
+
+TGeometry* TCheckTool::GeometryOf(TElement* element)
+{
+    if (!element || !element->Is<TGeometryElement>())
         return nullptr;
-    return static_cast<TGeometryElement*>(input)->GetGeometry();
+    return static_cast<TGeometryElement*>(element)->GetGeometry();
 }
 
 bool TCheckTool::IsKnownError(const TErrorGeometryElement* element) const

@@ -95,6 +95,9 @@ public:
     int RemoveErrorsOfLostObjects(TEntity* layer);
     /// True when the last DoIt could not test at all (see the class comment).
     bool HasFailedToRun() const { return m_failedToRun; }
+    /// How many error elements the check has taken out of `Errors` so far: a run that removed some recalculates the
+    /// collection's extent, which only grows by itself.
+    int GetRemovedErrorsCount() const { return m_removedErrors; }
 
     // --- Published accessors ---
     std::int32_t GetErrorCode() const { return m_errorCode; }
@@ -122,8 +125,13 @@ public:
     TErrorElementCollection* GetSkippedErrors();
 
 protected:
+    /// The Input: during DoIt the one taken when the test began (Test asks for it often, and checking a handle
+    /// each time costs), otherwise GetInput.
+    TElement* TestInput() const { return m_inTest ? m_testInput : GetInput(); }
     /// The geometry of the Input when it is a map object with one; null otherwise.
     TGeometry* InputGeometry() const;
+    /// The geometry of a map object; null for anything else and for an object without one.
+    static TGeometry* GeometryOf(TElement* element);
     /// Marks the run as impossible (see the class comment); DoIt clears the mark before each test.
     void FailRun() { m_failedToRun = true; }
     /// Starts the record of what one test reports (DoIt calls it; checks that override DoIt call it per object).
@@ -142,6 +150,9 @@ private:
     bool m_createErrorElements = false;
     bool m_dontSendErrors = false;
     bool m_failedToRun = false;
+    bool m_inTest = false;
+    int m_removedErrors = 0;
+    TElement* m_testInput = nullptr; ///< the Input while DoIt runs the test
     kernel::Ref<TEntity> m_knownErrors;
     kernel::Ref<TErrorElementCollection> m_errors;
     kernel::Ref<TErrorElementCollection> m_skippedErrors;
