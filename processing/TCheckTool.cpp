@@ -136,14 +136,21 @@ void TCheckTool::DoIt()
     TTool::DoIt();
     BeginTest();
     // Taken once for the whole test: nothing a test does lets a handler free it.
+    struct TestScope
+    {
+        TCheckTool& check;
+        ~TestScope()
+        {
+            check.m_inTest = false;
+            check.m_testInput = nullptr;
+        }
+    } scope{*this};
     m_testInput = GetInput();
     m_inTest = true;
     const bool passed = Test();
     SetError(passed ? 0 : GetFailureCode());
     if (m_createErrorElements && !m_failedToRun && TestedWhole(passed))
         RemoveUnreportedErrors(InputGeometry());
-    m_inTest = false;
-    m_testInput = nullptr;
 }
 
 void TCheckTool::BeginTest()
