@@ -7,6 +7,11 @@
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TWorld.h"
+#include "processing/TErrorGeometryElement.h"
+#include "shell/TGraphic_Form.h"
+#include "shell/TMevraImage.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
 #include "shell/TMainForm.h"
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -117,6 +123,15 @@ protected:
         scene.notifier->Clear();
     }
 
+    /// Runs a script of Lua lines through the main tool, as a task's button runs its script file.
+    void RunScript(const std::string& lines)
+    {
+        const std::string file = scene.root + "skript.zarvo";
+        std::ofstream(file, std::ios::binary) << lines;
+        tool->ExecuteScript(file);
+        Pump();
+    }
+
     starttest::StartScene scene;
     ModalCanceller canceller;
     TMainTool* tool = nullptr;
@@ -134,7 +149,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     std::vector<std::string> captions;
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
-    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Výstupy"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Výstupy", "Kontroly"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -199,12 +214,12 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Vystupy"};
+    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Vystupy", "Kontroly"};
     return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask, ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy"),
-                         TaskName);
+INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
+                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Výstupy", "Kontroly"), TaskName);
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
 {
@@ -220,4 +235,63 @@ TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
         if (shown.text == "Opravdu ukončit aplikaci ?")
             ++questions;
     EXPECT_EQ(questions, 1);
+}
+
+namespace {
+
+/// The error elements of the project's layer "Chyby" (its collections' children).
+std::vector<TErrorGeometryElement*> ShownErrors()
+{
+    std::vector<TErrorGeometryElement*> errors;
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    auto* layer = data ? dynamic_cast<TEntity*>(data->FindElementName("Chyby")) : nullptr;
+    for (int i = 0; layer && i < layer->ElementsCount(); ++i)
+        if (auto* collection = dynamic_cast<TEntity*>(layer->Get(i)))
+            for (int j = 0; j < collection->ElementsCount(); ++j)
+                if (auto* error = dynamic_cast<TErrorGeometryElement*>(collection->Get(j)))
+                    errors.push_back(error);
+    return errors;
+}
+
+/// The pure red pixels of the map window's image: the error interpret draws its boxes in them.
+int RedPixels(TGraphicForm& window)
+{
+    const QImage& image = window.GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return red;
+}
+
+constexpr const char* kConditionCheck = "local lesnik = require(\"Lesnik\")\n"
+                                        "lesnik.KontrolaPodminkou(lesnik.Data():FindElementByName(\"Porosty\"), "
+                                        "\"Skupina <> '2'\", \"Skupina\")\n";
+
+} // namespace
+
+TEST_F(ShippedRoot, TheConditionCheckMarksTheFaultyStandsInTheMapAndTheNextRunDropsARepairedOne)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    const int redBefore = RedPixels(*window);
+    RunScript(kConditionCheck);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    std::vector<TErrorGeometryElement*> errors = ShownErrors();
+    ASSERT_EQ(errors.size(), 6u) << "the stand groups named 2";
+    EXPECT_EQ(errors.front()->GetName(), ": 2");
+    EXPECT_GT(RedPixels(*window), redBefore) << "the map window draws the faults' red boxes";
+
+    // The forester repairs one group; the next run keeps the other faults and drops that one.
+    TGeometry* repaired = errors.front()->GetGeometry();
+    for (int i = 0; i < repaired->GetOwnersCount(); ++i)
+        if (auto* group = dynamic_cast<TGeometryElement*>(repaired->GetOwnerEntity(i));
+            group && !dynamic_cast<TErrorGeometryElement*>(group))
+            group->SetPropertyStringByName("Skupina", "3");
+    RunScript(kConditionCheck);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    errors = ShownErrors();
+    EXPECT_EQ(errors.size(), 5u);
+    for (const TErrorGeometryElement* error : errors)
+        EXPECT_NE(error->GetGeometry(), repaired);
 }
