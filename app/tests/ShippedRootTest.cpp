@@ -294,4 +294,8 @@ TEST_F(ShippedRoot, TheConditionCheckMarksTheFaultyStandsInTheMapAndTheNextRunDr
     EXPECT_EQ(errors.size(), 5u);
     for (const TErrorGeometryElement* error : errors)
         EXPECT_NE(error->GetGeometry(), repaired);
+
+    // Kontroly → Chyby lists what is left in the property editor.
+    RunScript("require(\"Lesnik\").ZobrazitChyby()\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
