@@ -21,6 +21,7 @@
 #include "outside/interpret/InterpretPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
+#include "processing/ProcessingPackage.h"
 #include "shell/ShellPackage.h"
 #include "shell/paletteeditor/PaletteEditorPackage.h"
 #include "shell/propeditor/PropEditorPackage.h"
@@ -55,6 +56,7 @@ inline void InitializeAllPackages()
     MapModels_Initialize();
     Editing_Initialize();
     DeviceTools_Initialize();
+    Processing_Initialize();
     ForestPlan_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();

@@ -79,11 +79,13 @@ QUORDA_DEFINE_ELEMENT_CLASS(TRectEntity, TOwnerEntity, kRectEntityProperties);
 void TRectEntity::SetMinX(double x)
 {
     GetRect()->SetMinX(x);
+    ExtentChanged();
 }
 
 void TRectEntity::SetMinY(double y)
 {
     GetRect()->SetMinY(y);
+    ExtentChanged();
 }
 
 void TRectEntity::SetRefPosition(TRefPosition position)
@@ -105,6 +107,7 @@ void TRectEntity::SetRect(TRectangle* rect)
 {
     if (rect != m_rect)
         kernel::Free(std::exchange(m_rect, rect));
+    ExtentChanged();
 }
 
 T2DCoordinate* TRectEntity::GetRefCoordinate() const
@@ -118,6 +121,7 @@ void TRectEntity::SetRefCoordinate(T2DCoordinate* coordinate)
 {
     if (coordinate != m_refCoordinate)
         kernel::Free(std::exchange(m_refCoordinate, coordinate));
+    ExtentChanged();
 }
 
 bool TRectEntity::IsOverRegionEx(double x1, double y1, double x2, double y2)
@@ -138,7 +142,8 @@ bool TRectEntity::IsHitByXY(double x, double y, double)
 void TRectEntity::Update()
 {
     for (int i = 0; i < ElementsCount(); ++i)
-        UpdateRect(Get(i));
+        UpdateRectQuietly(Get(i));
+    ExtentChanged();
 }
 
 void TRectEntity::ResetAndUpdate()
@@ -154,6 +159,10 @@ void TRectEntity::Assign(const TElement* source)
         return;
     m_index = other->m_index;
     SetRect(other->GetRect()->CreateDuplicate());
+}
+
+void TRectEntity::ExtentChanged()
+{
 }
 
 // --- Overrides ---
@@ -185,6 +194,7 @@ void TRectEntity::Load(kernel::ComponentReader& reader, const std::vector<TEleme
     rect->SetMinY(reader.ReadFloat());
     rect->SetMaxX(reader.ReadFloat());
     rect->SetMaxY(reader.ReadFloat());
+    ExtentChanged();
 }
 
 void TRectEntity::Save(kernel::ComponentWriter& writer)
@@ -230,11 +240,13 @@ double TRectEntity::GetMaxY() const
 void TRectEntity::SetMaxX(double x)
 {
     GetRect()->SetMaxX(x);
+    ExtentChanged();
 }
 
 void TRectEntity::SetMaxY(double y)
 {
     GetRect()->SetMaxY(y);
+    ExtentChanged();
 }
 
 void TRectEntity::SetByDoubleRect(const TDoubleRect& rect)
@@ -279,6 +291,7 @@ double TRectEntity::GetCenterY() const
 void TRectEntity::Move(double dx, double dy)
 {
     GetRect()->Move(dx, dy);
+    ExtentChanged();
 }
 
 void TRectEntity::DoDeltaX(double d)
@@ -295,14 +308,14 @@ void TRectEntity::SetWidth(double w)
 {
     const double refX = GetRefX();
     GetRect()->SetWidth(w);
-    SetAbsRefX(refX);
+    SetAbsRefX(refX); // tells of the change
 }
 
 void TRectEntity::SetHeight(double h)
 {
     const double refY = GetRefY();
     GetRect()->SetHeight(h);
-    SetAbsRefY(refY);
+    SetAbsRefY(refY); // tells of the change
 }
 
 // --- Reference point ---
@@ -405,12 +418,14 @@ void TRectEntity::SetAbsRefX(double x)
 {
     const double width = GetWidth();
     GetRefCoordinate()->SetX(width >= kTinySize ? (x - GetMinX()) / width : 0);
+    ExtentChanged();
 }
 
 void TRectEntity::SetAbsRefY(double y)
 {
     const double height = GetHeight();
     GetRefCoordinate()->SetY(height >= kTinySize ? (y - GetMinY()) / height : 0);
+    ExtentChanged();
 }
 
 std::string TRectEntity::GetHorizAllign() const
@@ -473,6 +488,12 @@ void TRectEntity::UpdateRect(TElement* element)
 {
     if (!element)
         return;
+    UpdateRectQuietly(element);
+    ExtentChanged();
+}
+
+void TRectEntity::UpdateRectQuietly(TElement* element)
+{
     // The class record settles the usual children without a failing dynamic_cast, which compares type names
     // along the whole base chain across the shared libraries. A record's parent is always a C++ base of its
     // class, so the record's yes is the cast's yes; an element whose record answers neither is cast as before.
@@ -497,7 +518,10 @@ void TRectEntity::PUpdateNoReset(bool update)
     if (update)
         Update();
     else
+    {
         GetRect()->Reset();
+        ExtentChanged();
+    }
 }
 
 // --- Tests ---

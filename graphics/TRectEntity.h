@@ -166,7 +166,16 @@ public:
             m_rect->PrefetchCorners();
     }
 
+protected:
+    /// Called after the entity's own operations changed its extent or reference point (setters, Move, Update,
+    /// the reference point, a new extent object, Load); nothing here. Geometries stamp their edits with it. A
+    /// change made on the extent object itself (GetRect()->...) does not come through here.
+    virtual void ExtentChanged();
+
 private:
+    /// UpdateRect without telling of the change (Update tells once for all children).
+    void UpdateRectQuietly(TElement* element);
+
     mutable TRectangle* m_rect = nullptr;
     mutable T2DCoordinate* m_refCoordinate = nullptr;
     std::int32_t m_index = 0;

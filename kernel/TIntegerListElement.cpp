@@ -67,6 +67,19 @@ bool TIntegerListElement::ValueExists(std::int32_t value) const
     return false;
 }
 
+std::string TIntegerListElement::ValuesText() const
+{
+    std::string text;
+    const int count = ElementsCount();
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0)
+            text += ',';
+        text += std::to_string(GetInteger(i));
+    }
+    return text;
+}
+
 void TIntegerListElement::SetValuesString(const std::string& text)
 {
     std::string rest = text;

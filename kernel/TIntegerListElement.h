@@ -27,6 +27,8 @@ public:
     bool ValueExists(std::int32_t value) const;
     /// Adds every comma-separated piece (trimmed) that is an integer; other pieces are skipped.
     void SetValuesString(const std::string& text);
+    /// The values in list order joined by "," without blanks; empty for an empty list.
+    std::string ValuesText() const;
 };
 
 /// The integers of `text` as `TStringElement::CreateIntegerList` reads them; null when there is none. The name is

@@ -79,6 +79,7 @@ void TAreaElement::SetHoles(THolesEntity* holes)
         holes->m_ownerArea = this;
     }
     m_holes = holes;
+    MarkEdited();
 }
 
 TAreaElement* TAreaElement::GetHoleOwnerArea() const
@@ -129,6 +130,7 @@ void TAreaElement::AddHole(TAreaElement* hole)
     }
     m_holes->AddAndUpdateRect(hole);
     hole->SetIsHole(true);
+    MarkEdited();
 }
 
 TAreaElement* TAreaElement::GetHoleByXY(double x, double y) const
@@ -170,6 +172,17 @@ void TAreaElement::ResetIDs()
         m_holes->ResetIDs();
         m_holes->SetID(-2);
     }
+}
+
+std::uint64_t TAreaElement::GetEditStamp() const
+{
+    if (m_holes && m_holes->ChildListVersion() != m_holesVersionSeen)
+    {
+        m_holesVersionSeen = m_holes->ChildListVersion();
+        const_cast<TAreaElement*>(this)->MarkEdited();
+    }
+    std::uint64_t stamp = TPolyElement::GetEditStamp();
+    return m_holes ? space::LatestEditStamp(*m_holes, stamp) : stamp;
 }
 
 bool TAreaElement::IsHitByXY(double x, double y, double tolerance)
@@ -257,6 +270,11 @@ bool TMultiAreaElement::GetSameFAI() const
         if (const TAreaElement* part = GetAreaElement(i); part && part->GetFixedAreaIndex() != first)
             return false;
     return true;
+}
+
+std::uint64_t TMultiAreaElement::GetEditStamp() const
+{
+    return space::LatestEditStamp(*this, TAreaElement::GetEditStamp());
 }
 
 TGeometry* TMultiAreaElement::GetSimpleGeometryByXY(double x, double y, double tolerance)

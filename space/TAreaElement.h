@@ -69,6 +69,9 @@ public:
     void ResetIDs() override;
     /// The extent contains the tolerance square around the point and the point is inside.
     bool IsHitByXY(double x, double y, double tolerance) override;
+    /// The latest stamp of the area and its holes; a hole added to or taken from the holes entity moves the
+    /// area's own stamp.
+    std::uint64_t GetEditStamp() const override;
     /// WholeArea minus the absolute WholeArea of every hole.
     double GetArea() override;
     void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;
@@ -81,6 +84,9 @@ private:
     bool HoldsArea(const TAreaElement* area) const;
 
     THolesEntity* m_holes = nullptr;
+    /// The holes entity's child-list version when the stamp last looked: holes come and go through that entity's
+    /// own list, which tells the area nothing, so the stamp catches up when it is read.
+    mutable std::uint64_t m_holesVersionSeen = 0;
     double m_savedArea = 0.0;
     double m_fixedArea = 0.0;
     std::uint8_t m_fixedAreaIndex = 0;
@@ -108,6 +114,8 @@ public:
     /// The first part's simple geometry hit at the point, in child order.
     TGeometry* GetSimpleGeometryByXY(double x, double y, double tolerance) override;
     bool IsHitByXY(double x, double y, double tolerance) override;
+    /// The latest stamp of the area, its holes and its parts.
+    std::uint64_t GetEditStamp() const override;
 };
 
 /**

@@ -6,6 +6,8 @@
 #include "kernel/TMevraMessage.h"
 #include "platform/ComponentStream.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -31,7 +33,36 @@ QUORDA_DEFINE_ELEMENT_CLASS(TAreaString, TGeometryString);
 QUORDA_DEFINE_ELEMENT_CLASS(TPointElement, TGeometry);
 QUORDA_DEFINE_ELEMENT_CLASS(TTextElement, TGeometry, kTextElementProperties);
 
+std::uint64_t space::NextEditStamp()
+{
+    static std::atomic<std::uint64_t> sequence{0};
+    return sequence.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::uint64_t space::LatestEditStamp(const TEntity& parts, std::uint64_t stamp)
+{
+    for (int i = 0; i < parts.ElementsCount(); ++i)
+        if (const TElement* child = parts.Get(i); child && child->Is<TGeometry>())
+            stamp = std::max(stamp, static_cast<const TGeometry*>(child)->GetEditStamp());
+    return stamp;
+}
+
 // --- TGeometry ---
+
+std::uint64_t TGeometry::GetEditStamp() const
+{
+    return m_editStamp;
+}
+
+void TGeometry::MarkEdited()
+{
+    m_editStamp = space::NextEditStamp();
+}
+
+void TGeometry::ExtentChanged()
+{
+    MarkEdited();
+}
 
 bool TGeometry::IsIsolatedFrom(const TGeometry* geometry) const
 {
@@ -77,6 +108,7 @@ void TGeometry::Load(kernel::ComponentReader& reader, const std::vector<TElement
     TRectEntity::Load(reader, elements);
     m_angle = reader.ReadFloat();
     m_gIndex = reader.ReadInteger();
+    MarkEdited();
 }
 
 void TGeometry::Save(kernel::ComponentWriter& writer)
@@ -119,6 +151,7 @@ void TTextElement::Load(kernel::ComponentReader& reader, const std::vector<TElem
 {
     TGeometry::Load(reader, elements);
     m_text = reader.ReadString();
+    MarkEdited();
 }
 
 void TTextElement::Save(kernel::ComponentWriter& writer)

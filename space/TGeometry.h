@@ -7,6 +7,16 @@
 
 class TMevraMessage;
 
+namespace space {
+
+/// The next value of the process-wide sequence of geometry edit stamps (never 0; any thread).
+std::uint64_t NextEditStamp();
+
+/// The largest of `stamp` and the edit stamps of the children of `parts` that are geometries.
+std::uint64_t LatestEditStamp(const TEntity& parts, std::uint64_t stamp);
+
+} // namespace space
+
 /** The message codes of the spatial package. */
 enum TSpaceMessageCode : int
 {
@@ -29,6 +39,13 @@ enum TSpaceMessageCode : int
  * the test. Message tm_DivideGeometry (64) that the entity's own handling leaves unhandled goes to
  * on_tm_DivideGeometry, which does nothing here.
  *
+ * Edit stamp: every change a geometry makes through its own operations (vertices, parts, holes, extent, reference
+ * point, angle, text) moves its stamp to the next value of one process-wide sequence, so a check that remembers
+ * the stamp it saw knows without looking again whether the geometry changed since. A vertex moved through its
+ * coordinate's own SetX is not seen until the geometry hears of it (RecalculateRect, which editors and tools call
+ * after such a change, or MarkEdited). Composed geometries (areas with holes, multi-part areas, pieced lines and
+ * areas) answer the latest stamp of themselves and their parts.
+ *
  * Component-stream record: the rectangle entity's, then Angle as a float and GIndex as an integer.
  */
 class TGeometry : public TRectEntity
@@ -39,7 +56,11 @@ public:
     bool GetIsDone() const { return GetID() != -1; }
     void SetIsDone(bool done) { SetID(done ? 0 : -1); }
     double GetAngle() const { return m_angle; }
-    void SetAngle(double angle) { m_angle = angle; }
+    void SetAngle(double angle)
+    {
+        m_angle = angle;
+        MarkEdited();
+    }
     std::int32_t GetGIndex() const { return m_gIndex; }
     void SetGIndex(std::int32_t index) { m_gIndex = index; }
 
@@ -52,6 +73,12 @@ public:
     virtual void on_tm_DivideGeometry(TMevraMessage*& msg, bool& handled);
     /// The simple geometry hit at the point: this geometry when IsHitByXY holds, else null.
     virtual TGeometry* GetSimpleGeometryByXY(double x, double y, double tolerance);
+    /// The edit stamp (see the class comment): 0 for a geometry never changed since it was made; composed
+    /// geometries answer the largest stamp among themselves and their parts.
+    virtual std::uint64_t GetEditStamp() const;
+
+    /// Moves the edit stamp: for code that changed the geometry through its parts' own operations.
+    void MarkEdited();
 
     // --- Overrides ---
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
@@ -62,9 +89,13 @@ public:
     void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;
     void Save(kernel::ComponentWriter& writer) override;
 
+protected:
+    void ExtentChanged() override;
+
 private:
     double m_angle = 0.0;
     std::int32_t m_gIndex = 0;
+    std::uint64_t m_editStamp = 0;
 };
 
 /**
@@ -133,7 +164,11 @@ public:
     QUORDA_ELEMENT_CLASS(TTextElement)
 
     const std::string& GetText() const { return m_text; }
-    void SetText(const std::string& text) { m_text = text; }
+    void SetText(const std::string& text)
+    {
+        m_text = text;
+        MarkEdited();
+    }
 
     bool IsHitByXY(double x, double y, double tolerance) override;
     void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;

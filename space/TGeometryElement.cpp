@@ -264,6 +264,12 @@ void TGeometryElement::Update()
         TRectEntity::Update();
 }
 
+void TGeometryElement::ExtentChanged()
+{
+    if (TGeometry* geometry = GetGeometry())
+        geometry->MarkEdited();
+}
+
 // --- TPropertyGeometryElement ---
 
 TDynamicProperties* TPropertyGeometryElement::GetProperties() const

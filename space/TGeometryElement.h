@@ -86,6 +86,11 @@ public:
     /// Grows the own extent by the children only while there is no geometry.
     void Update() override;
 
+protected:
+    /// The extent and reference point are the geometry's: a change made through the object is the geometry's
+    /// edit.
+    void ExtentChanged() override;
+
 private:
     mutable TGeometry* m_geometry = nullptr;     ///< cache of the geometry child
     mutable std::uint64_t m_geometryVersion = 0; ///< the child-list version the cache was checked at

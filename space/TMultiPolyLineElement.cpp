@@ -133,6 +133,7 @@ void TMultiPolyLineElement::RecalculateRect()
     TRectangle* rect = GetRect();
     rect->Reset();
     m_chain.GrowRect(*this, *rect);
+    MarkEdited();
 }
 
 bool TMultiPolyLineElement::IsHitByXY(double x, double y, double tolerance)
@@ -211,8 +212,14 @@ void TMultiPolyLineElement::Save(kernel::ComponentWriter& writer)
 
 void TMultiPolyLineElement::ChainChanged()
 {
+    MarkEdited();
     m_chain.Invalidate();
     NotifyChainOwners();
+}
+
+std::uint64_t TMultiPolyLineElement::GetEditStamp() const
+{
+    return space::LatestEditStamp(*this, TPolyLineElement::GetEditStamp());
 }
 
 void TMultiPolyLineElement::PieceChanged()

@@ -48,6 +48,8 @@ public:
     bool IsHitByXY(double x, double y, double tolerance) override;
     /// The first simple geometry hit among the children that are chains.
     TGeometry* GetSimpleGeometryByXY(double x, double y, double tolerance) override;
+    /// The latest stamp of the line and its pieces.
+    std::uint64_t GetEditStamp() const override;
     /// Inserts the new piece beside the divided one (space::PieceChain::PlaceOfDivision).
     void on_tm_DivideGeometry(TMevraMessage*& msg, bool& handled) override;
     /// A piece leaving takes its flag along; the flags after it move down.

@@ -124,6 +124,8 @@ void TPolyElement::RecalculateRect()
     const space::VertexReader vertices(*this);
     for (int i = 0; i < vertices.Count(); ++i)
         rect->UpdateByCoordinate(vertices.At(i)); // a non-vertex (null) is skipped
+    // Called after vertices were moved through their own coordinates: the stamp hears of them here.
+    MarkEdited();
 }
 
 int TPolyElement::GetCoordElements(int from, int count, T2DCoordinate** out) const
@@ -326,6 +328,7 @@ void TPolyElement::SetRecalculateLabelProps(bool)
 
 void TPolyElement::ChainChanged()
 {
+    MarkEdited();
     NotifyChainOwners();
 }
 

@@ -148,6 +148,7 @@ void TPolyLineAreaElement::RecalculateRect()
     TRectangle* rect = GetRect();
     rect->Reset();
     m_chain.GrowRect(*this, *rect);
+    MarkEdited();
 }
 
 bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
@@ -210,8 +211,14 @@ void TPolyLineAreaElement::Save(kernel::ComponentWriter& writer)
 
 void TPolyLineAreaElement::ChainChanged()
 {
+    MarkEdited();
     m_chain.Invalidate();
     NotifyChainOwners();
+}
+
+std::uint64_t TPolyLineAreaElement::GetEditStamp() const
+{
+    return space::LatestEditStamp(*this, TAreaElement::GetEditStamp());
 }
 
 void TPolyLineAreaElement::PieceChanged()

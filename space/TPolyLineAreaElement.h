@@ -55,6 +55,8 @@ public:
     void RecalculateRect() override;
     /// The even-odd test against the outline, read in place (a point on an edge is not inside).
     bool XYIsInsideNoHoles(double x, double y) const override;
+    /// The latest stamp of the area, its holes and its pieces.
+    std::uint64_t GetEditStamp() const override;
     /// Inserts the new piece beside the divided one (space::PieceChain::PlaceOfDivision).
     void on_tm_DivideGeometry(TMevraMessage*& msg, bool& handled) override;
     /// A piece leaving takes its flag along; the flags after it move down.

@@ -9,6 +9,7 @@
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TWorld.h"
+#include "processing/TErrorGeometryElement.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
@@ -17,6 +18,8 @@
 #include "shell/TMainTool.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +32,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,15 @@ protected:
         scene.notifier->Clear();
     }
 
+    /// Runs a script of Lua lines through the main tool, as a task's button runs its script file.
+    void RunScript(const std::string& lines)
+    {
+        const std::string file = scene.root + "skript.zarvo";
+        std::ofstream(file, std::ios::binary) << lines;
+        tool->ExecuteScript(file);
+        Pump();
+    }
+
     starttest::StartScene scene;
     ModalCanceller canceller;
     TMainTool* tool = nullptr;
@@ -140,8 +153,8 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     std::vector<std::string> captions;
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
-    EXPECT_EQ(captions,
-              (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
+                                                  "Kontroly"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -215,12 +228,14 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data", "LesniMapa", "Editace", "Vystupy", "Pristroje"};
+    static const char* const names[] = {"Prohlizeni", "Data",      "LesniMapa", "Editace",
+                                        "Vystupy",    "Pristroje", "Kontroly"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
-                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje"),
+                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
+                                           "Kontroly"),
                          TaskName);
 
 TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
@@ -266,4 +281,67 @@ TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
         if (shown.text == "Opravdu ukončit aplikaci ?")
             ++questions;
     EXPECT_EQ(questions, 1);
+}
+
+namespace {
+
+/// The error elements of the project's layer "Chyby" (its collections' children).
+std::vector<TErrorGeometryElement*> ShownErrors()
+{
+    std::vector<TErrorGeometryElement*> errors;
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    auto* layer = data ? dynamic_cast<TEntity*>(data->FindElementName("Chyby")) : nullptr;
+    for (int i = 0; layer && i < layer->ElementsCount(); ++i)
+        if (auto* collection = dynamic_cast<TEntity*>(layer->Get(i)))
+            for (int j = 0; j < collection->ElementsCount(); ++j)
+                if (auto* error = dynamic_cast<TErrorGeometryElement*>(collection->Get(j)))
+                    errors.push_back(error);
+    return errors;
+}
+
+/// The pure red pixels of the map window's image: the error interpret draws its boxes in them.
+int RedPixels(TGraphicForm& window)
+{
+    const QImage& image = window.GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return red;
+}
+
+constexpr const char* kConditionCheck = "local lesnik = require(\"Lesnik\")\n"
+                                        "lesnik.KontrolaPodminkou(lesnik.Data():FindElementByName(\"Porosty\"), "
+                                        "\"Skupina <> '2'\", \"Skupina\")\n";
+
+} // namespace
+
+TEST_F(ShippedRoot, TheConditionCheckMarksTheFaultyStandsInTheMapAndTheNextRunDropsARepairedOne)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    const int redBefore = RedPixels(*window);
+    RunScript(kConditionCheck);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    std::vector<TErrorGeometryElement*> errors = ShownErrors();
+    ASSERT_EQ(errors.size(), 6u) << "the stand groups named 2";
+    EXPECT_EQ(errors.front()->GetName(), ": 2");
+    EXPECT_GT(RedPixels(*window), redBefore) << "the map window draws the faults' red boxes";
+
+    // The forester repairs one group; the next run keeps the other faults and drops that one.
+    TGeometry* repaired = errors.front()->GetGeometry();
+    for (int i = 0; i < repaired->GetOwnersCount(); ++i)
+        if (auto* group = dynamic_cast<TGeometryElement*>(repaired->GetOwnerEntity(i));
+            group && !dynamic_cast<TErrorGeometryElement*>(group))
+            group->SetPropertyStringByName("Skupina", "3");
+    RunScript(kConditionCheck);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    errors = ShownErrors();
+    EXPECT_EQ(errors.size(), 5u);
+    for (const TErrorGeometryElement* error : errors)
+        EXPECT_NE(error->GetGeometry(), repaired);
+
+    // Kontroly → Chyby lists what is left in the property editor.
+    RunScript("require(\"Lesnik\").ZobrazitChyby()\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

@@ -3,13 +3,11 @@
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
 #include "kernel/PropInfo.h"
+#include "mapdoc/interprets/GeometryMarks.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
-#include "space/TPolyLineAreaElement.h"
-
-#include <vector>
 
 namespace {
 
@@ -40,15 +38,9 @@ bool IsDrawnKind(const TElement* element)
 void Marker(TDevice& device, double x, double y, double h)
 {
     graphics::Pen pen = device.GetPen() ? *device.GetPen() : graphics::Pen{};
-    pen.style = graphics::PenStyle::psSolid;
     pen.width = 1;
     device.SetPen(pen);
-    device.MoveTo(x + h, y + h);
-    device.LineTo(x - h, y + h);
-    device.LineTo(x - h, y - h);
-    device.LineTo(x + h, y - h);
-    device.LineTo(x + h, y + h);
-    device.MoveTo(x, y);
+    mapdoc::SquareMark(device, x, y, h);
 }
 
 graphics::Pen XorPen(graphics::Color color, std::int32_t width)
@@ -78,30 +70,9 @@ void DrawLine(TDevice& device, const TPolyLineElement& line, graphics::Color col
 
 void DrawArea(TDevice& device, TAreaElement& area, graphics::Color color)
 {
-    std::vector<TAreaElement*> parts;
-    if (&area.ClassType() == &TMultiAreaElement::StaticClass())
-    {
-        const auto& multi = static_cast<const TMultiAreaElement&>(area);
-        for (int i = 0; i < multi.ElementsCount(); ++i)
-            if (TAreaElement* part = multi.GetAreaElement(i))
-                parts.push_back(part);
-    }
-    else
-        parts.push_back(&area);
     device.SetBrush({color, graphics::BrushStyle::bsFDiagonal});
     device.SetPen(XorPen(color, 3));
-    for (TAreaElement* part : parts)
-    {
-        if (auto* pieced = dynamic_cast<TPolyLineAreaElement*>(part))
-        {
-            // The rings of an area pieced of line chains are filled through a plain copy of them.
-            kernel::ElementPtr<TAreaElement> plain(pieced->CreateAreaElement());
-            if (plain)
-                device.PolyPolygon(plain.get());
-            continue;
-        }
-        device.PolyPolygon(part);
-    }
+    mapdoc::PolyPolygonParts(device, area);
 }
 
 void DrawPoint(TDevice& device, const TPointElement& point, graphics::Color color, double large)
@@ -110,11 +81,7 @@ void DrawPoint(TDevice& device, const TPointElement& point, graphics::Color colo
     device.SetBrush({graphics::clWhite, graphics::BrushStyle::bsSolid});
     const double x = point.GetRefX();
     const double y = point.GetRefY();
-    const double arm = 2.0 * large;
-    device.MoveTo(x - arm, y);
-    device.LineTo(x + arm, y);
-    device.MoveTo(x, y - arm);
-    device.LineTo(x, y + arm);
+    mapdoc::CrossMark(device, x, y, 2.0 * large);
     Marker(device, x, y, large);
     Marker(device, x, y, 2.0 * large);
 }

@@ -56,6 +56,7 @@ constexpr ScriptRow kDefaultScript[] = {
     {{"TTEZPlocha", nullptr}, "TTezPlochaInterpret", Source::Registered},
     {{"Tgis_LT", nullptr}, "Tgis_LTInterpret", Source::Registered},
     {{"TPolyLineElement", nullptr}, "TPolyLineElementInterpret", Source::Registered},
+    {{"TErrorGeometryElement", nullptr}, "TErrorGeometryElementInterpret", Source::Registered},
     {{"TDesktop", nullptr}, "TDesktopInterpret", Source::Registered},
     {{"TSMO_5", nullptr}, "TSMO_Interpret", Source::Registered},
 };

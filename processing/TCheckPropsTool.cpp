@@ -1,0 +1,144 @@
+#include "processing/TCheckPropsTool.h"
+
+#include "kernel/PropInfo.h"
+#include "outside/zarvo/TCondCreator.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+
+#include <exception>
+
+namespace {
+
+constexpr kernel::PropInfo kCheckPropsToolProperties[] = {
+    kernel::Property<&TCheckPropsTool::GetTestCondition, &TCheckPropsTool::SetTestCondition>("TestCondition"),
+    kernel::Property<&TCheckPropsTool::GetMsgProp, &TCheckPropsTool::SetMsgProp>("MsgProp"),
+};
+
+constexpr const char* kConditionError = "Condition processing Error";
+constexpr const char* kEmptyCondition = "Podmínka neobsahuje žádný výraz.";
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TCheckPropsTool, TCheckTool, kCheckPropsToolProperties);
+
+TCheckPropsTool::TCheckPropsTool() = default;
+
+TCheckPropsTool::~TCheckPropsTool() = default;
+
+void TCheckPropsTool::SetTestCondition(const std::string& condition)
+{
+    if (condition == m_testCondition)
+        return;
+    m_testCondition = condition;
+    m_condition.reset();
+    m_compiled = false;
+    m_broken = false;
+    m_brokenShown = false;
+}
+
+std::int32_t TCheckPropsTool::GetFailureCode()
+{
+    return chk_PropsCondition;
+}
+
+void TCheckPropsTool::PrepareRun()
+{
+    m_condition.reset();
+    m_compiled = false;
+    m_broken = false;
+    m_brokenShown = false;
+}
+
+TCondition* TCheckPropsTool::CompiledCondition()
+{
+    if (!m_compiled)
+    {
+        auto creator = kernel::MakeElement<TCondCreator>();
+        creator->SetCondition(m_testCondition);
+        creator->DoIt();
+        m_condition.reset(creator->TakeCondition());
+        m_compiled = true;
+    }
+    return m_condition.get();
+}
+
+bool TCheckPropsTool::ConditionBroken(const std::string& fault)
+{
+    m_broken = true;
+    if (!m_brokenShown)
+    {
+        m_brokenShown = true;
+        platform::Notify().ShowError(std::string(kConditionError) + "\r\n" + m_testCondition + "\r\n" + fault);
+    }
+    SetError(chk_PropsCondition);
+    FailRun();
+    return false;
+}
+
+bool TCheckPropsTool::Test()
+{
+    TElement* input = TestInput();
+    if (m_testCondition.empty() || !input)
+        return true;
+    if (m_broken)
+        return ConditionBroken({});
+    TElement* subject = input;
+    if (GetCheckGeometry() && input->Is<TGeometryElement>())
+        subject = static_cast<TGeometryElement*>(input)->GetGeometry();
+    if (!subject)
+        return true;
+    bool fulfilled = true;
+    try
+    {
+        TCondition* condition = CompiledCondition();
+        if (!condition)
+            return ConditionBroken(kEmptyCondition);
+        condition->SetObject(0, subject);
+        fulfilled = condition->Evaluate();
+    }
+    catch (const std::exception& fault)
+    {
+        return ConditionBroken(fault.what());
+    }
+    SetError(1);
+    if (!fulfilled)
+        ReportError();
+    return fulfilled;
+}
+
+std::string TCheckPropsTool::MessageValue(const std::string& name)
+{
+    TElement* input = TestInput();
+    if (!input)
+        return "?";
+    if (input->HasPropertyByName(name))
+        return input->GetPropertyStringByName(name);
+    if (TGeometry* geometry = InputGeometry())
+        return geometry->GetPropertyStringByName(name);
+    return "?";
+}
+
+std::string TCheckPropsTool::GetErrorMsg()
+{
+    std::string message = ": ";
+    if (GetError() <= 0)
+        return message;
+    std::string_view rest = m_msgProp;
+    bool first = true;
+    while (!rest.empty())
+    {
+        const std::size_t comma = rest.find(',');
+        const std::string name(platform::Trim(rest.substr(0, comma), platform::kWhitespace));
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        if (name.empty())
+            continue;
+        if (!first)
+            message += " * ";
+        message += MessageValue(name);
+        first = false;
+    }
+    return message;
+}
