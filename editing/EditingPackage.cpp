@@ -1,5 +1,6 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/TDunelDruhy.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TSimpleGraphicEditor.h"
@@ -23,4 +24,7 @@ void Editing_Initialize()
     RegisterMevraClass(TPickUpPolyLineElement::StaticClass());
     RegisterMevraClass(TPickUpAreaElement::StaticClass());
     RegisterMevraClass(TPickUpGeometryElement::StaticClass());
+    RegisterMevraClass(TDunelDruh::StaticClass());
+    RegisterMevraClass(TDunelDruhCollection::StaticClass());
+    RegisterMevraClass(TDunelDruhy::StaticClass());
 }
