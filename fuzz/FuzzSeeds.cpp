@@ -145,6 +145,29 @@ void WriteTables(const std::string& root)
 }
 
 /// A workbook of two sheets with texts, numbers, a Boolean, formats and a column width.
+/// A kind table as the catalogue reads it: point, line, area and text kinds, one name with Czech letters.
+void WriteKindTable(const std::string& root)
+{
+    using platform::db::FieldType;
+    using platform::db::Value;
+    const std::vector<platform::db::FieldDef> fields = {
+        {"NAZEV", FieldType::ftString, 30, 0, false},     {"KOD_OBJEKT", FieldType::ftInteger, 0, 0, false},
+        {"DISP_BARVA", FieldType::ftInteger, 0, 0, false}, {"DISP_ZNAC", FieldType::ftInteger, 0, 0, false},
+        {"TYP_OBJEKT", FieldType::ftString, 1, 0, false},  {"TRIDA", FieldType::ftString, 10, 0, false},
+        {"REZERVA", FieldType::ftInteger, 0, 0, false},
+    };
+    const std::string dbf = Folder(root, "kind_table") + "/znacky.dbf";
+    platform::db::CreateDbfTable(dbf, fields);
+    if (auto store = platform::db::OpenDbfStore(dbf, true))
+    {
+        store->Insert({Value("Bod"), Value(10), Value(3), Value(101), Value("B"), Value("pevne"), Value(0)});
+        store->Insert({Value("Žlutá čára"), Value(20), Value(14), Value(202), Value("L"), Value("linie"), Value(7)});
+        store->Insert({Value("Les"), Value(30), Value(2), Value(301), Value("P"), Value("plochy"), Value(0)});
+        store->Insert({Value("Popis"), Value(40), Value(1), Value(0), Value("T"), Value("texty"), Value(0)});
+        store->Flush();
+    }
+}
+
 void WriteWorkbook(const std::string& root)
 {
     persistence::Workbook workbook;
@@ -277,6 +300,7 @@ int main(int argc, char** argv)
         WriteModelFiles(root);
         WriteIniFile(root);
         WriteTables(root);
+        WriteKindTable(root);
         WriteWorkbook(root);
         WriteRur98Units(root);
         WriteNmea(root);
