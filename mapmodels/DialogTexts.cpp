@@ -1,15 +1,13 @@
 #include "mapmodels/DialogTexts.h"
 
+#include "kernel/PictureFormat.h"
 #include "space/TPolyElement.h"
 
 namespace mapmodels::dialogs {
 
 QString Hectares(double squareMetres)
 {
-    QString text = QString::number(squareMetres / 10000, 'f', 4);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
-        text.chop(1);
-    return text;
+    return QString::fromStdString(kernel::FormatFloat("0.####", squareMetres / 10000));
 }
 
 double AreaOf(TElement* geometry)

@@ -19,7 +19,7 @@ inline std::string ToUtf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-/// Square metres as hectares with up to four decimals ("0.####").
+/// Square metres as hectares with up to four decimals ("0.####", with the program's decimal separator).
 QString Hectares(double squareMetres);
 
 /// The area of a drawn geometry in square metres; 0 for anything that is no polygon.

@@ -1,5 +1,6 @@
 #include "ProjectWorld.h"
 
+#include "kernel/NumberText.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -151,7 +152,7 @@ TEST_F(TKatastrPDialog, NewAreaOverAGroupIsOfferedWithThatGroupAndFiledIntoItOnO
         EXPECT_EQ(form.Combo("ed_KU")->currentText(), "600016");
         EXPECT_EQ(form.Combo("ed_SkParc")->currentText(), "3");
         EXPECT_EQ(form.Label("l_KUNazev")->text(), "Lhota");
-        EXPECT_EQ(form.Label("l_pcArea")->text(), "0.04");
+        EXPECT_EQ(form.Label("l_pcArea")->text().toStdString(), std::string("0") + kernel::DecimalSeparator + "04");
         EXPECT_TRUE(form.Check("cb_AreaOnly")->isHidden());
         form.Edit("ed_Cislo")->setText("12");
         form.Edit("ed_Podlomeni")->setText("1");
