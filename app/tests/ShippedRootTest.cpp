@@ -254,11 +254,13 @@ TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
     const QPoint pixel(form->GetImageWidth() / 3, form->GetImageHeight() / 4);
+    // The point is read off the projection the click meets: a layout still settling on a busy machine may fit the
+    // view again afterwards.
+    const TDoubleCoord point = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
     Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     // The map holds S-JTSK negated: the line shows the point's Y and X in positive metres.
-    const TDoubleCoord point = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
     char expected[96];
     std::snprintf(expected, sizeof expected, "Y = %.2f m, X = %.2f m", -point.X, -point.Y);
     EXPECT_EQ(window->GetText(), expected);
