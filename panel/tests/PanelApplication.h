@@ -11,8 +11,9 @@ inline QApplication& PanelApplication()
     static int argc = 1;
     static char name[] = "panel_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: Qt's own statics may go first at exit, and an application outliving them crashes.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 } // namespace paneltest
