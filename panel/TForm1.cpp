@@ -88,7 +88,8 @@ QLabel* MakeLabel(QWidget* parent, const LabelSpec& spec, const char* family = "
     {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->resize(spec.width, spec.height);
+        // The font the system substitutes may need a little more height than the picture's layout gives.
+        label->resize(spec.width, std::max(spec.height, label->fontMetrics().height()));
     }
     else
         label->adjustSize();
