@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <utility>
 
 namespace platform {
 
@@ -17,28 +18,6 @@ std::unique_ptr<HttpService>& Slot()
     return service;
 }
 
-/// Where the body goes while it comes in, and how much of it the caller allows.
-struct BodySink
-{
-    std::FILE* file = nullptr;
-    std::int64_t written = 0;
-    std::int64_t maxBytes = 0;
-    bool tooLarge = false;
-};
-
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user)
-{
-    auto* sink = static_cast<BodySink*>(user);
-    const std::size_t bytes = size * count;
-    if (sink->maxBytes > 0 && sink->written + static_cast<std::int64_t>(bytes) > sink->maxBytes)
-    {
-        sink->tooLarge = true;
-        return 0; // ends the transfer with CURLE_WRITE_ERROR
-    }
-    sink->written += static_cast<std::int64_t>(bytes);
-    return std::fwrite(data, 1, bytes, sink->file);
-}
-
 void InitialiseCurl()
 {
     static std::once_flag once;
@@ -47,23 +26,47 @@ void InitialiseCurl()
 
 } // namespace
 
+/// Where the body goes while it comes in (a file, or else a text), and how much of it the caller allows.
+struct CurlHttpService::BodySink
+{
+    std::FILE* file = nullptr;
+    std::string* text = nullptr;
+    std::int64_t written = 0;
+    std::int64_t maxBytes = 0;
+    bool tooLarge = false;
+
+    static std::size_t Write(char* data, std::size_t size, std::size_t count, void* user)
+    {
+        auto* sink = static_cast<BodySink*>(user);
+        const std::size_t bytes = size * count;
+        if (sink->maxBytes > 0 && sink->written + static_cast<std::int64_t>(bytes) > sink->maxBytes)
+        {
+            sink->tooLarge = true;
+            return 0; // ends the transfer with CURLE_WRITE_ERROR
+        }
+        sink->written += static_cast<std::int64_t>(bytes);
+        if (sink->text)
+        {
+            sink->text->append(data, bytes);
+            return bytes;
+        }
+        return std::fwrite(data, 1, bytes, sink->file);
+    }
+};
+
 CurlHttpService::CurlHttpService(Timeouts timeouts) : m_timeouts(timeouts)
 {
 }
 
-DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std::string& file, std::int64_t maxBytes)
+CurlHttpService::CurlHttpService(Timeouts timeouts, std::string caFile)
+    : m_timeouts(timeouts), m_caFile(std::move(caFile))
+{
+}
+
+DownloadResult CurlHttpService::Transfer(const std::string& url, BodySink& sink)
 {
     InitialiseCurl();
     DownloadResult result;
-    const std::string partial = file + ".part";
-    BodySink sink;
-    sink.maxBytes = maxBytes;
-    sink.file = std::fopen(partial.c_str(), "wb");
-    if (!sink.file)
-    {
-        result.error = "Soubor " + partial + " nelze vytvořit";
-        return result;
-    }
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     CURLcode code = CURLE_FAILED_INIT;
     long status = 0;
@@ -73,11 +76,13 @@ DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std
         CURL* handle = curl.get();
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, message);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, BodySink::Write);
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_caFile.empty())
+            curl_easy_setopt(handle, CURLOPT_CAINFO, m_caFile.c_str());
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -88,22 +93,43 @@ DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>(std::max<std::int64_t>(1, m_timeouts.stall.count() / 1000)));
-        if (maxBytes > 0)
-            curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+        if (sink.maxBytes > 0)
+            curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.maxBytes));
         code = curl_easy_perform(handle);
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     }
-    const bool closed = std::fclose(sink.file) == 0;
-    std::error_code ignored;
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        result.error = "Odpověď serveru je větší než " + std::to_string(maxBytes) + " bajtů";
+        result.error = "Odpověď serveru je větší než " + std::to_string(sink.maxBytes) + " bajtů";
     else if (code != CURLE_OK)
         result.error = message[0] ? message : curl_easy_strerror(code);
     else if (status >= 400)
         result.error = "Server odpověděl stavem " + std::to_string(status);
-    else if (!closed)
-        result.error = "Soubor " + partial + " nelze zapsat";
     else
+        result.ok = true;
+    return result;
+}
+
+DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std::string& file, std::int64_t maxBytes)
+{
+    DownloadResult result;
+    const std::string partial = file + ".part";
+    BodySink sink;
+    sink.maxBytes = maxBytes;
+    sink.file = std::fopen(partial.c_str(), "wb");
+    if (!sink.file)
+    {
+        result.error = "Soubor " + partial + " nelze vytvořit";
+        return result;
+    }
+    result = Transfer(url, sink);
+    const bool closed = std::fclose(sink.file) == 0;
+    std::error_code ignored;
+    if (result.ok && !closed)
+    {
+        result.ok = false;
+        result.error = "Soubor " + partial + " nelze zapsat";
+    }
+    else if (result.ok)
     {
         std::filesystem::rename(partial, file, ignored);
         result.ok = !ignored;
@@ -115,6 +141,18 @@ DownloadResult CurlHttpService::DownloadToFile(const std::string& url, const std
         std::filesystem::remove(partial, ignored);
         std::filesystem::remove(file, ignored);
     }
+    return result;
+}
+
+DownloadResult CurlHttpService::DownloadToMemory(const std::string& url, std::string& body, std::int64_t maxBytes)
+{
+    body.clear();
+    BodySink sink;
+    sink.maxBytes = maxBytes;
+    sink.text = &body;
+    DownloadResult result = Transfer(url, sink);
+    if (!result.ok)
+        body.clear();
     return result;
 }
 

@@ -26,6 +26,9 @@ public:
 
     /// GET `url` into `file`; the body may have at most `maxBytes` bytes (0: no bound).
     virtual DownloadResult DownloadToFile(const std::string& url, const std::string& file, std::int64_t maxBytes) = 0;
+    /// GET `url` into `body`, which holds the whole body after a download that succeeded and is empty after one
+    /// that failed; the body may have at most `maxBytes` bytes (0: no bound). Nothing touches the disk.
+    virtual DownloadResult DownloadToMemory(const std::string& url, std::string& body, std::int64_t maxBytes) = 0;
 };
 
 /**
@@ -45,11 +48,18 @@ public:
 
     CurlHttpService() : CurlHttpService(Timeouts{}) {}
     explicit CurlHttpService(Timeouts timeouts);
+    /// `caFile` names a file of trusted certificates (PEM) used in place of the system's store; empty: the store.
+    CurlHttpService(Timeouts timeouts, std::string caFile);
 
     DownloadResult DownloadToFile(const std::string& url, const std::string& file, std::int64_t maxBytes) override;
+    DownloadResult DownloadToMemory(const std::string& url, std::string& body, std::int64_t maxBytes) override;
 
 private:
+    struct BodySink;
+    DownloadResult Transfer(const std::string& url, BodySink& sink);
+
     Timeouts m_timeouts;
+    std::string m_caFile;
 };
 
 /// The HTTP service in use: the libcurl one until another is installed.

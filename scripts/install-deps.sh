@@ -30,6 +30,8 @@ packages=(
     libgps-dev # the GPS manager reads gpsd through libgps
     socat gpsd gpsbabel # pseudo-terminal pairs, the gpsd the GPS tests start, NMEA files made from GPX tracks
     libeigen3-dev # the least-squares reference of the collinear transformation's tests
+    openssl # certificates of the loopback HTTPS server the version check's tests start
+    xvfb # a real X server for looking at the info panel's window
 )
 
 missing=()

@@ -72,7 +72,7 @@ constexpr ActionRow kActions[] = {
     {"a_Options", "Vlastnosti aplikace", "", "", 106},
     {"a_ColorPalette", "Barevná paleta", "", "", 120},
     {"a_PlugIns", "Rozšiřující moduly (Plug-ins)", "", "", 0},
-    {"a_About", "O aplikaci", "", "", kAbout},
+    {"a_About", "O aplikaci", "Informace o programu a kontrola nové verze", "", kAbout},
     {"a_DataImport", "Import dat", "", "", 114},
     {"a_DataExport", "Export dat", "", "", 115},
     {"a_ProjectOptions", "Vlastnosti Projektu", "", "", 107},

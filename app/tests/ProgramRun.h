@@ -34,7 +34,8 @@ public:
         {
             const std::string name = entry.path().filename().string();
             const bool library = name.starts_with("lib") && name.find(".so") != std::string::npos;
-            if (!entry.is_regular_file() || !(library || name == "quorda" || name == "mevrapanel"))
+            const bool ours = name == "quorda" || name.starts_with("mevrapanel"); // with the panel's settings
+            if (!entry.is_regular_file() || !(library || ours))
                 continue;
             std::error_code error;
             fs::create_hard_link(entry.path(), fs::path(program) / name, error);

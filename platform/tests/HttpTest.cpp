@@ -47,4 +47,31 @@ TEST(Http, DownloadReplacesTheFileOnlyWithACompleteBodyWithinTheBound)
     }
 }
 
+TEST(Http, DownloadToMemoryHoldsTheWholeBodyOrNothing)
+{
+    testsupport::HttpStub stub;
+    platform::CurlHttpService http(
+        {std::chrono::milliseconds(2000), std::chrono::milliseconds(1000), std::chrono::milliseconds(3000)});
+    std::string body = "left over";
+
+    stub.Answer(testsupport::HttpStub::Mode::Body, "twelve bytes");
+    platform::DownloadResult result = http.DownloadToMemory(stub.Url("/v?x=1"), body, 12);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(body, "twelve bytes");
+    EXPECT_EQ(stub.Requests().back(), "/v?x=1");
+
+    for (const std::int64_t bound : {std::int64_t(11), std::int64_t(1)})
+    {
+        body = "left over";
+        result = http.DownloadToMemory(stub.Url(), body, bound);
+        EXPECT_FALSE(result.ok) << bound;
+        EXPECT_NE(result.error.find("větší než"), std::string::npos) << result.error;
+        EXPECT_EQ(body, "") << bound;
+    }
+    stub.Answer(testsupport::HttpStub::Mode::Silent);
+    result = http.DownloadToMemory(stub.Url(), body, 0);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(body, "");
+}
+
 } // namespace
