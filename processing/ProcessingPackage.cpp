@@ -14,6 +14,7 @@
 #include "processing/TGeometricChecks.h"
 #include "processing/TIntegerPropertyFilter.h"
 #include "processing/TNeighbourChecks.h"
+#include "processing/TSolveErrors.h"
 
 void Processing_Initialize()
 {
@@ -42,6 +43,10 @@ void Processing_Initialize()
     RegisterMevraClass(TCheckAreaPointInside::StaticClass());
     RegisterMevraClass(TCheckPointPointDistance::StaticClass());
     RegisterMevraClass(TCheckPointLineDistance::StaticClass());
+    // The repairs.
+    RegisterMevraClass(TSolveCriticalLinePointDistances::StaticClass());
+    RegisterMevraClass(TSolveZeroLine::StaticClass());
+    RegisterMevraClass(TSolveDruhBarvaZnacka::StaticClass());
     // The drawing of error elements.
     RegisterMevraClass(TErrorGeometryElementInterpret::StaticClass());
 }
