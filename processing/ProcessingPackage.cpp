@@ -15,6 +15,7 @@
 #include "processing/TIntegerPropertyFilter.h"
 #include "processing/TNeighbourChecks.h"
 #include "processing/TSolveErrors.h"
+#include "processing/TSolveShortLine.h"
 
 void Processing_Initialize()
 {
@@ -44,6 +45,7 @@ void Processing_Initialize()
     RegisterMevraClass(TCheckPointPointDistance::StaticClass());
     RegisterMevraClass(TCheckPointLineDistance::StaticClass());
     // The repairs.
+    RegisterMevraClass(TSolveShortLine::StaticClass());
     RegisterMevraClass(TSolveCriticalLinePointDistances::StaticClass());
     RegisterMevraClass(TSolveZeroLine::StaticClass());
     RegisterMevraClass(TSolveDruhBarvaZnacka::StaticClass());
