@@ -4,10 +4,16 @@
 
 #include "kernel/PropInfo.h"
 #include "linenet/TNode.h"
+#include "outside/zarvo/TCommandLine.h"
+#include "persistence/PersistencePackage.h"
+#include "persistence/TStreamLoader.h"
+#include "persistence/TStreamSaver.h"
 #include "processing/TGeometricChecks.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace check_fixtures;
@@ -200,4 +206,79 @@ TEST(TSolveShortLine, ALengthCheckFindsTheShortLineAndAfterTheRepairNothing)
     technology->DoIt();
     EXPECT_EQ(check->GetError(), 0);
     EXPECT_TRUE(ErrorsIn(check->FindErrors()).empty());
+}
+
+namespace {
+
+/// What a user's script does: check the lengths of the line layer, collapse every short line found, check again.
+constexpr const char* kRepairScript = R"(
+local function check()
+    local run = create("TCheckAndCreateErrorElements")
+    run.Comment = "Délky"
+    local lengths = create("TCheckPolyDistance")
+    lengths.Name = "Delky"
+    lengths.MinValue = 1
+    lengths.MaxValue = 1000000
+    run.ToolToAdd = lengths
+    run.Input = Input
+    run:DoIt()
+    return run, lengths
+end
+local first, lengths = check()
+local repair = create("TSolveShortLine")
+repair.Lines = Input
+local errors = lengths.Errors
+local lines = {}
+for i = 0, errors.Count - 1 do
+    lines[#lines + 1] = errors:Get(i).Geometry
+end
+for _, line in ipairs(lines) do
+    repair.Input = line
+    repair:DoIt()
+end
+free(repair)
+free(first)
+local second, again = check()
+local left = again.Errors.Count
+free(second)
+return #lines * 100 + left
+)";
+
+} // namespace
+
+TEST(TSolveShortLine, AScriptRepairsTheShortLinesItsCheckFoundAndTheProjectKeepsThemThroughSaveAndLoad)
+{
+    ShortLineScene scene;
+    Persistence_Initialize();
+    auto data = kernel::MakeElement<TOwnerEntity>();
+    data->SetName("DATA");
+    TGeometryElementCollection* layer = scene.lines.release();
+    data->AddElement(layer);
+
+    auto line = kernel::MakeElement<TCommandLine>();
+    line->SetLine(kRepairScript);
+    line->SetInput(layer);
+    line->DoIt();
+    ASSERT_EQ(line->GetError(), 0) << line->GetErrorText();
+    EXPECT_EQ(line->GetResultLine(), "100") << "one short line found, nothing left after the repair";
+    EXPECT_EQ(layer->ElementsCount(), 3);
+
+    testsupport::TempFolder folder;
+    auto saver = kernel::MakeElement<TSave>();
+    saver->SetInput(data.get());
+    saver->SetFileName(folder / "projekt.mev");
+    saver->DoIt();
+    auto loader = kernel::MakeElement<TLoad>();
+    loader->SetFileName(folder / "projekt.mev");
+    loader->DoIt();
+    kernel::ElementPtr<TElement> loaded(loader->GetOutput());
+    auto* loadedData = dynamic_cast<TEntity*>(loaded.get());
+    ASSERT_NE(loadedData, nullptr);
+    auto* loadedLayer = dynamic_cast<TEntity*>(loadedData->FindElementName("Linie"));
+    ASSERT_NE(loadedLayer, nullptr);
+    std::vector<Points> lines;
+    for (int i = 0; i < loadedLayer->ElementsCount(); ++i)
+        lines.push_back(VerticesOf(LineOf(loadedLayer->Get(i))));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<Points>{{{0, 0}, {-10, 0}}, {{0, 0}, {0, 10}}, {{0, 0}, {10.5, 0}}}));
 }
