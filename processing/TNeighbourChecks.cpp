@@ -264,7 +264,8 @@ TIntegerPropertyFilter* TCheckPointLineDistance::Filter()
 
 std::string TCheckPointLineDistance::GetPropertyName()
 {
-    return Filter()->GetPropertyName();
+    const TIntegerPropertyFilter* filter = m_filter.Get();
+    return filter ? filter->GetPropertyName() : std::string();
 }
 
 void TCheckPointLineDistance::SetPropertyName(const std::string& name)
@@ -274,7 +275,8 @@ void TCheckPointLineDistance::SetPropertyName(const std::string& name)
 
 std::string TCheckPointLineDistance::GetValuesString()
 {
-    return Filter()->GetValuesString();
+    const TIntegerPropertyFilter* filter = m_filter.Get();
+    return filter ? filter->GetValuesString() : std::string();
 }
 
 void TCheckPointLineDistance::SetValuesString(const std::string& values)
@@ -284,7 +286,8 @@ void TCheckPointLineDistance::SetValuesString(const std::string& values)
 
 bool TCheckPointLineDistance::GetExclude()
 {
-    return Filter()->GetExclude();
+    const TIntegerPropertyFilter* filter = m_filter.Get();
+    return filter && filter->GetExclude();
 }
 
 void TCheckPointLineDistance::SetExclude(bool exclude)

@@ -94,8 +94,9 @@ private:
  * of type "LIN" there, else the last interpret layer. A point without that way, or with an empty layer, passes.
  * The lines are read into the check's tree once, at the first point; the check owns the tree.
  *
- * With a value list (`PropertyName`, `ValuesString`, `Exclude`, forwarded to a TIntegerPropertyFilter child made on
- * first use), only the points the filter passes are checked.
+ * With a value list (`PropertyName`, `ValuesString`, `Exclude`, forwarded to a TIntegerPropertyFilter child made
+ * when one of them is first written; reading them before gives the empty list), only the points the filter passes
+ * are checked.
  */
 class TCheckPointLineDistance : public TCheckSpaceEntitySingleValue
 {

@@ -481,3 +481,61 @@ TEST(TCheckPolyAngle, TheGeometryChecksRunAgainAfterRandomEditsFindWhatAFreshRun
         }
     }
 }
+
+namespace {
+
+/// The angle check counting the objects it tests.
+class TCountingAngleCheck : public TCheckPolyAngle
+{
+public:
+    QUORDA_ELEMENT_CLASS(TCountingAngleCheck)
+
+    bool Test() override
+    {
+        ++tests;
+        return TCheckPolyAngle::Test();
+    }
+
+    int tests = 0;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TCountingAngleCheck, TCheckPolyAngle);
+
+} // namespace
+
+TEST(TCheckPolyAngle, ARunAfterEditsTestsOnlyTheEditedObjectsAgain)
+{
+    CheckEnvironment environment;
+    auto layer = Layer();
+    std::vector<TAreaElement*> areas;
+    for (int i = 0; i < 1000; ++i)
+    {
+        areas.push_back(Square((i % 40) * 20.0, (i / 40) * 20.0, 10));
+        Object(areas.back(), {}, layer.get());
+    }
+    auto technology = kernel::MakeElement<TCheckAndCreateErrorElements>();
+    auto* check = kernel::NewElement<TCountingAngleCheck>();
+    check->SetMinValue(1.0);
+    check->SetMaxValue(3.2);
+    technology->AddTool(check);
+    technology->SetInput(layer.get());
+    technology->DoIt();
+    EXPECT_EQ(check->tests, 1000);
+    EXPECT_FALSE(check->GetHasErrors());
+
+    check->tests = 0;
+    technology->DoIt();
+    EXPECT_EQ(check->tests, 0);
+
+    // Seven stands get a sharp spike: exactly they are tested, and each has its fault.
+    for (int k = 0; k < 7; ++k)
+    {
+        TAreaElement& area = *areas[static_cast<std::size_t>(k) * 131];
+        area.InsertXY(1, area.GetX(0) - 10, area.GetY(0) + 5);
+        area.RecalculateRect();
+    }
+    check->tests = 0;
+    technology->DoIt();
+    EXPECT_EQ(check->tests, 7);
+    EXPECT_EQ(ErrorsIn(check->FindErrors()).size(), 7u) << "one at each spike";
+}
