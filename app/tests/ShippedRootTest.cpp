@@ -386,4 +386,27 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
     for (const TErrorGeometryElement* error : ShownErrors())
         EXPECT_NE(error->GetGeometry(), line);
+
+    // Kontroly → Krátké linie: a line of 30 cm between two others goes, and the line at its start now ends where
+    // it ended.
+    const auto addLine = [&](double x0, double x1) {
+        auto* geometry = kernel::NewElement<TPolyLineElement>();
+        geometry->AddXY(x0, -1100100);
+        geometry->AddXY(x1, -1100100);
+        geometry->RecalculateRect();
+        auto* lineObject = kernel::NewElement<TGeometryElement>();
+        lineObject->SetGeometry(geometry);
+        lines->AddAndUpdateRect(lineObject);
+        return geometry;
+    };
+    TPolyLineElement* west = addLine(-700100, -700110);
+    addLine(-700100, -700099.7);
+    addLine(-700099.7, -700090);
+    ASSERT_EQ(lines->ElementsCount(), 4);
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.OpravaKratkychLinii(lesnik.Data():FindElementByName(\"Linie\"), \"1\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(lines->ElementsCount(), 3);
+    EXPECT_EQ(west->GetX(0), -700099.7);
+    EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
 }
