@@ -254,7 +254,7 @@ void TSolveDruhBarvaZnacka::DoIt()
         TEntity* errors = input.Get();
         if (!errors)
             break;
-        if (i >= errors->ElementsCount())
+        if (i >= errors->ElementsCount() || !errors->Get(i)->Is<TErrorGeometryElement>())
             continue;
         if (Correct(errors->Get(i)))
             ++corrected;
