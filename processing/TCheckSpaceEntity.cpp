@@ -7,9 +7,11 @@
 namespace {
 
 constexpr kernel::PropInfo kCheckSpaceEntityProperties[] = {
-    kernel::Property<&TCheckSpaceEntity::GetState, &TCheckSpaceEntity::SetState>("State"),
-    kernel::Property<&TCheckSpaceEntity::GetX, &TCheckSpaceEntity::SetX>("X"),
-    kernel::Property<&TCheckSpaceEntity::GetY, &TCheckSpaceEntity::SetY>("Y"),
+    // The failure data is the outcome of the last test, not a setting: it is not stored, and a run after a failure
+    // still counts as one with the same settings.
+    kernel::Property<&TCheckSpaceEntity::GetState, &TCheckSpaceEntity::SetState>("State").NotStored(),
+    kernel::Property<&TCheckSpaceEntity::GetX, &TCheckSpaceEntity::SetX>("X").NotStored(),
+    kernel::Property<&TCheckSpaceEntity::GetY, &TCheckSpaceEntity::SetY>("Y").NotStored(),
 };
 
 constexpr kernel::PropInfo kSingleValueProperties[] = {
@@ -17,7 +19,8 @@ constexpr kernel::PropInfo kSingleValueProperties[] = {
         "MinValue"),
     kernel::Property<&TCheckSpaceEntitySingleValue::GetMaxValue, &TCheckSpaceEntitySingleValue::SetMaxValue>(
         "MaxValue"),
-    kernel::Property<&TCheckSpaceEntitySingleValue::GetValue, &TCheckSpaceEntitySingleValue::SetValue>("Value"),
+    kernel::Property<&TCheckSpaceEntitySingleValue::GetValue, &TCheckSpaceEntitySingleValue::SetValue>("Value")
+        .NotStored(),
     kernel::Property<&TCheckSpaceEntitySingleValue::GetOutSide, &TCheckSpaceEntitySingleValue::SetOutSide>("OutSide"),
 };
 

@@ -538,4 +538,9 @@ TEST(TCheckPolyAngle, ARunAfterEditsTestsOnlyTheEditedObjectsAgain)
     technology->DoIt();
     EXPECT_EQ(check->tests, 7);
     EXPECT_EQ(ErrorsIn(check->FindErrors()).size(), 7u) << "one at each spike";
+
+    // The faults found leave the check's settings as they were: the next run tests nothing again.
+    check->tests = 0;
+    technology->DoIt();
+    EXPECT_EQ(check->tests, 0);
 }
