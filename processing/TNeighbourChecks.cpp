@@ -32,8 +32,7 @@ constexpr kernel::PropInfo kPointPointProperties[] = {
 constexpr kernel::PropInfo kPointLineProperties[] = {
     kernel::ReadOnly<&TCheckPointLineDistance::GetQTree>("QTree"),
     kernel::Property<&TCheckPointLineDistance::GetTolerance, &TCheckPointLineDistance::SetTolerance>("Tolerance"),
-    kernel::Property<&TCheckPointLineDistance::GetInTolerance, &TCheckPointLineDistance::SetInTolerance>(
-        "InTolerance"),
+    kernel::Property<&TCheckPointLineDistance::GetInTolerance, &TCheckPointLineDistance::SetInTolerance>("InTolerance"),
     kernel::Property<&TCheckPointLineDistance::GetLines, &TCheckPointLineDistance::SetLines>("Lines").NotStored(),
     kernel::Property<&TCheckPointLineDistance::GetPropertyName, &TCheckPointLineDistance::SetPropertyName>(
         "PropertyName"),
@@ -210,8 +209,7 @@ bool TCheckPointPointDistance::Test()
                                          const auto* other = dynamic_cast<const TRectEntity*>(element);
                                          if (!other || other == point)
                                              return true;
-                                         const double distance =
-                                             std::hypot(other->GetRefX() - x, other->GetRefY() - y);
+                                         const double distance = std::hypot(other->GetRefX() - x, other->GetRefY() - y);
                                          if (distance >= m_tolerance)
                                              return true;
                                          SetValue(distance);

@@ -18,8 +18,8 @@
 namespace {
 
 constexpr kernel::PropInfo kCriticalDistancesProperties[] = {
-    kernel::Property<&TSolveCriticalLinePointDistances::GetTolerance,
-                     &TSolveCriticalLinePointDistances::SetTolerance>("Tolerance"),
+    kernel::Property<&TSolveCriticalLinePointDistances::GetTolerance, &TSolveCriticalLinePointDistances::SetTolerance>(
+        "Tolerance"),
     kernel::Property<&TSolveCriticalLinePointDistances::GetRefLines, &TSolveCriticalLinePointDistances::SetRefLines>(
         "RefLines")
         .NotStored(),
@@ -30,8 +30,7 @@ constexpr kernel::PropInfo kCriticalDistancesProperties[] = {
 };
 
 constexpr kernel::PropInfo kZeroLineProperties[] = {
-    kernel::Property<&TSolveZeroLine::GetKillErrorElements, &TSolveZeroLine::SetKillErrorElements>(
-        "KillErrorElements"),
+    kernel::Property<&TSolveZeroLine::GetKillErrorElements, &TSolveZeroLine::SetKillErrorElements>("KillErrorElements"),
     kernel::Property<&TSolveZeroLine::GetShowMessages, &TSolveZeroLine::SetShowMessages>("ShowMessages"),
 };
 

@@ -22,8 +22,7 @@ namespace {
 constexpr kernel::PropInfo kShortLineProperties[] = {
     kernel::Property<&TSolveShortLine::GetLines, &TSolveShortLine::SetLines>("Lines").NotStored(),
     kernel::Property<&TSolveShortLine::GetBaseLines, &TSolveShortLine::SetBaseLines>("BaseLines").NotStored(),
-    kernel::Property<&TSolveShortLine::GetLineTestTool, &TSolveShortLine::SetLineTestTool>("LineTestTool")
-        .NotStored(),
+    kernel::Property<&TSolveShortLine::GetLineTestTool, &TSolveShortLine::SetLineTestTool>("LineTestTool").NotStored(),
     kernel::Property<&TSolveShortLine::GetTestAll, &TSolveShortLine::SetTestAll>("TestAll"),
     kernel::Property<&TSolveShortLine::GetBaseAdmin, &TSolveShortLine::SetBaseAdmin>("BaseAdmin"),
     kernel::Property<&TSolveShortLine::GetTest, &TSolveShortLine::SetTest>("Test"),
@@ -340,7 +339,7 @@ TNode* TSolveShortLine::ChooseMovingNode(int baseAtStart, int baseAtEnd)
             return &end;
         if (baseAtStart == 2 && baseAtEnd == 2)
             return AngleOfBaseLines(end, *m_endBranch.Get()) > AngleOfBaseLines(start, *m_startBranch.Get()) ? &end
-                                                                                                              : &start;
+                                                                                                             : &start;
         return &start;
     }
     const int startBranches = start.GetBranchCount();
@@ -349,7 +348,7 @@ TNode* TSolveShortLine::ChooseMovingNode(int baseAtStart, int baseAtEnd)
         return &end;
     if (startBranches == 2 && endBranches == 2)
         return AngleOfOtherLine(end, *m_endBranch.Get()) > AngleOfOtherLine(start, *m_startBranch.Get()) ? &end
-                                                                                                          : &start;
+                                                                                                         : &start;
     return &start;
 }
 

@@ -88,8 +88,7 @@ TEST(TCheckPolyAngle, FullCheckReportsEveryRightAngleOfASquareAtItsVertexNamedBy
         EXPECT_EQ(error->GetName(), rightAngle);
     }
     EXPECT_EQ(check->GetErrorMsg(),
-              "Hodnota:" + rightAngle + " sour:[" + kernel::FloatToStr(0) + "," +
-                  kernel::FloatToStr(0) + "]");
+              "Hodnota:" + rightAngle + " sour:[" + kernel::FloatToStr(0) + "," + kernel::FloatToStr(0) + "]");
 
     // The same faults found again stay the same four elements.
     RunOn(*check, object);
@@ -119,9 +118,9 @@ TEST(TCheckPolyAngle, LinesAreExaminedAtTheirInnerVerticesOnly)
         Positions faults;
     };
     const Case cases[] = {
-        {{{0, 0}, {10, 0}}, {}},                          // two vertices: no angle at all
-        {{{0, 0}, {10, 0}, {20, 0}}, {}},                 // straight
-        {{{0, 0}, {10, 0}, {0, 1}}, {{10, 0}}},           // a sharp turn at the inner vertex
+        {{{0, 0}, {10, 0}}, {}},                                   // two vertices: no angle at all
+        {{{0, 0}, {10, 0}, {20, 0}}, {}},                          // straight
+        {{{0, 0}, {10, 0}, {0, 1}}, {{10, 0}}},                    // a sharp turn at the inner vertex
         {{{0, 0}, {10, 0}, {10, 0}, {20, 0}}, {{10, 0}, {10, 0}}}, // a repeated vertex measures 0
     };
     for (const Case& c : cases)
@@ -270,8 +269,8 @@ TEST(TCheckPointLineDistance, APointOnALineAndOneMovedAwayWithAndWithoutInTolera
         bool fails;
     };
     const Case cases[] = {
-        {5, 0, true, false}, {5, 0.5, true, true}, {5, 0, false, true}, {5, 0.5, false, false},
-        {10, 10, true, false}, {5.0, 0.05, false, true},
+        {5, 0, true, false},    {5, 0.5, true, true},  {5, 0, false, true},
+        {5, 0.5, false, false}, {10, 10, true, false}, {5.0, 0.05, false, true},
     };
     for (const Case& c : cases)
     {
@@ -401,8 +400,8 @@ struct GeometryChecks
     {
         technology->DoIt();
         std::vector<Finding> all;
-        for (TCheckTool* check : {static_cast<TCheckTool*>(angle), static_cast<TCheckTool*>(length),
-                                  static_cast<TCheckTool*>(label)})
+        for (TCheckTool* check :
+             {static_cast<TCheckTool*>(angle), static_cast<TCheckTool*>(length), static_cast<TCheckTool*>(label)})
             for (const Finding& finding : Findings(check->FindErrors()))
                 all.push_back(finding);
         std::sort(all.begin(), all.end());

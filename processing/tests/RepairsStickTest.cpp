@@ -38,8 +38,8 @@ struct PiecedScene
         TPolyLineElement* middle = line({{10.3, 10}, {10.15, 5}, {10, 0}});
         TPolyLineElement* topRight = line({{10.3, 10}, {20, 10}});
         right = line({{20, 0}, {20, 10}});
-        leftArea = Pieced({{bottomLeft, true}, {middle, false}, {shortLine, false}, {topLeft, false}, {left, false}},
-                          5, 5);
+        leftArea =
+            Pieced({{bottomLeft, true}, {middle, false}, {shortLine, false}, {topLeft, false}, {left, false}}, 5, 5);
         rightArea = Pieced({{bottomRight, true}, {right, true}, {topRight, false}, {middle, true}}, 15, 5);
     }
     TPolyLineAreaElement* Pieced(const std::vector<std::pair<TPolyLineElement*, bool>>& pieces, double x, double y)
@@ -71,8 +71,7 @@ std::string GeosVerdict(TAreaElement& area)
     GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle, static_cast<unsigned>(n + 1), 2);
     for (int i = 0; i <= n; ++i)
         GEOSCoordSeq_setXY_r(handle, sequence, static_cast<unsigned>(i), area.GetX(i % n), area.GetY(i % n));
-    GEOSGeometry* polygon =
-        GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, sequence), nullptr, 0);
+    GEOSGeometry* polygon = GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, sequence), nullptr, 0);
     char* reason = nullptr;
     GEOSGeometry* location = nullptr;
     std::string verdict;

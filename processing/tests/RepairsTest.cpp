@@ -39,12 +39,12 @@ TEST(TSolveCriticalLinePointDistances, DeletesTheEarlierOfTwoCloseVerticesAndNev
         Points repaired;
     };
     const Case cases[] = {
-        {{{0, 0}, {5, 0}, {5.05, 0}, {10, 0}}, {{0, 0}, {5.05, 0}, {10, 0}}}, // 1 and 2 close: 1 goes
-        {{{0, 0}, {0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},                       // 0 and 1 equal: 1 goes
+        {{{0, 0}, {5, 0}, {5.05, 0}, {10, 0}}, {{0, 0}, {5.05, 0}, {10, 0}}},  // 1 and 2 close: 1 goes
+        {{{0, 0}, {0, 0}, {10, 0}}, {{0, 0}, {10, 0}}},                        // 0 and 1 equal: 1 goes
         {{{0, 0}, {5, 0}, {10, 0}, {10.05, 0}}, {{0, 0}, {5, 0}, {10.05, 0}}}, // the last stays
-        {{{0, 0}, {0.05, 0}, {0.1, 0}, {9, 0}}, {{0, 0}, {9, 0}}},            // a run of close vertices
-        {{{0, 0}, {0.08, 0.08}, {10, 0}}, {{0, 0}, {0.08, 0.08}, {10, 0}}},   // within on both axes, not in distance
-        {{{0, 0}, {0.05, 0}}, {{0, 0}, {0.05, 0}}},                           // too short to repair
+        {{{0, 0}, {0.05, 0}, {0.1, 0}, {9, 0}}, {{0, 0}, {9, 0}}},             // a run of close vertices
+        {{{0, 0}, {0.08, 0.08}, {10, 0}}, {{0, 0}, {0.08, 0.08}, {10, 0}}},    // within on both axes, not in distance
+        {{{0, 0}, {0.05, 0}}, {{0, 0}, {0.05, 0}}},                            // too short to repair
     };
     for (const Case& c : cases)
     {
@@ -78,9 +78,8 @@ TEST(TSolveCriticalLinePointDistances, ShortAndReferenceLinesStayWithAMessageWhe
     repair->SetInput(&LineOf(shortLine));
     repair->DoIt();
     EXPECT_EQ(LineOf(refLine).GetCoordsCount(), 3);
-    EXPECT_EQ(environment.notifier->Texts(),
-              (std::vector<std::string>{"Nelze opravit ... je součástí ref.vrstvy: Ref",
-                                        "Nelze opravit ... Krátká linie !"}));
+    EXPECT_EQ(environment.notifier->Texts(), (std::vector<std::string>{"Nelze opravit ... je součástí ref.vrstvy: Ref",
+                                                                       "Nelze opravit ... Krátká linie !"}));
 }
 
 TEST(TSolveCriticalLinePointDistances, ARepairedLineLeavesTheLengthCheckAndItsAreasFollowIt)

@@ -132,11 +132,12 @@ TEST(TSolveShortLine, NodesOfTestAndBaseLines)
         bool westIsBase, northIsBase, eastIsBase; // lines of BaseLines instead of Lines
         bool westStays, eastStays;                // the line test says they must not move
         bool baseAdmin, swap;
-        std::vector<std::string> statuses;        // after the run, start and end
+        std::vector<std::string> statuses; // after the run, start and end
         bool swapAfter, testAfter;
         std::vector<std::string> messages;
         bool changed;
     };
+    // clang-format off
     const Case cases[] = {
         {"both ends on test lines", true, false, true, true, true, false, true, {"3", "3"}, false, false, {}, false},
         {"swap against a fixed node", true, false, false, true, false, false, true, {"3", "2"}, false, true,
@@ -148,6 +149,7 @@ TEST(TSolveShortLine, NodesOfTestAndBaseLines)
         {"base lines at the start only", true, true, false, false, false, false, false, {"0", "2"}, false, false,
          {}, true},
     };
+    // clang-format on
     for (const Case& c : cases)
     {
         ShortLineScene scene;
