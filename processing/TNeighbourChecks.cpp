@@ -45,7 +45,10 @@ constexpr kernel::PropInfo kPointLineProperties[] = {
 TPolyLineElement* CopyOfLine(TPolyLineElement& line)
 {
     auto* copy = kernel::NewElement<TPolyLineElement>();
-    copy->AddPolyLine(&line, true);
+    const space::VertexReader vertices(line);
+    for (int i = 0; i < vertices.Count(); ++i)
+        if (const T2DCoordinate* vertex = vertices.At(i))
+            copy->AddXY(vertex->GetX(), vertex->GetY());
     copy->RecalculateRect();
     return copy;
 }
