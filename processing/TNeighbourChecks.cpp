@@ -125,6 +125,11 @@ TQTreeTopLin* TCheckPolyLineOverlay::GetQTree() const
     return m_tree.get();
 }
 
+void TCheckPolyLineOverlay::PrepareRun()
+{
+    m_tree.reset();
+}
+
 std::int32_t TCheckPolyLineOverlay::GetFailureCode()
 {
     return chk_PolyLineOverlay + GetState();
@@ -184,6 +189,11 @@ TCheckPointPointDistance::~TCheckPointPointDistance() = default;
 TRectEntityQTree* TCheckPointPointDistance::GetQTree() const
 {
     return m_tree.get();
+}
+
+void TCheckPointPointDistance::PrepareRun()
+{
+    m_tree.reset();
 }
 
 std::int32_t TCheckPointPointDistance::GetFailureCode()
@@ -294,6 +304,11 @@ bool TCheckPointLineDistance::GetExclude()
 void TCheckPointLineDistance::SetExclude(bool exclude)
 {
     Filter()->SetExclude(exclude);
+}
+
+void TCheckPointLineDistance::PrepareRun()
+{
+    m_tree.reset();
 }
 
 std::int32_t TCheckPointLineDistance::GetFailureCode()

@@ -24,7 +24,9 @@ enum TNeighbourCheckFailure : std::int32_t
  * the check's tree by the line comparator, then joins the tree. State 3 when nothing of the line is left, 2 when
  * the comparison no longer begins with the line, 1 when joining would add or delete a segment, else 0 (passed).
  * A fault is reported at the line's reference point. So the first line always passes, and of two lines sharing a
- * stretch the later one is reported.
+ * stretch the later one is reported. Checks called one by one keep comparing with everything before; a run over a
+ * layer (TCheckAndCreateErrorElements, through PrepareRun) starts afresh, so a kept check run again over the same
+ * layer does not take every line for a copy of itself.
  *
  * The comparator snaps and cuts what it compares; the check hands it copies, so the checked layer stays exactly
  * as it was. The tree holds those copies, grows over a run and is never emptied: create a fresh check for a fresh
@@ -45,6 +47,8 @@ public:
     bool Test() override;
     /// One place is looked at: every test sees the whole line.
     bool TestedWhole(bool) override { return true; }
+    /// A run over a layer starts with an empty tree.
+    void PrepareRun() override;
 
     /// The tree of the lines checked so far; null before the first line.
     TQTreeTopLin* GetQTree() const;
@@ -59,7 +63,7 @@ private:
 /**
  * Points (point and text geometries) closer than `Tolerance` to a point checked before them, measured between
  * the reference points: the later point of a close pair fails with 6021 at its position. The tree of the points
- * checked so far grows over a run (create a fresh check for a fresh run); the check owns it.
+ * checked so far grows over the tests and is emptied when a run over a layer begins; the check owns it.
  */
 class TCheckPointPointDistance : public TCheckSpaceEntitySingleValue
 {
@@ -75,6 +79,8 @@ public:
     std::string GetErrorMsg() override;
     bool Test() override;
     bool TestedWhole(bool) override { return true; }
+    /// A run over a layer starts with an empty tree.
+    void PrepareRun() override;
 
     TRectEntityQTree* GetQTree() const;
     double GetTolerance() const { return m_tolerance; }
@@ -92,7 +98,8 @@ private:
  * The lines are the Dunel line objects of `Lines`, or, without it, those of the line collections of the map's line
  * layer: the point's collection, its interpret layer and that layer's container lead to the first interpret layer
  * of type "LIN" there, else the last interpret layer. A point without that way, or with an empty layer, passes.
- * The lines are read into the check's tree once, at the first point; the check owns the tree.
+ * The lines are read into the check's tree at the first point, and again in each run over a layer; the check owns
+ * the tree.
  *
  * With a value list (`PropertyName`, `ValuesString`, `Exclude`, forwarded to a TIntegerPropertyFilter child made
  * when one of them is first written; reading them before gives the empty list), only the points the filter passes
@@ -112,6 +119,8 @@ public:
     std::string GetErrorMsg() override;
     bool Test() override;
     bool TestedWhole(bool) override { return true; }
+    /// A run over a layer reads the lines again.
+    void PrepareRun() override;
 
     TQTreeTopLin* GetQTree() const;
     double GetTolerance() const { return m_tolerance; }

@@ -409,4 +409,15 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     EXPECT_EQ(lines->ElementsCount(), 3);
     EXPECT_EQ(west->GetX(0), -700099.7);
     EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
+
+    // Kontroly → Překryvy: a line laid over part of the east line is the one fault, also when checked again (each
+    // run compares the lines afresh).
+    addLine(-700095, -700085);
+    for (int run = 0; run < 2; ++run)
+    {
+        RunScript("local lesnik = require(\"Lesnik\")\n"
+                  "lesnik.KontrolaPrekryvu(lesnik.Data():FindElementByName(\"Linie\"), \"0,01\")\n");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        EXPECT_EQ(tool->GetText(), "Kontrola překryvů linií (Linie): 1 chyba") << "run " << run;
+    }
 }

@@ -543,3 +543,24 @@ TEST(TCheckPolyAngle, ARunAfterEditsTestsOnlyTheEditedObjectsAgain)
     technology->DoIt();
     EXPECT_EQ(check->tests, 0);
 }
+
+TEST(TCheckPolyLineOverlay, ARunOverALayerStartsAfreshSoAKeptCheckFindsTheSameFaultsAgain)
+{
+    CheckEnvironment environment;
+    auto layer = Layer("Linie");
+    Object(Line({{0, 0}, {10, 0}}), {}, layer.get());
+    auto* copy = Object(Line({{5, 0}, {15, 0}}), {}, layer.get());
+    Object(Line({{0, 5}, {10, 5}}), {}, layer.get());
+    auto technology = kernel::MakeElement<TCheckAndCreateErrorElements>();
+    auto* check = kernel::NewElement<TCheckPolyLineOverlay>();
+    check->SetTolerance(0.01);
+    technology->AddTool(check);
+    technology->SetInput(layer.get());
+    for (int run = 0; run < 2; ++run)
+    {
+        technology->DoIt();
+        const auto errors = ErrorsIn(check->FindErrors());
+        ASSERT_EQ(errors.size(), 1u) << "run " << run;
+        EXPECT_EQ(errors[0]->GetGeometry(), static_cast<TGeometryElement*>(copy)->GetGeometry());
+    }
+}
