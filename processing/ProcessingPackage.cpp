@@ -2,6 +2,7 @@
 
 #include "dunel/DunelPackage.h"
 #include "kernel/TMevraClasses.h"
+#include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckPropsByFilter.h"
@@ -10,7 +11,11 @@
 #include "processing/TCheckTool.h"
 #include "processing/TErrorGeometryElement.h"
 #include "processing/TErrorGeometryElementInterpret.h"
+#include "processing/TGeometricChecks.h"
 #include "processing/TIntegerPropertyFilter.h"
+#include "processing/TNeighbourChecks.h"
+#include "processing/TSolveErrors.h"
+#include "processing/TSolveShortLine.h"
 
 void Processing_Initialize()
 {
@@ -20,6 +25,7 @@ void Processing_Initialize()
     initialized = true;
     Dunel_Initialize();
     Zarvo_Initialize();
+    Korvel_Initialize();
     // Error elements and their collection.
     RegisterMevraClass(TErrorGeometryElement::StaticClass());
     RegisterMevraClass(TErrorElementCollection::StaticClass());
@@ -31,6 +37,18 @@ void Processing_Initialize()
     RegisterMevraClass(TCheckPropsByFilter::StaticClass());
     RegisterMevraClass(TCheckTextCodePage::StaticClass());
     RegisterMevraClass(TCheckGeometryElementCodePage::StaticClass());
+    // The checks of one object's geometry and of objects against those met before them.
+    RegisterMevraClass(TCheckPolyAngle::StaticClass());
+    RegisterMevraClass(TCheckPolyDistance::StaticClass());
+    RegisterMevraClass(TCheckPolyLineOverlay::StaticClass());
+    RegisterMevraClass(TCheckAreaPointInside::StaticClass());
+    RegisterMevraClass(TCheckPointPointDistance::StaticClass());
+    RegisterMevraClass(TCheckPointLineDistance::StaticClass());
+    // The repairs.
+    RegisterMevraClass(TSolveShortLine::StaticClass());
+    RegisterMevraClass(TSolveCriticalLinePointDistances::StaticClass());
+    RegisterMevraClass(TSolveZeroLine::StaticClass());
+    RegisterMevraClass(TSolveDruhBarvaZnacka::StaticClass());
     // The drawing of error elements.
     RegisterMevraClass(TErrorGeometryElementInterpret::StaticClass());
 }

@@ -20,6 +20,8 @@
 #include "shell/TMevraImage.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
+#include "space/TGeometryElementCollection.h"
+#include "space/TPolyElement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -346,4 +348,78 @@ TEST_F(ShippedRoot, TheConditionCheckMarksTheFaultyStandsInTheMapAndTheNextRunDr
     // Kontroly → Chyby lists what is left in the property editor.
     RunScript("require(\"Lesnik\").ZobrazitChyby()\n");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoShortSegment)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    // Kontroly → Úhly over the stand groups of the demo project, with the right angles of the plan as faults.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.KontrolaUhlu(lesnik.Data():FindElementByName(\"Porosty\"), \"91\", \"180\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText().rfind("Kontrola úhlů (Porosty): ", 0), 0u) << tool->GetText();
+    const std::vector<TErrorGeometryElement*> corners = ShownErrors();
+    ASSERT_FALSE(corners.empty()) << "stand groups have corners sharper than 91°";
+    for (const TErrorGeometryElement* corner : corners)
+        EXPECT_TRUE(corner->HasPosition()) << "each sharp corner is marked at its vertex";
+
+    // A layer of lines with two vertices 5 cm apart, as a digitizer leaves them.
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = kernel::NewElement<TPolyLineCollection>();
+    lines->SetName("Linie");
+    data->AddElement(lines);
+    auto* line = kernel::NewElement<TPolyLineElement>();
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+             {-700000, -1100000}, {-700010, -1100000}, {-700010.05, -1100000}, {-700020, -1100010}})
+        line->AddXY(x, y);
+    line->RecalculateRect();
+    auto* object = kernel::NewElement<TGeometryElement>();
+    object->SetGeometry(line);
+    lines->AddAndUpdateRect(object);
+
+    // Kontroly → Blízké vrcholy: the short segment is found, repaired, and the check run again finds nothing.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.OpravaBlizkychVrcholu(lesnik.Data():FindElementByName(\"Linie\"), \"0,1\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(line->GetCoordsCount(), 3);
+    EXPECT_EQ(line->GetX(1), -700010.05);
+    EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
+    for (const TErrorGeometryElement* error : ShownErrors())
+        EXPECT_NE(error->GetGeometry(), line);
+
+    // Kontroly → Krátké linie: a line of 30 cm between two others goes, and the line at its start now ends where
+    // it ended.
+    const auto addLine = [&](double x0, double x1) {
+        auto* geometry = kernel::NewElement<TPolyLineElement>();
+        geometry->AddXY(x0, -1100100);
+        geometry->AddXY(x1, -1100100);
+        geometry->RecalculateRect();
+        auto* lineObject = kernel::NewElement<TGeometryElement>();
+        lineObject->SetGeometry(geometry);
+        lines->AddAndUpdateRect(lineObject);
+        return geometry;
+    };
+    TPolyLineElement* west = addLine(-700100, -700110);
+    addLine(-700100, -700099.7);
+    addLine(-700099.7, -700090);
+    ASSERT_EQ(lines->ElementsCount(), 4);
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.OpravaKratkychLinii(lesnik.Data():FindElementByName(\"Linie\"), \"1\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(lines->ElementsCount(), 3);
+    EXPECT_EQ(west->GetX(0), -700099.7);
+    EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
+
+    // Kontroly → Překryvy: a line laid over part of the east line is the one fault, also when checked again (each
+    // run compares the lines afresh).
+    addLine(-700095, -700085);
+    for (int run = 0; run < 2; ++run)
+    {
+        RunScript("local lesnik = require(\"Lesnik\")\n"
+                  "lesnik.KontrolaPrekryvu(lesnik.Data():FindElementByName(\"Linie\"), \"0,01\")\n");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        EXPECT_EQ(tool->GetText(), "Kontrola překryvů linií (Linie): 1 chyba") << "run " << run;
+    }
 }
