@@ -85,6 +85,44 @@ public:
     std::int32_t GetPOSKOZ_RZaEtaz();
     std::int32_t GetZAL_P_st_BAR();
 
+    // --- Checks: 1 in order, 0 not (PredchZadZasob: how the previous species' stock was entered) ---
+    /// 1 when the name the model gives for a code is not empty and does not begin with "*" (a failed look-up).
+    static std::int32_t NazevVPoradku(const std::string& nazev);
+    std::int32_t GetCisZVL_STATUTvPoradku();
+    std::int32_t GetCisHSvPoradku();
+    std::int32_t GetCisIMISEvPoradku();
+    std::int32_t GetCisPOSKOZ_DvPoradku();
+    std::int32_t GetOznSkupinyvPoradku();
+    std::int32_t GetOznEtazevPoradku();
+    std::int32_t GetLTvPoradku();
+    std::int32_t GetHolinaAVek0vPoradku();
+    std::int32_t GetVek0aZakmvPoradku();
+    std::int32_t GetJeToHolina();
+    std::int32_t GetDR_ZKRvPoradku();
+    std::int32_t GetZAL_DRvPoradku();
+    std::int32_t GetVyskaAVekVPoradku();
+    std::int32_t GetBON_AvPoradku();
+    std::int32_t GetPosledniDrevina();
+    std::int32_t GetMusiBytMZDi();
+    std::int32_t GetMusiBytDTOi();
+    std::int32_t GetPredchZadZasob();
+    std::int32_t GetSediBarvaZasob_a_M_Z_ZASOBY();
+    /// Clears the current species' stored way of stock entry, so that the way is derived from the colours.
+    std::int32_t GetKonfliktBarevVZasobach();
+
+    // --- Warnings whose text depends on the current species (the written value is ignored) ---
+    void SetOzviSeNaBON_AvPoradku(bool);
+    void SetOzviSeNaKonfliktBarev(bool);
+    void SetOzviSeNaStejnouDR_ZKR(bool);
+
+    // --- Switches of the program (the written value is ignored) ---
+    void SetNastavProvadetExitDreviny(bool);
+    void SetNastavNeProvadetExitDreviny(bool);
+    void SetNastavZobrazovatPoskozeni(bool);
+    void SetNastavNeZobrazovatPoskozeni(bool);
+    void SetNastavNabizetZast100(bool);
+    void SetNastavNezobrazovatNMD_DTO(bool);
+
 private:
     /// The current storey when the current stand has a stand group and the storey has species; null otherwise
     /// (the damage sums read 0 then).

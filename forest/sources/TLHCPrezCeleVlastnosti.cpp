@@ -4,6 +4,7 @@
 // name, so every normalisation, renaming and look-up of the model applies.
 #include "forest/sources/TLHCPrezCele.h"
 
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TPorost.h"
@@ -242,6 +243,45 @@ template <auto Hodnota, int Mesic> constexpr kernel::PropInfo Kurovec(const char
 {
     kernel::PropInfo info = Popis(name, kernel::tkInteger);
     info.getOrdinal = &CtiKurovec<Hodnota, Mesic>;
+    return info;
+}
+
+/// A code-list check: 1 when the name property N of the level's element is not empty and does not begin with "*".
+template <Uroven U, Jmeno N> std::int64_t CtiKontroluNazvu(TElement& pohled)
+{
+    TElement* prvek = Pohled(pohled).PrvekProCteni(U);
+    return prvek ? TLHCPrezCele::NazevVPoradku(GetPropStringByName(prvek, N.text)) : 0;
+}
+template <Uroven U, Jmeno N> constexpr kernel::PropInfo KontrolaNazvu(const char* name)
+{
+    kernel::PropInfo info = Popis(name, kernel::tkInteger);
+    info.getOrdinal = &CtiKontroluNazvu<U, N>;
+    return info;
+}
+
+/// A check the level's element answers itself (a Boolean property N): 1 when it is in order.
+template <Uroven U, Jmeno N> std::int64_t CtiKontroluPrvku(TElement& pohled)
+{
+    TElement* prvek = Pohled(pohled).PrvekProCteni(U);
+    return prvek && prvek->GetPropertyBooleanByName(N.text) ? 1 : 0;
+}
+template <Uroven U, Jmeno N> constexpr kernel::PropInfo KontrolaPrvku(const char* name)
+{
+    kernel::PropInfo info = Popis(name, kernel::tkInteger);
+    info.getOrdinal = &CtiKontroluPrvku<U, N>;
+    return info;
+}
+
+/// A warning with a fixed text: writing any value beeps and shows it.
+template <Jmeno Text> void Ozvi(TElement&, std::int64_t)
+{
+    forest::Upozorni(Text.text);
+}
+template <Jmeno Text> constexpr kernel::PropInfo Upozorneni(const char* name)
+{
+    kernel::PropInfo info = Popis(name, kernel::tkEnumeration);
+    info.identifiers = kernel::kBooleanIdentifiers;
+    info.setOrdinal = &Ozvi<Text>;
     return info;
 }
 
@@ -750,6 +790,84 @@ constexpr kernel::PropInfo kPrezCeleProperties[] = {
     Text<RadekEvidence, "NazevCinnosti">(R),
     TextJako<RadekEvidence, "Srafa">("Srafa_EV", R),
     TextJako<RadekEvidence, "JeMZD">("JeMZD_EV", R),
+    // checks of codes against their code lists
+    KontrolaNazvu<Porost, "MAJ_NAZ">("CisMAJ_KODvPoradku"),
+    KontrolaNazvu<Porost, "MAJ_DR_NAZ">("CisMAJ_DRUHvPoradku"),
+    KontrolaNazvu<Porost, "PAS_OHR_nazev">("CisPAS_OHRvPoradku"),
+    KontrolaNazvu<Porost, "OLH_nazev">("CisOLHvPoradku"),
+    KontrolaNazvu<Porost, "LES_OBL_nazev">("CisLES_OBLvPoradku"),
+    KontrolaNazvu<Porost, "SDR_POR_nazev">("CisSDR_PORvPoradku"),
+    KontrolaNazvu<Porost, "DRUH_POZ_nazev">("CisDRUH_POZvPoradku"),
+    KontrolaNazvu<Porost, "ORG_UROVEN1_nazev">("CisORG_UROVEN1vPoradku"),
+    KontrolaNazvu<Porost, "ORG_UROVEN2_nazev">("CisORG_UROVEN2vPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetCisZVL_STATUTvPoradku>("CisZVL_STATUTvPoradku"),
+    KontrolaNazvu<Skupina, "LES_URAD_Nazev">("CisLES_URADvPoradku"),
+    KontrolaNazvu<Skupina, "KU_NAZ">("CisKU_KODvPoradku"),
+    KontrolaNazvu<Skupina, "KVAL_P_nazev">("CisKVAL_PvPoradku"),
+    KontrolaNazvu<Skupina, "TER_TYP_Nazev">("CisTER_TYPvPoradku"),
+    KontrolaNazvu<Skupina, "PLT_nazev">("CisPLT_PSKvPoradku"),
+    KontrolaNazvu<Skupina, "HOSP_ZP_Nazev">("CisHOSP_ZPvPoradku"),
+    KontrolaNazvu<Skupina, "DAN_Nazev">("CisDANvPoradku"),
+    KontrolaNazvu<Skupina, "POT_VLAST_Nazev">("CisPOT_VLASTvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetCisHSvPoradku>("CisHSvPoradku"),
+    KontrolaNazvu<Etaz, "M_Z_ZASOBY_nazev">("CisM_Z_ZASOBYvPoradku"),
+    KontrolaNazvu<Etaz, "PRO_NAL_nazev">("CisPRO_NALvPoradku"),
+    KontrolaNazvu<Etaz, "TV_NAL_nazev">("CisTV_NALvPoradku"),
+    KontrolaNazvu<Etaz, "TO_NAL_nazev">("CisTO_NALvPoradku"),
+    KontrolaNazvu<Etaz, "ZAL_DRUH_nazev">("CisZAL_DRUHvPoradku"),
+    KontrolaNazvu<Etaz, "TO_ZPUSOB_nazev">("CisTO_ZPUSOBvPoradku"),
+    KontrolaNazvu<Etaz, "TO_DUVOD_nazev">("CisTO_DUVOD_nazevvPoradku"),
+    KontrolaNazvu<Etaz, "HOSP_TV_nazev">("CisHOSP_TVvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetCisIMISEvPoradku>("CisIMISEvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetCisPOSKOZ_DvPoradku>("CisPOSKOZ_DvPoradku"),
+    KontrolaNazvu<Bezlesi, "PLT_nazev">("CisPLT_BZLvPoradku"),
+    KontrolaPrvku<Bezlesi, "BZL_DRUHVPoradku">("CisBZL_DRUHvPoradku"),
+    KontrolaPrvku<JinyPozemek, "JP_DRUHVPoradku">("CisJP_DRUHvPoradku"),
+    KontrolaPrvku<Ostatni, "OP_DRUHVPoradku">("CisOP_DRUHvPoradku"),
+    // other checks
+    kernel::ReadOnly<&TLHCPrezCele::GetOznSkupinyvPoradku>("OznSkupinyvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetOznEtazevPoradku>("OznEtazevPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetLTvPoradku>("LTvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetHolinaAVek0vPoradku>("HolinaAVek0vPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetVek0aZakmvPoradku>("Vek0aZakmvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetJeToHolina>("JeToHolina"),
+    kernel::ReadOnly<&TLHCPrezCele::GetDR_ZKRvPoradku>("DR_ZKRvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetZAL_DRvPoradku>("ZAL_DRvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetVyskaAVekVPoradku>("VyskaAVekVPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetBON_AvPoradku>("BON_AvPoradku"),
+    kernel::ReadOnly<&TLHCPrezCele::GetPosledniDrevina>("PosledniDrevina"),
+    kernel::ReadOnly<&TLHCPrezCele::GetMusiBytMZDi>("MusiBytMZDi"),
+    kernel::ReadOnly<&TLHCPrezCele::GetMusiBytDTOi>("MusiBytDTOi"),
+    kernel::ReadOnly<&TLHCPrezCele::GetPredchZadZasob>("PredchZadZasob"),
+    kernel::ReadOnly<&TLHCPrezCele::GetSediBarvaZasob_a_M_Z_ZASOBY>("SediBarvaZasob_a_M_Z_ZASOBY"),
+    kernel::ReadOnly<&TLHCPrezCele::GetKonfliktBarevVZasobach>("KonfliktBarevVZasobach"),
+    // warnings
+    Upozorneni<"Hodnota není v číselníku!">("OzviSeNaCiselnik"),
+    Upozorneni<"Označení porostní skupiny není správné!">("OzviSeNaOznSkupiny"),
+    Upozorneni<"Označení etáže není správné!">("OzviSeNaOznEtaze"),
+    Upozorneni<"Lesní typ není vyplněn správně!">("OzviSeNaLT"),
+    Upozorneni<"Věk je roven 0 a etáž neni označena jako holina, nebo věk není roven 0 a etáž je označena jako "
+               "holina.">("OzviSeHolinaAVek0"),
+    Upozorneni<"Pokud je věk je roven 0 a musí být zakmenění rovno 0, a naopak.">("OzviSeZakmAVek0"),
+    Upozorneni<"Zakmenění příliš vysoké.">("OzviSeZakmVetsi"),
+    Upozorneni<"Zkratka dřeviny je chybně.">("OzviSeNaDR_ZKR"),
+    Upozorneni<"Zkratka dřeviny je chybně. Zadej ji znovu.">("OzviSeNaZnovuDR_ZKR"),
+    Upozorneni<"Plocha zalesnění není rovna součtu plochy dřevin zalesnění.">("OzviSeNaProcentaZalesneni"),
+    Upozorneni<"Výška neodpovídá tloušťce.">("OzviSeNaStihlKoef"),
+    Upozorneni<"Výška neodpovídá věku.">("OzviSeNaVyskaAVek"),
+    Upozorneni<"Etáž vyplněna.">("OzviSeEtazVyplnena"),
+    Upozorneni<"MZD nesmí být vyplněno.">("OzviSeMZDNesmiByt"),
+    Upozorneni<"Navržené dřeviny k zalesnění nedosahují procenta MZD.">("OzviSeNaMZDzeZales"),
+    kernel::WriteOnly<&TLHCPrezCele::SetOzviSeNaBON_AvPoradku>("OzviSeNaBON_AvPoradku"),
+    kernel::WriteOnly<&TLHCPrezCele::SetOzviSeNaKonfliktBarev>("OzviSeNaKonfliktBarev"),
+    kernel::WriteOnly<&TLHCPrezCele::SetOzviSeNaStejnouDR_ZKR>("OzviSeNaStejnouDR_ZKR"),
+    // switches
+    kernel::WriteOnly<&TLHCPrezCele::SetNastavProvadetExitDreviny>("NastavProvadetExitDreviny"),
+    kernel::WriteOnly<&TLHCPrezCele::SetNastavNeProvadetExitDreviny>("NastavNeProvadetExitDreviny"),
+    kernel::WriteOnly<&TLHCPrezCele::SetNastavZobrazovatPoskozeni>("NastavZobrazovatPoskozeni"),
+    kernel::WriteOnly<&TLHCPrezCele::SetNastavNeZobrazovatPoskozeni>("NastavNeZobrazovatPoskozeni"),
+    kernel::WriteOnly<&TLHCPrezCele::SetNastavNabizetZast100>("NastavNabizetZast100"),
+    kernel::WriteOnly<&TLHCPrezCele::SetNastavNezobrazovatNMD_DTO>("NastavNezobrazovatNMD_DTO"),
 };
 
 } // namespace
