@@ -123,7 +123,62 @@ public:
     void SetNastavNabizetZast100(bool);
     void SetNastavNezobrazovatNMD_DTO(bool);
 
+    // --- Editing actions (writing any value of the property of the same name runs them) ---
+    /// Runs an action; a failure part-way reaches the caller naming the current stand.
+    void Proved(void (TLHCPrezCele::*akce)());
+    void UpravDIL();
+    void UpravPOR();
+    void UpravDAN();
+    void UpravPSK();
+    void UpravETAZ();
+    void UpravLT();
+    void DoplnSLT();
+    void UpravDR_ZKR();
+    void UpravZAL_DR();
+    void UpravGEN_KLAS();
+    /// A sub-compartment or stand whose designation another one has takes the next free letter ("-" when every
+    /// letter is taken); an empty designation is left as it is.
+    void DuplicitaDIL();
+    void DuplicitaPOR();
+    void DoplnOznPSKdleEtazi();
+    void DoplnEtazZPSK();
+    void DoplnTerenniSkupinu();
+    void DoplnEtaz_PS();
+    /// The storey area from its share, and the share from the area; nothing on a stand group without area.
+    void DoplnEtaz_PSDlePODIL_ET();
+    void DoplnPODIL_ETdleETAZ_PS();
+    void DoplnKategorii();
+    void DoplnZvlSt();
+    void DoplnOchrPrirDleKategPor_PSK();
+    void DoplnOchrPrirDleKategPor_BZL();
+    void DoplnOchrPrirDleKategPor_JP();
+    void DoplnOchrPrirDleKategPor_OST();
+    void DoplnOchrPrirDleKategPor_DoPorostu();
+    void DoplnPoznamkuDleKategPor_PSK();
+    void DoplnPoznamkuDleKategPor_BZL();
+    void DoplnPoznamkuDleKategPor_JP();
+    void DoplnPoznamkuDleKategPor_OST();
+    void PrvniMistoPSKDleParkDoPozn();
+    void SpoctiPLT_PSK();
+    void SpoctiPLT_BZL();
+    void NastavVedleDoEtaze();
+    void HOSP_TVnaV();
+    void PridejDrevinu();
+    void ZeptejSeAPridejDrevinu();
+    void NastavNaPrvniDrevinu();
+    void NastavNaDalsiDrevinu();
+    void PridejZalesneni();
+    void PridejZalesneniPL();
+    void ZrusZalesneni();
+    void UpravPlochyZalesneni();
+    void UpravProcentaZalesneni();
+    void PridejPoskozeni();
+    void SmazPoskozeni0();
+    void ObnovObrazovku();
+
 private:
+    /// A new empty afforestation row proposed the share (or, `plochou`, the area) the storey's rows still lack.
+    void PridejRadekZalesneni(bool plochou);
     /// The current storey when the current stand has a stand group and the storey has species; null otherwise
     /// (the damage sums read 0 then).
     TEtaz* EtazSDrevinami();

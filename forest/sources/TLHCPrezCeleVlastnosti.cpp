@@ -285,6 +285,19 @@ template <Jmeno Text> constexpr kernel::PropInfo Upozorneni(const char* name)
     return info;
 }
 
+/// An editing action: writing any value runs it.
+template <void (TLHCPrezCele::*Metoda)()> void SpustAkci(TElement& pohled, std::int64_t)
+{
+    Pohled(pohled).Proved(Metoda);
+}
+template <void (TLHCPrezCele::*Metoda)()> constexpr kernel::PropInfo Akce(const char* name)
+{
+    kernel::PropInfo info = Popis(name, kernel::tkEnumeration);
+    info.identifiers = kernel::kBooleanIdentifiers;
+    info.setOrdinal = &SpustAkci<Metoda>;
+    return info;
+}
+
 using enum TLHCPrezCele::Uroven;
 
 constexpr kernel::PropInfo kPrezCeleProperties[] = {
@@ -868,6 +881,54 @@ constexpr kernel::PropInfo kPrezCeleProperties[] = {
     kernel::WriteOnly<&TLHCPrezCele::SetNastavNeZobrazovatPoskozeni>("NastavNeZobrazovatPoskozeni"),
     kernel::WriteOnly<&TLHCPrezCele::SetNastavNabizetZast100>("NastavNabizetZast100"),
     kernel::WriteOnly<&TLHCPrezCele::SetNastavNezobrazovatNMD_DTO>("NastavNezobrazovatNMD_DTO"),
+    // editing actions
+    Akce<&TLHCPrezCele::UpravDIL>("UpravDIL"),
+    Akce<&TLHCPrezCele::UpravPOR>("UpravPOR"),
+    Akce<&TLHCPrezCele::UpravDAN>("UpravDAN"),
+    Akce<&TLHCPrezCele::UpravPSK>("UpravPSK"),
+    Akce<&TLHCPrezCele::UpravETAZ>("UpravETAZ"),
+    Akce<&TLHCPrezCele::UpravLT>("UpravLT"),
+    Akce<&TLHCPrezCele::DoplnSLT>("DoplnSLT"),
+    Akce<&TLHCPrezCele::DoplnSLT>("DoplnSLT1"),
+    Akce<&TLHCPrezCele::UpravDR_ZKR>("UpravDR_ZKR"),
+    Akce<&TLHCPrezCele::UpravZAL_DR>("UpravZAL_DR"),
+    Akce<&TLHCPrezCele::UpravGEN_KLAS>("UpravGEN_KLAS"),
+    Akce<&TLHCPrezCele::DuplicitaDIL>("DuplicitaDIL"),
+    Akce<&TLHCPrezCele::DuplicitaPOR>("DuplicitaPOR"),
+    Akce<&TLHCPrezCele::DoplnOznPSKdleEtazi>("DoplnOznPSKdleEtazi"),
+    Akce<&TLHCPrezCele::DoplnEtazZPSK>("DoplnEtazZPSK"),
+    Akce<&TLHCPrezCele::DoplnTerenniSkupinu>("DoplnTerenniSkupinu"),
+    Akce<&TLHCPrezCele::DoplnEtaz_PS>("DoplnEtaz_PS"),
+    Akce<&TLHCPrezCele::DoplnEtaz_PSDlePODIL_ET>("DoplnEtaz_PSDlePODIL_ET"),
+    Akce<&TLHCPrezCele::DoplnPODIL_ETdleETAZ_PS>("DoplnPODIL_ETdleETAZ_PS"),
+    Akce<&TLHCPrezCele::DoplnKategorii>("DoplnKategorii"),
+    Akce<&TLHCPrezCele::DoplnZvlSt>("DoplnZvlSt"),
+    Akce<&TLHCPrezCele::DoplnOchrPrirDleKategPor_PSK>("DoplnOchrPrirDleKategPor_PSK"),
+    Akce<&TLHCPrezCele::DoplnOchrPrirDleKategPor_BZL>("DoplnOchrPrirDleKategPor_BZL"),
+    Akce<&TLHCPrezCele::DoplnOchrPrirDleKategPor_JP>("DoplnOchrPrirDleKategPor_JP"),
+    Akce<&TLHCPrezCele::DoplnOchrPrirDleKategPor_OST>("DoplnOchrPrirDleKategPor_OST"),
+    Akce<&TLHCPrezCele::DoplnOchrPrirDleKategPor_DoPorostu>("DoplnOchrPrirDleKategPor_DoPorostu"),
+    Akce<&TLHCPrezCele::DoplnPoznamkuDleKategPor_PSK>("DoplnPoznamkuDleKategPor_PSK"),
+    Akce<&TLHCPrezCele::DoplnPoznamkuDleKategPor_BZL>("DoplnPoznamkuDleKategPor_BZL"),
+    Akce<&TLHCPrezCele::DoplnPoznamkuDleKategPor_JP>("DoplnPoznamkuDleKategPor_JP"),
+    Akce<&TLHCPrezCele::DoplnPoznamkuDleKategPor_OST>("DoplnPoznamkuDleKategPor_OST"),
+    Akce<&TLHCPrezCele::PrvniMistoPSKDleParkDoPozn>("PrvniMistoPSKDleParkDoPozn"),
+    Akce<&TLHCPrezCele::SpoctiPLT_PSK>("SpoctiPLT_PSK"),
+    Akce<&TLHCPrezCele::SpoctiPLT_BZL>("SpoctiPLT_BZL"),
+    Akce<&TLHCPrezCele::NastavVedleDoEtaze>("NastavVedleDoEtaze"),
+    Akce<&TLHCPrezCele::HOSP_TVnaV>("HOSP_TVnaV"),
+    Akce<&TLHCPrezCele::PridejDrevinu>("PridejDrevinu"),
+    Akce<&TLHCPrezCele::ZeptejSeAPridejDrevinu>("ZeptejSeAPridejDrevinu"),
+    Akce<&TLHCPrezCele::NastavNaPrvniDrevinu>("NastavNaPrvniDrevinu"),
+    Akce<&TLHCPrezCele::NastavNaDalsiDrevinu>("NastavNaDalsiDrevinu"),
+    Akce<&TLHCPrezCele::PridejZalesneni>("PridejZalesneni"),
+    Akce<&TLHCPrezCele::PridejZalesneniPL>("PridejZalesneniPL"),
+    Akce<&TLHCPrezCele::ZrusZalesneni>("ZrusZalesneni"),
+    Akce<&TLHCPrezCele::UpravPlochyZalesneni>("UpravPlochyZalesneni"),
+    Akce<&TLHCPrezCele::UpravProcentaZalesneni>("UpravProcentaZalesneni"),
+    Akce<&TLHCPrezCele::PridejPoskozeni>("PridejPoskozeni"),
+    Akce<&TLHCPrezCele::SmazPoskozeni0>("SmazPoskozeni0"),
+    Akce<&TLHCPrezCele::ObnovObrazovku>("ObnovObrazovku"),
 };
 
 } // namespace
