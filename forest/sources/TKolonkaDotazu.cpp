@@ -13,9 +13,9 @@
 namespace {
 
 // The kinds by number, as the columns name them.
-constexpr const char* kDruhy[] = {"Unknown", "Integer",   "Char",  "Enumeration", "Float", "String",
-                                  "Set",     "Class",     "Method", "WChar",      "LString", "WString",
-                                  "Variant", "Array",     "Record", "Interface",  "Int64", "DynArray"};
+constexpr const char* kDruhy[] = {"Unknown", "Integer", "Char",   "Enumeration", "Float",   "String",
+                                  "Set",     "Class",   "Method", "WChar",       "LString", "WString",
+                                  "Variant", "Array",   "Record", "Interface",   "Int64",   "DynArray"};
 
 constexpr kernel::PropInfo kKolonkaDotazuProperties[] = {
     kernel::Property<&TKolonkaDotazu::GetKolonka, &TKolonkaDotazu::SetKolonka>("Kolonka"),
@@ -49,7 +49,8 @@ std::string TKolonkaDotazu::GetTypeKind_nazev() const
 
 void TKolonkaDotazu::SetTypeKind_nazev(const std::string& name)
 {
-    const auto found = std::find_if(std::begin(kDruhy), std::end(kDruhy), [&](const char* kind) { return name == kind; });
+    const auto found =
+        std::find_if(std::begin(kDruhy), std::end(kDruhy), [&](const char* kind) { return name == kind; });
     if (found != std::end(kDruhy))
         m_typeKind = static_cast<std::int32_t>(found - std::begin(kDruhy));
 }

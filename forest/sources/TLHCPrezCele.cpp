@@ -21,7 +21,6 @@
 #include "forest/model/TZalesneni.h"
 #include "platform/Exception.h"
 
-#include <cmath>
 #include <string>
 
 namespace {
@@ -32,12 +31,6 @@ std::string Usek(const std::string& text, std::size_t from, std::size_t count)
     const std::string rest = forest::WithoutFirstCharacters(text, from);
     const std::string after = forest::WithoutFirstCharacters(rest, count);
     return rest.substr(0, rest.size() - after.size());
-}
-
-/// The current element of a set when there is one that is one of its elements.
-template <class T> T* Aktualni(TLesniMnozina* set)
-{
-    return set && set->AktualniJePrvkem() ? dynamic_cast<T*>(set->GetAktualniPrvek()) : nullptr;
 }
 
 } // namespace
@@ -81,8 +74,7 @@ TElement* TLHCPrezCele::PrvekProCteni(Uroven uroven)
         return lhc.AktualniPoskozeniKdyzJe() ? lhc.AktualniPoskozeniVzdy() : nullptr;
     case Uroven::Zalesneni:
         return lhc.AktualniZalesneniKdyzJe() ? lhc.AktualniZalesneniVzdy() : nullptr;
-    case Uroven::Majitel:
-    {
+    case Uroven::Majitel: {
         TPorost* porost = lhc.AktualniPorostVzdy();
         TCiselMevra* mevra = porost ? porost->GetciselMevra() : nullptr;
         if (!mevra)

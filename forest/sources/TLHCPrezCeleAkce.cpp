@@ -189,8 +189,7 @@ namespace {
  * which would otherwise never come back to itself). Empty when the designation is not a duplicate or has no
  * character to step.
  */
-std::string NovyNazevDuplicity(TLesniMnozina& set, const char* vlastnost, const std::string& oznaceni, char od,
-                               char po)
+std::string NovyNazevDuplicity(TLesniMnozina& set, const char* vlastnost, const std::string& oznaceni, char od, char po)
 {
     if (set.PocetShodnych(vlastnost, oznaceni) <= 1 || oznaceni.empty())
         return {};

@@ -125,7 +125,8 @@ std::int32_t TLHCPrezCele::GetDR_ZKRvPoradku()
     if (!dreviny || dreviny->GetPocetPrvku() == 0)
         return 1;
     if (dreviny->GetPocetPrvku() == 1)
-        if (auto* jedina = dynamic_cast<TDrevina*>(dreviny->Get(0)); jedina && forest::BezMezer(jedina->GetDR_ZKR()).empty())
+        if (auto* jedina = dynamic_cast<TDrevina*>(dreviny->Get(0));
+            jedina && forest::BezMezer(jedina->GetDR_ZKR()).empty())
             return 1;
     TDrevina* drevina = Celek().AktualniDrevinaVzdyN();
     return Jedna(drevina && drevina->GetDR_ZKRvPoradku());
@@ -138,7 +139,8 @@ std::int32_t TLHCPrezCele::GetZAL_DRvPoradku()
     if (!radky || radky->GetPocetPrvku() == 0)
         return 1;
     if (radky->GetPocetPrvku() == 1)
-        if (auto* jediny = dynamic_cast<TZalesneni*>(radky->Get(0)); jediny && forest::BezMezer(jediny->GetZAL_DR()).empty())
+        if (auto* jediny = dynamic_cast<TZalesneni*>(radky->Get(0));
+            jediny && forest::BezMezer(jediny->GetZAL_DR()).empty())
             return 1;
     TZalesneni* radek = Celek().AktualniZalesneniVzdyN();
     return Jedna(radek && radek->GetPropertyBooleanByName("ZAL_DRvPoradku"));

@@ -6,10 +6,10 @@
 
 #include "forest/codelists/ForestEnvironment.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/PropertyColours.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TRadekLHEvidence.h"
-#include "forest/model/PropertyColours.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Exception.h"
@@ -412,7 +412,9 @@ constexpr kernel::PropInfo kPrezCeleProperties[] = {
     Text<Porost, "HIST_LHPOD">(RW),
     Text<Porost, "KATEG_ST">(RW),
     Text<Porost, "HlavniKATEGORIE">(R),
-    kernel::Property<&TLHCPrezCele::GetKategorieVcetnePrekryvu, &TLHCPrezCele::SetKategorieVcetnePrekryvu>("KategorieVcetnePrekryvu").NotStored(),
+    kernel::Property<&TLHCPrezCele::GetKategorieVcetnePrekryvu, &TLHCPrezCele::SetKategorieVcetnePrekryvu>(
+        "KategorieVcetnePrekryvu")
+        .NotStored(),
     Cele<Porost, "DRUH_UZIV_ST">(RW),
     Text<Porost, "TER_SK_POR_ST">(RW),
     Text<Porost, "ORG_UROVEN1">(RW),

@@ -22,8 +22,8 @@ TEST(TKolonkaDotazu, ExportIsYesForAnythingBeginningWithA)
         const char* written;
         const char* stored;
     };
-    const Case cases[] = {{" ano ", "ANO"}, {"Ano", "ANO"}, {"a", "ANO"}, {"x", "NE"}, {"", "NE"}, {"  ", "NE"},
-                          {"ne", "NE"}};
+    const Case cases[] = {{" ano ", "ANO"}, {"Ano", "ANO"}, {"a", "ANO"}, {"x", "NE"},
+                          {"", "NE"},       {"  ", "NE"},   {"ne", "NE"}};
     auto column = kernel::MakeElement<TKolonkaDotazu>();
     for (const Case& c : cases)
     {

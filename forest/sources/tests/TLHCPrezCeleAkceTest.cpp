@@ -104,8 +104,7 @@ TEST(TLHCPrezCele, DuplicateStandWrapsAndEnds)
     for (char c = '2'; c <= '1' + 26; ++c)
         kandidati.emplace_back(1, c);
     const Case cases[] = {
-        {"z", {"z"}, "a"},
-        {"1", kandidati, "-"}, // outside the wrapping range, every candidate of a turn taken
+        {"z", {"z"}, "a"}, {"1", kandidati, "-"}, // outside the wrapping range, every candidate of a turn taken
     };
     for (const Case& c : cases)
     {
@@ -128,8 +127,8 @@ TEST(TLHCPrezCele, DuplicateStandWrapsAndEnds)
 
 TEST(TLHCPrezCele, TerrainGroupFromTheTerrainType)
 {
-    const std::pair<const char*, const char*> cases[] = {{"24", "D"}, {"16", ""}, {"", ""}, {"12", "A"},
-                                                          {"14", "B"}, {"15", "C"}, {"33", "E"}};
+    const std::pair<const char*, const char*> cases[] = {{"24", "D"}, {"16", ""},  {"", ""},   {"12", "A"},
+                                                         {"14", "B"}, {"15", "C"}, {"33", "E"}};
     for (const auto& [typ, skupina] : cases)
     {
         SCOPED_TRACE(typ);
@@ -207,8 +206,8 @@ TEST(TLHCPrezCele, RowActionsWithoutTheRowAboveWarn)
     p.Akce("PridejDrevinu");
     p.Akce("PridejZalesneni");
     p.Akce("PridejPoskozeni");
-    EXPECT_EQ(p.Zpravy(), (std::vector<std::string>{"Napřed přidej etáž", "Napřed přidej etáž",
-                                                     "Napřed přidej dřevinu"}));
+    EXPECT_EQ(p.Zpravy(),
+              (std::vector<std::string>{"Napřed přidej etáž", "Napřed přidej etáž", "Napřed přidej dřevinu"}));
     EXPECT_EQ(p.u.skupina->GetEtazMN()->GetPocetPrvku(), 0) << "nothing created";
 }
 

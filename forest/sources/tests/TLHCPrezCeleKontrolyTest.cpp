@@ -3,8 +3,8 @@
 
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSwitches.h"
-#include "forest/model/TCiselMevra.h"
 #include "forest/model/PropertyColours.h"
+#include "forest/model/TCiselMevra.h"
 #include "forest/sources/tests/StandViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +25,10 @@ TEST(TLHCPrezCele, ClearingAndStockingAgreeWithTheAge)
         std::int32_t holina, zakmeneni;
     };
     const Case cases[] = {
-        {"0", 0, 0, 1, 1},  // a clearing of age 0
-        {"0", 15, 7, 0, 1}, // a clearing with an age
-        {"1", 0, 7, 0, 0},  // a storey of age 0 that is no clearing and is stocked
-        {"1", 40, 7, 1, 1},
-        {"1", 40, 0, 1, 0}, // stocking 0 with an age
+        {"0", 0, 0, 1, 1},                      // a clearing of age 0
+        {"0", 15, 7, 0, 1},                     // a clearing with an age
+        {"1", 0, 7, 0, 0},                      // a storey of age 0 that is no clearing and is stocked
+        {"1", 40, 7, 1, 1}, {"1", 40, 0, 1, 0}, // stocking 0 with an age
     };
     for (const Case& c : cases)
     {
@@ -187,8 +186,8 @@ TEST(TLHCPrezCele, WarningsThatNameTheSpecies)
     p.Akce("OzviSeNaStejnouDR_ZKR");
     p.Akce("OzviSeNaKonfliktBarev");
     EXPECT_EQ(p.Zpravy(), (std::vector<std::string>{"Etáž obsahuje dvakrát dřevinu \"SM\".",
-                                                     "Zásoba u dřeviny SM je zadána dvěma konfliktními způsoby. "
-                                                     "Změn tlačítkem $ modrou barvu jednoho z políček."}));
+                                                    "Zásoba u dřeviny SM je zadána dvěma konfliktními způsoby. "
+                                                    "Změn tlačítkem $ modrou barvu jednoho z políček."}));
     Pohled jedna;
     jedna.Drevina("BK", 100);
     jedna.Akce("OzviSeNaStejnouDR_ZKR");
