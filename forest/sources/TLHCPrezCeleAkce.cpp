@@ -144,9 +144,10 @@ void TLHCPrezCele::UpravDR_ZKR()
     if (etaz->GetDrevinaMN()->GetPocetPrvku() == 0)
         return;
     TDrevina* drevina = Celek().AktualniDrevinaVzdyN();
-    std::string nove = drevina->GetDR_ZKR();
+    // Compared with the code as stored (three characters), not as read (trimmed).
+    std::string nove = drevina->UlozenaZkratka();
     forest::UpravZkratkuDreviny(nove);
-    if (nove == drevina->GetDR_ZKR())
+    if (nove == drevina->UlozenaZkratka())
         return;
     drevina->SetDR_ZKR(nove);
     drevina->SetBylEditovan(true);
@@ -158,9 +159,11 @@ void TLHCPrezCele::UpravZAL_DR()
     if (etaz->GetZalesneniMN()->GetPocetPrvku() == 0)
         return;
     TZalesneni* radek = Celek().AktualniZalesneniVzdy();
-    std::string nove = radek->GetZAL_DR();
+    // The row keeps its code in three characters; it reads trimmed.
+    const std::string ulozena = forest::DoplnZprava(radek->GetZAL_DR(), 3, U' ');
+    std::string nove = ulozena;
     forest::UpravZkratkuDreviny(nove);
-    if (nove == radek->GetZAL_DR())
+    if (nove == ulozena)
         return;
     radek->SetZAL_DR(nove);
     radek->SetBylEditovan(true);
@@ -173,7 +176,7 @@ void TLHCPrezCele::UpravGEN_KLAS()
         return;
     TDrevina* drevina = Celek().AktualniDrevinaVzdyN();
     const std::string nove = Velka(drevina->GetGEN_KLAS());
-    if (nove == drevina->GetGEN_KLAS())
+    if (nove == drevina->UlozenaGEN_KLAS())
         return;
     drevina->SetGEN_KLAS(nove);
     drevina->SetBylEditovan(true);

@@ -55,6 +55,43 @@ TEST(TLHCPrezCele, NormalisationsWriteOnlyWhatChanges)
     }
 }
 
+TEST(TLHCPrezCele, SpeciesCodesAreNormalisedOnlyWhenTheyDiffer)
+{
+    Pohled p;
+    TDrevina* drevina = p.Drevina("SM", 100);
+    p.Akce("UpravDR_ZKR");
+    EXPECT_FALSE(drevina->GetBylEditovan()) << "a code already in its form";
+    SetPropStringByName(drevina, "GEN_KLAS", "b");
+    p.Akce("UpravGEN_KLAS");
+    EXPECT_EQ(drevina->GetGEN_KLAS(), "B");
+    EXPECT_TRUE(drevina->GetBylEditovan());
+
+    TZalesneniMN* radky = p.u.etaz->GetZalesneniMN();
+    radky->SetNovyNeboAktualniPrvek("BK ");
+    TZalesneni* radek = radky->GetZalesneni();
+    radek->SetZAL_DR("bk");
+    radek->SetBylEditovan(false);
+    p.Akce("UpravZAL_DR");
+    EXPECT_EQ(radek->GetZAL_DR(), "BK");
+    p.Akce("UpravZAL_DR");
+    radek->SetBylEditovan(false);
+    p.Akce("UpravZAL_DR");
+    EXPECT_FALSE(radek->GetBylEditovan());
+}
+
+TEST(TLHCPrezCele, StandGroupDesignationFromItsStoreys)
+{
+    Pohled p;
+    p.u.PridejEtaz("2");
+    p.u.skupina->SetBylEditovan(false);
+    p.Akce("DoplnOznPSKdleEtazi");
+    EXPECT_EQ(p.u.skupina->GetPSK(), p.u.skupina->GetPSKzEtazi3());
+    EXPECT_TRUE(p.u.skupina->GetBylEditovan());
+    p.u.skupina->SetBylEditovan(false);
+    p.Akce("DoplnOznPSKdleEtazi");
+    EXPECT_FALSE(p.u.skupina->GetBylEditovan());
+}
+
 TEST(TLHCPrezCele, DuplicateSubCompartmentTakesTheNextFreeLetter)
 {
     struct Case

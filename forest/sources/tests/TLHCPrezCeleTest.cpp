@@ -75,8 +75,10 @@ TEST(TLHCPrezCele, EveryMirrorHasTheTypeOfTheModelPropertyItReads)
     p.u.etaz->GetZalesneniMN()->SetNovyNeboAktualniPrvek("BK ");
     const kernel::PropertyList& all = kernel::PropertiesOf(TLHCPrezCele::StaticClass());
     for (const kernel::PropInfo* info : all.All())
+    {
         if (info->CanRead())
             EXPECT_NO_THROW(kernel::ReadValue(*p.view, *info)) << info->name;
+    }
 }
 
 TEST(TLHCPrezCele, AUnitWithoutCompartmentsGetsPlaceholdersButNoSpecies)
