@@ -303,6 +303,22 @@ TEST(TLHCPrezCele, StoreyDesignationAndManagementDefaults)
     EXPECT_TRUE(p.Zpravy().empty());
 }
 
+TEST(TLHCPrezCele, CategoriesFollowTheStandTables)
+{
+    Pohled p;
+    TKategorie1MN* kategorie = p.u.porost->GetKategorie1MN();
+    kategorie->SetNovaKategorieVcetnePrekryvu("21/32");
+    const std::string predtim = kategorie->GetKategorieVcetnePrekryvu();
+    // From the separate per-stand tables: a unit without them keeps its categories.
+    p.Akce("DoplnKategorii");
+    EXPECT_EQ(kategorie->GetKategorieVcetnePrekryvu(), predtim);
+    // From the stand table: the categories become the table's.
+    forest::Prepinace().doplnovatKtgZvlOchrZeSamostTabulek = false;
+    p.Akce("DoplnKategorii");
+    EXPECT_EQ(kategorie->GetKategorieVcetnePrekryvu(), p.u.porost->GetKategorieVcetnePrekryvu_zTabulkyPorostu());
+    EXPECT_NE(kategorie->GetKategorieVcetnePrekryvu(), predtim);
+}
+
 TEST(TLHCPrezCele, SpecialStatusesFromTheStandTableKeepTheRowJustAdded)
 {
     // With the switch off the statuses come from the stand's own table; without code lists that reads empty, so a
