@@ -31,6 +31,15 @@ struct PrepinaceModelu
     std::int32_t nabizetZast100 = 0;
     /// The flat stand view adds texts together with codes; no operation of the model turns it on.
     bool prezCeleSTexty = false;
+    /// The flat stand view's switch that the cursor rules read before they leave a species row (1: the exit
+    /// actions run).
+    std::int32_t provadetDrevinaExit = 1;
+    /// The flat stand view's switch that the cursor rules read before they show the damage rows.
+    std::int32_t zobrazovatPoskozeni = 0;
+    /// The flat stand view hides the felling and soil-improving texts; nothing shows them either way.
+    std::int32_t nezobrazovatNMD_DTO = 1;
+    /// The year of the bark-beetle balance the flat stand view reads; nothing chooses another.
+    std::int32_t rokKurovce = 0;
     /// On once a forest-plan XML export has written a forest-unit element; the exported allowable cuts are then
     /// adjusted by the unit's indices. Nothing turns it off.
     bool exportXMLBezi = false;

@@ -94,6 +94,8 @@ public:
     bool GetJehlicnaty();
     std::string GetGEN_KLAS();
     void SetGEN_KLAS(const std::string& value) { m_genKlas = value; }
+    /// The genetic class as stored (GEN_KLAS reads a derived value while the stored one is no class).
+    const std::string& UlozenaGEN_KLAS() const { return m_genKlas; }
     std::string GetGEN_KLAS_nazev();
     std::int32_t GetVYB_STRInt() const;
     void SetVYB_STRInt(std::int32_t value) { m_vybStr = std::to_string(value); }

@@ -2,6 +2,8 @@
 
 #include "forest/model/ForestPackage.h"
 #include "forest/sources/SourceServices.h"
+#include "forest/sources/TKolonkaDotazu.h"
+#include "kernel/TMevraClasses.h"
 
 #include <memory>
 
@@ -12,6 +14,10 @@ void ForestSources_Initialize()
         return;
     initialized = true;
     Forest_Initialize();
+    // The query columns are data classes that scripts and stored models create by name; the stand view itself is
+    // created only by code.
+    RegisterMevraClass(TKolonkaDotazu::StaticClass());
+    RegisterMevraClass(TKolonkaDotazuMN::StaticClass());
     // The model asks for what only the data sources know (the thinning tables) through its services.
     forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
 }

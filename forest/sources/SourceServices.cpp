@@ -2,6 +2,7 @@
 
 #include "forest/model/TLesniCelek.h"
 #include "forest/sources/Rur98UnitSource.h"
+#include "forest/sources/TLHCPrezCele.h"
 #include "forest/sources/ThinningPercentage.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"
@@ -33,6 +34,13 @@ TElement* OtevrenyProjekt()
 }
 
 } // namespace
+
+TElement* SluzbyDatovychZdroju::VytvorPohledNaPorost(TLHC& header)
+{
+    auto* pohled = kernel::NewElement<TLHCPrezCele>();
+    pohled->SetLHC(&header);
+    return pohled;
+}
 
 std::string SluzbyDatovychZdroju::AdresarProjektu()
 {

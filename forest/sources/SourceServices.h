@@ -25,6 +25,8 @@ public:
     std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
                    bool setritPrimesy) override;
+    /// A flat stand view (TLHCPrezCele) over the header's unit; the caller frees it.
+    TElement* VytvorPohledNaPorost(TLHC& header) override;
     /// The project's data folder; empty without a main tool or a project.
     std::string AdresarProjektu() override;
     /// "DUNEL" when the project's outside data hold Dunel blocks ("ExternalDataExists"), else "MEVRA".

@@ -15,6 +15,10 @@ TEST(ForestDataSources, SwitchesStartWithTheirValues)
     forest::PrepinaceModelu& switches = forest::Prepinace();
     switches.nabizetZast100 = 1;
     switches.pocitatHSdleKalvoPostaru = false;
+    switches.provadetDrevinaExit = 0;
+    switches.zobrazovatPoskozeni = 1;
+    switches.nezobrazovatNMD_DTO = 0;
+    switches.rokKurovce = 2020;
     forest::ObnovPrepinace();
     EXPECT_EQ(switches.katastr6mist9Mist, "dleDat");
     EXPECT_TRUE(switches.doplnovatKtgZvlOchrZeSamostTabulek);
@@ -25,6 +29,10 @@ TEST(ForestDataSources, SwitchesStartWithTheirValues)
     EXPECT_FALSE(switches.triditKategoriePredHSdleKALVO);
     EXPECT_EQ(switches.nabizetZast100, 0);
     EXPECT_FALSE(switches.prezCeleSTexty);
+    EXPECT_EQ(switches.provadetDrevinaExit, 1);
+    EXPECT_EQ(switches.zobrazovatPoskozeni, 0);
+    EXPECT_EQ(switches.nezobrazovatNMD_DTO, 1);
+    EXPECT_EQ(switches.rokKurovce, 0);
 }
 
 TEST(ForestDataSources, ConditionsCompileThroughTheInstalledServices)
