@@ -3,6 +3,7 @@
 #include "editing/TDunelDruhy.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
+#include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "kernel/TMevraClasses.h"
 #include "shell/ShellPackage.h"
@@ -27,4 +28,7 @@ void Editing_Initialize()
     RegisterMevraClass(TDunelDruh::StaticClass());
     RegisterMevraClass(TDunelDruhCollection::StaticClass());
     RegisterMevraClass(TDunelDruhy::StaticClass());
+    // The point-list editor base (TPolyElementEditor) is a base only.
+    RegisterMevraClass(TPolyLineEditor::StaticClass());
+    RegisterMevraClass(TShapeEditor::StaticClass());
 }
