@@ -1,6 +1,7 @@
 #include "editing/EditingPackage.h"
 
 #include "editing/TDunelDruhy.h"
+#include "editing/TLineDialog.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineEditor.h"
@@ -31,4 +32,6 @@ void Editing_Initialize()
     // The point-list editor base (TPolyElementEditor) is a base only.
     RegisterMevraClass(TPolyLineEditor::StaticClass());
     RegisterMevraClass(TShapeEditor::StaticClass());
+    RegisterMevraClass(TSimpleLineDialog::StaticClass());
+    RegisterMevraClass(TLineDialog::StaticClass());
 }
