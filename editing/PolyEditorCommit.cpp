@@ -372,11 +372,9 @@ void TPolyElementEditor::ShowDialog()
                 if (TGeometryElement* element = GetEditedElement())
                     element->SetGeometry(copy);
                 else
-                {
                     AddElement(copy);
-                    if (old && IndexOf(old) >= 0)
-                        FreeElement(old);
-                }
+                if (old && IndexOf(old) >= 0)
+                    FreeElement(old);
             });
             EvaluateAllowDelete();
             EvaluateAllowChangeGeometry();
