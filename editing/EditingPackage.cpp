@@ -1,6 +1,7 @@
 #include "editing/EditingPackage.h"
 
 #include "editing/TDunelDruhy.h"
+#include "editing/TDunelLineDialog.h"
 #include "editing/TLineDialog.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
@@ -34,4 +35,5 @@ void Editing_Initialize()
     RegisterMevraClass(TShapeEditor::StaticClass());
     RegisterMevraClass(TSimpleLineDialog::StaticClass());
     RegisterMevraClass(TLineDialog::StaticClass());
+    RegisterMevraClass(TDunelLineDialog::StaticClass());
 }

@@ -1,0 +1,551 @@
+#include "editing/TDunelLineDialog.h"
+
+#include "dunel/TDunelElement.h"
+#include "editing/TDunelDruhy.h"
+#include "graphics/ColorNumbers.h"
+#include "kernel/ElementHandle.h"
+#include "kernel/NumberText.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TWorld.h"
+#include "space/TDynamicProperties.h"
+#include "space/TPolyElement.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+constexpr kernel::PropInfo kDunelLineDialogProperties[] = {
+    kernel::Property<&TDunelLineDialog::GetDruhyList, &TDunelLineDialog::SetDruhyList>("DruhyList"),
+    kernel::Property<&TDunelLineDialog::GetActiveDruhIndex, &TDunelLineDialog::SetActiveDruhIndex>(
+        "ActiveDruhIndex"),
+    kernel::Property<&TDunelLineDialog::GetPresnost, &TDunelLineDialog::SetPresnost>("Presnost"),
+    kernel::Property<&TDunelLineDialog::GetDynamicProps, &TDunelLineDialog::SetDynamicProps>("DynamicProps"),
+    kernel::ReadOnly<&TDunelLineDialog::GetActiveDruh>("ActiveDruh"),
+    kernel::ReadOnly<&TDunelLineDialog::GetActiveDruhText>("ActiveDruhText"),
+};
+
+/// Symbol numbers are 16-bit signed in the block format: the spin box offers no number that would not fit.
+constexpr int kMaxSymbol = 32767;
+constexpr int kMaxAccuracy = 10;
+constexpr int kPickerColours = 16;
+
+/// The Windows colour (0x00BBGGRR) of a colour number as a Qt colour; black for a number that names none.
+QColor ColourOf(std::int32_t number)
+{
+    std::int32_t colour = 0;
+    try
+    {
+        colour = DejBarvicku(number);
+    }
+    catch (const std::exception&)
+    {
+        colour = 0;
+    }
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+void Paint(QPushButton& panel, std::int32_t number)
+{
+    const QColor colour = ColourOf(number);
+    const QColor text = colour.lightness() < 128 ? Qt::white : Qt::black;
+    panel.setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(colour.name(), text.name()));
+}
+
+std::vector<std::string> SplitNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::stringstream stream(text);
+    std::string name;
+    while (std::getline(stream, name, ','))
+    {
+        const auto first = name.find_first_not_of(' ');
+        const auto last = name.find_last_not_of(' ');
+        if (first != std::string::npos)
+            names.push_back(name.substr(first, last - first + 1));
+    }
+    return names;
+}
+
+bool ReadInteger(const std::string& text, std::int32_t& value)
+{
+    const std::string trimmed = [&] {
+        const auto first = text.find_first_not_of(' ');
+        const auto last = text.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    }();
+    if (trimmed.empty())
+        return false;
+    std::size_t used = 0;
+    try
+    {
+        const long number = std::stol(trimmed, &used);
+        if (used != trimmed.size() || number < INT32_MIN || number > INT32_MAX)
+            return false;
+        value = static_cast<std::int32_t>(number);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+QString KindItemText(const TDunelDruh& kind)
+{
+    return QString::fromStdString(kind.GetName() + "[" + std::to_string(kind.GetKOD()) + "]");
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TDunelLineDialog, TLineDialog, kDunelLineDialogProperties);
+
+// --- The colour picker ---
+
+TSimpleColordialog::TSimpleColordialog()
+{
+    setObjectName("SimpleColordialog");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < kPickerColours; ++i)
+    {
+        auto* panel = new QPushButton(QString::number(i), central);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setFixedSize(75, 18);
+        panel->setFlat(true);
+        layout->addWidget(panel);
+        QObject::connect(panel, &QPushButton::clicked, this, [this, panel] {
+            m_color = panel->text().toInt();
+            SetModalResult(1);
+        });
+    }
+    setCentralWidget(central);
+}
+
+void TSimpleColordialog::showEvent(QShowEvent* event)
+{
+    TMevraForm::showEvent(event);
+    for (int i = 0; i < kPickerColours; ++i)
+        if (auto* panel = findChild<QPushButton*>(QStringLiteral("Panel%1").arg(i + 1)))
+        {
+            Paint(*panel, i);
+            if (i == m_color)
+                panel->setFocus();
+        }
+}
+
+// --- The form ---
+
+TDunelLineDialog_Form::TDunelLineDialog_Form()
+{
+    setObjectName("DunelLineDialog_Form");
+    setWindowTitle("DunelLineDialog_Form");
+    auto* top = static_cast<QVBoxLayout*>(TopPanel()->layout());
+    auto* group = new QFrame(TopPanel());
+    group->setObjectName("GroupPanel");
+    auto* grid = new QGridLayout(group);
+    m_comboDruh = new QComboBox(group);
+    m_comboDruh->setObjectName("ComboDruh");
+    m_comboDruh->setToolTip(QString::fromUtf8("Druh linie"));
+    m_comboDruh->setEditable(true);
+    grid->addWidget(m_comboDruh, 0, 0, 1, 2);
+    auto* label5 = new QLabel(QString::fromUtf8("Barva:"), group);
+    label5->setObjectName("Label5");
+    m_colorPanel = new QPushButton(QStringLiteral("0"), group);
+    m_colorPanel->setObjectName("ColorPanel");
+    grid->addWidget(label5, 1, 0);
+    grid->addWidget(m_colorPanel, 1, 1);
+    auto* label6 = new QLabel(QString::fromUtf8("Značka:"), group);
+    label6->setObjectName("Label6");
+    m_znacka = new QSpinBox(group);
+    m_znacka->setObjectName("ed_Znacka");
+    m_znacka->setRange(0, kMaxSymbol);
+    grid->addWidget(label6, 2, 0);
+    grid->addWidget(m_znacka, 2, 1);
+    auto* label4 = new QLabel(QString::fromUtf8("Atr.původu:"), group);
+    label4->setObjectName("Label4");
+    m_atrPuv = new QSpinBox(group);
+    m_atrPuv->setObjectName("ed_AtrPuv");
+    m_atrPuv->setRange(0, kMaxAccuracy);
+    m_atrPuv->setToolTip(QString::fromUtf8("Atribut původu (přesnost) linie"));
+    grid->addWidget(label4, 3, 0);
+    grid->addWidget(m_atrPuv, 3, 1);
+    top->addWidget(group);
+
+    m_panelDynamic = new QWidget(TopPanel());
+    m_panelDynamic->setObjectName("PanelDynamic");
+    auto* dynamic = new QVBoxLayout(m_panelDynamic);
+    dynamic->setContentsMargins(0, 0, 0, 0);
+    m_grid = new QTableWidget(0, 2, m_panelDynamic);
+    m_grid->setObjectName("SG");
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setColumnWidth(0, 64);
+    m_grid->setColumnWidth(1, 183);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    dynamic->addWidget(m_grid);
+    top->addWidget(m_panelDynamic);
+    SnapPanel()->setToolTip(QString::fromUtf8("Parametry chytání"));
+
+    QObject::connect(m_colorPanel, &QPushButton::clicked, this, [this] { ChooseColor(); });
+    ShowColor(0);
+}
+
+void TDunelLineDialog_Form::ShowColor(std::int32_t color)
+{
+    m_colorPanel->setText(QString::number(color));
+    Paint(*m_colorPanel, color);
+}
+
+std::int32_t TDunelLineDialog_Form::ShownColor() const
+{
+    return m_colorPanel->text().toInt();
+}
+
+TDunelDruh* TDunelLineDialog_Form::KindAt(int index) const
+{
+    if (index < 0 || index >= m_comboDruh->count())
+        return nullptr;
+    const QVariant handle = m_comboDruh->itemData(index);
+    if (!handle.isValid())
+        return nullptr;
+    return static_cast<TDunelDruh*>(kernel::ElementOfHandle(handle.toLongLong(), TDunelDruh::StaticClass()));
+}
+
+void TDunelLineDialog_Form::ChooseColor()
+{
+    TSimpleColordialog picker;
+    picker.SetColor(ShownColor());
+    picker.setWindowTitle(QString::fromUtf8("Barvy"));
+    picker.adjustSize();
+    picker.move(frameGeometry().right() + 1, frameGeometry().top());
+    picker.ShowModal();
+    // The picker's number is taken whether a panel was clicked or the picker was closed.
+    ShowColor(picker.GetColor());
+}
+
+// --- The dialog ---
+
+void TDunelLineDialog::CreateForm()
+{
+    AdoptDialogForm(new TDunelLineDialog_Form());
+    if (TDunelLineDialog_Form* form = DunelForm())
+    {
+        kernel::Ref<TDunelLineDialog> self(this);
+        QObject::connect(form->ComboDruh(), &QComboBox::activated, form, [self] {
+            if (TDunelLineDialog* dialog = self.Get())
+                dialog->KindChanged();
+        });
+    }
+}
+
+TDunelLineDialog_Form* TDunelLineDialog::DunelForm() const
+{
+    return dynamic_cast<TDunelLineDialog_Form*>(GetForm());
+}
+
+TDunelDruhy* TDunelLineDialog::Catalogue()
+{
+    if (!World || !World->GetObjectModel())
+        return nullptr;
+    return static_cast<TDunelDruhy*>(World->GetObjectModel()->FindElementClass(TDunelDruhy::StaticClass()));
+}
+
+TIntegerListElement* TDunelLineDialog::Codes()
+{
+    if (TIntegerListElement* codes = m_codes.Get(); codes && IndexOf(codes) >= 0)
+        return codes;
+    auto* codes = kernel::NewElement<TIntegerListElement>();
+    AddElement(codes);
+    m_codes = codes;
+    return codes;
+}
+
+std::string TDunelLineDialog::GetDruhyList()
+{
+    return Codes()->ValuesText();
+}
+
+void TDunelLineDialog::SetDruhyList(const std::string& text)
+{
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const bool all = upper == "ALL";
+    TIntegerListElement* codes = Codes();
+    if (!all)
+        for (const std::string& item : SplitNames(text))
+            if (std::int32_t code = 0; ReadInteger(item, code))
+                codes->AddInteger(code);
+    TDunelDruhy* catalogue = Catalogue();
+    TDunelLineDialog_Form* form = DunelForm();
+    if (!catalogue || !form)
+        return;
+    QComboBox* box = form->ComboDruh();
+    box->clear();
+    TDunelDruhCollection* lines = catalogue->GetL();
+    for (int i = 0; lines && i < lines->ElementsCount(); ++i)
+    {
+        auto* kind = dynamic_cast<TDunelDruh*>(lines->Get(i));
+        if (!kind)
+            continue;
+        if (all)
+            codes->AddInteger(kind->GetKOD());
+        else if (!codes->ValueExists(kind->GetKOD()))
+            continue;
+        box->addItem(KindItemText(*kind), QVariant::fromValue<qlonglong>(kernel::HandleOf(kind)));
+    }
+    box->setCurrentIndex(m_activeDruhIndex < box->count() ? m_activeDruhIndex : -1);
+    KindChanged();
+}
+
+std::int32_t TDunelLineDialog::GetActiveDruhIndex() const
+{
+    TDunelLineDialog_Form* form = DunelForm();
+    return form ? form->ComboDruh()->currentIndex() : -1;
+}
+
+void TDunelLineDialog::SetActiveDruhIndex(std::int32_t index)
+{
+    m_activeDruhIndex = index;
+    if (TDunelLineDialog_Form* form = DunelForm())
+    {
+        if (index >= 0 && index < form->ComboDruh()->count())
+            form->ComboDruh()->setCurrentIndex(index);
+        KindChanged();
+    }
+}
+
+std::int32_t TDunelLineDialog::GetActiveDruh() const
+{
+    TDunelLineDialog_Form* form = DunelForm();
+    if (!form)
+        return 0;
+    if (const TDunelDruh* kind = form->KindAt(form->selectedDruhIndex))
+        return kind->GetKOD();
+    std::int32_t code = 0;
+    ReadInteger(form->ComboDruh()->currentText().toStdString(), code);
+    return code;
+}
+
+std::string TDunelLineDialog::GetActiveDruhText() const
+{
+    TDunelLineDialog_Form* form = DunelForm();
+    return form ? form->ComboDruh()->currentText().toStdString() : std::string();
+}
+
+void TDunelLineDialog::KindChanged()
+{
+    TDunelLineDialog_Form* form = DunelForm();
+    if (!form || form->ComboDruh()->count() == 0)
+        return;
+    form->selectedDruhIndex = form->ComboDruh()->currentIndex();
+    if (const TDunelDruh* kind = form->KindAt(form->selectedDruhIndex))
+    {
+        form->ShowColor(kind->GetBarva());
+        form->Znacka()->setValue(kind->GetZnacka());
+    }
+}
+
+void TDunelLineDialog::SelectKind(TDunelDruhy* catalogue, std::int32_t druh)
+{
+    TDunelLineDialog_Form* form = DunelForm();
+    if (!form || !catalogue)
+        return;
+    QComboBox* box = form->ComboDruh();
+    catalogue->SetFindLDruhKod(druh);
+    TDunelDruhCollection* lines = catalogue->GetL();
+    TDunelDruh* kind = lines ? lines->GetActualDruh() : nullptr;
+    int index = -1;
+    if (kind)
+    {
+        for (int i = 0; i < box->count() && index < 0; ++i)
+            if (form->KindAt(i) == kind)
+                index = i;
+        if (index < 0)
+        {
+            box->addItem(KindItemText(*kind), QVariant::fromValue<qlonglong>(kernel::HandleOf(kind)));
+            index = box->count() - 1;
+        }
+    }
+    else
+    {
+        const QString text = QString::number(druh);
+        index = box->findText(text);
+        if (index < 0)
+        {
+            box->addItem(text);
+            index = box->count() - 1;
+        }
+    }
+    box->setCurrentIndex(index);
+    form->selectedDruhIndex = index;
+}
+
+bool TDunelLineDialog::TakeAttributes(TDunelLineElement& line, const std::int32_t entry[4])
+{
+    TDunelLineDialog_Form* form = DunelForm();
+    if (!form)
+        return false;
+    line.SetBarva(form->ShownColor());
+    m_presnost = form->AtrPuv()->value();
+    line.SetPresnost(m_presnost);
+    line.SetZnacka(form->Znacka()->value());
+    if (Catalogue())
+    {
+        if (const TDunelDruh* kind = form->KindAt(form->selectedDruhIndex))
+            line.SetDruh(kind->GetKOD());
+        else if (std::int32_t code = 0; ReadInteger(form->ComboDruh()->currentText().toStdString(), code))
+            line.SetDruh(code);
+    }
+    const bool changed = line.GetDruh() != entry[0] || line.GetBarva() != entry[1] || line.GetZnacka() != entry[2] ||
+                         line.GetPresnost() != entry[3];
+    const std::vector<std::string> names = SplitNames(m_dynamicProps);
+    if (!names.empty())
+    {
+        if (!line.GetProperties())
+            line.SetProperties(kernel::NewElement<TDynamicProperties>());
+        QTableWidget* grid = form->Grid();
+        for (const std::string& name : names)
+        {
+            std::string value;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                if (QTableWidgetItem* key = grid->item(row, 0); key && key->text().toStdString() == name)
+                {
+                    const QTableWidgetItem* cell = grid->item(row, 1);
+                    value = cell ? cell->text().toStdString() : std::string();
+                    break;
+                }
+            line.GetProperties()->SetPropertyStringByName(name, value);
+        }
+    }
+    return changed;
+}
+
+void TDunelLineDialog::DoIt()
+{
+    // The element made last time now belongs to whoever took it (the editor, a layer); unclaimed, it goes.
+    if (TDunelLineElement* made = m_made.Get(); made && IndexOf(made) >= 0 && made != GetInput())
+        FreeElement(made);
+    m_made.Reset();
+    SetOutput(GetInput());
+    TDunelDruhy* catalogue = Catalogue();
+    TDunelLineDialog_Form* form = DunelForm();
+    const std::vector<std::string> names = SplitNames(m_dynamicProps);
+    if (form)
+    {
+        QTableWidget* grid = form->Grid();
+        grid->setRowCount(static_cast<int>(names.size()));
+        for (int row = 0; row < static_cast<int>(names.size()); ++row)
+            grid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(names[row])));
+        if (names.empty())
+            form->PanelDynamic()->hide();
+    }
+    std::int32_t entry[4] = {0, 0, 0, 0};
+    double length = 0;
+    std::int32_t count = 0;
+    auto* line = dynamic_cast<TDunelLineElement*>(GetInput());
+    if (line)
+    {
+        if (const TPolyLineElement* geometry = LineOf(line))
+        {
+            length = geometry->GetLength();
+            count = geometry->GetCoordsCount();
+        }
+        entry[0] = line->GetDruh();
+        entry[1] = line->GetBarva();
+        entry[2] = line->GetZnacka();
+        entry[3] = line->GetPresnost();
+        if (!ExternalDialog && catalogue)
+            SelectKind(catalogue, line->GetDruh());
+        if (form)
+        {
+            form->ShowColor(line->GetBarva());
+            form->AtrPuv()->setValue(line->GetPresnost());
+            form->Znacka()->setValue(line->GetZnacka());
+            for (int row = 0; row < static_cast<int>(names.size()); ++row)
+                form->Grid()->setItem(
+                    row, 1, new QTableWidgetItem(QString::fromStdString(line->GetPropertyStringByName(names[row]))));
+        }
+    }
+    else
+    {
+        line = kernel::NewElement<TDunelLineElement>();
+        if (auto* geometry = dynamic_cast<TGeometry*>(GetInput()))
+            line->SetGeometry(geometry);
+        AddElement(line);
+        m_made = line;
+        SetOutput(line);
+        if (const TPolyLineElement* geometry = LineOf(line))
+        {
+            length = geometry->GetLength();
+            count = geometry->GetCoordsCount();
+        }
+        if (form)
+            form->AtrPuv()->setValue(m_presnost);
+    }
+    if (form && form->ComboDruh()->currentIndex() < 0 && form->ComboDruh()->count() > 0)
+    {
+        form->ComboDruh()->setCurrentIndex(0);
+        form->selectedDruhIndex = 0;
+        KindChanged();
+    }
+
+    kernel::Ref<TDunelLineElement> keep(line);
+    if (ExternalDialog)
+    {
+        LineDialogExchange exchange = NewExchange(length, count);
+        exchange.kinds = GetDruhyList();
+        exchange.kind = entry[0];
+        exchange.colour = line->GetBarva();
+        exchange.symbol = line->GetZnacka();
+        exchange.accuracy = line->GetPresnost();
+        ExternalDialog(exchange);
+        SetResult(exchange.result);
+        if (!keep)
+            return;
+        switch (exchange.result)
+        {
+        case 1: case 3: case 4: case 5: case 6: case 9:
+            line->SetDruh(exchange.kind);
+            line->SetBarva(exchange.colour);
+            line->SetZnacka(exchange.symbol);
+            line->SetPresnost(exchange.accuracy);
+            if (exchange.kind != entry[0] || exchange.colour != entry[1] || exchange.symbol != entry[2] ||
+                exchange.accuracy != entry[3])
+                SetModified(true);
+            StoreExchangedSnap(exchange);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    kernel::Alive self(this);
+    TLineDialog::DoIt();
+    if (!self || !keep)
+        return;
+    switch (GetResult())
+    {
+    case 1: case 3: case 4: case 5: case 6: case 9:
+        if (TakeAttributes(*line, entry))
+            SetModified(true);
+        break;
+    default:
+        break;
+    }
+}
