@@ -241,8 +241,13 @@ void TPolyElementEditor::Commit()
                 return;
             PostMsg(tm_ModelChanged);
         }
-        if (TPolyElement* alive = static_cast<TPolyElement*>(keepList.Get()))
+        if (TElement* alive = keepList.Get())
             PostMsgToOwners(tm_ReView, alive);
+        // A store tool that runs a script only posts it: the script must meet the line while the editor still
+        // holds it, before the editor lets go of it below.
+        kernel::PumpMessages();
+        if (!self)
+            return;
     }
     DropEdited();
     SetModified(false);

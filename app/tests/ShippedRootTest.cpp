@@ -5,6 +5,8 @@
 #include "shell/tests/StartScene.h"
 
 #include "device/TPageProjection.h"
+#include "dunel/TDunelElement.h"
+#include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
@@ -18,6 +20,7 @@
 #include "shell/TMainTool.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
+#include "space/TPolyElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +67,9 @@ public:
         });
         m_timer.start();
     }
+
+    /// Lets a test answer the next modal windows itself.
+    void Stop() { m_timer.stop(); }
 
     std::vector<std::string> titles;
 
@@ -269,6 +276,65 @@ TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
     EXPECT_GT(-point.X, 0);
     EXPECT_GT(-point.Y, 0);
     EXPECT_EQ(tool->GetMB(), 0);
+}
+
+TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* drawing = ActionCaptioned(window->GetTaskTools()->Actions(), "Kreslení linie");
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(drawing->icon().isNull());
+    Trigger(drawing);
+    auto* editor = dynamic_cast<TPolyLineEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the line editor stays chosen in the map window";
+    ASSERT_NE(editor->GetSnapTool(), nullptr);
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    ASSERT_NE(editor->GetStoreTool(), nullptr);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 3}, {w / 2, 2 * h / 3}};
+    for (const QPoint& pixel : pixels)
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    ASSERT_NE(editor->GetPointList(), nullptr);
+    EXPECT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
+
+    // A right click opens the line dialog; the operator ends the line there.
+    canceller.Stop();
+    std::string caption;
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixels[2]);
+    Pump();
+    EXPECT_EQ(caption, "Nová linie");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Kresba"));
+    ASSERT_NE(layer, nullptr) << "the drawing layer";
+    ASSERT_EQ(layer->ElementsCount(), 1);
+    auto* line = dynamic_cast<TDunelLineElement*>(layer->Get(0));
+    ASSERT_NE(line, nullptr);
+    auto* geometry = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_EQ(geometry->GetCoordsCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const TDoubleCoord point = window->GetProjection()->GetModelPoint(pixels[i].x(), pixels[i].y());
+        EXPECT_NEAR(geometry->GetX(i), point.X, 1e-6);
+        EXPECT_NEAR(geometry->GetY(i), point.Y, 1e-6);
+    }
+    EXPECT_EQ(editor->GetPointList() ? editor->GetPointList()->GetCoordsCount() : 0, 0) << "a new line is begun";
 }
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
