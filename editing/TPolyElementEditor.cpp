@@ -325,8 +325,21 @@ void TPolyElementEditor::DrawVertexMarks(TDevice& device)
     if (count == 0)
         return;
     const double m = PixelsToModel(kVertexMark);
+    // A mark that would overlap the last one drawn is left out: in XOR the shared pixels of two marks cancel, so
+    // dense vertices would show as a broken blob, and a long line would spend its drag steps on marks no one sees.
+    // Erasing leaves out the same marks as drawing did, since the list is the same at both.
+    double lastX = 0;
+    double lastY = 0;
     for (int i = 0; i < count; ++i)
-        DrawVertexMark(device, list->GetX(i), list->GetY(i), m);
+    {
+        const double x = list->GetX(i);
+        const double y = list->GetY(i);
+        if (i > 0 && std::fabs(x - lastX) <= 2 * m && std::fabs(y - lastY) <= 2 * m)
+            continue;
+        DrawVertexMark(device, x, y, m);
+        lastX = x;
+        lastY = y;
+    }
     if (m_currentVertex >= 0 && m_currentVertex < count)
         DrawVertexMark(device, list->GetX(m_currentVertex), list->GetY(m_currentVertex), PixelsToModel(2));
     const int end = ActiveEnd();

@@ -6,6 +6,8 @@
 
 #include "device/TPageProjection.h"
 #include "dunel/TDunelElement.h"
+#include "editing/TDunelDruhy.h"
+#include "editing/TDunelLineDialog.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "kernel/MessageDispatch.h"
@@ -27,6 +29,7 @@
 #include "space/TPolyElement.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
@@ -40,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -306,11 +310,32 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
     ASSERT_NE(editor->GetPointList(), nullptr);
     EXPECT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
 
-    // A right click opens the line dialog; the operator ends the line there.
+    // The project's kind catalogue lists two line kinds; the dialog offers them.
+    auto* catalogue = kernel::NewElement<TDunelDruhy>();
+    World->GetObjectModel()->AddElement(catalogue);
+    for (auto [code, name, colour, symbol] : {std::tuple{3, "Cesta", 4, 103}, std::tuple{5, "Potok", 9, 105}})
+    {
+        auto* kind = kernel::NewElement<TDunelDruh>();
+        kind->SetName(name);
+        kind->SetKOD(code);
+        kind->SetBarva(colour);
+        kind->SetZnacka(symbol);
+        catalogue->GetL()->AddElement(kind);
+    }
+    auto* dialog = dynamic_cast<TDunelLineDialog*>(editor->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetDruhyList("ALL");
+
+    // A right click opens the line dialog; the operator chooses "Potok" and ends the line there.
     canceller.Stop();
     std::string caption;
     testsupport::WhenModalOpens([&caption](QWidget* modal) {
         caption = modal->windowTitle().toStdString();
+        auto* kinds = modal->findChild<QComboBox*>("ComboDruh");
+        ASSERT_NE(kinds, nullptr);
+        ASSERT_EQ(kinds->count(), 2);
+        kinds->setCurrentIndex(1);
+        emit kinds->activated(1);
         QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
     });
     QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixels[2]);
@@ -327,6 +352,9 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
     ASSERT_NE(line, nullptr);
     auto* geometry = dynamic_cast<TPolyElement*>(line->GetGeometry());
     ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(line->GetDruh(), 5);
+    EXPECT_EQ(line->GetBarva(), 9) << "the kind's colour";
+    EXPECT_EQ(line->GetZnacka(), 105) << "the kind's symbol";
     ASSERT_EQ(geometry->GetCoordsCount(), 3);
     for (int i = 0; i < 3; ++i)
     {

@@ -559,3 +559,19 @@ TEST(TPolyLineEditor, PublishedPropertiesAndCursors)
 }
 
 } // namespace editing_tests
+
+namespace editing_tests {
+
+TEST(TPolyLineEditor, FeedbackOfDenseVerticesDrawnTwiceLeavesTheImage)
+{
+    PointListScene<> scene;
+    for (int x : {10, 11, 12, 13, 30, 31})
+        scene.editor->GetPointList()->AddXY(scene.At(x, 20).first, scene.At(x, 20).second);
+    const QByteArray before = scene.scene.ImageHash();
+    scene.editor->DrawFeedback();
+    EXPECT_NE(scene.scene.ImageHash(), before);
+    scene.editor->DrawFeedback();
+    EXPECT_EQ(scene.scene.ImageHash(), before) << "the erase leaves out the same marks as the drawing";
+}
+
+} // namespace editing_tests
