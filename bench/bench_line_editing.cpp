@@ -1,7 +1,7 @@
 // Dragging a vertex of a long line in the polyline editor. One step of the drag is what the editor does for each
 // mouse move: erase the feedback (drawn in XOR), move the vertex, draw the feedback again, on a 2000 × 1500 image.
-// Lines of 10,000 and 100,000 vertices of two-pixel segments winding across the page. The peer (the floor) is QPainter drawing the same polyline twice in XOR
-// into a QImage of the same size, without the vertex marks the editor adds.
+// Lines of 10,000 and 100,000 vertices of two-pixel segments winding across the page. The peer (the floor) is QPainter
+// drawing the same polyline twice in XOR into a QImage of the same size, without the vertex marks the editor adds.
 
 #include "bench/BitmapPage.h"
 #include "bench/PeerRatio.h"

@@ -29,8 +29,7 @@ namespace {
 
 constexpr kernel::PropInfo kDunelLineDialogProperties[] = {
     kernel::Property<&TDunelLineDialog::GetDruhyList, &TDunelLineDialog::SetDruhyList>("DruhyList"),
-    kernel::Property<&TDunelLineDialog::GetActiveDruhIndex, &TDunelLineDialog::SetActiveDruhIndex>(
-        "ActiveDruhIndex"),
+    kernel::Property<&TDunelLineDialog::GetActiveDruhIndex, &TDunelLineDialog::SetActiveDruhIndex>("ActiveDruhIndex"),
     kernel::Property<&TDunelLineDialog::GetPresnost, &TDunelLineDialog::SetPresnost>("Presnost"),
     kernel::Property<&TDunelLineDialog::GetDynamicProps, &TDunelLineDialog::SetDynamicProps>("DynamicProps"),
     kernel::ReadOnly<&TDunelLineDialog::GetActiveDruh>("ActiveDruh"),
@@ -99,6 +98,23 @@ bool ReadInteger(const std::string& text, std::int32_t& value)
     }
     catch (const std::exception&)
     {
+        return false;
+    }
+}
+
+/// The results after which the dialog's attributes go to the line: the line is kept, ended or changed, not left.
+bool TakesAttributes(std::int32_t result)
+{
+    switch (result)
+    {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 9:
+        return true;
+    default:
         return false;
     }
 }
@@ -516,36 +532,20 @@ void TDunelLineDialog::DoIt()
         exchange.accuracy = line->GetPresnost();
         ExternalDialog(exchange);
         SetResult(exchange.result);
-        if (!keep)
+        if (!keep || !TakesAttributes(exchange.result))
             return;
-        switch (exchange.result)
-        {
-        case 1: case 3: case 4: case 5: case 6: case 9:
-            line->SetDruh(exchange.kind);
-            line->SetBarva(exchange.colour);
-            line->SetZnacka(exchange.symbol);
-            line->SetPresnost(exchange.accuracy);
-            if (exchange.kind != entry[0] || exchange.colour != entry[1] || exchange.symbol != entry[2] ||
-                exchange.accuracy != entry[3])
-                SetModified(true);
-            StoreExchangedSnap(exchange);
-            break;
-        default:
-            break;
-        }
+        line->SetDruh(exchange.kind);
+        line->SetBarva(exchange.colour);
+        line->SetZnacka(exchange.symbol);
+        line->SetPresnost(exchange.accuracy);
+        if (exchange.kind != entry[0] || exchange.colour != entry[1] || exchange.symbol != entry[2] ||
+            exchange.accuracy != entry[3])
+            SetModified(true);
+        StoreExchangedSnap(exchange);
         return;
     }
     kernel::Alive self(this);
     TLineDialog::DoIt();
-    if (!self || !keep)
-        return;
-    switch (GetResult())
-    {
-    case 1: case 3: case 4: case 5: case 6: case 9:
-        if (TakeAttributes(*line, entry))
-            SetModified(true);
-        break;
-    default:
-        break;
-    }
+    if (self && keep && TakesAttributes(GetResult()) && TakeAttributes(*line, entry))
+        SetModified(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editing/TLineDialog.h"
 #include "dunel/TDunelElement.h"
+#include "editing/TLineDialog.h"
 #include "kernel/Ref.h"
 #include "kernel/TIntegerListElement.h"
 #include "shell/TMevraForm.h"

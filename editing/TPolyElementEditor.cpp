@@ -27,8 +27,8 @@ constexpr kernel::PropInfo kPolyElementEditorProperties[] = {
     kernel::Property<&TPolyElementEditor::GetSnapTool, &TPolyElementEditor::SetSnapTool>("SnapTool"),
     kernel::Property<&TPolyElementEditor::GetAllowDeleteTool, &TPolyElementEditor::SetAllowDeleteTool>(
         "AllowDeleteTool"),
-    kernel::Property<&TPolyElementEditor::GetAllowChangeGeometryTool,
-                     &TPolyElementEditor::SetAllowChangeGeometryTool>("AllowChangeGeometryTool"),
+    kernel::Property<&TPolyElementEditor::GetAllowChangeGeometryTool, &TPolyElementEditor::SetAllowChangeGeometryTool>(
+        "AllowChangeGeometryTool"),
     kernel::Property<&TPolyElementEditor::GetAllowSwapDirection, &TPolyElementEditor::SetAllowSwapDirection>(
         "AllowSwapDirection"),
     kernel::WriteOnly<&TPolyElementEditor::SetDoSwapDirection>("DoSwapDirection"),
@@ -292,8 +292,8 @@ void TPolyElementEditor::HitTest()
         double fx = 0;
         double fy = 0;
         double distance = 0;
-        DejVztahyBod_Usecka(m_x, m_y, list->GetX(i), list->GetY(i), list->GetX(i + 1), list->GetY(i + 1),
-                                      between, fx, fy, distance);
+        DejVztahyBod_Usecka(m_x, m_y, list->GetX(i), list->GetY(i), list->GetX(i + 1), list->GetY(i + 1), between, fx,
+                            fy, distance);
         if (between && distance < m)
         {
             m_hitVertex = i;

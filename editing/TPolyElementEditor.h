@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-
 /** The message a point-list editor posts to its owners with the length text "<length>:<last segment>". */
 inline constexpr int tm_LengthText = 58;
 

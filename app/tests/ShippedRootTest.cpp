@@ -22,15 +22,14 @@
 #include "shell/TMainTool.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
-#include "space/TPolyElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>

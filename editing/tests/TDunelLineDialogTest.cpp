@@ -255,3 +255,38 @@ TEST(TSimpleColordialog, ThePickerSetsTheColourAndStornoKeepsBarva)
 }
 
 } // namespace editing_tests
+
+namespace editing_tests {
+
+TEST(TDunelLineDialog, AnExternalDialogSetsTheAttributesForTheResultsThatKeepTheLine)
+{
+    for (std::int32_t result : {1, 2, 6, 8})
+    {
+        SCOPED_TRACE(result);
+        CatalogueWorld world;
+        world.dialog->SetDruhyList("5,3");
+        kernel::ElementPtr<TDunelLineElement> line = NewDunelLine();
+        world.dialog->SetInput(line.get());
+        LineDialogExchange seen;
+        world.dialog->ExternalDialog = [&seen, result](LineDialogExchange& exchange) {
+            seen = exchange;
+            exchange.kind = 5;
+            exchange.colour = 9;
+            exchange.symbol = 105;
+            exchange.accuracy = 1;
+            exchange.result = result;
+        };
+        world.dialog->DoIt();
+        EXPECT_EQ(seen.kinds, "5,3");
+        EXPECT_EQ(seen.kind, 3);
+        EXPECT_EQ(seen.colour, 4);
+        EXPECT_EQ(seen.count, 2);
+        EXPECT_EQ(world.dialog->GetResult(), result);
+        const bool takes = result == 1 || result == 6;
+        EXPECT_EQ(line->GetDruh(), takes ? 5 : 3);
+        EXPECT_EQ(line->GetZnacka(), takes ? 105 : 103);
+        EXPECT_EQ(world.dialog->GetModified(), takes);
+    }
+}
+
+} // namespace editing_tests

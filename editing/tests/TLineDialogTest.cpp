@@ -27,8 +27,8 @@ namespace editing_tests {
 
 namespace {
 
-const std::vector<std::string> kAllButtons = {"b_OK",    "b_Storno",  "b_DeleteLine", "b_DeletePoint", "b_Close",
-                                              "b_Continue", "b_CreateCopy", "BitBtn1", "b_Swap"};
+const std::vector<std::string> kAllButtons = {"b_OK",       "b_Storno",     "b_DeleteLine", "b_DeletePoint", "b_Close",
+                                              "b_Continue", "b_CreateCopy", "BitBtn1",      "b_Swap"};
 
 std::set<std::string> Shown(TLineDialog& dialog)
 {
@@ -80,13 +80,16 @@ TEST(TLineDialog, ButtonVisibilityFollowsTheFlagsInTheOrderWritten)
     };
     const Case cases[] = {
         {"both", {{"FreeToDelete", true}, {"FreeToChangeGeometry", true}}, everyButCopy},
-        {"delete only", {{"FreeToDelete", true}, {"FreeToChangeGeometry", false}},
+        {"delete only",
+         {{"FreeToDelete", true}, {"FreeToChangeGeometry", false}},
          {"b_OK", "b_Storno", "b_DeleteLine", "b_CreateCopy", "BitBtn1"}},
         {"neither", {{"FreeToDelete", false}, {"FreeToChangeGeometry", false}}, {"b_OK", "b_Storno", "BitBtn1"}},
-        {"change only", {{"FreeToDelete", false}, {"FreeToChangeGeometry", true}},
+        {"change only",
+         {{"FreeToDelete", false}, {"FreeToChangeGeometry", true}},
          {"b_OK", "b_Storno", "b_DeletePoint", "b_Close", "b_Continue", "BitBtn1", "b_Swap"}},
         // The copy button is decided when FreeToChangeGeometry is written, with the FreeToDelete of that moment.
-        {"change written before delete", {{"FreeToChangeGeometry", false}, {"FreeToDelete", true}},
+        {"change written before delete",
+         {{"FreeToChangeGeometry", false}, {"FreeToDelete", true}},
          {"b_OK", "b_Storno", "b_DeleteLine", "BitBtn1"}},
     };
     for (const Case& c : cases)
@@ -109,9 +112,9 @@ TEST(TLineDialog, EachButtonGivesItsResultAndTheSnapSettingsGoBack)
     scene.dialog->SetInput(line.get());
     SetPropStringByName(scene.dialog.get(), "FreeToDelete", "True");
     SetPropStringByName(scene.dialog.get(), "FreeToChangeGeometry", "True");
-    const std::pair<const char*, int> buttons[] = {{"b_OK", 1},       {"b_Storno", 2},   {"b_DeleteLine", 3},
-                                                   {"b_DeletePoint", 4}, {"b_Close", 5}, {"b_Continue", 6},
-                                                   {"BitBtn1", 8},    {"b_Swap", 9}};
+    const std::pair<const char*, int> buttons[] = {{"b_OK", 1},          {"b_Storno", 2}, {"b_DeleteLine", 3},
+                                                   {"b_DeletePoint", 4}, {"b_Close", 5},  {"b_Continue", 6},
+                                                   {"BitBtn1", 8},       {"b_Swap", 9}};
     for (auto [name, result] : buttons)
     {
         ClickWhenModal(name);

@@ -184,15 +184,18 @@ TEST(TPolyLineEditor, RecordedSequencesYieldTheirVertexLists)
         {"a segment drag inserts exactly one vertex",
          {{'c', 10, 10}, {'c', 50, 10}, {'d', 0, 0, 0, {{30, 10}, {30, 8}, {30, 5}, {30, 3}}}},
          {{10, 10}, {30, 3}, {50, 10}}},
-        {"a vertex drag moves it", {{'c', 10, 10}, {'c', 50, 10}, {'d', 0, 0, 0, {{10, 10}, {12, 20}, {15, 30}}}},
+        {"a vertex drag moves it",
+         {{'c', 10, 10}, {'c', 50, 10}, {'d', 0, 0, 0, {{10, 10}, {12, 20}, {15, 30}}}},
          {{15, 30}, {50, 10}}},
-        {"backspace drops the last vertex", {{'c', 10, 10}, {'c', 30, 10}, {'c', 30, 30}, {'k', 8}},
+        {"backspace drops the last vertex",
+         {{'c', 10, 10}, {'c', 30, 10}, {'c', 30, 30}, {'k', 8}},
          {{10, 10}, {30, 10}}},
         {"backspace after vertex 0 was clicked drops vertex 0",
          {{'c', 10, 10}, {'c', 30, 10}, {'c', 30, 30}, {'c', 10, 10}, {'k', 8}},
          {{30, 10}, {30, 30}}},
         {"backspace keeps a single vertex", {{'c', 10, 10}, {'k', 8}}, {{10, 10}}},
-        {"delete drops the current vertex", {{'c', 10, 10}, {'c', 30, 10}, {'c', 30, 30}, {'c', 30, 10}, {'k', 46}},
+        {"delete drops the current vertex",
+         {{'c', 10, 10}, {'c', 30, 10}, {'c', 30, 30}, {'c', 30, 10}, {'k', 46}},
          {{10, 10}, {30, 30}}},
         {"ctrl+delete starts anew", {{'c', 10, 10}, {'c', 30, 10}, {'k', 46, kCtrl}}, {}},
         {"digitizer points, a deleted point and a new line",
@@ -455,9 +458,14 @@ TEST(TPolyLineEditor, DialogResultsDriveTheEditor)
         bool stored;
     };
     const Case cases[] = {
-        {1, "commit", 0, true},       {3, "drop the line", 0, false}, {4, "delete the point", 2, false},
-        {5, "close", 4, false},       {6, "go on", 3, false},         {7, "copy", 3, false},
-        {9, "reverse", 3, false},     {2, "Storno asks and commits unmodified", 0, true},
+        {1, "commit", 0, true},
+        {3, "drop the line", 0, false},
+        {4, "delete the point", 2, false},
+        {5, "close", 4, false},
+        {6, "go on", 3, false},
+        {7, "copy", 3, false},
+        {9, "reverse", 3, false},
+        {2, "Storno asks and commits unmodified", 0, true},
     };
     for (const Case& c : cases)
     {
@@ -539,8 +547,8 @@ TEST(TShapeEditor, FeedbackDrawnTwiceLeavesTheImage)
 TEST(TPolyLineEditor, PublishedPropertiesAndCursors)
 {
     PointListScene<> scene;
-    for (const char* name : {"SnapTool", "AllowDeleteTool", "AllowChangeGeometryTool", "AllowSwapDirection",
-                             "DoSwapDirection", "Length"})
+    for (const char* name :
+         {"SnapTool", "AllowDeleteTool", "AllowChangeGeometryTool", "AllowSwapDirection", "DoSwapDirection", "Length"})
         EXPECT_GE(GetPropIndex(scene.editor, name), 0) << name;
     EXPECT_EQ(scene.editor->GetColor(), TPolyElementEditor::kDefaultColor);
     EXPECT_EQ(scene.editor->GetState(), gs_Editing);
