@@ -244,10 +244,13 @@ void TPolyElementEditor::Commit()
         if (TElement* alive = keepList.Get())
             PostMsgToOwners(tm_ReView, alive);
         // A store tool that runs a script only posts it: the script must meet the line while the editor still
-        // holds it, before the editor lets go of it below.
+        // holds it, before the editor lets go of it below. The window's redraw meanwhile must not draw the
+        // feedback of a line that is on its way out.
+        m_committing = true;
         kernel::PumpMessages();
         if (!self)
             return;
+        m_committing = false;
     }
     DropEdited();
     SetModified(false);

@@ -423,7 +423,8 @@ void TPolyElementEditor::on_tm_ReView(TMevraMessage*&, bool& handled)
     kernel::PumpMessages();
     m_snapCircleX = 0;
     m_snapCircleY = 0;
-    DrawFeedback();
+    if (!m_committing)
+        DrawFeedback();
     handled = true;
 }
 

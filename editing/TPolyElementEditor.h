@@ -201,4 +201,6 @@ private:
     bool m_closing = false;
     /// The base takes a pick: feedback waits until the pick is known as a point list.
     bool m_taking = false;
+    /// A commit waits for its store script: a redraw then draws no feedback.
+    bool m_committing = false;
 };

@@ -301,8 +301,11 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
     const int w = form->GetImageWidth();
     const int h = form->GetImageHeight();
     const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 3}, {w / 2, 2 * h / 3}};
+    // The model points under the clicks, as the view shows them at each click (a later relayout may move it).
+    std::vector<TDoubleCoord> clicked;
     for (const QPoint& pixel : pixels)
     {
+        clicked.push_back(window->GetProjection()->GetModelPoint(pixel.x(), pixel.y()));
         QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
         Pump();
     }
@@ -357,9 +360,8 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
     ASSERT_EQ(geometry->GetCoordsCount(), 3);
     for (int i = 0; i < 3; ++i)
     {
-        const TDoubleCoord point = window->GetProjection()->GetModelPoint(pixels[i].x(), pixels[i].y());
-        EXPECT_NEAR(geometry->GetX(i), point.X, 1e-6);
-        EXPECT_NEAR(geometry->GetY(i), point.Y, 1e-6);
+        EXPECT_NEAR(geometry->GetX(i), clicked[i].X, 1e-6);
+        EXPECT_NEAR(geometry->GetY(i), clicked[i].Y, 1e-6);
     }
     EXPECT_EQ(editor->GetPointList() ? editor->GetPointList()->GetCoordsCount() : 0, 0) << "a new line is begun";
 }

@@ -583,3 +583,46 @@ TEST(TPolyLineEditor, FeedbackOfDenseVerticesDrawnTwiceLeavesTheImage)
 }
 
 } // namespace editing_tests
+
+namespace editing_tests {
+
+namespace {
+
+/** A store tool whose storing makes the window redraw, as the shipped root's store script does. */
+class TRedrawingStoreTool : public TProbeStoreTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRedrawingStoreTool)
+
+    void DoIt() override
+    {
+        TProbeStoreTool::DoIt();
+        if (editor)
+            kernel::NewElement<TMevraMessage>(tm_ReView, this, editor, nullptr, false)->Post();
+    }
+
+    TElement* editor = nullptr;
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TRedrawingStoreTool, TProbeStoreTool);
+
+} // namespace
+
+TEST(TPolyLineEditor, ACommitLeavesNoFeedbackOfTheStoredLine)
+{
+    PointListScene<> scene;
+    auto* store = kernel::NewElement<TRedrawingStoreTool>();
+    store->level = scene.scene.level;
+    store->editor = scene.editor;
+    scene.editor->SetStoreTool(store);
+    const QByteArray blank = scene.scene.ImageHash();
+    scene.Click(10, 10);
+    scene.Click(30, 10);
+    scene.Click(30, 30);
+    ASSERT_NE(scene.scene.ImageHash(), blank);
+    scene.Key(13, kCtrl);
+    ASSERT_EQ(scene.scene.level->ElementsCount(), 1);
+    EXPECT_EQ(scene.scene.ImageHash(), blank) << "the redraw during the store did not draw the old line again";
+}
+
+} // namespace editing_tests
