@@ -1,0 +1,133 @@
+#pragma once
+
+#include "kernel/CodePage.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace cadastraltest {
+
+/**
+ * Writes VFK texts for the tests, the fuzz seeds and the benchmark: blocks of a definition line and data rows, held
+ * as UTF-8 and encoded when the bytes are asked for. `TwoParcels` is a small cadastral area: two squares of 100 m
+ * side (parcel 15 of the building numbering and parcel 123/4) with their survey points, boundary connections,
+ * labels, a title deed held by two shares (right types 30 and 92), two persons and a forest-land restriction.
+ */
+class VfkWriter
+{
+public:
+    static constexpr const char* kBirthNumber = "7001011234";
+    /// S-JTSK offsets of the small area's points.
+    static constexpr double kY0 = 700000;
+    static constexpr double kX0 = 1100000;
+
+    void SetHeader(const std::string& header) { m_header = header; }
+    void Add(const std::string& line) { m_lines.push_back(line); }
+
+    /// The text with CR LF line ends, encoded in `encoding`.
+    std::string Bytes(platform::CodePage encoding = platform::CodePage::Iso8859_2) const
+    {
+        std::string bytes;
+        auto put = [&](const std::string& line) {
+            bytes += kernel::ConvertCodePage(line, platform::CodePage::Utf8, encoding);
+            bytes += "\r\n";
+        };
+        put("&HVERZE;\"5.0\"");
+        if (!m_header.empty())
+            put(m_header);
+        for (const std::string& line : m_lines)
+            put(line);
+        put("&K");
+        return bytes;
+    }
+
+    static std::string Point(int id, double y, double x, int code = 3)
+    {
+        return "&DSOBR;" + std::to_string(id) + ";1;" + Number(y) + ";" + Number(x) + ";" + std::to_string(code);
+    }
+    static std::string Connection(const std::string& hp, int point, int order, const std::string& parameter)
+    {
+        return "&DSBP;" + std::to_string(point) + ";" + std::to_string(order) + ";" + hp + ";;;" + parameter;
+    }
+    static std::string Number(double value)
+    {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+
+    static VfkWriter TwoParcels()
+    {
+        VfkWriter file;
+        file.SetHeader("&HCODEPAGE;\"WE8ISO8859P2\"");
+        file.Add("&BKATUZE;KOD N6;OBCE_KOD N6;NAZEV T48");
+        file.Add("&DKATUZE;600001;500001;\"Dolní;Lhota\"");
+        file.Add("&BSOBR;ID N30;STAV_DAT N2;SOURADNICE_Y N10.2;SOURADNICE_X N10.2;KODCHB_KOD N2");
+        const double corners[6][2] = {{0, 0}, {100, 0}, {200, 0}, {200, 100}, {100, 100}, {0, 100}};
+        for (int i = 0; i < 6; ++i)
+            file.Add(Point(i + 1, kY0 + corners[i][0], kX0 + corners[i][1]));
+        file.Add("&BSBP;BP_ID N30;PORADOVE_CISLO_BODU N38;HP_ID N30;OB_ID N30;DPM_ID N30;PARAMETRY_SPOJENI T100");
+        const int sides[7][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}, {2, 5}};
+        for (int i = 0; i < 7; ++i)
+        {
+            const std::string hp = std::to_string(i + 1);
+            // The rows of a line come in reverse order of their order numbers; the reader sorts them.
+            file.Add(Connection(hp, sides[i][1], 2, "\"1\""));
+            file.Add(Connection(hp, sides[i][0], 1, "\"1\""));
+        }
+        // Parameter 5 and an empty parameter add no point: these lines stay below two points and are dropped.
+        file.Add(Connection("8", 1, 1, "\"1\""));
+        file.Add(Connection("8", 2, 2, "\"5\""));
+        file.Add(Connection("9", 3, 1, ""));
+        file.Add(Connection("9", 4, 2, ""));
+        file.Add("&BPAR;ID N30;STAV_DAT N2;KATUZE_KOD N6;KATUZE_KOD_PUV N6;DRUH_CISLOVANI_PAR N1;KMENOVE_CISLO_PAR N5;"
+                 "PODDELENI_CISLA_PAR N3;DIL_PARCELY N1;VYMERA_PARCELY N9;TEL_ID N30;DRUPOZ_KOD N2;ZDPAZE_KOD N1;"
+                 "PAR_TYPE T10");
+        file.Add("&DPAR;1001;0;600001;600001;1;15;;;10000;;13;6;\"PKN\"");
+        file.Add("&DPAR;1002;0;600001;600001;2;123;4;;1234;501;2;4;\"PKN\"");
+        file.Add("&BOP;ID N30;OPAR_TYPE T10;PAR_ID N30;TEXT T255;SOURADNICE_Y N10.2;SOURADNICE_X N10.2");
+        file.Add("&DOP;2001;\"PC\";1001;\"15\";" + Number(kY0 + 50) + ";" + Number(kX0 + 50));
+        file.Add("&DOP;2002;\"PC\";1002;\"123/4\";" + Number(kY0 + 150) + ";" + Number(kX0 + 50));
+        file.Add("&DOP;2003;\"ZN\";1002;\"les\";" + Number(kY0 + 150) + ";" + Number(kX0 + 60));
+        file.Add("&BOPSUB;ID N30;OPSUB_TYPE T10;RODNE_CISLO T10;JMENO T100;PRIJMENI T100;ICO N8;OBEC T48");
+        file.Add(std::string("&DOPSUB;301;\"OFO\";\"") + kBirthNumber + "\";\"Jan\";\"Novák\";;\"Žďár\"");
+        file.Add("&DOPSUB;302;\"OFO\";\"8002021234\";\"Petr\";\"Dvořák\";;\"Brno\"");
+        file.Add("&BTEL;ID N30;KATUZE_KOD N6;CISLO_TEL N4");
+        file.Add("&DTEL;501;600001;77");
+        file.Add("&BVLA;ID N30;OPSUB_ID N30;TEL_ID N30;TYPRAV_KOD T4;PODIL_CITATEL N10;PODIL_JMENOVATEL N10");
+        file.Add("&DVLA;401;301;501;\"30\";1;2");
+        file.Add("&DVLA;402;302;501;\"92\";1;3");
+        file.Add("&BRZO;PAR_ID N30;ZPOCHR_KOD N2");
+        file.Add("&DRZO;1002;26");
+        file.Add("&DRZO;1001;5");
+        return file;
+    }
+
+    /// Adds an arc connection (parameter 16) of the points, in order.
+    void AddArc(const std::string& hp, std::initializer_list<int> points)
+    {
+        int order = 0;
+        for (int point : points)
+            Add(Connection(hp, point, ++order, "\"16\""));
+    }
+
+    /// Drops the parcel rows (definition and data), so the labels link to no parcel.
+    void DropParcelRows()
+    {
+        m_lines.erase(std::remove_if(m_lines.begin(), m_lines.end(),
+                                     [](const std::string& line) {
+                                         return line.rfind("&BPAR;", 0) == 0 || line.rfind("&DPAR;", 0) == 0;
+                                     }),
+                      m_lines.end());
+    }
+
+private:
+    std::string m_header;
+    std::vector<std::string> m_lines;
+};
+
+} // namespace cadastraltest
