@@ -15,6 +15,7 @@
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "devices/NmeaParser.h"
+#include "exchange/cadastral/tests/CadastralFiles.h"
 
 #include "graphics/PaletteFile.h"
 #include "graphics/TColorPalette.h"
@@ -283,6 +284,24 @@ void WritePalette(const std::string& root)
     graphics::SavePaletteFile(*palette, Folder(root, "palette_file") + "/Paleta.txt");
 }
 
+/// The cadastral texts of the tests: a VFK area in both code pages, one with arcs; VGI parcel objects and the
+/// sectioned variant.
+void WriteCadastralFiles(const std::string& root)
+{
+    using cadastraltest::VfkWriter;
+    using cadastraltest::VgiWriter;
+    const std::string vfk = Folder(root, "vfk_import");
+    std::ofstream(vfk + "/two-parcels.vfk", std::ios::binary) << VfkWriter::TwoParcels().Bytes();
+    VfkWriter windows = VfkWriter::TwoParcels();
+    windows.SetHeader("&HCODEPAGE;\"EE8MSWIN1250\"");
+    windows.AddArc("900", {1, 2, 4});
+    std::ofstream(vfk + "/windows-arc.vfk", std::ios::binary) << windows.Bytes(platform::CodePage::Windows1250);
+    const std::string vgi = Folder(root, "vgi_import");
+    // The target reads an even first byte as VGI, an odd one as the sectioned text: "&" (38) and "1" (49).
+    std::ofstream(vgi + "/two-parcels.vgi", std::ios::binary) << VgiWriter::TwoParcels().Bytes();
+    std::ofstream(vgi + "/sectioned.txt", std::ios::binary) << "1\r\n" + VgiWriter::Sectioned().Bytes();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,6 +325,7 @@ int main(int argc, char** argv)
         WriteNmea(root);
         WriteModelScript(root);
         WritePalette(root);
+        WriteCadastralFiles(root);
     }
     catch (const std::exception& error)
     {

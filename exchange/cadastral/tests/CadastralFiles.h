@@ -3,6 +3,7 @@
 #include "kernel/CodePage.h"
 
 #include <algorithm>
+#include <utility>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -127,6 +128,93 @@ public:
 
 private:
     std::string m_header;
+    std::vector<std::string> m_lines;
+};
+
+/**
+ * Writes VGI texts and the older sectioned texts for the tests and the fuzz seeds, held as UTF-8 and written in
+ * Windows-1250. Coordinates are written as the file gives them (S-JTSK Y then X).
+ */
+class VgiWriter
+{
+public:
+    void Add(const std::string& line) { m_lines.push_back(line); }
+
+    /// A closed square line of the side with its lower corner at (y, x): "&L P" then "L" rows, or "P"/"NL" first.
+    void Square(double y, double x, double side, const std::string& start = "&L P", int accuracy = 3)
+    {
+        // Y then X, so the ring runs the way the model's areas count positive.
+        const double corners[5][2] = {{0, 0}, {0, side}, {side, side}, {side, 0}, {0, 0}};
+        for (int i = 0; i < 5; ++i)
+            Add((i == 0 ? start : std::string("L")) + " " + VfkWriter::Number(y + corners[i][0]) + " " +
+                VfkWriter::Number(x + corners[i][1]) + (i == 0 ? " T=" + std::to_string(accuracy) : ""));
+    }
+
+    /// A parcel object: the attribute, the square and the text.
+    void Parcel(const std::string& parcis, double y, double x, const std::string& text, int kind = 1)
+    {
+        Add("&O KLADPAR " + parcis);
+        Add("&A PARCIS=" + parcis);
+        Square(y, x, 100);
+        Add("&T " + VfkWriter::Number(y + 50) + " " + VfkWriter::Number(x + 50) + " \"" + text + "\" K=" +
+            std::to_string(kind));
+    }
+
+    std::string Bytes() const
+    {
+        std::string bytes;
+        for (const std::string& line : m_lines)
+            bytes += kernel::ConvertCodePage(line, platform::CodePage::Utf8, platform::CodePage::Windows1250) + "\r\n";
+        return bytes;
+    }
+
+    /// Two parcel objects side by side, 123.4 and 15, in coordinates relative to the header's offsets.
+    static VgiWriter TwoParcels()
+    {
+        VgiWriter file;
+        file.Add("&V 600001 " + VfkWriter::Number(VfkWriter::kY0) + " " + VfkWriter::Number(VfkWriter::kX0));
+        file.Add("&R 0 0 1000 1000 X R");
+        file.Parcel("123.4", 0, 0, "123/4");
+        file.Parcel("15", 100, 0, "15", 28);
+        return file;
+    }
+
+    /// A line of the points (y, x pairs), started by a "P" row.
+    void Line(std::initializer_list<std::pair<double, double>> points)
+    {
+        bool first = true;
+        for (const auto& [y, x] : points)
+        {
+            Add(std::string(first ? "P " : "L ") + VfkWriter::Number(y) + " " + VfkWriter::Number(x));
+            first = false;
+        }
+    }
+
+    /// The sectioned variant: a section of lines (two squares of 100 m sharing a side, each boundary line from node
+    /// to node) and a section of texts (a building parcel 15, parcel 7/2 and a name outside every area).
+    static VgiWriter Sectioned()
+    {
+        VgiWriter file;
+        const double y = VfkWriter::kY0;
+        const double x = VfkWriter::kX0;
+        file.Add("&V 600002 0 0");
+        file.Add("&U 1");
+        file.Line({{y, x}, {y + 100, x}});
+        file.Line({{y + 100, x}, {y + 200, x}});
+        file.Line({{y + 200, x}, {y + 200, x + 100}, {y + 100, x + 100}});
+        file.Line({{y + 100, x + 100}, {y, x + 100}, {y, x}});
+        file.Line({{y + 100, x}, {y + 100, x + 100}});
+        file.Add("&U 2");
+        file.Add("&T " + VfkWriter::Number(VfkWriter::kY0 + 50) + " " + VfkWriter::Number(VfkWriter::kX0 + 50) +
+                 " \"15\" K=28");
+        file.Add("&T " + VfkWriter::Number(VfkWriter::kY0 + 150) + " " + VfkWriter::Number(VfkWriter::kX0 + 50) +
+                 " \"7/2\" K=1");
+        file.Add("&T " + VfkWriter::Number(VfkWriter::kY0 + 5000) + " " + VfkWriter::Number(VfkWriter::kX0) +
+                 " \"Hůrka\" K=1");
+        return file;
+    }
+
+private:
     std::vector<std::string> m_lines;
 };
 
