@@ -1,6 +1,7 @@
 #include "exchange/cadastral/CadastralPackage.h"
 
 #include "exchange/cadastral/TCreateParcelModelFromISKN.h"
+#include "exchange/cadastral/TDGNImport.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -13,6 +14,8 @@ void Cadastral_Initialize()
     initialized = true;
     MapModels_Initialize();
     RegisterMevraClass(TtmpText::StaticClass());
+    RegisterMevraClass(TDGNImport::StaticClass());
+    RegisterMevraClass(TCreateParcelModelFromDGN::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromDKM::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromISKN::StaticClass());
 }

@@ -3,6 +3,7 @@
 #include "devices/TTransformation.h"
 #include "devices/TTransformationTable.h"
 #include "dunel/TDunelElement.h"
+#include "exchange/cadastral/TDGNImport.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
@@ -22,6 +23,7 @@
 #include "space/TQTree.h"
 #include "space/TQTreeTools.h"
 
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -155,10 +157,22 @@ void TCreateParcelModelFromDGN::CheckFile()
 
 void TCreateParcelModelFromDGN::LoadFile()
 {
-    // The drawing reader is not part of the program yet: a drawing gives no levels, and the run says so.
     ReplaceLevels(nullptr);
-    SetError(1);
-    platform::Notify().ShowError("Čtení výkresů DGN zatím není k dispozici, operace končí");
+    kernel::ElementPtr<TDGNImport> reader = kernel::MakeElement<TDGNImport>();
+    reader->SetFileName(m_fileName);
+    reader->SetAsTMPText(true);
+    try
+    {
+        reader->DoIt();
+    }
+    catch (const std::exception&)
+    {
+        // The reader goes with what it had built; nothing half-read is kept.
+        SetError(1);
+        platform::Notify().ShowError("při načítání souboru nastala neznámá katastrofa, operace končí!");
+        return;
+    }
+    ReplaceLevels(reader->TakeLevels());
 }
 
 void TCreateParcelModelFromDGN::BuildModel()

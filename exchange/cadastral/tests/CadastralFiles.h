@@ -50,7 +50,7 @@ public:
     }
     static std::string Connection(const std::string& hp, int point, int order, const std::string& parameter)
     {
-        return "&DSBP;" + std::to_string(point) + ";" + std::to_string(order) + ";" + hp + ";;;" + parameter;
+        return "&DSBP;;" + std::to_string(point) + ";" + std::to_string(order) + ";" + hp + ";;;;" + parameter;
     }
     static std::string Number(double value)
     {
@@ -71,7 +71,8 @@ public:
         const double corners[6][2] = {{0, 0}, {100, 0}, {200, 0}, {200, 100}, {100, 100}, {0, 100}};
         for (int i = 0; i < 6; ++i)
             file.Add(Point(i + 1, kY0 + corners[i][0], kX0 + corners[i][1]));
-        file.Add("&BSBP;BP_ID N30;PORADOVE_CISLO_BODU N38;HP_ID N30;OB_ID N30;DPM_ID N30;PARAMETRY_SPOJENI T100");
+        file.Add("&BSBP;ID N30;BP_ID N30;PORADOVE_CISLO_BODU N38;HP_ID N30;OB_ID N30;DPM_ID N30;ZVB_ID N30;"
+                 "PARAMETRY_SPOJENI T100");
         const int sides[7][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}, {2, 5}};
         for (int i = 0; i < 7; ++i)
         {
@@ -85,6 +86,11 @@ public:
         file.Add(Connection("8", 2, 2, "\"5\""));
         file.Add(Connection("9", 3, 1, ""));
         file.Add(Connection("9", 4, 2, ""));
+        // The boundary lines with the parcels on their sides, which other readers build the parcels' polygons from.
+        file.Add("&BHP;ID N30;STAV_DAT N2;PAR_ID_1 N30;PAR_ID_2 N30");
+        const char* const sidesOf[7] = {"1001;", "1002;", "1002;", "1002;", "1001;", "1001;", "1001;1002"};
+        for (int i = 0; i < 7; ++i)
+            file.Add("&DHP;" + std::to_string(i + 1) + ";0;" + sidesOf[i]);
         file.Add("&BPAR;ID N30;STAV_DAT N2;KATUZE_KOD N6;KATUZE_KOD_PUV N6;DRUH_CISLOVANI_PAR N1;KMENOVE_CISLO_PAR N5;"
                  "PODDELENI_CISLA_PAR N3;DIL_PARCELY N1;VYMERA_PARCELY N9;TEL_ID N30;DRUPOZ_KOD N2;ZDPAZE_KOD N1;"
                  "PAR_TYPE T10");

@@ -12,10 +12,14 @@
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "space/TPolyElement.h"
+#include "testsupport/CommandOutput.h"
 
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <regex>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -255,6 +259,89 @@ TEST_F(TCreateParcelModelFromISKNTest, ArcConnectionsNeedThreePoints)
     auto* straight = dynamic_cast<TDunelLineElement*>(linPar->Get(8));
     ASSERT_NE(straight, nullptr);
     EXPECT_EQ(dynamic_cast<TPolyLineElement*>(straight->GetGeometry())->GetCoordsCount(), 3);
+}
+
+/// The features of one layer as ogrinfo prints them: each feature's ID and its geometry's vertices.
+struct OgrFeature
+{
+    std::string id;
+    std::vector<std::pair<double, double>> vertices;
+};
+
+std::vector<OgrFeature> OgrLayer(const std::string& file, const std::string& folder, const std::string& layer)
+{
+    const std::string output = testsupport::CommandOutput("OGR_VFK_DB_NAME='" + folder + "/ogr-" + layer +
+                                                          ".db' ogrinfo -ro -q '" + file + "' " + layer);
+    std::vector<OgrFeature> features;
+    std::istringstream lines(output);
+    std::string line;
+    const std::regex id(R"(^\s+ID \(Integer64\) = (\d+))");
+    const std::regex geometry(R"(^\s+(POINT|LINESTRING|POLYGON) \(+([^)]*))");
+    std::smatch match;
+    while (std::getline(lines, line))
+        if (std::regex_search(line, match, id))
+            features.push_back({match[1], {}});
+        else if (std::regex_search(line, match, geometry) && !features.empty())
+        {
+            std::istringstream pairs(match[2].str());
+            std::string pair;
+            while (std::getline(pairs, pair, ','))
+            {
+                std::istringstream numbers(pair);
+                double x = 0;
+                double y = 0;
+                numbers >> x >> y;
+                features.back().vertices.emplace_back(x, y);
+            }
+        }
+    return features;
+}
+
+double RingArea(const std::vector<std::pair<double, double>>& ring)
+{
+    double twice = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+        twice += ring[i].first * ring[i + 1].second - ring[i + 1].first * ring[i].second;
+    return std::fabs(twice) / 2;
+}
+
+TEST_F(TCreateParcelModelFromISKNTest, AgreesWithGdalsReaderOnPointsLinesAndParcelAreas)
+{
+    if (testsupport::CommandOutput("command -v ogrinfo").empty())
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    const std::string path = WriteFile("gdal.vfk", VfkWriter::TwoParcels().Bytes());
+    const std::vector<OgrFeature> points = OgrLayer(path, folder.Path(), "SOBR");
+    const std::vector<OgrFeature> boundaries = OgrLayer(path, folder.Path(), "HP");
+    const std::vector<OgrFeature> parcels = OgrLayer(path, folder.Path(), "PAR");
+    ASSERT_EQ(points.size(), 6u);
+    ASSERT_EQ(boundaries.size(), 7u);
+    ASSERT_EQ(parcels.size(), 2u);
+
+    auto tool = Run(path);
+    ASSERT_EQ(tool->GetError(), 0);
+    // GDAL gives the points and vertices negated as the model holds them.
+    std::set<std::vector<std::pair<double, double>>> gdalLines;
+    for (const OgrFeature& line : boundaries)
+        gdalLines.insert(line.vertices);
+    std::set<std::vector<std::pair<double, double>>> ourLines;
+    for (int i = 0; i < linPar->ElementsCount(); ++i)
+    {
+        auto* polyline = dynamic_cast<TPolyLineElement*>(static_cast<TDunelLineElement*>(linPar->Get(i))->GetGeometry());
+        std::vector<std::pair<double, double>> vertices;
+        for (int v = 0; v < polyline->GetCoordsCount(); ++v)
+            vertices.emplace_back(polyline->GetX(v), polyline->GetY(v));
+        ourLines.insert(vertices);
+    }
+    EXPECT_EQ(ourLines, gdalLines);
+    std::map<std::string, double> ourAreas;
+    for (int i = 0; i < arePar->ElementsCount(); ++i)
+        if (auto* part = dynamic_cast<Tgis_ParcelaCast*>(arePar->Get(i)))
+            ourAreas[part->GetaID()] = part->GetPlocha();
+    for (const OgrFeature& parcel : parcels)
+    {
+        ASSERT_TRUE(ourAreas.count(parcel.id)) << parcel.id;
+        EXPECT_NEAR(ourAreas.at(parcel.id), RingArea(parcel.vertices), 0.01) << parcel.id;
+    }
 }
 
 } // namespace
