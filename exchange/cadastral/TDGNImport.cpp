@@ -290,9 +290,9 @@ TDGNImport::Point TDGNImport::PointAt(const cadastral::DgnElement& element, std:
     Point point{element.Int32(at) / m_unitsPerMaster, element.Int32(at + 4) / m_unitsPerMaster, 0};
     if (m_is3D)
         point.z = element.Int32(at + 8) / m_unitsPerMaster;
-    point.x += m_origin.x;
-    point.y += m_origin.y;
-    point.z += m_origin.z;
+    point.x -= m_origin.x;
+    point.y -= m_origin.y;
+    point.z -= m_origin.z;
     return Checked(point, element);
 }
 
@@ -383,9 +383,9 @@ void TDGNImport::ReadArc(const cadastral::DgnElement& element)
     Point centre{element.Double(centreAt) / m_unitsPerMaster, element.Double(centreAt + 8) / m_unitsPerMaster, 0};
     if (m_is3D)
         centre.z = element.Double(centreAt + 16) / m_unitsPerMaster;
-    centre.x += m_origin.x;
-    centre.y += m_origin.y;
-    centre.z += m_origin.z;
+    centre.x -= m_origin.x;
+    centre.y -= m_origin.y;
+    centre.z -= m_origin.z;
     centre = Checked(centre, element);
     if (!m_is3D && std::fabs(sweep) == kTurn)
         sweep = 0;
@@ -453,8 +453,8 @@ TtmpText* TDGNImport::NewText(int font)
 
 void TDGNImport::SetRange(TtmpText& text, const cadastral::DgnElement& element)
 {
-    Point low{element.Range(0) / m_unitsPerMaster + m_origin.x, element.Range(1) / m_unitsPerMaster + m_origin.y, 0};
-    Point high{element.Range(3) / m_unitsPerMaster + m_origin.x, element.Range(4) / m_unitsPerMaster + m_origin.y, 0};
+    Point low{element.Range(0) / m_unitsPerMaster - m_origin.x, element.Range(1) / m_unitsPerMaster - m_origin.y, 0};
+    Point high{element.Range(3) / m_unitsPerMaster - m_origin.x, element.Range(4) / m_unitsPerMaster - m_origin.y, 0};
     low = Checked(low, element);
     high = Checked(high, element);
     text.SetMinX(std::min(low.x, high.x));

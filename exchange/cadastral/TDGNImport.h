@@ -22,6 +22,10 @@ class DgnElement;
  * become Dunel lines, cells Dunel points, texts Dunel texts or, with `AsTMPText`, temporary texts (a text node and
  * its complex texts give one text of several lines). Texts are decoded from Windows-1250.
  *
+ * Coordinates are stored in units of resolution relative to the type control block's global origin: a point in
+ * master units is the stored value divided by the units per master unit, less the global origin (so other readers,
+ * GDAL's among them, place the drawing alike).
+ *
  * Every count and length taken from an element is checked against the element's size and the file's end: a broken
  * element shows "Chyba importu: " + its type's name + "   " + its position and the run goes on. A point beyond 10^8
  * becomes (0, 0, 0), and one protocol line names the elements that had such points. A file that cannot be read
