@@ -13,9 +13,10 @@
 
 namespace fuzz {
 
-/// Runs a parcel-model builder over the input as its file, with a model, its layers, owners and people, and frees
-/// everything it made.
-template <class Tool> void RunCadastralImport(const std::uint8_t* data, std::size_t size, std::string_view extension)
+/// Runs a parcel-model builder over the input as its file, with a model, its layers, owners and people (`configure`
+/// sets the rest), and frees everything it made.
+template <class Tool, class Configure>
+void RunCadastralImport(const std::uint8_t* data, std::size_t size, std::string_view extension, Configure configure)
 {
     PrepareOnce();
     Cadastral_Initialize();
@@ -39,9 +40,15 @@ template <class Tool> void RunCadastralImport(const std::uint8_t* data, std::siz
             tool->SetLide(people.get());
         }
         tool->SetFileName(path);
+        configure(*tool);
         tool->DoIt();
     }
     Settle();
+}
+
+template <class Tool> void RunCadastralImport(const std::uint8_t* data, std::size_t size, std::string_view extension)
+{
+    RunCadastralImport<Tool>(data, size, extension, [](Tool&) {});
 }
 
 } // namespace fuzz

@@ -409,7 +409,8 @@ void TCreateParcelModelFromDKM::PlaceLine(TPolyLineElement* polyline, TEntity& t
     element->SetDruh(static_cast<std::int16_t>(style.group));
     element->SetBarva(static_cast<std::int16_t>(style.color));
     element->SetZnacka(static_cast<std::int16_t>(style.symbol));
-    element->SetPresnost(presnost);
+    // The accuracy is a byte of the Dunel element; a code the file gives beyond it means no known accuracy.
+    element->SetPresnost(presnost >= 0 && presnost <= 255 ? presnost : 0);
     target.AddElement(element);
     m_placed.emplace_back(element);
 }
