@@ -2,6 +2,7 @@
 
 #include "exchange/cadastral/TCreateParcelModelFromISKN.h"
 #include "exchange/cadastral/TDGNImport.h"
+#include "exchange/cadastral/TTMPTextInterpret.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -14,6 +15,7 @@ void Cadastral_Initialize()
     initialized = true;
     MapModels_Initialize();
     RegisterMevraClass(TtmpText::StaticClass());
+    RegisterMevraClass(TTMPTextInterpret::StaticClass());
     RegisterMevraClass(TDGNImport::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromDGN::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromDKM::StaticClass());
