@@ -28,7 +28,8 @@ public:
     /// `originX`, `originY`: the offset of every point of the drawing from what is stored (master units).
     explicit DgnWriter(bool threeD = false, double originX = 0, double originY = 0) : m_3d(threeD)
     {
-        Bytes tcb(1264, 0);
+        // 766 words to follow, as readers expect of a design file's first element.
+        Bytes tcb(1536, 0);
         PutInt32(tcb, 1112, kSubunits);
         PutInt32(tcb, 1116, kUnitsPerSubunit);
         tcb[1214] = threeD ? 0x40 : 0;
