@@ -180,7 +180,7 @@ void BM_VfkImport(benchmark::State& state)
     });
     bench::PeerRatios::Instance().Ours("VFK import", state, ns, 2.0);
 }
-BENCHMARK(BM_VfkImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VfkImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_VfkGdal(benchmark::State& state)
 {
@@ -193,7 +193,8 @@ void BM_VfkGdal(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     bench::PeerRatios::Instance().Peer("VFK import", state, ns);
 }
-BENCHMARK(BM_VfkGdal)->Unit(benchmark::kMillisecond)->Iterations(2);
+// GDAL resolves each parcel's rings through its working database: one run takes minutes at this size.
+BENCHMARK(BM_VfkGdal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DgnImport(benchmark::State& state)
 {
