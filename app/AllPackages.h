@@ -5,6 +5,7 @@
 #include "devicetools/DeviceToolsPackage.h"
 #include "dunel/DunelPackage.h"
 #include "editing/EditingPackage.h"
+#include "exchange/cadastral/CadastralPackage.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "forest/forms/ForestFormsPackage.h"
 #include "forest/model/ForestPackage.h"
@@ -58,6 +59,7 @@ inline void InitializeAllPackages()
     DeviceTools_Initialize();
     Processing_Initialize();
     ForestPlan_Initialize();
+    Cadastral_Initialize();
     PropEditor_Initialize();
     PaletteEditor_Initialize();
 }

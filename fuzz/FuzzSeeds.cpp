@@ -15,6 +15,8 @@
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "devices/NmeaParser.h"
+#include "exchange/cadastral/tests/CadastralFiles.h"
+#include "exchange/cadastral/tests/DgnFiles.h"
 
 #include "graphics/PaletteFile.h"
 #include "graphics/TColorPalette.h"
@@ -283,6 +285,46 @@ void WritePalette(const std::string& root)
     graphics::SavePaletteFile(*palette, Folder(root, "palette_file") + "/Paleta.txt");
 }
 
+/// The cadastral files of the tests: a VFK area in both code pages, one with arcs; VGI parcel objects and the
+/// sectioned variant; DGN drawings in 2-D and 3-D.
+void WriteCadastralFiles(const std::string& root)
+{
+    using cadastraltest::VfkWriter;
+    using cadastraltest::VgiWriter;
+    const std::string vfk = Folder(root, "vfk_import");
+    std::ofstream(vfk + "/two-parcels.vfk", std::ios::binary) << VfkWriter::TwoParcels().Bytes();
+    VfkWriter windows = VfkWriter::TwoParcels();
+    windows.SetHeader("&HCODEPAGE;\"EE8MSWIN1250\"");
+    windows.AddArc("900", {1, 2, 4});
+    std::ofstream(vfk + "/windows-arc.vfk", std::ios::binary) << windows.Bytes(platform::CodePage::Windows1250);
+    const std::string vgi = Folder(root, "vgi_import");
+    // The target reads an even first byte as VGI, an odd one as the sectioned text: "&" (38) and "1" (49).
+    std::ofstream(vgi + "/two-parcels.vgi", std::ios::binary) << VgiWriter::TwoParcels().Bytes();
+    std::ofstream(vgi + "/sectioned.txt", std::ios::binary) << "1\r\n" + VgiWriter::Sectioned().Bytes();
+
+    // A drawing of every element kind the reader handles, and a 3-D one.
+    cadastraltest::DgnWriter drawing(false, -700000, -1100000);
+    drawing.LineString(10, {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+    drawing.Line(11, 0, 0, 100, 100);
+    drawing.Line(10, 5, 5, 6, 6, true);
+    drawing.Arc(10, 0, -90, 10, 5, 30, 50, 50);
+    drawing.Cell(1, 1601, 3, 50, 50);
+    drawing.SetRange(49, 49, 51, 51);
+    drawing.Text(20, "12/3", 50, 50);
+    drawing.Text(21, "7", 50, 50);
+    drawing.Text(30, "600001", 0, 0);
+    drawing.TextNode(20, 20, 20);
+    drawing.Text(20, "1", 20, 20, 1, 2000, 0, true);
+    drawing.Text(20, "2", 20, 20, 1, 2000, 0, true);
+    const std::string dgn = Folder(root, "dgn_import");
+    std::ofstream(dgn + "/elements.dgn", std::ios::binary) << drawing.Data();
+    cadastraltest::DgnWriter solid(true);
+    solid.Line(1, 0, 0, 1, 1);
+    solid.Arc(1, 0, 360, 3, 3, 0, 0, 0);
+    solid.Text(20, "5", 0, 0);
+    std::ofstream(dgn + "/three-d.dgn", std::ios::binary) << solid.Data();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,6 +348,7 @@ int main(int argc, char** argv)
         WriteNmea(root);
         WriteModelScript(root);
         WritePalette(root);
+        WriteCadastralFiles(root);
     }
     catch (const std::exception& error)
     {

@@ -10,9 +10,11 @@
 #include "editing/TDunelLineDialog.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "exchange/cadastral/tests/CadastralFiles.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TWorld.h"
+#include "mapmodels/Tgis_ParcelModel.h"
 #include "processing/TErrorGeometryElement.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
@@ -166,7 +168,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                                  "Kontroly"}));
+                                                  "Kontroly", "Katastr"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -241,13 +243,13 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
     static const char* const names[] = {"Prohlizeni", "Data",      "LesniMapa", "Editace",
-                                        "Vystupy",    "Pristroje", "Kontroly"};
+                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
                          ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                           "Kontroly"),
+                                           "Kontroly", "Katastr"),
                          TaskName);
 
 TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
@@ -517,4 +519,24 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
         EXPECT_EQ(Failures(), std::vector<std::string>{});
         EXPECT_EQ(tool->GetText(), "Kontrola překryvů linií (Linie): 1 chyba") << "run " << run;
     }
+}
+
+TEST_F(ShippedRoot, TheCadastralTaskReadsAVfkFileIntoTheProjectsParcelModel)
+{
+    const std::string file = scene.root + "katastr.vfk";
+    std::ofstream(file, std::ios::binary) << cadastraltest::VfkWriter::TwoParcels().Bytes();
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.ImportVFK([[" + file + "]]) == 0)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* parts = dynamic_cast<TEntity*>(data->FindElementName("Parcely KN"));
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->ElementsCount(), 2);
+    auto* model = dynamic_cast<Tgis_ParcelModel*>(data->FindElementName("Model parcel KN"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(model->FindKatastr(600001), nullptr);
+    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Hranice parcel KN"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->ElementsCount(), 7);
 }

@@ -1,0 +1,23 @@
+#include "exchange/cadastral/CadastralPackage.h"
+
+#include "exchange/cadastral/TCreateParcelModelFromISKN.h"
+#include "exchange/cadastral/TDGNImport.h"
+#include "exchange/cadastral/TTMPTextInterpret.h"
+#include "exchange/cadastral/TtmpText.h"
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/MapModelsPackage.h"
+
+void Cadastral_Initialize()
+{
+    static bool initialized = false;
+    if (initialized)
+        return;
+    initialized = true;
+    MapModels_Initialize();
+    RegisterMevraClass(TtmpText::StaticClass());
+    RegisterMevraClass(TTMPTextInterpret::StaticClass());
+    RegisterMevraClass(TDGNImport::StaticClass());
+    RegisterMevraClass(TCreateParcelModelFromDGN::StaticClass());
+    RegisterMevraClass(TCreateParcelModelFromDKM::StaticClass());
+    RegisterMevraClass(TCreateParcelModelFromISKN::StaticClass());
+}
