@@ -1,0 +1,68 @@
+#pragma once
+
+#include "forest/sources/ServerUnitSource.h"
+#include "platform/db/PgConnection.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace forest_forms {
+
+/**
+ * The window "Seznam LHC" of the forest-plan server database: it logs in (TFVybBase), lists the forest units of
+ * the table `LHC` by code and variant in the grid DBGrid1, and shows what it does in the progress line Edit1 and
+ * the log RichEdit1. Its connection `LHP_ORAC` runs one long transaction while the window is used (the list and
+ * the forest unit read through it); destroying the window commits it and disconnects.
+ */
+class TFU_DTB_LES : public QDialog, public forest_sources::SeznamLHCServeru
+{
+public:
+    explicit TFU_DTB_LES(QWidget* parent = nullptr);
+    ~TFU_DTB_LES() override;
+
+    /**
+     * Connected already: true at once. Otherwise shows the login dialog with the user and alias filled in until a
+     * connection succeeds or the user presses "Storno"; a refused connection shows the server's message (never
+     * the password) and "Databázi nelze připojit. Zkuste to znovu.". An empty password field takes the password
+     * of the alias's setting. The result is the connected state.
+     */
+    bool PrihlasDatabazi(const std::string& userName, const std::string& alias);
+
+    // The list window as the server source uses it.
+    void UkazModalne() override;
+    /// Logs in as "LHP" on the alias "LHP" and (re)opens the list at the row that was current; false, with
+    /// "Databáze LHC nebude otevřena.", when the login fails or is cancelled.
+    bool OtevriDatabazi() override;
+    std::optional<std::pair<std::string, std::string>> VybranyLHC() override;
+    platform::db::PgConnection* Spojeni() override;
+    void UkazText(const std::string& text) override;
+
+    /// One more line of the log.
+    void Zaloguj(const std::string& line);
+
+    QTableWidget* Grid() const { return m_grid; }
+    QLineEdit* Edit1() const { return m_edit1; }
+    QPlainTextEdit* RichEdit1() const { return m_log; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void NactiSeznam();
+
+    std::unique_ptr<platform::db::PgConnection> m_lhpOrac;
+    QTableWidget* m_grid;
+    QLineEdit* m_edit1;
+    QPlainTextEdit* m_log;
+};
+
+} // namespace forest_forms
