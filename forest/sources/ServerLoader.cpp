@@ -13,6 +13,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -224,17 +225,21 @@ void NacitaniServeru::OrgUrovne(TPorost& porost, const PgResult& radek)
     TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
     if (!urovne)
         return;
-    const char* sloupce[] = {"OR_UR1_KOD", "OR_UR2_KOD", "OR_UR3_KOD"};
+    const auto kod = [&radek](const char* sloupec) -> std::int64_t {
+        return radek.HasField(sloupec) ? radek.AsInteger(sloupec) : 0;
+    };
+    const std::int64_t kody[] = {kod("OR_UR1_KOD"), kod("OR_UR2_KOD"), kod("OR_UR3_KOD")};
     for (int uroven = 0; uroven < 3; ++uroven)
     {
-        // Level n is added while the set holds fewer than n elements; a code that repeats an earlier level adds
-        // nothing, and that level is passed over.
-        if (urovne->GetPocetPrvku() > uroven || !radek.HasField(sloupce[uroven]))
+        // Level n is added while the stand holds fewer than n levels (a later row of the stand adds none); an
+        // unset level is kept as 0 only when a later one is set, so that each level keeps its place.
+        if (urovne->GetPocetPrvku() > uroven)
             continue;
-        const std::int64_t kod = radek.AsInteger(sloupce[uroven]);
-        urovne->SetNovyPrvek(std::to_string(kod));
+        if (kody[uroven] <= 0 && std::none_of(kody + uroven, kody + 3, [](std::int64_t k) { return k > 0; }))
+            continue;
+        urovne->SetNovyPrvek(std::to_string(kody[uroven]));
         if (auto* prvek = dynamic_cast<TOrg_Uroven*>(urovne->GetAktualniPrvek()))
-            prvek->SetORG_UROVEN(static_cast<std::int32_t>(kod));
+            prvek->SetORG_UROVEN(static_cast<std::int32_t>(kody[uroven]));
     }
 }
 
