@@ -1,5 +1,7 @@
 #include "forest/sources/ServerLoader.h"
 
+#include "forest/sources/ServerRows.h"
+
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -26,84 +28,7 @@ namespace {
 using platform::db::PgConnection;
 using platform::db::PgResult;
 using platform::db::PgValues;
-
-enum class Druh
-{
-    Text,
-    Cele,
-    Realne
-};
-
-/// A column of a server table and the model property it fills.
-struct Sloupec
-{
-    const char* sloupec;
-    const char* vlastnost;
-    Druh druh = Druh::Text;
-};
-
-std::string Cti(TElement& element, std::string_view property)
-{
-    return GetPropStringByName(&element, property);
-}
-
-std::string CeleOznaceni(TElement& element)
-{
-    return Cti(element, "CeleOznaceni");
-}
-
-std::string Hodnota(const PgResult& radek, const char* sloupec, Druh druh)
-{
-    switch (druh)
-    {
-    case Druh::Cele:
-        return std::to_string(radek.AsInteger(sloupec));
-    case Druh::Realne:
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.6f", std::round(radek.AsFloat(sloupec) * 1e6) / 1e6);
-        return text;
-    }
-    case Druh::Text:
-        break;
-    }
-    return radek.AsString(sloupec);
-}
-
-/// Writes the row's columns into the element; a null leaves the model's value, a column the table lacks is passed
-/// over. A value the model refuses is reported with the element and the rest of the row is still written.
-void Vypln(TElement& element, const PgResult& radek, std::initializer_list<Sloupec> sloupce)
-{
-    bool chyba = false;
-    for (const Sloupec& s : sloupce)
-    {
-        if (!radek.HasField(s.sloupec) || radek.IsNull(s.sloupec))
-            continue;
-        try
-        {
-            SetPropStringByName(&element, s.vlastnost, Hodnota(radek, s.sloupec, s.druh));
-        }
-        catch (const platform::db::SqlError&)
-        {
-            throw;
-        }
-        catch (const std::exception&)
-        {
-            chyba = true;
-        }
-    }
-    if (chyba)
-        platform::Notify().ShowInformation("Chyba při načítání " + CeleOznaceni(element));
-}
-
-/// Selects the element of that designation in the set, creating it when absent.
-TElement* NovyNeboAktualni(TLesniMnozina* set, const std::string& oznaceni)
-{
-    if (!set)
-        return nullptr;
-    set->SetNovyNeboAktualniPrvek(oznaceni);
-    return set->GetAktualniPrvek();
-}
+using namespace server_rows;
 
 class NacitaniServeru
 {

@@ -4,6 +4,7 @@
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TLHCPrezCele.h"
+#include "forest/sources/TrumoUnitSource.h"
 #include "forest/sources/ThinningPercentage.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"
@@ -21,6 +22,8 @@ std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCele
 {
     if (kind == TLesniCelek::kServerLHP)
         return std::make_unique<ZdrojServerLHP>();
+    if (kind == TLesniCelek::kOracleTrumo)
+        return std::make_unique<ZdrojTrumo>(unit);
     if (kind != TLesniCelek::kRur98)
         return forest::SluzbyZdroju::VytvorZdroj(unit, kind);
     UmisteniProgramu where = UmisteniProgramu::Vychozi();

@@ -22,7 +22,7 @@ public:
     explicit SluzbyDatovychZdroju(std::string adresarProgramu = {}) : m_adresarProgramu(std::move(adresarProgramu)) {}
 
     /// The Rur98 table-set module for a unit read from such a set, the server module for the forest-plan server
-    /// database; the model's answer for every other kind.
+    /// database, the Trumo module for the enterprise's tables; the model's answer for every other kind.
     std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
                    bool setritPrimesy) override;
