@@ -1,6 +1,9 @@
 #include "forest/forms/TFU_DTB_LES.h"
 
 #include "forest/forms/TFVybBase.h"
+#include "forest/forms/TFVybLHCID.h"
+#include "forest/codelists/ForestDialogs.h"
+#include "forest/sources/ServerAdministration.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -25,9 +28,17 @@ TFU_DTB_LES::TFU_DTB_LES(QWidget* parent) : QDialog(parent)
     resize(720, 480);
     auto* layout = new QVBoxLayout(this);
     auto* commands = new QHBoxLayout;
-    auto* zobraz = new QPushButton("Zobraz jen LHC", this);
-    zobraz->setObjectName("ZobrazJenLHC");
-    commands->addWidget(zobraz);
+    const auto button = [this, commands](const char* caption, const char* name, auto handler) {
+        auto* command = new QPushButton(QString::fromUtf8(caption), this);
+        command->setObjectName(name);
+        commands->addWidget(command);
+        connect(command, &QPushButton::clicked, this, handler);
+    };
+    button("Zobraz jen LHC", "ZobrazJenLHC", [this] { OtevriDatabazi(); });
+    button("Kopíruj LHC", "KopirujLHC", [this] { KopirujLHC(); });
+    button("Přečísluj  LHC ", "PrecislujLHC", [this] { PrecislujLHC(); });
+    button("Zrus LHC", "ZrusLHC", [this] { ZrusLHC(); });
+    button("VybČárka", "VybCarka", [this] { VybCarka(); });
     commands->addStretch();
     layout->addLayout(commands);
     m_grid = new QTableWidget(this);
@@ -45,7 +56,6 @@ TFU_DTB_LES::TFU_DTB_LES(QWidget* parent) : QDialog(parent)
     m_log->setReadOnly(true);
     m_log->setMaximumHeight(120);
     layout->addWidget(m_log);
-    connect(zobraz, &QPushButton::clicked, this, [this] { OtevriDatabazi(); });
 }
 
 TFU_DTB_LES::~TFU_DTB_LES()
@@ -70,9 +80,14 @@ TFU_DTB_LES::~TFU_DTB_LES()
 
 bool TFU_DTB_LES::PrihlasDatabazi(const std::string& userName, const std::string& alias)
 {
-    if (m_lhpOrac && m_lhpOrac->Connected())
+    return Prihlas(m_lhpOrac, userName, alias);
+}
+
+bool TFU_DTB_LES::Prihlas(std::unique_ptr<PgConnection>& db, const std::string& userName, const std::string& alias)
+{
+    if (db && db->Connected())
         return true;
-    m_lhpOrac.reset();
+    db.reset();
     TFVybBase login(this);
     login.EAlias()->setText(QString::fromStdString(alias));
     login.EUserName()->setText(QString::fromStdString(userName));
@@ -83,18 +98,18 @@ bool TFU_DTB_LES::PrihlasDatabazi(const std::string& userName, const std::string
         std::string heslo = login.VezmiHeslo();
         try
         {
-            m_lhpOrac = std::make_unique<PgConnection>(target.address, heslo.empty() ? target.password : heslo);
+            db = std::make_unique<PgConnection>(target.address, heslo.empty() ? target.password : heslo);
         }
         catch (const SqlError& error)
         {
             platform::Notify().ShowError(error.what());
         }
         heslo.assign(heslo.size(), '\0');
-        if (m_lhpOrac && m_lhpOrac->Connected())
+        if (db && db->Connected())
             break;
         platform::Notify().ShowInformation("Databázi nelze připojit. Zkuste to znovu.");
     }
-    return m_lhpOrac && m_lhpOrac->Connected();
+    return db && db->Connected();
 }
 
 bool TFU_DTB_LES::OtevriDatabazi()
@@ -187,6 +202,157 @@ void TFU_DTB_LES::UkazText(const std::string& text)
 void TFU_DTB_LES::Zaloguj(const std::string& line)
 {
     m_log->appendPlainText(QString::fromStdString(line));
+}
+
+std::string TFU_DTB_LES::Sloupec(int row, const char* title) const
+{
+    for (int field = 0; field < m_grid->columnCount(); ++field)
+        if (m_grid->horizontalHeaderItem(field)->text() == title && m_grid->item(row, field))
+            return m_grid->item(row, field)->text().toStdString();
+    return {};
+}
+
+void TFU_DTB_LES::NajdiLHC(const std::string& kod, const std::string& varianta)
+{
+    if (!Spojeni())
+        return;
+    try
+    {
+        if (!m_lhpOrac->InTransaction())
+            m_lhpOrac->Begin();
+        NactiSeznam();
+    }
+    catch (const SqlError& error)
+    {
+        platform::Notify().ShowError(error.what());
+        return;
+    }
+    const long long hledanyKod = std::stoll(kod);
+    const long long hledanaVarianta = std::stoll(varianta);
+    const auto cislo = [this](int row, const char* title) { return std::stoll("0" + Sloupec(row, title)); };
+    int row = 0;
+    const int last = m_grid->rowCount() - 1;
+    while (row < last && cislo(row, "LHC_KOD") < hledanyKod)
+        ++row;
+    if (row <= last && cislo(row, "LHC_KOD") == hledanyKod)
+        while (row < last && cislo(row, "LHC_KOD") == hledanyKod && cislo(row, "LHC_KOD_ID") < hledanaVarianta)
+            ++row;
+    if (last >= 0)
+        m_grid->setCurrentCell(row, 0);
+}
+
+bool TFU_DTB_LES::ZadejVolneLHC(PgConnection& db, const char* zprava, std::string& kod, std::string& varianta)
+{
+    TFVybLHCID dialog(this);
+    dialog.ELHC_KOD()->setText(QString::fromStdString(kod));
+    dialog.ELHC_KOD_ID()->setText(QString::fromStdString(varianta));
+    while (dialog.Ukaz())
+    {
+        if (!forest_sources::ExistujeLHC(db, dialog.Kod(), dialog.Varianta()))
+        {
+            kod = dialog.Kod();
+            varianta = dialog.Varianta();
+            return true;
+        }
+        platform::Notify().ShowInformation(std::string(zprava) + " LHC_KOD \"" + dialog.Kod() + "\", LHC_KOD_ID \"" +
+                                           dialog.Varianta() + "\" již existuje. Zadej znovu.");
+    }
+    return false;
+}
+
+void TFU_DTB_LES::KopirujLHC()
+{
+    const auto vybrany = VybranyLHC();
+    if (!vybrany || !Spojeni())
+        return;
+    m_lhpNova.reset();
+    if (!Prihlas(m_lhpNova, "LHP", "LHP"))
+        return;
+    std::string kod = vybrany->first;
+    std::string varianta = vybrany->second;
+    try
+    {
+        if (!ZadejVolneLHC(*m_lhpNova, "Nelze zkopírovat.", kod, varianta))
+            return;
+        m_log->clear();
+        forest_sources::KopirujLHC(*m_lhpOrac, *m_lhpNova, vybrany->first, vybrany->second, kod, varianta,
+                                   [this](const std::string& line) { Zaloguj(line); },
+                                   [this](const std::string& text) { UkazText(text); });
+    }
+    catch (const SqlError& error)
+    {
+        Zaloguj(error.what());
+        platform::Notify().ShowError(error.what());
+        return;
+    }
+    NajdiLHC(kod, varianta);
+}
+
+void TFU_DTB_LES::PrecislujLHC()
+{
+    const auto vybrany = VybranyLHC();
+    if (!vybrany || !Spojeni())
+        return;
+    std::string kod = vybrany->first;
+    std::string varianta = vybrany->second;
+    try
+    {
+        if (!ZadejVolneLHC(*m_lhpOrac, "Nelze přejmenovat.", kod, varianta))
+            return;
+        forest_sources::PrecislujLHC(*m_lhpOrac, vybrany->first, vybrany->second, kod, varianta,
+                                     [this](const std::string& text) { UkazText(text); });
+    }
+    catch (const SqlError& error)
+    {
+        platform::Notify().ShowError(error.what());
+    }
+    UkazText("Nastavuju přečíslované LHC ");
+    NajdiLHC(kod, varianta);
+    UkazText("Přečíslování LHC provedeno ");
+}
+
+void TFU_DTB_LES::ZrusLHC()
+{
+    const auto vybrany = VybranyLHC();
+    if (!vybrany || !Spojeni())
+        return;
+    const int row = m_grid->currentRow();
+    const std::string nazev = Sloupec(row, "LHC_NAZ");
+    forest::TdotazF1 dotaz;
+    dotaz.label1 = "LHC_KOD:" + vybrany->first + " ID:" + vybrany->second + "  " + nazev;
+    dotaz.label2 = "bude nenávratně smazán (bez možnosti rollbacku). Mám to opravdu učinit ?";
+    if (dotaz.ShowModal() != forest::TlacitkoDotazu::Ano)
+        return;
+    try
+    {
+        forest_sources::SmazLHC(*m_lhpOrac, vybrany->first, vybrany->second, nazev,
+                                [this](const std::string& text) { UkazText(text); });
+    }
+    catch (const SqlError& error)
+    {
+        platform::Notify().ShowError(error.what());
+    }
+    UkazText("obnovuji seznam lhc");
+    OtevriDatabazi();
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentCell(std::min(row, m_grid->rowCount() - 1), 0);
+    UkazText("LHC smazáno");
+}
+
+void TFU_DTB_LES::VybCarka()
+{
+    if (!Spojeni())
+        return;
+    m_log->clear();
+    try
+    {
+        for (const std::string& podminka : forest_sources::VybCarka(*m_lhpOrac))
+            Zaloguj(podminka);
+    }
+    catch (const SqlError& error)
+    {
+        platform::Notify().ShowError(error.what());
+    }
 }
 
 } // namespace forest_forms

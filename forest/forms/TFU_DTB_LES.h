@@ -37,6 +37,21 @@ public:
      */
     bool PrihlasDatabazi(const std::string& userName, const std::string& alias);
 
+    // The administration commands on the list's current unit.
+    /// "Kopíruj LHC": logs in to the copy database (the user picks its alias), asks for the new code and variant
+    /// until they are free there, and copies the unit in one transaction of the copy database.
+    void KopirujLHC();
+    /// "Přečísluj  LHC ": asks for a free code and variant and renumbers the unit.
+    void PrecislujLHC();
+    /// "Zrus LHC": asks, deletes the unit and reopens the list at the row that takes its place.
+    void ZrusLHC();
+    /// "VybČárka": writes into the log the conditions finding the stand groups whose text holds an apostrophe.
+    void VybCarka();
+    /// Reopens the list on the first row at or after that code and variant (the last row when none is).
+    void NajdiLHC(const std::string& kod, const std::string& varianta);
+    /// The copy database's connection, once logged in.
+    platform::db::PgConnection* SpojeniKopie() { return m_lhpNova.get(); }
+
     // The list window as the server source uses it.
     void UkazModalne() override;
     /// Logs in as "LHP" on the alias "LHP" and (re)opens the list at the row that was current; false, with
@@ -58,8 +73,14 @@ protected:
 
 private:
     void NactiSeznam();
+    bool Prihlas(std::unique_ptr<platform::db::PgConnection>& db, const std::string& userName,
+                 const std::string& alias);
+    std::string Sloupec(int row, const char* title) const;
+    /// Asks for a code and variant that `db` does not hold yet; false on "Storno".
+    bool ZadejVolneLHC(platform::db::PgConnection& db, const char* zprava, std::string& kod, std::string& varianta);
 
     std::unique_ptr<platform::db::PgConnection> m_lhpOrac;
+    std::unique_ptr<platform::db::PgConnection> m_lhpNova;
     QTableWidget* m_grid;
     QLineEdit* m_edit1;
     QPlainTextEdit* m_log;

@@ -14,7 +14,7 @@ inline void CreateServerTables(platform::db::PgConnection& db)
     const std::string s = stand;
     db.Execute(std::string("create table LHC (") + unit +
                ", LHC_NAZ varchar(60), LHP_OD varchar(10), LHP_DO varchar(10), ETAT_TO integer, ETAT_TC integer)");
-    db.Execute(std::string("create table MAJETEK (") + unit + ", MAJ_KOD varchar(10), MAJ_NAZ varchar(60))");
+    db.Execute(std::string("create table MAJETEK (") + unit + ", MAJ_KOD varchar(10), MAJ_NAZ varchar(60), PLOCHA numeric(12,4), DAT_ZMENY date)");
     db.Execute("create table POROST (" + s +
                ", MAJ_KOD varchar(10), LES_OBL varchar(5), PAS_OHR varchar(5), OLH varchar(10), OR_UR1_KOD integer, "
                "OR_UR2_KOD integer, OR_UR3_KOD integer, HIST_ROZD varchar(20), POR_TEXT varchar(250), HIST_LHC "
