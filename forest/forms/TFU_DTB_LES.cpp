@@ -1,5 +1,6 @@
 #include "forest/forms/TFU_DTB_LES.h"
 
+#include "forest/forms/TFDtbVyb.h"
 #include "forest/forms/TFVybBase.h"
 #include "forest/forms/TFVybLHCID.h"
 #include "forest/codelists/ForestDialogs.h"
@@ -35,6 +36,7 @@ TFU_DTB_LES::TFU_DTB_LES(QWidget* parent) : QDialog(parent)
         connect(command, &QPushButton::clicked, this, handler);
     };
     button("Zobraz jen LHC", "ZobrazJenLHC", [this] { OtevriDatabazi(); });
+    button("LHC výběry", "LHCVybery", [this] { OtevriVybery(); });
     button("Kopíruj LHC", "KopirujLHC", [this] { KopirujLHC(); });
     button("Přečísluj  LHC ", "PrecislujLHC", [this] { PrecislujLHC(); });
     button("Zrus LHC", "ZrusLHC", [this] { ZrusLHC(); });
@@ -60,6 +62,8 @@ TFU_DTB_LES::TFU_DTB_LES(QWidget* parent) : QDialog(parent)
 
 TFU_DTB_LES::~TFU_DTB_LES()
 {
+    m_vybery.clear();
+    m_heslo.assign(m_heslo.size(), '\0');
     if (!m_lhpOrac)
         return;
     try
@@ -99,6 +103,8 @@ bool TFU_DTB_LES::Prihlas(std::unique_ptr<PgConnection>& db, const std::string& 
         try
         {
             db = std::make_unique<PgConnection>(target.address, heslo.empty() ? target.password : heslo);
+            if (&db == &m_lhpOrac)
+                m_heslo = heslo.empty() ? target.password : heslo;
         }
         catch (const SqlError& error)
         {
@@ -337,6 +343,20 @@ void TFU_DTB_LES::ZrusLHC()
     if (m_grid->rowCount() > 0)
         m_grid->setCurrentCell(std::min(row, m_grid->rowCount() - 1), 0);
     UkazText("LHC smazáno");
+}
+
+TFDtbVyb* TFU_DTB_LES::OtevriVybery()
+{
+    const auto vybrany = VybranyLHC();
+    if (!vybrany || !Spojeni())
+        return nullptr;
+    std::unique_ptr<TFDtbVyb> okno = TFDtbVyb::Otevri(m_lhpOrac->Address(), m_heslo, vybrany->first, vybrany->second,
+                                                      Sloupec(m_grid->currentRow(), "LHC_NAZ"), this);
+    if (!okno)
+        return nullptr;
+    okno->show();
+    m_vybery.push_back(std::move(okno));
+    return m_vybery.back().get();
 }
 
 void TFU_DTB_LES::VybCarka()

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -47,6 +48,8 @@ public:
     void ZrusLHC();
     /// "VybČárka": writes into the log the conditions finding the stand groups whose text holds an apostrophe.
     void VybCarka();
+    /// "LHC výběry": opens the selection window of the current unit on a connection of its own (not modal).
+    class TFDtbVyb* OtevriVybery();
     /// Reopens the list on the first row at or after that code and variant (the last row when none is).
     void NajdiLHC(const std::string& kod, const std::string& varianta);
     /// The copy database's connection, once logged in.
@@ -81,6 +84,9 @@ private:
 
     std::unique_ptr<platform::db::PgConnection> m_lhpOrac;
     std::unique_ptr<platform::db::PgConnection> m_lhpNova;
+    // The selection windows connect as the list did: the password of the login is kept for them in memory only.
+    std::string m_heslo;
+    std::vector<std::unique_ptr<class TFDtbVyb>> m_vybery;
     QTableWidget* m_grid;
     QLineEdit* m_edit1;
     QPlainTextEdit* m_log;

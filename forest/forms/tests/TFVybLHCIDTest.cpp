@@ -7,6 +7,7 @@
 #include "forest/sources/ServerAdministration.h"
 #include "platform/db/Session.h"
 
+#include "NotifierQuestions.h"
 #include "ServerSchema.h"
 #include "testsupport/PostgresCluster.h"
 #include "testsupport/RecordingNotifier.h"
@@ -253,6 +254,7 @@ TEST_F(TFVybLHCID, DeletingTheLastUnitOfTheListLeavesItOnTheNewLastRow)
 {
     testsupport::ScopedQtApplication application;
     testsupport::ScopedRecordingNotifier notifier;
+    NotifierQuestions questions;
     Unit(*m_source, 123, 1, "Lesy", 1);
     Unit(*m_source, 124, 1, "Poslední", 1);
     forest_forms::TFU_DTB_LES window;
