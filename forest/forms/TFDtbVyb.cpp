@@ -51,16 +51,19 @@ std::unique_ptr<TFDtbVyb> TFDtbVyb::Otevri(const platform::db::PgAddress& addres
         platform::Notify().ShowInformation("Nelze připojit databázi. Pravděpodobně se snažíš otevří podruhé stejný LHC.");
         return nullptr;
     }
-    return std::unique_ptr<TFDtbVyb>(new TFDtbVyb(std::move(db), kod, varianta, nazev, parent));
+    PgConnection& spojeni = *db;
+    return std::unique_ptr<TFDtbVyb>(new TFDtbVyb(std::move(db), spojeni, kod, varianta, nazev, parent));
 }
 
-TFDtbVyb::TFDtbVyb(std::unique_ptr<PgConnection> db, std::string kod, std::string varianta, const std::string& nazev,
-                   QWidget* parent)
-    : QDialog(parent), m_db(std::move(db)), m_kod(std::move(kod)), m_varianta(std::move(varianta)),
-      m_presun(std::make_unique<PresunCasti>(*m_db, m_kod, m_varianta))
+TFDtbVyb::TFDtbVyb(std::unique_ptr<PgConnection> db, PgConnection& spojeni, std::string kod, std::string varianta,
+                   const std::string& nazev, QWidget* parent)
+    : QDialog(parent), m_db(std::move(db)), m_spojeni(&spojeni), m_kod(std::move(kod)),
+      m_varianta(std::move(varianta)), m_presun(std::make_unique<PresunCasti>(spojeni, m_kod, m_varianta))
 {
-    setObjectName("FDtbVyb");
-    setWindowTitle(QString::fromStdString("Výběry " + m_kod + "-" + m_varianta + " " + nazev));
+    const bool kontrola = !m_db;
+    setObjectName(kontrola ? "FDtbVybKontrola" : "FDtbVyb");
+    setWindowTitle(QString::fromStdString((kontrola ? "Kontrola " : "Výběry ") + m_kod + "-" + m_varianta + " " +
+                                          nazev));
     resize(760, 520);
     auto* layout = new QVBoxLayout(this);
     auto* labels = new QHBoxLayout;
@@ -95,12 +98,18 @@ TFDtbVyb::TFDtbVyb(std::unique_ptr<PgConnection> db, std::string kod, std::strin
     layout->addLayout(commands);
     auto* actions = new QHBoxLayout;
     std::swap(commands, actions);
-    button("Kopíruj do jiného LHC", "Kopiruj", [this] { Kopiruj(); });
-    button("Přesuň do jiného LHC", "Presun", [this] { Presun(); });
+    if (!kontrola)
+    {
+        button("Kopíruj do jiného LHC", "Kopiruj", [this] { Kopiruj(); });
+        button("Přesuň do jiného LHC", "Presun", [this] { Presun(); });
+    }
     button("Smaž", "Smaz", [this] { Smaz(true); });
     button("Smaž por.půdu", "SmazPorPudu", [this] { Smaz(false); });
-    button("LHC do něhož se kopíruje", "CilovyLHC", [this] { VyberCilovyLHC(); });
-    button("Ukonči transakci", "UkonciTransakci", [this] { UkonciTransakci(); });
+    if (!kontrola)
+    {
+        button("LHC do něhož se kopíruje", "CilovyLHC", [this] { Kontrola(); });
+        button("Ukonči transakci", "UkonciTransakci", [this] { UkonciTransakci(); });
+    }
     layout->addLayout(commands);
 
     m_grid = new QTableWidget(this);
@@ -121,7 +130,8 @@ TFDtbVyb::TFDtbVyb(std::unique_ptr<PgConnection> db, std::string kod, std::strin
 
     try
     {
-        m_db->Begin();
+        if (!kontrola)
+            m_spojeni->Begin();
         Vyber(PresunCasti::DruhVyberu::ODD);
     }
     catch (const SqlError& error)
@@ -132,9 +142,11 @@ TFDtbVyb::TFDtbVyb(std::unique_ptr<PgConnection> db, std::string kod, std::strin
 
 TFDtbVyb::~TFDtbVyb()
 {
+    m_kontrola.reset();
     try
     {
-        if (m_db->Connected() && m_db->InTransaction())
+        // What the user did not confirm is not kept; a check window leaves its parent's transaction alone.
+        if (m_db && m_db->Connected() && m_db->InTransaction())
             m_db->Rollback();
     }
     catch (const SqlError&)
@@ -199,7 +211,8 @@ bool TFDtbVyb::VyberCilovyLHC()
     UkonciTransakci();
     try
     {
-        m_db->Begin();
+        m_spojeni->Begin();
+        m_kontrola.reset();
         TFVybLHCID dialog(this);
         dialog.ELHC_KOD()->setText(QString::fromStdString(m_kod));
         dialog.ELHC_KOD_ID()->setText(QString::fromStdString(m_varianta));
@@ -293,7 +306,7 @@ void TFDtbVyb::Smaz(bool sNeporostni)
 
 void TFDtbVyb::UkonciTransakci()
 {
-    if (!m_db->Connected())
+    if (!m_db || !m_db->Connected())
         return;
     try
     {
@@ -323,12 +336,32 @@ void TFDtbVyb::UkonciTransakci()
     }
     UkazCil();
     m_mazano->hide();
+    m_kontrola.reset();
     m_log->clear();
+}
+
+TFDtbVyb* TFDtbVyb::Kontrola()
+{
+    if (!m_db)
+        return nullptr;
+    if (m_kontrola)
+    {
+        m_kontrola->showNormal();
+        m_kontrola->raise();
+        return m_kontrola.get();
+    }
+    if (!m_presun->MaCil() && !VyberCilovyLHC())
+        return nullptr;
+    m_kontrola.reset(new TFDtbVyb(nullptr, *m_spojeni, m_presun->CilKod(), m_presun->CilVarianta(),
+                                  m_presun->CilNazev(), this));
+    m_kontrola->show();
+    return m_kontrola.get();
 }
 
 void TFDtbVyb::closeEvent(QCloseEvent* event)
 {
-    UkonciTransakci();
+    if (m_db)
+        UkonciTransakci();
     QDialog::closeEvent(event);
 }
 

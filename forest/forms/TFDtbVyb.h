@@ -45,27 +45,37 @@ public:
     void Smaz(bool sNeporostni);
     /// "Ukonči transakci".
     void UkonciTransakci();
+    /**
+     * "LHC do něhož se kopíruje": the check window on the target unit (asking for the target when none is set),
+     * which reads through this window's connection and transaction and so shows the changes not yet committed.
+     * An open one is raised.
+     */
+    TFDtbVyb* Kontrola();
+    TFDtbVyb* KontrolniOkno() const { return m_kontrola.get(); }
 
     QTableWidget* DBVyber() const { return m_grid; }
     QLineEdit* InfoEdit() const { return m_info; }
     QPlainTextEdit* RichEdit1() const { return m_log; }
     QLabel* LMazano() const { return m_mazano; }
     forest_sources::PresunCasti& Presun_() { return *m_presun; }
-    platform::db::PgConnection& Spojeni() { return *m_db; }
+    platform::db::PgConnection& Spojeni() { return *m_spojeni; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TFDtbVyb(std::unique_ptr<platform::db::PgConnection> db, std::string kod, std::string varianta,
-             const std::string& nazev, QWidget* parent);
+    TFDtbVyb(std::unique_ptr<platform::db::PgConnection> db, platform::db::PgConnection& spojeni, std::string kod,
+             std::string varianta, const std::string& nazev, QWidget* parent);
     void ObnovVyber();
     void UkazCil();
     int Uroven() const { return m_uroven; }
     forest_sources::KlicCasti Klic() const;
     void PriradODD_ID(const forest_sources::KlicCasti& klic);
 
+    // A check window owns no connection: it reads through its parent's.
     std::unique_ptr<platform::db::PgConnection> m_db;
+    platform::db::PgConnection* m_spojeni;
+    std::unique_ptr<TFDtbVyb> m_kontrola;
     std::string m_kod;
     std::string m_varianta;
     std::unique_ptr<forest_sources::PresunCasti> m_presun;

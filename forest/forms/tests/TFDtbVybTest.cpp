@@ -241,6 +241,40 @@ TEST_F(TFDtbVyb, DeletingForestLandOnlyRefusesNonForestSelections)
     EXPECT_EQ(window->Spojeni().Query("select count(*) as n from BEZLESI").AsInteger("n"), 1);
 }
 
+TEST_F(TFDtbVyb, TheCheckWindowShowsTheTargetWithTheChangesNotYetCommitted)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    Stand(123, 5, 1, "a", "1");
+    auto window = Window();
+    ASSERT_TRUE(window);
+    window->Vyber(PresunCasti::DruhVyberu::ODD);
+    SelectRow(*window, 0);
+    // No target yet: the copy asks for one; an unknown unit is refused and asked again.
+    testsupport::WhenModalOpens([](QWidget* modal) {
+        ASSERT_EQ(modal->windowTitle(), "Zadej LHC");
+        modal->findChild<QLineEdit*>("ELHC_KOD")->setText("201");
+        testsupport::WhenModalOpens([](QWidget* again) {
+            again->findChild<QLineEdit*>("ELHC_KOD")->setText("200");
+            QTest::mouseClick(again->findChild<QPushButton*>("OK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(modal->findChild<QPushButton*>("OK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(window->Kopiruj());
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{
+                                     "Nelze zkopírovat. LHC_KOD \"201\", LHC_KOD_ID \"1\" neexistuje. Zadej znovu."});
+    forest_forms::TFDtbVyb* kontrola = window->Kontrola();
+    ASSERT_NE(kontrola, nullptr);
+    EXPECT_EQ(kontrola->windowTitle(), "Kontrola 200-1 Cíl");
+    EXPECT_EQ(kontrola->DBVyber()->rowCount(), 1) << "the copied compartment, not committed yet";
+    EXPECT_EQ(kontrola->findChild<QPushButton*>("UkonciTransakci"), nullptr);
+    EXPECT_EQ(window->Kontrola(), kontrola) << "an open check window is raised";
+    AnswerEndOfTransaction(false);
+    window->UkonciTransakci();
+    EXPECT_EQ(window->KontrolniOkno(), nullptr);
+    EXPECT_EQ(Committed("select count(*) as n from POROST where LHC_KOD = 200"), 0);
+}
+
 TEST_F(TFDtbVyb, ASecondWindowOnTheSameUnitIsRefused)
 {
     testsupport::ScopedQtApplication application;
