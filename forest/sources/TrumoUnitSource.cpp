@@ -58,10 +58,11 @@ void ZdrojTrumo::NactiHlavicku(TLHC& header)
         platform::Notify().ShowInformation("LHC " + m_kod + " (LHC_ID " + m_lhcId + ") v databázi podniku není.");
 }
 
-std::vector<std::string> ZdrojTrumo::SeznamOddeleni(TLHC&)
+std::vector<std::string> ZdrojTrumo::SeznamOddeleni(TLHC& header)
 {
     std::vector<std::string> seznam;
-    if (!m_forma)
+    // The unit asks for its list before it loads: the connection is made for it then.
+    if (!m_forma && !Priprav(header))
         return seznam;
     platform::db::PgResult odd = m_forma->Spojeni().Query("select ODD from T_ODD where LHC_ID = $1", {m_lhcId});
     for (odd.First(); !odd.Eof(); odd.Next())

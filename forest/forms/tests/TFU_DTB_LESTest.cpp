@@ -9,7 +9,10 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "forest/model/TLesniCelek.h"
 #include "forest/sources/ServerLoader.h"
+#include "forest/sources/ServerUnitSource.h"
+#include "forest/sources/SourceServices.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
 #include "platform/db/Session.h"
@@ -311,6 +314,43 @@ TEST_F(TFU_DTB_LES, ClosingTheWindowCommitsItsTransaction)
         EXPECT_EQ(m_db->Query("select * from LHC").RecordCount(), 0) << "not yet committed";
     }
     EXPECT_EQ(m_db->Query("select * from LHC").RecordCount(), 1);
+}
+
+TEST_F(TFU_DTB_LES, AUnitOpenedOnAliasIsPickedInTheListAndLoadsItsFirstCompartment)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    Lhc(122, 1, "Jiný celek");
+    Lhc(123, 1, "Lesy u Brodu", 100, 250);
+    Porost(5, 1, "a", "1");
+    Porost(7, 1, "a", "1");
+    auto previousServices = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
+    auto previousList = forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });
+    {
+        auto unit = kernel::MakeElement<TLesniCelek>();
+        unit->UrciZdroj(false, "ALIAS");
+        ASSERT_EQ(unit->GetZdroj(), static_cast<std::uint8_t>(TLesniCelek::kServerLHP));
+        testsupport::WhenModalOpens([](QWidget* login) {
+            ASSERT_EQ(login->windowTitle(), "Vyběr database LHP :");
+            testsupport::WhenModalOpens([](QWidget* list) {
+                auto* window = dynamic_cast<forest_forms::TFU_DTB_LES*>(list);
+                ASSERT_NE(window, nullptr) << list->windowTitle().toStdString();
+                window->Grid()->setCurrentCell(1, 0);
+                window->accept();
+            });
+            QTest::mouseClick(login->findChild<QPushButton*>("OK"), Qt::LeftButton);
+        });
+        unit->NactiCelek();
+        TLHC* header = unit->GetLHC();
+        EXPECT_EQ(Prop(header, "LHC_NAZ"), "Lesy u Brodu");
+        EXPECT_EQ(Prop(header, "ETAT_TV"), "150");
+        ASSERT_NE(header->AktualniOddeleniKdyzJe(), nullptr);
+        EXPECT_EQ(header->AktualniOddeleniKdyzJe()->GetODD(), 5);
+        EXPECT_EQ(unit->GetSeznamOddeleni(), (std::vector<std::string>{"  5", "  7"}));
+    }
+    forest_sources::InstallSeznamLHC(std::move(previousList));
+    forest::InstallZdroje(std::move(previousServices));
+    EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts().front();
 }
 
 } // namespace

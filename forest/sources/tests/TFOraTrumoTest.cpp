@@ -7,7 +7,12 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
+#include "forest/model/TCiselMevra.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/sources/SourceServices.h"
 #include "forest/sources/TrumoTables.h"
+#include "forest/sources/TrumoUnitSource.h"
+#include "platform/db/Session.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
 
@@ -86,7 +91,8 @@ protected:
     {
         if (!s_cluster)
             GTEST_SKIP() << PostgresCluster::MissingMessage();
-        const std::string name = "trumo" + std::to_string(++s_databases);
+        m_name = "trumo" + std::to_string(++s_databases);
+        const std::string& name = m_name;
         s_cluster->CreateDatabase(name);
         m_db = std::make_unique<PgConnection>(s_cluster->Address(name), "");
         CreateTrumoTables(*m_db);
@@ -109,6 +115,7 @@ protected:
 
     static std::unique_ptr<PostgresCluster> s_cluster;
     static int s_databases;
+    std::string m_name;
     std::unique_ptr<PgConnection> m_db;
     std::unique_ptr<forest_sources::TFOraTrumo> m_forma;
 };
@@ -234,6 +241,41 @@ TEST_F(TFOraTrumo, HostileDesignationsAreFoundAsPlainText)
                 if (auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->Get(j)))
                     groups += porost->GetPorostniSkupinaMN()->GetPocetPrvku();
     EXPECT_EQ(groups, 4);
+}
+
+TEST_F(TFOraTrumo, AUnitOpenedOnTrumoOracleLoadsThroughTheAliasAndNamesFromTheEnterprise)
+{
+    testsupport::ScopedRecordingNotifier notifier;
+    m_db->Execute("insert into T_LHC values (512, 55, 'LHC Brod')");
+    m_db->Execute("insert into T_ODD values (55, 3), (55, 0), (55, 8)");
+    m_db->Execute("insert into T_DIL values (55, 3, 'a')");
+    Row("T_POR", "ORG_UR1", {"4"});
+    m_db->Execute("insert into C_054 values (55, 12, 'Ing. Novák')");
+    const platform::db::DataSettings previous = platform::db::Settings();
+    platform::db::DataSettings settings = previous;
+    settings.serverAliases["Trumo"].address = s_cluster->Address(m_name);
+    platform::db::SetSettings(settings);
+    auto services = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
+    {
+        auto unit = kernel::MakeElement<TLesniCelek>();
+        unit->UrciZdroj(false, "Trumo-Oracle");
+        ASSERT_EQ(unit->GetZdroj(), static_cast<std::uint8_t>(TLesniCelek::kOracleTrumo));
+        unit->GetLHC()->SetLHC_KOD(512);
+        SetPropStringByName(unit->GetLHC(), "LHC_KOD_ID", "55");
+        unit->NactiCelek();
+        EXPECT_EQ(Prop(unit->GetLHC(), "LHC_NAZ"), "LHC Brod");
+        ASSERT_NE(unit->GetLHC()->AktualniOddeleniKdyzJe(), nullptr);
+        EXPECT_EQ(unit->GetLHC()->AktualniOddeleniKdyzJe()->GetODD(), 3);
+        EXPECT_EQ(unit->GetSeznamOddeleni(), (std::vector<std::string>{"  3", "  8"}));
+        forest::NazvyPodniku* nazvy = unit->GetCiselMevra()->GetVnejsiCiselnik();
+        ASSERT_NE(nazvy, nullptr);
+        EXPECT_EQ(nazvy->NazevOLH("12"), "Ing. Novák");
+    }
+    forest::InstallZdroje(std::move(services));
+    platform::db::SetSettings(previous);
+    // The unit's own code lists may complain about the program folder of the test; the source says nothing.
+    for (const std::string& text : notifier->Texts())
+        EXPECT_EQ(text.find("LHC"), std::string::npos) << text;
 }
 
 } // namespace
