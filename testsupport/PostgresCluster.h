@@ -35,6 +35,11 @@ public:
     static std::optional<std::filesystem::path> BinFolder()
     {
         namespace fs = std::filesystem;
+        // A folder of the path that the account may not enter is passed over, not an error.
+        const auto has = [](const fs::path& folder) {
+            std::error_code error;
+            return fs::exists(folder / "initdb", error) && fs::exists(folder / "pg_ctl", error);
+        };
         if (const char* path = std::getenv("PATH"))
         {
             std::string list = path;
@@ -42,7 +47,7 @@ public:
             {
                 const std::size_t end = std::min(list.find(':', start), list.size());
                 const fs::path folder = list.substr(start, end - start);
-                if (!folder.empty() && fs::exists(folder / "initdb") && fs::exists(folder / "pg_ctl"))
+                if (!folder.empty() && has(folder))
                     return folder;
                 start = end + 1;
             }
@@ -50,7 +55,7 @@ public:
         std::vector<fs::path> versions;
         std::error_code error;
         for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", error))
-            if (fs::exists(entry.path() / "bin" / "initdb") && fs::exists(entry.path() / "bin" / "pg_ctl"))
+            if (has(entry.path() / "bin"))
                 versions.push_back(entry.path() / "bin");
         if (versions.empty())
             return std::nullopt;
