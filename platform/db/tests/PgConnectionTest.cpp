@@ -6,14 +6,13 @@
 #include <memory>
 
 using platform::db::ConnectionLost;
-using platform::db::PgConnection;
 using platform::db::PgValue;
 using platform::db::SqlError;
 using testsupport::PostgresCluster;
 
 namespace {
 
-class PgConnectionTest : public ::testing::Test
+class PgConnection : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -31,18 +30,18 @@ protected:
         if (!s_cluster)
             GTEST_SKIP() << PostgresCluster::MissingMessage();
         s_cluster->Start();
-        m_db = std::make_unique<PgConnection>(s_cluster->Address("pgtest"), "");
+        m_db = std::make_unique<platform::db::PgConnection>(s_cluster->Address("pgtest"), "");
         m_db->Execute("drop table if exists T");
         m_db->Execute("create table T (ID integer, NAZ varchar(40), PLOCHA numeric(8,2), DATUM date)");
     }
 
     static std::unique_ptr<PostgresCluster> s_cluster;
-    std::unique_ptr<PgConnection> m_db;
+    std::unique_ptr<platform::db::PgConnection> m_db;
 };
 
-std::unique_ptr<PostgresCluster> PgConnectionTest::s_cluster;
+std::unique_ptr<PostgresCluster> PgConnection::s_cluster;
 
-TEST_F(PgConnectionTest, BoundValuesComeBackAsTheyWereStored)
+TEST_F(PgConnection, BoundValuesComeBackAsTheyWereStored)
 {
     const char* hostile[] = {"O'Brien", "a;drop table T", ")or(1=1", "--", "Žluťoučký kůň"};
     int id = 0;
@@ -74,7 +73,7 @@ TEST_F(PgConnectionTest, BoundValuesComeBackAsTheyWereStored)
     EXPECT_FALSE(rows.HasField("CHYBI"));
 }
 
-TEST_F(PgConnectionTest, TransactionsAreExplicitAndAFailedOneIsNotReportedAsCommitted)
+TEST_F(PgConnection, TransactionsAreExplicitAndAFailedOneIsNotReportedAsCommitted)
 {
     m_db->Begin();
     m_db->Execute("insert into T (ID) values ($1)", {1});
@@ -91,11 +90,11 @@ TEST_F(PgConnectionTest, TransactionsAreExplicitAndAFailedOneIsNotReportedAsComm
     m_db->Begin();
     m_db->Execute("insert into T (ID) values ($1)", {3});
     m_db->Commit();
-    PgConnection other(s_cluster->Address("pgtest"), "");
+    platform::db::PgConnection other(s_cluster->Address("pgtest"), "");
     EXPECT_EQ(other.Query("select * from T").RecordCount(), 1);
 }
 
-TEST_F(PgConnectionTest, ErrorsCarryTheServersMessageButNeverTheValues)
+TEST_F(PgConnection, ErrorsCarryTheServersMessageButNeverTheValues)
 {
     try
     {
@@ -111,13 +110,13 @@ TEST_F(PgConnectionTest, ErrorsCarryTheServersMessageButNeverTheValues)
     EXPECT_THROW(m_db->Query("select * from CHYBI"), SqlError);
 }
 
-TEST_F(PgConnectionTest, AWrongPasswordIsRefusedWithoutShowingIt)
+TEST_F(PgConnection, AWrongPasswordIsRefusedWithoutShowingIt)
 {
     s_cluster->RequirePassword("lesnik", "spravne-heslo");
-    EXPECT_NO_THROW(PgConnection(s_cluster->Address("pgtest", "lesnik"), "spravne-heslo"));
+    EXPECT_NO_THROW(platform::db::PgConnection(s_cluster->Address("pgtest", "lesnik"), "spravne-heslo"));
     try
     {
-        PgConnection refused(s_cluster->Address("pgtest", "lesnik"), "spatne-heslo");
+        platform::db::PgConnection refused(s_cluster->Address("pgtest", "lesnik"), "spatne-heslo");
         FAIL() << "a wrong password was taken";
     }
     catch (const SqlError& error)
@@ -128,7 +127,7 @@ TEST_F(PgConnectionTest, AWrongPasswordIsRefusedWithoutShowingIt)
     }
 }
 
-TEST_F(PgConnectionTest, AConnectionLostInATransactionIsReportedAndNotRetried)
+TEST_F(PgConnection, AConnectionLostInATransactionIsReportedAndNotRetried)
 {
     m_db->Begin();
     m_db->Execute("insert into T (ID) values ($1)", {7});
@@ -140,14 +139,14 @@ TEST_F(PgConnectionTest, AConnectionLostInATransactionIsReportedAndNotRetried)
 
     s_cluster->Start();
     EXPECT_THROW(m_db->Query("select * from T"), ConnectionLost) << "the broken connection stays broken";
-    PgConnection again(s_cluster->Address("pgtest"), "");
+    platform::db::PgConnection again(s_cluster->Address("pgtest"), "");
     EXPECT_EQ(again.Query("select * from T").RecordCount(), 0);
 }
 
-TEST_F(PgConnectionTest, ASessionLockKeepsASecondSessionOutUntilItsHolderLetsGo)
+TEST_F(PgConnection, ASessionLockKeepsASecondSessionOutUntilItsHolderLetsGo)
 {
-    auto first = std::make_unique<PgConnection>(s_cluster->Address("pgtest"), "");
-    PgConnection second(s_cluster->Address("pgtest"), "");
+    auto first = std::make_unique<platform::db::PgConnection>(s_cluster->Address("pgtest"), "");
+    platform::db::PgConnection second(s_cluster->Address("pgtest"), "");
     ASSERT_TRUE(first->TryLock("LHC 123/1"));
     EXPECT_FALSE(second.TryLock("LHC 123/1"));
     EXPECT_TRUE(second.TryLock("LHC 123/2"));
