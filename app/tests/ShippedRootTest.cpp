@@ -239,6 +239,22 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), actions.size());
 }
 
+TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsLogin)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TMevraAction* data = ActionCaptioned(window->GetTasks()->Actions(), "Data");
+    ASSERT_NE(data, nullptr);
+    Trigger(data);
+    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.back()->text(), QString::fromUtf8("Databáze LHP"));
+    EXPECT_FALSE(actions.back()->icon().isNull());
+    // No server is needed: the login is cancelled, and then the list.
+    Trigger(actions.back());
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :", "Seznam LHC"}));
+}
+
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {

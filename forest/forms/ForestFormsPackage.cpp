@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/forms/QtForestDialogs.h"
+#include "forest/forms/TFU_DTB_LES.h"
 
 #include <memory>
 
@@ -12,4 +13,6 @@ void ForestForms_Initialize()
         return;
     initialized = true;
     forest::InstallDialogs(std::make_unique<forest_forms::QtForestDialogs>());
+    // A forest unit of the server database is picked in the window "Seznam LHC".
+    forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });
 }

@@ -2,7 +2,9 @@
 
 #include "forest/model/TLesniCelek.h"
 #include "forest/sources/Rur98UnitSource.h"
+#include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TLHCPrezCele.h"
+#include "forest/sources/TrumoUnitSource.h"
 #include "forest/sources/ThinningPercentage.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PublishedProperties.h"
@@ -18,6 +20,10 @@ int SluzbyDatovychZdroju::ProcentoTV(const std::string& zkratka, int zakm, int v
 
 std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
 {
+    if (kind == TLesniCelek::kServerLHP)
+        return std::make_unique<ZdrojServerLHP>();
+    if (kind == TLesniCelek::kOracleTrumo)
+        return std::make_unique<ZdrojTrumo>(unit);
     if (kind != TLesniCelek::kRur98)
         return forest::SluzbyZdroju::VytvorZdroj(unit, kind);
     UmisteniProgramu where = UmisteniProgramu::Vychozi();

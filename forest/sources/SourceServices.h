@@ -21,7 +21,8 @@ public:
     /// running program's folder.
     explicit SluzbyDatovychZdroju(std::string adresarProgramu = {}) : m_adresarProgramu(std::move(adresarProgramu)) {}
 
-    /// The Rur98 table-set module for a unit read from such a set; the model's answer for every other kind.
+    /// The Rur98 table-set module for a unit read from such a set, the server module for the forest-plan server
+    /// database, the Trumo module for the enterprise's tables; the model's answer for every other kind.
     std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
                    bool setritPrimesy) override;

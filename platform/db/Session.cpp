@@ -191,6 +191,9 @@ DataSettings DefaultDataSettings()
     // The passwords the inventory table sets and the forest-plan tables were protected with.
     settings.tableSetPassword = "jq";
     settings.forestPlanPassword = "R7QX2MB";
+    settings.serverAliases["LHP"] = ServerAlias{PgAddress{"", "", "lhp", "LHP"}, ""};
+    // The enterprise's tables were read with one fixed login.
+    settings.serverAliases["Trumo"] = ServerAlias{PgAddress{"", "", "trumo", "LHP"}, "wkj"};
     return settings;
 }
 

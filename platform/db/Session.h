@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/ServerAlias.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,12 +110,16 @@ Session& DefaultSession();
 /**
  * Settings of the data layer. The table-set passwords are settings with the values the table sets were
  * protected with as defaults: `tableSetPassword` for the Rur97 and Rur98 inventory table sets,
- * `forestPlanPassword` for the forest-plan tables found in a table-set folder.
+ * `forestPlanPassword` for the forest-plan tables found in a table-set folder. `serverAliases` are the named
+ * client/server databases: "LHP" (the forest-plan server database, user "LHP", the password asked at login) and
+ * "Trumo" (the enterprise's tables, reached with the fixed login user "LHP", password "wkj", as the enterprise set
+ * it up).
  */
 struct DataSettings
 {
     std::string tableSetPassword;
     std::string forestPlanPassword;
+    std::map<std::string, ServerAlias> serverAliases;
 };
 
 DataSettings DefaultDataSettings();

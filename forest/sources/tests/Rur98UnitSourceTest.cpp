@@ -8,7 +8,9 @@
 #include "forest/model/ForestSets.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/Rur98Saver.h"
+#include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/SourceServices.h"
+#include "forest/sources/TrumoUnitSource.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
@@ -90,7 +92,11 @@ TEST_F(ZdrojRur98, ServicesMakeOneOnlyForRur98Sets)
 {
     forest_sources::SluzbyDatovychZdroju services;
     EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kRur97), nullptr);
-    EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP), nullptr);
+    // The server kinds get modules of their own.
+    EXPECT_NE(dynamic_cast<forest_sources::ZdrojServerLHP*>(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<forest_sources::ZdrojTrumo*>(services.VytvorZdroj(*m_unit, TLesniCelek::kOracleTrumo).get()),
+              nullptr);
 }
 
 TEST_F(ZdrojRur98, ProgressTextsGoToTheUnitsControlWhileReadingAndSaving)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/db/PgConnection.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TLHC;
+class TOddeleni;
+
+/**
+ * Loading a forest unit from the forest-plan server database, where many units live side by side, each known by
+ * its code `LHC_KOD` and variant `LHC_KOD_ID`. The header comes from `LHC`; the compartments are built from the
+ * unit's stands (`POROST`) one compartment at a time, each stand with its groups, storeys, trees, damage,
+ * afforestation, categories and non-forest and other land read from their tables. Every value reaches the server
+ * as a bound parameter, and the values go into the model through the elements' published properties, so its
+ * setters normalise them. A value the model refuses is reported as "Chyba při načítání " with the element and the
+ * load goes on; a database error propagates, and the compartment being built is then dropped whole.
+ */
+namespace forest_sources {
+
+/// Where the loader shows what it is doing (the list window's progress line); may be empty.
+using TextPrubehu = std::function<void(const std::string&)>;
+
+/// Fills the header from the unit's `LHC` row (`ETAT_TV` = `ETAT_TC` − `ETAT_TO`); false when there is no row.
+bool NactiLHC_DtbLHP(TLHC& hlavicka, platform::db::PgConnection& db, const std::string& kod,
+                     const std::string& varianta);
+
+/**
+ * The unit's stands in the order the compartments are built: by `ODD`, `ODD_ID`, `DIL` and `POR`, so that a
+ * compartment's stands come together whatever order the server keeps them in.
+ */
+platform::db::PgResult DotazPorostu(platform::db::PgConnection& db, const std::string& kod,
+                                    const std::string& varianta);
+
+/// The unit's compartment numbers (`ODD` of its stands), ascending.
+std::vector<std::string> SeznamOddeleniDtbLHP(platform::db::PgConnection& db, const std::string& kod,
+                                              const std::string& varianta);
+
+/**
+ * Builds the compartment of the current row of `porosty` from that row and the following rows of the same `ODD`
+ * and `ODD_ID`, and leaves `porosty` on the first row of the next compartment; the caller owns the result. Null
+ * at the end of the rows. A second row of the same `DIL` and `POR` refills that stand and adds one line to its
+ * text.
+ */
+TOddeleni* NactiOddeleni_DtbLHP(platform::db::PgConnection& db, platform::db::PgResult& porosty,
+                                const TextPrubehu& prubeh, const std::string& kod, const std::string& varianta);
+
+} // namespace forest_sources

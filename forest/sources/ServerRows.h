@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/PgConnection.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+class TElement;
+class TLesniMnozina;
+
+/**
+ * Rows of the client/server databases written into the forest model: a row's columns go into the elements'
+ * published properties by name (their setters normalise), and elements are found or created by designation.
+ */
+namespace forest_sources::server_rows {
+
+/// How a column is read before it is written.
+enum class Druh
+{
+    Text,   ///< as the server gives it
+    Cele,   ///< an integer
+    Realne, ///< a real, rounded to 6 decimals
+    Cislo   ///< the integer formed by the digits of the text ("1a2" → 12)
+};
+
+/// A column of a server table and the model property it fills.
+struct Sloupec
+{
+    const char* sloupec;
+    const char* vlastnost;
+    Druh druh = Druh::Text;
+};
+
+std::string CeleOznaceni(TElement& element);
+
+/// The column of the current row in the model's text form of that kind.
+std::string Hodnota(const platform::db::PgResult& radek, const char* sloupec, Druh druh);
+
+/// Writes the row's columns into the element; a null leaves the model's value and a column the table lacks is
+/// passed over. A value the model refuses is reported as "Chyba při načítání " with the element, and the rest of
+/// the row is still written.
+void Vypln(TElement& element, const platform::db::PgResult& radek, std::initializer_list<Sloupec> sloupce);
+
+/// Selects the element of that designation in the set, creating it when absent; null without a set.
+TElement* NovyNeboAktualni(TLesniMnozina* set, const std::string& oznaceni);
+
+} // namespace forest_sources::server_rows
