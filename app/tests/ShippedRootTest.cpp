@@ -542,7 +542,8 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsAVfkFileIntoTheProjectsParcelModel)
     const std::string file = scene.root + "katastr.vfk";
     std::ofstream(file, std::ios::binary) << cadastraltest::VfkWriter::TwoParcels().Bytes();
     RunScript("local lesnik = require(\"Lesnik\")\n"
-              "assert(lesnik.ImportVFK([[" + file + "]]) == 0)\n");
+              "assert(lesnik.ImportVFK([[" +
+              file + "]]) == 0)\n");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
@@ -555,4 +556,21 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsAVfkFileIntoTheProjectsParcelModel)
     auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Hranice parcel KN"));
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->ElementsCount(), 7);
+
+    // What was read is shown: the project's extent takes the parcels in and the current map draws their layers.
+    auto* dataEntity = dynamic_cast<TRectEntity*>(data);
+    auto* partsEntity = dynamic_cast<TRectEntity*>(parts);
+    ASSERT_TRUE(dataEntity && partsEntity);
+    const TRectangle* extent = dataEntity->GetRect();
+    const TRectangle* parcels = partsEntity->GetRect();
+    EXPECT_LE(extent->GetMinX(), parcels->GetMinX());
+    EXPECT_LE(extent->GetMinY(), parcels->GetMinY());
+    EXPECT_GE(extent->GetMaxX(), parcels->GetMaxX());
+    EXPECT_GE(extent->GetMaxY(), parcels->GetMaxY());
+    RunScript("local mapy = World.ObjectModel:FindElementByName(\"MAPS\")\n"
+              "local mapa = mapy and mapy.ActualMap\n"
+              "assert(mapa, \"no current map\")\n"
+              "assert(mapa:FindElementByName(\"Parcely KN\"), \"parcels not in the map\")\n"
+              "assert(mapa:FindElementByName(\"Hranice parcel KN\"), \"borders not in the map\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
