@@ -49,7 +49,7 @@ constexpr const char* kConfirmation = "Potvrzení";
 const QColor kBackground(0xE8, 0xF0, 0xE0);
 const QColor kInk(Qt::black);
 
-struct LabelSpec
+struct LabelLayout
 {
     const char* name;
     int left;
@@ -61,35 +61,35 @@ struct LabelSpec
     const char* caption;
 };
 
-constexpr LabelSpec kFileName{"FileName", 88, 80, 401, 55, 47, false, "Mevra"};
-constexpr LabelSpec kCompany{"Company", 104, 40, 0, 0, 21, false, "Company"};
-constexpr LabelSpec kLabel3{"Label3", 318, 140, 0, 0, 16, false, "verze:"};
-constexpr LabelSpec kFileVersion{"FileVersion", 374, 140, 0, 0, 16, false, "verze"};
-constexpr LabelSpec kFileDescription{"FileDescription", 104, 252, 369, 18, 16, true, "Description"};
-constexpr LabelSpec kLabel2{"Label2", 8, 384, 0, 0, 16, true, "©"};
-constexpr LabelSpec kCopyright{"Copyright", 28, 384, 0, 0, 16, true, "Copy"};
-constexpr LabelSpec kNewVersion{"l_newversion", 176, 215, 313, 18, 15, true, kDots};
-constexpr LabelSpec kClose{"l_Close", 384, 344, 81, 25, 16, true, "Zavřít"};
+constexpr LabelLayout kFileName{"FileName", 88, 80, 401, 55, 47, false, "Mevra"};
+constexpr LabelLayout kCompany{"Company", 104, 40, 0, 0, 21, false, "Company"};
+constexpr LabelLayout kLabel3{"Label3", 318, 140, 0, 0, 16, false, "verze:"};
+constexpr LabelLayout kFileVersion{"FileVersion", 374, 140, 0, 0, 16, false, "verze"};
+constexpr LabelLayout kFileDescription{"FileDescription", 104, 252, 369, 18, 16, true, "Description"};
+constexpr LabelLayout kLabel2{"Label2", 8, 384, 0, 0, 16, true, "©"};
+constexpr LabelLayout kCopyright{"Copyright", 28, 384, 0, 0, 16, true, "Copy"};
+constexpr LabelLayout kNewVersion{"l_newversion", 176, 215, 313, 18, 15, true, kDots};
+constexpr LabelLayout kClose{"l_Close", 384, 344, 81, 25, 16, true, "Zavřít"};
 
-QLabel* MakeLabel(QWidget* parent, const LabelSpec& spec, const char* family = "Arial")
+QLabel* MakeLabel(QWidget* parent, const LabelLayout& layout, const char* family = "Arial")
 {
-    auto* label = new QLabel(QString::fromUtf8(spec.caption), parent);
-    label->setObjectName(spec.name);
+    auto* label = new QLabel(QString::fromUtf8(layout.caption), parent);
+    label->setObjectName(layout.name);
     QFont font(family);
-    font.setPixelSize(spec.pixelSize);
+    font.setPixelSize(layout.pixelSize);
     font.setBold(true);
-    font.setItalic(spec.italic);
+    font.setItalic(layout.italic);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, kInk);
     label->setPalette(palette);
-    label->move(spec.left, spec.top);
-    if (spec.width > 0)
+    label->move(layout.left, layout.top);
+    if (layout.width > 0)
     {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // The font the system substitutes may need a little more height than the picture's layout gives.
-        label->resize(spec.width, std::max(spec.height, label->fontMetrics().height()));
+        label->resize(layout.width, std::max(layout.height, label->fontMetrics().height()));
     }
     else
         label->adjustSize();
@@ -184,7 +184,7 @@ void TForm1::CreateControls(const std::string& backgroundFile)
     m_close->installEventFilter(this);
     m_close->hide();
 
-    const LabelSpec www{"l_www", 380, 382, 0, 0, 13, false, ""};
+    const LabelLayout www{"l_www", 380, 382, 0, 0, 13, false, ""};
     m_www = MakeLabel(this, www, "MS Sans Serif");
     QPalette blue = m_www->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
