@@ -7,7 +7,9 @@
 #include "kernel/TElementModel.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "outside/zarvo/ScriptHost.h"
 #include "platform/Notifier.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TControlGroup.h"
@@ -16,6 +18,8 @@
 #include "shell/TOptions.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -41,6 +45,21 @@ bool IsFile(const std::string& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
+}
+
+/// Whether the editor model kept between runs is at least as new as the script that builds the editor. A root whose
+/// editor script changed since (new tasks, new tools) builds the editor again from it instead of showing the old
+/// bars; without the script, or without times to compare, the kept model is all there is.
+bool KeptModelIsCurrent(const std::string& keptFile, const std::string& editorScript)
+{
+    const std::optional<std::string> script = platform::FindCaseInsensitive(zarvo::ExpandScriptPath(editorScript));
+    if (!script)
+        return true;
+    std::error_code keptError;
+    std::error_code scriptError;
+    const auto keptTime = std::filesystem::last_write_time(keptFile, keptError);
+    const auto scriptTime = std::filesystem::last_write_time(*script, scriptError);
+    return keptError || scriptError || keptTime >= scriptTime;
 }
 
 } // namespace
@@ -73,7 +92,8 @@ TToolModel* TMainTool::EditorModel()
     if (!model && !options->Get(TOptions::NewEditor))
     {
         const std::string file = shell::SettingsFileToRead(kEditorModelFile);
-        if (TSystemRegister* reg = Register(); reg && IsFile(file))
+        if (TSystemRegister* reg = Register();
+            reg && IsFile(file) && KeptModelIsCurrent(file, options->Get(TOptions::EditorScript)))
             if (TElement* loaded = LoadElement(file))
                 reg->AddElement(loaded);
         model = RegisteredEditorModel();

@@ -13,6 +13,7 @@
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
+#include "kernel/TTechnology.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "processing/TErrorGeometryElement.h"
@@ -24,6 +25,8 @@
 #include "shell/TMainTool.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
+#include "shell/propeditor/TObjectPropertyEditor.h"
+#include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
@@ -297,6 +300,60 @@ TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
     EXPECT_GT(-point.X, 0);
     EXPECT_GT(-point.Y, 0);
     EXPECT_EQ(tool->GetMB(), 0);
+}
+
+/// The property editors the main tool runs, newest last.
+std::vector<TObjectPropertyEditor*> PropertyEditors(TMainTool& tool)
+{
+    std::vector<TObjectPropertyEditor*> editors;
+    TTools* tools = tool.GetTools();
+    for (int i = 0; tools && i < tools->ElementsCount(); ++i)
+        if (auto* editor = dynamic_cast<TObjectPropertyEditor*>(tools->Get(i)))
+            editors.push_back(editor);
+    return editors;
+}
+
+/// The first map object with an area found in the entity tree, depth first; null without one.
+TGeometryElement* FirstAreaObject(TElement* element)
+{
+    if (auto* object = dynamic_cast<TGeometryElement*>(element))
+        if (dynamic_cast<TAreaElement*>(object->GetGeometry()))
+            return object;
+    auto* entity = dynamic_cast<TEntity*>(element);
+    for (int i = 0; entity && !dynamic_cast<TGeometry*>(entity) && i < entity->ElementsCount(); ++i)
+        if (TGeometryElement* found = FirstAreaObject(entity->Get(i)))
+            return found;
+    return nullptr;
+}
+
+TEST_F(ShippedRoot, ThePropertiesToolShowsTheMapElementUnderTheClick)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    TMevraAction* properties = ActionCaptioned(window->GetTaskTools()->Actions(), "Vlastnosti");
+    ASSERT_NE(properties, nullptr);
+    Trigger(properties);
+    ASSERT_NE(dynamic_cast<TSimpleGraphicEditor*>(window->GetActiveTool()), nullptr)
+        << "the tool stays chosen in the map window";
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    // A stand of the demo map, clicked in the middle.
+    TGeometryElement* stand = FirstAreaObject(window->GetInput());
+    ASSERT_NE(stand, nullptr);
+    TGeometry* area = stand->GetGeometry();
+    const double x = (area->GetMinX() + area->GetMaxX()) / 2;
+    const double y = (area->GetMinY() + area->GetMaxY()) / 2;
+    ASSERT_TRUE(area->IsHitByXY(x, y, 0)) << "the demo's stands are convex";
+    const TPoint pixel = window->GetProjection()->GetPagePoint(x, y);
+    const std::size_t before = PropertyEditors(*tool).size();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, QPoint(pixel.X, pixel.Y));
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    const std::vector<TObjectPropertyEditor*> editors = PropertyEditors(*tool);
+    ASSERT_EQ(editors.size(), before + 1) << "the click opens the property editor";
+    EXPECT_EQ(editors.back()->GetInput(), stand) << "on the stand under the click, not on the whole map";
 }
 
 TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
@@ -574,3 +631,4 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsAVfkFileIntoTheProjectsParcelModel)
               "assert(mapa:FindElementByName(\"Hranice parcel KN\"), \"borders not in the map\")\n");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
+

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -272,6 +273,16 @@ TEST_F(TMainToolCommands, TheEditorComesOnGoesOffAndComesBackFromItsSavedModel)
     Send(shell::kToggleEditor);
     EXPECT_TRUE(Ran("editorscript"));
     EXPECT_FALSE(tool->GetProgramOptions()->Get(TOptions::NewEditor));
+    EXPECT_NE(tool->GetEditor(), nullptr);
+    Send(shell::kToggleEditor);
+
+    // An editor script changed after the model was kept (a root with new tasks) builds the editor again.
+    tool->CheckProjectForSave();
+    World->GetSystemRegister()->FreeElement(RegisteredEditorModel());
+    fs::remove(scene.temp / "editorscript.txt");
+    fs::last_write_time(scene.temp / "editor.zarvo", fs::last_write_time(saved) + std::chrono::seconds(5));
+    Send(shell::kToggleEditor);
+    EXPECT_TRUE(Ran("editorscript")) << "the kept model is older than the script";
     EXPECT_NE(tool->GetEditor(), nullptr);
 }
 
