@@ -18,6 +18,7 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TWorld.h"
+#include "platform/CancelRequest.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -333,6 +335,9 @@ void TConvertLesniCelek::DoIt()
                 SetProgress(i);
                 SetProgressText("ODD: " + std::to_string(compartment->GetODD()));
                 kernel::PumpMessages();
+                // The user's Escape in the progress window: the copies are dropped and the target keeps its unit.
+                if (platform::PollCancelRequest())
+                    throw std::runtime_error("převod přerušil uživatel");
                 forest_sources::UlozOddeleni_DB98(*compartment, modul);
                 if (i + 1 < count)
                     unit->NactiDalsiOddeleni(false);

@@ -207,7 +207,19 @@ void TExportLHCtoXML::DoIt()
             CloseFile();
     }
     else
-        TXMLSaver::DoIt();
+    {
+        try
+        {
+            TXMLSaver::DoIt();
+        }
+        catch (const Cancelled&)
+        {
+            SetError(lhc_Cancelled);
+            platform::Notify().ShowInformation("Export přerušil uživatel: soubor " + GetFileName() +
+                                               " se nezapsal.");
+            return;
+        }
+    }
     if (m_incomplete && GetError() == 0)
         SetError(lhc_Incomplete);
 }

@@ -39,6 +39,7 @@ enum TExportLHCtoXMLError : std::int32_t
     lhc_Incomplete = 2,      ///< a unit was missing in the graphic model, an outline was written as "GERROR", or
                              ///< a point could not be converted to WGS84
     lhc_NoTemplate = 3,      ///< the DTD model is empty (its template could not be read): nothing written
+    lhc_Cancelled = 4,       ///< the user stopped the export: nothing written, the file that was there stays
 };
 
 /**
@@ -177,6 +178,11 @@ protected:
     ~TExportLHCtoXML() override;
 
 private:
+    /// Thrown between compartments when the user asks the export to stop; the saver then drops the unfinished file.
+    struct Cancelled
+    {
+    };
+
     /// An attribute of a descriptive element: the property of its name with "_xml", else of its name, when the class
     /// publishes one; otherwise the names are asked of each object.
     struct DescriptiveAttribute

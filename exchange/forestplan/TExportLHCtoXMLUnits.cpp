@@ -22,6 +22,7 @@
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "persistence/TDTDModel.h"
+#include "platform/CancelRequest.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
@@ -79,6 +80,10 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
         WriteEndTag(odd);
         if (index + 1 >= count)
             break;
+        // The user's Escape (in the progress window, or any window while the script runs) stops before the next
+        // compartment is read.
+        if (platform::PollCancelRequest())
+            throw Cancelled{};
         const kernel::Ref<TOddeleni> previous(compartment);
         m_lesniCelek->NactiDalsiOddeleni(false);
         // A source without a further compartment leaves the written one current: the list is done.

@@ -11,6 +11,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TOvr98.h"
+#include "platform/CancelRequest.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/Table.h"
 #include "testsupport/CommandOutput.h"
@@ -234,6 +235,29 @@ TEST_F(TConvertLesniCelek, GeneratedUnitIsCopiedCompartmentByCompartmentIntoTheT
     for (module.TB_ODD.First(); !module.TB_ODD.Eof(); module.TB_ODD.Next())
         compartments.push_back(static_cast<int>(module.TB_ODD.FieldByName("ODD").AsInteger()));
     EXPECT_EQ(compartments, (std::vector<int>{1, 2}));
+}
+
+TEST_F(TConvertLesniCelek, AStopAskedForWhileCopyingLeavesTheTargetsUnit)
+{
+    testsupport::GenerateRur98Unit(source);
+    WriteSource();
+    target.Add("LHC", {{"ID", "1"}, {"LHC_KOD", "999"}, {"LHC_NAZ", "Stary"}});
+    target.Add("ODDELENI", {{"ID", "1"}, {"VAZBA", "1"}, {"ODD", "77"}});
+    target.Write();
+    const std::map<std::string, int> before = RowCounts(target, kDataTables);
+
+    // The user's Escape in the progress window, before the first compartment is saved.
+    platform::RequestCancel();
+    auto tool = kernel::MakeElement<::TConvertLesniCelek>();
+    tool->SetRURDirectory(source.Data());
+    tool->SetRUROutputDirectory(target.Data());
+    tool->DoIt();
+    platform::ClearCancelRequest();
+    EXPECT_EQ(tool->GetError(), 1);
+    ASSERT_EQ(Messages().size(), 1U);
+    EXPECT_NE(Messages()[0].find("převod přerušil uživatel"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("Sada zůstala beze změny."), std::string::npos) << Messages()[0];
+    EXPECT_EQ(RowCounts(target, kDataTables), before);
 }
 
 TEST_F(TConvertLesniCelek, UnitOfOneCompartmentIsSavedOnce)

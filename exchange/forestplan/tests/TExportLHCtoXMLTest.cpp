@@ -3,6 +3,7 @@
 
 #include "devices/JtskConversion.h"
 #include "kernel/PathHelpers.h"
+#include "platform/CancelRequest.h"
 #include "testsupport/Iconv.h"
 
 #include <cstdio>
@@ -180,6 +181,28 @@ TEST_F(TExportLHCtoXML, DescriptiveAndGraphicUnitIsValid)
     EXPECT_NE(text.find("<B S=\"1050000.000000$740000.000000\"/>"), std::string::npos);
     EXPECT_EQ(text.find("GERROR"), std::string::npos);
     EXPECT_TRUE(forest::Prepinace().exportXMLBezi);
+}
+
+TEST_F(TExportLHCtoXML, AStopAskedForBetweenCompartmentsKeepsTheFileThatWasThere)
+{
+    UseDescriptive(SmallUnit());
+    UseGraphic(SmallUnit());
+    writer->DoIt();
+    ASSERT_EQ(writer->GetError(), 0);
+    const std::string delivered = Written();
+    notifier->Clear();
+
+    // The user's Escape while the first compartment is written.
+    platform::RequestCancel();
+    writer->DoIt();
+    platform::ClearCancelRequest();
+    EXPECT_EQ(writer->GetError(), lhc_Cancelled);
+    EXPECT_EQ(Written(), delivered) << "no half-written file takes the place of the delivered one";
+    ASSERT_FALSE(notifier->Texts().empty());
+    EXPECT_NE(notifier->Texts().back().find("přerušil uživatel"), std::string::npos) << notifier->Texts().back();
+
+    writer->DoIt();
+    EXPECT_EQ(writer->GetError(), 0) << "the next export runs whole";
 }
 
 TEST_F(TExportLHCtoXML, LevelSpaceStringIndentsAndRingsGoOneLevelBelowP)
