@@ -2,6 +2,7 @@
 
 #include "exchange/cadastral/TCreateParcelModelFromISKN.h"
 #include "exchange/cadastral/TDGNImport.h"
+#include "exchange/cadastral/TDxfImport.h"
 #include "exchange/cadastral/TExportSHPFile.h"
 #include "exchange/cadastral/TTMPTextInterpret.h"
 #include "exchange/cadastral/TtmpText.h"
@@ -22,4 +23,5 @@ void Cadastral_Initialize()
     RegisterMevraClass(TCreateParcelModelFromDKM::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromISKN::StaticClass());
     RegisterMevraClass(TExportSHPFile::StaticClass());
+    RegisterMevraClass(TDxfImport::StaticClass());
 }
