@@ -559,7 +559,19 @@ void TDxfImport::ReadInsert(cadastral::DxfPairReader& pairs)
         if (!geometry)
             continue;
         const int count = geometry->GetCoordsCount();
-        if (m_insertedVertices + count > kMaxInsertedVertices)
+        if (m_currentBlock)
+        {
+            Block& current = m_blockData[m_currentBlock];
+            if (current.vertices + count > kMaxBlockVertices)
+            {
+                PostTextMsg(tm_Protocol, "Blok " + m_currentBlock->GetName() + " by vložením bloku " + name +
+                                             " měl víc než " + std::to_string(kMaxBlockVertices) +
+                                             " vrcholů: vložení zkráceno");
+                return;
+            }
+            current.vertices += count;
+        }
+        else if (m_insertedVertices + count > kMaxInsertedVertices)
         {
             if (!m_insertBoundReported)
                 PostTextMsg(tm_Protocol, "Vložené bloky by daly víc než " + std::to_string(kMaxInsertedVertices) +
@@ -567,7 +579,8 @@ void TDxfImport::ReadInsert(cadastral::DxfPairReader& pairs)
             m_insertBoundReported = true;
             return;
         }
-        m_insertedVertices += count;
+        if (!m_currentBlock)
+            m_insertedVertices += count;
         auto* polyline = kernel::NewElement<TPolyLineElement>();
         for (int v = 0; v < count; ++v)
         {

@@ -23,8 +23,8 @@ class DxfPairReader;
  * a closed one gets its first vertex again), ARC and CIRCLE (chords departing at most 0.005 drawing units, at most
  * π/20 apart) and INSERT (each line of the block, less the block's base point, scaled, rotated and moved to the
  * insertion point) become Dunel lines. Blocks inserted while a block is defined are expanded into it; a block
- * inserting itself, blocks nested deeper than `kMaxBlockDepth` and insertions beyond a bound on the vertices made
- * are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol; other entities are
+ * inserting itself, blocks nested deeper than `kMaxBlockDepth` and insertions beyond the bounds on the vertices
+ * they make (per block and per drawing) are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol; other entities are
  * skipped and counted by kind. Coordinates are taken as the drawing gives them.
  *
  * Layer and block names are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none). A value
@@ -38,7 +38,9 @@ public:
 
     static constexpr int kMaxBlockDepth = 16;
     static constexpr int kMaxArcVertices = 10000;
-    static constexpr std::int64_t kMaxInsertedVertices = 20'000'000;
+    /// Bounds on what insertions make: within one block definition, and in the whole drawing.
+    static constexpr std::int64_t kMaxBlockVertices = 50'000;
+    static constexpr std::int64_t kMaxInsertedVertices = 5'000'000;
 
     TDxfImport();
     ~TDxfImport() override;
@@ -61,6 +63,7 @@ private:
         double baseX = 0;
         double baseY = 0;
         int depth = 0;
+        std::int64_t vertices = 0;
     };
 
     void ReadSection(cadastral::DxfPairReader& pairs);
