@@ -15,6 +15,7 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
 #include "testsupport/CommandOutput.h"
 
 #include <cmath>
@@ -356,6 +357,37 @@ TEST_F(TExportSHPFileTest, AFailedExportKeepsTheEarlierFiles)
     EXPECT_EQ(Column(Path("vrstva.dbf"), "CISLO").size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(Path(".vrstva.export.dbf")));
     EXPECT_FALSE(std::filesystem::exists(Path(".vrstva.export.shx")));
+}
+
+TEST_F(TExportSHPFileTest, PiecedAreasGoOutAsTheAreaTheyEncloseAndShapelibReadsThem)
+{
+    // Two shared boundary lines make the square (0,0)-(10,10); the second runs backwards.
+    auto south = kernel::ElementPtr<TPolyLineElement>(ChainOf<TPolyLineElement>({{0, 0}, {10, 0}, {10, 10}}));
+    auto north = kernel::ElementPtr<TPolyLineElement>(ChainOf<TPolyLineElement>({{0, 0}, {0, 10}, {10, 10}}));
+    auto* pieced = kernel::NewElement<TPolyLineAreaElement>();
+    pieced->AddPolyLine(south.get(), true);
+    pieced->AddPolyLine(north.get(), false);
+    pieced->RecalculateRect();
+    AddArea(pieced, 3);
+    auto tool = Exporter();
+    tool->SetExportDBF(true);
+    tool->SetNextFieldDef("CISLO,N,6");
+    tool->GetTransferModel()->AddNameIsValue("Cislo=CISLO");
+    tool->DoIt();
+    tool->DoIt(); // the stand-alone area of the first run is freed with its record
+    EXPECT_TRUE(notifier->Texts().empty());
+    const auto records = RecordsOf(Path("vrstva.shp"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].points, (Ring{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}})); // clockwise, closed
+    EXPECT_EQ(pieced->ElementsCount(), 2); // the layer's area keeps its pieces
+
+    if (testsupport::CommandOutput("command -v shpdump dbfdump").empty())
+        GTEST_SKIP() << "shapelib's tools are not installed";
+    const std::string shp = testsupport::CommandOutput("shpdump '" + Path("vrstva.shp") + "'");
+    EXPECT_NE(shp.find("Shapefile Type: Polygon   # of Shapes: 1"), std::string::npos) << shp;
+    EXPECT_NE(shp.find("Shape:0 (Polygon)  nVertices=5, nParts=1"), std::string::npos) << shp;
+    const std::string dbf = testsupport::CommandOutput("dbfdump '" + Path("vrstva.dbf") + "'");
+    EXPECT_NE(dbf.find("3"), std::string::npos) << dbf;
 }
 
 } // namespace
