@@ -602,4 +602,18 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefil
         points.push_back(lumaro::ReadPolyContent(record.content).points.size());
     EXPECT_EQ(points, (std::vector<std::size_t>{2, 4}));
     EXPECT_TRUE(std::filesystem::exists(folder + "/Linie DXF.dbf"));
+    // GDAL reads the drawing's vertices from the shapefile, the closed polyline with its first vertex again.
+    FILE* pipe = ::popen(("ogrinfo -ro -al -q '" + shp + "' 2>/dev/null").c_str(), "r");
+    std::string ogr;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        ogr += buffer;
+    if (pipe)
+        ::pclose(pipe);
+    if (ogr.empty())
+        GTEST_SKIP() << "ogrinfo is not installed";
+    EXPECT_NE(ogr.find("LINESTRING (-700100 -1100100,-700000 -1100000)"), std::string::npos) << ogr;
+    EXPECT_NE(ogr.find("LINESTRING (-700100 -1100000,-700000 -1100000,-700000 -1100100,-700100 -1100000)"),
+              std::string::npos)
+        << ogr;
 }
