@@ -140,12 +140,17 @@ void TDxfImport::DoIt()
 
     cadastral::DxfPairReader pairs(in);
     kernel::Ref<TEntity> held(m_lines.Get());
+    bool sectionCut = false;
     while (pairs.Next() && held.Get())
         if (pairs.Is(0, "SECTION"))
+        {
             ReadSection(pairs);
-    if (pairs.EndedInPair() || (!pairs.Is(0, "EOF") && pairs.LineNumber() > 0))
+            // Every section reader stops at its ENDSEC; reaching the end of the file instead cut the section.
+            sectionCut = sectionCut || pairs.AtEnd();
+        }
+    if (pairs.EndedInPair() || sectionCut)
         PostTextMsg(tm_Protocol, "Výkres končí předčasně na řádku " + std::to_string(pairs.LineNumber()) +
-                                     (pairs.EndedInPair() ? " uprostřed dvojice kódu a hodnoty" : " bez konce souboru (EOF)"));
+                                     (pairs.EndedInPair() ? " uprostřed dvojice kódu a hodnoty" : " uprostřed sekce"));
     if (!m_skipped.empty())
     {
         std::string counts;
@@ -195,15 +200,20 @@ void TDxfImport::ReadSection(cadastral::DxfPairReader& pairs)
 
 void TDxfImport::ReadHeader(cadastral::DxfPairReader& pairs)
 {
-    bool codePageNext = false;
+    std::string variable;
+    bool unicode = false;
     while (pairs.Next() && !EndOfSection(pairs))
     {
         if (pairs.Code() == 9)
-            codePageNext = pairs.Value() == "$DWGCODEPAGE";
-        else if (codePageNext && pairs.Code() == 3)
-        {
+            variable = pairs.Value();
+        else if (variable == "$DWGCODEPAGE" && pairs.Code() == 3 && !unicode)
             m_codePage = CodePageOfDrawing(pairs.Value());
-            codePageNext = false;
+        else if (variable == "$ACADVER" && pairs.Code() == 1)
+        {
+            // Drawings of AutoCAD 2007 (AC1021) and later hold their texts in UTF-8, whatever code page they name.
+            unicode = pairs.Value().size() == 6 && pairs.Value().compare(0, 2, "AC") == 0 && pairs.Value() >= "AC1021";
+            if (unicode)
+                m_codePage = platform::CodePage::Utf8;
         }
     }
 }

@@ -27,7 +27,8 @@ class DxfPairReader;
  * they make (per block and per drawing) are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol; other entities are
  * skipped and counted by kind. Coordinates are taken as the drawing gives them.
  *
- * Layer and block names are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none). A value
+ * Layer and block names are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none; UTF-8 for
+ * drawings of version AC1021 and later, which hold every text in UTF-8). A value
  * that is no number reads as 0. A file that ends inside a pair or a section keeps what was read, with one protocol
  * line naming the line where it ended. Failures are message boxes; `Error` is not set.
  */

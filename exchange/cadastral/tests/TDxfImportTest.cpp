@@ -217,7 +217,7 @@ TEST_F(TDxfImportTest, TablesSkippedEntitiesAndCodePageInTheProtocol)
     drawing.EndSection();
     Read(drawing.Finished());
     EXPECT_EQ(linPar->ElementsCount(), 1);
-    const auto protocol = mainTool->Protocol();
+    auto protocol = mainTool->Protocol();
     const std::vector<std::string> expected{"SECTION: HEADER",
                                             "SECTION: TABLES",
                                             "   Table: LTYPE",
@@ -227,6 +227,16 @@ TEST_F(TDxfImportTest, TablesSkippedEntitiesAndCodePageInTheProtocol)
                                             "SECTION: ENTITIES",
                                             "Nenačtené entity: LWPOLYLINE 2, TEXT 1"};
     EXPECT_EQ(protocol, expected);
+
+    // A drawing of AutoCAD 2007 or later holds its names in UTF-8 whatever code page it names.
+    mainTool->Clear();
+    DxfWriter unicode;
+    unicode.Section("HEADER").Pair(9, "$ACADVER").Pair(1, "AC1027").Pair(9, "$DWGCODEPAGE").Pair(3, "ANSI_1250");
+    unicode.EndSection().Section("TABLES").Pair(0, "TABLE").Pair(2, "LAYER").Pair(0, "LAYER").Pair(2, "Hranice čáry");
+    unicode.Pair(6, "CONTINUOUS").Pair(0, "ENDTAB").EndSection();
+    Read(unicode.Finished());
+    protocol = mainTool->Protocol();
+    EXPECT_NE(std::find(protocol.begin(), protocol.end(), "      LAYER: Hranice čáry [CONTINUOUS]"), protocol.end());
 }
 
 TEST_F(TDxfImportTest, CutDrawingsKeepWhatWasReadAndNameTheLine)
@@ -240,6 +250,16 @@ TEST_F(TDxfImportTest, CutDrawingsKeepWhatWasReadAndNameTheLine)
     const auto protocol = mainTool->Protocol();
     ASSERT_FALSE(protocol.empty());
     EXPECT_EQ(protocol.back(), "Výkres končí předčasně na řádku 39 uprostřed dvojice kódu a hodnoty");
+
+    // A drawing whose last section is whole needs no EOF; one cut inside a section is named.
+    mainTool->Clear();
+    Read(Entities().Line(0, 0, 1, 1).EndSection().Data());
+    for (const std::string& line : mainTool->Protocol())
+        EXPECT_EQ(line.find("končí předčasně"), std::string::npos) << line;
+    mainTool->Clear();
+    Read(Entities().Line(0, 0, 1, 1).Data());
+    ASSERT_FALSE(mainTool->Protocol().empty());
+    EXPECT_EQ(mainTool->Protocol().back(), "Výkres končí předčasně na řádku 20 uprostřed sekce");
 
     // Every cut of a drawing with all entity kinds reads without a box and without a fault.
     DxfWriter whole;

@@ -287,6 +287,20 @@ TEST_F(TExportSHPFileTest, LinesKeepTheirVerticesAndGeometryPropertiesFillFields
     EXPECT_NE(ogr.find("LINESTRING (0 0,3 4,3 10)"), std::string::npos) << ogr;
 }
 
+TEST_F(TExportSHPFileTest, GeometryAreasGoIntoNumericFields)
+{
+    AddArea(ChainOf<TAreaElement>({{0, 0}, {5, 0}, {0, 5}}), 1);
+    auto tool = Exporter();
+    tool->SetExportDBF(true);
+    tool->SetNextFieldDef("PLOCHA,N,12,2");
+    tool->GetTransferModel()->AddNameIsValue("G_Area=PLOCHA");
+    tool->DoIt();
+    EXPECT_TRUE(notifier->Texts().empty());
+    // The area's sign follows the ring's orientation in the model; the record holds the value with a point.
+    const std::string bytes = testsupport::ReadBytes(Path("vrstva.dbf"));
+    EXPECT_NE(bytes.find("12.50"), std::string::npos);
+}
+
 TEST_F(TExportSHPFileTest, TableFromACrtTemplate)
 {
     AddPoint(1, 1, 4);
