@@ -1,7 +1,8 @@
 // Exports a layer built from the shapes an input describes and reads the files back: the first byte picks points,
-// lines or areas (and whether a table is written), then each record is a vertex count, a hole count and 16-bit
-// coordinates. The written main file must read back through the project's reader with one record per exported
-// record, each polygon ring closed, and through the shapefile import without a fault.
+// lines or areas (and whether a table is written), then each record is a vertex count, for areas a layout byte
+// (holes; multi-areas from 0xC0) and 16-bit coordinates. The written main file must read back through the
+// project's reader with one record per exported record, each polygon ring closed, and through the shapefile
+// import without a fault.
 #include "exchange/cadastral/CadastralPackage.h"
 #include "exchange/cadastral/TExportSHPFile.h"
 #include "fuzz/FuzzSupport.h"
@@ -69,11 +70,21 @@ TGeometry* Shape(Input& input, int kind)
     }
     if (kind == 1)
         return ChainOf<TPolyLineElement>(input, count);
-    const int holes = input.Byte() % 4;
-    auto* area = ChainOf<TAreaElement>(input, count);
-    for (int i = 0; i < holes; ++i)
-        area->AddHole(ChainOf<TAreaElement>(input, 1 + input.Byte() % 16));
-    return area;
+    const std::uint8_t layout = input.Byte();
+    auto area = [&] {
+        auto* outer = ChainOf<TAreaElement>(input, count);
+        for (int i = 0; i < layout % 4; ++i)
+            outer->AddHole(ChainOf<TAreaElement>(input, 1 + input.Byte() % 16));
+        return outer;
+    };
+    if (layout < 0xC0)
+        return area();
+    // A multi-area of two or three parts: one record each.
+    auto* multi = kernel::NewElement<TMultiAreaElement>();
+    for (int part = 0; part < 2 + (layout & 0x10 ? 1 : 0); ++part)
+        multi->AddElement(area());
+    multi->RecalculateRect();
+    return multi;
 }
 
 } // namespace
