@@ -17,6 +17,7 @@
 #include "devices/NmeaParser.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DgnFiles.h"
+#include "exchange/cadastral/tests/DxfFiles.h"
 
 #include "graphics/PaletteFile.h"
 #include "graphics/TColorPalette.h"
@@ -323,6 +324,17 @@ void WriteCadastralFiles(const std::string& root)
     solid.Arc(1, 0, 360, 3, 3, 0, 0, 0);
     solid.Text(20, "5", 0, 0);
     std::ofstream(dgn + "/three-d.dgn", std::ios::binary) << solid.Data();
+
+    // A drawing of every entity the DXF reader takes, with tables, a block with a base point and one it skips.
+    cadastraltest::DxfWriter dxf;
+    dxf.Header("ANSI_1250");
+    dxf.Section("TABLES").Pair(0, "TABLE").Pair(2, "LAYER").Pair(0, "LAYER").Pair(2, "HRANICE").Pair(62, "7");
+    dxf.Pair(6, "CONTINUOUS").Pair(0, "ENDTAB").EndSection();
+    dxf.Section("BLOCKS").Block("ZNAK", 5, 5).Line(5, 5, 6, 5).Circle(5, 5, 0.5).EndBlock();
+    dxf.Block("DVA", 0, 0).Insert("ZNAK", 0, 0, 2, 2, 45).EndBlock().EndSection();
+    dxf.Section("ENTITIES").Line(0, 0, 1, 1).Polyline({{0, 0}, {1, 0}, {1, 1}}, true).Arc(0, 0, 3, 350, 10);
+    dxf.Insert("DVA", 10, 10, 1, 1, 90).Pair(0, "LWPOLYLINE").Pair(10, "0").Pair(20, "0").EndSection();
+    std::ofstream(Folder(root, "dxf_import") + "/entities.dxf", std::ios::binary) << dxf.Finished();
 }
 
 } // namespace

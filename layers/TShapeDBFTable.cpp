@@ -121,6 +121,11 @@ void TShapeDBFTable::SetFieldAsString(const std::string& name, const std::string
         const int index = FieldIndex(table, name);
         if (index < 0)
             return;
+        if (table->State() == platform::db::DataSetState::dsInsert)
+        {
+            table->Fields(index).SetAsString(value);
+            return;
+        }
         table->Edit();
         table->Fields(index).SetAsString(value);
         table->Post();
@@ -173,10 +178,49 @@ bool TShapeDBFTable::SetForName(const std::string& path)
         table->Close();
         m_actualRecNo = -1;
         m_path = path;
+        table->SetExclusive(false);
         SetReadOnly(true);
         SetTableName(path);
     }
     return OpenAttached();
+}
+
+bool TShapeDBFTable::OpenForAppend(const std::string& path)
+{
+    platform::db::Table* table = GetTable();
+    if (!table)
+        return false;
+    table->Close();
+    m_actualRecNo = -1;
+    m_path.clear();
+    SetReadOnly(false);
+    table->SetExclusive(true);
+    table->SetLossyText(true);
+    SetTableName(path);
+    try
+    {
+        table->Open();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return table->Active();
+}
+
+void TShapeDBFTable::AppendRow()
+{
+    platform::db::Table* table = GetTable();
+    if (!table || !table->Active())
+        throw platform::db::DbError("Tabulka " + GetTableName() + " není otevřena");
+    table->Append();
+}
+
+void TShapeDBFTable::PostRow()
+{
+    platform::db::Table* table = GetTable();
+    if (table && table->Active() && table->State() != platform::db::DataSetState::dsBrowse)
+        table->Post();
 }
 
 bool TShapeDBFTable::SetForNameRecNo(const std::string& path, std::int32_t recNo)

@@ -12,7 +12,12 @@
  *
  * Texts come out in UTF-8, converted from the code page the dBase layer finds in the table (Windows-1250 when the
  * table names none). Positioning goes straight to the physical record number, so any access order costs the same.
- * Field reads and writes by name never raise; the table is read-only, so writes change nothing.
+ * Field reads and writes by name never raise; a table attached by `SetForName` is read-only, so writes change
+ * nothing there.
+ *
+ * An exporter opens a fresh table with `OpenForAppend` instead and fills it row by row: `AppendRow`, then
+ * `SetFieldAsString` for the fields it knows, then `PostRow`. Texts are encoded into the table's code page when
+ * the row is posted; a character the code page lacks is written as "?".
  */
 class TShapeDBFTable : public TDatasetElement
 {
@@ -35,7 +40,8 @@ public:
     bool FieldExists(const std::string& name) const;
     /// The field's text on the current row; empty for a missing field or any failure.
     std::string GetFieldAsString(const std::string& name);
-    /// Writes the field on the current row when it exists; failures (the read-only table refuses) are ignored.
+    /// Writes the field on the current row (the row being appended, when there is one) when it exists; failures
+    /// (the read-only table refuses, the text is no value of the field's type) are ignored.
     void SetFieldAsString(const std::string& name, const std::string& value);
     /**
      * The field's text and its whole-number value (text without outer blanks): `ok` tells whether it is one,
@@ -56,6 +62,13 @@ public:
      * answers false.
      */
     bool SetForName(const std::string& path);
+    /// Opens the table at `path` writable and exclusive for `AppendRow`; false when it cannot be opened.
+    bool OpenForAppend(const std::string& path);
+    /// Starts a new row at the end of a table opened by `OpenForAppend`; fields written now fill that row.
+    void AppendRow();
+    /// Writes the row started by `AppendRow` to the file; raises the table layer's error when it cannot.
+    void PostRow();
+
     /// `SetForName`, then `SetRecordForRecNo` (n); false when the table is missing.
     bool SetForNameRecNo(const std::string& path, std::int32_t recNo);
     /**

@@ -11,10 +11,12 @@
 #include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
+#include "exchange/cadastral/tests/DxfFiles.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TTechnology.h"
 #include "kernel/TWorld.h"
+#include "layers/ShpReader.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "processing/TErrorGeometryElement.h"
 #include "shell/TControlGroup.h"
@@ -632,3 +634,43 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsAVfkFileIntoTheProjectsParcelModel)
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
+TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefiles)
+{
+    cadastraltest::DxfWriter drawing;
+    drawing.Section("ENTITIES").Line(-700100, -1100100, -700000, -1100000);
+    drawing.Polyline({{-700100, -1100000}, {-700000, -1100000}, {-700000, -1100100}}, true).EndSection();
+    const std::string file = scene.root + "vykres.dxf";
+    std::ofstream(file, std::ios::binary) << drawing.Finished();
+    const std::string folder = scene.root + "shp";
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.ImportDXF([[" + file + "]]) == 2)\n"
+              "assert(lesnik.ExportSHP([[" + folder + "]]) > 0)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    const std::string shp = folder + "/Linie DXF.shp";
+    ASSERT_TRUE(std::filesystem::exists(shp));
+    std::ifstream in(shp, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    lumaro::ShpReader reader(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_EQ(reader.Header().GetShapeType(), 3);
+    std::vector<std::size_t> points;
+    lumaro::ShpRecord record;
+    while (reader.Next(record))
+        points.push_back(lumaro::ReadPolyContent(record.content).points.size());
+    EXPECT_EQ(points, (std::vector<std::size_t>{2, 4}));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Linie DXF.dbf"));
+    // GDAL reads the drawing's vertices from the shapefile, the closed polyline with its first vertex again.
+    FILE* pipe = ::popen(("ogrinfo -ro -al -q '" + shp + "' 2>/dev/null").c_str(), "r");
+    std::string ogr;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        ogr += buffer;
+    if (pipe)
+        ::pclose(pipe);
+    if (ogr.empty())
+        GTEST_SKIP() << "ogrinfo is not installed";
+    EXPECT_NE(ogr.find("LINESTRING (-700100 -1100100,-700000 -1100000)"), std::string::npos) << ogr;
+    EXPECT_NE(ogr.find("LINESTRING (-700100 -1100000,-700000 -1100000,-700000 -1100100,-700100 -1100000)"),
+              std::string::npos)
+        << ogr;
+}

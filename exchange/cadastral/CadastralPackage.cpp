@@ -2,6 +2,8 @@
 
 #include "exchange/cadastral/TCreateParcelModelFromISKN.h"
 #include "exchange/cadastral/TDGNImport.h"
+#include "exchange/cadastral/TDxfImport.h"
+#include "exchange/cadastral/TExportSHPFile.h"
 #include "exchange/cadastral/TTMPTextInterpret.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/TMevraClasses.h"
@@ -20,4 +22,6 @@ void Cadastral_Initialize()
     RegisterMevraClass(TCreateParcelModelFromDGN::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromDKM::StaticClass());
     RegisterMevraClass(TCreateParcelModelFromISKN::StaticClass());
+    RegisterMevraClass(TExportSHPFile::StaticClass());
+    RegisterMevraClass(TDxfImport::StaticClass());
 }

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "kernel/TTool.h"
+#include "platform/TextCodec.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class TEntity;
+class TOwnerEntity;
+class TPolyLineElement;
+class TRectEntity;
+
+namespace cadastral {
+class DxfPairReader;
+}
+
+/**
+ * Reads the lines of an ASCII DXF drawing into one lines layer (`Lines`): LINE, POLYLINE (with its VERTEX list;
+ * a closed one gets its first vertex again), ARC and CIRCLE (chords departing at most 0.005 drawing units, at most
+ * π/20 apart) and INSERT (each line of the block, less the block's base point, scaled, rotated and moved to the
+ * insertion point) become Dunel lines. Blocks inserted while a block is defined are expanded into it; a block
+ * inserting itself, blocks nested deeper than `kMaxBlockDepth` and insertions beyond the bounds on the vertices
+ * they make (per block and per drawing) are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol; other entities are
+ * skipped and counted by kind. Coordinates are taken as the drawing gives them.
+ *
+ * Layer and block names are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none; UTF-8 for
+ * drawings of version AC1021 and later, which hold every text in UTF-8). A value
+ * that is no number reads as 0. A file that ends inside a pair or a section keeps what was read, with one protocol
+ * line naming the line where it ended. Failures are message boxes; `Error` is not set.
+ */
+class TDxfImport : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TDxfImport)
+
+    static constexpr int kMaxBlockDepth = 16;
+    static constexpr int kMaxArcVertices = 10000;
+    /// Bounds on what insertions make: within one block definition, and in the whole drawing.
+    static constexpr std::int64_t kMaxBlockVertices = 50'000;
+    static constexpr std::int64_t kMaxInsertedVertices = 5'000'000;
+
+    TDxfImport();
+    ~TDxfImport() override;
+
+    void DoIt() override;
+
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(const std::string& name) { m_fileName = name; }
+    TEntity* GetLines() const { return m_lines.Get(); }
+    void SetLines(TEntity* lines) { m_lines = lines; }
+
+    /// The block catalogue "BLOCKS": one rectangle entity per block, its reference point the base point.
+    TOwnerEntity* GetBlocks();
+    /// The entity catalogue "ENTITIES": one child per entity name met.
+    TOwnerEntity* GetEntities();
+
+private:
+    struct Block
+    {
+        double baseX = 0;
+        double baseY = 0;
+        int depth = 0;
+        std::int64_t vertices = 0;
+    };
+
+    void ReadSection(cadastral::DxfPairReader& pairs);
+    void ReadHeader(cadastral::DxfPairReader& pairs);
+    void ReadTables(cadastral::DxfPairReader& pairs);
+    void ReadTable(cadastral::DxfPairReader& pairs);
+    void ReadEntities(cadastral::DxfPairReader& pairs);
+    void ReadBlocks(cadastral::DxfPairReader& pairs);
+    void ReadBlock(cadastral::DxfPairReader& pairs);
+    /// Reads the entity whose code-0 pair is current; leaves the next code-0 pair pending.
+    void DispatchEntity(cadastral::DxfPairReader& pairs);
+    void ReadLine(cadastral::DxfPairReader& pairs);
+    void ReadPolyline(cadastral::DxfPairReader& pairs);
+    void ReadArc(cadastral::DxfPairReader& pairs, bool circle);
+    void ReadInsert(cadastral::DxfPairReader& pairs);
+    /// Passes the pairs of an entity that is not read.
+    void SkipEntity(cadastral::DxfPairReader& pairs);
+    /// Adds a Dunel line of that kind and colour holding the polyline to the current target.
+    void AddLine(TPolyLineElement* polyline, int druh, int barva);
+    void Progress(const cadastral::DxfPairReader& pairs);
+    std::string Decoded(const std::string& bytes) const;
+
+    std::string m_fileName;
+    kernel::Ref<TEntity> m_lines;
+    kernel::Ref<TOwnerEntity> m_blocks;
+    kernel::Ref<TOwnerEntity> m_entities;
+
+    // Per run.
+    TEntity* m_target = nullptr;
+    TRectEntity* m_currentBlock = nullptr;
+    std::map<TRectEntity*, Block> m_blockData;
+    std::map<std::string, int> m_skipped;
+    platform::CodePage m_codePage = platform::CodePage::Windows1250;
+    std::uint64_t m_progressStep = 1;
+    std::uint64_t m_lastProgress = 0;
+    std::int64_t m_insertedVertices = 0;
+    bool m_insertBoundReported = false;
+};

@@ -1,0 +1,373 @@
+#include "exchange/cadastral/TExportSHPFile.h"
+
+#include "dunel/FieldDefinitions.h"
+#include "exchange/cadastral/ShapefileWriter.h"
+#include "kernel/MessagePump.h"
+#include "kernel/NumberText.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/PropInfo.h"
+#include "kernel/StringHelpers.h"
+#include "kernel/TStringListElement.h"
+#include "kernel/ValueText.h"
+#include "layers/TSHPFileElement.h"
+#include "layers/TShapeDBFTable.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TGeometryElementCollection.h"
+#include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+using E = TExportSHPFile;
+constexpr kernel::PropInfo kExportSHPFileProperties[] = {
+    kernel::Property<&E::GetLayer, &E::SetLayer>("Layer"),
+    kernel::Property<&E::GetFileName, &E::SetFileName>("FileName"),
+    kernel::Property<&E::GetComment, &E::SetComment>("Comment"),
+    kernel::Property<&E::GetExportDBF, &E::SetExportDBF>("ExportDBF"),
+    kernel::Property<&E::GetCRTFileName, &E::SetCRTFileName>("CRTFileName"),
+    kernel::WriteOnly<&E::SetNextFieldDef>("NextFieldDef"),
+    kernel::ReadOnly<&E::GetTransferModel>("TransferModel").NotStored(),
+};
+
+namespace fs = std::filesystem;
+
+/// The code page the table layer writes texts in, as a code-page file names it for other readers.
+constexpr const char* kCodePageName = "1250";
+
+/// The file's shape type for a geometry: 1 point, 3 polyline, 5 polygon, 0 for anything else.
+std::int32_t ShapeTypeOf(const TGeometry* geometry)
+{
+    if (dynamic_cast<const TAreaElement*>(geometry))
+        return lumaro::shpPolygon;
+    if (dynamic_cast<const TPolyLineElement*>(geometry))
+        return lumaro::shpPolyLine;
+    if (dynamic_cast<const TPointElement*>(geometry))
+        return lumaro::shpPoint;
+    return lumaro::shpNull;
+}
+
+TGeometry* GeometryOf(TElement* element)
+{
+    auto* geometric = dynamic_cast<TGeometryElement*>(element);
+    return geometric ? geometric->GetGeometry() : nullptr;
+}
+
+std::vector<cadastral::ShpXY> RingOf(const TPolyElement& chain)
+{
+    std::vector<cadastral::ShpXY> ring;
+    const int count = chain.GetCoordsCount();
+    ring.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        ring.push_back({chain.GetX(i), chain.GetY(i)});
+    return ring;
+}
+
+/// Removes the file when it is there; failures are of no consequence to the caller.
+void RemoveQuietly(const std::string& path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TExportSHPFile, TTool, kExportSHPFileProperties);
+
+TExportSHPFile::TExportSHPFile() = default;
+TExportSHPFile::~TExportSHPFile() = default;
+
+TStringListElement* TExportSHPFile::GetTransferModel()
+{
+    if (!m_transferModel.Get())
+    {
+        auto* model = kernel::NewElement<TStringListElement>();
+        model->SetName("T_Model");
+        AddElement(model);
+        m_transferModel = model;
+    }
+    return m_transferModel.Get();
+}
+
+TOwnerEntity* TExportSHPFile::GetFieldDefinitions()
+{
+    if (!m_fieldDefs.Get())
+    {
+        auto* definitions = kernel::NewElement<TOwnerEntity>();
+        definitions->SetName("DBF_Def");
+        AddElement(definitions);
+        m_fieldDefs = definitions;
+    }
+    return m_fieldDefs.Get();
+}
+
+TGeometryElementCollection* TExportSHPFile::GetExportLayer()
+{
+    if (!m_exportLayer.Get())
+    {
+        auto* collection = kernel::NewElement<TGeometryElementCollection>();
+        collection->SetName("Export_Layer");
+        AddElement(collection);
+        m_exportLayer = collection;
+    }
+    return m_exportLayer.Get();
+}
+
+void TExportSHPFile::SetNextFieldDef(const std::string& definition)
+{
+    std::vector<std::string> items;
+    std::size_t from = 0;
+    while (true)
+    {
+        const std::size_t comma = definition.find(',', from);
+        items.push_back(kernel::BezVnejsichMezer(definition.substr(from, comma - from)));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (items.size() < 3 || items[0].empty() || items[1].empty())
+    {
+        platform::Notify().ShowError("Error field definition: " + definition);
+        return;
+    }
+    const int size = items[2].empty() ? 3 : kernel::StringToInteger(items[2]);
+    const int decimals = items.size() > 3 ? kernel::StringToInteger(items[3]) : 0;
+    auto* field = kernel::NewElement<TFieldDefElement>();
+    field->SetField(items[0], static_cast<unsigned char>(items[1][0]), static_cast<std::uint16_t>(std::min(size, 65535)),
+                    static_cast<std::uint16_t>(std::min(decimals, 65535)));
+    GetFieldDefinitions()->AddElement(field);
+}
+
+void TExportSHPFile::DoIt()
+{
+    TEntity* layer = m_layer.Get();
+    if (!layer || layer->ElementsCount() == 0)
+    {
+        platform::Notify().ShowError(m_comment + " Vrstva pro export není definována nebo je prázdná!");
+        return;
+    }
+    if (m_comment.empty())
+        m_comment = "Export SHP";
+    const std::int32_t shapeType = ShapeTypeOf(GeometryOf(layer->Get(0)));
+    if (shapeType == lumaro::shpNull)
+    {
+        platform::Notify().ShowError(m_comment + " Vrstva obsahuje elementy neznámého typu!");
+        return;
+    }
+    if (m_fileName.empty())
+    {
+        platform::Notify().ShowError(m_comment + " Chybí jméno souboru pro export!");
+        return;
+    }
+    StartProgress(m_comment, 0, 0);
+    const int skipped = PrepareExportLayer(shapeType);
+    if (skipped > 0)
+        PostTextMsg(tm_Protocol, m_comment + " Prvků jiného typu, než má soubor, vynecháno: " + std::to_string(skipped));
+    WriteFiles(shapeType);
+    EndProgress();
+}
+
+int TExportSHPFile::PrepareExportLayer(std::int32_t shapeType)
+{
+    TGeometryElementCollection* collection = GetExportLayer();
+    // Each run exports the layer as it is now: records of an earlier run are dropped.
+    collection->FreeAll();
+    TEntity* layer = m_layer.Get();
+    SetProgressText("Příprava vrstvy pro export...");
+    SetMaxProgress(layer->ElementsCount() - 1);
+    std::int32_t recNo = 1;
+    int skipped = 0;
+    auto add = [&](TGeometry* geometry, TElement* source) {
+        auto* record = kernel::NewElement<TSHPExportElement>();
+        record->SetShapeType(shapeType);
+        record->SetRecNo(recNo++);
+        record->SetGeometry(geometry);
+        record->SetExportProperties(source);
+        record->SetBarva(9);
+        record->SetZnacka(1);
+        collection->AddElement(record);
+    };
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+    {
+        if (i % 50 == 0)
+        {
+            SetProgress(i);
+            kernel::PumpMessages();
+            if (!m_layer.Get())
+                break;
+        }
+        TElement* element = layer->Get(i);
+        TGeometry* geometry = GeometryOf(element);
+        if (!geometry)
+            continue;
+        if (ShapeTypeOf(geometry) != shapeType)
+        {
+            ++skipped;
+            continue;
+        }
+        if (auto* multi = dynamic_cast<TMultiAreaElement*>(geometry))
+        {
+            for (int part = 0; part < multi->ElementsCount(); ++part)
+                if (TAreaElement* area = multi->GetAreaElement(part))
+                    add(area, element);
+        }
+        else if (auto* pieced = dynamic_cast<TPolyLineAreaElement*>(geometry))
+            add(pieced->CreateAreaElement(), element);
+        else
+            add(geometry, element);
+    }
+    return skipped;
+}
+
+void TExportSHPFile::GatherShape(TSHPExportElement& element, std::int32_t shapeType, cadastral::ShpShape& shape)
+{
+    shape.Clear();
+    TGeometry* geometry = element.GetGeometry();
+    if (shapeType == lumaro::shpPoint)
+    {
+        shape.BeginPart();
+        shape.points.push_back({geometry->GetRefX(), geometry->GetRefY()});
+    }
+    else if (shapeType == lumaro::shpPolyLine)
+    {
+        shape.BeginPart();
+        const auto ring = RingOf(static_cast<TPolyElement&>(*geometry));
+        shape.points.insert(shape.points.end(), ring.begin(), ring.end());
+    }
+    else
+    {
+        auto& area = static_cast<TAreaElement&>(*geometry);
+        cadastral::AppendOrientedRing(shape, RingOf(area), true);
+        if (THolesEntity* holes = area.GetHoles())
+            for (int i = 0; i < holes->ElementsCount(); ++i)
+                if (auto* hole = dynamic_cast<TAreaElement*>(holes->Get(i)))
+                    cadastral::AppendOrientedRing(shape, RingOf(*hole), false);
+    }
+}
+
+TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf)
+{
+    bool created = false;
+    if (!m_crtFileName.empty())
+        VytvorDBFDle(kernel::GetAbsolutePath(m_crtFileName), scratchDbf, created);
+    else if (GetFieldDefinitions()->ElementsCount() == 0)
+        platform::Notify().ShowError("Pro tvorbu DBF Nutno zadat CRT nebo man.definici!");
+    else
+        created = ::CreateTable(scratchDbf, GetFieldDefinitions());
+    if (!created)
+        return nullptr;
+    auto* table = kernel::NewElement<TShapeDBFTable>();
+    AddElement(table);
+    if (!table->OpenForAppend(scratchDbf))
+    {
+        FreeElement(table);
+        return nullptr;
+    }
+    return table;
+}
+
+void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
+{
+    table.AppendRow();
+    TStringListElement* model = GetTransferModel();
+    for (int i = 0; i < model->Count(); ++i)
+    {
+        const std::string source = model->GetNameAtIndex(i);
+        const std::string field = model->GetString(i);
+        std::string value;
+        if (kernel::AsciiUpperCase(source) == "RECNO")
+            value = std::to_string(element.GetRecNo());
+        else if (source.size() > 2 && kernel::AsciiUpperCase(source.substr(0, 2)) == "G_")
+            value = element.GetGeometry()->GetPropertyStringByName(source.substr(2));
+        else if (TElement* properties = element.GetExportProperties())
+            value = properties->GetPropertyStringByName(source);
+        else
+            value = element.GetPropertyStringByName(source);
+        table.SetFieldAsString(field, value);
+    }
+    table.PostRow();
+}
+
+bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
+{
+    fs::path target(m_fileName);
+    if (target.has_parent_path())
+    {
+        std::error_code failed;
+        fs::create_directories(target.parent_path(), failed);
+    }
+    target.replace_extension(".shp");
+    m_fileName = target.string();
+    const fs::path stem = fs::path(target).replace_extension();
+    const std::string finalPath[4] = {stem.string() + ".shp", stem.string() + ".shx", stem.string() + ".dbf",
+                                      stem.string() + ".cpg"};
+    // Scratch files keep the target's extensions, so the table layer recognises the table and its code page.
+    const std::string scratchStem = (stem.parent_path() / ("." + stem.filename().string() + ".export")).string();
+    const std::string scratch[4] = {scratchStem + ".shp", scratchStem + ".shx", scratchStem + ".dbf",
+                                    scratchStem + ".cpg"};
+    auto removeScratch = [&] {
+        for (const std::string& path : scratch)
+            RemoveQuietly(path);
+    };
+
+    TShapeDBFTable* table = nullptr;
+    try
+    {
+        if (m_exportDbf)
+        {
+            std::ofstream codePage(scratch[3], std::ios::binary | std::ios::trunc);
+            codePage << kCodePageName;
+            codePage.close();
+            if (!codePage)
+                throw cadastral::ShapefileWriteError("Soubor " + scratch[3] + " nelze vytvořit");
+            table = CreateTable(scratch[2]);
+        }
+        cadastral::ShapefileWriter writer(scratch[0], scratch[1], shapeType);
+        TGeometryElementCollection* collection = GetExportLayer();
+        SetProgress(0);
+        SetMaxProgress(collection->ElementsCount() - 1);
+        const char* kind = shapeType == lumaro::shpPolyLine ? "ARCů" : shapeType == lumaro::shpPolygon ? "POLYGONů" : "čehosi";
+        SetProgressText(std::string("Export ") + kind + " do souboru " + m_fileName);
+        cadastral::ShpShape shape;
+        for (int i = 0; i < collection->ElementsCount(); ++i)
+        {
+            SetProgress(i);
+            if (i % 50 == 0)
+                kernel::PumpMessages();
+            auto* record = dynamic_cast<TSHPExportElement*>(collection->Get(i));
+            if (!record || !record->GetGeometry())
+                continue;
+            GatherShape(*record, shapeType, shape);
+            writer.Write(record->GetRecNo(), shape);
+            if (table)
+                WriteRow(*table, *record);
+        }
+        writer.Finish();
+        if (table)
+        {
+            FreeElement(table);
+            table = nullptr;
+        }
+        const int files = m_exportDbf && fs::exists(scratch[2]) ? 4 : 2;
+        for (int i = 0; i < files; ++i)
+            fs::rename(scratch[i], finalPath[i]);
+        removeScratch();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        if (table)
+            FreeElement(table);
+        removeScratch();
+        platform::Notify().ShowError(m_comment + " Export do souboru " + m_fileName + " se nezdařil: " + error.what());
+        return false;
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "kernel/TTool.h"
+
+#include <cstdint>
+#include <string>
+
+class TEntity;
+class TGeometryElementCollection;
+class TOwnerEntity;
+class TSHPExportElement;
+class TShapeDBFTable;
+class TStringListElement;
+
+namespace cadastral {
+class ShapefileWriter;
+struct ShpShape;
+} // namespace cadastral
+
+/**
+ * Writes the elements of one layer as an ESRI shapefile: the main file, its index and, with `ExportDBF`, the
+ * attribute table with a code-page file naming Windows-1250. The first element's geometry decides the shape type
+ * (points, polylines or polygons); elements of another kind are left out and counted in one protocol line, so the
+ * record numbers run without gaps and each record has its table row. A multi-area gives one record per area, all
+ * with the element's attributes; an area pieced from lines is written as the stand-alone area it encloses.
+ * Polygon rings are closed, outer rings run clockwise and holes counter-clockwise, as the format wants.
+ *
+ * The table's fields come from a template (`CRTFileName`, a .CRT or .DBF file) or from the definitions given by
+ * `NextFieldDef`; the transfer model's items property=field fill them: "RecNo" the record number, "G_" + name a
+ * property of the record's geometry, any other name the layer element's property.
+ *
+ * The files are written under scratch names beside the target and take its names only when all of them are
+ * complete, so a failed export (a folder that cannot be written, a full disk) leaves earlier files as they were.
+ * Failures are message boxes headed by `Comment`; `Error` is not set.
+ */
+class TExportSHPFile : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TExportSHPFile)
+
+    TExportSHPFile();
+    ~TExportSHPFile() override;
+
+    void DoIt() override;
+
+    TEntity* GetLayer() const { return m_layer.Get(); }
+    void SetLayer(TEntity* layer) { m_layer = layer; }
+    const std::string& GetFileName() const { return m_fileName; }
+    void SetFileName(const std::string& name) { m_fileName = name; }
+    const std::string& GetComment() const { return m_comment; }
+    void SetComment(const std::string& comment) { m_comment = comment; }
+    bool GetExportDBF() const { return m_exportDbf; }
+    void SetExportDBF(bool flag) { m_exportDbf = flag; }
+    const std::string& GetCRTFileName() const { return m_crtFileName; }
+    void SetCRTFileName(const std::string& name) { m_crtFileName = name; }
+    /// Appends a field definition "name,type,size[,decimals]"; fewer than three items show a message box.
+    void SetNextFieldDef(const std::string& definition);
+    /// The transfer model "T_Model" (created on first read): items property=field.
+    TStringListElement* GetTransferModel();
+    /// The field definitions "DBF_Def" (created on first read).
+    TOwnerEntity* GetFieldDefinitions();
+    /// The export collection "Export_Layer" of the last run (created on first read).
+    TGeometryElementCollection* GetExportLayer();
+
+private:
+    /// Fills the export collection from the layer; answers how many elements of another kind were left out.
+    int PrepareExportLayer(std::int32_t shapeType);
+    /// Writes the files under scratch names and moves them into place; false after a reported failure.
+    bool WriteFiles(std::int32_t shapeType);
+    /// Creates the scratch table; null when there is to be none.
+    TShapeDBFTable* CreateTable(const std::string& scratchDbf);
+    void WriteRow(TShapeDBFTable& table, TSHPExportElement& element);
+    static void GatherShape(TSHPExportElement& element, std::int32_t shapeType, cadastral::ShpShape& shape);
+
+    kernel::Ref<TEntity> m_layer;
+    std::string m_fileName;
+    std::string m_comment;
+    bool m_exportDbf = false;
+    std::string m_crtFileName;
+    kernel::Ref<TOwnerEntity> m_fieldDefs;
+    kernel::Ref<TStringListElement> m_transferModel;
+    kernel::Ref<TGeometryElementCollection> m_exportLayer;
+};
