@@ -4,6 +4,7 @@
 #include "kernel/TMevraClasses.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "processing/TBorderChecks.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckPropsByFilter.h"
 #include "processing/TCheckPropsTool.h"
@@ -13,7 +14,10 @@
 #include "processing/TErrorGeometryElementInterpret.h"
 #include "processing/TGeometricChecks.h"
 #include "processing/TIntegerPropertyFilter.h"
+#include "processing/TLineApproachChecks.h"
+#include "processing/TLineAreaChecks.h"
 #include "processing/TNeighbourChecks.h"
+#include "processing/TParcelDuplicationCheck.h"
 #include "processing/TSolveErrors.h"
 #include "processing/TSolveShortLine.h"
 
@@ -44,6 +48,17 @@ void Processing_Initialize()
     RegisterMevraClass(TCheckAreaPointInside::StaticClass());
     RegisterMevraClass(TCheckPointPointDistance::StaticClass());
     RegisterMevraClass(TCheckPointLineDistance::StaticClass());
+    // The checks of a line layer against its area layer.
+    RegisterMevraClass(TCheck_LIN_ARE::StaticClass());
+    RegisterMevraClass(TCHeckAreaExists::StaticClass());
+    RegisterMevraClass(TCheck_ARE_LIN_LostLines::StaticClass());
+    RegisterMevraClass(TCheck_ARE_LIN_SameAre::StaticClass());
+    RegisterMevraClass(TCheck_ARE_LIN_TooManyAres::StaticClass());
+    RegisterMevraClass(TCheck_ARE_LIN_OpenShape::StaticClass());
+    RegisterMevraClass(TCHeckPARDuplication::StaticClass());
+    // The checks of a line layer's approaches and node angles.
+    RegisterMevraClass(TCheck_LIN_Approaching::StaticClass());
+    RegisterMevraClass(TCheck_LIN_NodeAngles::StaticClass());
     // The repairs.
     RegisterMevraClass(TSolveShortLine::StaticClass());
     RegisterMevraClass(TSolveCriticalLinePointDistances::StaticClass());

@@ -6,6 +6,7 @@
 #include "space/TGeometryElement.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -201,6 +202,25 @@ void TCheckTool::RemoveUnreportedErrors(TGeometry* geometry)
             errors->FreeElement(element);
             ++m_removedErrors;
         }
+}
+
+int TCheckTool::RemoveErrorsNotReportedInRun()
+{
+    TErrorElementCollection* errors = FindErrors();
+    if (!errors || errors->NoElements())
+        return 0;
+    const std::unordered_set<const TErrorGeometryElement*> reported(m_reported.begin(), m_reported.end());
+    std::vector<TErrorGeometryElement*> gone;
+    for (int i = 0; i < errors->ElementsCount(); ++i)
+        if (auto* element = dynamic_cast<TErrorGeometryElement*>(errors->Get(i));
+            element && !reported.contains(element) && !IsKnownError(element))
+            gone.push_back(element);
+    for (TErrorGeometryElement* element : gone)
+        errors->FreeElement(element);
+    m_removedErrors += static_cast<int>(gone.size());
+    if (!gone.empty())
+        errors->ResetAndUpdate();
+    return static_cast<int>(gone.size());
 }
 
 int TCheckTool::RemoveErrorsOfLostObjects(TEntity* layer)

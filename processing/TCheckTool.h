@@ -141,6 +141,9 @@ protected:
     void RemoveUnreportedErrors(TGeometry* geometry);
     /// Whether `KnownErrors` holds the element.
     bool IsKnownError(const TErrorGeometryElement* element) const;
+    /// For a check that examined its whole layer since BeginTest: frees every own error element of `Errors` that
+    /// the run did not report again (its fault is gone), except known ones. Answers how many went.
+    int RemoveErrorsNotReportedInRun();
 
 private:
     std::int32_t m_errorCode = 0;
