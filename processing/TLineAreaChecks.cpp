@@ -249,7 +249,8 @@ bool TCHeckAreaExists::CheckBuiltAreas(TRectEntityQTree* levelTree, TRectEntityQ
     builder->DoIt();
     auto* built = processing::AsEntity(builder->GetOutput());
     builder->SetOutput(nullptr);
-    fprintf(stderr, "DEBUG built %p %d\n", (void*)built, built ? built->ElementsCount() : -1);
+    // The builder's node tree links the lines; while it lives, no other tool can build areas from them.
+    processing::FreeWorkingChild(*this, m_builder);
     if (!built)
         return true;
     built->SetName("Built areas");

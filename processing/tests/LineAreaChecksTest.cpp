@@ -170,6 +170,8 @@ TEST(TCHeckAreaExists, ABuiltAreaMissingInTheLayerIsReportedUnlessLargerThanMaxA
             EXPECT_TRUE(area->XYIsInside(15, 15));
         }
         EXPECT_NE(check->FindElementName("G_E"), nullptr);
+        check->DoIt();
+        EXPECT_EQ(Names(check->FindErrors()), row.names) << "rerun " << row.maxArea;
     }
 }
 
@@ -181,7 +183,8 @@ TEST(TCHeckAreaExists, RefCompareOnlyReportsThePartsMissingOnEitherSide)
     // Label points in the middle, as the area builders place them.
     auto labelled = [](double x) {
         TAreaElement* square = Square(x, 0, 10);
-        square->SetRelRefCoords(0.5, 0.5);
+        square->SetAbsRefX(x + 5);
+        square->SetAbsRefY(5);
         return square;
     };
     areas->AddAndUpdateRect(Object(labelled(0)));
@@ -205,6 +208,8 @@ TEST(TCHeckAreaExists, RefCompareOnlyReportsThePartsMissingOnEitherSide)
     noReference->SetRefCompareOnly(true);
     noReference->DoIt();
     EXPECT_EQ(noReference->GetError(), processing::kLayerMissing);
+    environment.mainTool.Pump();
+    ASSERT_FALSE(environment.mainTool->Protocol().empty());
     EXPECT_EQ(environment.mainTool->Protocol().back(), "AE:Ref.Areas není definováno!");
 }
 

@@ -38,7 +38,8 @@ public:
     /// Builds the areas from the lines and files each, as the geometry of a map object, into the area layer.
     void BuildAreas()
     {
-        builder = kernel::MakeElement<TAreasFromClearLines>();
+        // The builder goes at the end: its node tree would keep the checks from building areas from these lines.
+        auto builder = kernel::MakeElement<TAreasFromClearLines>();
         builder->SetNoProgress(true);
         builder->SetInput(lines.get());
         builder->DoIt();
@@ -79,7 +80,6 @@ public:
 
     kernel::ElementPtr<TGeometryElementCollection> lines = Layer("Linie");
     kernel::ElementPtr<TGeometryElementCollection> areas = Layer("Plochy");
-    kernel::ElementPtr<TAreasFromClearLines> builder;
 
 private:
     int m_cells;
