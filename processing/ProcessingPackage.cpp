@@ -4,12 +4,14 @@
 #include "kernel/TMevraClasses.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "processing/TAreaOverlayCheck.h"
 #include "processing/TBorderChecks.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckPropsByFilter.h"
 #include "processing/TCheckPropsTool.h"
 #include "processing/TCheckTextCodePage.h"
 #include "processing/TCheckTool.h"
+#include "processing/TDunelChecks.h"
 #include "processing/TErrorGeometryElement.h"
 #include "processing/TErrorGeometryElementInterpret.h"
 #include "processing/TGeometricChecks.h"
@@ -59,6 +61,10 @@ void Processing_Initialize()
     // The checks of a line layer's approaches and node angles.
     RegisterMevraClass(TCheck_LIN_Approaching::StaticClass());
     RegisterMevraClass(TCheck_LIN_NodeAngles::StaticClass());
+    // The checks of overlapping areas, connector-mark pairs and feature kinds.
+    RegisterMevraClass(TCheck_ARE_Overlay::StaticClass());
+    RegisterMevraClass(TCheck_PULSLU_Pairs::StaticClass());
+    RegisterMevraClass(TCheck_Druhy::StaticClass());
     // The repairs.
     RegisterMevraClass(TSolveShortLine::StaticClass());
     RegisterMevraClass(TSolveCriticalLinePointDistances::StaticClass());
