@@ -30,6 +30,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCheck_ARE_Overlay)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
     /// The name of the Input (the working object named after the area) + " " + the text of the last finding.
     std::string GetErrorMsg() override;
 

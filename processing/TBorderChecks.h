@@ -27,6 +27,7 @@ public:
     virtual bool TestPiece(TPolyLineElement& piece);
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
 
     TEntity* GetLines() const { return m_lines.Get(); }
     void SetLines(TEntity* lines) { m_lines = lines; }
@@ -75,6 +76,7 @@ public:
     virtual void TestArea(TAreaElement& area);
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
 
     TEntity* GetAreas() const { return m_areas.Get(); }
     void SetAreas(TEntity* areas) { m_areas = areas; }

@@ -101,9 +101,22 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
             check->SetFullCheck(true);
             check->SetCreateErrorElements(true);
             check->SetKnownErrors(GetKnownErrors());
+            m_removedBefore[check] = check->GetRemovedErrorsCount();
+            if (check->ExaminesWholeLayer())
+            {
+                // It walks its own layers, once; a layer it misses stops the run, which then reads as not done.
+                check->DoIt();
+                if (!self)
+                    return false;
+                if (check->GetError() < 0)
+                {
+                    SetError(check->GetError());
+                    return false;
+                }
+                continue;
+            }
             check->PrepareRun();
             m_memory->BeginRun(*check, *layer);
-            m_removedBefore[check] = check->GetRemovedErrorsCount();
         }
 
     for (int i = 0; i < layer->ElementsCount(); ++i)
@@ -127,7 +140,7 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
     }
 
     for (int i = 0; i < ToolsCount(); ++i)
-        if (TCheckTool* check = AsCheck(GetTool(i)))
+        if (TCheckTool* check = AsCheck(GetTool(i)); check && !check->ExaminesWholeLayer())
         {
             check->RemoveErrorsOfLostObjects(layer);
             m_memory->EndRun(*check);
@@ -145,6 +158,8 @@ bool TCheckAndCreateErrorElements::RunTools(TGeometryElement& object, const kern
             continue;
         auto* tool = static_cast<TTool*>(entry);
         TCheckTool* check = AsCheck(tool);
+        if (check && check->ExaminesWholeLayer())
+            continue;
         if (check && check->TestsGeometryOnly())
         {
             if (m_memory->SkipUnchanged(*check, object))

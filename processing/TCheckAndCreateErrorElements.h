@@ -25,7 +25,9 @@ class RecheckMemory;
  * technology's `KnownErrors` (they stay set), and each child of the layer that is a map object is handed, in layer
  * order, to every tool in order (Input, then DoIt; tools that are no checks are run the same way). The application
  * handles pending messages every few objects, so the window stays alive while a layer of 100,000 objects is checked
- * (a handler may change or take away the layer meanwhile; the run goes on with what is there). At the end the
+ * (a handler may change or take away the layer meanwhile; the run goes on with what is there). A check that walks
+ * layers of its own (ExaminesWholeLayer) runs once before the walk instead; one stopped by a missing layer stops
+ * the run with its `Error` (−1). At the end the
  * `Errors` of every check that holds errors join the Output; they stay children of their checks too. The progress
  * display stays open until the technology goes or runs again.
  *

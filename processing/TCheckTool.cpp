@@ -130,6 +130,11 @@ void TCheckTool::PrepareRun()
 {
 }
 
+bool TCheckTool::ExaminesWholeLayer() const
+{
+    return false;
+}
+
 // --- Running and reporting ---
 
 void TCheckTool::DoIt()

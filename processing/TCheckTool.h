@@ -81,6 +81,9 @@ public:
     virtual bool TestedWhole(bool passed);
     /// Called by a technology before it runs the check over a layer; nothing here.
     virtual void PrepareRun();
+    /// Whether DoIt walks layers named in the check's own properties instead of testing the Input: a technology
+    /// running checks over a layer then runs such a check once, not once per object. False here.
+    virtual bool ExaminesWholeLayer() const;
 
     // --- Overrides ---
     /// Test, `Error` := 0 or GetFailureCode, then the error elements of faults that are gone leave `Errors`.

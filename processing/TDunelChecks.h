@@ -42,6 +42,7 @@ public:
     ~TCheck_PULSLU_Pairs() override;
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
     std::string GetErrorMsg() override;
 
     TEntity* GetPoints() const { return m_points.Get(); }
@@ -104,6 +105,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCheck_Druhy)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
     std::string GetErrorMsg() override { return m_finding; }
 
     TEntity* GetLayer() const { return m_layer.Get(); }

@@ -36,6 +36,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCheck_LIN_Approaching)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
     std::string GetErrorMsg() override { return m_message; }
 
     TEntity* GetLines() const { return m_lines.Get(); }
@@ -118,6 +119,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCheck_LIN_NodeAngles)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
 
     TEntity* GetLines() const { return m_lines.Get(); }
     void SetLines(TEntity* lines) { m_lines = lines; }

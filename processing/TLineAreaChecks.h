@@ -24,6 +24,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCheck_LIN_ARE)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
 
     TEntity* GetLines() const { return m_lines.Get(); }
     void SetLines(TEntity* lines) { m_lines = lines; }
@@ -55,6 +56,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCHeckAreaExists)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
     std::string GetErrorMsg() override;
 
     TEntity* GetLines() const { return m_lines.Get(); }

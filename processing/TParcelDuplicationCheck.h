@@ -22,6 +22,7 @@ public:
     QUORDA_ELEMENT_CLASS(TCHeckPARDuplication)
 
     void DoIt() override;
+    bool ExaminesWholeLayer() const override { return true; }
     std::string GetErrorMsg() override;
 
     TEntity* GetARE_PAR() const { return m_parts.Get(); }

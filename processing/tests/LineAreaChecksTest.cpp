@@ -1,16 +1,21 @@
+#include "kernel/ElementHandle.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "outside/zarvo/TCommandLine.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "processing/LayerCheckSupport.h"
 #include "processing/TBorderChecks.h"
+#include "processing/TCheckAndCreateErrorElements.h"
+#include "processing/TLineApproachChecks.h"
 #include "processing/TLineAreaChecks.h"
 #include "processing/TParcelDuplicationCheck.h"
 #include "processing/tests/StandNetworkFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 using namespace check_fixtures;
@@ -362,4 +367,78 @@ TEST(TCHeckPARDuplication, AParcelSplitAcrossTwoGroupsReportsEachPartOnce)
     EXPECT_EQ(names, (std::vector<std::string>{"10.1 (1,600)", "10.2 (2,600)"}));
     check->DoIt();
     EXPECT_EQ(Names(check->FindErrors()), names);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A script run over the layers
+
+TEST(LayerChecks, AScriptRunsTheGapAndApproachChecksByClassNameAndASecondRunAddsNothing)
+{
+    CheckEnvironment environment;
+    auto project = kernel::MakeElement<TEntity>();
+    auto* lines = kernel::NewElement<TGeometryElementCollection>();
+    lines->SetName("Linie");
+    project->AddElement(lines);
+    auto* areas = kernel::NewElement<TGeometryElementCollection>();
+    areas->SetName("Plochy");
+    project->AddElement(areas);
+    // A ring of three border lines whose last stops 0.5 short of the first corner, and a line ending 0.05 beside
+    // the bottom line.
+    auto* bottom = Line({{0, 0}, {10, 0}});
+    auto* right = Line({{10, 0}, {10, 10}});
+    auto* back = Line({{0, 0.5}, {10, 10}});
+    for (TPolyLineElement* line : {bottom, right, back})
+        lines->AddAndUpdateRect(Object(line));
+    TPolyLineElement* near = Line({{5, 0.05}, {5, 5}});
+    lines->AddAndUpdateRect(Object(near));
+    auto* ring = kernel::NewElement<TPolyLineAreaElement>();
+    ring->AddPolyLine(bottom, true);
+    ring->AddPolyLine(right, true);
+    ring->AddPolyLine(back, false);
+    areas->AddAndUpdateRect(Object(ring));
+
+    constexpr const char* kScript = R"(
+local run = create("TCheckAndCreateErrorElements")
+run.Comment = "Kontrola porostu"
+local gaps = create("TCheck_ARE_LIN_OpenShape")
+gaps.Name = "Mezery"
+gaps.Areas = Input:FindElementByName("Plochy")
+run.ToolToAdd = gaps
+local approach = create("TCheck_LIN_Approaching")
+approach.Name = "Priblizeni"
+approach.Lines = Input:FindElementByName("Linie")
+approach.Tolerance = 0.1
+run.ToolToAdd = approach
+run.Input = Input:FindElementByName("Linie")
+run:DoIt()
+assert(run.Error == 0)
+return run
+)";
+    auto line = kernel::MakeElement<TCommandLine>();
+    line->SetLine(kScript);
+    line->SetInput(project.get());
+    line->DoIt();
+    ASSERT_EQ(line->GetError(), 0) << line->GetErrorText();
+    kernel::ElementPtr<TElement> run(kernel::ElementOfHandle(std::stoll(line->GetResultLine())));
+    auto* technology = dynamic_cast<TCheckAndCreateErrorElements*>(run.get());
+    ASSERT_NE(technology, nullptr);
+    auto* gaps = dynamic_cast<TCheckTool*>(technology->GetTool(0));
+    auto* approach = dynamic_cast<TCheckTool*>(technology->GetTool(1));
+    ASSERT_TRUE(gaps && approach);
+    const std::vector<Finding> gapFound = Findings(gaps->FindErrors());
+    ASSERT_EQ(gapFound.size(), 1u);
+    EXPECT_EQ(std::get<0>(gapFound[0]), ring);
+    EXPECT_EQ(std::get<3>(gapFound[0]), 0);
+    EXPECT_EQ(std::get<4>(gapFound[0]), 0.5);
+    std::set<const TGeometry*> approached;
+    for (const Finding& finding : Findings(approach->FindErrors()))
+        approached.insert(std::get<0>(finding));
+    EXPECT_EQ(approached, (std::set<const TGeometry*>{bottom, near}));
+    const size_t approachCount = ErrorsIn(approach->FindErrors()).size();
+
+    technology->DoIt();
+    EXPECT_EQ(technology->GetError(), 0);
+    EXPECT_EQ(Findings(gaps->FindErrors()), gapFound);
+    EXPECT_EQ(ErrorsIn(approach->FindErrors()).size(), approachCount);
+    EXPECT_TRUE(environment.notifier->Texts().empty());
 }
