@@ -17,6 +17,7 @@
 #include "kernel/TTechnology.h"
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
+#include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "processing/TErrorGeometryElement.h"
 #include "shell/TControlGroup.h"
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -594,6 +596,86 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
         EXPECT_EQ(Failures(), std::vector<std::string>{});
         EXPECT_EQ(tool->GetText(), "Kontrola překryvů linií (Linie): 1 chyba") << "run " << run;
     }
+}
+
+TEST_F(ShippedRoot, TheLayerChecksFindABorderWithoutItsLineANearMissAndNoSharpNode)
+{
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    // A stand map of 2 × 2 stands kept as border lines and as the areas built from them.
+    auto* lines = kernel::NewElement<TPolyLineCollection>();
+    lines->SetName("Hranice porostů");
+    data->AddElement(lines);
+    const double x0 = -700000, y0 = -1100000;
+    const auto addLine = [&](double xa, double ya, double xb, double yb) {
+        auto* geometry = kernel::NewElement<TPolyLineElement>();
+        geometry->AddXY(x0 + xa, y0 + ya);
+        geometry->AddXY(x0 + xb, y0 + yb);
+        geometry->RecalculateRect();
+        auto* object = kernel::NewElement<TGeometryElement>();
+        object->SetGeometry(geometry);
+        lines->AddAndUpdateRect(object);
+        return object;
+    };
+    TGeometryElement* border = nullptr;
+    for (int i = 0; i <= 2; ++i)
+        for (int j = 0; j < 2; ++j)
+        {
+            addLine(j * 100, i * 100, (j + 1) * 100, i * 100);
+            TGeometryElement* vertical = addLine(i * 100, j * 100, i * 100, (j + 1) * 100);
+            if (i == 1 && j == 0)
+                border = vertical;
+        }
+    auto* areas = kernel::NewElement<TGeometryElementCollection>();
+    areas->SetName("Plochy porostů");
+    data->AddElement(areas);
+    {
+        auto builder = kernel::MakeElement<TAreasFromClearLines>();
+        builder->SetInput(lines);
+        builder->DoIt();
+        kernel::ElementPtr<TElement> built(builder->GetOutput());
+        auto* list = dynamic_cast<TEntity*>(built.get());
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->ElementsCount(); ++i)
+        {
+            auto* object = kernel::NewElement<TGeometryElement>();
+            object->SetGeometry(dynamic_cast<TGeometry*>(list->Get(i)));
+            areas->AddAndUpdateRect(object);
+        }
+    }
+    ASSERT_EQ(areas->ElementsCount(), 4);
+    // The border between the two lower stands loses its line; a new line ends 20 cm short of another.
+    border->SetGeometry(nullptr);
+    addLine(150, 20, 150, 99.8);
+
+    // Kontroly → Linie a plochy: the border without its line, and the area the lines now enclose, which the area
+    // layer lacks.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.KontrolaLiniiPloch(lesnik.Data():FindElementByName(\"Plochy porostů\"), "
+              "lesnik.Data():FindElementByName(\"Hranice porostů\"))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Kontrola linií a ploch (Plochy porostů): 2 chyby");
+    std::vector<std::string> found;
+    for (const TErrorGeometryElement* error : ShownErrors())
+        found.push_back(error->GetOwnerEntity(0)->GetName() + ": " + error->GetName());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Chybějící plochy:  Are: 20000",
+                                               "Hranice bez linií: TErrorGeometryElement"}));
+
+    // Kontroly → Přiblížení linií: the near miss, on both lines, also when checked again.
+    for (int run = 0; run < 2; ++run)
+    {
+        RunScript("local lesnik = require(\"Lesnik\")\n"
+                  "lesnik.KontrolaPriblizeni(lesnik.Data():FindElementByName(\"Hranice porostů\"), \"0,5\")\n");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        EXPECT_EQ(tool->GetText(), "Kontrola přiblížení linií (Hranice porostů): 2 chyby") << "run " << run;
+    }
+
+    // Kontroly → Úhly v uzlech: the corners of the plan are right angles.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.KontrolaUhluVUzlech(lesnik.Data():FindElementByName(\"Hranice porostů\"), \"5\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Kontrola úhlů v uzlech (Hranice porostů): 0 chyb");
 }
 
 TEST_F(ShippedRoot, TheCadastralTaskReadsAVfkFileIntoTheProjectsParcelModel)
