@@ -96,7 +96,12 @@ bool TCheck_ARE_LIN_SameAre::TestPiece(TPolyLineElement& piece)
 bool TCheck_ARE_LIN_TooManyAres::TestPiece(TPolyLineElement& piece)
 {
     const TEntity* areas = GetAreas();
-    return piece.GetOwnersCount() >= 3 && areas && AreasOfPiece(piece, *areas, false).size() >= 3;
+    if (piece.GetOwnersCount() < 3 || !areas)
+        return false;
+    // Three different areas: one area travelling the piece twice is the fault of TCheck_ARE_LIN_SameAre.
+    std::vector<const TAreaElement*> owners = AreasOfPiece(piece, *areas, false);
+    std::sort(owners.begin(), owners.end());
+    return std::unique(owners.begin(), owners.end()) - owners.begin() >= 3;
 }
 
 void TCheck_ARE_LIN_LostLines::DoIt()

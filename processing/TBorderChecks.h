@@ -51,7 +51,7 @@ public:
     bool TestPiece(TPolyLineElement& piece) override;
 };
 
-/// A border piece shared by three or more areas of `Areas` (holes counted as themselves).
+/// A border piece shared by three or more different areas of `Areas` (holes counted as themselves).
 class TCheck_ARE_LIN_TooManyAres : public TCheck_ARE_LIN_LostLines
 {
 public:

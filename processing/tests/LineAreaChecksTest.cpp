@@ -291,11 +291,10 @@ TEST(TCheck_ARE_LIN_SameAre, APieceTwiceInOneAreaOrSharedByThreeAreasIsReportedB
         check->SetAreas(network.areas.get());
         check->DoIt();
     }
-    // The spur is held by its two areas and again by the lower left one: both faults at once.
+    // The spur is held by its two areas and again by the lower left one: three owners, but two areas, so it is the
+    // fault of one check only.
     EXPECT_EQ(Findings(same->FindErrors()), (std::vector<Finding>{{spur, 0, "TErrorGeometryElement", 0, 0}}));
-    std::vector<Finding> expected{{spur, 0, "TErrorGeometryElement", 0, 0}, {inner, 0, "TErrorGeometryElement", 0, 0}};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Findings(many->FindErrors()), expected);
+    EXPECT_EQ(Findings(many->FindErrors()), (std::vector<Finding>{{inner, 0, "TErrorGeometryElement", 0, 0}}));
 }
 
 TEST(TCheck_ARE_LIN_OpenShape, AGapOfAnySizeIsReportedAtTheEndOfThePieceBeforeIt)
