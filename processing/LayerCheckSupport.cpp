@@ -25,6 +25,13 @@ void ShowLayerBox(const std::string& text)
     platform::Notify().ShowWarning(text);
 }
 
+void StopForMissingLayer(TTool& check, const std::string& box)
+{
+    if (!box.empty())
+        ShowLayerBox(box);
+    check.SetError(kLayerMissing);
+}
+
 LayerWalkPacer::LayerWalkPacer(TTool& tool) : m_tool(tool), m_alive(&tool)
 {
 }
@@ -89,6 +96,17 @@ void FreeWorkingChild(TEntity& owner, kernel::Ref<TElement>& slot)
     slot.Reset();
     if (previous && previous->IsMyOwner(&owner))
         owner.FreeElement(previous);
+}
+
+TGeometryElement* NewWorkingObject(TEntity& owner, kernel::Ref<TElement>& slot, const std::string& name)
+{
+    FreeWorkingChild(owner, slot);
+    auto* working = kernel::NewElement<TGeometryElement>();
+    if (!name.empty())
+        working->SetName(name);
+    owner.AddElement(working);
+    slot = working;
+    return working;
 }
 
 } // namespace processing

@@ -27,6 +27,8 @@ bool HasElements(const TEntity* entity);
 
 /// Shows a message box with the warning; layer checks name a missing layer this way.
 void ShowLayerBox(const std::string& text);
+/// Ends a layer check's run for a missing layer: the box (unless `box` is empty) and `Error` −1.
+void StopForMissingLayer(TTool& check, const std::string& box);
 
 /**
  * Paces a check's walk over a layer: at every kLayerPumpEvery-th index (and the first) the progress position moves
@@ -56,5 +58,9 @@ TGeometryElement* LayerObjectHolding(const TGeometry& geometry, const TEntity& l
 /// Frees the child of `owner` that `slot` refers to (when it still exists) and clears the slot: the working
 /// elements a layer check replaces at each run go before their successors come.
 void FreeWorkingChild(TEntity& owner, kernel::Ref<TElement>& slot);
+
+/// A new working map object (the Input a check reports through, its geometry set to each faulty place), a child of
+/// `owner` kept in `slot` in place of the previous one, named `name`.
+TGeometryElement* NewWorkingObject(TEntity& owner, kernel::Ref<TElement>& slot, const std::string& name = {});
 
 } // namespace processing

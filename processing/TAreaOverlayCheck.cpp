@@ -98,10 +98,7 @@ void TCheck_ARE_Overlay::DoIt()
         builder->SetOutput(tree);
         builder->DoIt();
     }
-    processing::FreeWorkingChild(*this, m_working);
-    auto* working = kernel::NewElement<TGeometryElement>();
-    AddElement(working);
-    m_working = working;
+    processing::NewWorkingObject(*this, m_working);
     kernel::ElementPtr<TSpatialAnalysisTool> analysis;
     if (m_relations)
         analysis = kernel::MakeElement<TSpatialAnalysisTool>();

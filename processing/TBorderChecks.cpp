@@ -26,16 +26,6 @@ constexpr kernel::PropInfo kOpenShapeProperties[] = {
 constexpr const char* kLinesMissing = ": vrstva Lines není definována nebo je prázdná!";
 constexpr const char* kAreasMissing = ": Areas není definováno!";
 
-/// A new working map object, a child of the check kept in `slot` (the previous one freed).
-TGeometryElement* NewWorkingObject(TEntity& check, kernel::Ref<TElement>& slot)
-{
-    processing::FreeWorkingChild(check, slot);
-    auto* working = kernel::NewElement<TGeometryElement>();
-    check.AddElement(working);
-    slot = working;
-    return working;
-}
-
 /// The areas among the owners of the piece that belong to map objects of `areas`; holes stand for their owning
 /// area with `holeToOwner`. An area holding the piece twice is listed twice.
 std::vector<const TAreaElement*> AreasOfPiece(const TPolyLineElement& piece, const TEntity& areas, bool holeToOwner)
@@ -111,19 +101,17 @@ void TCheck_ARE_LIN_LostLines::DoIt()
     TEntity* areas = m_areas.Get();
     if (!processing::HasElements(m_lines.Get()))
     {
-        processing::ShowLayerBox(GetName() + kLinesMissing);
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + kLinesMissing);
         return;
     }
     if (!areas)
     {
-        processing::ShowLayerBox(GetName() + kAreasMissing);
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + kAreasMissing);
         return;
     }
     kernel::Alive self(this);
     BeginTest();
-    TGeometryElement* working = NewWorkingObject(*this, m_working);
+    TGeometryElement* working = processing::NewWorkingObject(*this, m_working);
     StartProgress(GetName(), 0, 0);
     if (!self)
         return;
@@ -205,13 +193,12 @@ void TCheck_ARE_LIN_OpenShape::DoIt()
     TEntity* areas = m_areas.Get();
     if (!areas)
     {
-        processing::ShowLayerBox(GetName() + kAreasMissing);
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + kAreasMissing);
         return;
     }
     kernel::Alive self(this);
     BeginTest();
-    NewWorkingObject(*this, m_working);
+    processing::NewWorkingObject(*this, m_working);
     StartProgress(GetName(), 0, areas->GetLastIndex());
     if (!self)
         return;

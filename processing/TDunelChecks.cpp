@@ -305,15 +305,13 @@ void TCheck_Druhy::DoIt()
     TEntity* layer = m_layer.Get();
     if (!processing::HasElements(layer))
     {
-        processing::ShowLayerBox("Check Druhy - Vrstva neexistuje, nebo je prázdná !!!!");
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, "Check Druhy - Vrstva neexistuje, nebo je prázdná !!!!");
         return;
     }
     auto* druhy = dynamic_cast<TDunelDruhCollection*>(m_druhy.Get());
     if (!druhy)
     {
-        processing::ShowLayerBox("Check Druhy - Nejsou definovány druhy pro kontrolu !!!!");
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, "Check Druhy - Nejsou definovány druhy pro kontrolu !!!!");
         return;
     }
     if (m_druhName.empty())

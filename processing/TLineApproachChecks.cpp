@@ -102,9 +102,7 @@ bool TCheck_LIN_Approaching::LayerReady(const TEntity* layer, const char* box)
 {
     if (processing::HasElements(layer))
         return true;
-    if (!m_silentMode)
-        processing::ShowLayerBox(box);
-    SetError(processing::kLayerMissing);
+    processing::StopForMissingLayer(*this, m_silentMode ? "" : box);
     return false;
 }
 
@@ -135,8 +133,7 @@ void TCheck_LIN_Approaching::DoIt()
     {
         if (!processing::HasElements(lines))
         {
-            processing::ShowLayerBox("CheckLinApproaching - Input si žádá linie a ty nejsou !!!!");
-            SetError(processing::kLayerMissing);
+            processing::StopForMissingLayer(*this, "CheckLinApproaching - Input si žádá linie a ty nejsou !!!!");
             return;
         }
     }
@@ -430,8 +427,7 @@ void TCheck_LIN_NodeAngles::DoIt()
     TEntity* lines = m_lines.Get();
     if (!processing::HasElements(lines))
     {
-        processing::ShowLayerBox(GetName() + "- Input si žádá linie a ty nejsou !!!!");
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + "- Input si žádá linie a ty nejsou !!!!");
         return;
     }
     if (GetMinValue() == 0)
@@ -456,10 +452,7 @@ void TCheck_LIN_NodeAngles::DoIt()
         finder->DoIt();
         finder->SetOutput(nullptr);
     }
-    processing::FreeWorkingChild(*this, m_working);
-    auto* working = kernel::NewElement<TGeometryElement>();
-    AddElement(working);
-    m_working = working;
+    TGeometryElement* working = processing::NewWorkingObject(*this, m_working);
     SetInput(working);
     SetMaxProgress(nodes->GetLastIndex());
     SetProgressText("kontrola úhlů ...");

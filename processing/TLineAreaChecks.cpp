@@ -77,14 +77,12 @@ void TCheck_LIN_ARE::DoIt()
     TEntity* areas = m_areas.Get();
     if (!processing::HasElements(lines))
     {
-        processing::ShowLayerBox(GetName() + kLinesMissing);
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + kLinesMissing);
         return;
     }
     if (!areas)
     {
-        processing::ShowLayerBox(GetName() + kAreasMissing);
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + kAreasMissing);
         return;
     }
     kernel::Alive self(this);
@@ -170,8 +168,7 @@ void TCHeckAreaExists::DoIt()
     TEntity* refAreas = m_refAreas.Get();
     if (!m_refCompareOnly && !processing::HasElements(lines))
     {
-        processing::ShowLayerBox(GetName() + kLinesMissing);
-        SetError(processing::kLayerMissing);
+        processing::StopForMissingLayer(*this, GetName() + kLinesMissing);
         return;
     }
     if (!areas && m_maxArea == 0)
@@ -199,11 +196,7 @@ void TCHeckAreaExists::DoIt()
         AddElement(finder);
         m_finder = finder;
     }
-    processing::FreeWorkingChild(*this, m_working);
-    auto* working = kernel::NewElement<TGeometryElement>();
-    working->SetName("G_E");
-    AddElement(working);
-    m_working = working;
+    processing::NewWorkingObject(*this, m_working, "G_E");
 
     const bool finished = m_refCompareOnly ? CheckPartsAgainst(areas, refTree) && CheckPartsAgainst(refAreas, levelTree)
                                            : CheckBuiltAreas(levelTree, refTree);
