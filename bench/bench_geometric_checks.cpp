@@ -9,6 +9,7 @@
 //
 // Overlay: TCheckPolyLineOverlay over the 20,200 lines of the 100 × 100 wobbly grid (a fresh check per pass, the
 // lines meet only at the corners), beside GEOSNode_r of the same lines as one multi-line.
+#include "bench/GridCells.h"
 #include "bench/PeerRatio.h"
 #include "processing/ProcessingPackage.h"
 #include "processing/TCheckAndCreateErrorElements.h"
@@ -38,28 +39,7 @@ constexpr double kOverlayGoal = 2.0;
 
 using Ring = std::vector<testsupport::GridPoint>;
 
-/// The rings of the grid's cells, counter-clockwise from the lower left corner.
-std::vector<Ring> CellRings(int cells)
-{
-    const auto lines = testsupport::WobblyGridLines(cells);
-    const auto horizontal = [&](int i, int j) -> const Ring& { return lines[2 * (j * cells + i)]; };
-    const auto vertical = [&](int x, int y) -> const Ring& { return lines[2 * (x * cells + y) + 1]; };
-    std::vector<Ring> rings;
-    rings.reserve(static_cast<std::size_t>(cells) * cells);
-    for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i)
-        {
-            Ring ring(horizontal(i, j).begin(), horizontal(i, j).end());
-            const Ring& right = vertical(i + 1, j);
-            ring.insert(ring.end(), right.begin() + 1, right.end());
-            const Ring& top = horizontal(i, j + 1);
-            ring.insert(ring.end(), top.rbegin() + 1, top.rend());
-            const Ring& left = vertical(i, j);
-            ring.insert(ring.end(), left.rbegin() + 1, left.rend() - 1);
-            rings.push_back(std::move(ring));
-        }
-    return rings;
-}
+using bench::CellRings;
 
 struct Stands
 {

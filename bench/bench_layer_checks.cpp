@@ -7,6 +7,7 @@
 // interior-overlap relate per candidate. Node angles: TCheck_LIN_NodeAngles over the grid's lines (meeting at the
 // corners) beside GEOSNode_r of the same lines as one multi-line. Each runs on the 100 × 100 grid and the 300 × 300 grid; the larger one is
 // measured against the smaller (9 × the data; goal: within 10.5 × the time).
+#include "bench/GridCells.h"
 #include "bench/PeerRatio.h"
 #include "processing/ProcessingPackage.h"
 #include "processing/TAreaOverlayCheck.h"
@@ -38,25 +39,10 @@ constexpr double kGrowthGoal = 10.5;
 
 using Ring = std::vector<testsupport::GridPoint>;
 
-/// The rings of the grid's cells, counter-clockwise from the lower left corner.
+/// The grid's cells with copies of some of them.
 std::vector<Ring> CellRings(int cells)
 {
-    const auto lines = testsupport::WobblyGridLines(cells);
-    const auto horizontal = [&](int i, int j) -> const Ring& { return lines[2 * (j * cells + i)]; };
-    const auto vertical = [&](int x, int y) -> const Ring& { return lines[2 * (x * cells + y) + 1]; };
-    std::vector<Ring> rings;
-    for (int j = 0; j < cells; ++j)
-        for (int i = 0; i < cells; ++i)
-        {
-            Ring ring(horizontal(i, j).begin(), horizontal(i, j).end());
-            const Ring& right = vertical(i + 1, j);
-            ring.insert(ring.end(), right.begin() + 1, right.end());
-            const Ring& top = horizontal(i, j + 1);
-            ring.insert(ring.end(), top.rbegin() + 1, top.rend());
-            const Ring& left = vertical(i, j);
-            ring.insert(ring.end(), left.rbegin() + 1, left.rend() - 1);
-            rings.push_back(std::move(ring));
-        }
+    std::vector<Ring> rings = bench::CellRings(cells);
     // Copies of cells spread over the grid, moved by a third of a cell: each overlaps its original.
     for (int k = 0; k < kOverlaps; ++k)
     {
