@@ -1,5 +1,9 @@
 #include "dunel/TDunelElement.h"
 #include "editing/TDunelDruhy.h"
+#include "kernel/TWorld.h"
+#include "mapmodels/MapModelsPackage.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
 #include "processing/LayerCheckSupport.h"
 #include "processing/TAreaOverlayCheck.h"
 #include "processing/TDunelChecks.h"
@@ -287,4 +291,47 @@ TEST(TCheck_Druhy, KindsAreHeldAgainstTheirColourAndSymbol)
         EXPECT_EQ(environment.notifier->Texts().back(), row.box);
         EXPECT_FALSE(missing->GetHasErrors());
     }
+}
+
+TEST(TCheck_PULSLU_Pairs, CheckForestComparesTheStandGroupsBesideBothMarks)
+{
+    CheckEnvironment environment;
+    MapModels_Initialize();
+    // A world of the test's own, whose data hold the forest model the selector takes.
+    TWorld* previous = World;
+    World = kernel::NewElement<TWorld>();
+    auto* data = kernel::NewElement<TRectEntity>();
+    data->SetName("Data");
+    World->GetObjectModel()->AddElement(data);
+    auto* model = kernel::NewElement<Tgis_ForestModel>();
+    data->AddElement(model);
+    model->FindOrCreateSkupinaPath(1, 1, 5, "A", "1", "1")->AddGeometry(Square(-10, 0, 20));
+    model->FindOrCreateSkupinaPath(1, 1, 5, "A", "1", "2")->AddGeometry(Square(-10, -21, 20));
+    model->SetUpdateAll(true);
+
+    const double pi = std::numbers::pi;
+    struct Row
+    {
+        const char* what;
+        double y1, y2; // the marks stand at x 0, facing each other
+        std::vector<std::string> expected;
+    };
+    for (const Row& row : {Row{"across the border of two groups", 0, -1, {"Různá PSK: 10", "Různá PSK: 11"}},
+                           Row{"both sides in one group", 5, 4, {}}})
+    {
+        auto layer = Layer("Body");
+        Mark(*layer, 0, row.y1, 0, 10);
+        Mark(*layer, 0, row.y2, pi, 11);
+        auto check = NewCheck<TCheck_PULSLU_Pairs>();
+        check->SetPoints(layer.get());
+        check->SetPulsluGroup(kMarkKind);
+        check->SetCheckForest(true);
+        check->DoIt();
+        std::vector<std::string> names;
+        for (const auto& [geometry, name] : Reported(check->FindErrors()))
+            names.push_back(name);
+        EXPECT_EQ(names, row.expected) << row.what;
+    }
+    kernel::Free(World);
+    World = previous;
 }
