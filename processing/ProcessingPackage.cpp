@@ -4,6 +4,8 @@
 #include "kernel/TMevraClasses.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "processing/DuplicateRemoval.h"
+#include "processing/LayerCleanup.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckPropsByFilter.h"
 #include "processing/TCheckPropsTool.h"
@@ -51,4 +53,13 @@ void Processing_Initialize()
     RegisterMevraClass(TSolveDruhBarvaZnacka::StaticClass());
     // The drawing of error elements.
     RegisterMevraClass(TErrorGeometryElementInterpret::StaticClass());
+    // The layer tools: debris, then duplicates.
+    RegisterMevraClass(TFreeNoGeometryElements::StaticClass());
+    RegisterMevraClass(TRemoveNoGeometryElements::StaticClass());
+    RegisterMevraClass(TGeometryCheckTool::StaticClass());
+    RegisterMevraClass(TClearNoValidLines::StaticClass());
+    RegisterMevraClass(TTestTool::StaticClass());
+    RegisterMevraClass(TFreeDuplicateGeometryLines::StaticClass());
+    RegisterMevraClass(TFreeDuplicateGeometryAreas::StaticClass());
+    RegisterMevraClass(TFreeDuplicateGeometryPoints::StaticClass());
 }
