@@ -4,6 +4,7 @@
 #include "kernel/TMevraClasses.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "processing/AreaLayerConstruction.h"
 #include "processing/DuplicateRemoval.h"
 #include "processing/LayerCleanup.h"
 #include "processing/TCheckAndCreateErrorElements.h"
@@ -62,4 +63,8 @@ void Processing_Initialize()
     RegisterMevraClass(TFreeDuplicateGeometryLines::StaticClass());
     RegisterMevraClass(TFreeDuplicateGeometryAreas::StaticClass());
     RegisterMevraClass(TFreeDuplicateGeometryPoints::StaticClass());
+    // Area layers rebuilt, merged and created from their lines.
+    RegisterMevraClass(TAreaLayerReconstruction::StaticClass());
+    RegisterMevraClass(TIntegrateAreaLayers::StaticClass());
+    RegisterMevraClass(TCreateAreasFromLinesAndPoints::StaticClass());
 }
