@@ -32,6 +32,7 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
+#include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -173,7 +175,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                                  "Kontroly", "Katastr"}));
+                                                  "Kontroly", "Katastr", "Zpracování"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -264,13 +266,14 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
     static const char* const names[] = {"Prohlizeni", "Data",      "LesniMapa", "Editace",
-                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr"};
+                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr",
+                                        "Zpracovani"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
                          ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                           "Kontroly", "Katastr"),
+                                           "Kontroly", "Katastr", "Zpracování"),
                          TaskName);
 
 TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
@@ -673,4 +676,70 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefil
     EXPECT_NE(ogr.find("LINESTRING (-700100 -1100000,-700000 -1100000,-700000 -1100100,-700100 -1100000)"),
               std::string::npos)
         << ogr;
+}
+
+TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeepsTheObjectCutOff)
+{
+    // Two stands sharing a line, as digitised lines and an area layer of their own plain outlines.
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = kernel::NewElement<TPolyLineCollection>();
+    lines->SetName("Linie");
+    data->AddElement(lines);
+    const double x = -700000, y = -1100000;
+    TDunelLineElement* divider = nullptr;
+    for (const std::vector<std::pair<double, double>>& points :
+         {std::vector<std::pair<double, double>>{{x + 100, y}, {x, y}, {x, y + 100}, {x + 100, y + 100}},
+          std::vector<std::pair<double, double>>{{x + 100, y + 100}, {x + 200, y + 100}, {x + 200, y}, {x + 100, y}},
+          std::vector<std::pair<double, double>>{{x + 100, y}, {x + 100, y + 100}}})
+    {
+        auto* line = kernel::NewElement<TPolyLineElement>();
+        for (const auto& [px, py] : points)
+            line->AddXY(px, py);
+        line->RecalculateRect();
+        divider = kernel::NewElement<TDunelLineElement>();
+        divider->SetGeometry(line);
+        lines->AddAndUpdateRect(divider);
+    }
+    auto* areas = kernel::NewElement<TGeometryElementCollection>();
+    areas->SetName("Plochy");
+    data->AddElement(areas);
+    std::vector<TGeometryElement*> stands;
+    for (double left : {x, x + 100})
+    {
+        auto* area = kernel::NewElement<TAreaElement>();
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+                 {left, y}, {left, y + 100}, {left + 100, y + 100}, {left + 100, y}})
+            area->AddXY(px, py);
+        area->RecalculateRect();
+        area->SetAbsRefX(left + 50);
+        area->SetAbsRefY(y + 50);
+        auto* stand = kernel::NewElement<TGeometryElement>();
+        stand->SetName(left == x ? "1a" : "1b");
+        stand->SetGeometry(area);
+        areas->AddAndUpdateRect(stand);
+        stands.push_back(stand);
+    }
+
+    // Zpracování → Rekonstrukce ploch after the line between the stands was deleted.
+    kernel::Free(divider);
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.RekonstrukcePloch(lesnik.Data():FindElementByName(\"Plochy\"), \"Linie\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Rekonstrukce ploch (Plochy): hotovo");
+    auto* merged = dynamic_cast<TAreaElement*>(stands[0]->GetGeometry());
+    ASSERT_NE(merged, nullptr);
+    EXPECT_NEAR(std::abs(merged->GetArea()), 20000, 1e-6);
+    EXPECT_EQ(merged->GetRefX(), x + 50) << "the label point stays";
+    auto* kept = dynamic_cast<TAreaElement*>(stands[1]->GetGeometry());
+    ASSERT_NE(kept, nullptr) << "the second stand keeps its old area";
+    EXPECT_NEAR(std::abs(kept->GetArea()), 10000, 1e-6);
+
+    // Zpracování → Duplicity and Čištění vrstvy run over the same layers.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.OdstraneniDuplicit(lesnik.Data():FindElementByName(\"Plochy\"), \"\")\n"
+              "lesnik.CisteniVrstvy(lesnik.Data():FindElementByName(\"Linie\"))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Čištění vrstvy (Linie): odstraněno 0 objektů");
+    EXPECT_EQ(areas->ElementsCount(), 1) << "the old area of 1b lies inside the merged area of 1a: a duplicate";
 }
