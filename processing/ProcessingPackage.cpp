@@ -5,6 +5,7 @@
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "processing/AreaLayerConstruction.h"
+#include "processing/AreaOverlay.h"
 #include "processing/DuplicateRemoval.h"
 #include "processing/LayerCleanup.h"
 #include "processing/TCheckAndCreateErrorElements.h"
@@ -67,4 +68,7 @@ void Processing_Initialize()
     RegisterMevraClass(TAreaLayerReconstruction::StaticClass());
     RegisterMevraClass(TIntegrateAreaLayers::StaticClass());
     RegisterMevraClass(TCreateAreasFromLinesAndPoints::StaticClass());
+    // The overlay of two area layers, or of one with itself.
+    RegisterMevraClass(TOverlayGeometryElement::StaticClass());
+    RegisterMevraClass(TCreateOverlayAreas::StaticClass());
 }
