@@ -7,6 +7,7 @@
 #include "processing/AreaLayerConstruction.h"
 #include "processing/AreaOverlay.h"
 #include "processing/DuplicateRemoval.h"
+#include "processing/FirstStoreyLayer.h"
 #include "processing/LayerCleanup.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckPropsByFilter.h"
@@ -71,4 +72,6 @@ void Processing_Initialize()
     // The overlay of two area layers, or of one with itself.
     RegisterMevraClass(TOverlayGeometryElement::StaticClass());
     RegisterMevraClass(TCreateOverlayAreas::StaticClass());
+    // The first-storey hatching.
+    RegisterMevraClass(TCreate1VSLayer::StaticClass());
 }
