@@ -8,6 +8,7 @@
 #include "processing/AreaOverlay.h"
 #include "processing/DuplicateRemoval.h"
 #include "processing/FirstStoreyLayer.h"
+#include "processing/SRFLayerRepair.h"
 #include "processing/LayerCleanup.h"
 #include "processing/TCheckAndCreateErrorElements.h"
 #include "processing/TCheckPropsByFilter.h"
@@ -72,6 +73,7 @@ void Processing_Initialize()
     // The overlay of two area layers, or of one with itself.
     RegisterMevraClass(TOverlayGeometryElement::StaticClass());
     RegisterMevraClass(TCreateOverlayAreas::StaticClass());
-    // The first-storey hatching.
+    // The hatching layers: the repair and the first storey.
+    RegisterMevraClass(TRepairSRF::StaticClass());
     RegisterMevraClass(TCreate1VSLayer::StaticClass());
 }
