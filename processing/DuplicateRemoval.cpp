@@ -152,15 +152,18 @@ void TFreeDuplicateGeometryLines::DoIt()
     int duplicates = 0;
     for (int n = last; n >= 0; --n)
     {
-        SetProgress(n);
-        if (n % processing::kPumpEvery == 0 && !processing::PumpKeepsAlive(*this, layer))
-            return;
+        if (n % processing::kPumpEvery == 0)
+        {
+            SetProgress(n);
+            if (!processing::PumpKeepsAlive(*this, layer))
+                return;
+        }
         auto* object = n < layer->ElementsCount() ? dynamic_cast<TDunelLineElement*>(layer->Get(n)) : nullptr;
         TGeometry* geometry = object ? object->GetGeometry() : nullptr;
         if (!geometry)
             continue;
-        for (TEntity* owner : kernel::OwnersOf(*geometry))
-            if (owner && owner != object && owner->IsMyOwner(layer))
+        for (int k = 0; k < geometry->GetOwnersCount(); ++k)
+            if (TEntity* owner = geometry->GetOwnerEntity(k); owner && owner != object && owner->IsMyOwner(layer))
             {
                 kernel::Free(object);
                 ++duplicates;
@@ -230,10 +233,13 @@ void TFreeDuplicateGeometryAreas::DoIt()
     Marks marks;
     int internal = 0;
     int external = 0;
+    // The display and the pump follow every 50th object, so that the walk builds no text per object.
     auto progress = [&](int i) {
+        if (i % processing::kPumpEvery != 0)
+            return true;
         SetProgress(i);
         SetProgressText("internal: " + std::to_string(internal) + "/ external: " + std::to_string(external));
-        return i % processing::kPumpEvery != 0 || processing::PumpKeepsAlive(*this, layer);
+        return processing::PumpKeepsAlive(*this, layer);
     };
 
     SetProgressText("Odstranění interních překryvů...");
@@ -346,10 +352,13 @@ void TFreeDuplicateGeometryPoints::DoIt()
     SetProgressText("Odstranění interních překryvů...");
     for (int i = 0; i < layer->ElementsCount(); ++i)
     {
-        SetProgress(i);
-        SetProgressText("nejde: " + std::to_string(marks.Unsolvable()) + "/ jde: " + std::to_string(solvable));
-        if (i % processing::kPumpEvery == 0 && !processing::PumpKeepsAlive(*this, layer))
-            return;
+        if (i % processing::kPumpEvery == 0)
+        {
+            SetProgress(i);
+            SetProgressText("nejde: " + std::to_string(marks.Unsolvable()) + "/ jde: " + std::to_string(solvable));
+            if (!processing::PumpKeepsAlive(*this, layer))
+                return;
+        }
         TElement* child = layer->Get(i);
         TGeometry* point = marks.Marked(child) ? nullptr : pointOrText(child);
         if (!point)

@@ -168,10 +168,13 @@ bool TTestTool::RemoveParcels(TEntity& areas)
             kernel::Free(parcel);
             ++removed;
         }
-        SetProgress(last - n);
-        SetProgressText("plochy " + std::to_string(n) + "/" + std::to_string(removed));
-        if (n % processing::kPumpEvery == 0 && !processing::PumpKeepsAlive(*this, &areas))
-            return false;
+        if (n % processing::kPumpEvery == 0)
+        {
+            SetProgress(last - n);
+            SetProgressText("plochy " + std::to_string(n) + "/" + std::to_string(removed));
+            if (!processing::PumpKeepsAlive(*this, &areas))
+                return false;
+        }
     }
     return true;
 }
@@ -192,9 +195,12 @@ void TTestTool::RemoveLines(TEntity& lines)
             kernel::Free(object);
             ++removed;
         }
-        SetProgress(last - n);
-        SetProgressText("linie " + std::to_string(n) + "/" + std::to_string(removed));
-        if (n % processing::kPumpEvery == 0 && !processing::PumpKeepsAlive(*this, &lines))
-            return;
+        if (n % processing::kPumpEvery == 0)
+        {
+            SetProgress(last - n);
+            SetProgressText("linie " + std::to_string(n) + "/" + std::to_string(removed));
+            if (!processing::PumpKeepsAlive(*this, &lines))
+                return;
+        }
     }
 }

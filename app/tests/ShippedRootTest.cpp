@@ -34,6 +34,7 @@
 #include "space/TGeometryElementCollection.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -742,4 +743,42 @@ TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeeps
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_EQ(tool->GetText(), "Čištění vrstvy (Linie): odstraněno 0 objektů");
     EXPECT_EQ(areas->ElementsCount(), 1) << "the old area of 1b lies inside the merged area of 1a: a duplicate";
+
+    // Zpracování → Překryv vrstev of the stands with a second layer; a second run leaves the first one's layer.
+    auto* parcelLines = kernel::NewElement<TPolyLineCollection>();
+    parcelLines->SetName("Hranice");
+    data->AddElement(parcelLines);
+    auto* parcels = kernel::NewElement<TGeometryElementCollection>();
+    parcels->SetName("Pozemky");
+    data->AddElement(parcels);
+    {
+        auto* ring = kernel::NewElement<TPolyLineElement>();
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+                 {x + 150, y + 20}, {x + 150, y + 60}, {x + 250, y + 60}, {x + 250, y + 20}, {x + 150, y + 20}})
+            ring->AddXY(px, py);
+        ring->RecalculateRect();
+        auto* ringObject = kernel::NewElement<TDunelLineElement>();
+        ringObject->SetGeometry(ring);
+        parcelLines->AddAndUpdateRect(ringObject);
+        auto* area = kernel::NewElement<TPolyLineAreaElement>();
+        area->AddPolyLine(ring, true);
+        area->RecalculateRect();
+        auto* parcel = kernel::NewElement<TGeometryElement>();
+        parcel->SetName("P1");
+        parcel->SetGeometry(area);
+        parcels->AddAndUpdateRect(parcel);
+    }
+    const std::string overlay = "local lesnik = require(\"Lesnik\")\n"
+                                "local data = lesnik.Data()\n"
+                                "local pocet = lesnik.PrekryvVrstev(data:FindElementByName(\"Plochy\"), \"Linie\", "
+                                "\"Pozemky\", \"Hranice\")\n";
+    RunScript(overlay + "assert(pocet == 3)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Překryv vrstev (Plochy, Pozemky): 3 ploch");
+    RunScript(overlay + "assert(pocet == nil)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    int overlays = 0;
+    for (int i = 0; i < data->ElementsCount(); ++i)
+        overlays += data->Get(i)->GetName() == "Překryv";
+    EXPECT_EQ(overlays, 1);
 }
