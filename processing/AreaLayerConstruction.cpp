@@ -224,6 +224,12 @@ void TAreaLayerReconstruction::Replace(TGeometryElement& object, TAreaElement& o
     const double x = old.GetRefX();
     const double y = old.GetRefY();
     auto* found = dynamic_cast<TAreaElement*>(FindAt(finder, x, y));
+    // Two parts of one object that now lie in one new area: the part found later goes, the object has it all.
+    if (found && multi && found->IsMyOwner(multi))
+    {
+        kernel::Free(&old);
+        return;
+    }
     // An area already taken by an earlier object would leave this one with nothing: it keeps its old area.
     if (!found || found->GetFixedAreaIndex() >= 1)
     {

@@ -18,7 +18,8 @@ class TStringListElement;
  * (each part of a multi-part one, from the last) is replaced by the new area at its label point, which keeps the
  * old label point; the object keeps its attributes. A new area goes to the first object that finds it (marked by
  * FixedAreaIndex 1); a later object finding it, or one whose label point lies in no new area, keeps its old area
- * and the protocol names it ("NewArea lost: "). Nothing is lost.
+ * and the protocol names it ("NewArea lost: "). Nothing is lost. Two parts of one object that now lie in one new
+ * area leave the object that area once.
  *
  * The whole area layer is checked before anything changes: an object that is no map object, or whose geometry is
  * no area, refuses the run with a box. The new areas ("LEVEL QT" over them) stay children of the tool, so the

@@ -146,6 +146,23 @@ TEST(TAreaLayerReconstruction, EveryPartOfAMultiPartObjectIsReplaced)
     EXPECT_EQ(multi->GetAreaElement(1)->GetRefX(), 2.0);
 }
 
+TEST(TAreaLayerReconstruction, TwoPartsOfOneObjectInOneNewAreaBecomeOnePart)
+{
+    CheckEnvironment environment;
+    TwoStands stands;
+    kernel::Free(stands.b);
+    kernel::Free(stands.divider);
+    auto* multi = kernel::NewElement<TMultiAreaElement>();
+    multi->AddAndUpdateRect(Labelled(Square(0, 0, 10), 2, 2));
+    multi->AddAndUpdateRect(Labelled(Square(10, 0, 10), 18, 8));
+    stands.a->SetGeometry(multi);
+    Reconstruct(stands.lines.get(), stands.areas.get());
+    ASSERT_EQ(multi->ElementsCount(), 1);
+    EXPECT_NEAR(std::abs(multi->GetAreaElement(0)->GetArea()), 200.0, 1e-9);
+    environment.mainTool.Pump();
+    EXPECT_TRUE(environment.mainTool->Protocol().empty());
+}
+
 TEST(TAreaLayerReconstruction, ALayerThatCannotBeRebuiltWholeIsLeftAsItWas)
 {
     for (bool pointGeometry : {false, true})
