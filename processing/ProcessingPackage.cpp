@@ -4,6 +4,12 @@
 #include "kernel/TMevraClasses.h"
 #include "linenet/KorvelPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "processing/AreaLayerConstruction.h"
+#include "processing/AreaOverlay.h"
+#include "processing/DuplicateRemoval.h"
+#include "processing/FirstStoreyLayer.h"
+#include "processing/LayerCleanup.h"
+#include "processing/SRFLayerRepair.h"
 #include "processing/TAreaOverlayCheck.h"
 #include "processing/TBorderChecks.h"
 #include "processing/TCheckAndCreateErrorElements.h"
@@ -72,4 +78,23 @@ void Processing_Initialize()
     RegisterMevraClass(TSolveDruhBarvaZnacka::StaticClass());
     // The drawing of error elements.
     RegisterMevraClass(TErrorGeometryElementInterpret::StaticClass());
+    // The layer tools: debris, then duplicates.
+    RegisterMevraClass(TFreeNoGeometryElements::StaticClass());
+    RegisterMevraClass(TRemoveNoGeometryElements::StaticClass());
+    RegisterMevraClass(TGeometryCheckTool::StaticClass());
+    RegisterMevraClass(TClearNoValidLines::StaticClass());
+    RegisterMevraClass(TTestTool::StaticClass());
+    RegisterMevraClass(TFreeDuplicateGeometryLines::StaticClass());
+    RegisterMevraClass(TFreeDuplicateGeometryAreas::StaticClass());
+    RegisterMevraClass(TFreeDuplicateGeometryPoints::StaticClass());
+    // Area layers rebuilt, merged and created from their lines.
+    RegisterMevraClass(TAreaLayerReconstruction::StaticClass());
+    RegisterMevraClass(TIntegrateAreaLayers::StaticClass());
+    RegisterMevraClass(TCreateAreasFromLinesAndPoints::StaticClass());
+    // The overlay of two area layers, or of one with itself.
+    RegisterMevraClass(TOverlayGeometryElement::StaticClass());
+    RegisterMevraClass(TCreateOverlayAreas::StaticClass());
+    // The hatching layers: the repair and the first storey.
+    RegisterMevraClass(TRepairSRF::StaticClass());
+    RegisterMevraClass(TCreate1VSLayer::StaticClass());
 }

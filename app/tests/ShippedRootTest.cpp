@@ -33,7 +33,9 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
+#include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
+#include "space/TPolyLineAreaElement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -175,7 +178,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                                  "Kontroly", "Katastr"}));
+                                                  "Kontroly", "Katastr", "Zpracování"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
@@ -266,13 +269,14 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
     static const char* const names[] = {"Prohlizeni", "Data",      "LesniMapa", "Editace",
-                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr"};
+                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr",
+                                        "Zpracovani"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
                          ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                           "Kontroly", "Katastr"),
+                                           "Kontroly", "Katastr", "Zpracování"),
                          TaskName);
 
 TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
@@ -755,4 +759,108 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefil
     EXPECT_NE(ogr.find("LINESTRING (-700100 -1100000,-700000 -1100000,-700000 -1100100,-700100 -1100000)"),
               std::string::npos)
         << ogr;
+}
+
+TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeepsTheObjectCutOff)
+{
+    // Two stands sharing a line, as digitised lines and an area layer of their own plain outlines.
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = kernel::NewElement<TPolyLineCollection>();
+    lines->SetName("Linie");
+    data->AddElement(lines);
+    const double x = -700000, y = -1100000;
+    TDunelLineElement* divider = nullptr;
+    for (const std::vector<std::pair<double, double>>& points :
+         {std::vector<std::pair<double, double>>{{x + 100, y}, {x, y}, {x, y + 100}, {x + 100, y + 100}},
+          std::vector<std::pair<double, double>>{{x + 100, y + 100}, {x + 200, y + 100}, {x + 200, y}, {x + 100, y}},
+          std::vector<std::pair<double, double>>{{x + 100, y}, {x + 100, y + 100}}})
+    {
+        auto* line = kernel::NewElement<TPolyLineElement>();
+        for (const auto& [px, py] : points)
+            line->AddXY(px, py);
+        line->RecalculateRect();
+        divider = kernel::NewElement<TDunelLineElement>();
+        divider->SetGeometry(line);
+        lines->AddAndUpdateRect(divider);
+    }
+    auto* areas = kernel::NewElement<TGeometryElementCollection>();
+    areas->SetName("Plochy");
+    data->AddElement(areas);
+    std::vector<TGeometryElement*> stands;
+    for (double left : {x, x + 100})
+    {
+        auto* area = kernel::NewElement<TAreaElement>();
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+                 {left, y}, {left, y + 100}, {left + 100, y + 100}, {left + 100, y}})
+            area->AddXY(px, py);
+        area->RecalculateRect();
+        area->SetAbsRefX(left + 50);
+        area->SetAbsRefY(y + 50);
+        auto* stand = kernel::NewElement<TGeometryElement>();
+        stand->SetName(left == x ? "1a" : "1b");
+        stand->SetGeometry(area);
+        areas->AddAndUpdateRect(stand);
+        stands.push_back(stand);
+    }
+
+    // Zpracování → Rekonstrukce ploch after the line between the stands was deleted.
+    kernel::Free(divider);
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.RekonstrukcePloch(lesnik.Data():FindElementByName(\"Plochy\"), \"Linie\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Rekonstrukce ploch (Plochy): hotovo");
+    auto* merged = dynamic_cast<TAreaElement*>(stands[0]->GetGeometry());
+    ASSERT_NE(merged, nullptr);
+    EXPECT_NEAR(std::abs(merged->GetArea()), 20000, 1e-6);
+    EXPECT_EQ(merged->GetRefX(), x + 50) << "the label point stays";
+    auto* kept = dynamic_cast<TAreaElement*>(stands[1]->GetGeometry());
+    ASSERT_NE(kept, nullptr) << "the second stand keeps its old area";
+    EXPECT_NEAR(std::abs(kept->GetArea()), 10000, 1e-6);
+
+    // Zpracování → Duplicity and Čištění vrstvy run over the same layers.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.OdstraneniDuplicit(lesnik.Data():FindElementByName(\"Plochy\"), \"\")\n"
+              "lesnik.CisteniVrstvy(lesnik.Data():FindElementByName(\"Linie\"))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Čištění vrstvy (Linie): odstraněno 0 objektů");
+    EXPECT_EQ(areas->ElementsCount(), 1) << "the old area of 1b lies inside the merged area of 1a: a duplicate";
+
+    // Zpracování → Překryv vrstev of the stands with a second layer; a second run leaves the first one's layer.
+    auto* parcelLines = kernel::NewElement<TPolyLineCollection>();
+    parcelLines->SetName("Hranice");
+    data->AddElement(parcelLines);
+    auto* parcels = kernel::NewElement<TGeometryElementCollection>();
+    parcels->SetName("Pozemky");
+    data->AddElement(parcels);
+    {
+        auto* ring = kernel::NewElement<TPolyLineElement>();
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+                 {x + 150, y + 20}, {x + 150, y + 60}, {x + 250, y + 60}, {x + 250, y + 20}, {x + 150, y + 20}})
+            ring->AddXY(px, py);
+        ring->RecalculateRect();
+        auto* ringObject = kernel::NewElement<TDunelLineElement>();
+        ringObject->SetGeometry(ring);
+        parcelLines->AddAndUpdateRect(ringObject);
+        auto* area = kernel::NewElement<TPolyLineAreaElement>();
+        area->AddPolyLine(ring, true);
+        area->RecalculateRect();
+        auto* parcel = kernel::NewElement<TGeometryElement>();
+        parcel->SetName("P1");
+        parcel->SetGeometry(area);
+        parcels->AddAndUpdateRect(parcel);
+    }
+    const std::string overlay = "local lesnik = require(\"Lesnik\")\n"
+                                "local data = lesnik.Data()\n"
+                                "local pocet = lesnik.PrekryvVrstev(data:FindElementByName(\"Plochy\"), \"Linie\", "
+                                "\"Pozemky\", \"Hranice\")\n";
+    RunScript(overlay + "assert(pocet == 3)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Překryv vrstev (Plochy, Pozemky): 3 ploch");
+    RunScript(overlay + "assert(pocet == nil)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    int overlays = 0;
+    for (int i = 0; i < data->ElementsCount(); ++i)
+        overlays += data->Get(i)->GetName() == "Překryv";
+    EXPECT_EQ(overlays, 1);
 }
