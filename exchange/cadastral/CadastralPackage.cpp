@@ -4,6 +4,7 @@
 #include "exchange/cadastral/TDGNImport.h"
 #include "exchange/cadastral/TDxfImport.h"
 #include "exchange/cadastral/TExportSHPFile.h"
+#include "exchange/cadastral/TSoupisParcel.h"
 #include "exchange/cadastral/TTMPTextInterpret.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/TMevraClasses.h"
@@ -24,4 +25,5 @@ void Cadastral_Initialize()
     RegisterMevraClass(TCreateParcelModelFromISKN::StaticClass());
     RegisterMevraClass(TExportSHPFile::StaticClass());
     RegisterMevraClass(TDxfImport::StaticClass());
+    RegisterMevraClass(TSoupisParcel::StaticClass());
 }
