@@ -5,6 +5,7 @@
 #include "exchange/cadastral/TDxfImport.h"
 #include "exchange/cadastral/TExportSHPFile.h"
 #include "exchange/cadastral/TSoupisParcel.h"
+#include "exchange/cadastral/TSoupisTyp.h"
 #include "exchange/cadastral/TTMPTextInterpret.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/TMevraClasses.h"
@@ -26,4 +27,5 @@ void Cadastral_Initialize()
     RegisterMevraClass(TExportSHPFile::StaticClass());
     RegisterMevraClass(TDxfImport::StaticClass());
     RegisterMevraClass(TSoupisParcel::StaticClass());
+    RegisterMevraClass(TSoupisTyp::StaticClass());
 }
