@@ -177,6 +177,27 @@ std::string ForestUnitText(const std::string& text)
     return kernel::cp852ToWin(text);
 }
 
+std::string LeadingDigits(const std::string& text)
+{
+    std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return {};
+    std::size_t end = start;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return text.substr(start, end - start);
+}
+
+std::int64_t LeadingNumber(const std::string& text)
+{
+    std::int64_t number = 0;
+    // Longer runs than any designation stop growing rather than overflow.
+    for (const char digit : LeadingDigits(text))
+        if (number < 100000000000LL)
+            number = number * 10 + (digit - '0');
+    return number;
+}
+
 double RoundTo(double value, int digit)
 {
     const double scale = std::pow(10.0, -digit);

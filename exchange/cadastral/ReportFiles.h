@@ -80,6 +80,11 @@ std::string ColumnAfter(std::string_view first, std::int32_t offset);
 /// A text read from a forest unit: as it is when valid UTF-8, converted when it is Czech text in code page 852.
 std::string ForestUnitText(const std::string& text);
 
+/// The digits that follow a designation's leading blanks ("  512a" gives "512"; none: empty).
+std::string LeadingDigits(const std::string& text);
+/// Their value; 0 without digits.
+std::int64_t LeadingNumber(const std::string& text);
+
 /// Rounds half away from zero to 10^digit (-2 two decimals, -4 four).
 double RoundTo(double value, int digit);
 

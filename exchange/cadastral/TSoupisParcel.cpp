@@ -128,15 +128,7 @@ std::vector<Tgis_Parcela*> ParcelsOf(Tgis_SkupinaParcel& group)
     return parcels;
 }
 
-/// The integer that leads a designation after its leading blanks; 0 without digits.
-std::int64_t LeadingNumber(const std::string& text)
-{
-    std::size_t i = text.find_first_not_of(' ');
-    std::int64_t number = 0;
-    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9' && number < 1000000000; ++i)
-        number = number * 10 + (text[i] - '0');
-    return number;
-}
+using cadastral_reports::LeadingNumber;
 
 std::size_t CharacterCount(const std::string& text)
 {
@@ -507,7 +499,7 @@ void TSoupisParcel::DoIt()
     PrepareLines();
     model->SetSort(true);
     m_row = 1;
-    const bool html = m_html && !m_bySKP;
+    const bool html = m_html && !m_bySKP && !m_kultury;
     if (html)
     {
         std::string page = "<html>\r\n \r\n<head>\r\n"
@@ -532,7 +524,14 @@ void TSoupisParcel::DoIt()
     SetProgressText("Inicializace Excelu ...");
     persistence::Workbook book;
     book.sheets.resize(1);
-    book.sheets[0].name = "Soupis parcel";
+    book.sheets[0].name = m_kultury ? "Kultury" : "Soupis parcel";
+    if (m_kultury)
+    {
+        ListKultury(book);
+        EndProgress();
+        cadastral_reports::SaveAndOpenWorkbook(book, cadastral_reports::ReportPath(m_fileName, "Kultury.xlsx"));
+        return;
+    }
     ReportSheet sheet(book.sheets[0]);
     for (int i = 0; i < model->ElementsCount(); ++i)
     {

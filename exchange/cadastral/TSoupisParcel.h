@@ -62,6 +62,25 @@ public:
     /// Copies and joins the two line layers and files the merged lines in the tree "LEVEL QT".
     void PrepareLines();
 
+    /** What lies on a parcel of the stand groups numbered min .. max (land-use sheets). */
+    struct GroupsOnParcel
+    {
+        struct Node
+        {
+            std::string name;  ///< the number text of the stand groups (grouped)
+            double area = 0.0; ///< square metres of the faces
+            std::vector<Tgis_PorostniSkupina*> standGroups;
+            std::string poznamka;
+            std::string druhBzl;
+        };
+        /// By number (grouped), else one node under 0.
+        std::vector<Node> nodes;
+    };
+    GroupsOnParcel CollectGroupsOnParcel(Tgis_Parcela& parcel, std::int64_t min, std::int64_t max, bool grouped);
+    /// The stand-text lines of the stand groups: pieces "compartment sub-compartment" joined by "," up to
+    /// `MaxPRLRowChars` characters a line.
+    std::vector<std::string> PRLRows(const std::vector<Tgis_PorostniSkupina*>& standGroups) const;
+
     /// The merged lines of the last run (a child of the tool); null before one.
     TPolyLineCollection* GetMergedLines() const { return m_mergedLines.Get(); }
 
@@ -223,6 +242,15 @@ private:
     std::string StandsText(Tgis_Parcela& parcel, Tgis_PorostniSkupina*& lastGroup);
     void WriteExtraColumns(cadastral_reports::ReportSheet& sheet, const std::string& first, Tgis_Parcela& parcel,
                            Tgis_PorostniSkupina* group);
+
+    // The land-use change sheets
+    void ListKultury(persistence::Workbook& book);
+    void WriteKulturyHeader(cadastral_reports::ReportSheet& sheet, const char* caption, const char* groupHeading);
+    void WriteToKultura10Rows(cadastral_reports::ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels);
+    void WriteGroupRows(cadastral_reports::ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels,
+                        std::int64_t min);
+    /// Columns A .. G of a row block; answers the area written.
+    void WriteKulturyParcel(cadastral_reports::ReportSheet& sheet, Tgis_Parcela& parcel, double mare);
 
     // The by-parcel-group list
     void ListGroups(cadastral_reports::ReportSheet& sheet, Tgis_Katastr& area);

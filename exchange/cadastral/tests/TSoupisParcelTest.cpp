@@ -1,8 +1,10 @@
 #include "ReportAreaFixture.h"
 
+#include "exchange/cadastral/ReportFiles.h"
 #include "exchange/cadastral/TSoupisParcel.h"
 #include "persistence/Workbook.h"
 #include "platform/TextCodec.h"
+#include "space/TDynamicProperties.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/EnvironmentVariable.h"
 
@@ -424,6 +426,148 @@ TEST_F(TSoupisParcelByGroupTest, TheGroupsStandTextFollowsTheGroupWithCommentsAs
     EXPECT_EQ(sheet.At({3, 2}).number, 3);
     EXPECT_NEAR(sheet.At({3, 4}).number, ParcelNo(3)->GetMultiVymera(), 1e-12);
     EXPECT_EQ(sheet.At({3, 6}).text, "10 BC, 11 BC") << "the group's stand text from its summary row";
+}
+
+} // namespace
+} // namespace cadastraltest
+
+namespace cadastraltest {
+namespace {
+
+/**
+ * Land use: parcel 1 is forest land (10) and PUPFL, parcel 2 other land, parcel 3 forest land through its second
+ * part only, parcel 4 forest land. The stand groups of blocks (0,0), (0,1), (1,0) and (2,0) are renamed "  512a",
+ * "900", "a" and "1001"; the others keep the forest numbers 3 .. 8.
+ */
+class TSoupisParcelKulturyTest : public TSoupisParcelTest
+{
+protected:
+    TSoupisParcelKulturyTest()
+    {
+        tool->SetKultury(true);
+        tool->SetFilterSKP(true);
+        auto* valid = kernel::NewElement<TOwnerEntity>();
+        valid->AddElement(area->FindOrCreateSkupinaParcel(1));
+        tool->SetValidSKP(valid);
+        Groups({{1, 1}, {2, 1}, {3, 7}, {4, 1}});
+        SetLandUse(1, 10, true);
+        SetLandUse(2, 2, false);
+        SetLandUse(3, 2, false);
+        SetLandUse(4, 10, false);
+        Tgis_ParcelaCast* second = ParcelNo(3)->NewParCast();
+        second->SetSkupinaParcel(area->FindOrCreateSkupinaParcel(1));
+        second->SetKultura(10);
+        groups.at(0)->SetName("  512a");
+        groups.at(1)->SetName("900");
+        groups.at(3)->SetName("a");
+        groups.at(6)->SetName("1001");
+        groups.at(1)->SetProperties(kernel::NewElement<TDynamicProperties>());
+        groups.at(1)->SetPropertyStringByName("DRUH_BZL", "vp");
+        groups.at(1)->SetPropertyStringByName("Poznamka", "mokřad");
+    }
+
+    void SetLandUse(int number, std::int32_t kultura, bool pupfl)
+    {
+        Tgis_Parcela* parcel = ParcelNo(number);
+        parcel->SetKultura(kultura);
+        auto* part = dynamic_cast<Tgis_ParcelaCast*>(parcel->Get(0));
+        part->SetKultura(kultura);
+        part->SetPUPFL(pupfl);
+    }
+
+    /// The area (ha) of the cells of parcel block (bx, by) that lie in stand block (gx, gy).
+    double Overlap(int bx, int by, int gx, int gy) const
+    {
+        double sum = 0;
+        for (int ci = 3 * bx; ci < 3 * bx + 3; ++ci)
+            for (int cj = 3 * by; cj < 3 * by + 3; ++cj)
+                if (ci / 2 == gx && cj / 2 == gy)
+                    sum += CellArea(ci, cj);
+        return sum / 10000;
+    }
+};
+
+TEST_F(TSoupisParcelKulturyTest, ThreeSheetsInTabOrderWithTheirParcelsRangesAndProposals)
+{
+    tool->DoIt();
+    ASSERT_TRUE(notifier->Texts().empty()) << notifier->Texts().front();
+    const persistence::Workbook book = Written();
+    ASSERT_EQ(book.sheets.size(), 3u);
+    EXPECT_EQ(book.sheets[0].name, "Ostatní pozemky");
+    EXPECT_EQ(book.sheets[1].name, "Převod do kultury 10");
+    EXPECT_EQ(book.sheets[2].name, "Převod z kultury 10");
+    EXPECT_EQ(book.activeSheet, 0u);
+    auto at = [&](int sheet, const char* reference) -> const Cell& {
+        return book.sheets[static_cast<std::size_t>(sheet)].At(*persistence::ParseCellReference(reference));
+    };
+
+    // From forest land: parcel 1 with its group 512 (3 and 4 carry nothing of 500 .. 899).
+    EXPECT_EQ(at(2, "B1").text, "Převod z kultury 10");
+    EXPECT_EQ(at(2, "J2").text, "JINÝ POZEMEK");
+    EXPECT_EQ(at(2, "F2").runs, (std::vector<persistence::TextRun>{{"VÝMĚRA", true}, {" / PLOCHA", false}}));
+    EXPECT_EQ(at(2, "A2").format.rotation, 90);
+    EXPECT_TRUE(at(2, "K2").format.centred);
+    EXPECT_EQ(at(2, "A3").number, 600016);
+    EXPECT_EQ(at(2, "B3").text, "Horní Lhota");
+    EXPECT_EQ(at(2, "C3").number, 1);
+    EXPECT_EQ(at(2, "E3").text, "č.") << "the group covers part of the parcel";
+    EXPECT_NEAR(at(2, "F3").number, Overlap(0, 0, 0, 0), 0.0001);
+    EXPECT_FALSE(at(2, "F3").format.bold);
+    EXPECT_EQ(at(2, "G3").number, 10);
+    EXPECT_EQ(at(2, "H3").number, 14);
+    EXPECT_EQ(at(2, "J3").text, "512");
+    EXPECT_EQ(at(2, "I3").formula, "=\"10 A\"");
+    EXPECT_EQ(at(2, "C4").kind, Cell::Kind::Empty);
+
+    // To forest land: parcel 2 with the forest groups "a" (0), 5 and 8; 1001 is in no range.
+    EXPECT_EQ(at(1, "C3").number, 2);
+    EXPECT_EQ(at(1, "H3").number, 10);
+    EXPECT_NEAR(at(1, "F3").number, Overlap(1, 0, 1, 0) + Overlap(1, 0, 1, 1) + Overlap(1, 0, 2, 1), 0.0001);
+    EXPECT_EQ(at(1, "I3").text, "11 A");
+    EXPECT_EQ(at(1, "I4").text, "11 B");
+    EXPECT_EQ(at(1, "I5").text, "12 B") << "with 0 characters every piece has its own line";
+    EXPECT_EQ(at(1, "J2").kind, Cell::Kind::Empty);
+    for (const auto& [position, cell] : book.sheets[1].cells)
+        if (position.row > 1 && position.column == 2)
+            EXPECT_NE(cell.number, 1) << "a PUPFL parcel of forest land is never on this sheet";
+
+    // PUPFL against other land: parcel 1 with group 900, land kind "vp" proposes 11.
+    EXPECT_EQ(at(0, "B1").text, "Nesoulad PUPFL - ostatní pozemky");
+    EXPECT_EQ(at(0, "J2").text, "OSTATNÍ POZEMEK");
+    EXPECT_EQ(at(0, "C3").number, 1);
+    EXPECT_EQ(at(0, "H3").number, 11);
+    EXPECT_EQ(at(0, "J3").text, "900");
+    EXPECT_EQ(at(0, "K3").text, "mokřad");
+    EXPECT_NEAR(at(0, "F3").number, Overlap(0, 0, 0, 1), 0.0001);
+    EXPECT_GT(book.sheets[0].columnWidths.at(10), 5) << "the columns are fitted";
+}
+
+TEST_F(TSoupisParcelKulturyTest, PiecesShareALineUpToTheLongestOne)
+{
+    tool->SetMaxPRLRowChars(20);
+    tool->DoIt();
+    const persistence::Workbook book = Written();
+    EXPECT_EQ(book.sheets.at(1).At({2, 8}).text, "11 A,11 B,12 B");
+    EXPECT_EQ(book.sheets.at(1).At({3, 8}).kind, Cell::Kind::Empty);
+}
+
+TEST_F(TSoupisParcelKulturyTest, DesignationsAreReadByTheirLeadingNumber)
+{
+    const struct
+    {
+        const char* name;
+        std::int64_t number;
+    } cases[] = {{"  512a", 512}, {"a", 0}, {"899", 899}, {"900", 900}, {"1000", 1000}, {"1001", 1001}, {"", 0}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(cadastral_reports::LeadingNumber(c.name), c.number) << c.name;
+        groups.at(1)->SetName(c.name);
+        tool->PrepareLines();
+        // Parcel 1 meets block (0,1) in its top row of cells.
+        const TSoupisParcel::GroupsOnParcel found = tool->CollectGroupsOnParcel(*ParcelNo(1), c.number, c.number, true);
+        ASSERT_EQ(found.nodes.size(), 1u) << c.name;
+        EXPECT_EQ(found.nodes[0].name, cadastral_reports::LeadingDigits(c.name));
+    }
 }
 
 } // namespace
