@@ -338,12 +338,6 @@ bool TSoupisParcel::CheckInputs()
         platform::Notify().ShowError("Vrstva Linií PARcel není definována nebo je prázdná!");
         return false;
     }
-    if (!m_byPAR && !m_kultury)
-    {
-        // The list by compartments is not built: it writes nothing rather than a wrong list.
-        platform::Notify().ShowError("Soupis podle oddělení není k dispozici.");
-        return false;
-    }
     if (m_autoValidSKP)
     {
         if (empty(m_detAreas.Get()))
@@ -493,6 +487,11 @@ void TSoupisParcel::DoIt()
 {
     if (!CheckInputs())
         return;
+    if (!m_byPAR && !m_kultury)
+    {
+        ListByStands();
+        return;
+    }
     Tgis_ParcelModel* model = m_parcelModel.Get();
     StartProgress("Soupis Parcel do Excelu podle Parcel", 0, model->GetLastIndex());
     kernel::PumpMessages();
@@ -543,6 +542,36 @@ void TSoupisParcel::DoIt()
             else
                 ListParcels(sheet, *area);
         }
+    }
+    EndProgress();
+    cadastral_reports::SaveAndOpenWorkbook(book,
+                                           cadastral_reports::ReportPath(m_fileName, book.sheets[0].name + ".xlsx"));
+}
+
+void TSoupisParcel::ListByStands()
+{
+    const std::vector<Tgis_Oddeleni*> compartments = CollectCompartments();
+    StartProgress("Soupis Parcel do Excelu podle Oddeleni", 0, static_cast<std::int32_t>(compartments.size()) - 1);
+    kernel::PumpMessages();
+    PrepareLines();
+    SetProgressText("Inicializace Excelu ...");
+    persistence::Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].name = "Soupis parcel";
+    ReportSheet sheet(book.sheets[0]);
+    WriteForestHeader(sheet);
+    for (std::size_t i = 0; i < compartments.size(); ++i)
+    {
+        SetProgress(static_cast<std::int32_t>(i));
+        Tgis_Oddeleni& compartment = *compartments[i];
+        if (compartment.GetCislo() < m_minOdd || (m_maxOdd != 0 && m_maxOdd < compartment.GetCislo()))
+            continue;
+        SetProgressText("Oddělení: " + compartment.GetName() + "  ");
+        kernel::PumpMessages();
+        std::vector<Tgis_Porost*> stands;
+        CollectStands(compartment, stands);
+        for (Tgis_Porost* stand : stands)
+            ListStand(sheet, *stand);
     }
     EndProgress();
     cadastral_reports::SaveAndOpenWorkbook(book,

@@ -16,6 +16,8 @@ class TOwnerEntity;
 class TPolyLineCollection;
 class TRectEntityQTree;
 class Tgis_ForestModel;
+class Tgis_Oddeleni;
+class Tgis_Porost;
 class Tgis_Katastr;
 class Tgis_ParcelModel;
 class Tgis_Parcela;
@@ -243,6 +245,16 @@ private:
     void WriteExtraColumns(cadastral_reports::ReportSheet& sheet, const std::string& first, Tgis_Parcela& parcel,
                            Tgis_PorostniSkupina* group);
 
+    // The list by stands
+    void ListByStands();
+    /// The stands below the compartment in tree order.
+    static void CollectStands(Tgis_Oddeleni& compartment, std::vector<Tgis_Porost*>& stands);
+    /// The compartments of the forest model in number order.
+    std::vector<Tgis_Oddeleni*> CollectCompartments();
+    void WriteForestHeader(cadastral_reports::ReportSheet& sheet);
+    /// The pieces of the stand on parcels, one row each.
+    void ListStand(cadastral_reports::ReportSheet& sheet, Tgis_Porost& stand);
+
     // The land-use change sheets
     void ListKultury(persistence::Workbook& book);
     void WriteKulturyHeader(cadastral_reports::ReportSheet& sheet, const char* caption, const char* groupHeading);
@@ -295,4 +307,5 @@ private:
     kernel::Ref<TPolyLineCollection> m_mergedLines;
     kernel::Ref<TRectEntityQTree> m_levelTree;
     kernel::Ref<TForestModelSelector> m_forestSelector;
+    kernel::Ref<TParcelModelSelector> m_parcelSelector;
 };

@@ -170,6 +170,10 @@ private:
             part->SetKATPAR_KOD(2);
             arePar->AddAndUpdateRect(part);
         });
+        // The extents the parcel selector filters by, as an import leaves them.
+        for (int i = 0; i < arePar->ElementsCount(); ++i)
+            area->UpdateRect(arePar->Get(i));
+        model->UpdateRect(area);
     }
 
     void BuildForest()

@@ -572,3 +572,81 @@ TEST_F(TSoupisParcelKulturyTest, DesignationsAreReadByTheirLeadingNumber)
 
 } // namespace
 } // namespace cadastraltest
+
+namespace cadastraltest {
+namespace {
+
+class TSoupisParcelByStandTest : public TSoupisParcelTest
+{
+protected:
+    TSoupisParcelByStandTest() { tool->SetByPAR(false); }
+
+    /// The data rows of the written list.
+    std::int32_t Rows()
+    {
+        const persistence::Workbook book = Written();
+        std::int32_t rows = 0;
+        for (const auto& [position, cell] : book.sheets.at(0).cells)
+            if (position.row > 0 && position.column == 0)
+                ++rows;
+        return rows;
+    }
+};
+
+TEST_F(TSoupisParcelByStandTest, EveryStandIsSplitByTheParcelsUnderIt)
+{
+    tool->SetMinODD(11);
+    tool->SetMaxOdd(11);
+    tool->DoIt();
+    ASSERT_TRUE(notifier->Texts().empty()) << notifier->Texts().front();
+    const persistence::Workbook book = Written();
+    const persistence::Sheet& sheet = book.sheets.at(0);
+    EXPECT_EQ(sheet.At({0, 0}).text, "ODDĚLENÍ");
+    EXPECT_EQ(sheet.At({0, 3}).kind, Cell::Kind::Empty) << "no stand-group column without ByPSK";
+    EXPECT_EQ(sheet.At({0, 10}).text, "Cela");
+    // Stand 11 A lies on parcels 1 and 2, a column of two cells on each.
+    EXPECT_EQ(sheet.At({1, 0}).number, 11);
+    EXPECT_EQ(sheet.At({1, 1}).text, "A");
+    EXPECT_EQ(sheet.At({1, 4}).number, 600016);
+    EXPECT_EQ(sheet.At({1, 5}).text, "Horní Lhota");
+    EXPECT_EQ(sheet.At({1, 6}).number, 1);
+    EXPECT_EQ(sheet.At({2, 6}).number, 2);
+    EXPECT_NEAR(sheet.At({1, 9}).number, (CellArea(2, 0) + CellArea(2, 1)) / 10000, 0.0001);
+    EXPECT_NEAR(sheet.At({1, 8}).number, ParcelNo(1)->GetVymera(), 1e-12);
+    EXPECT_EQ(sheet.At({1, 10}).number, 0) << "a piece is not the whole parcel";
+    EXPECT_EQ(Rows(), 8) << "11 A on two parcels, 11 B on four, 11 C on two";
+}
+
+TEST_F(TSoupisParcelByStandTest, TheCompartmentRangeWithAnOpenEnd)
+{
+    const struct
+    {
+        std::int32_t min;
+        std::int32_t max;
+        std::int32_t rows;
+    } cases[] = {{0, 0, 15}, {12, 0, 3}, {5, 10, 4}};
+    for (const auto& c : cases)
+    {
+        tool->SetMinODD(c.min);
+        tool->SetMaxOdd(c.max);
+        tool->DoIt();
+        EXPECT_EQ(Rows(), c.rows) << c.min << " .. " << c.max;
+    }
+}
+
+TEST_F(TSoupisParcelByStandTest, PiecesUnderTheirStandGroupsKeepTheDesignationAsText)
+{
+    tool->SetByPSK(true);
+    tool->SetMinODD(10);
+    tool->SetMaxOdd(10);
+    groups.at(0)->SetName("007");
+    tool->DoIt();
+    const persistence::Workbook book = Written();
+    const persistence::Sheet& sheet = book.sheets.at(0);
+    EXPECT_EQ(sheet.At({0, 3}).text, "SKUPINA");
+    EXPECT_EQ(sheet.At({1, 3}).text, "007");
+    EXPECT_EQ(sheet.At({1, 3}).kind, Cell::Kind::Text);
+}
+
+} // namespace
+} // namespace cadastraltest
