@@ -147,7 +147,8 @@ void WriteTables(const std::string& root)
     }
 }
 
-/// A workbook of two sheets with texts, numbers, a Boolean, formats and a column width.
+/// A workbook of two sheets with texts, numbers, a Boolean, formats and a column width, and the same with the
+/// report cells added.
 /// A kind table as the catalogue reads it: point, line, area and text kinds, one name with Czech letters.
 void WriteKindTable(const std::string& root)
 {
@@ -192,6 +193,17 @@ void WriteWorkbook(const std::string& root)
     flag.number = 1;
     workbook.sheets[0].columnWidths[0] = 20;
     persistence::WriteWorkbook(workbook, Folder(root, "workbook") + "/two-sheets.xlsx");
+    // The report cells: formulas with their computed values, a coloured font and a text of two fonts.
+    persistence::Sheet& report = workbook.sheets[1];
+    report.Edit({0, 0}) = persistence::FormulaCell("=SUM(B1:B3)", 4.25);
+    report.Edit({1, 0}) = persistence::QuotedTextCell("12 a,13 b");
+    persistence::Cell& red = report.Edit({2, 0});
+    red = persistence::TextCell("chyba");
+    red.format.fontColour = 0xFF0000;
+    persistence::Cell& runs = report.Edit({3, 0});
+    runs = persistence::TextCell("VÝMĚRA / PLOCHA");
+    runs.runs = {{"VÝMĚRA", true}, {" / PLOCHA", false}};
+    persistence::WriteWorkbook(workbook, Folder(root, "workbook") + "/report-cells.xlsx");
 }
 
 /// Generated units in both layouts of the storey table, saved by the Rur98 saver into empty sets, whose data

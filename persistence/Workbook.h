@@ -13,10 +13,11 @@
 
 /**
  * A spreadsheet workbook held in memory, the stand-in for a live office workbook: sheets of cells holding a text,
- * a number or a Boolean with the cell formatting the script tools set (number-format code, bold, underline, font
- * size, centre alignment, rotation), column widths and the active sheet. It is written as an .xlsx file with
+ * a number or a Boolean (or a formula with its computed value, or a text of bold and plain pieces) with the cell
+ * formatting the tools set (number-format code, bold, underline, font colour and size, centre alignment,
+ * rotation), column widths and the active sheet. It is written as an .xlsx file with
  * libxlsxwriter and read back from one by our own reader (minizip and XmlParser), which keeps only what this
- * model holds: formulas give their cached values, charts and other styles are dropped.
+ * model holds: formulas keep their text and their cached values, charts and other styles are dropped.
  */
 namespace persistence {
 
@@ -38,8 +39,18 @@ struct CellFormat
     bool centred = false;
     /// Degrees counter-clockwise, −90 .. 90.
     int rotation = 0;
+    /// The font colour as 0xRRGGBB; below 0 the automatic colour.
+    std::int32_t fontColour = -1;
     bool operator==(const CellFormat&) const = default;
     auto operator<=>(const CellFormat&) const = default;
+};
+
+/** A piece of a text cell in a font of its own (only boldness differs from the cell's font). */
+struct TextRun
+{
+    std::string text;
+    bool bold = false;
+    bool operator==(const TextRun&) const = default;
 };
 
 struct Cell
@@ -54,6 +65,11 @@ struct Cell
     Kind kind = Kind::Empty;
     std::string text;    ///< Kind::Text
     double number = 0.0; ///< Kind::Number; Kind::Boolean holds 0 or 1
+    /// A formula ("=SUM(C3:C9)") whose computed value the cell's kind and value hold, so readers that do not
+    /// recompute show it; empty for a plain value.
+    std::string formula;
+    /// A text in pieces of their own font (Kind::Text; `text` is their concatenation); empty for one font.
+    std::vector<TextRun> runs;
     CellFormat format;
     bool operator==(const Cell&) const = default;
 };
@@ -78,6 +94,15 @@ std::string ColumnLetters(std::int32_t column);
 /// A cell reference "B3" as a position; nothing when it is not one within the sheet.
 std::optional<CellPosition> ParseCellReference(std::string_view reference);
 
+/// A text cell.
+Cell TextCell(std::string text);
+/// A number cell.
+Cell NumberCell(double number);
+/// A cell holding the formula ="text": a text no reader takes for a number or date; it shows `text`.
+Cell QuotedTextCell(const std::string& text);
+/// A formula cell showing `value` until the formula is computed again.
+Cell FormulaCell(std::string formula, double value);
+
 struct Sheet
 {
     std::string name;
@@ -89,6 +114,9 @@ struct Sheet
     const Cell& At(CellPosition position) const;
     /// The cell at the place, made when missing.
     Cell& Edit(CellPosition position) { return cells[position]; }
+    /// Fits the widths of the columns first .. last to the longest text they show in the rows first .. last (all
+    /// counted from 0), as a spreadsheet's own fitting would; a column that shows nothing keeps its width.
+    void FitColumns(std::int32_t firstColumn, std::int32_t lastColumn, std::int32_t firstRow, std::int32_t lastRow);
 };
 
 struct Workbook

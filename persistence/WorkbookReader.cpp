@@ -306,14 +306,23 @@ class SharedStringsHandler : public PartHandler
 public:
     explicit SharedStringsHandler(const WorkbookLimits& limits) : m_limits(limits) {}
     std::vector<std::string> strings;
+    /// The pieces of each string written in fonts of their own; empty for a string of one font.
+    std::vector<std::vector<TextRun>> runs;
 
 protected:
-    void Open(const std::string& name, const Attributes&) override
+    void Open(const std::string& name, const Attributes& attributes) override
     {
         if (name == "si")
+        {
             m_current.clear();
+            m_runs.clear();
+        }
         else if (name == "rPh")
             ++m_phonetic; // reading aids for East Asian texts, not part of the value
+        else if (name == "r" && m_phonetic == 0)
+            m_runs.emplace_back();
+        else if (name == "b" && Above() == "rPr" && !m_runs.empty())
+            m_runs.back().bold = Flag(Find(attributes, "val"));
         else if (name == "t")
             m_inText = m_phonetic == 0;
     }
@@ -328,23 +337,28 @@ protected:
             if (strings.size() >= m_limits.maxSharedStrings)
                 throw WorkbookError("too many shared strings");
             strings.push_back(std::move(m_current));
+            runs.push_back(m_runs.size() > 1 ? std::move(m_runs) : std::vector<TextRun>{});
             m_current.clear();
+            m_runs.clear();
         }
     }
     void Characters(const std::string& text) override
     {
-        if (m_inText)
-            m_current += text;
+        if (!m_inText)
+            return;
+        m_current += text;
+        if (!m_runs.empty() && Above() == "r")
+            m_runs.back().text += text;
     }
 
 private:
     const WorkbookLimits& m_limits;
     std::string m_current;
+    std::vector<TextRun> m_runs;
     bool m_inText = false;
     int m_phonetic = 0;
 };
 
-/// The number formats every spreadsheet knows by number without naming them in the file.
 std::string BuiltInNumberFormat(long long id)
 {
     static const std::unordered_map<long long, std::string> kBuiltIn = {
@@ -438,6 +452,7 @@ private:
         bool bold = false;
         bool underline = false;
         double size = CellFormat().fontSize;
+        std::int32_t colour = -1;
     };
     struct Style
     {
@@ -454,6 +469,18 @@ private:
             font.bold = Flag(value);
         else if (name == "u")
             font.underline = !value || *value != "none";
+        else if (name == "color")
+        {
+            // "FFRRGGBB": the alpha byte first.
+            const std::string* rgb = Find(attributes, "rgb");
+            if (rgb && rgb->size() == 8)
+            {
+                char* end = nullptr;
+                const unsigned long colour = std::strtoul(rgb->c_str() + 2, &end, 16);
+                if (end == rgb->c_str() + 8)
+                    font.colour = static_cast<std::int32_t>(colour);
+            }
+        }
         else if (name == "sz" && value)
         {
             const std::optional<double> size = RealNumber(*value);
@@ -483,6 +510,7 @@ private:
                 format.bold = font.bold;
                 format.underline = font.underline;
                 format.fontSize = font.size;
+                format.fontColour = font.colour;
             }
             format.centred = style.centred;
             format.rotation = style.rotation;
@@ -499,9 +527,10 @@ private:
 class SheetHandler : public PartHandler
 {
 public:
-    SheetHandler(Sheet& sheet, const std::vector<std::string>& strings, const std::vector<CellFormat>& formats,
+    SheetHandler(Sheet& sheet, const SharedStringsHandler& strings, const std::vector<CellFormat>& formats,
                  std::size_t& cellCount, const WorkbookLimits& limits)
-        : m_sheet(sheet), m_strings(strings), m_formats(formats), m_cellCount(cellCount), m_limits(limits)
+        : m_sheet(sheet), m_strings(strings.strings), m_runs(strings.runs), m_formats(formats), m_cellCount(cellCount),
+          m_limits(limits)
     {
     }
 
@@ -521,6 +550,8 @@ protected:
             OpenCell(attributes);
         else if (name == "v" && m_inCell)
             m_target = &m_value;
+        else if (name == "f" && m_inCell)
+            m_target = &m_formula;
         else if (name == "t" && m_inCell && (Above() == "is" || (Above() == "r" && Above(1) == "is")))
             m_target = &m_value;
         else if (name == "col" && Above() == "cols")
@@ -528,7 +559,7 @@ protected:
     }
     void Close(const std::string& name) override
     {
-        if (name == "v" || name == "t")
+        if (name == "v" || name == "t" || name == "f")
             m_target = nullptr;
         else if (name == "c" && m_inCell)
             CloseCell();
@@ -561,6 +592,7 @@ private:
         const std::optional<long long> style = WholeNumber(Find(attributes, "s"));
         m_style = style.value_or(0);
         m_value.clear();
+        m_formula.clear();
         m_inCell = true;
     }
 
@@ -580,6 +612,7 @@ private:
                 throw WorkbookError("a shared string that does not exist: " + m_value);
             cell.kind = Cell::Kind::Text;
             cell.text = m_strings[static_cast<std::size_t>(*index)];
+            cell.runs = m_runs[static_cast<std::size_t>(*index)];
         }
         else if (m_type == "b")
         {
@@ -599,7 +632,10 @@ private:
             cell.kind = Cell::Kind::Number;
             cell.number = *number;
         }
-        if (cell.kind != Cell::Kind::Empty || cell.format != CellFormat())
+        // The file keeps a formula without its "=".
+        if (!m_formula.empty())
+            cell.formula = "=" + m_formula;
+        if (cell.kind != Cell::Kind::Empty || !cell.formula.empty() || cell.format != CellFormat())
             m_sheet.cells[m_position] = std::move(cell);
     }
 
@@ -617,6 +653,7 @@ private:
 
     Sheet& m_sheet;
     const std::vector<std::string>& m_strings;
+    const std::vector<std::vector<TextRun>>& m_runs;
     const std::vector<CellFormat>& m_formats;
     std::size_t& m_cellCount;
     const WorkbookLimits& m_limits;
@@ -626,6 +663,7 @@ private:
     std::string m_type;
     long long m_style = 0;
     std::string m_value;
+    std::string m_formula;
     std::string* m_target = nullptr;
     bool m_inCell = false;
 };
@@ -679,7 +717,7 @@ Workbook ReadWorkbook(const std::string& path, const WorkbookLimits& limits)
             throw WorkbookError("a sheet part is missing: " + found->second.target);
         Sheet sheet;
         sheet.name = entry.name;
-        SheetHandler handler(sheet, strings.strings, styles.formats, cellCount, limits);
+        SheetHandler handler(sheet, strings, styles.formats, cellCount, limits);
         Parse(*bytes, found->second.target, handler);
         if (i == workbookHandler.activeTab)
             workbook.activeSheet = workbook.sheets.size();

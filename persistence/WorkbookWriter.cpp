@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace persistence {
 
@@ -60,6 +61,8 @@ public:
                 format_set_align(made, LXW_ALIGN_CENTER);
             if (format.rotation != 0)
                 format_set_rotation(made, static_cast<int16_t>(format.rotation));
+            if (format.fontColour >= 0)
+                format_set_font_color(made, static_cast<lxw_color_t>(format.fontColour));
             found->second = made;
         }
         return found->second;
@@ -76,12 +79,48 @@ void Check(lxw_error error, const std::string& what)
         throw WorkbookError(what + ": " + lxw_strerror(error));
 }
 
+/// Writes a text of several fonts; false when it has fewer than two pieces worth a font of their own.
+bool WriteRuns(LibraryWorkbook& book, lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Cell& cell,
+               const std::string& where)
+{
+    std::vector<TextRun> runs;
+    for (const TextRun& run : cell.runs)
+        if (!run.text.empty()) // the library refuses empty pieces
+            runs.push_back(run);
+    if (runs.size() < 2)
+        return false;
+    std::vector<lxw_rich_string_tuple> pieces(runs.size());
+    std::vector<lxw_rich_string_tuple*> list;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        CellFormat font = cell.format;
+        font.bold = runs[i].bold;
+        pieces[i].format = book.FormatOf(font);
+        pieces[i].string = runs[i].text.data();
+        list.push_back(&pieces[i]);
+    }
+    list.push_back(nullptr);
+    Check(worksheet_write_rich_string(sheet, row, column, list.data(), book.FormatOf(cell.format)), where);
+    return true;
+}
+
 void WriteCell(LibraryWorkbook& book, lxw_worksheet* sheet, CellPosition position, const Cell& cell)
 {
     const auto row = static_cast<lxw_row_t>(position.row);
     const auto column = static_cast<lxw_col_t>(position.column);
     lxw_format* format = book.FormatOf(cell.format);
     const std::string where = ColumnLetters(position.column) + std::to_string(position.row + 1);
+    if (!cell.formula.empty())
+    {
+        if (cell.kind == Cell::Kind::Number)
+            Check(worksheet_write_formula_num(sheet, row, column, cell.formula.c_str(), format, cell.number), where);
+        else
+            Check(worksheet_write_formula_str(sheet, row, column, cell.formula.c_str(), format, cell.text.c_str()),
+                  where);
+        return;
+    }
+    if (cell.kind == Cell::Kind::Text && WriteRuns(book, sheet, row, column, cell, where))
+        return;
     switch (cell.kind)
     {
     case Cell::Kind::Text:

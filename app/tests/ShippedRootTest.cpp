@@ -19,6 +19,7 @@
 #include "layers/ShpReader.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_ParcelModel.h"
+#include "persistence/Workbook.h"
 #include "processing/TErrorGeometryElement.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
@@ -36,6 +37,7 @@
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
+#include "testsupport/RecordingProcesses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -863,4 +865,35 @@ TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeeps
     for (int i = 0; i < data->ElementsCount(); ++i)
         overlays += data->Get(i)->GetName() == "Překryv";
     EXPECT_EQ(overlays, 1);
+}
+
+TEST_F(ShippedRoot, TheCadastralTaskListsTheParcelsAgainstTheStandMapInAnOpenedWorkbook)
+{
+    testsupport::ScopedRecordingProcesses processes;
+    const std::string file = scene.root + "katastr.vfk";
+    std::ofstream(file, std::ios::binary) << cadastraltest::VfkWriter::TwoParcels().Bytes();
+    const std::string workbook = scene.root + "soupis_parcel.xlsx";
+    // Without the stand map the list names the missing detail lines and writes nothing.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.ImportVFK([[" +
+              file +
+              "]]) == 0)\n"
+              "lesnik.SoupisParcel([[" +
+              workbook + "]])\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{"Vrstva Linií DETailu není definována nebo je prázdná!"});
+    scene.notifier->Clear();
+    EXPECT_FALSE(std::filesystem::exists(workbook));
+
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
+              "assert(lesnik.LesniModel(), \"porostní mapa nevznikla\")\n"
+              "assert(lesnik.SoupisParcel([[" +
+              workbook + "]]))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_TRUE(std::filesystem::exists(workbook));
+    const persistence::Workbook book = persistence::ReadWorkbook(workbook);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].name, "Soupis parcel");
+    ASSERT_EQ(processes->GetStarted().size(), 1u);
+    EXPECT_EQ(processes->GetStarted()[0].arguments.back(), workbook) << "the written workbook is opened";
 }

@@ -4,6 +4,8 @@
 #include "exchange/cadastral/TDGNImport.h"
 #include "exchange/cadastral/TDxfImport.h"
 #include "exchange/cadastral/TExportSHPFile.h"
+#include "exchange/cadastral/TSoupisParcel.h"
+#include "exchange/cadastral/TSoupisTyp.h"
 #include "exchange/cadastral/TTMPTextInterpret.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "kernel/TMevraClasses.h"
@@ -24,4 +26,6 @@ void Cadastral_Initialize()
     RegisterMevraClass(TCreateParcelModelFromISKN::StaticClass());
     RegisterMevraClass(TExportSHPFile::StaticClass());
     RegisterMevraClass(TDxfImport::StaticClass());
+    RegisterMevraClass(TSoupisParcel::StaticClass());
+    RegisterMevraClass(TSoupisTyp::StaticClass());
 }

@@ -162,6 +162,63 @@ TEST(WorkbookFile, WhatIsWrittenReadsBackCellForCell)
     EXPECT_NEAR(read.sheets[0].columnWidths.at(0), 25.5, 1.0) << "the file keeps the width with the cell padding";
 }
 
+TEST(WorkbookFile, FormulasColoursAndTextsOfSeveralFontsReadBack)
+{
+    testsupport::TempFolder folder;
+    Workbook written;
+    written.sheets.resize(1);
+    persistence::Sheet& sheet = written.sheets[0];
+    sheet.name = "Soupis";
+    sheet.Edit({0, 0}) = persistence::FormulaCell("=SUM(B1:B3)", 6.5);
+    sheet.Edit({1, 0}) = persistence::QuotedTextCell("12 a \"b\"");
+    sheet.Edit({2, 0}) = persistence::QuotedTextCell(""); // an empty quoted text still is a formula
+    Cell warning = Text("chyba", {});
+    warning.format.fontColour = 0xFF0000;
+    warning.format.bold = true;
+    sheet.Edit({3, 0}) = warning;
+    Cell mixed = Text("VÝMĚRA / PLOCHA");
+    mixed.runs = {{"VÝMĚRA", true}, {" / PLOCHA", false}};
+    mixed.format.fontSize = 10;
+    sheet.Edit({4, 0}) = mixed;
+    Cell single = Text("jen jeden");
+    single.runs = {{"jen jeden", true}, {"", false}};
+    sheet.Edit({5, 0}) = single;
+
+    persistence::WriteWorkbook(written, folder / "vzorce.xlsx");
+    const Workbook read = ReadWorkbook(folder / "vzorce.xlsx");
+
+    ASSERT_EQ(read.sheets.size(), 1u);
+    const persistence::Sheet& back = read.sheets[0];
+    EXPECT_EQ(back.At({0, 0}), sheet.At({0, 0}));
+    EXPECT_EQ(back.At({1, 0}).formula, "=\"12 a \"\"b\"\"\"");
+    EXPECT_EQ(back.At({1, 0}).text, "12 a \"b\"");
+    EXPECT_EQ(back.At({2, 0}).formula, "=\"\"");
+    EXPECT_EQ(back.At({3, 0}), warning);
+    EXPECT_EQ(back.At({4, 0}), mixed);
+    EXPECT_EQ(back.At({5, 0}).text, "jen jeden");
+    EXPECT_TRUE(back.At({5, 0}).runs.empty()) << "one piece worth a font is a plain text";
+}
+
+TEST(WorkbookCells, FittedColumnsFollowTheLongestShownText)
+{
+    persistence::Sheet sheet;
+    sheet.Edit({0, 0}) = Text("nadpis mimo rozsah fitování");
+    sheet.Edit({1, 0}) = Text("abc");
+    sheet.Edit({2, 0}) = Text("abcdefghij");
+    CellFormat fourPlaces;
+    fourPlaces.numberFormat = "0.0000";
+    sheet.Edit({1, 1}) = Number(12.5, fourPlaces); // shows "12.5000"
+    CellFormat upright;
+    upright.rotation = 90;
+    sheet.Edit({1, 2}) = Text("dlouhý svislý nadpis", upright);
+    sheet.columnWidths[3] = 7; // nothing to show: kept
+    sheet.FitColumns(0, 3, 1, 2);
+    EXPECT_DOUBLE_EQ(sheet.columnWidths.at(0), 11.0);
+    EXPECT_DOUBLE_EQ(sheet.columnWidths.at(1), 8.0);
+    EXPECT_DOUBLE_EQ(sheet.columnWidths.at(2), 3.0) << "upright text needs only a line's height across";
+    EXPECT_DOUBLE_EQ(sheet.columnWidths.at(3), 7.0);
+}
+
 TEST(WorkbookFile, AFailedWriteLeavesTheOldFileAndNoScratch)
 {
     testsupport::TempFolder folder;
@@ -223,7 +280,9 @@ TEST(WorkbookFile, SharedAndInlineStringsNumbersBooleansAndFormulaResults)
     EXPECT_EQ(sheet.At({1, 2}).kind, Cell::Kind::Boolean);
     EXPECT_EQ(sheet.At({1, 2}).number, 0.0);
     EXPECT_EQ(sheet.At({1, 3}), Number(1500));
-    EXPECT_EQ(sheet.At({1, 4}), Text("xx"));
+    Cell joined = Text("xx");
+    joined.formula = "=A2&A2";
+    EXPECT_EQ(sheet.At({1, 4}), joined) << "a formula keeps its text and its computed value";
     EXPECT_EQ(sheet.At({1, 5}), Text("#DIV/0!"));
     EXPECT_EQ(sheet.At({2, 0}), Number(3)) << "a row without a number follows the one before";
 }
