@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+namespace editing {
+
+/// The sans font of the monitors' labels: metric-compatible with the one the panels were laid out for, so texts
+/// keep their widths.
+QFont MonitorFont();
+
+/// A label of the monitor fonts at (x, y), `width` wide (its text's width when 0), showing `text`.
+QLabel* NewMonitorLabel(QWidget* parent, const char* name, int x, int y, int width, const QString& text);
+
+} // namespace editing
