@@ -6,6 +6,7 @@
 #include "devices/JtskConversion.h"
 #include "editing/MonitorWidgets.h"
 #include "editing/ViewTools.h"
+#include "kernel/NumberText.h"
 #include "kernel/PictureFormat.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
@@ -241,13 +242,18 @@ void TScaleMonitor_Frame::ApplyScale(const char* property, const QComboBox* box)
     TPageProjection* projection = device ? device->GetProjection() : nullptr;
     if (!projection)
         return;
-    try
+    const std::string text = box->currentText().trimmed().toStdString();
+    // Written by name as a script would; a text that is no positive number would leave a view at scale 0, which
+    // shows nothing and cannot be zoomed from: the projection then stays as it was. The view redraws either way.
+    if (kernel::StringIsFloat(text) && kernel::StrToExtended(text) > 0)
     {
-        // A text that is no number leaves the projection as it was; the view is redrawn all the same.
-        SetPropStringByName(projection, property, box->currentText().toStdString());
-    }
-    catch (...)
-    {
+        try
+        {
+            SetPropStringByName(projection, property, text);
+        }
+        catch (...)
+        {
+        }
     }
     editing::PostViewChanged(*tool);
 }
