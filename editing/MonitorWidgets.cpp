@@ -1,6 +1,11 @@
 #include "editing/MonitorWidgets.h"
 
+#include "shell/TExtendedFormTool.h"
+#include "shell/TExtendedMevra_Form.h"
+#include "shell/TMevraFrame.h"
+
 #include <QLabel>
+#include <QStatusBar>
 
 namespace editing {
 
@@ -23,6 +28,25 @@ QLabel* NewMonitorLabel(QWidget* parent, const char* name, int x, int y, int wid
     else
         label->adjustSize();
     return label;
+}
+
+void DockInWindow(TMevraFrame& monitor)
+{
+    QWidget* frame = monitor.GetFrame();
+    if (!frame || frame->parentWidget())
+        return;
+    auto* window = monitor.FindClassInOwners<TExtendedFormTool>();
+    if (!window)
+        return;
+    if (!monitor.GetDevice())
+        monitor.SetDevice(window->GetDevice());
+    TExtendedMevra_Form* form = window->GetExtendedForm();
+    if (QStatusBar* bar = form ? form->GetStatusBarControl() : nullptr)
+    {
+        frame->setFixedSize(frame->size());
+        bar->addPermanentWidget(frame);
+        frame->show();
+    }
 }
 
 } // namespace editing

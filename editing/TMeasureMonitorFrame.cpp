@@ -75,6 +75,7 @@ void TMeasureMonitorFrame::Show(const std::string& caption, const std::string& f
 
 void TMeasureMonitorFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
+    editing::DockInWindow(*this);
     TMevraFrame::HandleMessage(msg, handled);
     if (handled || !msg)
         return;

@@ -154,6 +154,12 @@ void TCoordMonitorFrame::CreateFrame()
     KeepFrame(*this, new TCoordMonitor_Frame());
 }
 
+void TCoordMonitorFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    editing::DockInWindow(*this);
+    TMevraFrame::HandleMessage(msg, handled);
+}
+
 TCoordMonitor_Frame* TCoordMonitorFrame::GetMonitorFrame() const
 {
     return dynamic_cast<TCoordMonitor_Frame*>(GetFrame());
@@ -261,6 +267,12 @@ void TScaleMonitor_Frame::ApplyScale(const char* property, const QComboBox* box)
 void TScaleMonitorFrame::CreateFrame()
 {
     KeepFrame(*this, new TScaleMonitor_Frame());
+}
+
+void TScaleMonitorFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    editing::DockInWindow(*this);
+    TMevraFrame::HandleMessage(msg, handled);
 }
 
 TScaleMonitor_Frame* TScaleMonitorFrame::GetMonitorFrame() const

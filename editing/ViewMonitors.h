@@ -40,6 +40,8 @@ public:
     QUORDA_ELEMENT_CLASS(TCoordMonitorFrame)
 
     void CreateFrame() override;
+    /// Docks in the window first.
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;
     void on_tm_DragOver(TMevraMessage*& msg, bool& handled) override;
 
@@ -90,6 +92,8 @@ public:
     QUORDA_ELEMENT_CLASS(TScaleMonitorFrame)
 
     void CreateFrame() override;
+    /// Docks in the window first.
+    void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     /// Both boxes show the projection's values; nothing without a device.
     void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;
 

@@ -8,8 +8,13 @@
 #include "dunel/TDunelElement.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TMeasureMonitorFrame.h"
+#include "editing/TMeasureTool.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/ViewMonitors.h"
+#include "editing/ViewTools.h"
+#include "kernel/PictureFormat.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
 #include "kernel/MessageDispatch.h"
@@ -41,6 +46,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -181,7 +187,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
                                                   "Kontroly", "Katastr", "Zpracování"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
-    EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
+    EXPECT_EQ(window->GetTaskTools()->Actions().size(), 13u) << "its actions fill the task tools";
 }
 
 TEST_F(ShippedRoot, EveryMainMenuItemRunsWithoutAnErrorOrAMissingScript)
@@ -362,6 +368,75 @@ TEST_F(ShippedRoot, ThePropertiesToolShowsTheMapElementUnderTheClick)
     const std::vector<TObjectPropertyEditor*> editors = PropertyEditors(*tool);
     ASSERT_EQ(editors.size(), before + 1) << "the click opens the property editor";
     EXPECT_EQ(editors.back()->GetInput(), stand) << "on the stand under the click, not on the whole map";
+}
+
+TEST_F(ShippedRoot, TheMeasuringToolsAndTheMonitorsFollowTheMouseInTheMapWindow)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* monitors = dynamic_cast<TTechnology*>(window->GetToolByName("MONITORS"));
+    ASSERT_NE(monitors, nullptr);
+    auto* coordinates = dynamic_cast<TCoordMonitorFrame*>(monitors->GetToolByName("SOURADNICE"));
+    auto* scale = dynamic_cast<TScaleMonitorFrame*>(monitors->GetToolByName("MERITKO"));
+    auto* measure = dynamic_cast<TMeasureMonitorFrame*>(monitors->GetToolByName("MERENI"));
+    ASSERT_TRUE(coordinates && scale && measure);
+
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    TMevraAction* length = ActionCaptioned(window->GetTaskTools()->Actions(), "Měření délky");
+    ASSERT_NE(length, nullptr);
+    Trigger(length);
+    auto* tool = dynamic_cast<TMeasureLengthTool*>(window->GetActiveTool());
+    ASSERT_NE(tool, nullptr) << "the measuring tool stays chosen in the map window";
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    // The monitors sit in the window's status bar and follow the mouse.
+    const QPoint first(w / 4, h / 4);
+    QTest::mouseMove(form->GetImage(), first);
+    Pump();
+    ASSERT_NE(coordinates->GetMonitorFrame(), nullptr);
+    EXPECT_NE(coordinates->GetMonitorFrame()->parentWidget(), nullptr);
+    const TDoubleCoord at = window->GetProjection()->GetModelPoint(first.x(), first.y());
+    EXPECT_EQ(coordinates->GetMonitorFrame()->l_X->text().toStdString(), kernel::FormatFloat("0.##", at.X));
+    EXPECT_EQ(coordinates->GetMonitorFrame()->l_Y->text().toStdString(), kernel::FormatFloat("0.##", at.Y));
+    const double denominator = window->GetProjection()->GetScale();
+    EXPECT_EQ(scale->GetMonitorFrame()->ed_Scale->currentText().toStdString(),
+              kernel::FormatFloat(denominator >= 100 ? "0" : "0.##", denominator));
+
+    // Two clicks measure their distance; the monitor shows it, a right click writes it to the status line.
+    const QPoint second(w / 2, h / 2);
+    std::vector<TDoubleCoord> clicked;
+    for (const QPoint& pixel : {first, second})
+    {
+        clicked.push_back(window->GetProjection()->GetModelPoint(pixel.x(), pixel.y()));
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    const double distance = std::hypot(clicked[1].X - clicked[0].X, clicked[1].Y - clicked[0].Y);
+    EXPECT_NEAR(tool->GetLength(), distance, 1e-6);
+    EXPECT_EQ(measure->GetShownText(), "Délka: " + kernel::FormatFloat("0.00", distance) + " m");
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, second);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Délka %.2f m, poslední úsek %.2f m", distance, distance);
+    EXPECT_EQ(window->GetText(), expected);
+    ASSERT_NE(tool->GetPointList(), nullptr);
+    EXPECT_EQ(tool->GetPointList()->GetCoordsCount(), 0) << "a new measurement starts";
+
+    // The zoom window centres the map on a click.
+    TMevraAction* zoom = ActionCaptioned(window->GetTaskTools()->Actions(), "Výřez");
+    ASSERT_NE(zoom, nullptr);
+    Trigger(zoom);
+    ASSERT_NE(dynamic_cast<TStandardViewer*>(window->GetActiveTool()), nullptr);
+    const TDoubleCoord centre = window->GetProjection()->GetModelPoint(w / 3, h / 3);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, QPoint(w / 3, h / 3));
+    Pump();
+    EXPECT_NEAR(window->GetProjection()->GetCenter_X(), centre.X, 1e-6);
+    EXPECT_NEAR(window->GetProjection()->GetCenter_Y(), centre.Y, 1e-6);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
 TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
