@@ -66,8 +66,13 @@ TGeometryList_Form::TGeometryList_Form()
     move(504, 175);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    QObject::connect(List, &QListWidget::currentItemChanged, this,
-                     [this](QListWidgetItem* current, QListWidgetItem*) { ListSelectItem(current); });
+    // Selection, not the current item: the list makes its first entry current without selecting it, and a click
+    // on that entry must still zoom.
+    QObject::connect(List, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = List->selectedItems();
+        if (!selected.isEmpty())
+            ListSelectItem(selected.front());
+    });
     QObject::connect(b_1, &QPushButton::clicked, this, [this] { ButtonClick(0); });
     QObject::connect(b_2, &QPushButton::clicked, this, [this] { ButtonClick(1); });
 }

@@ -17,6 +17,7 @@
 #include "kernel/PictureFormat.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
+#include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TTechnology.h"
@@ -25,6 +26,7 @@
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "processing/TErrorGeometryElement.h"
+#include "processing/TGeometryListForm.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
@@ -47,6 +49,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -616,6 +619,36 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     ASSERT_FALSE(corners.empty()) << "stand groups have corners sharper than 91°";
     for (const TErrorGeometryElement* corner : corners)
         EXPECT_TRUE(corner->HasPosition()) << "each sharp corner is marked at its vertex";
+
+    // Kontroly → Seznam chyb lists the corners in a window over the map; choosing one brings the map to it.
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Kontroly"));
+    TMevraAction* list = ActionCaptioned(window->GetTaskTools()->Actions(), "Seznam chyb");
+    ASSERT_NE(list, nullptr);
+    Trigger(list);
+    TGeometryListForm* lister = nullptr;
+    for (int i = 0; i < tool->ToolsCount(); ++i)
+        if (auto* candidate = dynamic_cast<TGeometryListForm*>(tool->GetTool(i)))
+            lister = candidate;
+    ASSERT_NE(lister, nullptr);
+    TGeometryList_Form* listForm = lister->GetListForm();
+    ASSERT_NE(listForm, nullptr);
+    EXPECT_TRUE(listForm->isVisible());
+    ASSERT_EQ(listForm->List->count(), static_cast<int>(corners.size()));
+    EXPECT_EQ(listForm->List->item(0)->text().toStdString(), "1. Kontrola úhlů");
+    const TDoubleRect whole = window->GetProjection()->GetModelView();
+    listForm->List->setCurrentRow(0);
+    Pump();
+    const TDoubleRect view = window->GetProjection()->GetModelView();
+    const TElement* first = listForm->ElementAt(0);
+    auto* marked = dynamic_cast<const TErrorGeometryElement*>(first);
+    ASSERT_NE(marked, nullptr);
+    const TDoubleRect extent = marked->GetRect()->GetDoubleRect();
+    EXPECT_LE(view.MinX, extent.MinX);
+    EXPECT_GE(view.MaxX, extent.MaxX);
+    // The fault shares its stand's geometry: the view fits that stand, well inside the project's view.
+    EXPECT_LT(view.MaxX - view.MinX, (whole.MaxX - whole.MinX) / 2) << "the view comes close to the fault";
+    listForm->close();
+    Pump();
 
     // A layer of lines with two vertices 5 cm apart, as a digitizer leaves them.
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
