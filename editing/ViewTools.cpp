@@ -95,17 +95,20 @@ void TStandardViewer::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)
 void TStandardViewer::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
 {
     auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    const bool left = mouse && mouse->GetButton() == kLeftButton;
+    // The press corner is taken before pending messages run: the drag that follows may already wait among them.
+    if (left)
+    {
+        m_x1 = m_x2 = mouse->GetX();
+        m_y1 = m_y2 = mouse->GetY();
+        m_shown = false;
+    }
     kernel::Alive self(this);
     kernel::PumpMessages();
     if (!self)
         return;
     PostMsgToOwners(kBreak);
-    if (!mouse || mouse->GetButton() != kLeftButton)
-        return;
-    m_x1 = m_x2 = mouse->GetX();
-    m_y1 = m_y2 = mouse->GetY();
-    m_shown = false;
-    handled = true;
+    handled = left;
 }
 
 void TStandardViewer::on_tm_StartDrag(TMevraMessage*&, bool& handled)

@@ -43,6 +43,7 @@
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
+#include "testsupport/qt/GraphicWindowProbes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -439,6 +440,62 @@ TEST_F(ShippedRoot, TheMeasuringToolsAndTheMonitorsFollowTheMouseInTheMapWindow)
     Pump();
     EXPECT_NEAR(window->GetProjection()->GetCenter_X(), centre.X, 1e-6);
     EXPECT_NEAR(window->GetProjection()->GetCenter_Y(), centre.Y, 1e-6);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheViewToolsZoomToADraggedRectangleAndPanTheMap)
+{
+    using graphic_window_probes::SendMouse;
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    TMevraImage* image = form->GetImage();
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const auto drag = [&](QPoint from, QPoint to) {
+        SendMouse(image, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, from + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        Pump();
+    };
+
+    // A rectangle dragged from the lower right to the upper left becomes the view.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Výřez"));
+    ASSERT_NE(dynamic_cast<TStandardViewer*>(window->GetActiveTool()), nullptr);
+    const TDoubleRect before = window->GetProjection()->GetModelView();
+    const QPoint corner1(w / 2, h / 2);
+    const QPoint corner2(w / 4, h / 4);
+    const TDoubleRect wanted = window->GetProjection()->GetModelRect(corner2.x(), corner2.y(), corner1.x(), corner1.y());
+    drag(corner1, corner2);
+    const TDoubleRect zoomed = window->GetProjection()->GetModelView();
+    // Within a pixel of the new view: the fit rounds the page to whole pixels.
+    const double pixel = (zoomed.MaxX - zoomed.MinX) / w;
+    EXPECT_LE(zoomed.MinX, wanted.MinX + pixel);
+    EXPECT_GE(zoomed.MaxX, wanted.MaxX - pixel);
+    EXPECT_LE(zoomed.MinY, wanted.MinY + pixel);
+    EXPECT_GE(zoomed.MaxY, wanted.MaxY - pixel);
+    EXPECT_LT(zoomed.MaxX - zoomed.MinX, (before.MaxX - before.MinX) / 2);
+
+    // The pan moves the view's centre against the drag: 40 pixels to the right is 40 pixels of map to the west.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Posun"));
+    ASSERT_NE(dynamic_cast<TShiftImage*>(window->GetActiveTool()), nullptr);
+    const double centreX = window->GetProjection()->GetCenter_X();
+    const double centreY = window->GetProjection()->GetCenter_Y();
+    const double forty = window->GetProjection()->GetModelLength(40);
+    // The first drag-over anchors the picture: the drag runs from (w / 2, h / 2) to (w / 2 + 40, h / 2).
+    SendMouse(image, QEvent::MouseButtonPress, {w / 2 - 2, h / 2}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2 - 1, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2 + 20, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2 + 40, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseButtonRelease, {w / 2 + 40, h / 2}, Qt::LeftButton, Qt::NoButton);
+    Pump();
+    EXPECT_NEAR(window->GetProjection()->GetCenter_X(), centreX - forty, 1e-6);
+    EXPECT_NEAR(window->GetProjection()->GetCenter_Y(), centreY, 1e-6);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
