@@ -39,8 +39,7 @@ double LeadingNumber(const std::string& text)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TMeasureMonitorFrame, TMevraFrame, kMeasureMonitorProperties);
 
-TMeasureMonitor_FRAME::TMeasureMonitor_FRAME(QWidget* parent)
-    : TMevra_Frame(parent)
+TMeasureMonitor_FRAME::TMeasureMonitor_FRAME(QWidget* parent) : TMevra_Frame(parent)
 {
     setObjectName(QStringLiteral("MeasureMonitor_FRAME"));
     resize(104, 18);
@@ -62,8 +61,7 @@ std::string TMeasureMonitorFrame::GetShownText() const
     return frame && frame->l_Text ? frame->l_Text->text().toStdString() : std::string();
 }
 
-void TMeasureMonitorFrame::Show(const std::string& caption, const std::string& format, double value,
-                                const char* unit)
+void TMeasureMonitorFrame::Show(const std::string& caption, const std::string& format, double value, const char* unit)
 {
     auto* frame = dynamic_cast<TMeasureMonitor_FRAME*>(GetFrame());
     if (!frame || !frame->l_Text)

@@ -31,7 +31,7 @@ constexpr kernel::PropInfo kCoordMonitorProperties[] = {
 
 /// Shown for a position that the conversion to WGS84 refuses.
 const QString kNoValue = QStringLiteral("—");
-constexpr const char* kScaleItems[] = {"100",   "1000",  "2000",   "2500",   "5000",
+constexpr const char* kScaleItems[] = {"100",   "1000",  "2000",  "2500",   "5000",
                                        "10000", "25000", "50000", "100000", "1000000"};
 /// A check mark in place of the picture font's glyph.
 const QString kCheckMark = QStringLiteral("✓");
@@ -101,8 +101,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TScaleMonitorFrame, TMevraFrame);
 
 // --- Coordinates ---
 
-TCoordMonitor_Frame::TCoordMonitor_Frame(QWidget* parent)
-    : TMevra_Frame(parent)
+TCoordMonitor_Frame::TCoordMonitor_Frame(QWidget* parent) : TMevra_Frame(parent)
 {
     setObjectName(QStringLiteral("CoordMonitor_Frame"));
     resize(181, 18);
@@ -217,8 +216,7 @@ void TCoordMonitorFrame::ShowPosition(TMevraMessage* msg)
 
 // --- Scale ---
 
-TScaleMonitor_Frame::TScaleMonitor_Frame(QWidget* parent)
-    : TMevra_Frame(parent)
+TScaleMonitor_Frame::TScaleMonitor_Frame(QWidget* parent) : TMevra_Frame(parent)
 {
     setObjectName(QStringLiteral("ScaleMonitor_Frame"));
     resize(230, 21);

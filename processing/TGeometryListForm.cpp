@@ -90,8 +90,8 @@ void TGeometryList_Form::Fill(TElement* entity)
     for (int i = 0; i < children->ElementsCount(); ++i)
     {
         TElement* child = children->Get(i);
-        auto* item = new QListWidgetItem(QString::number(i + 1) + QStringLiteral(".") +
-                                         QString::fromStdString(m_itemText));
+        auto* item =
+            new QListWidgetItem(QString::number(i + 1) + QStringLiteral(".") + QString::fromStdString(m_itemText));
         m_rows.emplace_back(child);
         List->addItem(item);
     }
@@ -123,8 +123,8 @@ void TGeometryList_Form::ListSelectItem(QListWidgetItem* item)
         return;
     TRectangle* rect = frame->GetRect();
     const TDoubleRect extent = rect->GetDoubleRect();
-    frame->SetByDoubleRect(TDoubleRect{extent.MinX - kMargin, extent.MinY - kMargin, extent.MaxX + kMargin,
-                                       extent.MaxY + kMargin});
+    frame->SetByDoubleRect(
+        TDoubleRect{extent.MinX - kMargin, extent.MinY - kMargin, extent.MaxX + kMargin, extent.MaxY + kMargin});
     window->SetElementForProjection(frame.get());
     kernel::Alive alive(window);
     kernel::PumpMessages();

@@ -14,12 +14,12 @@
 #include "editing/TSimpleGraphicEditor.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
-#include "kernel/PictureFormat.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
 #include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PictureFormat.h"
 #include "kernel/TTechnology.h"
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
@@ -40,7 +40,6 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
-#include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/qt/GraphicWindowProbes.h"
@@ -278,9 +277,8 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data",      "LesniMapa", "Editace",
-                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr",
-                                        "Zpracovani"};
+    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",   "Vystupy",
+                                        "Pristroje",  "Kontroly", "Katastr",   "Zpracovani"};
     return names[info.index];
 }
 
@@ -469,7 +467,8 @@ TEST_F(ShippedRoot, TheViewToolsZoomToADraggedRectangleAndPanTheMap)
     const TDoubleRect before = window->GetProjection()->GetModelView();
     const QPoint corner1(w / 2, h / 2);
     const QPoint corner2(w / 4, h / 4);
-    const TDoubleRect wanted = window->GetProjection()->GetModelRect(corner2.x(), corner2.y(), corner1.x(), corner1.y());
+    const TDoubleRect wanted =
+        window->GetProjection()->GetModelRect(corner2.x(), corner2.y(), corner1.x(), corner1.y());
     drag(corner1, corner2);
     const TDoubleRect zoomed = window->GetProjection()->GetModelView();
     // Within a pixel of the new view: the fit rounds the page to whole pixels.
@@ -828,8 +827,8 @@ TEST_F(ShippedRoot, TheLayerChecksFindABorderWithoutItsLineANearMissAndNoSharpNo
     for (const TErrorGeometryElement* error : ShownErrors())
         found.push_back(error->GetOwnerEntity(0)->GetName() + ": " + error->GetName());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"Chybějící plochy:  Are: 20000",
-                                               "Hranice bez linií: TErrorGeometryElement"}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"Chybějící plochy:  Are: 20000", "Hranice bez linií: TErrorGeometryElement"}));
 
     // Kontroly → Přiblížení linií: the near miss, on both lines, also when checked again.
     for (int run = 0; run < 2; ++run)
@@ -894,8 +893,11 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefil
     std::ofstream(file, std::ios::binary) << drawing.Finished();
     const std::string folder = scene.root + "shp";
     RunScript("local lesnik = require(\"Lesnik\")\n"
-              "assert(lesnik.ImportDXF([[" + file + "]]) == 2)\n"
-              "assert(lesnik.ExportSHP([[" + folder + "]]) > 0)\n");
+              "assert(lesnik.ImportDXF([[" +
+              file +
+              "]]) == 2)\n"
+              "assert(lesnik.ExportSHP([[" +
+              folder + "]]) > 0)\n");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     const std::string shp = folder + "/Linie DXF.shp";
     ASSERT_TRUE(std::filesystem::exists(shp));
@@ -956,8 +958,8 @@ TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeeps
     for (double left : {x, x + 100})
     {
         auto* area = kernel::NewElement<TAreaElement>();
-        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
-                 {left, y}, {left, y + 100}, {left + 100, y + 100}, {left + 100, y}})
+        for (const auto& [px, py] :
+             std::vector<std::pair<double, double>>{{left, y}, {left, y + 100}, {left + 100, y + 100}, {left + 100, y}})
             area->AddXY(px, py);
         area->RecalculateRect();
         area->SetAbsRefX(left + 50);

@@ -84,8 +84,7 @@ struct KillerWorld
 class AnsweringDialogs : public platform::HeadlessDialogs
 {
 public:
-    explicit AnsweringDialogs(std::optional<std::int32_t> answer, std::int32_t* seen)
-        : m_answer(answer), m_seen(seen)
+    explicit AnsweringDialogs(std::optional<std::int32_t> answer, std::int32_t* seen) : m_answer(answer), m_seen(seen)
     {
     }
     std::optional<std::int32_t> PickColor(std::int32_t initial) override
@@ -130,7 +129,9 @@ TEST(TAllElementKiller, ABaseClassTakesItsSubclassesAndAnUnknownOneNothing)
     const Case cases[] = {
         {"TGeometry", {}, "Bylo odstraněno celkem 3 elementů"},
         {"TPolyElement", {"TPointElement"}, "Bylo odstraněno celkem 2 elementů"},
-        {"TNoSuchElement", {"TPolyLineElement", "TPointElement", "TPolyLineElement"}, "Bylo odstraněno celkem 0 elementů"},
+        {"TNoSuchElement",
+         {"TPolyLineElement", "TPointElement", "TPolyLineElement"},
+         "Bylo odstraněno celkem 0 elementů"},
     };
     for (const Case& c : cases)
     {

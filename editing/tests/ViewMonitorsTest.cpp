@@ -145,7 +145,8 @@ TEST(TScaleMonitorFrame, ShowsTheScaleRoundedByItsSize)
     EXPECT_EQ(frame->ed_VirtualScale->itemText(9).toStdString(), "1000000");
     EXPECT_EQ(frame->ed_Scale->toolTip().toStdString(), "Měřítko");
     EXPECT_EQ(frame->BitBtn2->toolTip().toStdString(), "Potvrzení změny virtuálního měřítka");
-    const std::vector<std::pair<double, std::string>> cases = {{250.4, "250"}, {12.5, "12,5"}, {100, "100"}, {99.999, "100"}};
+    const std::vector<std::pair<double, std::string>> cases = {
+        {250.4, "250"}, {12.5, "12,5"}, {100, "100"}, {99.999, "100"}};
     for (const auto& [scale, shown] : cases)
     {
         scene.scene.device->GetProjection()->SetScale(scale);

@@ -63,7 +63,10 @@ public:
     {
         return Deliver(kernel::NewElement<TMevraMouseEvent>(code, scene.window, tool, 0, button, x, y, 1));
     }
-    bool Key(std::uint16_t key) { return Deliver(kernel::NewElement<TMevraKeyEvent>(tm_KeyDown, scene.window, tool, 0, key)); }
+    bool Key(std::uint16_t key)
+    {
+        return Deliver(kernel::NewElement<TMevraKeyEvent>(tm_KeyDown, scene.window, tool, 0, key));
+    }
     /// A drag as the window delivers it: press, start, the moves, drop, end (no release after a drag).
     void Drag(const std::vector<std::pair<int, int>>& path)
     {
@@ -90,8 +93,8 @@ public:
 
 bool SameRect(const TDoubleRect& a, const TDoubleRect& b)
 {
-    return std::abs(a.MinX - b.MinX) < 1e-9 && std::abs(a.MinY - b.MinY) < 1e-9 &&
-           std::abs(a.MaxX - b.MaxX) < 1e-9 && std::abs(a.MaxY - b.MaxY) < 1e-9;
+    return std::abs(a.MinX - b.MinX) < 1e-9 && std::abs(a.MinY - b.MinY) < 1e-9 && std::abs(a.MaxX - b.MaxX) < 1e-9 &&
+           std::abs(a.MaxY - b.MaxY) < 1e-9;
 }
 
 } // namespace
@@ -273,8 +276,8 @@ TEST(TShiftImage, OtherDevicesAreNotPanned)
     scene.window->AddTool(tool);
     tool->SetDevice(device);
     const double centerX = device->GetProjection()->GetCenter_X();
-    for (auto [code, x] : std::vector<std::pair<int, int>>{{tm_StartDrag, 0}, {tm_DragOver, 10}, {tm_DragOver, 30},
-                                                           {tm_DragDrop, 30}, {tm_EndDrag, 30}})
+    for (auto [code, x] : std::vector<std::pair<int, int>>{
+             {tm_StartDrag, 0}, {tm_DragOver, 10}, {tm_DragOver, 30}, {tm_DragDrop, 30}, {tm_EndDrag, 30}})
     {
         TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, tool, 0, 0, x, 10, 1);
         bool handled = false;
