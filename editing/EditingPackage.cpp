@@ -1,12 +1,17 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/ElementKillers.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TLineDialog.h"
+#include "editing/TMeasureMonitorFrame.h"
+#include "editing/TMeasureTool.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/ViewMonitors.h"
+#include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
@@ -36,4 +41,16 @@ void Editing_Initialize()
     RegisterMevraClass(TSimpleLineDialog::StaticClass());
     RegisterMevraClass(TLineDialog::StaticClass());
     RegisterMevraClass(TDunelLineDialog::StaticClass());
+    // The measuring base (TMeasureTool) is a base only.
+    RegisterMevraClass(TMeasureLengthTool::StaticClass());
+    RegisterMevraClass(TMeasureAreaTool::StaticClass());
+    RegisterMevraClass(TMeasureMonitorFrame::StaticClass());
+    RegisterMevraClass(TStandardViewer::StaticClass());
+    RegisterMevraClass(TShiftImage::StaticClass());
+    RegisterMevraClass(TCoordMonitorFrame::StaticClass());
+    RegisterMevraClass(TScaleMonitorFrame::StaticClass());
+    RegisterMevraClass(TAllElementKiller::StaticClass());
+    RegisterMevraClass(TSelectElementKiller::StaticClass());
+    RegisterMevraClass(TMevra_ColorDialog::StaticClass());
+    RegisterMevraClass(TTestControlTool::StaticClass());
 }

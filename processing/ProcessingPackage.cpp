@@ -21,6 +21,7 @@
 #include "processing/TErrorGeometryElement.h"
 #include "processing/TErrorGeometryElementInterpret.h"
 #include "processing/TGeometricChecks.h"
+#include "processing/TGeometryListForm.h"
 #include "processing/TIntegerPropertyFilter.h"
 #include "processing/TLineApproachChecks.h"
 #include "processing/TLineAreaChecks.h"
@@ -97,4 +98,6 @@ void Processing_Initialize()
     // The hatching layers: the repair and the first storey.
     RegisterMevraClass(TRepairSRF::StaticClass());
     RegisterMevraClass(TCreate1VSLayer::StaticClass());
+    // The list of a check's findings that zooms to each.
+    RegisterMevraClass(TGeometryListForm::StaticClass());
 }

@@ -5,11 +5,10 @@
 #include "device/TPageProjection.h"
 #include "kernel/MessagePump.h"
 #include "shell/GraphicWindowSupport.h"
+#include "shell/RubberRectangle.h"
 
 namespace {
 
-constexpr graphics::Color kRubberColor = 0x008000; // green
-constexpr std::int32_t kRubberWidth = 3;
 /// A rectangle no larger than this each way is a click.
 constexpr std::int32_t kClickSize = 2;
 constexpr std::uint8_t kLeftButton = 0;
@@ -57,11 +56,7 @@ void TViewer::DrawRubber()
     TDevice* device = GetDevice();
     if (!device)
         return;
-    device->MoveToDevice(m_left, m_top);
-    device->LineToDevice(m_right, m_top);
-    device->LineToDevice(m_right, m_bottom);
-    device->LineToDevice(m_left, m_bottom);
-    device->LineToDevice(m_left, m_top);
+    shell::DrawPixelRectangle(device, m_left, m_top, m_right, m_bottom);
     m_rubberShown = !m_rubberShown;
     PostMsgToOwners(shell::kRefreshImage);
 }
@@ -80,7 +75,7 @@ void TViewer::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
     // The click that activates the window starts no rectangle: its release would not take it away.
     if (!mouse->GetWindowActive())
         return;
-    shell::SetPen(GetDevice(), static_cast<int>(graphics::PenMode::pmXor), kRubberColor, kRubberWidth);
+    shell::SetRubberPen(GetDevice());
     m_left = m_right = mouse->GetX();
     m_top = m_bottom = mouse->GetY();
     m_rubberShown = false;

@@ -8,12 +8,18 @@
 #include "dunel/TDunelElement.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TMeasureMonitorFrame.h"
+#include "editing/TMeasureTool.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/ViewMonitors.h"
+#include "editing/ViewTools.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
+#include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PictureFormat.h"
 #include "kernel/TTechnology.h"
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
@@ -21,6 +27,7 @@
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "persistence/Workbook.h"
 #include "processing/TErrorGeometryElement.h"
+#include "processing/TGeometryListForm.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
@@ -34,15 +41,17 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
-#include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/RecordingProcesses.h"
+#include "testsupport/qt/GraphicWindowProbes.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -183,7 +192,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
                                                   "Kontroly", "Katastr", "Zpracování"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
-    EXPECT_EQ(window->GetTaskTools()->Actions().size(), 8u) << "its actions fill the task tools";
+    EXPECT_EQ(window->GetTaskTools()->Actions().size(), 13u) << "its actions fill the task tools";
 }
 
 TEST_F(ShippedRoot, EveryMainMenuItemRunsWithoutAnErrorOrAMissingScript)
@@ -270,9 +279,8 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data",      "LesniMapa", "Editace",
-                                        "Vystupy",    "Pristroje", "Kontroly",  "Katastr",
-                                        "Zpracovani"};
+    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",   "Vystupy",
+                                        "Pristroje",  "Kontroly", "Katastr",   "Zpracovani"};
     return names[info.index];
 }
 
@@ -364,6 +372,132 @@ TEST_F(ShippedRoot, ThePropertiesToolShowsTheMapElementUnderTheClick)
     const std::vector<TObjectPropertyEditor*> editors = PropertyEditors(*tool);
     ASSERT_EQ(editors.size(), before + 1) << "the click opens the property editor";
     EXPECT_EQ(editors.back()->GetInput(), stand) << "on the stand under the click, not on the whole map";
+}
+
+TEST_F(ShippedRoot, TheMeasuringToolsAndTheMonitorsFollowTheMouseInTheMapWindow)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* monitors = dynamic_cast<TTechnology*>(window->GetToolByName("MONITORS"));
+    ASSERT_NE(monitors, nullptr);
+    auto* coordinates = dynamic_cast<TCoordMonitorFrame*>(monitors->GetToolByName("SOURADNICE"));
+    auto* scale = dynamic_cast<TScaleMonitorFrame*>(monitors->GetToolByName("MERITKO"));
+    auto* measure = dynamic_cast<TMeasureMonitorFrame*>(monitors->GetToolByName("MERENI"));
+    ASSERT_TRUE(coordinates && scale && measure);
+
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    TMevraAction* length = ActionCaptioned(window->GetTaskTools()->Actions(), "Měření délky");
+    ASSERT_NE(length, nullptr);
+    Trigger(length);
+    auto* tool = dynamic_cast<TMeasureLengthTool*>(window->GetActiveTool());
+    ASSERT_NE(tool, nullptr) << "the measuring tool stays chosen in the map window";
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    // The monitors sit in the window's status bar and follow the mouse.
+    const QPoint first(w / 4, h / 4);
+    QTest::mouseMove(form->GetImage(), first);
+    Pump();
+    ASSERT_NE(coordinates->GetMonitorFrame(), nullptr);
+    EXPECT_NE(coordinates->GetMonitorFrame()->parentWidget(), nullptr);
+    const TDoubleCoord at = window->GetProjection()->GetModelPoint(first.x(), first.y());
+    EXPECT_EQ(coordinates->GetMonitorFrame()->l_X->text().toStdString(), kernel::FormatFloat("0.##", at.X));
+    EXPECT_EQ(coordinates->GetMonitorFrame()->l_Y->text().toStdString(), kernel::FormatFloat("0.##", at.Y));
+    const double denominator = window->GetProjection()->GetScale();
+    EXPECT_EQ(scale->GetMonitorFrame()->ed_Scale->currentText().toStdString(),
+              kernel::FormatFloat(denominator >= 100 ? "0" : "0.##", denominator));
+
+    // Two clicks measure their distance; the monitor shows it, a right click writes it to the status line.
+    const QPoint second(w / 2, h / 2);
+    std::vector<TDoubleCoord> clicked;
+    for (const QPoint& pixel : {first, second})
+    {
+        clicked.push_back(window->GetProjection()->GetModelPoint(pixel.x(), pixel.y()));
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    const double distance = std::hypot(clicked[1].X - clicked[0].X, clicked[1].Y - clicked[0].Y);
+    EXPECT_NEAR(tool->GetLength(), distance, 1e-6);
+    EXPECT_EQ(measure->GetShownText(), "Délka: " + kernel::FormatFloat("0.00", distance) + " m");
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, second);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "Délka %.2f m, poslední úsek %.2f m", distance, distance);
+    EXPECT_EQ(window->GetText(), expected);
+    ASSERT_NE(tool->GetPointList(), nullptr);
+    EXPECT_EQ(tool->GetPointList()->GetCoordsCount(), 0) << "a new measurement starts";
+
+    // The zoom window centres the map on a click.
+    TMevraAction* zoom = ActionCaptioned(window->GetTaskTools()->Actions(), "Výřez");
+    ASSERT_NE(zoom, nullptr);
+    Trigger(zoom);
+    ASSERT_NE(dynamic_cast<TStandardViewer*>(window->GetActiveTool()), nullptr);
+    const TDoubleCoord centre = window->GetProjection()->GetModelPoint(w / 3, h / 3);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, QPoint(w / 3, h / 3));
+    Pump();
+    EXPECT_NEAR(window->GetProjection()->GetCenter_X(), centre.X, 1e-6);
+    EXPECT_NEAR(window->GetProjection()->GetCenter_Y(), centre.Y, 1e-6);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheViewToolsZoomToADraggedRectangleAndPanTheMap)
+{
+    using graphic_window_probes::SendMouse;
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    TMevraImage* image = form->GetImage();
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const auto drag = [&](QPoint from, QPoint to) {
+        SendMouse(image, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, from + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        Pump();
+    };
+
+    // A rectangle dragged from the lower right to the upper left becomes the view.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Výřez"));
+    ASSERT_NE(dynamic_cast<TStandardViewer*>(window->GetActiveTool()), nullptr);
+    const TDoubleRect before = window->GetProjection()->GetModelView();
+    const QPoint corner1(w / 2, h / 2);
+    const QPoint corner2(w / 4, h / 4);
+    const TDoubleRect wanted =
+        window->GetProjection()->GetModelRect(corner2.x(), corner2.y(), corner1.x(), corner1.y());
+    drag(corner1, corner2);
+    const TDoubleRect zoomed = window->GetProjection()->GetModelView();
+    // Within a pixel of the new view: the fit rounds the page to whole pixels.
+    const double pixel = (zoomed.MaxX - zoomed.MinX) / w;
+    EXPECT_LE(zoomed.MinX, wanted.MinX + pixel);
+    EXPECT_GE(zoomed.MaxX, wanted.MaxX - pixel);
+    EXPECT_LE(zoomed.MinY, wanted.MinY + pixel);
+    EXPECT_GE(zoomed.MaxY, wanted.MaxY - pixel);
+    EXPECT_LT(zoomed.MaxX - zoomed.MinX, (before.MaxX - before.MinX) / 2);
+
+    // The pan moves the view's centre against the drag: 40 pixels to the right is 40 pixels of map to the west.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Posun"));
+    ASSERT_NE(dynamic_cast<TShiftImage*>(window->GetActiveTool()), nullptr);
+    const double centreX = window->GetProjection()->GetCenter_X();
+    const double centreY = window->GetProjection()->GetCenter_Y();
+    const double forty = window->GetProjection()->GetModelLength(40);
+    // The first drag-over anchors the picture: the drag runs from (w / 2, h / 2) to (w / 2 + 40, h / 2).
+    SendMouse(image, QEvent::MouseButtonPress, {w / 2 - 2, h / 2}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2 - 1, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2 + 20, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, {w / 2 + 40, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseButtonRelease, {w / 2 + 40, h / 2}, Qt::LeftButton, Qt::NoButton);
+    Pump();
+    EXPECT_NEAR(window->GetProjection()->GetCenter_X(), centreX - forty, 1e-6);
+    EXPECT_NEAR(window->GetProjection()->GetCenter_Y(), centreY, 1e-6);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
 TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
@@ -544,6 +678,36 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     for (const TErrorGeometryElement* corner : corners)
         EXPECT_TRUE(corner->HasPosition()) << "each sharp corner is marked at its vertex";
 
+    // Kontroly → Seznam chyb lists the corners in a window over the map; choosing one brings the map to it.
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Kontroly"));
+    TMevraAction* list = ActionCaptioned(window->GetTaskTools()->Actions(), "Seznam chyb");
+    ASSERT_NE(list, nullptr);
+    Trigger(list);
+    TGeometryListForm* lister = nullptr;
+    for (int i = 0; i < tool->ToolsCount(); ++i)
+        if (auto* candidate = dynamic_cast<TGeometryListForm*>(tool->GetTool(i)))
+            lister = candidate;
+    ASSERT_NE(lister, nullptr);
+    TGeometryList_Form* listForm = lister->GetListForm();
+    ASSERT_NE(listForm, nullptr);
+    EXPECT_TRUE(listForm->isVisible());
+    ASSERT_EQ(listForm->List->count(), static_cast<int>(corners.size()));
+    EXPECT_EQ(listForm->List->item(0)->text().toStdString(), "1. Kontrola úhlů");
+    const TDoubleRect whole = window->GetProjection()->GetModelView();
+    listForm->List->setCurrentRow(0);
+    Pump();
+    const TDoubleRect view = window->GetProjection()->GetModelView();
+    const TElement* first = listForm->ElementAt(0);
+    auto* marked = dynamic_cast<const TErrorGeometryElement*>(first);
+    ASSERT_NE(marked, nullptr);
+    const TDoubleRect extent = marked->GetRect()->GetDoubleRect();
+    EXPECT_LE(view.MinX, extent.MinX);
+    EXPECT_GE(view.MaxX, extent.MaxX);
+    // The fault shares its stand's geometry: the view fits that stand, well inside the project's view.
+    EXPECT_LT(view.MaxX - view.MinX, (whole.MaxX - whole.MinX) / 2) << "the view comes close to the fault";
+    listForm->close();
+    Pump();
+
     // A layer of lines with two vertices 5 cm apart, as a digitizer leaves them.
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
@@ -665,8 +829,8 @@ TEST_F(ShippedRoot, TheLayerChecksFindABorderWithoutItsLineANearMissAndNoSharpNo
     for (const TErrorGeometryElement* error : ShownErrors())
         found.push_back(error->GetOwnerEntity(0)->GetName() + ": " + error->GetName());
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{"Chybějící plochy:  Are: 20000",
-                                               "Hranice bez linií: TErrorGeometryElement"}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"Chybějící plochy:  Are: 20000", "Hranice bez linií: TErrorGeometryElement"}));
 
     // Kontroly → Přiblížení linií: the near miss, on both lines, also when checked again.
     for (int run = 0; run < 2; ++run)
@@ -731,8 +895,11 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefil
     std::ofstream(file, std::ios::binary) << drawing.Finished();
     const std::string folder = scene.root + "shp";
     RunScript("local lesnik = require(\"Lesnik\")\n"
-              "assert(lesnik.ImportDXF([[" + file + "]]) == 2)\n"
-              "assert(lesnik.ExportSHP([[" + folder + "]]) > 0)\n");
+              "assert(lesnik.ImportDXF([[" +
+              file +
+              "]]) == 2)\n"
+              "assert(lesnik.ExportSHP([[" +
+              folder + "]]) > 0)\n");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     const std::string shp = folder + "/Linie DXF.shp";
     ASSERT_TRUE(std::filesystem::exists(shp));
@@ -793,8 +960,8 @@ TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeeps
     for (double left : {x, x + 100})
     {
         auto* area = kernel::NewElement<TAreaElement>();
-        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
-                 {left, y}, {left, y + 100}, {left + 100, y + 100}, {left + 100, y}})
+        for (const auto& [px, py] :
+             std::vector<std::pair<double, double>>{{left, y}, {left, y + 100}, {left + 100, y + 100}, {left + 100, y}})
             area->AddXY(px, py);
         area->RecalculateRect();
         area->SetAbsRefX(left + 50);

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "shell/TFormTool.h"
+#include "shell/TGraphicForm.h"
+#include "shell/TMevraForm.h"
+
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QWidget;
+class TEntity;
+
+/**
+ * A small window that stays on top and lists the children of an entity ("1." + the item text, "2." ...); selecting
+ * an entry fits the graphic window to that element with 10 map units around it. Up to two buttons run tools on the
+ * list and then fill it again. Closing the window asks its tool to quit.
+ */
+class TGeometryList_Form : public TMevraForm
+{
+public:
+    TGeometryList_Form();
+
+    const char* FormClassName() const override { return "TGeometryList_Form"; }
+
+    /// Fills the list from the children of `entity` (remembered); empty for none or no entity.
+    void Fill(TElement* entity);
+    void SetGraphicForm(TGraphicForm* form) { m_graphicForm = form; }
+    void SetItemText(const std::string& text) { m_itemText = text; }
+    void SetButtonTool(int button, TTool* tool);
+    /// The element of the entry at `row`; none outside the list or once the element is gone.
+    TElement* ElementAt(int row) const;
+
+    void ListSelectItem(QListWidgetItem* item);
+    void ButtonClick(int button);
+
+    QListWidget* List = nullptr;
+    QWidget* Panel = nullptr;
+    QPushButton* b_1 = nullptr;
+    QPushButton* b_2 = nullptr;
+
+private:
+    kernel::Ref<TElement> m_entity;
+    kernel::Ref<TGraphicForm> m_graphicForm;
+    std::string m_itemText;
+    kernel::Ref<TTool> m_tools[2];
+    /// The element of each entry, in list order.
+    std::vector<kernel::Ref<TElement>> m_rows;
+};
+
+/** The form tool of the geometry list window: Input is the entity listed, and the tool keeps it as a child. */
+class TGeometryListForm : public TFormTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TGeometryListForm)
+
+    void CreateForm() override;
+    /// The inherited input, the input kept as a child, the list filled again.
+    void SetInput(TElement* input) override;
+    /// Shows the window with the buttons of the tools that are set.
+    void DoIt() override;
+    /// Asks this tool to quit (2); the window may always close.
+    void FormCloseQuery(TMevraForm* sender, bool& canClose) override;
+
+    TGeometryList_Form* GetListForm() const;
+
+    TGraphicForm* GetGraphicForm() const { return m_graphicForm.Get(); }
+    void SetGraphicForm(TGraphicForm* form);
+    const std::string& GetText() const { return m_text; }
+    void SetText(const std::string& text);
+    TTool* GetB1Tool() const { return m_b1Tool.Get(); }
+    void SetB1Tool(TTool* tool);
+    TTool* GetB2Tool() const { return m_b2Tool.Get(); }
+    void SetB2Tool(TTool* tool);
+
+private:
+    void SetButtonTool(kernel::Ref<TTool>& field, int button, TTool* tool);
+
+    kernel::Ref<TGraphicForm> m_graphicForm;
+    std::string m_text;
+    kernel::Ref<TTool> m_b1Tool;
+    kernel::Ref<TTool> m_b2Tool;
+};
