@@ -2,10 +2,13 @@
 
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TLineBorderZip.h"
 #include "editing/TLineDialog.h"
+#include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineEditor.h"
+#include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "kernel/TMevraClasses.h"
 #include "shell/ShellPackage.h"
@@ -36,4 +39,7 @@ void Editing_Initialize()
     RegisterMevraClass(TSimpleLineDialog::StaticClass());
     RegisterMevraClass(TLineDialog::StaticClass());
     RegisterMevraClass(TDunelLineDialog::StaticClass());
+    RegisterMevraClass(TPolyLineEditorNoFrame::StaticClass());
+    RegisterMevraClass(TNodeEditor::StaticClass());
+    RegisterMevraClass(TLineBorderZip::StaticClass());
 }
