@@ -3,12 +3,15 @@
 #include "editing/ElementKillers.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TLineBorderZip.h"
 #include "editing/TLineDialog.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineEditor.h"
+#include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
@@ -53,4 +56,7 @@ void Editing_Initialize()
     RegisterMevraClass(TSelectElementKiller::StaticClass());
     RegisterMevraClass(TMevra_ColorDialog::StaticClass());
     RegisterMevraClass(TTestControlTool::StaticClass());
+    RegisterMevraClass(TPolyLineEditorNoFrame::StaticClass());
+    RegisterMevraClass(TNodeEditor::StaticClass());
+    RegisterMevraClass(TLineBorderZip::StaticClass());
 }

@@ -218,6 +218,36 @@ void TPolyElementEditor::SelectionDone(TMevraMessage*& msg, bool& handled)
         DrawFeedback();
 }
 
+void TPolyElementEditor::TakePick(TElement* picked)
+{
+    m_backup.Reset();
+    m_editedElement.Reset();
+    m_currentVertex = -1;
+    m_hitVertex = -1;
+    m_addAtBeginning = false;
+    m_directionSwapped = false;
+    SetModified(false);
+    SetInput(picked);
+    DetachFromOwners(picked);
+    SetEdited(picked);
+    TakeEdited(GetOutput());
+    if (TPolyElement* list = GetPointList())
+    {
+        if (auto* backup = static_cast<TPolyElement*>(CreateBackup()))
+        {
+            AddElement(backup);
+            m_backup = backup;
+        }
+        m_currentVertex = list->GetCoordsCount() - 1;
+    }
+    EvaluateAllowDelete();
+    EvaluateAllowChangeGeometry();
+    kernel::Alive self(this);
+    RedrawEditedElement();
+    if (self)
+        DrawFeedback();
+}
+
 // --- Measures and status ---
 
 bool TPolyElementEditor::SnapEnabled() const

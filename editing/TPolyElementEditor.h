@@ -166,6 +166,9 @@ protected:
         DrawFeedback();
     }
     void SetModifiedAndReport();
+    /// Takes `picked` as a pick of a select tool is taken (SelectionDone), for editors that point at lines
+    /// themselves: out of its owners, the edited element with its point list, a backup and the rights evaluated.
+    void TakePick(TElement* picked);
 
 private:
     void HandleEditingKey(std::uint16_t key, std::uint8_t shift);

@@ -107,6 +107,12 @@ void TMainTool::SetModifiedByMessage(TMevraMessage* msg)
             m_project->SetModified(true);
         return;
     }
+    // An editor that changed an auxiliary project names that project itself.
+    if (auto* project = dynamic_cast<TMevraLHCProject*>(data))
+    {
+        project->SetModified(true);
+        return;
+    }
     auto* entity = dynamic_cast<TEntity*>(data);
     if (!entity)
         return;

@@ -10,19 +10,24 @@
 #include "editing/TDunelLineDialog.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TLineBorderZip.h"
+#include "editing/TNodeEditor.h"
 #include "editing/TPolyLineEditor.h"
+#include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
 #include "graphics/TRectangle.h"
+#include "graphics/TRectEntity.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PictureFormat.h"
 #include "kernel/TTechnology.h"
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
+#include "linenet/TNode.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "persistence/Workbook.h"
@@ -43,6 +48,7 @@
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
+#include "space/TQTree.h"
 #include "testsupport/RecordingProcesses.h"
 #include "testsupport/qt/GraphicWindowProbes.h"
 
@@ -1063,4 +1069,175 @@ TEST_F(ShippedRoot, TheCadastralTaskListsTheParcelsAgainstTheStandMapInAnOpenedW
     EXPECT_EQ(book.sheets[0].name, "Soupis parcel");
     ASSERT_EQ(processes->GetStarted().size(), 1u);
     EXPECT_EQ(processes->GetStarted()[0].arguments.back(), workbook) << "the written workbook is opened";
+}
+
+TEST_F(ShippedRoot, TheNodeEditorMovesANodeOfTheStandMapWithItsLines)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* nodes = ActionCaptioned(window->GetTaskTools()->Actions(), "Editace uzlů");
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_FALSE(nodes->icon().isNull());
+    EXPECT_FALSE(nodes->GetHint().empty());
+    Trigger(nodes);
+    auto* editor = dynamic_cast<TNodeEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the node editor stays chosen in the map window";
+    ASSERT_NE(editor->GetSnapTool(), nullptr);
+    ASSERT_NE(editor->GetNodeTree(), nullptr) << "the stand-group lines make a network";
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    // A node of the network with three lines or more, and the view fitted to 200 m around it.
+    TNode* node = nullptr;
+    editor->GetNodeTree()->ForEachOverRectangle(-1e12, -1e12, 1e12, 1e12, [&](TElement* element) {
+        auto* candidate = dynamic_cast<TNode*>(element);
+        if (candidate && candidate->GetBranchCount() >= 3)
+            node = candidate;
+        return !node;
+    });
+    ASSERT_NE(node, nullptr);
+    auto around = kernel::MakeElement<TRectEntity>();
+    around->SetByDoubleRect({node->GetX() - 100, node->GetY() - 100, node->GetX() + 100, node->GetY() + 100});
+    window->SetElementForProjection(around.get());
+    Pump();
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    auto pixelOf = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    };
+    const int branches = node->GetBranchCount();
+    ASSERT_GT(branches, 0);
+    const QPoint from = pixelOf(node->GetX(), node->GetY());
+    const QPoint to = from + QPoint(6, 4);
+    tool->GetProject()->SetModified(false);
+
+    QTest::mouseMove(form->GetImage(), from);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, from);
+    Pump();
+    ASSERT_EQ(editor->GetState(), gs_SecondPhase) << "the node is picked up";
+    QTest::mouseMove(form->GetImage(), to);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, to);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(editor->GetState(), gs_Pointing);
+    // Every line end at the node went with it.
+    const TDoubleCoord target = projection->GetModelPoint(to.x(), to.y());
+    EXPECT_NEAR(node->GetX(), target.X, 1e-6);
+    EXPECT_NEAR(node->GetY(), target.Y, 1e-6);
+    int ends = 0;
+    for (int i = 0; i < node->ElementsCount(); ++i)
+        if (auto* branch = dynamic_cast<TNodeBranch*>(node->Get(i)))
+        {
+            const TPolyLineElement* line = branch->GetLine();
+            const int index = branch->GetLineBegin() ? 0 : line->GetCoordsCount() - 1;
+            EXPECT_NEAR(line->GetX(index), target.X, 1e-6);
+            EXPECT_NEAR(line->GetY(index), target.Y, 1e-6);
+            ++ends;
+        }
+    EXPECT_EQ(ends, branches);
+    EXPECT_TRUE(tool->GetProject()->GetModified()) << "the move is a change of the project";
+}
+
+TEST_F(ShippedRoot, TheLineEditingToolPicksAStandLineAndPutsItBack)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* lines = ActionCaptioned(window->GetTaskTools()->Actions(), "Úprava linie");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_FALSE(lines->icon().isNull());
+    Trigger(lines);
+    auto* editor = dynamic_cast<TPolyLineEditorNoFrame*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the level-bound editor stays chosen in the map window";
+    ASSERT_NE(editor->GetLevelTree(), nullptr);
+    TEntity* level = editor->GetLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_GT(level->ElementsCount(), 0);
+
+    // The view on the middle of the first line; a click there picks it out of its layer.
+    auto* line = dynamic_cast<TRectEntity*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPolyElement* points = nullptr;
+    if (auto* object = dynamic_cast<TGeometryElement*>(line))
+        points = dynamic_cast<TPolyElement*>(object->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    ASSERT_GT(points->GetCoordsCount(), 1);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    // The middle of the first segment.
+    const double x = (points->GetX(0) + points->GetX(1)) / 2;
+    const double y = (points->GetY(0) + points->GetY(1)) / 2;
+    const QPoint pixel(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                       static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    ASSERT_EQ(editor->GetPointed(), line);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    ASSERT_EQ(editor->GetState(), gs_Editing);
+    EXPECT_EQ(level->IndexOf(line), -1);
+    editor->Commit();
+    Pump();
+    EXPECT_GE(level->IndexOf(line), 0) << "back in its layer";
+    EXPECT_EQ(editor->GetState(), gs_Pointing);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheBorderZipTakesItsFirstPickOnTheStandMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* zip = ActionCaptioned(window->GetTaskTools()->Actions(), "Zip hranic");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_FALSE(zip->icon().isNull());
+    Trigger(zip);
+    auto* editor = dynamic_cast<TLineBorderZip*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the zip stays chosen in the map window";
+    ASSERT_NE(editor->GetNodeTree(), nullptr) << "the stand-group lines make border A";
+
+    TNode* node = nullptr;
+    editor->GetNodeTree()->ForEachOverRectangle(-1e12, -1e12, 1e12, 1e12, [&](TElement* element) {
+        node = dynamic_cast<TNode*>(element);
+        return !node;
+    });
+    ASSERT_NE(node, nullptr);
+    auto around = kernel::MakeElement<TRectEntity>();
+    // Off the middle of the window: the clicks of the other tools' tests were there, and two clicks on one place in
+    // a short time would read as a double click.
+    around->SetByDoubleRect({node->GetX() - 60, node->GetY() - 60, node->GetX() + 140, node->GetY() + 140});
+    window->SetElementForProjection(around.get());
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const QPoint pixel(static_cast<int>(std::lround((node->GetX() - origin.X) / (unit.X - origin.X))),
+                       static_cast<int>(std::lround((node->GetY() - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(editor->GetStep(), 2) << "A1 is taken";
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(editor->GetStep(), 1);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

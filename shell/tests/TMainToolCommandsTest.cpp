@@ -174,6 +174,13 @@ TEST_F(TMainToolCommands, SetModifiedMarksTheOpenProjectOrTheProjectInsideTheDat
     holder->AddElement(other);
     Send(shell::kSetModified, holder.get());
     EXPECT_TRUE(other->GetModified());
+
+    // An editor of an auxiliary project names the project itself; the open project stays as it was.
+    project->SetModified(false);
+    auto auxiliary = kernel::MakeElement<TMevraLHCProject>();
+    Send(shell::kSetModified, auxiliary.get());
+    EXPECT_TRUE(auxiliary->GetModified());
+    EXPECT_FALSE(project->GetModified());
 }
 
 TEST_F(TMainToolCommands, ImportAndExportRunTheirScriptsWithAutoSaveHeldOff)

@@ -1,0 +1,192 @@
+#include "editing/TLineBorderZip.h"
+
+#include "EditorScene.h"
+
+#include "editing/ViewMapping.h"
+#include "space/TQTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace editing_tests {
+
+namespace {
+
+constexpr std::uint8_t kRight = 1;
+
+/**
+ * The zip between the scene's level (border A) and a second level (border B), positions in pixels. Border A: `a`
+ * from (10, 20) over (20, 22) and (30, 18) to (40, 20), with `head` ending at its first node and `tail` starting
+ * at its last. Border B: `b` from (10, 25) over (15, 27), (25, 26), (35, 27) to (40, 25), or the other way round.
+ */
+class ZipScene
+{
+public:
+    explicit ZipScene(bool bReversed = false)
+    {
+        second = kernel::NewElement<TPolyLineCollection>();
+        scene.model->AddElement(second);
+        head = scene.AddLine({P(5, 10), P(10, 20)});
+        a = scene.AddLine({P(10, 20), P(20, 22), P(30, 18), P(40, 20)});
+        tail = scene.AddLine({P(40, 20), P(50, 30)});
+        Points border{P(10, 25), P(15, 27), P(25, 26), P(35, 27), P(40, 25)};
+        if (bReversed)
+            std::reverse(border.begin(), border.end());
+        b = NewChain<TPolyLineElement>(border);
+        second->AddAndUpdateRect(b);
+        zip = kernel::NewElement<TLineBorderZip>();
+        scene.window->AddTool(zip);
+        zip->SetDevice(scene.device);
+        zip->SetLevelName(std::to_string(kernel::HandleOf(scene.level)));
+        zip->SetLevel1Name(std::to_string(kernel::HandleOf(second)));
+        zip->SetPixelTolerance(1);
+    }
+
+    ~ZipScene() { scene.Pump(); }
+
+    std::pair<double, double> P(int px, int py) const
+    {
+        const TDoubleCoord point = editing::ModelPointOfPixel(scene.device, px, py);
+        return {point.X, point.Y};
+    }
+    void Mouse(int code, int x, int y, std::uint8_t button = 0)
+    {
+        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, zip, 0, button, x, y, 1);
+        bool handled = false;
+        zip->HandleMessage(msg, handled);
+        kernel::Free(msg);
+        scene.Pump();
+    }
+    void Click(int x, int y, std::uint8_t button = 0)
+    {
+        Mouse(tm_MouseMove, x, y);
+        Mouse(tm_MouseDown, x, y, button);
+        Mouse(tm_MouseUp, x, y, button);
+    }
+    /// Four picks and the confirming click.
+    void Run(const std::vector<std::pair<int, int>>& picks)
+    {
+        for (auto [x, y] : picks)
+            Click(x, y);
+        Click(1, 1);
+    }
+    static Points Vertices(const TPolyElement& line)
+    {
+        Points points;
+        for (int i = 0; i < line.GetCoordsCount(); ++i)
+            points.emplace_back(line.GetX(i), line.GetY(i));
+        return points;
+    }
+    int ModelChanges()
+    {
+        int count = 0;
+        for (int code : scene.mainTool->Codes())
+            count += code == tm_ModelChanged;
+        return count;
+    }
+    Points BorderB() const { return {P(10, 25), P(15, 27), P(25, 26), P(35, 27), P(40, 25)}; }
+
+    EditorScene scene;
+    TPolyLineCollection* second = nullptr;
+    TPolyLineElement* head = nullptr;
+    TPolyLineElement* a = nullptr;
+    TPolyLineElement* tail = nullptr;
+    TPolyLineElement* b = nullptr;
+    TLineBorderZip* zip = nullptr;
+};
+
+} // namespace
+
+TEST(TLineBorderZip, TheEndNodesOfALineTakeBordersBStretchWhateverThePickOrderOrBsDirection)
+{
+    struct Row
+    {
+        const char* name;
+        bool bReversed;
+        std::vector<std::pair<int, int>> picks;
+    };
+    const std::vector<Row> rows = {
+        {"line_order", false, {{10, 20}, {10, 25}, {40, 20}, {40, 25}}},
+        {"reverse_order", false, {{40, 20}, {40, 25}, {10, 20}, {10, 25}}},
+        {"b_against_a", true, {{10, 20}, {10, 25}, {40, 20}, {40, 25}}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ZipScene s(row.bReversed);
+        const Points before = ZipScene::Vertices(*s.b);
+        s.zip->Activate();
+        ASSERT_NE(s.zip->GetNodeTree(), nullptr);
+        ASSERT_NE(s.zip->GetNode1Tree(), nullptr);
+        for (std::size_t i = 0; i < row.picks.size(); ++i)
+        {
+            s.Click(row.picks[i].first, row.picks[i].second);
+            EXPECT_EQ(s.zip->GetStep(), static_cast<int>(i) + 2);
+        }
+        s.Click(1, 1);
+        EXPECT_EQ(s.zip->GetStep(), 1);
+        EXPECT_EQ(ZipScene::Vertices(*s.a), s.BorderB()) << "A follows B vertex for vertex";
+        EXPECT_EQ(ZipScene::Vertices(*s.b), before) << "B never changes";
+        EXPECT_EQ(ZipScene::Vertices(*s.head).back(), s.P(10, 25)) << "the other lines follow the moved nodes";
+        EXPECT_EQ(ZipScene::Vertices(*s.tail).front(), s.P(40, 25));
+        EXPECT_EQ(s.ModelChanges(), 1);
+        EXPECT_TRUE(s.scene.notifier->GetShown().empty());
+    }
+}
+
+TEST(TLineBorderZip, InnerVertexPicksReplaceOnlyTheStretchBetweenThem)
+{
+    ZipScene s;
+    s.zip->Activate();
+    s.Run({{20, 22}, {15, 27}, {30, 18}, {35, 27}});
+    EXPECT_EQ(ZipScene::Vertices(*s.a), (Points{s.P(10, 20), s.P(15, 27), s.P(25, 26), s.P(35, 27), s.P(40, 20)}));
+    EXPECT_EQ(ZipScene::Vertices(*s.head).back(), s.P(10, 20)) << "no node moved";
+}
+
+TEST(TLineBorderZip, PicksFollowTheStretchRuleAndARightClickRestarts)
+{
+    ZipScene s;
+    s.zip->Activate();
+    s.Click(25, 5);
+    EXPECT_EQ(s.zip->GetStep(), 1) << "a click on empty space does nothing";
+    s.Click(10, 20);
+    s.Click(10, 25);
+    ASSERT_EQ(s.zip->GetStep(), 3);
+    s.Mouse(tm_MouseMove, 50, 30);
+    EXPECT_EQ(s.zip->GetHitKind(), TLineBorderZip::hk_None) << "the end of tail is not joined to A1";
+    s.Click(50, 30);
+    EXPECT_EQ(s.zip->GetStep(), 3);
+    s.Click(30, 18);
+    EXPECT_EQ(s.zip->GetStep(), 4) << "an inner vertex of the line from A1";
+    s.Click(30, 18, kRight);
+    EXPECT_EQ(s.zip->GetStep(), 1);
+    EXPECT_EQ(s.zip->GetLineA(), nullptr);
+
+    // The first pick decides border A; with OnlyLevel it is always the first level.
+    s.Mouse(tm_MouseMove, 10, 25);
+    EXPECT_EQ(s.zip->GetHitKind(), TLineBorderZip::hk_Node);
+    s.zip->SetOnlyLevel(true);
+    s.Mouse(tm_MouseMove, 10, 25);
+    EXPECT_EQ(s.zip->GetHitKind(), TLineBorderZip::hk_None);
+    s.Mouse(tm_MouseMove, 10, 20);
+    EXPECT_EQ(s.zip->GetHitKind(), TLineBorderZip::hk_Node);
+}
+
+TEST(TLineBorderZip, TwoPicksOnOneVertexAreRefusedAndChangeNothing)
+{
+    ZipScene s;
+    // A closed line of border A: both its ends lie at the node (20, 5).
+    TPolyLineElement* ring = s.scene.AddLine({s.P(20, 5), s.P(30, 5), s.P(30, 12), s.P(20, 5)});
+    const Points before = ZipScene::Vertices(*ring);
+    s.zip->Activate();
+    s.Run({{20, 5}, {10, 25}, {20, 5}, {40, 25}});
+    EXPECT_EQ(s.scene.notifier->Texts(), (std::vector<std::string>{"Select Error: Point"}));
+    EXPECT_EQ(s.zip->GetStep(), 1);
+    EXPECT_EQ(ZipScene::Vertices(*ring), before);
+    EXPECT_EQ(s.ModelChanges(), 0);
+}
+
+} // namespace editing_tests
