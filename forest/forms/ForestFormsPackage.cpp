@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/forms/QtForestDialogs.h"
+#include "forest/forms/QtSluzbaFokusu.h"
 #include "forest/forms/TFU_DTB_LES.h"
 
 #include <memory>
@@ -13,6 +14,8 @@ void ForestForms_Initialize()
         return;
     initialized = true;
     forest::InstallDialogs(std::make_unique<forest_forms::QtForestDialogs>());
+    // The cursor rules of the data-entry forms move the focus among these widgets.
+    forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtSluzbaFokusu>());
     // A forest unit of the server database is picked in the window "Seznam LHC".
     forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });
 }
