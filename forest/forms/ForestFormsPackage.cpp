@@ -4,6 +4,8 @@
 #include "forest/forms/QtForestDialogs.h"
 #include "forest/forms/QtSluzbaFokusu.h"
 #include "forest/forms/TFU_DTB_LES.h"
+#include "forest/forms/TZapisPorostu.h"
+#include "kernel/TMevraClasses.h"
 
 #include <memory>
 
@@ -15,6 +17,8 @@ void ForestForms_Initialize()
     initialized = true;
     forest::InstallDialogs(std::make_unique<forest_forms::QtForestDialogs>());
     // The cursor rules of the data-entry forms move the focus among these widgets.
+    // The data-entry window of a forest unit is started by the task bar's scripts.
+    RegisterMevraClass(TZapisPorostu::StaticClass());
     forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtSluzbaFokusu>());
     // A forest unit of the server database is picked in the window "Seznam LHC".
     forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });

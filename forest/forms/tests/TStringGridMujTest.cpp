@@ -4,6 +4,7 @@
 
 #include "forest/forms/ForestFormsPackage.h"
 #include "forest/forms/GridCellPainter.h"
+#include "forest/forms/TZapisPorostu.h"
 #include "forest/model/PropertyColours.h"
 #include "forest/model/TVlastnosti.h"
 #include "forest/sources/ForestSourcesPackage.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -233,6 +235,42 @@ TEST(TStringGridMuj, CellTextsBreakShrinkAndGrow)
     f.grid->item(0, 0)->setText(dlouhy);
     f.grid->resizeRowToContents(0);
     EXPECT_GT(f.grid->rowHeight(0), vyska) << "with automatic heights the row grows";
+}
+
+} // namespace
+
+namespace {
+
+TEST(TZapisPorostu, TheWindowShowsTheSpeciesOfTheFirstStorey)
+{
+    testsupport::ScopedQtApplication application;
+    kernel::InstallElementDispatcher(application.Queue());
+    stand_view_test::Pohled p;
+    ForestForms_Initialize();
+    p.Drevina("SM", 60);
+    p.Drevina("BK", 40);
+    {
+        kernel::ElementPtr<TZapisPorostu> bezCelku(kernel::MakeElement<TZapisPorostu>());
+        bezCelku->DoIt();
+        EXPECT_EQ(bezCelku->GetError(), 1);
+    }
+    int radky = -1;
+    QString titulek;
+    QTimer::singleShot(0, [&] {
+        QWidget* okno = QApplication::activeModalWidget();
+        ASSERT_NE(okno, nullptr);
+        titulek = okno->windowTitle();
+        for (QTableWidget* tabulka : okno->findChildren<QTableWidget*>())
+            radky = tabulka->rowCount();
+        okno->close();
+    });
+    kernel::ElementPtr<TZapisPorostu> nastroj(kernel::MakeElement<TZapisPorostu>());
+    nastroj->SetInput(p.u.unit.get());
+    nastroj->DoIt();
+    EXPECT_EQ(nastroj->GetError(), 0);
+    EXPECT_EQ(titulek, QString::fromUtf8(TZapisPorostu::kTitulek));
+    EXPECT_EQ(radky, 2);
+    application.Queue().ProcessMessages();
 }
 
 } // namespace
