@@ -4,6 +4,7 @@
 #include "forest/sources/PohybKurzoru.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TKolonkaDotazu.h"
+#include "forest/sources/Zdroje.h"
 #include "kernel/TMevraClasses.h"
 
 #include <memory>
@@ -21,6 +22,8 @@ void ForestSources_Initialize()
     RegisterMevraClass(TKolonkaDotazuMN::StaticClass());
     // The cursor rules of the data-entry forms arrive with the object model.
     forest_sources::RegistrujPravidlaKurzoru();
+    // The recently used sources of forest data, kept in ZdrojeAdr.mev.
+    forest_sources::RegistrujZdroje();
     // The model asks for what only the data sources know (the thinning tables) through its services.
     forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
 }
