@@ -6,7 +6,9 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
+#include "forest/model/ForestDataSources.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/Table.h"
@@ -15,6 +17,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -103,6 +106,39 @@ void RegistrujZdroje()
     RegisterMevraClass(TZdrojeMN::StaticClass());
 }
 
+namespace {
+
+DialogAdresare& Dialog()
+{
+    static DialogAdresare dialog;
+    return dialog;
+}
+
+} // namespace
+
+DialogAdresare InstallDialogAdresare(DialogAdresare dialog)
+{
+    return std::exchange(Dialog(), std::move(dialog));
+}
+
+std::string VyberAdresar(const VolbyAdresare& volby)
+{
+    if (Dialog())
+        return Dialog()(volby);
+    return platform::Dialogs().PickFolder(volby.titulek, volby.start).value_or(forest::SluzbyZdroju::kNicSeNevybralo);
+}
+
+std::string VyberAdresarDB(bool novyAdresar, const std::string& start, const std::string& titulek, int rozvrzeni)
+{
+    return VyberAdresar({novyAdresar, start, titulek, rozvrzeni, false, "*.DB"});
+}
+
+std::string VyberAdresarProste(const std::string& start, const std::string& titulek, const std::string& maska,
+                               int rozvrzeni)
+{
+    return VyberAdresar({false, start, titulek, rozvrzeni, false, maska});
+}
+
 std::string SouborZdroju()
 {
     return (fs::path(kernel::WinDirStr()) / "ZdrojeAdr.mev").string();
@@ -129,9 +165,10 @@ kernel::ElementPtr<TZdrojeMN> NactiZdroje(const std::string& soubor)
 bool PotvrdZdroj(TZdrojeMN& zdroje, const std::string& adresar, const std::string& soubor)
 {
     const fs::path tabulka = SouborVeSlozce(Orezany(adresar), "LHC.DB");
-    TZdroje* zdroj = zdroje.ZdrojAdresare(adresar);
+    // A folder without the unit's table takes no place in the list.
     if (tabulka.empty())
         return false;
+    TZdroje* zdroj = zdroje.ZdrojAdresare(adresar);
     platform::db::Table lhc;
     lhc.SetTableName(tabulka.string());
     lhc.Open();

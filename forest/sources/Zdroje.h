@@ -72,6 +72,29 @@ bool PotvrdZdroj(TZdrojeMN& zdroje, const std::string& adresar, const std::strin
  */
 bool ZkopirujSoubory(const std::string& zdroj, const std::string& cil, std::string* chybnySoubor = nullptr);
 
+/// What a folder question shows: the new-folder and "ALIAS" buttons, the start folder, caption, layout (1 narrow)
+/// and file mask.
+struct VolbyAdresare
+{
+    bool novyAdresar = false;
+    std::string start;
+    std::string titulek;
+    int rozvrzeni = 0;
+    bool alias = false;
+    std::string maska = "*.*";
+};
+/// Shows the folder question and answers the folder, "ALIAS" or "NicSeNevybralo".
+using DialogAdresare = std::function<std::string(const VolbyAdresare&)>;
+/// Installs the dialog (the forms install theirs at start, tests a double) and returns the previous one.
+DialogAdresare InstallDialogAdresare(DialogAdresare dialog);
+/// The installed dialog; without one the platform's folder picker.
+std::string VyberAdresar(const VolbyAdresare& volby);
+/// Without "ALIAS", with the mask "*.DB": the data folder of the forest-inventory modules.
+std::string VyberAdresarDB(bool novyAdresar, const std::string& start, const std::string& titulek, int rozvrzeni);
+/// With neither optional button.
+std::string VyberAdresarProste(const std::string& start, const std::string& titulek, const std::string& maska,
+                               int rozvrzeni);
+
 /// Asks for a folder holding PHS data; "NicSeNevybralo" when the user chose none.
 using VyberPHS = std::function<std::string(const std::string& start)>;
 /**

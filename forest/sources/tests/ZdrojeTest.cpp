@@ -78,6 +78,7 @@ TEST(TZdrojeMN, AFolderWithoutTheUnitTableIsNotRegistered)
     kernel::ElementPtr<TZdrojeMN> zdroje = forest_sources::NactiZdroje(p.soubor);
     fs::create_directories(p.koren.Path() + "/prazdna");
     EXPECT_FALSE(forest_sources::PotvrdZdroj(*zdroje, p.koren.Path() + "/prazdna", p.soubor));
+    EXPECT_EQ(zdroje->GetPocetPrvku(), 0);
     EXPECT_FALSE(fs::exists(p.soubor)) << "nothing written";
 }
 
