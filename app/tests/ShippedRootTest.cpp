@@ -289,6 +289,19 @@ TEST_F(ShippedRoot, TheDataEntryActionOfTheDataTaskOpensTheGridOnTheDemoUnit)
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Zápis dat porostů"}));
 }
 
+TEST_F(ShippedRoot, TheSourcesActionOfTheDataTaskAsksWithTheDataSourcesDialog)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
+    TMevraAction* zdroje = ActionCaptioned(window->GetTaskTools()->Actions(), "Zdroje dat");
+    ASSERT_NE(zdroje, nullptr);
+    EXPECT_FALSE(zdroje->icon().isNull());
+    // The dialog is cancelled: no unit is opened.
+    Trigger(zdroje);
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Obecné hledání"}));
+}
+
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
