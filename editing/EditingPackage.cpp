@@ -10,12 +10,14 @@
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointLineSnapTool.h"
+#include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
+#include "mapmodels/MapModelsPackage.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
 
@@ -27,6 +29,7 @@ void Editing_Initialize()
     initialized = true;
     Space_Initialize();
     Shell_Initialize();
+    MapModels_Initialize();
     RegisterMevraClass(TPointLineSnapTool::StaticClass());
     // The editor bases (TGraphicEditor) edit nothing themselves and stay unregistered.
     RegisterMevraClass(TSimpleGraphicEditor::StaticClass());
@@ -59,4 +62,6 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineEditorNoFrame::StaticClass());
     RegisterMevraClass(TNodeEditor::StaticClass());
     RegisterMevraClass(TLineBorderZip::StaticClass());
+    RegisterMevraClass(TPolyLineAreaEditor::StaticClass());
+    RegisterMevraClass(TPolyLineAreaEditorNoFrame::StaticClass());
 }
