@@ -9,6 +9,7 @@
 #include "editing/TMeasureTool.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
+#include "editing/TPointEditor.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
@@ -64,4 +65,5 @@ void Editing_Initialize()
     RegisterMevraClass(TLineBorderZip::StaticClass());
     RegisterMevraClass(TPolyLineAreaEditor::StaticClass());
     RegisterMevraClass(TPolyLineAreaEditorNoFrame::StaticClass());
+    RegisterMevraClass(TPointEditor::StaticClass());
 }
