@@ -371,8 +371,7 @@ void TPointEditor::on_tm_DragDrop(TMevraMessage*& msg, bool& handled)
 void TPointEditor::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
 {
     auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
-    if (!mouse || mouse->GetButton() != 0 || (GetZeroActivity() && !GetHighActivity()) ||
-        GetState() == gs_NotReady)
+    if (!mouse || mouse->GetButton() != 0 || (GetZeroActivity() && !GetHighActivity()) || GetState() == gs_NotReady)
         return;
     handled = true;
     kernel::Alive self(this);

@@ -52,8 +52,8 @@ constexpr kernel::PropInfo kAreaEditorNoFrameProperties[] = {
         "LinesLevel"),
     kernel::Property<&TPolyLineAreaEditorNoFrame::GetKillGeometryOnly,
                      &TPolyLineAreaEditorNoFrame::SetKillGeometryOnly>("KillGeometryOnly"),
-    kernel::Property<&TPolyLineAreaEditorNoFrame::GetFrameAreasLevel,
-                     &TPolyLineAreaEditorNoFrame::SetFrameAreasLevel>("FrameAreasLevel"),
+    kernel::Property<&TPolyLineAreaEditorNoFrame::GetFrameAreasLevel, &TPolyLineAreaEditorNoFrame::SetFrameAreasLevel>(
+        "FrameAreasLevel"),
 };
 
 /// The dialog results the area editors act on.
@@ -280,8 +280,8 @@ void TPolyLineAreaEditor::DropEditedArea(bool accepted)
     SetEdited(nullptr);
 }
 
-void TPolyLineAreaEditor::CollectLines(TEntity& frame, const std::string& copyLevels,
-                                       const std::string& workingLevels, TRectEntity& lines)
+void TPolyLineAreaEditor::CollectLines(TEntity& frame, const std::string& copyLevels, const std::string& workingLevels,
+                                       TRectEntity& lines)
 {
     auto extractor = kernel::MakeElement<TLineExtractor>();
     extractor->SetOutput(&lines);
@@ -520,9 +520,8 @@ void TPolyLineAreaEditorNoFrame::DrawFeedback()
     TGeometryElement* object = GetEditedObject();
     auto* multi = object ? dynamic_cast<TMultiAreaElement*>(object->GetGeometry()) : nullptr;
     for (TAreaElement* part : multi ? PartsOf(*multi) : std::vector<TAreaElement*>{edited})
-        editing::DrawAreaFeedback(*this, *part,
-                                  part == edited ? graphics::BrushStyle::bsBDiagonal
-                                                 : graphics::BrushStyle::bsDiagCross);
+        editing::DrawAreaFeedback(
+            *this, *part, part == edited ? graphics::BrushStyle::bsBDiagonal : graphics::BrushStyle::bsDiagCross);
     RefreshImage();
     kernel::PumpMessages();
 }

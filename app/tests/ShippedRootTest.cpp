@@ -12,6 +12,7 @@
 #include "editing/TMeasureTool.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TNodeEditor.h"
+#include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
@@ -615,6 +616,90 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
         EXPECT_NEAR(geometry->GetY(i), clicked[i].Y, 1e-6);
     }
     EXPECT_EQ(editor->GetPointList() ? editor->GetPointList()->GetCoordsCount() : 0, 0) << "a new line is begun";
+}
+
+TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    const int groupCount = groups->ElementsCount();
+    ASSERT_GT(groupCount, 0);
+    // The stand map in the window: the tool builds the areas of what the window shows.
+    window->SetElementForProjection(groups);
+    Pump();
+
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* areas = ActionCaptioned(window->GetTaskTools()->Actions(), "Plochy porostů");
+    ASSERT_NE(areas, nullptr);
+    EXPECT_FALSE(areas->icon().isNull());
+    Trigger(areas);
+    auto* editor = dynamic_cast<TPolyLineAreaEditorNoFrame*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the area tool stays chosen in the map window";
+    ASSERT_NE(editor->GetBuiltAreas(), nullptr) << "the areas of the stand lines in view";
+    ASSERT_NE(editor->GetOldAreas(), nullptr);
+
+    // A stand group whose label point the window shows.
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    TGeometryElement* group = nullptr;
+    QPoint pixel;
+    for (int i = 0; i < groupCount && !group; ++i)
+    {
+        auto* candidate = dynamic_cast<TGeometryElement*>(groups->Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area)
+            continue;
+        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+        {
+            group = candidate;
+            pixel = QPoint(point.X, point.Y);
+        }
+    }
+    ASSERT_NE(group, nullptr);
+
+    canceller.Stop();
+    std::string caption;
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(caption, "Plocha porostu");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(groups->ElementsCount(), groupCount) << "the stand group stays where it was";
+    EXPECT_EQ(editor->GetEditedArea(), nullptr);
+
+    // Without the stand group the click takes the area its lines enclose, and the dialog's script gives the
+    // accepted area a map object in the layer.
+    groups->RemoveElement(group);
+    caption.clear();
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(caption, "Plocha porostu");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_EQ(groups->ElementsCount(), groupCount);
+    auto* added = dynamic_cast<TGeometryElement*>(groups->Get(groupCount - 1));
+    ASSERT_NE(added, nullptr);
+    auto* area = dynamic_cast<TAreaElement*>(added->GetGeometry());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(std::abs(area->GetArea()), std::abs(dynamic_cast<TAreaElement*>(group->GetGeometry())->GetArea()),
+                1e-6);
+    if (kernel::OwnersOf(*group).empty())
+        kernel::Free(group);
 }
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)

@@ -319,8 +319,8 @@ TEST(TPolyLineAreaEditorNoFrame, FrameAreasWidenTheBuildingRegionBeyondTheView)
 {
     StandMapScene scene(false);
     // A square far right of the view, and a frame area that reaches from the view over it.
-    const Points ring[] = {{{700, 100}, {800, 100}}, {{800, 100}, {800, 200}}, {{800, 200}, {700, 200}},
-                           {{700, 200}, {700, 100}}};
+    const Points ring[] = {
+        {{700, 100}, {800, 100}}, {{800, 100}, {800, 200}}, {{800, 200}, {700, 200}}, {{700, 200}, {700, 100}}};
     for (const Points& points : ring)
         scene.lines->AddAndUpdateRect(NewChain<TPolyLineElement>(points));
     scene.editor->Activate();
