@@ -12,6 +12,7 @@
 #include "editing/TMeasureTool.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TNodeEditor.h"
+#include "editing/TPointEditor.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
@@ -700,6 +701,38 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
                 1e-6);
     if (kernel::OwnersOf(*group).empty())
         kernel::Free(group);
+}
+
+TEST_F(ShippedRoot, ThePointToolPlacesAPointIntoThePointLayer)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* points = ActionCaptioned(window->GetTaskTools()->Actions(), "Body");
+    ASSERT_NE(points, nullptr);
+    EXPECT_FALSE(points->icon().isNull());
+    Trigger(points);
+    auto* editor = dynamic_cast<TPointEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the point tool stays chosen in the map window";
+    ASSERT_NE(editor->GetLevel(), nullptr) << "the project's point layer";
+    EXPECT_EQ(editor->GetInterpretName(), "TSelectedGeometryInterpret");
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const QPoint pixel(form->GetImageWidth() / 2, form->GetImageHeight() / 2);
+    const TDoubleCoord clicked = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Body"));
+    ASSERT_EQ(layer, editor->GetLevel());
+    ASSERT_EQ(layer->ElementsCount(), 1);
+    auto* point = dynamic_cast<TPointElement*>(layer->Get(0));
+    ASSERT_NE(point, nullptr);
+    EXPECT_NEAR(point->GetRefX(), clicked.X, 1e-6);
+    EXPECT_NEAR(point->GetRefY(), clicked.Y, 1e-6);
 }
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
