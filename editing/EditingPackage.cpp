@@ -9,6 +9,7 @@
 #include "editing/TMeasureTool.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
+#include "editing/TPointDialog.h"
 #include "editing/TPointEditor.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineAreaEditor.h"
@@ -66,4 +67,5 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineAreaEditor::StaticClass());
     RegisterMevraClass(TPolyLineAreaEditorNoFrame::StaticClass());
     RegisterMevraClass(TPointEditor::StaticClass());
+    RegisterMevraClass(TSimplePointDialog::StaticClass());
 }
