@@ -4,6 +4,7 @@
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TLineBorderZip.h"
+#include "editing/TDunelPointDialog.h"
 #include "editing/TLineDialog.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
@@ -68,4 +69,5 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineAreaEditorNoFrame::StaticClass());
     RegisterMevraClass(TPointEditor::StaticClass());
     RegisterMevraClass(TSimplePointDialog::StaticClass());
+    RegisterMevraClass(TDunelPointDialog::StaticClass());
 }
