@@ -703,7 +703,7 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
         kernel::Free(group);
 }
 
-TEST_F(ShippedRoot, ThePointToolPlacesAPointIntoThePointLayer)
+TEST_F(ShippedRoot, ThePointToolPlacesADunelPointIntoThePointLayerThroughThePointDialog)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -721,16 +721,23 @@ TEST_F(ShippedRoot, ThePointToolPlacesAPointIntoThePointLayer)
     ASSERT_NE(form, nullptr);
     const QPoint pixel(form->GetImageWidth() / 2, form->GetImageHeight() / 2);
     const TDoubleCoord clicked = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
+    canceller.Stop();
+    std::string caption;
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
     Pump();
+    EXPECT_EQ(caption, "Nový") << "the point dialog of a new point";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
     auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Body"));
     ASSERT_EQ(layer, editor->GetLevel());
     ASSERT_EQ(layer->ElementsCount(), 1);
-    auto* point = dynamic_cast<TPointElement*>(layer->Get(0));
-    ASSERT_NE(point, nullptr);
+    auto* point = dynamic_cast<TDunelPointElement*>(layer->Get(0));
+    ASSERT_NE(point, nullptr) << "a Dunel point";
     EXPECT_NEAR(point->GetRefX(), clicked.X, 1e-6);
     EXPECT_NEAR(point->GetRefY(), clicked.Y, 1e-6);
 }
