@@ -470,19 +470,28 @@ void TPolyLineAreaEditorNoFrame::BuildAreasInView()
         region = {region.MinX - kFrameMargin, region.MinY - kFrameMargin, region.MaxX + kFrameMargin,
                   region.MaxY + kFrameMargin};
     }
-    auto collected = kernel::MakeElement<TRectEntity>();
-    for (int i = 0; i < lines->ElementsCount(); ++i)
+    // A level wholly in the region is read as it stands; otherwise the lines over the region are gathered.
+    auto* wholeLevel = dynamic_cast<TRectEntity*>(lines);
+    if (wholeLevel && !(wholeLevel->GetMinX() >= region.MinX && wholeLevel->GetMaxX() <= region.MaxX &&
+                        wholeLevel->GetMinY() >= region.MinY && wholeLevel->GetMaxY() <= region.MaxY))
+        wholeLevel = nullptr;
+    kernel::ElementPtr<TRectEntity> collected;
+    if (!wholeLevel)
     {
-        TElement* child = lines->Get(i);
-        if (auto* object = dynamic_cast<TGeometryElement*>(child))
-            child = object->GetGeometry();
-        auto* line = dynamic_cast<TPolyLineElement*>(child);
-        if (line && line->IsOverRegionEx(region.MinX, region.MinY, region.MaxX, region.MaxY))
-            collected->AddAndUpdateRect(line);
+        collected = kernel::MakeElement<TRectEntity>();
+        for (int i = 0; i < lines->ElementsCount(); ++i)
+        {
+            TElement* child = lines->Get(i);
+            if (auto* object = dynamic_cast<TGeometryElement*>(child))
+                child = object->GetGeometry();
+            auto* line = dynamic_cast<TPolyLineElement*>(child);
+            if (line && line->IsOverRegionEx(region.MinX, region.MinY, region.MaxX, region.MaxY))
+                collected->AddAndUpdateRect(line);
+        }
     }
     StartProgress("Příprava plochování ve výřezu", 0, 1);
     auto builder = kernel::MakeElement<TAreasFromClearLines>();
-    builder->SetInput(collected.get());
+    builder->SetInput(wholeLevel ? wholeLevel : collected.get());
     builder->DoIt();
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
     if (!built)
