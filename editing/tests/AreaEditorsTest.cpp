@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     {
         ++runs;
         captions.push_back(GetCaption());
+        if (whileOpen)
+            whileOpen();
         input = dynamic_cast<TAreaElement*>(GetInput());
         inputRef = input;
         output = GetOutput();
@@ -53,6 +56,8 @@ public:
     TEntity* GetFrame() const { return frame.Get(); }
     void SetFrame(TEntity* entity) { frame = entity; }
 
+    /// Runs while the dialog is open, as the operator looks at the map.
+    std::function<void()> whileOpen;
     int result = 1;
     /// Whether an accepted new area comes back wrapped in a new map object (the frameless editor's dialogs).
     bool wrapsNewArea = true;
@@ -141,6 +146,14 @@ template <class Editor> struct AreaScene
         level->SetName(name);
         owner.AddElement(level);
         return level;
+    }
+
+    QByteArray ImageHash() const
+    {
+        const QImage& image = bitmap.GetImage();
+        return QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
+            QCryptographicHash::Sha256);
     }
 
     bool ModelChangedReported()
@@ -331,6 +344,20 @@ TEST(TPolyLineAreaEditorNoFrame, FrameAreasWidenTheBuildingRegionBeyondTheView)
     scene.editor->SetFrameAreasLevel(HandleText(frames));
     scene.editor->Activate();
     EXPECT_EQ(scene.editor->GetBuiltAreas()->ElementsCount(), 1);
+}
+
+TEST(TPolyLineAreaEditorNoFrame, TheAreaIsHatchedWhileTheDialogIsOpenAndTheMapIsWholeAfterwards)
+{
+    StandMapScene scene;
+    scene.editor->Activate();
+    scene.dialog->result = 2;
+    const QByteArray before = scene.ImageHash();
+    QByteArray during;
+    scene.dialog->whileOpen = [&] { during = scene.ImageHash(); };
+    scene.Click(15, 20);
+    ASSERT_EQ(scene.dialog->runs, 1);
+    EXPECT_NE(during, before) << "the hatched feedback shows the area";
+    EXPECT_EQ(scene.ImageHash(), before) << "drawn twice in XOR, the feedback leaves no trace";
 }
 
 /**
