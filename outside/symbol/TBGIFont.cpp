@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,6 +26,10 @@ constexpr int kOutlinePixels = 100;
 struct TBGIFont::Outline
 {
     QPainterPath path;
+    /// The letters' bounds before placing (font units), and the placing.
+    QRectF local;
+    QTransform transform;
+    QPointF start;
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TBGIText, TElement);
@@ -53,6 +58,7 @@ bool TBGIFont::GetFontError() const
 void TBGIFont::SetText(const TBGIText& text)
 {
     m_outline = std::make_unique<Outline>();
+    m_outline->start = QPointF(text.startX, text.startY);
     m_rect = {};
     if (text.text.empty() || GetFontError() || !(text.height > 0.0) || !std::isfinite(text.height))
         return;
@@ -78,6 +84,8 @@ void TBGIFont::SetText(const TBGIText& text)
     transform.shear(std::isfinite(text.slope) ? std::tan(text.slope) : 0.0, 0.0);
     transform.scale(scale * widthCoef, -scale);
     m_outline->path = transform.map(letters);
+    m_outline->local = letters.boundingRect();
+    m_outline->transform = transform;
     const QRectF bounds = m_outline->path.boundingRect();
     m_rect = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
 }
@@ -102,4 +110,58 @@ void TBGIFont::Draw(graphics::Color color)
         }
         device->Polygon(ring.get());
     }
+}
+
+void TBGIFont::ZobrazText(graphics::Color color)
+{
+    TDevice* device = m_device.Get();
+    if (!device || !m_outline || m_outline->path.isEmpty())
+        return;
+    device->SetPen(graphics::Pen{color, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy});
+    for (const QPolygonF& ring : m_outline->path.toSubpathPolygons())
+    {
+        if (ring.isEmpty())
+            continue;
+        device->MoveTo(ring.front().x(), ring.front().y());
+        for (qsizetype i = 1; i < ring.size(); ++i)
+            device->LineTo(ring[i].x(), ring[i].y());
+        if (ring.back() != ring.front())
+            device->LineTo(ring.front().x(), ring.front().y());
+    }
+}
+
+void TBGIFont::OpsanyKosodelnik(TDoubleCoord& p1, TDoubleCoord& p2, TDoubleCoord& p3, TDoubleCoord& p4) const
+{
+    if (!m_outline || m_outline->path.isEmpty())
+    {
+        const QPointF start = m_outline ? m_outline->start : QPointF();
+        p1 = p2 = p3 = p4 = {start.x(), start.y()};
+        return;
+    }
+    // The letters' box in font units (y down): its bottom is the model's lower edge once placed.
+    const QRectF& box = m_outline->local;
+    const auto place = [&](double x, double y) {
+        const QPointF point = m_outline->transform.map(QPointF(x, y));
+        return TDoubleCoord{point.x(), point.y()};
+    };
+    p1 = place(box.left(), box.bottom());
+    p2 = place(box.right(), box.bottom());
+    p3 = place(box.left(), box.top());
+    p4 = place(box.right(), box.top());
+}
+
+TDoubleRect TBGIFont::CalculateOpsanyObdelnik(const TBGIText& text)
+{
+    SetText(text);
+    TDoubleCoord corners[4];
+    OpsanyKosodelnik(corners[0], corners[1], corners[2], corners[3]);
+    TDoubleRect rect{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
+    for (const TDoubleCoord& corner : corners)
+    {
+        rect.MinX = std::min(rect.MinX, corner.X);
+        rect.MinY = std::min(rect.MinY, corner.Y);
+        rect.MaxX = std::max(rect.MaxX, corner.X);
+        rect.MaxY = std::max(rect.MaxY, corner.Y);
+    }
+    return rect;
 }

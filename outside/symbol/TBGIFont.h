@@ -50,6 +50,9 @@ const char* FontFamily(std::int32_t dunelFont);
  * The vector font: a text becomes the outlines of its letters (Qt's outline text), placed by the text's values,
  * and is drawn as filled polygons through the device, so devices that forward or collect drawing receive it as
  * any other polygon. The device is a reference, not owned.
+ *
+ * Older names of the same operations: SetTextInfo is SetText; GetVeta/SetVeta and GetVychoziBod are the record's
+ * `text` and `startX`/`startY`.
  */
 class TBGIFont : public TElement
 {
@@ -71,6 +74,15 @@ public:
     void SetDruh(std::int32_t) {}
     /// Fills the outline in the colour through the device.
     void Draw(graphics::Color color);
+    /// Draws each ring of the outline in the colour by the device's move and line operations only, so a device
+    /// that forwards or collects strokes (a polyline device) receives the letters as lines.
+    void ZobrazText(graphics::Color color);
+    /// The corners of the parallelogram along the text's base line and slope that encloses its outline: P1 the
+    /// start of the base, P2 its end, P3 above P1 and P4 above P2, so P1, P2, P4, P3 go round it. All four are the
+    /// start point for an empty text.
+    void OpsanyKosodelnik(TDoubleCoord& p1, TDoubleCoord& p2, TDoubleCoord& p3, TDoubleCoord& p4) const;
+    /// The rectangle of the text's parallelogram (the record's described rectangle; GetRect is the outline's).
+    TDoubleRect CalculateOpsanyObdelnik(const TBGIText& text);
 
 private:
     struct Outline;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -194,4 +196,80 @@ TEST(TBGIFont, DrawsPolygonsThroughTheDevice)
     font->SetText(*text);
     font->Draw(0x00FF00);
     EXPECT_GE(device->LinesOf("Polygon").size(), 2u);
+}
+
+TEST(TBGIFont, ZobrazTextStrokesTheOutlineRingsWithMovesAndLinesOnly)
+{
+    testsupport::SharedGuiApplication();
+    auto device = kernel::MakeElement<TRecordingDevice>();
+    auto font = kernel::MakeElement<TBGIFont>();
+    font->SetDevice(device.get());
+    auto text = kernel::MakeElement<TBGIText>();
+    text->text = "Ob";
+    text->height = 5.0;
+    font->SetText(*text);
+    font->ZobrazText(0x0000FF);
+    const std::vector<std::string> drawing = device->Drawing();
+    ASSERT_FALSE(drawing.empty());
+    for (const std::string& call : drawing)
+        EXPECT_TRUE(call.rfind("MoveTo(", 0) == 0 || call.rfind("LineTo(", 0) == 0) << call;
+    // One ring a move: "O" has two rings and "b" two, as the filled drawing's outline has them.
+    device->ClearLog();
+    font->Draw(0x0000FF);
+    EXPECT_EQ(device->LinesOf("Polygon").size(), 2u) << "the filled drawing joins a letter's rings";
+    device->ClearLog();
+    font->ZobrazText(0x0000FF);
+    EXPECT_EQ(device->LinesOf("MoveTo").size(), 4u);
+}
+
+TEST(TBGIFont, TheParallelogramOfATurnedTextEnclosesEveryOutlinePoint)
+{
+    testsupport::SharedGuiApplication();
+    auto device = kernel::MakeElement<TRecordingDevice>();
+    auto font = kernel::MakeElement<TBGIFont>();
+    font->SetDevice(device.get());
+    auto text = kernel::MakeElement<TBGIText>();
+    text->text = "Lesy";
+    text->startX = 200.0;
+    text->startY = 100.0;
+    text->height = 8.0;
+    text->direction = std::numbers::pi / 6;
+    text->slope = 0.2;
+    const TDoubleRect described = font->CalculateOpsanyObdelnik(*text);
+    TDoubleCoord p[4];
+    font->OpsanyKosodelnik(p[0], p[1], p[2], p[3]);
+    // The base runs at 30°: P2 lies along it from P1.
+    EXPECT_NEAR(std::atan2(p[1].Y - p[0].Y, p[1].X - p[0].X), std::numbers::pi / 6, 1e-9);
+    const TDoubleCoord ring[] = {p[0], p[1], p[3], p[2]};
+    const auto inside = [&](double x, double y) {
+        for (int i = 0; i < 4; ++i)
+        {
+            const TDoubleCoord a = ring[i];
+            const TDoubleCoord b = ring[(i + 1) % 4];
+            if ((b.X - a.X) * (y - a.Y) - (b.Y - a.Y) * (x - a.X) < -1e-9)
+                return false; // right of a counter-clockwise edge
+        }
+        return true;
+    };
+    font->ZobrazText(0);
+    int points = 0;
+    for (const TRecordingDevice::Call& call : device->Calls())
+        if (call.operation == "MoveTo" || call.operation == "LineTo")
+        {
+            double x = 0;
+            double y = 0;
+            ASSERT_EQ(std::sscanf(call.arguments.c_str(), "%lf, %lf", &x, &y), 2) << call.arguments;
+            EXPECT_TRUE(inside(x, y)) << x << ", " << y;
+            EXPECT_GE(x, described.MinX - 1e-9);
+            EXPECT_LE(x, described.MaxX + 1e-9);
+            EXPECT_GE(y, described.MinY - 1e-9);
+            EXPECT_LE(y, described.MaxY + 1e-9);
+            ++points;
+        }
+    EXPECT_GT(points, 20);
+
+    text->text = "";
+    font->SetText(*text);
+    font->OpsanyKosodelnik(p[0], p[1], p[2], p[3]);
+    EXPECT_EQ(p[3].X, 200.0) << "an empty text's corners are its start point";
 }
