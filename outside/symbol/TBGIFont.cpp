@@ -3,6 +3,7 @@
 #include "device/TDevice.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
+#include "outside/symbol/TTextStyles.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -164,4 +165,20 @@ TDoubleRect TBGIFont::CalculateOpsanyObdelnik(const TBGIText& text)
         rect.MaxY = std::max(rect.MaxY, corner.Y);
     }
     return rect;
+}
+
+TTextStyles* TBGIFont::GetStyles()
+{
+    if (!m_styles)
+        m_styles = kernel::MakeElement<TTextStyles>();
+    return m_styles.get();
+}
+
+bool TBGIFont::ApplyStyle(TBGIText& text, std::int32_t style)
+{
+    const TTextStyle* found = GetStyles()->GetStyleOfCode(style);
+    if (!found)
+        return false;
+    found->ApplyTo(text);
+    return true;
 }

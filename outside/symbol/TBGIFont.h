@@ -11,6 +11,7 @@
 #include <string>
 
 class TDevice;
+class TTextStyles;
 
 /**
  * One text as the vector font draws it: the string (UTF-8 inside), its start point (the left end of the base
@@ -84,9 +85,16 @@ public:
     /// The rectangle of the text's parallelogram (the record's described rectangle; GetRect is the outline's).
     TDoubleRect CalculateOpsanyObdelnik(const TBGIText& text);
 
+    /// The renderer's style list, made on first use and owned by the renderer.
+    TTextStyles* GetStyles();
+    /// Fills the record's font, height, width coefficient, slope, distance, text mode and colour from the style of
+    /// that number; false, and the record unchanged, when the list has no such style.
+    virtual bool ApplyStyle(TBGIText& text, std::int32_t style);
+
 private:
     struct Outline;
     std::unique_ptr<Outline> m_outline;
     TDoubleRect m_rect;
     kernel::Ref<TDevice> m_device;
+    kernel::ElementPtr<TTextStyles> m_styles;
 };

@@ -4,6 +4,7 @@
 #include "outside/symbol/TBGIFont.h"
 #include "outside/symbol/TDunelSymbols.h"
 #include "outside/symbol/TLinioveZnacky.h"
+#include "outside/symbol/TTextStyles.h"
 #include "space/TGeometry.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/device/TRecordingDevice.h"
@@ -272,4 +273,44 @@ TEST(TBGIFont, TheParallelogramOfATurnedTextEnclosesEveryOutlinePoint)
     font->SetText(*text);
     font->OpsanyKosodelnik(p[0], p[1], p[2], p[3]);
     EXPECT_EQ(p[3].X, 200.0) << "an empty text's corners are its start point";
+}
+
+TEST(TTextStyles, AStyleFillsTheRecordAndAnUnknownOneLeavesItAlone)
+{
+    testsupport::SharedGuiApplication();
+    auto font = kernel::MakeElement<TBGIFont>();
+    TTextStyles* styles = font->GetStyles();
+    ASSERT_EQ(styles, font->GetStyles()) << "one list, made once";
+    for (const std::int32_t code : {3, 7})
+    {
+        auto* style = kernel::NewElement<TTextStyle>();
+        style->code = code;
+        style->font = 1;
+        style->height = code * 1.5;
+        style->widthCoef = 0.8;
+        style->slope = 0.1;
+        style->distance = 0.5;
+        style->textMode = 2;
+        style->colour = 9;
+        styles->AddElement(style);
+    }
+    EXPECT_EQ(styles->GetStyleOfCode(7)->height, 10.5);
+    EXPECT_EQ(styles->GetStyleOfCode(5), nullptr);
+
+    auto text = kernel::MakeElement<TBGIText>();
+    text->text = "Hora";
+    text->height = 2.0;
+    EXPECT_FALSE(font->ApplyStyle(*text, 5));
+    EXPECT_EQ(text->height, 2.0);
+    ASSERT_TRUE(font->ApplyStyle(*text, 7));
+    EXPECT_EQ(text->dunelFont, 1);
+    EXPECT_EQ(text->height, 10.5);
+    EXPECT_EQ(text->widthCoef, 0.8);
+    EXPECT_EQ(text->slope, 0.1);
+    EXPECT_EQ(text->distance, 0.5);
+    EXPECT_EQ(text->textMode, 2);
+    EXPECT_EQ(text->barva, 9);
+    // The styled record draws at the style's height.
+    font->SetText(*text);
+    EXPECT_NEAR(font->GetRect().MaxY - font->GetRect().MinY, 10.5, 4.0);
 }
