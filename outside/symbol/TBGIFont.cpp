@@ -176,7 +176,7 @@ TTextStyles* TBGIFont::GetStyles()
 
 bool TBGIFont::ApplyStyle(TBGIText& text, std::int32_t style)
 {
-    const TTextStyle* found = GetStyles()->GetStyleOfCode(style);
+    const TFontTextStyle* found = GetStyles()->GetStyleOfCode(style);
     if (!found)
         return false;
     found->ApplyTo(text);

@@ -2,10 +2,10 @@
 
 #include "outside/symbol/TBGIFont.h"
 
-QUORDA_DEFINE_ELEMENT_CLASS(TTextStyle, TElement);
+QUORDA_DEFINE_ELEMENT_CLASS(TFontTextStyle, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TTextStyles, TOwnerEntity);
 
-void TTextStyle::ApplyTo(TBGIText& text) const
+void TFontTextStyle::ApplyTo(TBGIText& text) const
 {
     text.dunelFont = font;
     text.height = height;
@@ -16,10 +16,10 @@ void TTextStyle::ApplyTo(TBGIText& text) const
     text.barva = colour;
 }
 
-TTextStyle* TTextStyles::GetStyleOfCode(std::int32_t code) const
+TFontTextStyle* TTextStyles::GetStyleOfCode(std::int32_t code) const
 {
     for (int i = 0; i < ElementsCount(); ++i)
-        if (auto* style = dynamic_cast<TTextStyle*>(Get(i)); style && style->code == code)
+        if (auto* style = dynamic_cast<TFontTextStyle*>(Get(i)); style && style->code == code)
             return style;
     return nullptr;
 }

@@ -10,10 +10,10 @@ class TBGIText;
  * One text style of the vector font: the values a text of that style number takes (Dunel font number, height in
  * model metres, width coefficient, slope in radians, distance after each letter, text mode and colour).
  */
-class TTextStyle : public TElement
+class TFontTextStyle : public TElement
 {
 public:
-    QUORDA_ELEMENT_CLASS(TTextStyle)
+    QUORDA_ELEMENT_CLASS(TFontTextStyle)
 
     std::int32_t code = 0;
     std::int32_t font = 0;
@@ -35,5 +35,5 @@ public:
     QUORDA_ELEMENT_CLASS(TTextStyles)
 
     /// The first style of that code; none when the list has none.
-    TTextStyle* GetStyleOfCode(std::int32_t code) const;
+    TFontTextStyle* GetStyleOfCode(std::int32_t code) const;
 };

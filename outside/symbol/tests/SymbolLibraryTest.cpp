@@ -283,7 +283,7 @@ TEST(TTextStyles, AStyleFillsTheRecordAndAnUnknownOneLeavesItAlone)
     ASSERT_EQ(styles, font->GetStyles()) << "one list, made once";
     for (const std::int32_t code : {3, 7})
     {
-        auto* style = kernel::NewElement<TTextStyle>();
+        auto* style = kernel::NewElement<TFontTextStyle>();
         style->code = code;
         style->font = 1;
         style->height = code * 1.5;
