@@ -645,16 +645,18 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
     ASSERT_NE(editor->GetBuiltAreas(), nullptr) << "the areas of the stand lines in view";
     ASSERT_NE(editor->GetOldAreas(), nullptr);
 
-    // A stand group whose label point the window shows.
+    // A stand group the window shows whole (the tool builds the areas of the lines in view only).
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
+    const TDoubleRect view = window->GetProjection()->GetModelView();
     TGeometryElement* group = nullptr;
     QPoint pixel;
     for (int i = 0; i < groupCount && !group; ++i)
     {
         auto* candidate = dynamic_cast<TGeometryElement*>(groups->Get(i));
         auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
-        if (!area)
+        if (!area || area->GetMinX() < view.MinX || area->GetMaxX() > view.MaxX || area->GetMinY() < view.MinY ||
+            area->GetMaxY() > view.MaxY)
             continue;
         const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
         const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
