@@ -273,13 +273,39 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
     TMevraAction* data = ActionCaptioned(window->GetTasks()->Actions(), "Data");
     ASSERT_NE(data, nullptr);
     Trigger(data);
-    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
-    ASSERT_FALSE(actions.empty());
-    EXPECT_EQ(actions.back()->text(), QString::fromUtf8("Databáze LHP"));
-    EXPECT_FALSE(actions.back()->icon().isNull());
+    TMevraAction* databaze = ActionCaptioned(window->GetTaskTools()->Actions(), "Databáze LHP");
+    ASSERT_NE(databaze, nullptr);
+    EXPECT_FALSE(databaze->icon().isNull());
     // No server is needed: the login is cancelled, and then the list.
-    Trigger(actions.back());
+    Trigger(databaze);
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :", "Seznam LHC"}));
+}
+
+TEST_F(ShippedRoot, TheDataEntryActionOfTheDataTaskOpensTheGridOnTheDemoUnit)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
+    TMevraAction* zapis = ActionCaptioned(window->GetTaskTools()->Actions(), "Zápis porostů");
+    ASSERT_NE(zapis, nullptr);
+    EXPECT_FALSE(zapis->icon().isNull());
+    EXPECT_FALSE(zapis->GetHint().empty());
+    // The demo unit is opened, and its first storey's species are shown in the grid until the window closes.
+    Trigger(zapis);
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Zápis dat porostů"}));
+}
+
+TEST_F(ShippedRoot, TheSourcesActionOfTheDataTaskAsksWithTheDataSourcesDialog)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
+    TMevraAction* zdroje = ActionCaptioned(window->GetTaskTools()->Actions(), "Zdroje dat");
+    ASSERT_NE(zdroje, nullptr);
+    EXPECT_FALSE(zdroje->icon().isNull());
+    // The dialog is cancelled: no unit is opened.
+    Trigger(zdroje);
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Obecné hledání"}));
 }
 
 /// The test names of the tasks, in the order of their captions.

@@ -1,6 +1,8 @@
 #include "forest/model/ForestDataSources.h"
 
 #include "kernel/TElement.h"
+#include "platform/Dialogs.h"
+#include "platform/Services.h"
 #include "outside/zarvo/TCondCreator.h"
 
 namespace forest {
@@ -71,6 +73,12 @@ int SluzbyZdroju::ProcentoTV(const std::string&, int, int, int, int, int, char, 
 std::string SluzbyZdroju::AdresarProjektu()
 {
     return {};
+}
+
+std::string SluzbyZdroju::VyberAdresar(bool, const std::string& start, const std::string& titulek, int, bool,
+                                       const std::string&)
+{
+    return platform::Dialogs().PickFolder(titulek, start).value_or(kNicSeNevybralo);
 }
 
 std::string SluzbyZdroju::DruhMapyProjektu()

@@ -167,6 +167,16 @@ public:
     /// The map kind of that project: "MEVRA" for maps kept as object files, "DUNEL" for Dunel blocks; empty
     /// without a project.
     virtual std::string DruhMapyProjektu();
+
+    /// The answer of a folder question that chose nothing.
+    static constexpr const char* kNicSeNevybralo = "NicSeNevybralo";
+    /**
+     * Asks for the folder of forest data: the new-folder button shown or not, the start folder, the caption, the
+     * layout (1 narrow), the "ALIAS" button shown or not and the file mask. The folder, "ALIAS" or
+     * kNicSeNevybralo. The model alone asks the platform's folder picker (no sources list, no "ALIAS").
+     */
+    virtual std::string VyberAdresar(bool novyAdresar, const std::string& start, const std::string& titulek,
+                                     int rozvrzeni, bool alias, const std::string& maska);
 };
 
 /**

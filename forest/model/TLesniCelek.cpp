@@ -363,12 +363,10 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     std::string folder = folderArgument;
     if (folder.empty())
     {
-        // The folder dialog of this system has no "ALIAS" button and creates folders itself; the server source
-        // is chosen by passing "ALIAS" as the folder.
-        (void)showNewFolderButton;
+        // The data sources dialog offers the recent sources and the "ALIAS" button of the server database.
         const std::string start = forest::CtiZIni(ZozIni(), "DATABASE", "DATA_OBECNE", "C:");
-        folder =
-            platform::Dialogs().PickFolder("Obecné hledání", forest::CestaNaDisku(start)).value_or(kNicSeNevybralo);
+        folder = forest::Zdroje().VyberAdresar(showNewFolderButton, forest::CestaNaDisku(start), "Obecné hledání", 0,
+                                               true, "*.*");
     }
     folder = Orez(folder);
     if (folder.size() > 1)

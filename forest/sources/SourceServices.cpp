@@ -1,6 +1,7 @@
 #include "forest/sources/SourceServices.h"
 
 #include "forest/model/TLesniCelek.h"
+#include "forest/sources/Zdroje.h"
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TLHCPrezCele.h"
@@ -60,6 +61,16 @@ std::string SluzbyDatovychZdroju::DruhMapyProjektu()
     if (!projekt)
         return {};
     return GetPropStringByName(projekt, "ExternalDataExists") == "True" ? "DUNEL" : "MEVRA";
+}
+
+} // namespace forest_sources
+
+namespace forest_sources {
+
+std::string SluzbyDatovychZdroju::VyberAdresar(bool novyAdresar, const std::string& start, const std::string& titulek,
+                                               int rozvrzeni, bool alias, const std::string& maska)
+{
+    return forest_sources::VyberAdresar({novyAdresar, start, titulek, rozvrzeni, alias, maska});
 }
 
 } // namespace forest_sources

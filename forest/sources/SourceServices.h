@@ -32,6 +32,9 @@ public:
     std::string AdresarProjektu() override;
     /// "DUNEL" when the project's outside data hold Dunel blocks ("ExternalDataExists"), else "MEVRA".
     std::string DruhMapyProjektu() override;
+    /// The data sources dialog the forms install, else the platform's folder picker.
+    std::string VyberAdresar(bool novyAdresar, const std::string& start, const std::string& titulek, int rozvrzeni,
+                             bool alias, const std::string& maska) override;
 
 private:
     std::string m_adresarProgramu;

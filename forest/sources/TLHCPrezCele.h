@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 
+class TCisHs;
+class TCiselMevra;
 class TDrevina;
 class TEntity;
 class TEtaz;
 class TLHC;
+enum class TZpusobVyplneniPovinnehoMZD : std::uint8_t;
 
 /**
  * The flat stand view: one object whose published properties name the attributes of the current stand of a forest
@@ -176,7 +179,61 @@ public:
     void SmazPoskozeni0();
     void ObnovObrazovku();
 
+    // --- Proposals and computations (writing any value of the property of the same name runs them) ---
+    /// ZAST from the stock input entered by hand (blue), for each species of the current storey.
+    void DopoctiPoDR_ZAS_CEL();
+    void DopoctiPoDR_ZAS_HA();
+    void DopoctiPoPOCET_KMENU();
+    void DopoctiPoVYCETNI_ZAKLADNA();
+    void VypoctiZasoby();
+    void Zasoba_z_TL_ST();
+    /// Every species of the storey made current in turn; the last one stays current.
+    void VypoctiVsechnyZasobyvEtazi();
+    void VypoctiZastoupeni();
+    void VypoctiParcialniPlochy();
+    void VypoctiZakmeneni();
+    void M_Z_ZASOBYVypln4();
+    void DoplnRok_zjisteni_zasoby();
+    void NavrhniPror();
+    void NavrhniTVJenPlochu();
+    void NavrhniTVDleVyhlPuv();
+    /// Thinning by the rule rows of the unit's code sets; the species current before stays current.
+    void NavrhniTVPuv();
+    void NavrhniJenKubikyTVTabul();
+    void NavrhniKubikyTVTabulVynechModre();
+    void NavrhniTVDleVyhl();
+    void DopoctiTV();
+    void DopoctiTVHa_Proc();
+    void DopoctiDRTV_Proc();
+    void NavrhniTO();
+    void vypoctiDR_TOPoTBH();
+    /// Cancels thinning, felling and afforestation, asking first when the storey has any.
+    void ZeptejZrusZasahy();
+    void NavrhniZasahDlePHS();
+    void NavrhniZalesneni();
+    void SpoctiZAL_P();
+    void DopoctiZAL_DR_P();
+    /// The management set from the rules and the special conditions of the code sets; a set entered by hand
+    /// is replaced only when the user agrees.
+    void VypoctiHospSoub();
+    void VypoctiObmytiObnDobu();
+    void VypoctiHOSP_ZP();
+    void DoplnMZD();
+    void SetZpusobVyplneniPovinnehoMZD(TZpusobVyplneniPovinnehoMZD zpusob);
+    void VypoctiBonA();
+    void ZeptejSeAVypoctiBonA();
+    void ZeptejSeAVypoctiVsechnyBonAvEtazi();
+
 private:
+    /// The unit's code sets; null when the header belongs to no unit.
+    TCiselMevra* Ciselniky();
+    void DopoctiZastoupeniPo(const char* vstup);
+    /// The thinning of the rule rows: with the storey's area part or not, the divisions for species of small
+    /// share or not, keeping the percentage of species whose thinning was entered by hand or not.
+    void NavrhniTVzRadku(bool castEtaze, bool deleni, bool vynechModre);
+    /// The management-set table's entry of the storey's HS, made the table's current entry; null when none.
+    TCisHs* ZaznamHospSouboru(TEtaz& etaz);
+
     /// A new empty afforestation row proposed the share (or, `plochou`, the area) the storey's rows still lack.
     void PridejRadekZalesneni(bool plochou);
     /// The current storey when the current stand has a stand group and the storey has species; null otherwise

@@ -298,6 +298,22 @@ template <void (TLHCPrezCele::*Metoda)()> constexpr kernel::PropInfo Akce(const 
     return info;
 }
 
+/// The unit's way of filling the mandatory share of soil-improving species, named as in phs.ini.
+constexpr const char* kZpusobyMZD[] = {"normalne", "dleHospodarskehoSouboru", "dlePodiluDrevin"};
+void ZapisZpusobMZD(TElement& pohled, std::int64_t ordinal)
+{
+    if (ordinal < 0 || ordinal > 2)
+        throw platform::Exception("Neznámý způsob vyplnění povinného MZD.");
+    Pohled(pohled).SetZpusobVyplneniPovinnehoMZD(static_cast<TZpusobVyplneniPovinnehoMZD>(ordinal));
+}
+constexpr kernel::PropInfo ZpusobMZD(const char* name)
+{
+    kernel::PropInfo info = Popis(name, kernel::tkEnumeration);
+    info.identifiers = kZpusobyMZD;
+    info.setOrdinal = &ZapisZpusobMZD;
+    return info;
+}
+
 using enum TLHCPrezCele::Uroven;
 
 constexpr kernel::PropInfo kPrezCeleProperties[] = {
@@ -931,6 +947,43 @@ constexpr kernel::PropInfo kPrezCeleProperties[] = {
     Akce<&TLHCPrezCele::PridejPoskozeni>("PridejPoskozeni"),
     Akce<&TLHCPrezCele::SmazPoskozeni0>("SmazPoskozeni0"),
     Akce<&TLHCPrezCele::ObnovObrazovku>("ObnovObrazovku"),
+    Akce<&TLHCPrezCele::DopoctiPoDR_ZAS_CEL>("DopoctiPoDR_ZAS_CEL"),
+    Akce<&TLHCPrezCele::DopoctiPoDR_ZAS_HA>("DopoctiPoDR_ZAS_HA"),
+    Akce<&TLHCPrezCele::DopoctiPoPOCET_KMENU>("DopoctiPoPOCET_KMENU"),
+    Akce<&TLHCPrezCele::DopoctiPoVYCETNI_ZAKLADNA>("DopoctiPoVYCETNI_ZAKLADNA"),
+    Akce<&TLHCPrezCele::VypoctiZasoby>("VypoctiZasoby"),
+    Akce<&TLHCPrezCele::Zasoba_z_TL_ST>("Zasoba_z_TL_ST"),
+    Akce<&TLHCPrezCele::VypoctiVsechnyZasobyvEtazi>("VypoctiVsechnyZasobyvEtazi"),
+    Akce<&TLHCPrezCele::VypoctiZastoupeni>("VypoctiZastoupeni"),
+    Akce<&TLHCPrezCele::VypoctiParcialniPlochy>("VypoctiParcialniPlochy"),
+    Akce<&TLHCPrezCele::VypoctiZakmeneni>("VypoctiZakmeneni"),
+    Akce<&TLHCPrezCele::M_Z_ZASOBYVypln4>("M_Z_ZASOBYVypln4"),
+    Akce<&TLHCPrezCele::DoplnRok_zjisteni_zasoby>("DoplnRok_zjisteni_zasoby"),
+    Akce<&TLHCPrezCele::NavrhniPror>("NavrhniPror"),
+    Akce<&TLHCPrezCele::NavrhniTVJenPlochu>("NavrhniTVJenPlochu"),
+    Akce<&TLHCPrezCele::NavrhniTVDleVyhlPuv>("NavrhniTVDleVyhlPuv"),
+    Akce<&TLHCPrezCele::NavrhniTVPuv>("NavrhniTVPuv"),
+    Akce<&TLHCPrezCele::NavrhniJenKubikyTVTabul>("NavrhniJenKubikyTVTabul"),
+    Akce<&TLHCPrezCele::NavrhniKubikyTVTabulVynechModre>("NavrhniKubikyTVTabulVynechModre"),
+    Akce<&TLHCPrezCele::NavrhniTVDleVyhl>("NavrhniTVDleVyhl"),
+    Akce<&TLHCPrezCele::DopoctiTV>("DopoctiTV"),
+    Akce<&TLHCPrezCele::DopoctiTVHa_Proc>("DopoctiTVHa_Proc"),
+    Akce<&TLHCPrezCele::DopoctiDRTV_Proc>("DopoctiDRTV_Proc"),
+    Akce<&TLHCPrezCele::NavrhniTO>("NavrhniTO"),
+    Akce<&TLHCPrezCele::vypoctiDR_TOPoTBH>("vypoctiDR_TOPoTBH"),
+    Akce<&TLHCPrezCele::ZeptejZrusZasahy>("ZeptejZrusZasahy"),
+    Akce<&TLHCPrezCele::NavrhniZasahDlePHS>("NavrhniZasahDlePHS"),
+    Akce<&TLHCPrezCele::NavrhniZalesneni>("NavrhniZalesneni"),
+    Akce<&TLHCPrezCele::SpoctiZAL_P>("SpoctiZAL_P"),
+    Akce<&TLHCPrezCele::DopoctiZAL_DR_P>("DopoctiZAL_DR_P"),
+    Akce<&TLHCPrezCele::VypoctiHospSoub>("VypoctiHospSoub"),
+    Akce<&TLHCPrezCele::VypoctiObmytiObnDobu>("VypoctiObmytiObnDobu"),
+    Akce<&TLHCPrezCele::VypoctiHOSP_ZP>("VypoctiHOSP_ZP"),
+    Akce<&TLHCPrezCele::DoplnMZD>("DoplnMZD"),
+    Akce<&TLHCPrezCele::VypoctiBonA>("VypoctiBonA"),
+    Akce<&TLHCPrezCele::ZeptejSeAVypoctiBonA>("ZeptejSeAVypoctiBonA"),
+    Akce<&TLHCPrezCele::ZeptejSeAVypoctiVsechnyBonAvEtazi>("ZeptejSeAVypoctiVsechnyBonAvEtazi"),
+    ZpusobMZD("ZpusobVyplneniPovinnehoMZD"),
 };
 
 } // namespace

@@ -1,0 +1,640 @@
+#include "forest/forms/TStringGridMuj.h"
+
+#include "forest/codelists/ForestEnvironment.h"
+#include "forest/codelists/ForestText.h"
+#include "forest/forms/GridCellPainter.h"
+#include "forest/model/PropertyColours.h"
+#include "forest/model/TLesniMnozina.h"
+#include "forest/model/TVlastnosti.h"
+#include "forest/sources/PohybKurzoru.h"
+#include "kernel/PropInfo.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TMevraMessage.h"
+#include "kernel/TWorld.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cstdlib>
+
+QUORDA_DEFINE_ELEMENT_CLASS(TStringGridMujElement, TOwnerElement);
+
+void TStringGridMujElement::HandleMessage(TMevraMessage*& msg, bool& handled)
+{
+    auto* text = dynamic_cast<TMevraTextMessage*>(msg);
+    if (text && text->GetMessage() == kKodZpravy && !grid && text->GetMessageText() == kUvolni)
+    {
+        // The grid is gone and every message posted before this one was passed over: nothing refers here now.
+        handled = true;
+        kernel::Free(this);
+        return;
+    }
+    if (!text || text->GetMessage() != kKodZpravy || !grid)
+    {
+        TOwnerElement::HandleMessage(msg, handled);
+        return;
+    }
+    handled = true;
+    grid->ZpracujZpravu(text->GetMessageText());
+}
+
+void TStringGridMujElement::UvolniPoZpravach()
+{
+    grid = nullptr;
+    PostTextMsg(kKodZpravy, kUvolni, this);
+}
+
+namespace {
+
+bool JeCislo(const std::string& text)
+{
+    std::string s = text;
+    std::replace(s.begin(), s.end(), ',', '.');
+    if (s.empty())
+        return false;
+    char* konec = nullptr;
+    std::strtod(s.c_str(), &konec);
+    return konec && *konec == '\0';
+}
+
+/// Paints data cells from the element's colours and marks; edits through a line edit of the column's length.
+class Delegat : public QStyledItemDelegate
+{
+public:
+    explicit Delegat(TStringGridMuj* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TObecnyLesniPrvek* prvek = m_grid->Prvek(index.row() + 1);
+        TVlastnostiSloupcu* sloupec = m_grid->Sloupec(index.column());
+        if (!prvek || !sloupec)
+        {
+            painter->fillRect(option.rect, forest_forms::BarvaQt(forest::cl3DLight));
+            return;
+        }
+        const bool aktivni = m_grid->hasFocus() || m_grid->isAncestorOf(QApplication::focusWidget());
+        const QModelIndex aktualni = m_grid->currentIndex();
+        bool zvyraznena = false;
+        switch (m_grid->Zvyrazneni())
+        {
+        case 1:
+            zvyraznena = index == aktualni;
+            break;
+        case 2:
+            zvyraznena = index.row() == aktualni.row();
+            break;
+        case 3:
+            zvyraznena = index.column() == aktualni.column();
+            break;
+        default:
+            break;
+        }
+        zvyraznena = zvyraznena && aktivni;
+        forest_forms::BunkaKResleni bunka;
+        bunka.pozadi = zvyraznena ? QColor(0, 0, 128) : forest_forms::BarvaQt(prvek->BarvaVlastnosti(sloupec->jmenoVlastnosti));
+        bunka.barvaTextu = zvyraznena ? QColor(Qt::yellow) : QColor(Qt::black);
+        bunka.znacka = prvek->ZnackaVlastnosti(sloupec->jmenoVlastnosti);
+        bunka.text = index.data().toString();
+        bunka.zarovnani = sloupec->zarovnani;
+        forest_forms::NakresliBunku(*painter, option.rect, m_grid->font(), bunka);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // Automatic row heights: as high as the text needs at the smallest size it may shrink to.
+        QFont nejmensi = m_grid->font();
+        nejmensi.setPointSize(forest_forms::kNejmensiBody);
+        const int sirka = m_grid->columnWidth(index.column());
+        return {sirka, std::max(forest_forms::PotrebnaVyska(index.data().toString(), nejmensi, sirka) + 2,
+                                m_grid->verticalHeader()->defaultSectionSize())};
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        if (TVlastnostiSloupcu* sloupec = m_grid->Sloupec(index.column()); sloupec && sloupec->maxDelka > 0)
+            editor->setMaxLength(sloupec->maxDelka);
+        editor->installEventFilter(const_cast<Delegat*>(this));
+        return editor;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        const QString text = static_cast<QLineEdit*>(editor)->text();
+        if (text != index.data().toString())
+            m_grid->PrijmiText(index.row() + 1, index.column(), text);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (editor && event->type() == QEvent::KeyPress)
+        {
+            auto* klavesa = static_cast<QKeyEvent*>(event);
+            const bool enter = klavesa->key() == Qt::Key_Return || klavesa->key() == Qt::Key_Enter;
+            if (enter || klavesa->text() == "$")
+            {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (enter)
+                    m_grid->PoEntru();
+                else
+                    m_grid->PrepniModrou();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TStringGridMuj* m_grid;
+};
+
+} // namespace
+
+TStringGridMuj::TStringGridMuj(QWidget* parent)
+    : QTableWidget(parent), m_element(kernel::MakeElement<TStringGridMujElement>())
+{
+    m_element->grid = this;
+    QFont pismo("Arial CE", 10);
+    pismo.setBold(true);
+    setFont(pismo);
+    m_titleFont = QFont("Small Fonts", 7);
+    m_titleColor = QColor(240, 240, 240);
+    setItemDelegate(new Delegat(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed);
+    verticalHeader()->hide();
+    connect(this, &QTableWidget::currentCellChanged, this, &TStringGridMuj::ZmenaBunky);
+}
+
+TStringGridMuj::~TStringGridMuj()
+{
+    // Cell messages may still be on their way to the element; it frees itself after them.
+    m_element.release()->UvolniPoZpravach();
+    if (m_sloupce)
+        kernel::Free(m_sloupce);
+}
+
+void TStringGridMuj::NastavVychoziVzhled()
+{
+    verticalHeader()->setDefaultSectionSize(18);
+    SetPrvniRadaHeigth(12);
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    m_zvyrazneni = 0;
+    m_titleColor = QColor(240, 240, 240);
+    m_titleFont = QFont("Small Fonts", 7);
+    horizontalHeader()->setFont(m_titleFont);
+}
+
+TLesniMnozina* TStringGridMuj::Mnozina() const
+{
+    return m_mnozina.Get();
+}
+
+void TStringGridMuj::NastavMnozinu(TLesniMnozina* mnozina)
+{
+    m_mnozina = mnozina;
+    PripravSloupce();
+    NaplnZMnoziny();
+}
+
+void TStringGridMuj::NastavSloupce(TVlastnostiSloupcuMN* sloupce)
+{
+    if (m_sloupce && m_sloupce != sloupce)
+        kernel::Free(m_sloupce);
+    m_sloupce = sloupce;
+    PouzijSloupce();
+}
+
+void TStringGridMuj::PripravSloupce()
+{
+    if (!m_sloupce && Mnozina() && Mnozina()->GetTridaPrvku())
+        m_sloupce = TVlastnostiSloupcuMN::ProTridu(*Mnozina()->GetTridaPrvku());
+    PouzijSloupce();
+}
+
+void TStringGridMuj::PouzijSloupce()
+{
+    if (!m_sloupce)
+        return;
+    m_sloupce->PrecislujViditelne();
+    setColumnCount(m_sloupce->GetPocetViditelnych());
+    for (int i = 0; i < m_sloupce->ElementsCount(); ++i)
+    {
+        auto* sloupec = dynamic_cast<TVlastnostiSloupcu*>(m_sloupce->Get(i));
+        if (!sloupec || !sloupec->viditelny || sloupec->poradi < 0)
+            continue;
+        setHorizontalHeaderItem(sloupec->poradi, new QTableWidgetItem(QString::fromStdString(sloupec->nadpis)));
+        setColumnWidth(sloupec->poradi, sloupec->sirka);
+    }
+}
+
+TVlastnostiSloupcu* TStringGridMuj::Sloupec(int sloupec) const
+{
+    if (!m_sloupce || sloupec < 0)
+        return nullptr;
+    for (int i = 0; i < m_sloupce->ElementsCount(); ++i)
+        if (auto* s = dynamic_cast<TVlastnostiSloupcu*>(m_sloupce->Get(i)); s && s->viditelny && s->poradi == sloupec)
+            return s;
+    return nullptr;
+}
+
+TObecnyLesniPrvek* TStringGridMuj::Prvek(int radek) const
+{
+    TLesniMnozina* mnozina = Mnozina();
+    if (!mnozina || radek < 1 || radek > rowCount())
+        return nullptr;
+    QTableWidgetItem* polozka = item(radek - 1, 0);
+    if (!polozka)
+        return nullptr;
+    // The row keeps its element's handle, so an element freed meanwhile reads as none.
+    return kernel::Ref<TObecnyLesniPrvek>::FromHandle(polozka->data(Qt::UserRole).toInt()).Get();
+}
+
+std::string TStringGridMuj::TextVlastnosti(int radek, int sloupec) const
+{
+    TObecnyLesniPrvek* prvek = Prvek(radek);
+    TVlastnostiSloupcu* s = Sloupec(sloupec);
+    return prvek && s ? GetPropStringByName(prvek, s->jmenoVlastnosti) : std::string();
+}
+
+void TStringGridMuj::SetPrvniRadaHeigth(int vyska)
+{
+    m_prvniRada = vyska;
+    if (vyska != -1)
+        horizontalHeader()->setFixedHeight(vyska + 6);
+}
+
+void TStringGridMuj::NaplnZMnoziny()
+{
+    TLesniMnozina* mnozina = Mnozina();
+    const bool straz = m_strazAkci;
+    m_strazAkci = false;
+    if (!mnozina)
+    {
+        setRowCount(0);
+        m_strazAkci = straz;
+        return;
+    }
+    std::vector<TObecnyLesniPrvek*> prvky;
+    for (int i = 0; i < mnozina->ElementsCount(); ++i)
+        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)))
+            prvky.push_back(prvek);
+    setRowCount(static_cast<int>(prvky.size()));
+    for (int r = 0; r < static_cast<int>(prvky.size()); ++r)
+    {
+        bool zmenen = false;
+        for (int c = 0; c < columnCount(); ++c)
+        {
+            QTableWidgetItem* polozka = item(r, c);
+            if (!polozka)
+            {
+                polozka = new QTableWidgetItem;
+                setItem(r, c, polozka);
+            }
+            if (c == 0)
+                polozka->setData(Qt::UserRole, kernel::HandleOf(prvky[r]));
+            TVlastnostiSloupcu* s = Sloupec(c);
+            const QString text = s ? QString::fromStdString(GetPropStringByName(prvky[r], s->jmenoVlastnosti)) : QString();
+            if (polozka->text() != text)
+            {
+                polozka->setText(text);
+                zmenen = true;
+            }
+        }
+        if (zmenen && m_automatickeVysky)
+            resizeRowToContents(r);
+    }
+    if (const int radek = RadekAktualnihoPrvku(); radek > 0)
+        SetLRow(radek);
+    m_drzetRow = true;
+    m_strazAkci = straz;
+    viewport()->update();
+}
+
+void TStringGridMuj::ObnovVse()
+{
+    if (TLesniMnozina* mnozina = Mnozina())
+        for (int i = 0; i < mnozina->ElementsCount(); ++i)
+            if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)))
+                prvek->ZajistiVlastnosti();
+    NaplnZMnoziny();
+}
+
+void TStringGridMuj::ZapisDoMnoziny()
+{
+    for (int r = 1; r <= rowCount(); ++r)
+    {
+        TObecnyLesniPrvek* prvek = Prvek(r);
+        for (int c = 0; prvek && c < columnCount(); ++c)
+        {
+            TVlastnostiSloupcu* s = Sloupec(c);
+            QTableWidgetItem* polozka = item(r - 1, c);
+            if (!s || !polozka)
+                continue;
+            const std::string text = polozka->text().toStdString();
+            // Only what differs is written: derived read-only columns and unchanged values stay untouched.
+            if (text == GetPropStringByName(prvek, s->jmenoVlastnosti))
+                continue;
+            const kernel::PropertyList& vlastnosti = kernel::PropertiesOf(prvek->ClassType());
+            const kernel::PropInfo* info = vlastnosti.At(vlastnosti.IndexOf(s->jmenoVlastnosti));
+            if (!info || !info->CanWrite())
+                continue;
+            try
+            {
+                SetPropByStringOrRaise(prvek, info, text);
+            }
+            catch (const std::exception& e)
+            {
+                platform::Notify().ShowError(e.what(), "");
+            }
+        }
+    }
+}
+
+void TStringGridMuj::UberRadek()
+{
+    const int radek = currentRow() + 1;
+    if (!Mnozina() || rowCount() == 0 || radek < 1)
+        return;
+    if (TObecnyLesniPrvek* prvek = Prvek(radek))
+        kernel::Free(prvek);
+    NaplnZMnoziny();
+    if (rowCount() > 0)
+        SetLRow(std::min(radek, rowCount()));
+}
+
+void TStringGridMuj::UdrzRadekVOkne()
+{
+    if (currentItem())
+        scrollToItem(currentItem());
+}
+
+int TStringGridMuj::RadekAktualnihoPrvku() const
+{
+    TLesniMnozina* mnozina = Mnozina();
+    TElement* aktualni = mnozina ? mnozina->GetAktualniPrvek() : nullptr;
+    if (!aktualni)
+        return 0;
+    for (int r = rowCount(); r >= 1; --r)
+        if (Prvek(r) == aktualni)
+            return r;
+    return 0;
+}
+
+int TStringGridMuj::SloupecVlastnosti(const std::string& vlastnost) const
+{
+    const QString hledana = QString::fromStdString(vlastnost);
+    for (int c = 0; c < columnCount(); ++c)
+        if (TVlastnostiSloupcu* s = Sloupec(c);
+            s && QString::fromStdString(s->jmenoVlastnosti).compare(hledana, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int TStringGridMuj::LRow() const
+{
+    return currentRow() + 1;
+}
+
+void TStringGridMuj::SetLRow(int radek)
+{
+    const bool straz = m_strazAkci;
+    m_strazAkci = false;
+    setCurrentCell(radek - 1, std::max(currentColumn(), 0));
+    m_strazAkci = straz;
+}
+
+bool TStringGridMuj::PouzeCteni() const
+{
+    return Mnozina() ? Mnozina()->GetPouzeCteni() : true;
+}
+
+void TStringGridMuj::SetPouzeCteni(bool pouzeCteni)
+{
+    TLesniMnozina* mnozina = Mnozina();
+    if (!mnozina)
+    {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return;
+    }
+    mnozina->SetPouzeCteni(pouzeCteni);
+    if (pouzeCteni)
+    {
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        if (currentColumn() > 1)
+            setCurrentCell(currentRow(), currentColumn() - 1);
+    }
+    else if (!mnozina->GetPouzeCteni())
+        setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                        QAbstractItemView::EditKeyPressed);
+}
+
+bool TStringGridMuj::KontrolovatSdileni() const
+{
+    return Mnozina() && Mnozina()->GetKontrolovatSdileni();
+}
+
+void TStringGridMuj::SetKontrolovatSdileni(bool kontrolovat)
+{
+    if (TLesniMnozina* mnozina = Mnozina())
+        mnozina->SetKontrolovatSdileni(kontrolovat);
+}
+
+bool TStringGridMuj::LzeEditovat() const
+{
+    return editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+std::string TStringGridMuj::KlicBunky(int sloupec) const
+{
+    TVlastnostiSloupcu* s = Sloupec(sloupec);
+    return objectName().toStdString() + "#" + (s ? s->jmenoVlastnosti : std::string());
+}
+
+bool TStringGridMuj::PrijmiText(int radek, int sloupec, const QString& text)
+{
+    TObecnyLesniPrvek* prvek = Prvek(radek);
+    TVlastnostiSloupcu* s = Sloupec(sloupec);
+    QTableWidgetItem* polozka = item(radek - 1, sloupec);
+    if (!prvek || !s || !polozka || !LzeEditovat())
+        return false;
+    const std::string t = text.toStdString();
+    bool dobre = true;
+    if (!t.empty())
+    {
+        if (s->maxDelka > 0 && text.size() > s->maxDelka)
+            dobre = false;
+        else if (s->druhHodnoty == 'I')
+            dobre = forest::JenCislice(t);
+        else if (s->druhHodnoty == 'A')
+            dobre = forest::JenPismenaAPomlcky(t);
+        else if (s->druhHodnoty == 'F')
+        {
+            const std::size_t tecka = t.find_first_of(".,");
+            dobre = JeCislo(t) &&
+                    (s->maxDesetin <= 0 || tecka == std::string::npos || t.size() - tecka - 1 <= static_cast<std::size_t>(s->maxDesetin));
+        }
+    }
+    if (!dobre)
+    {
+        forest::Pipni32();
+        return false;
+    }
+    prvek->NastavBarvuVlastnosti(s->jmenoVlastnosti, forest::clAqua);
+    prvek->SetBylEditovan(true);
+    polozka->setText(text);
+    m_zmeneno = true;
+    return true;
+}
+
+void TStringGridMuj::PrepniModrou()
+{
+    TObecnyLesniPrvek* prvek = Prvek(LRow());
+    TVlastnostiSloupcu* s = Sloupec(currentColumn());
+    if (!prvek || !s)
+        return;
+    const bool modra = forest::JeBarvaModra(prvek->BarvaVlastnosti(s->jmenoVlastnosti));
+    prvek->NastavBarvuVlastnosti(s->jmenoVlastnosti, modra ? forest::clYellow : forest::clAqua);
+    prvek->SetBylEditovan(true);
+    PoEntru();
+}
+
+TEntity* TStringGridMuj::ObjektovyModel() const
+{
+    if (m_model)
+        return m_model;
+    return World ? World->GetObjectModel() : nullptr;
+}
+
+void TStringGridMuj::PoEntru()
+{
+    const int radek = LRow();
+    const int sloupec = currentColumn();
+    if (TVlastnostiSloupcu* s = Sloupec(sloupec); s && item(radek - 1, sloupec) &&
+                                                  item(radek - 1, sloupec)->text().toStdString() != TextVlastnosti(radek, sloupec))
+        m_zmeneno = true;
+    if (LzeEditovat())
+        ZapisDoMnoziny();
+    if (TObecnyLesniPrvek* prvek = Prvek(radek); prvek && Mnozina())
+        Mnozina()->SetAktualniPrvek(prvek);
+    const std::string klic = KlicBunky(sloupec);
+    const forest_sources::PravidlaKurzoru pravidla(ObjektovyModel());
+    std::string cil = pravidla.NajdiCilSkoku(klic, 0);
+    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoEntruIExitu," + klic, m_element.get());
+    if (pravidla.SpustAkcePoEntruIhned(klic))
+        ObnovVse();
+    if (cil.empty())
+        cil = pravidla.NajdiCilSkoku(klic, 1);
+    if (cil == forest_sources::kBezPravidel)
+    {
+        const int dalsi = currentColumn() + 1;
+        cil = dalsi < columnCount() ? KlicBunky(dalsi) : std::string();
+    }
+    if (!cil.empty())
+        forest_sources::PresunKurzor(window(), cil, true);
+}
+
+void TStringGridMuj::ZpracujZpravu(const std::string& zprava)
+{
+    const std::size_t carka = zprava.find(',');
+    if (carka == std::string::npos)
+        return;
+    const std::string druh = zprava.substr(0, carka);
+    const std::string klic = zprava.substr(carka + 1);
+    const forest_sources::PravidlaKurzoru pravidla(ObjektovyModel());
+    bool probehla = false;
+    if (druh == "PoExitu" || druh == "PoEntruIExitu")
+        probehla = pravidla.SpustAkcePoExitu(klic) || probehla;
+    if (druh == "PoEntru" || druh == "PoEntruIExitu")
+        probehla = pravidla.SpustAkcePoEntru(klic) || probehla;
+    if (probehla)
+        ObnovFormular();
+}
+
+void TStringGridMuj::ObnovFormular()
+{
+    // The grid class has no meta-object of its own, so the window's tables are sorted out by their C++ type.
+    for (QTableWidget* tabulka : window()->findChildren<QTableWidget*>())
+        if (auto* grid = dynamic_cast<TStringGridMuj*>(tabulka); grid && grid != this)
+            grid->ObnovVse();
+    ObnovVse();
+}
+
+void TStringGridMuj::ZmenaBunky(int, int, int predchoziRadek, int predchoziSloupec)
+{
+    if (predchoziRadek < 0 || predchoziSloupec < 0)
+        return;
+    m_zmeneno = false;
+    if (!m_strazAkci)
+        return;
+    if (LzeEditovat())
+        ZapisDoMnoziny();
+    forest_sources::PravidlaKurzoru(ObjektovyModel()).SpustAkcePoExitu(KlicBunky(predchoziSloupec));
+}
+
+void TStringGridMuj::DoExit()
+{
+    if (!Mnozina())
+        return;
+    if (TObecnyLesniPrvek* prvek = Prvek(LRow()))
+        Mnozina()->SetAktualniPrvek(prvek);
+    if (LzeEditovat())
+        ZapisDoMnoziny();
+    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoExitu," + KlicBunky(currentColumn()),
+                           m_element.get());
+    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoExitu," + objectName().toStdString(),
+                           m_element.get());
+}
+
+void TStringGridMuj::keyPressEvent(QKeyEvent* event)
+{
+    m_vybiraloSe = true;
+    if (event->text() == "$")
+    {
+        PrepniModrou();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState)
+    {
+        PoEntru();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void TStringGridMuj::mousePressEvent(QMouseEvent* event)
+{
+    m_vybiraloSe = true;
+    QTableWidget::mousePressEvent(event);
+}
+
+void TStringGridMuj::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_drzetRow)
+    {
+        UdrzRadekVOkne();
+        m_drzetRow = false;
+    }
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void TStringGridMuj::focusOutEvent(QFocusEvent* event)
+{
+    // Leaving for the cell editor is not leaving the grid.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        DoExit();
+    QTableWidget::focusOutEvent(event);
+}

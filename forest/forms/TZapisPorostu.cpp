@@ -1,0 +1,108 @@
+#include "forest/forms/TZapisPorostu.h"
+
+#include "forest/forms/TStringGridMuj.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TPorost.h"
+#include "forest/model/TVlastnosti.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <string>
+
+QUORDA_DEFINE_ELEMENT_CLASS(TZapisPorostu, TTool);
+
+namespace {
+
+struct Sloupec
+{
+    const char* vlastnost;
+    const char* nadpis;
+    char druh;
+    int delka;
+};
+
+// What a forester types for each species: code, share, site class, stock and the thinning.
+constexpr Sloupec kSloupce[] = {
+    {"DR_ZKR", "Dřevina", 'A', 3},      {"ZAST", "Zast.", 'I', 3},       {"BON_A", "Bonita", 'I', 2},
+    {"DR_ZAS_HA", "Zásoba/ha", 'I', 5}, {"DR_ZAS_CEL", "Zásoba", 'I', 6}, {"N_ProcentoTV", "TV %", 'I', 3},
+    {"DR_TV", "TV m3", 'I', 6},
+};
+
+TVlastnostiSloupcuMN* SloupceDrevin()
+{
+    TVlastnostiSloupcuMN* sloupce = TVlastnostiSloupcuMN::ProTridu(TDrevina::StaticClass());
+    for (int i = 0; i < sloupce->ElementsCount(); ++i)
+        if (auto* s = dynamic_cast<TVlastnostiSloupcu*>(sloupce->Get(i)))
+        {
+            s->viditelny = false;
+            for (const Sloupec& popis : kSloupce)
+                if (s->jmenoVlastnosti == popis.vlastnost)
+                {
+                    s->viditelny = true;
+                    s->nadpis = popis.nadpis;
+                    s->druhHodnoty = popis.druh;
+                    s->maxDelka = popis.delka;
+                    s->zarovnani = popis.druh == 'I' ? 1 : 0;
+                    s->sirka = 70;
+                }
+        }
+    return sloupce;
+}
+
+} // namespace
+
+void TZapisPorostu::DoIt()
+{
+    TTool::DoIt();
+    auto* celek = dynamic_cast<TLesniCelek*>(GetInput());
+    if (!celek)
+    {
+        platform::Notify().ShowInformation("Napřed otevři lesní celek.");
+        SetError(1);
+        return;
+    }
+    TLHC* hlavicka = celek->GetLHC();
+    TEtaz* etaz = hlavicka->AktualniEtazKdyzJe();
+    if (!etaz)
+    {
+        TLesniMnozina::NastavPrvniAktualni(hlavicka->GetOddeleniMN());
+        etaz = hlavicka->AktualniEtazKdyzJe();
+    }
+    if (!etaz)
+    {
+        platform::Notify().ShowInformation("Lesní celek nemá žádnou etáž k zápisu.");
+        SetError(2);
+        return;
+    }
+    TPorost* porost = hlavicka->AktualniPorostKdyzJe();
+
+    QDialog okno;
+    okno.setWindowTitle(QString::fromUtf8(kTitulek));
+    auto* layout = new QVBoxLayout(&okno);
+    layout->addWidget(new QLabel(
+        QString::fromStdString("Porost " + (porost ? porost->GetCeleOznaceni() : std::string()) + ", etáž " +
+                               etaz->GetETAZ()),
+        &okno));
+    auto* grid = new TStringGridMuj(&okno);
+    grid->setObjectName("Dreviny");
+    grid->NastavVychoziVzhled();
+    grid->SetZvyrazneni(1);
+    grid->SetAutomatickeVysky(true);
+    grid->NastavSloupce(SloupceDrevin());
+    grid->NastavMnozinu(etaz->GetDrevinaMN());
+    layout->addWidget(grid);
+    auto* tlacitka = new QDialogButtonBox(QDialogButtonBox::Close, &okno);
+    QObject::connect(tlacitka, &QDialogButtonBox::rejected, &okno, &QDialog::reject);
+    layout->addWidget(tlacitka);
+    okno.resize(560, 320);
+    okno.exec();
+    grid->ZapisDoMnoziny();
+}
