@@ -1,10 +1,14 @@
 #include "editing/NetworkTrees.h"
 
+#include "graphics/PlaneGeometry.h"
 #include "kernel/TTool.h"
 #include "linenet/TNode.h"
 #include "mapmodels/TFindBreakLineConnections.h"
+#include "space/TPolyElement.h"
 #include "space/TQTree.h"
 #include "space/TQTreeTools.h"
+
+#include <cmath>
 
 namespace editing {
 
@@ -92,6 +96,30 @@ NetworkTrees BuildNetworkTrees(TTool& owner, TRectEntity* lines, const char* nod
     owner.FreeElement(nodes);
     owner.FreeElement(lines);
     return trees;
+}
+
+int NearestInnerVertex(const TPolyElement& line, double x, double y, double tolerance)
+{
+    const int count = line.GetCoordsCount();
+    int nearest = -1;
+    double best = 2 * tolerance;
+    for (int i = 1; i <= count - 2; ++i)
+    {
+        const double vx = line.GetX(i);
+        const double vy = line.GetY(i);
+        if (InTolerance(vx, vy, x, y, tolerance))
+        {
+            const double distance = std::hypot(vx - x, vy - y);
+            if (nearest < 0 || distance < best)
+            {
+                best = distance;
+                nearest = i;
+            }
+        }
+        else if (nearest >= 0 && best < tolerance)
+            break;
+    }
+    return nearest;
 }
 
 } // namespace editing

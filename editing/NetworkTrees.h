@@ -2,6 +2,7 @@
 
 class TEntity;
 class TNode;
+class TPolyElement;
 class TRectEntity;
 class TRectEntityQTree;
 class TTool;
@@ -26,6 +27,12 @@ NetworkTrees BuildNetworkTrees(TTool& owner, TRectEntity* lines, const char* nod
 /// Takes the element out of the tree's cells and files it again at its present extent; nothing when the tree does
 /// not hold it.
 void Refile(TRectEntityQTree* tree, TRectEntity* element);
+
+/**
+ * The inner vertex of `line` (neither end: ends belong to nodes) nearest to (`x`, `y`) within `tolerance`, or -1.
+ * The scan stops once it has left a close hit behind, so on a long line only the stretch near the point is compared.
+ */
+int NearestInnerVertex(const TPolyElement& line, double x, double y, double tolerance);
 
 /// The node's extent (its point ± 1 model unit) and reference point.
 void FitNode(TNode& node);

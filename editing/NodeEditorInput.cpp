@@ -252,33 +252,13 @@ void TNodeEditor::HoverTest()
                 return;
             }
             const int count = line->GetCoordsCount();
-            if (count > 2)
+            const int vertex = editing::NearestInnerVertex(*line, x, y, tol);
+            if (vertex >= 0)
             {
-                double best = 2 * tol;
-                bool found = false;
-                for (int i = 1; i <= count - 2; ++i)
-                {
-                    const double vx = line->GetX(i);
-                    const double vy = line->GetY(i);
-                    if (InTolerance(vx, vy, x, y, tol))
-                    {
-                        const double distance = std::hypot(vx - x, vy - y);
-                        if (!found || distance < best)
-                        {
-                            best = distance;
-                            m_hitLine = line;
-                            m_hitIndex = i;
-                            found = true;
-                        }
-                    }
-                    else if (found && best < tol)
-                        break;
-                }
-                if (found)
-                {
-                    m_hitKind = hk_Vertex;
-                    m_hitSelected = VertexSelected(line, m_hitIndex);
-                }
+                m_hitLine = line;
+                m_hitIndex = vertex;
+                m_hitKind = hk_Vertex;
+                m_hitSelected = VertexSelected(line, m_hitIndex);
             }
             if (m_ctrlDown)
             {

@@ -36,47 +36,7 @@ constexpr kernel::PropInfo kDunelLineDialogProperties[] = {
     kernel::ReadOnly<&TDunelLineDialog::GetActiveDruhText>("ActiveDruhText"),
 };
 
-/// Symbol numbers are 16-bit signed in the block format: the spin box offers no number that would not fit.
-constexpr int kMaxSymbol = 32767;
-constexpr int kMaxAccuracy = 10;
 constexpr int kPickerColours = 16;
-
-/// The Windows colour (0x00BBGGRR) of a colour number as a Qt colour; black for a number that names none.
-QColor ColourOf(std::int32_t number)
-{
-    std::int32_t colour = 0;
-    try
-    {
-        colour = DejBarvicku(number);
-    }
-    catch (const std::exception&)
-    {
-        colour = 0;
-    }
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-void Paint(QPushButton& panel, std::int32_t number)
-{
-    const QColor colour = ColourOf(number);
-    const QColor text = colour.lightness() < 128 ? Qt::white : Qt::black;
-    panel.setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(colour.name(), text.name()));
-}
-
-std::vector<std::string> SplitNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    std::stringstream stream(text);
-    std::string name;
-    while (std::getline(stream, name, ','))
-    {
-        const auto first = name.find_first_not_of(' ');
-        const auto last = name.find_last_not_of(' ');
-        if (first != std::string::npos)
-            names.push_back(name.substr(first, last - first + 1));
-    }
-    return names;
-}
 
 bool ReadInteger(const std::string& text, std::int32_t& value)
 {
@@ -119,11 +79,6 @@ bool TakesAttributes(std::int32_t result)
     }
 }
 
-QString KindItemText(const TDunelDruh& kind)
-{
-    return QString::fromStdString(kind.GetName() + "[" + std::to_string(kind.GetKOD()) + "]");
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TDunelLineDialog, TLineDialog, kDunelLineDialogProperties);
@@ -159,7 +114,7 @@ void TSimpleColordialog::showEvent(QShowEvent* event)
     for (int i = 0; i < kPickerColours; ++i)
         if (auto* panel = findChild<QPushButton*>(QStringLiteral("Panel%1").arg(i + 1)))
         {
-            Paint(*panel, i);
+            editing::PaintColorPanel(*panel, i);
             if (i == m_color)
                 panel->setFocus();
         }
@@ -172,87 +127,11 @@ TDunelLineDialog_Form::TDunelLineDialog_Form()
     setObjectName("DunelLineDialog_Form");
     setWindowTitle("DunelLineDialog_Form");
     auto* top = static_cast<QVBoxLayout*>(TopPanel()->layout());
-    auto* group = new QFrame(TopPanel());
-    group->setObjectName("GroupPanel");
-    auto* grid = new QGridLayout(group);
-    m_comboDruh = new QComboBox(group);
-    m_comboDruh->setObjectName("ComboDruh");
-    m_comboDruh->setToolTip(QString::fromUtf8("Druh linie"));
-    m_comboDruh->setEditable(true);
-    grid->addWidget(m_comboDruh, 0, 0, 1, 2);
-    auto* label5 = new QLabel(QString::fromUtf8("Barva:"), group);
-    label5->setObjectName("Label5");
-    m_colorPanel = new QPushButton(QStringLiteral("0"), group);
-    m_colorPanel->setObjectName("ColorPanel");
-    grid->addWidget(label5, 1, 0);
-    grid->addWidget(m_colorPanel, 1, 1);
-    auto* label6 = new QLabel(QString::fromUtf8("Značka:"), group);
-    label6->setObjectName("Label6");
-    m_znacka = new QSpinBox(group);
-    m_znacka->setObjectName("ed_Znacka");
-    m_znacka->setRange(0, kMaxSymbol);
-    grid->addWidget(label6, 2, 0);
-    grid->addWidget(m_znacka, 2, 1);
-    auto* label4 = new QLabel(QString::fromUtf8("Atr.původu:"), group);
-    label4->setObjectName("Label4");
-    m_atrPuv = new QSpinBox(group);
-    m_atrPuv->setObjectName("ed_AtrPuv");
-    m_atrPuv->setRange(0, kMaxAccuracy);
-    m_atrPuv->setToolTip(QString::fromUtf8("Atribut původu (přesnost) linie"));
-    grid->addWidget(label4, 3, 0);
-    grid->addWidget(m_atrPuv, 3, 1);
-    top->addWidget(group);
-
-    m_panelDynamic = new QWidget(TopPanel());
-    m_panelDynamic->setObjectName("PanelDynamic");
-    auto* dynamic = new QVBoxLayout(m_panelDynamic);
-    dynamic->setContentsMargins(0, 0, 0, 0);
-    m_grid = new QTableWidget(0, 2, m_panelDynamic);
-    m_grid->setObjectName("SG");
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
-    m_grid->setColumnWidth(0, 64);
-    m_grid->setColumnWidth(1, 183);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    dynamic->addWidget(m_grid);
-    top->addWidget(m_panelDynamic);
+    m_attributes = std::make_unique<editing::DunelAttributePanel>(TopPanel(), this);
+    m_attributes->ComboDruh()->setEditable(true);
+    top->addWidget(m_attributes->Group());
+    top->addWidget(m_attributes->PanelDynamic());
     SnapPanel()->setToolTip(QString::fromUtf8("Parametry chytání"));
-
-    QObject::connect(m_colorPanel, &QPushButton::clicked, this, [this] { ChooseColor(); });
-    ShowColor(0);
-}
-
-void TDunelLineDialog_Form::ShowColor(std::int32_t color)
-{
-    m_colorPanel->setText(QString::number(color));
-    Paint(*m_colorPanel, color);
-}
-
-std::int32_t TDunelLineDialog_Form::ShownColor() const
-{
-    return m_colorPanel->text().toInt();
-}
-
-TDunelDruh* TDunelLineDialog_Form::KindAt(int index) const
-{
-    if (index < 0 || index >= m_comboDruh->count())
-        return nullptr;
-    const QVariant handle = m_comboDruh->itemData(index);
-    if (!handle.isValid())
-        return nullptr;
-    return static_cast<TDunelDruh*>(kernel::ElementOfHandle(handle.toLongLong(), TDunelDruh::StaticClass()));
-}
-
-void TDunelLineDialog_Form::ChooseColor()
-{
-    TSimpleColordialog picker;
-    picker.SetColor(ShownColor());
-    picker.setWindowTitle(QString::fromUtf8("Barvy"));
-    picker.adjustSize();
-    picker.move(frameGeometry().right() + 1, frameGeometry().top());
-    picker.ShowModal();
-    // The picker's number is taken whether a panel was clicked or the picker was closed.
-    ShowColor(picker.GetColor());
 }
 
 // --- The dialog ---
@@ -299,33 +178,17 @@ std::string TDunelLineDialog::GetDruhyList()
 
 void TDunelLineDialog::SetDruhyList(const std::string& text)
 {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    const bool all = upper == "ALL";
+    const bool all = editing::ListsAllKinds(text);
     TIntegerListElement* codes = Codes();
     if (!all)
-        for (const std::string& item : SplitNames(text))
+        for (const std::string& item : editing::SplitNames(text))
             if (std::int32_t code = 0; ReadInteger(item, code))
                 codes->AddInteger(code);
     TDunelDruhy* catalogue = Catalogue();
     TDunelLineDialog_Form* form = DunelForm();
     if (!catalogue || !form)
         return;
-    QComboBox* box = form->ComboDruh();
-    box->clear();
-    TDunelDruhCollection* lines = catalogue->GetL();
-    for (int i = 0; lines && i < lines->ElementsCount(); ++i)
-    {
-        auto* kind = dynamic_cast<TDunelDruh*>(lines->Get(i));
-        if (!kind)
-            continue;
-        if (all)
-            codes->AddInteger(kind->GetKOD());
-        else if (!codes->ValueExists(kind->GetKOD()))
-            continue;
-        box->addItem(KindItemText(*kind), QVariant::fromValue<qlonglong>(kernel::HandleOf(kind)));
-    }
-    box->setCurrentIndex(m_activeDruhIndex < box->count() ? m_activeDruhIndex : -1);
+    form->Attributes().FillKinds(catalogue->GetL(), *codes, all, m_activeDruhIndex);
     KindChanged();
 }
 
@@ -388,16 +251,7 @@ void TDunelLineDialog::SelectKind(TDunelDruhy* catalogue, std::int32_t druh)
     TDunelDruh* kind = lines ? lines->GetActualDruh() : nullptr;
     int index = -1;
     if (kind)
-    {
-        for (int i = 0; i < box->count() && index < 0; ++i)
-            if (form->KindAt(i) == kind)
-                index = i;
-        if (index < 0)
-        {
-            box->addItem(KindItemText(*kind), QVariant::fromValue<qlonglong>(kernel::HandleOf(kind)));
-            index = box->count() - 1;
-        }
-    }
+        index = form->Attributes().ItemOfKind(*kind);
     else
     {
         const QString text = QString::number(druh);
@@ -430,25 +284,7 @@ bool TDunelLineDialog::TakeAttributes(TDunelLineElement& line, const std::int32_
     }
     const bool changed = line.GetDruh() != entry[0] || line.GetBarva() != entry[1] || line.GetZnacka() != entry[2] ||
                          line.GetPresnost() != entry[3];
-    const std::vector<std::string> names = SplitNames(m_dynamicProps);
-    if (!names.empty())
-    {
-        if (!line.GetProperties())
-            line.SetProperties(kernel::NewElement<TDynamicProperties>());
-        QTableWidget* grid = form->Grid();
-        for (const std::string& name : names)
-        {
-            std::string value;
-            for (int row = 0; row < grid->rowCount(); ++row)
-                if (QTableWidgetItem* key = grid->item(row, 0); key && key->text().toStdString() == name)
-                {
-                    const QTableWidgetItem* cell = grid->item(row, 1);
-                    value = cell ? cell->text().toStdString() : std::string();
-                    break;
-                }
-            line.GetProperties()->SetPropertyStringByName(name, value);
-        }
-    }
+    form->Attributes().StorePropertyValues(editing::SplitNames(m_dynamicProps), line);
     return changed;
 }
 
@@ -461,16 +297,9 @@ void TDunelLineDialog::DoIt()
     SetOutput(GetInput());
     TDunelDruhy* catalogue = Catalogue();
     TDunelLineDialog_Form* form = DunelForm();
-    const std::vector<std::string> names = SplitNames(m_dynamicProps);
+    const std::vector<std::string> names = editing::SplitNames(m_dynamicProps);
     if (form)
-    {
-        QTableWidget* grid = form->Grid();
-        grid->setRowCount(static_cast<int>(names.size()));
-        for (int row = 0; row < static_cast<int>(names.size()); ++row)
-            grid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(names[row])));
-        if (names.empty())
-            form->PanelDynamic()->hide();
-    }
+        form->Attributes().ShowPropertyNames(names);
     std::int32_t entry[4] = {0, 0, 0, 0};
     double length = 0;
     std::int32_t count = 0;
@@ -493,9 +322,7 @@ void TDunelLineDialog::DoIt()
             form->ShowColor(line->GetBarva());
             form->AtrPuv()->setValue(line->GetPresnost());
             form->Znacka()->setValue(line->GetZnacka());
-            for (int row = 0; row < static_cast<int>(names.size()); ++row)
-                form->Grid()->setItem(
-                    row, 1, new QTableWidgetItem(QString::fromStdString(line->GetPropertyStringByName(names[row]))));
+            form->Attributes().ShowPropertyValues(names, *line);
         }
     }
     else

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "dunel/TDunelElement.h"
+#include "editing/DunelAttributePanel.h"
 #include "editing/TLineDialog.h"
 #include "kernel/Ref.h"
 #include "kernel/TIntegerListElement.h"
 #include "shell/TMevraForm.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -44,30 +46,26 @@ public:
     TDunelLineDialog_Form();
     const char* FormClassName() const override { return "TDunelLineDialog_Form"; }
 
-    QComboBox* ComboDruh() const { return m_comboDruh; }
-    QPushButton* ColorPanel() const { return m_colorPanel; }
-    QSpinBox* Znacka() const { return m_znacka; }
-    QSpinBox* AtrPuv() const { return m_atrPuv; }
-    QTableWidget* Grid() const { return m_grid; }
-    QWidget* PanelDynamic() const { return m_panelDynamic; }
+    QComboBox* ComboDruh() const { return m_attributes->ComboDruh(); }
+    QPushButton* ColorPanel() const { return m_attributes->ColorPanel(); }
+    QSpinBox* Znacka() const { return m_attributes->Znacka(); }
+    QSpinBox* AtrPuv() const { return m_attributes->AtrPuv(); }
+    QTableWidget* Grid() const { return m_attributes->Grid(); }
+    QWidget* PanelDynamic() const { return m_attributes->PanelDynamic(); }
+    editing::DunelAttributePanel& Attributes() const { return *m_attributes; }
 
     /// The colour number in ColorPanel's caption and its colour.
-    void ShowColor(std::int32_t color);
-    std::int32_t ShownColor() const;
+    void ShowColor(std::int32_t color) { m_attributes->ShowColor(color); }
+    std::int32_t ShownColor() const { return m_attributes->ShownColor(); }
     /// The kind attached to an item of the kind box; null when it has none or the kind is gone.
-    TDunelDruh* KindAt(int index) const;
+    TDunelDruh* KindAt(int index) const { return m_attributes->KindAt(index); }
     /// The picker under the dialog's right edge; ColorPanel takes what it answers.
-    void ChooseColor();
+    void ChooseColor() { m_attributes->ChooseColor(); }
 
     std::int32_t selectedDruhIndex = 0;
 
 private:
-    QComboBox* m_comboDruh = nullptr;
-    QPushButton* m_colorPanel = nullptr;
-    QSpinBox* m_znacka = nullptr;
-    QSpinBox* m_atrPuv = nullptr;
-    QWidget* m_panelDynamic = nullptr;
-    QTableWidget* m_grid = nullptr;
+    std::unique_ptr<editing::DunelAttributePanel> m_attributes;
 };
 
 /**

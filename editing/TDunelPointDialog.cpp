@@ -38,47 +38,8 @@ constexpr kernel::PropInfo kDunelPointDialogProperties[] = {
     kernel::Property<&TDunelPointDialog::GetDynamicProps, &TDunelPointDialog::SetDynamicProps>("DynamicProps"),
 };
 
-/// Symbol numbers are 16-bit fields of the block format.
-constexpr int kMaxSymbol = 32767;
-constexpr int kMaxAccuracy = 10;
 constexpr std::int32_t kAcceptResult = 1;
 constexpr std::int32_t kTurnResult = 4;
-
-void Paint(QPushButton& panel, std::int32_t number)
-{
-    std::int32_t colour = 0;
-    try
-    {
-        colour = DejBarvicku(number);
-    }
-    catch (const std::exception&)
-    {
-        colour = 0;
-    }
-    const QColor shown(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    const QColor text = shown.lightness() < 128 ? Qt::white : Qt::black;
-    panel.setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(shown.name(), text.name()));
-}
-
-std::vector<std::string> SplitNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    std::stringstream stream(text);
-    std::string name;
-    while (std::getline(stream, name, ','))
-    {
-        const auto first = name.find_first_not_of(' ');
-        const auto last = name.find_last_not_of(' ');
-        if (first != std::string::npos)
-            names.push_back(name.substr(first, last - first + 1));
-    }
-    return names;
-}
-
-QString KindItemText(const TDunelDruh& kind)
-{
-    return QString::fromStdString(kind.GetName() + "[" + std::to_string(kind.GetKOD()) + "]");
-}
 
 TIntegerListElement* ListChild(TEntity& owner, kernel::Ref<TIntegerListElement>& field)
 {
@@ -103,84 +64,9 @@ TDunelPointDialog_Form::TDunelPointDialog_Form()
     ValueLabel()->hide();
     ValueBox()->hide();
     auto* layout = static_cast<QVBoxLayout*>(Body()->layout());
-    auto* group = new QFrame(Body());
-    group->setObjectName("GroupPanel");
-    auto* grid = new QGridLayout(group);
-    m_comboDruh = new QComboBox(group);
-    m_comboDruh->setObjectName("ComboDruh");
-    m_comboDruh->setToolTip(QString::fromUtf8("Druh linie"));
-    grid->addWidget(m_comboDruh, 0, 0, 1, 2);
-    auto* label5 = new QLabel(QString::fromUtf8("Barva:"), group);
-    label5->setObjectName("Label5");
-    m_colorPanel = new QPushButton(QStringLiteral("0"), group);
-    m_colorPanel->setObjectName("ColorPanel");
-    grid->addWidget(label5, 1, 0);
-    grid->addWidget(m_colorPanel, 1, 1);
-    auto* label6 = new QLabel(QString::fromUtf8("Značka:"), group);
-    label6->setObjectName("Label6");
-    m_znacka = new QSpinBox(group);
-    m_znacka->setObjectName("ed_Znacka");
-    m_znacka->setRange(0, kMaxSymbol);
-    grid->addWidget(label6, 2, 0);
-    grid->addWidget(m_znacka, 2, 1);
-    auto* label4 = new QLabel(QString::fromUtf8("Atr.původu:"), group);
-    label4->setObjectName("Label4");
-    auto* accuracy = new QSpinBox(group);
-    accuracy->setObjectName("ed_AtrPuv");
-    accuracy->setRange(0, kMaxAccuracy);
-    accuracy->setToolTip(QString::fromUtf8("Atribut původu (přesnost) linie"));
-    grid->addWidget(label4, 3, 0);
-    grid->addWidget(accuracy, 3, 1);
-    layout->insertWidget(0, group);
-
-    m_panelDynamic = new QWidget(Body());
-    m_panelDynamic->setObjectName("PanelDynamic");
-    auto* dynamic = new QVBoxLayout(m_panelDynamic);
-    dynamic->setContentsMargins(0, 0, 0, 0);
-    m_grid = new QTableWidget(0, 2, m_panelDynamic);
-    m_grid->setObjectName("SG");
-    m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
-    m_grid->setColumnWidth(0, 64);
-    m_grid->setColumnWidth(1, 183);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    dynamic->addWidget(m_grid);
-    layout->insertWidget(1, m_panelDynamic);
-
-    QObject::connect(m_colorPanel, &QPushButton::clicked, this, [this] { ChooseColor(); });
-    ShowColor(0);
-}
-
-void TDunelPointDialog_Form::ShowColor(std::int32_t color)
-{
-    m_colorPanel->setText(QString::number(color));
-    Paint(*m_colorPanel, color);
-}
-
-std::int32_t TDunelPointDialog_Form::ShownColor() const
-{
-    return m_colorPanel->text().toInt();
-}
-
-TDunelDruh* TDunelPointDialog_Form::KindAt(int index) const
-{
-    if (index < 0 || index >= m_comboDruh->count())
-        return nullptr;
-    const QVariant handle = m_comboDruh->itemData(index);
-    if (!handle.isValid())
-        return nullptr;
-    return static_cast<TDunelDruh*>(kernel::ElementOfHandle(handle.toLongLong(), TDunelDruh::StaticClass()));
-}
-
-void TDunelPointDialog_Form::ChooseColor()
-{
-    TSimpleColordialog picker;
-    picker.SetColor(ShownColor());
-    picker.setWindowTitle(QString::fromUtf8("Barvy"));
-    picker.adjustSize();
-    picker.move(frameGeometry().right() + 1, frameGeometry().top());
-    picker.ShowModal();
-    ShowColor(picker.GetColor());
+    m_attributes = std::make_unique<editing::DunelAttributePanel>(Body(), this);
+    layout->insertWidget(0, m_attributes->Group());
+    layout->insertWidget(1, m_attributes->PanelDynamic());
 }
 
 // --- The dialog ---
@@ -220,9 +106,7 @@ std::string TDunelPointDialog::GetDruhyList()
 
 void TDunelPointDialog::SetDruhyList(const std::string& text)
 {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    const bool all = upper == "ALL";
+    const bool all = editing::ListsAllKinds(text);
     TIntegerListElement* codes = Codes();
     if (!all)
         codes->SetValuesString(text);
@@ -230,21 +114,7 @@ void TDunelPointDialog::SetDruhyList(const std::string& text)
     TDunelPointDialog_Form* form = DunelForm();
     if (!catalogue || !form)
         return;
-    QComboBox* box = form->ComboDruh();
-    box->clear();
-    TDunelDruhCollection* points = catalogue->GetB();
-    for (int i = 0; points && i < points->ElementsCount(); ++i)
-    {
-        auto* kind = dynamic_cast<TDunelDruh*>(points->Get(i));
-        if (!kind)
-            continue;
-        if (all)
-            codes->AddInteger(kind->GetKOD());
-        else if (!codes->ValueExists(kind->GetKOD()))
-            continue;
-        box->addItem(KindItemText(*kind), QVariant::fromValue<qlonglong>(kernel::HandleOf(kind)));
-    }
-    box->setCurrentIndex(m_activeDruhIndex < box->count() ? m_activeDruhIndex : -1);
+    form->Attributes().FillKinds(catalogue->GetB(), *codes, all, m_activeDruhIndex);
     KindChanged();
 }
 
@@ -322,17 +192,7 @@ void TDunelPointDialog::SelectKind(TDunelDruhy& catalogue, std::int32_t druh)
     TDunelDruh* kind = points ? points->GetActualDruh() : nullptr;
     if (!kind || kind->GetKOD() != druh)
         return; // a kind the catalogue lacks leaves the box as it was
-    QComboBox* box = form->ComboDruh();
-    int index = -1;
-    for (int i = 0; i < box->count() && index < 0; ++i)
-        if (form->KindAt(i) == kind)
-            index = i;
-    if (index < 0)
-    {
-        box->addItem(KindItemText(*kind), QVariant::fromValue<qlonglong>(kernel::HandleOf(kind)));
-        index = box->count() - 1;
-    }
-    box->setCurrentIndex(index);
+    form->ComboDruh()->setCurrentIndex(form->Attributes().ItemOfKind(*kind));
 }
 
 void TDunelPointDialog::TakeAttributes(TDunelPointElement& point)
@@ -347,24 +207,7 @@ void TDunelPointDialog::TakeAttributes(TDunelPointElement& point)
     point.SetZnacka(form->Znacka()->value());
     point.SetBarva(form->ShownColor());
     SetAngleCHange(AngleCodes()->ValueExists(point.GetDruh()));
-    const std::vector<std::string> names = SplitNames(m_dynamicProps);
-    if (names.empty())
-        return;
-    if (!point.GetProperties())
-        point.SetProperties(kernel::NewElement<TDynamicProperties>());
-    QTableWidget* grid = form->Grid();
-    for (const std::string& name : names)
-    {
-        std::string value;
-        for (int row = 0; row < grid->rowCount(); ++row)
-            if (QTableWidgetItem* key = grid->item(row, 0); key && key->text().toStdString() == name)
-            {
-                const QTableWidgetItem* cell = grid->item(row, 1);
-                value = cell ? cell->text().toStdString() : std::string();
-                break;
-            }
-        point.GetProperties()->SetPropertyStringByName(name, value);
-    }
+    form->Attributes().StorePropertyValues(editing::SplitNames(m_dynamicProps), point);
 }
 
 void TDunelPointDialog::DoIt()
@@ -374,16 +217,9 @@ void TDunelPointDialog::DoIt()
         return;
     TDunelDruhy* catalogue = TDunelLineDialog::Catalogue();
     TDunelPointDialog_Form* form = DunelForm();
-    const std::vector<std::string> names = SplitNames(m_dynamicProps);
+    const std::vector<std::string> names = editing::SplitNames(m_dynamicProps);
     if (form)
-    {
-        QTableWidget* grid = form->Grid();
-        grid->setRowCount(static_cast<int>(names.size()));
-        for (int row = 0; row < static_cast<int>(names.size()); ++row)
-            grid->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(names[row])));
-        if (names.empty())
-            form->PanelDynamic()->hide();
-    }
+        form->Attributes().ShowPropertyNames(names);
     TDunelPointElement* point = nullptr;
     if (auto* geometry = dynamic_cast<TPointElement*>(input))
     {
@@ -398,9 +234,7 @@ void TDunelPointDialog::DoIt()
         {
             form->ShowColor(point->GetBarva());
             form->Znacka()->setValue(point->GetZnacka());
-            for (int row = 0; row < static_cast<int>(names.size()); ++row)
-                form->Grid()->setItem(
-                    row, 1, new QTableWidgetItem(QString::fromStdString(point->GetPropertyStringByName(names[row]))));
+            form->Attributes().ShowPropertyValues(names, *point);
         }
     }
     else

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editing/DunelAttributePanel.h"
 #include "editing/TPointDialog.h"
 #include "kernel/Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QComboBox;
@@ -26,25 +28,22 @@ public:
     TDunelPointDialog_Form();
     const char* FormClassName() const override { return "TDunelPointDialog_Form"; }
 
-    QComboBox* ComboDruh() const { return m_comboDruh; }
-    QPushButton* ColorPanel() const { return m_colorPanel; }
-    QSpinBox* Znacka() const { return m_znacka; }
-    QTableWidget* Grid() const { return m_grid; }
-    QWidget* PanelDynamic() const { return m_panelDynamic; }
+    QComboBox* ComboDruh() const { return m_attributes->ComboDruh(); }
+    QPushButton* ColorPanel() const { return m_attributes->ColorPanel(); }
+    QSpinBox* Znacka() const { return m_attributes->Znacka(); }
+    QTableWidget* Grid() const { return m_attributes->Grid(); }
+    QWidget* PanelDynamic() const { return m_attributes->PanelDynamic(); }
+    editing::DunelAttributePanel& Attributes() const { return *m_attributes; }
 
-    void ShowColor(std::int32_t color);
+    void ShowColor(std::int32_t color) { m_attributes->ShowColor(color); }
     /// The number in ColorPanel's caption; 0 when it is not a number.
-    std::int32_t ShownColor() const;
+    std::int32_t ShownColor() const { return m_attributes->ShownColor(); }
     /// The kind attached to an item of the kind box; null when it has none or the kind is gone.
-    TDunelDruh* KindAt(int index) const;
-    void ChooseColor();
+    TDunelDruh* KindAt(int index) const { return m_attributes->KindAt(index); }
+    void ChooseColor() { m_attributes->ChooseColor(); }
 
 private:
-    QComboBox* m_comboDruh = nullptr;
-    QPushButton* m_colorPanel = nullptr;
-    QSpinBox* m_znacka = nullptr;
-    QWidget* m_panelDynamic = nullptr;
-    QTableWidget* m_grid = nullptr;
+    std::unique_ptr<editing::DunelAttributePanel> m_attributes;
 };
 
 /**

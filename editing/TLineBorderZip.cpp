@@ -187,20 +187,19 @@ bool TLineBorderZip::PickNode(TRectEntityQTree* tree)
     const double tol = PixelsToModel(m_pixelTolerance);
     double best = std::numeric_limits<double>::infinity();
     TNode* found = nullptr;
-    tree->ForEachOverRectangle(m_cursorX - tol, m_cursorY - tol, m_cursorX + tol, m_cursorY + tol,
-                               [&](TElement* element) {
-                                   auto* node = dynamic_cast<TNode*>(element);
-                                   if (!node || !InTolerance(node->GetX(), node->GetY(), m_cursorX, m_cursorY, tol))
-                                       return true;
-                                   const double distance = std::hypot(node->GetX() - m_cursorX,
-                                                                      node->GetY() - m_cursorY);
-                                   if (distance < best)
-                                   {
-                                       best = distance;
-                                       found = node;
-                                   }
-                                   return true;
-                               });
+    tree->ForEachOverRectangle(
+        m_cursorX - tol, m_cursorY - tol, m_cursorX + tol, m_cursorY + tol, [&](TElement* element) {
+            auto* node = dynamic_cast<TNode*>(element);
+            if (!node || !InTolerance(node->GetX(), node->GetY(), m_cursorX, m_cursorY, tol))
+                return true;
+            const double distance = std::hypot(node->GetX() - m_cursorX, node->GetY() - m_cursorY);
+            if (distance < best)
+            {
+                best = distance;
+                found = node;
+            }
+            return true;
+        });
     if (!found)
         return false;
     m_hitNode = found;
@@ -224,32 +223,13 @@ bool TLineBorderZip::PickVertex(TRectEntityQTree* tree)
                                    }
                                    return true;
                                });
-    const int count = line ? line->GetCoordsCount() : 0;
-    if (count <= 2)
+    const int vertex = line ? editing::NearestInnerVertex(*line, m_cursorX, m_cursorY, tol) : -1;
+    if (vertex < 0)
         return false;
-    double best = 2 * tol;
-    bool found = false;
-    for (int i = 1; i <= count - 2; ++i)
-    {
-        const double x = line->GetX(i);
-        const double y = line->GetY(i);
-        if (InTolerance(x, y, m_cursorX, m_cursorY, tol))
-        {
-            const double distance = std::hypot(x - m_cursorX, y - m_cursorY);
-            if (!found || distance < best)
-            {
-                best = distance;
-                m_hitLine = line;
-                m_hitIndex = i;
-                found = true;
-            }
-        }
-        else if (found && best < tol)
-            break;
-    }
-    if (found)
-        m_hitKind = hk_Vertex;
-    return found;
+    m_hitLine = line;
+    m_hitIndex = vertex;
+    m_hitKind = hk_Vertex;
+    return true;
 }
 
 bool TLineBorderZip::Accept(TNode* firstNode, std::int32_t firstIndex, kernel::Ref<TPolyElement>& line)
@@ -322,8 +302,7 @@ void TLineBorderZip::HoverTest()
         cursor = kindCursor(1);
         break;
     case 3:
-    case 4:
-    {
+    case 4: {
         const bool onA = m_step == 3;
         if (!PickNode(onA ? m_aNodeTree.Get() : m_bNodeTree.Get()))
             PickVertex(onA ? m_aLineTree.Get() : m_bLineTree.Get());
@@ -545,7 +524,8 @@ void TLineBorderZip::Zip()
     m_areas.clear();
     TElement* data = nullptr;
     if (TEntity* map = m_thematicMap.Get())
-        for (TElement* object : {static_cast<TElement*>(lineA), lineA->FindClassInOwners(TGeometryElement::StaticClass())})
+        for (TElement* object :
+             {static_cast<TElement*>(lineA), lineA->FindClassInOwners(TGeometryElement::StaticClass())})
             for (TEntity* owner : object ? kernel::OwnersOf(*object) : std::vector<TEntity*>{})
                 if (!data && owner->IsMyOwner(map))
                     data = owner;
@@ -562,8 +542,7 @@ void TLineBorderZip::on_tm_ReView(TMevraMessage*&, bool& handled)
     handled = true;
 }
 
-bool TLineBorderZip::PositionOf(TNode* node, const TPolyElement* line, std::int32_t index, double& x,
-                                double& y) const
+bool TLineBorderZip::PositionOf(TNode* node, const TPolyElement* line, std::int32_t index, double& x, double& y) const
 {
     if (node)
     {
@@ -621,8 +600,8 @@ void TLineBorderZip::DrawNumeral(TDevice& device, double x, double y, int numera
     }
 }
 
-void TLineBorderZip::DrawPair(TDevice& device, TNode* nodeA, std::int32_t indexA, TNode* nodeB,
-                              std::int32_t indexB, int first)
+void TLineBorderZip::DrawPair(TDevice& device, TNode* nodeA, std::int32_t indexA, TNode* nodeB, std::int32_t indexB,
+                              int first)
 {
     double ax = 0;
     double ay = 0;

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,14 +32,41 @@ constexpr kernel::PropInfo kAreasProperties[] = {
 };
 
 constexpr kernel::PropInfo kPointsProperties[] = {
-    kernel::Property<&TFreeDuplicateGeometryPoints::GetWithoutPrompt,
-                     &TFreeDuplicateGeometryPoints::SetWithoutPrompt>("WithoutPrompt"),
+    kernel::Property<&TFreeDuplicateGeometryPoints::GetWithoutPrompt, &TFreeDuplicateGeometryPoints::SetWithoutPrompt>(
+        "WithoutPrompt"),
     kernel::Property<&TFreeDuplicateGeometryPoints::GetParams, &TFreeDuplicateGeometryPoints::SetParams>("Params"),
     kernel::Property<&TFreeDuplicateGeometryPoints::GetTolerance, &TFreeDuplicateGeometryPoints::SetTolerance>(
         "Tolerance"),
 };
 
 constexpr const char* kNoInput = "Input není nastaven nebo není entitou";
+
+/**
+ * The layer a tool removes duplicates from, with the geometry of its first object as `kindOf` sees it. Null when
+ * there is nothing to do: no layer or objects of another kind (said in a warning unless the run is silent), or an
+ * empty layer (said nothing).
+ */
+template <class KindOf>
+std::pair<TEntity*, TGeometry*> LayerToClean(TTool& tool, bool withoutPrompt, const char* otherKind, KindOf kindOf)
+{
+    auto* layer = dynamic_cast<TEntity*>(tool.GetInput());
+    if (!layer)
+    {
+        if (!withoutPrompt)
+            platform::Notify().ShowWarning(tool.GetName() + kNoInput);
+        return {};
+    }
+    if (layer->ElementsCount() == 0)
+        return {};
+    TGeometry* first = kindOf(layer->Get(0));
+    if (!first)
+    {
+        if (!withoutPrompt)
+            platform::Notify().ShowWarning(tool.GetName() + otherKind);
+        return {};
+    }
+    return {layer, first};
+}
 
 /// Whether two objects read the same text in every named property (no names: any two agree).
 bool Agree(TElement& a, TElement& b, const std::vector<std::string>& names)
@@ -211,21 +239,12 @@ std::string TFreeDuplicateGeometryAreas::NumberToPropertyName(int number)
 void TFreeDuplicateGeometryAreas::DoIt()
 {
     TTool::DoIt();
-    auto* layer = dynamic_cast<TEntity*>(GetInput());
+    auto [layer, first] = LayerToClean(*this, m_withoutPrompt, "Vrstva neobsahuje plochy", [](TElement* child) {
+        TGeometry* geometry = GeometryOf(child);
+        return dynamic_cast<TAreaElement*>(geometry) ? geometry : nullptr;
+    });
     if (!layer)
-    {
-        if (!m_withoutPrompt)
-            platform::Notify().ShowWarning(GetName() + kNoInput);
         return;
-    }
-    if (layer->ElementsCount() == 0)
-        return;
-    if (!dynamic_cast<TAreaElement*>(GeometryOf(layer->Get(0))))
-    {
-        if (!m_withoutPrompt)
-            platform::Notify().ShowWarning(GetName() + "Vrstva neobsahuje plochy");
-        return;
-    }
     StartProgress("Odstranění duplicitních ploch", 0, layer->GetLastIndex());
     SetProgressText("příprava ...");
     kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*layer, 1.0, "LEVEL QT"));
@@ -320,26 +339,13 @@ std::string TFreeDuplicateGeometryPoints::NumberToPropertyName(int number)
 void TFreeDuplicateGeometryPoints::DoIt()
 {
     TTool::DoIt();
-    auto* layer = dynamic_cast<TEntity*>(GetInput());
-    if (!layer)
-    {
-        if (!m_withoutPrompt)
-            platform::Notify().ShowWarning(GetName() + kNoInput);
-        return;
-    }
-    if (layer->ElementsCount() == 0)
-        return;
     auto pointOrText = [](TElement* child) {
         TGeometry* geometry = GeometryOf(child);
         return geometry && (geometry->Is<TPointElement>() || geometry->Is<TTextElement>()) ? geometry : nullptr;
     };
-    TGeometry* first = pointOrText(layer->Get(0));
-    if (!first)
-    {
-        if (!m_withoutPrompt)
-            platform::Notify().ShowWarning(GetName() + "Vrstva neobsahuje body nebo texty");
+    auto [layer, first] = LayerToClean(*this, m_withoutPrompt, "Vrstva neobsahuje body nebo texty", pointOrText);
+    if (!layer)
         return;
-    }
     const std::string kind = first->Is<TPointElement>() ? "bodů" : "textů";
     StartProgress("Odstranění duplicitních " + kind, 0, layer->GetLastIndex());
     SetProgressText("příprava ...");
@@ -364,23 +370,22 @@ void TFreeDuplicateGeometryPoints::DoIt()
         if (!point)
             continue;
         const double x = point->GetRefX(), y = point->GetRefY();
-        tree->ForEachOverRectangle(x - m_tolerance, y - m_tolerance, x + m_tolerance, y + m_tolerance,
-                                   [&](TElement* candidate) {
-                                       if (candidate == child || marks.Marked(candidate))
-                                           return true;
-                                       TGeometry* other = GeometryOf(candidate);
-                                       if (!other ||
-                                           std::hypot(other->GetRefX() - x, other->GetRefY() - y) >= m_tolerance)
-                                           return true;
-                                       if (Agree(*child, *candidate, names))
-                                       {
-                                           marks.MarkRemove(candidate);
-                                           ++solvable;
-                                       }
-                                       else
-                                           marks.MarkUnsolvable(candidate);
-                                       return true;
-                                   });
+        tree->ForEachOverRectangle(
+            x - m_tolerance, y - m_tolerance, x + m_tolerance, y + m_tolerance, [&](TElement* candidate) {
+                if (candidate == child || marks.Marked(candidate))
+                    return true;
+                TGeometry* other = GeometryOf(candidate);
+                if (!other || std::hypot(other->GetRefX() - x, other->GetRefY() - y) >= m_tolerance)
+                    return true;
+                if (Agree(*child, *candidate, names))
+                {
+                    marks.MarkRemove(candidate);
+                    ++solvable;
+                }
+                else
+                    marks.MarkUnsolvable(candidate);
+                return true;
+            });
     }
     tree.reset();
     SetProgressText("Rušení duplicit: " + std::to_string(solvable));

@@ -1,5 +1,7 @@
 #include "EditorScene.h"
 
+#include "editing/ViewMapping.h"
+
 #include "kernel/MessageDispatch.h"
 
 namespace editing_tests {
@@ -137,6 +139,45 @@ bool EditorScene::Mouse(int code, std::int32_t x, std::int32_t y, std::uint8_t b
     editor->HandleMessage(msg, handled);
     kernel::Free(msg);
     return handled;
+}
+
+void EditorScene::MouseTo(TTool& tool, int code, std::int32_t x, std::int32_t y, std::uint8_t button,
+                          std::uint8_t shift)
+{
+    TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, window, &tool, shift, button, x, y, 1);
+    bool handled = false;
+    tool.HandleMessage(msg, handled);
+    kernel::Free(msg);
+    Pump();
+}
+
+void EditorScene::ClickTo(TTool& tool, std::int32_t x, std::int32_t y, std::uint8_t button, std::uint8_t shift)
+{
+    MouseTo(tool, tm_MouseMove, x, y, 0, shift);
+    MouseTo(tool, tm_MouseDown, x, y, button, shift);
+    MouseTo(tool, tm_MouseUp, x, y, button, shift);
+}
+
+std::pair<double, double> EditorScene::P(int px, int py) const
+{
+    const TDoubleCoord point = editing::ModelPointOfPixel(device, px, py);
+    return {point.X, point.Y};
+}
+
+int EditorScene::ModelChanges()
+{
+    int count = 0;
+    for (int code : mainTool->Codes())
+        count += code == tm_ModelChanged;
+    return count;
+}
+
+Points VerticesOf(const TPolyElement& line)
+{
+    Points points;
+    for (int i = 0; i < line.GetCoordsCount(); ++i)
+        points.emplace_back(line.GetX(i), line.GetY(i));
+    return points;
 }
 
 QByteArray EditorScene::ImageHash() const

@@ -35,6 +35,9 @@ template <class Chain> Chain* NewChain(const Points& points)
     return chain;
 }
 
+/// The vertices of a line, in order.
+Points VerticesOf(const TPolyElement& line);
+
 /// The window an editor lives in, reduced to what the editor sees of it: the owner that records what the editor
 /// posts to it (cursors 78, refreshes 52, redraws 34 and 35).
 class TRecordingWindow : public TRecordingMainTool
@@ -134,6 +137,15 @@ public:
     TProbeSelector* GiveSelector();
     /// Delivers an input event from the window to the editor at once; answers Handled.
     bool Mouse(int code, std::int32_t x, std::int32_t y, std::uint8_t button = 0);
+    /// Delivers a mouse event of the window to any tool of it, then pumps what the tool posted.
+    void MouseTo(TTool& tool, int code, std::int32_t x, std::int32_t y, std::uint8_t button = 0,
+                 std::uint8_t shift = 0);
+    /// Moves to a pixel, presses and releases there, as a click reaches a tool.
+    void ClickTo(TTool& tool, std::int32_t x, std::int32_t y, std::uint8_t button = 0, std::uint8_t shift = 0);
+    /// The model point shown at the pixel (px, py), so a line drawn through such points is hit at those pixels.
+    std::pair<double, double> P(int px, int py) const;
+    /// How many model changes reached the main tool.
+    int ModelChanges();
     /// The hash of the image's pixels.
     QByteArray ImageHash() const;
     int Pump() { return mainTool.Pump(); }

@@ -35,20 +35,8 @@ public:
         scene.Pump();
     }
 
-    void Mouse(int code, int x, int y, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, tool, 0, button, x, y, 1);
-        bool handled = false;
-        tool->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
-    void Click(int x, int y, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, button);
-        Mouse(tm_MouseUp, x, y, button);
-    }
+    void Mouse(int code, int x, int y, std::uint8_t button = 0) { scene.MouseTo(*tool, code, x, y, button); }
+    void Click(int x, int y, std::uint8_t button = 0) { scene.ClickTo(*tool, x, y, button); }
     void Clicks(const std::vector<std::pair<int, int>>& pixels)
     {
         for (auto [x, y] : pixels)

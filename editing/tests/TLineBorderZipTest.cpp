@@ -47,25 +47,9 @@ public:
 
     ~ZipScene() { scene.Pump(); }
 
-    std::pair<double, double> P(int px, int py) const
-    {
-        const TDoubleCoord point = editing::ModelPointOfPixel(scene.device, px, py);
-        return {point.X, point.Y};
-    }
-    void Mouse(int code, int x, int y, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, zip, 0, button, x, y, 1);
-        bool handled = false;
-        zip->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
-    void Click(int x, int y, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, button);
-        Mouse(tm_MouseUp, x, y, button);
-    }
+    std::pair<double, double> P(int px, int py) const { return scene.P(px, py); }
+    void Mouse(int code, int x, int y, std::uint8_t button = 0) { scene.MouseTo(*zip, code, x, y, button); }
+    void Click(int x, int y, std::uint8_t button = 0) { scene.ClickTo(*zip, x, y, button); }
     /// Four picks and the confirming click.
     void Run(const std::vector<std::pair<int, int>>& picks)
     {
@@ -73,20 +57,8 @@ public:
             Click(x, y);
         Click(1, 1);
     }
-    static Points Vertices(const TPolyElement& line)
-    {
-        Points points;
-        for (int i = 0; i < line.GetCoordsCount(); ++i)
-            points.emplace_back(line.GetX(i), line.GetY(i));
-        return points;
-    }
-    int ModelChanges()
-    {
-        int count = 0;
-        for (int code : scene.mainTool->Codes())
-            count += code == tm_ModelChanged;
-        return count;
-    }
+    static Points Vertices(const TPolyElement& line) { return VerticesOf(line); }
+    int ModelChanges() { return scene.ModelChanges(); }
     Points BorderB() const { return {P(10, 25), P(15, 27), P(25, 26), P(35, 27), P(40, 25)}; }
 
     EditorScene scene;

@@ -27,10 +27,7 @@ class TRefusingTool : public TBooleanTool
 public:
     QUORDA_ELEMENT_CLASS(TRefusingTool)
 
-    void DoIt() override
-    {
-        SetResult(std::find(refused.begin(), refused.end(), GetInput()) == refused.end());
-    }
+    void DoIt() override { SetResult(std::find(refused.begin(), refused.end(), GetInput()) == refused.end()); }
 
     std::vector<const TElement*> refused;
 };
@@ -65,25 +62,15 @@ public:
 
     ~NodeScene() { scene.Pump(); }
 
-    std::pair<double, double> P(int px, int py) const
-    {
-        const TDoubleCoord point = editing::ModelPointOfPixel(scene.device, px, py);
-        return {point.X, point.Y};
-    }
+    std::pair<double, double> P(int px, int py) const { return scene.P(px, py); }
 
     void Mouse(int code, int x, int y, std::uint8_t button = 0, std::uint8_t shift = 0)
     {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, editor, shift, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
+        scene.MouseTo(*editor, code, x, y, button, shift);
     }
     void Click(int x, int y, std::uint8_t button = 0, std::uint8_t shift = 0)
     {
-        Mouse(tm_MouseMove, x, y, 0, shift);
-        Mouse(tm_MouseDown, x, y, button, shift);
-        Mouse(tm_MouseUp, x, y, button, shift);
+        scene.ClickTo(*editor, x, y, button, shift);
     }
     /// Picks up what lies at the first pixel, moves to the second and drops there with the button.
     void MoveItem(int x1, int y1, int x2, int y2, std::uint8_t button = 0)
@@ -112,20 +99,8 @@ public:
         scene.Pump();
     }
 
-    static Points Vertices(const TPolyElement& line)
-    {
-        Points points;
-        for (int i = 0; i < line.GetCoordsCount(); ++i)
-            points.emplace_back(line.GetX(i), line.GetY(i));
-        return points;
-    }
-    int ModelChanges()
-    {
-        int count = 0;
-        for (int code : scene.mainTool->Codes())
-            count += code == tm_ModelChanged;
-        return count;
-    }
+    static Points Vertices(const TPolyElement& line) { return VerticesOf(line); }
+    int ModelChanges() { return scene.ModelChanges(); }
     std::size_t SelectedNodes() { return static_cast<std::size_t>(editor->GetSelNodes()->ElementsCount()); }
 
     EditorScene scene;

@@ -94,25 +94,9 @@ public:
 
     ~NoFrameScene() { scene.Pump(); }
 
-    std::pair<double, double> P(int px, int py) const
-    {
-        const TDoubleCoord point = editing::ModelPointOfPixel(scene.device, px, py);
-        return {point.X, point.Y};
-    }
-    void Mouse(int code, int x, int y, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, editor, 0, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
-    void Click(int x, int y, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, button);
-        Mouse(tm_MouseUp, x, y, button);
-    }
+    std::pair<double, double> P(int px, int py) const { return scene.P(px, py); }
+    void Mouse(int code, int x, int y, std::uint8_t button = 0) { scene.MouseTo(*editor, code, x, y, button); }
+    void Click(int x, int y, std::uint8_t button = 0) { scene.ClickTo(*editor, x, y, button); }
     /// Drags the vertex under the first pixel to the second.
     void Drag(int x1, int y1, int x2, int y2)
     {
@@ -124,20 +108,8 @@ public:
         Mouse(tm_EndDrag, x2, y2);
         Mouse(tm_MouseUp, x2, y2);
     }
-    int ModelChanges()
-    {
-        int count = 0;
-        for (int code : scene.mainTool->Codes())
-            count += code == tm_ModelChanged;
-        return count;
-    }
-    static Points Vertices(const TPolyElement& line)
-    {
-        Points points;
-        for (int i = 0; i < line.GetCoordsCount(); ++i)
-            points.emplace_back(line.GetX(i), line.GetY(i));
-        return points;
-    }
+    int ModelChanges() { return scene.ModelChanges(); }
+    static Points Vertices(const TPolyElement& line) { return VerticesOf(line); }
 
     EditorScene scene;
     TOwnerEntity* projects = nullptr;

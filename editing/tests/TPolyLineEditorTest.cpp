@@ -351,14 +351,6 @@ struct PickedScene
     TProbeSelector* selector = nullptr;
 };
 
-Points VerticesOf(const TPolyElement& line)
-{
-    Points points;
-    for (int i = 0; i < line.GetCoordsCount(); ++i)
-        points.emplace_back(line.GetX(i), line.GetY(i));
-    return points;
-}
-
 } // namespace
 
 TEST(TPolyLineEditor, TheCloseQueryAnswers)
