@@ -312,8 +312,11 @@ TEST_F(TGPSManagerFrame, GpsdStartedOnThePseudoTerminalFeedsTheGpsdSource)
     tool->SetGpsdPort(port);
     tool->SetAction_Run(true);
     ASSERT_TRUE(tool->GetRunning());
+    // gpsd reports only what reaches the device after it took the watch: on a loaded machine it may read the
+    // request later than the test writes the sentences.
+    ASSERT_FALSE(gpsd.WaitForLine("WATCH").empty()) << "gpsd did not take the watch: " << gpsd.Seen();
     ASSERT_TRUE(pair.Write(nmea));
-    ASSERT_TRUE(waiter.PumpUntil([&] { return tool->GetHasFix(); })) << Strip().Label();
+    ASSERT_TRUE(waiter.PumpUntil([&] { return tool->GetHasFix(); })) << Strip().Label() << "\n" << gpsd.Seen();
     EXPECT_EQ(Strip().PanelColor(), kLime);
     // gpsd passes on the position gpsbabel wrote: thousandths of a minute.
     const auto [x, y] = CctMapPoint(49 + 36.741 / 60, 14 + 43.407 / 60);
