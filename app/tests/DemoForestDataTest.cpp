@@ -7,7 +7,11 @@
 #include "forest/model/CodeRecords.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TLHC.h"
+#include "forest/codelists/SiteClass.h"
+#include "forest/codelists/tciselnik.h"
 #include "forest/model/TLesniCelek.h"
+#include "forest/sources/Rur98Saver.h"
+#include "forest/sources/Rur98UnitSource.h"
 #include "forest/model/TOddeleni.h"
 #include "kernel/PathHelpers.h"
 #include "platform/db/tests/PxlibReader.h"
@@ -92,7 +96,7 @@ TEST_F(DemoProjectData, TheRootsForestDataAndDtdAreWhatTheGeneratorWrites)
     EXPECT_EQ(forest.rows.at("DILEC"), 60);
 }
 
-TEST_F(DemoProjectData, TheUnitOpensFromItsRur98FolderWithTheCodeListsOfTheRootAndNoMessage)
+TEST_F(DemoProjectData, TheUnitOpensFromItsRur98FolderWithTheRootsCodeListsAndSavesBackWithoutAMessage)
 {
     starttest::ScopedEnvironment config("XDG_CONFIG_HOME", folder / "nastaveni");
     starttest::ScopedEnvironment data("XDG_DATA_HOME", folder / "data");
@@ -113,6 +117,16 @@ TEST_F(DemoProjectData, TheUnitOpensFromItsRur98FolderWithTheCodeListsOfTheRootA
     ASSERT_NE(unit->GetLHC()->AktualniOddeleniVzdy(), nullptr);
     EXPECT_EQ(unit->GetLHC()->AktualniOddeleniVzdy()->GetODD(), 1);
     EXPECT_EQ(unit->GetCiselMevra()->GetTypRozhodnuti()->ElementsCount(), 4) << "the decision types of CisDokum.DB";
+    // The growth table the species' increments are read from, as the unit's code lists hold it.
+    platform::db::Table* growth = unit->GetCiselnik()->GetTable("Tb_RustTab");
+    ASSERT_NE(growth, nullptr);
+    const forest::BeznyPrirustek increment = forest::NactiBeznyPrirustek(growth, "SM", 50, 2, 100, false);
+    EXPECT_GT(increment.bezny, 0);
+    // Saved back into its own set, the compartment's species rows are written without a message.
+    auto* source = dynamic_cast<forest_sources::ZdrojRur98*>(unit->ZdrojDruhu(TLesniCelek::kRur98));
+    ASSERT_NE(source, nullptr);
+    forest_sources::UlozOddeleni_DB98(*unit->GetLHC()->AktualniOddeleniVzdy(), source->Modul());
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{});
 }
 
 TEST_F(DemoProjectData, TheSpeciesListHoldsTheNationalSpeciesCodes)
