@@ -26,7 +26,9 @@
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PictureFormat.h"
+#include "kernel/TIntegerListElement.h"
 #include "kernel/TTechnology.h"
+#include "kernel/TTypeElement.h"
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
 #include "linenet/TNode.h"
@@ -39,6 +41,7 @@
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
 #include "shell/TGraphic_Form.h"
+#include "shell/TInterfaceTool.h"
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
 #include "shell/TMevraAction.h"
@@ -236,6 +239,18 @@ class ShippedRootTask : public ShippedRoot, public ::testing::WithParamInterface
 {
 };
 
+/// The cursors the window's chosen tool asks for by name that the root's register has no picture for.
+std::vector<std::string> CursorsWithoutPicture(TGraphicForm& window)
+{
+    std::vector<std::string> missing;
+    auto* tool = dynamic_cast<TInterfaceTool*>(window.GetActiveTool());
+    TIntegerListElement* cursors = tool ? tool->GetCursorList() : nullptr;
+    for (int i = 0; cursors && i < cursors->ElementsCount(); ++i)
+        if (auto* entry = dynamic_cast<TIntegerElement*>(cursors->Get(i)); entry && entry->GetValue() == 0)
+            missing.push_back(entry->GetName());
+    return missing;
+}
+
 TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
 {
     TGraphicForm* window = Window();
@@ -256,6 +271,7 @@ TEST_P(ShippedRootTask, EveryActionHasAnIconAndAHintAndRunsWithoutAnError)
         EXPECT_FALSE(action->icon().isNull());
         EXPECT_FALSE(action->GetHint().empty());
         Trigger(action);
+        EXPECT_EQ(CursorsWithoutPicture(*window), std::vector<std::string>{});
     }
     // Another task and back: the task's tools are its own again.
     for (TMevraAction* other : window->GetTasks()->Actions())
