@@ -9,6 +9,7 @@
 #include "processing/DuplicateRemoval.h"
 #include "processing/FirstStoreyLayer.h"
 #include "processing/LayerCleanup.h"
+#include "processing/LineSelection.h"
 #include "processing/SRFLayerRepair.h"
 #include "processing/TAreaOverlayCheck.h"
 #include "processing/TBorderChecks.h"
@@ -100,4 +101,10 @@ void Processing_Initialize()
     RegisterMevraClass(TCreate1VSLayer::StaticClass());
     // The list of a check's findings that zooms to each.
     RegisterMevraClass(TGeometryListForm::StaticClass());
+    // Lines selected by the areas and layers that share them, and moved between layers.
+    RegisterMevraClass(TSelectAreasBorders::StaticClass());
+    RegisterMevraClass(TLineFindAreaForLayer::StaticClass());
+    RegisterMevraClass(TFindLinesForLayerName::StaticClass());
+    RegisterMevraClass(TFindAreaPseudoBorders::StaticClass());
+    RegisterMevraClass(TSafeTransferLinesFromTo::StaticClass());
 }
