@@ -29,7 +29,7 @@ bool ExtentOf(TEntity& entity, double& minX, double& minY, double& maxX, double&
 
 } // namespace
 
-TRectEntityQTree* NewPointSearchTree(TEntity& source, double tolerance, const std::string& name)
+TRectEntityQTree* NewPointSearchTree(TEntity& source, double tolerance, const std::string& name, bool noProgress)
 {
     auto* tree = kernel::NewElement<TRectEntityQTree>();
     tree->SetName(name);
@@ -40,6 +40,7 @@ TRectEntityQTree* NewPointSearchTree(TEntity& source, double tolerance, const st
         tree->SetForRectangle(minX - margin, minY - margin, maxX + margin, maxY + margin);
     }
     auto adder = kernel::MakeElement<TAddEntityToQTree>();
+    adder->SetNoProgress(noProgress);
     adder->SetInput(&source);
     adder->SetOutput(tree);
     adder->DoIt();

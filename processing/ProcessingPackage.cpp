@@ -11,6 +11,7 @@
 #include "processing/LayerCleanup.h"
 #include "processing/LineSelection.h"
 #include "processing/SRFLayerRepair.h"
+#include "processing/SpatialFilters.h"
 #include "processing/TAreaOverlayCheck.h"
 #include "processing/TBorderChecks.h"
 #include "processing/TCheckAndCreateErrorElements.h"
@@ -107,4 +108,7 @@ void Processing_Initialize()
     RegisterMevraClass(TFindLinesForLayerName::StaticClass());
     RegisterMevraClass(TFindAreaPseudoBorders::StaticClass());
     RegisterMevraClass(TSafeTransferLinesFromTo::StaticClass());
+    // A working set cut out of a layer by the areas of another or by a rectangle.
+    RegisterMevraClass(TSelectGeometryElementsByAreas::StaticClass());
+    RegisterMevraClass(TSelectGeometryElementsByRect::StaticClass());
 }

@@ -4,6 +4,7 @@
 #include "processing/TNeighbourChecks.h"
 
 #include "CheckFixtures.h"
+#include "GeosContext.h"
 
 #include "dunel/TDunelElement.h"
 
@@ -17,43 +18,6 @@
 using namespace check_fixtures;
 
 namespace {
-
-/// A GEOS context for one test.
-class Geos
-{
-public:
-    Geos() : handle(GEOS_init_r()) {}
-    ~Geos() { GEOS_finish_r(handle); }
-    Geos(const Geos&) = delete;
-    Geos& operator=(const Geos&) = delete;
-
-    GEOSCoordSequence* Sequence(const Points& points, bool closed) const
-    {
-        const auto n = static_cast<unsigned>(points.size() + (closed ? 1 : 0));
-        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle, n, 2);
-        for (unsigned i = 0; i < n; ++i)
-        {
-            const auto& [x, y] = points[i % points.size()];
-            GEOSCoordSeq_setXY_r(handle, sequence, i, x, y);
-        }
-        return sequence;
-    }
-    GEOSGeometry* Polygon(const Points& outer, const std::vector<Points>& holes) const
-    {
-        std::vector<GEOSGeometry*> rings;
-        for (const Points& hole : holes)
-            rings.push_back(GEOSGeom_createLinearRing_r(handle, Sequence(hole, true)));
-        return GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, Sequence(outer, true)),
-                                        rings.data(), static_cast<unsigned>(rings.size()));
-    }
-    GEOSGeometry* LineString(const Points& points) const
-    {
-        return GEOSGeom_createLineString_r(handle, Sequence(points, false));
-    }
-    GEOSGeometry* Point(double x, double y) const { return GEOSGeom_createPointFromXY_r(handle, x, y); }
-
-    GEOSContextHandle_t handle;
-};
 
 /// A star-shaped ring of n vertices around (cx, cy) with radii between r1 and r2.
 Points Star(std::mt19937& random, double cx, double cy, double r1, double r2, int n)

@@ -1,0 +1,250 @@
+#include "processing/SpatialFilters.h"
+
+#include "kernel/PropInfo.h"
+#include "mapmodels/PointSearchTree.h"
+#include "mapmodels/TSpatialAnalysisTool.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "processing/LayerWalk.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TPolyElement.h"
+#include "space/TQTree.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr kernel::PropInfo kByAreasProperties[] = {
+    kernel::Property<&TSelectGeometryElementsByAreas::GetAreas, &TSelectGeometryElementsByAreas::SetAreas>("Areas")
+        .NotStored(),
+    kernel::Property<&TSelectGeometryElementsByAreas::GetComment, &TSelectGeometryElementsByAreas::SetComment>(
+        "Comment"),
+    kernel::Property<&TSelectGeometryElementsByAreas::GetStrictlyInside,
+                     &TSelectGeometryElementsByAreas::SetStrictlyInside>("StrictlyInside"),
+};
+
+constexpr kernel::PropInfo kByRectProperties[] = {
+    kernel::Property<&TSelectGeometryElementsByRect::GetComment, &TSelectGeometryElementsByRect::SetComment>(
+        "Comment"),
+    kernel::Property<&TSelectGeometryElementsByRect::GetRectElement, &TSelectGeometryElementsByRect::SetRectElement>(
+        "RectElement")
+        .NotStored(),
+    kernel::Property<&TSelectGeometryElementsByRect::GetMinX, &TSelectGeometryElementsByRect::SetMinX>("MinX"),
+    kernel::Property<&TSelectGeometryElementsByRect::GetMinY, &TSelectGeometryElementsByRect::SetMinY>("MinY"),
+    kernel::Property<&TSelectGeometryElementsByRect::GetMaxX, &TSelectGeometryElementsByRect::SetMaxX>("MaxX"),
+    kernel::Property<&TSelectGeometryElementsByRect::GetMaxY, &TSelectGeometryElementsByRect::SetMaxY>("MaxY"),
+};
+
+constexpr const char* kFilterTreeName = "Filter QT";
+
+/// The inside test of the filters: in the outer ring, in no hole, a point on the border not counting.
+bool Inside(TAreaElement& area, const TGeometry& geometry)
+{
+    return area.IsHitByXY(geometry.GetRefX(), geometry.GetRefY(), 0);
+}
+
+/// Whether the object's geometry lies in or meets the filter area.
+bool Matches(TSpatialAnalysisTool& analysis, TAreaElement& filter, TGeometry& geometry, bool strictlyInside)
+{
+    if (auto* area = dynamic_cast<TAreaElement*>(&geometry))
+    {
+        if (!strictlyInside)
+            return analysis.AreasIntersect(&filter, area);
+        if (auto* multi = dynamic_cast<TMultiAreaElement*>(area))
+        {
+            for (int i = 0; i < multi->ElementsCount(); ++i)
+                if (TAreaElement* part = multi->GetAreaElement(i); part && Inside(filter, *part))
+                    return true;
+            return false;
+        }
+        return Inside(filter, *area);
+    }
+    if (auto* line = dynamic_cast<TPolyLineElement*>(&geometry))
+        return strictlyInside ? Inside(filter, *line) : analysis.LineAreaIntersect(line, &filter);
+    if (geometry.Is<TPointElement>() || geometry.Is<TTextElement>())
+        return Inside(filter, geometry);
+    return false;
+}
+
+/// The given output entity, or a new one made at the first selected object.
+TEntity* OutputFor(TTool& tool)
+{
+    if (auto* output = dynamic_cast<TEntity*>(tool.GetOutput()))
+        return output;
+    auto* output = kernel::NewElement<TOwnerEntity>();
+    tool.SetOutput(output);
+    return output;
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TSelectGeometryElementsByAreas, TTool, kByAreasProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TSelectGeometryElementsByRect, TTool, kByRectProperties);
+
+// --- By the areas of another layer ---
+
+std::string TSelectGeometryElementsByAreas::NumberToPropertyName(int number)
+{
+    switch (number)
+    {
+    case 0:
+        return "Areas";
+    case 1:
+        return "Output";
+    case 2:
+        return "StrictlyInside";
+    default:
+        return {};
+    }
+}
+
+void TSelectGeometryElementsByAreas::DoIt()
+{
+    TTool::DoIt();
+    TElement* given = GetInput();
+    if (!given)
+    {
+        platform::Notify().ShowWarning(m_comment + " Chybí Input!");
+        return;
+    }
+    auto* input = dynamic_cast<TEntity*>(given);
+    if (!input)
+    {
+        platform::Notify().ShowWarning(m_comment + " Input není entita!");
+        return;
+    }
+    if (input->ElementsCount() == 0)
+        return;
+    TEntity* areas = m_areas.Get();
+    if (!areas)
+    {
+        platform::Notify().ShowWarning(m_comment + "Chybí Plochy pro filtrování!");
+        return;
+    }
+    if (areas->ElementsCount() == 0)
+        return;
+    if (m_comment.empty())
+        m_comment = "Filtrování " + input->GetName() + " podle " + areas->GetName();
+
+    StartProgress(m_comment, 0, input->GetLastIndex());
+    SetProgressText("Příprava...");
+    if (!processing::PumpKeepsAlive(*this, input))
+        return;
+    if (TElement* previous = FindElementName(kFilterTreeName))
+        FreeElement(previous);
+    TRectEntityQTree* tree = mapmodels::NewPointSearchTree(*areas, 0, kFilterTreeName, GetNoProgress());
+    AddElement(tree);
+    const kernel::Alive treeAlive(tree);
+    SetProgressText("Filtrování...");
+    if (!processing::PumpKeepsAlive(*this, input) || !treeAlive)
+        return;
+
+    auto analysis = kernel::MakeElement<TSpatialAnalysisTool>();
+    std::vector<TElement*> candidates; // reused: a candidate filed in several leaves is taken once
+    TEntity* output = dynamic_cast<TEntity*>(GetOutput());
+    for (int i = 0; i < input->ElementsCount(); ++i)
+    {
+        if (i % processing::kPumpEvery == 0)
+        {
+            SetProgress(i);
+            if (!processing::PumpKeepsAlive(*this, input) || !treeAlive)
+                return;
+        }
+        auto* object = dynamic_cast<TGeometryElement*>(input->Get(i));
+        TGeometry* geometry = object ? object->GetGeometry() : nullptr;
+        if (!geometry)
+            continue;
+        candidates.clear();
+        tree->ForEachOverRectangle(geometry->GetMinX(), geometry->GetMinY(), geometry->GetMaxX(),
+                                   geometry->GetMaxY(), [&](TElement* candidate) {
+                                       if (std::find(candidates.begin(), candidates.end(), candidate) ==
+                                           candidates.end())
+                                           candidates.push_back(candidate);
+                                       return true;
+                                   });
+        for (TElement* candidate : candidates)
+        {
+            auto* filterObject = dynamic_cast<TGeometryElement*>(candidate);
+            auto* filter = filterObject ? dynamic_cast<TAreaElement*>(filterObject->GetGeometry()) : nullptr;
+            if (!filter || !Matches(*analysis, *filter, *geometry, m_strictlyInside))
+                continue;
+            if (!output)
+                output = OutputFor(*this);
+            output->AddElement(object);
+            break;
+        }
+    }
+    if (auto* rect = dynamic_cast<TRectEntity*>(output))
+        rect->ResetAndUpdate();
+    // Ended by every run, so that no finished progress window stays on the screen.
+    EndProgress();
+}
+
+// --- By a rectangle ---
+
+std::string TSelectGeometryElementsByRect::NumberToPropertyName(int number)
+{
+    switch (number)
+    {
+    case 0:
+        return "RectElement";
+    case 1:
+        return m_rectElement.Get() ? "Output" : "MinX";
+    case 2:
+        return "MinY";
+    case 3:
+        return "MaxX";
+    case 4:
+        return "MaxY";
+    case 5:
+        return "Output";
+    default:
+        return {};
+    }
+}
+
+void TSelectGeometryElementsByRect::DoIt()
+{
+    TTool::DoIt();
+    TElement* given = GetInput();
+    if (!given)
+    {
+        platform::Notify().ShowWarning(m_comment + " Chybí Input!");
+        return;
+    }
+    auto* input = dynamic_cast<TEntity*>(given);
+    if (!input)
+    {
+        platform::Notify().ShowWarning(m_comment + " Input není entita!");
+        return;
+    }
+    if (input->ElementsCount() == 0)
+        return;
+    if (TElement* element = m_rectElement.Get())
+    {
+        auto* rect = dynamic_cast<TRectEntity*>(element);
+        if (!rect)
+            return;
+        m_minX = rect->GetMinX();
+        m_minY = rect->GetMinY();
+        m_maxX = rect->GetMaxX();
+        m_maxY = rect->GetMaxY();
+    }
+    if (m_minX == 0 && m_minY == 0 && m_maxX == 0 && m_maxY == 0)
+        return;
+    TEntity* output = dynamic_cast<TEntity*>(GetOutput());
+    for (int i = 0; i < input->ElementsCount(); ++i)
+    {
+        auto* child = dynamic_cast<TRectEntity*>(input->Get(i));
+        if (!child || !child->IsOverRegion(m_minX, m_minY, m_maxX, m_maxY))
+            continue;
+        if (!output)
+            output = OutputFor(*this);
+        output->AddElement(child);
+    }
+    if (auto* rect = dynamic_cast<TRectEntity*>(output))
+        rect->Update();
+}
