@@ -31,6 +31,7 @@
 #include "processing/TParcelDuplicationCheck.h"
 #include "processing/TSolveErrors.h"
 #include "processing/TSolveShortLine.h"
+#include "processing/TriangulatedNetwork.h"
 
 void Processing_Initialize()
 {
@@ -111,4 +112,9 @@ void Processing_Initialize()
     // A working set cut out of a layer by the areas of another or by a rectangle.
     RegisterMevraClass(TSelectGeometryElementsByAreas::StaticClass());
     RegisterMevraClass(TSelectGeometryElementsByRect::StaticClass());
+    // The triangulated network of contours and spot heights, and its terrain triangles.
+    RegisterMevraClass(TPoint3DElement::StaticClass());
+    RegisterMevraClass(TEdge3DElement::StaticClass());
+    RegisterMevraClass(TSortEdges3D::StaticClass());
+    RegisterMevraClass(TCreate_TIN::StaticClass());
 }
