@@ -31,6 +31,7 @@
 #include "processing/TParcelDuplicationCheck.h"
 #include "processing/TSolveErrors.h"
 #include "processing/TSolveShortLine.h"
+#include "processing/TTerrainGeometryElement.h"
 #include "processing/TriangulatedNetwork.h"
 
 void Processing_Initialize()
@@ -117,4 +118,5 @@ void Processing_Initialize()
     RegisterMevraClass(TEdge3DElement::StaticClass());
     RegisterMevraClass(TSortEdges3D::StaticClass());
     RegisterMevraClass(TCreate_TIN::StaticClass());
+    RegisterMevraClass(TTerrainGeometryElement::StaticClass());
 }
