@@ -9,6 +9,7 @@
 #include "processing/DuplicateRemoval.h"
 #include "processing/FirstStoreyLayer.h"
 #include "processing/LayerCleanup.h"
+#include "processing/LineConversion.h"
 #include "processing/LineSelection.h"
 #include "processing/SRFLayerRepair.h"
 #include "processing/SpatialFilters.h"
@@ -110,6 +111,9 @@ void Processing_Initialize()
     RegisterMevraClass(TFindLinesForLayerName::StaticClass());
     RegisterMevraClass(TFindAreaPseudoBorders::StaticClass());
     RegisterMevraClass(TSafeTransferLinesFromTo::StaticClass());
+    // Lines thinned, and line symbols turned into points.
+    RegisterMevraClass(TGeneralizeLines::StaticClass());
+    RegisterMevraClass(TExtractSymbolsFromLines::StaticClass());
     // A working set cut out of a layer by the areas of another or by a rectangle.
     RegisterMevraClass(TSelectGeometryElementsByAreas::StaticClass());
     RegisterMevraClass(TSelectGeometryElementsByRect::StaticClass());
