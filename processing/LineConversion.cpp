@@ -1,6 +1,12 @@
 #include "processing/LineConversion.h"
 
+#include "device/TDevice.h"
 #include "dunel/TDunelElement.h"
+#include "editing/TPolyLine_Device.h"
+#include "kernel/TMevraClasses.h"
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
 #include "kernel/PropInfo.h"
 #include "mapmodels/LineGeneralisation.h"
 #include "processing/LayerWalk.h"
@@ -8,6 +14,7 @@
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -20,6 +27,19 @@ constexpr kernel::PropInfo kGeneralizeProperties[] = {
 constexpr kernel::PropInfo kExtractSymbolsProperties[] = {
     kernel::Property<&TExtractSymbolsFromLines::GetGroup, &TExtractSymbolsFromLines::SetGroup>("Group"),
 };
+
+constexpr kernel::PropInfo kCopyAsSimpleLinesProperties[] = {
+    kernel::Property<&TCopyAsSimpleLines::GetDevice, &TCopyAsSimpleLines::SetDevice>("Device").NotStored(),
+    kernel::Property<&TCopyAsSimpleLines::GetComment, &TCopyAsSimpleLines::SetComment>("Comment"),
+    kernel::Property<&TCopyAsSimpleLines::GetInterpretName, &TCopyAsSimpleLines::SetInterpretName>(
+        "InterpretName"),
+};
+
+/// Objects between two progress steps: 1 % of them, at least 1 and at most 50.
+int ProgressStep(int count)
+{
+    return std::clamp(count / 100, 1, 50);
+}
 
 /// The polyline a layer child contributes: a Dunel line object's line, or a bare polyline; null otherwise.
 TPolyLineElement* PolylineOf(TElement* child)
@@ -43,6 +63,7 @@ void ShapeChanged(TPolyLineElement& line)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGeneralizeLines, TTool, kGeneralizeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TExtractSymbolsFromLines, TTool, kExtractSymbolsProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TCopyAsSimpleLines, TTool, kCopyAsSimpleLinesProperties);
 
 // --- Thinning ---
 
@@ -120,4 +141,136 @@ void TExtractSymbolsFromLines::DoIt()
     }
     if (auto* rect = dynamic_cast<TRectEntity*>(output))
         rect->Update();
+}
+
+// --- Drawn strokes as simple lines ---
+
+std::string TCopyAsSimpleLines::NumberToPropertyName(int number)
+{
+    switch (number)
+    {
+    case 0:
+        return "Device";
+    case 1:
+        return "Comment";
+    case 2:
+        return "Output";
+    case 3:
+        return "InterpretName";
+    default:
+        return {};
+    }
+}
+
+TInterpret* TCopyAsSimpleLines::NewInterpret()
+{
+    if (TInterpret* previous = m_interpret.Get())
+        FreeElement(previous);
+    TInterpret* interpret = nullptr;
+    if (m_interpretName.empty())
+    {
+        auto* universal = kernel::NewElement<TUniversalInterpret>();
+        universal->SetScript(CreateDefaultInterpretScript(true));
+        interpret = universal;
+    }
+    else
+    {
+        const kernel::ElementClass* cls = GetMevraClass(m_interpretName);
+        TElement* made = cls ? cls->CreateInstance() : nullptr;
+        interpret = dynamic_cast<TInterpret*>(made);
+        if (!interpret)
+        {
+            kernel::Free(made);
+            return nullptr;
+        }
+    }
+    interpret->SetNoRect(true);
+    AddElement(interpret);
+    m_interpret = interpret;
+    return interpret;
+}
+
+void TCopyAsSimpleLines::DoIt()
+{
+    TTool::DoIt();
+    SetError(1);
+    TDevice* target = m_device.Get();
+    auto* input = dynamic_cast<TEntity*>(GetInput());
+    if (!target || !input)
+        return;
+    if (!GetOutput())
+    {
+        auto* collection = kernel::NewElement<TGeometryElementCollection>();
+        AddElement(collection);
+        SetOutput(collection);
+    }
+    auto* output = dynamic_cast<TEntity*>(GetOutput());
+    if (!output)
+        return;
+    SetError(0);
+
+    TInterpret* interpret = NewInterpret();
+    if (!interpret)
+        return;
+    // The strokes are the tool's during the run: they outlive the device that collected them.
+    auto* strokes = kernel::NewElement<TGeometryElementCollection>();
+    AddElement(strokes);
+    auto* device = kernel::NewElement<TPolyLine_Device>();
+    AddElement(device);
+    device->SetDevice(target);
+    device->SetLines(strokes);
+    const kernel::Alive strokesAlive(strokes);
+
+    if (m_comment.empty())
+        m_comment = GetName();
+    const int last = input->GetLastIndex();
+    int step = ProgressStep(input->ElementsCount());
+    StartProgress(m_comment, 0, last);
+    interpret->Reset(device);
+    device->Reset();
+    bool alive = true;
+    for (int i = 0; i < input->ElementsCount() && alive; ++i)
+    {
+        if (i % step == 0)
+        {
+            SetProgress(i);
+            alive = processing::PumpKeepsAlive(*this, input) && m_interpret.Get() && strokesAlive;
+            if (!alive)
+                break;
+        }
+        interpret->SetInput(input->Get(i));
+        interpret->DoIt();
+    }
+    if (!alive)
+        return;
+    interpret->Close();
+    device->Close();
+    FreeElement(device);
+
+    const int lastStroke = strokes->GetLastIndex();
+    step = ProgressStep(strokes->ElementsCount());
+    SetProgress(0);
+    SetMaxProgress(lastStroke);
+    for (int i = lastStroke; i >= 0; --i)
+    {
+        if (i % step == 0)
+        {
+            SetProgress(lastStroke - i);
+            if (!processing::PumpKeepsAlive(*this, output) || !strokesAlive)
+                return;
+        }
+        auto* line = dynamic_cast<TPolyLineElement*>(strokes->Get(i));
+        if (!line)
+            continue;
+        auto* object = kernel::NewElement<TDunelLineElement>();
+        object->SetGeometry(line);
+        object->SetDruh(kDruh);
+        object->SetBarva(kBarva);
+        object->SetZnacka(kZnacka);
+        output->AddElement(object);
+    }
+    if (auto* rect = dynamic_cast<TRectEntity*>(output))
+        rect->Update();
+    FreeElement(strokes);
+    EndProgress();
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "device/TDevice.h"
+#include "kernel/Ref.h"
 #include "kernel/TTool.h"
+#include "outside/interpret/TInterpret.h"
 
 #include <cstdint>
 #include <string>
+
 
 /**
  * Thins the polylines of the Input layer (the lines of its Dunel line objects, and bare polylines) in place: walking
@@ -51,4 +55,45 @@ public:
 
 private:
     std::int32_t m_group = 0;
+};
+
+/**
+ * Draws the map objects of the Input through an interpret onto a device that turns every stroke into a polyline,
+ * and answers the strokes as plain Dunel line objects (kind 1, colour 13, no symbol): symbols, patterned lines and
+ * texts become simple lines. The interpret is the registered class `InterpretName`, or the universal interpret with
+ * the default script when no name is given; both draw everything, visible in a window or not. The target `Device`
+ * supplies the page and projection the drawing measures with.
+ *
+ * The line objects go to the given Output, or to a new collection that the tool keeps as its child. Error 1: no
+ * `Device`, the Input or the Output is no entity; a name that is no interpret ends the run with Error 0 and
+ * nothing made. Progress moves once per 1 % of the objects (at least every 50th, at most every object).
+ */
+class TCopyAsSimpleLines : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TCopyAsSimpleLines)
+
+    void DoIt() override;
+    std::string NumberToPropertyName(int number) override;
+
+    TDevice* GetDevice() const { return m_device.Get(); }
+    void SetDevice(TDevice* device) { m_device = device; }
+    const std::string& GetComment() const { return m_comment; }
+    void SetComment(const std::string& comment) { m_comment = comment; }
+    const std::string& GetInterpretName() const { return m_interpretName; }
+    void SetInterpretName(const std::string& name) { m_interpretName = name; }
+
+    /// The kind, colour and symbol every created line object gets.
+    static constexpr std::int32_t kDruh = 1;
+    static constexpr std::int32_t kBarva = 13;
+    static constexpr std::int32_t kZnacka = 0;
+
+private:
+    /// The interpret of this run as the tool's child (the previous one freed); null when the name is no interpret.
+    TInterpret* NewInterpret();
+
+    kernel::Ref<TDevice> m_device;
+    std::string m_comment;
+    std::string m_interpretName;
+    kernel::Ref<TInterpret> m_interpret;
 };

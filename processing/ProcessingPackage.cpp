@@ -113,6 +113,7 @@ void Processing_Initialize()
     RegisterMevraClass(TSafeTransferLinesFromTo::StaticClass());
     // Lines thinned, and line symbols turned into points.
     RegisterMevraClass(TGeneralizeLines::StaticClass());
+    RegisterMevraClass(TCopyAsSimpleLines::StaticClass());
     RegisterMevraClass(TExtractSymbolsFromLines::StaticClass());
     // A working set cut out of a layer by the areas of another or by a rectangle.
     RegisterMevraClass(TSelectGeometryElementsByAreas::StaticClass());

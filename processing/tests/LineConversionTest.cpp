@@ -1,8 +1,12 @@
+#include "device/TDevice.h"
 #include "dunel/TDunelElement.h"
+#include "kernel/TMevraClasses.h"
+#include "outside/interpret/TInterpret.h"
 #include "processing/LineConversion.h"
 #include "processing/tests/CheckFixtures.h"
 #include "processing/tests/GeosContext.h"
 #include "space/TPolyLineAreaElement.h"
+#include "testsupport/device/TRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +182,122 @@ TEST(TExtractSymbolsFromLines, LineSymbolsBecomePointsAcrossTheLine)
     EXPECT_DOUBLE_EQ(symbol->GetRefX(), 5);
     EXPECT_DOUBLE_EQ(symbol->GetRefY(), 5);
     EXPECT_DOUBLE_EQ(symbol->GetGeometry()->GetAngle(), 3 * std::numbers::pi / 4);
+}
+
+namespace {
+
+/** An interpret that draws each polyline it is handed as one stroke of moves and lines. */
+class TStrokeTestInterpret : public TInterpret
+{
+public:
+    QUORDA_ELEMENT_CLASS(TStrokeTestInterpret)
+
+    bool QProcessBefore(TElement*) override { return true; }
+    bool QGoInside(TElement*) override { return false; }
+    void Process(TElement* element) override
+    {
+        auto* object = dynamic_cast<TGeometryElement*>(element);
+        auto* line = object ? dynamic_cast<TPolyElement*>(object->GetGeometry()) : nullptr;
+        TDevice* device = GetDevice();
+        if (!line || !device)
+            return;
+        for (int i = 0; i < line->GetCoordsCount(); ++i)
+            i == 0 ? device->MoveTo(line->GetX(i), line->GetY(i)) : device->LineTo(line->GetX(i), line->GetY(i));
+    }
+};
+
+QUORDA_DEFINE_ELEMENT_CLASS(TStrokeTestInterpret, TInterpret);
+
+/// A layer of a symbolised Dunel line and a point, drawn onto a recording page.
+struct SymbolisedLayer
+{
+    SymbolisedLayer()
+    {
+        RegisterMevraClass(TStrokeTestInterpret::StaticClass());
+        TDunelLineElement* line = DunelLine(*layer, {{0, 0}, {10, 0}, {10, 10}});
+        line->SetDruh(5);
+        line->SetBarva(2);
+        line->SetZnacka(3);
+        line->SetSymbol(9);
+        Object(Point(5, 5), {}, layer.get());
+    }
+
+    kernel::ElementPtr<TCopyAsSimpleLines> Copy(const std::string& interpretName)
+    {
+        auto tool = kernel::MakeElement<TCopyAsSimpleLines>();
+        tool->SetDevice(device.get());
+        tool->SetInput(layer.get());
+        tool->SetInterpretName(interpretName);
+        return tool;
+    }
+
+    CheckEnvironment environment;
+    kernel::ElementPtr<TRecordingDevice> device = kernel::MakeElement<TRecordingDevice>();
+    kernel::ElementPtr<TGeometryElementCollection> layer = Layer("Linie");
+};
+
+} // namespace
+
+TEST(TCopyAsSimpleLines, StrokesBecomePlainLineObjects)
+{
+    SymbolisedLayer scene;
+    auto tool = scene.Copy("TStrokeTestInterpret");
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    auto* output = dynamic_cast<TGeometryElementCollection*>(tool->GetOutput());
+    ASSERT_NE(output, nullptr);
+    ASSERT_EQ(output->ElementsCount(), 1);
+    auto* copy = dynamic_cast<TDunelLineElement*>(output->Get(0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetDruh(), 1);
+    EXPECT_EQ(copy->GetBarva(), 13);
+    EXPECT_EQ(copy->GetZnacka(), 0);
+    EXPECT_EQ(copy->GetSymbol(), 0);
+    EXPECT_EQ(VerticesOf(*static_cast<TPolyElement*>(copy->GetGeometry())), (Points{{0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_DOUBLE_EQ(output->GetMaxY(), 10) << "the output's extent covers its lines";
+    EXPECT_TRUE(scene.device->LinesOf("LineTo").empty()) << "strokes are collected, not drawn";
+    EXPECT_EQ(scene.layer->ElementsCount(), 2) << "the source layer is left as it was";
+
+    // The universal interpret with the default script draws the layer by the default interprets.
+    auto universal = scene.Copy("");
+    universal->DoIt();
+    EXPECT_EQ(universal->GetError(), 0);
+    auto* drawn = dynamic_cast<TEntity*>(universal->GetOutput());
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_GE(drawn->ElementsCount(), 1) << "the Dunel line drawn by its own interpret";
+    for (int i = 0; i < drawn->ElementsCount(); ++i)
+        EXPECT_EQ(dynamic_cast<TDunelLineElement*>(drawn->Get(i))->GetBarva(), 13);
+}
+
+TEST(TCopyAsSimpleLines, MissingDeviceOrNoInterpretCreatesNothing)
+{
+    SymbolisedLayer scene;
+    auto notAnEntity = kernel::MakeElement<TNameElement>();
+    struct Case
+    {
+        bool device;
+        TElement* input;
+        TElement* output;
+        std::string interpretName;
+        int error;
+    };
+    const Case cases[] = {
+        {false, scene.layer.get(), nullptr, "TStrokeTestInterpret", 1},
+        {true, notAnEntity.get(), nullptr, "TStrokeTestInterpret", 1},
+        {true, scene.layer.get(), notAnEntity.get(), "TStrokeTestInterpret", 1},
+        {true, scene.layer.get(), nullptr, "TPointElement", 0},
+        {true, scene.layer.get(), nullptr, "NoSuchInterpret", 0},
+    };
+    for (const Case& c : cases)
+    {
+        auto tool = scene.Copy(c.interpretName);
+        if (!c.device)
+            tool->SetDevice(nullptr);
+        tool->SetInput(c.input);
+        tool->SetOutput(c.output);
+        tool->DoIt();
+        EXPECT_EQ(tool->GetError(), c.error) << c.interpretName;
+        auto* output = dynamic_cast<TEntity*>(tool->GetOutput());
+        EXPECT_TRUE(!output || output->ElementsCount() == 0);
+    }
 }
