@@ -37,6 +37,7 @@
 #include "persistence/Workbook.h"
 #include "processing/TErrorGeometryElement.h"
 #include "processing/TGeometryListForm.h"
+#include "processing/TTerrainGeometryElement.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TGraphicForm.h"
@@ -48,6 +49,7 @@
 #include "shell/TMevraImage.h"
 #include "shell/propeditor/TObjectPropertyEditor.h"
 #include "space/TAreaElement.h"
+#include "space/TDynamicProperties.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
@@ -75,6 +77,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1410,4 +1413,93 @@ TEST_F(ShippedRoot, TheBorderZipTakesItsFirstPickOnTheStandMap)
     Pump();
     EXPECT_EQ(editor->GetStep(), 1);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheTerrainTaskTriangulatesTheContoursOfAHillIntoTerrainTriangles)
+{
+    TMevraAction* processing = ActionCaptioned(Window()->GetTasks()->Actions(), "Zpracování");
+    ASSERT_NE(processing, nullptr);
+    Trigger(processing);
+    ASSERT_NE(ActionCaptioned(Window()->GetTaskTools()->Actions(), "Trojúhelníková síť"), nullptr);
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    // A hill of three contour rings around its summit, a spot height on the summit.
+    const double cx = -700500, cy = -1100500;
+    auto withHeight = [](TGeometry* geometry, const std::string& height) {
+        auto* object = kernel::NewElement<TPropertyGeometryElement>();
+        object->SetProperties(kernel::NewElement<TDynamicProperties>());
+        object->SetPropertyStringByName("VYSKA", height);
+        object->SetGeometry(geometry);
+        return object;
+    };
+    auto* contours = kernel::NewElement<TPolyLineCollection>();
+    contours->SetName("Vrstevnice");
+    data->AddElement(contours);
+    for (int ring = 1; ring <= 3; ++ring)
+    {
+        auto* line = kernel::NewElement<TPolyLineElement>();
+        const int n = 6 + 2 * ring;
+        for (int k = 0; k <= n; ++k)
+        {
+            const double angle = 2 * std::numbers::pi * (k % n) / n + 0.3 * ring;
+            line->AddXY(cx + 30.0 * ring * std::cos(angle), cy + 30.0 * ring * std::sin(angle));
+        }
+        line->RecalculateRect();
+        contours->AddAndUpdateRect(withHeight(line, std::to_string(400 - 10 * ring)));
+    }
+    auto* spots = kernel::NewElement<TPointCollection>();
+    spots->SetName("Koty");
+    data->AddElement(spots);
+    auto* summit = kernel::NewElement<TPointElement>();
+    summit->SetMinX(cx + 2);
+    summit->SetMinY(cy + 3);
+    spots->AddAndUpdateRect(withHeight(summit, "395,5"));
+
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "local data = lesnik.Data()\n"
+              "local pocet = lesnik.TrojuhelnikovaSit(data:FindElementByName(\"Vrstevnice\"), \"VYSKA\", "
+              "\"Koty\", \"VYSKA\", \"60\")\n"
+              "assert(pocet and pocet > 0, \"síť nevznikla\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* terrain = dynamic_cast<TEntity*>(data->FindElementName("Terén"));
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(tool->GetText(), "Trojúhelníková síť (Vrstevnice): " + std::to_string(terrain->ElementsCount()) +
+                                   " trojúhelníků");
+    // Every triangle falls away from the summit: its slope and orientation are those of its plane.
+    double area = 0;
+    for (int i = 0; i < terrain->ElementsCount(); ++i)
+    {
+        auto* triangle = dynamic_cast<TTerrainGeometryElement*>(terrain->Get(i));
+        ASSERT_NE(triangle, nullptr);
+        auto* ring = dynamic_cast<TAreaElement*>(triangle->GetGeometry());
+        ASSERT_NE(ring, nullptr);
+        double x[3], y[3], z[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            x[k] = ring->GetX(k);
+            y[k] = ring->GetY(k);
+            z[k] = ring->GetCoordElement(k)->GetZ();
+        }
+        area += std::abs(ring->GetArea());
+        // The plane's normal; the steepest descent runs against its gradient.
+        const double nx = (y[1] - y[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (y[2] - y[0]);
+        const double ny = (z[1] - z[0]) * (x[2] - x[0]) - (x[1] - x[0]) * (z[2] - z[0]);
+        const double nz = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        const double gx = -nx / nz, gy = -ny / nz;
+        if (std::hypot(gx, gy) < 1e-9)
+            continue; // a flat triangle between two points of one contour
+        EXPECT_NEAR(triangle->GetSlope(), std::atan(std::hypot(gx, gy)), 1e-9);
+        double downhill = std::atan2(-gy, -gx);
+        if (downhill < 0)
+            downhill += 2 * std::numbers::pi;
+        EXPECT_NEAR(triangle->GetOrientation(), downhill, 1e-9);
+        EXPECT_GE(triangle->GetMaxZ(), triangle->GetMinZ());
+    }
+    // The triangles tile the outermost ring without overlapping: their areas add up to the ring's.
+    auto* outer = dynamic_cast<TPolyElement*>(dynamic_cast<TGeometryElement*>(contours->Get(2))->GetGeometry());
+    double ringArea = 0;
+    for (int k = 0; k + 1 < outer->GetCoordsCount(); ++k)
+        ringArea += outer->GetX(k) * outer->GetY(k + 1) - outer->GetX(k + 1) * outer->GetY(k);
+    EXPECT_NEAR(area, std::abs(ringArea) / 2, 1e-6);
 }
