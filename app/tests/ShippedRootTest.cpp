@@ -1467,6 +1467,8 @@ TEST_F(ShippedRoot, TheTerrainTaskTriangulatesTheContoursOfAHillIntoTerrainTrian
     EXPECT_EQ(tool->GetText(), "Trojúhelníková síť (Vrstevnice): " + std::to_string(terrain->ElementsCount()) +
                                    " trojúhelníků");
     // Every triangle falls away from the summit: its slope and orientation are those of its plane.
+    using Triangle = std::vector<double>; // the corners' x, y, z, then slope and orientation
+    std::vector<Triangle> before;
     double area = 0;
     for (int i = 0; i < terrain->ElementsCount(); ++i)
     {
@@ -1482,6 +1484,8 @@ TEST_F(ShippedRoot, TheTerrainTaskTriangulatesTheContoursOfAHillIntoTerrainTrian
             z[k] = ring->GetCoordElement(k)->GetZ();
         }
         area += std::abs(ring->GetArea());
+        before.push_back({x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2], triangle->GetSlope(),
+                          triangle->GetOrientation()});
         // The plane's normal; the steepest descent runs against its gradient.
         const double nx = (y[1] - y[0]) * (z[2] - z[0]) - (z[1] - z[0]) * (y[2] - y[0]);
         const double ny = (z[1] - z[0]) * (x[2] - x[0]) - (x[1] - x[0]) * (z[2] - z[0]);
@@ -1502,4 +1506,30 @@ TEST_F(ShippedRoot, TheTerrainTaskTriangulatesTheContoursOfAHillIntoTerrainTrian
     for (int k = 0; k + 1 < outer->GetCoordsCount(); ++k)
         ringArea += outer->GetX(k) * outer->GetY(k + 1) - outer->GetX(k + 1) * outer->GetY(k);
     EXPECT_NEAR(area, std::abs(ringArea) / 2, 1e-6);
+
+    // Saved and loaded again, the project gives the same triangles with the same slopes and orientations.
+    tool->SaveProjectData();
+    // A change after the save that the reload must undo: it shows the triangles come from the file.
+    dynamic_cast<TTerrainGeometryElement*>(terrain->Get(0))->SetSlope(99);
+    tool->SetReloadProjectDATA(true);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    terrain = dynamic_cast<TEntity*>(data->FindElementName("Terén"));
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(terrain->ElementsCount(), static_cast<int>(before.size()));
+    for (int i = 0; i < terrain->ElementsCount(); ++i)
+    {
+        auto* triangle = dynamic_cast<TTerrainGeometryElement*>(terrain->Get(i));
+        ASSERT_NE(triangle, nullptr);
+        auto* ring = dynamic_cast<TAreaElement*>(triangle->GetGeometry());
+        ASSERT_NE(ring, nullptr);
+        Triangle after;
+        for (int k = 0; k < 3; ++k)
+            after.insert(after.end(), {ring->GetX(k), ring->GetY(k), ring->GetCoordElement(k)->GetZ()});
+        after.insert(after.end(), {triangle->GetSlope(), triangle->GetOrientation()});
+        for (std::size_t k = 0; k < after.size(); ++k)
+            EXPECT_NEAR(after[k], before[static_cast<std::size_t>(i)][k], 1e-9) << "triangle " << i << " value " << k;
+    }
 }
