@@ -1,6 +1,6 @@
 // The processing tools over lines, each on the same data as its peer:
 // - the triangulated network of contours that gdal_contour drew from a synthetic DEM (about 50,000 vertices, read
-//   through our shapefile import), at search windows of 200 m and 1000 m, beside GEOS's constrained Delaunay
+//   through our shapefile import), at a search window of 200 m (and of 1000 m on a sixteenth of it), beside GEOS's constrained Delaunay
 //   triangulation of the same contours. The two do different work (greedy shortest edges against an exact
 //   triangulation), so the ratio carries no goal; the network's own goal is near-linear growth: four times the
 //   vertices within five times the time at 200 m. The time per vertex is printed for each window.
@@ -98,11 +98,24 @@ struct Contours
     int vertices = 0;
 };
 
-/// The contours of the whole DEM (about 50,000 vertices) or of its lower-left quarter (a quarter of them).
-Contours& ContoursOf(bool whole)
+/// The sides of the DEMs: the whole terrain (about 50,000 contour vertices), its lower-left quarter and a
+/// sixteenth of it (for the wide search window, whose candidate edges grow with its area).
+enum class Extent
 {
-    static Contours sets[2];
-    Contours& set = sets[whole ? 1 : 0];
+    Sixteenth,
+    Quarter,
+    Whole
+};
+constexpr double kSides[] = {2500, 5000, 10000};
+const char* const kNames[] = {"sixteenth", "quarter", "whole"};
+
+Contours& ContoursOf(Extent extent)
+{
+    // Kept to the end of the program, as the world their shapefile elements read from is: freed after the world
+    // at exit, they would ask a register that is gone.
+    static Contours* const sets = new Contours[3];
+    const auto index = static_cast<std::size_t>(extent);
+    Contours& set = sets[index];
     if (!set.layer)
     {
         static bool started = [] {
@@ -113,7 +126,7 @@ Contours& ContoursOf(bool whole)
         }();
         (void)started;
         auto import = kernel::MakeElement<TShapeFileImport>();
-        import->SetFileName(ContourFile(whole ? "whole" : "quarter", whole ? 10000 : 5000, 10));
+        import->SetFileName(ContourFile(kNames[index], kSides[index], 20));
         set.layer.reset(import->ReadLines());
         for (int i = 0; i < set.layer->ElementsCount(); ++i)
             if (auto* object = dynamic_cast<TGeometryElement*>(set.layer->Get(i)))
@@ -125,9 +138,13 @@ Contours& ContoursOf(bool whole)
 
 const std::string kTinCase = "triangulated network of contours at 200 m";
 
-void TinRun(benchmark::State& state, bool whole, double tolerance, const std::string& label)
+/// The time per run of each extent at 200 m, for the growth line.
+double g_timeAt200[3] = {0, 0, 0};
+
+void TinRun(benchmark::State& state, Extent extent, double tolerance, const std::string& label)
 {
-    Contours& contours = ContoursOf(whole);
+    Contours& contours = ContoursOf(extent);
+    const bool whole = extent == Extent::Whole;
     double nanoseconds = 0;
     int edges = 0;
     for (auto _ : state)
@@ -146,7 +163,19 @@ void TinRun(benchmark::State& state, bool whole, double tolerance, const std::st
         if (whole && tolerance == 200)
             PeerRatios::Get().Ours(kTinCase, elapsed);
     }
-    const double perVertex = nanoseconds / static_cast<double>(state.iterations()) / contours.vertices;
+    const double perRun = nanoseconds / static_cast<double>(state.iterations());
+    const double perVertex = perRun / contours.vertices;
+    if (tolerance == 200)
+    {
+        g_timeAt200[static_cast<std::size_t>(extent)] = perRun;
+        const double quarter = g_timeAt200[1], all = g_timeAt200[2];
+        if (quarter > 0 && all > 0)
+            PeerRatios::Get().Note("TIN growth", "TIN growth at 200 m: " +
+                                                     std::to_string(static_cast<double>(ContoursOf(Extent::Whole).vertices) /
+                                                                    ContoursOf(Extent::Quarter).vertices) +
+                                                     " times the vertices in " + std::to_string(all / quarter) +
+                                                     " times the time (goal: 4 times within 5 times)");
+    }
     PeerRatios::Get().Note(label, label + ": " + std::to_string(contours.vertices) + " vertices, " +
                                       std::to_string(edges) + " edges, " + std::to_string(perVertex / 1000) +
                                       " µs per vertex");
@@ -154,23 +183,29 @@ void TinRun(benchmark::State& state, bool whole, double tolerance, const std::st
 
 void BM_TinQuarterAt200(benchmark::State& state)
 {
-    TinRun(state, false, 200, "TIN quarter at 200 m");
+    TinRun(state, Extent::Quarter, 200, "TIN quarter at 200 m");
 }
 void BM_TinWholeAt200(benchmark::State& state)
 {
-    TinRun(state, true, 200, "TIN whole at 200 m");
+    TinRun(state, Extent::Whole, 200, "TIN whole at 200 m");
 }
-void BM_TinQuarterAt1000(benchmark::State& state)
+void BM_TinSixteenthAt200(benchmark::State& state)
 {
-    TinRun(state, false, 1000, "TIN quarter at 1000 m");
+    TinRun(state, Extent::Sixteenth, 200, "TIN sixteenth at 200 m");
 }
-BENCHMARK(BM_TinQuarterAt200)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinWholeAt200)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinQuarterAt1000)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_TinSixteenthAt1000(benchmark::State& state)
+{
+    TinRun(state, Extent::Sixteenth, 1000, "TIN sixteenth at 1000 m");
+}
+// The network's runs take seconds each: one measured run per case.
+BENCHMARK(BM_TinQuarterAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinWholeAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinSixteenthAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinSixteenthAt1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GeosConstrainedDelaunay(benchmark::State& state)
 {
-    Contours& contours = ContoursOf(true);
+    Contours& contours = ContoursOf(Extent::Whole);
     Geos geos;
     std::vector<GEOSGeometry*> strings;
     for (int i = 0; i < contours.layer->ElementsCount(); ++i)

@@ -230,9 +230,15 @@ bool TCreate_TIN::Joined(TPoint3DElement& v, TPoint3DElement& w)
     // The vertex with fewer edges is the cheaper one to look through.
     TPoint3DElement& fewer = v.GetOwnersCount() <= w.GetOwnersCount() ? v : w;
     const TPoint3DElement& other = &fewer == &v ? w : v;
+    // Owners are the vertex set, tree cells and edges; the exact class answers faster than a cast, and nothing
+    // derives from the edge here.
+    const kernel::ElementClass& edgeClass = TEdge3DElement::StaticClass();
     for (int i = 0; i < fewer.GetOwnersCount(); ++i)
-        if (auto* edge = dynamic_cast<TEdge3DElement*>(fewer.GetOwnerEntity(i)); edge && edge->HasVertex(&other))
+    {
+        TEntity* owner = fewer.GetOwnerEntity(i);
+        if (owner && &owner->ClassType() == &edgeClass && static_cast<TEdge3DElement*>(owner)->HasVertex(&other))
             return true;
+    }
     return false;
 }
 
@@ -252,10 +258,10 @@ bool TCreate_TIN::CrossesNothing(const TPoint3DElement& v, const TPoint3DElement
         const double py = vy + stepY / 2 + i * stepY;
         m_realEdgeTree->ForEachOverRectangle(px - reach, py - reach, px + reach, py + reach, [&](TElement* found) {
             auto* edge = static_cast<TEdge3DElement*>(found);
-            TPoint3DElement* a = edge->Vertex(0);
-            TPoint3DElement* b = edge->Vertex(1);
             if (edge->HasVertex(&v) || edge->HasVertex(&w))
                 return true;
+            TPoint3DElement* a = edge->Vertex(0);
+            TPoint3DElement* b = edge->Vertex(1);
             if (!a || !b)
                 blocked = true;
             else
