@@ -1,9 +1,10 @@
 // The processing tools over lines, each on the same data as its peer:
-// - the triangulated network of contours that gdal_contour drew from a synthetic DEM (about 50,000 vertices, read
-//   through our shapefile import), at a search window of 200 m (and of 1000 m on a sixteenth of it), beside GEOS's constrained Delaunay
-//   triangulation of the same contours. The two do different work (greedy shortest edges against an exact
-//   triangulation), so the ratio carries no goal; the network's own goal is near-linear growth: four times the
-//   vertices within five times the time at 200 m. The time per vertex is printed for each window.
+// - the triangulated network of contours that gdal_contour drew from a synthetic DEM (about 40,000 vertices, read
+//   through our shapefile import), at a search window of 200 m (and of 1000 m on a sixteenth of it), beside GEOS's
+//   Delaunay triangulation of the contours' vertices (its constrained triangulation takes polygons only, and
+//   contours are lines). The two do different work (greedy shortest edges against an exact triangulation), so the
+//   ratio carries no goal; the network's own goal is near-linear growth: four times the vertices within five times
+//   the time at 200 m. The time per vertex is printed for each window.
 // - the thinning tool over a layer of 100,000 stand lines (the walk, the thinning and the extents of the lines),
 //   beside GEOS's topology-preserving simplification of the same lines; the vertices each side keeps are printed.
 // - the area filter: 100,000 objects (points, lines, small areas) against 1,000 filter areas, beside GEOS's
@@ -98,7 +99,7 @@ struct Contours
     int vertices = 0;
 };
 
-/// The sides of the DEMs: the whole terrain (about 50,000 contour vertices), its lower-left quarter and a
+/// The sides of the DEMs: the whole terrain (about 40,000 contour vertices), its lower-left quarter and a
 /// sixteenth of it (for the wide search window, whose candidate edges grow with its area).
 enum class Extent
 {
@@ -222,7 +223,7 @@ void BM_GeosConstrainedDelaunay(benchmark::State& state)
     for (auto _ : state)
     {
         const double start = ThreadNanoseconds();
-        Geos::Geometry triangles = geos.Own(GEOSConstrainedDelaunayTriangulation_r(geos.Handle(), all.get()));
+        Geos::Geometry triangles = geos.Own(GEOSDelaunayTriangulation_r(geos.Handle(), all.get(), 0, 1));
         const double elapsed = ThreadNanoseconds() - start;
         state.SetIterationTime(elapsed / 1e9);
         PeerRatios::Get().Peer(kTinCase, elapsed, 0);
