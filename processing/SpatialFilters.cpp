@@ -27,8 +27,7 @@ constexpr kernel::PropInfo kByAreasProperties[] = {
 };
 
 constexpr kernel::PropInfo kByRectProperties[] = {
-    kernel::Property<&TSelectGeometryElementsByRect::GetComment, &TSelectGeometryElementsByRect::SetComment>(
-        "Comment"),
+    kernel::Property<&TSelectGeometryElementsByRect::GetComment, &TSelectGeometryElementsByRect::SetComment>("Comment"),
     kernel::Property<&TSelectGeometryElementsByRect::GetRectElement, &TSelectGeometryElementsByRect::SetRectElement>(
         "RectElement")
         .NotStored(),
@@ -79,6 +78,24 @@ TEntity* OutputFor(TTool& tool)
     return output;
 }
 
+/// The layer a filter cuts from: null when there is none (said in a warning) or it is empty (said nothing).
+TEntity* LayerToFilter(TTool& tool, const std::string& comment)
+{
+    TElement* given = tool.GetInput();
+    if (!given)
+    {
+        platform::Notify().ShowWarning(comment + " Chybí Input!");
+        return nullptr;
+    }
+    auto* input = dynamic_cast<TEntity*>(given);
+    if (!input)
+    {
+        platform::Notify().ShowWarning(comment + " Input není entita!");
+        return nullptr;
+    }
+    return input->ElementsCount() == 0 ? nullptr : input;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSelectGeometryElementsByAreas, TTool, kByAreasProperties);
@@ -104,19 +121,8 @@ std::string TSelectGeometryElementsByAreas::NumberToPropertyName(int number)
 void TSelectGeometryElementsByAreas::DoIt()
 {
     TTool::DoIt();
-    TElement* given = GetInput();
-    if (!given)
-    {
-        platform::Notify().ShowWarning(m_comment + " Chybí Input!");
-        return;
-    }
-    auto* input = dynamic_cast<TEntity*>(given);
+    TEntity* input = LayerToFilter(*this, m_comment);
     if (!input)
-    {
-        platform::Notify().ShowWarning(m_comment + " Input není entita!");
-        return;
-    }
-    if (input->ElementsCount() == 0)
         return;
     TEntity* areas = m_areas.Get();
     if (!areas)
@@ -158,8 +164,8 @@ void TSelectGeometryElementsByAreas::DoIt()
         if (!geometry)
             continue;
         candidates.clear();
-        tree->ForEachOverRectangle(geometry->GetMinX(), geometry->GetMinY(), geometry->GetMaxX(),
-                                   geometry->GetMaxY(), [&](TElement* candidate) {
+        tree->ForEachOverRectangle(geometry->GetMinX(), geometry->GetMinY(), geometry->GetMaxX(), geometry->GetMaxY(),
+                                   [&](TElement* candidate) {
                                        if (std::find(candidates.begin(), candidates.end(), candidate) ==
                                            candidates.end())
                                            candidates.push_back(candidate);
@@ -209,19 +215,8 @@ std::string TSelectGeometryElementsByRect::NumberToPropertyName(int number)
 void TSelectGeometryElementsByRect::DoIt()
 {
     TTool::DoIt();
-    TElement* given = GetInput();
-    if (!given)
-    {
-        platform::Notify().ShowWarning(m_comment + " Chybí Input!");
-        return;
-    }
-    auto* input = dynamic_cast<TEntity*>(given);
+    TEntity* input = LayerToFilter(*this, m_comment);
     if (!input)
-    {
-        platform::Notify().ShowWarning(m_comment + " Input není entita!");
-        return;
-    }
-    if (input->ElementsCount() == 0)
         return;
     if (TElement* element = m_rectElement.Get())
     {
