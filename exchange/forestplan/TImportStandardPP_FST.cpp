@@ -514,7 +514,18 @@ void TImportStandardPP_FST::Zalesneni(const std::string& column, const std::stri
     }
     else if (column == "ZAL_P")
     {
-        if (forest::TextNaRealne(value) > 0.001)
+        // Parts are written when one of them is an area; the value as a whole is no number when it has parts.
+        bool area = false;
+        std::string_view rest = value;
+        while (!area)
+        {
+            const std::size_t end = m_oddelovac.empty() ? std::string_view::npos : rest.find(m_oddelovac);
+            area = forest::TextNaRealne(rest.substr(0, end)) > 0.001;
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + m_oddelovac.size());
+        }
+        if (area)
             set->RozdelDoVlastnosti("ZAL_P", value, m_oddelovac);
         if (!value.empty() && value.find(m_oddelovac) == std::string::npos && set->ElementsCount() > 1)
             Zapis(set, "PlochaZalesneni", Realne(value));
