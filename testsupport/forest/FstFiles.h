@@ -3,6 +3,7 @@
 // Files of the forest-plan exchange standard written as the standard lays them out: code page 852, CR LF.
 #include "kernel/CodePage.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,22 @@ inline std::string FstCodeListBytes(const std::string& name, const std::vector<s
         text += "\r\n";
     }
     return kernel::WinTo852(text);
+}
+
+/// The text of a code page 852 file as the iconv program reads it, in UTF-8; empty when it cannot run or the
+/// bytes are no code page 852.
+inline std::string ReadWithIconv852(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* pipe = ::popen(("iconv -f CP852 -t UTF-8 '" + path + "' 2>/dev/null").c_str(), "r"))
+    {
+        char buffer[256];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        if (::pclose(pipe) != 0)
+            text.clear();
+    }
+    return text;
 }
 
 } // namespace testsupport

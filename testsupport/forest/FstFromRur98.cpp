@@ -56,6 +56,8 @@ FstRow Columns(const std::vector<std::pair<std::string, const Rur98Row*>>& sourc
 void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
 {
     std::filesystem::create_directories(folder);
+    // The catalogue names the standard's version; only "2000" marks an edition apart.
+    WriteBytes(folder + "/KATALOG.FST", "98\r\n");
     const std::vector<std::string> lhcColumns = {"LHC_KOD", "LHC_NAZ", "LHP_OD", "LHP_DO", "ETAT_TV",
                                                  "ETAT_TO", "ETAT_TVYB", "LHP_Z_OD", "LHP_Z_DO", "TEZ_PROC"};
     std::vector<FstRow> lhcRows;

@@ -37,20 +37,6 @@ std::vector<std::vector<std::string>> ReadAll(forest::CtenarStandardu& reader)
     return rows;
 }
 
-/// The text of a code page 852 file as iconv reads it; empty when iconv cannot run.
-std::string IconvFrom852(const std::string& path)
-{
-    std::string text;
-    if (std::FILE* pipe = ::popen(("iconv -f CP852 -t UTF-8 '" + path + "' 2>/dev/null").c_str(), "r"))
-    {
-        char buffer[256];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 class FstReader : public ::testing::Test
 {
 protected:
@@ -74,7 +60,7 @@ TEST_F(TPrenasecZeStandarduData, ReadsTheDeclaredRowsAndEndsOnTheReadAfterTheLas
 {
     const std::string path =
         Write(FstDataBytes({"odd", "DIL", "LHC_NAZ"}, {{"1", "A", "Lesní správa Žďár"}, {"2", "B", "Třeboň"}}));
-    EXPECT_NE(IconvFrom852(path).find("Lesní správa Žďár"), std::string::npos) << "the file is code page 852";
+    EXPECT_NE(testsupport::ReadWithIconv852(path).find("Lesní správa Žďár"), std::string::npos) << "code page 852";
     ::TPrenasecZeStandarduData reader(path);
     EXPECT_EQ(reader.PocetHodnotHlavicky(), 3);
     EXPECT_EQ(reader.PocetDatovychRadku(), 2);
@@ -209,7 +195,7 @@ TEST_F(TPrenasecZeStandarduCiselnik, ReadsRowsAndReportsARowWithAValueTooMany)
     const std::string path = Write(testsupport::FstCodeListBytes("Katastry", {"KU_KOD", "nazev"},
                                                                  {{"600001", "Žďár"}, {"600002", "Brno;x"}, {"3", "Ú"}}),
                                    "Cis_055.FST");
-    EXPECT_NE(IconvFrom852(path).find("Žďár"), std::string::npos);
+    EXPECT_NE(testsupport::ReadWithIconv852(path).find("Žďár"), std::string::npos);
     ::TPrenasecZeStandarduCiselnik reader(path);
     EXPECT_EQ(reader.JmenoCiselniku(), "Katastry");
     EXPECT_EQ(reader.Radek()[1].first, "NAZEV");
