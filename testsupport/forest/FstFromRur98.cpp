@@ -104,7 +104,11 @@ void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
                         {"LES_OBL", &por}, {"KAT_SPEC", &por}, {kind, own}};
                 };
                 EachChild(skupiny, Value(por, "ID"), [&](const Rur98Row& ps) {
-                    EachChild(etaze, Value(ps, "ID"), [&](const Rur98Row& etaz) {
+                    EachChild(etaze, Value(ps, "ID"), [&](const Rur98Row& stored) {
+                        // The newer table layout keeps the stocking as ZAKM_ET; the standard calls it ZAKM.
+                        Rur98Row etaz = stored;
+                        if (Value(etaz, "ZAKM").empty())
+                            etaz["ZAKM"] = Value(etaz, "ZAKM_ET");
                         std::vector<std::pair<std::string, const Rur98Row*>> sources = keys(nullptr, "");
                         for (const std::string& column : group)
                             sources.emplace_back(column, &ps);
