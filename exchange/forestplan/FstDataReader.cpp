@@ -5,18 +5,24 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
 namespace {
 
-/// Values are mostly plain ASCII: those need no decoding.
-std::string Z852(std::string_view bytes)
+bool JenAscii(std::string_view bytes)
 {
     for (const char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return kernel::cp852ToWin(bytes);
-    return std::string(bytes);
+            return false;
+    return true;
+}
+
+/// Values are mostly plain ASCII: those need no decoding.
+std::string Z852(std::string_view bytes)
+{
+    return JenAscii(bytes) ? std::string(bytes) : kernel::cp852ToWin(bytes);
 }
 
 std::string VelkymiPismeny(std::string text)
@@ -189,11 +195,32 @@ bool TPrenasecZeStandarduData::CtiHodnotu(std::size_t column, std::string* targe
     const bool last = column + 1 == m_radek.size();
     if (target)
         target->clear();
-    char c = 0;
     while (true)
     {
-        if (!NactiZnak(c))
-            return last; // a last row without its CR LF ends with the file
+        if (m_poziceVBloku >= m_blok.size())
+        {
+            if (m_poziceSouboru >= m_velikost)
+                return last; // a last row without its CR LF ends with the file
+            NactiBlok();
+            if (m_blok.empty())
+                return last;
+        }
+        // The plain characters up to the next separator or line break go in at once.
+        const char* from = m_blok.data() + m_poziceVBloku;
+        const char* end = m_blok.data() + m_blok.size();
+        const char* stop = from;
+        while (stop < end && *stop != m_oddelovac && *stop != '\r' && *stop != '\n')
+            ++stop;
+        if (target && target->size() < kMaxDelkaHodnoty)
+            target->append(from, std::min<std::size_t>(static_cast<std::size_t>(stop - from),
+                                                       kMaxDelkaHodnoty - target->size()));
+        m_poziceVBloku = static_cast<std::size_t>(stop - m_blok.data());
+        if (stop == end)
+            continue;
+        char c = *stop;
+        ++m_poziceVBloku;
+        if (c == '\n')
+            continue;
         if (c == m_oddelovac)
         {
             if (!last)
@@ -204,21 +231,14 @@ bool TPrenasecZeStandarduData::CtiHodnotu(std::size_t column, std::string* targe
             }
             c = '\r';
         }
-        if (c == '\r')
-        {
-            if (!last)
-                continue;
-            char lf = 0;
-            if (m_poziceVBloku >= m_blok.size() && m_poziceSouboru < m_velikost)
-                NactiBlok();
-            if (m_poziceVBloku < m_blok.size() && m_blok[m_poziceVBloku] == '\n')
-                NactiZnak(lf);
-            return true;
-        }
-        if (c == '\n')
+        // A CR: it ends only the last value; inside an earlier one it is dropped.
+        if (!last)
             continue;
-        if (target && target->size() < kMaxDelkaHodnoty)
-            *target += c;
+        if (m_poziceVBloku >= m_blok.size() && m_poziceSouboru < m_velikost)
+            NactiBlok();
+        if (m_poziceVBloku < m_blok.size() && m_blok[m_poziceVBloku] == '\n')
+            ++m_poziceVBloku;
+        return true;
     }
 }
 
@@ -244,7 +264,11 @@ bool TPrenasecZeStandarduData::NactiRadek()
         }
         if (skipping)
             continue;
-        m_radek[i].second = Z852(m_hodnota);
+        std::string& value = m_radek[i].second;
+        if (JenAscii(m_hodnota))
+            value.assign(m_hodnota);
+        else
+            value = kernel::cp852ToWin(m_hodnota);
         if (m_cistJenPoODD && static_cast<int>(i) == m_sloupecODD)
             skipping = true;
     }
