@@ -255,3 +255,49 @@ TEST_F(TLesniCelekOnFst, ARowThatCannotBeReadDropsItsCompartmentWhole)
 }
 
 } // namespace fst_tests
+
+namespace fst_tests {
+namespace {
+
+/// The folder question answered by the test, with what it was asked.
+class AnsweredFolder : public forestplan::SluzbyStandardu
+{
+public:
+    std::string VyberAdresar(bool, const std::string& start, const std::string& titulek, int, bool,
+                             const std::string& maska) override
+    {
+        asked.push_back(start + "|" + titulek + "|" + maska);
+        return answer;
+    }
+
+    std::vector<std::string> asked;
+    std::string answer;
+};
+
+} // namespace
+
+using VyberAdresarISHUL = FstFolders;
+
+TEST_F(VyberAdresarISHUL, StartsFromTheLastFolderChosenAndRemembersANewOne)
+{
+    const std::optional<std::string> home = testsupport::EnvironmentValue("HOME");
+    ::setenv("HOME", (folder / "domov").c_str(), 1);
+    std::filesystem::create_directories(folder / "domov");
+    std::filesystem::create_directories(folder / "ishul");
+    AnsweredFolder services;
+    services.answer = forest::SluzbyZdroju::kNicSeNevybralo;
+    EXPECT_EQ(services.VyberAdresarISHUL(), "NicSeNevybralo");
+    services.answer = folder / "ishul";
+    EXPECT_EQ(services.VyberAdresarISHUL(), folder / "ishul");
+    EXPECT_EQ(services.VyberAdresarISHUL(), folder / "ishul");
+    std::filesystem::remove_all(folder / "ishul");
+    services.answer = "";
+    EXPECT_EQ(services.VyberAdresarISHUL(), "NicSeNevybralo");
+    const std::string tail = "|Vyhledej adresář IS HÚL .|*.FST";
+    EXPECT_EQ(services.asked, (std::vector<std::string>{folder / "domov" + tail, folder / "domov" + tail,
+                                                        folder / "ishul" + tail, folder / "domov" + tail}))
+        << "the home folder until one is chosen, and in place of one that is gone";
+    testsupport::RestoreEnvironment("HOME", home);
+}
+
+} // namespace fst_tests
