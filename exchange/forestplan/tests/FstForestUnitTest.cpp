@@ -20,6 +20,7 @@
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerEntity.h"
+#include "kernel/TQuickEntity.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "platform/Exception.h"
@@ -35,9 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -298,6 +301,70 @@ TEST_F(VyberAdresarISHUL, StartsFromTheLastFolderChosenAndRemembersANewOne)
                                                         folder / "ishul" + tail, folder / "domov" + tail}))
         << "the home folder until one is chosen, and in place of one that is gone";
     testsupport::RestoreEnvironment("HOME", home);
+}
+
+} // namespace fst_tests
+
+namespace fst_tests {
+
+TEST_F(TLesniCelekOnFst, GeneratedUnitComparedWithItsStandMapMissingACompartment)
+{
+    testsupport::GenerateRur98Unit(source);
+    source.Write();
+    testsupport::WriteFstFolder(source, folder / "fst");
+    // The records the descriptive data hold in compartment 1: stand groups, non-forest and other land.
+    const auto idsUnder = [this](const std::string& table, const std::set<std::string>& parents) {
+        std::set<std::string> ids;
+        for (const testsupport::Rur98Row& row : source.Rows(table))
+            if (parents.count(row.at("VAZBA")))
+                ids.insert(row.at("ID"));
+        return ids;
+    };
+    std::set<std::string> first;
+    for (const testsupport::Rur98Row& row : source.Rows("ODDELENI"))
+        if (row.at("ODD") == "1")
+            first.insert(row.at("ID"));
+    const std::set<std::string> stands = idsUnder("POROST", idsUnder("DILEC", first));
+    const std::size_t records =
+        idsUnder("PS", stands).size() + idsUnder("BEZLESI", stands).size() + idsUnder("JINE_POZ", stands).size();
+
+    auto model = kernel::MakeElement<Tgis_ForestModel>();
+    testsupport::GraphicUnitLayout layout;
+    layout.lhc = std::stoi(source.Rows("LHC").front().at("LHC_KOD"));
+    layout.compartmentsLeftOut = {2};
+    testsupport::BuildGraphicUnit(*model, testsupport::Rur98Stands(source), layout);
+    auto layer = kernel::MakeElement<TQuickEntity>();
+    std::function<void(TEntity&)> collect = [&](TEntity& entity) {
+        for (int i = 0; i < entity.ElementsCount(); ++i)
+            if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(entity.Get(i)))
+                layer->AddElement(group);
+            else if (auto* inner = dynamic_cast<TEntity*>(entity.Get(i)))
+                collect(*inner);
+    };
+    collect(*model);
+
+    auto check = kernel::MakeElement<TCHeck_RUR_Ryx>();
+    check->SetForestModel(model.get());
+    check->SetDETLayer(layer.get());
+    check->SetRURDirectory(folder / "fst");
+    check->Set_Plocha(false);
+    check->DoIt();
+    auto* output = dynamic_cast<TEntity*>(check->GetOutput());
+    ASSERT_NE(output, nullptr);
+    const auto names = [output](const char* list) {
+        std::vector<std::string> found;
+        auto* entity = dynamic_cast<TEntity*>(output->FindElementName(list));
+        for (int i = 0; entity && i < entity->ElementsCount(); ++i)
+            found.push_back(entity->Get(i)->GetName());
+        return found;
+    };
+    EXPECT_EQ(names("Chybí v Grafice"), std::vector<std::string>{"Celé ODD 2"});
+    EXPECT_EQ(names("Chybí v TAXu"), std::vector<std::string>{});
+    EXPECT_EQ(names("Nesoulad vlastností"), std::vector<std::string>{});
+    ASSERT_GT(records, 0U);
+    EXPECT_EQ(check->GetConsistency(),
+              100 - static_cast<int>(std::nearbyint(100.0 / static_cast<double>(records + 1))));
+    layer->Clear();
 }
 
 } // namespace fst_tests
