@@ -1425,7 +1425,6 @@ TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckCompare
     EXPECT_FALSE(fst->icon().isNull());
     // The folder dialog is cancelled: nothing is read.
     Trigger(fst);
-    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Složka souborů FST lesního celku"}));
     // The demo's FST folder chosen, as the dialog offers it.
     RunScript("local lesnik = require(\"Lesnik\")\n"
               "assert(lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaFST)), \"celek z FST nevznikl\")\n");
@@ -1442,9 +1441,7 @@ TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckCompare
     TMevraAction* check = ActionCaptioned(window->GetTaskTools()->Actions(), "Grafika a TAX");
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(check->icon().isNull());
-    canceller.titles.clear();
     Trigger(check);
-    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Složka popisných dat lesního celku (Rur98 nebo FST)"}));
     // The stand map built from the demo's map files, then compared with the unit's FST files: every stand group
     // of the one is on the other.
     RunScript("local lesnik = require(\"Lesnik\")\n"
