@@ -368,3 +368,31 @@ TEST_F(TLesniCelekOnFst, GeneratedUnitComparedWithItsStandMapMissingACompartment
 }
 
 } // namespace fst_tests
+
+namespace fst_tests {
+
+TEST_F(TLesniCelekOnFst, TheCatalogueAndTheOtherLandHeaderTellTheEdition)
+{
+    const std::vector<std::string> header = {"ODD", "DIL", "POR", "PSK"};
+    WriteData("PP.FST", header, {{"1", "A", "1", "1"}});
+    WriteData("BZL.FST", {"ODD", "BZL"}, {});
+    struct Case
+    {
+        std::vector<std::string> jp;
+        const char* catalogue;
+        std::uint8_t kind;
+    };
+    for (const Case& test : {Case{{"ODD", "JP"}, "2000", TLesniCelek::kStandard97},
+                             Case{{"ODD", "DIL", "POR", "JP"}, "98", TLesniCelek::kStandard98},
+                             Case{{"ODD", "DIL", "POR", "JP"}, " 2000 ", TLesniCelek::kStandard2000}})
+    {
+        WriteData("JP.FST", test.jp, {});
+        testsupport::WriteBytes(folder / "fst/KATALOG.FST", std::string(test.catalogue) + "\r\n");
+        WriteData("LHC.FST", {"LHC_KOD"}, {{"7"}});
+        auto unit = kernel::MakeElement<TLesniCelek>();
+        unit->UrciZdroj(false, folder / "fst");
+        EXPECT_EQ(unit->GetZdroj(), test.kind) << test.catalogue << " " << test.jp.size();
+    }
+}
+
+} // namespace fst_tests

@@ -240,3 +240,26 @@ TEST_F(TImportStandardPP_FST, UnknownColumnsAndColumnsOfTheOtherPassChangeNothin
 }
 
 } // namespace fst_tests
+
+namespace fst_tests {
+
+TEST_F(TImportStandardPP_FST, AScriptWalksAStringListOfColumnsAsARow)
+{
+    auto row = kernel::MakeElement<TStringListElement>();
+    row->AddNameString("odd", "5");
+    row->AddNameString("DIL", "B");
+    row->AddNameString("PSK_P0", "2,5");
+    auto import = kernel::MakeElement<::TImportStandardPP_FST>();
+    import->SetLesniCelek(unit.get());
+    import->SetInput(row.get());
+    import->SetNastavuj(true);
+    import->DoIt();
+    import->SetNastavuj(false);
+    import->DoIt();
+    ASSERT_NE(Header()->GetOddeleni(), nullptr);
+    EXPECT_EQ(Header()->GetOddeleni()->GetODD(), 5) << "names are compared upper-cased";
+    EXPECT_EQ(Prop(Header()->AktualniDilecVzdy(), "DIL"), "B");
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(Prop(Header()->AktualniSkupinaVzdy(), "PSK_P0")), 2.5);
+}
+
+} // namespace fst_tests
