@@ -49,8 +49,9 @@ const Generated& Folder()
         Generated made;
         made.folder = bench::ScratchFolder("fst").string();
         made.file = made.folder + "/PP.FST";
-        const std::vector<std::string> columns = {"ODD", "DIL", "POR", "PSK", "PSK_P0", "LT", "ETAZ", "VEK",
-                                                  "ZAKM", "DR_ZKR", "ZAST", "VYSKA", "TLOUSTKA", "BON_A", "PSK_TEXT"};
+        const std::vector<std::string> columns = {"ODD",  "DIL",   "POR",      "PSK",   "PSK_P0",
+                                                  "LT",   "ETAZ",  "VEK",      "ZAKM",  "DR_ZKR",
+                                                  "ZAST", "VYSKA", "TLOUSTKA", "BON_A", "PSK_TEXT"};
         const std::int64_t target = Megabytes() * 1000 * 1000;
         std::string rows;
         std::int64_t count = 0;
@@ -167,11 +168,10 @@ void BM_ImportIntoForestUnit(benchmark::State& state)
     if (compartments == 0)
         state.SkipWithError("no compartment was read");
     Rates(state, ns);
-    bench::PeerRatios::Instance().Note("fst import", "import of the FST file into a forest unit: " +
-                                                         std::to_string(compartments) + " compartments, " +
-                                                         std::to_string(static_cast<long long>(
-                                                             static_cast<double>(input.rows) / (ns / 1e9))) +
-                                                         " rows/s");
+    bench::PeerRatios::Instance().Note(
+        "fst import", "import of the FST file into a forest unit: " + std::to_string(compartments) + " compartments, " +
+                          std::to_string(static_cast<long long>(static_cast<double>(input.rows) / (ns / 1e9))) +
+                          " rows/s");
 }
 BENCHMARK(BM_ImportIntoForestUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -49,21 +49,21 @@ std::int32_t CeleNeboNula(std::string_view text)
 } // namespace
 
 const std::array<const char*, TPrenasecZeStandarduData::kZnamychSloupcu> TPrenasecZeStandarduData::kZnameSloupce = {
-    "LHC_KOD",   "LHC_NAZ",    "LHP_OD",     "LHP_DO",    "ETAT_TV",   "ETAT_TO",    "ETAT",       "ODD",
-    "DIL",       "POR",        "SDR_POR",    "MAJ_KOD",   "MAJ_NAZ",   "MAJ_DRUH",   "ORG_UROVEN", "KATEGORIE",
-    "KAT_SPEC",  "PAS_OHR",    "LES_OBL",    "ZVL_STATUT", "OLH",      "POR_TEXT",   "PSK",        "PSK_P0",
-    "PSK_V",     "PSK_P",      "KVAL_P",     "KU_KOD",    "KU_NAZ",    "LES_URAD",   "SLT",        "LT",
-    "TER_TYP",   "PRIB_VZD",   "HOSP_ZP",    "DAN",       "PSK_TEXT",  "ETAZ",       "ETAZ_PS",    "ETAZ_PP",
-    "HS",        "OBMYTI",     "OBN_DOBA",   "POC_OBNOVY", "MZD",      "VEK",        "ZAKM",       "M_Z_ZASOBY",
-    "HOSP_TV",   "PRO_P",      "PRO_NAL",    "PRO_POC",   "TV_P",      "TV_NAL",     "TV_POC",     "TO_P",
-    "TO_NAL",    "TO_DUVOD",   "ZAL_DRUH",   "ZAL_P",     "ZAL_DR",    "ZAL_DR_P",   "DR_ZKR",     "DR_KOD",
-    "DR_PUVOD",  "ZAST",       "VYSKA",      "TLOUSTKA",  "BON_A",     "BON_R",      "GEN_KLAS",   "VYB_STR",
-    "DR_ZAS_HA", "DR_ZAS_CEL", "DR_KVAL",    "IMISE",     "HMOT",      "DR_TV",      "DR_TO",      "POSKOZ_D",
-    "POSKOZ_R",  "PROC_SOUS",  "BZL",        "BZL_P0",    "BZL_V",     "BZL_P",      "BZL_VYUZ",   "JP",
-    "JP_PUPFL",  "JP_P0",      "JP_V",       "JP_P",      "DRUH_POZ",  "JP_VYUZ",    "JP_DRUH",    "BZL_DRUH",
-    "DR_TVYB",   "TO_ZPUSOB",  "TVYB_P",     "TVYB_NAL",  "ETAT_TVYB", "LHP_Z_OD",   "LHP_Z_DO",   "LHP_Z_RUR",
-    "LHP_RUR",   "TEZ_PROC",   "NOR_PAS",    "LHC_PN_PRO", "LHC_IND",  "LHC_MAX",    "KAT_PAR_KOD", "PROC_HS",
-    "LHC_LIC",   "LHP_Z_LIC",  "M_TEZ_PROC", "ODVOZ_TEZ", "OLH_LIC",   "MVYCH_DO40", "DR_ZAS_TAB",
+    "LHC_KOD",   "LHC_NAZ",    "LHP_OD",     "LHP_DO",     "ETAT_TV",   "ETAT_TO",    "ETAT",        "ODD",
+    "DIL",       "POR",        "SDR_POR",    "MAJ_KOD",    "MAJ_NAZ",   "MAJ_DRUH",   "ORG_UROVEN",  "KATEGORIE",
+    "KAT_SPEC",  "PAS_OHR",    "LES_OBL",    "ZVL_STATUT", "OLH",       "POR_TEXT",   "PSK",         "PSK_P0",
+    "PSK_V",     "PSK_P",      "KVAL_P",     "KU_KOD",     "KU_NAZ",    "LES_URAD",   "SLT",         "LT",
+    "TER_TYP",   "PRIB_VZD",   "HOSP_ZP",    "DAN",        "PSK_TEXT",  "ETAZ",       "ETAZ_PS",     "ETAZ_PP",
+    "HS",        "OBMYTI",     "OBN_DOBA",   "POC_OBNOVY", "MZD",       "VEK",        "ZAKM",        "M_Z_ZASOBY",
+    "HOSP_TV",   "PRO_P",      "PRO_NAL",    "PRO_POC",    "TV_P",      "TV_NAL",     "TV_POC",      "TO_P",
+    "TO_NAL",    "TO_DUVOD",   "ZAL_DRUH",   "ZAL_P",      "ZAL_DR",    "ZAL_DR_P",   "DR_ZKR",      "DR_KOD",
+    "DR_PUVOD",  "ZAST",       "VYSKA",      "TLOUSTKA",   "BON_A",     "BON_R",      "GEN_KLAS",    "VYB_STR",
+    "DR_ZAS_HA", "DR_ZAS_CEL", "DR_KVAL",    "IMISE",      "HMOT",      "DR_TV",      "DR_TO",       "POSKOZ_D",
+    "POSKOZ_R",  "PROC_SOUS",  "BZL",        "BZL_P0",     "BZL_V",     "BZL_P",      "BZL_VYUZ",    "JP",
+    "JP_PUPFL",  "JP_P0",      "JP_V",       "JP_P",       "DRUH_POZ",  "JP_VYUZ",    "JP_DRUH",     "BZL_DRUH",
+    "DR_TVYB",   "TO_ZPUSOB",  "TVYB_P",     "TVYB_NAL",   "ETAT_TVYB", "LHP_Z_OD",   "LHP_Z_DO",    "LHP_Z_RUR",
+    "LHP_RUR",   "TEZ_PROC",   "NOR_PAS",    "LHC_PN_PRO", "LHC_IND",   "LHC_MAX",    "KAT_PAR_KOD", "PROC_HS",
+    "LHC_LIC",   "LHP_Z_LIC",  "M_TEZ_PROC", "ODVOZ_TEZ",  "OLH_LIC",   "MVYCH_DO40", "DR_ZAS_TAB",
 };
 
 TPrenasecZeStandarduData::TPrenasecZeStandarduData(const std::string& file) : m_soubor(file)
@@ -212,8 +212,8 @@ bool TPrenasecZeStandarduData::CtiHodnotu(std::size_t column, std::string* targe
         while (stop < end && *stop != m_oddelovac && *stop != '\r' && *stop != '\n')
             ++stop;
         if (target && target->size() < kMaxDelkaHodnoty)
-            target->append(from, std::min<std::size_t>(static_cast<std::size_t>(stop - from),
-                                                       kMaxDelkaHodnoty - target->size()));
+            target->append(
+                from, std::min<std::size_t>(static_cast<std::size_t>(stop - from), kMaxDelkaHodnoty - target->size()));
         m_poziceVBloku = static_cast<std::size_t>(stop - m_blok.data());
         if (stop == end)
             continue;

@@ -6,8 +6,8 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
-#include "graphics/TRectangle.h"
 #include "graphics/TRectEntity.h"
+#include "graphics/TRectangle.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
@@ -289,10 +289,7 @@ void TCHeck_RUR_Ryx::DoIt()
                 m_unit->NactiDalsiOddeleni(false);
         }
         // Nothing compared is nothing missing.
-        m_consistency =
-            m_compared == 0
-                ? 100
-                : 100 - static_cast<int>(std::nearbyint(100.0 * m_missing / m_compared));
+        m_consistency = m_compared == 0 ? 100 : 100 - static_cast<int>(std::nearbyint(100.0 * m_missing / m_compared));
         ReportUnmatchedAreas();
         if (m_protocol)
             WriteProtocol();

@@ -222,7 +222,7 @@ bool TImportStandardPP_FST::QProcessBefore(TElement*)
 void TImportStandardPP_FST::Process(TElement* element)
 {
     if (auto* item = dynamic_cast<TStringElement*>(element))
-        {
+    {
         std::string column = item->GetName();
         for (char& c : column)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

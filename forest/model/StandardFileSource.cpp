@@ -296,7 +296,6 @@ TOddeleni* ZdrojStandardu::NactiDalsiOddeleni(bool showProgress)
             do
                 Uplatni(kJP);
             while (sameCompartment(kJP));
-
     }
     catch (...)
     {

@@ -28,8 +28,8 @@ std::multimap<std::string, const Rur98Row*> Children(Rur98SetBuilder& builder, c
     return children;
 }
 
-template <class Visit> void EachChild(const std::multimap<std::string, const Rur98Row*>& children,
-                                      const std::string& parent, Visit visit)
+template <class Visit>
+void EachChild(const std::multimap<std::string, const Rur98Row*>& children, const std::string& parent, Visit visit)
 {
     const auto [from, to] = children.equal_range(parent);
     for (auto it = from; it != to; ++it)
@@ -58,7 +58,7 @@ void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
     std::filesystem::create_directories(folder);
     // The catalogue names the standard's version; only "2000" marks an edition apart.
     WriteBytes(folder + "/KATALOG.FST", "98\r\n");
-    const std::vector<std::string> lhcColumns = {"LHC_KOD", "LHC_NAZ", "LHP_OD", "LHP_DO", "ETAT_TV",
+    const std::vector<std::string> lhcColumns = {"LHC_KOD", "LHC_NAZ",   "LHP_OD",   "LHP_DO",   "ETAT_TV",
                                                  "ETAT_TO", "ETAT_TVYB", "LHP_Z_OD", "LHP_Z_DO", "TEZ_PROC"};
     std::vector<FstRow> lhcRows;
     for (const Rur98Row& lhc : builder.Rows("LHC"))
@@ -80,16 +80,16 @@ void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
 
     const std::vector<std::string> stand = {"ODD", "DIL", "POR", "MAJ_KOD", "MAJ_DRUH", "LES_OBL", "KAT_SPEC"};
     const std::vector<std::string> group = {"PSK", "PSK_P0", "PSK_V", "PSK_P", "KU_KOD", "PRIB_VZD", "LT", "SLT"};
-    const std::vector<std::string> storey = {"ETAZ", "ETAZ_PS", "ETAZ_PP", "HS", "OBMYTI", "OBN_DOBA", "VEK",
-                                             "ZAKM", "HOSP_TV"};
+    const std::vector<std::string> storey = {"ETAZ",     "ETAZ_PS", "ETAZ_PP", "HS",     "OBMYTI",
+                                             "OBN_DOBA", "VEK",     "ZAKM",    "HOSP_TV"};
     const std::vector<std::string> species = {"DR_ZKR", "ZAST", "TLOUSTKA", "VYSKA", "BON_A"};
     std::vector<std::string> ppColumns = stand;
     for (const auto* part : {&group, &storey, &species})
         ppColumns.insert(ppColumns.end(), part->begin(), part->end());
-    const std::vector<std::string> bzlColumns = {"ODD", "DIL", "POR", "MAJ_KOD", "MAJ_DRUH", "BZL", "BZL_P0",
-                                                 "BZL_V", "BZL_P", "KU_KOD", "BZL_VYUZ"};
-    const std::vector<std::string> jpColumns = {"ODD", "DIL", "POR", "JP", "JP_P0", "JP_V", "JP_P", "KU_KOD",
-                                                "JP_VYUZ", "DRUH_POZ"};
+    const std::vector<std::string> bzlColumns = {"ODD",    "DIL",   "POR",   "MAJ_KOD", "MAJ_DRUH", "BZL",
+                                                 "BZL_P0", "BZL_V", "BZL_P", "KU_KOD",  "BZL_VYUZ"};
+    const std::vector<std::string> jpColumns = {"ODD",  "DIL",  "POR",    "JP",      "JP_P0",
+                                                "JP_V", "JP_P", "KU_KOD", "JP_VYUZ", "DRUH_POZ"};
 
     std::vector<FstRow> pp;
     std::vector<FstRow> bzl;
@@ -100,8 +100,8 @@ void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
                 // The stand's keys and owner, which every row of the stand repeats.
                 const auto keys = [&](const Rur98Row* own, const std::string& kind) {
                     return std::vector<std::pair<std::string, const Rur98Row*>>{
-                        {"ODD", &odd}, {"DIL", &dil}, {"POR", &por}, {"MAJ_KOD", &por}, {"MAJ_DRUH", &por},
-                        {"LES_OBL", &por}, {"KAT_SPEC", &por}, {kind, own}};
+                        {"ODD", &odd},      {"DIL", &dil},     {"POR", &por},      {"MAJ_KOD", &por},
+                        {"MAJ_DRUH", &por}, {"LES_OBL", &por}, {"KAT_SPEC", &por}, {kind, own}};
                 };
                 EachChild(skupiny, Value(por, "ID"), [&](const Rur98Row& ps) {
                     EachChild(etaze, Value(ps, "ID"), [&](const Rur98Row& stored) {

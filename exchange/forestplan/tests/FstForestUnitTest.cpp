@@ -186,7 +186,8 @@ using TLesniCelekOnFst = FstFolders;
 TEST_F(TLesniCelekOnFst, WalkMergesTheThreeFilesByCompartment)
 {
     // Stands of compartments 1 and 3, non-forest land of 1 and 2, other land of 3 and 4 (the older edition).
-    WriteData("PP.FST", {"ODD", "DIL", "POR", "PSK"}, {{"1", "A", "1", "1"}, {"1", "A", "2", "1"}, {"3", "B", "1", "2"}});
+    WriteData("PP.FST", {"ODD", "DIL", "POR", "PSK"},
+              {{"1", "A", "1", "1"}, {"1", "A", "2", "1"}, {"3", "B", "1", "2"}});
     WriteData("BZL.FST", {"ODD", "DIL", "POR", "BZL"}, {{"1", "A", "1", "5"}, {"2", "A", "1", "6"}});
     WriteData("JP.FST", {"ODD", "JP"}, {{"3", "7"}, {"4", "8"}});
     auto unit = Open(folder / "fst");

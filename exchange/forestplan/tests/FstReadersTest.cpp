@@ -97,13 +97,14 @@ TEST_F(TPrenasecZeStandarduData, RowsFromBytes)
         std::vector<std::vector<std::string>> rows;
     };
     const std::vector<Case> cases = {
-        {"line breaks inside an earlier value are dropped", header + "1\r\n1\r\nx;A\r\nB;1\r\n",
-         {{"1x", "AB", "1"}}},
+        {"line breaks inside an earlier value are dropped", header + "1\r\n1\r\nx;A\r\nB;1\r\n", {{"1x", "AB", "1"}}},
         {"a last row without its CR LF is kept", header + "2\r\n1;A;1\r\n1;A;2", {{"1", "A", "1"}, {"1", "A", "2"}}},
         {"a row cut before its last value is dropped", header + "2\r\n1;A;1\r\n1;A", {{"1", "A", "1"}}},
-        {"a value over 2,000 characters is cut and its rest skipped", header + "1\r\n" + longValue + ";A;1\r\n",
+        {"a value over 2,000 characters is cut and its rest skipped",
+         header + "1\r\n" + longValue + ";A;1\r\n",
          {{std::string(2000, 'a'), "A", "1"}}},
-        {"values beyond the last column are dropped with their line", header + "2\r\n1;A;1;9\r\n2;B;2\r\n",
+        {"values beyond the last column are dropped with their line",
+         header + "2\r\n1;A;1;9\r\n2;B;2\r\n",
          {{"1", "A", "1"}, {"2", "B", "2"}}},
         {"fewer rows than declared end with the file", header + "5\r\n1;A;1\r\n", {{"1", "A", "1"}}},
     };
@@ -192,9 +193,10 @@ TEST_F(TPrenasecZeStandarduData, RepositioningAcrossBlockBoundaries)
 
 TEST_F(TPrenasecZeStandarduCiselnik, ReadsRowsAndReportsARowWithAValueTooMany)
 {
-    const std::string path = Write(testsupport::FstCodeListBytes("Katastry", {"KU_KOD", "nazev"},
-                                                                 {{"600001", "Žďár"}, {"600002", "Brno;x"}, {"3", "Ú"}}),
-                                   "Cis_055.FST");
+    const std::string path =
+        Write(testsupport::FstCodeListBytes("Katastry", {"KU_KOD", "nazev"},
+                                            {{"600001", "Žďár"}, {"600002", "Brno;x"}, {"3", "Ú"}}),
+              "Cis_055.FST");
     EXPECT_NE(testsupport::ReadWithIconv852(path).find("Žďár"), std::string::npos);
     ::TPrenasecZeStandarduCiselnik reader(path);
     EXPECT_EQ(reader.JmenoCiselniku(), "Katastry");

@@ -1,8 +1,8 @@
 // The comparison of a stand map with the descriptive data of its forest unit, read from FST folders the tests
 // write.
+#include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/FstServices.h"
-#include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSwitches.h"
@@ -24,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -98,7 +98,8 @@ protected:
         std::vector<testsupport::FstRow> rows;
         for (const Group& g : groups)
             rows.push_back({g.odd, g.dil, g.por, g.psk, g.area});
-        testsupport::WriteBytes(fst + "/PP.FST", testsupport::FstDataBytes({"ODD", "DIL", "POR", "PSK", "PSK_P0"}, rows));
+        testsupport::WriteBytes(fst + "/PP.FST",
+                                testsupport::FstDataBytes({"ODD", "DIL", "POR", "PSK", "PSK_P0"}, rows));
         rows.clear();
         for (const Group& g : nonForest)
             rows.push_back({g.odd, g.dil, g.por, g.psk, g.area});
@@ -141,7 +142,9 @@ using TCHeck_RUR_Ryx = CheckFixture;
 
 TEST_F(TCHeck_RUR_Ryx, MissingGroupsOnEitherSideAndTheConsistency)
 {
-    Descriptive({{"12", "A", "1", "1", "1"}, {"12", "A", "1", "1a", "1"}, {"12", "A", "2", "1", "1"},
+    Descriptive({{"12", "A", "1", "1", "1"},
+                 {"12", "A", "1", "1a", "1"},
+                 {"12", "A", "2", "1", "1"},
                  {"12", "A", "2", "2", "1"}});
     Graphic({{12, "A", "1", {"1"}}, {12, "A", "2", {"1", "2", "3"}}});
     tool->DoIt();

@@ -1,7 +1,7 @@
 // Rows of the exchange standard's data files carried into a forest unit, on files the tests write.
+#include "exchange/forestplan/TImportStandardPP_FST.h"
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/FstDataReader.h"
-#include "exchange/forestplan/TImportStandardPP_FST.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"

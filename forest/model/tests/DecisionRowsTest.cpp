@@ -115,7 +115,8 @@ std::vector<std::string> Column(TLesniMnozina& set, const std::string& property)
 
 TEST_F(StandardCodeSets, CodeListRowsBecomeElementsWithTheirKnownColumns)
 {
-    // Readers hand values over as UTF-8; the column NEZNAMY is no property and is skipped, the rest of the row still counts.
+    // Readers hand values over as UTF-8; the column NEZNAMY is no property and is skipped, the rest of the row still
+    // counts.
     m_files->codeLists["TYPY.FST"] = {{{{"Typ_Dokum", "S"}, {"NEZNAMY", "x"}, {"Kod", "3"}, {"Popis", "Lesní"}},
                                        {{"Typ_Dokum", "R"}, {"NEZNAMY", "y"}, {"Kod", "4"}, {"Popis", "JinÁ   "}}},
                                       2};
