@@ -11,6 +11,8 @@
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
+#include "testsupport/forest/FstFiles.h"
+#include "testsupport/forest/FstFromRur98.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
@@ -349,6 +351,25 @@ void WriteCadastralFiles(const std::string& root)
     std::ofstream(Folder(root, "dxf_import") + "/entities.dxf", std::ios::binary) << dxf.Finished();
 }
 
+/// FST files as the standard lays them out: a unit generated and written as a folder of the standard, and a code
+/// list with Czech names.
+void WriteFstFiles(const std::string& root)
+{
+    testsupport::Rur98SetBuilder builder(root + "/fst-work");
+    testsupport::Rur98UnitSize size;
+    size.compartments = 2;
+    size.stands = 2;
+    testsupport::GenerateRur98Unit(builder, size);
+    const std::string work = root + "/fst-work/fst";
+    testsupport::WriteFstFolder(builder, work);
+    for (const char* file : {"PP.FST", "BZL.FST", "JP.FST", "LHC.FST"})
+        std::filesystem::copy_file(work + "/" + file, Folder(root, "fst_data") + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(Folder(root, "fst_code_list") + "/Cis_055.FST", std::ios::binary)
+        << testsupport::FstCodeListBytes("Katastry", {"KOD", "NAZEV"}, {{"600001", "Žďár"}, {"600002", "Třeboň"}});
+    std::filesystem::remove_all(root + "/fst-work");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -373,6 +394,7 @@ int main(int argc, char** argv)
         WriteModelScript(root);
         WritePalette(root);
         WriteCadastralFiles(root);
+        WriteFstFiles(root);
     }
     catch (const std::exception& error)
     {

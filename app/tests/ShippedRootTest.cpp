@@ -21,6 +21,9 @@
 #include "editing/ViewTools.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
+#include "exchange/forestplan/TCHeck_RUR_Ryx.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
@@ -1532,4 +1535,47 @@ TEST_F(ShippedRoot, TheTerrainTaskTriangulatesTheContoursOfAHillIntoTerrainTrian
         for (std::size_t k = 0; k < after.size(); ++k)
             EXPECT_NEAR(after[k], before[static_cast<std::size_t>(i)][k], 1e-9) << "triangle " << i << " value " << k;
     }
+}
+
+TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckComparesItWithTheStandMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
+    TMevraAction* fst = ActionCaptioned(window->GetTaskTools()->Actions(), "Import FST");
+    ASSERT_NE(fst, nullptr);
+    EXPECT_FALSE(fst->icon().isNull());
+    // The folder dialog is cancelled: nothing is read.
+    Trigger(fst);
+    // The demo's FST folder chosen, as the dialog offers it.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaFST)), \"celek z FST nevznikl\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    TLesniCelek* unit = nullptr;
+    for (int i = 0; i < World->ElementsCount(); ++i)
+        if (auto* found = dynamic_cast<TLesniCelek*>(World->Get(i)))
+            unit = found;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetZdroj(), TLesniCelek::kStandard98);
+    EXPECT_EQ(unit->GetSeznamOddeleni().size(), 30U);
+
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Kontroly"));
+    TMevraAction* check = ActionCaptioned(window->GetTaskTools()->Actions(), "Grafika a TAX");
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->icon().isNull());
+    Trigger(check);
+    // The stand map built from the demo's map files, then compared with the unit's FST files: every stand group
+    // of the one is on the other.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
+              "local soulad = lesnik.KontrolaGrafikyATaxu(lesnik.Cesta(lesnik.SlozkaFST))\n"
+              "assert(soulad == 100, \"soulad \" .. tostring(soulad))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* result = dynamic_cast<TEntity*>(data->FindElementName("Kontrola Ryx RUR"));
+    ASSERT_NE(result, nullptr);
+    auto* missing = dynamic_cast<TEntity*>(result->FindElementName("Chybí v Grafice"));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->ElementsCount(), 0);
 }

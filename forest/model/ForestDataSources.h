@@ -50,7 +50,7 @@ public:
 
 /**
  * A reader of one file of the forest-plan exchange standard: the header is read when it opens, then one row per
- * NactiRadek. The values are the file's raw bytes (code page 852).
+ * NactiRadek. Names and values are UTF-8: the reader decodes the file's code page 852.
  */
 class CtenarStandardu
 {

@@ -1,6 +1,5 @@
 #include "forest/model/StandardCodeSets.h"
 
-#include "forest/codelists/ForestCodePage.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/OwnerRecords.h"
 #include "forest/model/TLesniMnozina.h"
@@ -38,7 +37,7 @@ void NactiRadky(std::unique_ptr<CtenarStandardu> reader, TLesniMnozina& set, con
             std::string_view value = row[column].second;
             if (column + 1 == row.size())
                 value = platform::TrimRight(value, " ");
-            element->SetPropertyStringByName(property, Z852Na1250(value));
+            element->SetPropertyStringByName(property, std::string(value));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
+#include "kernel/TElement.h"
 #include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -278,22 +279,42 @@ TOddeleni* ZdrojStandardu::NactiDalsiOddeleni(bool showProgress)
         return !compartment || compartment->GetUlozeno() || compartment->GetODD() == Oddeleni(file);
     };
 
-    if (!NaKonci(kPP) && notAbove(kPP, kBZL) && notAbove(kPP, kJP))
-        do
+    try
+    {
+        if (!NaKonci(kPP) && notAbove(kPP, kBZL) && notAbove(kPP, kJP))
+            do
+            {
+                Uplatni(kPP);
+                if (showProgress && m_soubory[kPP].ctenar->CisloNactenehoRadku() % 10 == 0)
+                    progress.SetProgress(m_soubory[kPP].ctenar->CisloNactenehoRadku());
+            } while (sameCompartment(kPP));
+        if (gateOpen(kBZL) && !NaKonci(kBZL) && below(kBZL, kPP) && notAbove(kBZL, kJP))
+            do
+                Uplatni(kBZL);
+            while (sameCompartment(kBZL));
+        if (gateOpen(kJP) && !NaKonci(kJP) && below(kJP, kPP) && below(kJP, kBZL))
+            do
+                Uplatni(kJP);
+            while (sameCompartment(kJP));
+    }
+    catch (...)
+    {
+        // A row that cannot be read ends the load; the compartment it was building is dropped whole, never left
+        // half filled, and the unit keeps the compartment it held.
+        if (TOddeleni* partial = current())
         {
-            Uplatni(kPP);
-            if (showProgress && m_soubory[kPP].ctenar->CisloNactenehoRadku() % 10 == 0)
-                progress.SetProgress(m_soubory[kPP].ctenar->CisloNactenehoRadku());
-        } while (sameCompartment(kPP));
-    if (gateOpen(kBZL) && !NaKonci(kBZL) && below(kBZL, kPP) && notAbove(kBZL, kJP))
-        do
-            Uplatni(kBZL);
-        while (sameCompartment(kBZL));
-    if (gateOpen(kJP) && !NaKonci(kJP) && below(kJP, kPP) && below(kJP, kBZL))
-        do
-            Uplatni(kJP);
-        while (sameCompartment(kJP));
-
+            set->RemoveElement(partial);
+            kernel::Free(partial);
+        }
+        set->SetAktualniPrvek(nullptr);
+        if (old)
+        {
+            set->AddElement(old);
+            set->SetAktualniPrvek(old);
+        }
+        progress.Close();
+        throw;
+    }
     TOddeleni* result = current();
     if (result)
         set->RemoveElement(result);

@@ -3,6 +3,7 @@
 #include "layers/ShpRecords.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
+#include "testsupport/forest/FstFromRur98.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 #include "testsupport/forestmap/GraphicForestUnit.h"
 
@@ -411,6 +412,8 @@ DemoForest WriteDemoForest(const std::string& root)
         CopyFolder(builder.Data(), fs::path(root) / kRur98Folder);
         CopyFolder(builder.Phs(), fs::path(root) / kPlanFolder);
         CopyFolder(builder.Ciselnik(), fs::path(root) / kCodeListFolder);
+        fs::remove_all(fs::path(root) / kFstFolder);
+        testsupport::WriteFstFolder(builder, (fs::path(root) / kFstFolder).string());
 
         const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
         const std::vector<Segment> borders = Borders(cells);
@@ -431,7 +434,7 @@ DemoForest WriteDemoForest(const std::string& root)
 std::vector<std::string> DemoForestFiles(const std::string& root)
 {
     std::vector<std::string> files;
-    for (const char* folder : {kRur98Folder, kPlanFolder, kCodeListFolder, "Data/Mapa"})
+    for (const char* folder : {kRur98Folder, kPlanFolder, kCodeListFolder, "Data/Mapa", kFstFolder})
     {
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(root) / folder, error))

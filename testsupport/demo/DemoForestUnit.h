@@ -20,6 +20,8 @@ inline constexpr const char* kPlanFolder = "Data/Rur98/PHS";
 inline constexpr const char* kCodeListFolder = "CISELNIK";
 inline constexpr const char* kStandLinesFile = "Data/Mapa/Porosty_linie.shp";
 inline constexpr const char* kStandPointsFile = "Data/Mapa/Porosty_body.shp";
+/// The same unit as files of the forest-plan exchange standard.
+inline constexpr const char* kFstFolder = "Data/FST";
 
 /// What the generator wrote: the rows of each data table and the map's counts.
 struct DemoForest
@@ -31,7 +33,8 @@ struct DemoForest
     int borderLines = 0;
 };
 
-/// Writes the Rur98 set, the code lists and the stand map under `root` (made afresh), and answers the counts.
+/// Writes the Rur98 set, its FST files, the code lists and the stand map under `root` (made afresh), and answers
+/// the counts.
 DemoForest WriteDemoForest(const std::string& root);
 
 /// The files the generator writes under a root, relative and in a stable order (what a copy must match).

@@ -115,16 +115,17 @@ std::vector<std::string> Column(TLesniMnozina& set, const std::string& property)
 
 TEST_F(StandardCodeSets, CodeListRowsBecomeElementsWithTheirKnownColumns)
 {
-    // "Lesní" in code page 852; the column NEZNAMY is no property and is skipped, the rest of the row still counts.
-    m_files->codeLists["TYPY.FST"] = {{{{"Typ_Dokum", "S"}, {"NEZNAMY", "x"}, {"Kod", "3"}, {"Popis", "Lesn\xA1"}},
-                                       {{"Typ_Dokum", "R"}, {"NEZNAMY", "y"}, {"Kod", "4"}, {"Popis", "Jin\xB5   "}}},
+    // Readers hand values over as UTF-8; the column NEZNAMY is no property and is skipped, the rest of the row still
+    // counts.
+    m_files->codeLists["TYPY.FST"] = {{{{"Typ_Dokum", "S"}, {"NEZNAMY", "x"}, {"Kod", "3"}, {"Popis", "Lesní"}},
+                                       {{"Typ_Dokum", "R"}, {"NEZNAMY", "y"}, {"Kod", "4"}, {"Popis", "JinÁ   "}}},
                                       2};
     auto types = kernel::MakeElement<TTypRozhodnutiMN>();
     forest::NactiCiselnikZeStandardu("TYPY.FST", *types);
     ASSERT_EQ(types->ElementsCount(), 2);
     EXPECT_EQ(Column(*types, "JedinecnyTyp"), (std::vector<std::string>{"S3", "R4"}));
     EXPECT_EQ(Column(*types, "Popis"), (std::vector<std::string>{"Lesní", "JinÁ"}))
-        << "values come from code page 852, the last one without the reader's padding";
+        << "values as the reader gives them, the last one without the padding";
     EXPECT_EQ(types->Get(0)->GetName(), types->GetPredponaName() + " 1");
     EXPECT_EQ(types->Get(1)->GetName(), types->GetPredponaName() + " 2");
 }

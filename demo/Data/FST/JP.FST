@@ -1,0 +1,14 @@
+;
+,
+10
+ODD
+DIL
+POR
+JP
+JP_P0
+JP_V
+JP_P
+KU_KOD
+JP_VYUZ
+DRUH_POZ
+0

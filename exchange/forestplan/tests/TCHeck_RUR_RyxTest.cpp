@@ -1,0 +1,280 @@
+// The comparison of a stand map with the descriptive data of its forest unit, read from FST folders the tests
+// write.
+#include "exchange/forestplan/TCHeck_RUR_Ryx.h"
+#include "exchange/forestplan/ForestPlanPackage.h"
+#include "exchange/forestplan/FstServices.h"
+#include "forest/codelists/ForestDialogs.h"
+#include "forest/model/ForestDataSources.h"
+#include "forest/model/ForestSwitches.h"
+#include "kernel/MessagePump.h"
+#include "kernel/TEntity.h"
+#include "kernel/TOwnerEntity.h"
+#include "kernel/TQuickEntity.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "outside/zarvo/ZarvoPackage.h"
+#include "testsupport/EnvironmentVariable.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/forest/FstFiles.h"
+#include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forestmap/GraphicForestUnit.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fst_tests {
+namespace {
+
+constexpr int kLhc = 1234;
+
+void CollectGroups(TEntity& entity, TEntity& into)
+{
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+    {
+        TElement* child = entity.Get(i);
+        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(child))
+            into.AddElement(group);
+        else if (auto* inner = dynamic_cast<TEntity*>(child))
+            CollectGroups(*inner, into);
+    }
+}
+
+std::vector<std::string> Names(TElement* element)
+{
+    std::vector<std::string> names;
+    auto* entity = dynamic_cast<TEntity*>(element);
+    for (int i = 0; entity && i < entity->ElementsCount(); ++i)
+        names.push_back(entity->Get(i)->GetName());
+    return names;
+}
+
+/// A descriptive row of a stand group: compartment, sub-compartment, stand, group and its area.
+struct Group
+{
+    std::string odd, dil, por, psk, area;
+};
+
+class CheckFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ForestPlan_Initialize();
+        Zarvo_Initialize();
+        m_config = testsupport::EnvironmentValue("XDG_CONFIG_HOME");
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+        m_previousServices = forest::InstallZdroje(std::make_unique<forestplan::SluzbyStandardu>());
+        forest::ObnovPrepinace();
+        tool->SetForestModel(model.get());
+        tool->SetDETLayer(layer.get());
+        tool->SetRURDirectory(folder / "fst");
+    }
+    void TearDown() override
+    {
+        layer->Clear();
+        forest::InstallZdroje(std::move(m_previousServices));
+        forest::InstallDialogs(std::move(m_previousDialogs));
+        testsupport::RestoreEnvironment("XDG_CONFIG_HOME", m_config);
+        forest::ObnovPrepinace();
+    }
+
+    /// The descriptive data: the groups in PP.FST, numbered non-forest records in BZL.FST.
+    void Descriptive(const std::vector<Group>& groups, const std::vector<Group>& nonForest = {})
+    {
+        const std::string fst = folder / "fst";
+        std::filesystem::create_directories(fst);
+        testsupport::WriteBytes(fst + "/KATALOG.FST", "98\r\n");
+        testsupport::WriteBytes(fst + "/LHC.FST", testsupport::FstDataBytes({"LHC_KOD"}, {{std::to_string(kLhc)}}));
+        std::vector<testsupport::FstRow> rows;
+        for (const Group& g : groups)
+            rows.push_back({g.odd, g.dil, g.por, g.psk, g.area});
+        testsupport::WriteBytes(fst + "/PP.FST",
+                                testsupport::FstDataBytes({"ODD", "DIL", "POR", "PSK", "PSK_P0"}, rows));
+        rows.clear();
+        for (const Group& g : nonForest)
+            rows.push_back({g.odd, g.dil, g.por, g.psk, g.area});
+        testsupport::WriteBytes(fst + "/BZL.FST",
+                                testsupport::FstDataBytes({"ODD", "DIL", "POR", "BZL", "BZL_P0"}, rows));
+        testsupport::WriteBytes(fst + "/JP.FST", testsupport::FstDataBytes({"ODD", "DIL", "POR", "JP"}, {}));
+    }
+
+    /// The stand map: groups of one hectare each, in the unit kLhc; its stand-group areas are the layer.
+    void Graphic(const std::vector<testsupport::GraphicStand>& stands)
+    {
+        testsupport::GraphicUnitLayout layout;
+        layout.lhc = kLhc;
+        testsupport::BuildGraphicUnit(*model, stands, layout);
+        CollectGroups(*model, *layer);
+    }
+
+    TElement* Result(const char* list) const
+    {
+        auto* output = dynamic_cast<TEntity*>(tool->GetOutput());
+        return output ? output->FindElementName(list) : nullptr;
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedRecordingNotifier notifier;
+    testsupport::ScopedRecordingMainTool mainTool;
+    kernel::ElementPtr<Tgis_ForestModel> model = kernel::MakeElement<Tgis_ForestModel>();
+    kernel::ElementPtr<TQuickEntity> layer = kernel::MakeElement<TQuickEntity>();
+    kernel::ElementPtr<TCHeck_RUR_Ryx> tool = kernel::MakeElement<TCHeck_RUR_Ryx>();
+
+private:
+    std::optional<std::string> m_config;
+    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
+    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+};
+
+} // namespace
+
+using TCHeck_RUR_Ryx = CheckFixture;
+
+TEST_F(TCHeck_RUR_Ryx, MissingGroupsOnEitherSideAndTheConsistency)
+{
+    Descriptive({{"12", "A", "1", "1", "1"},
+                 {"12", "A", "1", "1a", "1"},
+                 {"12", "A", "2", "1", "1"},
+                 {"12", "A", "2", "2", "1"}});
+    Graphic({{12, "A", "1", {"1"}}, {12, "A", "2", {"1", "2", "3"}}});
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{"PSK 12 A 1 1a"});
+    EXPECT_EQ(tool->GetConsistency(), 75);
+    EXPECT_EQ(Names(Result("Chybí v TAXu")).size(), 1U) << "graphic group 3 of stand 2 has no record";
+    EXPECT_EQ(Names(Result("Nesoulad vlastností")), std::vector<std::string>{});
+    EXPECT_EQ(Names(tool->GetOutput()),
+              (std::vector<std::string>{"Chybí v Grafice", "Chybí v TAXu", "Nesoulad vlastností"}));
+    EXPECT_TRUE(mainTool->Protocol().empty()) << "no protocol unless asked";
+}
+
+TEST_F(TCHeck_RUR_Ryx, AreasDifferOnlyBeyondTheTolerance)
+{
+    Descriptive({{"1", "A", "1", "1", "1.004"}});
+    Graphic({{1, "A", "1", {"1"}}});
+    tool->Set_Tolerance(0.01);
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Nesoulad vlastností")), std::vector<std::string>{});
+    tool->Set_Tolerance(0.001);
+    tool->DoIt();
+    ASSERT_EQ(Names(Result("Nesoulad vlastností")).size(), 1U);
+    auto* pair = dynamic_cast<TEntity*>(dynamic_cast<TEntity*>(Result("Nesoulad vlastností"))->Get(0));
+    EXPECT_EQ(pair->GetName(), " Props 1 A 1 1");
+    EXPECT_EQ(Names(pair), std::vector<std::string>{"  PLOCHA L:1 T:1"}) << "both rounded to hundredths";
+    EXPECT_EQ(tool->GetConsistency(), 100) << "differences do not lower the consistency";
+}
+
+TEST_F(TCHeck_RUR_Ryx, StoreyPartOfADesignationCanBeIgnored)
+{
+    Descriptive({{"1", "A", "1", "2b/1", "1"}});
+    Graphic({{1, "A", "1", {"2b"}}});
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")).size(), 1U);
+    tool->SetRyxNoEtaz(true);
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetConsistency(), 100);
+}
+
+TEST_F(TCHeck_RUR_Ryx, NumberedRecordsUpToMaxValue)
+{
+    Descriptive({{"1", "A", "1", "1", "1"}}, {{"1", "A", "1", "600", "1"}, {"1", "A", "1", "601", "1"}});
+    Graphic({{1, "A", "1", {"1", "600", "700"}}});
+    tool->SetMaxValue(600);
+    tool->SetUseMaxValue(true);
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{}) << "record 601 is not compared";
+    EXPECT_EQ(Names(Result("Chybí v TAXu")), std::vector<std::string>{}) << "graphic 700 is at least 600";
+
+    tool->SetMaxValue(0);
+    tool->DoIt();
+    EXPECT_FALSE(tool->GetUseMaxValue()) << "a limit of 0 is no limit";
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{"BZL 1 A 1 601"});
+    EXPECT_EQ(Names(Result("Chybí v TAXu")).size(), 1U);
+}
+
+TEST_F(TCHeck_RUR_Ryx, AModelWithoutForestUnitsComparesNothing)
+{
+    Descriptive({{"1", "A", "1", "1", "1"}});
+    auto other = kernel::MakeElement<Tgis_ForestModel>();
+    testsupport::BuildGraphicUnit(*other, {{1, "A", "1", {"1"}}}, {});
+    CollectGroups(*other, *layer);
+    tool->SetProtocol(true);
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{"! číslo LHC RUR 1234 Ryx -1"});
+    EXPECT_EQ(Names(Result("Chybí v TAXu")), std::vector<std::string>{});
+    EXPECT_TRUE(mainTool->Protocol().empty());
+    layer->Clear();
+}
+
+TEST_F(TCHeck_RUR_Ryx, ProtocolListsTheResults)
+{
+    Descriptive({{"1", "A", "1", "1", "1"}, {"1", "A", "1", "2", "1"}});
+    Graphic({{1, "A", "1", {"1"}}});
+    tool->SetProtocol(true);
+    tool->DoIt();
+    kernel::PumpMessages();
+    const std::vector<std::string> lines = mainTool->Protocol();
+    ASSERT_GE(lines.size(), 6U);
+    EXPECT_EQ(lines[1], "Kontrola RUR Ryx");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PSK 1 A 1 2"), lines.end());
+}
+
+TEST_F(TCHeck_RUR_Ryx, MissingSettingsAndDataAreSaid)
+{
+    auto bare = kernel::MakeElement<::TCHeck_RUR_Ryx>();
+    bare->DoIt();
+    bare->SetForestModel(model.get());
+    bare->DoIt();
+    tool->DoIt();
+    EXPECT_EQ(notifier->Texts(),
+              (std::vector<std::string>{"Není nastaven model LHC", "Není nastavena vrstva Ploch DET nebo je prázdná",
+                                        "Není nastavena vrstva Ploch DET nebo je prázdná"}))
+        << "the third run has an empty layer too";
+    Graphic({{1, "A", "1", {"1"}}});
+    tool->DoIt();
+    EXPECT_EQ(notifier->Texts().back(), "V adresáři \"\" nejsou data LHP");
+    EXPECT_EQ(tool->GetOutput(), nullptr);
+}
+
+TEST_F(TCHeck_RUR_Ryx, UserScriptReportsThroughNextUserError)
+{
+    Descriptive({{"1", "A", "1", "1", "1"}, {"1", "A", "1", "2", "1"}});
+    Graphic({{1, "A", "1", {"1", "2"}}});
+    const std::string script = folder / "kontrola.zarvo";
+    std::ofstream(script) << "if Input.ActualTAXisPorostniSkupina then\n"
+                             "    Input.NextUserError = 'skupina ' .. Input.ActualRyxElement.Name\n"
+                             "end\n";
+    tool->SetUserScript(script);
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("USER")), (std::vector<std::string>{"skupina 1", "skupina 2"}));
+    EXPECT_EQ(tool->GetUserE(), Result("USER"));
+}
+
+TEST_F(TCHeck_RUR_Ryx, ForcedStandsMoveTheMapsGroups)
+{
+    // The map has both groups under stand 1; the descriptive data put group 2 under stand 2.
+    Descriptive({{"1", "A", "1", "1", "1"}, {"1", "A", "2", "2", "1"}});
+    Graphic({{1, "A", "1", {"1", "2"}}});
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{"Celý POR 1 A 2"});
+    tool->SetRyxForcePorost(true);
+    tool->DoIt();
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{});
+    model->SetLHC_Cislo(kLhc);
+    model->FindOddeleni(1);
+    model->FindDilec("A");
+    ASSERT_NE(model->FindPorost("2"), nullptr) << "the stand was created";
+    EXPECT_NE(model->FindSkupina("2"), nullptr) << "and the group moved under it";
+}
+
+} // namespace fst_tests
