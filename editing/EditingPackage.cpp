@@ -5,9 +5,11 @@
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
 #include "editing/TLineBorderZip.h"
+#include "editing/TLHCPDialog.h"
 #include "editing/TLineDialog.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TMevraGraphicFrame.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
@@ -70,4 +72,6 @@ void Editing_Initialize()
     RegisterMevraClass(TPointEditor::StaticClass());
     RegisterMevraClass(TSimplePointDialog::StaticClass());
     RegisterMevraClass(TDunelPointDialog::StaticClass());
+    RegisterMevraClass(TMevraGraphicFrame::StaticClass());
+    RegisterMevraClass(TLHCPDialog::StaticClass());
 }
