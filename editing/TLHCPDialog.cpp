@@ -718,6 +718,10 @@ bool TLHCPDialog::Write(TLHCPDIalog_Form& form, const std::vector<std::string>& 
             }
     for (int level = 0; level < 3; ++level)
         form.Combo(levels[level])->setStyleSheet(QString());
+    // An element of another kind than the mode edits (a plain map object) is left as it is.
+    if (TElement* output = GetOutput();
+        output && !(m_det ? dynamic_cast<Tgis_PorostniSkupina*>(output) != nullptr : dynamic_cast<Tgis_Porost*>(output) != nullptr))
+        return true;
 
     for (int level = 0; level < 5; ++level)
         m_tx[level] = ToUtf8(form.Combo(levels[level])->currentText());

@@ -124,6 +124,7 @@ void TMevraGraphicFrame::Create()
 
 void TMevraGraphicFrame::Destroy()
 {
+    FreeRetired();
     ReleaseBitmap();
     TMevraFrame::Destroy();
 }
@@ -252,7 +253,17 @@ void TMevraGraphicFrame::SetInput(TElement* input)
     if (TElement* envelope = GetInput(); envelope && IndexOf(envelope) >= 0)
     {
         TMevraFrame::SetInput(nullptr);
-        FreeElement(envelope);
+        if (TInterpret* interpret = GetInterpret(); IsBusy(interpret))
+        {
+            // The interpret is walking the old envelope (a new input can arrive while it pumps messages): it
+            // goes once the drawing has ended, and the new input is drawn then.
+            RemoveElement(envelope);
+            m_retired.push_back(envelope);
+            IncludeStatus(st_BREAK_AND_DOIT);
+            interpret->SetBreak(true);
+        }
+        else
+            FreeElement(envelope);
     }
     if (!input)
     {
@@ -359,6 +370,8 @@ void TMevraGraphicFrame::on_tm_Done(TMevraMessage*& msg, bool& handled)
     TInterpret* interpret = GetInterpret();
     if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
         return;
+    if (!interpret->GetBusy())
+        FreeRetired();
     if (HasStatus(st_DIE))
     {
         TMevraFrame::on_tm_QuitTask(msg, handled);
@@ -369,6 +382,14 @@ void TMevraGraphicFrame::on_tm_Done(TMevraMessage*& msg, bool& handled)
         ExcludeStatus(st_BREAK_AND_DOIT);
         DoIt();
     }
+}
+
+void TMevraGraphicFrame::FreeRetired()
+{
+    std::vector<TElement*> retired;
+    retired.swap(m_retired);
+    for (TElement* envelope : retired)
+        kernel::Free(envelope);
 }
 
 void TMevraGraphicFrame::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)

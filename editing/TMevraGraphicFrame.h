@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TMevraImage;
 class TPageProjection;
@@ -118,6 +119,9 @@ private:
     void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);
     void NewInput(TMevraMessage*& msg, bool& handled);
     void SelectTool(TMevraMessage*& msg, bool& handled);
+    void FreeRetired();
 
     double m_minScale = 0.0;
+    /// Envelopes replaced while the interpret was drawing them; freed when it has ended.
+    std::vector<TElement*> m_retired;
 };
