@@ -1,5 +1,6 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/AreaDialogs.h"
 #include "editing/ElementKillers.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
@@ -74,4 +75,7 @@ void Editing_Initialize()
     RegisterMevraClass(TDunelPointDialog::StaticClass());
     RegisterMevraClass(TMevraGraphicFrame::StaticClass());
     RegisterMevraClass(TLHCPDialog::StaticClass());
+    RegisterMevraClass(TTypPDialog::StaticClass());
+    RegisterMevraClass(TRevPDialog::StaticClass());
+    RegisterMevraClass(TVodPDialog::StaticClass());
 }

@@ -23,7 +23,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,20 +34,20 @@ constexpr const char* kLevelFields[] = {"ed_LHC", "ed_LS", "ed_Oddeleni", "ed_Di
 constexpr int kLevels = 5;
 constexpr const char* kGridRowPrefix = "SG_";
 
-/// Keeps a combo box's text in upper or lower case as it is typed.
-class CaseValidator : public QValidator
+/// Keeps what the user types into a combo box in upper or lower case; a name chosen from the list, or put there
+/// by the dialog, stays as the model spells it.
+void KeepTypedCase(QComboBox* box, bool upper)
 {
-public:
-    CaseValidator(bool upper, QObject* parent) : QValidator(parent), m_upper(upper) {}
-    State validate(QString& input, int&) const override
-    {
-        input = m_upper ? input.toUpper() : input.toLower();
-        return Acceptable;
-    }
-
-private:
-    bool m_upper;
-};
+    QLineEdit* edit = box->lineEdit();
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, upper](const QString& text) {
+        const QString cased = upper ? text.toUpper() : text.toLower();
+        if (cased == text)
+            return;
+        const int position = edit->cursorPosition();
+        edit->setText(cased);
+        edit->setCursorPosition(position);
+    });
+}
 
 /// The names of the entity's children in order.
 QStringList NamesOf(const TEntity* list)
@@ -129,7 +128,7 @@ QWidget* TLHCPDIalog_Form::BuildPorostPanel()
         box->setCompleter(nullptr);
         box->setInsertPolicy(QComboBox::NoInsert);
         if (letterCase != 0)
-            box->setValidator(new CaseValidator(letterCase > 0, box));
+            KeepTypedCase(box, letterCase > 0);
         grid->addWidget(box, row, column);
         return box;
     };
@@ -208,7 +207,7 @@ QWidget* TLHCPDIalog_Form::BuildSkupinaPanel()
     skupina->setEditable(true);
     skupina->setCompleter(nullptr);
     skupina->setInsertPolicy(QComboBox::NoInsert);
-    skupina->setValidator(new CaseValidator(false, skupina));
+    KeepTypedCase(skupina, false);
     grid->addWidget(skupina, 1, 0);
     for (auto [name, column] : {std::pair{"ed_VS", 1}, std::pair{"ed_LVS", 2}})
     {

@@ -732,7 +732,14 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
     auto* added = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(groupCount - 1));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetName(), "9z");
-    EXPECT_EQ(added->Get_Porost(), stand);
+    ASSERT_NE(added->Get_Porost(), nullptr);
+    // The stand the typed path names (the demo's map may hold a designation twice, so it is checked by name).
+    Tgis_Porost* placed = added->Get_Porost();
+    EXPECT_EQ(placed->GetName(), path[4]);
+    EXPECT_EQ(placed->Get_Dilec()->GetName(), path[3]);
+    EXPECT_EQ(std::to_string(placed->Get_Oddeleni()->GetCislo()), path[2]);
+    EXPECT_EQ(std::to_string(placed->Get_LS()->GetCislo()), path[1]);
+    EXPECT_EQ(std::to_string(placed->Get_LHC()->GetCislo()), path[0]);
     EXPECT_EQ(added->GetVEK_ST(), 9);
     EXPECT_EQ(added->GetBarva(), 12) << "the tenth colour of the shipped colour list";
     auto* area = dynamic_cast<TAreaElement*>(added->GetGeometry());
