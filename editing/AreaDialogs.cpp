@@ -5,10 +5,10 @@
 #include "kernel/PictureFormat.h"
 #include "kernel/PropInfo.h"
 #include "mapmodels/DialogTexts.h"
-#include "mapmodels/ParcelDialogWrites.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/ThematicForestElements.h"
 #include "space/TAreaElement.h"
+#include "space/TDynamicProperties.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -289,7 +289,9 @@ void TRevPDialog::DoIt()
         else
             edited->SetCislo(number);
     }
-    result->SetNazev(name);
+    // An area joining an existing district leaves that district's name alone; an edited district takes the name.
+    if (edited)
+        result->SetNazev(name);
     SetOutput(result);
 }
 
@@ -333,8 +335,9 @@ void TVodPDialog::DoIt()
         form->setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
         if (!water)
             return;
-        form->Name()->setText(water->GetProperties() && !m_dynamicProp.empty()
-                                  ? FromUtf8(water->GetPropertyStringByName(m_dynamicProp))
+        TDynamicProperties* properties = water->GetProperties();
+        form->Name()->setText(properties && !m_dynamicProp.empty()
+                                  ? FromUtf8(properties->GetPropertyStringByName(m_dynamicProp))
                                   : QString());
         form->DeleteButton()->setEnabled(true);
     }
@@ -355,6 +358,9 @@ void TVodPDialog::DoIt()
         water->SetZnacka(m_symbol);
     }
     SetOutput(water);
+    // The name goes into the free property set itself: a Dunel element answers some names from its register.
+    if (water->GetNoProperties())
+        water->SetProperties(kernel::NewElement<TDynamicProperties>());
     if (!m_dynamicProp.empty())
-        mapmodels::dialogs::WriteNamedProperties(*water, {m_dynamicProp}, {ToUtf8(form->Name()->text())});
+        water->GetProperties()->SetPropertyStringByName(m_dynamicProp, ToUtf8(form->Name()->text()));
 }
