@@ -20,6 +20,7 @@
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/TTezPDialog.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
@@ -78,4 +79,5 @@ void Editing_Initialize()
     RegisterMevraClass(TTypPDialog::StaticClass());
     RegisterMevraClass(TRevPDialog::StaticClass());
     RegisterMevraClass(TVodPDialog::StaticClass());
+    RegisterMevraClass(TTezPDialog::StaticClass());
 }
