@@ -4,6 +4,8 @@
 
 #include "editing/EditingPackage.h"
 #include "editing/StandDialogRules.h"
+#include "graphics/ColorNumbers.h"
+#include "graphics/TColorPalette.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/ForestModelLists.h"
@@ -20,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -207,6 +210,30 @@ TEST(TLHCPDialog, OkOnANewAreaPlacesANewGroupInTheTypedStandWithTheAreaAndTheAge
     EXPECT_EQ(group->GetZnacka(), 1);
     EXPECT_EQ(map.dialog->GettxLHC(), "101");
     EXPECT_EQ(map.dialog->GettxPorost(), "1");
+}
+
+/// The preview in the open dialog shows the group's colour: a grab of the dialog, kept as a PNG, has the
+/// palette colour of age class 3 in the middle of the small map.
+TEST(TLHCPDialog, ThePreviewShowsTheAreaInTheColourOfItsAgeClass)
+{
+    StandMap map;
+    InitSystemColorPalette();
+    testsupport::TempFolder folder;
+    const std::string png = (std::filesystem::path(folder.Path()) / "stand-dialog.png").string();
+    QColor probed;
+    map.Run(NewSquare(), nullptr, [&](TLHCPDIalog_Form& form) {
+        StandMap::Fill(form, Typed{});
+        map.mainTool.Pump();
+        QWidget* view = form.findChild<QWidget*>("GFrame");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(form.grab().save(QString::fromStdString(png)));
+        const QImage image(QString::fromStdString(png));
+        const QPoint middle = view->mapTo(&form, view->rect().center());
+        probed = image.pixelColor(middle * image.devicePixelRatio());
+    });
+    const std::int32_t win = DejBarvicku(13);
+    EXPECT_EQ(probed, QColor(win & 0xFF, (win >> 8) & 0xFF, (win >> 16) & 0xFF));
+    kernel::Free(SystemColorPalette);
 }
 
 TEST(TLHCPDialog, AnEmptyStandFieldLeavesTheNewGroupOutsideTheForestTree)
