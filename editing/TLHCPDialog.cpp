@@ -400,10 +400,13 @@ void TLHCPDialog::SetUserChange(bool)
 
 void TLHCPDialog::SetUserText(const std::string& text)
 {
-    if (TLHCPDIalog_Form* form = StandForm(); form && !text.empty())
+    if (TLHCPDIalog_Form* form = StandForm())
         form->Label("l_User")->setText(FromUtf8(text));
-    else if (form)
-        RunScript(kSetupUserScript);
+}
+
+void TLHCPDialog::RunSetupScript()
+{
+    RunScript(kSetupUserScript);
 }
 
 void TLHCPDialog::SetEdBarva(std::int32_t color)

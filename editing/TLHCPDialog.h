@@ -116,6 +116,8 @@ public:
     void SetIniBase(const std::string& base) { m_iniBase = base; }
     /// The cursor-movement file as found on disk (case-insensitive); empty when there is none.
     std::string IniFile() const;
+    /// Posts the script that sets the user colouring up ("..." of the form).
+    void RunSetupScript();
     /// The parcel group found under the area in the last run.
     Tgis_SkupinaParcel* FoundSkupinaParcel() const;
 

@@ -535,8 +535,7 @@ void TLHCPDIalog_Form::PKChanged()
 
 void TLHCPDIalog_Form::UserClicked()
 {
-    m_dialog.SetUserText(std::string());
-    m_dialog.SetUserChange(false);
+    m_dialog.RunSetupScript();
 }
 
 std::string TLHCPDIalog_Form::MoveFocusOnEnter(QWidget* from)

@@ -430,3 +430,22 @@ TEST(TLHCPDialog, CategoriesAppendOnceMoveToTheFrontAndShowUnknownCodes)
     EXPECT_FALSE(form.Edit("ed_KATS")->property("unknownCategory").toBool());
     kernel::Free(map.dialog->GetOutput());
 }
+
+TEST(TLHCPDialog, TheUserColouringScriptsArePostedToTheMainTool)
+{
+    StandMap map;
+    map.dialog->SetUser(true);
+    map.dialog->SetDontShowForm(true);
+    map.dialog->SetInput(NewSquare());
+    map.dialog->DoIt();
+    kernel::Free(map.dialog->GetOutput());
+    QLabel* link = map.Form().Label("l_User");
+    QTest::mouseClick(link, Qt::LeftButton);
+    map.mainTool.Pump();
+    std::vector<std::string> scripts;
+    for (const auto& record : map.mainTool->Records())
+        if (record.code == 112)
+            scripts.push_back(record.text);
+    EXPECT_EQ(scripts, (std::vector<std::string>{"Ryx\\Etc\\DET\\Dialog\\Get_user_script.zarvo",
+                                                 "Ryx\\Etc\\DET\\Dialog\\Setup_user_script.zarvo"}));
+}
