@@ -4,7 +4,9 @@
 #include "device/TPageProjection.h"
 #include "editing/EditingPackage.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerEntity.h"
+#include "outside/interpret/TInterpret.h"
 #include "shell/TGraphicForm.h"
 #include "shell/TMevraImage.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -150,4 +152,35 @@ TEST(TMevraGraphicFrame, ElementForKillReViewFreesOnlyAnElementNothingOwns)
     EXPECT_GE(shown.maps->IndexOf(layer), 0) << "the map window keeps the layer too";
     graphic_window_probes::DiscardPending(shown.mainTool.Queue());
     kernel::Free(window);
+}
+
+/// Two redraws asked while the interpret draws break it and are done once, after it reports its end.
+TEST(TMevraGraphicFrame, ARedrawAskedTwiceWhileDrawingIsDoneOnceAfterTheDrawing)
+{
+    ShownFrame shown;
+    shown.frame->SetInput(NewMap(*shown.maps, 0, 0, 400, 300));
+    for (int pass = 0; pass < 4; ++pass)
+        shown.mainTool.Pump();
+    shown.mainTool->Clear();
+    TInterpret* interpret = shown.frame->GetInterpret();
+    ASSERT_NE(interpret, nullptr);
+    auto redraws = [&shown] {
+        int done = 0;
+        for (const auto& record : shown.mainTool->Records())
+            done += record.code == 3 && record.sender == shown.frame;
+        return done;
+    };
+    interpret->SetBusy(true);
+    shown.frame->DoIt();
+    shown.frame->DoIt();
+    shown.mainTool.Pump();
+    EXPECT_EQ(redraws(), 0) << "nothing is drawn over a drawing";
+    EXPECT_TRUE(shown.frame->HasStatus(st_BREAK_AND_DOIT));
+
+    interpret->SetBusy(false);
+    kernel::NewElement<TMevraMessage>(3, interpret, shown.frame, nullptr, false)->Post();
+    for (int pass = 0; pass < 3; ++pass)
+        shown.mainTool.Pump();
+    EXPECT_EQ(redraws(), 1);
+    EXPECT_FALSE(shown.frame->HasStatus(st_BREAK_AND_DOIT));
 }
