@@ -27,6 +27,7 @@
 #include "mapmodels/Tgis_SkupinaParcel.h"
 #include "mapmodels/Tgis_Taxator.h"
 #include "platform/IniFile.h"
+#include "outside/zarvo/ScriptHost.h"
 #include "platform/Paths.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
@@ -393,8 +394,10 @@ void TLHCPDialog::RunScript(const std::string& path)
 void TLHCPDialog::SetUserChange(bool)
 {
     std::error_code error;
-    const bool exists =
-        !m_userScript.empty() && std::filesystem::is_regular_file(kernel::GetAbsolutePath(m_userScript), error);
+    std::optional<std::string> found;
+    if (!m_userScript.empty())
+        found = platform::FindCaseInsensitive(zarvo::ExpandScriptPath(m_userScript));
+    const bool exists = found && std::filesystem::is_regular_file(*found, error);
     RunScript(exists ? m_userScript : kSetupUserScript);
 }
 
