@@ -449,3 +449,33 @@ TEST(TLHCPDialog, TheUserColouringScriptsArePostedToTheMainTool)
     EXPECT_EQ(scripts, (std::vector<std::string>{"Ryx\\Etc\\DET\\Dialog\\Get_user_script.zarvo",
                                                  "Ryx\\Etc\\DET\\Dialog\\Setup_user_script.zarvo"}));
 }
+
+/// In stand mode the area becomes a stand of the typed sub-compartment in the stand colour; the grid's free
+/// properties land on it.
+TEST(TLHCPDialog, InStandModeANewAreaBecomesAStandWithTheStandColourAndItsFreeProperties)
+{
+    StandMap map;
+    map.dialog->SetDET(false);
+    map.dialog->SetZAKColor(6);
+    map.dialog->SetDynamicProps("Poznamka");
+    Tgis_Dilec* dilec = map.Group("1", "1")->Get_Dilec();
+    const int before = dilec->GetItems()->ElementsCount();
+    TAreaElement* area = NewSquare();
+    map.Run(area, nullptr, [](TLHCPDIalog_Form& form) {
+        EXPECT_TRUE(form.Named("Panel_Skupina")->isHidden());
+        EXPECT_FALSE(form.Named("PanelDynamic")->isHidden());
+        Typed typed;
+        typed.por = "3";
+        StandMap::Fill(form, typed);
+        form.Grid()->item(0, 1)->setText("nový porost");
+    });
+    auto* stand = dynamic_cast<Tgis_Porost*>(map.dialog->GetOutput());
+    ASSERT_NE(stand, nullptr);
+    EXPECT_EQ(stand->GetName(), "3");
+    EXPECT_EQ(stand->Get_Dilec(), dilec);
+    EXPECT_EQ(dilec->GetItems()->ElementsCount(), before + 1);
+    EXPECT_EQ(stand->GetGeometry(), area);
+    EXPECT_EQ(stand->GetBarva(), 6);
+    EXPECT_EQ(stand->GetZnacka(), 1);
+    EXPECT_EQ(stand->GetPropertyStringByName("Poznamka"), "nový porost");
+}
