@@ -479,3 +479,18 @@ TEST(TLHCPDialog, InStandModeANewAreaBecomesAStandWithTheStandColourAndItsFreePr
     EXPECT_EQ(stand->GetZnacka(), 1);
     EXPECT_EQ(stand->GetPropertyStringByName("Poznamka"), "nový porost");
 }
+
+TEST(TLHCPDialog, WithoutTheCursorFileTheSchemeChangesNothingAndOneLineSaysSo)
+{
+    testsupport::TempFolder folder;
+    StandMap map;
+    map.dialog->SetIniBase(folder.Path());
+    EXPECT_EQ(map.dialog->IniFile(), "");
+    EXPECT_EQ(map.Form().Combo("combo_PK")->count(), 1) << "only Default";
+    map.mainTool->Clear();
+    map.dialog->SetCursorMovingName("Rychle");
+    map.mainTool.Pump();
+    EXPECT_EQ(map.Form().Combo("combo_PKD")->count(), 0);
+    ASSERT_EQ(map.mainTool->Protocol().size(), 1u);
+    EXPECT_NE(map.mainTool->Protocol()[0].find("PKDET.ini"), std::string::npos);
+}

@@ -184,3 +184,24 @@ TEST(TMevraGraphicFrame, ARedrawAskedTwiceWhileDrawingIsDoneOnceAfterTheDrawing)
     EXPECT_EQ(redraws(), 1);
     EXPECT_FALSE(shown.frame->HasStatus(st_BREAK_AND_DOIT));
 }
+
+TEST(TMevraGraphicFrame, F5HalvesAndF6DoublesTheScaleAndEscBreaksTheDrawing)
+{
+    ShownFrame shown;
+    shown.frame->SetInput(NewMap(*shown.maps, 0, 0, 400, 300));
+    const double scale = shown.frame->GetDeviceScale();
+    auto key = [&shown](std::uint16_t code) {
+        TMevraMessage* msg = kernel::NewElement<TMevraKeyEvent>(tm_KeyDown, shown.frame, shown.frame, 0, code);
+        bool handled = false;
+        shown.frame->HandleMessage(msg, handled);
+        kernel::Free(msg);
+    };
+    key(116);
+    EXPECT_NEAR(shown.frame->GetDeviceScale(), scale / 2, 1e-6 * scale);
+    key(117);
+    key(117);
+    EXPECT_NEAR(shown.frame->GetDeviceScale(), scale * 2, 1e-6 * scale);
+    graphic_window_probes::DiscardPending(shown.mainTool.Queue());
+    key(27);
+    EXPECT_EQ(shown.Count(tm_Break), 1);
+}
