@@ -1,13 +1,16 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/AreaDialogs.h"
 #include "editing/ElementKillers.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
 #include "editing/TLineBorderZip.h"
+#include "editing/TLHCPDialog.h"
 #include "editing/TLineDialog.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TMevraGraphicFrame.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
@@ -17,6 +20,7 @@
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/TTezPDialog.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
@@ -70,4 +74,10 @@ void Editing_Initialize()
     RegisterMevraClass(TPointEditor::StaticClass());
     RegisterMevraClass(TSimplePointDialog::StaticClass());
     RegisterMevraClass(TDunelPointDialog::StaticClass());
+    RegisterMevraClass(TMevraGraphicFrame::StaticClass());
+    RegisterMevraClass(TLHCPDialog::StaticClass());
+    RegisterMevraClass(TTypPDialog::StaticClass());
+    RegisterMevraClass(TRevPDialog::StaticClass());
+    RegisterMevraClass(TVodPDialog::StaticClass());
+    RegisterMevraClass(TTezPDialog::StaticClass());
 }

@@ -13,6 +13,12 @@
 #include "outside/interpret/TUniversalInterpret.h"
 #include "platform/Text.h"
 
+#include "kernel/MessagePump.h"
+#include "mapdoc/interprets/TSelectedGeometryInterpret.h"
+#include "graphics/TRectangle.h"
+
+#include <algorithm>
+#include <cctype>
 #include <functional>
 
 namespace shell {
@@ -55,6 +61,92 @@ void PostProjectionChanged(TDeviceTool& tool)
 {
     TDevice* device = tool.GetDevice();
     PostToSelf(tool, kProjectionChanged, device ? device->GetProjection() : nullptr);
+}
+
+double ZoomFactor(const std::string& direction)
+{
+    std::string how = direction;
+    std::transform(how.begin(), how.end(), how.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (how == "IN")
+        return 1.0 / 1.5;
+    if (how == "OUT")
+        return 1.5;
+    return 0.0;
+}
+
+bool ShiftProjection(TPageProjection* projection, const std::string& direction)
+{
+    if (!projection)
+        return false;
+    std::string where = direction;
+    std::transform(where.begin(), where.end(), where.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    try
+    {
+        const TDoubleRect view = projection->GetModelView();
+        const double dx = 0.75 * (view.MaxX - view.MinX);
+        const double dy = 0.75 * (view.MaxY - view.MinY);
+        if (where == "UP")
+            projection->SetCenterY(projection->GetCenter_Y() + dy);
+        else if (where == "DOWN")
+            projection->SetCenterY(projection->GetCenter_Y() - dy);
+        else if (where == "LEFT")
+            projection->SetCenterX(projection->GetCenter_X() - dx);
+        else if (where == "RIGHT")
+            projection->SetCenterX(projection->GetCenter_X() + dx);
+        else
+            return false;
+    }
+    catch (...)
+    {
+        // The view stays.
+    }
+    return true;
+}
+
+bool ViewToRectangleOf(TPageProjection* projection, TElement* element)
+{
+    auto* entity = dynamic_cast<TRectEntity*>(element);
+    if (!entity || !projection)
+        return false;
+    try
+    {
+        const TRectangle* rect = entity->GetRect();
+        projection->SetModelView({rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY()});
+    }
+    catch (...)
+    {
+    }
+    return true;
+}
+
+void DrawHighlighted(TDevice* device, TElement* element, const std::function<void()>& refresh)
+{
+    auto* highlight = kernel::NewElement<TSelectedGeometryInterpret>();
+    kernel::Ref<TSelectedGeometryInterpret> held(highlight);
+    try
+    {
+        highlight->SetInput(element);
+        highlight->Reset(device);
+        highlight->DoIt();
+        if (refresh)
+            refresh();
+        kernel::PumpMessages();
+    }
+    catch (...)
+    {
+        if (TSelectedGeometryInterpret* left = held.Get())
+            kernel::Free(left);
+        throw;
+    }
+    if (TSelectedGeometryInterpret* left = held.Get())
+        kernel::Free(left);
+}
+
+void PostElementReView(TElement& tool, TElement* element, bool freeAfter)
+{
+    const bool orphan = element && kernel::OwnersOf(*element).empty();
+    PostToSelf(tool, 34, element, freeAfter && orphan);
 }
 
 void PostDoneToMainTool(TElement& window)

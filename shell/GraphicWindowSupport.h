@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TDevice;
@@ -9,6 +10,7 @@ class TElement;
 class TEntity;
 class TInterpret;
 class TInterpretScript;
+class TPageProjection;
 class TRectEntity;
 class TTechnology;
 class TTool;
@@ -78,6 +80,20 @@ void GiveScript(TInterpret* interpret, TElement* value);
 
 /// The technology's tool of that name, searched through its tools and their own tools; none when none.
 TTool* FindToolNamed(TTechnology& technology, const std::string& name);
+/// The scale factor of a zoom: "IN" 1/1.5, "OUT" 1.5 (any case); 0 for any other text.
+double ZoomFactor(const std::string& direction);
+/// Moves the view's centre by three quarters of its height ("UP", "DOWN") or width ("LEFT", "RIGHT"), any case;
+/// false, and nothing moved, for another text. Errors of the projection are swallowed.
+bool ShiftProjection(TPageProjection* projection, const std::string& direction);
+/// The view := the rectangle of a rectangle entity; false, and nothing changed, for another element.
+bool ViewToRectangleOf(TPageProjection* projection, TElement* element);
+/// Draws the element highlighted on top of the picture, then `refresh` shows it and the queue is pumped.
+void DrawHighlighted(TDevice* device, TElement* element, const std::function<void()>& refresh);
+/// Posts a redraw (34) from `tool` to itself with the element as data. With `freeAfter` the message frees the
+/// element, but only one that nothing owns (a temporary one): a layer or a model's element handed here by a
+/// script would otherwise be freed under its owners and crash the program later.
+void PostElementReView(TElement& tool, TElement* element, bool freeAfter);
+
 /// The first such tool of the class registered under that name; none for an unregistered name.
 TTool* FindToolOfClass(TTechnology& technology, const std::string& className);
 

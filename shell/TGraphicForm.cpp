@@ -4,10 +4,8 @@
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
-#include "graphics/TRectangle.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
-#include "mapdoc/interprets/TSelectedGeometryInterpret.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "outside/interpret/TUniversalInterpret.h"
 #include "platform/CancelRequest.h"
@@ -17,8 +15,6 @@
 
 #include <QCursor>
 
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -43,13 +39,6 @@ constexpr kernel::PropInfo kGraphicFormProperties[] = {
     kernel::Property<&TGraphicForm::GetMinScale, &TGraphicForm::SetMinScale>("MinScale"),
     kernel::Property<&TGraphicForm::GetText2, &TGraphicForm::SetText2>("Text2"),
 };
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 bool IsBusy(TInterpret* interpret)
 {
@@ -609,7 +598,7 @@ void TGraphicForm::SetElementForReView(TElement* element)
 void TGraphicForm::SetElementForKillReView(TElement* element)
 {
     if (!GetIdle())
-        shell::PostToSelf(*this, tm_ReView, element, true);
+        shell::PostElementReView(*this, element, true);
 }
 
 void TGraphicForm::SetElementForProjection(TElement* element)
@@ -625,84 +614,33 @@ void TGraphicForm::SetElementForProjection(TElement* element)
 
 void TGraphicForm::SetElementForPattern(TElement* element)
 {
-    auto* highlight = kernel::NewElement<TSelectedGeometryInterpret>();
-    kernel::Ref<TSelectedGeometryInterpret> held(highlight);
     kernel::Alive self(this);
-    try
-    {
-        highlight->SetInput(element);
-        highlight->Reset(GetDevice());
-        highlight->DoIt();
+    shell::DrawHighlighted(GetDevice(), element, [this, &self] {
         TMevraMessage* none = nullptr;
         bool handled = false;
-        on_tm_RefreshImage(none, handled);
-        kernel::PumpMessages();
-    }
-    catch (...)
-    {
-        if (TSelectedGeometryInterpret* left = held.Get())
-            kernel::Free(left);
-        throw;
-    }
-    if (TSelectedGeometryInterpret* left = held.Get())
-        kernel::Free(left);
+        if (self)
+            on_tm_RefreshImage(none, handled);
+    });
 }
 
 void TGraphicForm::SetReViewByElement(TElement* element)
 {
-    auto* entity = dynamic_cast<TRectEntity*>(element);
-    TPageProjection* projection = GetProjection();
-    if (!entity || !projection)
-        return;
-    try
-    {
-        const TRectangle* rect = entity->GetRect();
-        projection->SetModelView({rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY()});
-    }
-    catch (...)
-    {
-    }
-    if (!GetIdle())
+    if (shell::ViewToRectangleOf(GetProjection(), element) && !GetIdle())
         shell::PostToSelf(*this, tm_ReViewRequest);
 }
 
 void TGraphicForm::SetShiftView(const std::string& direction)
 {
-    TPageProjection* projection = GetProjection();
-    if (GetIdle() || !projection)
-        return;
-    const std::string where = Upper(direction);
-    const TDoubleRect view = projection->GetModelView();
-    const double dx = 0.75 * (view.MaxX - view.MinX);
-    const double dy = 0.75 * (view.MaxY - view.MinY);
-    try
-    {
-        if (where == "UP")
-            projection->SetCenterY(projection->GetCenter_Y() + dy);
-        else if (where == "DOWN")
-            projection->SetCenterY(projection->GetCenter_Y() - dy);
-        else if (where == "LEFT")
-            projection->SetCenterX(projection->GetCenter_X() - dx);
-        else if (where == "RIGHT")
-            projection->SetCenterX(projection->GetCenter_X() + dx);
-        else
-            return;
-    }
-    catch (...)
-    {
-    }
-    ViewChanged();
+    if (!GetIdle() && shell::ShiftProjection(GetProjection(), direction))
+        ViewChanged();
 }
 
 void TGraphicForm::SetZoom(const std::string& direction)
 {
     if (GetIdle())
         return;
-    const std::string how = Upper(direction);
-    if (how == "IN")
-        ScaleView(1.0 / 1.5);
-    else if (how == "OUT")
-        ScaleView(1.5);
+    if (const double factor = shell::ZoomFactor(direction); factor > 0.0)
+        ScaleView(factor);
 }
 
 void TGraphicForm::SetViewAll(bool viewAll)

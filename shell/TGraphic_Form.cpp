@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kClientWidth = 727;
 constexpr int kStatusPanelWidth = 300;
-/// The left button's bit in the shift state.
-constexpr std::uint8_t kLeftButtonHeld = 1u << 3;
 constexpr std::uint8_t kWheelButton = 2;
 
 } // namespace
@@ -66,7 +64,7 @@ TGraphic_Form::TGraphic_Form()
     panelLayout->addWidget(m_image);
     m_panel->installEventFilter(this);
     resize(kClientWidth, height());
-    BindImageEvents();
+    m_relay.Bind(*m_image, [this] { return Tool(); });
 }
 
 TDeviceTool* TGraphic_Form::Tool() const
@@ -85,71 +83,13 @@ void TGraphic_Form::SetPanelText(int panel, const std::string& text)
         m_panels[panel]->setText(QString::fromStdString(text));
 }
 
-void TGraphic_Form::BindImageEvents()
-{
-    m_image->onMouseDown = [this](std::uint8_t button, std::uint8_t shift, std::int32_t x, std::int32_t y) {
-        if (TDeviceTool* tool = Tool())
-        {
-            tool->PostMouseEvent(tm_MouseDown, tool, button, shift, x, y, m_windowActive);
-            m_lastShift = shift;
-        }
-    };
-    m_image->onMouseMove = [this](std::uint8_t button, std::uint8_t shift, std::int32_t x, std::int32_t y) {
-        TDeviceTool* tool = Tool();
-        if (!tool)
-            return;
-        tool->PostMouseEvent(tm_MouseMove, tool, button, shift, x, y, m_windowActive);
-        if (shift & kLeftButtonHeld)
-        {
-            m_dragging = 1;
-            m_lastShift = shift;
-            m_image->BeginDrag(1);
-        }
-    };
-    m_image->onMouseUp = [this](std::uint8_t button, std::uint8_t shift, std::int32_t x, std::int32_t y) {
-        TDeviceTool* tool = Tool();
-        if (!tool)
-            return;
-        if (!m_dragging)
-            tool->PostMouseEvent(tm_MouseUp, tool, button, shift, x, y, m_windowActive);
-        m_windowActive = 1;
-    };
-    m_image->onStartDrag = [this] {
-        if (TDeviceTool* tool = Tool())
-            tool->PostMouseEvent(tm_StartDrag, tool, 0, m_lastShift, 0, 0, m_windowActive);
-    };
-    m_image->onDragOver = [this](std::int32_t x, std::int32_t y) {
-        if (TDeviceTool* tool = Tool())
-        {
-            tool->PostMouseEvent(tm_DragOver, tool, 0, m_lastShift, x, y, m_windowActive);
-            m_dragOverSeen = 1;
-        }
-    };
-    m_image->onDragDrop = [this](std::int32_t x, std::int32_t y) {
-        if (TDeviceTool* tool = Tool())
-            tool->PostMouseEvent(tm_DragDrop, tool, 0, m_lastShift, x, y, m_windowActive);
-    };
-    m_image->onEndDrag = [this](std::int32_t x, std::int32_t y) {
-        TDeviceTool* tool = Tool();
-        if (!tool)
-            return;
-        m_image->SetDragCursorNumber(TMevraImage::kPlatformDragCursor);
-        tool->PostMouseEvent(tm_EndDrag, tool, 0, m_lastShift, x, y, m_windowActive);
-        // Without a drag-over the drag was a click that moved: the editor gets its release.
-        if (!m_dragOverSeen)
-            tool->PostMouseEvent(tm_MouseUp, tool, 0, m_lastShift, x, y, m_windowActive);
-        m_dragOverSeen = 0;
-        m_dragging = 0;
-    };
-}
-
 void TGraphic_Form::wheelEvent(QWheelEvent* event)
 {
     TDeviceTool* tool = Tool();
     const std::optional<platform_qt::WheelInput> input = platform_qt::WheelInputOf(*event);
     if (!tool || !input)
         return;
-    tool->PostMouseEvent(input->code, tool, kWheelButton, input->shift, input->x, input->y, m_windowActive);
+    tool->PostMouseEvent(input->code, tool, kWheelButton, input->shift, input->x, input->y, m_relay.GetWindowActive());
     event->accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/ImageEventRelay.h"
 #include "shell/TExtendedMevra_Form.h"
 
 #include <cstdint>
@@ -15,12 +16,8 @@ class TMevraImage;
  * image the window draws on, a second flat menu bar "MenuBar1" beside the menu bar, and three status panels of
  * width 300 (the tool's Text, Text1 and Text2). The inherited "Zobrazení" menu is disabled and hidden.
  *
- * Everything the user does on the image becomes the tool's input events: press (67), move (69), release (68,
- * not while dragging), the wheel (70 away from the user, 71 towards, button 2) and keys (66, key preview). A move
- * with the left button held arms a drag of the image (threshold 1 pixel): its start (72), each move over the
- * image (73), a drop on it (74) and its end (75) are posted with the shift state of the move that began it; a
- * drag that saw no drag-over ends with a release (68) at the end point, so an editor still gets its click.
- * WindowActive, carried by every mouse event, is 0 until the first release reported to the tool.
+ * Everything the user does on the image becomes the tool's input events (shell::ImageEventRelay), and so do the
+ * wheel (70 away from the user, 71 towards, button 2) and keys (66, key preview).
  *
  * The bitmap follows the image's size. A size change is reported to the tool (50, and the queue pumped once)
  * only outside a user's move or resize (the end of one, ExitSizeMove, reports it) and while the tool draws (not
@@ -42,9 +39,9 @@ public:
     std::string GetPanelText(int panel) const;
     void SetPanelText(int panel, const std::string& text);
 
-    std::uint8_t GetWindowActive() const { return m_windowActive; }
-    bool GetDragging() const { return m_dragging != 0; }
-    bool GetDragOverSeen() const { return m_dragOverSeen != 0; }
+    std::uint8_t GetWindowActive() const { return m_relay.GetWindowActive(); }
+    bool GetDragging() const { return m_relay.GetDragging(); }
+    bool GetDragOverSeen() const { return m_relay.GetDragOverSeen(); }
     std::int32_t GetImageWidth() const { return m_imageWidth; }
     std::int32_t GetImageHeight() const { return m_imageHeight; }
 
@@ -57,16 +54,12 @@ protected:
 
 private:
     TDeviceTool* Tool() const;
-    void BindImageEvents();
 
     QWidget* m_panel = nullptr;
     TMevraImage* m_image = nullptr;
     TMenuBar* m_menuBar1 = nullptr;
     QLabel* m_panels[3] = {};
-    std::uint8_t m_windowActive = 0;
-    std::uint8_t m_dragging = 0;
-    std::uint8_t m_dragOverSeen = 0;
-    std::uint8_t m_lastShift = 0;
+    shell::ImageEventRelay m_relay;
     std::int32_t m_imageWidth = 0;
     std::int32_t m_imageHeight = 0;
 };

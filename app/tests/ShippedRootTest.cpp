@@ -36,7 +36,11 @@
 #include "layers/ShpReader.h"
 #include "linenet/TNode.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
 #include "persistence/Workbook.h"
 #include "processing/TErrorGeometryElement.h"
 #include "processing/TGeometryListForm.h"
@@ -692,6 +696,8 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
     ASSERT_NE(group, nullptr);
 
     canceller.Stop();
+    auto* standGroup = dynamic_cast<Tgis_PorostniSkupina*>(group);
+    ASSERT_NE(standGroup, nullptr) << "the stand map's areas are the stand groups of the forest model";
     std::string caption;
     testsupport::WhenModalOpens([&caption](QWidget* modal) {
         caption = modal->windowTitle().toStdString();
@@ -699,30 +705,54 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
     });
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
     Pump();
-    EXPECT_EQ(caption, "Plocha porostu");
+    EXPECT_EQ(caption, "Porostní skupina");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_EQ(groups->ElementsCount(), groupCount) << "the stand group stays where it was";
+    EXPECT_NE(standGroup->Get_Porost(), nullptr) << "and in its stand";
     EXPECT_EQ(editor->GetEditedArea(), nullptr);
 
-    // Without the stand group the click takes the area its lines enclose, and the dialog's script gives the
-    // accepted area a map object in the layer.
+    // Without the stand group (out of the layer and its stand) the click takes the area its lines enclose; the
+    // path typed into the stand dialog and OK make a new stand group of it in that stand, coloured by its age
+    // class, and the project is changed.
+    Tgis_Porost* stand = standGroup->Get_Porost();
+    Tgis_Dilec* dilec = stand->Get_Dilec();
+    const std::string path[] = {std::to_string(dilec->Get_LHC()->GetCislo()), std::to_string(dilec->Get_LS()->GetCislo()),
+                                std::to_string(dilec->Get_Oddeleni()->GetCislo()), dilec->GetName(), stand->GetName()};
     groups->RemoveElement(group);
+    standGroup->Set_Porost(nullptr);
+    tool->GetProject()->SetModified(false);
     caption.clear();
-    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+    testsupport::WhenModalOpens([&caption, &path](QWidget* modal) {
         caption = modal->windowTitle().toStdString();
+        const char* fields[] = {"ed_LHC", "ed_LS", "ed_Oddeleni", "ed_Dilec", "ed_Porost"};
+        for (int i = 0; i < 5; ++i)
+            modal->findChild<QComboBox*>(fields[i])->setEditText(QString::fromStdString(path[i]));
+        modal->findChild<QComboBox*>("ed_Skupina")->setEditText("9z");
         QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
     });
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
     Pump();
-    EXPECT_EQ(caption, "Plocha porostu");
+    EXPECT_EQ(caption, "Nová plocha porostní skupiny");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     ASSERT_EQ(groups->ElementsCount(), groupCount);
-    auto* added = dynamic_cast<TGeometryElement*>(groups->Get(groupCount - 1));
+    auto* added = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(groupCount - 1));
     ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetName(), "9z");
+    ASSERT_NE(added->Get_Porost(), nullptr);
+    // The stand the typed path names (the demo's map may hold a designation twice, so it is checked by name).
+    Tgis_Porost* placed = added->Get_Porost();
+    EXPECT_EQ(placed->GetName(), path[4]);
+    EXPECT_EQ(placed->Get_Dilec()->GetName(), path[3]);
+    EXPECT_EQ(std::to_string(placed->Get_Oddeleni()->GetCislo()), path[2]);
+    EXPECT_EQ(std::to_string(placed->Get_LS()->GetCislo()), path[1]);
+    EXPECT_EQ(std::to_string(placed->Get_LHC()->GetCislo()), path[0]);
+    EXPECT_EQ(added->GetVEK_ST(), 9);
+    EXPECT_EQ(added->GetBarva(), 12) << "the tenth colour of the shipped colour list";
     auto* area = dynamic_cast<TAreaElement*>(added->GetGeometry());
     ASSERT_NE(area, nullptr);
     EXPECT_NEAR(std::abs(area->GetArea()), std::abs(dynamic_cast<TAreaElement*>(group->GetGeometry())->GetArea()),
                 1e-6);
+    EXPECT_TRUE(tool->GetProject()->GetModified()) << "message 29 reached the main tool";
     if (kernel::OwnersOf(*group).empty())
         kernel::Free(group);
 }

@@ -408,6 +408,17 @@ TEST_F(TGraphicForm, RedrawOfElementsAndItsKilling)
     EXPECT_TRUE(Codes().empty());
 }
 
+/// A script handing a layer to ElementForKillReView gets a redraw, not a freed layer that its owners still list.
+TEST_F(TGraphicForm, ElementForKillReViewLeavesAnOwnedElementAlive)
+{
+    kernel::Ref<TRectEntity> watched(map);
+    window->SetElementForKillReView(map);
+    mainTool.Pump();
+    DiscardPending(mainTool.Queue());
+    EXPECT_EQ(watched.Get(), map);
+    EXPECT_GE(models->IndexOf(map), 0);
+}
+
 TEST_F(TGraphicForm, MenuChangesIdleTheWindowAndReportANewSize)
 {
     window->BeforeMenuChange();
