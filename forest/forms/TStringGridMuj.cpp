@@ -290,7 +290,7 @@ void TStringGridMuj::NaplnZMnoziny()
     }
     std::vector<TObecnyLesniPrvek*> prvky;
     for (int i = 0; i < mnozina->ElementsCount(); ++i)
-        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)))
+        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)); prvek && (!m_jenOznacene || prvek->GetOznaceny()))
             prvky.push_back(prvek);
     setRowCount(static_cast<int>(prvky.size()));
     for (int r = 0; r < static_cast<int>(prvky.size()); ++r)
@@ -317,7 +317,7 @@ void TStringGridMuj::NaplnZMnoziny()
         if (zmenen && m_automatickeVysky)
             resizeRowToContents(r);
     }
-    if (const int radek = RadekAktualnihoPrvku(); radek > 0)
+    if (const int radek = RadekPrvku(PevnyPrvek() ? PevnyPrvek() : mnozina->GetAktualniPrvek()); radek > 0)
         SetLRow(radek);
     m_drzetRow = true;
     m_strazAkci = straz;
@@ -385,13 +385,33 @@ void TStringGridMuj::UdrzRadekVOkne()
 int TStringGridMuj::RadekAktualnihoPrvku() const
 {
     TLesniMnozina* mnozina = Mnozina();
-    TElement* aktualni = mnozina ? mnozina->GetAktualniPrvek() : nullptr;
-    if (!aktualni)
+    return mnozina ? RadekPrvku(mnozina->GetAktualniPrvek()) : 0;
+}
+
+int TStringGridMuj::RadekPrvku(const TElement* prvek) const
+{
+    if (!prvek)
         return 0;
     for (int r = rowCount(); r >= 1; --r)
-        if (Prvek(r) == aktualni)
+        if (Prvek(r) == prvek)
             return r;
     return 0;
+}
+
+void TStringGridMuj::SetJenOznacene(bool zapnout)
+{
+    m_jenOznacene = zapnout;
+    NaplnZMnoziny();
+}
+
+TObecnyLesniPrvek* TStringGridMuj::PevnyPrvek() const
+{
+    return m_pevnyPrvek.Get();
+}
+
+void TStringGridMuj::SetPevnyPrvek(TObecnyLesniPrvek* prvek)
+{
+    m_pevnyPrvek = prvek;
 }
 
 int TStringGridMuj::SloupecVlastnosti(const std::string& vlastnost) const
