@@ -2,7 +2,7 @@
 // under cursor rules of the object model, saved into a fresh set and read back: the saved tables are checked with
 // pxlib's own reading functions and the unit read again keeps what the rules' actions computed.
 #include "forest/codelists/ForestDialogs.h"
-#include "forest/forms/ForestFormsPackage.h"
+#include "forest/forms/QtSluzbaFokusu.h"
 #include "forest/forms/TStringGridMuj.h"
 #include "forest/forms/TZapisPorostu.h"
 #include "forest/model/ForestSets.h"
@@ -165,10 +165,12 @@ TEST(DataEntryRoundTrip, AStoreyTypedUnderTheRulesIsSavedAndReadBackWithThePropo
     testsupport::TempFolder slozka;
     ScopedDataHome kopie(slozka / "kopie");
     testsupport::ScopedRecordingNotifier notifier;
+    ForestSources_Initialize();
+    // The rules move the focus through the Qt focus service, as in the program (installed here alone, so the
+    // package's one-time start stays for its own test).
+    auto predchoziFokus = forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtSluzbaFokusu>());
     auto predchoziDialogy = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
     forest::ObnovPrepinace();
-    ForestSources_Initialize();
-    ForestForms_Initialize();
 
     // One compartment of one stand with two storeys of three species each; the first, typed here, covers 50 ha.
     testsupport::Rur98SetBuilder zdroj(slozka / "zdroj");
@@ -287,6 +289,7 @@ TEST(DataEntryRoundTrip, AStoreyTypedUnderTheRulesIsSavedAndReadBackWithThePropo
     EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts().front();
 
     forest::InstallDialogs(std::move(predchoziDialogy));
+    forest_sources::InstallSluzbaFokusu(std::move(predchoziFokus));
     forest::ObnovPrepinace();
 }
 
