@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include <string>
+#include <vector>
 
 class TEntity;
 class TLesniMnozina;
@@ -132,6 +133,8 @@ private:
     kernel::Ref<TLesniMnozina> m_mnozina;
     kernel::Ref<TObecnyLesniPrvek> m_pevnyPrvek;
     TVlastnostiSloupcuMN* m_sloupce = nullptr;
+    /// The visible descriptors by display column, as the last PouzijSloupce numbered them.
+    std::vector<TVlastnostiSloupcu*> m_viditelne;
     kernel::ElementPtr<TStringGridMujElement> m_element;
     TEntity* m_model = nullptr;
     QFont m_titleFont;

@@ -256,6 +256,13 @@ TEST(TStringGridMuj, CellTextsBreakShrinkAndGrow)
     auto* s = f.grid->Sloupec(0);
     s->maxDelka = 0;
     f.grid->item(0, 0)->setText(dlouhy);
+    f.grid->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_GT(f.grid->rowHeight(0), vyska) << "drawn, the row grows to its text";
+    EXPECT_EQ(f.grid->rowHeight(1), vyska) << "a row whose texts fit keeps the default height";
+    f.grid->NaplnZMnoziny();
+    EXPECT_EQ(f.grid->rowHeight(0), vyska) << "a changed row starts again from the default height";
+    f.grid->item(0, 0)->setText(dlouhy);
     f.grid->resizeRowToContents(0);
     EXPECT_GT(f.grid->rowHeight(0), vyska) << "with automatic heights the row grows";
 }
