@@ -138,11 +138,16 @@ void BM_NodeEditorHover(benchmark::State& state)
     EditorOnGrid scene(static_cast<int>(state.range(0)));
     scene.editor->Activate();
     scene.mainTool.Pump();
-    int step = 0;
+    // The mouse runs over the 1 km square that both grids cover, so that both cases hover over lines and nodes
+    // alike (the smaller grid leaves most of the page empty, where a hover finds nothing at once).
+    std::vector<std::pair<int, int>> path;
+    for (int step = 0; step < 997; ++step)
+        path.push_back(scene.PixelOf(50 + (step * 37) % 900, 50 + (step * 53) % 900));
+    std::size_t step = 0;
     for (auto _ : state)
     {
-        ++step;
-        scene.Mouse(tm_MouseMove, 100 + (step * 37) % 1800, 100 + (step * 53) % 1300);
+        const auto [x, y] = path[step++ % path.size()];
+        scene.Mouse(tm_MouseMove, x, y);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -41,6 +41,8 @@
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "persistence/TStreamLoader.h"
+#include "persistence/TStreamSaver.h"
 #include "persistence/Workbook.h"
 #include "processing/TErrorGeometryElement.h"
 #include "processing/TGeometryListForm.h"
@@ -52,6 +54,7 @@
 #include "shell/TInterfaceTool.h"
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
+#include "shell/TMevraProject.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
 #include "shell/propeditor/TObjectPropertyEditor.h"
@@ -1608,4 +1611,185 @@ TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckCompare
     auto* missing = dynamic_cast<TEntity*>(result->FindElementName("Chybí v Grafice"));
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->ElementsCount(), 0);
+}
+
+namespace {
+
+/// The pixel of a model point in the map window's current view.
+QPoint PixelOfPoint(const TPageProjection* projection, double x, double y)
+{
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                  static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+}
+
+/// The stand-line level of a project's data: "Porostni_linie" under "DATA".
+TEntity* StandLines(TEntity* owner)
+{
+    auto* data = owner ? dynamic_cast<TEntity*>(owner->FindElementName("DATA")) : nullptr;
+    return data ? dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie")) : nullptr;
+}
+
+/// Whether some line of the level has a vertex at the point.
+bool HasVertexAt(TEntity* level, double x, double y)
+{
+    for (int i = 0; level && i < level->ElementsCount(); ++i)
+    {
+        const TPolyElement* points = dynamic_cast<TPolyElement*>(level->Get(i));
+        if (auto* object = dynamic_cast<TGeometryElement*>(level->Get(i)))
+            points = dynamic_cast<TPolyElement*>(object->GetGeometry());
+        for (int k = 0; points && k < points->GetCoordsCount(); ++k)
+            if (std::abs(points->GetX(k) - x) < 1e-6 && std::abs(points->GetY(k) - y) < 1e-6)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ShippedRoot, TheLineEditorsChangeTheMainAndAnAuxiliaryProjectAndBothKeepTheirLinesSaved)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TEntity* model = World->GetObjectModel();
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TEntity* mainLines = StandLines(model);
+    ASSERT_NE(mainLines, nullptr);
+
+    // An auxiliary project beside the main one, whose stand lines are one line east of the stand map.
+    auto* projects = kernel::NewElement<TOwnerEntity>();
+    projects->SetName("PomocneProjekty");
+    model->AddElement(projects);
+    auto* aux = kernel::NewElement<TMevraLHCProject>();
+    aux->SetName("Pomocny");
+    projects->AddElement(aux);
+    auto* auxLines = kernel::NewElement<TRectEntity>();
+    auxLines->SetName("Porostni_linie");
+    aux->AddElement(auxLines);
+    auto* mainExtent = dynamic_cast<TRectEntity*>(mainLines);
+    ASSERT_NE(mainExtent, nullptr);
+    const double east = mainExtent->GetMaxX() + 300;
+    const double north = (mainExtent->GetMinY() + mainExtent->GetMaxY()) / 2;
+    auto* auxLine = kernel::NewElement<TPolyLineElement>();
+    for (const auto& [x, y] : {std::pair{east, north}, {east + 60, north + 10}, {east + 120, north}})
+        auxLine->AddXY(x, y);
+    auxLine->RecalculateRect();
+    auxLines->AddAndUpdateRect(auxLine);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+
+    // The node editor: a node of the main project picked up and dropped a few pixels away.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Editace uzlů"));
+    auto* nodes = dynamic_cast<TNodeEditor*>(window->GetActiveTool());
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_NE(nodes->GetNodeTree(), nullptr);
+    TNode* node = nullptr;
+    nodes->GetNodeTree()->ForEachOverRectangle(-1e12, -1e12, 1e12, 1e12, [&](TElement* element) {
+        auto* candidate = dynamic_cast<TNode*>(element);
+        if (candidate && candidate->GetBranchCount() >= 3)
+            node = candidate;
+        return !node;
+    });
+    ASSERT_NE(node, nullptr);
+    // The view on 200 m around the node.
+    auto around = kernel::MakeElement<TRectEntity>();
+    around->SetByDoubleRect({node->GetX() - 40, node->GetY() - 140, node->GetX() + 160, node->GetY() + 60});
+    window->SetElementForProjection(around.get());
+    Pump();
+    const TPageProjection* projection = window->GetProjection();
+    const QPoint from = PixelOfPoint(projection, node->GetX(), node->GetY());
+    const QPoint to = from + QPoint(7, 5);
+    tool->GetProject()->SetModified(false);
+    QTest::mouseMove(form->GetImage(), from);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, from);
+    Pump();
+    ASSERT_EQ(nodes->GetState(), gs_SecondPhase);
+    QTest::mouseMove(form->GetImage(), to);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, to);
+    Pump();
+    const TDoubleCoord moved = projection->GetModelPoint(to.x(), to.y());
+    ASSERT_NEAR(node->GetX(), moved.X, 1e-6);
+    EXPECT_TRUE(tool->GetProject()->GetModified());
+
+    // The level-bound editor: the auxiliary project's line picked, a vertex dragged, the line put back.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Úprava linie"));
+    auto* lines = dynamic_cast<TPolyLineEditorNoFrame*>(window->GetActiveTool());
+    ASSERT_NE(lines, nullptr);
+    window->SetElementForProjection(auxLine);
+    Pump();
+    projection = window->GetProjection();
+    const QPoint middle = PixelOfPoint(projection, east + 30, north + 5);
+    QTest::mouseMove(form->GetImage(), middle);
+    Pump();
+    ASSERT_EQ(lines->GetPointed(), auxLine) << "the auxiliary project's line is among the editor's lines";
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, middle);
+    Pump();
+    ASSERT_EQ(lines->GetState(), gs_Editing);
+    EXPECT_EQ(lines->GetActualProjectName(), "Pomocny");
+    EXPECT_FALSE(aux->GetModified());
+    const QPoint vertex = PixelOfPoint(projection, east + 60, north + 10);
+    const QPoint dropped = vertex + QPoint(0, 12);
+    QTest::mouseMove(form->GetImage(), vertex);
+    Pump();
+    {
+        using graphic_window_probes::SendMouse;
+        QWidget* image = form->GetImage();
+        SendMouse(image, QEvent::MouseButtonPress, vertex, Qt::LeftButton, Qt::LeftButton);
+        Pump();
+        SendMouse(image, QEvent::MouseMove, vertex + QPoint(0, 1), Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, vertex + QPoint(0, 6), Qt::NoButton, Qt::LeftButton);
+        SendMouse(image, QEvent::MouseMove, dropped, Qt::NoButton, Qt::LeftButton);
+        Pump();
+        SendMouse(image, QEvent::MouseButtonRelease, dropped, Qt::LeftButton, Qt::NoButton);
+        Pump();
+    }
+    lines->Commit();
+    Pump();
+    const TDoubleCoord newVertex = projection->GetModelPoint(dropped.x(), dropped.y());
+    const double pixelSize = std::abs(projection->GetModelPoint(0, 1).Y - projection->GetModelPoint(0, 0).Y);
+    EXPECT_GE(auxLines->IndexOf(auxLine), 0) << "back in the auxiliary project's level";
+    ASSERT_EQ(auxLine->GetCoordsCount(), 3);
+    EXPECT_NEAR(auxLine->GetY(1), newVertex.Y, 1.5 * pixelSize) << "the vertex went where it was dropped";
+    EXPECT_TRUE(aux->GetModified()) << "closing the auxiliary project would ask to save it";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+
+    // Closing the main project asks to save it; saved and read again, both projects keep the moved geometry.
+    scene.notifier->ScriptAnswer(platform::Answer::Yes);
+    tool->CheckProjectForSave();
+    Pump();
+    const std::vector<std::string> texts = scene.notifier->Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Projekt " + tool->GetProject()->GetName() +
+                                                        " změněn - přejete si ho uložit ?"),
+              texts.end());
+    EXPECT_FALSE(tool->GetProject()->GetModified());
+    tool->LoadProjectData();
+    Pump();
+    EXPECT_NE(StandLines(model), mainLines) << "the data were read again";
+    EXPECT_TRUE(HasVertexAt(StandLines(model), moved.X, moved.Y));
+
+    const std::string auxFile = scene.root + "Projekty/Pomocny.mev";
+    const double auxX = auxLine->GetX(1);
+    const double auxY = auxLine->GetY(1);
+    {
+        auto saver = kernel::MakeElement<TSave>();
+        saver->SetInput(aux);
+        saver->SetFileName(auxFile);
+        saver->DoIt();
+    }
+    auto loader = kernel::MakeElement<TLoad>();
+    loader->SetFileName(auxFile);
+    loader->DoIt();
+    kernel::ElementPtr<TElement> reread(loader->GetOutput());
+    ASSERT_NE(reread.get(), nullptr);
+    auto* rereadProject = dynamic_cast<TMevraLHCProject*>(reread.get());
+    ASSERT_NE(rereadProject, nullptr);
+    EXPECT_TRUE(HasVertexAt(dynamic_cast<TEntity*>(rereadProject->FindElementName("Porostni_linie")),
+                            auxX, auxY));
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -104,16 +105,32 @@ public:
         bunka.text = index.data().toString();
         bunka.zarovnani = sloupec->zarovnani;
         forest_forms::NakresliBunku(*painter, option.rect, m_grid->font(), bunka);
+        // Automatic heights grow a row when one of its cells is drawn and its text does not fit, so only the rows
+        // shown are measured; the new height is set after this paint.
+        if (m_grid->AutomatickeVysky())
+            if (const int vyska = PotrebnaVyskaBunky(index); vyska > option.rect.height())
+                QMetaObject::invokeMethod(
+                    m_grid,
+                    [grid = QPointer<TStringGridMuj>(m_grid), radek = index.row(), vyska] {
+                        if (grid && radek < grid->rowCount() && grid->rowHeight(radek) < vyska)
+                            grid->setRowHeight(radek, vyska);
+                    },
+                    Qt::QueuedConnection);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        // Automatic row heights: as high as the text needs at the smallest size it may shrink to.
+        return {m_grid->columnWidth(index.column()), PotrebnaVyskaBunky(index)};
+    }
+
+    /// As high as the text needs at the smallest size it may shrink to, and never below the default row height.
+    int PotrebnaVyskaBunky(const QModelIndex& index) const
+    {
         QFont nejmensi = m_grid->font();
         nejmensi.setPointSize(forest_forms::kNejmensiBody);
         const int sirka = m_grid->columnWidth(index.column());
-        return {sirka, std::max(forest_forms::PotrebnaVyska(index.data().toString(), nejmensi, sirka) + 2,
-                                m_grid->verticalHeader()->defaultSectionSize())};
+        return std::max(forest_forms::PotrebnaVyska(index.data().toString(), nejmensi, sirka) + 2,
+                        m_grid->verticalHeader()->defaultSectionSize());
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
@@ -227,15 +244,20 @@ void TStringGridMuj::PripravSloupce()
 
 void TStringGridMuj::PouzijSloupce()
 {
+    m_viditelne.clear();
     if (!m_sloupce)
         return;
     m_sloupce->PrecislujViditelne();
     setColumnCount(m_sloupce->GetPocetViditelnych());
+    // Every cell read and painted asks for its column's descriptor: they are looked up once here.
+    m_viditelne.assign(static_cast<std::size_t>(columnCount()), nullptr);
     for (int i = 0; i < m_sloupce->ElementsCount(); ++i)
     {
         auto* sloupec = dynamic_cast<TVlastnostiSloupcu*>(m_sloupce->Get(i));
         if (!sloupec || !sloupec->viditelny || sloupec->poradi < 0)
             continue;
+        if (sloupec->poradi < columnCount() && !m_viditelne[static_cast<std::size_t>(sloupec->poradi)])
+            m_viditelne[static_cast<std::size_t>(sloupec->poradi)] = sloupec;
         setHorizontalHeaderItem(sloupec->poradi, new QTableWidgetItem(QString::fromStdString(sloupec->nadpis)));
         setColumnWidth(sloupec->poradi, sloupec->sirka);
     }
@@ -243,12 +265,9 @@ void TStringGridMuj::PouzijSloupce()
 
 TVlastnostiSloupcu* TStringGridMuj::Sloupec(int sloupec) const
 {
-    if (!m_sloupce || sloupec < 0)
+    if (!m_sloupce || sloupec < 0 || sloupec >= static_cast<int>(m_viditelne.size()))
         return nullptr;
-    for (int i = 0; i < m_sloupce->ElementsCount(); ++i)
-        if (auto* s = dynamic_cast<TVlastnostiSloupcu*>(m_sloupce->Get(i)); s && s->viditelny && s->poradi == sloupec)
-            return s;
-    return nullptr;
+    return m_viditelne[static_cast<std::size_t>(sloupec)];
 }
 
 TObecnyLesniPrvek* TStringGridMuj::Prvek(int radek) const
@@ -290,7 +309,7 @@ void TStringGridMuj::NaplnZMnoziny()
     }
     std::vector<TObecnyLesniPrvek*> prvky;
     for (int i = 0; i < mnozina->ElementsCount(); ++i)
-        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)))
+        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)); prvek && (!m_jenOznacene || prvek->GetOznaceny()))
             prvky.push_back(prvek);
     setRowCount(static_cast<int>(prvky.size()));
     for (int r = 0; r < static_cast<int>(prvky.size()); ++r)
@@ -314,10 +333,11 @@ void TStringGridMuj::NaplnZMnoziny()
                 zmenen = true;
             }
         }
-        if (zmenen && m_automatickeVysky)
-            resizeRowToContents(r);
+        // A changed row starts again from the default height; drawing grows it where its texts need more.
+        if (zmenen && m_automatickeVysky && rowHeight(r) != verticalHeader()->defaultSectionSize())
+            setRowHeight(r, verticalHeader()->defaultSectionSize());
     }
-    if (const int radek = RadekAktualnihoPrvku(); radek > 0)
+    if (const int radek = RadekPrvku(PevnyPrvek() ? PevnyPrvek() : mnozina->GetAktualniPrvek()); radek > 0)
         SetLRow(radek);
     m_drzetRow = true;
     m_strazAkci = straz;
@@ -385,13 +405,33 @@ void TStringGridMuj::UdrzRadekVOkne()
 int TStringGridMuj::RadekAktualnihoPrvku() const
 {
     TLesniMnozina* mnozina = Mnozina();
-    TElement* aktualni = mnozina ? mnozina->GetAktualniPrvek() : nullptr;
-    if (!aktualni)
+    return mnozina ? RadekPrvku(mnozina->GetAktualniPrvek()) : 0;
+}
+
+int TStringGridMuj::RadekPrvku(const TElement* prvek) const
+{
+    if (!prvek)
         return 0;
     for (int r = rowCount(); r >= 1; --r)
-        if (Prvek(r) == aktualni)
+        if (Prvek(r) == prvek)
             return r;
     return 0;
+}
+
+void TStringGridMuj::SetJenOznacene(bool zapnout)
+{
+    m_jenOznacene = zapnout;
+    NaplnZMnoziny();
+}
+
+TObecnyLesniPrvek* TStringGridMuj::PevnyPrvek() const
+{
+    return m_pevnyPrvek.Get();
+}
+
+void TStringGridMuj::SetPevnyPrvek(TObecnyLesniPrvek* prvek)
+{
+    m_pevnyPrvek = prvek;
 }
 
 int TStringGridMuj::SloupecVlastnosti(const std::string& vlastnost) const

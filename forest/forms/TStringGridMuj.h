@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include <string>
+#include <vector>
 
 class TEntity;
 class TLesniMnozina;
@@ -69,6 +70,8 @@ public:
     void UberRadek();
     void UdrzRadekVOkne();
     int RadekAktualnihoPrvku() const;
+    /// The last row of an element, 0 when it has none.
+    int RadekPrvku(const TElement* prvek) const;
     int SloupecVlastnosti(const std::string& vlastnost) const;
 
     int LRow() const;
@@ -87,6 +90,12 @@ public:
     /// 0 none, 1 the current cell, 2 the current row, 3 the current column.
     int Zvyrazneni() const { return m_zvyrazneni; }
     void SetZvyrazneni(int rezim) { m_zvyrazneni = rezim; }
+    /// Only the set's marked elements get rows.
+    bool JenOznacene() const { return m_jenOznacene; }
+    void SetJenOznacene(bool zapnout);
+    /// The element the fill keeps as the current row instead of the set's current element; null for none.
+    TObecnyLesniPrvek* PevnyPrvek() const;
+    void SetPevnyPrvek(TObecnyLesniPrvek* prvek);
     QFont TitleFont() const { return m_titleFont; }
     QColor TitleColor() const { return m_titleColor; }
 
@@ -122,7 +131,10 @@ private:
     void ObnovFormular();
 
     kernel::Ref<TLesniMnozina> m_mnozina;
+    kernel::Ref<TObecnyLesniPrvek> m_pevnyPrvek;
     TVlastnostiSloupcuMN* m_sloupce = nullptr;
+    /// The visible descriptors by display column, as the last PouzijSloupce numbered them.
+    std::vector<TVlastnostiSloupcu*> m_viditelne;
     kernel::ElementPtr<TStringGridMujElement> m_element;
     TEntity* m_model = nullptr;
     QFont m_titleFont;
@@ -130,6 +142,7 @@ private:
     int m_prvniRada = -1;
     int m_zvyrazneni = 0;
     bool m_automatickeVysky = false;
+    bool m_jenOznacene = false;
     bool m_vybiraloSe = false;
     bool m_drzetRow = false;
     bool m_zmeneno = false;

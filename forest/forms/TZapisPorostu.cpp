@@ -36,7 +36,9 @@ constexpr Sloupec kSloupce[] = {
     {"DR_TV", "TV m3", 'I', 6},
 };
 
-TVlastnostiSloupcuMN* SloupceDrevin()
+} // namespace
+
+TVlastnostiSloupcuMN* TZapisPorostu::SloupceDrevin()
 {
     TVlastnostiSloupcuMN* sloupce = TVlastnostiSloupcuMN::ProTridu(TDrevina::StaticClass());
     for (int i = 0; i < sloupce->ElementsCount(); ++i)
@@ -56,8 +58,6 @@ TVlastnostiSloupcuMN* SloupceDrevin()
         }
     return sloupce;
 }
-
-} // namespace
 
 void TZapisPorostu::DoIt()
 {
@@ -92,7 +92,7 @@ void TZapisPorostu::DoIt()
                                etaz->GetETAZ()),
         &okno));
     auto* grid = new TStringGridMuj(&okno);
-    grid->setObjectName("Dreviny");
+    grid->setObjectName(kJmenoGridu);
     grid->NastavVychoziVzhled();
     grid->SetZvyrazneni(1);
     grid->SetAutomatickeVysky(true);

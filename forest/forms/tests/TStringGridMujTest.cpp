@@ -112,6 +112,29 @@ TEST(TStringGridMuj, RowsAndColumnsFollowTheSet)
     EXPECT_EQ(f.grid->RadekAktualnihoPrvku(), 2) << "the species added last is current";
 }
 
+TEST(TStringGridMuj, MarkedOnlyModeAndThePinnedElementChooseTheRows)
+{
+    Formular f;
+    f.sm->SetOznaceny(false);
+    f.grid->SetJenOznacene(true);
+    ASSERT_EQ(f.grid->rowCount(), 1);
+    EXPECT_EQ(f.grid->Prvek(1), f.bk);
+    f.sm->SetOznaceny(true);
+    f.grid->NaplnZMnoziny();
+    ASSERT_EQ(f.grid->rowCount(), 2) << "rows follow the marks at the next fill, in the set's order";
+    EXPECT_EQ(f.grid->Prvek(1), f.sm);
+    f.grid->SetJenOznacene(false);
+
+    // The set's current element is BK; a pinned SM keeps its row current through every fill.
+    f.grid->SetPevnyPrvek(f.sm);
+    f.grid->NaplnZMnoziny();
+    EXPECT_EQ(f.grid->LRow(), 1);
+    EXPECT_EQ(f.grid->RadekAktualnihoPrvku(), 2);
+    f.grid->SetPevnyPrvek(nullptr);
+    f.grid->NaplnZMnoziny();
+    EXPECT_EQ(f.grid->LRow(), 2);
+}
+
 TEST(TStringGridMuj, TypedValuesAreCheckedByTheColumnKind)
 {
     struct Case
@@ -232,6 +255,13 @@ TEST(TStringGridMuj, CellTextsBreakShrinkAndGrow)
     f.grid->item(0, 0)->setText("");
     auto* s = f.grid->Sloupec(0);
     s->maxDelka = 0;
+    f.grid->item(0, 0)->setText(dlouhy);
+    f.grid->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_GT(f.grid->rowHeight(0), vyska) << "drawn, the row grows to its text";
+    EXPECT_EQ(f.grid->rowHeight(1), vyska) << "a row whose texts fit keeps the default height";
+    f.grid->NaplnZMnoziny();
+    EXPECT_EQ(f.grid->rowHeight(0), vyska) << "a changed row starts again from the default height";
     f.grid->item(0, 0)->setText(dlouhy);
     f.grid->resizeRowToContents(0);
     EXPECT_GT(f.grid->rowHeight(0), vyska) << "with automatic heights the row grows";
