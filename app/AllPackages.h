@@ -20,6 +20,7 @@
 #include "mapmodels/MapModelsPackage.h"
 #include "outside/explorer/ExplorerPackage.h"
 #include "outside/interpret/InterpretPackage.h"
+#include "outside/raster/RasterPackage.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "persistence/PersistencePackage.h"
 #include "processing/ProcessingPackage.h"
@@ -39,6 +40,7 @@ inline void InitializeAllPackages()
     Space_Initialize();
     Device_Initialize();
     Interpret_Initialize();
+    Raster_Initialize();
     Zarvo_Initialize();
     Explorer_Initialize();
     Korvel_Initialize();

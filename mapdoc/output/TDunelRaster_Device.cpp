@@ -5,7 +5,7 @@
 #include "device/T_Page.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
-#include "outside/raster/TRaster.h"
+#include "outside/raster/RasterWriter.h"
 #include "platform/Exception.h"
 
 #include <QImage>
@@ -37,7 +37,7 @@ constexpr kernel::PropInfo kRasterDeviceProperties[] = {
 };
 
 /// Raises the package's reason when a raster call failed.
-void Check(const raster::TRaster& raster, int result)
+void Check(const raster::RasterWriter& raster, int result)
 {
     if (result != raster::kRasterOk)
         throw platform::Exception(raster.LastError());
@@ -117,10 +117,10 @@ std::int32_t TDunelRaster_Device::RowBytes() const
     return IsColour() ? m_rasWidth * 3 : (m_rasWidth + 7) / 8;
 }
 
-std::unique_ptr<raster::TRaster> TDunelRaster_Device::OpenRaster(const std::string& fileName, std::int32_t compression,
+std::unique_ptr<raster::RasterWriter> TDunelRaster_Device::OpenRaster(const std::string& fileName, std::int32_t compression,
                                                                  bool working)
 {
-    auto raster = std::make_unique<raster::TRaster>(true);
+    auto raster = std::make_unique<raster::RasterWriter>(true);
     Check(*raster, raster->SetHeight(m_rasHeight));
     Check(*raster, raster->SetWidth(m_rasWidth));
     Check(*raster, raster->SetBitDepth(IsColour() ? 24 : 1));
@@ -216,7 +216,7 @@ void TDunelRaster_Device::Close()
     try
     {
         {
-            std::unique_ptr<raster::TRaster> final = OpenRaster(m_rasFileName, m_rasCompress, false);
+            std::unique_ptr<raster::RasterWriter> final = OpenRaster(m_rasFileName, m_rasCompress, false);
             for (std::int32_t row = 0; row < m_rasHeight; ++row)
             {
                 ReadRow(row);

@@ -4,7 +4,7 @@
 #include "device/TPageProjection.h"
 #include "graphics/GeometryTypes.h"
 #include "kernel/Ref.h"
-#include "outside/raster/TRaster.h"
+#include "outside/raster/RasterWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,7 +100,7 @@ public:
 private:
     /// A raster object shaped as this device's raster, its file created and georeferenced; raises
     /// platform::Exception with the package's reason when a step fails.
-    std::unique_ptr<raster::TRaster> OpenRaster(const std::string& fileName, std::int32_t compression, bool working);
+    std::unique_ptr<raster::RasterWriter> OpenRaster(const std::string& fileName, std::int32_t compression, bool working);
     void ReadRow(std::int32_t row);
     void WriteRow(raster::ILineAccess& access, std::int32_t row);
     /// Removes the working file and its companions, and drops the working raster.
@@ -122,7 +122,7 @@ private:
     bool m_maxBlackForAll = false;
     TDoubleRect m_modelRect{};
     kernel::Ref<TPageProjection> m_viewProjection;
-    std::unique_ptr<raster::TRaster> m_working;
+    std::unique_ptr<raster::RasterWriter> m_working;
     std::vector<std::uint8_t> m_row;
     RowFault m_rowFault = nullptr;
 };

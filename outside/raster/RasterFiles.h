@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outside/raster/TRaster.h"
+#include "outside/raster/RasterWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ struct RasterLayout
     std::uint8_t backgroundByte = 0xFF; ///< every byte of a background row
 };
 
-/// The Krovak georeference of a raster object (see TRaster).
+/// The Krovak georeference of a raster object (see RasterWriter).
 struct Georeference
 {
     double x1 = 0.0;

@@ -1,146 +1,76 @@
 #include "outside/raster/TRaster.h"
 
-#include "outside/raster/RasterFiles.h"
-#include "platform/Exception.h"
+#include "kernel/PropInfo.h"
 
-namespace raster {
+namespace {
 
-TRaster::TRaster(bool)
+constexpr kernel::PropInfo kRasterProperties[] = {
+    kernel::Property<&TRaster::GetFileName, &TRaster::SetFileName>("FileName"),
+    kernel::Property<&TRaster::GetActive, &TRaster::SetActive>("Active"),
+    kernel::Property<&TRaster::GetColor, &TRaster::SetColor>("Color"),
+    kernel::ReadOnly<&TRaster::GetStatus>("Status"),
+    kernel::ReadOnly<&TRaster::GetGeoreferenced>("Georeferenced"),
+    kernel::ReadOnly<&TRaster::GetErrorText>("ErrorText"),
+    kernel::ReadOnly<&TRaster::GetRasterType>("RasterType"),
+    kernel::ReadOnly<&TRaster::GetCompression>("Compression"),
+    kernel::ReadOnly<&TRaster::GetTiled>("Tiled"),
+    kernel::ReadOnly<&TRaster::GetPixelWidth>("PixelWidth"),
+    kernel::ReadOnly<&TRaster::GetPixelHeight>("PixelHeight"),
+    kernel::ReadOnly<&TRaster::GetPixelSizeX>("PixelSizeX"),
+    kernel::ReadOnly<&TRaster::GetPixelSizeY>("PixelSizeY"),
+    kernel::ReadOnly<&TRaster::GetFileSize>("FileSize"),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TRaster, TRectEntity, kRasterProperties);
+
+void TRaster::SetFileName(const std::string& fileName)
 {
+    m_fileName = fileName;
+    if (m_active)
+        Activate();
 }
 
-TRaster::~TRaster() = default;
-
-int TRaster::Fail(int code, std::string text)
+void TRaster::SetActive(bool active)
 {
-    m_lastError = std::move(text);
-    return code;
+    if (active)
+        Activate();
+    else
+        Deactivate();
 }
 
-std::int32_t TRaster::RowBytes() const
+void TRaster::Activate()
 {
-    return m_depth == 1 ? (m_width + 7) / 8 : m_width * 3;
-}
-
-int TRaster::SetHeight(std::int32_t height)
-{
-    if (m_file)
-        return Fail(kRasterBadState, "Velikost rastru nelze měnit po vytvoření souboru");
-    if (height <= 0)
-        return Fail(kRasterBadValue, "Výška rastru musí být kladná (" + std::to_string(height) + ")");
-    m_height = height;
-    return kRasterOk;
-}
-
-int TRaster::SetWidth(std::int32_t width)
-{
-    if (m_file)
-        return Fail(kRasterBadState, "Velikost rastru nelze měnit po vytvoření souboru");
-    // A colour row must stay addressable in 32-bit byte counts.
-    if (width <= 0 || width > 0x7FFFFFFF / 3)
-        return Fail(kRasterBadValue, "Šířka rastru musí být kladná (" + std::to_string(width) + ")");
-    m_width = width;
-    return kRasterOk;
-}
-
-int TRaster::SetBitDepth(std::int32_t depth)
-{
-    if (m_file)
-        return Fail(kRasterBadState, "Hloubku rastru nelze měnit po vytvoření souboru");
-    if (depth != 1 && depth != 24)
-        return Fail(kRasterBadValue, "Hloubka rastru " + std::to_string(depth) + " bitů není podporována");
-    m_depth = depth;
-    return kRasterOk;
-}
-
-int TRaster::SetColorModel(std::int32_t model)
-{
-    if ((model == kModelBlackWhite && m_depth == 1) || (model == kModelRgb && m_depth == 24))
+    m_active = true;
+    m_info = raster::ProbeRaster(m_fileName);
+    m_placement = {};
+    m_georeferenced = false;
+    m_errorText.clear();
+    m_status = 0;
+    if (!m_info.ok)
     {
-        m_model = model;
-        return kRasterOk;
-    }
-    return Fail(kRasterBadValue,
-                "Barevný model " + std::to_string(model) + " neodpovídá hloubce " + std::to_string(m_depth) + " bitů");
-}
-
-int TRaster::SetBackground(std::uint32_t color)
-{
-    if (color != 0 && color != 0xFFFFFF)
-        return Fail(kRasterBadValue, "Barva pozadí " + std::to_string(color) + " se pro tento rastr nehodí");
-    m_background = color;
-    return kRasterOk;
-}
-
-int TRaster::SetCompression(std::int32_t code)
-{
-    if (code < rcNone || code > rcJpeg)
-        return Fail(kRasterBadValue, "Neznámý kód komprese " + std::to_string(code));
-    if (code == rcCcittGroup4 && m_depth != 1)
-        return Fail(kRasterBadValue, "Kompresi CCITT G4 (kód 4) lze použít jen pro černobílý rastr");
-    if (code == rcJpeg && m_depth != 24)
-        return Fail(kRasterBadValue, "Kompresi JPEG (kód 5) lze použít jen pro barevný rastr");
-    m_compression = code;
-    return kRasterOk;
-}
-
-int TRaster::CreateFile(const std::string& fileName, int mode, bool working)
-{
-    if (m_file)
-        return Fail(kRasterBadState, "Soubor rastru je již vytvořen");
-    if (mode != kCreateMode)
-        return Fail(kRasterBadValue, "Neznámý režim souboru rastru " + std::to_string(mode));
-    if (m_width <= 0 || m_height <= 0)
-        return Fail(kRasterBadState, "Před vytvořením souboru chybí velikost rastru");
-    if ((m_compression == rcCcittGroup4 && m_depth != 1) || (m_compression == rcJpeg && m_depth != 24))
-        return Fail(kRasterBadValue, "Komprese " + std::to_string(m_compression) + " neodpovídá hloubce rastru");
-    RasterLayout layout;
-    layout.width = m_width;
-    layout.height = m_height;
-    layout.depth = m_depth;
-    layout.compression = working ? rcNone : m_compression;
-    layout.rowBytes = RowBytes();
-    // White is every bit set, in both depths.
-    layout.backgroundByte = m_background == 0 ? 0x00 : 0xFF;
-    std::string error;
-    m_file = working ? CreateWorkingFile(fileName, layout, error) : CreateGeoTiffFile(fileName, layout, error);
-    if (!m_file)
-        return Fail(kRasterIoError, error);
-    return kRasterOk;
-}
-
-int TRaster::SetGeoreference(double x1, double y1, double dX, double dY)
-{
-    if (!m_file)
-        return Fail(kRasterBadState, "Georeferenci lze nastavit až vytvořenému souboru");
-    m_file->SetGeoreference({x1, y1, dX, dY, true});
-    return kRasterOk;
-}
-
-ILineAccess* TRaster::GetLineAccess()
-{
-    return m_file.get();
-}
-
-void TRaster::Finish()
-{
-    if (!m_file)
+        m_status = 2;
+        m_errorText = m_info.error;
         return;
-    std::string error;
-    if (!m_file->Finish(error))
-    {
-        Fail(kRasterIoError, error);
-        throw platform::Exception(error);
     }
+    std::optional<raster::PixelPlacement> placement = m_info.placement;
+    if (!placement)
+    {
+        std::string worldFile;
+        placement = raster::ReadWorldFileFor(m_fileName, worldFile);
+        if (!placement && !worldFile.empty())
+        {
+            m_status = 1;
+            m_errorText = "světový soubor " + worldFile + " nelze použít";
+        }
+    }
+    if (!placement)
+        return;
+    m_placement = *placement;
+    m_georeferenced = true;
+    const double left = m_placement.centerX - m_placement.pixelWidth / 2;
+    const double top = m_placement.centerY + m_placement.pixelHeight / 2;
+    SetByDoubleRect(TDoubleRect{left, top - m_placement.pixelHeight * m_info.height,
+                                left + m_placement.pixelWidth * m_info.width, top});
 }
-
-std::string ReplaceExtension(const std::string& fileName, const std::string& extension)
-{
-    std::size_t slash = fileName.find_last_of('/');
-    std::size_t dot = fileName.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return fileName + extension;
-    return fileName.substr(0, dot) + extension;
-}
-
-} // namespace raster

@@ -1,120 +1,200 @@
 #include "outside/raster/TRaster.h"
 
-#include "testsupport/CommandOutput.h"
+#include "device/Bitmap.h"
+#include "device/TBitmapDevice.h"
+#include "device/TPageProjection.h"
+#include "device/T_Page.h"
+#include "outside/raster/RasterPackage.h"
+#include "outside/raster/RasterWriter.h"
+#include "outside/raster/TRasterInterpret.h"
+#include "outside/raster/tests/RasterFixtures.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include <filesystem>
 
 namespace {
 
-using raster::TRaster;
+using rasterfixtures::TestImage;
+using rasterfixtures::WriteWorld;
 
-/// A raster of that size and depth, its model and background as the device sets them.
-void Shape(TRaster& raster, std::int32_t width, std::int32_t height, bool colour)
+class RasterFiles : public ::testing::Test
 {
-    ASSERT_EQ(raster.SetHeight(height), raster::kRasterOk);
-    ASSERT_EQ(raster.SetWidth(width), raster::kRasterOk);
-    ASSERT_EQ(raster.SetBitDepth(colour ? 24 : 1), raster::kRasterOk);
-    ASSERT_EQ(raster.SetColorModel(colour ? raster::kModelRgb : raster::kModelBlackWhite), raster::kRasterOk);
-    ASSERT_EQ(raster.SetBackground(colour ? 16777215u : 0u), raster::kRasterOk);
-}
+protected:
+    void SetUp() override
+    {
+        testsupport::SharedGuiApplication();
+        Raster_Initialize();
+    }
 
-bool HasTool(const std::string& tool)
-{
-    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+    kernel::ElementPtr<TRaster> Load(const std::string& fileName)
+    {
+        auto raster = kernel::MakeElement<TRaster>();
+        raster->SetFileName(fileName);
+        raster->SetActive(true);
+        return raster;
+    }
 
-TEST(TRaster, CompressionCodesTheDepthCannotUseAreRefusedWithAReason)
+    testsupport::TempFolder folder;
+};
+
+using TRasterElement = RasterFiles;
+
+TEST_F(TRasterElement, EachFormatLoadsAtTheExtentItsWorldFileGives)
 {
     struct Case
     {
-        bool colour;
-        std::int32_t code;
-        bool accepted;
+        const char* name;
+        const char* world;
+        std::int32_t type;
+        std::int32_t compression;
     };
     const Case cases[] = {
-        {true, 0, true},  {false, 0, true}, {true, 1, true},   {false, 2, true}, {false, 3, true},  {false, 4, true},
-        {true, 4, false}, {true, 5, true},  {false, 5, false}, {true, 6, false}, {true, -1, false},
+        {"bilevel.tif", "bilevel.tfw", 0, 0}, {"colour.tif", "colour.tfw", 5, 4}, {"tiled.tif", "tiled.tfw", 5, 0},
+        {"picture.bmp", "picture.bpw", 5, 0}, {"photo.jpg", "photo.jgw", 5, 6},
     };
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "bilevel.tif", TestImage(), true));
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "colour.tif", TestImage(), false, false, COMPRESSION_LZW));
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "tiled.tif", TestImage(), false, true));
+    ASSERT_TRUE(TestImage().convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(folder / "picture.bmp")));
+    ASSERT_TRUE(TestImage().save(QString::fromStdString(folder / "photo.jpg"), "JPG", 95));
     for (const Case& c : cases)
     {
-        TRaster raster;
-        Shape(raster, 4, 4, c.colour);
-        int result = raster.SetCompression(c.code);
-        EXPECT_EQ(result == raster::kRasterOk, c.accepted) << "code " << c.code << " colour " << c.colour;
-        if (!c.accepted)
-            EXPECT_FALSE(raster.LastError().empty());
+        WriteWorld(folder / c.world, -700000, -1100000, 0.5);
+        auto raster = Load(folder / c.name);
+        EXPECT_EQ(raster->GetStatus(), 0) << c.name << ": " << raster->GetErrorText();
+        EXPECT_TRUE(raster->GetGeoreferenced()) << c.name;
+        EXPECT_TRUE(raster->IsDrawable()) << c.name;
+        EXPECT_EQ(raster->GetRasterType(), c.type) << c.name;
+        EXPECT_EQ(raster->GetCompression(), c.compression) << c.name;
+        EXPECT_EQ(raster->GetPixelWidth(), 40) << c.name;
+        EXPECT_EQ(raster->GetPixelHeight(), 30) << c.name;
+        EXPECT_DOUBLE_EQ(raster->GetMinX(), -700000) << c.name;
+        EXPECT_DOUBLE_EQ(raster->GetMaxX(), -699980) << c.name;
+        EXPECT_DOUBLE_EQ(raster->GetMaxY(), -1100000) << c.name;
+        EXPECT_DOUBLE_EQ(raster->GetMinY(), -1100015) << c.name;
+    }
+    EXPECT_TRUE(Load(folder / "tiled.tif")->GetTiled());
+}
+
+TEST_F(TRasterElement, AGeoTiffOfTheWriterIsPlacedByItsOwnTagsWithoutAWorldFile)
+{
+    const std::string fileName = folder / "export.tif";
+    {
+        raster::RasterWriter writer;
+        writer.SetHeight(20);
+        writer.SetWidth(10);
+        writer.SetBitDepth(24);
+        writer.SetColorModel(raster::kModelRgb);
+        ASSERT_EQ(writer.CreateFile(fileName, raster::kCreateMode, false), raster::kRasterOk);
+        // X of the top edge, Y of the east edge, extents along X and Y (negated map coordinates).
+        writer.SetGeoreference(1100000, 700000, 40, 20);
+        writer.Finish();
+    }
+    std::filesystem::remove(folder / "export.tfw");
+    auto raster = Load(fileName);
+    ASSERT_EQ(raster->GetStatus(), 0) << raster->GetErrorText();
+    EXPECT_TRUE(raster->GetGeoreferenced());
+    EXPECT_NEAR(raster->GetMinX(), -700020, 1e-6); // Y1 is the east edge
+    EXPECT_NEAR(raster->GetMaxX(), -700000, 1e-6);
+    EXPECT_NEAR(raster->GetMaxY(), -1100000, 1e-6);
+    EXPECT_NEAR(raster->GetMinY(), -1100040, 1e-6);
+}
+
+TEST_F(TRasterElement, FilesThatAreNotWhatTheyClaimAreRefusedAndNeverDrawn)
+{
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "good.tif", TestImage(), false));
+    std::filesystem::copy_file(folder / "good.tif", folder / "cut.tif");
+    std::filesystem::resize_file(folder / "cut.tif", std::filesystem::file_size(folder / "good.tif") - 100);
+    ASSERT_TRUE(TestImage().save(QString::fromStdString(folder / "photo.jpg"), "JPG"));
+    std::filesystem::copy_file(folder / "photo.jpg", folder / "photo.tif");
+    std::filesystem::copy_file(folder / "photo.jpg", folder / "cut.jpg");
+    std::filesystem::resize_file(folder / "cut.jpg", std::filesystem::file_size(folder / "photo.jpg") / 2);
+    ASSERT_TRUE(TestImage().convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(folder / "b.bmp")));
+    std::filesystem::copy_file(folder / "b.bmp", folder / "cut.bmp");
+    std::filesystem::resize_file(folder / "cut.bmp", std::filesystem::file_size(folder / "b.bmp") - 60);
+    rasterfixtures::WriteText(folder / "old.ras", std::string(64, 'x'));
+    for (const char* name : {"cut.tif", "photo.tif", "cut.jpg", "cut.bmp", "old.ras", "missing.tif"})
+    {
+        WriteWorld(folder / (std::filesystem::path(name).stem().string() + ".wld"), 0, 0, 1);
+        auto raster = Load(folder / name);
+        EXPECT_GE(raster->GetStatus(), 2) << name;
+        EXPECT_FALSE(raster->GetErrorText().empty()) << name;
+        EXPECT_FALSE(raster->IsDrawable()) << name;
     }
 }
 
-TEST(TRaster, ModelAndBackgroundMustFitTheDepth)
+TEST_F(TRasterElement, AnUnusableWorldFileLeavesTheRasterLoadedButUnplaced)
 {
-    TRaster raster;
-    ASSERT_EQ(raster.SetBitDepth(1), raster::kRasterOk);
-    EXPECT_NE(raster.SetColorModel(raster::kModelRgb), raster::kRasterOk);
-    EXPECT_NE(raster.SetBackground(0x808080), raster::kRasterOk);
-    EXPECT_NE(raster.SetBitDepth(8), raster::kRasterOk);
-    EXPECT_NE(raster.SetWidth(0), raster::kRasterOk);
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "a.tif", TestImage(), true));
+    auto unplaced = Load(folder / "a.tif");
+    EXPECT_EQ(unplaced->GetStatus(), 0);
+    EXPECT_FALSE(unplaced->GetGeoreferenced());
+    rasterfixtures::WriteText(folder / "a.tfw", "1\n0\n0\n-1\n5\n");
+    auto remark = Load(folder / "a.tif");
+    EXPECT_EQ(remark->GetStatus(), 1);
+    EXPECT_FALSE(remark->GetGeoreferenced());
+    EXPECT_NE(remark->GetErrorText().find("a.tfw"), std::string::npos);
 }
 
-TEST(TRaster, WorkingFileReadsRowsInAnyOrderAndUnwrittenRowsAsBackground)
+class TRasterInterpretDrawing : public RasterFiles
 {
-    testsupport::TempFolder folder;
-    TRaster raster;
-    Shape(raster, 13, 5, false);
-    ASSERT_EQ(raster.CreateFile(folder / "work.raw", raster::kCreateMode, true), raster::kRasterOk);
-    raster::ILineAccess* rows = raster.GetLineAccess();
-    ASSERT_NE(rows, nullptr);
-    EXPECT_EQ(raster.RowBytes(), 2);
-    std::vector<std::uint8_t> row{0xA5, 0x18};
-    ASSERT_EQ(rows->WriteRows(3, 1, row.data()), raster::kRasterOk);
-    std::vector<std::uint8_t> back(4, 0x77);
-    ASSERT_EQ(rows->ReadRows(2, 2, back.data()), raster::kRasterOk);
-    EXPECT_EQ(back, (std::vector<std::uint8_t>{0x00, 0x00, 0xA5, 0x18}));
-    EXPECT_NE(rows->ReadRows(4, 2, back.data()), raster::kRasterOk);
-    EXPECT_NE(rows->WriteRows(-1, 1, row.data()), raster::kRasterOk);
-}
-
-TEST(TRaster, FinalFileTakesRowsInOrderOnlyAndCannotBeRead)
-{
-    testsupport::TempFolder folder;
-    TRaster raster;
-    Shape(raster, 2, 3, true);
-    ASSERT_EQ(raster.CreateFile(folder / "out.tif", raster::kCreateMode, false), raster::kRasterOk);
-    std::vector<std::uint8_t> row(6, 0x10);
-    raster::ILineAccess* rows = raster.GetLineAccess();
-    EXPECT_NE(rows->WriteRows(1, 1, row.data()), raster::kRasterOk);
-    EXPECT_EQ(rows->WriteRows(0, 1, row.data()), raster::kRasterOk);
-    EXPECT_NE(rows->ReadRows(0, 1, row.data()), raster::kRasterOk);
-    EXPECT_NO_THROW(raster.Finish());
-}
-
-TEST(TRaster, FinalFileIsAGeoTiffInKrovakEastNorthWithAWorldFile)
-{
-    testsupport::TempFolder folder;
-    const std::string file = folder / "out.tif";
+protected:
+    /// Draws the raster on a page of that size, one pixel a metre at scale 1:1000, centred on `centre`.
+    QImage Draw(TRaster* raster, int width, int height, TDoubleCoord centre)
     {
-        TRaster raster;
-        Shape(raster, 20, 10, true);
-        ASSERT_EQ(raster.SetCompression(raster::rcDeflate), raster::kRasterOk);
-        ASSERT_EQ(raster.CreateFile(file, raster::kCreateMode, false), raster::kRasterOk);
-        // The model rectangle x from -700000 to -699980, y from -1100010 to -1100000: X1 = -max y, Y1 = -max x.
-        ASSERT_EQ(raster.SetGeoreference(1100000.0, 699980.0, 10.0, 20.0), raster::kRasterOk);
-        std::vector<std::uint8_t> row(60, 0x40);
-        ASSERT_EQ(raster.GetLineAccess()->WriteRows(0, 1, row.data()), raster::kRasterOk);
-    } // freeing finishes the file: the rows left out are white
-    EXPECT_EQ(testsupport::ReadBytes(folder / "out.tfw"), "1\n0\n0\n-1\n-699999.5\n-1100000.5\n");
-    if (!HasTool("gdalinfo"))
-        GTEST_SKIP() << "gdalinfo is not installed";
-    std::string info = testsupport::CommandOutput("gdalinfo -json " + file);
-    EXPECT_NE(info.find("\"size\":[\n    20,\n    10\n  ]"), std::string::npos) << info;
-    EXPECT_NE(info.find("\"proj:epsg\":5514"), std::string::npos) << info;
-    EXPECT_NE(info.find("-700000.0"), std::string::npos) << info;
-    EXPECT_NE(info.find("-1100000.0"), std::string::npos) << info;
+        device::Bitmap bitmap(width, height);
+        auto device = kernel::MakeElement<TBitmapDevice>();
+        device->SetBitmap(&bitmap);
+        device->GetPage()->SetResolution(1000.0, 1000.0);
+        device->GetProjection()->ChangeProjection(centre, 1000.0, device->GetPage());
+        interpret->SetDevice(device.get());
+        interpret->Process(raster);
+        QImage image = bitmap.GetImage().copy();
+        device->SetBitmap(nullptr);
+        return image;
+    }
+
+    kernel::ElementPtr<TRasterInterpret> interpret = kernel::MakeElement<TRasterInterpret>();
+};
+
+TEST_F(TRasterInterpretDrawing, ABilevelRasterDrawsItsBlackInItsColourOverWhatIsThere)
+{
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "b.tif", TestImage(), true, true, COMPRESSION_CCITTFAX4));
+    WriteWorld(folder / "b.tfw", -1000, -2000, 1);
+    auto raster = Load(folder / "b.tif");
+    ASSERT_TRUE(raster->IsDrawable()) << raster->GetErrorText();
+    raster->SetColor(0x0000FF); // red in a map colour
+    // The raster's top-left corner at the page's (10, 10).
+    const QImage page = Draw(raster.get(), 100, 60, {-1000 + 40, -2000 - 20});
+    EXPECT_EQ(page.pixel(10 + 15, 10 + 10), qRgb(255, 0, 0)); // in the black square
+    EXPECT_EQ(page.pixel(10 + 5, 10 + 2), qRgb(255, 255, 255)); // white stays transparent
+    EXPECT_EQ(page.pixel(10 + 30, 10 + 20), qRgb(255, 0, 0)); // the red half is dark: black in the bilevel file
+    EXPECT_EQ(page.pixel(10 + 5, 10 + 20), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(5, 5), qRgb(255, 255, 255)); // outside the raster
+    raster->Deactivate();
+    EXPECT_EQ(Draw(raster.get(), 100, 60, {-960, -2020}).pixel(25, 20), qRgb(255, 255, 255));
+}
+
+TEST_F(TRasterInterpretDrawing, OnlyThePartInsideThePageIsReadAtThePagesScale)
+{
+    for (bool tiled : {false, true})
+    {
+        ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "c.tif", TestImage(), false, tiled));
+        // Two metres a pixel: the 40 × 30 raster covers 80 × 60 metres and so 80 × 60 page pixels.
+        WriteWorld(folder / "c.tfw", -1000, -2000, 2);
+        auto raster = Load(folder / "c.tif");
+        ASSERT_TRUE(raster->IsDrawable());
+        // A page of 50 × 40 centred on the raster's centre sees pixels 15..64 × 10..49 of the drawn raster.
+        const QImage page = Draw(raster.get(), 50, 40, {-1000 + 40, -2000 - 30});
+        EXPECT_EQ(page.pixel(8, 10), qRgb(0, 0, 0)) << tiled;       // raster pixel (11.5, 10): black square
+        EXPECT_EQ(page.pixel(2, 2), qRgb(255, 255, 255)) << tiled;  // raster pixel (8.5, 6): white
+        EXPECT_EQ(page.pixel(30, 20), qRgb(255, 0, 0)) << tiled;    // the red half
+        EXPECT_EQ(page.pixel(24, 35), qRgb(255, 255, 255)) << tiled; // just left of the red half
+        EXPECT_EQ(page.pixel(26, 35), qRgb(255, 0, 0)) << tiled;
+    }
 }
 
 } // namespace
