@@ -2,6 +2,7 @@
 
 #include "editing/AreaDialogs.h"
 #include "editing/ElementKillers.h"
+#include "editing/RasterTools.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
@@ -25,6 +26,7 @@
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "outside/raster/RasterPackage.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
 
@@ -37,6 +39,7 @@ void Editing_Initialize()
     Space_Initialize();
     Shell_Initialize();
     MapModels_Initialize();
+    Raster_Initialize();
     RegisterMevraClass(TPointLineSnapTool::StaticClass());
     // The editor bases (TGraphicEditor) edit nothing themselves and stay unregistered.
     RegisterMevraClass(TSimpleGraphicEditor::StaticClass());
@@ -80,4 +83,7 @@ void Editing_Initialize()
     RegisterMevraClass(TRevPDialog::StaticClass());
     RegisterMevraClass(TVodPDialog::StaticClass());
     RegisterMevraClass(TTezPDialog::StaticClass());
+    RegisterMevraClass(TRasterManipulator::StaticClass());
+    RegisterMevraClass(TRasterDialog::StaticClass());
+    RegisterMevraClass(TRasterTransformer::StaticClass());
 }
