@@ -27,6 +27,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -103,12 +104,24 @@ std::vector<TRaster*> RastersOf(TEntity& layer)
     return rasters;
 }
 
-void AddToLayer(TEntity& layer, TElement* element)
+
+/// Grows the extents of the entities that hold `element`, and of those that hold them, by its extent: a map
+/// layer that shows the raster layer was sized when the layer was still empty, and would otherwise keep the
+/// rasters out of every view.
+void GrowHolders(TElement& element, std::set<TElement*>& seen)
 {
-    if (auto* rect = dynamic_cast<TRectEntity*>(&layer))
-        rect->AddAndUpdateRect(element);
-    else
-        layer.AddElement(element);
+    for (TEntity* owner : kernel::OwnersOf(element))
+        if (auto* rect = dynamic_cast<TRectEntity*>(owner); rect && seen.insert(rect).second)
+        {
+            rect->UpdateRect(&element);
+            GrowHolders(*rect, seen);
+        }
+}
+
+void GrowHolders(TElement& element)
+{
+    std::set<TElement*> seen{&element};
+    GrowHolders(element, seen);
 }
 
 bool SameFile(const std::string& a, const std::string& b)
@@ -266,7 +279,11 @@ void TRasterDialog_Form::ChooseFolder()
 
 void TRasterDialog::CreateForm()
 {
-    AdoptDialogForm(new TRasterDialog_Form());
+    auto* form = new TRasterDialog_Form();
+    AdoptDialogForm(form);
+    // What a script set before the form existed shows in it.
+    TRasterDialog_Form::SetPanelColor(form->AllColorPanel(), m_allColor);
+    form->FolderField()->setText(Utf8(m_directory));
 }
 
 TRasterDialog_Form* TRasterDialog::RasterForm() const
@@ -446,7 +463,13 @@ void TRasterManipulator::AddRasterFile(const std::string& fileName)
     }
     if (GetError() == 0 && raster->GetStatus() <= 1 && raster->GetGeoreferenced())
     {
-        AddToLayer(*layer, raster);
+        if (auto* rect = dynamic_cast<TRectEntity*>(layer))
+        {
+            rect->AddAndUpdateRect(raster);
+            GrowHolders(*rect);
+        }
+        else
+            layer->AddElement(raster);
         ++m_added;
         PostMsg(tm_ModelChanged, nullptr, nullptr, false);
         return;
@@ -529,7 +552,10 @@ void TRasterManipulator::LoadRastersFromDirectory()
     }
     EndProgress();
     if (auto* rect = dynamic_cast<TRectEntity*>(layer))
+    {
         rect->Update();
+        GrowHolders(*rect);
+    }
     PostMsgToOwners(kReViewRequest, nullptr, false);
 }
 
@@ -717,6 +743,11 @@ void TRasterManipulator::ShiftRaster()
     raster->SetFileName(target);
     raster->Activate();
     rect->UpdateRect(raster);
+    if (auto* layer = dynamic_cast<TRectEntity*>(RasterLayer()))
+    {
+        layer->UpdateRect(raster);
+        GrowHolders(*layer);
+    }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
     PostMsgToOwners(kReViewByElement, rect, true);
 }

@@ -20,6 +20,7 @@
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/demo/DemoForestUnit.h"
+#include "testsupport/demo/DemoRaster.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,16 @@ TEST_F(DemoProjectData, TheRootsForestDataAndDtdAreWhatTheGeneratorWrites)
     EXPECT_EQ(forest.standGroups, 300);
     EXPECT_EQ(forest.rows.at("POROST"), 300);
     EXPECT_EQ(forest.rows.at("DILEC"), 60);
+}
+
+TEST_F(DemoProjectData, TheBackgroundRasterAndItsWorldFileAreWhatTheGeneratorWrites)
+{
+    demodata::WriteDemoRaster(made);
+    for (const char* file : {"Podklad.tif", "Podklad.tfw"})
+    {
+        const std::string name = std::string(demodata::kRasterFolder) + "/" + file;
+        EXPECT_EQ(Bytes(made + "/" + name), Bytes(kDemoRoot + "/" + name)) << name;
+    }
 }
 
 TEST_F(DemoProjectData, TheUnitOpensFromItsRur98FolderWithTheRootsCodeListsAndSavesBackWithoutAMessage)

@@ -245,22 +245,23 @@ public:
             m_tileRowBytes = static_cast<std::size_t>(TIFFTileRowSize64(tiff));
         }
         else
-            m_scanline.resize(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
+        {
+            m_scanlineBytes = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+            m_scanline.resize(m_scanlineBytes);
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &m_rowsPerStrip);
+            const std::uint64_t stripBytes = TIFFStripSize64(tiff);
+            m_wholeStrips = stripBytes > 0 && stripBytes <= kLargestStrip;
+        }
     }
 
-    /// The decoded bytes of pixel (x, y); the row pointer stays valid until another row is asked for.
+    /// The decoded bytes of pixel (x, y); the row pointer stays valid until another row is asked for. Rows are
+    /// asked for in increasing order.
     const std::uint8_t* Row(std::uint32_t y, std::uint32_t x, std::uint32_t& xInRow)
     {
         if (!m_tiled)
         {
             xInRow = x;
-            if (y != m_scanlineRow)
-            {
-                if (TIFFReadScanline(m_tiff, m_scanline.data(), y, 0) < 0)
-                    std::fill(m_scanline.begin(), m_scanline.end(), 0);
-                m_scanlineRow = y;
-            }
-            return m_scanline.data();
+            return StripRow(y);
         }
         if (m_tileWidth == 0 || m_tileHeight == 0)
             return nullptr;
@@ -284,10 +285,54 @@ public:
     }
 
 private:
+    /// Compressed strips decode only from their start: a strip of modest size is decoded whole and kept while its
+    /// rows are used; the rows of a huge strip are decoded one after the other, skipped rows included.
+    const std::uint8_t* StripRow(std::uint32_t y)
+    {
+        const std::uint32_t rowsPerStrip = std::max<std::uint32_t>(m_rowsPerStrip, 1);
+        const std::uint32_t strip = y / rowsPerStrip;
+        if (m_wholeStrips)
+        {
+            if (strip != m_strip)
+            {
+                m_stripBuffer.assign(static_cast<std::size_t>(TIFFStripSize64(m_tiff)), 0);
+                if (TIFFReadEncodedStrip(m_tiff, strip, m_stripBuffer.data(),
+                                         static_cast<tmsize_t>(m_stripBuffer.size())) < 0)
+                    std::fill(m_stripBuffer.begin(), m_stripBuffer.end(), 0);
+                m_strip = strip;
+            }
+            const std::size_t offset = static_cast<std::size_t>(y % rowsPerStrip) * m_scanlineBytes;
+            if (offset + m_scanlineBytes > m_stripBuffer.size())
+                return nullptr;
+            return m_stripBuffer.data() + offset;
+        }
+        if (y == m_scanlineRow)
+            return m_scanline.data();
+        std::uint32_t next = strip * rowsPerStrip;
+        if (m_scanlineRow != UINT32_MAX && m_scanlineRow < y && m_scanlineRow + 1 > next)
+            next = m_scanlineRow + 1;
+        for (; next <= y; ++next)
+            if (TIFFReadScanline(m_tiff, m_scanline.data(), next, 0) < 0)
+            {
+                std::fill(m_scanline.begin(), m_scanline.end(), 0);
+                break;
+            }
+        m_scanlineRow = y;
+        return m_scanline.data();
+    }
+
+    /// Strips up to this size are decoded whole.
+    static constexpr std::uint64_t kLargestStrip = std::uint64_t{64} << 20;
+
     TIFF* m_tiff;
     bool m_tiled;
     std::vector<std::uint8_t> m_scanline;
+    std::size_t m_scanlineBytes = 0;
     std::uint32_t m_scanlineRow = UINT32_MAX;
+    std::uint32_t m_rowsPerStrip = 0;
+    bool m_wholeStrips = false;
+    std::uint32_t m_strip = UINT32_MAX;
+    std::vector<std::uint8_t> m_stripBuffer;
     std::uint32_t m_tileWidth = 0;
     std::uint32_t m_tileHeight = 0;
     std::size_t m_tileRowBytes = 0;

@@ -16,6 +16,11 @@ bool TRasterInterpret::IsItsClass(const kernel::ElementClass& cls)
     return cls.InheritsFrom(TRaster::StaticClass());
 }
 
+bool TRasterInterpret::QProcessBefore(TElement* element)
+{
+    return dynamic_cast<TRaster*>(element) != nullptr;
+}
+
 bool TRasterInterpret::QGoInside(TElement*)
 {
     return false;

@@ -13,6 +13,8 @@ public:
     QUORDA_ELEMENT_CLASS(TRasterInterpret)
 
     bool IsItsClass(const kernel::ElementClass& cls) override;
+    /// A raster is drawn as the walk enters it; it holds nothing to walk into.
+    bool QProcessBefore(TElement* element) override;
     bool QGoInside(TElement* element) override;
     void Process(TElement* element) override;
 };

@@ -3,6 +3,7 @@
 // stand map (see DemoForestUnit.h), and installs the forest-plan DTD (ForestPlan.dtd) in the root.
 #include "testsupport/demo/DemoForestUnit.h"
 #include "testsupport/demo/DemoMapData.h"
+#include "testsupport/demo/DemoRaster.h"
 
 #include "device/DevicePackage.h"
 #include "graphics/TessanPackage.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
         saver->SetFileName(folder + "/Demo.mev");
         saver->DoIt();
         demodata::WriteDemoParcelTable(folder);
+        demodata::WriteDemoRaster(root);
         const demodata::DemoForest forest = demodata::WriteDemoForest(root);
         std::filesystem::copy_file(QUORDA_FOREST_PLAN_DTD, root + "/ForestPlan.dtd",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -151,7 +151,9 @@ protected:
         device->GetPage()->SetResolution(1000.0, 1000.0);
         device->GetProjection()->ChangeProjection(centre, 1000.0, device->GetPage());
         interpret->SetDevice(device.get());
-        interpret->Process(raster);
+        // Drawn as a walk reaches it, as the universal interpret hands it over.
+        interpret->SetInput(raster);
+        interpret->DoIt();
         QImage image = bitmap.GetImage().copy();
         device->SetBitmap(nullptr);
         return image;
@@ -194,6 +196,24 @@ TEST_F(TRasterInterpretDrawing, OnlyThePartInsideThePageIsReadAtThePagesScale)
         EXPECT_EQ(page.pixel(30, 20), qRgb(255, 0, 0)) << tiled;    // the red half
         EXPECT_EQ(page.pixel(24, 35), qRgb(255, 255, 255)) << tiled; // just left of the red half
         EXPECT_EQ(page.pixel(26, 35), qRgb(255, 0, 0)) << tiled;
+    }
+}
+
+TEST_F(TRasterInterpretDrawing, ACompressedStripRasterShownSmallerSkipsRowsWithoutLosingThem)
+{
+    // Half a metre a pixel shown at a metre a pixel: every other row is skipped, which the fax and LZW codecs
+    // cannot seek over.
+    for (std::uint16_t compression : {COMPRESSION_CCITTFAX4, COMPRESSION_LZW})
+    {
+        ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "s.tif", TestImage(), true, false, compression));
+        WriteWorld(folder / "s.tfw", -1000, -2000, 0.5);
+        auto raster = Load(folder / "s.tif");
+        ASSERT_TRUE(raster->IsDrawable());
+        raster->SetColor(0x0000FF);
+        const QImage page = Draw(raster.get(), 20, 15, {-1000 + 10, -2000 - 7.5});
+        EXPECT_EQ(page.pixel(7, 5), qRgb(255, 0, 0)) << compression;     // raster (14, 10): black square
+        EXPECT_EQ(page.pixel(2, 2), qRgb(255, 255, 255)) << compression; // raster (4, 4): white
+        EXPECT_EQ(page.pixel(2, 12), qRgb(255, 255, 255)) << compression;
     }
 }
 
