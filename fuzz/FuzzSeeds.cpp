@@ -22,6 +22,10 @@
 #include "exchange/cadastral/tests/DxfFiles.h"
 
 #include "graphics/PaletteFile.h"
+#include <stdexcept>
+#include <vector>
+#include "outside/raster/RasterWriter.h"
+#include "outside/raster/WorldFile.h"
 #include "graphics/TColorPalette.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TPointerElement.h"
@@ -372,6 +376,40 @@ void WriteFstFiles(const std::string& root)
 
 } // namespace
 
+/// Rasters as the raster writer makes them (a black and white CCITT group 4 GeoTIFF and an LZW colour one), and
+/// their world files.
+void WriteRasters(const std::string& root)
+{
+    const std::string rasters = Folder(root, "raster_element");
+    const std::string worlds = Folder(root, "world_file");
+    for (const bool colour : {false, true})
+    {
+        const std::string file = rasters + (colour ? "/colour.tif" : "/bilevel.tif");
+        {
+            raster::RasterWriter writer;
+            writer.SetHeight(24);
+            writer.SetWidth(40);
+            writer.SetBitDepth(colour ? 24 : 1);
+            writer.SetColorModel(colour ? raster::kModelRgb : raster::kModelBlackWhite);
+            writer.SetBackground(16777215u);
+            writer.SetCompression(colour ? raster::rcLzw : raster::rcCcittGroup4);
+            if (writer.CreateFile(file, raster::kCreateMode, false) != raster::kRasterOk)
+                throw std::runtime_error(writer.LastError());
+            writer.SetGeoreference(1100000, 700000, 24, 40);
+            std::vector<unsigned char> row(static_cast<std::size_t>(writer.RowBytes()));
+            for (int y = 0; y < 24; ++y)
+            {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    row[i] = static_cast<unsigned char>((y * 37 + i * 11) & 0xFF);
+                writer.GetLineAccess()->WriteRows(y, 1, row.data());
+            }
+            writer.Finish();
+        }
+        fs::rename(raster::ReplaceExtension(file, ".tfw"),
+                   worlds + (colour ? "/colour.tfw" : "/bilevel.tfw"));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -395,6 +433,7 @@ int main(int argc, char** argv)
         WritePalette(root);
         WriteCadastralFiles(root);
         WriteFstFiles(root);
+        WriteRasters(root);
     }
     catch (const std::exception& error)
     {
