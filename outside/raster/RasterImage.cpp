@@ -270,8 +270,14 @@ public:
         {
             m_tiles.clear();
             m_tileRow = tileRow;
+            m_lastTile = nullptr;
         }
         const std::uint32_t tileColumn = x / m_tileWidth;
+        const std::size_t rowOffset = (y % m_tileHeight) * m_tileRowBytes;
+        xInRow = x % m_tileWidth;
+        // Consecutive pixels mostly fall into the tile of the one before.
+        if (tileColumn == m_lastColumn && m_lastTile)
+            return m_lastTile + rowOffset;
         auto found = m_tiles.find(tileColumn);
         if (found == m_tiles.end())
         {
@@ -280,8 +286,15 @@ public:
                 std::fill(tile.begin(), tile.end(), 0);
             found = m_tiles.emplace(tileColumn, std::move(tile)).first;
         }
-        xInRow = x % m_tileWidth;
-        return found->second.data() + (y % m_tileHeight) * m_tileRowBytes;
+        m_lastColumn = tileColumn;
+        m_lastTile = found->second.data();
+        return m_lastTile + rowOffset;
+    }
+
+    /// The first column after the piece (tile) that holds column x; strips hold whole rows.
+    std::uint32_t PieceEnd(std::uint32_t x) const
+    {
+        return m_tiled && m_tileWidth > 0 ? (x / m_tileWidth + 1) * m_tileWidth : UINT32_MAX;
     }
 
 private:
@@ -338,6 +351,8 @@ private:
     std::size_t m_tileRowBytes = 0;
     std::uint32_t m_tileRow = UINT32_MAX;
     std::map<std::uint32_t, std::vector<std::uint8_t>> m_tiles;
+    std::uint32_t m_lastColumn = UINT32_MAX;
+    const std::uint8_t* m_lastTile = nullptr; ///< the tile of m_lastColumn in m_tiles
 };
 
 QImage ReadTiffWindow(const std::string& fileName, const QRect& source, const QSize& size, QRgb ink)
@@ -350,29 +365,44 @@ QImage ReadTiffWindow(const std::string& fileName, const QRect& source, const QS
     std::string error;
     if (!ReadTiffLayout(tiff.get(), layout, type, error))
         return {};
-    QImage image(size, QImage::Format_ARGB32);
+    // Premultiplied: the ink is opaque and the rest fully transparent, and the canvas blends this format fastest;
+    // other rasters are opaque throughout.
+    QImage image(size, type == rtBilevel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
     TiffRows rows(tiff.get());
     const double stepX = static_cast<double>(source.width()) / size.width();
     const double stepY = static_cast<double>(source.height()) / size.height();
+    std::vector<std::uint32_t> columns(static_cast<std::size_t>(size.width()));
+    for (int i = 0; i < size.width(); ++i)
+        columns[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(source.x() + static_cast<int>((i + 0.5) * stepX));
+    // The value of a black pixel of a bilevel raster.
+    const std::uint32_t blackBit = layout.photometric == PHOTOMETRIC_MINISWHITE ? 1 : 0;
     for (int j = 0; j < size.height(); ++j)
     {
         const auto y = static_cast<std::uint32_t>(source.y() + static_cast<int>((j + 0.5) * stepY));
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(j));
-        for (int i = 0; i < size.width(); ++i)
+        std::size_t i = 0;
+        while (i < columns.size())
         {
-            const auto x = static_cast<std::uint32_t>(source.x() + static_cast<int>((i + 0.5) * stepX));
+            // One strip row or one tile row serves every column up to the end of its piece.
             std::uint32_t xInRow = 0;
-            const std::uint8_t* row = rows.Row(y, x, xInRow);
+            const std::uint8_t* row = rows.Row(y, columns[i], xInRow);
             if (!row)
                 return {};
-            const QRgb colour = TiffPixel(layout, row, xInRow);
-            if (type != rtBilevel)
-                line[i] = colour;
-            else if (qGray(colour) < 128)
-                line[i] = ink;
+            const std::uint32_t pieceStart = columns[i] - xInRow;
+            const std::uint32_t pieceEnd = rows.PieceEnd(columns[i]);
+            if (type == rtBilevel)
+                for (; i < columns.size() && columns[i] < pieceEnd; ++i)
+                {
+                    const std::uint32_t x = columns[i] - pieceStart;
+                    if (((row[x >> 3] >> (7 - (x & 7))) & 1) == blackBit)
+                        line[i] = ink;
+                }
+            else
+                for (; i < columns.size() && columns[i] < pieceEnd; ++i)
+                    line[i] = TiffPixel(layout, row, columns[i] - pieceStart);
         }
     }
     return image;
@@ -451,8 +481,8 @@ QImage ReadQtWindow(const std::string& fileName, const QRect& source, const QSiz
     if (image.isNull())
         return {};
     if (!bilevel)
-        return image.convertToFormat(QImage::Format_ARGB32);
-    QImage drawn(image.size(), QImage::Format_ARGB32);
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage drawn(image.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

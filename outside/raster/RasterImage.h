@@ -54,8 +54,8 @@ struct RasterInfo
 /// extension (TIF, BMP or JPG), its size positive and its pixel data inside the file. Other extensions are refused.
 RasterInfo ProbeRaster(const std::string& fileName);
 
-/// The pixels of `source` (a window of the raster in its pixels) scaled to `size`, as ARGB; a bilevel raster's
-/// black pixels in `ink` and its white ones transparent. Only the rows and columns the window needs are decoded
+/// The pixels of `source` (a window of the raster in its pixels) scaled to `size`: a bilevel raster's black pixels
+/// in `ink` (opaque) and its white ones transparent (premultiplied ARGB), any other raster opaque (RGB32). Only the rows and columns the window needs are decoded
 /// (for BMP and JPEG as far as Qt's reader can clip). A null image when the file cannot be read.
 QImage ReadRasterWindow(const std::string& fileName, const QRect& source, const QSize& size, QRgb ink);
 

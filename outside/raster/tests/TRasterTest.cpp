@@ -8,6 +8,7 @@
 #include "outside/raster/RasterWriter.h"
 #include "outside/raster/TRasterInterpret.h"
 #include "outside/raster/tests/RasterFixtures.h"
+#include "testsupport/CommandOutput.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -77,6 +78,50 @@ TEST_F(TRasterElement, EachFormatLoadsAtTheExtentItsWorldFileGives)
         EXPECT_DOUBLE_EQ(raster->GetMinY(), -1100015) << c.name;
     }
     EXPECT_TRUE(Load(folder / "tiled.tif")->GetTiled());
+}
+
+/// The corner gdalinfo reports on its line starting with `label` ("Upper Left", "Lower Right").
+std::pair<double, double> GdalCorner(const std::string& info, const std::string& label)
+{
+    const std::size_t at = info.find(label);
+    if (at == std::string::npos)
+        return {0, 0};
+    const std::size_t open = info.find('(', at);
+    double x = 0, y = 0;
+    std::sscanf(info.c_str() + open + 1, "%lf ,%lf", &x, &y);
+    return {x, y};
+}
+
+TEST_F(TRasterElement, RastersPlacedByGdalLoadAtTheExtentGdalinfoReports)
+{
+    if (testsupport::CommandOutput("command -v gdal_translate").empty())
+        GTEST_SKIP() << "gdal_translate (gdal-bin) is not installed";
+    ASSERT_TRUE(TestImage().convertToFormat(QImage::Format_RGB888).save(QString::fromStdString(folder / "in.bmp")));
+    struct Case
+    {
+        const char* name;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"g.tif", "-of GTiff -co TFW=YES"}, {"g.bmp", "-of BMP -co WORLDFILE=YES"}, {"g.jpg", "-of JPEG -co WORLDFILE=YES"}};
+    for (const Case& c : cases)
+    {
+        const std::string out = folder / c.name;
+        testsupport::CommandOutput("gdal_translate -q " + std::string(c.options) +
+                                   " -a_ullr -700123.25 -1100010.5 -700103.25 -1100025.5 '" + folder / "in.bmp" +
+                                   "' '" + out + "' 2>&1");
+        const std::string info = testsupport::CommandOutput("gdalinfo '" + out + "' 2>&1");
+        const auto [left, top] = GdalCorner(info, "Upper Left");
+        const auto [right, bottom] = GdalCorner(info, "Lower Right");
+        ASSERT_NE(left, 0.0) << c.name << ": " << info;
+        auto raster = Load(out);
+        ASSERT_TRUE(raster->IsDrawable()) << c.name << ": " << raster->GetErrorText();
+        // Within half a pixel (0.5 m here).
+        EXPECT_NEAR(raster->GetMinX(), left, 0.25) << c.name;
+        EXPECT_NEAR(raster->GetMaxY(), top, 0.25) << c.name;
+        EXPECT_NEAR(raster->GetMaxX(), right, 0.25) << c.name;
+        EXPECT_NEAR(raster->GetMinY(), bottom, 0.25) << c.name;
+    }
 }
 
 TEST_F(TRasterElement, AGeoTiffOfTheWriterIsPlacedByItsOwnTagsWithoutAWorldFile)
