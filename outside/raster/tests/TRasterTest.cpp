@@ -4,6 +4,7 @@
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
+#include "kernel/TMevraClasses.h"
 #include "outside/raster/RasterPackage.h"
 #include "outside/raster/RasterWriter.h"
 #include "outside/raster/TRasterInterpret.h"
@@ -182,6 +183,22 @@ TEST_F(TRasterElement, AnUnusableWorldFileLeavesTheRasterLoadedButUnplaced)
     EXPECT_EQ(remark->GetStatus(), 1);
     EXPECT_FALSE(remark->GetGeoreferenced());
     EXPECT_NE(remark->GetErrorText().find("a.tfw"), std::string::npos);
+}
+
+TEST_F(TRasterElement, ACopyOfItsStoredPropertiesReadsTheFileAgainAsAReloadedProjectDoes)
+{
+    ASSERT_TRUE(rasterfixtures::WriteTiff(folder / "a.tif", TestImage(), true));
+    WriteWorld(folder / "a.tfw", 100, 200, 2);
+    auto raster = Load(folder / "a.tif");
+    raster->SetColor(255);
+    kernel::ElementPtr<TRaster> copy(dynamic_cast<TRaster*>(CreateElementCopy(raster.get())));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetFileName(), folder / "a.tif");
+    EXPECT_EQ(copy->GetColor(), 255);
+    EXPECT_TRUE(copy->IsDrawable());
+    EXPECT_DOUBLE_EQ(copy->GetMinX(), 100);
+    EXPECT_DOUBLE_EQ(copy->GetMinY(), 140);
+    EXPECT_EQ(copy->GetRasterType(), 0);
 }
 
 class TRasterInterpretDrawing : public RasterFiles
