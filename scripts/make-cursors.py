@@ -206,6 +206,7 @@ CURSORS = {
     "Zoom": magnifier,
     "WAIT": hourglass,
     "OK": check_mark,
+    "RAS": lambda: picking(extra=(lambda f: (f.box(20, 20, 29, 29), f.line(20, 24, 29, 24), f.line(24, 20, 24, 29)),)),
 }
 for order in range(1, 5):
     CURSORS["POINTOLD%d" % order] = (lambda n: lambda: picking(point_mark, extra=(lambda f: dots(f, n),)))(order)

@@ -802,6 +802,68 @@ TEST_F(ShippedRoot, ThePointToolPlacesADunelPointIntoThePointLayerThroughThePoin
     EXPECT_NEAR(point->GetRefY(), clicked.Y, 1e-6);
 }
 
+TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    TMevraAction* rasters = ActionCaptioned(window->GetTaskTools()->Actions(), "Rastrový podklad");
+    ASSERT_NE(rasters, nullptr);
+    EXPECT_FALSE(rasters->icon().isNull());
+    Trigger(rasters);
+    ASSERT_NE(dynamic_cast<TRasterManipulator*>(window->GetActiveTool()), nullptr);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    // The raster's grid line 100 m west of the forest, beside the map's filled stands, as a column of the window;
+    // the demo draws black and white rasters in yellow.
+    const TPoint top = window->GetProjection()->GetPagePoint(-700550, -1099750);
+    const TPoint bottom = window->GetProjection()->GetPagePoint(-700550, -1100250);
+    auto yellowOnTheLine = [&] {
+        const QImage& image = form->GetImage()->GetBitmap().GetImage();
+        int yellow = 0;
+        for (int y = std::max(0, top.Y); y < std::min(image.height(), bottom.Y); ++y)
+        {
+            const QRgb pixel = top.X >= 0 && top.X < image.width() ? image.pixel(top.X, y) : 0;
+            if (qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80)
+                ++yellow;
+        }
+        return yellow;
+    };
+    EXPECT_EQ(yellowOnTheLine(), 0);
+
+    // A right click opens the dialog of all rasters with the demo's folder; its button loads the rasters.
+    canceller.Stop();
+    std::string folder;
+    testsupport::WhenModalOpens([&folder](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>("ed_Directory");
+        auto* load = modal->findChild<QPushButton*>("b_Load");
+        ASSERT_TRUE(field && load) << "the raster dialog is the modal window";
+        folder = field->text().toStdString();
+        QTest::mouseClick(load, Qt::LeftButton);
+    });
+    auto* manipulator = dynamic_cast<TRasterManipulator*>(window->GetActiveTool());
+    ASSERT_NE(manipulator, nullptr);
+    ASSERT_NE(manipulator->GetDialog(), nullptr);
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(form->GetImageWidth() / 2, form->GetImageHeight() / 2));
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(fs::path(folder).filename(), "Rastry");
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Rastry"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->ElementsCount(), 1);
+    auto* raster = dynamic_cast<TRaster*>(layer->Get(0));
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(fs::path(raster->GetFileName()).filename(), "Podklad.tif");
+    EXPECT_TRUE(raster->IsDrawable()) << raster->GetErrorText();
+    EXPECT_EQ(raster->GetColor(), 65535);
+    EXPECT_GT(yellowOnTheLine(), (bottom.Y - top.Y) / 2) << "the raster's grid is drawn";
+}
+
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
 {
     scene.notifier->ScriptAnswer(platform::Answer::Yes);
@@ -1795,60 +1857,4 @@ TEST_F(ShippedRoot, TheLineEditorsChangeTheMainAndAnAuxiliaryProjectAndBothKeepT
     EXPECT_TRUE(HasVertexAt(dynamic_cast<TEntity*>(rereadProject->FindElementName("Porostni_linie")),
                             auxX, auxY));
     EXPECT_EQ(Failures(), std::vector<std::string>{});
-}
-
-TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap)
-{
-    TGraphicForm* window = Window();
-    ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
-    TMevraAction* rasters = ActionCaptioned(window->GetTaskTools()->Actions(), "Rastrový podklad");
-    ASSERT_NE(rasters, nullptr);
-    EXPECT_FALSE(rasters->icon().isNull());
-    Trigger(rasters);
-    ASSERT_NE(dynamic_cast<TRasterManipulator*>(window->GetActiveTool()), nullptr);
-
-    TGraphic_Form* form = window->GetGraphicForm();
-    ASSERT_NE(form, nullptr);
-    // The raster's grid line 100 m west of the forest, beside the map's filled stands, as a column of the window;
-    // the demo draws black and white rasters in yellow.
-    const TPoint top = window->GetProjection()->GetPagePoint(-700550, -1099750);
-    const TPoint bottom = window->GetProjection()->GetPagePoint(-700550, -1100250);
-    auto yellowOnTheLine = [&] {
-        const QImage& image = form->GetImage()->GetBitmap().GetImage();
-        int yellow = 0;
-        for (int y = std::max(0, top.Y); y < std::min(image.height(), bottom.Y); ++y)
-        {
-            const QRgb pixel = top.X >= 0 && top.X < image.width() ? image.pixel(top.X, y) : 0;
-            if (qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80)
-                ++yellow;
-        }
-        return yellow;
-    };
-    EXPECT_EQ(yellowOnTheLine(), 0);
-
-    // A right click opens the dialog of all rasters with the demo's folder; its button loads the rasters.
-    canceller.Stop();
-    std::string folder;
-    testsupport::WhenModalOpens([&folder](QWidget* modal) {
-        folder = modal->findChild<QLineEdit*>("ed_Directory")->text().toStdString();
-        QTest::mouseClick(modal->findChild<QPushButton*>("b_Load"), Qt::LeftButton);
-    });
-    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier,
-                      QPoint(form->GetImageWidth() / 2, form->GetImageHeight() / 2));
-    Pump();
-    EXPECT_EQ(Failures(), std::vector<std::string>{});
-    EXPECT_EQ(fs::path(folder).filename(), "Rastry");
-
-    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
-    ASSERT_NE(data, nullptr);
-    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Rastry"));
-    ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->ElementsCount(), 1);
-    auto* raster = dynamic_cast<TRaster*>(layer->Get(0));
-    ASSERT_NE(raster, nullptr);
-    EXPECT_EQ(fs::path(raster->GetFileName()).filename(), "Podklad.tif");
-    EXPECT_TRUE(raster->IsDrawable()) << raster->GetErrorText();
-    EXPECT_EQ(raster->GetColor(), 65535);
-    EXPECT_GT(yellowOnTheLine(), (bottom.Y - top.Y) / 2) << "the raster's grid is drawn";
 }
