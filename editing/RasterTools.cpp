@@ -5,6 +5,7 @@
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/MessagePump.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/raster/ShiftedCopy.h"
@@ -500,8 +501,10 @@ void TRasterManipulator::LoadRastersFromDirectory()
         return;
     auto* dialog = dynamic_cast<TRasterDialog*>(GetDialog());
     const std::int32_t colour = dialog ? dialog->GetAllColor() : 0;
+    // A relative folder (as the shipped root names its rasters) lies under the root.
+    const std::string folder = m_directory.empty() ? std::string() : kernel::GetAbsolutePath(m_directory);
     std::error_code error;
-    if (m_directory.empty() || !std::filesystem::is_directory(m_directory, error))
+    if (folder.empty() || !std::filesystem::is_directory(folder, error))
     {
         platform::Notify().ShowWarning("Adresář rastrů nelze najít");
         return;
@@ -512,11 +515,11 @@ void TRasterManipulator::LoadRastersFromDirectory()
     if (hasView)
         shown = GetDevice()->GetProjection()->GetModelView();
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(m_directory, error))
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         files.push_back(entry.path());
     // Directory order differs between file systems; the layer's order decides which raster lies on top.
     std::sort(files.begin(), files.end());
-    StartProgress("Rastry z " + m_directory, 0, static_cast<std::int32_t>(files.size()));
+    StartProgress("Rastry z " + folder, 0, static_cast<std::int32_t>(files.size()));
     std::int32_t position = 0;
     for (const std::filesystem::path& path : files)
     {

@@ -849,7 +849,7 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
                       QPoint(form->GetImageWidth() / 2, form->GetImageHeight() / 2));
     Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
-    EXPECT_EQ(fs::path(folder).filename(), "Rastry");
+    EXPECT_EQ(folder, "Data\\Rastry") << "the root's folder of rasters";
 
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
