@@ -861,6 +861,11 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
     EXPECT_EQ(fs::path(raster->GetFileName()).filename(), "Podklad.tif");
     EXPECT_TRUE(raster->IsDrawable()) << raster->GetErrorText();
     EXPECT_EQ(raster->GetColor(), 65535);
+    // The window redraws on a request it takes when its queue runs: the picture is looked at once it has come.
+    testsupport::ProcessEventsUntil([&] {
+        kernel::PumpMessages();
+        return yellowOnTheLine() > (bottom.Y - top.Y) / 2;
+    });
     EXPECT_GT(yellowOnTheLine(), (bottom.Y - top.Y) / 2) << "the raster's grid is drawn";
 }
 
