@@ -817,9 +817,10 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
     ASSERT_NE(form, nullptr);
     // The raster's grid line 100 m west of the forest, beside the map's filled stands, as a column of the window;
     // the demo draws black and white rasters in yellow.
-    const TPoint top = window->GetProjection()->GetPagePoint(-700550, -1099750);
-    const TPoint bottom = window->GetProjection()->GetPagePoint(-700550, -1100250);
+    // The window may still settle to its size, which moves the map: the line is found anew at every look.
     auto yellowOnTheLine = [&] {
+        const TPoint top = window->GetProjection()->GetPagePoint(-700550, -1099750);
+        const TPoint bottom = window->GetProjection()->GetPagePoint(-700550, -1100250);
         const QImage& image = form->GetImage()->GetBitmap().GetImage();
         int yellow = 0;
         for (int y = std::max(0, top.Y); y < std::min(image.height(), bottom.Y); ++y)
@@ -828,9 +829,10 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
             if (qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80)
                 ++yellow;
         }
-        return yellow;
+        // A share of the line's rows: at least half of them must show the grid.
+        return bottom.Y > top.Y ? 2.0 * yellow / (bottom.Y - top.Y) : 0.0;
     };
-    EXPECT_EQ(yellowOnTheLine(), 0);
+    EXPECT_EQ(yellowOnTheLine(), 0.0);
 
     // A right click opens the dialog of all rasters with the demo's folder; its button loads the rasters.
     canceller.Stop();
@@ -864,9 +866,9 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
     // The window redraws on a request it takes when its queue runs: the picture is looked at once it has come.
     testsupport::ProcessEventsUntil([&] {
         kernel::PumpMessages();
-        return yellowOnTheLine() > (bottom.Y - top.Y) / 2;
+        return yellowOnTheLine() > 1.0;
     });
-    EXPECT_GT(yellowOnTheLine(), (bottom.Y - top.Y) / 2) << "the raster's grid is drawn";
+    EXPECT_GT(yellowOnTheLine(), 1.0) << "the raster's grid is drawn over more than half of the line";
 }
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
