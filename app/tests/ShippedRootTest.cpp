@@ -339,6 +339,28 @@ TEST_F(ShippedRoot, TheSourcesActionOfTheDataTaskAsksWithTheDataSourcesDialog)
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Obecné hledání"}));
 }
 
+TEST_F(ShippedRoot, TheOldPlanActionOfTheDataTaskAsksForTheFolderAndTheDemoLhp160UnitOpens)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
+    TMevraAction* stare = ActionCaptioned(window->GetTaskTools()->Actions(), "Staré LHP");
+    ASSERT_NE(stare, nullptr);
+    EXPECT_FALSE(stare->icon().isNull());
+    EXPECT_FALSE(stare->GetHint().empty());
+    Trigger(stare);
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Složka souborů LHP160 lesního celku"}));
+
+    // The folder the dialog offers, opened as the action opens the chosen one: the unit recognises the plan files,
+    // takes its name and plan period from the code lists of the root and reads its first compartment.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "local celek = lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaLHP160))\n"
+              "MainTool.Text = celek.LHC.LHC_NAZ .. \"|\" .. celek.LHC.PUVOD_DAT .. \"|\" .. celek.LHC.LHP_OD\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_TRUE(scene.notifier->GetShown().empty()) << scene.notifier->GetShown().front().text;
+    EXPECT_EQ(tool->GetText(), "Stary celek|LHP 160|1.1.1992");
+}
+
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
