@@ -577,7 +577,7 @@ void CtenarSouboruLHP160::NactiHlavicku(TLHC& header)
 
 TOddeleni* CtenarSouboruLHP160::NactiOddeleni()
 {
-    return NactiOddeleni_LHP(*m_ctenar, nullptr);
+    return NactiOddeleni_LHP(*m_ctenar, m_prubeh);
 }
 
 } // namespace forest_sources

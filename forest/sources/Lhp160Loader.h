@@ -51,9 +51,11 @@ public:
     void Zavri() override;
     void NactiHlavicku(TLHC& header) override;
     TOddeleni* NactiOddeleni() override;
+    void NastavPrubeh(forest::TextovyPrvek* control) override { m_prubeh = control; }
 
 private:
     std::string m_adresarCiselniku;
+    forest::TextovyPrvek* m_prubeh = nullptr;
     kernel::ElementPtr<TUnivStareLHP> m_ctenar;
 };
 

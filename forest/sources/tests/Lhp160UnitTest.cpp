@@ -1,4 +1,5 @@
 // A forest unit read from a folder of LHP160 version files through the data sources' reader.
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/OldPlanSource.h"
 #include "forest/model/TLHC.h"
@@ -50,6 +51,13 @@ std::string Dilce(TOddeleni& odd)
     return letters;
 }
 
+/// Keeps the progress texts shown to it.
+struct ProgressTexts : forest::TextovyPrvek
+{
+    void NastavText(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
 class Lhp160Unit : public ::testing::Test
 {
 protected:
@@ -87,7 +95,11 @@ TEST_F(Lhp160Unit, VersionsOneAndThreeWalkedFromFiles)
     unit->SetZdroj(TLesniCelek::kLHP160);
     unit->SetadresarObecnychDatLHP(m_folder.Path());
     unit->GetLHC()->SetLHC_KOD(123456);
+    ProgressTexts progress;
+    unit->SetPrvekPrubehu(&progress);
     unit->NactiCelek();
+    ASSERT_FALSE(progress.texts.empty());
+    EXPECT_EQ(progress.texts.front(), "Z lhp načítám oddělení   1") << "the reader's texts reach the unit's control";
     EXPECT_EQ(unit->GetLHC()->GetPUVOD_DAT(), "LHP 160");
     EXPECT_EQ(unit->GetLHC()->GetLHC_NAZ(), "Ze staré věty :123456  PRVNI")
         << "no code list in the program folder keeps the provisional name";
@@ -104,6 +116,7 @@ TEST_F(Lhp160Unit, VersionsOneAndThreeWalkedFromFiles)
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"1:ab", "3:a", "7:a"}));
     EXPECT_EQ(Listing(m_folder.Path()), before) << "nothing is written beside the plan files";
+    unit->SetPrvekPrubehu(nullptr);
     EXPECT_EQ(m_notes->Texts(),
               std::vector<std::string>{"Nebudou načteny položky LHP_OD,LHP_DO,LHC_NAZ z číselníku LHC"});
 }
