@@ -81,10 +81,10 @@ protected:
         const std::string made = m_folder.Path() + "/p0110.dbf";
         std::vector<std::string> create = {"dbfcreate", made, "-n", "ODDELENI", "4", "0"};
         for (const std::string& column : columns)
-            for (const std::string& part : {std::string("-s"), column, std::string("4")})
-                create.push_back(part);
-        for (const char* part : {"-s", "SKUPINA", "20"})
-            create.push_back(part);
+            for (const std::string& argument : {std::string("-s"), column, std::string("4")})
+                create.push_back(argument);
+        for (const char* argument : {"-s", "SKUPINA", "20"})
+            create.push_back(argument);
         EXPECT_TRUE(RunTool(create));
         for (const std::vector<std::string>& row : rows)
         {

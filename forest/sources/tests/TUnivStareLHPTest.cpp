@@ -211,8 +211,8 @@ TEST_F(TUnivStareLHPTest, DbfFormWrittenByShapelib)
     const std::string made = Path("stare.dbf");
     std::vector<std::string> create = {"dbfcreate", made};
     for (int field = 1; field <= 65; ++field)
-        for (const std::string& part : {std::string("-s"), "D" + std::to_string(field), std::string("5")})
-            create.push_back(part);
+        for (const std::string& argument : {std::string("-s"), "D" + std::to_string(field), std::string("5")})
+            create.push_back(argument);
     ASSERT_TRUE(RunTool(create));
     for (const char* odd : {"1", "2"})
     {
