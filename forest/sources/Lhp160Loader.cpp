@@ -237,8 +237,8 @@ void NacitaniLHP::VyplnPorost(TPorost& porost, const std::string& pismeno)
         Nastav(porost, "DRUH_POZ", "10");
         Nastav(porost, "SDR_POR", "N");
         const Vlastnik vlastnik = VlastnikZaznamu();
-        porost.SetMAJ_DRUH(vlastnik.druh);
-        porost.SetMAJ_KOD(vlastnik.klic);
+        Nastav(porost, "MAJ_DRUH", Cislo(vlastnik.druh));
+        Nastav(porost, "MAJ_KOD", vlastnik.klic);
 
         if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
         {
