@@ -24,6 +24,7 @@
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/symbol/TParalel.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
@@ -80,4 +81,5 @@ void Editing_Initialize()
     RegisterMevraClass(TRevPDialog::StaticClass());
     RegisterMevraClass(TVodPDialog::StaticClass());
     RegisterMevraClass(TTezPDialog::StaticClass());
+    RegisterMevraClass(TParalel::StaticClass());
 }
