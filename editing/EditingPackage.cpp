@@ -5,6 +5,7 @@
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
+#include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TLHCPDialog.h"
 #include "editing/TLineDialog.h"
@@ -82,4 +83,11 @@ void Editing_Initialize()
     RegisterMevraClass(TVodPDialog::StaticClass());
     RegisterMevraClass(TTezPDialog::StaticClass());
     RegisterMevraClass(TParalel::StaticClass());
+    RegisterMevraClass(TGraphicSelectorNoFrame::StaticClass());
+    RegisterMevraClass(TPolyLineSelectorNoFrame::StaticClass());
+    RegisterMevraClass(TQTreeSelector::StaticClass());
+    RegisterMevraClass(TDoubleQTreeSelector::StaticClass());
+    RegisterMevraClass(TPolyLineSelector::StaticClass());
+    RegisterMevraClass(TAreaSelector::StaticClass());
+    RegisterMevraClass(TPointSelector::StaticClass());
 }
