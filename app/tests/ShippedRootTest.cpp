@@ -8,6 +8,7 @@
 #include "dunel/TDunelElement.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
@@ -1403,6 +1404,63 @@ TEST_F(ShippedRoot, TheLineEditingToolPicksAStandLineAndPutsItBack)
     Pump();
     EXPECT_GE(level->IndexOf(line), 0) << "back in its layer";
     EXPECT_EQ(editor->GetState(), gs_Pointing);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
+{
+    using graphic_window_probes::SendMouse;
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* selection = ActionCaptioned(window->GetTaskTools()->Actions(), "Výběr linií");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_FALSE(selection->icon().isNull());
+    Trigger(selection);
+    auto* selector = dynamic_cast<TPolyLineSelectorNoFrame*>(window->GetActiveTool());
+    ASSERT_NE(selector, nullptr) << "the selector stays chosen in the map window";
+    EXPECT_EQ(selector->GetError(), 0);
+    TEntity* level = selector->GetLevel();
+    TEntity* chosen = selector->GetSelectLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_GT(level->ElementsCount(), 1);
+
+    // A click on the middle of the first line's first segment chooses that line.
+    auto* line = dynamic_cast<TGeometryElement*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const double x = (points->GetX(0) + points->GetX(1)) / 2;
+    const double y = (points->GetY(0) + points->GetY(1)) / 2;
+    const QPoint pixel(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                       static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    ASSERT_EQ(chosen->ElementsCount(), 1);
+    EXPECT_EQ(chosen->Get(0), line);
+    EXPECT_GE(level->IndexOf(line), 0) << "a chosen line stays in its layer";
+
+    // A band over the whole window adds every line it meets.
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    SendMouse(form->GetImage(), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {3, 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {w / 2, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {w - 2, h - 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseButtonRelease, {w - 2, h - 2}, Qt::LeftButton, Qt::NoButton);
+    Pump();
+    EXPECT_GT(chosen->ElementsCount(), 1);
+    EXPECT_GE(chosen->IndexOf(line), 0);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
