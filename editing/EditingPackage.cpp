@@ -17,6 +17,7 @@
 #include "editing/TPointDialog.h"
 #include "editing/TPointEditor.h"
 #include "editing/TPointLineSnapTool.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
@@ -90,4 +91,5 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineSelector::StaticClass());
     RegisterMevraClass(TAreaSelector::StaticClass());
     RegisterMevraClass(TPointSelector::StaticClass());
+    RegisterMevraClass(TPolyLineDivider::StaticClass());
 }
