@@ -14,6 +14,7 @@
 #include "editing/TMeasureTool.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPointEditor.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
@@ -1461,6 +1462,61 @@ TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
     Pump();
     EXPECT_GT(chosen->ElementsCount(), 1);
     EXPECT_GE(chosen->IndexOf(line), 0);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLineDividerCutsAStandLineAtAVertex)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* divide = ActionCaptioned(window->GetTaskTools()->Actions(), "Dělení linie");
+    ASSERT_NE(divide, nullptr);
+    EXPECT_FALSE(divide->icon().isNull());
+    Trigger(divide);
+    auto* divider = dynamic_cast<TPolyLineDivider*>(window->GetActiveTool());
+    ASSERT_NE(divider, nullptr) << "the divider stays chosen in the map window";
+    TEntity* level = divider->GetLevel();
+    ASSERT_NE(level, nullptr);
+
+    // The first line, given an inner vertex in the middle of its first segment when it has none; the view on it.
+    ASSERT_GT(level->ElementsCount(), 0);
+    auto* line = dynamic_cast<TGeometryElement*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(points->GetCoordsCount(), 2);
+    if (points->GetCoordsCount() == 2)
+        points->InsertXY(1, (points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
+    const int lines = level->ElementsCount();
+    const int vertices = points->GetCoordsCount();
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const auto pixelOf = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    };
+    const QPoint onLine = pixelOf((points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
+    QTest::mouseMove(form->GetImage(), onLine);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, onLine);
+    Pump();
+    ASSERT_EQ(divider->GetDivided(), points);
+    const QPoint atVertex = pixelOf(points->GetX(1), points->GetY(1));
+    QTest::mouseMove(form->GetImage(), atVertex);
+    Pump();
+    EXPECT_EQ(divider->GetSplitIndex(), 1);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, atVertex);
+    Pump();
+    EXPECT_EQ(level->ElementsCount(), lines + 1) << "the cut-off part is a line of its own";
+    EXPECT_EQ(points->GetCoordsCount(), vertices - 1);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
