@@ -12,6 +12,7 @@
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
 #include "editing/TMevraGraphicFrame.h"
+#include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
@@ -92,4 +93,5 @@ void Editing_Initialize()
     RegisterMevraClass(TAreaSelector::StaticClass());
     RegisterMevraClass(TPointSelector::StaticClass());
     RegisterMevraClass(TPolyLineDivider::StaticClass());
+    RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
 }
