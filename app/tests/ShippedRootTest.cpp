@@ -12,6 +12,7 @@
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPointEditor.h"
 #include "editing/TPolyLineDivider.h"
@@ -1517,6 +1518,45 @@ TEST_F(ShippedRoot, TheLineDividerCutsAStandLineAtAVertex)
     Pump();
     EXPECT_EQ(level->ElementsCount(), lines + 1) << "the cut-off part is a line of its own";
     EXPECT_EQ(points->GetCoordsCount(), vertices - 1);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheRoadToolDrawsAnAxisWithACompanionLineOnEachSide)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* roads = ActionCaptioned(window->GetTaskTools()->Actions(), "Silnice");
+    ASSERT_NE(roads, nullptr);
+    EXPECT_FALSE(roads->icon().isNull());
+    Trigger(roads);
+    auto* editor = dynamic_cast<TMultiParalelLineEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the road tool stays chosen in the map window";
+    TEntity* layer = editor->GetLevel();
+    ASSERT_NE(layer, nullptr) << "the drawing layer";
+    EXPECT_EQ(editor->GetLevel1(), layer);
+    EXPECT_EQ(editor->GetDistance(), 3.0);
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    const int before = layer->ElementsCount();
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    for (const QPoint& pixel : {QPoint(w / 4, h / 4), QPoint(w / 2, h / 3), QPoint(w / 2, 2 * h / 3)})
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    ASSERT_NE(editor->GetPointList(), nullptr);
+    ASSERT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
+    // The line dialog's OK ends the road.
+    canceller.Stop();
+    testsupport::WhenModalOpens(
+        [](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton); });
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, QPoint(w / 2, 2 * h / 3));
+    Pump();
+    EXPECT_EQ(layer->ElementsCount(), before + 3) << "the axis and its two companion lines";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
