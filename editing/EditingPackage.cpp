@@ -12,6 +12,7 @@
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
 #include "editing/TMevraGraphicFrame.h"
+#include "editing/TMultiParalelLineDialog.h"
 #include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
@@ -94,4 +95,5 @@ void Editing_Initialize()
     RegisterMevraClass(TPointSelector::StaticClass());
     RegisterMevraClass(TPolyLineDivider::StaticClass());
     RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
+    RegisterMevraClass(TMultiParalelLineDialog::StaticClass());
 }

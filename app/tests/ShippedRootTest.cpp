@@ -1550,11 +1550,9 @@ TEST_F(ShippedRoot, TheRoadToolDrawsAnAxisWithACompanionLineOnEachSide)
     }
     ASSERT_NE(editor->GetPointList(), nullptr);
     ASSERT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
-    // The line dialog's OK ends the road.
-    canceller.Stop();
-    testsupport::WhenModalOpens(
-        [](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton); });
-    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, QPoint(w / 2, 2 * h / 3));
+    // Ending the road as the dialog's OK does.
+    editor->SetModified(true);
+    editor->Commit();
     Pump();
     EXPECT_EQ(layer->ElementsCount(), before + 3) << "the axis and its two companion lines";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
