@@ -601,16 +601,25 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
         if (!seen.insert(element).second)
             return true;
         TGeometry* geometry = GeometryOf(element);
-        if (geometry && analysis->Intersects(geometry, band.get()))
+        if (!geometry)
+            return true;
+        // A geometry whose extent lies within the band meets it; only those across its edge need the full test.
+        const bool within = geometry->GetIsValid() && geometry->GetMinX() >= minX && geometry->GetMaxX() <= maxX &&
+                            geometry->GetMinY() >= minY && geometry->GetMaxY() <= maxY;
+        if (within || analysis->Intersects(geometry, band.get()))
             collected.push_back(element);
         return true;
     });
 
+    // The selection looked up once, not child by child for every element.
+    std::unordered_set<TElement*> selectedNow;
+    for (int i = 0; i < level->ElementsCount(); ++i)
+        selectedNow.insert(level->Get(i));
     std::vector<TElement*> changed;
     for (auto it = collected.rbegin(); it != collected.rend(); ++it)
     {
         TElement* element = *it;
-        const bool selected = level->IndexOf(element) >= 0;
+        const bool selected = selectedNow.count(element) > 0;
         switch (mode)
         {
         case bm_Add:
