@@ -5,17 +5,21 @@
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
+#include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TLHCPDialog.h"
 #include "editing/TLineDialog.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
 #include "editing/TMevraGraphicFrame.h"
+#include "editing/TMultiParalelLineDialog.h"
+#include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
 #include "editing/TPointEditor.h"
 #include "editing/TPointLineSnapTool.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
@@ -24,6 +28,7 @@
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/symbol/TParalel.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
@@ -80,4 +85,15 @@ void Editing_Initialize()
     RegisterMevraClass(TRevPDialog::StaticClass());
     RegisterMevraClass(TVodPDialog::StaticClass());
     RegisterMevraClass(TTezPDialog::StaticClass());
+    RegisterMevraClass(TParalel::StaticClass());
+    RegisterMevraClass(TGraphicSelectorNoFrame::StaticClass());
+    RegisterMevraClass(TPolyLineSelectorNoFrame::StaticClass());
+    RegisterMevraClass(TQTreeSelector::StaticClass());
+    RegisterMevraClass(TDoubleQTreeSelector::StaticClass());
+    RegisterMevraClass(TPolyLineSelector::StaticClass());
+    RegisterMevraClass(TAreaSelector::StaticClass());
+    RegisterMevraClass(TPointSelector::StaticClass());
+    RegisterMevraClass(TPolyLineDivider::StaticClass());
+    RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
+    RegisterMevraClass(TMultiParalelLineDialog::StaticClass());
 }

@@ -8,11 +8,14 @@
 #include "dunel/TDunelElement.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPointEditor.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
@@ -1425,6 +1428,155 @@ TEST_F(ShippedRoot, TheLineEditingToolPicksAStandLineAndPutsItBack)
     Pump();
     EXPECT_GE(level->IndexOf(line), 0) << "back in its layer";
     EXPECT_EQ(editor->GetState(), gs_Pointing);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
+{
+    using graphic_window_probes::SendMouse;
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* selection = ActionCaptioned(window->GetTaskTools()->Actions(), "Výběr linií");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_FALSE(selection->icon().isNull());
+    Trigger(selection);
+    auto* selector = dynamic_cast<TPolyLineSelectorNoFrame*>(window->GetActiveTool());
+    ASSERT_NE(selector, nullptr) << "the selector stays chosen in the map window";
+    EXPECT_EQ(selector->GetError(), 0);
+    TEntity* level = selector->GetLevel();
+    TEntity* chosen = selector->GetSelectLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_GT(level->ElementsCount(), 1);
+
+    // A click on the middle of the first line's first segment chooses that line.
+    auto* line = dynamic_cast<TGeometryElement*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const double x = (points->GetX(0) + points->GetX(1)) / 2;
+    const double y = (points->GetY(0) + points->GetY(1)) / 2;
+    const QPoint pixel(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                       static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    ASSERT_EQ(chosen->ElementsCount(), 1);
+    EXPECT_EQ(chosen->Get(0), line);
+    EXPECT_GE(level->IndexOf(line), 0) << "a chosen line stays in its layer";
+
+    // A band over the whole window adds every line it meets.
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    SendMouse(form->GetImage(), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {3, 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {w / 2, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {w - 2, h - 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseButtonRelease, {w - 2, h - 2}, Qt::LeftButton, Qt::NoButton);
+    Pump();
+    EXPECT_GT(chosen->ElementsCount(), 1);
+    EXPECT_GE(chosen->IndexOf(line), 0);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLineDividerCutsAStandLineAtAVertex)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* divide = ActionCaptioned(window->GetTaskTools()->Actions(), "Dělení linie");
+    ASSERT_NE(divide, nullptr);
+    EXPECT_FALSE(divide->icon().isNull());
+    Trigger(divide);
+    auto* divider = dynamic_cast<TPolyLineDivider*>(window->GetActiveTool());
+    ASSERT_NE(divider, nullptr) << "the divider stays chosen in the map window";
+    TEntity* level = divider->GetLevel();
+    ASSERT_NE(level, nullptr);
+
+    // The first line, given an inner vertex in the middle of its first segment when it has none; the view on it.
+    ASSERT_GT(level->ElementsCount(), 0);
+    auto* line = dynamic_cast<TGeometryElement*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(points->GetCoordsCount(), 2);
+    if (points->GetCoordsCount() == 2)
+        points->InsertXY(1, (points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
+    const int lines = level->ElementsCount();
+    const int vertices = points->GetCoordsCount();
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const auto pixelOf = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    };
+    const QPoint onLine = pixelOf((points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
+    QTest::mouseMove(form->GetImage(), onLine);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, onLine);
+    Pump();
+    ASSERT_EQ(divider->GetDivided(), points);
+    const QPoint atVertex = pixelOf(points->GetX(1), points->GetY(1));
+    QTest::mouseMove(form->GetImage(), atVertex);
+    Pump();
+    EXPECT_EQ(divider->GetSplitIndex(), 1);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, atVertex);
+    Pump();
+    EXPECT_EQ(level->ElementsCount(), lines + 1) << "the cut-off part is a line of its own";
+    EXPECT_EQ(points->GetCoordsCount(), vertices - 1);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheRoadToolDrawsAnAxisWithACompanionLineOnEachSide)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* roads = ActionCaptioned(window->GetTaskTools()->Actions(), "Silnice");
+    ASSERT_NE(roads, nullptr);
+    EXPECT_FALSE(roads->icon().isNull());
+    Trigger(roads);
+    auto* editor = dynamic_cast<TMultiParalelLineEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the road tool stays chosen in the map window";
+    TEntity* layer = editor->GetLevel();
+    ASSERT_NE(layer, nullptr) << "the drawing layer";
+    EXPECT_EQ(editor->GetLevel1(), layer);
+    EXPECT_EQ(editor->GetDistance(), 3.0);
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    const int before = layer->ElementsCount();
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    for (const QPoint& pixel : {QPoint(w / 4, h / 4), QPoint(w / 2, h / 3), QPoint(w / 2, 2 * h / 3)})
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    ASSERT_NE(editor->GetPointList(), nullptr);
+    ASSERT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
+    // Ending the road as the dialog's OK does.
+    editor->SetModified(true);
+    editor->Commit();
+    Pump();
+    EXPECT_EQ(layer->ElementsCount(), before + 3) << "the axis and its two companion lines";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
