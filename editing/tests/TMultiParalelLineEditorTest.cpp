@@ -196,6 +196,7 @@ TEST(TMultiParalelLineEditor, APickedLineGetsParallelsOnTheSideOfTheMouse)
 
 TEST(TMultiParalelLineEditor, StornoOnAPickedLineMakesNothing)
 {
+    testsupport::ScopedQtApplication application; // the dialog's form is a widget
     ParallelScene s;
     auto* dialog = kernel::NewElement<TAnsweringDialog>();
     s.editor->SetDialog(dialog);
