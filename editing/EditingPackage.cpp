@@ -2,6 +2,7 @@
 
 #include "editing/AreaDialogs.h"
 #include "editing/ElementKillers.h"
+#include "editing/GeometryAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
@@ -23,6 +24,7 @@
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
+#include "editing/TLinkTextElement.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "editing/TTezPDialog.h"
 #include "editing/ViewMonitors.h"
@@ -96,4 +98,6 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineDivider::StaticClass());
     RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
     RegisterMevraClass(TMultiParalelLineDialog::StaticClass());
+    GeometryAnnotation_Initialize();
+    LinkTextElement_Initialize();
 }
