@@ -24,6 +24,7 @@
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
+#include "editing/TGeometryTextAnnotationInterpret.h"
 #include "editing/TLinkTextElement.h"
 #include "editing/TSimpleGraphicEditor.h"
 #include "editing/TTezPDialog.h"
@@ -100,4 +101,5 @@ void Editing_Initialize()
     RegisterMevraClass(TMultiParalelLineDialog::StaticClass());
     GeometryAnnotation_Initialize();
     LinkTextElement_Initialize();
+    RegisterMevraClass(TGeometryTextAnnotationInterpret::StaticClass());
 }
