@@ -3,6 +3,7 @@
 #include "editing/AreaDialogs.h"
 #include "editing/ElementKillers.h"
 #include "editing/GeometryAnnotation.h"
+#include "editing/TCreateTextAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
@@ -102,4 +103,5 @@ void Editing_Initialize()
     GeometryAnnotation_Initialize();
     LinkTextElement_Initialize();
     RegisterMevraClass(TGeometryTextAnnotationInterpret::StaticClass());
+    RegisterMevraClass(TCreateTextAnnotation::StaticClass());
 }

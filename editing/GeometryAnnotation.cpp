@@ -228,7 +228,12 @@ void TGeometryTextAnnotation::SetAnchor(bool anchor)
     if (!anchor)
         return;
     while (TGeometry* geometry = MainGeometry())
+    {
         RemoveElement(geometry);
+        // A geometry the label alone still held has no map object left to free it.
+        if (geometry->NoOwners())
+            kernel::Free(geometry);
+    }
 }
 
 // --- The label: children leaving ---
