@@ -1,6 +1,8 @@
 #include "editing/EditingPackage.h"
 
 #include "editing/AreaDialogs.h"
+#include "editing/AnnotationExport.h"
+#include "editing/DunelTextTools.h"
 #include "editing/ElementKillers.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TCreateTextAnnotation.h"
@@ -104,4 +106,12 @@ void Editing_Initialize()
     LinkTextElement_Initialize();
     RegisterMevraClass(TGeometryTextAnnotationInterpret::StaticClass());
     RegisterMevraClass(TCreateTextAnnotation::StaticClass());
+    RegisterMevraClass(TCheckDunelTextRectangle::StaticClass());
+    RegisterMevraClass(TDunelTextToLines::StaticClass());
+    RegisterMevraClass(TDunelTextToShapes::StaticClass());
+    RegisterMevraClass(TDunelPointToLines::StaticClass());
+    RegisterMevraClass(TDunelPointToShapes::StaticClass());
+    RegisterMevraClass(TSeparateNoNumberTexts::StaticClass());
+    RegisterMevraClass(TCreateTextsAndLinesFromTextAnnotation::StaticClass());
+    RegisterMevraClass(TSetPorostTextVisibility::StaticClass());
 }
