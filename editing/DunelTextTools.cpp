@@ -25,8 +25,7 @@
 namespace {
 
 constexpr kernel::PropInfo kCheckProperties[] = {
-    kernel::Property<&TCheckDunelTextRectangle::GetInfoByDruh, &TCheckDunelTextRectangle::SetInfoByDruh>(
-        "InfoByDruh"),
+    kernel::Property<&TCheckDunelTextRectangle::GetInfoByDruh, &TCheckDunelTextRectangle::SetInfoByDruh>("InfoByDruh"),
     kernel::Property<&TCheckDunelTextRectangle::GetColorByDruh, &TCheckDunelTextRectangle::SetColorByDruh>(
         "ColorByDruh"),
 };
@@ -42,8 +41,8 @@ constexpr kernel::PropInfo kPointToLinesProperties[] = {
 };
 
 constexpr kernel::PropInfo kPointShapeProperties[] = {
-    kernel::Property<&TDunelPointToShapes::GetCreateGeometryElements,
-                     &TDunelPointToShapes::SetCreateGeometryElements>("CreateGeometryElements"),
+    kernel::Property<&TDunelPointToShapes::GetCreateGeometryElements, &TDunelPointToShapes::SetCreateGeometryElements>(
+        "CreateGeometryElements"),
 };
 
 using S = TSeparateNoNumberTexts;
@@ -131,8 +130,7 @@ TPolyLineAreaElement* RingArea(const std::vector<TDoubleCoord>& ring)
 }
 
 /// The area, named, into the output: as the geometry of a map object that carries the source element, or alone.
-void AddShape(TEntity& output, TPolyLineAreaElement* area, TElement& source, const std::string& name,
-              bool asMapObject)
+void AddShape(TEntity& output, TPolyLineAreaElement* area, TElement& source, const std::string& name, bool asMapObject)
 {
     TRectEntity* shape = area;
     if (asMapObject)

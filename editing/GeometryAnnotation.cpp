@@ -16,8 +16,8 @@ namespace {
 constexpr kernel::PropInfo kCollectionProperties[] = {
     kernel::Property<&TGeometryAnnotationCollection::GetElementClassName,
                      &TGeometryAnnotationCollection::SetElementClassName>("ElementClassName"),
-    kernel::Property<&TGeometryAnnotationCollection::GetPropertyName,
-                     &TGeometryAnnotationCollection::SetPropertyName>("PropertyName"),
+    kernel::Property<&TGeometryAnnotationCollection::GetPropertyName, &TGeometryAnnotationCollection::SetPropertyName>(
+        "PropertyName"),
     kernel::Property<&TGeometryAnnotationCollection::GetAltPropertyName,
                      &TGeometryAnnotationCollection::SetAltPropertyName>("AltPropertyName"),
     kernel::Property<&TGeometryAnnotationCollection::GetStyle, &TGeometryAnnotationCollection::SetStyle>("Style"),
@@ -381,8 +381,7 @@ void UpdateLeaders(TGeometryTextAnnotation& label)
                 bool parallel = false;
                 bool onFirst = false;
                 bool onSecond = false;
-                PrusecikUsecek(ax, ay, cx, cy, side[0], side[1], side[2], side[3], px, py, parallel, onFirst,
-                               onSecond);
+                PrusecikUsecek(ax, ay, cx, cy, side[0], side[1], side[2], side[3], px, py, parallel, onFirst, onSecond);
                 if (!parallel && onFirst && onSecond)
                 {
                     crossed = true;

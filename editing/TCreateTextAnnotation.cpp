@@ -22,8 +22,7 @@ namespace {
 constexpr kernel::PropInfo kCreateTextAnnotationProperties[] = {
     kernel::Property<&TCreateTextAnnotation::GetElementClassName, &TCreateTextAnnotation::SetElementClassName>(
         "ElementClassName"),
-    kernel::Property<&TCreateTextAnnotation::GetPropertyName, &TCreateTextAnnotation::SetPropertyName>(
-        "PropertyName"),
+    kernel::Property<&TCreateTextAnnotation::GetPropertyName, &TCreateTextAnnotation::SetPropertyName>("PropertyName"),
     kernel::Property<&TCreateTextAnnotation::GetAltPropertyName, &TCreateTextAnnotation::SetAltPropertyName>(
         "AltPropertyName"),
     kernel::Property<&TCreateTextAnnotation::GetStyle, &TCreateTextAnnotation::SetStyle>("Style"),
@@ -35,8 +34,7 @@ constexpr kernel::PropInfo kCreateTextAnnotationProperties[] = {
     kernel::Property<&TCreateTextAnnotation::GetNoGeometry, &TCreateTextAnnotation::SetNoGeometry>("NoGeometry"),
     kernel::Property<&TCreateTextAnnotation::GetLinkToCollection, &TCreateTextAnnotation::SetLinkToCollection>(
         "LinkToCollection"),
-    kernel::Property<&TCreateTextAnnotation::GetLinkDistance, &TCreateTextAnnotation::SetLinkDistance>(
-        "LinkDistance"),
+    kernel::Property<&TCreateTextAnnotation::GetLinkDistance, &TCreateTextAnnotation::SetLinkDistance>("LinkDistance"),
     kernel::Property<&TCreateTextAnnotation::GetByText, &TCreateTextAnnotation::SetByText>("ByText"),
 };
 
@@ -59,8 +57,8 @@ bool AnnotatesNothing(const TGeometryTextAnnotation& label)
 bool HasLabelIn(const TElement& element, const TGeometryAnnotationCollection& layer)
 {
     for (int i = 0; i < element.GetOwnersCount(); ++i)
-        if (TEntity* owner = element.GetOwnerEntity(i); owner && owner->Is<TGeometryTextAnnotation>() &&
-                                                          owner->IsMyOwner(&layer))
+        if (TEntity* owner = element.GetOwnerEntity(i);
+            owner && owner->Is<TGeometryTextAnnotation>() && owner->IsMyOwner(&layer))
             return true;
     return false;
 }
@@ -192,7 +190,8 @@ void TCreateTextAnnotation::ReanchorPass(TGeometryAnnotationCollection& layer)
         TAnnotationLostAnchor* anchor = it->Get();
         if (!anchor)
             continue;
-        auto* label = static_cast<TGeometryTextAnnotation*>(anchor->FindOwnerClass(TGeometryTextAnnotation::StaticClass()));
+        auto* label =
+            static_cast<TGeometryTextAnnotation*>(anchor->FindOwnerClass(TGeometryTextAnnotation::StaticClass()));
         if (!label)
             continue;
         finder->SetX(anchor->GetX());
@@ -281,8 +280,8 @@ void TCreateTextAnnotation::AnnotateGeometry(TElement* object, TGeometry* geomet
 
     TGeometryTextAnnotation* main = nullptr;
     if (m_linkMode)
-        main = static_cast<TGeometryTextAnnotation*>(annotated->FindClassWithOwnerInOwners(
-            TGeometryTextAnnotation::StaticClass(), m_linkToCollection.Get()));
+        main = static_cast<TGeometryTextAnnotation*>(
+            annotated->FindClassWithOwnerInOwners(TGeometryTextAnnotation::StaticClass(), m_linkToCollection.Get()));
     if (main)
     {
         label->SetNoFous(true);

@@ -51,11 +51,11 @@ void TGeometryTextAnnotationInterpret::Reset(TDevice* device)
 void TGeometryTextAnnotationInterpret::Close()
 {
     if (m_fontErrors > 1)
-        PostTextMsg(kProtocolMessage, std::string(kFontError) + " Nevykresleno popisů: " +
-                                          std::to_string(m_fontErrors));
+        PostTextMsg(kProtocolMessage,
+                    std::string(kFontError) + " Nevykresleno popisů: " + std::to_string(m_fontErrors));
     if (m_lostCollections > 1)
-        PostTextMsg(kProtocolMessage, std::string(kLostCollection) + " Nevykresleno popisů: " +
-                                          std::to_string(m_lostCollections));
+        PostTextMsg(kProtocolMessage,
+                    std::string(kLostCollection) + " Nevykresleno popisů: " + std::to_string(m_lostCollections));
     m_fontErrors = 0;
     m_lostCollections = 0;
     TInterpretDunelTextu::Close();

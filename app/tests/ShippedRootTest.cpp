@@ -370,7 +370,7 @@ TEST_F(ShippedRoot, TheOldPlanActionOfTheDataTaskAsksForTheFolderAndTheDemoLhp16
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",   "Vystupy",
+    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",    "Vystupy",
                                         "Pristroje",  "Kontroly", "Katastr",   "Zpracovani", "Popisy"};
     return names[info.index];
 }

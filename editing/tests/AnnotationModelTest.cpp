@@ -96,8 +96,7 @@ TEST(TGeometryTextAnnotation, TextStatesFollowTheAnnotatedObject)
         bool number;
         bool upper;
     };
-    for (const Case& c : {Case{"120", true, true}, Case{"12a", false, false},
-                          Case{"ŽÁR", false, true}})
+    for (const Case& c : {Case{"120", true, true}, Case{"12a", false, false}, Case{"ŽÁR", false, true}})
     {
         SCOPED_TRACE(c.name);
         object->SetName(c.name);
@@ -220,7 +219,7 @@ void SetBox(TGeometryTextAnnotation& label, double minX, double minY, double max
 TEST(TGeometryTextAnnotation, UpdateLeadersDrawsFromTheAnchorToTheBoxSide)
 {
     LabelScene scene;
-    TGeometryElement* inside = scene.Object("1", 0, 0);      // the label's centre lies in it
+    TGeometryElement* inside = scene.Object("1", 0, 0);        // the label's centre lies in it
     TGeometryElement* below = scene.Object("2", 20, -300, 20); // far below
     TGeometryTextAnnotation* label = scene.Label({inside, below});
     SetBox(*label, 40, 40, 60, 50);

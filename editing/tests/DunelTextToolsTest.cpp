@@ -188,8 +188,9 @@ TEST(TDunelTextToShapes, ATextBecomesTheAreaOfItsParallelogram)
         ASSERT_EQ(output->ElementsCount(), 1);
         TElement* shape = output->Get(0);
         EXPECT_EQ(shape->GetName(), "12a");
-        auto* area = asObjects ? dynamic_cast<TPolyLineAreaElement*>(static_cast<TGeometryElement*>(shape)->GetGeometry())
-                               : dynamic_cast<TPolyLineAreaElement*>(shape);
+        auto* area = asObjects
+                         ? dynamic_cast<TPolyLineAreaElement*>(static_cast<TGeometryElement*>(shape)->GetGeometry())
+                         : dynamic_cast<TPolyLineAreaElement*>(shape);
         ASSERT_NE(area, nullptr);
         auto* ring = dynamic_cast<TPolyLineElement*>(area->Get(0));
         ASSERT_NE(ring, nullptr);
@@ -275,9 +276,9 @@ TEST(TSeparateNoNumberTexts, CutsDashesLettersAndNumbers)
         const char* number;
         const char* suffix;
     };
-    for (const Case& c : {Case{"-12-", "-", "", "12", "-"}, Case{"a12", "", "a", "12", ""}, Case{"a", "", "a", "", ""},
-                          Case{"12a", "", "", "12a", ""}, Case{"-", "-", "", "", ""},
-                          Case{"__b 7 -", "__", "b", "7", "-"}})
+    for (const Case& c :
+         {Case{"-12-", "-", "", "12", "-"}, Case{"a12", "", "a", "12", ""}, Case{"a", "", "a", "", ""},
+          Case{"12a", "", "", "12a", ""}, Case{"-", "-", "", "", ""}, Case{"__b 7 -", "__", "b", "7", "-"}})
     {
         SCOPED_TRACE(c.text);
         const annotation::TextParts parts = CutText(c.text);
