@@ -1,14 +1,20 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/AnnotationExport.h"
 #include "editing/AreaDialogs.h"
+#include "editing/DunelTextTools.h"
 #include "editing/ElementKillers.h"
+#include "editing/GeometryAnnotation.h"
+#include "editing/TCreateTextAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
+#include "editing/TGeometryTextAnnotationInterpret.h"
 #include "editing/TGraphicSelector.h"
-#include "editing/TLineBorderZip.h"
 #include "editing/TLHCPDialog.h"
+#include "editing/TLineBorderZip.h"
 #include "editing/TLineDialog.h"
+#include "editing/TLinkTextElement.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
 #include "editing/TMevraGraphicFrame.h"
@@ -19,8 +25,8 @@
 #include "editing/TPointDialog.h"
 #include "editing/TPointEditor.h"
 #include "editing/TPointLineSnapTool.h"
-#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineAreaEditor.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
@@ -28,8 +34,8 @@
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
-#include "outside/symbol/TParalel.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "outside/symbol/TParalel.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
 
@@ -96,4 +102,16 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineDivider::StaticClass());
     RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
     RegisterMevraClass(TMultiParalelLineDialog::StaticClass());
+    GeometryAnnotation_Initialize();
+    LinkTextElement_Initialize();
+    RegisterMevraClass(TGeometryTextAnnotationInterpret::StaticClass());
+    RegisterMevraClass(TCreateTextAnnotation::StaticClass());
+    RegisterMevraClass(TCheckDunelTextRectangle::StaticClass());
+    RegisterMevraClass(TDunelTextToLines::StaticClass());
+    RegisterMevraClass(TDunelTextToShapes::StaticClass());
+    RegisterMevraClass(TDunelPointToLines::StaticClass());
+    RegisterMevraClass(TDunelPointToShapes::StaticClass());
+    RegisterMevraClass(TSeparateNoNumberTexts::StaticClass());
+    RegisterMevraClass(TCreateTextsAndLinesFromTextAnnotation::StaticClass());
+    RegisterMevraClass(TSetPorostTextVisibility::StaticClass());
 }

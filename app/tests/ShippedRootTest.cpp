@@ -4,8 +4,10 @@
 #include "app/AllPackages.h"
 #include "shell/tests/StartScene.h"
 
+#include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
 #include "dunel/TDunelElement.h"
+#include "editing/GeometryAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TGraphicSelector.h"
@@ -27,6 +29,7 @@
 #include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
+#include "graphics/ColorNumbers.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
@@ -216,7 +219,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                                  "Kontroly", "Katastr", "Zpracování"}));
+                                                  "Kontroly", "Katastr", "Zpracování", "Popisy"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 13u) << "its actions fill the task tools";
@@ -367,14 +370,14 @@ TEST_F(ShippedRoot, TheOldPlanActionOfTheDataTaskAsksForTheFolderAndTheDemoLhp16
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",   "Vystupy",
-                                        "Pristroje",  "Kontroly", "Katastr",   "Zpracovani"};
+    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",    "Vystupy",
+                                        "Pristroje",  "Kontroly", "Katastr",   "Zpracovani", "Popisy"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
                          ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                           "Kontroly", "Katastr", "Zpracování"),
+                                           "Kontroly", "Katastr", "Zpracování", "Popisy"),
                          TaskName);
 
 TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
@@ -1966,4 +1969,82 @@ TEST_F(ShippedRoot, TheLineEditorsChangeTheMainAndAnAuxiliaryProjectAndBothKeepT
     EXPECT_TRUE(HasVertexAt(dynamic_cast<TEntity*>(rereadProject->FindElementName("Porostni_linie")),
                             auxX, auxY));
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabel)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* stands = dynamic_cast<TEntity*>(data->FindElementName("Porosty"));
+    ASSERT_NE(stands, nullptr);
+
+    const QImage before = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage().copy();
+
+    // Popisy → Popisy porostů: every stand group gets a label that reads its designation, at its label point.
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    TMevraAction* create = ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů");
+    ASSERT_NE(create, nullptr);
+    Trigger(create);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* layer = dynamic_cast<TGeometryAnnotationCollection*>(data->FindElementName("Popisy"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->ElementsCount(), stands->ElementsCount());
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+    {
+        auto* label = dynamic_cast<TGeometryTextAnnotation*>(layer->Get(i));
+        ASSERT_NE(label, nullptr);
+        auto* stand = dynamic_cast<TGeometryElement*>(label->GetAnnotatedElement());
+        ASSERT_NE(stand, nullptr);
+        EXPECT_EQ(label->GetText(), stand->GetName());
+        EXPECT_FALSE(label->GetText().empty());
+        // Centred on the stand group's label point (which the demo project keeps at a corner of each area).
+        TGeometry* area = label->MainGeometry();
+        EXPECT_NEAR(label->GetCenterX(), area->GetRefX(), label->GetWidth());
+        EXPECT_NEAR(label->GetCenterY(), area->GetRefY(), label->GetHeight());
+    }
+    EXPECT_EQ(tool->GetText(), "Popisy porostů: " + std::to_string(layer->ElementsCount()) + " popisů");
+
+    // The map window draws the labels: the pixels inside a label's box changed to the colour of its style.
+    Pump();
+    const QImage& after = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    ASSERT_EQ(after.size(), before.size());
+    int lettered = 0;
+    const auto* shown = static_cast<TGeometryTextAnnotation*>(layer->Get(layer->GetLastIndex()));
+    const TPoint corner = window->GetProjection()->GetPagePoint(shown->GetMinX(), shown->GetMaxY());
+    const TPoint far = window->GetProjection()->GetPagePoint(shown->GetMaxX(), shown->GetMinY());
+    for (int y = std::max(0, corner.Y); y <= std::min(after.height() - 1, far.Y); ++y)
+        for (int x = std::max(0, corner.X); x <= std::min(after.width() - 1, far.X); ++x)
+            lettered +=
+                after.pixel(x, y) != before.pixel(x, y) && device::FromQRgb(after.pixel(x, y)) == DejBarvicku(0);
+    EXPECT_GT(lettered, 0) << "label " << shown->GetText() << " at pixels " << corner.X << "," << corner.Y << " - "
+                           << far.X << "," << far.Y;
+
+    // The forester moves a label off its stand; the refresh keeps it there and draws its leader line.
+    auto* moved = dynamic_cast<TGeometryTextAnnotation*>(layer->Get(0));
+    moved->Move(0, 2000);
+    const double refY = moved->GetRefY();
+    const int count = layer->ElementsCount();
+    Trigger(create);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(layer->ElementsCount(), count);
+    EXPECT_EQ(layer->Get(0), moved);
+    EXPECT_DOUBLE_EQ(moved->GetRefY(), refY);
+    EXPECT_NE(moved->FindElementClass<TAnnotationAbscissa>(), nullptr);
+
+    // Popisy → Popisy do Dunelu: one Dunel text a label and the moved label's leader as a line; then Texty na
+    // linie vectorises those texts.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.PopisyDoDunelu() == " +
+              std::to_string(count) +
+              ")\n"
+              "assert(lesnik.TextyNaLinie(lesnik.Data():FindElementByName(\"Texty popisů\")) > 0)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* leaders = dynamic_cast<TEntity*>(data->FindElementName("Linie popisů"));
+    ASSERT_NE(leaders, nullptr);
+    EXPECT_EQ(leaders->ElementsCount(), 1);
+    auto* strokes = dynamic_cast<TEntity*>(data->FindElementName("Texty v liniích"));
+    ASSERT_NE(strokes, nullptr);
+    EXPECT_GE(strokes->ElementsCount(), count) << "a ring or more a label";
 }
