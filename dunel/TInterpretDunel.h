@@ -173,6 +173,11 @@ public:
     /// The redraw: a white page, the device reset, the walk, the device closed.
     void On_tm_ReView(TMevraMessage*& msg, bool& handled) override;
 
+protected:
+    /// The renderer and its text record of the current pass; none outside Reset .. Close.
+    TBGIFont* Font() const { return m_font.get(); }
+    TBGIText* TextRecord() const { return m_text.get(); }
+
 private:
     kernel::ElementPtr<TBGIFont> m_font;
     kernel::ElementPtr<TBGIText> m_text;

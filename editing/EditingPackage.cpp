@@ -1,23 +1,33 @@
 #include "editing/EditingPackage.h"
 
+#include "editing/AnnotationExport.h"
 #include "editing/AreaDialogs.h"
+#include "editing/DunelTextTools.h"
 #include "editing/ElementKillers.h"
+#include "editing/GeometryAnnotation.h"
+#include "editing/TCreateTextAnnotation.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
-#include "editing/TLineBorderZip.h"
+#include "editing/TGeometryTextAnnotationInterpret.h"
+#include "editing/TGraphicSelector.h"
 #include "editing/TLHCPDialog.h"
+#include "editing/TLineBorderZip.h"
 #include "editing/TLineDialog.h"
+#include "editing/TLinkTextElement.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
 #include "editing/TMevraGraphicFrame.h"
+#include "editing/TMultiParalelLineDialog.h"
+#include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
 #include "editing/TPointEditor.h"
 #include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineAreaEditor.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
@@ -26,6 +36,7 @@
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
+#include "outside/symbol/TParalel.h"
 #include "outside/raster/RasterPackage.h"
 #include "shell/ShellPackage.h"
 #include "space/SpacePackage.h"
@@ -83,6 +94,29 @@ void Editing_Initialize()
     RegisterMevraClass(TRevPDialog::StaticClass());
     RegisterMevraClass(TVodPDialog::StaticClass());
     RegisterMevraClass(TTezPDialog::StaticClass());
+    RegisterMevraClass(TParalel::StaticClass());
+    RegisterMevraClass(TGraphicSelectorNoFrame::StaticClass());
+    RegisterMevraClass(TPolyLineSelectorNoFrame::StaticClass());
+    RegisterMevraClass(TQTreeSelector::StaticClass());
+    RegisterMevraClass(TDoubleQTreeSelector::StaticClass());
+    RegisterMevraClass(TPolyLineSelector::StaticClass());
+    RegisterMevraClass(TAreaSelector::StaticClass());
+    RegisterMevraClass(TPointSelector::StaticClass());
+    RegisterMevraClass(TPolyLineDivider::StaticClass());
+    RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
+    RegisterMevraClass(TMultiParalelLineDialog::StaticClass());
+    GeometryAnnotation_Initialize();
+    LinkTextElement_Initialize();
+    RegisterMevraClass(TGeometryTextAnnotationInterpret::StaticClass());
+    RegisterMevraClass(TCreateTextAnnotation::StaticClass());
+    RegisterMevraClass(TCheckDunelTextRectangle::StaticClass());
+    RegisterMevraClass(TDunelTextToLines::StaticClass());
+    RegisterMevraClass(TDunelTextToShapes::StaticClass());
+    RegisterMevraClass(TDunelPointToLines::StaticClass());
+    RegisterMevraClass(TDunelPointToShapes::StaticClass());
+    RegisterMevraClass(TSeparateNoNumberTexts::StaticClass());
+    RegisterMevraClass(TCreateTextsAndLinesFromTextAnnotation::StaticClass());
+    RegisterMevraClass(TSetPorostTextVisibility::StaticClass());
     RegisterMevraClass(TRasterManipulator::StaticClass());
     RegisterMevraClass(TRasterDialog::StaticClass());
     RegisterMevraClass(TRasterTransformer::StaticClass());

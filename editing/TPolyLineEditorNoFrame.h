@@ -81,13 +81,15 @@ public:
     bool GetCheckLineClass() const { return m_checkLineClass; }
     void SetCheckLineClass(bool value) { m_checkLineClass = value; }
 
+protected:
+    /// The target level and the project of a line still in its level.
+    void FindProjectOf(TElement& line);
+    void RunProjectChangeScript();
+
 private:
     /// Takes the line as the edited one: its project and target level, the project-change script, the pick; with
     /// `dialog` (or a line that may not change) the dialog opens.
     void TakeLine(TElement* line, bool dialog);
-    /// The target level and the project of a line still in its level.
-    void FindProjectOf(TElement& line);
-    void RunProjectChangeScript();
     /// Adds the level's children (only lines with CheckLineClass) to the collection.
     void CollectLevel(TEntity& level, TEntity& collection) const;
     /// The entity children of the auxiliary projects entity; none without one.

@@ -3,6 +3,7 @@
 // sentences, a model script in its text form and a palette file. Run at build time with the seed folder as its
 // argument; the fuzz targets start from these files and the hand-written seeds in fuzz/seeds/.
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/Lhp160Input.h"
 #include "fuzz/Rur98UnitInput.h"
 
 #include "forest/model/TLHC.h"
@@ -14,6 +15,7 @@
 #include "testsupport/forest/FstFiles.h"
 #include "testsupport/forest/FstFromRur98.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forest/Lhp160Writer.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "devices/NmeaParser.h"
@@ -256,6 +258,18 @@ void WriteRur98Units(const std::string& root)
 }
 
 /// A receiver's second of sentences, made by the parser's own sentence writer, fed in chunks of 7 and of 82.
+/// A generated unit of two compartments as an LHP160 file, with and without one description record per
+/// sub-compartment.
+void WriteLhp160(const std::string& root)
+{
+    const std::string lhp = testsupport::Lhp160Soubor(testsupport::Lhp160Celek(2));
+    std::string tlh;
+    for (int i = 0; i < 4; ++i)
+        tlh += testsupport::Lhp160Popis({"", "Popis " + std::to_string(i), "", "", "zdrav\xFD", "prob\xEDrka"});
+    std::ofstream(Folder(root, "lhp160") + "/celek.bin", std::ios::binary) << fuzz::PackLhp160(lhp, tlh);
+    std::ofstream(Folder(root, "lhp160") + "/bez-popisu.bin", std::ios::binary) << lhp;
+}
+
 void WriteNmea(const std::string& root)
 {
     using devices::NmeaParser;
@@ -428,6 +442,7 @@ int main(int argc, char** argv)
         WriteKindTable(root);
         WriteWorkbook(root);
         WriteRur98Units(root);
+        WriteLhp160(root);
         WriteNmea(root);
         WriteModelScript(root);
         WritePalette(root);

@@ -25,6 +25,9 @@
  * model of the object model's "DATA" when the selector is made.
  *
  * `ActualLHC` .. `ActualSkupina` are references kept for scripts: writing one level clears every level below it.
+ *
+ * Callers that set the classes by class (SetFrameClass, SetReferenceFrameClass) use SetFrameClassName and
+ * SetReferenceFrameClassName with the class's name.
  */
 class TForestModelSelector : public TFrameSelector
 {

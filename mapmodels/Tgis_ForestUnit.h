@@ -65,7 +65,8 @@ public:
     void SetZnacka(std::int32_t znacka) { m_znacka = znacka; }
     /// The taxator holding the unit as a child; none when unassigned.
     Tgis_Taxator* OwnTaxator() const;
-    /// The name of the taxator in force, "-" without one.
+    /// The name of the taxator in force, "-" without one (the editors' and checks' GetTaxator; Get_Taxator gives
+    /// the taxator itself).
     std::string GetTaxatorName() const;
     /// The personal number of the taxator in force, 0 without one.
     std::int32_t GetTaxatorPIN() const;

@@ -38,6 +38,7 @@ constexpr kernel::PropInfo kGraphicFormProperties[] = {
     kernel::WriteOnly<&TGraphicForm::SetFreeForm>("FreeForm"),
     kernel::Property<&TGraphicForm::GetMinScale, &TGraphicForm::SetMinScale>("MinScale"),
     kernel::Property<&TGraphicForm::GetText2, &TGraphicForm::SetText2>("Text2"),
+    kernel::ReadOnly<&TGraphicForm::GetDevice>("Device"),
 };
 
 bool IsBusy(TInterpret* interpret)

@@ -4,16 +4,21 @@
 #include "app/AllPackages.h"
 #include "shell/tests/StartScene.h"
 
+#include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
 #include "dunel/TDunelElement.h"
+#include "editing/GeometryAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPointEditor.h"
+#include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
@@ -25,6 +30,7 @@
 #include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
+#include "graphics/ColorNumbers.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
@@ -216,7 +222,7 @@ TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons
     for (TMevraAction* action : tasks)
         captions.push_back(action->text().toStdString());
     EXPECT_EQ(captions, (std::vector<std::string>{"Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                                  "Kontroly", "Katastr", "Zpracování"}));
+                                                  "Kontroly", "Katastr", "Zpracování", "Popisy"}));
     ASSERT_FALSE(tasks.empty());
     EXPECT_TRUE(tasks.front()->isChecked()) << "the first task is chosen at the start";
     EXPECT_EQ(window->GetTaskTools()->Actions().size(), 14u) << "its actions fill the task tools";
@@ -342,17 +348,39 @@ TEST_F(ShippedRoot, TheSourcesActionOfTheDataTaskAsksWithTheDataSourcesDialog)
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Obecné hledání"}));
 }
 
+TEST_F(ShippedRoot, TheOldPlanActionOfTheDataTaskAsksForTheFolderAndTheDemoLhp160UnitOpens)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
+    TMevraAction* stare = ActionCaptioned(window->GetTaskTools()->Actions(), "Staré LHP");
+    ASSERT_NE(stare, nullptr);
+    EXPECT_FALSE(stare->icon().isNull());
+    EXPECT_FALSE(stare->GetHint().empty());
+    Trigger(stare);
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Složka souborů LHP160 lesního celku"}));
+
+    // The folder the dialog offers, opened as the action opens the chosen one: the unit recognises the plan files,
+    // takes its name and plan period from the code lists of the root and reads its first compartment.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "local celek = lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaLHP160))\n"
+              "MainTool.Text = celek.LHC.LHC_NAZ .. \"|\" .. celek.LHC.PUVOD_DAT .. \"|\" .. celek.LHC.LHP_OD\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_TRUE(scene.notifier->GetShown().empty()) << scene.notifier->GetShown().front().text;
+    EXPECT_EQ(tool->GetText(), "Stary celek|LHP 160|1.1.1992");
+}
+
 /// The test names of the tasks, in the order of their captions.
 std::string TaskName(const ::testing::TestParamInfo<const char*>& info)
 {
-    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",   "Vystupy",
-                                        "Pristroje",  "Kontroly", "Katastr",   "Zpracovani"};
+    static const char* const names[] = {"Prohlizeni", "Data",     "LesniMapa", "Editace",    "Vystupy",
+                                        "Pristroje",  "Kontroly", "Katastr",   "Zpracovani", "Popisy"};
     return names[info.index];
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootTask,
                          ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                           "Kontroly", "Katastr", "Zpracování"),
+                                           "Kontroly", "Katastr", "Zpracování", "Popisy"),
                          TaskName);
 
 TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
@@ -1478,6 +1506,155 @@ TEST_F(ShippedRoot, TheLineEditingToolPicksAStandLineAndPutsItBack)
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
+TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
+{
+    using graphic_window_probes::SendMouse;
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* selection = ActionCaptioned(window->GetTaskTools()->Actions(), "Výběr linií");
+    ASSERT_NE(selection, nullptr);
+    EXPECT_FALSE(selection->icon().isNull());
+    Trigger(selection);
+    auto* selector = dynamic_cast<TPolyLineSelectorNoFrame*>(window->GetActiveTool());
+    ASSERT_NE(selector, nullptr) << "the selector stays chosen in the map window";
+    EXPECT_EQ(selector->GetError(), 0);
+    TEntity* level = selector->GetLevel();
+    TEntity* chosen = selector->GetSelectLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_GT(level->ElementsCount(), 1);
+
+    // A click on the middle of the first line's first segment chooses that line.
+    auto* line = dynamic_cast<TGeometryElement*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const double x = (points->GetX(0) + points->GetX(1)) / 2;
+    const double y = (points->GetY(0) + points->GetY(1)) / 2;
+    const QPoint pixel(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                       static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    ASSERT_EQ(chosen->ElementsCount(), 1);
+    EXPECT_EQ(chosen->Get(0), line);
+    EXPECT_GE(level->IndexOf(line), 0) << "a chosen line stays in its layer";
+
+    // A band over the whole window adds every line it meets.
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    SendMouse(form->GetImage(), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {3, 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {w / 2, h / 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseMove, {w - 2, h - 2}, Qt::NoButton, Qt::LeftButton);
+    SendMouse(form->GetImage(), QEvent::MouseButtonRelease, {w - 2, h - 2}, Qt::LeftButton, Qt::NoButton);
+    Pump();
+    EXPECT_GT(chosen->ElementsCount(), 1);
+    EXPECT_GE(chosen->IndexOf(line), 0);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLineDividerCutsAStandLineAtAVertex)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* divide = ActionCaptioned(window->GetTaskTools()->Actions(), "Dělení linie");
+    ASSERT_NE(divide, nullptr);
+    EXPECT_FALSE(divide->icon().isNull());
+    Trigger(divide);
+    auto* divider = dynamic_cast<TPolyLineDivider*>(window->GetActiveTool());
+    ASSERT_NE(divider, nullptr) << "the divider stays chosen in the map window";
+    TEntity* level = divider->GetLevel();
+    ASSERT_NE(level, nullptr);
+
+    // The first line, given an inner vertex in the middle of its first segment when it has none; the view on it.
+    ASSERT_GT(level->ElementsCount(), 0);
+    auto* line = dynamic_cast<TGeometryElement*>(level->Get(0));
+    ASSERT_NE(line, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
+    ASSERT_NE(points, nullptr);
+    ASSERT_GE(points->GetCoordsCount(), 2);
+    if (points->GetCoordsCount() == 2)
+        points->InsertXY(1, (points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
+    const int lines = level->ElementsCount();
+    const int vertices = points->GetCoordsCount();
+    window->SetElementForProjection(line);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const auto pixelOf = [&](double x, double y) {
+        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    };
+    const QPoint onLine = pixelOf((points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
+    QTest::mouseMove(form->GetImage(), onLine);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, onLine);
+    Pump();
+    ASSERT_EQ(divider->GetDivided(), points);
+    const QPoint atVertex = pixelOf(points->GetX(1), points->GetY(1));
+    QTest::mouseMove(form->GetImage(), atVertex);
+    Pump();
+    EXPECT_EQ(divider->GetSplitIndex(), 1);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, atVertex);
+    Pump();
+    EXPECT_EQ(level->ElementsCount(), lines + 1) << "the cut-off part is a line of its own";
+    EXPECT_EQ(points->GetCoordsCount(), vertices - 1);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheRoadToolDrawsAnAxisWithACompanionLineOnEachSide)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* roads = ActionCaptioned(window->GetTaskTools()->Actions(), "Silnice");
+    ASSERT_NE(roads, nullptr);
+    EXPECT_FALSE(roads->icon().isNull());
+    Trigger(roads);
+    auto* editor = dynamic_cast<TMultiParalelLineEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the road tool stays chosen in the map window";
+    TEntity* layer = editor->GetLevel();
+    ASSERT_NE(layer, nullptr) << "the drawing layer";
+    EXPECT_EQ(editor->GetLevel1(), layer);
+    EXPECT_EQ(editor->GetDistance(), 3.0);
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    const int before = layer->ElementsCount();
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    for (const QPoint& pixel : {QPoint(w / 4, h / 4), QPoint(w / 2, h / 3), QPoint(w / 2, 2 * h / 3)})
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    ASSERT_NE(editor->GetPointList(), nullptr);
+    ASSERT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
+    // Ending the road as the dialog's OK does.
+    editor->SetModified(true);
+    editor->Commit();
+    Pump();
+    EXPECT_EQ(layer->ElementsCount(), before + 3) << "the axis and its two companion lines";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
 TEST_F(ShippedRoot, TheBorderZipTakesItsFirstPickOnTheStandMap)
 {
     TGraphicForm* window = Window();
@@ -1864,4 +2041,82 @@ TEST_F(ShippedRoot, TheLineEditorsChangeTheMainAndAnAuxiliaryProjectAndBothKeepT
     EXPECT_TRUE(HasVertexAt(dynamic_cast<TEntity*>(rereadProject->FindElementName("Porostni_linie")),
                             auxX, auxY));
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabel)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* stands = dynamic_cast<TEntity*>(data->FindElementName("Porosty"));
+    ASSERT_NE(stands, nullptr);
+
+    const QImage before = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage().copy();
+
+    // Popisy → Popisy porostů: every stand group gets a label that reads its designation, at its label point.
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    TMevraAction* create = ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů");
+    ASSERT_NE(create, nullptr);
+    Trigger(create);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* layer = dynamic_cast<TGeometryAnnotationCollection*>(data->FindElementName("Popisy"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(layer->ElementsCount(), stands->ElementsCount());
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+    {
+        auto* label = dynamic_cast<TGeometryTextAnnotation*>(layer->Get(i));
+        ASSERT_NE(label, nullptr);
+        auto* stand = dynamic_cast<TGeometryElement*>(label->GetAnnotatedElement());
+        ASSERT_NE(stand, nullptr);
+        EXPECT_EQ(label->GetText(), stand->GetName());
+        EXPECT_FALSE(label->GetText().empty());
+        // Centred on the stand group's label point (which the demo project keeps at a corner of each area).
+        TGeometry* area = label->MainGeometry();
+        EXPECT_NEAR(label->GetCenterX(), area->GetRefX(), label->GetWidth());
+        EXPECT_NEAR(label->GetCenterY(), area->GetRefY(), label->GetHeight());
+    }
+    EXPECT_EQ(tool->GetText(), "Popisy porostů: " + std::to_string(layer->ElementsCount()) + " popisů");
+
+    // The map window draws the labels: the pixels inside a label's box changed to the colour of its style.
+    Pump();
+    const QImage& after = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    ASSERT_EQ(after.size(), before.size());
+    int lettered = 0;
+    const auto* shown = static_cast<TGeometryTextAnnotation*>(layer->Get(layer->GetLastIndex()));
+    const TPoint corner = window->GetProjection()->GetPagePoint(shown->GetMinX(), shown->GetMaxY());
+    const TPoint far = window->GetProjection()->GetPagePoint(shown->GetMaxX(), shown->GetMinY());
+    for (int y = std::max(0, corner.Y); y <= std::min(after.height() - 1, far.Y); ++y)
+        for (int x = std::max(0, corner.X); x <= std::min(after.width() - 1, far.X); ++x)
+            lettered +=
+                after.pixel(x, y) != before.pixel(x, y) && device::FromQRgb(after.pixel(x, y)) == DejBarvicku(0);
+    EXPECT_GT(lettered, 0) << "label " << shown->GetText() << " at pixels " << corner.X << "," << corner.Y << " - "
+                           << far.X << "," << far.Y;
+
+    // The forester moves a label off its stand; the refresh keeps it there and draws its leader line.
+    auto* moved = dynamic_cast<TGeometryTextAnnotation*>(layer->Get(0));
+    moved->Move(0, 2000);
+    const double refY = moved->GetRefY();
+    const int count = layer->ElementsCount();
+    Trigger(create);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(layer->ElementsCount(), count);
+    EXPECT_EQ(layer->Get(0), moved);
+    EXPECT_DOUBLE_EQ(moved->GetRefY(), refY);
+    EXPECT_NE(moved->FindElementClass<TAnnotationAbscissa>(), nullptr);
+
+    // Popisy → Popisy do Dunelu: one Dunel text a label and the moved label's leader as a line; then Texty na
+    // linie vectorises those texts.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.PopisyDoDunelu() == " +
+              std::to_string(count) +
+              ")\n"
+              "assert(lesnik.TextyNaLinie(lesnik.Data():FindElementByName(\"Texty popisů\")) > 0)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* leaders = dynamic_cast<TEntity*>(data->FindElementName("Linie popisů"));
+    ASSERT_NE(leaders, nullptr);
+    EXPECT_EQ(leaders->ElementsCount(), 1);
+    auto* strokes = dynamic_cast<TEntity*>(data->FindElementName("Texty v liniích"));
+    ASSERT_NE(strokes, nullptr);
+    EXPECT_GE(strokes->ElementsCount(), count) << "a ring or more a label";
 }

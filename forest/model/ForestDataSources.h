@@ -8,6 +8,9 @@
 
 class TCondition;
 class TElement;
+namespace forest {
+class TextovyPrvek;
+}
 class TLHC;
 class TLesniCelek;
 class TOddeleni;
@@ -46,6 +49,8 @@ public:
     /// Builds the compartment of the current record from its records and stands on the first record of the
     /// following compartment; the caller owns the result.
     virtual TOddeleni* NactiOddeleni() = 0;
+    /// The control that shows the reading's progress texts (the unit's); none by default.
+    virtual void NastavPrubeh(TextovyPrvek* control) { (void)control; }
 };
 
 /**

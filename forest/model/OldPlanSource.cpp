@@ -34,6 +34,7 @@ bool ZdrojLHP160::Priprav(TLHC&)
     m_reader = Zdroje().VytvorCtenarLHP160();
     if (!m_reader)
         return false;
+    m_reader->NastavPrubeh(m_unit.GetPrvekPrubehu());
     VytvorSeznamOddeleni();
     return true;
 }

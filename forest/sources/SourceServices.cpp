@@ -1,6 +1,8 @@
 #include "forest/sources/SourceServices.h"
 
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/model/TLesniCelek.h"
+#include "forest/sources/Lhp160Loader.h"
 #include "forest/sources/Zdroje.h"
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ServerUnitSource.h"
@@ -31,6 +33,13 @@ std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCele
     if (!m_adresarProgramu.empty())
         where.adresarProgramu = m_adresarProgramu;
     return std::make_unique<ZdrojRur98>(unit, std::move(where));
+}
+
+std::unique_ptr<forest::CtenarLHP160> SluzbyDatovychZdroju::VytvorCtenarLHP160()
+{
+    const std::string program =
+        m_adresarProgramu.empty() ? UmisteniProgramu::Vychozi().adresarProgramu : m_adresarProgramu;
+    return std::make_unique<CtenarSouboruLHP160>(forest::AdresarCiselniku(program));
 }
 
 namespace {

@@ -24,6 +24,8 @@ public:
     /// The Rur98 table-set module for a unit read from such a set, the server module for the forest-plan server
     /// database, the Trumo module for the enterprise's tables; the model's answer for every other kind.
     std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
+    /// A reader of old LHP160 plan files, whose header rows come from the code lists of the program folder.
+    std::unique_ptr<forest::CtenarLHP160> VytvorCtenarLHP160() override;
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
                    bool setritPrimesy) override;
     /// A flat stand view (TLHCPrezCele) over the header's unit; the caller frees it.

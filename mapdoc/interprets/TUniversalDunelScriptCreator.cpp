@@ -59,6 +59,7 @@ constexpr ScriptRow kDefaultScript[] = {
     {{"TErrorGeometryElement", nullptr}, "TErrorGeometryElementInterpret", Source::Registered},
     {{"TDesktop", nullptr}, "TDesktopInterpret", Source::Registered},
     {{"TSMO_5", nullptr}, "TSMO_Interpret", Source::Registered},
+    {{"TGeometryTextAnnotation", nullptr}, "TGeometryTextAnnotationInterpret", Source::Registered},
 };
 
 void AddRasterRow(TInterpretScript& script, const ScriptRow& row)

@@ -4,6 +4,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 #include "testsupport/forest/FstFromRur98.h"
+#include "testsupport/forest/Lhp160Writer.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 #include "testsupport/forestmap/GraphicForestUnit.h"
 
@@ -389,6 +390,29 @@ void WritePoints(const std::string& path, const std::vector<Cell>& cells, const 
               rows);
 }
 
+/// Five compartments of an old plan as one version file, one description record per sub-compartment, and the
+/// unit's row in the code list of forest units, so that it opens with its name and plan period.
+void WriteLhp160(const fs::path& root)
+{
+    const fs::path folder = root / kLhp160Folder;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    testsupport::ZapisLhp160((folder / (std::string(kLhp160Kod) + ".01V")).string(), testsupport::Lhp160Celek(5));
+    std::string popis;
+    for (int odd = 1; odd <= 5; ++odd)
+        for (const char* dil : {"a", "b"})
+            popis += testsupport::Lhp160Popis({"", "Oddeleni " + std::to_string(odd) + dil + ", smrkova kmenovina",
+                                               "", "", "bez poskozeni", "probirka"});
+    std::ofstream(folder / (std::string(kLhp160Kod) + "01.tlh"), std::ios::binary) << popis;
+    MakeTable((root / kCodeListFolder / "SEZLHC00.DB").string(),
+              {{"LHC_KOD", FieldType::ftString, 6},
+               {"A", FieldType::ftString, 1},
+               {"LHC_NAZ", FieldType::ftString, 40},
+               {"LHP_OD", FieldType::ftString, 10},
+               {"LHP_DO", FieldType::ftString, 10}},
+              {{kLhp160Kod, "", "Stary celek", "1.1.1992", "31.12.2001"}}, {"LHC_KOD", "A"});
+}
+
 void CopyFolder(const fs::path& from, const fs::path& to)
 {
     fs::remove_all(to);
@@ -414,6 +438,7 @@ DemoForest WriteDemoForest(const std::string& root)
         CopyFolder(builder.Ciselnik(), fs::path(root) / kCodeListFolder);
         fs::remove_all(fs::path(root) / kFstFolder);
         testsupport::WriteFstFolder(builder, (fs::path(root) / kFstFolder).string());
+        WriteLhp160(root);
 
         const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
         const std::vector<Segment> borders = Borders(cells);
@@ -434,7 +459,7 @@ DemoForest WriteDemoForest(const std::string& root)
 std::vector<std::string> DemoForestFiles(const std::string& root)
 {
     std::vector<std::string> files;
-    for (const char* folder : {kRur98Folder, kPlanFolder, kCodeListFolder, "Data/Mapa", kFstFolder})
+    for (const char* folder : {kRur98Folder, kPlanFolder, kCodeListFolder, "Data/Mapa", kFstFolder, kLhp160Folder})
     {
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(root) / folder, error))

@@ -22,6 +22,9 @@ inline constexpr const char* kStandLinesFile = "Data/Mapa/Porosty_linie.shp";
 inline constexpr const char* kStandPointsFile = "Data/Mapa/Porosty_body.shp";
 /// The same unit as files of the forest-plan exchange standard.
 inline constexpr const char* kFstFolder = "Data/FST";
+/// An older forest unit kept only as an LHP160 plan file with its description file, and its code.
+inline constexpr const char* kLhp160Folder = "Data/LHP160";
+inline constexpr const char* kLhp160Kod = "123456";
 
 /// What the generator wrote: the rows of each data table and the map's counts.
 struct DemoForest
@@ -33,8 +36,8 @@ struct DemoForest
     int borderLines = 0;
 };
 
-/// Writes the Rur98 set, its FST files, the code lists and the stand map under `root` (made afresh), and answers
-/// the counts.
+/// Writes the Rur98 set, its FST files, the code lists (with the LHP160 unit's row in SEZLHC00.DB), the stand map
+/// and the LHP160 unit under `root` (made afresh), and answers the counts.
 DemoForest WriteDemoForest(const std::string& root);
 
 /// The files the generator writes under a root, relative and in a stable order (what a copy must match).

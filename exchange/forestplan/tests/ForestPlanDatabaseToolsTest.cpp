@@ -11,6 +11,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TOvr98.h"
+#include "kernel/PathHelpers.h"
 #include "platform/CancelRequest.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/Table.h"
@@ -19,7 +20,9 @@
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forest/Lhp160Writer.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
+#include "platform/db/tests/PxlibReader.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +238,67 @@ TEST_F(TConvertLesniCelek, GeneratedUnitIsCopiedCompartmentByCompartmentIntoTheT
     for (module.TB_ODD.First(); !module.TB_ODD.Eof(); module.TB_ODD.Next())
         compartments.push_back(static_cast<int>(module.TB_ODD.FieldByName("ODD").AsInteger()));
     EXPECT_EQ(compartments, (std::vector<int>{1, 2}));
+}
+
+/// One column of a saved table as pxlib's own reader decodes it.
+std::vector<std::string> PxlibColumn(const std::string& file, const std::string& name)
+{
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(file);
+    std::vector<std::string> values;
+    const auto it = std::find(view.fieldNames.begin(), view.fieldNames.end(), name);
+    if (it != view.fieldNames.end())
+        for (const auto& record : view.records)
+            values.push_back(record[static_cast<std::size_t>(it - view.fieldNames.begin())]);
+    return values;
+}
+
+TEST_F(TConvertLesniCelek, OldPlanFilesAreConvertedIntoARur98SetAndReadBackWhole)
+{
+    // Two compartments of a version file: each with sub-compartments a and b, two owners and three groups of
+    // three species; the description file is not needed for the copy.
+    const fs::path lhp = folder / "lhp";
+    fs::create_directories(lhp);
+    testsupport::ZapisLhp160((lhp / "123456.01V").string(), testsupport::Lhp160Celek(2));
+    // The program folder's code lists: the target's data module opens them, and the old unit's species read the
+    // growth table from the root's.
+    WriteSource();
+    target.Write();
+    const std::string previousRoot = kernel::RootDirectory;
+    kernel::RootDirectory = source.Program();
+
+    auto tool = kernel::MakeElement<::TConvertLesniCelek>();
+    tool->SetRURDirectory(lhp.string());
+    tool->SetRUROutputDirectory(target.Data());
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    for (const std::string& text : Messages())
+        EXPECT_NE(text.find("LHP_OD,LHP_DO,LHC_NAZ"), std::string::npos) << "only the code list's absence: " << text;
+
+    const std::map<std::string, int> rows = RowCounts(target, kDataTables);
+    EXPECT_EQ(rows.at("ODDELENI"), 2);
+    EXPECT_EQ(rows.at("DILEC"), 4);
+    EXPECT_EQ(rows.at("POROST"), 8) << "two owners in every sub-compartment";
+    EXPECT_EQ(rows.at("PS"), 12);
+    EXPECT_EQ(rows.at("ETAZ"), 12);
+    EXPECT_EQ(rows.at("DREVINA"), 36);
+    EXPECT_EQ(PxlibColumn(target.File("LHC"), "LHC_KOD"), std::vector<std::string>{"123456"});
+    EXPECT_EQ(PxlibColumn(target.File("ODDELENI"), "ODD"), (std::vector<std::string>{"1", "2"}));
+    const std::vector<std::string> zkratky = PxlibColumn(target.File("DREVINA"), "DR_ZKR");
+    ASSERT_EQ(zkratky.size(), 36u);
+    EXPECT_EQ(std::count(zkratky.begin(), zkratky.end(), "BK"), 12) << zkratky.front();
+
+    // The converted set opens again as a unit with every compartment; the LHP160 folder was only read.
+    auto create = kernel::MakeElement<::TCreateLesniCelek>();
+    create->SetDirectory(target.Data());
+    create->DoIt();
+    kernel::ElementPtr<::TLesniCelek> unit(dynamic_cast<::TLesniCelek*>(create->GetOutput()));
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->GetZdroj(), ::TLesniCelek::kRur98);
+    EXPECT_EQ(unit->GetLHC()->GetLHC_KOD(), 123456);
+    EXPECT_EQ(unit->GetLHC()->GetPUVOD_DAT(), "LHP 160");
+    EXPECT_EQ(unit->GetSeznamOddeleni().size(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(lhp), fs::directory_iterator()), 1);
+    kernel::RootDirectory = previousRoot;
 }
 
 TEST_F(TConvertLesniCelek, AStopAskedForWhileCopyingLeavesTheTargetsUnit)

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -313,4 +316,36 @@ TEST(TTextStyles, AStyleFillsTheRecordAndAnUnknownOneLeavesItAlone)
     // The styled record draws at the style's height.
     font->SetText(*text);
     EXPECT_NEAR(font->GetRect().MaxY - font->GetRect().MinY, 10.5, 4.0);
+}
+
+// Without a GUI application there are no fonts: the renderer says so, measures nothing and draws nothing, so a
+// caller that draws anyway leaves the map as it was. The GUI application of the other tests lives on in this
+// process, so the check runs in a fresh one.
+namespace {
+
+[[noreturn]] void DrawWithoutFonts()
+{
+    int argc = 1;
+    char name[] = "symbol_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv); // an application, but one without fonts
+    auto device = kernel::MakeElement<TRecordingDevice>();
+    auto font = kernel::MakeElement<TBGIFont>();
+    font->SetDevice(device.get());
+    auto text = kernel::MakeElement<TBGIText>();
+    text->text = "Hora";
+    text->height = 10.0;
+    font->SetText(*text);
+    font->Draw(0x0000FF);
+    font->ZobrazText(0x0000FF);
+    const bool quiet = font->GetFontError() && device->Drawing().empty() && font->GetRect().MaxX == 0.0;
+    std::_Exit(quiet ? 0 : 1);
+}
+
+} // namespace
+
+TEST(TBGIFont, WithoutFontsItReportsTheErrorAndDrawsNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DrawWithoutFonts(), testing::ExitedWithCode(0), "");
 }

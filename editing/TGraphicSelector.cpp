@@ -1,0 +1,690 @@
+#include "editing/TGraphicSelector.h"
+
+#include "device/TBitmapDevice.h"
+#include "device/TDevice.h"
+#include "device/TMevraShiftEvent.h"
+#include "editing/LevelExpression.h"
+#include "editing/TGraphicEditor.h"
+#include "editing/TPickUpGeometry.h"
+#include "editing/ViewMapping.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PropInfo.h"
+#include "kernel/TMevraClasses.h"
+#include "mapmodels/TSpatialAnalysisTool.h"
+#include "outside/interpret/TInterpret.h"
+#include "shell/GraphicWindowSupport.h"
+#include "shell/RubberRectangle.h"
+#include "shell/ScriptControlSupport.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometryElement.h"
+#include "space/TQTree.h"
+#include "space/TQTreeTools.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr kernel::PropInfo kGraphicSelectorProperties[] = {
+    kernel::Property<&TGraphicSelector::GetPixelTolerance, &TGraphicSelector::SetPixelTolerance>("PixelTolerance"),
+    kernel::Property<&TGraphicSelector::GetLocalLevelName, &TGraphicSelector::SetLocalLevelName>("LocalLevelName"),
+    kernel::Property<&TGraphicSelector::GetMultiSelect, &TGraphicSelector::SetMultiSelect>("MultiSelect"),
+    kernel::Property<&TGraphicSelector::GetSelectLevelName, &TGraphicSelector::SetSelectLevelName>(
+        "SelectLevelName"),
+    kernel::Property<&TGraphicSelector::GetLevelName, &TGraphicSelector::SetLevelName>("LevelName"),
+    kernel::Property<&TGraphicSelector::GetDialogScript, &TGraphicSelector::SetDialogScript>("DialogScript"),
+    kernel::Property<&TGraphicSelector::GetOnSelectScript, &TGraphicSelector::SetOnSelectScript>("OnSelectScript"),
+    kernel::Property<&TGraphicSelector::GetInterpretAlways, &TGraphicSelector::SetInterpretAlways>(
+        "InterpretAlways"),
+    kernel::Property<&TGraphicSelector::GetSelX, &TGraphicSelector::SetSelX>("SelX"),
+    kernel::Property<&TGraphicSelector::GetSelY, &TGraphicSelector::SetSelY>("SelY"),
+    kernel::Property<&TGraphicSelector::GetInterpretName, &TGraphicSelector::SetInterpretName>("InterpretName"),
+};
+
+constexpr kernel::PropInfo kSelectorNoFrameProperties[] = {
+    kernel::Property<&TGraphicSelectorNoFrame::GetCursor1Name, &TGraphicSelectorNoFrame::SetCursor1Name>(
+        "Cursor1Name"),
+    kernel::Property<&TGraphicSelectorNoFrame::GetCursor0Name, &TGraphicSelectorNoFrame::SetCursor0Name>(
+        "Cursor0Name"),
+    kernel::Property<&TGraphicSelectorNoFrame::GetCursor2Name, &TGraphicSelectorNoFrame::SetCursor2Name>(
+        "Cursor2Name"),
+};
+
+constexpr std::uint8_t kShiftBit = 1;
+constexpr std::uint8_t kCtrlBit = 4;
+constexpr std::uint8_t kLeftButton = 0;
+
+/// The rubber band's modes.
+enum BandMode : std::int32_t
+{
+    bm_Add = 0,
+    bm_Toggle = 1,
+    bm_Remove = 2,
+};
+
+/// The frameless selectors' cursor indexes.
+enum HoverCursor : std::int32_t
+{
+    hc_Nothing = 0,
+    hc_NotSelected = 1,
+    hc_Selected = 2,
+};
+
+/// The geometry a selected element stands for: a map object's geometry, or the element itself.
+TGeometry* GeometryOf(TElement* element)
+{
+    if (auto* object = dynamic_cast<TGeometryElement*>(element))
+        return object->GetGeometry();
+    return dynamic_cast<TGeometry*>(element);
+}
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TGraphicSelector, TFrameTool, kGraphicSelectorProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TQTreeSelector, TGraphicSelector);
+QUORDA_DEFINE_ELEMENT_CLASS(TDoubleQTreeSelector, TGraphicSelector);
+QUORDA_DEFINE_ELEMENT_CLASS(TFramePickSelector, TGraphicSelector);
+QUORDA_DEFINE_ELEMENT_CLASS(TPolyLineSelector, TFramePickSelector);
+QUORDA_DEFINE_ELEMENT_CLASS(TAreaSelector, TFramePickSelector);
+QUORDA_DEFINE_ELEMENT_CLASS(TPointSelector, TFramePickSelector);
+QUORDA_DEFINE_ELEMENT_CLASS(TGraphicSelectorNoFrame, TGraphicSelector, kSelectorNoFrameProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TPolyLineSelectorNoFrame, TGraphicSelectorNoFrame);
+
+// --- TGraphicSelector ---
+
+void TGraphicSelector::Create()
+{
+    TFrameTool::Create();
+    m_pixelTolerance = kDefaultPixelTolerance;
+}
+
+void TGraphicSelector::SetSelectLevelName(const std::string& expression)
+{
+    m_selectLevelName = expression;
+}
+
+void TGraphicSelector::SetLevelName(const std::string& expression)
+{
+    m_levelName = expression;
+}
+
+TEntity* TGraphicSelector::ResolveLevel(const std::string& expression)
+{
+    // The selection level is resolved as the editors resolve their levels, "$USR" included, so that a level of the
+    // user's own folder is found by selectors and editors alike.
+    return editing::EvaluateLevel(editing::ReplaceUserFolder(expression));
+}
+
+TEntity* TGraphicSelector::ResolveSelectLevel()
+{
+    m_selectLevel = m_selectLevelName.empty() ? nullptr : ResolveLevel(m_selectLevelName);
+    return m_selectLevel.Get();
+}
+
+void TGraphicSelector::ResolveLevel()
+{
+    m_level = m_levelName.empty() ? nullptr : ResolveLevel(m_levelName);
+}
+
+std::string TGraphicSelector::GetInterpretName() const
+{
+    TInterpret* interpret = GetInterpret();
+    return interpret ? interpret->ClassType().name : std::string();
+}
+
+void TGraphicSelector::SetInterpretName(const std::string& className)
+{
+    TElement* created = className.empty() ? nullptr : CreateElementByName(className);
+    auto* interpret = dynamic_cast<TInterpret*>(created);
+    if (created && !interpret)
+        kernel::Free(created);
+    SetInterpret(interpret);
+}
+
+double TGraphicSelector::PixelsToModel(double pixels) const
+{
+    return editing::ModelLengthOfPixels(GetDevice(), pixels);
+}
+
+bool TGraphicSelector::IsSelected(TElement* element) const
+{
+    TEntity* level = m_selectLevel.Get();
+    return element && level && level->IndexOf(element) >= 0;
+}
+
+void TGraphicSelector::RememberShift(const TMevraMessage* msg)
+{
+    if (auto* shift = dynamic_cast<const TMevraShiftEvent*>(msg))
+        m_lastShift = shift->GetShift();
+}
+
+void TGraphicSelector::Highlight(TElement* element)
+{
+    TInterpret* interpret = GetInterpret();
+    TDevice* device = GetDevice();
+    if (!interpret || !device || !element)
+        return;
+    interpret->Reset(device);
+    interpret->SetInput(element);
+    interpret->DoIt();
+    interpret->Close();
+    PostMsgToOwners(device::tm_RefreshImage);
+    kernel::PumpMessages();
+}
+
+void TGraphicSelector::StartOnSelectScript()
+{
+    script_controls::PostScript(this, m_onSelectScript);
+}
+
+void TGraphicSelector::Select(TElement* element, bool add)
+{
+    kernel::Alive self(this);
+    if (!m_selectLevelName.empty())
+    {
+        TEntity* level = ResolveSelectLevel();
+        if (!level)
+            return;
+        kernel::Ref<TElement> keep(element);
+        bool changed = false;
+        if (!add)
+        {
+            Highlight(level);
+            if (!self || !(level = m_selectLevel.Get()))
+                return;
+            if (level->ElementsCount() > 0)
+            {
+                changed = true;
+                level->FreeAll();
+            }
+        }
+        element = keep.Get();
+        if (element)
+        {
+            if (level->IndexOf(element) < 0)
+                level->AddElement(element);
+            else
+                level->FreeElement(element);
+            changed = true;
+            if (auto* rect = dynamic_cast<TRectEntity*>(level))
+                rect->ResetAndUpdate();
+            // Drawn again where it was drawn before: a toggled-out element loses its highlight.
+            Highlight(keep.Get());
+            if (!self)
+                return;
+        }
+        if (changed)
+            PostMsg(tm_ModelChanged);
+        StartOnSelectScript();
+        return;
+    }
+    if (element && element == GetOutput())
+        return;
+    if (m_interpretAlways)
+    {
+        Highlight(GetOutput());
+        if (!self)
+            return;
+        SetOutput(element);
+        Highlight(element);
+        if (!self)
+            return;
+    }
+    else
+    {
+        SetOutput(element);
+    }
+    StartOnSelectScript();
+}
+
+void TGraphicSelector::SelectInRectangle(std::int32_t, double, double, double, double)
+{
+}
+
+// --- The rubber band ---
+
+void TGraphicSelector::DrawBand()
+{
+    TDevice* device = GetDevice();
+    if (!device)
+        return;
+    shell::SetPen(device, static_cast<int>(graphics::PenMode::pmXor), 0x0000FF, 1); // red, in the window's BGR
+    shell::DrawPixelRectangle(device, m_bandX1, m_bandY1, m_bandX2, m_bandY2);
+    PostMsgToOwners(device::tm_RefreshImage);
+}
+
+void TGraphicSelector::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
+{
+    RememberShift(msg);
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!mouse || !m_multiSelect)
+        return;
+    m_bandX1 = m_bandX2 = mouse->GetX();
+    m_bandY1 = m_bandY2 = mouse->GetY();
+    handled = true;
+}
+
+void TGraphicSelector::on_tm_StartDrag(TMevraMessage*& msg, bool& handled)
+{
+    RememberShift(msg);
+    if (!m_multiSelect)
+        return;
+    handled = true;
+    m_bandShown = true;
+    m_bandMoved = false;
+    m_bandX2 = m_bandX1 + 2;
+    m_bandY2 = m_bandY1 + 2;
+    DrawBand();
+}
+
+void TGraphicSelector::on_tm_DragOver(TMevraMessage*& msg, bool& handled)
+{
+    RememberShift(msg);
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!m_multiSelect || !m_bandShown || !mouse)
+        return;
+    handled = true;
+    DrawBand();
+    m_bandX2 = mouse->GetX();
+    m_bandY2 = mouse->GetY();
+    m_bandMoved = true;
+    DrawBand();
+}
+
+void TGraphicSelector::on_tm_EndDrag(TMevraMessage*& msg, bool& handled)
+{
+    RememberShift(msg);
+    if (!m_multiSelect || !m_bandShown)
+        return;
+    handled = true;
+    m_bandShown = false;
+    DrawBand();
+    // A drag that never moved is a click: the window sends its release, which selects as a click does.
+    if (!std::exchange(m_bandMoved, false))
+        return;
+    const std::int32_t mode = (m_lastShift & kShiftBit) ? bm_Toggle : (m_lastShift & kCtrlBit) ? bm_Remove : bm_Add;
+    const TDoubleCoord start = editing::ModelPointOfPixel(GetDevice(), m_bandX1, m_bandY1);
+    const TDoubleCoord end = editing::ModelPointOfPixel(GetDevice(), m_bandX2, m_bandY2);
+    SelectInRectangle(mode, start.X, start.Y, end.X, end.Y);
+}
+
+// --- Life cycle ---
+
+void TGraphicSelector::on_tm_ReView(TMevraMessage*& msg, bool& handled)
+{
+    TFrameTool::on_tm_ReView(msg, handled);
+    SetOutput(nullptr);
+    StartOnSelectScript();
+}
+
+void TGraphicSelector::Activate()
+{
+    SetOutput(nullptr);
+    TFrameTool::Activate();
+    StartOnSelectScript();
+}
+
+void TGraphicSelector::Deactivate()
+{
+    if (m_selectLevelName.empty() && m_interpretAlways && GetOutput())
+    {
+        kernel::Alive self(this);
+        Highlight(GetOutput());
+        if (!self)
+            return;
+    }
+    SetActive(false);
+    SetOutput(nullptr);
+    SetCursorIndex(-1);
+    StartOnSelectScript();
+}
+
+bool TGraphicSelector::CanSwitch()
+{
+    kernel::Alive self(this);
+    Deactivate();
+    kernel::PumpMessages();
+    return true;
+}
+
+// --- Picking in the frame ---
+
+TPickUpGeometry* TFramePickSelector::NewPickUp() const
+{
+    return nullptr;
+}
+
+void TFramePickSelector::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
+{
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!mouse)
+        return;
+    handled = true;
+    if (mouse->GetButton() != kLeftButton)
+        return;
+    TFrameSelector* selector = GetFrameSelector();
+    if (!selector)
+        return;
+    kernel::Alive self(this);
+    TPickUpGeometry* pickUp = nullptr;
+    try
+    {
+        const TDoubleCoord point = editing::ModelPointOfPixel(GetDevice(), mouse->GetX(), mouse->GetY());
+        const bool add = GetMultiSelect() && (mouse->GetShift() & kShiftBit) != 0;
+        selector->SetX(point.X);
+        selector->SetY(point.Y);
+        selector->DoIt();
+        TElement* frame = selector->GetOutput();
+        if (!frame)
+            return;
+        TElement* searched = frame;
+        if (auto* entity = dynamic_cast<TEntity*>(frame); entity && !GetLocalLevelName().empty())
+        {
+            searched = entity->FindElementName(GetLocalLevelName());
+            if (!searched)
+                return;
+        }
+        pickUp = NewPickUp();
+        if (!pickUp)
+            return;
+        pickUp->SetX(point.X);
+        pickUp->SetY(point.Y);
+        pickUp->SetTolerance(UsesTolerance() ? PixelsToModel(GetPixelTolerance()) : 0.0);
+        pickUp->SetInput(searched);
+        pickUp->DoIt();
+        kernel::Ref<TElement> found(pickUp->GetFound() ? pickUp->GetOutput() : nullptr);
+        kernel::Free(pickUp);
+        pickUp = nullptr;
+        Select(found.Get(), add);
+        if (!self || !found)
+            return;
+        SetOutput(found.Get());
+        PostMsgToOwners(tm_SelectionDone, found.Get());
+    }
+    catch (const std::exception& error)
+    {
+        if (pickUp)
+            kernel::Free(pickUp);
+        if (self)
+            PostTextMsg(tm_Protocol, std::string(FailurePrefix()) + error.what());
+    }
+}
+
+void TPolyLineSelector::RegisterCursors()
+{
+    SetNextCursorName("LINESELECT");
+}
+
+TPickUpGeometry* TPolyLineSelector::NewPickUp() const
+{
+    return kernel::NewElement<TPickUpPolyLineElement>();
+}
+
+void TAreaSelector::RegisterCursors()
+{
+    SetNextCursorName("AREASELECT");
+}
+
+TPickUpGeometry* TAreaSelector::NewPickUp() const
+{
+    return kernel::NewElement<TPickUpAreaElement>();
+}
+
+void TPointSelector::RegisterCursors()
+{
+    SetNextCursorName("POINTSELECT");
+}
+
+TPickUpGeometry* TPointSelector::NewPickUp() const
+{
+    return kernel::NewElement<TPickUpPointElement>();
+}
+
+// --- Without a frame ---
+
+void TGraphicSelectorNoFrame::RegisterCursors()
+{
+    for (const std::string& name : m_cursorNames)
+        SetNextCursorName(name.empty() ? "NOSELECT" : name);
+}
+
+TFindRectEntityInQTreeByXY* TGraphicSelectorNoFrame::GetFinder()
+{
+    if (!m_finder)
+    {
+        auto* finder = kernel::NewElement<TFindRectEntityInQTreeByXY>();
+        AddElement(finder);
+        m_finder = finder;
+    }
+    return m_finder.Get();
+}
+
+void TGraphicSelectorNoFrame::PrepareLevelTree()
+{
+    TEntity* level = GetLevel();
+    if (!level)
+        return;
+    StartProgress("Příprava vrstev...", 0, 1);
+    if (TRectEntityQTree* previous = m_levelTree.Get(); previous && IndexOf(previous) >= 0)
+        FreeElement(previous);
+    auto* tree = kernel::NewElement<TRectEntityQTree>();
+    tree->SetName("LEVEL QT");
+    std::vector<TElement*> elements;
+    for (int i = 0; i < level->ElementsCount(); ++i)
+        if (TElement* child = level->Get(i); child && child->Is<TRectEntity>())
+            elements.push_back(child);
+    tree->ExtendAll(elements);
+    AddElement(tree);
+    m_levelTree = tree;
+    EndProgress();
+}
+
+void TGraphicSelectorNoFrame::Activate()
+{
+    SetError(0);
+    SetHighActivity(true);
+    ResolveLevel();
+    if (!GetLevel())
+        SetError(1);
+    if (!GetSelectLevelName().empty() && !ResolveSelectLevel())
+        SetError(1);
+    PrepareLevelTree();
+    GetFinder()->SetBusy(false);
+    TGraphicSelector::Activate();
+    SetHighActivity(false);
+}
+
+TElement* TGraphicSelectorNoFrame::ElementAt(double x, double y)
+{
+    TRectEntityQTree* tree = m_levelTree.Get();
+    if (!tree)
+        return nullptr;
+    // The whole tolerance square is searched: an element just across a cell's edge is as near as one inside it.
+    const double tolerance = PixelsToModel(GetPixelTolerance());
+    TElement* found = nullptr;
+    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
+        auto* entity = dynamic_cast<TRectEntity*>(element);
+        if (entity && entity->IsHitByXY(x, y, tolerance))
+        {
+            found = entity;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::int32_t TGraphicSelectorNoFrame::CursorIndexFor(TElement* element) const
+{
+    if (!element)
+        return hc_Nothing;
+    if (GetSelectLevel())
+        return IsSelected(element) ? hc_Selected : hc_NotSelected;
+    return element == GetOutput() ? hc_Selected : hc_NotSelected;
+}
+
+bool TGraphicSelectorNoFrame::CanPick() const
+{
+    return GetLevel() != nullptr;
+}
+
+void TGraphicSelectorNoFrame::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)
+{
+    RememberShift(msg);
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!mouse || GetFinder()->GetBusy())
+        return;
+    const TDoubleCoord point = editing::ModelPointOfPixel(GetDevice(), mouse->GetX(), mouse->GetY());
+    const std::int32_t index = CursorIndexFor(ElementAt(point.X, point.Y));
+    if (index != GetCursorIndex())
+        SetCursorIndex(index);
+    (void)handled;
+}
+
+void TGraphicSelectorNoFrame::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
+{
+    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (!mouse || !CanPick())
+        return;
+    handled = true;
+    if (GetBandShown())
+        return; // the end of a drag selects through the band
+    if (mouse->GetButton() != kLeftButton)
+    {
+        script_controls::PostScript(this, GetDialogScript());
+        return;
+    }
+    kernel::Alive self(this);
+    TFindRectEntityInQTreeByXY* finder = GetFinder();
+    finder->SetBusy(true);
+    const TDoubleCoord point = editing::ModelPointOfPixel(GetDevice(), mouse->GetX(), mouse->GetY());
+    SetSelX(point.X);
+    SetSelY(point.Y);
+    kernel::Ref<TElement> found(ElementAt(point.X, point.Y));
+    Select(found.Get(), GetMultiSelect() && (mouse->GetShift() & kShiftBit) != 0);
+    if (!self)
+        return;
+    SetOutput(found.Get());
+    GetFinder()->SetBusy(false);
+    const std::int32_t index = CursorIndexFor(found.Get());
+    if (index != GetCursorIndex())
+        SetCursorIndex(index);
+}
+
+void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, double y1, double x2, double y2)
+{
+    if (!GetMultiSelect())
+        return;
+    TEntity* level = ResolveSelectLevel();
+    TRectEntityQTree* tree = m_levelTree.Get();
+    if (!level || !tree)
+        return;
+    const double minX = std::min(x1, x2);
+    const double maxX = std::max(x1, x2);
+    const double minY = std::min(y1, y2);
+    const double maxY = std::max(y1, y2);
+    kernel::ElementPtr<TAreaElement> band = kernel::MakeElement<TAreaElement>();
+    band->AddXY(minX, minY);
+    band->AddXY(maxX, minY);
+    band->AddXY(maxX, maxY);
+    band->AddXY(minX, maxY);
+    band->AddXY(minX, minY);
+    band->RecalculateRect();
+    kernel::ElementPtr<TSpatialAnalysisTool> analysis = kernel::MakeElement<TSpatialAnalysisTool>();
+
+    std::vector<TElement*> collected;
+    std::unordered_set<TElement*> seen;
+    tree->ForEachOverRectangle(minX, minY, maxX, maxY, [&](TElement* element) {
+        if (!seen.insert(element).second)
+            return true;
+        TGeometry* geometry = GeometryOf(element);
+        if (!geometry)
+            return true;
+        // A geometry whose extent lies within the band meets it; only those across its edge need the full test.
+        const bool within = geometry->GetIsValid() && geometry->GetMinX() >= minX && geometry->GetMaxX() <= maxX &&
+                            geometry->GetMinY() >= minY && geometry->GetMaxY() <= maxY;
+        if (within || analysis->Intersects(geometry, band.get()))
+            collected.push_back(element);
+        return true;
+    });
+
+    // The selection looked up once, not child by child for every element.
+    std::unordered_set<TElement*> selectedNow;
+    for (int i = 0; i < level->ElementsCount(); ++i)
+        selectedNow.insert(level->Get(i));
+    std::vector<TElement*> changed;
+    for (auto it = collected.rbegin(); it != collected.rend(); ++it)
+    {
+        TElement* element = *it;
+        const bool selected = selectedNow.count(element) > 0;
+        switch (mode)
+        {
+        case bm_Add:
+            if (!selected)
+            {
+                level->AddElement(element);
+                changed.push_back(element);
+            }
+            break;
+        case bm_Toggle:
+            if (selected)
+                level->FreeElement(element);
+            else
+                level->AddElement(element);
+            changed.push_back(element);
+            break;
+        default:
+            if (selected)
+            {
+                level->FreeElement(element);
+                changed.push_back(element);
+            }
+            break;
+        }
+    }
+    if (changed.empty())
+        return;
+    kernel::Alive self(this);
+    for (TElement* element : changed)
+    {
+        Highlight(element);
+        if (!self)
+            return;
+    }
+    PostMsg(tm_ModelChanged);
+    kernel::PumpMessages();
+    if (!self)
+        return;
+    if (auto* rect = dynamic_cast<TRectEntity*>(GetSelectLevel()))
+        rect->ResetAndUpdate();
+    StartOnSelectScript();
+}
+
+// --- Lines without a frame ---
+
+void TPolyLineSelectorNoFrame::RegisterCursors()
+{
+    SetNextCursorName("NOSELECT");
+    SetNextCursorName("LINESELECT");
+    SetNextCursorName("LINESELECTED");
+}
+
+std::int32_t TPolyLineSelectorNoFrame::CursorIndexFor(TElement* element) const
+{
+    if (!element)
+        return hc_Nothing;
+    return IsSelected(element) ? hc_Selected : hc_NotSelected;
+}
+
+bool TPolyLineSelectorNoFrame::CanPick() const
+{
+    return GetLevel() != nullptr && GetSelectLevel() != nullptr;
+}
+
+TRectEntityQTree* TGraphicSelectorNoFrame::GetLevelTree() const
+{
+    return m_levelTree.Get();
+}

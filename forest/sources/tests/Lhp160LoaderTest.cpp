@@ -1,0 +1,327 @@
+// Reading LHP160 records into the forest model: the header, and compartments with their stands by owner, groups,
+// storeys, species, afforestation and damage.
+#include "forest/sources/Lhp160Loader.h"
+
+#include "forest/codelists/ForestText.h"
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/sources/TUnivStareLHP.h"
+#include "kernel/MessagePump.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TStringListElement.h"
+#include "platform/db/Table.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/ScopedApplication.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/forest/Lhp160Writer.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Lhp160Zaznam;
+
+std::string P(TElement* element, const char* property)
+{
+    return element ? GetPropStringByName(element, property) : "<none>";
+}
+
+/// A record of compartment 101, sub-compartment a, the owner 1/01 (ownership 101, owner number 1), group `psk`,
+/// age 40 on 2.00 ha.
+Lhp160Zaznam Zaznam(const std::string& psk, const std::string& drevina = "SM")
+{
+    Lhp160Zaznam z;
+    z.Cislo(6, 3).Cislo(7, 101).Text(8, "a").Text(9, "10").Cislo(10, 101).Cislo(31, 1).Text(13, "4").Text(14, "P");
+    z.Text(16, psk).Cislo(17, 200).Cislo(18, 40).Cislo(19, 25).Cislo(59, 1).Cislo(20, 11015).Text(21, "5B1");
+    z.Cislo(22, 9).Text(23, drevina).Cislo(24, 70).Cislo(25, 140).Cislo(26, 22).Cislo(27, 24).Cislo(28, 30);
+    z.Cislo(30, 260).Cislo(32, 501).Cislo(60, 3).Text(61, "B").Cislo(62, 2).Cislo(64, 7).Text(38, "02");
+    return z;
+}
+
+class NactiOddeleni_LHP : public ::testing::Test
+{
+protected:
+    void TearDown() override { kernel::PumpMessages(); }
+
+    std::string Path(const std::string& name) const { return m_folder.Path() + "/" + name; }
+
+    /// Writes the records as 123.01V (with the description records when given) and reads the first compartment.
+    kernel::ElementPtr<TOddeleni> Read(const std::vector<Lhp160Zaznam>& records, const std::string& popis = {})
+    {
+        testsupport::ZapisLhp160(Path("123.01V"), records);
+        if (!popis.empty())
+            testsupport::WriteBytes(Path("12301.tlh"), popis);
+        m_reader->SetJmenoSouboru(Path("123.01V"));
+        m_reader->Open();
+        return kernel::ElementPtr<TOddeleni>(forest_sources::NactiOddeleni_LHP(*m_reader, nullptr));
+    }
+
+    static TDilec* Dilec(TOddeleni& odd, int i = 0) { return dynamic_cast<TDilec*>(odd.GetDilecMN()->Get(i)); }
+    static TPorost* Porost(TOddeleni& odd, int i = 0, int d = 0)
+    {
+        return dynamic_cast<TPorost*>(Dilec(odd, d)->GetPorostMN()->Get(i));
+    }
+    static TPorostniSkupina* Skupina(TPorost* porost, int i)
+    {
+        return dynamic_cast<TPorostniSkupina*>(porost->GetPorostniSkupinaMN()->Get(i));
+    }
+    static TEtaz* Etaz(TPorost* porost, int i = 0)
+    {
+        return dynamic_cast<TEtaz*>(Skupina(porost, i)->GetEtazMN()->Get(0));
+    }
+
+    // Take the protocol lines the model posts (a group without an area).
+    testsupport::ScopedApplication m_application;
+    testsupport::ScopedRecordingMainTool m_mainTool;
+    testsupport::TempFolder m_folder;
+    testsupport::ScopedRecordingNotifier m_notes;
+    kernel::ElementPtr<TUnivStareLHP> m_reader = kernel::MakeElement<TUnivStareLHP>();
+};
+
+TEST_F(NactiOddeleni_LHP, OwnersMakeStandsInOrderOfFirstOccurrence)
+{
+    // Owners A, B, A with groups 1, 2, 3: stand a holds groups 1 and 3, stand b group 2.
+    Lhp160Zaznam b = Zaznam("2");
+    b.Cislo(10, 205).Cislo(31, 12);
+    const std::string popis =
+        testsupport::Lhp160Popis({"", "Smrkov\xE1 ty\xE8ovina", "radek 3", "", "zdrava", "prob\xEDrka"}) +
+        testsupport::Lhp160Popis({"", "oddeleni 102"});
+    auto odd = Read({Zaznam("1"), b, Zaznam("3"), Zaznam("1").Cislo(7, 102)}, popis);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->GetName(), "101");
+    EXPECT_EQ(P(odd.get(), "ODD"), "101");
+    ASSERT_EQ(odd->GetDilecMN()->ElementsCount(), 1);
+    EXPECT_EQ(P(Dilec(*odd), "DIL"), "a");
+    ASSERT_EQ(Dilec(*odd)->GetPorostMN()->ElementsCount(), 2);
+
+    TPorost* a = Porost(*odd, 0);
+    EXPECT_EQ(a->GetPOR(), "a");
+    EXPECT_EQ(a->GetMAJ_KOD(), "1100");
+    EXPECT_EQ(a->GetMAJ_DRUH(), 1);
+    ASSERT_EQ(a->GetPorostniSkupinaMN()->ElementsCount(), 2);
+    EXPECT_EQ(forest::BezMezer(P(Skupina(a, 0), "PSK")), "1");
+    EXPECT_EQ(forest::BezMezer(P(Skupina(a, 1), "PSK")), "3");
+
+    TPorost* second = Porost(*odd, 1);
+    EXPECT_EQ(second->GetPOR(), "b");
+    EXPECT_EQ(second->GetMAJ_KOD(), "51200");
+    EXPECT_EQ(second->GetMAJ_DRUH(), 2);
+    EXPECT_EQ(P(second, "DRUH_UZIV_ST"), "2");
+    ASSERT_EQ(second->GetPorostniSkupinaMN()->ElementsCount(), 1);
+
+    // The stand's own fields, its two organisation levels, its category and the description lines.
+    EXPECT_EQ(P(a, "PAS_OHR"), "P");
+    EXPECT_EQ(P(a, "KATEG_ST"), "10");
+    EXPECT_EQ(P(a, "TER_SK_POR_ST"), "4");
+    EXPECT_EQ(P(a, "DRUH_POZ"), "10");
+    EXPECT_EQ(P(a, "SDR_POR"), "N");
+    TOrg_UrovenMN* urovne = a->GetOrg_UrovenMN();
+    ASSERT_EQ(urovne->ElementsCount(), 2);
+    EXPECT_EQ(dynamic_cast<TOrg_Uroven*>(urovne->Get(0))->GetORG_UROVEN(), 3);
+    EXPECT_EQ(dynamic_cast<TOrg_Uroven*>(urovne->Get(1))->GetORG_UROVEN(), 7);
+    ASSERT_EQ(a->GetKategorie1MN()->ElementsCount(), 1);
+    EXPECT_EQ(P(a->GetKategorie1MN()->Get(0), "KATEGORIE"), "10");
+    TStringListElement* text = a->GetPOR_TEXT();
+    ASSERT_EQ(text->Count(), 8);
+    EXPECT_EQ(text->GetString(0), "Popis porostu: Smrková tyčovina");
+    EXPECT_EQ(text->GetString(1), std::string(22, ' ') + "radek 3");
+    EXPECT_EQ(text->GetString(3), "Zdravotní stav: zdrava");
+    EXPECT_EQ(text->GetString(4), "Plán hosp.opatření: probírka");
+    EXPECT_EQ(text->GetString(6), "Perspektivní záměr: ");
+
+    EXPECT_EQ(m_reader->D(7), "102") << "the reader stands on the next compartment";
+    EXPECT_EQ(m_notes->Texts(), std::vector<std::string>{});
+}
+
+TEST_F(NactiOddeleni_LHP, GroupStoreyAndSpeciesValues)
+{
+    Lhp160Zaznam druha = Zaznam("1", "BK");
+    druha.Cislo(32, 33).Cislo(33, 12).Cislo(34, 3).Cislo(35, 4).Cislo(36, 1).Cislo(44, 15).Cislo(43, 10);
+    druha.Cislo(40, 80).Cislo(39, 125).Cislo(42, 50).Cislo(46, 3);
+    auto odd = Read({Zaznam("1"), druha});
+    ASSERT_NE(odd, nullptr);
+    TPorost* a = Porost(*odd);
+    TPorostniSkupina* skupina = Skupina(a, 0);
+    EXPECT_EQ(P(skupina, "LT"), "5B1");
+    EXPECT_EQ(P(skupina, "SLT"), "5B");
+    EXPECT_EQ(P(skupina, "PRIB_VZD"), "3");
+    EXPECT_EQ(P(skupina, "Terenni_skupina"), "4");
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(skupina, "PSK_P")), 2.0);
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(skupina, "PSK_V")), 2.0);
+
+    TEtaz* etaz = Etaz(a);
+    EXPECT_EQ(P(etaz, "VEK"), "40");
+    EXPECT_EQ(P(etaz, "HS"), "1025");
+    EXPECT_EQ(P(etaz, "OBMYTI"), "110");
+    EXPECT_EQ(P(etaz, "OBN_DOBA"), "15");
+    EXPECT_EQ(P(etaz, "ZAKM"), "9");
+    EXPECT_EQ(P(etaz, "TER_TYP_ST"), "2");
+    EXPECT_EQ(P(etaz, "M_Z_ZASOBY"), "2");
+    EXPECT_EQ(P(etaz, "HOSP_TV"), "V");
+    // The second record's thinning and felling with urgency 3: one intervention of urgency 3 is two of urgency 1.
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(etaz, "TV_P")), 0.5);
+    EXPECT_EQ(forest::BezMezer(P(etaz, "TV_NAL")), "1");
+    EXPECT_EQ(P(etaz, "TV_POC"), "2");
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(etaz, "TO_P")), 1.25);
+    EXPECT_EQ(forest::BezMezer(P(etaz, "TO_NAL")), "3");
+    EXPECT_EQ(P(etaz, "TO_DUVOD"), "1");
+
+    TDrevinaMN* dreviny = etaz->GetDrevinaMN();
+    ASSERT_EQ(dreviny->ElementsCount(), 2);
+    TElement* sm = dreviny->Get(0);
+    EXPECT_EQ(forest::BezMezer(P(sm, "DR_ZKR")), "SM");
+    EXPECT_EQ(P(sm, "ZAST"), "70");
+    EXPECT_EQ(P(sm, "TLOUSTKA"), "24");
+    EXPECT_EQ(P(sm, "VYSKA"), "22");
+    EXPECT_EQ(P(sm, "DR_ZAS_CEL"), "501");
+    EXPECT_EQ(P(sm, "DR_ZAS_HA"), "250") << "501 / 200 x 100 = 250.5, halves to even";
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(sm, "PLOCHA_DREVINY")), 1.4);
+    TElement* bk = dreviny->Get(1);
+    EXPECT_EQ(P(bk, "DR_ZAS_HA"), "16") << "33 / 200 x 100 = 16.5";
+    EXPECT_EQ(P(bk, "DR_TV"), "15");
+    EXPECT_EQ(P(bk, "N_ProcentoTV"), "10");
+    EXPECT_EQ(P(bk, "N_ObjemHaTV"), "2") << "16 x 10 / 100 = 1.6";
+    EXPECT_EQ(P(bk, "DR_TO"), "80");
+    auto* poskozeni = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(bk, "PoskozeniMN"));
+    ASSERT_NE(poskozeni, nullptr);
+    ASSERT_EQ(poskozeni->ElementsCount(), 2);
+    EXPECT_EQ(P(poskozeni->Get(0), "POSKOZ_D"), "12");
+    EXPECT_EQ(P(poskozeni->Get(0), "POSKOZ_R"), "30");
+    EXPECT_EQ(P(poskozeni->Get(1), "POSKOZ_D"), "4");
+    EXPECT_EQ(P(poskozeni->Get(1), "POSKOZ_R"), "10");
+    EXPECT_TRUE(m_notes->Texts().empty());
+}
+
+TEST_F(NactiOddeleni_LHP, ZeroAreaGivesNoVolumesPerHectare)
+{
+    Lhp160Zaznam z = Zaznam("1");
+    z.Cislo(17, 0).Cislo(43, 10);
+    auto odd = Read({z});
+    TElement* sm = Etaz(Porost(*odd))->GetDrevinaMN()->Get(0);
+    EXPECT_EQ(P(sm, "DR_ZAS_HA"), "0");
+    EXPECT_EQ(P(sm, "N_ObjemHaTV"), "0");
+}
+
+TEST_F(NactiOddeleni_LHP, StoreyOfAgeZeroIsAfforestationOnly)
+{
+    // Cleaning of 1.50 and 0.50 ha with urgency 3; afforestation of BK, an unknown code 7 and SM.
+    Lhp160Zaznam prvni = Zaznam("0");
+    prvni.Cislo(18, 0).Cislo(47, 150).Cislo(46, 3).Cislo(48, 50).Text(49, "1").Cislo(50, 120);
+    prvni.Cislo(51, 7).Text(52, "2").Cislo(53, 30);
+    Lhp160Zaznam druhy = Zaznam("0");
+    druhy.Cislo(18, 0).Cislo(47, 50).Cislo(46, 3).Cislo(54, 1).Text(55, "1").Cislo(56, 50);
+    auto odd = Read({prvni, druhy});
+    TEtaz* etaz = Etaz(Porost(*odd));
+    EXPECT_EQ(etaz->GetDrevinaMN()->ElementsCount(), 0);
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(etaz, "PRO_P")), 2.0);
+    EXPECT_EQ(forest::BezMezer(P(etaz, "PRO_NAL")), "1");
+    EXPECT_EQ(P(etaz, "PRO_POC"), "2");
+    TZalesneniMN* zalesneni = etaz->GetZalesneniMN();
+    ASSERT_EQ(zalesneni->ElementsCount(), 3);
+    // The model keeps species codes without their trailing blank.
+    EXPECT_EQ(P(zalesneni->Get(0), "ZAL_DR"), "BK");
+    EXPECT_EQ(P(zalesneni->Get(0), "ZAL_DRUH"), "1");
+    EXPECT_DOUBLE_EQ(forest::TextNaRealne(P(zalesneni->Get(0), "ZAL_P")), 1.2);
+    EXPECT_EQ(P(zalesneni->Get(1), "ZAL_DR"), "") << "a code without a table entry";
+    EXPECT_EQ(P(zalesneni->Get(2), "ZAL_DR"), "SM");
+    EXPECT_EQ(P(zalesneni->Get(2), "ZpZadZal"), "2");
+}
+
+TEST_F(NactiOddeleni_LHP, DuplicatesAreReportedAndSkipped)
+{
+    // Group 1 again in the same stand, and sub-compartment a again after b in the same compartment.
+    Lhp160Zaznam b = Zaznam("1");
+    b.Text(8, "b");
+    Lhp160Zaznam znovuA = Zaznam("5");
+    auto odd = Read({Zaznam("1"), Zaznam("2"), Zaznam("1", "BO"), b, znovuA});
+    ASSERT_NE(odd, nullptr);
+    ASSERT_EQ(odd->GetDilecMN()->ElementsCount(), 2);
+    TPorost* a = Porost(*odd);
+    EXPECT_EQ(a->GetPorostniSkupinaMN()->ElementsCount(), 2);
+    EXPECT_EQ(Etaz(a, 0)->GetDrevinaMN()->ElementsCount(), 1) << "the duplicate's species is not added";
+    const std::vector<std::string> texts = m_notes->Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], P(a, "CeleOznaceni") + " vyskytuje se duplicitní označení porostní skupiny." + "1  ");
+    EXPECT_EQ(texts[1], "nelze přidat stejný dílec");
+    EXPECT_TRUE(m_reader->Eof());
+}
+
+TEST_F(NactiOddeleni_LHP, EqualOrganisationLevelsKeepTheRestOfTheStand)
+{
+    Lhp160Zaznam z = Zaznam("1");
+    z.Cislo(6, 5).Cislo(64, 5);
+    auto odd = Read({z});
+    TPorost* a = Porost(*odd);
+    EXPECT_EQ(a->GetOrg_UrovenMN()->ElementsCount(), 1);
+    EXPECT_EQ(a->GetKategorie1MN()->ElementsCount(), 1) << "the category is still read";
+    EXPECT_TRUE(m_notes->Texts().empty());
+}
+
+class NactiLHC_LHP : public NactiOddeleni_LHP
+{
+protected:
+    /// SEZLHC00.DB with one row for the code `kod`.
+    void Ciselnik(const std::string& kod)
+    {
+        std::filesystem::create_directories(Path("CISELNIK"));
+        platform::db::Table table;
+        table.SetTableName(Path("CISELNIK/SEZLHC00.DB"));
+        table.SetTableType(platform::db::TableType::ttParadox);
+        using platform::db::FieldType;
+        table.CreateTable({{"LHC_KOD", FieldType::ftString, 6},
+                           {"A", FieldType::ftString, 1},
+                           {"LHC_NAZ", FieldType::ftString, 40},
+                           {"LHP_OD", FieldType::ftString, 10},
+                           {"LHP_DO", FieldType::ftString, 10}},
+                          {"LHC_KOD", "A"});
+        table.Open();
+        table.Append();
+        table.FieldByName("LHC_KOD").SetAsString(kod);
+        table.FieldByName("LHC_NAZ").SetAsString("Horní Les");
+        table.FieldByName("LHP_OD").SetAsString("1.1.1995");
+        table.FieldByName("LHP_DO").SetAsString("31.12.2004");
+        table.Post();
+        table.Close();
+    }
+};
+
+TEST_F(NactiLHC_LHP, HeaderFromTheCodeList)
+{
+    Ciselnik("123456");
+    Read({Zaznam("1")});
+    auto header = kernel::MakeElement<TLHC>();
+    forest_sources::NactiLHC_LHP(*header, *m_reader, Path("CISELNIK"));
+    EXPECT_EQ(header->GetLHC_KOD(), 123456);
+    EXPECT_EQ(header->GetLHC_NAZ(), "Horní Les");
+    EXPECT_EQ(header->GetLHP_OD(), "1.1.1995");
+    EXPECT_EQ(header->GetLHP_DO(), "31.12.2004");
+    EXPECT_EQ(header->GetPUVOD_DAT(), "LHP 160");
+    EXPECT_TRUE(m_notes->Texts().empty());
+}
+
+TEST_F(NactiLHC_LHP, ProvisionalHeaderWithoutTheUnitsRow)
+{
+    Ciselnik("999999");
+    Read({Zaznam("1")});
+    auto header = kernel::MakeElement<TLHC>();
+    forest_sources::NactiLHC_LHP(*header, *m_reader, Path("CISELNIK"));
+    EXPECT_EQ(header->GetLHC_NAZ(), "Ze staré věty :123456  PRVNI");
+    EXPECT_FALSE(header->GetLHP_OD().empty()) << "today";
+    EXPECT_EQ(header->GetLHP_DO(), "");
+    EXPECT_TRUE(m_notes->Texts().empty());
+
+    forest_sources::NactiLHC_LHP(*header, *m_reader, Path("nikde"));
+    EXPECT_EQ(header->GetLHC_NAZ(), "Ze staré věty :123456  PRVNI");
+    EXPECT_EQ(m_notes->Texts(), std::vector<std::string>{"Nebudou načteny položky LHP_OD,LHP_DO,LHC_NAZ z číselníku LHC"});
+}
+
+} // namespace
