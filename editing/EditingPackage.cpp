@@ -30,6 +30,8 @@
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/TSimpleTextDialog.h"
+#include "editing/TSimpleTextEditor.h"
 #include "editing/TTezPDialog.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
@@ -114,4 +116,6 @@ void Editing_Initialize()
     RegisterMevraClass(TSeparateNoNumberTexts::StaticClass());
     RegisterMevraClass(TCreateTextsAndLinesFromTextAnnotation::StaticClass());
     RegisterMevraClass(TSetPorostTextVisibility::StaticClass());
+    RegisterMevraClass(TSimpleTextEditor::StaticClass());
+    RegisterMevraClass(TSimpleTextDialog::StaticClass());
 }
