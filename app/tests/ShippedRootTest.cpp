@@ -2073,6 +2073,10 @@ TEST_F(ShippedRoot, TheTextToolWritesANewDunelTextIntoTheTextLayerWhereTheMapIsC
     const TDoubleCoord clicked = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
     canceller.Stop();
     tool->GetProject()->SetModified(false);
+    // A test before may have quit the application: Qt then ends every new modal loop at once until the
+    // application's own loop has run again, so it runs here for a moment.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     std::string offered;
     bool removable = true;
     testsupport::WhenModalOpens([&](QWidget* modal) {
@@ -2082,6 +2086,11 @@ TEST_F(ShippedRoot, TheTextToolWritesANewDunelTextIntoTheTextLayerWhereTheMapIsC
         edit->setText(QString::fromUtf8("Porost 7b – smrk"));
         QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
     });
+    // The operator points at the place first: hovering tells the editor that no text is there.
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    EXPECT_EQ(editor->GetInput(), nullptr);
+    EXPECT_EQ(editor->GetCursorIndex(), TSimpleTextEditor::pc_NewText);
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
     Pump();
     EXPECT_EQ(offered, "Nový text");
