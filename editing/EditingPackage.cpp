@@ -31,6 +31,8 @@
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/TSimpleTextDialog.h"
+#include "editing/TSimpleTextEditor.h"
 #include "editing/TTezPDialog.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
@@ -120,4 +122,6 @@ void Editing_Initialize()
     RegisterMevraClass(TRasterManipulator::StaticClass());
     RegisterMevraClass(TRasterDialog::StaticClass());
     RegisterMevraClass(TRasterTransformer::StaticClass());
+    RegisterMevraClass(TSimpleTextEditor::StaticClass());
+    RegisterMevraClass(TSimpleTextDialog::StaticClass());
 }

@@ -106,6 +106,18 @@ def move_arrows(f):
             f.dot(tipx - k * dx - k * dy, tipy - k * dy - k * dx)
 
 
+def text_badge(f):
+    """A letter T beside the hot spot: the click works on a map text."""
+    f.line(20, 20, 28, 20)
+    f.line(20, 21, 28, 21)
+    f.line(24, 22, 24, 29)
+
+
+def plus_badge(f):
+    f.line(21, 10, 29, 10)
+    f.line(25, 6, 25, 14)
+
+
 def point_mark(f, filled=False):
     f.box(CENTRE - 3, CENTRE - 3, CENTRE + 3, CENTRE + 3, filled)
 
@@ -207,6 +219,9 @@ CURSORS = {
     "WAIT": hourglass,
     "OK": check_mark,
     "RAS": lambda: picking(extra=(lambda f: (f.box(20, 20, 29, 29), f.line(20, 24, 29, 24), f.line(24, 20, 24, 29)),)),
+    "NEWTEXT": lambda: picking(extra=(text_badge, plus_badge)),
+    "EDITTEXT": lambda: picking(point_mark, extra=(text_badge,)),
+    "SELECTAREANEW": lambda: selecting(badge_square, plus_badge),
 }
 for order in range(1, 5):
     CURSORS["POINTOLD%d" % order] = (lambda n: lambda: picking(point_mark, extra=(lambda f: dots(f, n),)))(order)

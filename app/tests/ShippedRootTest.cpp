@@ -7,6 +7,7 @@
 #include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
 #include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/RasterTools.h"
@@ -23,6 +24,7 @@
 #include "editing/TPolyLineEditor.h"
 #include "editing/TPolyLineEditorNoFrame.h"
 #include "editing/TSimpleGraphicEditor.h"
+#include "editing/TSimpleTextEditor.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
@@ -31,6 +33,7 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "graphics/ColorNumbers.h"
+#include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
@@ -2119,4 +2122,62 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     auto* strokes = dynamic_cast<TEntity*>(data->FindElementName("Texty v liniích"));
     ASSERT_NE(strokes, nullptr);
     EXPECT_GE(strokes->ElementsCount(), count) << "a ring or more a label";
+}
+
+TEST_F(ShippedRoot, TheTextToolWritesANewDunelTextIntoTheTextLayerWhereTheMapIsClicked)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* texts = ActionCaptioned(window->GetTaskTools()->Actions(), "Texty");
+    ASSERT_NE(texts, nullptr);
+    EXPECT_FALSE(texts->icon().isNull());
+    Trigger(texts);
+    auto* editor = dynamic_cast<TSimpleTextEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the text tool stays chosen in the map window";
+    ASSERT_NE(editor->GetLevel(), nullptr) << "the project's text layer";
+    ASSERT_NE(editor->GetDialog(), nullptr);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const QPoint pixel(form->GetImageWidth() / 2, form->GetImageHeight() / 2);
+    const TDoubleCoord clicked = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
+    canceller.Stop();
+    tool->GetProject()->SetModified(false);
+    // A test before may have quit the application: Qt then ends every new modal loop at once until the
+    // application's own loop has run again, so it runs here for a moment.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    std::string offered;
+    bool removable = true;
+    testsupport::WhenModalOpens([&](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>("Edit");
+        offered = edit->text().toStdString();
+        removable = modal->findChild<QPushButton*>("b_Remove")->isEnabled();
+        edit->setText(QString::fromUtf8("Porost 7b – smrk"));
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    // The operator points at the place first: hovering tells the editor that no text is there.
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    EXPECT_EQ(editor->GetInput(), nullptr);
+    EXPECT_EQ(editor->GetCursorIndex(), TSimpleTextEditor::pc_NewText);
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(offered, "Nový text");
+    EXPECT_FALSE(removable) << "a new text cannot be deleted yet";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Texty"));
+    ASSERT_EQ(layer, editor->GetLevel());
+    ASSERT_EQ(layer->ElementsCount(), 1);
+    auto* text = dynamic_cast<TDunelTextElement*>(layer->Get(0));
+    ASSERT_NE(text, nullptr) << "a Dunel text";
+    EXPECT_EQ(text->GetText(), "Porost 7b – smrk");
+    EXPECT_NEAR(text->GetStartPoint()->GetX(), clicked.X, 1e-6);
+    EXPECT_NEAR(text->GetStartPoint()->GetY(), clicked.Y, 1e-6);
+    EXPECT_DOUBLE_EQ(text->GetDirection(), 0.0);
+    EXPECT_GT(text->GetRect()->GetWidth(), 0.0) << "measured by the font, so it can be picked again";
+    EXPECT_TRUE(tool->GetProject()->GetModified()) << "message 29 reached the main tool";
 }

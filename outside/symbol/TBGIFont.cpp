@@ -113,12 +113,12 @@ void TBGIFont::Draw(graphics::Color color)
     }
 }
 
-void TBGIFont::ZobrazText(graphics::Color color)
+void TBGIFont::ZobrazText(graphics::Color color, graphics::PenMode mode)
 {
     TDevice* device = m_device.Get();
     if (!device || !m_outline || m_outline->path.isEmpty())
         return;
-    device->SetPen(graphics::Pen{color, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy});
+    device->SetPen(graphics::Pen{color, 1, graphics::PenStyle::psSolid, mode});
     for (const QPolygonF& ring : m_outline->path.toSubpathPolygons())
     {
         if (ring.isEmpty())

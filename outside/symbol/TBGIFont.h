@@ -76,8 +76,9 @@ public:
     /// Fills the outline in the colour through the device.
     void Draw(graphics::Color color);
     /// Draws each ring of the outline in the colour by the device's move and line operations only, so a device
-    /// that forwards or collects strokes (a polyline device) receives the letters as lines.
-    void ZobrazText(graphics::Color color);
+    /// that forwards or collects strokes (a polyline device) receives the letters as lines. Editors draw their
+    /// feedback in XOR mode, so that drawing it twice restores the picture.
+    void ZobrazText(graphics::Color color, graphics::PenMode mode = graphics::PenMode::pmCopy);
     /// The corners of the parallelogram along the text's base line and slope that encloses its outline: P1 the
     /// start of the base, P2 its end, P3 above P1 and P4 above P2, so P1, P2, P4, P3 go round it. All four are the
     /// start point for an empty text.

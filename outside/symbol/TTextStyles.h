@@ -3,6 +3,7 @@
 #include "kernel/TOwnerEntity.h"
 
 #include <cstdint>
+#include <string>
 
 class TBGIText;
 
@@ -23,6 +24,8 @@ public:
     double distance = 0.0;
     std::int32_t textMode = 0;
     std::int32_t colour = 0;
+    /// What style lists show beside the code.
+    std::string name;
 
     /// Writes the style's values into the text record.
     void ApplyTo(TBGIText& text) const;
