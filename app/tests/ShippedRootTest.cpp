@@ -145,6 +145,10 @@ class ShippedRoot : public ::testing::Test
 protected:
     ShippedRoot()
     {
+        // A test before may have quit the application (the program's own quit): Qt then ends every new modal loop
+        // at once until the application's loop has run again, so it runs here for a moment.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         app::InitializeAllPackages();
         fs::copy(kDemoRoot, scene.root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         tool = TOldMainTool::CreateMainTool<TMainTool>();
@@ -2144,10 +2148,6 @@ TEST_F(ShippedRoot, TheTextToolWritesANewDunelTextIntoTheTextLayerWhereTheMapIsC
     const TDoubleCoord clicked = window->GetProjection()->GetModelPoint(pixel.x(), pixel.y());
     canceller.Stop();
     tool->GetProject()->SetModified(false);
-    // A test before may have quit the application: Qt then ends every new modal loop at once until the
-    // application's own loop has run again, so it runs here for a moment.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
     std::string offered;
     bool removable = true;
     testsupport::WhenModalOpens([&](QWidget* modal) {
