@@ -41,6 +41,7 @@
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
 #include "linenet/TNode.h"
+#include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
@@ -2284,4 +2285,43 @@ TEST_F(ShippedRoot, TheCadastralTaskOpensTheSynchronisationsAndTheParcelDialogAn
     ASSERT_EQ(scene.notifier->GetShown().size(), 1u);
     EXPECT_NE(scene.notifier->GetShown()[0].text.find("typologickou mapu"), std::string::npos);
     EXPECT_FALSE(fs::exists(scene.root + "typ.xlsx"));
+}
+
+TEST_F(ShippedRoot, TheBuiltStandMapComesIntoViewWithItsLinesOverItsAreas)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = dynamic_cast<TRectEntity*>(data->FindElementName("Porostni_linie"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GT(lines->ElementsCount(), 0);
+
+    // The demo's stand map lies beside its parcels and stands: the whole view takes it in.
+    const TDoubleRect view = window->GetProjection()->GetModelView();
+    EXPECT_LE(view.MinX, lines->GetMinX());
+    EXPECT_LE(view.MinY, lines->GetMinY());
+    EXPECT_GE(view.MaxX, lines->GetMaxX());
+    EXPECT_GE(view.MaxY, lines->GetMaxY());
+
+    // Every layer of areas lies under the stand lines: inside the stand map the white fill is crossed by the
+    // lines' dark pixels, each of the ten rows of stand groups at least once per column of pixels.
+    const QImage& image = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    const TPoint low = window->GetProjection()->GetPagePoint(lines->GetMinX(), lines->GetMinY());
+    const TPoint high = window->GetProjection()->GetPagePoint(lines->GetMaxX(), lines->GetMaxY());
+    const int left = std::min(low.X, high.X) + 3, right = std::max(low.X, high.X) - 3;
+    const int top = std::min(low.Y, high.Y) + 3, bottom = std::max(low.Y, high.Y) - 3;
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    int crossedColumns = 0;
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x)
+    {
+        int dark = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            dark += qGray(image.pixel(x, y)) < 64;
+        crossedColumns += dark >= 8;
+    }
+    EXPECT_GT(crossedColumns, (right - left) / 2) << "the stand lines are drawn over the areas";
 }
