@@ -45,6 +45,7 @@
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
 #include "linenet/TNode.h"
+#include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
@@ -2180,4 +2181,280 @@ TEST_F(ShippedRoot, TheTextToolWritesANewDunelTextIntoTheTextLayerWhereTheMapIsC
     EXPECT_DOUBLE_EQ(text->GetDirection(), 0.0);
     EXPECT_GT(text->GetRect()->GetWidth(), 0.0) << "measured by the font, so it can be picked again";
     EXPECT_TRUE(tool->GetProject()->GetModified()) << "message 29 reached the main tool";
+}
+
+TEST_F(ShippedRoot, TheKindPairOverlapAndParcelChecksMarkTheirFaultsAndTheKindRepairMendsAKind)
+{
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    const double x = -700000, y = -1100000;
+    // Two Dunel lines: a road drawn as a road, and a road drawn in the colour and symbol of a brook.
+    auto* lines = kernel::NewElement<TPolyLineCollection>();
+    lines->SetName("Linie Dunelu");
+    data->AddElement(lines);
+    std::vector<TDunelLineElement*> drawn;
+    for (auto [offset, colour, symbol] : {std::tuple{0.0, 4, 103}, std::tuple{50.0, 9, 105}})
+    {
+        auto* geometry = kernel::NewElement<TPolyLineElement>();
+        geometry->AddXY(x, y + offset);
+        geometry->AddXY(x + 100, y + offset);
+        geometry->RecalculateRect();
+        auto* line = kernel::NewElement<TDunelLineElement>();
+        line->SetGeometry(geometry);
+        line->SetDruh(3);
+        line->SetBarva(colour);
+        line->SetZnacka(symbol);
+        lines->AddAndUpdateRect(line);
+        drawn.push_back(line);
+    }
+    const std::string kinds = "local lesnik = require(\"Lesnik\")\n"
+                              "lesnik.KontrolaDruhu(lesnik.Data():FindElementByName(\"Linie Dunelu\"))\n";
+
+    // Without a kind catalogue the check says what it needs.
+    RunScript(kinds);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_EQ(scene.notifier->GetShown().size(), 1u);
+    EXPECT_NE(scene.notifier->GetShown()[0].text.find("katalog druhů"), std::string::npos);
+    scene.notifier->Clear();
+
+    // Kontroly → Druhy Dunelu with the catalogue finds the brook-coloured road; Oprava druhů makes it a brook.
+    auto* catalogue = kernel::NewElement<TDunelDruhy>();
+    World->GetObjectModel()->AddElement(catalogue);
+    for (auto [code, name, colour, symbol] : {std::tuple{3, "Cesta", 4, 103}, std::tuple{5, "Potok", 9, 105}})
+    {
+        auto* kind = kernel::NewElement<TDunelDruh>();
+        kind->SetName(name);
+        kind->SetKOD(code);
+        kind->SetBarva(colour);
+        kind->SetZnacka(symbol);
+        catalogue->GetL()->AddElement(kind);
+    }
+    RunScript(kinds);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Kontrola druhů (Linie Dunelu): 1 chyba");
+    RunScript("require(\"Lesnik\").OpravaDruhu()\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Oprava druhů (Linie Dunelu): zbývá 0 chyb");
+    EXPECT_EQ(drawn[0]->GetDruh(), 3);
+    EXPECT_EQ(drawn[1]->GetDruh(), 5);
+    RunScript(kinds);
+    EXPECT_EQ(tool->GetText(), "Kontrola druhů (Linie Dunelu): 0 chyb");
+
+    // Kontroly → Páry spojek: an opening connector mark without its closing partner; marks of another kind are
+    // not looked at.
+    auto* marks = kernel::NewElement<TPointCollection>();
+    marks->SetName("Spojky");
+    data->AddElement(marks);
+    for (auto [druh, presnost] : {std::pair{7, 10}, std::pair{8, 10}, std::pair{8, 11}})
+    {
+        auto* point = kernel::NewElement<TPointElement>();
+        point->SetMinX(x + 10 * druh);
+        point->SetMinY(y + presnost);
+        auto* mark = kernel::NewElement<TDunelPointElement>();
+        mark->SetGeometry(point);
+        mark->SetDruh(druh);
+        mark->SetPresnost(presnost);
+        marks->AddAndUpdateRect(mark);
+    }
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.KontrolaParuSpojek(lesnik.Data():FindElementByName(\"Spojky\"), \"7\")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Kontrola párů spojek (Spojky): 1 chyba");
+
+    // Kontroly → Překryvy ploch: the second of two overlapping stands is marked once.
+    auto* areas = kernel::NewElement<TGeometryElementCollection>();
+    areas->SetName("Plochy");
+    data->AddElement(areas);
+    for (double left : {0.0, 50.0})
+    {
+        auto* area = kernel::NewElement<TAreaElement>();
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+                 {x + left, y}, {x + left, y + 100}, {x + left + 100, y + 100}, {x + left + 100, y}})
+            area->AddXY(px, py);
+        area->RecalculateRect();
+        area->SetAbsRefX(x + left + 60);
+        area->SetAbsRefY(y + 50);
+        auto* stand = kernel::NewElement<TGeometryElement>();
+        stand->SetName(left == 0 ? "1a" : "1b");
+        stand->SetGeometry(area);
+        areas->AddAndUpdateRect(stand);
+    }
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.KontrolaPrekryvuPloch(lesnik.Data():FindElementByName(\"Plochy\"))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Kontrola překryvů ploch (Plochy): 1 chyba");
+
+    // Kontroly → Parcely ve skupinách over the demo's parcels, each parcel in one group.
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "lesnik.KontrolaParcel(lesnik.Data():FindElementByName(\"Parcely\"))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Kontrola parcel (Parcely): 0 chyb");
+}
+
+TEST_F(ShippedRoot, TheProcessingTaskMergesAreaLayersBuildsAreasAtPointsAndSaysWhatTheHatchingToolsLack)
+{
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    const double x = -700000, y = -1100000;
+    const auto square = [&](double left, double bottom) {
+        auto* ring = kernel::NewElement<TPolyLineElement>();
+        for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+                 {left, bottom}, {left, bottom + 100}, {left + 100, bottom + 100}, {left + 100, bottom}, {left, bottom}})
+            ring->AddXY(x + px, y + py);
+        ring->RecalculateRect();
+        return ring;
+    };
+    // Two area layers of one square each, overlapping by half.
+    for (auto [name, left] : {std::pair{"Porosty A", 0.0}, std::pair{"Porosty B", 50.0}})
+    {
+        auto* layer = kernel::NewElement<TGeometryElementCollection>();
+        layer->SetName(name);
+        data->AddElement(layer);
+        auto* area = kernel::NewElement<TPolyLineAreaElement>();
+        area->AddPolyLine(square(left, 0), true);
+        area->RecalculateRect();
+        auto* object = kernel::NewElement<TGeometryElement>();
+        object->SetName(name);
+        object->SetGeometry(area);
+        layer->AddAndUpdateRect(object);
+    }
+
+    // Zpracování → Sloučení vrstev ploch: the part of A only, the overlap and the part of B only; a second run
+    // leaves the first one's layer.
+    const std::string merge = "local lesnik = require(\"Lesnik\")\n"
+                              "local pocet = lesnik.SlouceniVrstevPloch(lesnik.Data():FindElementByName(\"Porosty A\"), "
+                              "\"Porosty B\")\n";
+    RunScript(merge + "assert(pocet == 3, tostring(pocet))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Sloučení vrstev ploch (Porosty A, Porosty B): 3 ploch");
+    RunScript(merge + "assert(pocet == nil)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    scene.notifier->Clear();
+
+    // Zpracování → Plochy z linií a bodů: of two squares side by side only the one holding a point becomes an
+    // object, with the point as its label point.
+    auto* lines = kernel::NewElement<TPolyLineCollection>();
+    lines->SetName("Linie");
+    data->AddElement(lines);
+    for (double left : {200.0, 300.0})
+    {
+        auto* line = kernel::NewElement<TGeometryElement>();
+        line->SetGeometry(square(left, 0));
+        lines->AddAndUpdateRect(line);
+    }
+    auto* points = kernel::NewElement<TPointCollection>();
+    points->SetName("Značky");
+    data->AddElement(points);
+    auto* point = kernel::NewElement<TPointElement>();
+    point->SetMinX(x + 250);
+    point->SetMinY(y + 40);
+    auto* label = kernel::NewElement<TDunelPointElement>();
+    label->SetGeometry(point);
+    points->AddAndUpdateRect(label);
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "local pocet = lesnik.PlochyZLiniiABodu(lesnik.Data():FindElementByName(\"Linie\"), \"Značky\")\n"
+              "assert(pocet == 1, tostring(pocet))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* built = dynamic_cast<TEntity*>(data->FindElementName("Plochy z bodů"));
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->ElementsCount(), 1);
+    auto* area = dynamic_cast<TAreaElement*>(dynamic_cast<TGeometryElement*>(built->Get(0))->GetGeometry());
+    ASSERT_NE(area, nullptr);
+    EXPECT_NEAR(std::abs(area->GetArea()), 10000, 1e-6);
+    EXPECT_EQ(area->GetRefX(), x + 250);
+
+    // The demo has no hatching layer: the hatching repair and the first-storey layer say so and change nothing.
+    const int layers = data->ElementsCount();
+    for (const char* call : {"OpravaSraf(nil, \"0.1\")", "Vrstva1Etaze()"})
+    {
+        SCOPED_TRACE(call);
+        scene.notifier->Clear();
+        RunScript(std::string("require(\"Lesnik\").") + call + "\n");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        ASSERT_EQ(scene.notifier->GetShown().size(), 1u);
+        EXPECT_NE(scene.notifier->GetShown()[0].text.find("šraf"), std::string::npos);
+    }
+    EXPECT_EQ(data->ElementsCount(), layers);
+}
+
+TEST_F(ShippedRoot, TheCadastralTaskOpensTheSynchronisationsAndTheParcelDialogAndNamesTheMissingTypologyMap)
+{
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    // Katastr → Synchronizace parcel and vlastníků, Lesní mapa → Synchronizace porostů: each opens its dialog on
+    // the demo's models (cancelled here).
+    for (const char* kind : {"parcely", "vlastnici", "porosty"})
+    {
+        SCOPED_TRACE(kind);
+        canceller.titles.clear();
+        RunScript(std::string("assert(require(\"Lesnik\").SynchronizaceTabulky(\"") + kind + "\"))\n");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        EXPECT_EQ(canceller.titles.size(), 1u);
+    }
+
+    // Katastr → Parcela: a click inside a demo parcel opens its dialog, a click beside the map none.
+    auto* parcels = dynamic_cast<TEntity*>(data->FindElementName("Parcely"));
+    ASSERT_NE(parcels, nullptr);
+    ASSERT_GT(parcels->ElementsCount(), 0);
+    auto* part = dynamic_cast<TGeometryElement*>(parcels->Get(0));
+    ASSERT_NE(part, nullptr);
+    const TRectangle* extent = part->GetGeometry()->GetRect();
+    ASSERT_NE(extent, nullptr);
+    canceller.titles.clear();
+    RunScript("require(\"Lesnik\").DialogParcely(" + std::to_string((extent->GetMinX() + extent->GetMaxX()) / 2) + ", " +
+              std::to_string((extent->GetMinY() + extent->GetMaxY()) / 2) + ")\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_EQ(canceller.titles.size(), 1u);
+    EXPECT_EQ(canceller.titles[0].rfind("Parcela ", 0), 0u) << canceller.titles[0];
+    canceller.titles.clear();
+    RunScript("require(\"Lesnik\").DialogParcely(0, 0)\n");
+    EXPECT_EQ(canceller.titles, std::vector<std::string>{});
+    EXPECT_EQ(tool->GetText(), "Na tomto místě není žádná parcela.");
+
+    // Katastr → Soupis typologie: the demo has no typology map, and nothing is written.
+    scene.notifier->Clear();
+    RunScript("assert(not require(\"Lesnik\").SoupisTypologie([[" + scene.root + "typ.xlsx]]))\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_EQ(scene.notifier->GetShown().size(), 1u);
+    EXPECT_NE(scene.notifier->GetShown()[0].text.find("typologickou mapu"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scene.root + "typ.xlsx"));
+}
+
+TEST_F(ShippedRoot, TheBuiltStandMapComesIntoViewWithItsLinesOverItsAreas)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = dynamic_cast<TRectEntity*>(data->FindElementName("Porostni_linie"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GT(lines->ElementsCount(), 0);
+
+    // The demo's stand map lies beside its parcels and stands: the whole view takes it in.
+    const TDoubleRect view = window->GetProjection()->GetModelView();
+    EXPECT_LE(view.MinX, lines->GetMinX());
+    EXPECT_LE(view.MinY, lines->GetMinY());
+    EXPECT_GE(view.MaxX, lines->GetMaxX());
+    EXPECT_GE(view.MaxY, lines->GetMaxY());
+
+    // Every layer of areas lies under the stand lines: inside the stand map the white fill is crossed by the
+    // lines' dark pixels, each of the ten rows of stand groups at least once per column of pixels.
+    const QImage& image = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    const TPoint low = window->GetProjection()->GetPagePoint(lines->GetMinX(), lines->GetMinY());
+    const TPoint high = window->GetProjection()->GetPagePoint(lines->GetMaxX(), lines->GetMaxY());
+    const int left = std::min(low.X, high.X) + 3, right = std::max(low.X, high.X) - 3;
+    const int top = std::min(low.Y, high.Y) + 3, bottom = std::max(low.Y, high.Y) - 3;
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    int crossedColumns = 0;
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x)
+    {
+        int dark = 0;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y)
+            dark += qGray(image.pixel(x, y)) < 64;
+        crossedColumns += dark >= 8;
+    }
+    EXPECT_GT(crossedColumns, (right - left) / 2) << "the stand lines are drawn over the areas";
 }
