@@ -10,7 +10,6 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
-#include "forest/sources/SourceServices.h"
 #include "forest/sources/Zdroje.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/IniFile.h"
@@ -21,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -160,6 +160,26 @@ TEST_F(TOvr, ATableWithoutADeclaredColumnIsNamedInTheError)
         EXPECT_NE(std::string(error.what()).find("POROST.DB"), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("ORG_UROVEN2"), std::string::npos) << error.what();
     }
+}
+
+TEST_F(TOvr, AMissingOrganisationLevelIsCreatedAndABrokenOneIsKept)
+{
+    testsupport::GenerateRur97Unit(m_builder);
+    m_builder.Write();
+    std::filesystem::remove(m_builder.Phs() + "/ORGUR2.DB");
+    {
+        forest_sources::TOvr modul(m_builder.Umisteni());
+        modul.FormCreate();
+        ASSERT_TRUE(modul.TB_OrgUr2.Active());
+        EXPECT_NE(modul.TB_OrgUr2.FindField("KOD"), nullptr);
+        EXPECT_NE(modul.TB_OrgUr2.FindField("POPIS"), nullptr);
+    }
+    // A table that is there but cannot be read is reported, never replaced by an empty one.
+    const std::string orgur1 = m_builder.Phs() + "/ORGUR1.DB";
+    std::ofstream(orgur1, std::ios::binary | std::ios::trunc) << "to neni tabulka";
+    forest_sources::TOvr modul(m_builder.Umisteni());
+    EXPECT_ANY_THROW(modul.FormCreate());
+    EXPECT_EQ(Soubor(orgur1), "to neni tabulka");
 }
 
 class NactiOddeleni_db : public Rur97
@@ -332,9 +352,7 @@ TEST_F(ZdrojRur97, AUnitOfKindOneIsReadWholeThroughTheDataSources)
     testsupport::GenerateRur97Unit(m_builder);
     m_builder.Write();
     kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
-    forest_sources::SluzbyDatovychZdroju sluzby(m_builder.Umisteni().adresarProgramu);
-    forest_sources::UmisteniProgramu umisteni = m_builder.Umisteni();
-    forest_sources::ZdrojRur97 zdroj(*unit, umisteni);
+    forest_sources::ZdrojRur97 zdroj(*unit, m_builder.Umisteni());
     TLHC& header = *unit->GetLHC();
     zdroj.NactiHlavicku(header);
     EXPECT_EQ(P(&header, "LHC_KOD"), "123456");
