@@ -16,6 +16,7 @@
 #include "testsupport/forest/FstFromRur98.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Lhp160Writer.h"
+#include "testsupport/forest/Rur97SetBuilder.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "devices/NmeaParser.h"
@@ -153,6 +154,21 @@ void WriteTables(const std::string& root)
         store->Insert(Row(2, "porost 2b", 3.25));
         store->Flush();
     }
+}
+
+/// The data tables of a small Rur97 set, each as its own Paradox seed: they carry the older set's column types.
+void WriteRur97Tables(const std::string& root)
+{
+    const std::string work = root + "/rur97-work";
+    testsupport::Rur97SetBuilder builder(work);
+    testsupport::GenerateRur97Unit(builder);
+    builder.Write();
+    const std::string paradox = Folder(root, "paradox");
+    for (const auto& entry : std::filesystem::directory_iterator(builder.Data()))
+        if (entry.path().extension() == ".DB")
+            std::filesystem::copy_file(entry.path(), paradox + "/rur97-" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(work);
 }
 
 /// A workbook of two sheets with texts, numbers, a Boolean, formats and a column width, and the same with the
@@ -439,6 +455,7 @@ int main(int argc, char** argv)
         WriteModelFiles(root);
         WriteIniFile(root);
         WriteTables(root);
+        WriteRur97Tables(root);
         WriteKindTable(root);
         WriteWorkbook(root);
         WriteRur98Units(root);

@@ -4,6 +4,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "forest/sources/Lhp160Loader.h"
 #include "forest/sources/Zdroje.h"
+#include "forest/sources/Rur97UnitSource.h"
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TLHCPrezCele.h"
@@ -27,11 +28,13 @@ std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCele
         return std::make_unique<ZdrojServerLHP>();
     if (kind == TLesniCelek::kOracleTrumo)
         return std::make_unique<ZdrojTrumo>(unit);
-    if (kind != TLesniCelek::kRur98)
+    if (kind != TLesniCelek::kRur98 && kind != TLesniCelek::kRur97)
         return forest::SluzbyZdroju::VytvorZdroj(unit, kind);
     UmisteniProgramu where = UmisteniProgramu::Vychozi();
     if (!m_adresarProgramu.empty())
         where.adresarProgramu = m_adresarProgramu;
+    if (kind == TLesniCelek::kRur97)
+        return std::make_unique<ZdrojRur97>(unit, std::move(where));
     return std::make_unique<ZdrojRur98>(unit, std::move(where));
 }
 

@@ -21,7 +21,7 @@ public:
     /// running program's folder.
     explicit SluzbyDatovychZdroju(std::string adresarProgramu = {}) : m_adresarProgramu(std::move(adresarProgramu)) {}
 
-    /// The Rur98 table-set module for a unit read from such a set, the server module for the forest-plan server
+    /// The Rur98 (or the older Rur97) table-set module for a unit read from such a set, the server module for the forest-plan server
     /// database, the Trumo module for the enterprise's tables; the model's answer for every other kind.
     std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
     /// A reader of old LHP160 plan files, whose header rows come from the code lists of the program folder.

@@ -174,6 +174,9 @@ public:
     void NovyRadekBezlesi();
 
     void NastavRozsahyNavrhu();
+    /// Opens an organisation-level table; only a missing one is created (KOD, POPIS) and offered for entry under
+    /// `label`; one that exists but does not open raises the table layer's error and is kept.
+    static void OtevriOrganizacniUroven(platform::db::Table& table, const std::string& label);
     /// The thinning (felling) row of a tree code in the current storey's view; true when it is current.
     bool NajdiTVDreviny(std::string_view drZkr);
     bool NajdiTODreviny(std::string_view drZkr);
@@ -209,7 +212,6 @@ public:
 private:
     void NovyRadek(platform::db::Table& table, platform::db::Table& parent, std::string_view counter);
     void PropojTabulky();
-    void OtevriOrganizacniUroven(platform::db::Table& table, const std::string& label);
     void OtevriCiselniky();
     /// Opens a table created when its file is missing; a table that exists but cannot be opened is reported.
     void OtevriNeboVytvor(platform::db::Table& table);

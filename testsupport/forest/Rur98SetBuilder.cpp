@@ -17,11 +17,8 @@ using forest_sources::rur98::TableLayout;
 using platform::db::FieldDef;
 using platform::db::FieldType;
 
-namespace {
-
-/// `left` names columns the table was made without: their values in `rows` are left out with them.
-void MakeTable(const std::string& path, const std::vector<FieldDef>& fields, const std::vector<Rur98Row>& rows = {},
-               const std::vector<std::string>& key = {}, const std::set<std::string>& left = {})
+void MakeParadoxTable(const std::string& path, const std::vector<FieldDef>& fields, const std::vector<Rur98Row>& rows,
+                      const std::vector<std::string>& key, const std::set<std::string>& left)
 {
     platform::db::Table table;
     table.SetTableName(path);
@@ -38,6 +35,14 @@ void MakeTable(const std::string& path, const std::vector<FieldDef>& fields, con
         table.Post();
     }
     table.Close();
+}
+
+namespace {
+
+void MakeTable(const std::string& path, const std::vector<FieldDef>& fields, const std::vector<Rur98Row>& rows = {},
+               const std::vector<std::string>& key = {}, const std::set<std::string>& left = {})
+{
+    MakeParadoxTable(path, fields, rows, key, left);
 }
 
 FieldDef Text(const char* name, int size)

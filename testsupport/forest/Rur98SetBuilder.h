@@ -14,6 +14,12 @@ namespace testsupport {
 /// One row of a table: column name to value as text (absent columns stay empty).
 using Rur98Row = std::map<std::string, std::string>;
 
+/// Makes a Paradox table with the rows; `left` names columns the table was made without (their values are left
+/// out with them).
+void MakeParadoxTable(const std::string& path, const std::vector<platform::db::FieldDef>& fields,
+                      const std::vector<Rur98Row>& rows = {}, const std::vector<std::string>& key = {},
+                      const std::set<std::string>& left = {});
+
 /**
  * A Rur98 table set on disk under a folder of the caller's: the data folder "sady/lhc1" with every data table of
  * the layout, "sady/PHS" beside it with the plan's code tables, a program folder with its CISELNIK code lists

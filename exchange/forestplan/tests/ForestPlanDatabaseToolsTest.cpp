@@ -11,6 +11,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/Zdroje.h"
 #include "kernel/PathHelpers.h"
 #include "platform/CancelRequest.h"
 #include "platform/db/FieldDef.h"
@@ -21,6 +22,7 @@
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 #include "testsupport/forest/Lhp160Writer.h"
+#include "testsupport/forest/Rur97SetBuilder.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 #include "platform/db/tests/PxlibReader.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -298,6 +300,69 @@ TEST_F(TConvertLesniCelek, OldPlanFilesAreConvertedIntoARur98SetAndReadBackWhole
     EXPECT_EQ(unit->GetLHC()->GetPUVOD_DAT(), "LHP 160");
     EXPECT_EQ(unit->GetSeznamOddeleni().size(), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(lhp), fs::directory_iterator()), 1);
+    kernel::RootDirectory = previousRoot;
+}
+
+TEST_F(TConvertLesniCelek, ARur97SetIsConvertedIntoARur98SetAndReadBackWhole)
+{
+    // The Rur97 set shares the program folder's code lists with the fixture's source set.
+    testsupport::Rur97SetBuilder old{folder / "zdroj"};
+    testsupport::GenerateRur97Unit(old);
+    old.Write();
+    WriteSource();
+    target.Write();
+    const std::string previousRoot = kernel::RootDirectory;
+    kernel::RootDirectory = source.Program();
+    // The Rur97 module asks for its folder (zoz.ini has no MANAGER "NE"): the user confirms the one chosen.
+    int questions = 0;
+    forest_sources::DialogAdresare previous =
+        forest_sources::InstallDialogAdresare([&](const forest_sources::VolbyAdresare&) {
+            ++questions;
+            return old.Data();
+        });
+    const auto oldFiles = [&] {
+        std::map<std::string, std::uintmax_t> sizes;
+        for (const auto& entry : fs::directory_iterator(old.Data()))
+            sizes[entry.path().filename().string()] = entry.file_size();
+        return sizes;
+    };
+    const std::map<std::string, std::uintmax_t> before = oldFiles();
+
+    auto tool = kernel::MakeElement<::TConvertLesniCelek>();
+    tool->SetRURDirectory(old.Data());
+    tool->SetRUROutputDirectory(target.Data());
+    tool->DoIt();
+    EXPECT_EQ(tool->GetError(), 0);
+    EXPECT_GE(questions, 1);
+
+    const std::map<std::string, int> rows = RowCounts(target, kDataTables);
+    EXPECT_EQ(rows.at("ODDELENI"), 2);
+    EXPECT_EQ(rows.at("DILEC"), 3) << "two sub-compartments and the dash of the compartment without any";
+    EXPECT_EQ(rows.at("POROST"), 4);
+    EXPECT_EQ(rows.at("PS"), 2);
+    EXPECT_EQ(rows.at("ETAZ"), 2);
+    EXPECT_EQ(rows.at("DREVINA"), 2);
+    EXPECT_EQ(PxlibColumn(target.File("LHC"), "LHC_KOD"), std::vector<std::string>{"123456"});
+    EXPECT_EQ(PxlibColumn(target.File("ODDELENI"), "ODD"), (std::vector<std::string>{"1", "2"}));
+    std::vector<std::string> zkratky = PxlibColumn(target.File("DREVINA"), "DR_ZKR");
+    std::sort(zkratky.begin(), zkratky.end());
+    EXPECT_EQ(zkratky, (std::vector<std::string>{"BK", "SM"}));
+    EXPECT_EQ(PxlibColumn(target.File("BEZLESI"), "BZL").size(), 2u);
+    EXPECT_EQ(PxlibColumn(target.File("JINE_POZ"), "JP"), std::vector<std::string>{"1"});
+    EXPECT_EQ(PxlibColumn(target.File("OST_POZ"), "OST"), std::vector<std::string>{"3"});
+
+    // The converted set opens again as a unit of its own; the Rur97 set was only read.
+    auto create = kernel::MakeElement<::TCreateLesniCelek>();
+    create->SetDirectory(target.Data());
+    create->DoIt();
+    kernel::ElementPtr<::TLesniCelek> unit(dynamic_cast<::TLesniCelek*>(create->GetOutput()));
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->GetZdroj(), ::TLesniCelek::kRur98);
+    EXPECT_EQ(unit->GetLHC()->GetLHC_KOD(), 123456);
+    EXPECT_EQ(unit->GetLHC()->GetPUVOD_DAT(), "RUR 97");
+    EXPECT_EQ(unit->GetSeznamOddeleni().size(), 2u);
+    EXPECT_EQ(oldFiles(), before);
+    forest_sources::InstallDialogAdresare(std::move(previous));
     kernel::RootDirectory = previousRoot;
 }
 

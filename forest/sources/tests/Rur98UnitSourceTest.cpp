@@ -11,6 +11,8 @@
 #include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/SourceServices.h"
 #include "forest/sources/TrumoUnitSource.h"
+#include "forest/sources/Zdroje.h"
+#include "platform/db/DbError.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
@@ -88,10 +90,15 @@ TEST_F(ZdrojRur98, EachEditionSettingTurnsOnItsOwnHeaderSwitch)
     }
 }
 
-TEST_F(ZdrojRur98, ServicesMakeOneOnlyForRur98Sets)
+TEST_F(ZdrojRur98, ServicesMakeTheModuleOfEachTableSetKind)
 {
     forest_sources::SluzbyDatovychZdroju services;
-    EXPECT_EQ(services.VytvorZdroj(*m_unit, TLesniCelek::kRur97), nullptr);
+    // A Rur97 set gets the Rur97 module, which asks for its folder: no folder chosen, no source.
+    const forest_sources::DialogAdresare previous = forest_sources::InstallDialogAdresare(
+        [](const forest_sources::VolbyAdresare&) { return std::string(forest::SluzbyZdroju::kNicSeNevybralo); });
+    EXPECT_THROW(services.VytvorZdroj(*m_unit, TLesniCelek::kRur97), platform::db::DbError);
+    EXPECT_TRUE(Shown("Neuspěšné otevření souboru s údaji."));
+    forest_sources::InstallDialogAdresare(previous);
     // The server kinds get modules of their own.
     EXPECT_NE(dynamic_cast<forest_sources::ZdrojServerLHP*>(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP).get()),
               nullptr);

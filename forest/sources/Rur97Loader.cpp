@@ -1,0 +1,699 @@
+#include "forest/sources/Rur97Loader.h"
+
+#include "forest/codelists/ForestEnvironment.h"
+#include "forest/codelists/tciselnik.h"
+#include "forest/model/CategoryRecords.h"
+#include "forest/model/ForestSets.h"
+#include "forest/model/TEtaz.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniPrvek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/model/TPorost.h"
+#include "forest/sources/TOvr.h"
+#include "kernel/PublishedProperties.h"
+#include "kernel/TStringListElement.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "platform/db/Table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace forest_sources {
+
+namespace {
+
+using platform::db::Field;
+using platform::db::FieldType;
+using platform::db::Table;
+
+/// Property of the model ← column of the table.
+using Pole = std::pair<const char*, const char*>;
+
+void Nastav(TElement& element, std::string_view property, const std::string& text)
+{
+    SetPropStringByName(&element, property, text);
+}
+
+std::string Cti(TElement& element, std::string_view property)
+{
+    return GetPropStringByName(&element, property);
+}
+
+/// A column's value as text the property setters read: integers as integers, reals to 6 decimals (whole ones
+/// without decimals, so that integer properties read them too), the rest as it is.
+std::string Hodnota(const Field& field)
+{
+    if (field.IsNull())
+        return field.DataType() == FieldType::ftString ? std::string() : "0";
+    switch (field.DataType())
+    {
+    case FieldType::ftSmallint:
+    case FieldType::ftInteger:
+    case FieldType::ftLargeint:
+    case FieldType::ftAutoInc:
+        return std::to_string(field.AsInteger());
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+    case FieldType::ftBCD: {
+        const double value = std::round(field.AsFloat() * 1e6) / 1e6;
+        if (value == std::floor(value) && std::fabs(value) < 1e15)
+            return std::to_string(static_cast<long long>(value));
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6f", value);
+        return text;
+    }
+    default:
+        return field.AsString();
+    }
+}
+
+std::string Text(Table& table, std::string_view column)
+{
+    return table.FieldByName(column).AsString();
+}
+
+std::string Cislo(Table& table, std::string_view column)
+{
+    return std::to_string(table.FieldByName(column).AsInteger());
+}
+
+void Zprava(const std::string& text)
+{
+    platform::Notify().ShowInformation(text);
+}
+
+std::string CeleOznaceni(TElement& element)
+{
+    return Cti(element, "CeleOznaceni");
+}
+
+void Pole_(TElement& element, Table& table, std::initializer_list<Pole> pole)
+{
+    for (const auto& [property, column] : pole)
+        Nastav(element, property, Hodnota(table.FieldByName(column)));
+}
+
+void Vazby(TElement& element, Table& table)
+{
+    Nastav(element, "RId", Cislo(table, "ID"));
+    Nastav(element, "Vazba", Cislo(table, "VAZBA"));
+}
+
+class Cteni
+{
+public:
+    Cteni(TOvr& modul, forest::TextovyPrvek* prubeh) : m_modul(modul), m_prubeh(prubeh) {}
+
+    TOddeleni* Oddeleni();
+
+private:
+    void Ukaz(const std::string& text) { forest::NastavTextAObnov(text, m_prubeh); }
+    void Porost(TPorost& porost);
+    void Kategorie(TPorost& porost);
+    void Bezlesi(TPorost& porost);
+    void Skupina(TPorost& porost);
+    void Etaz(TPorostniSkupina& skupina);
+    void Drevina(TEtaz& etaz);
+    void Tezby(TElement& drevina);
+    void Poskozeni(TElement& drevina);
+    void JinePozemky(TPorost& porost);
+    void Ostatni(TPorost& porost);
+
+    TOvr& m_modul;
+    forest::TextovyPrvek* m_prubeh;
+};
+
+TOddeleni* Cteni::Oddeleni()
+{
+    Ukaz("V NactiOddeleni_db ");
+    Table& odd = m_modul.TB_ODD;
+    kernel::ElementPtr<TOddeleni> oddeleni = kernel::MakeElement<TOddeleni>();
+    const std::string cislo = Cislo(odd, "ODD");
+    oddeleni->SetName(cislo);
+    Vazby(*oddeleni, odd);
+    Nastav(*oddeleni, "ODD", cislo);
+    Ukaz("Za NactiPolozkyOddeleni_db " + cislo);
+
+    TDilecMN& dilce = *oddeleni->GetDilecMN();
+    Table& dl = m_modul.TB_DL;
+    for (dl.First(); !dl.Eof(); dl.Next())
+    {
+        dilce.SetNovyPrvek(Text(dl, "DIL"));
+        auto* dilec = dynamic_cast<TDilec*>(dilce.GetAktualniPrvek());
+        if (dilec == nullptr)
+            continue;
+        Vazby(*dilec, dl);
+        Nastav(*dilec, "DIL", Text(dl, "DIL"));
+        Ukaz("Za NactiPolozkyDilce_db " + CeleOznaceni(*dilec));
+        Table& por = m_modul.TB_Porost;
+        for (por.First(); !por.Eof(); por.Next())
+        {
+            TPorostMN& porosty = *dilec->GetPorostMN();
+            porosty.SetNovyPrvek(Text(por, "POR"));
+            auto* porost = dynamic_cast<TPorost*>(porosty.GetAktualniPrvek());
+            if (porost == nullptr)
+            {
+                Zprava(CeleOznaceni(*dilec) + " vyskytuje se duplicitní označení porostu.");
+                continue;
+            }
+            Porost(*porost);
+            Ukaz("Za NactiPolozkyPorostu_db " + CeleOznaceni(*dilec));
+        }
+    }
+    m_modul.TB_DL.First();
+    m_modul.TB_Porost.First();
+    oddeleni->NastavPrvniPrvky();
+    // Other land and other areas are kept per compartment; the model holds them on its first stand.
+    if (auto* dilec = dynamic_cast<TDilec*>(dilce.GetAktualniPrvek()))
+        if (auto* porost = dynamic_cast<TPorost*>(dilec->GetPorostMN()->GetAktualniPrvek()))
+        {
+            JinePozemky(*porost);
+            Ostatni(*porost);
+        }
+    return oddeleni.release();
+}
+
+void Cteni::Porost(TPorost& porost)
+{
+    Table& por = m_modul.TB_Porost;
+    Vazby(porost, por);
+    Pole_(porost, por,
+          {{"POR", "POR"},
+           {"PAS_OHR", "PAS_OHR"},
+           {"LES_OBL", "LES_OBL"},
+           {"KAT_SPEC", "KAT_SPEC"},
+           {"ZVL_STATUT", "ZVL_STATUS"},
+           {"MAJ_KOD", "MAJ_KOD"},
+           {"MAJ_DRUH", "MAJ_DRUH"},
+           {"SDR_POR", "SDR_POR"},
+           {"DRUH_POZ", "DRUH_POZ"},
+           {"OLH_98n", "OLH"}});
+    if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
+    {
+        const std::int64_t prvni = por.FieldByName("ORG_UROVEN1").AsInteger();
+        const std::int64_t druha = por.FieldByName("ORG_UROVEN2").AsInteger();
+        if (prvni > 0 || druha > 0)
+            for (const std::int64_t kod : {prvni, druha})
+            {
+                if (kod == druha && (kod <= 0 || (kod == prvni && prvni > 0)))
+                    break; // an unset or repeated second level has no element of its own
+                urovne->SetNovyPrvek(std::to_string(kod));
+                if (auto* uroven = dynamic_cast<TOrg_Uroven*>(urovne->GetAktualniPrvek()))
+                    uroven->SetORG_UROVEN(static_cast<std::int32_t>(kod));
+            }
+    }
+    Table& pozn = m_modul.TB_POR_POZN;
+    if (TStringListElement* text = porost.GetPOR_TEXT())
+        for (pozn.First(); !pozn.Eof(); pozn.Next())
+            text->AddString(Text(pozn, "POZNAMKA"));
+    Kategorie(porost);
+    Bezlesi(porost);
+    Skupina(porost);
+}
+
+void Cteni::Kategorie(TPorost& porost)
+{
+    TKategorie1MN* kategorie = porost.GetKategorie1MN();
+    if (kategorie == nullptr)
+        return;
+    Table& prekryv = m_modul.TB_PREKRYV;
+    for (prekryv.First(); !prekryv.Eof(); prekryv.Next())
+    {
+        const std::string kod = Text(prekryv, "Ktg_str");
+        kategorie->SetNovyPrvek(kod);
+        TElement* prvek = kategorie->GetAktualniPrvek();
+        if (prvek == nullptr)
+        {
+            // Only this row is skipped: the later categories of the stand are still read.
+            Zprava(CeleOznaceni(porost) + " KTG:\"" + kod + "\" vyskytuje se duplicitní označení kategorie v překryvu.");
+            continue;
+        }
+        try
+        {
+            Vazby(*prvek, prekryv);
+            Nastav(*prvek, "KATEGORIE", kod);
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání kategorie : " + CeleOznaceni(*prvek));
+        }
+    }
+}
+
+void Cteni::Bezlesi(TPorost& porost)
+{
+    TLesniMnozina* set = porost.GetBezlesiMN();
+    if (set == nullptr)
+        return;
+    Table& bzl = m_modul.Tb_BZL;
+    for (bzl.First(); !bzl.Eof(); bzl.Next())
+    {
+        const std::string cislo = Cislo(bzl, "BZL");
+        if (cislo == "0")
+        {
+            Zprava(CeleOznaceni(porost) + " vyskytuje se chybné označení bezlesi.");
+            continue;
+        }
+        std::string jmeno = cislo;
+        set->SetNovyPrvek(jmeno);
+        for (char pismeno = 'a'; set->GetAktualniPrvek() == nullptr && pismeno <= 'z'; ++pismeno)
+            set->SetNovyPrvek(jmeno = cislo + pismeno);
+        TElement* bezlesi = set->GetAktualniPrvek();
+        if (bezlesi == nullptr)
+            continue;
+        try
+        {
+            Vazby(*bezlesi, bzl);
+            Pole_(*bezlesi, bzl,
+                  {{"KU_KOD", "KU_KOD"},
+                   {"LES_URAD", "LES_URAD"},
+                   {"BZL_P0", "BZL_P0"},
+                   {"BZL_P", "BZL_P"},
+                   {"BZL_V", "BZL_V"},
+                   {"KVAL_P_BZL", "KVAL_P"},
+                   {"BZL_VYUZ", "BZL_VYUZ"},
+                   {"POT_VLAST_BZL", "POT_VLAST"},
+                   {"SKUPPARC_BZL", "SKUPPARC"},
+                   {"BZL_DRUH", "Vyuziti"}});
+            Nastav(*bezlesi, "BZL", cislo);
+            // The number's setter names the element by the number; the letter keeps the names apart.
+            if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
+                forest::PrejmenujPodleOznaceni(*prvek, jmeno);
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání bezlesí : " + CeleOznaceni(*bezlesi));
+        }
+    }
+}
+
+void Cteni::Skupina(TPorost& porost)
+{
+    TLesniMnozina* set = porost.GetPorostniSkupinaMN();
+    if (set == nullptr)
+        return;
+    Table& ps = m_modul.TB_SK;
+    for (ps.First(); !ps.Eof(); ps.Next())
+    {
+        set->SetNovyPrvek(Text(ps, "PSK"));
+        auto* skupina = dynamic_cast<TPorostniSkupina*>(set->GetAktualniPrvek());
+        if (skupina == nullptr)
+        {
+            Zprava(CeleOznaceni(porost) + " vyskytuje se duplicitní označení porostní skupiny.");
+            continue;
+        }
+        Vazby(*skupina, ps);
+        Pole_(*skupina, ps,
+              {{"PSK", "PSK"},
+               {"LES_URAD", "LES_URAD"},
+               {"KU_KOD", "KU_KOD"},
+               {"LT", "LT"},
+               {"SLT", "SLT"},
+               {"PRIB_VZD", "PRIB_VZD"},
+               {"HOSP_TVAR", "HOSP_TVAR"},
+               {"TER_TYP", "TER_TYP"},
+               {"Terenni_skupina", "Terenni_skupina"},
+               {"Uzivatel", "Uzivatel"},
+               {"HOSP_ZP", "HOSP_ZP"},
+               {"PSK_P", "PSK_P"},
+               {"PSK_P0", "PSK_P0"},
+               {"PSK_V", "PSK_V"},
+               {"KVAL_P", "KVAL_P"},
+               {"POT_VLAST", "POT_VLAST"},
+               {"SKUPPARC", "SKUPPARC"},
+               {"DAN", "DAN"}});
+        Table& pozn = m_modul.TB_PS_POZN;
+        pozn.First();
+        Nastav(*skupina, "PSK_TEXT", pozn.Eof() ? std::string() : Text(pozn, "Poznamka"));
+        Etaz(*skupina);
+    }
+}
+
+void Cteni::Etaz(TPorostniSkupina& skupina)
+{
+    TLesniMnozina* set = skupina.GetEtazMN();
+    if (set == nullptr)
+        return;
+    Table& et = m_modul.TB_ETAZ;
+    for (et.First(); !et.Eof(); et.Next())
+    {
+        m_modul.NastavRozsahyNavrhu();
+        set->SetNovyPrvek(Text(et, "ETAZ"));
+        auto* etaz = dynamic_cast<TEtaz*>(set->GetAktualniPrvek());
+        if (etaz == nullptr)
+            continue; // a repeated storey designation: the row has no element to fill
+        Vazby(*etaz, et);
+        Pole_(*etaz, et,
+              {{"ETAZ", "ETAZ"},
+               {"HS", "HS"},
+               {"ETAZ_PP", "ETAZ_PP"},
+               {"ETAZ_PS", "ETAZ_PS"},
+               {"OBMYTI", "OBMYTI"},
+               {"OBN_DOBA", "OBN_DOBA"},
+               {"POC_OBNOVY", "POC_OBNOVY"},
+               {"VEK", "VEK"},
+               {"ZAKM", "ZAKM"},
+               {"M_Z_ZASOBY", "Metoda_zjisteni_zasoby"},
+               {"Rok_zjisteni_zasoby", "Rok_zjisteni_zasoby"},
+               {"MZDs", "MZD"},
+               {"HOSP_TV", "HOSP_TV"}});
+        const auto navrh = [&](Table& view, const char* plocha, const char* nal, const char* treti, const char* sloupec,
+                               bool cislo) {
+            view.First();
+            if (view.Eof())
+            {
+                Nastav(*etaz, plocha, "0");
+                Nastav(*etaz, nal, "");
+                Nastav(*etaz, treti, cislo ? "0" : "");
+                return;
+            }
+            Nastav(*etaz, plocha, Hodnota(view.FieldByName("N_Plocha")));
+            Nastav(*etaz, nal, Hodnota(view.FieldByName("N_Nalehavost")));
+            Nastav(*etaz, treti, Hodnota(view.FieldByName(sloupec)));
+        };
+        navrh(m_modul.TB_Pror, "PRO_P", "PRO_NAL", "PRO_POC", "Pocet_Zasahu", true);
+        navrh(m_modul.TB_NAVRH, "TV_P", "TV_NAL", "TV_POC", "Pocet_Zasahu", true);
+        navrh(m_modul.TB_TEZOB, "TO_P", "TO_NAL", "TO_DUVOD", "Duvod", false);
+
+        if (TLesniMnozina* zalesneni = etaz->GetZalesneniMN())
+        {
+            Table& zal = m_modul.TB_ZAL;
+            for (zal.First(); !zal.Eof(); zal.Next())
+            {
+                zalesneni->SetNovyPrvek(Text(zal, "N_Zkratka_Dreviny"));
+                TElement* prvek = zalesneni->GetAktualniPrvek();
+                if (prvek == nullptr)
+                {
+                    Zprava(CeleOznaceni(*etaz) + " vyskytuje se duplicitní drevina k zalesnění.");
+                    continue;
+                }
+                try
+                {
+                    Pole_(*prvek, zal,
+                          {{"ZAL_DRUH", "N_Druh_Vykonu"},
+                           {"ZAL_P", "N_Plocha"},
+                           {"ZAL_DR", "N_Zkratka_dreviny"},
+                           {"ZAL_DR_P", "N_Procento"},
+                           {"ZpZadZal", "ZpZadTV"}});
+                }
+                catch (const std::exception&)
+                {
+                    Zprava("Chyba při načítání zalesnění : " + CeleOznaceni(*prvek));
+                }
+            }
+        }
+        Table& dr = m_modul.TB_DR;
+        for (dr.First(); !dr.Eof(); dr.Next())
+            Drevina(*etaz);
+    }
+}
+
+void Cteni::Drevina(TEtaz& etaz)
+{
+    TLesniMnozina* set = etaz.GetDrevinaMN();
+    if (set == nullptr)
+        return;
+    Table& dr = m_modul.TB_DR;
+    const std::string kod = Text(dr, "DR_ZKR");
+    set->SetNovyPrvek(kod);
+    if (set->GetAktualniPrvek() == nullptr)
+    {
+        bool novy = false;
+        set->SetJmenoAktualnihoPrvku(kod);
+        TElement* pritomny = set->GetAktualniPrvek();
+        if (pritomny != nullptr && Cti(*pritomny, "PROC_SOUS") == "100")
+        {
+            pritomny->SetName(set->CeleJmeno(Cti(*pritomny, "DR_ZKR") + "s DREV"));
+            set->SetNovyPrvek(kod);
+            novy = set->GetAktualniPrvek() != nullptr;
+        }
+        if (dr.FieldByName("PROC_SOUS").AsInteger() == 100)
+        {
+            set->SetNovyPrvek(kod + "s");
+            novy = set->GetAktualniPrvek() != nullptr;
+        }
+        // A code that repeats without dead wood gets an element of its own rather than overwriting the first row.
+        if (!novy)
+            set->SetNovyPrvekVzdy(kod);
+    }
+    TElement* drevina = set->GetAktualniPrvek();
+    if (drevina == nullptr)
+    {
+        Zprava(CeleOznaceni(etaz) + " vyskytuje se duplicitní drevina.");
+        return;
+    }
+    try
+    {
+        Vazby(*drevina, dr);
+        Pole_(*drevina, dr,
+              {{"DR_ZKR", "DR_ZKR"},
+               {"ZAST", "ZAST"},
+               {"TLOUSTKA", "TLOUSTKA"},
+               {"VYSKA", "VYSKA"},
+               {"BON_A", "BON_A"},
+               {"ZAS_TAB_HA", "ZAS_TAB_HA"},
+               {"DR_ZAS_HA", "DR_ZAS_HA"},
+               {"DR_ZAS_CEL", "DR_ZAS_CELK"},
+               {"POCET_KMENU", "POCET_KMENU"},
+               {"VYCETNI_ZAKLADNA", "VYCETNI_ZAKLADNA"},
+               {"GEN_KLAS", "GEN_KLAS"},
+               {"VYB_STR", "VYB_STR"},
+               {"DR_PUVOD", "PUVOD_DR"},
+               {"IMISE", "IMISE"},
+               {"PROC_SOUS", "PROC_SOUS"},
+               {"DR_KVAL", "DR_KVAL"},
+               {"BON_R", "BON_R"},
+               {"Vi", "Vi"},
+               {"METODA_ZJISTENI_PRIRUSTU", "METODA_ZJISTENI_PRIRUSTU"},
+               {"DR_CBP", "DR_CBP"},
+               {"PLOCHA_DREVINY", "PLOCHA_DREVINY"},
+               {"ZPZADZAS", "ZPZADZAS"}});
+    }
+    catch (const std::exception&)
+    {
+        Zprava("Chyba při načítání dřeviny : " + CeleOznaceni(*drevina));
+    }
+    Tezby(*drevina);
+    Poskozeni(*drevina);
+}
+
+/// The proposal row of the tree code in a view, searched from its first row with exact case.
+bool Najdi(Table& view, const std::string& kod)
+{
+    for (view.First(); !view.Eof(); view.Next())
+        if (Text(view, "N_Zkratka_Dreviny") == kod)
+            return true;
+    return false;
+}
+
+void Cteni::Tezby(TElement& drevina)
+{
+    const std::string kod = Cti(drevina, "DR_ZKR");
+    Table& tv = m_modul.TB_NAVRH;
+    if (!tv.IsEmpty() && Najdi(tv, kod))
+    {
+        try
+        {
+            Pole_(drevina, tv,
+                  {{"DR_TV", "N_Objem"}, {"N_ProcentoTV", "N_Procento"}, {"N_ObjemHaTV", "N_ObjemHa"},
+                   {"ZpZadTV", "ZpZadTV"}});
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání těžby výchovné : " + CeleOznaceni(drevina));
+        }
+    }
+    else
+    {
+        for (const char* property : {"DR_TV", "N_ProcentoTV", "N_ObjemHaTV"})
+            Nastav(drevina, property, "0");
+        Nastav(drevina, "ZpZadTV", "");
+    }
+    Table& to = m_modul.TB_TEZOB;
+    if (!to.IsEmpty())
+    {
+        if (Najdi(to, kod))
+        {
+            try
+            {
+                Nastav(drevina, "DR_TO", Cislo(to, "N_Objem"));
+                Nastav(drevina, "ZpZadTO", Text(to, "ZpZadTV"));
+                Nastav(drevina, "DR_TVYB", "0");
+            }
+            catch (const std::exception&)
+            {
+                Zprava("Chyba při načítání těžby obnovní : " + CeleOznaceni(drevina));
+            }
+            return;
+        }
+        Zprava(CeleOznaceni(drevina) + "chybí v TO dřevina . Zruš TO a navrhni jej znovu.");
+    }
+    Nastav(drevina, "DR_TO", "0");
+    Nastav(drevina, "ZpZadTO", "");
+    Nastav(drevina, "DR_TVYB", "0");
+}
+
+void Cteni::Poskozeni(TElement& drevina)
+{
+    auto* set = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(&drevina, "PoskozeniMN"));
+    if (set == nullptr)
+        return;
+    Table& posk = m_modul.Tb_Poskoz;
+    for (posk.First(); !posk.Eof(); posk.Next())
+    {
+        set->SetNovyPrvek(Text(posk, "Druh_poskozeni"));
+        TElement* prvek = set->GetAktualniPrvek();
+        if (prvek == nullptr)
+        {
+            Zprava(CeleOznaceni(drevina) + " vyskytuje se duplicitní označení poškození.");
+            continue;
+        }
+        try
+        {
+            Nastav(*prvek, "RId", "0");
+            Nastav(*prvek, "Vazba", Cislo(posk, "Vazba"));
+            Pole_(*prvek, posk, {{"POSKOZ_D", "Druh_poskozeni"}, {"POSKOZ_R", "Stupen_poskozeni"}});
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání poškození : " + CeleOznaceni(*prvek));
+        }
+    }
+}
+
+void Cteni::JinePozemky(TPorost& porost)
+{
+    TLesniMnozina* set = porost.GetJinyPozemekMN();
+    if (set == nullptr)
+        return;
+    Table& jine = m_modul.Tb_jine;
+    for (jine.First(); !jine.Eof(); jine.Next())
+    {
+        set->SetNovyPrvekVzdy(Cislo(jine, "JP"));
+        TElement* prvek = set->GetAktualniPrvek();
+        if (prvek == nullptr)
+            continue;
+        Ukaz("Za jinypozemek " + CeleOznaceni(*prvek));
+        try
+        {
+            Vazby(*prvek, jine);
+            Pole_(*prvek, jine,
+                  {{"JP", "JP"},
+                   {"JP_PUPFL", "JP_PUPFL"},
+                   {"KU_KOD", "KU_KOD"},
+                   {"LES_URAD", "LES_URAD"},
+                   {"JP_P0", "JP_P0"},
+                   {"JP_P", "JP_P"},
+                   {"JP_V", "JP_V"},
+                   {"KVAL_P_JP", "KVAL_P"},
+                   {"DRUH_POZ_JP", "DRUH_POZ"},
+                   {"JP_VYUZ", "JP_VYUZ"},
+                   {"POT_VLAST_JP", "POT_VLAST"},
+                   {"SKUPPARC_JP", "SKUPPARC"},
+                   {"JP_DRUH", "Vyuziti"}});
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání jiného pozemku : " + CeleOznaceni(*prvek));
+        }
+        if (auto* lesni = dynamic_cast<TLesniPrvek*>(prvek); lesni != nullptr && lesni->GetKategorie1MN() != nullptr)
+            lesni->GetKategorie1MN()->SetNovaKategorieVcetnePrekryvu(Text(jine, "Kategorie"));
+    }
+}
+
+void Cteni::Ostatni(TPorost& porost)
+{
+    TLesniMnozina* set = porost.GetOstatniMN();
+    if (set == nullptr)
+        return;
+    Table& ost = m_modul.Tb_ost;
+    for (ost.First(); !ost.Eof(); ost.Next())
+    {
+        Ukaz("Pred ostatni ");
+        set->SetNovyPrvek(Cislo(ost, "OST"));
+        TElement* prvek = set->GetAktualniPrvek();
+        if (prvek == nullptr)
+            continue;
+        Ukaz("Za Ostatni " + CeleOznaceni(*prvek));
+        try
+        {
+            Vazby(*prvek, ost);
+            Pole_(*prvek, ost,
+                  {{"OST", "OST"},
+                   {"KU_KOD", "KU_KOD"},
+                   {"LES_URAD", "LES_URAD"},
+                   {"OST_P0", "OST_P0"},
+                   {"OST_P", "OST_P"},
+                   {"OST_V", "OST_V"},
+                   {"KVAL_P_OST", "KVAL_P"},
+                   {"DRUH_POZ_OST", "DRUH_POZ"},
+                   {"OST_VYUZ", "OST_VYUZ"},
+                   {"POT_VLAST_OST", "POT_VLAST"},
+                   {"SKUPPARC_OST", "SKUPPARC"},
+                   {"OP_DRUH", "Vyuziti"}});
+        }
+        catch (const std::exception&)
+        {
+            Zprava("Chyba při načítání ostatní plochy : " + CeleOznaceni(*prvek));
+        }
+    }
+}
+
+} // namespace
+
+void NastavCiselnik_db(tciselnik& ciselnik, TOvr& modul)
+{
+    const std::pair<const char*, Table*> tabulky[] = {
+        {"Tb_HS", &modul.TB_HS},           {"tb_Majetky", &modul.TB_Majetky}, {"tb_Katastry", &modul.Tb_katastry},
+        {"tb_OLH", &modul.TB_OLH},         {"Tb_OrgUr1", &modul.TB_OrgUr1},   {"Tb_OrgUr2", &modul.TB_OrgUr2},
+        {"TB_Mel_Drev", &modul.TB_MEL_DREV},
+    };
+    for (const auto& [property, table] : tabulky)
+        ciselnik.SetTable(property, table);
+    const std::pair<const char*, const char*> obecne[] = {
+        {"Tb_LT", "CIS_LT"},         {"Tb_SLT", "Cis_SLT"},       {"Tb_Ktg", "KATEGORI"},
+        {"tb_nal", "CIS_NALE"},      {"tb_tvar", "TVAR"},         {"tb_HZ", "ZPUSOB"},
+        {"tb_ZJZ", "CIS_ZJZ"},       {"tb_ZVL_Stat", "ZVL_STAT"}, {"tb_Druh_vla", "DRUH_VLA"},
+        {"Tb_PaOh", "CIS_PAOH"},     {"tb_LeOb98", "CIS_LEOB"},   {"tb_LeOb99", "CIS_LEOB"},
+        {"tb_sdr_por", "SDR_POR"},   {"tb_Druh_poz", "DRUH_POZ"}, {"tb_Pot_vla", "POT_VLA"},
+        {"tb_TeTy1", "CIS_TETY"},    {"tb_LDU", "CIS_LDU"},       {"tb_Kval_P", "KVAL_P"},
+        {"tb_Duv_tezb", "DUV_TEZB"}, {"tb_Druh_Zal", "DRUH_ZAL"}, {"tb_Dan", "CIS_DAN"},
+        {"tb_genKl", "GEN_KLAS"},    {"tb_imise98", "IMISE"},     {"tb_imise99", "IMISE"},
+        {"Tb_puvod", "PUVOD_DR"},    {"tb_posk", "CISPOSK1"},     {"tb_DrevCis", "CIS_DREV"},
+        {"TB_Cis_Jine", "Cis_jine"}, {"TB_Cis_Bezl", "CIS_BEZL"}, {"TB_Zp_TEZBY", "ZP_TEZBY"},
+    };
+    for (const auto& [property, name] : obecne)
+        ciselnik.SetTable(property, &modul.Ciselnik(name));
+}
+
+void NactiLHC_db(TLHC& hlavicka, TOvr& modul)
+{
+    Table& lhc = modul.Tb_LHC;
+    Nastav(hlavicka, "LHC_KOD", Cislo(lhc, "LHC_KOD"));
+    for (const char* column : {"LHC_NAZ", "LHP_OD", "LHP_DO"})
+        Nastav(hlavicka, column, Text(lhc, column));
+    try
+    {
+        const std::string to = Cislo(lhc, "ETAT_TO");
+        const std::string tv = Cislo(lhc, "ETAT_TV");
+        Nastav(hlavicka, "ETAT_TO", to);
+        Nastav(hlavicka, "ETAT_TV", tv);
+    }
+    catch (const std::exception&)
+    {
+        Nastav(hlavicka, "ETAT_TO", "-1");
+        Nastav(hlavicka, "ETAT_TV", "-1");
+    }
+    const std::string puvod = Text(lhc, "Puv_Dat");
+    Nastav(hlavicka, "PUVOD_DAT", puvod.empty() || puvod == "0" ? "RUR 97" : puvod);
+}
+
+TOddeleni* NactiOddeleni_db(TOvr& modul, forest::TextovyPrvek* prubeh)
+{
+    return Cteni(modul, prubeh).Oddeleni();
+}
+
+} // namespace forest_sources
