@@ -30,7 +30,8 @@ constexpr kernel::PropInfo kCollectionProperties[] = {
 constexpr kernel::PropInfo kTextAnnotationProperties[] = {
     kernel::ReadOnly<&TGeometryTextAnnotation::GetText>("Text"),
     kernel::Property<&TGeometryTextAnnotation::GetStyle, &TGeometryTextAnnotation::SetStyle>("Style"),
-    kernel::Property<&TGeometryTextAnnotation::GetVisible, &TGeometryTextAnnotation::SetVisible>("Visible"),
+    // A new label is visible, so a hidden one must say so in the file: model streams leave out a false Boolean.
+    kernel::Property<&TGeometryTextAnnotation::GetVisible, &TGeometryTextAnnotation::SetVisible>("Visible").Default(1),
     kernel::ReadOnly<&TGeometryTextAnnotation::GetIsNumber>("IsNumber"),
     kernel::ReadOnly<&TGeometryTextAnnotation::GetIsUpperCase>("IsUpperCase"),
     kernel::Property<&TGeometryTextAnnotation::GetNoFous, &TGeometryTextAnnotation::SetNoFous>("NoFous"),
