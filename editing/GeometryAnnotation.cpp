@@ -3,10 +3,13 @@
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TRectangle.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/LoadingScope.h"
+#include "kernel/TMevraMessage.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "outside/symbol/TBGIFont.h"
 #include "outside/symbol/TTextStyles.h"
+#include "platform/Exception.h"
 #include "space/TGeometry.h"
 
 #include <vector>
@@ -273,6 +276,45 @@ void TGeometryTextAnnotation::RemoveElement(TElement* element)
         }
         FreeElement(abscissa);
     }
+}
+
+namespace {
+
+/// The element a loader makes for a record of a class it does not know is a plain owner entity; a label never has
+/// one as a child otherwise.
+bool IsUnknownRecord(const TElement* element)
+{
+    return IsExactly(element, TOwnerEntity::StaticClass());
+}
+
+} // namespace
+
+void TGeometryTextAnnotation::AddElement(TElement* element)
+{
+    if (!kernel::IsLoadingModel() || !IsUnknownRecord(element))
+    {
+        TGeometryAnnotation::AddElement(element);
+        return;
+    }
+    // The label keeps its place on the map, and a refresh can anchor it again: the lost anchor lies where the
+    // geometry's leader began, or at the label's own reference point.
+    auto* anchor = kernel::NewElement<TAnnotationLostAnchor>();
+    anchor->SetX(GetRefX());
+    anchor->SetY(GetRefY());
+    if (TElement* last = ElementsCount() > 0 ? Get(GetLastIndex()) : nullptr;
+        IsExactly(last, TAnnotationAbscissa::StaticClass()))
+    {
+        auto* leader = static_cast<TAnnotationAbscissa*>(last);
+        anchor->SetX(leader->GetX1());
+        anchor->SetY(leader->GetY1());
+        anchor->SetFous(true);
+        FreeElement(leader);
+    }
+    TGeometryAnnotation::AddElement(anchor);
+    PostTextMsg(tm_Protocol, "Popis: geometrie neznámé třídy v souboru chybí, popis zůstává na místě se ztracenou "
+                             "kotvou");
+    // Refused, so the loader frees the stand-in unless a map object holds it.
+    throw platform::Exception("Popis nepřijímá element neznámé třídy");
 }
 
 bool TGeometryTextAnnotation::CanFreeElement(const TElement* element)

@@ -115,6 +115,9 @@ public:
     /// A geometry leaving the label leaves a lost anchor in its place (unless NoAnchor), taking over the anchor
     /// end of its leader line, which goes.
     void RemoveElement(TElement* element) override;
+    /// While a project loads, a geometry the file could not give (its class unknown here) leaves a lost anchor in
+    /// its place, with a protocol line, and is refused; anything else is added as usual.
+    void AddElement(TElement* element) override;
     /// A map object freeing its geometry may: a label never keeps a shared geometry alive.
     bool CanFreeElement(const TElement* element) override;
     void Destroy() override;

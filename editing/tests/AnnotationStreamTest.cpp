@@ -182,5 +182,50 @@ TEST_F(AnnotationLayerStream, ALabelLayerComesBackLabelForLabelWithItsGeometries
     EXPECT_EQ(lost->GetText(), "");
 }
 
+TEST_F(AnnotationLayerStream, ALabelWhoseGeometryTheFileCannotGiveKeepsALostAnchorInItsPlace)
+{
+    const std::string path = folder / "project.mev";
+    Save(data.get(), path);
+    // A file from a program that knows an area class this one does not: the stands' areas come back as stand-ins.
+    std::string bytes = testsupport::ReadBytes(path);
+    const std::string known = "TAreaElement";
+    ASSERT_NE(bytes.find(known), std::string::npos);
+    bytes.replace(bytes.find(known), known.size(), "TAreaElemenX");
+    testsupport::WriteBytes(path, bytes);
+
+    kernel::ElementPtr<TElement> loaded = Load(path);
+    ASSERT_NE(loaded, nullptr);
+    auto* loadedLayer = dynamic_cast<TGeometryAnnotationCollection*>(static_cast<TEntity*>(loaded.get())->Get(1));
+    ASSERT_NE(loadedLayer, nullptr);
+    ASSERT_EQ(loadedLayer->ElementsCount(), 4) << "every label stays";
+    auto* moved = static_cast<TGeometryTextAnnotation*>(loadedLayer->Get(0));
+    auto* main = static_cast<TGeometryTextAnnotation*>(loadedLayer->Get(1));
+    auto* linked = static_cast<TGeometryTextAnnotation*>(loadedLayer->Get(2));
+
+    // With a leader line, the anchor takes the leader's anchor end and the leader goes; without one it lies at the
+    // label's reference point.
+    ASSERT_EQ(Children(*moved), (std::vector<std::string>{"TAnnotationLostAnchor"}));
+    auto* anchor = static_cast<TAnnotationLostAnchor*>(moved->Get(0));
+    auto* leader = static_cast<TAnnotationAbscissa*>(movedLabel->Get(0));
+    EXPECT_DOUBLE_EQ(anchor->GetX(), leader->GetX1());
+    EXPECT_DOUBLE_EQ(anchor->GetY(), leader->GetY1());
+    EXPECT_TRUE(anchor->GetFous());
+    EXPECT_DOUBLE_EQ(moved->GetMinX(), 150) << "the label stays where it was put";
+
+    ASSERT_EQ(Children(*main), (std::vector<std::string>{"TAnnotationLostAnchor", "TGeometryTextAnnotation"}));
+    anchor = static_cast<TAnnotationLostAnchor*>(main->Get(0));
+    EXPECT_DOUBLE_EQ(anchor->GetX(), 240);
+    EXPECT_DOUBLE_EQ(anchor->GetY(), 40);
+    EXPECT_FALSE(anchor->GetFous());
+    EXPECT_EQ(main->LinkedLabel(), linked);
+    ASSERT_EQ(Children(*linked), (std::vector<std::string>{"TAnnotationLostAnchor"}));
+
+    int lines = 0;
+    for (const std::string& line : mainTool->Protocol())
+        if (line.rfind("Popis: geometrie neznámé třídy", 0) == 0)
+            ++lines;
+    EXPECT_EQ(lines, 3) << "one line for each label that lost its geometry";
+}
+
 } // namespace
 } // namespace editing_tests
