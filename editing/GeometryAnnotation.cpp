@@ -245,6 +245,7 @@ void TGeometryTextAnnotation::SetAnchor(bool anchor)
 void TGeometryTextAnnotation::RemoveElement(TElement* element)
 {
     const int index = IndexOf(element);
+    // A model being read (or a broken one being discarded) is taken apart as it stands.
     if (m_destroying || index < 0)
     {
         TGeometryAnnotation::RemoveElement(element);
@@ -297,8 +298,10 @@ void TGeometryTextAnnotation::AddElement(TElement* element)
         return;
     }
     // The label keeps its place on the map, and a refresh can anchor it again: the lost anchor lies where the
-    // geometry's leader began, or at the label's own reference point.
+    // geometry's leader began, or at the label's own reference point. The leader stays until that refresh: it is
+    // one of the elements the loader is reading, which it alone may free.
     auto* anchor = kernel::NewElement<TAnnotationLostAnchor>();
+    anchor->SetMadeWhileLoading();
     anchor->SetX(GetRefX());
     anchor->SetY(GetRefY());
     if (TElement* last = ElementsCount() > 0 ? Get(GetLastIndex()) : nullptr;
@@ -308,13 +311,22 @@ void TGeometryTextAnnotation::AddElement(TElement* element)
         anchor->SetX(leader->GetX1());
         anchor->SetY(leader->GetY1());
         anchor->SetFous(true);
-        FreeElement(leader);
     }
     TGeometryAnnotation::AddElement(anchor);
     PostTextMsg(tm_Protocol, "Popis: geometrie neznámé třídy v souboru chybí, popis zůstává na místě se ztracenou "
                              "kotvou");
     // Refused, so the loader frees the stand-in unless a map object holds it.
     throw platform::Exception("Popis nepřijímá element neznámé třídy");
+}
+
+void TGeometryTextAnnotation::RemoveElementIndex(int index)
+{
+    // A broken load is taken apart by index: an anchor the label made in place of a missing geometry is known to no
+    // loader, so it goes here.
+    auto* anchor = index >= 0 && index < ElementsCount() ? dynamic_cast<TAnnotationLostAnchor*>(Get(index)) : nullptr;
+    TGeometryAnnotation::RemoveElementIndex(index);
+    if (anchor && anchor->GetMadeWhileLoading() && anchor->NoOwners())
+        kernel::Free(anchor);
 }
 
 bool TGeometryTextAnnotation::CanFreeElement(const TElement* element)

@@ -202,10 +202,10 @@ TEST_F(AnnotationLayerStream, ALabelWhoseGeometryTheFileCannotGiveKeepsALostAnch
     auto* main = static_cast<TGeometryTextAnnotation*>(loadedLayer->Get(1));
     auto* linked = static_cast<TGeometryTextAnnotation*>(loadedLayer->Get(2));
 
-    // With a leader line, the anchor takes the leader's anchor end and the leader goes; without one it lies at the
-    // label's reference point.
-    ASSERT_EQ(Children(*moved), (std::vector<std::string>{"TAnnotationLostAnchor"}));
-    auto* anchor = static_cast<TAnnotationLostAnchor*>(moved->Get(0));
+    // With a leader line, the anchor takes the leader's anchor end (the leader waits for the refresh); without one
+    // it lies at the label's reference point.
+    ASSERT_EQ(Children(*moved), (std::vector<std::string>{"TAnnotationAbscissa", "TAnnotationLostAnchor"}));
+    auto* anchor = static_cast<TAnnotationLostAnchor*>(moved->Get(1));
     auto* leader = static_cast<TAnnotationAbscissa*>(movedLabel->Get(0));
     EXPECT_DOUBLE_EQ(anchor->GetX(), leader->GetX1());
     EXPECT_DOUBLE_EQ(anchor->GetY(), leader->GetY1());
