@@ -3,10 +3,13 @@
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TRectangle.h"
 #include "kernel/CzechCollation.h"
+#include "kernel/LoadingScope.h"
+#include "kernel/TMevraMessage.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "outside/symbol/TBGIFont.h"
 #include "outside/symbol/TTextStyles.h"
+#include "platform/Exception.h"
 #include "space/TGeometry.h"
 
 #include <vector>
@@ -30,7 +33,8 @@ constexpr kernel::PropInfo kCollectionProperties[] = {
 constexpr kernel::PropInfo kTextAnnotationProperties[] = {
     kernel::ReadOnly<&TGeometryTextAnnotation::GetText>("Text"),
     kernel::Property<&TGeometryTextAnnotation::GetStyle, &TGeometryTextAnnotation::SetStyle>("Style"),
-    kernel::Property<&TGeometryTextAnnotation::GetVisible, &TGeometryTextAnnotation::SetVisible>("Visible"),
+    // A new label is visible, so a hidden one must say so in the file: model streams leave out a false Boolean.
+    kernel::Property<&TGeometryTextAnnotation::GetVisible, &TGeometryTextAnnotation::SetVisible>("Visible").Default(1),
     kernel::ReadOnly<&TGeometryTextAnnotation::GetIsNumber>("IsNumber"),
     kernel::ReadOnly<&TGeometryTextAnnotation::GetIsUpperCase>("IsUpperCase"),
     kernel::Property<&TGeometryTextAnnotation::GetNoFous, &TGeometryTextAnnotation::SetNoFous>("NoFous"),
@@ -241,6 +245,7 @@ void TGeometryTextAnnotation::SetAnchor(bool anchor)
 void TGeometryTextAnnotation::RemoveElement(TElement* element)
 {
     const int index = IndexOf(element);
+    // A model being read (or a broken one being discarded) is taken apart as it stands.
     if (m_destroying || index < 0)
     {
         TGeometryAnnotation::RemoveElement(element);
@@ -272,6 +277,56 @@ void TGeometryTextAnnotation::RemoveElement(TElement* element)
         }
         FreeElement(abscissa);
     }
+}
+
+namespace {
+
+/// The element a loader makes for a record of a class it does not know is a plain owner entity; a label never has
+/// one as a child otherwise.
+bool IsUnknownRecord(const TElement* element)
+{
+    return IsExactly(element, TOwnerEntity::StaticClass());
+}
+
+} // namespace
+
+void TGeometryTextAnnotation::AddElement(TElement* element)
+{
+    if (!kernel::IsLoadingModel() || !IsUnknownRecord(element))
+    {
+        TGeometryAnnotation::AddElement(element);
+        return;
+    }
+    // The label keeps its place on the map, and a refresh can anchor it again: the lost anchor lies where the
+    // geometry's leader began, or at the label's own reference point. The leader stays until that refresh: it is
+    // one of the elements the loader is reading, which it alone may free.
+    auto* anchor = kernel::NewElement<TAnnotationLostAnchor>();
+    anchor->SetMadeWhileLoading();
+    anchor->SetX(GetRefX());
+    anchor->SetY(GetRefY());
+    if (TElement* last = ElementsCount() > 0 ? Get(GetLastIndex()) : nullptr;
+        IsExactly(last, TAnnotationAbscissa::StaticClass()))
+    {
+        auto* leader = static_cast<TAnnotationAbscissa*>(last);
+        anchor->SetX(leader->GetX1());
+        anchor->SetY(leader->GetY1());
+        anchor->SetFous(true);
+    }
+    TGeometryAnnotation::AddElement(anchor);
+    PostTextMsg(tm_Protocol, "Popis: geometrie neznámé třídy v souboru chybí, popis zůstává na místě se ztracenou "
+                             "kotvou");
+    // Refused, so the loader frees the stand-in unless a map object holds it.
+    throw platform::Exception("Popis nepřijímá element neznámé třídy");
+}
+
+void TGeometryTextAnnotation::RemoveElementIndex(int index)
+{
+    // A broken load is taken apart by index: an anchor the label made in place of a missing geometry is known to no
+    // loader, so it goes here.
+    auto* anchor = index >= 0 && index < ElementsCount() ? dynamic_cast<TAnnotationLostAnchor*>(Get(index)) : nullptr;
+    TGeometryAnnotation::RemoveElementIndex(index);
+    if (anchor && anchor->GetMadeWhileLoading() && anchor->NoOwners())
+        kernel::Free(anchor);
 }
 
 bool TGeometryTextAnnotation::CanFreeElement(const TElement* element)

@@ -115,6 +115,11 @@ public:
     /// A geometry leaving the label leaves a lost anchor in its place (unless NoAnchor), taking over the anchor
     /// end of its leader line, which goes.
     void RemoveElement(TElement* element) override;
+    /// While a project loads, a geometry the file could not give (its class unknown here) leaves a lost anchor in
+    /// its place, with a protocol line, and is refused; anything else is added as usual.
+    void AddElement(TElement* element) override;
+    /// Plain removal by index; an anchor made while loading that nothing holds any more is freed.
+    void RemoveElementIndex(int index) override;
     /// A map object freeing its geometry may: a label never keeps a shared geometry alive.
     bool CanFreeElement(const TElement* element) override;
     void Destroy() override;
@@ -166,11 +171,16 @@ public:
     void SetY(double y) { m_y = y; }
     bool GetFous() const { return m_fous; }
     void SetFous(bool fous) { m_fous = fous; }
+    /// Made by its label while a project loaded, in place of a geometry the file could not give: the loader does not
+    /// know it, so the label frees it when a broken load is taken apart.
+    bool GetMadeWhileLoading() const { return m_madeWhileLoading; }
+    void SetMadeWhileLoading() { m_madeWhileLoading = true; }
 
 private:
     double m_y = 0.0;
     double m_x = 0.0;
     bool m_fous = false;
+    bool m_madeWhileLoading = false;
 };
 
 namespace annotation {

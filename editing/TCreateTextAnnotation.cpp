@@ -204,17 +204,28 @@ void TCreateTextAnnotation::ReanchorPass(TGeometryAnnotationCollection& layer)
         TGeometry* geometry =
             found ? static_cast<TGeometryElement*>(found)->GetSimpleGeometryByXY(anchor->GetX(), anchor->GetY(), 0)
                   : nullptr;
+        // A project whose geometry could not be read leaves the leader line before the anchor that replaced it.
+        const int at = label->IndexOf(anchor);
+        TAnnotationAbscissa* leftover = nullptr;
+        if (TElement* before = at > 0 ? label->Get(at - 1) : nullptr;
+            before && &before->ClassType() == &TAnnotationAbscissa::StaticClass())
+            leftover = static_cast<TAnnotationAbscissa*>(before);
         if (geometry)
         {
             if (anchor->GetFous())
             {
-                auto* leader = kernel::NewElement<TAnnotationAbscissa>();
+                auto* leader = leftover ? leftover : kernel::NewElement<TAnnotationAbscissa>();
+                if (leftover)
+                    label->RemoveElement(leftover);
+                leftover = nullptr;
                 leader->SetX1(anchor->GetX());
                 leader->SetY1(anchor->GetY());
                 label->AddElement(leader);
             }
             label->AddElement(geometry);
         }
+        if (leftover)
+            label->FreeElement(leftover);
         else if (m_linkMode)
         {
             TGeometryTextAnnotation* main = label->MainLabel();

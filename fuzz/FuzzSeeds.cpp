@@ -20,6 +20,8 @@
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "devices/NmeaParser.h"
+#include "editing/EditingPackage.h"
+#include "editing/GeometryAnnotation.h"
 #include "exchange/cadastral/tests/CadastralFiles.h"
 #include "exchange/cadastral/tests/DgnFiles.h"
 #include "exchange/cadastral/tests/DxfFiles.h"
@@ -46,11 +48,14 @@
 #include "platform/db/DbfStore.h"
 #include "platform/db/ParadoxStore.h"
 #include "platform/db/Session.h"
+#include "space/TAreaElement.h"
+#include "space/TGeometryElement.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -404,6 +409,61 @@ void WriteFstFiles(const std::string& root)
     std::filesystem::remove_all(root + "/fst-work");
 }
 
+/// A square stand named `name` at (x, y), and a label of it whose text box starts at (labelX, labelY).
+TGeometryTextAnnotation* LabelledStand(TGeometryElementCollection& stands, TGeometryAnnotationCollection& layer,
+                                       const char* name, double x, double y, double labelX, double labelY)
+{
+    auto* area = kernel::NewElement<TAreaElement>();
+    for (const auto& [px, py] : {std::pair{x, y}, {x, y + 100}, {x + 100, y + 100}, {x + 100, y}})
+        area->AddXY(px, py);
+    area->RecalculateRect();
+    auto* stand = kernel::NewElement<TGeometryElement>();
+    stand->SetName(name);
+    stand->SetGeometry(area);
+    stands.AddAndUpdateRect(stand);
+    auto* label = kernel::NewElement<TGeometryTextAnnotation>();
+    layer.AddElement(label);
+    label->AddElement(area);
+    annotation::PlaceLabel(*label, TDoubleRect{labelX, labelY, labelX + 20, labelY + 8}, labelX, labelY);
+    return label;
+}
+
+/// Project data with a label layer: a label moved off its stand with a leader line, a hidden linked label, and a
+/// label whose stand was deleted (a lost anchor).
+void WriteLabelLayer(const std::string& root)
+{
+    Editing_Initialize();
+    auto data = kernel::MakeElement<TOwnerEntity>();
+    data->SetName("DATA");
+    auto* stands = kernel::NewElement<TGeometryElementCollection>();
+    auto* layer = kernel::NewElement<TGeometryAnnotationCollection>();
+    layer->SetName("Popisy");
+    layer->SetElementClassName("TGeometryElement");
+    layer->SetPropertyName("Name");
+    layer->SetStyle(4);
+    data->AddElement(stands);
+    data->AddElement(layer);
+    TGeometryTextAnnotation* moved = LabelledStand(*stands, *layer, "12a", 0, 0, 150, 150);
+    moved->SetAngle(0.25);
+    annotation::UpdateLeaders(*moved);
+    TGeometryTextAnnotation* main = LabelledStand(*stands, *layer, "7", 200, 0, 240, 40);
+    auto* linked = kernel::NewElement<TGeometryTextAnnotation>();
+    layer->AddElement(linked);
+    linked->AddElement(main->MainGeometry());
+    linked->SetVisible(false);
+    main->AddElement(linked);
+    TGeometryTextAnnotation* lost = LabelledStand(*stands, *layer, "3", 400, 0, 420, 150);
+    annotation::UpdateLeaders(*lost);
+    auto* deleted = static_cast<TGeometryElement*>(stands->Get(stands->GetLastIndex()));
+    kernel::Free(deleted->GetGeometry());
+    stands->FreeElement(deleted);
+
+    kernel::ElementPtr<TSave> saver(kernel::NewElement<TSave>());
+    saver->SetFileName(Folder(root, "object_stream") + "/labels.mev");
+    saver->SetInput(data.get());
+    saver->DoIt();
+}
+
 } // namespace
 
 /// Rasters as the raster writer makes them (a black and white CCITT group 4 GeoTIFF and an LZW colour one), and
@@ -466,6 +526,7 @@ int main(int argc, char** argv)
         WriteCadastralFiles(root);
         WriteFstFiles(root);
         WriteRasters(root);
+        WriteLabelLayer(root);
     }
     catch (const std::exception& error)
     {

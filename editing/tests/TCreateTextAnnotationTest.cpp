@@ -157,6 +157,36 @@ TEST(TCreateTextAnnotation, AReplacedObjectIsReanchoredWithItsLeaderAndALostOneG
     EXPECT_EQ(run.Layer()->ElementsCount(), 0);
 }
 
+TEST(TCreateTextAnnotation, ALeaderLeftBeforeALostAnchorIsReusedOrGoesWithIt)
+{
+    AnnotationRun run;
+    run.Object("7", 0, 0);
+    TGeometryElement* gone = run.Object("8", 1000, 0);
+    run.tool->DoIt();
+    run.Label(0)->Move(0, 600);
+    run.Label(1)->Move(0, 600);
+    run.tool->DoIt();
+    const std::vector<std::string> before = run.Snapshot();
+
+    // What a project file whose geometries could not be read leaves: the leader, then a lost anchor at its start.
+    for (int i = 0; i < 2; ++i)
+    {
+        TGeometryTextAnnotation* label = run.Label(i);
+        ASSERT_EQ(label->ElementsCount(), 2);
+        auto* leader = static_cast<TAnnotationAbscissa*>(label->Get(0));
+        auto* anchor = kernel::NewElement<TAnnotationLostAnchor>();
+        anchor->SetX(leader->GetX1());
+        anchor->SetY(leader->GetY1());
+        anchor->SetFous(true);
+        label->RemoveElementIndex(1);
+        label->AddElement(anchor);
+    }
+    run.objects->FreeElement(gone);
+    run.tool->DoIt();
+    ASSERT_EQ(run.Layer()->ElementsCount(), 1) << "the label of 8 found nothing at its place";
+    EXPECT_EQ(run.Snapshot()[0], before[0]) << "one leader, from where it began";
+}
+
 TEST(TCreateTextAnnotation, EveryPartOfAMultiPartAreaGetsALabel)
 {
     AnnotationRun run;
