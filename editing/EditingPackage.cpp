@@ -20,6 +20,7 @@
 #include "editing/TMevraGraphicFrame.h"
 #include "editing/TMultiParalelLineDialog.h"
 #include "editing/TMultiParalelLineEditor.h"
+#include "editing/TEditorSRFPloch.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
@@ -114,4 +115,5 @@ void Editing_Initialize()
     RegisterMevraClass(TSeparateNoNumberTexts::StaticClass());
     RegisterMevraClass(TCreateTextsAndLinesFromTextAnnotation::StaticClass());
     RegisterMevraClass(TSetPorostTextVisibility::StaticClass());
+    RegisterMevraClass(TEditorSRFPloch::StaticClass());
 }
