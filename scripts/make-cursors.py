@@ -200,6 +200,7 @@ CURSORS = {
     "LINESELECT": lambda: selecting(badge_line),
     "LINESELECTED": lambda: selecting(lambda f: badge_line(f, True)),
     "SELECTAREA": lambda: selecting(badge_square),
+    "SELECTAREANEW": lambda: selecting(lambda f: badge_square(f, True)),
     "SELECTVAR": lambda: selecting(badge_question),
     "HANDFLAT": lambda: hand(False),
     "HANDGRAB": lambda: hand(True),

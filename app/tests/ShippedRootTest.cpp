@@ -10,6 +10,7 @@
 #include "editing/GeometryAnnotation.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TEditorSRFPloch.h"
 #include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
@@ -2047,4 +2048,48 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     auto* strokes = dynamic_cast<TEntity*>(data->FindElementName("Texty v liniích"));
     ASSERT_NE(strokes, nullptr);
     EXPECT_GE(strokes->ElementsCount(), count) << "a ring or more a label";
+TEST_F(ShippedRoot, TheFellingAreaToolFindsTheStandGroupUnderTheCursorAsItsFrame)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* fellings = ActionCaptioned(window->GetTaskTools()->Actions(), "Plochy těžeb");
+    ASSERT_NE(fellings, nullptr);
+    EXPECT_FALSE(fellings->icon().isNull());
+    Trigger(fellings);
+    auto* editor = dynamic_cast<TEditorSRFPloch*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the felling-area tool stays chosen in the map window";
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    TRectEntityQTree* frames = editor->GetTree("Frame QT");
+    ASSERT_NE(frames, nullptr) << "the stand groups are the frames";
+    EXPECT_NE(editor->GetTree("Target QT"), nullptr) << "the felling layer is made when missing";
+    EXPECT_NE(editor->GetTree("SLU QT"), nullptr);
+    EXPECT_NE(editor->GetTree("Construct QT"), nullptr);
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    ASSERT_GT(groups->ElementsCount(), 0);
+    auto* group = dynamic_cast<TGeometryElement*>(groups->Get(0));
+    ASSERT_NE(group, nullptr);
+    auto* area = dynamic_cast<TAreaElement*>(group->GetGeometry());
+    if (auto* multi = dynamic_cast<TMultiAreaElement*>(group->GetGeometry()))
+        area = multi->GetAreaElement(0);
+    ASSERT_NE(area, nullptr);
+    window->SetElementForProjection(group);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const QPoint inside(static_cast<int>(std::lround((area->GetRefX() - origin.X) / (unit.X - origin.X))),
+                        static_cast<int>(std::lround((area->GetRefY() - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseMove(form->GetImage(), inside);
+    Pump();
+    EXPECT_TRUE(editor->GetInFrame() || editor->GetOnArea()) << "the cursor is over a stand group";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
