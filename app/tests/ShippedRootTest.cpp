@@ -81,6 +81,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -2048,7 +2049,9 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     auto* strokes = dynamic_cast<TEntity*>(data->FindElementName("Texty v liniích"));
     ASSERT_NE(strokes, nullptr);
     EXPECT_GE(strokes->ElementsCount(), count) << "a ring or more a label";
-TEST_F(ShippedRoot, TheFellingAreaToolFindsTheStandGroupUnderTheCursorAsItsFrame)
+}
+
+TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -2090,6 +2093,29 @@ TEST_F(ShippedRoot, TheFellingAreaToolFindsTheStandGroupUnderTheCursorAsItsFrame
                         static_cast<int>(std::lround((area->GetRefY() - origin.Y) / (unit.Y - origin.Y))));
     QTest::mouseMove(form->GetImage(), inside);
     Pump();
-    EXPECT_TRUE(editor->GetInFrame() || editor->GetOnArea()) << "the cursor is over a stand group";
+    EXPECT_TRUE(editor->GetInFrame()) << "the cursor is inside a stand group";
+
+    // A click offers the piece the stand group's border closes (no connector or drawn lines cross it yet); the
+    // felling-area dialog's OK stores it as a felling in the layer Tezby.
+    auto* fellingLayer = dynamic_cast<TEntity*>(data->FindElementName("Tezby"));
+    ASSERT_NE(fellingLayer, nullptr);
+    const int before = fellingLayer->ElementsCount();
+    canceller.Stop();
+    std::string caption;
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        modal->findChild<QLineEdit*>("ed_Zpusob")->setText("2");
+        modal->findChild<QLineEdit*>("ed_Nalehavost")->setText("1");
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, inside);
+    Pump();
+    EXPECT_EQ(caption, "Nová plocha");
+    ASSERT_EQ(fellingLayer->ElementsCount(), before + 1);
+    auto* felling = dynamic_cast<TGeometryElement*>(fellingLayer->Get(before));
+    ASSERT_NE(felling, nullptr);
+    auto* fellingArea = dynamic_cast<TAreaElement*>(felling->GetGeometry());
+    ASSERT_NE(fellingArea, nullptr);
+    EXPECT_NEAR(std::abs(fellingArea->GetArea()), std::abs(area->GetArea()), 1e-6 * std::abs(area->GetArea()));
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
