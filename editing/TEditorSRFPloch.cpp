@@ -332,6 +332,48 @@ void TEditorSRFPloch::CollectLines()
         if (auto* line = dynamic_cast<TRectEntity*>(lines->Get(i)))
             line->ResetAndUpdate();
     lines->ResetAndUpdate();
+    CopyLinesTheCleaningWouldCut(*lines);
+}
+
+void TEditorSRFPloch::CopyLinesTheCleaningWouldCut(TRectEntity& lines)
+{
+    // The building cleans its lines in place; a construction line or SRF border cut there would lose its cut-off
+    // part when the collected lines go after a cancelled dialog. A trial clean-up on copies tells which of the
+    // model's own lines would change; those take part as copies, the others themselves.
+    auto trial = kernel::MakeElement<TPolyLineString>();
+    std::vector<std::pair<TPolyLineElement*, kernel::Ref<TPolyLineElement>>> own;
+    for (int i = 0; i < lines.ElementsCount(); ++i)
+        if (auto* line = dynamic_cast<TPolyLineElement*>(lines.Get(i)))
+            if (TPolyLineElement* copy = mapmodels::NewLineCopy(*line))
+            {
+                copy->RecalculateRect();
+                trial->AddAndUpdateRect(copy);
+                if (kernel::OwnersOf(*line).size() > 1)
+                    own.emplace_back(line, copy);
+            }
+    auto clear = kernel::MakeElement<TClearLines>();
+    clear->SetSelfTest(true);
+    clear->SetInput(trial.get());
+    clear->DoIt();
+    clear->SetInput(nullptr);
+    for (auto& [line, copyRef] : own)
+    {
+        TPolyLineElement* copy = copyRef.Get();
+        bool same = copy && copy->GetCoordsCount() == line->GetCoordsCount();
+        for (int k = 0; same && k < line->GetCoordsCount(); ++k)
+            same = copy->GetX(k) == line->GetX(k) && copy->GetY(k) == line->GetY(k);
+        if (same)
+            continue;
+        const int index = lines.IndexOf(line);
+        if (index < 0)
+            continue;
+        lines.RemoveElement(line);
+        if (TPolyLineElement* replacement = mapmodels::NewLineCopy(*line))
+        {
+            replacement->RecalculateRect();
+            lines.AddAndUpdateRect(replacement);
+        }
+    }
 }
 
 void TEditorSRFPloch::CollectFrameAndSluCopies(TRectEntity& lines)

@@ -76,6 +76,8 @@ private:
     void TakeFrame(TElement* bigFrame, double x, double y);
     /// The lines around the frame into a new collection "Founded lines".
     void CollectLines();
+    /// Replaces the model's own lines that the building's clean-up would cut by copies.
+    void CopyLinesTheCleaningWouldCut(TRectEntity& lines);
     /// The areas of the collected lines; the first under the cursor becomes the area being built.
     void BuildAreas();
     /// Joins the built area under (x, y) to the area being built; false when the point is refused.

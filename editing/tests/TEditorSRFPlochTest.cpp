@@ -292,3 +292,23 @@ TEST(TEditorSRFPloch, DeletingWithReturnLinesGivesBackOnlyTheLinesNoOtherAreaUse
         EXPECT_FALSE(onSharedSide);
     }
 }
+
+TEST(TEditorSRFPloch, CancelledClicksLeaveCrossingConstructionLinesAsTheyWere)
+{
+    SRFScene scene;
+    // A second construction line crosses the first one's level and the connector line.
+    scene.construct->AddAndUpdateRect(NewChain<TPolyLineElement>({{150, 100}, {150, 300}}));
+    double before = 0.0;
+    for (int i = 0; i < scene.construct->ElementsCount(); ++i)
+        before += dynamic_cast<TPolyLineElement*>(scene.construct->Get(i))->GetLength();
+    scene.editor->Activate();
+    scene.dialog->result = 2;
+    scene.Click(12, 28); // (120, 120)
+    ASSERT_EQ(scene.dialog->runs, 1);
+    EXPECT_NEAR(scene.dialog->areas.back(), 50.0 * 100.0, 1e-6) << "the crossing lines still close the piece";
+    double after = 0.0;
+    for (int i = 0; i < scene.construct->ElementsCount(); ++i)
+        after += dynamic_cast<TPolyLineElement*>(scene.construct->Get(i))->GetLength();
+    EXPECT_NEAR(after, before, 1e-6);
+    EXPECT_EQ(scene.target->ElementsCount(), 0);
+}
