@@ -21,6 +21,7 @@
 #include "editing/TMevraGraphicFrame.h"
 #include "editing/TMultiParalelLineDialog.h"
 #include "editing/TMultiParalelLineEditor.h"
+#include "editing/TEditorSRFPloch.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
@@ -124,4 +125,5 @@ void Editing_Initialize()
     RegisterMevraClass(TRasterTransformer::StaticClass());
     RegisterMevraClass(TSimpleTextEditor::StaticClass());
     RegisterMevraClass(TSimpleTextDialog::StaticClass());
+    RegisterMevraClass(TEditorSRFPloch::StaticClass());
 }

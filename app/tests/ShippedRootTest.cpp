@@ -2,6 +2,7 @@
 // with the main menu's items and every task's actions triggered once each. Dialogs they open are cancelled; no
 // error may reach the notifier and no script the root should hold may be missing.
 #include "app/AllPackages.h"
+#include "editing/TEditorSRFPloch.h"
 #include "shell/tests/StartScene.h"
 
 #include "device/QtDrawing.h"
@@ -2457,4 +2458,73 @@ TEST_F(ShippedRoot, TheBuiltStandMapComesIntoViewWithItsLinesOverItsAreas)
         crossedColumns += dark >= 8;
     }
     EXPECT_GT(crossedColumns, (right - left) / 2) << "the stand lines are drawn over the areas";
+}
+
+TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* fellings = ActionCaptioned(window->GetTaskTools()->Actions(), "Plochy těžeb");
+    ASSERT_NE(fellings, nullptr);
+    EXPECT_FALSE(fellings->icon().isNull());
+    Trigger(fellings);
+    auto* editor = dynamic_cast<TEditorSRFPloch*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the felling-area tool stays chosen in the map window";
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    TRectEntityQTree* frames = editor->GetTree("Frame QT");
+    ASSERT_NE(frames, nullptr) << "the stand groups are the frames";
+    EXPECT_NE(editor->GetTree("Target QT"), nullptr) << "the felling layer is made when missing";
+    EXPECT_NE(editor->GetTree("SLU QT"), nullptr);
+    EXPECT_NE(editor->GetTree("Construct QT"), nullptr);
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    ASSERT_GT(groups->ElementsCount(), 0);
+    auto* group = dynamic_cast<TGeometryElement*>(groups->Get(0));
+    ASSERT_NE(group, nullptr);
+    auto* area = dynamic_cast<TAreaElement*>(group->GetGeometry());
+    if (auto* multi = dynamic_cast<TMultiAreaElement*>(group->GetGeometry()))
+        area = multi->GetAreaElement(0);
+    ASSERT_NE(area, nullptr);
+    window->SetElementForProjection(group);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const QPoint inside(static_cast<int>(std::lround((area->GetRefX() - origin.X) / (unit.X - origin.X))),
+                        static_cast<int>(std::lround((area->GetRefY() - origin.Y) / (unit.Y - origin.Y))));
+    QTest::mouseMove(form->GetImage(), inside);
+    Pump();
+    EXPECT_TRUE(editor->GetInFrame()) << "the cursor is inside a stand group";
+
+    // A click offers the piece the stand group's border closes (no connector or drawn lines cross it yet); the
+    // felling-area dialog's OK stores it as a felling in the layer Tezby.
+    auto* fellingLayer = dynamic_cast<TEntity*>(data->FindElementName("Tezby"));
+    ASSERT_NE(fellingLayer, nullptr);
+    const int before = fellingLayer->ElementsCount();
+    canceller.Stop();
+    std::string caption;
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        modal->findChild<QLineEdit*>("ed_Zpusob")->setText("2");
+        modal->findChild<QLineEdit*>("ed_Nalehavost")->setText("1");
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, inside);
+    Pump();
+    EXPECT_EQ(caption, "Nová plocha");
+    ASSERT_EQ(fellingLayer->ElementsCount(), before + 1);
+    auto* felling = dynamic_cast<TGeometryElement*>(fellingLayer->Get(before));
+    ASSERT_NE(felling, nullptr);
+    auto* fellingArea = dynamic_cast<TAreaElement*>(felling->GetGeometry());
+    ASSERT_NE(fellingArea, nullptr);
+    EXPECT_NEAR(std::abs(fellingArea->GetArea()), std::abs(area->GetArea()), 1e-6 * std::abs(area->GetArea()));
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
