@@ -10,6 +10,7 @@
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"
+#include "editing/TGeometryTextAnnotationEditor.h"
 #include "editing/TGeometryTextAnnotationInterpret.h"
 #include "editing/TGraphicSelector.h"
 #include "editing/TLHCPDialog.h"
@@ -35,6 +36,7 @@
 #include "editing/TSimpleTextDialog.h"
 #include "editing/TSimpleTextEditor.h"
 #include "editing/TTezPDialog.h"
+#include "editing/TTextAnnotationDialog.h"
 #include "editing/ViewMonitors.h"
 #include "editing/ViewTools.h"
 #include "kernel/TMevraClasses.h"
@@ -126,4 +128,6 @@ void Editing_Initialize()
     RegisterMevraClass(TSimpleTextEditor::StaticClass());
     RegisterMevraClass(TSimpleTextDialog::StaticClass());
     RegisterMevraClass(TEditorSRFPloch::StaticClass());
+    RegisterMevraClass(TGeometryTextAnnotationEditor::StaticClass());
+    RegisterMevraClass(TTextAnnotationDialog::StaticClass());
 }

@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "dunel/TDunelTextElement.h"
 #include "editing/ActivityGuard.h"
+#include "editing/MapTextEditing.h"
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/MessagePump.h"
@@ -31,11 +32,11 @@ constexpr kernel::PropInfo kSimpleTextEditorProperties[] = {
     kernel::Property<&TSimpleTextEditor::GetAuxLevelName, &TSimpleTextEditor::SetAuxLevelName>("AuxLevelName"),
 };
 
-/// Bits of the event's shift byte.
-constexpr std::uint8_t kShiftBit = 1;
-constexpr std::uint8_t kAltBit = 1 << 1;
-constexpr std::uint8_t kCtrlBit = 1 << 2;
-constexpr std::uint8_t kRightButton = 1;
+using editing::kAltKey;
+using editing::kCtrlKey;
+using editing::kRightMouseButton;
+using editing::kShiftKey;
+using editing::ShiftOf;
 
 /// The dialog's answers.
 enum TextDialogResult : std::int32_t
@@ -56,32 +57,11 @@ constexpr double kNewTextHeight = 25.0;
 /// How much larger than the text the area redrawn after a change is.
 constexpr double kRedrawFactor = 1.5;
 
-std::uint8_t ShiftOf(const TMevraMessage* msg)
-{
-    auto* shift = dynamic_cast<const TMevraShiftEvent*>(msg);
-    return shift ? shift->GetShift() : 0;
-}
-
 std::int32_t IntegerOf(const std::string& text)
 {
     std::int32_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
-}
-
-/// The root of the quad tree a cell belongs to.
-TQTree* RootOf(TQTree* cell)
-{
-    while (cell)
-    {
-        TQTree* parent = nullptr;
-        int index = 0;
-        cell->GetPaterAndSelfIndex(parent, index);
-        if (!parent)
-            return cell;
-        cell = parent;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -208,29 +188,12 @@ TSimpleTextEditor::Place TSimpleTextEditor::PlaceOf(TDunelTextElement& text)
 
 void TSimpleTextEditor::TakeOut(TDunelTextElement& text, TEntity* level)
 {
-    TRectEntityQTree* tree = m_levelTree.Get();
-    for (TEntity* owner : kernel::OwnersOf(text))
-    {
-        if (!owner)
-            continue;
-        auto* cell = dynamic_cast<TQTree*>(owner);
-        const bool ours = owner == level || (cell && tree && RootOf(cell) == tree);
-        if (ours && owner->IndexOf(&text) >= 0)
-            owner->RemoveElement(&text);
-    }
+    editing::TakeOutOfLevelAndTree(text, level, m_levelTree.Get());
 }
 
 void TSimpleTextEditor::PutInto(TDunelTextElement& text, TEntity* level)
 {
-    if (level && level->IndexOf(&text) < 0)
-    {
-        if (auto* rectLevel = dynamic_cast<TRectEntity*>(level))
-            rectLevel->AddAndUpdateRect(&text);
-        else
-            level->AddElement(&text);
-    }
-    if (TRectEntityQTree* tree = m_levelTree.Get())
-        tree->Extend(&text);
+    editing::PutIntoLevelAndTree(text, level, m_levelTree.Get());
 }
 
 void TSimpleTextEditor::ReportChange(TEntity* project, bool redraw)
@@ -500,16 +463,16 @@ void TSimpleTextEditor::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
     }
     SetState(gs_Pointing);
     const std::uint8_t shift = ShiftOf(msg);
-    if (GetDialog() && (mouse->GetButton() == kRightButton || !text))
+    if (GetDialog() && (mouse->GetButton() == kRightMouseButton || !text))
     {
         RunDialog(text, shift);
         return;
     }
-    if ((shift & kCtrlBit) != 0 || !text)
+    if ((shift & kCtrlKey) != 0 || !text)
         return;
-    if ((shift & kShiftBit) != 0)
+    if ((shift & kShiftKey) != 0)
         StartRotation(*text, true);
-    else if ((shift & kAltBit) == 0)
+    else if ((shift & kAltKey) == 0)
         DrawInBlack(*text);
 }
 
@@ -548,11 +511,11 @@ void TSimpleTextEditor::RunDialog(TDunelTextElement* text, std::uint8_t shift)
     default:
         break;
     }
-    if ((shift & kCtrlBit) != 0 || !text)
+    if ((shift & kCtrlKey) != 0 || !text)
         return;
-    if ((shift & kShiftBit) != 0)
+    if ((shift & kShiftKey) != 0)
         StartRotation(*text, true);
-    else if ((shift & kAltBit) == 0)
+    else if ((shift & kAltKey) == 0)
         DrawInBlack(*text);
 }
 
