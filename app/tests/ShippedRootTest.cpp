@@ -13,6 +13,7 @@
 #include "editing/TDunelDruhy.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelLineDialog.h"
+#include "editing/TGeometryTextAnnotationEditor.h"
 #include "editing/TGraphicSelector.h"
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
@@ -2526,5 +2527,73 @@ TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
     auto* fellingArea = dynamic_cast<TAreaElement*>(felling->GetGeometry());
     ASSERT_NE(fellingArea, nullptr);
     EXPECT_NEAR(std::abs(fellingArea->GetArea()), std::abs(area->GetArea()), 1e-6 * std::abs(area->GetArea()));
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheLabelEditorDragsALabelOfTheStandLabelsAndItStaysAnchoredToItsStand)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů"));
+    auto* layer = dynamic_cast<TGeometryAnnotationCollection*>(data->FindElementName("Popisy"));
+    ASSERT_NE(layer, nullptr);
+
+    TMevraAction* labels = ActionCaptioned(window->GetTaskTools()->Actions(), "Úprava popisů");
+    ASSERT_NE(labels, nullptr);
+    EXPECT_FALSE(labels->icon().isNull());
+    Trigger(labels);
+    auto* editor = dynamic_cast<TGeometryTextAnnotationEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the label editor stays chosen in the map window";
+    ASSERT_EQ(editor->GetLevel(), layer) << "the layer made after start is found when the tool is chosen";
+    ASSERT_NE(editor->GetDialog(), nullptr);
+
+    // A label whose middle the window shows, away from the edges so that the drag stays inside.
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    TGeometryTextAnnotation* label = nullptr;
+    QPoint from;
+    for (int i = 0; i < layer->ElementsCount() && !label; ++i)
+    {
+        auto* candidate = static_cast<TGeometryTextAnnotation*>(layer->Get(i));
+        const TPoint pixel = window->GetProjection()->GetPagePoint(candidate->GetCenterX(), candidate->GetCenterY());
+        if (pixel.X > 20 && pixel.Y > 20 && pixel.X < form->GetImageWidth() - 60 &&
+            pixel.Y < form->GetImageHeight() - 60)
+        {
+            label = candidate;
+            from = QPoint(pixel.X, pixel.Y);
+        }
+    }
+    ASSERT_NE(label, nullptr) << "no label in the view";
+    TGeometry* stand = label->MainGeometry();
+    ASSERT_NE(stand, nullptr);
+    const double refX = label->GetRefX();
+    const double refY = label->GetRefY();
+    tool->GetProject()->SetModified(false);
+
+    QWidget* image = form->GetImage();
+    QTest::mouseMove(image, from);
+    Pump();
+    ASSERT_EQ(editor->GetInput(), label) << "pointing picks the label";
+    const QPoint to = from + QPoint(40, 40);
+    using graphic_window_probes::SendMouse;
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, from);
+    SendMouse(image, QEvent::MouseMove, from + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, from + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, to);
+    for (int pass = 0; pass < 3; ++pass)
+        Pump();
+
+    const TDoubleCoord start = window->GetProjection()->GetModelPoint(from.x(), from.y());
+    const TDoubleCoord end = window->GetProjection()->GetModelPoint(to.x(), to.y());
+    EXPECT_NEAR(label->GetRefX(), refX + end.X - start.X, std::abs(end.X - start.X) / 10);
+    EXPECT_NEAR(label->GetRefY(), refY + end.Y - start.Y, std::abs(end.Y - start.Y) / 10);
+    EXPECT_GE(layer->IndexOf(label), 0);
+    EXPECT_EQ(label->MainGeometry(), stand) << "still anchored to its stand";
+    EXPECT_NE(label->FindElementClass<TAnnotationAbscissa>(), nullptr) << "a leader line back to the stand";
+    EXPECT_TRUE(tool->GetProject()->GetModified()) << "message 29 reached the main tool";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
