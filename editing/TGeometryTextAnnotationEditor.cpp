@@ -48,8 +48,8 @@ constexpr kernel::PropInfo kAnnotationEditorProperties[] = {
                      &TGeometryTextAnnotationEditor::SetLinkLevelName>("LinkLevelName"),
     kernel::Property<&TGeometryTextAnnotationEditor::GetAuxLinkLevelName,
                      &TGeometryTextAnnotationEditor::SetAuxLinkLevelName>("AuxLinkLevelName"),
-    kernel::Property<&TGeometryTextAnnotationEditor::GetLinkDistance,
-                     &TGeometryTextAnnotationEditor::SetLinkDistance>("LinkDistance"),
+    kernel::Property<&TGeometryTextAnnotationEditor::GetLinkDistance, &TGeometryTextAnnotationEditor::SetLinkDistance>(
+        "LinkDistance"),
 };
 
 /// The pixels around a leader's anchor end that pick it, and half the side of the square that marks it.

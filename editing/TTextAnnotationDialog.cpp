@@ -12,8 +12,7 @@ namespace {
 constexpr kernel::PropInfo kTextAnnotationDialogProperties[] = {
     kernel::Property<&TTextAnnotationDialog::GetIsVisible, &TTextAnnotationDialog::SetIsVisible>("IsVisible"),
     kernel::Property<&TTextAnnotationDialog::GetNoGeometry, &TTextAnnotationDialog::SetNoGeometry>("NoGeometry"),
-    kernel::Property<&TTextAnnotationDialog::GetCanBeDeleted, &TTextAnnotationDialog::SetCanBeDeleted>(
-        "CanBeDeleted"),
+    kernel::Property<&TTextAnnotationDialog::GetCanBeDeleted, &TTextAnnotationDialog::SetCanBeDeleted>("CanBeDeleted"),
     kernel::Property<&TTextAnnotationDialog::GetLink, &TTextAnnotationDialog::SetLink>("Link"),
     kernel::Property<&TTextAnnotationDialog::GetCanBeLinked, &TTextAnnotationDialog::SetCanBeLinked>("CanBeLinked"),
     kernel::Property<&TTextAnnotationDialog::GetFous, &TTextAnnotationDialog::SetFous>("Fous"),

@@ -83,8 +83,7 @@ public:
 constexpr kernel::PropInfo kScriptedLabelDialogProperties[] = {
     kernel::Property<&TScriptedLabelDialog::GetIsVisible, &TScriptedLabelDialog::SetIsVisible>("IsVisible"),
     kernel::Property<&TScriptedLabelDialog::GetNoGeometry, &TScriptedLabelDialog::SetNoGeometry>("NoGeometry"),
-    kernel::Property<&TScriptedLabelDialog::GetCanBeDeleted, &TScriptedLabelDialog::SetCanBeDeleted>(
-        "CanBeDeleted"),
+    kernel::Property<&TScriptedLabelDialog::GetCanBeDeleted, &TScriptedLabelDialog::SetCanBeDeleted>("CanBeDeleted"),
     kernel::Property<&TScriptedLabelDialog::GetLink, &TScriptedLabelDialog::SetLink>("Link"),
     kernel::Property<&TScriptedLabelDialog::GetCanBeLinked, &TScriptedLabelDialog::SetCanBeLinked>("CanBeLinked"),
     kernel::Property<&TScriptedLabelDialog::GetFous, &TScriptedLabelDialog::SetFous>("Fous"),
@@ -273,8 +272,7 @@ TEST(TGeometryTextAnnotationEditor, PointingPicksTheLabelsOfTheLayerAndOfTheAuxi
     auto* project = kernel::NewElement<TOwnerEntity>();
     projects->AddElement(project);
     TGeometryAnnotationCollection* auxLayer = LabelEditorScene::NewLayer(*project);
-    TGeometryTextAnnotation* foreign =
-        scene.Label({scene.Object("7b", 120, 120)->GetGeometry()}, 130, 130, auxLayer);
+    TGeometryTextAnnotation* foreign = scene.Label({scene.Object("7b", 120, 120)->GetGeometry()}, 130, 130, auxLayer);
     scene.editor->SetAuxProjectsName(std::to_string(kernel::HandleOf(projects)));
     scene.editor->SetAuxLevelName("Input:FindElementByName(\"Popisy\")");
 
@@ -428,7 +426,7 @@ TEST(TGeometryTextAnnotationEditor, ModifierClicksToggleVisibilityAltTextAndSwap
         label->SetStyle(c.style);
         const auto [px, py] = LabelEditorScene::MiddleOf(*label);
         scene.Click(px, py, kAlt);
-        EXPECT_EQ(label->GetStyle(), c.after == 5 ? 5 : c.after);
+        EXPECT_EQ(label->GetStyle(), c.after);
     }
 }
 
@@ -616,4 +614,56 @@ TEST(TGeometryTextAnnotationEditor, LinkingPlacesTheLabelLeftOfTheLinkLayersLabe
     scene.Click(nx, ny, 0, kRight);
     EXPECT_FALSE(dialog->runs.back().at("Link")) << "the button unlinks";
     EXPECT_FALSE(label->GetLinked());
+}
+
+TEST(TGeometryTextAnnotationEditor, ByTextAttachesOnlyAnObjectOfTheLabelsText)
+{
+    LabelEditorScene scene;
+    TGeometryElement* own = scene.Object("12a", 10, 10);
+    TGeometryElement* same = scene.Object("12a", 120, 10);
+    TGeometryElement* other = scene.Object("9", 120, 120);
+    TGeometryTextAnnotation* label = scene.Label({own->GetGeometry()}, 20, 25);
+    TScriptedLabelDialog* dialog = scene.GiveDialog();
+    scene.editor->SetByText(true);
+    scene.editor->SetByTextLevelName(std::to_string(kernel::HandleOf(scene.objects)));
+    scene.editor->Activate();
+    ASSERT_NE(scene.editor->GetByTextTree(), nullptr);
+    EXPECT_EQ(scene.editor->GetByTextTree()->GetName(), "ByTextLEVEL QT");
+    const auto [x, y] = LabelEditorScene::MiddleOf(*label);
+
+    dialog->answers = {{4, {}}};
+    scene.Click(x, y, 0, kRight);
+    ASSERT_EQ(scene.editor->GetState(), Editor::as_ChoosingGeometry) << "by text, candidates are found by pointing";
+    scene.Mouse(tm_MouseMove, 140, 40); // (140, 160): the object "9"
+    EXPECT_EQ(scene.editor->GetCandidate(), nullptr);
+    EXPECT_EQ(scene.editor->GetCursorIndex(), Editor::pc_EditText);
+    scene.Mouse(tm_MouseMove, 30, 170); // (30, 30): the label's own area
+    EXPECT_EQ(scene.editor->GetCandidate(), nullptr) << "already the label's";
+    scene.Mouse(tm_MouseMove, 140, 170); // (140, 30): the other "12a"
+    EXPECT_EQ(scene.editor->GetCandidate(), same->GetGeometry());
+    scene.Mouse(tm_MouseDown, 140, 170);
+    scene.Mouse(tm_MouseUp, 140, 170);
+    EXPECT_GE(label->IndexOf(same->GetGeometry()), 0);
+    EXPECT_EQ(label->IndexOf(other->GetGeometry()), -1);
+    EXPECT_EQ(scene.editor->GetState(), Editor::as_Pointing);
+}
+
+TEST(TGeometryTextAnnotationEditor, WithoutItsLevelsTheEditorPicksNothingAndByTextIsSwitchedOff)
+{
+    LabelEditorScene scene;
+    TGeometryTextAnnotation* label = scene.Label({scene.Object("12a", 10, 10)->GetGeometry()}, 20, 25);
+    scene.editor->SetByText(true);
+    scene.editor->SetByTextLevelName("nil");
+    scene.editor->Activate();
+    EXPECT_FALSE(scene.editor->GetByText());
+    EXPECT_EQ(scene.editor->GetByTextTree(), nullptr);
+    scene.editor->Deactivate();
+
+    scene.editor->SetLevelName("nil");
+    scene.editor->Activate();
+    EXPECT_EQ(scene.editor->GetLevelTree(), nullptr);
+    const auto [x, y] = LabelEditorScene::MiddleOf(*label);
+    EXPECT_EQ(scene.Pointed(x, y), nullptr);
+    scene.Drag(x, y, x + 20, y);
+    EXPECT_EQ(scene.layer->ElementsCount(), 1);
 }

@@ -77,7 +77,7 @@ TEST(TTextAnnotationDialog, EachButtonEndsTheDialogWithItsResult)
     {
         const char* button;
         int result;
-    } rows[] = {{"b_OK", 1},   {"b_Storno", 2}, {"b_Anchor", 3}, {"b_JoinNext", 4}, {"b_Copy", 5},
+    } rows[] = {{"b_OK", 1},     {"b_Storno", 2}, {"b_Anchor", 3}, {"b_JoinNext", 4}, {"b_Copy", 5},
                 {"b_Remove", 6}, {"b_Delete", 7}, {"b_Link", 8},   {"b_Angle", 9}};
     LabelDialogScene scene;
     for (const char* flag : {"CanBeDeleted", "CanBeLinked"})
