@@ -310,6 +310,8 @@ void TGeometryTextAnnotationEditor::ReportModelChanged(TGeometryTextAnnotation* 
 void TGeometryTextAnnotationEditor::ReportRedraw()
 {
     PostMsgToOwners(tm_ReViewByElement, &RedrawRect());
+    // The window redraws the area from the model, which wipes the grey feedback there.
+    m_feedbackShown = false;
 }
 
 void TGeometryTextAnnotationEditor::Fit(TGeometryTextAnnotation& label)
@@ -572,8 +574,7 @@ void TGeometryTextAnnotationEditor::on_tm_MouseDown(TMevraMessage*& msg, bool& h
         if (TGeometryTextAnnotation* main = label->MainLabel())
             AddToRedraw(*main);
     }
-    m_feedbackShown = false;
-    DrawFeedback();
+    ShowFeedback();
 }
 
 void TGeometryTextAnnotationEditor::on_tm_StartDrag(TMevraMessage*& msg, bool& handled)
