@@ -224,6 +224,14 @@ struct LabelEditorScene
         return editor->GetInput();
     }
 
+    QByteArray ImageHash() const
+    {
+        const QImage& image = bitmap.GetImage();
+        return QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
+            QCryptographicHash::Sha256);
+    }
+
     int ModelChanges()
     {
         int count = 0;
@@ -666,4 +674,22 @@ TEST(TGeometryTextAnnotationEditor, WithoutItsLevelsTheEditorPicksNothingAndByTe
     EXPECT_EQ(scene.Pointed(x, y), nullptr);
     scene.Drag(x, y, x + 20, y);
     EXPECT_EQ(scene.layer->ElementsCount(), 1);
+}
+
+TEST(TGeometryTextAnnotationEditor, TheGreyFeedbackShowsWhilePressedAndDraggedAndLeavesNoTrace)
+{
+    LabelEditorScene scene;
+    TGeometryTextAnnotation* label = scene.Label({scene.Object("12a", 10, 10)->GetGeometry()}, 20, 25);
+    scene.editor->Activate();
+    const auto [x, y] = LabelEditorScene::MiddleOf(*label);
+    scene.Mouse(tm_MouseMove, x, y);
+    const QByteArray clean = scene.ImageHash();
+    scene.Mouse(tm_MouseDown, x, y);
+    EXPECT_NE(scene.ImageHash(), clean) << "the pressed label is outlined";
+    scene.Mouse(tm_StartDrag, x, y);
+    scene.Mouse(tm_DragOver, x + 30, y);
+    scene.Mouse(tm_DragOver, x + 60, y + 20);
+    EXPECT_NE(scene.ImageHash(), clean);
+    scene.Mouse(tm_EndDrag, x + 60, y + 20);
+    EXPECT_EQ(scene.ImageHash(), clean) << "every outline drawn in XOR was erased; the window redraws the label";
 }
