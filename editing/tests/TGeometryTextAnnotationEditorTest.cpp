@@ -693,3 +693,27 @@ TEST(TGeometryTextAnnotationEditor, TheGreyFeedbackShowsWhilePressedAndDraggedAn
     scene.Mouse(tm_EndDrag, x + 60, y + 20);
     EXPECT_EQ(scene.ImageHash(), clean) << "every outline drawn in XOR was erased; the window redraws the label";
 }
+
+TEST(TGeometryTextAnnotationEditor, OnANoGeometryLayerModifierClicksChangeNothing)
+{
+    LabelEditorScene scene;
+    TGeometryTextAnnotation* label = scene.Label({scene.Object("12a", 10, 10)->GetGeometry()}, 20, 25);
+    TScriptedLabelDialog* dialog = scene.GiveDialog();
+    scene.editor->SetNoGeometry(true);
+    scene.editor->SetStyles("1");
+    scene.editor->SetAltStyles("11");
+    scene.editor->Activate();
+    const auto [x, y] = LabelEditorScene::MiddleOf(*label);
+    for (const std::uint8_t shift : {kCtrl, std::uint8_t(kCtrl | kAlt), kAlt, kShift})
+    {
+        SCOPED_TRACE(static_cast<int>(shift));
+        scene.Click(x, y, shift);
+        EXPECT_TRUE(label->GetVisible());
+        EXPECT_FALSE(label->GetAltText());
+        EXPECT_EQ(label->GetStyle(), 0);
+        EXPECT_EQ(scene.editor->GetState(), Editor::as_Pointing);
+    }
+    scene.Click(x, y, 0, kRight);
+    ASSERT_EQ(dialog->runs.size(), 1u);
+    EXPECT_TRUE(dialog->runs[0].at("NoGeometry"));
+}
