@@ -129,22 +129,23 @@ grab() {
                     sleep 0.5
                 done
                 sleep 5
-                xwininfo -root -tree >"$4/windows.txt" 2>&1 || true
                 # Without a window manager the windows of the program stay where they opened, over the map: the task
                 # bars go side by side over its top, the protocol to the bottom left, the lists of faults to the
                 # right, and the progress window (it keeps the finished work listed) off the screen.
-                for window in $(xdotool search --name " — Ryx\$"); do
-                    case "$(xdotool getwindowname "$window")" in
+                xwininfo -root -children |
+                    sed -n "s/^ *\(0x[0-9a-f]*\) \"\(.* — Ryx\)\": ([^)]*) *\([0-9]*\)x.*/\1 \3 \2/p" |
+                while read -r window width name; do
+                    case "$name" in
                     "TASKS "*) xdotool windowmove "$window" 8 56 ;;
                     "TASKTOOLS "*) xdotool windowmove "$window" 300 56 ;;
                     "Výpis "*) xdotool windowmove "$window" 0 700 ;;
                     "Progress "*) xdotool windowmove "$window" 3000 0 ;;
                     "Quorda "*) ;;
-                    *) xdotool windowmove "$window" 1300 90 ;;
+                    *) xdotool windowmove "$window" $((1528 - width)) 90 ;;
                     esac
                 done
                 sleep 1
-                import -window root -resize 1024x768 "$6"
+                import -window root -resize 1024x768 -depth 8 "$6"
                 kill "$program" 2>/dev/null || true
                 wait "$program" 2>/dev/null || true
             ' grab "$place/program/quorda" "$place/root/Projekty/Demo/Demo.mpr" "$script" "$place" "$marker" \
