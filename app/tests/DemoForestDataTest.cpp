@@ -165,7 +165,7 @@ TEST_F(DemoProjectData, TheStandMapHasALabelPointPerStandGroupAndTheBorderLines)
         return at == std::string::npos ? -1 : std::stoi(info.substr(at + 15));
     };
     EXPECT_EQ(featureCount(demodata::kStandPointsFile), 300);
-    EXPECT_EQ(featureCount(demodata::kStandLinesFile), forest.borderLines);
+    EXPECT_EQ(featureCount(demodata::kStandLinesFile), forest.mapLines);
     // Each label point carries the keys of its stand group, and no two points the same keys.
     const std::string points = testsupport::CommandOutput(
         "ogrinfo -ro -q -dialect SQLite -sql \"SELECT COUNT(DISTINCT ODD || DIL || POR || '-' || PSK) AS N FROM "

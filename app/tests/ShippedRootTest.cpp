@@ -81,6 +81,7 @@
 #include "space/TPolyLineAreaElement.h"
 #include "space/TQTree.h"
 #include "testsupport/RecordingProcesses.h"
+#include "testsupport/demo/DemoFaults.h"
 #include "testsupport/qt/GraphicWindowProbes.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -2596,4 +2598,94 @@ TEST_F(ShippedRoot, TheLabelEditorDragsALabelOfTheStandLabelsAndItStaysAnchoredT
     EXPECT_NE(label->FindElementClass<TAnnotationAbscissa>(), nullptr) << "a leader line back to the stand";
     EXPECT_TRUE(tool->GetProject()->GetModified()) << "message 29 reached the main tool";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+namespace {
+
+/// The places the error elements of the layer "Chyby" mark, by the name of their collection: an element's fault
+/// position where it has one, else the middle of its geometry.
+std::map<std::string, std::vector<TDoubleRect>> ErrorPlaces(TEntity* data)
+{
+    std::map<std::string, std::vector<TDoubleRect>> places;
+    auto* layer = data ? dynamic_cast<TEntity*>(data->FindElementName("Chyby")) : nullptr;
+    for (int c = 0; layer && c < layer->ElementsCount(); ++c)
+    {
+        auto* collection = dynamic_cast<TEntity*>(layer->Get(c));
+        for (int i = 0; collection && i < collection->ElementsCount(); ++i)
+        {
+            auto* error = dynamic_cast<TErrorGeometryElement*>(collection->Get(i));
+            if (!error)
+                continue;
+            TDoubleRect at{error->GetErrX(), error->GetErrY(), error->GetErrX(), error->GetErrY()};
+            if (auto* geometry = dynamic_cast<TRectEntity*>(error->GetGeometry()))
+                at = {geometry->GetMinX(), geometry->GetMinY(), geometry->GetMaxX(), geometry->GetMaxY()};
+            places[collection->GetName()].push_back(at);
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+TEST_F(ShippedRoot, TheChecksFindEachFaultPlantedInTheDemosStandMapAtItsPlaceAndNothingElse)
+{
+    using demodata::MapPlace;
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
+              "assert(lesnik.LesniModel(), \"porostní mapa nevznikla\")\n");
+    ASSERT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->ElementsCount(), 300) << "no planted fault costs a stand group";
+
+    // The checks of the task Kontroly with the values their dialogs offer, over the stand lines and areas.
+    const std::string layers = "local lesnik = require(\"Lesnik\")\n"
+                               "local linie = lesnik.Data():FindElementByName(\"Porostni_linie\")\n"
+                               "local plochy = lesnik.Data():FindElementByName(\"Porostni_skupiny\")\n";
+    for (const char* run : {"lesnik.KontrolaLiniiPloch(plochy, linie)", "lesnik.KontrolaPrekryvu(linie, \"0,01\")",
+                            "lesnik.KontrolaPriblizeni(linie, \"0,5\")", "lesnik.KontrolaUhluVUzlech(linie, \"5\")",
+                            "lesnik.KontrolaDelek(linie, \"0,5\")", "lesnik.KontrolaBoduPloch(plochy)"})
+    {
+        SCOPED_TRACE(run);
+        RunScript(layers + run + "\n");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        scene.notifier->Clear();
+    }
+    const auto middle = [](MapPlace a, MapPlace b) { return MapPlace{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    struct Expected
+    {
+        const char* collection; // the check's error collection (the button of Kontroly in brackets)
+        MapPlace place;
+    };
+    const Expected expected[] = {
+        {"Linie mimo plochy" /* Linie a plochy */, middle(demodata::kDanglingLineStart, demodata::kDanglingLineEnd)},
+        {"Kontrola překryvů linií" /* Překryvy */, middle(demodata::kOverlapStart, demodata::kOverlapEnd)},
+        {"Chybějící plochy" /* Linie a plochy */, {demodata::kSliverBend.x, demodata::kSliverBend.y - 0.1}},
+        {"Přiblížení linií" /* Přiblížení linií */, demodata::kSliverBend},
+        {"Úhly v uzlech" /* Úhly v uzlech */, demodata::kSliverStart},
+        {"Chybějící plochy" /* Linie a plochy */, demodata::kMisplacedLabelArea},
+        {"Přiblížení linií" /* Přiblížení linií */, demodata::kStripBend},
+    };
+    const std::map<std::string, std::vector<TDoubleRect>> found = ErrorPlaces(data);
+    // An error element marks a fault where its extent, widened by a metre, holds the fault's place.
+    const auto marks = [](const TDoubleRect& at, MapPlace place) {
+        return place.x >= at.MinX - 1 && place.x <= at.MaxX + 1 && place.y >= at.MinY - 1 && place.y <= at.MaxY + 1;
+    };
+    for (const Expected& fault : expected)
+    {
+        SCOPED_TRACE(std::string(fault.collection) + " at " + std::to_string(fault.place.x) + ", " +
+                     std::to_string(fault.place.y));
+        const auto places = found.find(fault.collection);
+        ASSERT_NE(places, found.end());
+        EXPECT_TRUE(std::any_of(places->second.begin(), places->second.end(),
+                                [&](const TDoubleRect& at) { return marks(at, fault.place); }));
+    }
+    // Elsewhere the map is clean: every error element marks one of the planted faults.
+    for (const auto& [collection, places] : found)
+        for (const TDoubleRect& at : places)
+            EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),
+                                    [&](const Expected& fault) { return marks(at, fault.place); }))
+                << collection << " at " << at.MinX << ", " << at.MinY << " - " << at.MaxX << ", " << at.MaxY;
 }

@@ -1,4 +1,5 @@
 #include "testsupport/demo/DemoForestUnit.h"
+#include "testsupport/demo/DemoFaults.h"
 
 #include "layers/ShpRecords.h"
 #include "platform/db/Session.h"
@@ -326,37 +327,69 @@ void AppendLittle(std::vector<std::uint8_t>& bytes, std::int32_t value)
         bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * b)));
 }
 
-void WriteLines(const std::string& path, const std::vector<Segment>& segments)
+/// A line of the map as its vertices.
+using Polyline = std::vector<std::pair<double, double>>;
+
+/// The border pieces as lines, then the planted faults (see DemoFaults.h) after them, so that the first lines stay
+/// the tiling's.
+std::vector<Polyline> MapLines(const std::vector<Segment>& segments)
+{
+    std::vector<Polyline> lines;
+    for (const auto& [x1, y1, x2, y2] : segments)
+        lines.push_back({{static_cast<double>(x1), static_cast<double>(y1)},
+                         {static_cast<double>(x2), static_cast<double>(y2)}});
+    for (const std::vector<MapPlace>& fault : {std::vector<MapPlace>{kDanglingLineStart, kDanglingLineEnd},
+                                                std::vector<MapPlace>{kOverlapStart, kOverlapEnd},
+                                                std::vector<MapPlace>{kSliverStart, kSliverBend, kSliverEnd},
+                                                std::vector<MapPlace>{kStripStart, kStripBend, kStripEnd}})
+    {
+        Polyline line;
+        for (const MapPlace& place : fault)
+            line.push_back({place.x, place.y});
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void WriteLines(const std::string& path, const std::vector<Polyline>& lines)
 {
     ShapefileWriter writer(path, kShapePolyLine);
-    for (const auto& [x1, y1, x2, y2] : segments)
+    for (const Polyline& line : lines)
     {
         std::vector<std::uint8_t> content;
         AppendLittle(content, kShapePolyLine);
         TShpArcRec arc;
-        arc.SetXmin(static_cast<double>(std::min(x1, x2)));
-        arc.SetYmin(static_cast<double>(std::min(y1, y2)));
-        arc.SetXmax(static_cast<double>(std::max(x1, x2)));
-        arc.SetYmax(static_cast<double>(std::max(y1, y2)));
+        double minX = line.front().first, minY = line.front().second, maxX = minX, maxY = minY;
+        for (const auto& [x, y] : line)
+        {
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+        arc.SetXmin(minX);
+        arc.SetYmin(minY);
+        arc.SetXmax(maxX);
+        arc.SetYmax(maxY);
         arc.SetNumParts(1);
-        arc.SetNumPoints(2);
+        arc.SetNumPoints(static_cast<std::int32_t>(line.size()));
         Append(content, arc);
         AppendLittle(content, 0);
-        for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}})
+        for (const auto& [x, y] : line)
         {
             TShpPointRec point;
-            point.SetX(static_cast<double>(x));
-            point.SetY(static_cast<double>(y));
+            point.SetX(x);
+            point.SetY(y);
             Append(content, point);
         }
-        writer.Add(content, arc.GetXmin(), arc.GetYmin(), arc.GetXmax(), arc.GetYmax());
+        writer.Add(content, minX, minY, maxX, maxY);
     }
     writer.Write();
 
     // The attribute table: each line's number.
     MakeTable(fs::path(path).replace_extension(".dbf").string(), {{"ID", FieldType::ftInteger, 8}}, [&] {
         Rows rows;
-        for (std::size_t i = 0; i < segments.size(); ++i)
+        for (std::size_t i = 0; i < lines.size(); ++i)
             rows.push_back({std::to_string(i + 1)});
         return rows;
     }());
@@ -368,8 +401,13 @@ void WritePoints(const std::string& path, const std::vector<Cell>& cells, const 
     Rows rows;
     for (const Cell& cell : cells)
     {
-        const double x = static_cast<double>(cell.west + cell.east) / 2;
-        const double y = static_cast<double>(cell.south + cell.north) / 2;
+        double x = static_cast<double>(cell.west + cell.east) / 2;
+        double y = static_cast<double>(cell.south + cell.north) / 2;
+        if (x == kMisplacedLabelArea.x && y == kMisplacedLabelArea.y)
+        {
+            x = kMisplacedLabelPoint.x;
+            y = kMisplacedLabelPoint.y;
+        }
         std::vector<std::uint8_t> content;
         AppendLittle(content, kShapePoint);
         TShpPointRec point;
@@ -442,8 +480,9 @@ DemoForest WriteDemoForest(const std::string& root)
 
         const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
         const std::vector<Segment> borders = Borders(cells);
+        const std::vector<Polyline> lines = MapLines(borders);
         fs::create_directories((fs::path(root) / kStandLinesFile).parent_path());
-        WriteLines((fs::path(root) / kStandLinesFile).string(), borders);
+        WriteLines((fs::path(root) / kStandLinesFile).string(), lines);
         WritePoints((fs::path(root) / kStandPointsFile).string(), cells, made.lhcKod);
         std::set<std::string> compartments;
         for (const Cell& cell : cells)
@@ -451,6 +490,7 @@ DemoForest WriteDemoForest(const std::string& root)
         made.compartments = static_cast<int>(compartments.size());
         made.standGroups = static_cast<int>(cells.size());
         made.borderLines = static_cast<int>(borders.size());
+        made.mapLines = static_cast<int>(lines.size());
     }
     fs::remove_all(work);
     return made;

@@ -10,7 +10,8 @@
  * with their stand groups, storeys, species and proposals (the synthetic unit of testsupport/forest with a fixed
  * seed), and the stand map as a line layer of the stand-group borders with one label point per stand group that
  * carries its keys (shapefiles, as the shipped model script reads them). The map lies in S-JTSK east of the demo
- * project's small forest: stand groups of one hectare in rows, one row per sub-compartment.
+ * project's small forest: stand groups of one hectare in rows, one row per sub-compartment. The line layer also
+ * carries a few faults for the checks to find (DemoFaults.h).
  */
 namespace demodata {
 
@@ -34,6 +35,8 @@ struct DemoForest
     int compartments = 0;
     int standGroups = 0;
     int borderLines = 0;
+    /// The border lines and the planted faults of DemoFaults.h.
+    int mapLines = 0;
 };
 
 /// Writes the Rur98 set, its FST files, the code lists (with the LHP160 unit's row in SEZLHC00.DB), the stand map

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The README's pictures of the forester's road: the release program, started under a virtual X server (Xvfb, one
+# 1536×1152 screen) on a scratch copy of the demo root for each step, walks the road up to that step through the
+# tasks' scripts, and the screen is grabbed to docs/road-NN-<name>.png at 1024×768 (ImageMagick `import`).
+#
+#   bash scripts/make-screenshots.sh            builds the program (make build-program) and makes every picture
+#   bash scripts/make-screenshots.sh 4 9        only the pictures of steps 4 and 9
+#
+# Each step's start script ends by writing a marker file; the picture is taken once the marker is there and the
+# window has had a moment to draw, then the program is stopped. Nothing is written outside docs/ and a temporary
+# folder.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+make build-program JOBS="${JOBS:-$(nproc)}"
+for tool in xvfb-run import; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+built="$here/build/release/bin"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$here/docs"
+
+# The steps: number, file name, and the road's Lua lines up to that step (see the README's "First hour").
+names=(open import standmap checks repair labels compare xml print reopen)
+
+# The program installed as `make run` runs it, with a Root.ini naming a fresh copy of the demo root, and the
+# user's folders inside the scratch folder.
+install_program() {
+    local place="$1"
+    rm -rf "$place"
+    mkdir -p "$place/program" "$place/home"
+    # Without the info panel (a window of its own over the main window at the start).
+    for file in "$built"/quorda "$built"/lib*.so*; do
+        [ -e "$file" ] && ln -f "$file" "$place/program/" 2>/dev/null || cp -a "$file" "$place/program/"
+    done
+    [ -d "$built/symbol" ] && cp -a "$built/symbol" "$place/program/symbol"
+    cp -a "$here/demo" "$place/root"
+    # The main window fills the screen (it is wider than 1024 pixels at least, so the screen is 1536 × 1152 and
+    # the pictures are scaled down to 1024 × 768).
+    printf '\r\n[MainForm]\r\nLeft=0\r\nTop=0\r\nWidth=1536\r\nHeight=1152\r\n' >>"$place/root/quorda.INI"
+    printf '[OPTIONS]\nRootDirectory=%s/\n' "$place/root" >"$place/program/Root.ini"
+}
+
+# The road's Lua up to step $1; the last step's lines come after the marker when they open a window that waits.
+road_lines() {
+    local step="$1" marker="$2" out="$3"
+    local done="local znacka = create(\"TStringListElement\")
+znacka.NextNameIsValue = \"hotovo\"
+znacka.SaveToFile = \"$marker\"
+free(znacka)
+"
+    local zoom="local function Vyrez(x1, y1, x2, y2)
+    local r = create(\"TRectEntity\")
+    r.MinX = x1
+    r.MinY = y1
+    r.Width = x2 - x1
+    r.Height = y2 - y1
+    -- The window keeps the rectangle it was given.
+    lesnik.Okno().ElementForProjection = r
+end
+"
+    local lines="local lesnik = require(\"Lesnik\")
+$zoom
+local celek = lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaRur98))
+"
+    local after=""
+    case "$step" in
+    2) after="lesnik.ImportVrstev(lesnik.Cesta(\"Data\\\\Mapa\"))" ;;
+    esac
+    if [ "$step" -ge 3 ]; then
+        lines+="MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"
+local linie = lesnik.Data():FindElementByName(\"Porostni_linie\")
+local plochy = lesnik.Data():FindElementByName(\"Porostni_skupiny\")
+"
+    fi
+    if [ "$step" -ge 4 ]; then
+        lines+="lesnik.KontrolaLiniiPloch(plochy, linie)
+lesnik.KontrolaPrekryvu(linie, \"0,01\")
+lesnik.KontrolaPriblizeni(linie, \"0,5\")
+lesnik.KontrolaUhluVUzlech(linie, \"5\")
+"
+        [ "$step" -eq 4 ] && lines+="Vyrez(-697300, -1100420, -695700, -1100020)
+MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Seznam_Chyb.zarvo\"
+"
+    fi
+    if [ "$step" -ge 5 ]; then
+        lines+="lesnik.OdstranitNuloveLinie(linie)
+lesnik.OpravaBlizkychVrcholu(linie, \"0,1\")
+lesnik.KontrolaLiniiPloch(plochy, linie)
+"
+        [ "$step" -eq 5 ] && lines+="Vyrez(-696700, -1100300, -696400, -1100100)
+"
+    fi
+    if [ "$step" -ge 6 ]; then
+        lines+="lesnik.PopisyPorostu()
+"
+        [ "$step" -eq 6 ] && after="MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Mapy_A_Vrstvy.zarvo\""
+    fi
+    if [ "$step" -ge 7 ]; then
+        lines+="lesnik.KontrolaGrafikyATaxu(lesnik.Cesta(lesnik.SlozkaRur98))
+"
+    fi
+    if [ "$step" -ge 8 ]; then
+        lines+="lesnik.ExportXML(\"$scratch/lhc.xml\")
+"
+        [ "$step" -eq 8 ] && after="MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Export_XML.zarvo\""
+    fi
+    if [ "$step" -ge 9 ]; then
+        [ "$step" -eq 9 ] && after="MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Tisk.zarvo\""
+    fi
+    printf '%s%s%s\n' "$lines" "$done" "$after" >"$out"
+}
+
+# Starts the program under Xvfb on the project with the start script, waits for the marker, grabs the screen.
+grab() {
+    local place="$1" script="$2" marker="$3" picture="$4"
+    (
+        cd "$place"
+        XDG_CONFIG_HOME="$place/config" XDG_DATA_HOME="$place/data" HOME="$place/home" \
+            exec xvfb-run -a -s "-screen 0 1536x1152x24" bash -c '
+                "$1" "$2" "$3" </dev/null >"$4/program.log" 2>&1 &
+                program=$!
+                for _ in $(seq 1 600); do
+                    [ -e "$5" ] && break
+                    kill -0 "$program" 2>/dev/null || break
+                    sleep 0.5
+                done
+                sleep 5
+                # Without a window manager the windows of the program stay where they opened, over the map: the task
+                # bars go side by side over its top, the protocol to the bottom left, the lists of faults to the
+                # right, and the progress window (it keeps the finished work listed) off the screen.
+                xwininfo -root -children |
+                    sed -n "s/^ *\(0x[0-9a-f]*\) \"\(.* — Ryx\)\": ([^)]*) *\([0-9]*\)x.*/\1 \3 \2/p" |
+                while read -r window width name; do
+                    case "$name" in
+                    "TASKS "*) xdotool windowmove "$window" 8 56 ;;
+                    "TASKTOOLS "*) xdotool windowmove "$window" 300 56 ;;
+                    "Výpis "*) xdotool windowmove "$window" 0 700 ;;
+                    "Progress "*) xdotool windowmove "$window" 3000 0 ;;
+                    "Quorda "*) ;;
+                    *) xdotool windowmove "$window" $((1528 - width)) 90 ;;
+                    esac
+                done
+                sleep 1
+                import -window root -resize 1024x768 -depth 8 "$6"
+                kill "$program" 2>/dev/null || true
+                wait "$program" 2>/dev/null || true
+            ' grab "$place/program/quorda" "$place/root/Projekty/Demo/Demo.mpr" "$script" "$place" "$marker" \
+            "$picture"
+    )
+    [ -e "$marker" ] || { echo "step picture $picture: the road did not reach its end" >&2; tail -20 "$place/program.log" >&2; }
+}
+
+start_script() {
+    local place="$1" road="$2"
+    printf 'MainTool.Options.EditorDataScript = "%s"\n' "$place/road.zarvo" >"$place/start.zarvo"
+    { printf 'MainTool.ExecuteScript = "Ryx\\\\EditorData.zarvo"\n'; cat "$road"; } >"$place/road.zarvo"
+    echo "$place/start.zarvo"
+}
+
+steps=("$@")
+[ "${#steps[@]}" -eq 0 ] && steps=(1 2 3 4 5 6 7 8 9 10)
+for step in "${steps[@]}"; do
+    name="${names[$((step - 1))]}"
+    picture="$here/docs/$(printf 'road-%02d-%s.png' "$step" "$name")"
+    place="$scratch/step$step"
+    install_program "$place"
+    marker="$place/hotovo.txt"
+    if [ "$step" -eq 10 ]; then
+        # The road with save and quit, answered on standard input without a window system; then the program
+        # started again on the same project under X shows what came back.
+        road_lines 9 "$place/unused.txt" "$place/cesta.lua"
+        printf 'lesnik.Prikaz(99)\nlesnik.Prikaz(2)\n' >>"$place/cesta.lua"
+        script="$(start_script "$place" "$place/cesta.lua")"
+        (cd "$place" && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$place/config" XDG_DATA_HOME="$place/data" \
+            HOME="$place/home" "$place/program/quorda" "$place/root/Projekty/Demo/Demo.mpr" "$script" \
+            <<<$'Ano\nAno\nAno\nAno\n' >"$place/first.log" 2>&1) || true
+        printf 'local lesnik = require("Lesnik")\nlocal znacka = create("TStringListElement")\nznacka.NextNameIsValue = "hotovo"\nznacka.SaveToFile = "%s"\nfree(znacka)\n' \
+            "$marker" >"$place/znovu.lua"
+        script="$(start_script "$place" "$place/znovu.lua")"
+    else
+        road_lines "$step" "$marker" "$place/cesta.lua"
+        script="$(start_script "$place" "$place/cesta.lua")"
+    fi
+    grab "$place" "$script" "$marker" "$picture"
+    echo "$picture"
+done
