@@ -6,6 +6,7 @@
 #include "editing/ElementKillers.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TCreateTextAnnotation.h"
+#include "editing/TCreateTextAnnotationFromTextsAndLines.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
@@ -126,4 +127,5 @@ void Editing_Initialize()
     RegisterMevraClass(TSimpleTextEditor::StaticClass());
     RegisterMevraClass(TSimpleTextDialog::StaticClass());
     RegisterMevraClass(TEditorSRFPloch::StaticClass());
+    RegisterMevraClass(TCreateTextAnnotationFromTextsAndLines::StaticClass());
 }
