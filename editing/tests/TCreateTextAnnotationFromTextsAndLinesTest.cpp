@@ -267,6 +267,35 @@ TEST(TCreateTextAnnotationFromTextsAndLines, LeftoverLinesBecomeLeadersOfLabelsN
     EXPECT_EQ(map.tool->FindElementName("PSL"), nullptr);
 }
 
+TEST(TCreateTextAnnotationFromTextsAndLines, ALineBetweenTwoLabelsGoesToTheOneNearerItsNearEnd)
+{
+    for (const bool nearerFirst : {true, false})
+    {
+        SCOPED_TRACE(nearerFirst ? "the nearer text first" : "the nearer text last");
+        OldMap map;
+        // Three pieces of one stand: a text in each of the two upper ones, and a line from the gap between them
+        // down into the third, its near end nearer the left text.
+        auto* pieces = kernel::NewElement<TMultiAreaElement>();
+        TAreaElement* left = OldMap::Square(0, 0);
+        TAreaElement* right = OldMap::Square(220, 0);
+        auto* below = NewChain<TAreaElement>({{0, -400}, {0, -200}, {420, -200}, {420, -400}});
+        for (TAreaElement* piece : {left, right, below})
+            pieces->AddAndUpdateRect(piece);
+        map.StandOf("6f", pieces);
+        if (nearerFirst)
+            map.Text("6f", 186, 95);
+        map.Text("6f", 228, 95);
+        if (!nearerFirst)
+            map.Text("6f", 186, 95);
+        map.Line({{210, 100}, {210, -300}});
+        map.tool->DoIt();
+        TGeometryTextAnnotation* leftLabel = map.VisibleLabelOf(left);
+        ASSERT_NE(leftLabel, nullptr);
+        EXPECT_EQ(map.LabelsOf(below), std::vector<TGeometryTextAnnotation*>{leftLabel});
+        EXPECT_NE(map.LeaderBefore(*leftLabel, below), nullptr);
+    }
+}
+
 TEST(TCreateTextAnnotationFromTextsAndLines, TheNearestVertexPassPrefersAPieceWithoutLabel)
 {
     OldMap map;
