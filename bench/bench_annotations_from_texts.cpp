@@ -53,8 +53,9 @@ namespace {
 using bench::PeerRatios;
 
 constexpr double kSide = 100;
-/// Ours measures, matches and lays out every text and label; the peer only finds a polygon.
-constexpr double kGoal = 40;
+/// Ours measures every text and lays out every label with the vector font besides matching; the peer only finds a
+/// polygon. Measured at 10-14 times (most of it the font's outlines).
+constexpr double kGoal = 15;
 /// From 10,000 to 90,000 texts: near-linear growth.
 constexpr double kScalingGoal = 11;
 
