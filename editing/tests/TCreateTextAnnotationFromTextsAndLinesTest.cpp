@@ -2,15 +2,21 @@
 
 #include "EditorScene.h"
 
+#include "dunel/DunelFileNames.h"
 #include "dunel/DunelPackage.h"
+#include "dunel/TDunelBlokReader.h"
+#include "dunel/TDunelWriters.h"
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
 #include "editing/GeometryAnnotation.h"
 #include "graphics/TCoordinate.h"
+#include "graphics/TWCS.h"
+#include "kernel/TWorld.h"
 #include "kernel/TOwnerEntity.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"
 #include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
 #include "testsupport/device/TRecordingDevice.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -392,6 +399,95 @@ TEST(TCreateTextAnnotationFromTextsAndLines, WithoutLeaderSearchALinedTextFallsT
     map.tool->DoIt();
     EXPECT_EQ(map.tool->GetUnusedLines()->ElementsCount(), 1);
     EXPECT_EQ(line->GetOwnersCount(), 2) << "the block and the new list";
+}
+
+TEST(TCreateTextAnnotationFromTextsAndLines, TextsAndLinesWrittenToABlockAndReadBackAreAllMatched)
+{
+    OldMap map;
+    World = kernel::NewElement<TWorld>(); // its object model holds the block register
+    testsupport::TempFolder folder;
+    // A stand map of 4 × 4 stands in S-JTSK; every stand's text on it, or in the stand above with a line down.
+    const double west = -600000;
+    const double south = -1100000;
+    auto texts = kernel::MakeElement<TGeometryElementCollection>();
+    auto lines = kernel::MakeElement<TGeometryElementCollection>();
+    int leaders = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+        {
+            const double x = west + i * 200;
+            const double y = south + j * 200;
+            const std::string name = std::to_string(j + 1) + std::string(1, static_cast<char>('a' + i));
+            map.Stand(name, x, y);
+            auto* text = kernel::NewElement<TDunelTextElement>();
+            text->SetGeometry(kernel::NewElement<TTextElement>());
+            text->SetText(name);
+            text->SetDruh(1);
+            text->SetHeight(10);
+            const bool above = (i + j) % 3 == 0 && j < 3;
+            text->SetStartPoint(kernel::NewElement<T2DCoordinate>(x + (above ? 120 : 60), y + (above ? 260 : 95)));
+            texts->AddElement(text);
+            if (above)
+            {
+                auto* line = kernel::NewElement<TDunelLineElement>();
+                line->SetGeometry(NewChain<TPolyLineElement>({{x + 128, y + 256}, {x + 60, y + 60}}));
+                line->SetCislo(++leaders);
+                lines->AddAndUpdateRect(line);
+            }
+        }
+    ASSERT_GT(leaders, 2);
+    const auto jtsk = kernel::MakeElement<TJTSK>();
+    {
+        auto writer = kernel::MakeElement<TDunelLinWriter>(folder.Path(), true, jtsk.get());
+        for (int i = 0; i < lines->ElementsCount(); ++i)
+            writer->WriteLin(static_cast<TDunelLineElement*>(lines->Get(i)));
+        writer->Commit();
+    }
+    {
+        auto writer = kernel::MakeElement<TDunelTextWriter>(folder.Path(), jtsk.get());
+        writer->SetWriteCodePage(TCodePage::cp852);
+        writer->WriteText(nullptr);
+        for (int i = 0; i < texts->ElementsCount(); ++i)
+            writer->WriteText(static_cast<TDunelTextElement*>(texts->Get(i)));
+        writer->Commit();
+    }
+    std::ofstream(dunel::BlockFilePath(folder.Path(), dunel::kInfoFile)) << "SOURADNYSYSTEM=JTSK\r\nCODEPAGE=852\r\n";
+
+    auto reader = kernel::MakeElement<TDunelBlokReader>(folder.Path());
+    kernel::ElementPtr<TElement> readTexts(reader->ReadTexts());
+    kernel::ElementPtr<TElement> readLines(reader->ReadLines());
+    auto* textLayer = dynamic_cast<TEntity*>(readTexts.get());
+    auto* lineLayer = dynamic_cast<TEntity*>(readLines.get());
+    ASSERT_NE(textLayer, nullptr);
+    ASSERT_NE(lineLayer, nullptr);
+    ASSERT_EQ(OldMap::Texts(textLayer).size(), 16u);
+    ASSERT_EQ(lineLayer->ElementsCount(), leaders);
+    for (TEntity* layer : {textLayer, lineLayer})
+        for (int i = 0; i < layer->ElementsCount(); ++i)
+            map.block->AddElement(layer->Get(i));
+
+    map.tool->DoIt();
+    EXPECT_TRUE(OldMap::Texts(map.tool->GetUnusedTexts()).empty()) << "every text read back found its stand";
+    EXPECT_EQ(map.tool->GetUnusedLines()->ElementsCount(), 0) << "every line became a leader";
+    int visible = 0;
+    int withLeader = 0;
+    for (int i = 0; i < map.Layer()->ElementsCount(); ++i)
+    {
+        auto* label = static_cast<TGeometryTextAnnotation*>(map.Layer()->Get(i));
+        if (!label->GetVisible())
+            continue;
+        ++visible;
+        withLeader += label->FindElementClass<TAnnotationAbscissa>() ? 1 : 0;
+        EXPECT_FALSE(label->GetText().empty());
+    }
+    EXPECT_EQ(visible, 16);
+    EXPECT_EQ(withLeader, leaders);
+    // The read layers own the elements (and the register knows them) until the world goes.
+    for (int i = map.block->GetLastIndex(); i >= 0; --i)
+        map.block->RemoveElementIndex(i);
+    readTexts.reset();
+    readLines.reset();
+    kernel::Free(World);
 }
 
 } // namespace
