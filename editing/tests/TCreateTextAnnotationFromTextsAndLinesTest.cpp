@@ -303,6 +303,35 @@ TEST(TCreateTextAnnotationFromTextsAndLines, ALineBetweenTwoLabelsGoesToTheOneNe
     }
 }
 
+TEST(TCreateTextAnnotationFromTextsAndLines, OnlyFreeFousLetsALeftoverLineJoinALabelToAnotherStandOfItsText)
+{
+    for (const bool freeFous : {false, true})
+    {
+        SCOPED_TRACE(freeFous ? "FreeFous" : "without FreeFous");
+        OldMap map;
+        TGeometryElement* own = map.Stand("5", 0);
+        TGeometryElement* other = map.Stand("5", 0, 400);
+        map.Text("5", 90, 185);
+        TDunelLineElement* line = map.Line({{100, 205}, {100, 500}});
+        map.tool->SetFreeFous(freeFous);
+        map.tool->DoIt();
+        TGeometryTextAnnotation* label = map.VisibleLabelOf(own->GetGeometry());
+        ASSERT_NE(label, nullptr);
+        if (freeFous)
+        {
+            EXPECT_EQ(map.LabelsOf(other->GetGeometry()), std::vector<TGeometryTextAnnotation*>{label});
+            EXPECT_NE(map.LeaderBefore(*label, other->GetGeometry()), nullptr);
+            EXPECT_EQ(map.tool->GetUnusedLines()->ElementsCount(), 0);
+        }
+        else
+        {
+            EXPECT_EQ(label->IndexOf(other->GetGeometry()), -1);
+            ASSERT_EQ(map.tool->GetUnusedLines()->ElementsCount(), 1);
+            EXPECT_EQ(map.tool->GetUnusedLines()->Get(0), line);
+        }
+    }
+}
+
 TEST(TCreateTextAnnotationFromTextsAndLines, TheNearestVertexPassPrefersAPieceWithoutLabel)
 {
     OldMap map;
