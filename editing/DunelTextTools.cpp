@@ -198,7 +198,12 @@ std::string TCheckDunelTextRectangle::NumberToPropertyName(int number)
 
 void TCheckDunelTextRectangle::LoadRecord(TDunelTextElement& element)
 {
-    TBGIText& text = *GetTextRecord();
+    LoadDunelTextRecord(*this, element);
+}
+
+void LoadDunelTextRecord(TBGIFTool& tool, TDunelTextElement& element)
+{
+    TBGIText& text = *tool.GetTextRecord();
     text.druh = element.GetDruh();
     text.barva = element.GetBarva();
     text.znacka = element.GetZnacka();
@@ -216,7 +221,7 @@ void TCheckDunelTextRectangle::LoadRecord(TDunelTextElement& element)
     // Texts are Unicode inside: a Windows-1250 text reaches the renderer as it is, only its record says 852.
     text.codePage = element.GetCodePage() == TCodePage::cpWin1250 ? TCodePage::cp852 : element.GetCodePage();
     text.text = element.GetText();
-    GetFont()->SetText(text);
+    tool.GetFont()->SetText(text);
 }
 
 void TCheckDunelTextRectangle::FitDunelText(TDunelTextElement& element)

@@ -15,6 +15,9 @@ class TOwnerEntity;
 class TPolyLine_Device;
 class TRectEntity;
 
+/// The text's values, start point, code page and text into the tool's record, handed to its renderer.
+void LoadDunelTextRecord(TBGIFTool& tool, TDunelTextElement& text);
+
 /**
  * Fits the extent of Dunel texts to their rendered text (the input: one text or an entity of them). With
  * InfoByDruh a text takes the font values of its kind from the renderer's style table (with ColorByDruh its colour

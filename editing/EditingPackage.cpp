@@ -6,6 +6,7 @@
 #include "editing/ElementKillers.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TCreateTextAnnotation.h"
+#include "editing/TCreateTextAnnotationFromTextsAndLines.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
@@ -128,6 +129,7 @@ void Editing_Initialize()
     RegisterMevraClass(TSimpleTextEditor::StaticClass());
     RegisterMevraClass(TSimpleTextDialog::StaticClass());
     RegisterMevraClass(TEditorSRFPloch::StaticClass());
+    RegisterMevraClass(TCreateTextAnnotationFromTextsAndLines::StaticClass());
     RegisterMevraClass(TGeometryTextAnnotationEditor::StaticClass());
     RegisterMevraClass(TTextAnnotationDialog::StaticClass());
 }

@@ -2533,6 +2533,9 @@ TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
 }
 
 TEST_F(ShippedRoot, TheLabelEditorDragsALabelOfTheStandLabelsAndItStaysAnchoredToItsStand)
+}
+
+TEST_F(ShippedRoot, TheLabelsFromTextsActionTurnsAnOldDunelTextOnAStandGroupIntoItsLabel)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -2688,4 +2691,60 @@ TEST_F(ShippedRoot, TheChecksFindEachFaultPlantedInTheDemosStandMapAtItsPlaceAnd
             EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),
                                     [&](const Expected& fault) { return marks(at, fault.place); }))
                 << collection << " at " << at.MinX << ", " << at.MinY << " - " << at.MaxX << ", " << at.MaxY;
+    auto* stands = dynamic_cast<TEntity*>(data->FindElementName("Porosty"));
+    ASSERT_NE(stands, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    TMevraAction* fromTexts = ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy z textů");
+    ASSERT_NE(fromTexts, nullptr);
+    EXPECT_FALSE(fromTexts->icon().isNull());
+
+    // The demo project carries no Dunel texts: the action says so and makes no layer.
+    fromTexts->trigger();
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    ASSERT_EQ(scene.notifier->GetShown().size(), 1u);
+    EXPECT_NE(scene.notifier->GetShown()[0].text.find("žádné texty Dunelu"), std::string::npos);
+    EXPECT_EQ(data->FindElementName("Popisy z textů"), nullptr);
+    scene.notifier->Clear();
+
+    // An old map's text lies on a stand group and names it; another names no stand.
+    TGeometryElement* stand = nullptr;
+    double x = 0, y = 0;
+    for (int i = 0; i < stands->ElementsCount() && !stand; ++i)
+        if (auto* candidate = dynamic_cast<TGeometryElement*>(stands->Get(i));
+            candidate && candidate->GetGeometry() && !candidate->GetName().empty())
+        {
+            x = candidate->GetGeometry()->GetCenterX();
+            y = candidate->GetGeometry()->GetCenterY();
+            if (candidate->GetSimpleGeometryByXY(x, y, 0))
+                stand = candidate;
+        }
+    ASSERT_NE(stand, nullptr) << "a stand group whose centre lies on it";
+    RunScript("require(\"Lesnik\").VrstvaTextu()\n");
+    auto* texts = dynamic_cast<TRectEntity*>(data->FindElementName("Texty"));
+    ASSERT_NE(texts, nullptr);
+    for (auto [value, dx] : {std::tuple{stand->GetName(), 0.0}, std::tuple{std::string("nic"), 100000.0}})
+    {
+        auto* text = kernel::NewElement<TDunelTextElement>();
+        text->SetGeometry(kernel::NewElement<TTextElement>());
+        text->SetText(value);
+        text->SetDruh(1);
+        text->SetHeight(2);
+        text->SetStartPoint(kernel::NewElement<T2DCoordinate>(x + dx - 2, y - 1));
+        texts->AddElement(text);
+    }
+
+    Trigger(fromTexts);
+    auto* layer = dynamic_cast<TGeometryAnnotationCollection*>(data->FindElementName("Popisy z textů"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_GE(layer->ElementsCount(), stands->ElementsCount()) << "stand groups no text names get hidden labels";
+    std::vector<TGeometryTextAnnotation*> shown;
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+        if (auto* label = dynamic_cast<TGeometryTextAnnotation*>(layer->Get(i)); label && label->GetVisible())
+            shown.push_back(label);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->GetAnnotatedElement(), stand);
+    EXPECT_EQ(shown[0]->GetText(), stand->GetName());
+    EXPECT_NEAR(shown[0]->GetRefX(), x - 2, 1e-6) << "the label starts where the text did";
+    EXPECT_EQ(tool->GetText(), "Popisy z textů: 1 popisů z textů, 1 textů a 0 linií nepoužito");
 }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -31,6 +33,38 @@ struct TBGIFont::Outline
     QRectF local;
     QTransform transform;
     QPointF start;
+};
+
+struct TBGIFont::Glyphs
+{
+    explicit Glyphs(const char* familyName) : family(familyName), font(QString::fromUtf8(familyName))
+    {
+        font.setPixelSize(kOutlinePixels);
+        const QFontMetricsF metrics(font);
+        capHeight = metrics.capHeight() > 0.0 ? metrics.capHeight() : metrics.ascent();
+    }
+    struct Letter
+    {
+        QPainterPath path;
+        double advance = 0.0;
+    };
+    const Letter& Of(QChar letter)
+    {
+        auto found = letters.find(letter.unicode());
+        if (found == letters.end())
+        {
+            Letter made;
+            made.path.addText(0.0, 0.0, font, QString(letter));
+            made.advance = QFontMetricsF(font).horizontalAdvance(letter);
+            found = letters.emplace(letter.unicode(), std::move(made)).first;
+        }
+        return found->second;
+    }
+
+    const char* family;
+    QFont font;
+    double capHeight = 0.0;
+    std::unordered_map<char16_t, Letter> letters;
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TBGIText, TElement);
@@ -63,10 +97,8 @@ void TBGIFont::SetText(const TBGIText& text)
     m_rect = {};
     if (text.text.empty() || GetFontError() || !(text.height > 0.0) || !std::isfinite(text.height))
         return;
-    QFont font(QString::fromUtf8(symbol::FontFamily(text.dunelFont)));
-    font.setPixelSize(kOutlinePixels);
-    const QFontMetricsF metrics(font);
-    const double capHeight = metrics.capHeight() > 0.0 ? metrics.capHeight() : metrics.ascent();
+    Glyphs& glyphs = GlyphsOf(symbol::FontFamily(text.dunelFont));
+    const double capHeight = glyphs.capHeight;
     const double scale = text.height / capHeight;
     const double widthCoef = text.widthCoef > 0.0 ? text.widthCoef : 1.0;
     const double spacing = std::isfinite(text.distance) ? text.distance / (scale * widthCoef) : 0.0;
@@ -76,8 +108,9 @@ void TBGIFont::SetText(const TBGIText& text)
     double x = 0.0;
     for (const QChar letter : QString::fromUtf8(text.text.c_str(), static_cast<qsizetype>(text.text.size())))
     {
-        letters.addText(x, 0.0, font, QString(letter));
-        x += metrics.horizontalAdvance(letter) + spacing;
+        const Glyphs::Letter& glyph = glyphs.Of(letter);
+        letters.addPath(glyph.path.translated(x, 0.0));
+        x += glyph.advance + spacing;
     }
     QTransform transform;
     transform.translate(text.startX, text.startY);
@@ -89,6 +122,14 @@ void TBGIFont::SetText(const TBGIText& text)
     m_outline->transform = transform;
     const QRectF bounds = m_outline->path.boundingRect();
     m_rect = {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
+}
+
+TBGIFont::Glyphs& TBGIFont::GlyphsOf(const char* family)
+{
+    for (const std::unique_ptr<Glyphs>& glyphs : m_glyphs)
+        if (glyphs->family == family)
+            return *glyphs;
+    return *m_glyphs.emplace_back(std::make_unique<Glyphs>(family));
 }
 
 void TBGIFont::Draw(graphics::Color color)

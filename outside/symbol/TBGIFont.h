@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <string>
 
 class TDevice;
@@ -94,7 +95,14 @@ public:
 
 private:
     struct Outline;
+    struct Glyphs;
+    /// The letters of one font family at the outline size, made on first use.
+    Glyphs& GlyphsOf(const char* family);
+
     std::unique_ptr<Outline> m_outline;
+    /// Shaping a letter through the font engine costs far more than placing it: a renderer that lays out thousands
+    /// of texts keeps each family's letters once.
+    std::vector<std::unique_ptr<Glyphs>> m_glyphs;
     TDoubleRect m_rect;
     kernel::Ref<TDevice> m_device;
     kernel::ElementPtr<TTextStyles> m_styles;
