@@ -2533,9 +2533,6 @@ TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
 }
 
 TEST_F(ShippedRoot, TheLabelEditorDragsALabelOfTheStandLabelsAndItStaysAnchoredToItsStand)
-}
-
-TEST_F(ShippedRoot, TheLabelsFromTextsActionTurnsAnOldDunelTextOnAStandGroupIntoItsLabel)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -2691,6 +2688,14 @@ TEST_F(ShippedRoot, TheChecksFindEachFaultPlantedInTheDemosStandMapAtItsPlaceAnd
             EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),
                                     [&](const Expected& fault) { return marks(at, fault.place); }))
                 << collection << " at " << at.MinX << ", " << at.MinY << " - " << at.MaxX << ", " << at.MaxY;
+}
+
+TEST_F(ShippedRoot, TheLabelsFromTextsActionTurnsAnOldDunelTextOnAStandGroupIntoItsLabel)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
     auto* stands = dynamic_cast<TEntity*>(data->FindElementName("Porosty"));
     ASSERT_NE(stands, nullptr);
     Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
