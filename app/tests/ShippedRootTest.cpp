@@ -2528,3 +2528,52 @@ TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
     EXPECT_NEAR(std::abs(fellingArea->GetArea()), std::abs(area->GetArea()), 1e-6 * std::abs(area->GetArea()));
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
+
+TEST_F(ShippedRoot, TheBuiltStandMapJoinsTheCurrentThematicMapWithItsLabelsOnTop)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* maps = dynamic_cast<TThematicMaps*>(World->GetObjectModel()->FindElementName("MAPS"));
+    ASSERT_NE(maps, nullptr);
+    TThematicMap* map = maps->GetActualMap();
+    ASSERT_NE(map, nullptr);
+    // Labels made before the stand map stay over what the stand map brings.
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    // A second build is refused and adds no layer twice.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < map->ElementsCount(); ++i)
+    {
+        auto* layer = dynamic_cast<TThematicLayer*>(map->Get(i));
+        ASSERT_NE(layer, nullptr);
+        names.push_back(layer->GetLayerName());
+        SCOPED_TRACE(names.back());
+        // Each layer of the map draws its layer of the data.
+        ASSERT_EQ(layer->ElementsCount(), 1);
+        EXPECT_EQ(layer->Get(0), data->FindElementName(names.back()));
+    }
+    // The layers the project had keep their places; the stand map's follow, in the order they are drawn.
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Porosty");
+    const auto first = std::find(names.begin(), names.end(), "Porostni_skupiny");
+    const std::vector<std::string> added(first, names.end());
+    std::vector<std::string> expected{"Porostni_skupiny"};
+    for (const char* unit : {"Porosty", "Dilce", "Oddeleni", "LS"})
+        if (auto* areas = dynamic_cast<TEntity*>(data->FindElementName(std::string("Plochy_") + unit));
+            areas && areas->ElementsCount() > 0)
+            expected.push_back(std::string("Plochy_") + unit);
+    expected.push_back("Porostni_linie");
+    for (const char* unit : {"Porosty", "Dilce", "Oddeleni", "LS"})
+        if (auto* borders = dynamic_cast<TEntity*>(data->FindElementName(std::string("Hranice_") + unit));
+            borders && borders->ElementsCount() > 0)
+            expected.push_back(std::string("Hranice_") + unit);
+    expected.push_back("Popisy");
+    EXPECT_EQ(added, expected);
+    EXPECT_GE(expected.size(), 5u) << "the units' outlines are drawn too";
+}
