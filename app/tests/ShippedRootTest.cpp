@@ -10,6 +10,8 @@
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
 #include "editing/GeometryAnnotation.h"
+#include "editing/ElementKillers.h"
+#include "editing/LevelFrameSelector.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelLineDialog.h"
@@ -2576,4 +2578,68 @@ TEST_F(ShippedRoot, TheBuiltStandMapJoinsTheCurrentThematicMapWithItsLabelsOnTop
     expected.push_back("Popisy");
     EXPECT_EQ(added, expected);
     EXPECT_GE(expected.size(), 5u) << "the units' outlines are drawn too";
+}
+
+TEST_F(ShippedRoot, TheElementKillerDeletesTheStandLineUnderAClickForGood)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
+    ASSERT_FALSE(actions.empty());
+    TMevraAction* killer = ActionCaptioned(actions, "Mazání prvků");
+    ASSERT_EQ(actions.back(), killer) << "the killer is the task's last action";
+    EXPECT_FALSE(killer->icon().isNull());
+    EXPECT_FALSE(killer->GetHint().empty());
+    Trigger(killer);
+    auto* editor = dynamic_cast<TSelectElementKiller*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the killer stays chosen in the map window";
+    auto* selector = dynamic_cast<TPolyLineSelector*>(editor->GetSelectTool());
+    ASSERT_NE(selector, nullptr) << "lines are picked through a frame";
+    ASSERT_NE(dynamic_cast<TLevelFrameSelector*>(selector->GetFrameSelector()), nullptr);
+    EXPECT_EQ(CursorsWithoutPicture(*window), std::vector<std::string>{});
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie"));
+    ASSERT_NE(lines, nullptr);
+    const int before = lines->ElementsCount();
+    ASSERT_GT(before, 0);
+    // The stand lines are map objects; the killer picks and deletes the line itself, their geometry.
+    auto* object = dynamic_cast<TGeometryElement*>(lines->Get(0));
+    ASSERT_NE(object, nullptr);
+    auto* line = dynamic_cast<TPolyLineElement*>(object->GetGeometry());
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(line->GetCoordsCount(), 2);
+    const double x = (line->GetX(0) + line->GetX(1)) / 2, y = (line->GetY(0) + line->GetY(1)) / 2;
+    auto around = kernel::MakeElement<TRectEntity>();
+    around->SetByDoubleRect({x - 100, y - 100, x + 100, y + 100});
+    window->SetElementForProjection(around.get());
+    Pump();
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const QPoint on(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                    static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    kernel::Ref<TPolyLineElement> watch(line);
+    QTest::mouseMove(form->GetImage(), on);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, on);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(object->GetGeometry(), nullptr) << "the clicked line left its map object";
+    int withLine = 0;
+    for (int i = 0; i < lines->ElementsCount(); ++i)
+        if (auto* other = dynamic_cast<TGeometryElement*>(lines->Get(i)); other && other->GetGeometry())
+        {
+            EXPECT_NE(other->GetGeometry(), watch.Get());
+            ++withLine;
+        }
+    EXPECT_EQ(withLine, before - 1) << "one line went, the others stay";
+    EXPECT_EQ(window->GetActiveTool(), editor) << "the killer waits for the next click";
 }
