@@ -2590,7 +2590,7 @@ TEST_F(ShippedRoot, TheElementKillerDeletesTheStandLineUnderAClickForGood)
     const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
     ASSERT_FALSE(actions.empty());
     TMevraAction* killer = ActionCaptioned(actions, "Mazání prvků");
-    ASSERT_EQ(actions.back(), killer) << "the killer is the task's last action";
+    ASSERT_NE(killer, nullptr);
     EXPECT_FALSE(killer->icon().isNull());
     EXPECT_FALSE(killer->GetHint().empty());
     Trigger(killer);
@@ -2642,4 +2642,60 @@ TEST_F(ShippedRoot, TheElementKillerDeletesTheStandLineUnderAClickForGood)
         }
     EXPECT_EQ(withLine, before - 1) << "one line went, the others stay";
     EXPECT_EQ(window->GetActiveTool(), editor) << "the killer waits for the next click";
+}
+
+TEST_F(ShippedRoot, TheShapeToolClosesADrawnShapeAndStoresItInTheDrawingLayer)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* shapes = ActionCaptioned(window->GetTaskTools()->Actions(), "Kreslení tvaru");
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_FALSE(shapes->icon().isNull());
+    Trigger(shapes);
+    auto* editor = dynamic_cast<TShapeEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the shape editor stays chosen in the map window";
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    ASSERT_NE(editor->GetStoreTool(), nullptr);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 4}, {w / 2, h / 2}};
+    for (const QPoint& pixel : pixels)
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    ASSERT_NE(editor->GetPointList(), nullptr);
+    ASSERT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
+
+    // A right click: the dialog closes the shape; another: the dialog ends it into the layer Kresba.
+    canceller.Stop();
+    std::vector<std::string> captions;
+    for (const char* button : {"b_Close", "b_OK"})
+    {
+        testsupport::WhenModalOpens([&captions, button](QWidget* modal) {
+            captions.push_back(modal->windowTitle().toStdString());
+            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixels[2]);
+        Pump();
+    }
+    EXPECT_EQ(captions.size(), 2u);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Kresba"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->ElementsCount(), 1);
+    auto* shape = dynamic_cast<TGeometryElement*>(layer->Get(0));
+    ASSERT_NE(shape, nullptr);
+    auto* ring = dynamic_cast<TPolyElement*>(shape->GetGeometry());
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->GetCoordsCount(), 4) << "the shape is closed on its first vertex";
+    EXPECT_EQ(ring->GetX(3), ring->GetX(0));
+    EXPECT_EQ(ring->GetY(3), ring->GetY(0));
+    EXPECT_GT(std::abs(ring->GetArea()), 0.0);
 }
