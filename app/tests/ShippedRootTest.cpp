@@ -50,6 +50,7 @@
 #include "linenet/TNode.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/TLHCFinderFrame.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/Tgis_ParcelModel.h"
@@ -2698,4 +2699,34 @@ TEST_F(ShippedRoot, TheShapeToolClosesADrawnShapeAndStoresItInTheDrawingLayer)
     EXPECT_EQ(ring->GetX(3), ring->GetX(0));
     EXPECT_EQ(ring->GetY(3), ring->GetY(0));
     EXPECT_GT(std::abs(ring->GetArea()), 0.0);
+}
+
+TEST_F(ShippedRoot, TheUnitFinderOpensFromTheStandMapTaskWithTheUnitsOfTheMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
+    ASSERT_FALSE(actions.empty());
+    TMevraAction* find = ActionCaptioned(actions, "Hledat jednotku");
+    ASSERT_EQ(actions.back(), find) << "the finder is the task's last action";
+    EXPECT_FALSE(find->icon().isNull());
+    EXPECT_FALSE(find->GetHint().empty());
+    Trigger(find);
+
+    auto* views = dynamic_cast<TTechnology*>(window->GetToolByName("POHLEDY"));
+    ASSERT_NE(views, nullptr);
+    auto* finder = dynamic_cast<TLHCFinderFrame*>(views->GetToolByName("HLEDAT"));
+    ASSERT_NE(finder, nullptr) << "the finder sits on the window's bar of views";
+    ASSERT_TRUE(finder->GetActive());
+    TLHCFinder_Form* form = finder->FinderForm();
+    ASSERT_NE(form, nullptr);
+    QComboBox* units = form->Box("ed_LHC");
+    ASSERT_NE(units, nullptr);
+    EXPECT_GE(units->count(), 1) << "the stand map's forest unit is offered";
+    finder->SetActive(false);
+    Pump();
+    EXPECT_FALSE(finder->GetActive());
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
