@@ -4,6 +4,7 @@
 #include "editing/AreaDialogs.h"
 #include "editing/DunelTextTools.h"
 #include "editing/ElementKillers.h"
+#include "editing/LevelFrameSelector.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TCreateTextAnnotation.h"
 #include "editing/TCreateTextAnnotationFromTextsAndLines.h"
@@ -108,6 +109,7 @@ void Editing_Initialize()
     RegisterMevraClass(TPolyLineSelector::StaticClass());
     RegisterMevraClass(TAreaSelector::StaticClass());
     RegisterMevraClass(TPointSelector::StaticClass());
+    RegisterMevraClass(TLevelFrameSelector::StaticClass());
     RegisterMevraClass(TPolyLineDivider::StaticClass());
     RegisterMevraClass(TMultiParalelLineEditor::StaticClass());
     RegisterMevraClass(TMultiParalelLineDialog::StaticClass());

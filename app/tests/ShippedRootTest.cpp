@@ -10,6 +10,8 @@
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"
 #include "editing/GeometryAnnotation.h"
+#include "editing/ElementKillers.h"
+#include "editing/LevelFrameSelector.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/RasterTools.h"
 #include "editing/TDunelLineDialog.h"
@@ -49,6 +51,7 @@
 #include "linenet/TNode.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/TLHCFinderFrame.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_NumberedUnits.h"
 #include "mapmodels/Tgis_ParcelModel.h"
@@ -2752,4 +2755,203 @@ TEST_F(ShippedRoot, TheLabelsFromTextsActionTurnsAnOldDunelTextOnAStandGroupInto
     EXPECT_EQ(shown[0]->GetText(), stand->GetName());
     EXPECT_NEAR(shown[0]->GetRefX(), x - 2, 1e-6) << "the label starts where the text did";
     EXPECT_EQ(tool->GetText(), "Popisy z textů: 1 popisů z textů, 1 textů a 0 linií nepoužito");
+}
+
+TEST_F(ShippedRoot, TheBuiltStandMapJoinsTheCurrentThematicMapWithItsLabelsOnTop)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* maps = dynamic_cast<TThematicMaps*>(World->GetObjectModel()->FindElementName("MAPS"));
+    ASSERT_NE(maps, nullptr);
+    TThematicMap* map = maps->GetActualMap();
+    ASSERT_NE(map, nullptr);
+    // Labels made before the stand map stay over what the stand map brings.
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    // A second build is refused and adds no layer twice.
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < map->ElementsCount(); ++i)
+    {
+        auto* layer = dynamic_cast<TThematicLayer*>(map->Get(i));
+        ASSERT_NE(layer, nullptr);
+        names.push_back(layer->GetLayerName());
+        SCOPED_TRACE(names.back());
+        // Each layer of the map draws its layer of the data.
+        ASSERT_EQ(layer->ElementsCount(), 1);
+        EXPECT_EQ(layer->Get(0), data->FindElementName(names.back()));
+    }
+    // The layers the project had keep their places; the stand map's follow, in the order they are drawn.
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Porosty");
+    const auto first = std::find(names.begin(), names.end(), "Porostni_skupiny");
+    const std::vector<std::string> added(first, names.end());
+    std::vector<std::string> expected{"Porostni_skupiny"};
+    for (const char* unit : {"Porosty", "Dilce", "Oddeleni", "LS"})
+        if (auto* areas = dynamic_cast<TEntity*>(data->FindElementName(std::string("Plochy_") + unit));
+            areas && areas->ElementsCount() > 0)
+            expected.push_back(std::string("Plochy_") + unit);
+    expected.push_back("Porostni_linie");
+    for (const char* unit : {"Porosty", "Dilce", "Oddeleni", "LS"})
+        if (auto* borders = dynamic_cast<TEntity*>(data->FindElementName(std::string("Hranice_") + unit));
+            borders && borders->ElementsCount() > 0)
+            expected.push_back(std::string("Hranice_") + unit);
+    expected.push_back("Popisy");
+    EXPECT_EQ(added, expected);
+    EXPECT_GE(expected.size(), 5u) << "the units' outlines are drawn too";
+}
+
+TEST_F(ShippedRoot, TheElementKillerDeletesTheStandLineUnderAClickForGood)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
+    ASSERT_FALSE(actions.empty());
+    TMevraAction* killer = ActionCaptioned(actions, "Mazání prvků");
+    ASSERT_NE(killer, nullptr);
+    EXPECT_FALSE(killer->icon().isNull());
+    EXPECT_FALSE(killer->GetHint().empty());
+    Trigger(killer);
+    auto* editor = dynamic_cast<TSelectElementKiller*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the killer stays chosen in the map window";
+    auto* selector = dynamic_cast<TPolyLineSelector*>(editor->GetSelectTool());
+    ASSERT_NE(selector, nullptr) << "lines are picked through a frame";
+    ASSERT_NE(dynamic_cast<TLevelFrameSelector*>(selector->GetFrameSelector()), nullptr);
+    EXPECT_EQ(CursorsWithoutPicture(*window), std::vector<std::string>{});
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie"));
+    ASSERT_NE(lines, nullptr);
+    const int before = lines->ElementsCount();
+    ASSERT_GT(before, 0);
+    // The stand lines are map objects; the killer picks and deletes the line itself, their geometry.
+    auto* object = dynamic_cast<TGeometryElement*>(lines->Get(0));
+    ASSERT_NE(object, nullptr);
+    auto* line = dynamic_cast<TPolyLineElement*>(object->GetGeometry());
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(line->GetCoordsCount(), 2);
+    const double x = (line->GetX(0) + line->GetX(1)) / 2, y = (line->GetY(0) + line->GetY(1)) / 2;
+    auto around = kernel::MakeElement<TRectEntity>();
+    around->SetByDoubleRect({x - 100, y - 100, x + 100, y + 100});
+    window->SetElementForProjection(around.get());
+    Pump();
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const QPoint on(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                    static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    kernel::Ref<TPolyLineElement> watch(line);
+    QTest::mouseMove(form->GetImage(), on);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, on);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(object->GetGeometry(), nullptr) << "the clicked line left its map object";
+    int withLine = 0;
+    for (int i = 0; i < lines->ElementsCount(); ++i)
+        if (auto* other = dynamic_cast<TGeometryElement*>(lines->Get(i)); other && other->GetGeometry())
+        {
+            EXPECT_NE(other->GetGeometry(), watch.Get());
+            ++withLine;
+        }
+    EXPECT_EQ(withLine, before - 1) << "one line went, the others stay";
+    EXPECT_EQ(window->GetActiveTool(), editor) << "the killer waits for the next click";
+}
+
+TEST_F(ShippedRoot, TheShapeToolClosesADrawnShapeAndStoresItInTheDrawingLayer)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* shapes = ActionCaptioned(window->GetTaskTools()->Actions(), "Kreslení tvaru");
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_FALSE(shapes->icon().isNull());
+    Trigger(shapes);
+    auto* editor = dynamic_cast<TShapeEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the shape editor stays chosen in the map window";
+    ASSERT_NE(editor->GetDialog(), nullptr);
+    ASSERT_NE(editor->GetStoreTool(), nullptr);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 4}, {w / 2, h / 2}};
+    for (const QPoint& pixel : pixels)
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    ASSERT_NE(editor->GetPointList(), nullptr);
+    ASSERT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
+
+    // A right click: the dialog closes the shape; another: the dialog ends it into the layer Kresba.
+    canceller.Stop();
+    std::vector<std::string> captions;
+    for (const char* button : {"b_Close", "b_OK"})
+    {
+        testsupport::WhenModalOpens([&captions, button](QWidget* modal) {
+            captions.push_back(modal->windowTitle().toStdString());
+            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixels[2]);
+        Pump();
+    }
+    EXPECT_EQ(captions.size(), 2u);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Kresba"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->ElementsCount(), 1);
+    auto* shape = dynamic_cast<TGeometryElement*>(layer->Get(0));
+    ASSERT_NE(shape, nullptr);
+    auto* ring = dynamic_cast<TPolyElement*>(shape->GetGeometry());
+    ASSERT_NE(ring, nullptr);
+    ASSERT_EQ(ring->GetCoordsCount(), 4) << "the shape is closed on its first vertex";
+    EXPECT_EQ(ring->GetX(3), ring->GetX(0));
+    EXPECT_EQ(ring->GetY(3), ring->GetY(0));
+    EXPECT_GT(std::abs(ring->GetArea()), 0.0);
+}
+
+TEST_F(ShippedRoot, TheUnitFinderOpensFromTheStandMapTaskWithTheUnitsOfTheMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    const std::vector<TMevraAction*> actions = window->GetTaskTools()->Actions();
+    ASSERT_FALSE(actions.empty());
+    TMevraAction* find = ActionCaptioned(actions, "Hledat jednotku");
+    ASSERT_EQ(actions.back(), find) << "the finder is the task's last action";
+    EXPECT_FALSE(find->icon().isNull());
+    EXPECT_FALSE(find->GetHint().empty());
+    Trigger(find);
+
+    auto* views = dynamic_cast<TTechnology*>(window->GetToolByName("POHLEDY"));
+    ASSERT_NE(views, nullptr);
+    auto* finder = dynamic_cast<TLHCFinderFrame*>(views->GetToolByName("HLEDAT"));
+    ASSERT_NE(finder, nullptr) << "the finder sits on the window's bar of views";
+    ASSERT_TRUE(finder->GetActive());
+    TLHCFinder_Form* form = finder->FinderForm();
+    ASSERT_NE(form, nullptr);
+    QComboBox* units = form->Box("ed_LHC");
+    ASSERT_NE(units, nullptr);
+    EXPECT_GE(units->count(), 1) << "the stand map's forest unit is offered";
+    finder->SetActive(false);
+    Pump();
+    EXPECT_FALSE(finder->GetActive());
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

@@ -10,9 +10,12 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
 #include "linenet/TAreaPointPlacer.h"
+#include "kernel/ElementHandle.h"
+#include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Parcela.h"
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -20,6 +23,7 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -124,14 +128,24 @@ void TCreateParcelModelFromDKM::LoadFile()
     ResetTexts("TXTs");
     m_placed.clear();
     m_objectParts.clear();
-    bool read = ReadFile(GetFileName());
-    if (read && !m_fileName1.empty())
+    RememberModel();
+    bool read = false;
+    try
     {
-        EndProgress();
-        kernel::PumpMessages();
-        StartProgress("Import Parcel z " + m_fileName1, 0, 0);
-        SetProgressText("Soubor č.2...");
-        read = ReadFile(m_fileName1);
+        read = ReadFile(GetFileName());
+        if (read && !m_fileName1.empty())
+        {
+            EndProgress();
+            kernel::PumpMessages();
+            StartProgress("Import Parcel z " + m_fileName1, 0, 0);
+            SetProgressText("Soubor č.2...");
+            read = ReadFile(m_fileName1);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // A load broken off half way is taken back whole, as one whose file failed.
+        read = false;
     }
     if (!read)
     {
@@ -193,8 +207,68 @@ void TCreateParcelModelFromDKM::ForgetLoad()
             kernel::Free(element);
     m_placed.clear();
     m_objectParts.clear();
+    FreeModelUnitsOfLoad();
     if (TOwnerEntity* texts = GetTexts())
         texts->FreeAll();
+}
+
+namespace {
+
+/// Every element below `entity`, each once, parents before their children.
+void CollectTree(TEntity& entity, std::vector<TElement*>& found, std::unordered_set<TElement*>& seen)
+{
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+    {
+        TElement* child = entity.Get(i);
+        if (!child || !seen.insert(child).second)
+            continue;
+        found.push_back(child);
+        if (auto* inner = dynamic_cast<TEntity*>(child))
+            CollectTree(*inner, found, seen);
+    }
+}
+
+std::vector<TElement*> ModelTree(Tgis_ParcelModel& model)
+{
+    std::vector<TElement*> found;
+    std::unordered_set<TElement*> seen;
+    CollectTree(model, found, seen);
+    return found;
+}
+
+} // namespace
+
+void TCreateParcelModelFromDKM::RememberModel()
+{
+    m_modelBefore.clear();
+    if (Tgis_ParcelModel* model = GetParcelModel())
+        for (TElement* element : ModelTree(*model))
+            m_modelBefore.insert(kernel::HandleOf(element));
+}
+
+void TCreateParcelModelFromDKM::FreeModelUnitsOfLoad()
+{
+    Tgis_ParcelModel* model = GetParcelModel();
+    if (!model)
+        return;
+    // Parcels before their groups and areas: a parcel is held by its area and by its group.
+    std::vector<kernel::Ref<TElement>> parcels, groups, areas;
+    for (TElement* element : ModelTree(*model))
+    {
+        if (m_modelBefore.count(kernel::HandleOf(element)))
+            continue;
+        if (dynamic_cast<Tgis_Parcela*>(element))
+            parcels.emplace_back(element);
+        else if (dynamic_cast<Tgis_SkupinaParcel*>(element))
+            groups.emplace_back(element);
+        else if (dynamic_cast<Tgis_Katastr*>(element))
+            areas.emplace_back(element);
+    }
+    for (auto* list : {&parcels, &groups, &areas})
+        for (auto it = list->rbegin(); it != list->rend(); ++it)
+            if (TElement* element = it->Get())
+                kernel::Free(element);
+    m_modelBefore.clear();
 }
 
 void TCreateParcelModelFromDKM::AfterLoad() {}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TPolyLineAreaElement;
@@ -56,13 +57,18 @@ protected:
     /// A finished polyline of two or more vertices as a Dunel line in `target` with the style and accuracy; a
     /// shorter one is freed. The tool remembers the line so a failed load can take it out again.
     void PlaceLine(TPolyLineElement* polyline, TEntity& target, const LineStyle& style, std::int32_t presnost);
-    /// Called when a load fails: takes out the lines and parts this load had placed.
+    /// Called when a load fails: takes out the lines and parts this load had placed, and the parcels, parcel
+    /// groups and cadastral areas it had made in the model, so that the model is as it was before the load.
     virtual void ForgetLoad();
     /// Elements the current load has placed into the layers (lines, parts).
     std::vector<kernel::Ref<TElement>> m_placed;
 
 private:
     struct Tokens;
+    /// Remembers every element of the parcel model as the load starts.
+    void RememberModel();
+    /// Frees the parcels, groups and areas of the model that the load made (none remembered).
+    void FreeModelUnitsOfLoad();
     void StartLine();
     void FinishLine();
     void ReadPoint(Tokens& tokens);
@@ -92,4 +98,6 @@ private:
     bool m_holeMode = false;
     /// Parts of parcel objects with the number of boundary lines each received.
     std::vector<std::pair<kernel::Ref<Tgis_ParcelaCast>, int>> m_objectParts;
+    /// The handles of the parcel model's elements before the load (RememberModel).
+    std::unordered_set<std::int32_t> m_modelBefore;
 };

@@ -110,9 +110,11 @@ bool ExistujeSoubor(const std::string& folder, const std::string& name)
 
 std::string PrvniRadek(const std::string& path)
 {
+    // A catalogue the folder lacks (or that cannot be read) names no edition: the caller then takes the set for
+    // the usual newer one rather than refusing a folder whose data files are all there.
     std::ifstream in(path);
     if (!in)
-        throw std::runtime_error("cannot read " + path);
+        return {};
     std::string line;
     std::getline(in, line);
     return line;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace cadastraltest {
@@ -40,6 +41,18 @@ protected:
         return path;
     }
 
+    /// What the model holds, every element below it as "class name", to compare the model before and after a run.
+    std::multiset<std::string> ModelContents() const
+    {
+        std::multiset<std::string> contents;
+        AddContents(*model, contents);
+        return contents;
+    }
+
+    /// A file that opens but fails on its first read (the process's own memory at address 0): a read error in the
+    /// middle of a load when it is the second file.
+    static constexpr const char* kUnreadableFile = "/proc/self/mem";
+
     testsupport::ScopedRecordingMainTool mainTool;
     testsupport::ScopedRecordingNotifier notifier;
     testsupport::TempFolder folder;
@@ -50,6 +63,18 @@ protected:
     kernel::ElementPtr<TRectEntity> linParSlu;
     kernel::ElementPtr<Tgis_Majitele> owners;
     kernel::ElementPtr<Tgis_People> people;
+
+private:
+    static void AddContents(const TEntity& entity, std::multiset<std::string>& contents)
+    {
+        for (int i = 0; i < entity.ElementsCount(); ++i)
+        {
+            TElement* child = entity.Get(i);
+            contents.insert(std::string(child->ClassType().name) + " " + child->GetName());
+            if (auto* inner = dynamic_cast<const TEntity*>(child))
+                AddContents(*inner, contents);
+        }
+    }
 };
 
 } // namespace cadastraltest

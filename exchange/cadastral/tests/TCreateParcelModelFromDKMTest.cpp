@@ -221,3 +221,23 @@ TEST_F(TCreateParcelModelFromDKMTest, MissingFilesAndParametersStopWithTheirMess
 }
 
 } // namespace
+
+TEST_F(TCreateParcelModelFromDKMTest, AReadErrorInTheSecondFileLeavesTheModelAsItWas)
+{
+    VgiWriter earlier;
+    earlier.Add("&V 600002 0 0");
+    earlier.Parcel("7", 900, 900, "7");
+    ASSERT_EQ(Run(WriteFile("earlier.vgi", earlier.Bytes()))->GetError(), 0);
+    const std::multiset<std::string> before = ModelContents();
+    ASSERT_EQ(PartsByParcel().size(), 1u);
+    const int lines = linPar->ElementsCount();
+
+    // The first file's parcels are made, then the second file fails: the load is taken back whole.
+    auto tool = Run(WriteFile("a.vgi", VgiWriter::TwoParcels().Bytes()), kUnreadableFile);
+    EXPECT_EQ(tool->GetError(), 1);
+    EXPECT_EQ(notifier->Texts().back(), "při načítání souboru nastala neznámá katastrofa, operace končí!");
+    EXPECT_EQ(ModelContents(), before) << "no empty parcel or area of the failed load stays";
+    EXPECT_EQ(model->FindKatastr(600001), nullptr);
+    EXPECT_EQ(PartsByParcel().size(), 1u);
+    EXPECT_EQ(linPar->ElementsCount(), lines);
+}

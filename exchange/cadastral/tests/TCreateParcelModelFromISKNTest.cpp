@@ -28,7 +28,8 @@ using cadastraltest::VfkWriter;
 class TCreateParcelModelFromISKNTest : public cadastraltest::CadastralFixture
 {
 protected:
-    kernel::ElementPtr<TCreateParcelModelFromISKN> Run(const std::string& path, bool test = false)
+    kernel::ElementPtr<TCreateParcelModelFromISKN> Run(const std::string& path, bool test = false,
+                                                       const std::string& path1 = "")
     {
         auto tool = kernel::MakeElement<TCreateParcelModelFromISKN>();
         tool->SetParcelModel(model.get());
@@ -40,6 +41,7 @@ protected:
         tool->SetAre_ParcelaColor(7);
         tool->SetLin_ParcelaGroup(3);
         tool->SetFileName(path);
+        tool->SetFileName1(path1);
         tool->SetTest(test);
         tool->DoIt();
         mainTool.Pump();
@@ -345,3 +347,14 @@ TEST_F(TCreateParcelModelFromISKNTest, AgreesWithGdalsReaderOnPointsLinesAndParc
 }
 
 } // namespace
+
+TEST_F(TCreateParcelModelFromISKNTest, AReadErrorInTheMiddleOfTheLoadLeavesNoParcelBehind)
+{
+    auto tool = Run(WriteFile("a.vfk", VfkWriter::TwoParcels().Bytes()), false, kUnreadableFile);
+    EXPECT_EQ(tool->GetError(), 1);
+    EXPECT_EQ(notifier->Texts().back(), "při načítání souboru nastala neznámá katastrofa, operace končí!");
+    EXPECT_EQ(ModelContents(), std::multiset<std::string>{}) << "no empty parcel or area of the failed load stays";
+    EXPECT_EQ(arePar->ElementsCount(), 0);
+    EXPECT_EQ(linPar->ElementsCount(), 0);
+    EXPECT_EQ(owners->ElementsCount(), 0);
+}

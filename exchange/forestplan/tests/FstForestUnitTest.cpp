@@ -397,3 +397,24 @@ TEST_F(TLesniCelekOnFst, TheCatalogueAndTheOtherLandHeaderTellTheEdition)
 }
 
 } // namespace fst_tests
+
+namespace fst_tests {
+
+TEST_F(TLesniCelekOnFst, AFolderOfTheNewerEditionWithoutItsCatalogueLoadsAllItsData)
+{
+    testsupport::GenerateRur98Unit(source);
+    source.Write();
+    testsupport::WriteFstFolder(source, folder / "fst");
+    auto withCatalogue = Open(folder / "fst");
+    ASSERT_TRUE(withCatalogue);
+    const std::vector<std::string> read = WholeUnit(*withCatalogue);
+    withCatalogue.reset();
+
+    ASSERT_TRUE(std::filesystem::remove(folder / "fst/KATALOG.FST"));
+    auto unit = Open(folder / "fst");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->GetZdroj(), TLesniCelek::kStandard98) << "JP.FST has POR: the newer edition";
+    EXPECT_EQ(WholeUnit(*unit), read);
+}
+
+} // namespace fst_tests

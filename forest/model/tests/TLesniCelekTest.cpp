@@ -165,6 +165,7 @@ TEST_F(TLesniCelek, DetectsTheKindOfEachFolder)
         {"standard 97", {{"PP.FST", ""}}, {"ODD", "DIL"}, 3},
         {"standard 98", {{"PP.FST", ""}, {"KATALOG.FST", "1998\n"}}, {"ODD", "POR"}, 4},
         {"standard 2000", {{"PP.FST", ""}, {"KATALOG.FST", " 2000 \r\n"}}, {"ODD", "POR"}, 8},
+        {"standard 98 without its catalogue", {{"PP.FST", ""}}, {"ODD", "POR"}, 4},
         {"standard wins over old files", {{"123456.01V", ""}, {"PP.FST", ""}}, {}, 3},
     };
     for (const Case& c : cases)
