@@ -11,6 +11,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
+#include "outside/interpret/InterpretByName.h"
 #include "outside/interpret/TInterpret.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/RubberRectangle.h"
@@ -131,17 +132,12 @@ void TGraphicSelector::ResolveLevel()
 
 std::string TGraphicSelector::GetInterpretName() const
 {
-    TInterpret* interpret = GetInterpret();
-    return interpret ? interpret->ClassType().name : std::string();
+    return interpret::ClassNameOf(GetInterpret());
 }
 
 void TGraphicSelector::SetInterpretName(const std::string& className)
 {
-    TElement* created = className.empty() ? nullptr : CreateElementByName(className);
-    auto* interpret = dynamic_cast<TInterpret*>(created);
-    if (created && !interpret)
-        kernel::Free(created);
-    SetInterpret(interpret);
+    SetInterpret(interpret::NewOfClass(className));
 }
 
 double TGraphicSelector::PixelsToModel(double pixels) const

@@ -8,6 +8,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/interpret/InterpretByName.h"
 #include "outside/interpret/TInterpret.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TMevraDialog.h"
@@ -70,17 +71,12 @@ void TPointEditor::SetLevelName(const std::string& expression)
 
 std::string TPointEditor::GetInterpretName() const
 {
-    TInterpret* interpret = GetInterpret();
-    return interpret ? interpret->ClassType().name : std::string();
+    return interpret::ClassNameOf(GetInterpret());
 }
 
 void TPointEditor::SetInterpretName(const std::string& className)
 {
-    TElement* created = className.empty() ? nullptr : CreateElementByName(className);
-    auto* interpret = dynamic_cast<TInterpret*>(created);
-    if (created && !interpret)
-        kernel::Free(created);
-    SetInterpret(interpret);
+    SetInterpret(interpret::NewOfClass(className));
 }
 
 // --- Activation ---
