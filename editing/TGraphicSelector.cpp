@@ -4,6 +4,7 @@
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "editing/LevelExpression.h"
+#include "editing/LevelTree.h"
 #include "editing/TGraphicEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/ViewMapping.h"
@@ -463,19 +464,7 @@ void TGraphicSelectorNoFrame::PrepareLevelTree()
     TEntity* level = GetLevel();
     if (!level)
         return;
-    StartProgress("Příprava vrstev...", 0, 1);
-    if (TRectEntityQTree* previous = m_levelTree.Get(); previous && IndexOf(previous) >= 0)
-        FreeElement(previous);
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName("LEVEL QT");
-    std::vector<TElement*> elements;
-    for (int i = 0; i < level->ElementsCount(); ++i)
-        if (TElement* child = level->Get(i); child && child->Is<TRectEntity>())
-            elements.push_back(child);
-    tree->ExtendAll(elements);
-    AddElement(tree);
-    m_levelTree = tree;
-    EndProgress();
+    editing::RebuildLevelTree(*this, m_levelTree, *level);
 }
 
 void TGraphicSelectorNoFrame::Activate()

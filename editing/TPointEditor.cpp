@@ -3,6 +3,7 @@
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "editing/ActivityGuard.h"
+#include "editing/LevelTree.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
@@ -18,7 +19,6 @@
 #include "space/TQTreeTools.h"
 
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -90,21 +90,7 @@ void TPointEditor::Activate()
     editing::ActivityGuard busy(*this);
     SetState(gs_NotReady);
     if (!GetActive())
-    {
-        StartProgress("Příprava vrstev...", 0, 1);
-        if (TRectEntityQTree* previous = m_levelTree.Get(); previous && IndexOf(previous) >= 0)
-            FreeElement(previous);
-        auto* tree = kernel::NewElement<TRectEntityQTree>();
-        tree->SetName("LEVEL QT");
-        std::vector<TElement*> objects;
-        for (int i = 0; i < level->ElementsCount(); ++i)
-            if (TElement* child = level->Get(i); child && child->Is<TRectEntity>())
-                objects.push_back(child);
-        tree->ExtendAll(objects);
-        AddElement(tree);
-        m_levelTree = tree;
-        EndProgress();
-    }
+        editing::RebuildLevelTree(*this, m_levelTree, *level);
     SetState(gs_Pointing);
     GetFinder()->SetBusy(false);
     TGraphicEditor::Activate();
