@@ -410,6 +410,27 @@ void TPolyLineEditorNoFrame::Commit()
         kernel::PumpMessages();
 }
 
+TPolyLineElement* TPolyLineEditorNoFrame::PickLineOnMouseUp(TMevraMessage*& msg, bool& handled, TElement*& picked)
+{
+    picked = nullptr;
+    if (GetState() != gs_Pointing)
+    {
+        TPolyLineEditorNoFrame::on_tm_MouseUp(msg, handled);
+        return nullptr;
+    }
+    handled = true;
+    TElement* pointed = GetPointed();
+    if (GetZeroActivity() || !pointed)
+        return nullptr;
+    auto* geometry = dynamic_cast<TGeometry*>(pointed);
+    if (auto* object = dynamic_cast<TGeometryElement*>(pointed))
+        geometry = object->GetGeometry();
+    auto* line = dynamic_cast<TPolyLineElement*>(geometry);
+    if (line)
+        picked = pointed;
+    return line;
+}
+
 void TPolyLineEditorNoFrame::RebuildLineNetwork(TEntity* level, TElement* line, TEntity* collection)
 {
     auto* area = dynamic_cast<TRectEntity*>(collection);
