@@ -183,18 +183,7 @@ void TMultiParalelLineEditor::RebuildLineNetwork(TEntity*, TElement*, TEntity* c
                                        collection->AddElement(element);
                                    return true;
                                });
-    kernel::ElementPtr<TClearLines> cleaner = kernel::MakeElement<TClearLines>();
-    cleaner->SetInput(collection);
-    cleaner->DoIt();
-    cleaner->SetInput(nullptr);
-    for (int i = collection->ElementsCount() - 1; i >= 0; --i)
-        if (auto* object = dynamic_cast<TGeometryElement*>(collection->Get(i)); object && !object->GetGeometry())
-        {
-            for (TEntity* owner : kernel::OwnersOf(*object))
-                if (owner != collection && owner->IndexOf(object) >= 0)
-                    owner->RemoveElement(object);
-            collection->FreeElementIndex(i);
-        }
+    ClearCollectedLines(*collection);
 }
 
 // --- Parallels ---

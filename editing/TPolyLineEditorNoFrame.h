@@ -90,6 +90,9 @@ protected:
     /// and the pointed element is answered in `picked` with its polyline (the element itself or its geometry).
     /// Null when the release picks nothing (idle editor, nothing pointed, no polyline).
     TPolyLineElement* PickLineOnMouseUp(TMevraMessage*& msg, bool& handled, TElement*& picked);
+    /// Cleans the collected lines (TClearLines); the objects it left without a geometry leave their other owners
+    /// and are freed.
+    static void ClearCollectedLines(TEntity& collection);
 
 private:
     /// Takes the line as the edited one: its project and target level, the project-change script, the pick; with
