@@ -24,4 +24,19 @@ void RebuildLevelTree(TTool& tool, kernel::Ref<TRectEntityQTree>& tree, TEntity&
     tool.EndProgress();
 }
 
+TElement* FirstHit(TRectEntityQTree& tree, double x, double y, double tolerance)
+{
+    TElement* found = nullptr;
+    tree.ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
+        auto* entity = dynamic_cast<TRectEntity*>(element);
+        if (entity && entity->IsHitByXY(x, y, tolerance))
+        {
+            found = entity;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
 } // namespace editing

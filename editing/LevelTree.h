@@ -2,6 +2,7 @@
 
 #include "kernel/Ref.h"
 
+class TElement;
 class TEntity;
 class TRectEntityQTree;
 class TTool;
@@ -13,5 +14,9 @@ namespace editing {
  * window "Příprava vrstev..."; the tree held in `tree` before goes, when the tool still holds it.
  */
 void RebuildLevelTree(TTool& tool, kernel::Ref<TRectEntityQTree>& tree, TEntity& level);
+
+/// The first element of the tree that the point (x, y) hits within `tolerance`; none when no element is that near.
+/// The whole tolerance square is searched: an element just across a cell's edge is as near as one inside it.
+TElement* FirstHit(TRectEntityQTree& tree, double x, double y, double tolerance);
 
 } // namespace editing

@@ -487,19 +487,7 @@ TElement* TGraphicSelectorNoFrame::ElementAt(double x, double y)
     TRectEntityQTree* tree = m_levelTree.Get();
     if (!tree)
         return nullptr;
-    // The whole tolerance square is searched: an element just across a cell's edge is as near as one inside it.
-    const double tolerance = PixelsToModel(GetPixelTolerance());
-    TElement* found = nullptr;
-    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
-        auto* entity = dynamic_cast<TRectEntity*>(element);
-        if (entity && entity->IsHitByXY(x, y, tolerance))
-        {
-            found = entity;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return editing::FirstHit(*tree, x, y, PixelsToModel(GetPixelTolerance()));
 }
 
 std::int32_t TGraphicSelectorNoFrame::CursorIndexFor(TElement* element) const

@@ -148,20 +148,7 @@ TElement* TPointEditor::PointAt(double x, double y)
     TRectEntityQTree* tree = m_levelTree.Get();
     if (!tree)
         return nullptr;
-    // The whole tolerance square is searched, not only the cell that holds the point: a point just across a
-    // cell's edge is as near as one inside it.
-    const double tolerance = PixelsToModel(m_pixelTolerance);
-    TElement* found = nullptr;
-    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
-        auto* entity = dynamic_cast<TRectEntity*>(element);
-        if (entity && entity->IsHitByXY(x, y, tolerance))
-        {
-            found = entity;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return editing::FirstHit(*tree, x, y, PixelsToModel(m_pixelTolerance));
 }
 
 void TPointEditor::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)
