@@ -28,28 +28,32 @@ using mapmodels::dialogs::ToUtf8;
 constexpr int kOkResult = 1;
 constexpr int kDeleteResult = 3;
 
-constexpr kernel::PropInfo kTypProperties[] = {
-    kernel::Property<&TTypPDialog::GetComment, &TTypPDialog::SetComment>("Comment"),
-    kernel::Property<&TTypPDialog::GetNewObjectText, &TTypPDialog::SetNewObjectText>("NewObjectText"),
-    kernel::Property<&TTypPDialog::GetOldObjectText, &TTypPDialog::SetOldObjectText>("OldObjectText"),
-    kernel::Property<&TTypPDialog::GetFrame, &TTypPDialog::SetFrame>("Frame"),
-    kernel::Property<&TTypPDialog::GetBigFrame, &TTypPDialog::SetBigFrame>("BigFrame"),
-};
+using Texts = TAreaAttributeDialog;
+using Framed = TFramedAreaDialog;
+constexpr kernel::PropInfo kComment = kernel::Property<&Texts::GetComment, &Texts::SetComment>("Comment");
+constexpr kernel::PropInfo kNewObjectText =
+    kernel::Property<&Texts::GetNewObjectText, &Texts::SetNewObjectText>("NewObjectText");
+constexpr kernel::PropInfo kOldObjectText =
+    kernel::Property<&Texts::GetOldObjectText, &Texts::SetOldObjectText>("OldObjectText");
+constexpr kernel::PropInfo kFrame = kernel::Property<&Framed::GetFrame, &Framed::SetFrame>("Frame");
+constexpr kernel::PropInfo kBigFrame = kernel::Property<&Framed::GetBigFrame, &Framed::SetBigFrame>("BigFrame");
+
+constexpr kernel::PropInfo kTypProperties[] = {kComment, kNewObjectText, kOldObjectText, kFrame, kBigFrame};
 
 constexpr kernel::PropInfo kRevProperties[] = {
-    kernel::Property<&TRevPDialog::GetComment, &TRevPDialog::SetComment>("Comment"),
-    kernel::Property<&TRevPDialog::GetNewObjectText, &TRevPDialog::SetNewObjectText>("NewObjectText"),
-    kernel::Property<&TRevPDialog::GetOldObjectText, &TRevPDialog::SetOldObjectText>("OldObjectText"),
+    kComment,
+    kNewObjectText,
+    kOldObjectText,
     kernel::Property<&TRevPDialog::GetColor, &TRevPDialog::SetColor>("Color"),
     kernel::Property<&TRevPDialog::GetLayerName, &TRevPDialog::SetLayerName>("LayerName"),
 };
 
 constexpr kernel::PropInfo kVodProperties[] = {
-    kernel::Property<&TVodPDialog::GetComment, &TVodPDialog::SetComment>("Comment"),
-    kernel::Property<&TVodPDialog::GetNewObjectText, &TVodPDialog::SetNewObjectText>("NewObjectText"),
-    kernel::Property<&TVodPDialog::GetOldObjectText, &TVodPDialog::SetOldObjectText>("OldObjectText"),
-    kernel::Property<&TVodPDialog::GetFrame, &TVodPDialog::SetFrame>("Frame"),
-    kernel::Property<&TVodPDialog::GetBigFrame, &TVodPDialog::SetBigFrame>("BigFrame"),
+    kComment,
+    kNewObjectText,
+    kOldObjectText,
+    kFrame,
+    kBigFrame,
     kernel::Property<&TVodPDialog::GetGroup, &TVodPDialog::SetGroup>("Group"),
     kernel::Property<&TVodPDialog::GetColor, &TVodPDialog::SetColor>("Color"),
     kernel::Property<&TVodPDialog::GetSymbol, &TVodPDialog::SetSymbol>("Symbol"),
@@ -157,7 +161,7 @@ void TTypPDialog::DoIt()
     form->DeleteButton()->setEnabled(element != nullptr);
     if (element)
     {
-        form->setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
+        form->setWindowTitle(FromUtf8(FormTitle(true)));
         for (const TypField& field : kTypFields)
         {
             const QString value = FromUtf8(element->GetPropertyStringByName(field.property));
@@ -171,7 +175,7 @@ void TTypPDialog::DoIt()
     }
     else
     {
-        form->setWindowTitle(FromUtf8(m_newObjectText + m_comment));
+        form->setWindowTitle(FromUtf8(FormTitle(false)));
         form->Edit("ed_TVL")->setText("  -");
     }
     TMevraDialog::DoIt();
@@ -231,12 +235,12 @@ void TRevPDialog::DoIt()
     form->DeleteButton()->setEnabled(edited != nullptr);
     if (edited)
     {
-        form->setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
+        form->setWindowTitle(FromUtf8(FormTitle(true)));
         form->Nazev()->setText(FromUtf8(edited->GetNazev()));
         form->Cislo()->setValue(edited->GetCislo());
     }
     else
-        form->setWindowTitle(FromUtf8(m_newObjectText + m_comment));
+        form->setWindowTitle(FromUtf8(FormTitle(false)));
     TMevraDialog::DoIt();
     if (GetResult() != kOkResult)
         return;
@@ -332,7 +336,7 @@ void TVodPDialog::DoIt()
     auto* water = dynamic_cast<TDunelAreaElement*>(output);
     if (output)
     {
-        form->setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
+        form->setWindowTitle(FromUtf8(FormTitle(true)));
         if (!water)
             return;
         TDynamicProperties* properties = water->GetProperties();
@@ -344,7 +348,7 @@ void TVodPDialog::DoIt()
     else
     {
         form->DeleteButton()->setEnabled(false);
-        form->setWindowTitle(FromUtf8(m_newObjectText + m_comment));
+        form->setWindowTitle(FromUtf8(FormTitle(false)));
     }
     TMevraDialog::DoIt();
     if (GetResult() != kOkResult)

@@ -37,34 +37,54 @@ private:
 };
 
 /**
- * The attribute dialog of a forest-type (typology) area: a new area becomes a `Tgis_LT`; OK writes the fields into
- * its properties, then colour 9 and symbol 1.
+ * What the area attribute dialogs share: the tool's comment and the texts that head the form for a new and for an
+ * existing object. Each dialog publishes these as its own properties.
  */
-class TTypPDialog : public TMevraDialog
+class TAreaAttributeDialog : public TMevraDialog
 {
 public:
-    QUORDA_ELEMENT_CLASS(TTypPDialog)
-    void CreateForm() override;
-    void DoIt() override;
-    TTypPDialog_Form* TypForm() const;
-
     const std::string& GetComment() const { return m_comment; }
     void SetComment(const std::string& text) { m_comment = text; }
     const std::string& GetNewObjectText() const { return m_newObjectText; }
     void SetNewObjectText(const std::string& text) { m_newObjectText = text; }
     const std::string& GetOldObjectText() const { return m_oldObjectText; }
     void SetOldObjectText(const std::string& text) { m_oldObjectText = text; }
+
+protected:
+    /// The form's title: the text for an existing or a new object, then the comment.
+    std::string FormTitle(bool existing) const { return (existing ? m_oldObjectText : m_newObjectText) + m_comment; }
+
+private:
+    std::string m_comment;
+    std::string m_newObjectText;
+    std::string m_oldObjectText;
+};
+
+/** An area attribute dialog that also carries the frames its tool was given. */
+class TFramedAreaDialog : public TAreaAttributeDialog
+{
+public:
     TElement* GetFrame() const { return m_frame.Get(); }
     void SetFrame(TElement* frame) { m_frame = frame; }
     TElement* GetBigFrame() const { return m_bigFrame.Get(); }
     void SetBigFrame(TElement* frame) { m_bigFrame = frame; }
 
 private:
-    std::string m_comment;
-    std::string m_newObjectText;
-    std::string m_oldObjectText;
     kernel::Ref<TElement> m_frame;
     kernel::Ref<TElement> m_bigFrame;
+};
+
+/**
+ * The attribute dialog of a forest-type (typology) area: a new area becomes a `Tgis_LT`; OK writes the fields into
+ * its properties, then colour 9 and symbol 1.
+ */
+class TTypPDialog : public TFramedAreaDialog
+{
+public:
+    QUORDA_ELEMENT_CLASS(TTypPDialog)
+    void CreateForm() override;
+    void DoIt() override;
+    TTypPDialog_Form* TypForm() const;
 };
 
 /** The form of the district dialog: number (0 to 1000) and name. */
@@ -87,7 +107,7 @@ private:
  * The attribute dialog of a forest district (`Tgis_LS`) area of the district level: areas of one number are
  * gathered into one district; renumbering a district to the number of another merges it into that one.
  */
-class TRevPDialog : public TMevraDialog
+class TRevPDialog : public TAreaAttributeDialog
 {
 public:
     QUORDA_ELEMENT_CLASS(TRevPDialog)
@@ -95,12 +115,6 @@ public:
     void DoIt() override;
     TRevPDialog_Form* RevForm() const;
 
-    const std::string& GetComment() const { return m_comment; }
-    void SetComment(const std::string& text) { m_comment = text; }
-    const std::string& GetNewObjectText() const { return m_newObjectText; }
-    void SetNewObjectText(const std::string& text) { m_newObjectText = text; }
-    const std::string& GetOldObjectText() const { return m_oldObjectText; }
-    void SetOldObjectText(const std::string& text) { m_oldObjectText = text; }
     std::int32_t GetColor() const { return m_color; }
     void SetColor(std::int32_t color) { m_color = color; }
     const std::string& GetLayerName() const { return m_layerName; }
@@ -108,9 +122,6 @@ public:
 
 private:
     kernel::Ref<TEntity> m_level;
-    std::string m_comment;
-    std::string m_newObjectText;
-    std::string m_oldObjectText;
     std::int32_t m_color = 0;
     std::string m_layerName;
 };
@@ -135,7 +146,7 @@ private:
  * The attribute dialog of a water area: a Dunel area whose water body's name is kept in a dynamic property; a new
  * area gets the kind, colour and symbol set on the dialog.
  */
-class TVodPDialog : public TMevraDialog
+class TVodPDialog : public TFramedAreaDialog
 {
 public:
     QUORDA_ELEMENT_CLASS(TVodPDialog)
@@ -143,16 +154,6 @@ public:
     void DoIt() override;
     TVODPDialog_Form* VodForm() const;
 
-    const std::string& GetComment() const { return m_comment; }
-    void SetComment(const std::string& text) { m_comment = text; }
-    const std::string& GetNewObjectText() const { return m_newObjectText; }
-    void SetNewObjectText(const std::string& text) { m_newObjectText = text; }
-    const std::string& GetOldObjectText() const { return m_oldObjectText; }
-    void SetOldObjectText(const std::string& text) { m_oldObjectText = text; }
-    TElement* GetFrame() const { return m_frame.Get(); }
-    void SetFrame(TElement* frame) { m_frame = frame; }
-    TElement* GetBigFrame() const { return m_bigFrame.Get(); }
-    void SetBigFrame(TElement* frame) { m_bigFrame = frame; }
     std::int32_t GetGroup() const { return m_group; }
     void SetGroup(std::int32_t group) { m_group = group; }
     std::int32_t GetColor() const { return m_color; }
@@ -163,11 +164,6 @@ public:
     void SetDynamicProp(const std::string& name) { m_dynamicProp = name; }
 
 private:
-    std::string m_comment;
-    std::string m_newObjectText;
-    std::string m_oldObjectText;
-    kernel::Ref<TElement> m_frame;
-    kernel::Ref<TElement> m_bigFrame;
     std::int32_t m_group = 0;
     std::int32_t m_color = 0;
     std::int32_t m_symbol = 0;

@@ -156,6 +156,67 @@ void UpdateOutput(TElement* output)
         rect->Update();
 }
 
+/// Error 1 and nil unless `device` and an entity input are there; the output entity, made when missing.
+TEntity* PrepareEntityOutput(TTool& tool, TDevice* device)
+{
+    tool.SetError(1);
+    if (!device || !dynamic_cast<TEntity*>(tool.GetInput()))
+        return nullptr;
+    if (!tool.GetOutput())
+    {
+        auto* made = kernel::NewElement<TGeometryElementCollection>();
+        tool.AddElement(made);
+        tool.SetOutput(made);
+    }
+    auto* output = dynamic_cast<TEntity*>(tool.GetOutput());
+    if (output)
+        tool.SetError(0);
+    return output;
+}
+
+/// A polyline device over the screen device whose strokes go into a new collection; the tool holds both.
+struct StrokeCapture
+{
+    TPolyLine_Device* device;
+    TGeometryElementCollection* strokes;
+};
+
+StrokeCapture NewStrokeCapture(TTool& tool, TDevice* screen)
+{
+    auto* device = kernel::NewElement<TPolyLine_Device>();
+    auto* strokes = kernel::NewElement<TGeometryElementCollection>();
+    tool.AddElement(device);
+    tool.AddElement(strokes);
+    device->SetLines(strokes);
+    device->SetDevice(screen);
+    return {device, strokes};
+}
+
+/// Draws every child of `input` through `draw` while `attach` has pointed the renderer at a stroke capture, points
+/// it back at the screen and turns the strokes into plain lines of `output`.
+template <class Attach, class Draw>
+void VectoriseChildren(TTool& tool, TDevice* screen, const std::string& comment, TEntity& input, TEntity& output,
+                       Attach attach, Draw draw)
+{
+    const StrokeCapture capture = NewStrokeCapture(tool, screen);
+    attach(capture.device);
+    {
+        Progress progress(tool, comment, input.GetLastIndex(), input.ElementsCount() > 50);
+        capture.device->Reset();
+        for (int i = 0; i < input.ElementsCount(); ++i)
+        {
+            progress.Step(i);
+            draw(input.Get(i));
+        }
+        capture.device->Close();
+    }
+    attach(screen);
+    tool.FreeElement(capture.device); // the strokes stay with the tool
+    StrokesToLines(*capture.strokes, output);
+    UpdateOutput(&output);
+    tool.FreeElement(capture.strokes);
+}
+
 bool IsDash(char c)
 {
     return c == '-' || c == '_';
@@ -279,19 +340,7 @@ std::string TDunelTextToLines::NumberToPropertyName(int number)
 
 TEntity* TDunelTextToLines::PrepareOutput()
 {
-    SetError(1);
-    if (!GetDevice() || !dynamic_cast<TEntity*>(GetInput()))
-        return nullptr;
-    if (!GetOutput())
-    {
-        auto* made = kernel::NewElement<TGeometryElementCollection>();
-        AddElement(made);
-        SetOutput(made);
-    }
-    auto* output = dynamic_cast<TEntity*>(GetOutput());
-    if (output)
-        SetError(0);
-    return output;
+    return PrepareEntityOutput(*this, GetDevice());
 }
 
 void TDunelTextToLines::DoIt()
@@ -300,32 +349,15 @@ void TDunelTextToLines::DoIt()
     if (!output)
         return;
     auto& input = *static_cast<TEntity*>(GetInput());
-    auto* device = kernel::NewElement<TPolyLine_Device>();
-    auto* strokes = kernel::NewElement<TGeometryElementCollection>();
-    AddElement(device);
-    AddElement(strokes);
-    device->SetLines(strokes);
-    device->SetDevice(GetDevice());
-    GetFont()->SetDevice(device);
-    {
-        Progress progress(*this, GetComment(), input.GetLastIndex(), input.ElementsCount() > 50);
-        device->Reset();
-        for (int i = 0; i < input.ElementsCount(); ++i)
-        {
-            progress.Step(i);
-            auto* text = dynamic_cast<TDunelTextElement*>(input.Get(i));
+    VectoriseChildren(
+        *this, GetDevice(), GetComment(), input, *output, [this](TDevice* device) { GetFont()->SetDevice(device); },
+        [this](TElement* child) {
+            auto* text = dynamic_cast<TDunelTextElement*>(child);
             if (!text || !text->GetGeometry())
-                continue;
+                return;
             FitDunelText(*text);
             GetFont()->ZobrazText(0);
-        }
-        device->Close();
-    }
-    GetFont()->SetDevice(GetDevice());
-    FreeElement(device); // the strokes stay with the tool
-    StrokesToLines(*strokes, *output);
-    UpdateOutput(output);
-    FreeElement(strokes);
+        });
 }
 
 std::string TDunelTextToShapes::NumberToPropertyName(int number)
@@ -414,19 +446,7 @@ std::string TDunelPointToLines::NumberToPropertyName(int number)
 
 TEntity* TDunelPointToLines::PrepareOutput()
 {
-    SetError(1);
-    if (!GetDevice() || !dynamic_cast<TEntity*>(GetInput()))
-        return nullptr;
-    if (!GetOutput())
-    {
-        auto* made = kernel::NewElement<TGeometryElementCollection>();
-        AddElement(made);
-        SetOutput(made);
-    }
-    auto* output = dynamic_cast<TEntity*>(GetOutput());
-    if (output)
-        SetError(0);
-    return output;
+    return PrepareEntityOutput(*this, GetDevice());
 }
 
 void TDunelPointToLines::DoIt()
@@ -435,30 +455,13 @@ void TDunelPointToLines::DoIt()
     if (!output)
         return;
     auto& input = *static_cast<TEntity*>(GetInput());
-    auto* device = kernel::NewElement<TPolyLine_Device>();
-    auto* strokes = kernel::NewElement<TGeometryElementCollection>();
-    AddElement(device);
-    AddElement(strokes);
-    device->SetLines(strokes);
-    device->SetDevice(GetDevice());
-    m_symbols->SetDevice(device);
-    {
-        Progress progress(*this, m_comment, input.GetLastIndex(), input.ElementsCount() > 50);
-        device->Reset();
-        for (int i = 0; i < input.ElementsCount(); ++i)
-        {
-            progress.Step(i);
-            auto* point = dynamic_cast<TDunelPointElement*>(input.Get(i));
+    VectoriseChildren(
+        *this, GetDevice(), m_comment, input, *output, [this](TDevice* device) { m_symbols->SetDevice(device); },
+        [this](TElement* child) {
+            auto* point = dynamic_cast<TDunelPointElement*>(child);
             if (point && point->GetGeometry())
                 m_symbols->InterpretSymbol(point->GetGeometry(), point->GetZnacka());
-        }
-        device->Close();
-    }
-    m_symbols->SetDevice(GetDevice());
-    FreeElement(device);
-    StrokesToLines(*strokes, *output);
-    UpdateOutput(output);
-    FreeElement(strokes);
+        });
 }
 
 std::string TDunelPointToShapes::NumberToPropertyName(int number)
@@ -494,12 +497,7 @@ void TDunelPointToShapes::DoIt()
     if (!output)
         return;
     auto& input = *static_cast<TEntity*>(GetInput());
-    auto* device = kernel::NewElement<TPolyLine_Device>();
-    auto* strokes = kernel::NewElement<TGeometryElementCollection>();
-    AddElement(device);
-    AddElement(strokes);
-    device->SetLines(strokes);
-    device->SetDevice(GetDevice());
+    const auto [device, strokes] = NewStrokeCapture(*this, GetDevice());
     GetSymbols()->SetDevice(device);
     std::vector<kernel::Ref<TDunelPointElement>> points;
     for (int i = 0; i < input.ElementsCount(); ++i)

@@ -4,6 +4,7 @@
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "editing/LevelExpression.h"
+#include "editing/LevelTree.h"
 #include "editing/TGraphicEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/ViewMapping.h"
@@ -11,6 +12,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
+#include "outside/interpret/InterpretByName.h"
 #include "outside/interpret/TInterpret.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/RubberRectangle.h"
@@ -131,17 +133,12 @@ void TGraphicSelector::ResolveLevel()
 
 std::string TGraphicSelector::GetInterpretName() const
 {
-    TInterpret* interpret = GetInterpret();
-    return interpret ? interpret->ClassType().name : std::string();
+    return interpret::ClassNameOf(GetInterpret());
 }
 
 void TGraphicSelector::SetInterpretName(const std::string& className)
 {
-    TElement* created = className.empty() ? nullptr : CreateElementByName(className);
-    auto* interpret = dynamic_cast<TInterpret*>(created);
-    if (created && !interpret)
-        kernel::Free(created);
-    SetInterpret(interpret);
+    SetInterpret(interpret::NewOfClass(className));
 }
 
 double TGraphicSelector::PixelsToModel(double pixels) const
@@ -467,19 +464,7 @@ void TGraphicSelectorNoFrame::PrepareLevelTree()
     TEntity* level = GetLevel();
     if (!level)
         return;
-    StartProgress("Příprava vrstev...", 0, 1);
-    if (TRectEntityQTree* previous = m_levelTree.Get(); previous && IndexOf(previous) >= 0)
-        FreeElement(previous);
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName("LEVEL QT");
-    std::vector<TElement*> elements;
-    for (int i = 0; i < level->ElementsCount(); ++i)
-        if (TElement* child = level->Get(i); child && child->Is<TRectEntity>())
-            elements.push_back(child);
-    tree->ExtendAll(elements);
-    AddElement(tree);
-    m_levelTree = tree;
-    EndProgress();
+    editing::RebuildLevelTree(*this, m_levelTree, *level);
 }
 
 void TGraphicSelectorNoFrame::Activate()
@@ -502,19 +487,7 @@ TElement* TGraphicSelectorNoFrame::ElementAt(double x, double y)
     TRectEntityQTree* tree = m_levelTree.Get();
     if (!tree)
         return nullptr;
-    // The whole tolerance square is searched: an element just across a cell's edge is as near as one inside it.
-    const double tolerance = PixelsToModel(GetPixelTolerance());
-    TElement* found = nullptr;
-    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
-        auto* entity = dynamic_cast<TRectEntity*>(element);
-        if (entity && entity->IsHitByXY(x, y, tolerance))
-        {
-            found = entity;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return editing::FirstHit(*tree, x, y, PixelsToModel(GetPixelTolerance()));
 }
 
 std::int32_t TGraphicSelectorNoFrame::CursorIndexFor(TElement* element) const

@@ -183,18 +183,7 @@ void TMultiParalelLineEditor::RebuildLineNetwork(TEntity*, TElement*, TEntity* c
                                        collection->AddElement(element);
                                    return true;
                                });
-    kernel::ElementPtr<TClearLines> cleaner = kernel::MakeElement<TClearLines>();
-    cleaner->SetInput(collection);
-    cleaner->DoIt();
-    cleaner->SetInput(nullptr);
-    for (int i = collection->ElementsCount() - 1; i >= 0; --i)
-        if (auto* object = dynamic_cast<TGeometryElement*>(collection->Get(i)); object && !object->GetGeometry())
-        {
-            for (TEntity* owner : kernel::OwnersOf(*object))
-                if (owner != collection && owner->IndexOf(object) >= 0)
-                    owner->RemoveElement(object);
-            collection->FreeElementIndex(i);
-        }
+    ClearCollectedLines(*collection);
 }
 
 // --- Parallels ---
@@ -337,19 +326,8 @@ void TMultiParalelLineEditor::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
             Commit();
         return;
     }
-    if (GetState() != gs_Pointing)
-    {
-        TPolyLineEditorNoFrame::on_tm_MouseUp(msg, handled);
-        return;
-    }
-    handled = true;
-    TElement* picked = GetPointed();
-    if (GetZeroActivity() || !picked)
-        return;
-    auto* geometry = dynamic_cast<TGeometry*>(picked);
-    if (auto* object = dynamic_cast<TGeometryElement*>(picked))
-        geometry = object->GetGeometry();
-    auto* line = dynamic_cast<TPolyLineElement*>(geometry);
+    TElement* picked = nullptr;
+    TPolyLineElement* line = PickLineOnMouseUp(msg, handled, picked);
     if (!line)
         return;
     SetHighActivity(true);

@@ -3,11 +3,13 @@
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "editing/ActivityGuard.h"
+#include "editing/LevelTree.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/interpret/InterpretByName.h"
 #include "outside/interpret/TInterpret.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TMevraDialog.h"
@@ -17,7 +19,6 @@
 #include "space/TQTreeTools.h"
 
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -70,17 +71,12 @@ void TPointEditor::SetLevelName(const std::string& expression)
 
 std::string TPointEditor::GetInterpretName() const
 {
-    TInterpret* interpret = GetInterpret();
-    return interpret ? interpret->ClassType().name : std::string();
+    return interpret::ClassNameOf(GetInterpret());
 }
 
 void TPointEditor::SetInterpretName(const std::string& className)
 {
-    TElement* created = className.empty() ? nullptr : CreateElementByName(className);
-    auto* interpret = dynamic_cast<TInterpret*>(created);
-    if (created && !interpret)
-        kernel::Free(created);
-    SetInterpret(interpret);
+    SetInterpret(interpret::NewOfClass(className));
 }
 
 // --- Activation ---
@@ -94,21 +90,7 @@ void TPointEditor::Activate()
     editing::ActivityGuard busy(*this);
     SetState(gs_NotReady);
     if (!GetActive())
-    {
-        StartProgress("Příprava vrstev...", 0, 1);
-        if (TRectEntityQTree* previous = m_levelTree.Get(); previous && IndexOf(previous) >= 0)
-            FreeElement(previous);
-        auto* tree = kernel::NewElement<TRectEntityQTree>();
-        tree->SetName("LEVEL QT");
-        std::vector<TElement*> objects;
-        for (int i = 0; i < level->ElementsCount(); ++i)
-            if (TElement* child = level->Get(i); child && child->Is<TRectEntity>())
-                objects.push_back(child);
-        tree->ExtendAll(objects);
-        AddElement(tree);
-        m_levelTree = tree;
-        EndProgress();
-    }
+        editing::RebuildLevelTree(*this, m_levelTree, *level);
     SetState(gs_Pointing);
     GetFinder()->SetBusy(false);
     TGraphicEditor::Activate();
@@ -166,20 +148,7 @@ TElement* TPointEditor::PointAt(double x, double y)
     TRectEntityQTree* tree = m_levelTree.Get();
     if (!tree)
         return nullptr;
-    // The whole tolerance square is searched, not only the cell that holds the point: a point just across a
-    // cell's edge is as near as one inside it.
-    const double tolerance = PixelsToModel(m_pixelTolerance);
-    TElement* found = nullptr;
-    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
-        auto* entity = dynamic_cast<TRectEntity*>(element);
-        if (entity && entity->IsHitByXY(x, y, tolerance))
-        {
-            found = entity;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return editing::FirstHit(*tree, x, y, PixelsToModel(m_pixelTolerance));
 }
 
 void TPointEditor::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)

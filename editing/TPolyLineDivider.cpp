@@ -96,19 +96,8 @@ void TPolyLineDivider::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
             Commit();
         return;
     }
-    if (GetState() != gs_Pointing)
-    {
-        TPolyLineEditorNoFrame::on_tm_MouseUp(msg, handled);
-        return;
-    }
-    handled = true;
-    TElement* picked = GetPointed();
-    if (GetZeroActivity() || !picked)
-        return;
-    auto* geometry = dynamic_cast<TGeometry*>(picked);
-    if (auto* object = dynamic_cast<TGeometryElement*>(picked))
-        geometry = object->GetGeometry();
-    auto* line = dynamic_cast<TPolyLineElement*>(geometry);
+    TElement* picked = nullptr;
+    TPolyLineElement* line = PickLineOnMouseUp(msg, handled, picked);
     if (!line)
         return;
     SetHighActivity(true);

@@ -410,6 +410,27 @@ void TPolyLineEditorNoFrame::Commit()
         kernel::PumpMessages();
 }
 
+TPolyLineElement* TPolyLineEditorNoFrame::PickLineOnMouseUp(TMevraMessage*& msg, bool& handled, TElement*& picked)
+{
+    picked = nullptr;
+    if (GetState() != gs_Pointing)
+    {
+        TPolyLineEditorNoFrame::on_tm_MouseUp(msg, handled);
+        return nullptr;
+    }
+    handled = true;
+    TElement* pointed = GetPointed();
+    if (GetZeroActivity() || !pointed)
+        return nullptr;
+    auto* geometry = dynamic_cast<TGeometry*>(pointed);
+    if (auto* object = dynamic_cast<TGeometryElement*>(pointed))
+        geometry = object->GetGeometry();
+    auto* line = dynamic_cast<TPolyLineElement*>(geometry);
+    if (line)
+        picked = pointed;
+    return line;
+}
+
 void TPolyLineEditorNoFrame::RebuildLineNetwork(TEntity* level, TElement* line, TEntity* collection)
 {
     auto* area = dynamic_cast<TRectEntity*>(collection);
@@ -434,16 +455,21 @@ void TPolyLineEditorNoFrame::RebuildLineNetwork(TEntity* level, TElement* line, 
                 collection->RemoveElementIndex(i);
         }
     }
+    ClearCollectedLines(*collection);
+}
+
+void TPolyLineEditorNoFrame::ClearCollectedLines(TEntity& collection)
+{
     kernel::ElementPtr<TClearLines> cleaner = kernel::MakeElement<TClearLines>();
-    cleaner->SetInput(collection);
+    cleaner->SetInput(&collection);
     cleaner->DoIt();
     cleaner->SetInput(nullptr);
-    for (int i = collection->ElementsCount() - 1; i >= 0; --i)
-        if (auto* object = dynamic_cast<TGeometryElement*>(collection->Get(i)); object && !object->GetGeometry())
+    for (int i = collection.ElementsCount() - 1; i >= 0; --i)
+        if (auto* object = dynamic_cast<TGeometryElement*>(collection.Get(i)); object && !object->GetGeometry())
         {
             for (TEntity* owner : kernel::OwnersOf(*object))
-                if (owner != collection && owner->IndexOf(object) >= 0)
+                if (owner != &collection && owner->IndexOf(object) >= 0)
                     owner->RemoveElement(object);
-            collection->FreeElementIndex(i);
+            collection.FreeElementIndex(i);
         }
 }

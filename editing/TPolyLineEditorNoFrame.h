@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class TPolyLineElement;
 class TRectEntityQTree;
 
 /**
@@ -85,6 +86,13 @@ protected:
     /// The target level and the project of a line still in its level.
     void FindProjectOf(TElement& line);
     void RunProjectChangeScript();
+    /// A release that picks a line: outside pointing the release is this editor's own; while pointing it is taken,
+    /// and the pointed element is answered in `picked` with its polyline (the element itself or its geometry).
+    /// Null when the release picks nothing (idle editor, nothing pointed, no polyline).
+    TPolyLineElement* PickLineOnMouseUp(TMevraMessage*& msg, bool& handled, TElement*& picked);
+    /// Cleans the collected lines (TClearLines); the objects it left without a geometry leave their other owners
+    /// and are freed.
+    static void ClearCollectedLines(TEntity& collection);
 
 private:
     /// Takes the line as the edited one: its project and target level, the project-change script, the pick; with

@@ -4,6 +4,7 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/Ref.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/TWorld.h"
@@ -316,6 +317,17 @@ void TCreateModelFromLayer::DoIt()
     TTool::DoIt();
     m_reportedLinks.clear();
     StartProgress(m_comment, 0, 0);
+    // The progress window closes however the run ends: left open, it stayed on the screen after the work was done.
+    struct ProgressEnd
+    {
+        TCreateModelFromLayer* tool;
+        kernel::Alive alive;
+        ~ProgressEnd()
+        {
+            if (alive)
+                tool->EndProgress();
+        }
+    } progressEnd{this, kernel::Alive(this)};
     SetProgressText("čtení dat...");
     kernel::PumpMessages();
     ReadData();

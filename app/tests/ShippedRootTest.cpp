@@ -112,6 +112,8 @@
 #include <tuple>
 #include <vector>
 
+TMevraAction* ActionCaptioned(const std::vector<TMevraAction*>& actions, const char* caption);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -208,6 +210,28 @@ protected:
         Pump();
         EXPECT_EQ(Failures(), std::vector<std::string>{});
         scene.notifier->Clear();
+    }
+
+    /// Chooses the task on the map window's task bar and triggers its tool of that caption; the tool's action, or
+    /// null (a failure, nothing triggered) when the window, the task or the tool is missing.
+    TMevraAction* TriggerAction(const char* task, const char* caption)
+    {
+        TGraphicForm* window = Window();
+        TMevraAction* chosen = window ? ActionCaptioned(window->GetTasks()->Actions(), task) : nullptr;
+        if (!chosen)
+        {
+            ADD_FAILURE() << "no task " << task;
+            return nullptr;
+        }
+        Trigger(chosen);
+        TMevraAction* action = ActionCaptioned(window->GetTaskTools()->Actions(), caption);
+        if (!action)
+        {
+            ADD_FAILURE() << "no action " << caption << " in the task " << task;
+            return nullptr;
+        }
+        Trigger(action);
+        return action;
     }
 
     /// Runs a script of Lua lines through the main tool, as a task's button runs its script file.
@@ -340,13 +364,11 @@ TEST_F(ShippedRoot, TheDataEntryActionOfTheDataTaskOpensTheGridOnTheDemoUnit)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
-    TMevraAction* zapis = ActionCaptioned(window->GetTaskTools()->Actions(), "Zápis porostů");
+    // The demo unit is opened, and its first storey's species are shown in the grid until the window closes.
+    TMevraAction* zapis = TriggerAction("Data", "Zápis porostů");
     ASSERT_NE(zapis, nullptr);
     EXPECT_FALSE(zapis->icon().isNull());
     EXPECT_FALSE(zapis->GetHint().empty());
-    // The demo unit is opened, and its first storey's species are shown in the grid until the window closes.
-    Trigger(zapis);
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Zápis dat porostů"}));
 }
 
@@ -354,12 +376,10 @@ TEST_F(ShippedRoot, TheSourcesActionOfTheDataTaskAsksWithTheDataSourcesDialog)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
-    TMevraAction* zdroje = ActionCaptioned(window->GetTaskTools()->Actions(), "Zdroje dat");
+    // The dialog is cancelled: no unit is opened.
+    TMevraAction* zdroje = TriggerAction("Data", "Zdroje dat");
     ASSERT_NE(zdroje, nullptr);
     EXPECT_FALSE(zdroje->icon().isNull());
-    // The dialog is cancelled: no unit is opened.
-    Trigger(zdroje);
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Obecné hledání"}));
 }
 
@@ -367,12 +387,10 @@ TEST_F(ShippedRoot, TheOldPlanActionOfTheDataTaskAsksForTheFolderAndTheDemoLhp16
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
-    TMevraAction* stare = ActionCaptioned(window->GetTaskTools()->Actions(), "Staré LHP");
+    TMevraAction* stare = TriggerAction("Data", "Staré LHP");
     ASSERT_NE(stare, nullptr);
     EXPECT_FALSE(stare->icon().isNull());
     EXPECT_FALSE(stare->GetHint().empty());
-    Trigger(stare);
     EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Složka souborů LHP160 lesního celku"}));
 
     // The folder the dialog offers, opened as the action opens the chosen one: the unit recognises the plan files,
@@ -402,10 +420,8 @@ TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* coordinates = ActionCaptioned(window->GetTaskTools()->Actions(), "Souřadnice bodu");
+    TMevraAction* coordinates = TriggerAction("Editace", "Souřadnice bodu");
     ASSERT_NE(coordinates, nullptr);
-    Trigger(coordinates);
     auto* tool = dynamic_cast<TSimpleGraphicEditor*>(window->GetActiveTool());
     ASSERT_NE(tool, nullptr) << "the tool stays chosen in the map window";
     EXPECT_TRUE(coordinates->isChecked());
@@ -457,10 +473,8 @@ TEST_F(ShippedRoot, ThePropertiesToolShowsTheMapElementUnderTheClick)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
-    TMevraAction* properties = ActionCaptioned(window->GetTaskTools()->Actions(), "Vlastnosti");
+    TMevraAction* properties = TriggerAction("Prohlížení", "Vlastnosti");
     ASSERT_NE(properties, nullptr);
-    Trigger(properties);
     ASSERT_NE(dynamic_cast<TSimpleGraphicEditor*>(window->GetActiveTool()), nullptr)
         << "the tool stays chosen in the map window";
 
@@ -494,10 +508,8 @@ TEST_F(ShippedRoot, TheMeasuringToolsAndTheMonitorsFollowTheMouseInTheMapWindow)
     auto* measure = dynamic_cast<TMeasureMonitorFrame*>(monitors->GetToolByName("MERENI"));
     ASSERT_TRUE(coordinates && scale && measure);
 
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
-    TMevraAction* length = ActionCaptioned(window->GetTaskTools()->Actions(), "Měření délky");
+    TMevraAction* length = TriggerAction("Prohlížení", "Měření délky");
     ASSERT_NE(length, nullptr);
-    Trigger(length);
     auto* tool = dynamic_cast<TMeasureLengthTool*>(window->GetActiveTool());
     ASSERT_NE(tool, nullptr) << "the measuring tool stays chosen in the map window";
 
@@ -613,11 +625,9 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* drawing = ActionCaptioned(window->GetTaskTools()->Actions(), "Kreslení linie");
+    TMevraAction* drawing = TriggerAction("Editace", "Kreslení linie");
     ASSERT_NE(drawing, nullptr);
     EXPECT_FALSE(drawing->icon().isNull());
-    Trigger(drawing);
     auto* editor = dynamic_cast<TPolyLineEditor*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the line editor stays chosen in the map window";
     ASSERT_NE(editor->GetSnapTool(), nullptr);
@@ -698,8 +708,7 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    TriggerAction("Lesní mapa", "Porostní mapa");
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
     auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
@@ -710,11 +719,9 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
     window->SetElementForProjection(groups);
     Pump();
 
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* areas = ActionCaptioned(window->GetTaskTools()->Actions(), "Plochy porostů");
+    TMevraAction* areas = TriggerAction("Editace", "Plochy porostů");
     ASSERT_NE(areas, nullptr);
     EXPECT_FALSE(areas->icon().isNull());
-    Trigger(areas);
     auto* editor = dynamic_cast<TPolyLineAreaEditorNoFrame*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the area tool stays chosen in the map window";
     ASSERT_NE(editor->GetBuiltAreas(), nullptr) << "the areas of the stand lines in view";
@@ -810,11 +817,9 @@ TEST_F(ShippedRoot, ThePointToolPlacesADunelPointIntoThePointLayerThroughThePoin
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* points = ActionCaptioned(window->GetTaskTools()->Actions(), "Body");
+    TMevraAction* points = TriggerAction("Editace", "Body");
     ASSERT_NE(points, nullptr);
     EXPECT_FALSE(points->icon().isNull());
-    Trigger(points);
     auto* editor = dynamic_cast<TPointEditor*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the point tool stays chosen in the map window";
     ASSERT_NE(editor->GetLevel(), nullptr) << "the project's point layer";
@@ -849,11 +854,9 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
-    TMevraAction* rasters = ActionCaptioned(window->GetTaskTools()->Actions(), "Rastrový podklad");
+    TMevraAction* rasters = TriggerAction("Prohlížení", "Rastrový podklad");
     ASSERT_NE(rasters, nullptr);
     EXPECT_FALSE(rasters->icon().isNull());
-    Trigger(rasters);
     ASSERT_NE(dynamic_cast<TRasterManipulator*>(window->GetActiveTool()), nullptr);
 
     TGraphic_Form* form = window->GetGraphicForm();
@@ -1008,10 +1011,8 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
         EXPECT_TRUE(corner->HasPosition()) << "each sharp corner is marked at its vertex";
 
     // Kontroly → Seznam chyb lists the corners in a window over the map; choosing one brings the map to it.
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Kontroly"));
-    TMevraAction* list = ActionCaptioned(window->GetTaskTools()->Actions(), "Seznam chyb");
+    TMevraAction* list = TriggerAction("Kontroly", "Seznam chyb");
     ASSERT_NE(list, nullptr);
-    Trigger(list);
     TGeometryListForm* lister = nullptr;
     for (int i = 0; i < tool->ToolsCount(); ++i)
         if (auto* candidate = dynamic_cast<TGeometryListForm*>(tool->GetTool(i)))
@@ -1399,14 +1400,11 @@ TEST_F(ShippedRoot, TheNodeEditorMovesANodeOfTheStandMapWithItsLines)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* nodes = ActionCaptioned(window->GetTaskTools()->Actions(), "Editace uzlů");
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TMevraAction* nodes = TriggerAction("Editace", "Editace uzlů");
     ASSERT_NE(nodes, nullptr);
     EXPECT_FALSE(nodes->icon().isNull());
     EXPECT_FALSE(nodes->GetHint().empty());
-    Trigger(nodes);
     auto* editor = dynamic_cast<TNodeEditor*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the node editor stays chosen in the map window";
     ASSERT_NE(editor->GetSnapTool(), nullptr);
@@ -1473,13 +1471,10 @@ TEST_F(ShippedRoot, TheLineEditingToolPicksAStandLineAndPutsItBack)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* lines = ActionCaptioned(window->GetTaskTools()->Actions(), "Úprava linie");
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TMevraAction* lines = TriggerAction("Editace", "Úprava linie");
     ASSERT_NE(lines, nullptr);
     EXPECT_FALSE(lines->icon().isNull());
-    Trigger(lines);
     auto* editor = dynamic_cast<TPolyLineEditorNoFrame*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the level-bound editor stays chosen in the map window";
     ASSERT_NE(editor->GetLevelTree(), nullptr);
@@ -1526,13 +1521,10 @@ TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
     using graphic_window_probes::SendMouse;
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* selection = ActionCaptioned(window->GetTaskTools()->Actions(), "Výběr linií");
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TMevraAction* selection = TriggerAction("Editace", "Výběr linií");
     ASSERT_NE(selection, nullptr);
     EXPECT_FALSE(selection->icon().isNull());
-    Trigger(selection);
     auto* selector = dynamic_cast<TPolyLineSelectorNoFrame*>(window->GetActiveTool());
     ASSERT_NE(selector, nullptr) << "the selector stays chosen in the map window";
     EXPECT_EQ(selector->GetError(), 0);
@@ -1582,13 +1574,10 @@ TEST_F(ShippedRoot, TheLineDividerCutsAStandLineAtAVertex)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* divide = ActionCaptioned(window->GetTaskTools()->Actions(), "Dělení linie");
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TMevraAction* divide = TriggerAction("Editace", "Dělení linie");
     ASSERT_NE(divide, nullptr);
     EXPECT_FALSE(divide->icon().isNull());
-    Trigger(divide);
     auto* divider = dynamic_cast<TPolyLineDivider*>(window->GetActiveTool());
     ASSERT_NE(divider, nullptr) << "the divider stays chosen in the map window";
     TEntity* level = divider->GetLevel();
@@ -1637,11 +1626,9 @@ TEST_F(ShippedRoot, TheRoadToolDrawsAnAxisWithACompanionLineOnEachSide)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* roads = ActionCaptioned(window->GetTaskTools()->Actions(), "Silnice");
+    TMevraAction* roads = TriggerAction("Editace", "Silnice");
     ASSERT_NE(roads, nullptr);
     EXPECT_FALSE(roads->icon().isNull());
-    Trigger(roads);
     auto* editor = dynamic_cast<TMultiParalelLineEditor*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the road tool stays chosen in the map window";
     TEntity* layer = editor->GetLevel();
@@ -1674,13 +1661,10 @@ TEST_F(ShippedRoot, TheBorderZipTakesItsFirstPickOnTheStandMap)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* zip = ActionCaptioned(window->GetTaskTools()->Actions(), "Zip hranic");
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TMevraAction* zip = TriggerAction("Editace", "Zip hranic");
     ASSERT_NE(zip, nullptr);
     EXPECT_FALSE(zip->icon().isNull());
-    Trigger(zip);
     auto* editor = dynamic_cast<TLineBorderZip*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the zip stays chosen in the map window";
     ASSERT_NE(editor->GetNodeTree(), nullptr) << "the stand-group lines make border A";
@@ -1838,12 +1822,10 @@ TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckCompare
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Data"));
-    TMevraAction* fst = ActionCaptioned(window->GetTaskTools()->Actions(), "Import FST");
+    // The folder dialog is cancelled: nothing is read.
+    TMevraAction* fst = TriggerAction("Data", "Import FST");
     ASSERT_NE(fst, nullptr);
     EXPECT_FALSE(fst->icon().isNull());
-    // The folder dialog is cancelled: nothing is read.
-    Trigger(fst);
     // The demo's FST folder chosen, as the dialog offers it.
     RunScript("local lesnik = require(\"Lesnik\")\n"
               "assert(lesnik.OtevritLesniCelek(lesnik.Cesta(lesnik.SlozkaFST)), \"celek z FST nevznikl\")\n");
@@ -1856,11 +1838,9 @@ TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckCompare
     EXPECT_EQ(unit->GetZdroj(), TLesniCelek::kStandard98);
     EXPECT_EQ(unit->GetSeznamOddeleni().size(), 30U);
 
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Kontroly"));
-    TMevraAction* check = ActionCaptioned(window->GetTaskTools()->Actions(), "Grafika a TAX");
+    TMevraAction* check = TriggerAction("Kontroly", "Grafika a TAX");
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(check->icon().isNull());
-    Trigger(check);
     // The stand map built from the demo's map files, then compared with the unit's FST files: every stand group
     // of the one is on the other.
     RunScript("local lesnik = require(\"Lesnik\")\n"
@@ -1917,8 +1897,7 @@ TEST_F(ShippedRoot, TheLineEditorsChangeTheMainAndAnAuxiliaryProjectAndBothKeepT
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
     TEntity* model = World->GetObjectModel();
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    TriggerAction("Lesní mapa", "Porostní mapa");
     Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
     TEntity* mainLines = StandLines(model);
     ASSERT_NE(mainLines, nullptr);
@@ -2070,10 +2049,8 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     const QImage before = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage().copy();
 
     // Popisy → Popisy porostů: every stand group gets a label that reads its designation, at its label point.
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
-    TMevraAction* create = ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů");
+    TMevraAction* create = TriggerAction("Popisy", "Popisy porostů");
     ASSERT_NE(create, nullptr);
-    Trigger(create);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     auto* layer = dynamic_cast<TGeometryAnnotationCollection*>(data->FindElementName("Popisy"));
     ASSERT_NE(layer, nullptr);
@@ -2140,11 +2117,9 @@ TEST_F(ShippedRoot, TheTextToolWritesANewDunelTextIntoTheTextLayerWhereTheMapIsC
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* texts = ActionCaptioned(window->GetTaskTools()->Actions(), "Texty");
+    TMevraAction* texts = TriggerAction("Editace", "Texty");
     ASSERT_NE(texts, nullptr);
     EXPECT_FALSE(texts->icon().isNull());
-    Trigger(texts);
     auto* editor = dynamic_cast<TSimpleTextEditor*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the text tool stays chosen in the map window";
     ASSERT_NE(editor->GetLevel(), nullptr) << "the project's text layer";
@@ -2431,8 +2406,7 @@ TEST_F(ShippedRoot, TheBuiltStandMapComesIntoViewWithItsLinesOverItsAreas)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    TriggerAction("Lesní mapa", "Porostní mapa");
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
     auto* lines = dynamic_cast<TRectEntity*>(data->FindElementName("Porostni_linie"));
@@ -2470,13 +2444,10 @@ TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
-    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
-    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
-    TMevraAction* fellings = ActionCaptioned(window->GetTaskTools()->Actions(), "Plochy těžeb");
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TMevraAction* fellings = TriggerAction("Editace", "Plochy těžeb");
     ASSERT_NE(fellings, nullptr);
     EXPECT_FALSE(fellings->icon().isNull());
-    Trigger(fellings);
     auto* editor = dynamic_cast<TEditorSRFPloch*>(window->GetActiveTool());
     ASSERT_NE(editor, nullptr) << "the felling-area tool stays chosen in the map window";
     ASSERT_NE(editor->GetDialog(), nullptr);

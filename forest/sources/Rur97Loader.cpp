@@ -10,10 +10,9 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/sources/TOvr.h"
+#include "forest/sources/TableSetReading.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
 #include "platform/db/Table.h"
 
 #include <cmath>
@@ -32,15 +31,7 @@ using platform::db::Table;
 /// Property of the model ← column of the table.
 using Pole = std::pair<const char*, const char*>;
 
-void Nastav(TElement& element, std::string_view property, const std::string& text)
-{
-    SetPropStringByName(&element, property, text);
-}
-
-std::string Cti(TElement& element, std::string_view property)
-{
-    return GetPropStringByName(&element, property);
-}
+using namespace cteni;
 
 /// A column's value as text the property setters read: integers as integers, reals to 6 decimals (whole ones
 /// without decimals, so that integer properties read them too), the rest as it is.
@@ -70,36 +61,10 @@ std::string Hodnota(const Field& field)
     }
 }
 
-std::string Text(Table& table, std::string_view column)
-{
-    return table.FieldByName(column).AsString();
-}
-
-std::string Cislo(Table& table, std::string_view column)
-{
-    return std::to_string(table.FieldByName(column).AsInteger());
-}
-
-void Zprava(const std::string& text)
-{
-    platform::Notify().ShowInformation(text);
-}
-
-std::string CeleOznaceni(TElement& element)
-{
-    return Cti(element, "CeleOznaceni");
-}
-
 void Pole_(TElement& element, Table& table, std::initializer_list<Pole> pole)
 {
     for (const auto& [property, column] : pole)
         Nastav(element, property, Hodnota(table.FieldByName(column)));
-}
-
-void Vazby(TElement& element, Table& table)
-{
-    Nastav(element, "RId", Cislo(table, "ID"));
-    Nastav(element, "Vazba", Cislo(table, "VAZBA"));
 }
 
 class Cteni
@@ -220,74 +185,36 @@ void Cteni::Kategorie(TPorost& porost)
     if (kategorie == nullptr)
         return;
     Table& prekryv = m_modul.TB_PREKRYV;
-    for (prekryv.First(); !prekryv.Eof(); prekryv.Next())
-    {
-        const std::string kod = Text(prekryv, "Ktg_str");
-        kategorie->SetNovyPrvek(kod);
-        TElement* prvek = kategorie->GetAktualniPrvek();
-        if (prvek == nullptr)
-        {
-            // Only this row is skipped: the later categories of the stand are still read.
-            Zprava(CeleOznaceni(porost) + " KTG:\"" + kod + "\" vyskytuje se duplicitní označení kategorie v překryvu.");
-            continue;
-        }
-        try
-        {
-            Vazby(*prvek, prekryv);
-            Nastav(*prvek, "KATEGORIE", kod);
-        }
-        catch (const std::exception&)
-        {
-            Zprava("Chyba při načítání kategorie : " + CeleOznaceni(*prvek));
-        }
-    }
+    RadkyDoMnoziny(
+        *kategorie, prekryv, [](Table& radek) { return Text(radek, "Ktg_str"); },
+        [&](const std::string& kod) {
+            return CeleOznaceni(porost) + " KTG:\"" + kod + "\" vyskytuje se duplicitní označení kategorie v překryvu.";
+        },
+        [&](TElement& prvek, const std::string& kod) {
+            Vazby(prvek, prekryv);
+            Nastav(prvek, "KATEGORIE", kod);
+        },
+        "Chyba při načítání kategorie : ");
 }
 
 void Cteni::Bezlesi(TPorost& porost)
 {
-    TLesniMnozina* set = porost.GetBezlesiMN();
-    if (set == nullptr)
-        return;
     Table& bzl = m_modul.Tb_BZL;
-    for (bzl.First(); !bzl.Eof(); bzl.Next())
-    {
-        const std::string cislo = Cislo(bzl, "BZL");
-        if (cislo == "0")
-        {
-            Zprava(CeleOznaceni(porost) + " vyskytuje se chybné označení bezlesi.");
-            continue;
-        }
-        std::string jmeno = cislo;
-        set->SetNovyPrvek(jmeno);
-        for (char pismeno = 'a'; set->GetAktualniPrvek() == nullptr && pismeno <= 'z'; ++pismeno)
-            set->SetNovyPrvek(jmeno = cislo + pismeno);
-        TElement* bezlesi = set->GetAktualniPrvek();
-        if (bezlesi == nullptr)
-            continue;
-        try
-        {
-            Vazby(*bezlesi, bzl);
-            Pole_(*bezlesi, bzl,
-                  {{"KU_KOD", "KU_KOD"},
-                   {"LES_URAD", "LES_URAD"},
-                   {"BZL_P0", "BZL_P0"},
-                   {"BZL_P", "BZL_P"},
-                   {"BZL_V", "BZL_V"},
-                   {"KVAL_P_BZL", "KVAL_P"},
-                   {"BZL_VYUZ", "BZL_VYUZ"},
-                   {"POT_VLAST_BZL", "POT_VLAST"},
-                   {"SKUPPARC_BZL", "SKUPPARC"},
-                   {"BZL_DRUH", "Vyuziti"}});
-            Nastav(*bezlesi, "BZL", cislo);
-            // The number's setter names the element by the number; the letter keeps the names apart.
-            if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
-                forest::PrejmenujPodleOznaceni(*prvek, jmeno);
-        }
-        catch (const std::exception&)
-        {
-            Zprava("Chyba při načítání bezlesí : " + CeleOznaceni(*bezlesi));
-        }
-    }
+    cteni::Bezlesi(porost, bzl, [&](TElement& bezlesi, const std::string& cislo, const std::string& jmeno) {
+        Vazby(bezlesi, bzl);
+        Pole_(bezlesi, bzl,
+              {{"KU_KOD", "KU_KOD"},
+               {"LES_URAD", "LES_URAD"},
+               {"BZL_P0", "BZL_P0"},
+               {"BZL_P", "BZL_P"},
+               {"BZL_V", "BZL_V"},
+               {"KVAL_P_BZL", "KVAL_P"},
+               {"BZL_VYUZ", "BZL_VYUZ"},
+               {"POT_VLAST_BZL", "POT_VLAST"},
+               {"SKUPPARC_BZL", "SKUPPARC"},
+               {"BZL_DRUH", "Vyuziti"}});
+        cteni::OznacBezlesi(bezlesi, cislo, jmeno);
+    });
 }
 
 void Cteni::Skupina(TPorost& porost)
@@ -381,29 +308,18 @@ void Cteni::Etaz(TPorostniSkupina& skupina)
         if (TLesniMnozina* zalesneni = etaz->GetZalesneniMN())
         {
             Table& zal = m_modul.TB_ZAL;
-            for (zal.First(); !zal.Eof(); zal.Next())
-            {
-                zalesneni->SetNovyPrvek(Text(zal, "N_Zkratka_Dreviny"));
-                TElement* prvek = zalesneni->GetAktualniPrvek();
-                if (prvek == nullptr)
-                {
-                    Zprava(CeleOznaceni(*etaz) + " vyskytuje se duplicitní drevina k zalesnění.");
-                    continue;
-                }
-                try
-                {
-                    Pole_(*prvek, zal,
+            RadkyDoMnoziny(
+                *zalesneni, zal, [](Table& radek) { return Text(radek, "N_Zkratka_Dreviny"); },
+                [&](const std::string&) { return CeleOznaceni(*etaz) + " vyskytuje se duplicitní drevina k zalesnění."; },
+                [&](TElement& prvek, const std::string&) {
+                    Pole_(prvek, zal,
                           {{"ZAL_DRUH", "N_Druh_Vykonu"},
                            {"ZAL_P", "N_Plocha"},
                            {"ZAL_DR", "N_Zkratka_dreviny"},
                            {"ZAL_DR_P", "N_Procento"},
                            {"ZpZadZal", "ZpZadTV"}});
-                }
-                catch (const std::exception&)
-                {
-                    Zprava("Chyba při načítání zalesnění : " + CeleOznaceni(*prvek));
-                }
-            }
+                },
+                "Chyba při načítání zalesnění : ");
         }
         Table& dr = m_modul.TB_DR;
         for (dr.First(); !dr.Eof(); dr.Next())
@@ -542,26 +458,15 @@ void Cteni::Poskozeni(TElement& drevina)
     if (set == nullptr)
         return;
     Table& posk = m_modul.Tb_Poskoz;
-    for (posk.First(); !posk.Eof(); posk.Next())
-    {
-        set->SetNovyPrvek(Text(posk, "Druh_poskozeni"));
-        TElement* prvek = set->GetAktualniPrvek();
-        if (prvek == nullptr)
-        {
-            Zprava(CeleOznaceni(drevina) + " vyskytuje se duplicitní označení poškození.");
-            continue;
-        }
-        try
-        {
-            Nastav(*prvek, "RId", "0");
-            Nastav(*prvek, "Vazba", Cislo(posk, "Vazba"));
-            Pole_(*prvek, posk, {{"POSKOZ_D", "Druh_poskozeni"}, {"POSKOZ_R", "Stupen_poskozeni"}});
-        }
-        catch (const std::exception&)
-        {
-            Zprava("Chyba při načítání poškození : " + CeleOznaceni(*prvek));
-        }
-    }
+    RadkyDoMnoziny(
+        *set, posk, [](Table& radek) { return Text(radek, "Druh_poskozeni"); },
+        [&](const std::string&) { return CeleOznaceni(drevina) + " vyskytuje se duplicitní označení poškození."; },
+        [&](TElement& prvek, const std::string&) {
+            Nastav(prvek, "RId", "0");
+            Nastav(prvek, "Vazba", Cislo(posk, "Vazba"));
+            Pole_(prvek, posk, {{"POSKOZ_D", "Druh_poskozeni"}, {"POSKOZ_R", "Stupen_poskozeni"}});
+        },
+        "Chyba při načítání poškození : ");
 }
 
 void Cteni::JinePozemky(TPorost& porost)

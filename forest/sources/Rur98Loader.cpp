@@ -12,10 +12,9 @@
 #include "forest/model/TPorost.h"
 #include "forest/sources/Rur98Layout.h"
 #include "forest/sources/TOvr98.h"
+#include "forest/sources/TableSetReading.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
@@ -35,15 +34,7 @@ namespace rur98 = forest_sources::rur98;
 using platform::db::Field;
 using platform::db::Table;
 
-void Nastav(TElement& element, std::string_view property, const std::string& text)
-{
-    SetPropStringByName(&element, property, text);
-}
-
-std::string Cti(TElement& element, std::string_view property)
-{
-    return GetPropStringByName(&element, property);
-}
+using namespace cteni;
 
 /// A real value rounded to 6 decimals, as text the property setters read.
 std::string Realne6(const Field& field)
@@ -65,16 +56,6 @@ std::string Hodnota(const Field& field, rur98::ColumnKind kind)
         break;
     }
     return field.AsString();
-}
-
-std::string Text(Table& table, std::string_view column)
-{
-    return table.FieldByName(column).AsString();
-}
-
-std::string Cislo(Table& table, std::string_view column)
-{
-    return std::to_string(table.FieldByName(column).AsInteger());
 }
 
 /// The bark code of a row: the integer value of the digits of its `STAV_ZPRAC`, 0 when it has none.
@@ -112,16 +93,6 @@ long long Cislice(std::string_view text)
         if (c >= '0' && c <= '9')
             value = value * 10 + (c - '0');
     return value;
-}
-
-std::string CeleOznaceni(TElement& element)
-{
-    return Cti(element, "CeleOznaceni");
-}
-
-void Zprava(const std::string& text)
-{
-    platform::Notify().ShowInformation(text);
 }
 
 /// The row's link for the loader's messages: "vazba=" and "  id=" with the current row's values.
@@ -214,8 +185,7 @@ TOddeleni* Nacitani::Oddeleni()
     kernel::ElementPtr<TOddeleni> oddeleni = kernel::MakeElement<TOddeleni>();
     const std::string cislo = Cislo(odd, "ODD");
     oddeleni->SetName(cislo);
-    Nastav(*oddeleni, "RId", Cislo(odd, "ID"));
-    Nastav(*oddeleni, "Vazba", Cislo(odd, "VAZBA"));
+    Vazby(*oddeleni, odd);
     Nastav(*oddeleni, "ODD", cislo);
     Nastav(*oddeleni, "Puvodni_oznaceni", cislo);
 
@@ -228,8 +198,7 @@ TOddeleni* Nacitani::Oddeleni()
         auto* dilec = dynamic_cast<TDilec*>(dilce.GetAktualniPrvek());
         if (dilec == nullptr)
             continue;
-        Nastav(*dilec, "RId", Cislo(dl, "ID"));
-        Nastav(*dilec, "Vazba", Cislo(dl, "VAZBA"));
+        Vazby(*dilec, dl);
         Nastav(*dilec, "DIL", dil);
         Nastav(*dilec, "Puvodni_oznaceni", dil);
 
@@ -343,8 +312,7 @@ void Nacitani::ZvlaStatuty(TPorost& porost)
                     continue;
                 }
             }
-            Nastav(*prvek, "RId", Cislo(zvl, "ID"));
-            Nastav(*prvek, "Vazba", Cislo(zvl, "VAZBA"));
+            Vazby(*prvek, zvl);
             Nastav(*prvek, "ZVL_STATUT", statut);
             Nastav(*prvek, "Puvodni_oznaceni", statut);
         }
@@ -392,70 +360,30 @@ void Nacitani::Kategorie(TElement& porost)
     auto* lesni = dynamic_cast<TLesniPrvek*>(&porost);
     if (lesni == nullptr || lesni->GetKategorie1MN() == nullptr)
         return;
-    TKategorie1MN& kategorie = *lesni->GetKategorie1MN();
     Table& prekryv = m_modul.TB_PREKRYV1;
-    for (prekryv.First(); !prekryv.Eof(); prekryv.Next())
-    {
-        const std::string kod = Text(prekryv, "KTG_STR");
-        kategorie.SetNovyPrvek(kod);
-        TElement* kategorii = kategorie.GetAktualniPrvek();
-        if (kategorii == nullptr)
-        {
-            Zprava(CeleOznaceni(porost) + kod + " vyskytuje se duplicitní označení kategorie v překryvu." +
-                   VazbaId(prekryv));
-            continue;
-        }
-        try
-        {
-            Nastav(*kategorii, "RId", Cislo(prekryv, "ID"));
-            Nastav(*kategorii, "Vazba", Cislo(prekryv, "VAZBA"));
-            Nastav(*kategorii, "KATEGORIE", kod);
-            Nastav(*kategorii, "Puvodni_oznaceni", kod);
-        }
-        catch (const std::exception&)
-        {
-            Zprava("Chyba při načítání kategorie : " + CeleOznaceni(*kategorii));
-        }
-    }
+    RadkyDoMnoziny(
+        *lesni->GetKategorie1MN(), prekryv, [](Table& radek) { return Text(radek, "KTG_STR"); },
+        [&](const std::string& kod) {
+            return CeleOznaceni(porost) + kod + " vyskytuje se duplicitní označení kategorie v překryvu." +
+                   VazbaId(prekryv);
+        },
+        [&](TElement& kategorii, const std::string& kod) {
+            Vazby(kategorii, prekryv);
+            Nastav(kategorii, "KATEGORIE", kod);
+            Nastav(kategorii, "Puvodni_oznaceni", kod);
+        },
+        "Chyba při načítání kategorie : ");
 }
 
 void Nacitani::Bezlesi(TPorost& porost)
 {
-    TLesniMnozina* set = porost.GetBezlesiMN();
-    if (set == nullptr)
-        return;
     Table& bzl = m_modul.Tb_BZL;
-    for (bzl.First(); !bzl.Eof(); bzl.Next())
-    {
-        const std::string cislo = Cislo(bzl, "BZL");
-        if (cislo == "0")
-        {
-            Zprava(CeleOznaceni(porost) + " vyskytuje se chybné označení bezlesi.");
-            continue;
-        }
-        // Land numbered like an earlier row gets the next free letter: 3, 3a, 3b ...
-        std::string jmeno = cislo;
-        set->SetNovyPrvek(jmeno);
-        for (char pismeno = 'a'; set->GetAktualniPrvek() == nullptr && pismeno <= 'z'; ++pismeno)
-            set->SetNovyPrvek(jmeno = cislo + pismeno);
-        TElement* bezlesi = set->GetAktualniPrvek();
-        if (bezlesi == nullptr)
-            continue;
-        try
-        {
-            Sloupce(*bezlesi, bzl, "BEZLESI", {"BZL"});
-            LesniUrad(*bezlesi, bzl);
-            Nastav(*bezlesi, "BZL", cislo);
-            // The number's setter names the element by the number; the letter keeps the names apart.
-            if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(bezlesi); prvek != nullptr && jmeno != cislo)
-                forest::PrejmenujPodleOznaceni(*prvek, jmeno);
-            Nastav(*bezlesi, "Puvodni_oznaceni", cislo);
-        }
-        catch (const std::exception&)
-        {
-            Zprava("Chyba při načítání bezlesí : " + CeleOznaceni(*bezlesi));
-        }
-    }
+    cteni::Bezlesi(porost, bzl, [&](TElement& bezlesi, const std::string& cislo, const std::string& jmeno) {
+        Sloupce(bezlesi, bzl, "BEZLESI", {"BZL"});
+        LesniUrad(bezlesi, bzl);
+        cteni::OznacBezlesi(bezlesi, cislo, jmeno);
+        Nastav(bezlesi, "Puvodni_oznaceni", cislo);
+    });
 }
 
 void Nacitani::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout, const char* chyba)
@@ -593,34 +521,23 @@ void Nacitani::Zalesneni(TEtaz& etaz)
     if (set == nullptr)
         return;
     Table& zal = m_modul.TB_ZAL;
-    for (zal.First(); !zal.Eof(); zal.Next())
-    {
-        const std::string kod = Text(zal, "N_Zkratka_Dreviny");
-        set->SetNovyPrvek(kod);
-        TElement* zalesneni = set->GetAktualniPrvek();
-        if (zalesneni == nullptr)
-        {
-            Zprava(CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina k zalesnění." +
-                   VazbaId(zal, " vazba="));
-            continue;
-        }
-        try
-        {
+    RadkyDoMnoziny(
+        *set, zal, [](Table& radek) { return Text(radek, "N_Zkratka_Dreviny"); },
+        [&](const std::string& kod) {
+            return CeleOznaceni(etaz) + kod + " vyskytuje se duplicitní drevina k zalesnění." +
+                   VazbaId(zal, " vazba=");
+        },
+        [&](TElement& zalesneni, const std::string& kod) {
             const std::string druh = Cislo(zal, "N_Druh_Vykonu");
-            Nastav(*zalesneni, "RId", Cislo(zal, "ID"));
-            Nastav(*zalesneni, "Vazba", Cislo(zal, "VAZBA"));
-            Nastav(*zalesneni, "ZAL_DRUH", druh);
-            Nastav(*zalesneni, "Puvodni_oznaceni", druh);
-            Nastav(*zalesneni, "ZAL_P", Realne6(zal.FieldByName("N_Plocha")));
-            Nastav(*zalesneni, "ZAL_DR", kod);
-            Nastav(*zalesneni, "ZAL_DR_P", Cislo(zal, "N_Procento"));
-            Nastav(*zalesneni, "ZpZadZal", std::to_string(Cislice(Text(zal, "ZpZadTV"))));
-        }
-        catch (const std::exception&)
-        {
-            Zprava("Chyba při načítání zalesnění : " + CeleOznaceni(*zalesneni));
-        }
-    }
+            Vazby(zalesneni, zal);
+            Nastav(zalesneni, "ZAL_DRUH", druh);
+            Nastav(zalesneni, "Puvodni_oznaceni", druh);
+            Nastav(zalesneni, "ZAL_P", Realne6(zal.FieldByName("N_Plocha")));
+            Nastav(zalesneni, "ZAL_DR", kod);
+            Nastav(zalesneni, "ZAL_DR_P", Cislo(zal, "N_Procento"));
+            Nastav(zalesneni, "ZpZadZal", std::to_string(Cislice(Text(zal, "ZpZadTV"))));
+        },
+        "Chyba při načítání zalesnění : ");
 }
 
 Nacitani::Navrhy Nacitani::Index(Table& view)

@@ -177,6 +177,12 @@ TEST(TCreateModelFromLayer, WholesaleMoveKeepsOrderAndGivesTheUnionExtent)
     // A second run into the same layers doubles them.
     builder.tool->DoIt();
     EXPECT_EQ(Numbers(*builder.points), (std::vector<std::int32_t>{1, 2, 3, 1, 2, 3}));
+
+    // Each run closes the progress window it opened.
+    int open = 0;
+    for (const TRecordingMainTool::Record& record : world.Records())
+        open += record.code == tm_ProgressStart ? 1 : record.code == tm_ProgressEnd ? -1 : 0;
+    EXPECT_EQ(open, 0);
 }
 
 TEST(TCreateModelFromLayer, PlainAndGroupTransferModels)

@@ -3,6 +3,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/interpret/InterpretByName.h"
 #include "outside/interpret/TInterpret.h"
 
 namespace {
@@ -57,17 +58,12 @@ void TInterpretLayer::SetInterpret(TInterpret* interpret)
 
 void TInterpretLayer::SetInterpretName(const std::string& className)
 {
-    TElement* created = className.empty() ? nullptr : CreateElementByName(className);
-    auto* interpret = dynamic_cast<TInterpret*>(created);
-    if (created && !interpret)
-        kernel::Free(created);
-    SetInterpret(interpret);
+    SetInterpret(interpret::NewOfClass(className));
 }
 
 std::string TInterpretLayer::GetInterpretName() const
 {
-    TInterpret* interpret = GetInterpret();
-    return interpret ? interpret->ClassType().name : std::string();
+    return interpret::ClassNameOf(GetInterpret());
 }
 
 void TInterpretLayer::SetAsText(bool asText)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "kernel/Ref.h"
+
+class TElement;
+class TEntity;
+class TRectEntityQTree;
+class TTool;
+
+namespace editing {
+
+/**
+ * Indexes the rectangular elements of `level` in a new quad tree "LEVEL QT", a child of `tool`, under the progress
+ * window "Příprava vrstev..."; the tree held in `tree` before goes, when the tool still holds it.
+ */
+void RebuildLevelTree(TTool& tool, kernel::Ref<TRectEntityQTree>& tree, TEntity& level);
+
+/// The first element of the tree that the point (x, y) hits within `tolerance`; none when no element is that near.
+/// The whole tolerance square is searched: an element just across a cell's edge is as near as one inside it.
+TElement* FirstHit(TRectEntityQTree& tree, double x, double y, double tolerance);
+
+} // namespace editing
