@@ -347,7 +347,7 @@ void TRasterDialog::DoIt()
     {
         form->SetAllRastersActive(false);
         form->NextButton()->setEnabled(m_next);
-        const bool bilevel = raster->GetRasterType() == raster::rtBilevel;
+        const bool bilevel = raster->GetRasterType() == ::raster::rtBilevel;
         TRasterDialog_Form::SetPanelColor(form->ColorPanel(), bilevel ? raster->GetColor() : 0xC0C0C0);
         form->ColorPanel()->setEnabled(bilevel);
         QLabel* file = form->Value("Soubor:");
@@ -705,9 +705,11 @@ void TRasterManipulator::SetStep(std::int32_t step)
     SetCursor(step);
 }
 
-std::string TRasterManipulator::ShiftedFileName(const std::string& fileName)
+std::string TRasterManipulator::ShiftedFileName(const std::string& fileName, bool bilevel)
 {
-    const std::filesystem::path path(fileName);
+    std::filesystem::path path(fileName);
+    if (bilevel)
+        path.replace_extension(".cit");
     std::string name = path.filename().string();
     if (name.rfind("shcit1_", 0) == 0)
         name = "shcit_" + name.substr(7);
@@ -723,7 +725,7 @@ void TRasterManipulator::ShiftRaster()
     auto* raster = dynamic_cast<TRaster*>(GetInput());
     if (!raster)
         return;
-    const std::string target = ShiftedFileName(raster->GetFileName());
+    const std::string target = ShiftedFileName(raster->GetFileName(), raster->GetRasterType() == ::raster::rtBilevel);
     if (TEntity* layer = RasterLayer())
         for (TRaster* other : RastersOf(*layer))
             if (other != raster && SameFile(other->GetFileName(), target))

@@ -1,0 +1,461 @@
+#include "outside/raster/CitCodec.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace raster {
+namespace {
+
+// Offsets of the fields we use in the first header block (little-endian throughout).
+constexpr std::size_t kHeaderTypeAt = 0;
+constexpr std::size_t kWordsToFollowAt = 2;
+constexpr std::size_t kDataTypeAt = 4;
+constexpr std::size_t kViewOriginAt = 8;
+constexpr std::size_t kViewExtentAt = 32;
+constexpr std::size_t kMatrixAt = 56;
+constexpr std::size_t kPixelsPerLineAt = 184;
+constexpr std::size_t kLinesAt = 188;
+constexpr std::size_t kOrientationAt = 194;
+constexpr std::size_t kGridFileVersionAt = 511;
+constexpr std::size_t kAspectRatioAt = 520;
+
+constexpr std::uint8_t kRasterHeaderVersion = 8;
+constexpr std::uint8_t kRasterHeaderType = 9;
+constexpr std::uint16_t kGroup4DataType = 24;
+constexpr std::uint16_t kTiledDataType = 65;
+/// Rows run from the top left, each from left to right.
+constexpr std::uint8_t kUpperLeftHorizontal = 4;
+
+/// No sane background needs a decoded row or a compressed stream larger than this, and a header that claims one
+/// must not make us allocate it.
+constexpr std::uint64_t kLargestBuffer = std::uint64_t{256} << 20;
+/// Wider than any scanned map sheet by far; a header claiming more is lying.
+constexpr std::uint64_t kWidestRow = std::uint64_t{1} << 24;
+
+std::uint64_t ReadLittle(const std::string& bytes, std::size_t at, std::size_t count)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+double ReadDouble(const std::string& bytes, std::size_t at)
+{
+    const std::uint64_t bits = ReadLittle(bytes, at, 8);
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void WriteLittle(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void WriteDouble(std::string& bytes, std::size_t at, double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    WriteLittle(bytes, at, bits, 8);
+}
+
+std::optional<PixelPlacement> PlacementOf(const std::array<double, 16>& m)
+{
+    for (const double value : m)
+        if (!std::isfinite(value))
+            return std::nullopt;
+    // The map draws rasters upright only: a turned matrix, or one whose rows run northwards, places nothing.
+    if (!(m[0] > 0.0) || !(m[5] < 0.0) || m[1] != 0.0 || m[4] != 0.0)
+        return std::nullopt;
+    return PixelPlacement{m[0], -m[5], m[3], m[7]};
+}
+
+std::uint64_t RowBytes(std::int32_t width)
+{
+    return (static_cast<std::uint64_t>(width) + 7) / 8;
+}
+
+/// A file in memory for libtiff's client interface: it grows as libtiff writes and reads back what it holds.
+struct MemoryFile
+{
+    std::string bytes;
+    std::uint64_t position = 0;
+
+    static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t size)
+    {
+        auto* file = static_cast<MemoryFile*>(handle);
+        if (size <= 0 || file->position >= file->bytes.size())
+            return 0;
+        const std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(size),
+                                                            file->bytes.size() - file->position);
+        std::memcpy(buffer, file->bytes.data() + file->position, static_cast<std::size_t>(count));
+        file->position += count;
+        return static_cast<tmsize_t>(count);
+    }
+
+    static tmsize_t Write(thandle_t handle, void* buffer, tmsize_t size)
+    {
+        auto* file = static_cast<MemoryFile*>(handle);
+        if (size <= 0)
+            return 0;
+        const std::uint64_t end = file->position + static_cast<std::uint64_t>(size);
+        if (end > file->bytes.size())
+            file->bytes.resize(static_cast<std::size_t>(end));
+        std::memcpy(file->bytes.data() + file->position, buffer, static_cast<std::size_t>(size));
+        file->position = end;
+        return size;
+    }
+
+    static toff_t Seek(thandle_t handle, toff_t offset, int whence)
+    {
+        auto* file = static_cast<MemoryFile*>(handle);
+        std::int64_t base = 0;
+        if (whence == SEEK_CUR)
+            base = static_cast<std::int64_t>(file->position);
+        else if (whence == SEEK_END)
+            base = static_cast<std::int64_t>(file->bytes.size());
+        const std::int64_t target = base + static_cast<std::int64_t>(offset);
+        if (target < 0)
+            return static_cast<toff_t>(-1);
+        file->position = static_cast<std::uint64_t>(target);
+        return file->position;
+    }
+
+    /// libtiff's messages about this file: the fax decoder reports a cut or broken stream only as a warning, and
+    /// the row it gives back looks whole. Counted here, and kept off the program's error output.
+    static int Message(TIFF*, void* user, const char*, const char*, va_list)
+    {
+        ++static_cast<MemoryFile*>(user)->faults;
+        return 1;
+    }
+
+    int faults = 0;
+
+    static int Close(thandle_t) { return 0; }
+    static toff_t Size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
+    static int Map(thandle_t, void**, toff_t*) { return 0; }
+    static void Unmap(thandle_t, void*, toff_t) {}
+
+    TIFF* Open(const char* mode)
+    {
+        position = 0;
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetErrorHandlerExtR(options, Message, this);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, Message, this);
+        TIFF* tiff = TIFFClientOpenExt("cit", mode, this, Read, Write, Seek, Close, Size, Map, Unmap, options);
+        TIFFOpenOptionsFree(options);
+        return tiff;
+    }
+};
+
+void SetBilevelTags(TIFF* tiff, std::int32_t width, std::int32_t height)
+{
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
+}
+
+} // namespace
+
+bool ParseCitHeader(const std::string& head, std::uint64_t fileSize, CitHeader& header, std::string& error)
+{
+    header = {};
+    if (head.size() < kCitHeaderBytes || fileSize < kCitHeaderBytes)
+    {
+        error = "soubor rastru CIT je kratší než jeho hlavička";
+        return false;
+    }
+    if (static_cast<std::uint8_t>(head[kHeaderTypeAt + 1]) != kRasterHeaderType)
+    {
+        error = "soubor není rastr CIT";
+        return false;
+    }
+    const std::uint64_t headerBytes = (ReadLittle(head, kWordsToFollowAt, 2) + 2) * 2;
+    const auto dataType = static_cast<std::uint16_t>(ReadLittle(head, kDataTypeAt, 2));
+    if (dataType == kTiledDataType)
+    {
+        error = "dlaždicový rastr CIT se nečte";
+        return false;
+    }
+    if (dataType != kGroup4DataType)
+    {
+        error = "rastr CIT jiného druhu než CCITT Group 4 se nečte";
+        return false;
+    }
+    if (static_cast<std::uint8_t>(head[kOrientationAt]) != kUpperLeftHorizontal)
+    {
+        error = "rastr CIT s jinou orientací řádků se nečte";
+        return false;
+    }
+    const std::uint64_t width = ReadLittle(head, kPixelsPerLineAt, 4);
+    const std::uint64_t height = ReadLittle(head, kLinesAt, 4);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+    {
+        error = "rastr nemá platné rozměry";
+        return false;
+    }
+    if (width > kWidestRow)
+    {
+        error = "rozměry rastru nelze použít";
+        return false;
+    }
+    // Group 4 spends at least one bit on a row (a row equal to the one above), so data shorter than that cannot
+    // hold the rows the header claims.
+    if (headerBytes < kCitHeaderBytes || headerBytes >= fileSize || (fileSize - headerBytes) * 8 < height)
+    {
+        error = "soubor rastru je kratší, než udává jeho hlavička";
+        return false;
+    }
+    if (fileSize - headerBytes > kLargestBuffer)
+    {
+        error = "rozměry rastru nelze použít";
+        return false;
+    }
+    header.width = static_cast<std::int32_t>(width);
+    header.height = static_cast<std::int32_t>(height);
+    header.dataOffset = headerBytes;
+    header.dataBytes = fileSize - headerBytes;
+    std::array<double, 16> matrix{};
+    for (std::size_t i = 0; i < matrix.size(); ++i)
+        matrix[i] = ReadDouble(head, kMatrixAt + 8 * i);
+    header.placement = PlacementOf(matrix);
+    return true;
+}
+
+std::string CitHeaderBytes(std::int32_t width, std::int32_t height, const std::optional<PixelPlacement>& placement)
+{
+    std::string head(kCitHeaderBytes, '\0');
+    head[kHeaderTypeAt] = static_cast<char>(kRasterHeaderVersion);
+    head[kHeaderTypeAt + 1] = static_cast<char>(kRasterHeaderType);
+    WriteLittle(head, kWordsToFollowAt, kCitHeaderBytes / 2 - 2, 2);
+    WriteLittle(head, kDataTypeAt, kGroup4DataType, 2);
+    std::array<double, 16> matrix{};
+    matrix[10] = 1.0;
+    matrix[15] = 1.0;
+    if (placement)
+    {
+        matrix[0] = placement->pixelWidth;
+        matrix[3] = placement->centerX;
+        matrix[5] = -placement->pixelHeight;
+        matrix[7] = placement->centerY;
+        // The view range is the raster's extent: its lower-left corner, then its upper-right one.
+        const double left = placement->centerX - placement->pixelWidth / 2;
+        const double top = placement->centerY + placement->pixelHeight / 2;
+        WriteDouble(head, kViewOriginAt, left);
+        WriteDouble(head, kViewOriginAt + 8, top - placement->pixelHeight * height);
+        WriteDouble(head, kViewExtentAt, left + placement->pixelWidth * width);
+        WriteDouble(head, kViewExtentAt + 8, top);
+    }
+    else
+    {
+        matrix[0] = 1.0;
+        matrix[5] = 1.0;
+    }
+    for (std::size_t i = 0; i < matrix.size(); ++i)
+        WriteDouble(head, kMatrixAt + 8 * i, matrix[i]);
+    WriteLittle(head, kPixelsPerLineAt, static_cast<std::uint32_t>(width), 4);
+    WriteLittle(head, kLinesAt, static_cast<std::uint32_t>(height), 4);
+    head[kOrientationAt] = static_cast<char>(kUpperLeftHorizontal);
+    head[kGridFileVersionAt] = 3;
+    WriteDouble(head, kAspectRatioAt, 1.0);
+    return head;
+}
+
+// --- reading ---
+
+struct CitAsTiff::Memory : MemoryFile
+{
+};
+
+std::unique_ptr<CitAsTiff> CitAsTiff::Open(const std::string& fileName, CitHeader& header, std::string& error)
+{
+    std::error_code failure;
+    const std::uintmax_t fileSize = std::filesystem::file_size(fileName, failure);
+    std::ifstream file(fileName, std::ios::binary);
+    if (failure || !file)
+    {
+        error = "soubor rastru nelze číst";
+        return nullptr;
+    }
+    std::string head(kCitHeaderBytes, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    if (!ParseCitHeader(head, fileSize, header, error))
+        return nullptr;
+    std::string data(static_cast<std::size_t>(header.dataBytes), '\0');
+    file.clear();
+    file.seekg(static_cast<std::streamoff>(header.dataOffset));
+    file.read(data.data(), static_cast<std::streamsize>(data.size()));
+    if (static_cast<std::uint64_t>(file.gcount()) != header.dataBytes)
+    {
+        error = "soubor rastru je kratší, než udává jeho hlavička";
+        return nullptr;
+    }
+    return Wrap(header, std::move(data), error);
+}
+
+std::unique_ptr<CitAsTiff> CitAsTiff::FromBytes(const std::string& bytes, CitHeader& header, std::string& error)
+{
+    if (!ParseCitHeader(bytes.substr(0, kCitHeaderBytes), bytes.size(), header, error))
+        return nullptr;
+    return Wrap(header, bytes.substr(static_cast<std::size_t>(header.dataOffset)), error);
+}
+
+std::unique_ptr<CitAsTiff> CitAsTiff::Wrap(const CitHeader& header, std::string data, std::string& error)
+{
+    // The wrapping TIFF: its header, the one strip holding the fax data as it is, then the directory.
+    std::unique_ptr<CitAsTiff> cit(new CitAsTiff);
+    cit->m_memory = std::make_unique<Memory>();
+    TIFF* writing = cit->m_memory->Open("w");
+    if (!writing)
+    {
+        error = "rastr CIT nelze otevřít";
+        return nullptr;
+    }
+    SetBilevelTags(writing, header.width, header.height);
+    const bool written = TIFFWriteRawStrip(writing, 0, data.data(), static_cast<tmsize_t>(data.size())) >= 0;
+    TIFFClose(writing);
+    data.clear();
+    data.shrink_to_fit();
+    if (written)
+        cit->m_tiff = cit->m_memory->Open("rm");
+    if (!cit->m_tiff)
+    {
+        error = "rastr CIT nelze otevřít";
+        return nullptr;
+    }
+    return cit;
+}
+
+CitAsTiff::~CitAsTiff()
+{
+    if (m_tiff)
+        TIFFClose(m_tiff);
+}
+
+bool CitAsTiff::DecodeAll(std::string& error, std::vector<std::uint8_t>* rows)
+{
+    std::uint32_t height = 0;
+    TIFFGetField(m_tiff, TIFFTAG_IMAGELENGTH, &height);
+    const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize64(m_tiff));
+    std::vector<std::uint8_t> row(rowBytes);
+    if (rows)
+    {
+        rows->clear();
+        rows->reserve(rowBytes * height);
+    }
+    m_memory->faults = 0;
+    for (std::uint32_t y = 0; y < height; ++y)
+    {
+        if (TIFFReadScanline(m_tiff, row.data(), y, 0) < 0 || m_memory->faults > 0)
+        {
+            error = "data rastru CIT jsou poškozená nebo zkrácená";
+            return false;
+        }
+        if (rows)
+            rows->insert(rows->end(), row.begin(), row.end());
+    }
+    return true;
+}
+
+// --- writing ---
+
+struct CitWriter::Memory : MemoryFile
+{
+};
+
+CitWriter::CitWriter(std::int32_t width, std::int32_t height, std::optional<PixelPlacement> placement)
+    : m_memory(std::make_unique<Memory>()), m_width(width), m_height(height), m_placement(placement)
+{
+    m_good = width > 0 && height > 0;
+    if (m_good)
+        m_tiff = m_memory->Open("w");
+    m_good = m_tiff != nullptr;
+    if (m_good)
+        SetBilevelTags(m_tiff, width, height);
+}
+
+CitWriter::~CitWriter()
+{
+    if (m_tiff)
+        TIFFClose(m_tiff);
+}
+
+bool CitWriter::WriteRow(const std::uint8_t* row)
+{
+    if (!m_good || m_rowsWritten >= m_height)
+        return m_good = false;
+    // libtiff's coder may reuse the row as its work buffer.
+    std::vector<std::uint8_t> copy(row, row + RowBytes(m_width));
+    m_good = TIFFWriteScanline(m_tiff, copy.data(), static_cast<std::uint32_t>(m_rowsWritten), 0) >= 0;
+    ++m_rowsWritten;
+    return m_good;
+}
+
+bool CitWriter::Finish(std::string& bytes, std::string& error)
+{
+    if (!m_good || m_rowsWritten != m_height)
+    {
+        error = "rastr CIT nelze zakódovat";
+        return false;
+    }
+    TIFFClose(m_tiff);
+    m_tiff = nullptr;
+    TIFF* reading = m_memory->Open("rm");
+    if (!reading)
+    {
+        error = "rastr CIT nelze zakódovat";
+        return false;
+    }
+    std::uint64_t* counts = nullptr;
+    std::string data;
+    if (TIFFGetField(reading, TIFFTAG_STRIPBYTECOUNTS, &counts) && counts && counts[0] > 0 &&
+        counts[0] <= m_memory->bytes.size())
+    {
+        data.resize(static_cast<std::size_t>(counts[0]));
+        if (TIFFReadRawStrip(reading, 0, data.data(), static_cast<tmsize_t>(data.size())) !=
+            static_cast<tmsize_t>(data.size()))
+            data.clear();
+    }
+    TIFFClose(reading);
+    if (data.empty())
+    {
+        error = "rastr CIT nelze zakódovat";
+        return false;
+    }
+    bytes = CitHeaderBytes(m_width, m_height, m_placement) + data;
+    return true;
+}
+
+bool EncodeCit(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& rows,
+               const std::optional<PixelPlacement>& placement, std::string& bytes, std::string& error)
+{
+    const std::uint64_t rowBytes = width > 0 ? RowBytes(width) : 0;
+    if (width <= 0 || height <= 0 || rows.size() != rowBytes * static_cast<std::uint64_t>(height))
+    {
+        error = "rastr CIT nelze zakódovat";
+        return false;
+    }
+    CitWriter writer(width, height, placement);
+    for (std::int32_t y = 0; y < height; ++y)
+        if (!writer.WriteRow(rows.data() + rowBytes * static_cast<std::uint64_t>(y)))
+            break;
+    return writer.Finish(bytes, error);
+}
+
+} // namespace raster
