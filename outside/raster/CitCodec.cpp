@@ -38,6 +38,8 @@ constexpr std::uint8_t kUpperLeftHorizontal = 4;
 constexpr std::uint64_t kLargestBuffer = std::uint64_t{256} << 20;
 /// Wider than any scanned map sheet by far; a header claiming more is lying.
 constexpr std::uint64_t kWidestRow = std::uint64_t{1} << 24;
+/// Loading decodes every row once; beyond this many pixels a tiny lying file could keep the loader busy for long.
+constexpr std::uint64_t kLargestImage = std::uint64_t{1} << 32;
 
 std::uint64_t ReadLittle(const std::string& bytes, std::size_t at, std::size_t count)
 {
@@ -209,7 +211,7 @@ bool ParseCitHeader(const std::string& head, std::uint64_t fileSize, CitHeader& 
         error = "rastr nemá platné rozměry";
         return false;
     }
-    if (width > kWidestRow)
+    if (width > kWidestRow || width * height > kLargestImage)
     {
         error = "rozměry rastru nelze použít";
         return false;
