@@ -1009,6 +1009,30 @@ TEST_F(ShippedRoot, ACitLoadedWithTheFoldersRastersIsPickedAndShiftedByTwoClicks
     EXPECT_FALSE(yellowAt(-700520, -1099730)) << "and no longer at the old one";
     // The rest of the picture stays: the background's grid is drawn again with the moved square.
     EXPECT_GT(yellowInTheWindow(), before * 9 / 10);
+
+    // Saved and loaded again, the project shows the shifted copy where it was put.
+    tool->SaveProjectData();
+    tool->SetReloadProjectDATA(true);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    layer = dynamic_cast<TEntity*>(data->FindElementName("Rastry"));
+    ASSERT_NE(layer, nullptr);
+    TRaster* reloaded = nullptr;
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+        if (auto* raster = dynamic_cast<TRaster*>(layer->Get(i));
+            raster && fs::path(raster->GetFileName()).filename() == "shcit_Znacka.cit")
+            reloaded = raster;
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->IsDrawable()) << reloaded->GetErrorText();
+    EXPECT_NEAR(reloaded->GetMinX(), -700490, 1.0);
+    testsupport::ProcessEventsUntil([&] {
+        kernel::PumpMessages();
+        return yellowAt(-700480, -1099730) && !yellowAt(-700520, -1099730);
+    });
+    EXPECT_TRUE(yellowAt(-700480, -1099730)) << "after the reload";
+    EXPECT_FALSE(yellowAt(-700520, -1099730)) << "after the reload";
 }
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)
