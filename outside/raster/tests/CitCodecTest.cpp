@@ -315,6 +315,17 @@ TEST_F(CitRaster, ACitLoadsAsABilevelGroup4RasterPlacedByItsHeaderAndDrawsItsPix
             wrong += (qAlpha(picture.pixel(x, y)) != 0) != black;
         }
     EXPECT_EQ(wrong, 0);
+
+    // A CIT whose header places nothing is placed by a world file beside it, as any other raster.
+    std::string unplaced, error;
+    ASSERT_TRUE(raster::EncodeCit(width, height, rows, std::nullopt, unplaced, error)) << error;
+    WriteFile(folder / "plain.cit", unplaced);
+    EXPECT_FALSE(Load(folder / "plain.cit")->GetGeoreferenced());
+    rasterfixtures::WriteWorld(folder / "plain.wld", 100, 200, 2);
+    auto placed = Load(folder / "plain.cit");
+    EXPECT_TRUE(placed->IsDrawable()) << placed->GetErrorText();
+    EXPECT_DOUBLE_EQ(placed->GetMinX(), 100);
+    EXPECT_DOUBLE_EQ(placed->GetMaxY(), 200);
 }
 
 TEST_F(CitRaster, CutAndLyingFilesAreRefusedWithAReason)
