@@ -86,8 +86,60 @@ std::uint64_t RowBytes(std::int32_t width)
     return (static_cast<std::uint64_t>(width) + 7) / 8;
 }
 
+/// libtiff's messages about one file: the fax decoder reports a cut or broken stream only as a warning, and the
+/// row it gives back looks whole. Counted here, and kept off the program's error output.
+struct TiffMessages
+{
+    int faults = 0;
+
+    static int Message(TIFF*, void* user, const char*, const char*, va_list)
+    {
+        ++static_cast<TiffMessages*>(user)->faults;
+        return 1;
+    }
+};
+
+int CloseNothing(thandle_t)
+{
+    return 0;
+}
+
+int MapNothing(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void UnmapNothing(thandle_t, void*, toff_t) {}
+
+TIFF* OpenClient(const char* mode, thandle_t handle, TiffMessages* messages, TIFFReadWriteProc read,
+                 TIFFReadWriteProc write, TIFFSeekProc seek, TIFFSizeProc size)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffMessages::Message, messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffMessages::Message, messages);
+    TIFF* tiff = TIFFClientOpenExt("cit", mode, handle, read, write, seek, CloseNothing, size, MapNothing,
+                                   UnmapNothing, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+/// A new position for libtiff's seek, or -1 before the start.
+toff_t Seeked(std::uint64_t& position, std::uint64_t size, toff_t offset, int whence)
+{
+    std::int64_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<std::int64_t>(position);
+    else if (whence == SEEK_END)
+        base = static_cast<std::int64_t>(size);
+    const std::int64_t target = base + static_cast<std::int64_t>(offset);
+    if (target < 0)
+        return static_cast<toff_t>(-1);
+    position = static_cast<std::uint64_t>(target);
+    return position;
+}
+
 /// A file in memory for libtiff's client interface: it grows as libtiff writes and reads back what it holds.
-struct MemoryFile
+struct MemoryFile : TiffMessages
 {
     std::string bytes;
     std::uint64_t position = 0;
@@ -120,42 +172,154 @@ struct MemoryFile
     static toff_t Seek(thandle_t handle, toff_t offset, int whence)
     {
         auto* file = static_cast<MemoryFile*>(handle);
-        std::int64_t base = 0;
-        if (whence == SEEK_CUR)
-            base = static_cast<std::int64_t>(file->position);
-        else if (whence == SEEK_END)
-            base = static_cast<std::int64_t>(file->bytes.size());
-        const std::int64_t target = base + static_cast<std::int64_t>(offset);
-        if (target < 0)
-            return static_cast<toff_t>(-1);
-        file->position = static_cast<std::uint64_t>(target);
-        return file->position;
+        return Seeked(file->position, file->bytes.size(), offset, whence);
     }
 
-    /// libtiff's messages about this file: the fax decoder reports a cut or broken stream only as a warning, and
-    /// the row it gives back looks whole. Counted here, and kept off the program's error output.
-    static int Message(TIFF*, void* user, const char*, const char*, va_list)
-    {
-        ++static_cast<MemoryFile*>(user)->faults;
-        return 1;
-    }
-
-    int faults = 0;
-
-    static int Close(thandle_t) { return 0; }
     static toff_t Size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
-    static int Map(thandle_t, void**, toff_t*) { return 0; }
-    static void Unmap(thandle_t, void*, toff_t) {}
 
     TIFF* Open(const char* mode)
     {
         position = 0;
-        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetErrorHandlerExtR(options, Message, this);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, Message, this);
-        TIFF* tiff = TIFFClientOpenExt("cit", mode, this, Read, Write, Seek, Close, Size, Map, Unmap, options);
-        TIFFOpenOptionsFree(options);
-        return tiff;
+        return OpenClient(mode, this, this, Read, Write, Seek, Size);
+    }
+};
+
+/**
+ * A CIT seen by libtiff as a TIFF, without copying its data: the TIFF header lies over the CIT's first eight
+ * bytes (header bytes, never pixel data), the directory follows the file's end, and its one strip is the CIT's
+ * Group 4 data where it lies. Only what libtiff asks for is read from the file.
+ */
+struct VirtualTiff : TiffMessages
+{
+    std::string front;          ///< the TIFF header, over bytes 0..7
+    std::uint64_t bodySize = 0; ///< the CIT's length
+    std::string tail;           ///< padding and the directory, after the CIT
+    std::ifstream file;         ///< the CIT on disk, or
+    std::string bytes;          ///< the CIT in memory
+    std::uint64_t position = 0;
+
+    std::uint64_t Total() const { return bodySize + tail.size(); }
+
+    std::uint64_t ReadBody(std::uint64_t at, char* buffer, std::uint64_t count)
+    {
+        if (!file.is_open())
+        {
+            std::memcpy(buffer, bytes.data() + at, static_cast<std::size_t>(count));
+            return count;
+        }
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(at));
+        file.read(buffer, static_cast<std::streamsize>(count));
+        return static_cast<std::uint64_t>(file.gcount());
+    }
+
+    static tmsize_t Read(thandle_t handle, void* buffer, tmsize_t size)
+    {
+        auto* v = static_cast<VirtualTiff*>(handle);
+        if (size <= 0 || v->position >= v->Total())
+            return 0;
+        const std::uint64_t wanted = std::min<std::uint64_t>(static_cast<std::uint64_t>(size), v->Total() - v->position);
+        auto* out = static_cast<char*>(buffer);
+        std::uint64_t done = 0;
+        while (done < wanted)
+        {
+            const std::uint64_t at = v->position + done;
+            const std::uint64_t rest = wanted - done;
+            std::uint64_t count = 0;
+            if (at < v->front.size())
+            {
+                count = std::min<std::uint64_t>(rest, v->front.size() - at);
+                std::memcpy(out + done, v->front.data() + at, static_cast<std::size_t>(count));
+            }
+            else if (at < v->bodySize)
+            {
+                const std::uint64_t asked = std::min<std::uint64_t>(rest, v->bodySize - at);
+                count = v->ReadBody(at, out + done, asked);
+                if (count < asked)
+                {
+                    done += count;
+                    break;
+                }
+            }
+            else
+            {
+                count = std::min<std::uint64_t>(rest, v->tail.size() - (at - v->bodySize));
+                std::memcpy(out + done, v->tail.data() + (at - v->bodySize), static_cast<std::size_t>(count));
+            }
+            done += count;
+        }
+        v->position += done;
+        return static_cast<tmsize_t>(done);
+    }
+
+    static tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
+
+    static toff_t Seek(thandle_t handle, toff_t offset, int whence)
+    {
+        auto* v = static_cast<VirtualTiff*>(handle);
+        return Seeked(v->position, v->Total(), offset, whence);
+    }
+
+    static toff_t Size(thandle_t handle) { return static_cast<VirtualTiff*>(handle)->Total(); }
+
+    /// The TIFF header and directory for the CIT of `header`, `fileSize` bytes long.
+    void Describe(const CitHeader& header, std::uint64_t fileSize)
+    {
+        bodySize = fileSize;
+        auto put16 = [](std::string& out, std::uint32_t value) {
+            out += static_cast<char>(value & 0xFF);
+            out += static_cast<char>((value >> 8) & 0xFF);
+        };
+        auto put32 = [&](std::string& out, std::uint32_t value) {
+            put16(out, value & 0xFFFF);
+            put16(out, value >> 16);
+        };
+        // A directory starts on a word boundary.
+        tail.assign(fileSize % 2, '\0');
+        const auto directoryAt = static_cast<std::uint32_t>(fileSize + tail.size());
+        front = "II";
+        put16(front, 42);
+        put32(front, directoryAt);
+        struct Entry
+        {
+            std::uint16_t tag;
+            bool isLong;
+            std::uint32_t value;
+        };
+        const Entry entries[] = {
+            {TIFFTAG_IMAGEWIDTH, true, static_cast<std::uint32_t>(header.width)},
+            {TIFFTAG_IMAGELENGTH, true, static_cast<std::uint32_t>(header.height)},
+            {TIFFTAG_BITSPERSAMPLE, false, 1},
+            {TIFFTAG_COMPRESSION, false, COMPRESSION_CCITTFAX4},
+            {TIFFTAG_PHOTOMETRIC, false, PHOTOMETRIC_MINISWHITE},
+            {TIFFTAG_FILLORDER, false, FILLORDER_MSB2LSB},
+            {TIFFTAG_STRIPOFFSETS, true, static_cast<std::uint32_t>(header.dataOffset)},
+            {TIFFTAG_SAMPLESPERPIXEL, false, 1},
+            {TIFFTAG_ROWSPERSTRIP, true, static_cast<std::uint32_t>(header.height)},
+            {TIFFTAG_STRIPBYTECOUNTS, true, static_cast<std::uint32_t>(header.dataBytes)},
+            {TIFFTAG_PLANARCONFIG, false, PLANARCONFIG_CONTIG},
+        };
+        put16(tail, static_cast<std::uint32_t>(std::size(entries)));
+        for (const Entry& entry : entries)
+        {
+            put16(tail, entry.tag);
+            put16(tail, entry.isLong ? TIFF_LONG : TIFF_SHORT);
+            put32(tail, 1);
+            if (entry.isLong)
+                put32(tail, entry.value);
+            else
+            {
+                put16(tail, entry.value);
+                put16(tail, 0);
+            }
+        }
+        put32(tail, 0);
+    }
+
+    TIFF* Open()
+    {
+        position = 0;
+        return OpenClient("rm", this, this, Read, Write, Seek, Size);
     }
 };
 
@@ -280,7 +444,7 @@ std::string CitHeaderBytes(std::int32_t width, std::int32_t height, const std::o
 
 // --- reading ---
 
-struct CitAsTiff::Memory : MemoryFile
+struct CitAsTiff::Memory : VirtualTiff
 {
 };
 
@@ -288,54 +452,37 @@ std::unique_ptr<CitAsTiff> CitAsTiff::Open(const std::string& fileName, CitHeade
 {
     std::error_code failure;
     const std::uintmax_t fileSize = std::filesystem::file_size(fileName, failure);
-    std::ifstream file(fileName, std::ios::binary);
-    if (failure || !file)
+    auto memory = std::make_unique<Memory>();
+    memory->file.open(fileName, std::ios::binary);
+    if (failure || !memory->file)
     {
         error = "soubor rastru nelze číst";
         return nullptr;
     }
     std::string head(kCitHeaderBytes, '\0');
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(file.gcount()));
+    memory->file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(memory->file.gcount()));
     if (!ParseCitHeader(head, fileSize, header, error))
         return nullptr;
-    std::string data(static_cast<std::size_t>(header.dataBytes), '\0');
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(header.dataOffset));
-    file.read(data.data(), static_cast<std::streamsize>(data.size()));
-    if (static_cast<std::uint64_t>(file.gcount()) != header.dataBytes)
-    {
-        error = "soubor rastru je kratší, než udává jeho hlavička";
-        return nullptr;
-    }
-    return Wrap(header, std::move(data), error);
+    return Wrap(header, fileSize, std::move(memory), error);
 }
 
 std::unique_ptr<CitAsTiff> CitAsTiff::FromBytes(const std::string& bytes, CitHeader& header, std::string& error)
 {
     if (!ParseCitHeader(bytes.substr(0, kCitHeaderBytes), bytes.size(), header, error))
         return nullptr;
-    return Wrap(header, bytes.substr(static_cast<std::size_t>(header.dataOffset)), error);
+    auto memory = std::make_unique<Memory>();
+    memory->bytes = bytes;
+    return Wrap(header, bytes.size(), std::move(memory), error);
 }
 
-std::unique_ptr<CitAsTiff> CitAsTiff::Wrap(const CitHeader& header, std::string data, std::string& error)
+std::unique_ptr<CitAsTiff> CitAsTiff::Wrap(const CitHeader& header, std::uint64_t fileSize,
+                                           std::unique_ptr<Memory> memory, std::string& error)
 {
-    // The wrapping TIFF: its header, the one strip holding the fax data as it is, then the directory.
+    memory->Describe(header, fileSize);
     std::unique_ptr<CitAsTiff> cit(new CitAsTiff);
-    cit->m_memory = std::make_unique<Memory>();
-    TIFF* writing = cit->m_memory->Open("w");
-    if (!writing)
-    {
-        error = "rastr CIT nelze otevřít";
-        return nullptr;
-    }
-    SetBilevelTags(writing, header.width, header.height);
-    const bool written = TIFFWriteRawStrip(writing, 0, data.data(), static_cast<tmsize_t>(data.size())) >= 0;
-    TIFFClose(writing);
-    data.clear();
-    data.shrink_to_fit();
-    if (written)
-        cit->m_tiff = cit->m_memory->Open("rm");
+    cit->m_memory = std::move(memory);
+    cit->m_tiff = cit->m_memory->Open();
     if (!cit->m_tiff)
     {
         error = "rastr CIT nelze otevřít";

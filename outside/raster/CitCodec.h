@@ -38,8 +38,9 @@ bool ParseCitHeader(const std::string& head, std::uint64_t fileSize, CitHeader& 
 std::string CitHeaderBytes(std::int32_t width, std::int32_t height, const std::optional<PixelPlacement>& placement);
 
 /**
- * An open CIT: its Group 4 data wrapped as a one-strip bilevel TIFF held in memory, so that libtiff's fax decoder
- * reads it as it reads any TIFF (scanlines in order, or the whole strip).
+ * An open CIT seen through libtiff as a one-strip bilevel TIFF whose strip is the file's Group 4 data where it
+ * lies, so that libtiff's fax decoder reads it as it reads any TIFF (scanlines in order, or the whole strip) and
+ * only what it asks for is read from the file.
  */
 class CitAsTiff
 {
@@ -60,8 +61,9 @@ public:
 
 private:
     CitAsTiff() = default;
-    static std::unique_ptr<CitAsTiff> Wrap(const CitHeader& header, std::string data, std::string& error);
     struct Memory;
+    static std::unique_ptr<CitAsTiff> Wrap(const CitHeader& header, std::uint64_t fileSize,
+                                           std::unique_ptr<Memory> memory, std::string& error);
     std::unique_ptr<Memory> m_memory;
     TIFF* m_tiff = nullptr;
 };
