@@ -57,7 +57,6 @@ constexpr kernel::PropInfo kRasterTransformerProperties[] = {
 
 constexpr int kProtocol = 8;
 constexpr int kReView = 34;
-constexpr int kReViewByElement = 35;
 constexpr int kReViewRequest = 36;
 constexpr int kDroppedFile = 77;
 constexpr std::int32_t kOkResult = 1;
@@ -347,7 +346,7 @@ void TRasterDialog::DoIt()
     {
         form->SetAllRastersActive(false);
         form->NextButton()->setEnabled(m_next);
-        const bool bilevel = raster->GetRasterType() == raster::rtBilevel;
+        const bool bilevel = raster->GetRasterType() == ::raster::rtBilevel;
         TRasterDialog_Form::SetPanelColor(form->ColorPanel(), bilevel ? raster->GetColor() : 0xC0C0C0);
         form->ColorPanel()->setEnabled(bilevel);
         QLabel* file = form->Value("Soubor:");
@@ -650,10 +649,8 @@ void TRasterManipulator::RunDialog()
     switch (dialog->GetResult())
     {
     case kOkResult:
-        if (shown)
-            PostMsgToOwners(kReViewByElement, shown, false);
-        else
-            PostMsgToOwners(kReView, nullptr, false);
+        // A recoloured raster drawn alone would cover the map lying on it: the whole view is drawn again.
+        PostMsgToOwners(kReView, nullptr, false);
         PostMsg(tm_ModelChanged, nullptr, nullptr, false);
         break;
     case rdr_Delete:
@@ -690,11 +687,9 @@ void TRasterManipulator::DeleteRasters(TEntity* layer, TElement* shown)
     }
     else
     {
-        auto* former = kernel::NewElement<TRectEntity>();
-        if (auto* rect = dynamic_cast<TRectEntity*>(shown))
-            former->SetByDoubleRect(TDoubleRect{rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY()});
         layer->FreeElement(shown);
-        PostMsgToOwners(kReViewByElement, former, true);
+        // What lay on the removed raster shows again only when the whole view is drawn.
+        PostMsgToOwners(kReView, nullptr, false);
     }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
 }
@@ -705,9 +700,11 @@ void TRasterManipulator::SetStep(std::int32_t step)
     SetCursor(step);
 }
 
-std::string TRasterManipulator::ShiftedFileName(const std::string& fileName)
+std::string TRasterManipulator::ShiftedFileName(const std::string& fileName, bool bilevel)
 {
-    const std::filesystem::path path(fileName);
+    std::filesystem::path path(fileName);
+    if (bilevel)
+        path.replace_extension(".cit");
     std::string name = path.filename().string();
     if (name.rfind("shcit1_", 0) == 0)
         name = "shcit_" + name.substr(7);
@@ -723,7 +720,7 @@ void TRasterManipulator::ShiftRaster()
     auto* raster = dynamic_cast<TRaster*>(GetInput());
     if (!raster)
         return;
-    const std::string target = ShiftedFileName(raster->GetFileName());
+    const std::string target = ShiftedFileName(raster->GetFileName(), raster->GetRasterType() == ::raster::rtBilevel);
     if (TEntity* layer = RasterLayer())
         for (TRaster* other : RastersOf(*layer))
             if (other != raster && SameFile(other->GetFileName(), target))
@@ -732,27 +729,25 @@ void TRasterManipulator::ShiftRaster()
                 platform::Notify().ShowError("Chyba posunu rastru!");
                 return;
             }
-    auto* rect = kernel::NewElement<TRectEntity>();
-    rect->SetByDoubleRect(TDoubleRect{raster->GetMinX(), raster->GetMinY(), raster->GetMaxX(), raster->GetMaxY()});
     raster->Deactivate();
     kernel::PumpMessages();
     std::string error;
     if (!raster::WriteShiftedCopy(raster->GetFileName(), target, m_x2 - m_x1, m_y2 - m_y1, error))
     {
-        kernel::Free(rect);
         platform::Notify().ShowError("Chyba posunu rastru!");
         return;
     }
     raster->SetFileName(target);
     raster->Activate();
-    rect->UpdateRect(raster);
     if (auto* layer = dynamic_cast<TRectEntity*>(RasterLayer()))
     {
         layer->UpdateRect(raster);
         GrowHolders(*layer);
     }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
-    PostMsgToOwners(kReViewByElement, rect, true);
+    // The whole view, not the raster's old and new rectangle alone: a redraw of one element starts from a
+    // cleared window and would leave only that element, and a raster lies under everything else.
+    PostMsgToOwners(kReView, nullptr, false);
 }
 
 void TRasterManipulator::DrawFeedback()

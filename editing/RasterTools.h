@@ -143,9 +143,9 @@ public:
     std::int32_t GetShiftStep() const { return m_step; }
     std::int32_t GetAddedCount() const { return m_added; }
 
-    /// The name of a shifted copy: "shcit_" before the name, swapped with "shcit1_" on every further shift; the
-    /// extension is kept.
-    static std::string ShiftedFileName(const std::string& fileName);
+    /// The name of a shifted copy: "shcit_" before the name, swapped with "shcit1_" on every further shift. A
+    /// bilevel raster's copy is a CIT (".cit"); any other keeps its extension, since CIT holds one bit per pixel.
+    static std::string ShiftedFileName(const std::string& fileName, bool bilevel = false);
 
 private:
     TEntity* RasterLayer();

@@ -29,6 +29,7 @@
 #include "graphics/PaletteFile.h"
 #include <stdexcept>
 #include <vector>
+#include "outside/raster/CitCodec.h"
 #include "outside/raster/RasterWriter.h"
 #include "outside/raster/WorldFile.h"
 #include "graphics/TColorPalette.h"
@@ -498,6 +499,17 @@ void WriteRasters(const std::string& root)
         fs::rename(raster::ReplaceExtension(file, ".tfw"),
                    worlds + (colour ? "/colour.tfw" : "/bilevel.tfw"));
     }
+    // A CIT coded by our own writer, placed, with runs that cross byte edges.
+    const std::int32_t width = 45, height = 24;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>((width + 7) / 8 * height), 0);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            if ((x * 3 + y * 5) % 11 < 4)
+                rows[static_cast<std::size_t>(y * ((width + 7) / 8) + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    std::string bytes, error;
+    if (!raster::EncodeCit(width, height, rows, raster::PixelPlacement{2, 2, -700001, -1100001}, bytes, error))
+        throw std::runtime_error(error);
+    std::ofstream(Folder(root, "cit_raster") + "/written.cit", std::ios::binary) << bytes;
 }
 
 int main(int argc, char** argv)

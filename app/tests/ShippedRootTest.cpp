@@ -59,6 +59,7 @@
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
+#include "outside/raster/CitCodec.h"
 #include "outside/raster/TRaster.h"
 #include "persistence/Workbook.h"
 #include "processing/TErrorGeometryElement.h"
@@ -915,6 +916,132 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
         return yellowOnTheLine() > 1.0;
     });
     EXPECT_GT(yellowOnTheLine(), 1.0) << "the raster's grid is drawn over more than half of the line";
+}
+
+TEST_F(ShippedRoot, ACitLoadedWithTheFoldersRastersIsPickedAndShiftedByTwoClicksToItsNewPlace)
+{
+    // Beside the demo's GeoTIFF: a colour JPEG with its world file east of the forest, and a bilevel CIT, 2 m a
+    // pixel, whose ink is a 20 m square inside the grid cell west of the forest.
+    const std::string rasters = scene.root + "Data/Rastry/";
+    QImage photo(30, 20, QImage::Format_RGB32);
+    photo.fill(qRgb(0, 128, 0));
+    ASSERT_TRUE(photo.save(QString::fromStdString(rasters + "Barevny.jpg"), "JPG"));
+    std::ofstream(rasters + "Barevny.jgw") << raster::WorldFileText({5, 5, -698997.5, -1099502.5});
+    std::vector<std::uint8_t> rows(2 * 10, 0xFF);
+    for (std::size_t y = 0; y < 10; ++y)
+        rows[2 * y + 1] = 0xC0;
+    std::string bytes, error;
+    ASSERT_TRUE(raster::EncodeCit(10, 10, rows, raster::PixelPlacement{2, 2, -700529, -1099721}, bytes, error));
+    std::ofstream(rasters + "Znacka.cit", std::ios::binary) << bytes;
+
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Prohlížení"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Rastrový podklad"));
+    auto* manipulator = dynamic_cast<TRasterManipulator*>(window->GetActiveTool());
+    ASSERT_NE(manipulator, nullptr);
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    canceller.Stop();
+    testsupport::WhenModalOpens(
+        [](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("b_Load"), Qt::LeftButton); });
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier,
+                      QPoint(form->GetImageWidth() / 2, form->GetImageHeight() / 2));
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* layer = dynamic_cast<TEntity*>(data->FindElementName("Rastry"));
+    ASSERT_NE(layer, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+        if (auto* raster = dynamic_cast<TRaster*>(layer->Get(i)); raster && raster->GetStatus() == 0)
+            names.push_back(fs::path(raster->GetFileName()).filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"Barevny.jpg", "Podklad.tif", "Znacka.cit"}));
+
+    // Whether the window shows yellow (the demo's ink for black and white rasters) over most of the 7 × 7 pixels
+    // around a map point; the picked raster's hatched frame crosses some of them.
+    auto yellowAt = [&](double x, double y) {
+        const TPoint at = window->GetProjection()->GetPagePoint(x, y);
+        const QImage& image = form->GetImage()->GetBitmap().GetImage();
+        int yellow = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (image.rect().contains(at.X + dx, at.Y + dy))
+                {
+                    const QRgb pixel = image.pixel(at.X + dx, at.Y + dy);
+                    yellow += qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80;
+                }
+        return yellow > 49 / 2;
+    };
+    auto click = [&](double x, double y) {
+        const TPoint at = window->GetProjection()->GetPagePoint(x, y);
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+        Pump();
+    };
+    testsupport::ProcessEventsUntil([&] {
+        kernel::PumpMessages();
+        return yellowAt(-700520, -1099730);
+    });
+    EXPECT_TRUE(yellowAt(-700520, -1099730)) << "the CIT's square";
+    EXPECT_FALSE(yellowAt(-700480, -1099730));
+    auto yellowInTheWindow = [&] {
+        const QImage& image = form->GetImage()->GetBitmap().GetImage();
+        int yellow = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const QRgb pixel = image.pixel(x, y);
+                yellow += qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80;
+            }
+        return yellow;
+    };
+    const int before = yellowInTheWindow();
+
+    // A click on the square picks the CIT, the upper raster there; its dialog starts the shift, two points give
+    // it 40 m east, a third click confirms.
+    testsupport::WhenModalOpens(
+        [](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("b_Shift"), Qt::LeftButton); });
+    click(-700520, -1099730);
+    ASSERT_EQ(manipulator->GetShiftStep(), 1);
+    click(-700520, -1099730);
+    click(-700480, -1099730);
+    click(-700480, -1099730);
+    EXPECT_EQ(manipulator->GetShiftStep(), 0);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(rasters + "shcit_Znacka.cit"));
+    testsupport::ProcessEventsUntil([&] {
+        kernel::PumpMessages();
+        return yellowAt(-700480, -1099730) && !yellowAt(-700520, -1099730);
+    });
+    EXPECT_TRUE(yellowAt(-700480, -1099730)) << "the square at its new place";
+    EXPECT_FALSE(yellowAt(-700520, -1099730)) << "and no longer at the old one";
+    // The rest of the picture stays: the background's grid is drawn again with the moved square.
+    EXPECT_GT(yellowInTheWindow(), before * 9 / 10);
+
+    // Saved and loaded again, the project shows the shifted copy where it was put.
+    tool->SaveProjectData();
+    tool->SetReloadProjectDATA(true);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    layer = dynamic_cast<TEntity*>(data->FindElementName("Rastry"));
+    ASSERT_NE(layer, nullptr);
+    TRaster* reloaded = nullptr;
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+        if (auto* raster = dynamic_cast<TRaster*>(layer->Get(i));
+            raster && fs::path(raster->GetFileName()).filename() == "shcit_Znacka.cit")
+            reloaded = raster;
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->IsDrawable()) << reloaded->GetErrorText();
+    EXPECT_NEAR(reloaded->GetMinX(), -700490, 1.0);
+    testsupport::ProcessEventsUntil([&] {
+        kernel::PumpMessages();
+        return yellowAt(-700480, -1099730) && !yellowAt(-700520, -1099730);
+    });
+    EXPECT_TRUE(yellowAt(-700480, -1099730)) << "after the reload";
+    EXPECT_FALSE(yellowAt(-700520, -1099730)) << "after the reload";
 }
 
 TEST_F(ShippedRoot, ClosingTheMainWindowAsksOnceAndEndsTheLoop)

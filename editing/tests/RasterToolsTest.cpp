@@ -135,6 +135,12 @@ TEST(TRasterManipulator, ShiftedCopiesAlternateBetweenTwoGenerationsAndKeepTheir
     };
     for (const auto& [name, shifted] : cases)
         EXPECT_EQ(TRasterManipulator::ShiftedFileName(name), shifted);
+    // One bit per pixel fits CIT, whatever format the source had.
+    const std::pair<const char*, const char*> bilevel[] = {
+        {"/d/map.tif", "/d/shcit_map.cit"}, {"/d/shcit_map.bmp", "/d/shcit1_map.cit"}, {"/d/map.cit", "/d/shcit_map.cit"},
+    };
+    for (const auto& [name, shifted] : bilevel)
+        EXPECT_EQ(TRasterManipulator::ShiftedFileName(name, true), shifted);
 }
 
 TEST(TRasterManipulator, AFolderLoadReplacesTheLayersRastersByThePlacedValidOnes)
@@ -247,6 +253,37 @@ TEST(TRasterManipulator, TwoPointsShiftTheRasterIntoACopyBesideItAndNeverOverASh
     EXPECT_EQ(raster->GetFileName(), s.folder / "shcit_a.bmp");
     EXPECT_EQ(std::filesystem::last_write_time(s.folder / "shcit1_a.bmp"), before);
     EXPECT_DOUBLE_EQ(s.RasterAt(1)->GetMinX(), 500);
+}
+
+TEST(TRasterManipulator, ABilevelRasterIsShiftedIntoACitThatShowsTheSamePixelsAtTheNewPlace)
+{
+    RasterScene s;
+    const std::string original = s.folder / "m.bmp";
+    ASSERT_TRUE(Picture(false).convertToFormat(QImage::Format_Mono).save(QString::fromStdString(original), "BMP"));
+    std::ofstream(raster::WorldFileCandidates(original).front()) << raster::WorldFileText({5, 5, 102.5, 297.5});
+    s.Drop(original);
+    ASSERT_EQ(s.RasterAt(0)->GetRasterType(), raster::rtBilevel);
+    for (const char* generation : {"shcit_m.cit", "shcit1_m.cit"})
+    {
+        testsupport::WhenModalOpens(
+            [](QWidget* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("b_Shift"), Qt::LeftButton); });
+        s.Click(20, 15);
+        s.Click(20, 15); // (205, 245)
+        s.Click(23, 11); // (235, 285): 30 east, 40 north
+        s.Click(0, 0);
+        ASSERT_EQ(s.RasterAt(0)->GetFileName(), s.folder / generation);
+    }
+    TRaster* raster = s.RasterAt(0);
+    EXPECT_TRUE(raster->IsDrawable()) << raster->GetErrorText();
+    EXPECT_EQ(raster->GetCompression(), raster::rsGroup4);
+    EXPECT_DOUBLE_EQ(raster->GetMinX(), 160);
+    EXPECT_DOUBLE_EQ(raster->GetMaxY(), 380);
+    const QRect whole(0, 0, 40, 30);
+    const QImage before = raster::ReadRasterWindow(original, whole, whole.size(), qRgb(0, 0, 0));
+    const QImage after = raster::ReadRasterWindow(raster->GetFileName(), whole, whole.size(), qRgb(0, 0, 0));
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(std::filesystem::exists(raster->GetFileName() + ".part"));
 }
 
 TEST(TRasterDialog, OkOnThePageOfAllRastersRecoloursThemAndDeleteThereEmptiesTheLayer)

@@ -19,6 +19,8 @@
 #include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "outside/interpret/TInterpretLayer.h"
+#include "outside/raster/RasterPackage.h"
+#include "outside/raster/TRaster.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
 
@@ -33,15 +35,6 @@ using kernel::NewElement;
 using layerstest::ImportWorld;
 
 namespace {
-
-/// A raster stand-in: the registry knows it by the raster package's class name.
-class TRaster : public TRectEntity
-{
-public:
-    QUORDA_ELEMENT_CLASS(TRaster)
-};
-
-QUORDA_DEFINE_ELEMENT_CLASS(TRaster, TRectEntity);
 
 /// A collection as the block reader names it: layer type, blank, block folder.
 TGeometryElementCollection* BlockLayer(const std::string& type, const std::string& folder, double x)
@@ -122,10 +115,14 @@ TEST(TBlockLayersTool, RastersGoIntoOneGroupOnceTheirClassIsRegistered)
     auto tool = MakeElement<TBlockLayersTool>();
     tool->SetInput(model.get());
     tool->SetOutput(output.get());
-    tool->DoIt();
-    EXPECT_EQ(output->FindElementName("RAS_RAK"), nullptr);
+    // Until the raster package registers its element (once per process), rasters are nothing to group.
+    if (!GetMevraClass("TRaster"))
+    {
+        tool->DoIt();
+        EXPECT_EQ(output->FindElementName("RAS_RAK"), nullptr);
+    }
 
-    RegisterMevraClass(TRaster::StaticClass());
+    Raster_Initialize();
     auto second = MakeElement<TOwnerEntity>();
     tool->SetOutput(second.get());
     tool->DoIt();

@@ -8,9 +8,13 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TFileElement.h"
 #include "kernel/TStringElement.h"
+#include "layers/TBlockLayersTool.h"
 #include "layers/TModelScript.h"
 #include "outside/interpret/TInterpretLayer.h"
+#include "outside/raster/CitCodec.h"
+#include "outside/raster/RasterPackage.h"
 #include "outside/raster/RasterSwitches.h"
+#include "outside/raster/TRaster.h"
 #include "space/TGeometryElementCollection.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,41 @@ std::vector<TElement*> Children(const TEntity& entity)
 TInterpretLayer* AsLayer(TElement* element)
 {
     return element && element->Is<TInterpretLayer>() ? static_cast<TInterpretLayer*>(element) : nullptr;
+}
+
+/// Every raster element below `entity`, depth first.
+void CollectRasters(const TEntity& entity, std::vector<TRaster*>& rasters)
+{
+    for (TElement* child : Children(entity))
+        if (auto* raster = dynamic_cast<TRaster*>(child))
+            rasters.push_back(raster);
+        else if (auto* inner = dynamic_cast<TEntity*>(child))
+            CollectRasters(*inner, rasters);
+}
+
+/// Switches rasters on for one test, as the program's setting does, and off again after it.
+struct RastersOn
+{
+    RastersOn()
+    {
+        Raster_Initialize();
+        raster::UseRasters = true;
+    }
+    ~RastersOn() { raster::UseRasters = false; }
+};
+
+/// A model script with three "RAS" rows (a placed CIT with its colour, a missing file, a cut one), built.
+kernel::ElementPtr<TRectEntity> RasterModel(const ImportWorld& world, bool compatibility30)
+{
+    std::string bytes, error;
+    EXPECT_TRUE(raster::EncodeCit(16, 8, std::vector<std::uint8_t>(16, 0xF0),
+                                  raster::PixelPlacement{5, 5, -600002.5, -1100002.5}, bytes, error));
+    layerstest::WriteFileBytes(world.File("sheet.cit"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    layerstest::WriteFileBytes(world.File("cut.cit"), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 600));
+    auto script = Script(world, {{"RAS", "sheet.cit"}, {"@COLOR", "255"}, {"RAS", "missing.cit"}, {"RAS", "cut.cit"}});
+    auto creator = MakeElement<TModelByScriptCreator>();
+    creator->SetCompatibility30(compatibility30);
+    return Build(*creator, *script);
 }
 
 } // namespace
@@ -270,4 +309,47 @@ TEST(TModelByScriptCreator, ScriptWithoutPathsGivesAnEmptyModel)
     creator->SetOutput(nullptr);
     creator->DoIt();
     EXPECT_EQ(creator->GetOutput(), nullptr);
+}
+
+TEST(TModelByScriptCreator, ARasRowReadsItsRasterWithItsColourWhileRastersAreSwitchedOn)
+{
+    ImportWorld world;
+    RastersOn on;
+    for (const bool compatibility30 : {false, true})
+    {
+        auto model = RasterModel(world, compatibility30);
+        std::vector<TRaster*> rasters;
+        CollectRasters(*model, rasters);
+        // The missing file reads nothing; the cut one is read and refused, so it is never drawn.
+        ASSERT_EQ(rasters.size(), 2u) << compatibility30;
+        EXPECT_EQ(rasters[0]->GetFileName(), world.File("sheet.cit"));
+        EXPECT_TRUE(rasters[0]->GetActive());
+        EXPECT_EQ(rasters[0]->GetColor(), 255);
+        EXPECT_TRUE(rasters[0]->IsDrawable()) << rasters[0]->GetErrorText();
+        EXPECT_DOUBLE_EQ(rasters[0]->GetMinX(), -600005);
+        EXPECT_DOUBLE_EQ(rasters[0]->GetMaxY(), -1100000);
+        EXPECT_DOUBLE_EQ(rasters[0]->GetMaxX(), -600005 + 16 * 5);
+        EXPECT_EQ(rasters[1]->GetFileName(), world.File("cut.cit"));
+        EXPECT_EQ(rasters[1]->GetStatus(), 2);
+        EXPECT_FALSE(rasters[1]->IsDrawable());
+    }
+}
+
+TEST(TBlockLayersTool, RastersAModelScriptReadGoIntoTheRasRakGroup)
+{
+    ImportWorld world;
+    RastersOn on;
+    auto model = RasterModel(world, true);
+    auto output = MakeElement<TRectEntity>();
+    auto tool = MakeElement<TBlockLayersTool>();
+    tool->SetInput(model.get());
+    tool->SetOutput(output.get());
+    tool->DoIt();
+    auto* group = dynamic_cast<TEntity*>(output->FindElementName("RAS_RAK"));
+    ASSERT_NE(group, nullptr);
+    std::vector<TRaster*> grouped;
+    CollectRasters(*group, grouped);
+    ASSERT_EQ(grouped.size(), 2u);
+    EXPECT_EQ(grouped[0]->GetFileName(), world.File("sheet.cit"));
+    EXPECT_EQ(grouped[1]->GetFileName(), world.File("cut.cit"));
 }

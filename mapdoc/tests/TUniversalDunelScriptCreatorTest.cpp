@@ -1,5 +1,9 @@
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 
+#include "device/Bitmap.h"
+#include "device/TBitmapDevice.h"
+#include "device/TPageProjection.h"
+#include "device/T_Page.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"
@@ -7,29 +11,23 @@
 #include "mapdoc/interprets/TDesktopInterpret.h"
 #include "mapdoc/interprets/TView.h"
 #include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
+#include "outside/raster/CitCodec.h"
+#include "outside/raster/RasterPackage.h"
 #include "outside/raster/RasterSwitches.h"
+#include "outside/raster/TRaster.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 using kernel::MakeElement;
 
 namespace {
-
-/// Stand-ins for the raster package's element and interpret, registered by the test that needs them.
-class TRaster : public TRectEntity
-{
-public:
-    QUORDA_ELEMENT_CLASS(TRaster)
-};
-
-class TRasterInterpret : public TInterpret
-{
-public:
-    QUORDA_ELEMENT_CLASS(TRasterInterpret)
-};
 
 /// The rows of a script as "class:interpret class" texts ("class:" for a row without one), in order.
 std::vector<std::string> Rows(const TInterpretScript& script)
@@ -68,9 +66,6 @@ kernel::ElementPtr<TInterpretScript> Build(bool noRect = false)
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TRaster, TRectEntity);
-QUORDA_DEFINE_ELEMENT_CLASS(TRasterInterpret, TInterpret);
-
 TEST(TUniversalDunelScriptCreator, BuildsTheDefaultRowsInOrderForTheCallerToOwn)
 {
     MapDoc_Initialize();
@@ -98,14 +93,18 @@ TEST(TUniversalDunelScriptCreator, BuildsTheDefaultRowsInOrderForTheCallerToOwn)
 TEST(TUniversalDunelScriptCreator, RastersGetTheirRowOnlyWhileTheRasterPackageIsThere)
 {
     MapDoc_Initialize();
-    // Rasters on, but no raster package: the switch goes off and the script goes on without the row.
-    raster::UseRasters = true;
-    EXPECT_EQ(Rows(*Build()), WithoutModels());
-    EXPECT_FALSE(raster::UseRasters);
-    EXPECT_EQ(NewRasterInterpret(), nullptr);
+    // Rasters on, but no raster package yet in this process: the switch goes off and the script goes on without
+    // the row.
+    if (!GetMevraClass("TRaster"))
+    {
+        raster::UseRasters = true;
+        EXPECT_EQ(Rows(*Build()), WithoutModels());
+        EXPECT_FALSE(raster::UseRasters);
+        EXPECT_EQ(NewRasterInterpret(), nullptr);
+    }
 
-    RegisterMevraClass(TRaster::StaticClass());
-    RegisterMevraClass(TRasterInterpret::StaticClass());
+    Raster_Initialize();
+    raster::UseRasters = false;
     EXPECT_EQ(Rows(*Build()), WithoutModels());
     raster::UseRasters = true;
     EXPECT_EQ(Rows(*Build()), WithoutModels("TRaster:TRasterInterpret"));
@@ -116,4 +115,49 @@ TEST(TUniversalDunelScriptCreator, RastersGetTheirRowOnlyWhileTheRasterPackageIs
     EXPECT_EQ(chain[5]->ClassName(), "TRasterInterpret");
     EXPECT_TRUE(raster::UseRasters);
     raster::UseRasters = false;
+}
+
+TEST(TUniversalDunelScriptCreator, TheDefaultScriptDrawsARasterLayerThroughItsRasterRow)
+{
+    testsupport::SharedGuiApplication();
+    MapDoc_Initialize();
+    Raster_Initialize();
+    raster::UseRasters = true;
+    // A 40 × 30 CIT, a metre a pixel, its top-left corner at (-1000, -2000), black over pixels 10..19 × 5..14.
+    testsupport::TempFolder folder;
+    std::vector<std::uint8_t> rows(5 * 30, 0);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 10; x < 20; ++x)
+            rows[static_cast<std::size_t>(y * 5 + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    std::string bytes, error;
+    ASSERT_TRUE(raster::EncodeCit(40, 30, rows, raster::PixelPlacement{1, 1, -999.5, -2000.5}, bytes, error));
+    std::ofstream(folder / "sheet.cit", std::ios::binary) << bytes;
+    auto layer = MakeElement<TRectEntity>();
+    auto* sheet = kernel::NewElement<TRaster>();
+    sheet->SetFileName(folder / "sheet.cit");
+    sheet->SetColor(0x0000FF); // red in a map colour
+    sheet->SetActive(true);
+    ASSERT_TRUE(sheet->IsDrawable()) << sheet->GetErrorText();
+    layer->AddElement(sheet);
+    layer->UpdateRect(sheet);
+
+    // One pixel a metre, the raster's top-left corner at the page's (10, 10).
+    device::Bitmap bitmap(100, 60);
+    auto device = MakeElement<TBitmapDevice>();
+    device->SetBitmap(&bitmap);
+    device->GetPage()->SetResolution(1000.0, 1000.0);
+    device->GetProjection()->ChangeProjection({-1000 + 40, -2000 - 20}, 1000.0, device->GetPage());
+    auto universal = MakeElement<TUniversalInterpret>();
+    universal->SetScript(Build().release());
+    universal->Reset(device.get());
+    universal->SetInput(layer.get());
+    universal->DoIt();
+    universal->Close();
+    const QImage page = bitmap.GetImage().copy();
+    device->SetBitmap(nullptr);
+    raster::UseRasters = false;
+    EXPECT_EQ(page.pixel(10 + 15, 10 + 10), qRgb(255, 0, 0)); // in the black square
+    EXPECT_EQ(page.pixel(10 + 5, 10 + 2), qRgb(255, 255, 255)); // white stays transparent
+    EXPECT_EQ(page.pixel(10 + 30, 10 + 20), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(5, 5), qRgb(255, 255, 255)); // outside the raster
 }

@@ -1,5 +1,7 @@
 #include "outside/raster/RasterImage.h"
 
+#include "outside/raster/CitCodec.h"
+
 #include <QImageReader>
 
 #include <geotiff/xtiffio.h>
@@ -355,15 +357,12 @@ private:
     const std::uint8_t* m_lastTile = nullptr; ///< the tile of m_lastColumn in m_tiles
 };
 
-QImage ReadTiffWindow(const std::string& fileName, const QRect& source, const QSize& size, QRgb ink)
+QImage ReadTiffWindow(TIFF* tiff, const QRect& source, const QSize& size, QRgb ink)
 {
-    TiffHandle tiff(XTIFFOpen(fileName.c_str(), "r"));
-    if (!tiff)
-        return {};
     TiffLayout layout;
     RasterType type = rtUnknown;
     std::string error;
-    if (!ReadTiffLayout(tiff.get(), layout, type, error))
+    if (!ReadTiffLayout(tiff, layout, type, error))
         return {};
     // Premultiplied: the ink is opaque and the rest fully transparent, and the canvas blends this format fastest;
     // other rasters are opaque throughout.
@@ -371,7 +370,7 @@ QImage ReadTiffWindow(const std::string& fileName, const QRect& source, const QS
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
-    TiffRows rows(tiff.get());
+    TiffRows rows(tiff);
     const double stepX = static_cast<double>(source.width()) / size.width();
     const double stepY = static_cast<double>(source.height()) / size.height();
     std::vector<std::uint32_t> columns(static_cast<std::size_t>(size.width()));
@@ -406,6 +405,28 @@ QImage ReadTiffWindow(const std::string& fileName, const QRect& source, const QS
         }
     }
     return image;
+}
+
+// --- CIT: its Group 4 data through libtiff's fax decoder ---
+
+RasterInfo ProbeCit(const std::string& fileName, RasterInfo info)
+{
+    CitHeader header;
+    std::string error;
+    const auto cit = CitAsTiff::Open(fileName, header, error);
+    if (!cit)
+        return Refused(info, error);
+    info.width = header.width;
+    info.height = header.height;
+    info.type = rtBilevel;
+    info.storage = rsGroup4;
+    info.placement = header.placement;
+    // The data has no length of its own to check: a cut or broken stream shows only by decoding it. Only a row
+    // at a time is held, and the coder is fast enough for a folder of backgrounds.
+    if (!cit->DecodeAll(error))
+        return Refused(info, error);
+    info.ok = true;
+    return info;
 }
 
 // --- BMP and JPEG through Qt ---
@@ -509,6 +530,8 @@ RasterInfo ProbeRaster(const std::string& fileName)
         return ProbeBmp(fileName, info);
     if (extension == ".JPG" || extension == ".JPEG")
         return ProbeJpeg(fileName, info);
+    if (extension == ".CIT")
+        return ProbeCit(fileName, info);
     return Refused(info, "formát rastru " + extension + " se nečte");
 }
 
@@ -516,14 +539,27 @@ QImage ReadRasterWindow(const std::string& fileName, const QRect& source, const 
 {
     if (source.isEmpty() || size.isEmpty())
         return {};
-    const RasterInfo info = ProbeRaster(fileName);
-    if (!info.ok || !QRect(0, 0, info.width, info.height).contains(source))
-        return {};
     if (static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height()) * 4 > kLargestBuffer)
         return {};
     const std::string extension = UpperExtension(fileName);
+    if (extension == ".CIT")
+    {
+        // Only the header is checked here: the whole stream was decoded once when the raster was loaded.
+        CitHeader header;
+        std::string error;
+        const auto cit = CitAsTiff::Open(fileName, header, error);
+        if (!cit || !QRect(0, 0, header.width, header.height).contains(source))
+            return {};
+        return ReadTiffWindow(cit->Tiff(), source, size, ink);
+    }
+    const RasterInfo info = ProbeRaster(fileName);
+    if (!info.ok || !QRect(0, 0, info.width, info.height).contains(source))
+        return {};
     if (extension == ".TIF" || extension == ".TIFF")
-        return ReadTiffWindow(fileName, source, size, ink);
+    {
+        TiffHandle tiff(XTIFFOpen(fileName.c_str(), "r"));
+        return tiff ? ReadTiffWindow(tiff.get(), source, size, ink) : QImage();
+    }
     return ReadQtWindow(fileName, source, size, ink, info.type == rtBilevel);
 }
 

@@ -51,7 +51,8 @@ struct RasterInfo
 };
 
 /// Reads the header of the raster file and checks it against the file: its signature must be that of its
-/// extension (TIF, BMP or JPG), its size positive and its pixel data inside the file. Other extensions are refused.
+/// extension (TIF, BMP, JPG or CIT), its size positive and its pixel data inside the file; a CIT's Group 4 data,
+/// which states no length, is decoded through to its last row. Other extensions are refused.
 RasterInfo ProbeRaster(const std::string& fileName);
 
 /// The pixels of `source` (a window of the raster in its pixels) scaled to `size`: a bilevel raster's black pixels
