@@ -445,6 +445,8 @@ void ForestRoad::WalkTheRoad()
     ASSERT_NE(program->tool->GetProject(), nullptr) << "the demo project opens at the start";
     TGraphicForm* window = program->Window();
     ASSERT_NE(window, nullptr);
+    // The window takes the screen's size: nothing in it asks for more.
+    EXPECT_EQ(program->tool->GetMainForm()->size(), GetParam());
     const std::string out = scene.root + "vystupy";
     fs::create_directories(out);
 
