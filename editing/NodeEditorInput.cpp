@@ -145,7 +145,19 @@ void TNodeEditor::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
         return;
     }
     if (GetState() == gs_Pointing)
+    {
+        // The keys held at the click count, not those of the last move: Ctrl or Shift is often pressed with the
+        // mouse at rest over the border, and the hover is then taken again with them.
+        const bool shift = (mouse->GetShift() & kShiftBit) != 0;
+        const bool ctrl = (mouse->GetShift() & kCtrlBit) != 0;
+        if (shift != m_shiftDown || ctrl != m_ctrlDown)
+        {
+            m_shiftDown = shift;
+            m_ctrlDown = ctrl;
+            HoverTest();
+        }
         Click(mouse->GetButton());
+    }
     else if (GetState() == gs_SecondPhase)
         Drop(mouse->GetButton());
 }

@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kClientWidth = 727;
 constexpr int kStatusPanelWidth = 300;
+// On a narrow screen the panels give way down to this, so that the window with the monitors beside them still fits
+// 1024 pixels; their texts are then cut at the right.
+constexpr int kStatusPanelMinimumWidth = 60;
 constexpr std::uint8_t kWheelButton = 2;
 
 } // namespace
@@ -47,8 +50,9 @@ TGraphic_Form::TGraphic_Form()
     {
         m_panels[panel] = new QLabel(GetStatusBarControl());
         m_panels[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
-        m_panels[panel]->setFixedWidth(kStatusPanelWidth);
-        GetStatusBarControl()->addWidget(m_panels[panel]);
+        m_panels[panel]->setMinimumWidth(kStatusPanelMinimumWidth);
+        m_panels[panel]->setMaximumWidth(kStatusPanelWidth);
+        GetStatusBarControl()->addWidget(m_panels[panel], 1);
     }
 
     auto* clientLayout = new QVBoxLayout(centralWidget());

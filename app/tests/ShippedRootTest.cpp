@@ -1683,7 +1683,9 @@ TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
     EXPECT_EQ(chosen->Get(0), line);
     EXPECT_GE(level->IndexOf(line), 0) << "a chosen line stays in its layer";
 
-    // A band over the whole window adds every line it meets.
+    // A band over the whole window, which shows the whole stand map, adds every line it meets.
+    window->SetElementForProjection(level);
+    Pump();
     const int w = form->GetImageWidth();
     const int h = form->GetImageHeight();
     SendMouse(form->GetImage(), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);

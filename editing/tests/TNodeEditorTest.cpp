@@ -270,6 +270,26 @@ TEST(TNodeEditor, CtrlClickDeletesAnInnerVertexOrInsertsOneAtTheFootAndAnnounces
     EXPECT_EQ(NodeScene::Vertices(*s.east), (Points{s.P(30, 20), s.P(40, 25), s.P(50, 20)}));
 }
 
+TEST(TNodeEditor, KeysPressedWithTheMouseAtRestCountAtTheClick)
+{
+    // The mouse came to rest over the segment without a key; Ctrl is pressed only for the click.
+    NodeScene s;
+    s.editor->SetPixelTolerance(2);
+    s.editor->Activate();
+    s.Mouse(tm_MouseMove, 40, 21);
+    s.Mouse(tm_MouseDown, 40, 21, 0, kCtrl);
+    s.Mouse(tm_MouseUp, 40, 21, 0, kCtrl);
+    ASSERT_EQ(s.east->GetCoordsCount(), 3) << "the vertex is inserted at the foot";
+    EXPECT_EQ(s.ModelChanges(), 1);
+
+    // Ctrl held over the new vertex while moving, released for the click: the vertex is picked up, not deleted.
+    s.Mouse(tm_MouseMove, 40, 20, 0, kCtrl);
+    s.Mouse(tm_MouseDown, 40, 20);
+    s.Mouse(tm_MouseUp, 40, 20);
+    EXPECT_EQ(s.east->GetCoordsCount(), 3);
+    EXPECT_EQ(s.editor->GetState(), gs_SecondPhase);
+}
+
 TEST(TNodeEditor, ShiftClickNeverDeselectsAndCtrlClickSparesASelectedVertex)
 {
     NodeScene s;

@@ -17,12 +17,16 @@
 #include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
+#include <QStatusBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,32 @@ TEST_F(TGraphicForm, StatusTextsAreThePanels)
     EXPECT_EQ(window->GetText(), "") << "without a form the texts read empty";
     window->SetText("nic");
     EXPECT_EQ(window->GetCursor(), 0);
+}
+
+TEST_F(TGraphicForm, TheStatusPanelsGiveWayOnANarrowWindowAndKeepTheirWidthOnAWideOne)
+{
+    QStatusBar* status = form->findChild<QStatusBar*>("StatusBar");
+    ASSERT_NE(status, nullptr);
+    window->SetPropertyStringByName("Text", std::string(200, 'x'));
+    EXPECT_LE(status->minimumSizeHint().width(), 3 * 60 + 40) << "a long text does not widen the window";
+    form->GetImage()->setMinimumSize(0, 0);
+    form->GetImage()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    for (const auto& [width, panel] : std::vector<std::pair<int, int>>{{1600, 300}, {500, 0}})
+    {
+        SCOPED_TRACE(width);
+        form->resize(width, 600);
+        form->layout()->activate();
+        status->layout()->activate();
+        for (const char* name : {"StatusPanel0", "StatusPanel1", "StatusPanel2"})
+        {
+            auto* label = status->findChild<QLabel*>(name);
+            ASSERT_NE(label, nullptr);
+            if (panel)
+                EXPECT_EQ(label->width(), panel) << name;
+            else
+                EXPECT_LT(label->width(), 300) << name;
+        }
+    }
 }
 
 TEST_F(TGraphicForm, InputIsWrappedInAnEnvelopeAndFitted)
