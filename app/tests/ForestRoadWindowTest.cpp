@@ -33,6 +33,7 @@
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
 #include "testsupport/CommandOutput.h"
+#include "testsupport/demo/DemoFaults.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -491,8 +492,24 @@ void ForestRoad::WalkTheRoad()
     const TDoubleRect extent = MapExtent();
     for (const TErrorGeometryElement* error : ShownErrors())
         EXPECT_TRUE(Inside(extent, error->GetRect()->GetDoubleRect())) << error->GetName();
-    // PLANTED FAULTS: the demo data's dangling line, label point outside its area, overlap and sliver are each
-    // asserted here at their places once the demo carries them.
+    // Kontroly → Přiblížení linií on top: the sliver's bent line comes within 0.3 m of the border it doubles.
+    program->answers.Then(CheckSettings("Porostni_linie", {"0.5"}));
+    program->Run("Kontroly", "Přiblížení linií");
+    // The faults planted in the demo's stand map are among those marked, each at its place (an error's extent
+    // widened by a metre holds it).
+    const auto marked = [](demodata::MapPlace place) {
+        const std::vector<TErrorGeometryElement*> errors = ShownErrors();
+        return std::any_of(errors.begin(), errors.end(), [place](const TErrorGeometryElement* error) {
+            const TDoubleRect at = error->GetRect()->GetDoubleRect();
+            return place.x >= at.MinX - 1 && place.x <= at.MaxX + 1 && place.y >= at.MinY - 1 &&
+                   place.y <= at.MaxY + 1;
+        });
+    };
+    EXPECT_TRUE(marked({(demodata::kOverlapStart.x + demodata::kOverlapEnd.x) / 2,
+                        (demodata::kOverlapStart.y + demodata::kOverlapEnd.y) / 2}))
+        << "the overlapping line";
+    EXPECT_TRUE(marked(demodata::kSliverBend)) << "the sliver";
+    EXPECT_TRUE(marked(demodata::kStripBend)) << "the strip the misplaced label point lies in";
 
     // 5. The automatic repairs of Kontroly.
     check("Blízké vrcholy", "Porostni_linie", {"0.1"}, "Kontrola délek úseků");
