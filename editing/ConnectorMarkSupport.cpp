@@ -35,17 +35,19 @@ TRectEntityQTree* BuildTree(TEntity& editor, TEntity& level, const char* name)
     return tree;
 }
 
-TElement* FindAt(TRectEntityQTree* tree, TFindRectEntityInQTreeByXY& finder, double x, double y, double tolerance)
+TElement* FindAt(TRectEntityQTree* tree, double x, double y, double tolerance,
+                 const std::function<bool(TElement&)>& accept)
 {
     if (!tree)
         return nullptr;
-    finder.SetInput(tree);
-    finder.SetX(x);
-    finder.SetY(y);
-    finder.SetTolerance(tolerance);
-    finder.DoIt();
-    TElement* found = finder.GetOutput();
-    finder.SetInput(nullptr);
+    TElement* found = nullptr;
+    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
+        auto* rect = dynamic_cast<TRectEntity*>(element);
+        if (!rect || (accept && !accept(*rect)) || !rect->IsHitByXY(x, y, tolerance))
+            return true;
+        found = element;
+        return false;
+    });
     return found;
 }
 

@@ -3,13 +3,13 @@
 #include "graphics/DrawingTools.h"
 #include "kernel/Ref.h"
 
+#include <functional>
 #include <string>
 
 class TDevice;
 class TDunelSymbols;
 class TElement;
 class TEntity;
-class TFindRectEntityInQTreeByXY;
 class TRectEntityQTree;
 class TTool;
 
@@ -23,8 +23,11 @@ namespace editing::connector_marks {
 void DropTree(TEntity& editor, kernel::Ref<TRectEntityQTree>& field);
 /// A quad tree named `name` of the level's rectangle entities, a child of the editor.
 TRectEntityQTree* BuildTree(TEntity& editor, TEntity& level, const char* name);
-/// The first element of the tree hit at (x, y) within the tolerance; none without a tree.
-TElement* FindAt(TRectEntityQTree* tree, TFindRectEntityInQTreeByXY& finder, double x, double y, double tolerance);
+/// The first element of the tree hit at (x, y) within the tolerance that `accept` takes; none without a tree. The
+/// search covers every cell the tolerance reaches, so an element across a cell edge (or beyond the tree's root
+/// square, near the edge of the map) is found as well as one in the cell under the cursor.
+TElement* FindAt(TRectEntityQTree* tree, double x, double y, double tolerance,
+                 const std::function<bool(TElement&)>& accept = {});
 
 /**
  * The point-symbol library "Fonty.txt" of the libraries' folder, given the device; none when the folder holds no

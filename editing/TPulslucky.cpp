@@ -212,18 +212,9 @@ TDunelPointElement* TPulslucky::HalfMarkAt(double x, double y)
     if (!tree)
         return nullptr;
     // Only half-marks are offered: a connector-mark line of the same level is not this editor's to delete.
-    const double tolerance = PixelsToModel(m_pixelTolerance);
-    TDunelPointElement* found = nullptr;
-    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
-        auto* point = dynamic_cast<TDunelPointElement*>(element);
-        if (point && point->IsHitByXY(x, y, tolerance))
-        {
-            found = point;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return static_cast<TDunelPointElement*>(marks::FindAt(tree, x, y, PixelsToModel(m_pixelTolerance), [](TElement& element) {
+        return element.Is<TDunelPointElement>();
+    }));
 }
 
 void TPulslucky::HitTest()

@@ -213,7 +213,7 @@ void TSluckovani::HitTest()
     m_found.Reset();
     const double tolerance = PixelsToModel(m_pixelTolerance);
     SetCursorIndex(sc_NoSelect);
-    if (TElement* mark = marks::FindAt(m_sluTree.Get(), *GetFinder(), m_x, m_y, tolerance))
+    if (TElement* mark = marks::FindAt(m_sluTree.Get(), m_x, m_y, tolerance))
     {
         m_found = mark;
         m_foundInSlu = true;
@@ -222,7 +222,7 @@ void TSluckovani::HitTest()
     }
     if (m_repairOnly)
         return;
-    TElement* line = marks::FindAt(m_detTree.Get(), *GetFinder(), m_x, m_y, tolerance);
+    TElement* line = marks::FindAt(m_detTree.Get(), m_x, m_y, tolerance);
     if (!line)
         return;
     m_found = line;
