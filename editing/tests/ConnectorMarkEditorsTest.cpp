@@ -364,7 +364,7 @@ TEST(TSluckovani, RepairOnlyTakesOnlyMarksAndStornoRestoresPositionAngleAndSymbo
     EXPECT_EQ(marks.scene.ModelChanges(), 1); // it had changed while the dialog ran
 }
 
-TEST(TSluckovani, TheDialogsCheckBoxShowsAndHidesTheSymbolWhileTheDialogIsOpen)
+TEST(TSluckovaniDialog, ItsCheckBoxShowsAndHidesTheMarkSymbolWhileTheDialogIsOpen)
 {
     MarkScene marks;
     auto* dialog = kernel::NewElement<TSluckovaniDialog>();
@@ -572,4 +572,32 @@ TEST(TPulslucky, DeletingAsksAboutBothPointsOrOneAndDeletesOnlyHalfMarksOnYes)
     marks.Click(*editor, 30, 20);
     EXPECT_TRUE(marks.scene.notifier->GetShown().empty());
     EXPECT_EQ(marks.slu->IndexOf(connector), 1);
+}
+
+TEST(TSluckovani, TheFeedbackDrawsTheMarkSymbolAQuarterTurnFromTheMarksAngle)
+{
+    MarkScene marks;
+    // A stroke of 50 mm along the symbol's y axis.
+    std::ofstream(std::filesystem::path(marks.folder.Path()) / "Fonty.txt") << "1000\nLINE 0 0 0 50\n";
+    auto* dialog = kernel::NewElement<TScriptedMarkDialog>();
+    TSluckovani* editor = marks.Sluckovani(dialog);
+    const double y = marks.Y(20) + 4;
+    marks.AddLine(marks.det, {{marks.X(0), y}, {marks.X(59), y}});
+    editor->Activate();
+    ASSERT_NE(editor->GetSymbols(), nullptr);
+    QImage during;
+    dialog->during = [&] { during = marks.scene.bitmap.GetImage().copy(); };
+    marks.Click(*editor, 40, 20);
+
+    // The mark's angle points up (π/2), so the symbol turns by π: its stroke runs down from the line, not up and
+    // not along it.
+    const QImage& after = marks.scene.bitmap.GetImage();
+    int below = 0;
+    int above = 0;
+    for (int px = 0; px < during.width(); ++px)
+        for (int py = 0; py < during.height(); ++py)
+            if (during.pixel(px, py) != after.pixel(px, py) && (py < 19 || py > 20))
+                (py > 20 ? below : above) += 1;
+    EXPECT_GT(below, 0);
+    EXPECT_EQ(above, 0);
 }
