@@ -305,8 +305,10 @@ void TPulslucky::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
             m_mode = pm_Delete;
             kernel::Alive self(this);
             ConfirmDelete();
-            if (self)
-                SetHighActivity(false);
+            if (!self)
+                return;
+            SetHighActivity(false);
+            HitTest();
         }
         break;
     case pm_First:
@@ -324,8 +326,11 @@ void TPulslucky::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
             m_mode = pm_Pick;
             kernel::Alive self(this);
             CreatePair();
-            if (self)
-                SetHighActivity(false);
+            if (!self)
+                return;
+            SetHighActivity(false);
+            // What the last hover saw is gone or changed: a click without a move acts on what lies there now.
+            HitTest();
         }
         break;
     default:

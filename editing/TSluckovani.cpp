@@ -400,6 +400,10 @@ void TSluckovani::Click()
 void TSluckovani::EndOperation()
 {
     SetHighActivity(false);
+    // The click may have moved the line under the cursor to the other level: a second click without a move
+    // must act on what lies there now, not on what the last hover saw.
+    if (m_mode == sm_Pick && GetState() != gs_NotReady)
+        HitTest();
 }
 
 std::int32_t TSluckovani::ShownSymbol() const
