@@ -235,7 +235,7 @@ TEST(TSluckovani, ALineFailingAChecksShowsTheMessageOfTheFirstFailedCheckOnly)
         {"5,7", 9, true, false, "Druh nelze"},          // kind first, though the others fail too
         {"5,7", 7, true, false, "Hranice plochy"},      // area border before the tool
         {"5,7", 5, false, false, "Kontrola selhala"},   // the tool last
-        {"5,x,7", 7, false, true, ""},                  // a piece that is no number is skipped
+        {"5,x,7", 7, false, true, ""},                  // an item that is no number is skipped
     };
     for (const Case& c : cases)
     {
