@@ -25,6 +25,9 @@
 #include "editing/TMultiParalelLineDialog.h"
 #include "editing/TMultiParalelLineEditor.h"
 #include "editing/TEditorSRFPloch.h"
+#include "editing/TPulslucky.h"
+#include "editing/TSluckovani.h"
+#include "editing/TSluckovaniDialog.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
@@ -130,6 +133,9 @@ void Editing_Initialize()
     RegisterMevraClass(TRasterTransformer::StaticClass());
     RegisterMevraClass(TSimpleTextEditor::StaticClass());
     RegisterMevraClass(TSimpleTextDialog::StaticClass());
+    RegisterMevraClass(TSluckovani::StaticClass());
+    RegisterMevraClass(TPulslucky::StaticClass());
+    RegisterMevraClass(TSluckovaniDialog::StaticClass());
     RegisterMevraClass(TEditorSRFPloch::StaticClass());
     RegisterMevraClass(TCreateTextAnnotationFromTextsAndLines::StaticClass());
     RegisterMevraClass(TGeometryTextAnnotationEditor::StaticClass());

@@ -126,6 +126,22 @@ def node_mark(f, filled=False):
     f.diamond(CENTRE, CENTRE, 4, filled)
 
 
+def mark_badge(f):
+    """A connector mark at the lower left: a double arrow across a border."""
+    f.line(7, 20, 7, 30)
+    f.line(5, 22, 7, 20)
+    f.line(9, 22, 7, 20)
+    f.line(5, 28, 7, 30)
+    f.line(9, 28, 7, 30)
+
+
+def half_mark_badge(f):
+    """A half-mark at the lower left: a single arrow onto a border."""
+    f.line(7, 20, 7, 30)
+    f.line(5, 22, 7, 20)
+    f.line(9, 22, 7, 20)
+
+
 def picking(mark=None, gap=4, extra=()):
     f = Figure()
     cross(f, gap)
@@ -222,6 +238,16 @@ CURSORS = {
     "NEWTEXT": lambda: picking(extra=(text_badge, plus_badge)),
     "EDITTEXT": lambda: picking(point_mark, extra=(text_badge,)),
     "SELECTAREANEW": lambda: selecting(badge_square, plus_badge),
+    "DET_SLU": lambda: picking(extra=(mark_badge, plus_badge)),
+    "SLU_DET": lambda: picking(extra=(mark_badge, lambda f: f.line(21, 10, 29, 10))),
+    "SLUMOVE": lambda: picking(extra=(mark_badge, move_arrows)),
+    "SLUANGLE": lambda: picking(extra=(mark_badge, lambda f: f.ring(25, 10, 4))),
+    "SLUREPAIR": lambda: picking(extra=(mark_badge, badge_line)),
+    "SLUVAR": lambda: picking(extra=(mark_badge, lambda f: cross_out(f, 25, 25, 5))),
+    "PULSLU1": lambda: picking(extra=(half_mark_badge, lambda f: dots(f, 1))),
+    "PULSLU2": lambda: picking(extra=(half_mark_badge, lambda f: dots(f, 2))),
+    "PULSLUNEW": lambda: picking(extra=(half_mark_badge, plus_badge)),
+    "PULSLUOLD": lambda: picking(extra=(half_mark_badge, badge_question)),
 }
 for order in range(1, 5):
     CURSORS["POINTOLD%d" % order] = (lambda n: lambda: picking(point_mark, extra=(lambda f: dots(f, n),)))(order)

@@ -3,6 +3,9 @@
 // error may reach the notifier and no script the root should hold may be missing.
 #include "app/AllPackages.h"
 #include "editing/TEditorSRFPloch.h"
+#include "editing/TPulslucky.h"
+#include "editing/TSluckovani.h"
+#include "editing/TSluckovaniDialog.h"
 #include "shell/tests/StartScene.h"
 
 #include "device/QtDrawing.h"
@@ -90,6 +93,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -3053,5 +3057,114 @@ TEST_F(ShippedRoot, TheUnitFinderOpensFromTheStandMapTaskWithTheUnitsOfTheMap)
     finder->SetActive(false);
     Pump();
     EXPECT_FALSE(finder->GetActive());
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheConnectorMarkToolsMakeAStandBorderAMarkAndPlaceAHalfMarkPair)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Lesní mapa"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Porostní mapa"));
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Editace"));
+    TMevraAction* marksAction = ActionCaptioned(window->GetTaskTools()->Actions(), "Spojky");
+    ASSERT_NE(marksAction, nullptr);
+    EXPECT_FALSE(marksAction->icon().isNull());
+    Trigger(marksAction);
+    auto* marks = dynamic_cast<TSluckovani*>(window->GetActiveTool());
+    ASSERT_NE(marks, nullptr) << "the connector-mark tool stays chosen in the map window";
+    ASSERT_NE(dynamic_cast<TSluckovaniDialog*>(marks->GetDialog()), nullptr);
+    ASSERT_NE(marks->GetDetTree(), nullptr) << "the stand borders of LIN_DET";
+    ASSERT_NE(marks->GetSluTree(), nullptr);
+    EXPECT_NE(marks->GetSymbols(), nullptr) << "the shipped point symbols";
+
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* det = dynamic_cast<TEntity*>(data->FindElementName("LIN_DET"));
+    auto* slu = dynamic_cast<TEntity*>(data->FindElementName("SLU"));
+    ASSERT_NE(det, nullptr);
+    ASSERT_NE(slu, nullptr);
+    // The stand border with the longest first segment, so that points on it lie apart on the screen.
+    TDunelLineElement* border = nullptr;
+    double longest = 0.0;
+    for (int i = 0; i < det->ElementsCount(); ++i)
+        if (auto* line = dynamic_cast<TDunelLineElement*>(det->Get(i)))
+            if (auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry()); points && points->GetCoordsCount() >= 2)
+                if (const double length = std::hypot(points->GetX(1) - points->GetX(0), points->GetY(1) - points->GetY(0));
+                    length > longest)
+                {
+                    longest = length;
+                    border = line;
+                }
+    ASSERT_NE(border, nullptr);
+    ASSERT_GT(longest, 8.0);
+    auto* points = dynamic_cast<TPolyElement*>(border->GetGeometry());
+    const auto along = [points](double t) {
+        return TDoubleCoord{points->GetX(0) + t * (points->GetX(1) - points->GetX(0)),
+                            points->GetY(0) + t * (points->GetY(1) - points->GetY(0))};
+    };
+    window->SetElementForProjection(border);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    const auto pixelOf = [&](const TDoubleCoord& p) {
+        return QPoint(static_cast<int>(std::lround((p.X - origin.X) / (unit.X - origin.X))),
+                      static_cast<int>(std::lround((p.Y - origin.Y) / (unit.Y - origin.Y))));
+    };
+
+    // The stand border under a click becomes a connector mark of SLU with the mark symbol shown.
+    const QPoint middle = pixelOf(along(0.5));
+    QTest::mouseMove(form->GetImage(), middle);
+    Pump();
+    EXPECT_EQ(marks->GetCursorIndex(), 1) << "the border may become a mark";
+    canceller.Stop();
+    testsupport::WhenModalOpens([](QWidget* modal) {
+        modal->findChild<QCheckBox*>("cb_Slucka")->click();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, middle);
+    Pump();
+    ASSERT_GE(slu->IndexOf(border), 0);
+    EXPECT_LT(det->IndexOf(border), 0);
+    EXPECT_EQ(border->GetSymbol(), 1030);
+    // And back: the next click, without a move, turns the mark into a stand border again.
+    ASSERT_EQ(marks->GetCursorIndex(), 2) << "the mark under the cursor would go back";
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, middle);
+    Pump();
+    EXPECT_GE(det->IndexOf(border), 0);
+    EXPECT_EQ(border->GetSymbol(), 0);
+
+    // The half-marks: the first on the border at a quarter, the second at three quarters of its first segment.
+    TMevraAction* halvesAction = ActionCaptioned(window->GetTaskTools()->Actions(), "Půlspojky");
+    ASSERT_NE(halvesAction, nullptr);
+    EXPECT_FALSE(halvesAction->icon().isNull());
+    Trigger(halvesAction);
+    auto* halves = dynamic_cast<TPulslucky*>(window->GetActiveTool());
+    ASSERT_NE(halves, nullptr) << "the half-mark tool stays chosen in the map window";
+    const int before = slu->ElementsCount();
+    const QPoint quarter = pixelOf(along(0.25));
+    const QPoint threeQuarters = pixelOf(along(0.75));
+    QTest::mouseMove(form->GetImage(), quarter);
+    Pump();
+    EXPECT_EQ(halves->GetCursorIndex(), 3) << "a new pair starts on the border";
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, quarter);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, quarter);
+    Pump();
+    QTest::mouseMove(form->GetImage(), threeQuarters);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, threeQuarters);
+    Pump();
+    ASSERT_EQ(slu->ElementsCount(), before + 2);
+    auto* first = dynamic_cast<TDunelPointElement*>(slu->Get(before));
+    auto* second = dynamic_cast<TDunelPointElement*>(slu->Get(before + 1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->GetPresnost(), 10);
+    EXPECT_EQ(second->GetPresnost(), 11);
+    EXPECT_EQ(first->GetZnacka(), 1030);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

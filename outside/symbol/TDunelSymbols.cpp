@@ -118,20 +118,22 @@ void TDunelSymbols::InterpretSymbol(TGeometry* geometry, int code)
     PaintSymbol(geometry->GetRefX(), geometry->GetRefY(), geometry->GetAngle(), code, device->GetPen()->color);
 }
 
-void TDunelSymbols::PaintSymbol(double x, double y, double angle, int code, graphics::Color color)
+void TDunelSymbols::PaintSymbol(double x, double y, double angle, int code, graphics::Color color,
+                                graphics::PenMode mode)
 {
     if (!HasSymbol(code) || !GetDevice())
         return;
-    Paint(m_symbols->at(code), x, y, angle, color);
+    Paint(m_symbols->at(code), x, y, angle, color, mode);
 }
 
-void TDunelSymbols::Paint(const symbol::PointSymbol& symbol, double x, double y, double angle, graphics::Color color)
+void TDunelSymbols::Paint(const symbol::PointSymbol& symbol, double x, double y, double angle, graphics::Color color,
+                          graphics::PenMode mode)
 {
     TDevice& device = *GetDevice();
     const Placement place{x, y, std::cos(angle), std::sin(angle), symbol::ModelPerMillimetre(device)};
     if (place.scale <= 0.0)
         return;
-    device.SetPen(graphics::Pen{color, 1, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy});
+    device.SetPen(graphics::Pen{color, 1, graphics::PenStyle::psSolid, mode});
     device.SetBrush(graphics::Brush{color, graphics::BrushStyle::bsSolid});
     using Kind = symbol::PointSymbolItem::Kind;
     for (const auto& item : symbol.items)

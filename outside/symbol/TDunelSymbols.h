@@ -41,14 +41,17 @@ public:
     int SymbolCount() const;
     /// The symbol at the geometry's reference point, turned by its Angle, in the pen's colour.
     void InterpretSymbol(TGeometry* geometry, int code);
-    /// The symbol at (x, y), turned by `angle` (radians, counter-clockwise), in `color`.
-    void PaintSymbol(double x, double y, double angle, int code, graphics::Color color);
+    /// The symbol at (x, y), turned by `angle` (radians, counter-clockwise), in `color`; editors draw it in XOR
+    /// as feedback through `mode`.
+    void PaintSymbol(double x, double y, double angle, int code, graphics::Color color,
+                     graphics::PenMode mode = graphics::PenMode::pmCopy);
     /// The model rectangle the symbol covers at the geometry's reference point (unturned); the point itself when
     /// the library has no such symbol or no device.
     TDoubleRect OpsanyObdelnik(TGeometry* geometry, int code);
 
 private:
-    void Paint(const symbol::PointSymbol& symbol, double x, double y, double angle, graphics::Color color);
+    void Paint(const symbol::PointSymbol& symbol, double x, double y, double angle, graphics::Color color,
+               graphics::PenMode mode);
 
     std::shared_ptr<const std::map<int, symbol::PointSymbol>> m_symbols;
     kernel::Ref<TDevice> m_device;
