@@ -2935,7 +2935,14 @@ TEST_F(ShippedRoot, TheElementKillerDeletesTheStandLineUnderAClickForGood)
     ASSERT_NE(data, nullptr);
     auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie"));
     ASSERT_NE(lines, nullptr);
-    const int before = lines->ElementsCount();
+    const auto objectsWithLine = [lines] {
+        int count = 0;
+        for (int i = 0; i < lines->ElementsCount(); ++i)
+            if (auto* other = dynamic_cast<TGeometryElement*>(lines->Get(i)); other && other->GetGeometry())
+                ++count;
+        return count;
+    };
+    const int before = objectsWithLine();
     ASSERT_GT(before, 0);
     // The stand lines are map objects; the killer picks and deletes the line itself, their geometry.
     auto* object = dynamic_cast<TGeometryElement*>(lines->Get(0));
