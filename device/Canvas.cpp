@@ -179,6 +179,8 @@ QPainter* Canvas::Begin(Paint kind)
             m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_surface))
             return nullptr;
+        if (m_limited)
+            m_painter->setClipRect(QRect(QPoint(m_limit.Left, m_limit.Top), QPoint(m_limit.Right - 1, m_limit.Bottom - 1)));
     }
     QPainter* painter = m_painter.get();
     m_setUpFor = kind;
@@ -222,6 +224,19 @@ TRect Canvas::GetClipRect() const
     if (!m_surface)
         return {};
     return {0, 0, m_surface->width(), m_surface->height()};
+}
+
+void Canvas::SetPaintLimit(const TRect* rect)
+{
+    m_limited = rect != nullptr;
+    if (rect)
+        m_limit = *rect;
+    if (!m_painter || !m_painter->isActive())
+        return; // the next painter opened takes the limit
+    if (m_limited)
+        m_painter->setClipRect(QRect(QPoint(m_limit.Left, m_limit.Top), QPoint(m_limit.Right - 1, m_limit.Bottom - 1)));
+    else
+        m_painter->setClipping(false);
 }
 
 std::int32_t Canvas::GetLogicalDpiX() const

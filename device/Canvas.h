@@ -66,6 +66,9 @@ public:
     // --- The surface ---
     /// The whole surface (0, 0, width, height); all zeros without one.
     TRect GetClipRect() const;
+    /// Keeps every painting inside `rect` (pixels, Right and Bottom outside) until called with null: a redraw of a
+    /// part of the picture must not spill over what stays.
+    void SetPaintLimit(const TRect* rect);
     /// Logical pixels per inch of the surface (0 without one).
     std::int32_t GetLogicalDpiX() const;
     std::int32_t GetLogicalDpiY() const;
@@ -135,6 +138,8 @@ private:
     std::int32_t m_escapement = 0;
     TPoint m_penPos;
     std::unique_ptr<TextShaping> m_text;
+    bool m_limited = false;
+    TRect m_limit;
 };
 
 } // namespace device

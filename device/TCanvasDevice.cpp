@@ -156,6 +156,12 @@ void TCanvasDevice::Reset()
     Clear();
 }
 
+void TCanvasDevice::SetPaintLimit(const TRect* rect)
+{
+    if (m_canvas)
+        m_canvas->SetPaintLimit(rect);
+}
+
 void TCanvasDevice::FillRect(const TDoubleRect& rect)
 {
     if (m_canvas)

@@ -1,6 +1,8 @@
 #include "outside/interpret/TInterpret.h"
 
 #include "device/TDevice.h"
+#include "device/TPageProjection.h"
+#include "device/T_Page.h"
 #include "graphics/ListedChildren.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/PropInfo.h"
@@ -8,6 +10,10 @@
 #include "kernel/TMevraMessage.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -50,6 +56,117 @@ public:
 private:
     const TInterpret*& m_slot;
     const TInterpret* m_previous;
+};
+
+/// Pixels added around an element's extent: pens, point symbols and text boxes reach beyond the geometry.
+constexpr std::int32_t kRegionMargin = 16;
+
+/// The page pixels `element`'s extent covers on the device, widened by the margin and cut to the page; none for an
+/// element without an extent, an empty one or one off the page.
+std::optional<TRect> PageRegionOf(const TDevice& device, const TElement& element)
+{
+    const auto* extent = dynamic_cast<const TRectEntity*>(&element);
+    if (!extent || !device.GetPage() || !device.GetProjection())
+        return std::nullopt;
+    const double minX = extent->GetMinX(), minY = extent->GetMinY();
+    const double maxX = extent->GetMaxX(), maxY = extent->GetMaxY();
+    if (!(minX <= maxX && minY <= maxY) || !std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
+        !std::isfinite(maxY))
+        return std::nullopt;
+    // A turned view shows the extent as a turned rectangle: its four corners are bounded on the page.
+    std::array<std::array<double, 2>, 4> corners{{{minX, minY}, {minX, maxY}, {maxX, minY}, {maxX, maxY}}};
+    TRect region{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (auto& [x, y] : corners)
+    {
+        device.TransformIn(x, y);
+        const TPoint p = device.GetProjection()->GetPagePoint(x, y);
+        region.Left = std::min(region.Left, p.X);
+        region.Top = std::min(region.Top, p.Y);
+        region.Right = std::max(region.Right, p.X);
+        region.Bottom = std::max(region.Bottom, p.Y);
+    }
+    const TRect page = device.GetPage()->GetClipRegion();
+    const auto widened = [](std::int32_t value, std::int32_t by) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + by, INT32_MIN, INT32_MAX));
+    };
+    region.Left = std::max(widened(region.Left, -kRegionMargin), page.Left);
+    region.Top = std::max(widened(region.Top, -kRegionMargin), page.Top);
+    region.Right = std::min(widened(region.Right, kRegionMargin + 1), page.Right);
+    region.Bottom = std::min(widened(region.Bottom, kRegionMargin + 1), page.Bottom);
+    if (region.Left >= region.Right || region.Top >= region.Bottom)
+        return std::nullopt;
+    return region;
+}
+
+/// Whether `element` is `input` or is held by it through its owners.
+bool HeldBy(const TElement& element, const TElement* input)
+{
+    if (!input)
+        return false;
+    std::set<const TElement*> seen;
+    std::vector<const TElement*> open{&element};
+    while (!open.empty())
+    {
+        const TElement* next = open.back();
+        open.pop_back();
+        if (next == input)
+            return true;
+        if (!seen.insert(next).second)
+            continue;
+        for (const TEntity* owner : kernel::OwnersOf(*next))
+            open.push_back(owner);
+    }
+    return false;
+}
+
+/// A rectangle entity and nothing else: a tool's way of naming the region to redraw.
+bool IsBareRegion(const TElement& element)
+{
+    const auto* rect = dynamic_cast<const TRectEntity*>(&element);
+    return rect && &rect->ClassType() == &TRectEntity::StaticClass() && rect->ElementsCount() == 0;
+}
+
+/// The page's clip and the device's paint limit for one redraw of a region, put back afterwards.
+class RegionScope
+{
+public:
+    RegionScope(TDevice& device, const TRect& region)
+        : m_device(&device), m_clip(device.GetPage()->GetClipRegion()), m_clipOn(device.GetPage()->GetClipOn())
+    {
+        device.GetPage()->SetClipRegion(region);
+        device.GetPage()->SetClipOn(true);
+        device.SetPaintLimit(&region);
+    }
+    ~RegionScope()
+    {
+        TDevice* device = m_device.Get();
+        if (!device)
+            return;
+        device->SetPaintLimit(nullptr);
+        device->GetPage()->SetClipRegion(m_clip);
+        device->GetPage()->SetClipOn(m_clipOn);
+    }
+    RegionScope(const RegionScope&) = delete;
+    RegionScope& operator=(const RegionScope&) = delete;
+
+private:
+    kernel::Ref<TDevice> m_device; // the drawing may free the device
+    TRect m_clip;
+    bool m_clipOn;
+};
+
+/// Drawing over the picture for the length of one draw.
+class KeptPicture
+{
+public:
+    explicit KeptPicture(bool& flag) : m_flag(flag), m_previous(flag) { flag = true; }
+    ~KeptPicture() { m_flag = m_previous; }
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
 };
 
 } // namespace
@@ -132,8 +249,31 @@ void TInterpret::On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled)
     TElement* element = msg ? msg->GetData() : nullptr;
     if (!element)
         return;
-    DrawAsOften(element);
+    kernel::Ref<TElement> alive(element);
+    TDevice* device = GetDevice();
+    TElement* input = GetInput();
+    const std::optional<TRect> region = device ? PageRegionOf(*device, *element) : std::nullopt;
+    if (region && input)
+        RedrawRegion(*device, *region);
+    // The map drawn there holds the element already; data the message frees is gone from the map or only names
+    // what changed.
+    const bool drawnAlready = region && input && (HeldBy(*element, input) || msg->GetKillData() || IsBareRegion(*element));
+    if (!drawnAlready && alive)
+        DrawOver(element);
     handled = true;
+}
+
+void TInterpret::RedrawRegion(TDevice& device, const TRect& region)
+{
+    RegionScope scope(device, region);
+    // The device's Reset erases the page's clip rectangle only: the region, and the rest of the picture stays.
+    DrawAsOften(GetInput());
+}
+
+void TInterpret::DrawOver(TElement* element)
+{
+    KeptPicture keep(m_keepPicture);
+    DrawAsOften(element);
 }
 
 // --- The walk ---
@@ -222,7 +362,7 @@ void TInterpret::Walk(TElement* element, TInterpret* caller)
 void TInterpret::DrawOnce(TElement* start)
 {
     TDevice* device = GetDevice();
-    if (device)
+    if (device && !m_keepPicture)
         device->Reset();
     Reset(device);
     try

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TDevice;
+struct TRect;
 class TMevraMessage;
 
 /**
@@ -61,7 +62,11 @@ public:
     /// Draws the whole Input (message 34): Busy while it draws, again while a redraw was asked for meanwhile.
     /// Nothing without an Input.
     virtual void On_tm_ReView(TMevraMessage*& msg, bool& handled);
-    /// Draws the element the message carries as Data (message 35) the same way; nothing without Data.
+    /// Redraws what the element the message carries as Data (message 35) touches, over the picture drawn: with an
+    /// Input and a device, the Input inside the element's extent (that part erased first, nothing outside it), so
+    /// that what the element covered before it moved or went comes back; then the element itself over that, when
+    /// the Input does not hold it and the message does not free it (a figure an editor builds). An element without
+    /// an extent is drawn over the picture as it is. Nothing without Data.
     virtual void On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled);
 
     // --- Overrides ---
@@ -107,6 +112,8 @@ protected:
     /// Runs `start`'s drawing with Busy set until no redraw was asked for while it ran; Busy goes back also when it
     /// raises.
     void DrawAsOften(TElement* start);
+    /// Whether the drawing running now paints over the picture instead of starting on a cleared one.
+    bool KeepsPicture() const { return m_keepPicture; }
     /// The interpret that handed over the element walked now; null in a walk of the interpret's own.
     const TInterpret* GetCaller() const { return m_caller; }
 
@@ -117,6 +124,12 @@ private:
     std::vector<TInterpret*> m_subInterprets; ///< owned, in chain order
     bool m_noRect = false;
     bool m_processOutput = false;
+    /// The Input inside `region` only, drawn with that part of the picture erased first.
+    void RedrawRegion(TDevice& device, const TRect& region);
+    /// `element` over the picture, nothing erased.
+    void DrawOver(TElement* element);
+
     const TInterpret* m_caller = nullptr; ///< who handed over the element walked now (see Walk)
+    bool m_keepPicture = false;
     std::vector<const TElement*> m_path;  ///< the entities being walked, outermost first
 };

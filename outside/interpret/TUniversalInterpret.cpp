@@ -203,7 +203,8 @@ void TUniversalInterpret::On_tm_ReViewByElement(TMevraMessage*& msg, bool& handl
 
 void TUniversalInterpret::DrawOnce(TElement* start)
 {
-    if ((m_tile || m_tilePart) && GetDevice())
+    // Tiles start from cleared tiles: a drawing over the picture goes straight to the device.
+    if ((m_tile || m_tilePart) && GetDevice() && !KeepsPicture())
         DrawInTiles(start);
     else
         TInterpret::DrawOnce(start);
