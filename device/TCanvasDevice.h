@@ -123,7 +123,9 @@ public:
     void StretchDrawDevice(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t sx,
                            std::int32_t sy, std::int32_t sw, std::int32_t sh, const device::Graphic* graphic) override;
     void Reset() override;
-    void SetPaintLimit(const TRect* rect) override;
+    /// Keeps everything drawn inside a page rectangle (null: the whole surface again), whatever clip rectangle the
+    /// page is given meanwhile: a redraw of a part of the picture must not spill over what stays.
+    void SetPaintLimit(const TRect* rect);
     /// From the canvas: page rectangle and ClipRegion := the canvas's rectangle, resolution := its logical pixels
     /// per inch as pixels per metre, then the projection re-derived with its centre and scale. Nothing without a
     /// canvas; a canvas of no size leaves the resolution, and without one the projection, as they are.

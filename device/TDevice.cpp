@@ -228,10 +228,6 @@ void TDevice::StretchDrawDevice(std::int32_t, std::int32_t, std::int32_t, std::i
 {
 }
 
-void TDevice::SetPaintLimit(const TRect*)
-{
-}
-
 void TDevice::Reset()
 {
     throw EAbstractError();

@@ -111,10 +111,6 @@ public:
     /// Visibility as last set through SetVisible by a device that keeps it.
     bool GetVisible() const { return m_visible; }
 
-    /// Keeps everything drawn inside a page rectangle (null: the whole surface again), whatever clip rectangle the
-    /// page is given meanwhile. Nothing in the base: only devices on a canvas redraw a part of a picture.
-    virtual void SetPaintLimit(const TRect* rect);
-
     /// Runs "ADJUST", "CLEAR", "CLOSE" or "RESET" (any case) for scripts; other names do nothing. An error of the
     /// operation is shown ("Device \"name\"", a line break, the error's text) and the device stays usable.
     void DoAction(const std::string& name);

@@ -113,6 +113,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -3173,5 +3174,74 @@ TEST_F(ShippedRoot, TheConnectorMarkToolsMakeAStandBorderAMarkAndPlaceAHalfMarkP
     EXPECT_EQ(first->GetPresnost(), 10);
     EXPECT_EQ(second->GetPresnost(), 11);
     EXPECT_EQ(first->GetZnacka(), 1030);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStaysDrawn)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    Trigger(ActionCaptioned(window->GetTasks()->Actions(), "Popisy"));
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Popisy porostů"));
+    auto* layer = dynamic_cast<TGeometryAnnotationCollection*>(data->FindElementName("Popisy"));
+    ASSERT_NE(layer, nullptr);
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Úprava popisů"));
+    auto* editor = dynamic_cast<TGeometryTextAnnotationEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr);
+
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    QPoint from;
+    for (int i = 0; i < layer->ElementsCount() && from.isNull(); ++i)
+    {
+        auto* candidate = static_cast<TGeometryTextAnnotation*>(layer->Get(i));
+        const TPoint pixel = window->GetProjection()->GetPagePoint(candidate->GetCenterX(), candidate->GetCenterY());
+        if (pixel.X > 20 && pixel.Y > 20 && pixel.X < form->GetImageWidth() - 60 &&
+            pixel.Y < form->GetImageHeight() - 60)
+            from = QPoint(pixel.X, pixel.Y);
+    }
+    ASSERT_FALSE(from.isNull()) << "no label in the view";
+    const QPoint to = from + QPoint(40, 40);
+    for (int pass = 0; pass < 3; ++pass)
+        Pump();
+
+    // The stand map far from the label: every pixel more than 150 px from where the drag starts and ends.
+    auto farFromTheEdit = [&](const QPoint& pixel) {
+        return (pixel - from).manhattanLength() > 150 && (pixel - to).manhattanLength() > 150;
+    };
+    const QImage before = form->GetImage()->GetBitmap().GetImage().copy();
+    std::set<QRgb> farColours;
+    for (int y = 0; y < before.height(); y += 3)
+        for (int x = 0; x < before.width(); x += 3)
+            if (farFromTheEdit(QPoint(x, y)))
+                farColours.insert(before.pixel(x, y));
+    ASSERT_GE(farColours.size(), 2u) << "the stand map is drawn away from the label";
+
+    QWidget* image = form->GetImage();
+    QTest::mouseMove(image, from);
+    Pump();
+    using graphic_window_probes::SendMouse;
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, from);
+    SendMouse(image, QEvent::MouseMove, from + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, from + QPoint(20, 20), Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, to);
+    for (int pass = 0; pass < 3; ++pass)
+        Pump();
+
+    const QImage after = form->GetImage()->GetBitmap().GetImage();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    int probed = 0;
+    for (int y = 0; y < before.height(); y += 3)
+        for (int x = 0; x < before.width(); x += 3)
+            if (farFromTheEdit(QPoint(x, y)))
+            {
+                ++probed;
+                changed += after.pixel(x, y) != before.pixel(x, y);
+            }
+    EXPECT_EQ(changed, 0) << "of " << probed << " pixels of the stand map away from the dragged label";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

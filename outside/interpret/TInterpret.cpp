@@ -1,5 +1,6 @@
 #include "outside/interpret/TInterpret.h"
 
+#include "device/TCanvasDevice.h"
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
@@ -135,14 +136,16 @@ public:
     {
         device.GetPage()->SetClipRegion(region);
         device.GetPage()->SetClipOn(true);
-        device.SetPaintLimit(&region);
+        if (auto* canvas = dynamic_cast<TCanvasDevice*>(&device))
+            canvas->SetPaintLimit(&region);
     }
     ~RegionScope()
     {
         TDevice* device = m_device.Get();
         if (!device)
             return;
-        device->SetPaintLimit(nullptr);
+        if (auto* canvas = dynamic_cast<TCanvasDevice*>(device))
+            canvas->SetPaintLimit(nullptr);
         device->GetPage()->SetClipRegion(m_clip);
         device->GetPage()->SetClipOn(m_clipOn);
     }
