@@ -304,8 +304,12 @@ TEST_F(TFormToolManager, AQuitPumpedInsideTheFormsOwnResizeFreesTheFormOnlyBackI
     // The panel's resize pumps the queue; a quit waiting there closes the window while Qt is still inside the
     // form's event handling, which must not find the form freed under it.
     QPointer<TStandardImageForm> watched(form);
-    shell::PostToSelf(*manager, tm_QuitTask);
+    // The image grows after its panel has been resized: the next resize of the panel finds the image's new size.
     form->Image->setFixedSize(480, 360);
+    QCoreApplication::sendPostedEvents();
+    Settle();
+    shell::PostToSelf(*manager, tm_QuitTask);
+    form->resize(form->width() + 40, form->height() + 30);
     QCoreApplication::sendPostedEvents();
     Settle();
     EXPECT_EQ(manager->GetForm(), nullptr) << "the manager quit and let go of its form";
