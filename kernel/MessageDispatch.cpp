@@ -1,6 +1,7 @@
 #include "kernel/MessageDispatch.h"
 
 #include "kernel/HandlerFailures.h"
+#include "kernel/PostedReceivers.h"
 #include "kernel/TMevraMessage.h"
 
 namespace kernel {
@@ -38,7 +39,11 @@ void DeliverElementMessage(TMevraMessage* message, bool& handled)
     try
     {
         if (TElement* receiver = held->GetReceiver())
-            receiver->HandleMessage(held, handled);
+        {
+            // Its receiver was freed while it waited: nobody is left to read it.
+            if (!kernel::IsOrphaned(held))
+                receiver->HandleMessage(held, handled);
+        }
         else if (g_mainTool)
         {
             held->SetReceiver(g_mainTool);

@@ -5,6 +5,7 @@
 #include "kernel/MessageDispatch.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathQuery.h"
+#include "kernel/PostedReceivers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
@@ -96,11 +97,14 @@ void Free(TElement* element)
     }
     catch (...)
     {
+        OrphanMessagesTo(element);
         ReleaseHandle(*element);
         delete element;
         throw;
     }
-    // The handle goes with the memory, so its text never reaches whatever is built at this address next.
+    // The handle and the queued messages go with the memory, so neither reaches whatever is built at this
+    // address next.
+    OrphanMessagesTo(element);
     ReleaseHandle(*element);
     delete element;
 }
@@ -115,6 +119,7 @@ void DiscardHalfBuilt(TElement* element) noexcept
     {
         // The construction error is the one the caller needs to see.
     }
+    OrphanMessagesTo(element);
     ReleaseHandle(*element);
     delete element;
 }

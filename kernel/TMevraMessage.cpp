@@ -1,6 +1,7 @@
 #include "kernel/TMevraMessage.h"
 
 #include "kernel/MessageDispatch.h"
+#include "kernel/PostedReceivers.h"
 #include "kernel/PropInfo.h"
 #include "platform/MessageQueue.h"
 #include "platform/Services.h"
@@ -69,6 +70,7 @@ void TMevraMessage::Create(int message, TElement* sender, TElement* receiver, TE
 
 void TMevraMessage::Destroy()
 {
+    kernel::ForgetPostedMessage(this);
     if (m_killData)
     {
         TElement* data = m_data;
@@ -87,6 +89,7 @@ void TMevraMessage::Destroy()
 
 void TMevraMessage::Post()
 {
+    kernel::NotePostedReceiver(this, m_receiver);
     platform::Queue().Post(
         {platform::kMevraMessageCode, platform::kMevraMessageWParam, reinterpret_cast<std::intptr_t>(this)});
 }

@@ -144,7 +144,12 @@ void TFormToolManager::FreeTheForm()
     auto* device = dynamic_cast<TBitmapDevice*>(GetDevice());
     if (device && device->GetBitmap() == &form->Image->GetBitmap())
         device->SetBitmap(nullptr);
-    delete form;
+    // The quit that frees the form may come from a message pumped inside the form's own Qt event handling (a
+    // resize, a layout pass): deleting it there leaves Qt's frames below working on a freed window. It is hidden
+    // now and deleted once control is back in the event loop.
+    m_form = nullptr;
+    form->hide();
+    form->deleteLater();
 }
 
 // --- Tools ---

@@ -34,6 +34,7 @@
 #include "space/TPolyElement.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/demo/DemoFaults.h"
+#include "testsupport/device/PdfTools.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -630,15 +631,28 @@ void ForestRoad::WalkTheRoad()
                   "");
     }
 
-    // 9. Výstupy → Tisk do PDF: a page pdfinfo reads.
+    // 9. Výstupy → Tisk do PDF: one A4 page that pdfinfo reads, with the drawn map on it (a page printed before
+    // the window drew is blank).
     program->answers.Then(ChooseFolder(out));
     program->Run("Výstupy", "Tisk do PDF");
-    ASSERT_TRUE(fs::exists(out + "/mapa.pdf")) << program->tool->GetText();
-    if (!testsupport::CommandOutput("command -v pdfinfo").empty())
+    Program::Pump();
+    const std::string pdf = out + "/mapa.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << program->tool->GetText();
+    if (testsupport::HasTool("pdfinfo") && testsupport::HasTool("pdftoppm"))
     {
-        const std::string info = testsupport::CommandOutput("pdfinfo '" + out + "/mapa.pdf'");
-        EXPECT_NE(info.find("Pages:"), std::string::npos) << info;
-        EXPECT_NE(info.find("Page size:"), std::string::npos) << info;
+        const std::map<std::string, std::string> info = testsupport::PdfInfo(pdf);
+        EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "1");
+        const std::string size = info.count("Page size") ? info.at("Page size") : "";
+        EXPECT_EQ(size.rfind("595", 0), 0u) << size;
+        EXPECT_NE(size.find("x 842"), std::string::npos) << size;
+        const QImage page = testsupport::RenderPdfPage(pdf, 1, 20);
+        ASSERT_FALSE(page.isNull());
+        // The page keeps the window's centre and scale: the map sits in the middle of the sheet.
+        int inked = 0;
+        for (int y = page.height() / 3; y < page.height() * 2 / 3; ++y)
+            for (int x = page.width() / 4; x < page.width() * 3 / 4; ++x)
+                inked += page.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_GT(inked, 20) << "the stand map is on the page";
     }
 
     // 10. The project saved and the program quit through its main window.

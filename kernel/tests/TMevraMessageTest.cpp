@@ -118,6 +118,31 @@ TEST(TMevraMessage, DeliveryIsFirstInFirstOut)
         EXPECT_EQ(receiver->seen[i].code, 100 + i);
 }
 
+TEST(TMevraMessage, MessagesWaitingForAnElementFreedMeanwhileAreDroppedWithTheirData)
+{
+    // A window that quits while messages to it still wait in the queue: they must reach neither the freed
+    // window nor the main tool, and what they carry goes with them.
+    DispatchingQueue queue;
+    DeathLog log;
+    auto mainTool = MakeElement<TRecorder>();
+    ScopedMainTool scoped(mainTool.get());
+    auto closer = MakeElement<TRecorder>();
+    auto bystander = MakeElement<TRecorder>();
+    auto* window = NewElement<TRecorder>();
+    closer->react = [window](TMevraMessage*&, bool&) { kernel::Free(window); };
+    auto* data = Named<TProbeOwnerElement>("data", &log);
+    closer->PostMsg(1, closer.get());
+    closer->PostMsg(2, window, data, true);
+    closer->PostMsg(3, bystander.get());
+    closer->PostMsg(4, window);
+    EXPECT_EQ(kernel::PumpMessages(), 4);
+    EXPECT_EQ(closer->seen.size(), 1u);
+    ASSERT_EQ(bystander->seen.size(), 1u);
+    EXPECT_EQ(bystander->seen[0].code, 3);
+    EXPECT_TRUE(mainTool->seen.empty());
+    EXPECT_TRUE(log.Died(data));
+}
+
 TEST(TMevraMessage, SendDeliversBeforeReturningAndPostWaitsForThePump)
 {
     DispatchingQueue queue;

@@ -24,10 +24,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -295,6 +297,24 @@ TEST_F(TFormToolManager, TheFirstCloseAsksTheManagerToQuit)
     EXPECT_EQ(Codes(), (std::vector<int>{2}));
     Settle();
     EXPECT_EQ(manager->GetForm(), nullptr) << "the manager quit and freed its form";
+}
+
+TEST_F(TFormToolManager, AQuitPumpedInsideTheFormsOwnResizeFreesTheFormOnlyBackInTheLoop)
+{
+    // The panel's resize pumps the queue; a quit waiting there closes the window while Qt is still inside the
+    // form's event handling, which must not find the form freed under it.
+    QPointer<TStandardImageForm> watched(form);
+    // The image grows after its panel has been resized: the next resize of the panel finds the image's new size.
+    form->Image->setFixedSize(480, 360);
+    QCoreApplication::sendPostedEvents();
+    Settle();
+    shell::PostToSelf(*manager, tm_QuitTask);
+    form->resize(form->width() + 40, form->height() + 30);
+    QCoreApplication::sendPostedEvents();
+    Settle();
+    EXPECT_EQ(manager->GetForm(), nullptr) << "the manager quit and let go of its form";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull()) << "the form is deleted once control is back in the loop";
 }
 
 TEST_F(TFormToolManager, QuittingWhileDrawingWaitsForTheEnd)

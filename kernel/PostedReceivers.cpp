@@ -1,0 +1,94 @@
+#include "kernel/PostedReceivers.h"
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+struct PostedReceivers
+{
+    std::mutex mutex;
+    /// The waiting messages and their receivers; null once the receiver has been freed.
+    std::unordered_map<const TMevraMessage*, const TElement*> receiverOf;
+    /// How many waiting messages each receiver has, so that freeing any other element costs one look-up.
+    std::unordered_map<const TElement*, int> waiting;
+    /// Set while any message waits: most elements are freed with nothing queued at all.
+    std::atomic<bool> any{false};
+};
+
+PostedReceivers& Record()
+{
+    static PostedReceivers record;
+    return record;
+}
+
+void DropWaiting(PostedReceivers& record, const TElement* receiver)
+{
+    if (!receiver)
+        return;
+    const auto found = record.waiting.find(receiver);
+    if (found != record.waiting.end() && --found->second == 0)
+        record.waiting.erase(found);
+}
+
+} // namespace
+
+namespace kernel {
+
+void NotePostedReceiver(const TMevraMessage* message, TElement* receiver)
+{
+    if (!message || !receiver)
+        return;
+    PostedReceivers& record = Record();
+    const std::lock_guard lock(record.mutex);
+    const auto [entry, added] = record.receiverOf.try_emplace(message, receiver);
+    if (!added)
+    {
+        // Posted again after a handler took it over: only the newest receiver counts.
+        DropWaiting(record, entry->second);
+        entry->second = receiver;
+    }
+    ++record.waiting[receiver];
+    record.any.store(true, std::memory_order_release);
+}
+
+void OrphanMessagesTo(const TElement* element) noexcept
+{
+    PostedReceivers& record = Record();
+    if (!element || !record.any.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard lock(record.mutex);
+    if (record.waiting.erase(element) == 0)
+        return;
+    for (auto& [message, receiver] : record.receiverOf)
+        if (receiver == element)
+            receiver = nullptr;
+}
+
+bool IsOrphaned(const TMevraMessage* message)
+{
+    PostedReceivers& record = Record();
+    if (!record.any.load(std::memory_order_acquire))
+        return false;
+    const std::lock_guard lock(record.mutex);
+    const auto found = record.receiverOf.find(message);
+    return found != record.receiverOf.end() && found->second == nullptr;
+}
+
+void ForgetPostedMessage(const TMevraMessage* message) noexcept
+{
+    PostedReceivers& record = Record();
+    if (!record.any.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard lock(record.mutex);
+    const auto found = record.receiverOf.find(message);
+    if (found == record.receiverOf.end())
+        return;
+    DropWaiting(record, found->second);
+    record.receiverOf.erase(found);
+    if (record.receiverOf.empty())
+        record.any.store(false, std::memory_order_release);
+}
+
+} // namespace kernel

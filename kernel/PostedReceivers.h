@@ -1,0 +1,26 @@
+#pragma once
+
+class TElement;
+class TMevraMessage;
+
+namespace kernel {
+
+/**
+ * The receivers of the element messages that wait in the queue. A window may be freed while messages to it are
+ * still queued (it closes after printing while its last redraw reports its end); those messages must not reach
+ * it, nor another element built later at the same address. Posting notes the receiver, freeing an element
+ * orphans the messages waiting for it, and the dispatcher frees an orphaned message unread.
+ *
+ * Messages are posted from any thread, so the record is guarded; elements are freed on the main thread only.
+ */
+
+/// A message is posted to `receiver` (null: the main tool, which is never orphaned). Any thread.
+void NotePostedReceiver(const TMevraMessage* message, TElement* receiver);
+/// The element is being freed: the messages still waiting for it are orphaned.
+void OrphanMessagesTo(const TElement* element) noexcept;
+/// Whether the message's receiver was freed after the message was posted.
+bool IsOrphaned(const TMevraMessage* message);
+/// The message itself goes: the record forgets it.
+void ForgetPostedMessage(const TMevraMessage* message) noexcept;
+
+} // namespace kernel
