@@ -15,7 +15,6 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    void clear() { setText(QString()); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

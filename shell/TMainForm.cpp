@@ -10,7 +10,6 @@
 #include "platform/Timer.h"
 #include "platform/qt/InputMapping.h"
 #include "shell/ControlWidgets.h"
-#include "shell/StatusPanel.h"
 #include "shell/TControlGroup.h"
 #include "shell/TExtendedMevra_Form.h"
 #include "shell/TFileVersion.h"
@@ -42,7 +41,6 @@ namespace {
 constexpr const char* kGraphicWindowName = "GW";
 constexpr const char* kPlacementSection = "MainForm";
 constexpr const char* kAnimationFile = "Mevra00M.gif";
-constexpr int kStatusTextWidth = 200;
 
 /// Floats a bar of the docked window beside it at its own size, near that screen point.
 /// Answers the bar's right edge (the place's x when there is no bar).
@@ -66,8 +64,7 @@ TMainForm::TMainForm()
 {
     // Widgets are made in the body: the application's event filter of this form sees their events, and it reads
     // the members, which are all set up only once the body runs.
-    // A long hint in the status line is cut, not let to widen the window past the screen.
-    m_status = new StatusPanel(kStatusTextWidth);
+    m_status = new QLabel;
     m_timer = platform::Timers().CreateTimer();
     setObjectName("MainForm");
     CreateActions();

@@ -12,7 +12,6 @@
 
 class QAction;
 class QLabel;
-class StatusPanel;
 class QMenu;
 class QToolBar;
 class QFrame;
@@ -102,7 +101,7 @@ private:
     /// A text message 112 naming the script, with the bound tool as sender.
     void PostScript(const std::string& script);
 
-    StatusPanel* m_status = nullptr;
+    QLabel* m_status = nullptr;
     QAction* m_graphicEditor = nullptr;
     QMenu* m_mainMenu = nullptr;
     QToolBar* m_controlBar = nullptr;

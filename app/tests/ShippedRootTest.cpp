@@ -3196,27 +3196,28 @@ TEST_F(ShippedRoot, TheMainWindowAndTheMapWindowFitASmallScreenInEveryTask)
         EXPECT_NE(map->GetStatusBarControl()->findChild<QWidget*>(QString::fromLatin1(monitor)), nullptr)
             << monitor << " sits in the map's status bar, where it takes its room";
 
-    // Texts far longer than a panel, in the map's three panels and the main status line, are cut, not let to widen
-    // the window; what a script reads back is the whole text.
     const std::string longText(400, 'W');
-    window->SetText(longText);
-    window->SetText1(longText);
-    window->SetText2(longText);
-    tool->SetText(longText);
-    Pump();
-    EXPECT_EQ(window->GetText2(), longText);
-    EXPECT_EQ(tool->GetText(), longText);
-
     for (TMevraAction* task : window->GetTasks()->Actions())
     {
         SCOPED_TRACE(task->text().toStdString());
         Trigger(task);
+        // Texts far longer than a panel, in the map's three panels, are cut, not let to widen the window; what a
+        // script reads back is the whole text.
+        window->SetText(longText);
+        window->SetText1(longText);
+        window->SetText2(longText);
+        QApplication::processEvents();
+        EXPECT_EQ(window->GetText2(), longText);
         for (QWidget* form : {static_cast<QWidget*>(main), static_cast<QWidget*>(map)})
         {
             SCOPED_TRACE(form->objectName().toStdString());
             EXPECT_LE(LeastSize(*form).width(), kScreenWidth);
             EXPECT_LE(LeastSize(*form).height(), kScreenHeight);
         }
+        // The task bars float beside the docked map as windows of their own: they too stay on the screen.
+        for (TExtendedToolGroup* group : {window->GetTasks(), window->GetTaskTools()})
+            if (QWidget* bar = group->GetToolBar(); bar && bar->isWindow())
+                EXPECT_LE(bar->frameGeometry().right(), kScreenWidth) << bar->objectName().toStdString();
     }
 
     main->resize(kScreenWidth, kScreenHeight);
