@@ -3175,6 +3175,8 @@ TEST_F(ShippedRoot, TheConnectorMarkToolsMakeAStandBorderAMarkAndPlaceAHalfMarkP
     EXPECT_EQ(second->GetPresnost(), 11);
     EXPECT_EQ(first->GetZnacka(), 1030);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
 /// The least size a window lets itself be made: what its layout needs, or more where it is held at a minimum.
 QSize LeastSize(const QWidget& window)
 {
