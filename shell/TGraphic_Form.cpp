@@ -7,11 +7,11 @@
 #include "platform/MessageQueue.h"
 #include "platform/Services.h"
 #include "platform/qt/InputMapping.h"
+#include "shell/StatusPanel.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraImage.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
@@ -48,7 +48,7 @@ TGraphic_Form::TGraphic_Form()
 
     for (int panel = 0; panel < 3; ++panel)
     {
-        m_panels[panel] = new QLabel(GetStatusBarControl());
+        m_panels[panel] = new StatusPanel(kStatusPanelWidth, GetStatusBarControl());
         m_panels[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         m_panels[panel]->setMinimumWidth(kStatusPanelMinimumWidth);
         m_panels[panel]->setMaximumWidth(kStatusPanelWidth);

@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <string>
 
-class QLabel;
 class TDeviceTool;
 class TMenuBar;
 class TMevraImage;
+class StatusPanel;
 
 /**
  * The form of the graphic window (the map window): a window-tool form whose client area is one panel holding the
  * image the window draws on, a second flat menu bar "MenuBar1" beside the menu bar, and three status panels of
- * width 300 (the tool's Text, Text1 and Text2). The inherited "Zobrazení" menu is disabled and hidden.
+ * width 300 (the tool's Text, Text1 and Text2). On a window too narrow for them the panels give way and cut their
+ * texts, so that the window still fits a small screen. The inherited "Zobrazení" menu is disabled and hidden.
  *
  * Everything the user does on the image becomes the tool's input events (shell::ImageEventRelay), and so do the
  * wheel (70 away from the user, 71 towards, button 2) and keys (66, key preview).
@@ -58,7 +59,7 @@ private:
     QWidget* m_panel = nullptr;
     TMevraImage* m_image = nullptr;
     TMenuBar* m_menuBar1 = nullptr;
-    QLabel* m_panels[3] = {};
+    StatusPanel* m_panels[3] = {};
     shell::ImageEventRelay m_relay;
     std::int32_t m_imageWidth = 0;
     std::int32_t m_imageHeight = 0;

@@ -101,6 +101,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -3177,6 +3178,12 @@ TEST_F(ShippedRoot, TheConnectorMarkToolsMakeAStandBorderAMarkAndPlaceAHalfMarkP
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
 
+/// The least size a window lets itself be made: what its layout needs, or more where it is held at a minimum.
+QSize LeastSize(const QWidget& window)
+{
+    return window.minimumSizeHint().expandedTo(window.minimumSize());
+}
+
 TEST_F(ShippedRoot, DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStaysDrawn)
 {
     TGraphicForm* window = Window();
@@ -3244,4 +3251,54 @@ TEST_F(ShippedRoot, DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStay
             }
     EXPECT_EQ(changed, 0) << "of " << probed << " pixels of the stand map away from the dragged label";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+TEST_F(ShippedRoot, TheMainWindowAndTheMapWindowFitASmallScreenInEveryTask)
+{
+    constexpr int kScreenWidth = 1024;
+    constexpr int kScreenHeight = 768;
+    TMainForm* main = tool->GetMainForm();
+    TGraphicForm* window = Window();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(window, nullptr);
+    TGraphic_Form* map = window->GetGraphicForm();
+    ASSERT_NE(map, nullptr);
+    main->show();
+    for (const char* monitor : {"CoordMonitor_Frame", "ScaleMonitor_Frame"})
+        EXPECT_NE(map->GetStatusBarControl()->findChild<QWidget*>(QString::fromLatin1(monitor)), nullptr)
+            << monitor << " sits in the map's status bar, where it takes its room";
+
+    const std::string longText(400, 'W');
+    for (TMevraAction* task : window->GetTasks()->Actions())
+    {
+        SCOPED_TRACE(task->text().toStdString());
+        Trigger(task);
+        // Texts far longer than a panel, in the map's three panels, are cut, not let to widen the window; what a
+        // script reads back is the whole text.
+        window->SetText(longText);
+        window->SetText1(longText);
+        window->SetText2(longText);
+        QApplication::processEvents();
+        EXPECT_EQ(window->GetText2(), longText);
+        for (QWidget* form : {static_cast<QWidget*>(main), static_cast<QWidget*>(map)})
+        {
+            SCOPED_TRACE(form->objectName().toStdString());
+            EXPECT_LE(LeastSize(*form).width(), kScreenWidth);
+            EXPECT_LE(LeastSize(*form).height(), kScreenHeight);
+        }
+        // The task bars float beside the docked map as windows of their own: they too stay on the screen.
+        for (TExtendedToolGroup* group : {window->GetTasks(), window->GetTaskTools()})
+            if (QWidget* bar = group->GetToolBar(); bar && bar->isWindow())
+                EXPECT_LE(bar->frameGeometry().right(), kScreenWidth) << bar->objectName().toStdString();
+    }
+
+    main->resize(kScreenWidth, kScreenHeight);
+    if (map->isWindow())
+        map->resize(kScreenWidth, kScreenHeight);
+    Pump();
+    QApplication::processEvents();
+    EXPECT_EQ(main->width(), kScreenWidth);
+    const QWidget* image = map->GetImage();
+    EXPECT_GE(image->width(), kScreenWidth / 2) << "the map keeps most of the window's width";
+    EXPECT_GE(image->height(), kScreenHeight / 3) << "the map keeps a good part of the window's height";
 }

@@ -153,7 +153,7 @@ TEST_F(TGraphicForm, TheStatusPanelsGiveWayOnANarrowWindowAndKeepTheirWidthOnAWi
         status->layout()->activate();
         for (const char* name : {"StatusPanel0", "StatusPanel1", "StatusPanel2"})
         {
-            auto* label = status->findChild<QLabel*>(name);
+            auto* label = status->findChild<QWidget*>(name);
             ASSERT_NE(label, nullptr);
             if (panel)
                 EXPECT_EQ(label->width(), panel) << name;
