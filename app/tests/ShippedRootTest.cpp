@@ -255,6 +255,15 @@ protected:
     TMainTool* tool = nullptr;
 };
 
+/// The pixel of a model point in the map window's current view.
+QPoint PixelOfPoint(const TPageProjection* projection, double x, double y)
+{
+    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
+    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
+    return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
+                  static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+}
+
 } // namespace
 
 TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons)
@@ -1559,12 +1568,7 @@ TEST_F(ShippedRoot, TheNodeEditorMovesANodeOfTheStandMapWithItsLines)
     window->SetElementForProjection(around.get());
     Pump();
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    auto pixelOf = [&](double x, double y) {
-        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
-    };
+    const auto pixelOf = [projection](double x, double y) { return PixelOfPoint(projection, x, y); };
     const int branches = node->GetBranchCount();
     ASSERT_GT(branches, 0);
     const QPoint from = pixelOf(node->GetX(), node->GetY());
@@ -1628,13 +1632,10 @@ TEST_F(ShippedRoot, TheLineEditingToolPicksAStandLineAndPutsItBack)
     ASSERT_NE(points, nullptr);
     ASSERT_GT(points->GetCoordsCount(), 1);
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
     // The middle of the first segment.
     const double x = (points->GetX(0) + points->GetX(1)) / 2;
     const double y = (points->GetY(0) + points->GetY(1)) / 2;
-    const QPoint pixel(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                       static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    const QPoint pixel = PixelOfPoint(projection, x, y);
     QTest::mouseMove(form->GetImage(), pixel);
     Pump();
     ASSERT_EQ(editor->GetPointed(), line);
@@ -1677,12 +1678,9 @@ TEST_F(ShippedRoot, TheLineSelectionChoosesStandLinesByAClickAndByADraggedBand)
     auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry());
     ASSERT_NE(points, nullptr);
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
     const double x = (points->GetX(0) + points->GetX(1)) / 2;
     const double y = (points->GetY(0) + points->GetY(1)) / 2;
-    const QPoint pixel(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                       static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    const QPoint pixel = PixelOfPoint(projection, x, y);
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
     Pump();
     ASSERT_EQ(chosen->ElementsCount(), 1);
@@ -1734,12 +1732,7 @@ TEST_F(ShippedRoot, TheLineDividerCutsAStandLineAtAVertex)
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    const auto pixelOf = [&](double x, double y) {
-        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
-    };
+    const auto pixelOf = [projection](double x, double y) { return PixelOfPoint(projection, x, y); };
     const QPoint onLine = pixelOf((points->GetX(0) + points->GetX(1)) / 2, (points->GetY(0) + points->GetY(1)) / 2);
     QTest::mouseMove(form->GetImage(), onLine);
     Pump();
@@ -1819,10 +1812,7 @@ TEST_F(ShippedRoot, TheBorderZipTakesItsFirstPickOnTheStandMap)
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    const QPoint pixel(static_cast<int>(std::lround((node->GetX() - origin.X) / (unit.X - origin.X))),
-                       static_cast<int>(std::lround((node->GetY() - origin.Y) / (unit.Y - origin.Y))));
+    const QPoint pixel = PixelOfPoint(projection, node->GetX(), node->GetY());
     QTest::mouseMove(form->GetImage(), pixel);
     Pump();
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
@@ -1993,15 +1983,6 @@ TEST_F(ShippedRoot, TheDataTaskReadsTheDemoUnitFromItsFstFilesAndTheCheckCompare
 }
 
 namespace {
-
-/// The pixel of a model point in the map window's current view.
-QPoint PixelOfPoint(const TPageProjection* projection, double x, double y)
-{
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                  static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
-}
 
 /// The stand-line level of a project's data: "Porostni_linie" under "DATA".
 TEntity* StandLines(TEntity* owner)
@@ -2608,10 +2589,7 @@ TEST_F(ShippedRoot, TheFellingAreaToolStoresTheStandGroupUnderAClickAsAFelling)
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    const QPoint inside(static_cast<int>(std::lround((area->GetRefX() - origin.X) / (unit.X - origin.X))),
-                        static_cast<int>(std::lround((area->GetRefY() - origin.Y) / (unit.Y - origin.Y))));
+    const QPoint inside = PixelOfPoint(projection, area->GetRefX(), area->GetRefY());
     QTest::mouseMove(form->GetImage(), inside);
     Pump();
     EXPECT_TRUE(editor->GetInFrame()) << "the cursor is inside a stand group";
@@ -2958,10 +2936,7 @@ TEST_F(ShippedRoot, TheElementKillerDeletesTheStandLineUnderAClickForGood)
     window->SetElementForProjection(around.get());
     Pump();
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    const QPoint on(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                    static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
+    const QPoint on = PixelOfPoint(projection, x, y);
 
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
@@ -3117,12 +3092,7 @@ TEST_F(ShippedRoot, TheConnectorMarkToolsMakeAStandBorderAMarkAndPlaceAHalfMarkP
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    const auto pixelOf = [&](const TDoubleCoord& p) {
-        return QPoint(static_cast<int>(std::lround((p.X - origin.X) / (unit.X - origin.X))),
-                      static_cast<int>(std::lround((p.Y - origin.Y) / (unit.Y - origin.Y))));
-    };
+    const auto pixelOf = [projection](const TDoubleCoord& p) { return PixelOfPoint(projection, p.X, p.Y); };
 
     // The stand border under a click becomes a connector mark of SLU with the mark symbol shown.
     const QPoint middle = pixelOf(along(0.5));
