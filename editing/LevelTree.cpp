@@ -7,20 +7,31 @@
 
 namespace editing {
 
+void DropLevelTree(TEntity& owner, kernel::Ref<TRectEntityQTree>& tree)
+{
+    if (TRectEntityQTree* previous = tree.Get(); previous && owner.IndexOf(previous) >= 0)
+        owner.FreeElement(previous);
+    tree = nullptr;
+}
+
+TRectEntityQTree* NewLevelTree(TEntity& owner, const std::string& name, const std::vector<TElement*>& elements)
+{
+    auto* tree = kernel::NewElement<TRectEntityQTree>();
+    tree->SetName(name);
+    tree->ExtendAll(elements);
+    owner.AddElement(tree);
+    return tree;
+}
+
 void RebuildLevelTree(TTool& tool, kernel::Ref<TRectEntityQTree>& tree, TEntity& level)
 {
     tool.StartProgress("Příprava vrstev...", 0, 1);
-    if (TRectEntityQTree* previous = tree.Get(); previous && tool.IndexOf(previous) >= 0)
-        tool.FreeElement(previous);
-    auto* made = kernel::NewElement<TRectEntityQTree>();
-    made->SetName("LEVEL QT");
+    DropLevelTree(tool, tree);
     std::vector<TElement*> elements;
     for (int i = 0; i < level.ElementsCount(); ++i)
         if (TElement* child = level.Get(i); child && child->Is<TRectEntity>())
             elements.push_back(child);
-    made->ExtendAll(elements);
-    tool.AddElement(made);
-    tree = made;
+    tree = NewLevelTree(tool, "LEVEL QT", elements);
     tool.EndProgress();
 }
 

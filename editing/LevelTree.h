@@ -2,12 +2,21 @@
 
 #include "kernel/Ref.h"
 
+#include <string>
+#include <vector>
+
 class TElement;
 class TEntity;
 class TRectEntityQTree;
 class TTool;
 
 namespace editing {
+
+/// Frees the quad tree `tree` holds when it is still a child of `owner`, and forgets it.
+void DropLevelTree(TEntity& owner, kernel::Ref<TRectEntityQTree>& tree);
+
+/// A new quad tree named `name` over the elements, a child of `owner`.
+TRectEntityQTree* NewLevelTree(TEntity& owner, const std::string& name, const std::vector<TElement*>& elements);
 
 /**
  * Indexes the rectangular elements of `level` in a new quad tree "LEVEL QT", a child of `tool`, under the progress

@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "editing/ActivityGuard.h"
 #include "editing/GeometryAnnotation.h"
+#include "editing/LevelTree.h"
 #include "editing/MapTextEditing.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/PropInfo.h"
@@ -163,62 +164,26 @@ TGeometryTextAnnotation* TGeometryTextAnnotationEditor::GetLabel() const
     return dynamic_cast<TGeometryTextAnnotation*>(GetInput());
 }
 
-TBGIFont& TGeometryTextAnnotationEditor::Font()
-{
-    if (!m_font)
-        m_font = kernel::MakeElement<TBGIFont>();
-    m_font->SetDevice(GetDevice());
-    return *m_font;
-}
-
-TBGIText& TGeometryTextAnnotationEditor::TextRecord()
-{
-    if (!m_textRecord)
-        m_textRecord = kernel::MakeElement<TBGIText>();
-    return *m_textRecord;
-}
-
-TRectEntity& TGeometryTextAnnotationEditor::RedrawRect()
-{
-    if (!m_redrawRect)
-        m_redrawRect = kernel::MakeElement<TRectEntity>();
-    return *m_redrawRect;
-}
-
 // --- Levels ---
 
 kernel::Ref<TRectEntityQTree> TGeometryTextAnnotationEditor::BuildTree(TEntity& level, const std::string& auxLevelName,
                                                                        const std::string& name, const char* progress)
 {
     std::vector<TElement*> elements;
-    const auto collect = [&](TEntity& from) {
-        for (int i = 0; i < from.ElementsCount(); ++i)
-            if (auto* element = dynamic_cast<TRectEntity*>(from.Get(i)))
-                elements.push_back(element);
-    };
-    collect(level);
-    if (TEntity* projects = m_auxProjects.Get())
-        for (int i = 0; i < projects->ElementsCount(); ++i)
-            if (auto* project = dynamic_cast<TEntity*>(projects->Get(i)))
-                if (TEntity* auxLevel = FindLevelIn(project, auxLevelName))
-                    collect(*auxLevel);
+    editing::ForEachLevelElement(*this, level, m_auxProjects.Get(), auxLevelName, [&](TElement& element) {
+        if (auto* rect = dynamic_cast<TRectEntity*>(&element))
+            elements.push_back(rect);
+    });
     StartProgress(progress, 0, 1);
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName(name);
-    tree->ExtendAll(elements);
-    AddElement(tree);
+    kernel::Ref<TRectEntityQTree> tree(editing::NewLevelTree(*this, name, elements));
     EndProgress();
-    return kernel::Ref<TRectEntityQTree>(tree);
+    return tree;
 }
 
 void TGeometryTextAnnotationEditor::PrepareLevels()
 {
-    for (kernel::Ref<TRectEntityQTree>* tree : {&m_levelTree, &m_byTextTree})
-    {
-        if (TRectEntityQTree* previous = tree->Get(); previous && IndexOf(previous) >= 0)
-            FreeElement(previous);
-        *tree = nullptr;
-    }
+    editing::DropLevelTree(*this, m_levelTree);
+    editing::DropLevelTree(*this, m_byTextTree);
     m_level = FindLevel(m_levelName);
     TEntity* level = m_level.Get();
     if (!level)
@@ -463,16 +428,8 @@ void TGeometryTextAnnotationEditor::HoverLabel()
     TFindRectEntityInQTreeByXY* finder = GetFinder();
     if (finder->GetBusy())
         return;
-    TElement* found = nullptr;
-    if (TRectEntityQTree* tree = m_levelTree.Get())
-    {
-        finder->SetInput(tree);
-        finder->SetX(m_cursorX);
-        finder->SetY(m_cursorY);
-        finder->SetTolerance(PixelsToModel(m_pixelTolerance));
-        finder->DoIt();
-        found = finder->GetOutput();
-    }
+    TElement* found =
+        editing::FindInTree(*finder, m_levelTree.Get(), m_cursorX, m_cursorY, PixelsToModel(m_pixelTolerance));
     auto* label = dynamic_cast<TGeometryTextAnnotation*>(found);
     if (label != GetLabel())
         m_feedbackShown = false;
@@ -514,15 +471,10 @@ void TGeometryTextAnnotationEditor::HoverGeometry()
                 break;
             }
     }
-    else if (TRectEntityQTree* tree = m_byTextTree.Get(); tree && label)
+    else if (label)
     {
-        TFindRectEntityInQTreeByXY* finder = GetFinder();
-        finder->SetInput(tree);
-        finder->SetX(m_cursorX);
-        finder->SetY(m_cursorY);
-        finder->SetTolerance(0.0);
-        finder->DoIt();
-        if (auto* object = dynamic_cast<TGeometryElement*>(finder->GetOutput()))
+        TElement* found = editing::FindInTree(*GetFinder(), m_byTextTree.Get(), m_cursorX, m_cursorY, 0.0);
+        if (auto* object = dynamic_cast<TGeometryElement*>(found))
             if (TGeometry* geometry = object->GetSimpleGeometryByXY(m_cursorX, m_cursorY, 0.0);
                 geometry && label->IndexOf(geometry) < 0 &&
                 GetPropStringByName(object, m_textProperty) == label->GetText())

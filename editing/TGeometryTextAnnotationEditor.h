@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/MapTextEditing.h"
 #include "editing/TGraphicEditor.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
@@ -111,7 +112,7 @@ public:
     TElement* GetCandidate() const { return m_candidate.Get(); }
     const std::vector<kernel::Ref<TElement>>& GetCandidates() const { return m_candidates; }
     bool GetRemoveMode() const { return m_removeMode; }
-    TRectEntity& RedrawRect();
+    TRectEntity& RedrawRect() { return m_drawing.RedrawRect(); }
 
     enum AnnotationEditorState : std::uint8_t
     {
@@ -146,8 +147,8 @@ public:
     static constexpr graphics::Color kNewLabelColor = 11141375;
 
 private:
-    TBGIFont& Font();
-    TBGIText& TextRecord();
+    TBGIFont& Font() { return m_drawing.Font(GetDevice()); }
+    TBGIText& TextRecord() { return m_drawing.Text(); }
     /// Builds a tree named `name` over the elements of `level` and of the auxiliary projects' `auxLevelName`.
     kernel::Ref<TRectEntityQTree> BuildTree(TEntity& level, const std::string& auxLevelName, const std::string& name,
                                             const char* progress);
@@ -185,9 +186,7 @@ private:
     kernel::Ref<TRectEntityQTree> m_levelTree;
     double m_cursorY = 0.0;
     double m_cursorX = 0.0;
-    kernel::ElementPtr<TBGIFont> m_font;
-    kernel::ElementPtr<TBGIText> m_textRecord;
-    kernel::ElementPtr<TRectEntity> m_redrawRect;
+    editing::TextDrawingAids m_drawing;
     bool m_redrawEmpty = true;
     std::vector<kernel::Ref<TElement>> m_candidates;
     bool m_dragBusy = false;

@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "dunel/TDunelTextElement.h"
 #include "editing/ActivityGuard.h"
+#include "editing/LevelTree.h"
 #include "editing/MapTextEditing.h"
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TCoordinate.h"
@@ -93,28 +94,6 @@ TDunelTextElement* TSimpleTextEditor::GetText() const
     return dynamic_cast<TDunelTextElement*>(GetInput());
 }
 
-TBGIFont& TSimpleTextEditor::Font()
-{
-    if (!m_font)
-        m_font = kernel::MakeElement<TBGIFont>();
-    m_font->SetDevice(GetDevice());
-    return *m_font;
-}
-
-TBGIText& TSimpleTextEditor::Description()
-{
-    if (!m_description)
-        m_description = kernel::MakeElement<TBGIText>();
-    return *m_description;
-}
-
-TRectEntity& TSimpleTextEditor::RedrawRectangle()
-{
-    if (!m_redrawRect)
-        m_redrawRect = kernel::MakeElement<TRectEntity>();
-    return *m_redrawRect;
-}
-
 // --- Levels ---
 
 void TSimpleTextEditor::PrepareLevel()
@@ -124,29 +103,17 @@ void TSimpleTextEditor::PrepareLevel()
     if (!level)
         return;
     std::vector<TElement*> texts;
-    const auto collect = [&](TEntity& from) {
-        for (int i = 0; i < from.ElementsCount(); ++i)
-            if (auto* text = dynamic_cast<TDunelTextElement*>(from.Get(i)))
-            {
-                RecomputeExtent(*text);
-                texts.push_back(text);
-            }
-    };
-    collect(*level);
     m_auxProjects = m_auxProjectsName.empty() ? nullptr : FindLevel(m_auxProjectsName);
-    if (TEntity* projects = m_auxProjects.Get())
-        for (int i = 0; i < projects->ElementsCount(); ++i)
-            if (auto* project = dynamic_cast<TEntity*>(projects->Get(i)))
-                if (TEntity* auxLevel = FindLevelIn(project, m_auxLevelName))
-                    collect(*auxLevel);
+    editing::ForEachLevelElement(*this, *level, m_auxProjects.Get(), m_auxLevelName, [&](TElement& element) {
+        if (auto* text = dynamic_cast<TDunelTextElement*>(&element))
+        {
+            RecomputeExtent(*text);
+            texts.push_back(text);
+        }
+    });
     StartProgress("Příprava vrstev...", 0, 1);
-    if (TRectEntityQTree* previous = m_levelTree.Get(); previous && IndexOf(previous) >= 0)
-        FreeElement(previous);
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName("LEVEL QT");
-    tree->ExtendAll(texts);
-    AddElement(tree);
-    m_levelTree = tree;
+    editing::DropLevelTree(*this, m_levelTree);
+    m_levelTree = editing::NewLevelTree(*this, "LEVEL QT", texts);
     EndProgress();
 }
 
@@ -317,16 +284,8 @@ void TSimpleTextEditor::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)
     TFindRectEntityInQTreeByXY* finder = GetFinder();
     if (finder->GetBusy())
         return;
-    TElement* found = nullptr;
-    if (TRectEntityQTree* tree = m_levelTree.Get())
-    {
-        finder->SetInput(tree);
-        finder->SetX(point.X);
-        finder->SetY(point.Y);
-        finder->SetTolerance(PixelsToModel(m_pixelTolerance));
-        finder->DoIt();
-        found = finder->GetOutput();
-    }
+    TElement* found =
+        editing::FindInTree(*finder, m_levelTree.Get(), point.X, point.Y, PixelsToModel(m_pixelTolerance));
     SetInput(dynamic_cast<TDunelTextElement*>(found));
     SetCursorIndex(GetInput() ? pc_EditText : pc_NewText);
 }

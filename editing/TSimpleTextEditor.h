@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/MapTextEditing.h"
 #include "editing/TGraphicEditor.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/Ref.h"
@@ -82,9 +83,10 @@ private:
         TEntity* level = nullptr;
         TEntity* project = nullptr;
     };
-    TBGIFont& Font();
-    TBGIText& Description();
-    TRectEntity& RedrawRectangle();
+    TBGIFont& Font() { return m_drawing.Font(GetDevice()); }
+    /// The record the font measures and draws the current text from.
+    TBGIText& Description() { return m_drawing.Text(); }
+    TRectEntity& RedrawRectangle() { return m_drawing.RedrawRect(); }
     /// Copies the text's values into the description.
     void Describe(TDunelTextElement& text);
     /// Draws the text on the device in the colour (XOR when `feedback`); a font error is reported instead.
@@ -111,9 +113,7 @@ private:
     kernel::Ref<TRectEntityQTree> m_levelTree;
     double m_cursorY = 0.0;
     double m_cursorX = 0.0;
-    kernel::ElementPtr<TBGIFont> m_font;
-    kernel::ElementPtr<TBGIText> m_description;
-    kernel::ElementPtr<TRectEntity> m_redrawRect;
+    editing::TextDrawingAids m_drawing;
     bool m_busy = false;
     bool m_dragging = false;
     bool m_feedbackShown = false;
