@@ -148,13 +148,7 @@ template <class Editor> struct AreaScene
         return level;
     }
 
-    QByteArray ImageHash() const
-    {
-        const QImage& image = bitmap.GetImage();
-        return QCryptographicHash::hash(
-            QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
-            QCryptographicHash::Sha256);
-    }
+    QByteArray ImageHash() const { return PixelHash(bitmap); }
 
     bool ModelChangedReported()
     {

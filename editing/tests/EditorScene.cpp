@@ -182,6 +182,11 @@ Points VerticesOf(const TPolyElement& line)
 
 QByteArray EditorScene::ImageHash() const
 {
+    return PixelHash(bitmap);
+}
+
+QByteArray PixelHash(const device::Bitmap& bitmap)
+{
     const QImage& image = bitmap.GetImage();
     return QCryptographicHash::hash(
         QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),

@@ -38,6 +38,9 @@ template <class Chain> Chain* NewChain(const Points& points)
 /// The vertices of a line, in order.
 Points VerticesOf(const TPolyElement& line);
 
+/// The hash of the bitmap's pixels, to tell whether a picture changed.
+QByteArray PixelHash(const device::Bitmap& bitmap);
+
 /// The window an editor lives in, reduced to what the editor sees of it: the owner that records what the editor
 /// posts to it (cursors 78, refreshes 52, redraws 34 and 35).
 class TRecordingWindow : public TRecordingMainTool

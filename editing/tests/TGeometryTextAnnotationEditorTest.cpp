@@ -1,6 +1,6 @@
 #include "editing/TGeometryTextAnnotationEditor.h"
 
-#include "EditorScene.h"
+#include "ToolWindowScene.h"
 
 #include "editing/GeometryAnnotation.h"
 #include "kernel/ElementHandle.h"
@@ -12,7 +12,6 @@
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"
 #include "space/TQTree.h"
-#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -101,35 +100,16 @@ using Editor = TGeometryTextAnnotationEditor;
 
 /// The label editor over an annotation layer "Popisy" of named map objects, in a 200 × 200 pixel window of 1 m a
 /// pixel: pixel (px, py) shows the model point (px, 200 − py).
-struct LabelEditorScene
+struct LabelEditorScene : ToolWindowScene<Editor, TScriptedLabelDialog>
 {
-    LabelEditorScene()
+    LabelEditorScene() : ToolWindowScene(200, 200, TDoubleRect{0, 0, 200, 200})
     {
-        Editing_Initialize();
         Zarvo_Initialize();
-        device = kernel::NewElement<TImageCanvasDevice>();
-        model->AddElement(device);
-        device->SetBitmap(&bitmap);
-        device->GetProjection()->SetModelView(TDoubleRect{0, 0, 200, 200});
         objects = kernel::NewElement<TGeometryElementCollection>();
         model->AddElement(objects);
         layer = NewLayer(*model);
-        window = kernel::NewElement<TRecordingWindow>();
-        editor = kernel::NewElement<Editor>();
-        window->AddTool(editor);
-        editor->SetDevice(device);
         editor->SetLevelName(std::to_string(kernel::HandleOf(layer)));
         font->SetDevice(device);
-    }
-
-    ~LabelEditorScene()
-    {
-        mainTool.Pump();
-        kernel::Free(window);
-        font.reset();
-        text.reset();
-        device->SetBitmap(nullptr);
-        model.reset();
     }
 
     static TGeometryAnnotationCollection* NewLayer(TEntity& owner, const std::string& name = "Popisy")
@@ -171,43 +151,6 @@ struct LabelEditorScene
         return label;
     }
 
-    TScriptedLabelDialog* GiveDialog()
-    {
-        dialog = kernel::NewElement<TScriptedLabelDialog>();
-        editor->SetDialog(dialog);
-        return dialog;
-    }
-
-    bool Mouse(int code, std::int32_t x, std::int32_t y, std::uint8_t shift = 0, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, window, editor, shift, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        mainTool.Pump();
-        return handled;
-    }
-
-    /// Points at a pixel, presses and releases there.
-    void Click(int x, int y, std::uint8_t shift = 0, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, shift, button);
-        Mouse(tm_MouseUp, x, y, shift, button);
-    }
-
-    /// Points at a pixel, presses and drags to another, as the window's drag reaches the editor.
-    void Drag(int x0, int y0, int x1, int y1)
-    {
-        Mouse(tm_MouseMove, x0, y0);
-        Mouse(tm_MouseDown, x0, y0);
-        Mouse(tm_StartDrag, x0, y0);
-        Mouse(tm_DragOver, (x0 + x1) / 2, (y0 + y1) / 2);
-        Mouse(tm_DragOver, x1, y1);
-        Mouse(tm_DragDrop, x1, y1);
-        Mouse(tm_EndDrag, x1, y1);
-    }
-
     /// The pixel of a model point.
     static std::pair<int, int> PixelOf(double x, double y)
     {
@@ -218,41 +161,10 @@ struct LabelEditorScene
         return PixelOf(element.GetCenterX(), element.GetCenterY());
     }
 
-    TElement* Pointed(int x, int y)
-    {
-        Mouse(tm_MouseMove, x, y);
-        return editor->GetInput();
-    }
-
-    QByteArray ImageHash() const
-    {
-        const QImage& image = bitmap.GetImage();
-        return QCryptographicHash::hash(
-            QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
-            QCryptographicHash::Sha256);
-    }
-
-    int ModelChanges()
-    {
-        int count = 0;
-        for (int code : mainTool->Codes())
-            count += code == tm_ModelChanged;
-        return count;
-    }
-
-    testsupport::ScopedQtApplication application;
-    testsupport::ScopedRecordingMainTool mainTool;
-    testsupport::ScopedRecordingNotifier notifier;
-    kernel::ElementPtr<TOwnerEntity> model = kernel::MakeElement<TOwnerEntity>();
     kernel::ElementPtr<TBGIFont> font = kernel::MakeElement<TBGIFont>();
     kernel::ElementPtr<TBGIText> text = kernel::MakeElement<TBGIText>();
-    device::Bitmap bitmap{200, 200};
-    TImageCanvasDevice* device = nullptr;
     TGeometryElementCollection* objects = nullptr;
     TGeometryAnnotationCollection* layer = nullptr;
-    TRecordingWindow* window = nullptr;
-    Editor* editor = nullptr;
-    TScriptedLabelDialog* dialog = nullptr;
 };
 
 /// A leader line itself, not a class derived from it.

@@ -1,6 +1,6 @@
 #include "editing/TSimpleTextEditor.h"
 
-#include "EditorScene.h"
+#include "ToolWindowScene.h"
 
 #include "dunel/TDunelTextElement.h"
 #include "graphics/TCoordinate.h"
@@ -11,7 +11,6 @@
 #include "shell/TMevraDialog.h"
 #include "space/TGeometry.h"
 #include "space/TQTree.h"
-#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -94,31 +93,14 @@ constexpr std::uint8_t kCtrl = 4;
 
 /// The map text editor over a level "TEXTY" in a 60 × 40 pixel window of 10 m a pixel: pixel (px, py) shows the
 /// model point (10 px, 400 − 10 py).
-struct TextScene
+struct TextScene : ToolWindowScene<TSimpleTextEditor, TScriptedTextDialog>
 {
-    TextScene()
+    TextScene() : ToolWindowScene(60, 40, TDoubleRect{0, 0, 600, 400})
     {
-        Editing_Initialize();
         // Auxiliary levels are found by a script that calls FindElementByName, as in the program.
         Zarvo_Initialize();
-        device = kernel::NewElement<TImageCanvasDevice>();
-        model->AddElement(device);
-        device->SetBitmap(&bitmap);
-        device->GetProjection()->SetModelView(TDoubleRect{0, 0, 600, 400});
         level = NewLevel(*model);
-        window = kernel::NewElement<TRecordingWindow>();
-        editor = kernel::NewElement<TSimpleTextEditor>();
-        window->AddTool(editor);
-        editor->SetDevice(device);
         editor->SetLevelName(std::to_string(kernel::HandleOf(level)));
-    }
-
-    ~TextScene()
-    {
-        mainTool.Pump();
-        kernel::Free(window);
-        device->SetBitmap(nullptr);
-        model.reset();
     }
 
     static TRectEntity* NewLevel(TEntity& owner)
@@ -127,13 +109,6 @@ struct TextScene
         created->SetName("TEXTY");
         owner.AddElement(created);
         return created;
-    }
-
-    TScriptedTextDialog* GiveDialog()
-    {
-        dialog = kernel::NewElement<TScriptedTextDialog>();
-        editor->SetDialog(dialog);
-        return dialog;
     }
 
     /// A text of 50 m letters starting at (x, y), put into `into` (the scene's level by default).
@@ -158,36 +133,6 @@ struct TextScene
         return text;
     }
 
-    bool Mouse(int code, std::int32_t x, std::int32_t y, std::uint8_t shift = 0, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, window, editor, shift, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        mainTool.Pump();
-        return handled;
-    }
-
-    /// Points at a pixel, presses and releases there.
-    void Click(int x, int y, std::uint8_t shift = 0, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, shift, button);
-        Mouse(tm_MouseUp, x, y, shift, button);
-    }
-
-    /// Points at a pixel, presses and drags to another, as the window's drag reaches the editor.
-    void Drag(int x0, int y0, int x1, int y1)
-    {
-        Mouse(tm_MouseMove, x0, y0);
-        Mouse(tm_MouseDown, x0, y0);
-        Mouse(tm_StartDrag, x0, y0);
-        Mouse(tm_DragOver, (x0 + x1) / 2, (y0 + y1) / 2);
-        Mouse(tm_DragOver, x1, y1);
-        Mouse(tm_DragDrop, x1, y1);
-        Mouse(tm_EndDrag, x1, y1);
-    }
-
     /// The pixel of the middle of an element's extent.
     static std::pair<int, int> MiddleOf(const TRectEntity& element)
     {
@@ -195,39 +140,7 @@ struct TextScene
                 static_cast<int>(std::lround((400.0 - element.GetCenterY()) / 10.0))};
     }
 
-    /// What pointing at the pixel finds.
-    TElement* Pointed(int x, int y)
-    {
-        Mouse(tm_MouseMove, x, y);
-        return editor->GetInput();
-    }
-
-    int ModelChanges()
-    {
-        int count = 0;
-        for (int code : mainTool->Codes())
-            count += code == tm_ModelChanged;
-        return count;
-    }
-
-    QByteArray ImageHash() const
-    {
-        const QImage& image = bitmap.GetImage();
-        return QCryptographicHash::hash(
-            QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()),
-            QCryptographicHash::Sha256);
-    }
-
-    testsupport::ScopedQtApplication application;
-    testsupport::ScopedRecordingMainTool mainTool;
-    testsupport::ScopedRecordingNotifier notifier;
-    kernel::ElementPtr<TOwnerEntity> model = kernel::MakeElement<TOwnerEntity>();
-    device::Bitmap bitmap{60, 40};
-    TImageCanvasDevice* device = nullptr;
     TRectEntity* level = nullptr;
-    TRecordingWindow* window = nullptr;
-    TSimpleTextEditor* editor = nullptr;
-    TScriptedTextDialog* dialog = nullptr;
 };
 
 double StartX(TDunelTextElement& text)
