@@ -1,13 +1,12 @@
 #include "editing/TPointEditor.h"
 
-#include "EditorScene.h"
+#include "ToolWindowScene.h"
 
 #include "kernel/ElementHandle.h"
 #include "kernel/PropInfo.h"
 #include "shell/TMevraDialog.h"
 #include "space/TGeometry.h"
 #include "space/TQTree.h"
-#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -62,38 +61,14 @@ QUORDA_DEFINE_ELEMENT_CLASS(TRecordingPointDialog, TMevraDialog, kRecordingPoint
 
 /// The point editor over a level of points, in the 60 × 40 pixel window of 10 m a pixel: pixel (px, py) is the
 /// model point (10 px, 400 − 10 py).
-struct PointScene
+struct PointScene : ToolWindowScene<TPointEditor, TRecordingPointDialog>
 {
-    PointScene()
+    PointScene() : ToolWindowScene(60, 40, TDoubleRect{0, 0, 600, 400})
     {
-        Editing_Initialize();
-        device = kernel::NewElement<TImageCanvasDevice>();
-        model->AddElement(device);
-        device->SetBitmap(&bitmap);
-        device->GetProjection()->SetModelView(TDoubleRect{0, 0, 600, 400});
         level = kernel::NewElement<TRectEntity>();
         level->SetName("BODY");
         model->AddElement(level);
-        window = kernel::NewElement<TRecordingWindow>();
-        editor = kernel::NewElement<TPointEditor>();
-        window->AddTool(editor);
-        editor->SetDevice(device);
         editor->SetLevelName(std::to_string(kernel::HandleOf(level)));
-    }
-
-    ~PointScene()
-    {
-        mainTool.Pump();
-        kernel::Free(window);
-        device->SetBitmap(nullptr);
-        model.reset();
-    }
-
-    TRecordingPointDialog* GiveDialog()
-    {
-        dialog = kernel::NewElement<TRecordingPointDialog>();
-        editor->SetDialog(dialog);
-        return dialog;
     }
 
     TPointElement* AddPoint(double x, double y, double angle = 0)
@@ -106,17 +81,8 @@ struct PointScene
         return point;
     }
 
-    bool Mouse(int code, std::int32_t x, std::int32_t y, std::uint8_t shift = 0, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, window, editor, shift, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        mainTool.Pump();
-        return handled;
-    }
-
-    /// A press at one pixel, dragged to another and dropped there.
+    /// A press at one pixel, dragged to another and dropped there; unlike the scene's own drag, no pointing move
+    /// comes first and no end of the drag follows.
     void Drag(int x0, int y0, int x1, int y1, std::uint8_t shift = 0)
     {
         Mouse(tm_MouseDown, x0, y0);
@@ -125,16 +91,7 @@ struct PointScene
         Mouse(tm_DragDrop, x1, y1, shift);
     }
 
-    testsupport::ScopedQtApplication application;
-    testsupport::ScopedRecordingMainTool mainTool;
-    testsupport::ScopedRecordingNotifier notifier;
-    kernel::ElementPtr<TOwnerEntity> model = kernel::MakeElement<TOwnerEntity>();
-    device::Bitmap bitmap{60, 40};
-    TImageCanvasDevice* device = nullptr;
     TRectEntity* level = nullptr;
-    TRecordingWindow* window = nullptr;
-    TPointEditor* editor = nullptr;
-    TRecordingPointDialog* dialog = nullptr;
 };
 
 } // namespace
