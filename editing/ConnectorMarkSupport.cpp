@@ -1,6 +1,8 @@
 #include "editing/ConnectorMarkSupport.h"
 
 #include "device/TDevice.h"
+#include "editing/LevelTree.h"
+#include "editing/TGraphicEditor.h"
 #include "kernel/TEntity.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TTool.h"
@@ -11,44 +13,18 @@
 #include "space/TQTreeTools.h"
 
 #include <filesystem>
-#include <vector>
 
 namespace editing::connector_marks {
 
-void DropTree(TEntity& editor, kernel::Ref<TRectEntityQTree>& field)
+TEntity* FindLevelOrNone(TGraphicEditor& editor, const std::string& expression)
 {
-    if (TRectEntityQTree* tree = field.Get(); tree && editor.IndexOf(tree) >= 0)
-        editor.FreeElement(tree);
-    field.Reset();
-}
-
-TRectEntityQTree* BuildTree(TEntity& editor, TEntity& level, const char* name)
-{
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName(name);
-    std::vector<TElement*> elements;
-    for (int i = 0; i < level.ElementsCount(); ++i)
-        if (TElement* child = level.Get(i); child && child->Is<TRectEntity>())
-            elements.push_back(child);
-    tree->ExtendAll(elements);
-    editor.AddElement(tree);
-    return tree;
+    return expression.empty() ? nullptr : editor.FindLevel(expression);
 }
 
 TElement* FindAt(TRectEntityQTree* tree, double x, double y, double tolerance,
                  const std::function<bool(TElement&)>& accept)
 {
-    if (!tree)
-        return nullptr;
-    TElement* found = nullptr;
-    tree->ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
-        auto* rect = dynamic_cast<TRectEntity*>(element);
-        if (!rect || (accept && !accept(*rect)) || !rect->IsHitByXY(x, y, tolerance))
-            return true;
-        found = element;
-        return false;
-    });
-    return found;
+    return tree ? FirstHit(*tree, x, y, tolerance, accept) : nullptr;
 }
 
 std::string UnreadableLibraryText(const std::string& path)
@@ -77,6 +53,13 @@ TDunelSymbols* LoadSymbols(TEntity& editor, TDevice* device, std::string& report
     }
     symbols->SetDevice(device);
     return symbols;
+}
+
+void ReloadSymbols(TEntity& editor, kernel::Ref<TDunelSymbols>& field, TDevice* device, std::string& reportedPath)
+{
+    if (TDunelSymbols* old = field.Get(); old && editor.IndexOf(old) >= 0)
+        editor.FreeElement(old);
+    field = LoadSymbols(editor, device, reportedPath);
 }
 
 void PaintMark(TDunelSymbols* symbols, double x, double y, double angle, int code, graphics::Color color,

@@ -10,19 +10,19 @@ class TDevice;
 class TDunelSymbols;
 class TElement;
 class TEntity;
+class TGraphicEditor;
 class TRectEntityQTree;
 class TTool;
 
 /**
- * What the two connector-mark editors share: the quad trees of their levels, the search under the cursor and the
- * point-symbol library they draw their marks with.
+ * What the two connector-mark editors share beyond the level trees: finding their levels, the search under the
+ * cursor and the point-symbol library they draw their marks with.
  */
 namespace editing::connector_marks {
 
-/// Frees the tree an editor holds in `field` (when it is still its child) and forgets it.
-void DropTree(TEntity& editor, kernel::Ref<TRectEntityQTree>& field);
-/// A quad tree named `name` of the level's rectangle entities, a child of the editor.
-TRectEntityQTree* BuildTree(TEntity& editor, TEntity& level, const char* name);
+/// The level the editor finds for the expression; none for an empty one.
+TEntity* FindLevelOrNone(TGraphicEditor& editor, const std::string& expression);
+
 /// The first element of the tree hit at (x, y) within the tolerance that `accept` takes; none without a tree. The
 /// search covers every cell the tolerance reaches, so an element across a cell edge (or beyond the tree's root
 /// square, near the edge of the map) is found as well as one in the cell under the cursor.
@@ -35,6 +35,9 @@ TElement* FindAt(TRectEntityQTree* tree, double x, double y, double tolerance,
  * for as long as `reportedPath` remembers that file.
  */
 TDunelSymbols* LoadSymbols(TEntity& editor, TDevice* device, std::string& reportedPath);
+
+/// Frees the library the editor holds in `field` (when it is still its child) and loads it again with LoadSymbols.
+void ReloadSymbols(TEntity& editor, kernel::Ref<TDunelSymbols>& field, TDevice* device, std::string& reportedPath);
 
 /// The protocol text of a library that does not read.
 std::string UnreadableLibraryText(const std::string& path);

@@ -14,6 +14,15 @@ void DropLevelTree(TEntity& owner, kernel::Ref<TRectEntityQTree>& tree)
     tree = nullptr;
 }
 
+std::vector<TElement*> RectElementsOf(TEntity& level)
+{
+    std::vector<TElement*> elements;
+    for (int i = 0; i < level.ElementsCount(); ++i)
+        if (TElement* child = level.Get(i); child && child->Is<TRectEntity>())
+            elements.push_back(child);
+    return elements;
+}
+
 TRectEntityQTree* NewLevelTree(TEntity& owner, const std::string& name, const std::vector<TElement*>& elements)
 {
     auto* tree = kernel::NewElement<TRectEntityQTree>();
@@ -27,20 +36,17 @@ void RebuildLevelTree(TTool& tool, kernel::Ref<TRectEntityQTree>& tree, TEntity&
 {
     tool.StartProgress("Příprava vrstev...", 0, 1);
     DropLevelTree(tool, tree);
-    std::vector<TElement*> elements;
-    for (int i = 0; i < level.ElementsCount(); ++i)
-        if (TElement* child = level.Get(i); child && child->Is<TRectEntity>())
-            elements.push_back(child);
-    tree = NewLevelTree(tool, "LEVEL QT", elements);
+    tree = NewLevelTree(tool, "LEVEL QT", RectElementsOf(level));
     tool.EndProgress();
 }
 
-TElement* FirstHit(TRectEntityQTree& tree, double x, double y, double tolerance)
+TElement* FirstHit(TRectEntityQTree& tree, double x, double y, double tolerance,
+                   const std::function<bool(TElement&)>& accept)
 {
     TElement* found = nullptr;
     tree.ForEachOverRectangle(x - tolerance, y - tolerance, x + tolerance, y + tolerance, [&](TElement* element) {
         auto* entity = dynamic_cast<TRectEntity*>(element);
-        if (entity && entity->IsHitByXY(x, y, tolerance))
+        if (entity && (!accept || accept(*entity)) && entity->IsHitByXY(x, y, tolerance))
         {
             found = entity;
             return false;

@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "dunel/TDunelElement.h"
 #include "editing/ConnectorMarkSupport.h"
+#include "editing/LevelTree.h"
 #include "editing/TPointLineSnapTool.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/MessagePump.h"
@@ -142,16 +143,14 @@ void TPulslucky::Activate()
 {
     TGraphicEditor::Activate();
     SetState(gs_NotReady);
-    m_det = m_detLevelName.empty() ? nullptr : FindLevel(m_detLevelName);
-    m_slu = m_sluLevelName.empty() ? nullptr : FindLevel(m_sluLevelName);
+    m_det = marks::FindLevelOrNone(*this, m_detLevelName);
+    m_slu = marks::FindLevelOrNone(*this, m_sluLevelName);
     BuildTrees();
     GetFinder()->SetBusy(false);
     m_mode = pm_Pick;
     m_found.Reset();
     m_partner.Reset();
-    if (TDunelSymbols* old = m_symbols.Get(); old && IndexOf(old) >= 0)
-        FreeElement(old);
-    m_symbols = marks::LoadSymbols(*this, GetDevice(), m_unreadableLibrary);
+    marks::ReloadSymbols(*this, m_symbols, GetDevice(), m_unreadableLibrary);
     if (m_minDistance < kSmallestMinDistance)
         m_minDistance = kDefaultMinDistance;
     SetState(gs_Editing);
@@ -159,16 +158,16 @@ void TPulslucky::Activate()
 
 void TPulslucky::BuildTrees()
 {
-    marks::DropTree(*this, m_detTree);
-    marks::DropTree(*this, m_sluTree);
+    editing::DropLevelTree(*this, m_detTree);
+    editing::DropLevelTree(*this, m_sluTree);
     if (m_snapTool)
         m_snapTool->SetFrameQT(nullptr);
     if (!m_slu)
         return;
     StartProgress("Příprava vrstev...", 0, 2);
     if (m_det)
-        m_detTree = marks::BuildTree(*this, *m_det.Get(), "DET QT");
-    m_sluTree = marks::BuildTree(*this, *m_slu.Get(), "SLU QT");
+        m_detTree = editing::NewLevelTree(*this, "DET QT", editing::RectElementsOf(*m_det.Get()));
+    m_sluTree = editing::NewLevelTree(*this, "SLU QT", editing::RectElementsOf(*m_slu.Get()));
     if (m_snapTool)
         m_snapTool->SetFrameQT(m_detTree.Get());
     EndProgress();

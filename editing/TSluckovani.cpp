@@ -5,6 +5,7 @@
 #include "dunel/TDunelElement.h"
 #include "editing/ConnectorMarkSupport.h"
 #include "editing/DialogPlacement.h"
+#include "editing/LevelTree.h"
 #include "editing/TSluckovaniDialog.h"
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TCoordinate.h"
@@ -150,28 +151,26 @@ void TSluckovani::Activate()
 {
     TGraphicEditor::Activate();
     SetState(gs_NotReady);
-    m_det = m_detLevelName.empty() ? nullptr : FindLevel(m_detLevelName);
-    m_slu = m_sluLevelName.empty() ? nullptr : FindLevel(m_sluLevelName);
+    m_det = marks::FindLevelOrNone(*this, m_detLevelName);
+    m_slu = marks::FindLevelOrNone(*this, m_sluLevelName);
     BuildTrees();
     GetFinder()->SetBusy(false);
     m_mode = sm_Pick;
     m_found.Reset();
-    if (TDunelSymbols* old = m_symbols.Get(); old && IndexOf(old) >= 0)
-        FreeElement(old);
-    m_symbols = marks::LoadSymbols(*this, GetDevice(), m_unreadableLibrary);
+    marks::ReloadSymbols(*this, m_symbols, GetDevice(), m_unreadableLibrary);
     SetState(gs_Editing);
 }
 
 void TSluckovani::BuildTrees()
 {
-    marks::DropTree(*this, m_detTree);
-    marks::DropTree(*this, m_sluTree);
+    editing::DropLevelTree(*this, m_detTree);
+    editing::DropLevelTree(*this, m_sluTree);
     if (!m_slu || (!m_det && !m_repairOnly))
         return;
     StartProgress("Příprava vrstev...", 0, 2);
     if (!m_repairOnly)
-        m_detTree = marks::BuildTree(*this, *m_det.Get(), "DET QT");
-    m_sluTree = marks::BuildTree(*this, *m_slu.Get(), "SLU QT");
+        m_detTree = editing::NewLevelTree(*this, "DET QT", editing::RectElementsOf(*m_det.Get()));
+    m_sluTree = editing::NewLevelTree(*this, "SLU QT", editing::RectElementsOf(*m_slu.Get()));
     EndProgress();
 }
 
