@@ -5,6 +5,8 @@
 #include "app/AllPackages.h"
 #include "shell/tests/StartScene.h"
 
+#include "MapWindowProbe.h"
+
 #include "device/TPageProjection.h"
 #include "dunel/tests/DunelBlockBuilder.h"
 #include "editing/GeometryAnnotation.h"
@@ -524,13 +526,7 @@ void ForestRoad::WalkTheRoad()
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->GetNodeTree(), nullptr);
     // A node inside the map, where four stands meet.
-    TNode* node = nullptr;
-    editor->GetNodeTree()->ForEachOverRectangle(-1e12, -1e12, 1e12, 1e12, [&](TElement* element) {
-        auto* candidate = dynamic_cast<TNode*>(element);
-        if (candidate && candidate->GetBranchCount() >= 4)
-            node = candidate;
-        return !node;
-    });
+    TNode* node = app_tests::NodeWithBranches(*editor->GetNodeTree(), 4);
     ASSERT_NE(node, nullptr);
     TNodeBranch* branch = nullptr;
     for (int i = 0; i < node->ElementsCount() && !branch; ++i)
@@ -547,12 +543,7 @@ void ForestRoad::WalkTheRoad()
     window->SetElementForProjection(around.get());
     Program::Pump();
     const TPageProjection* projection = window->GetProjection();
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    const auto pixel = [&](double x, double y) {
-        return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                      static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
-    };
+    const auto pixel = [&](double x, double y) { return app_tests::PixelOfPoint(projection, x, y); };
     TGraphic_Form* form = window->GetGraphicForm();
     // The mouse comes to rest over the place before the keys are pressed for the click, as a forester does it.
     const auto click = [&](QPoint at, Qt::KeyboardModifiers keys) {

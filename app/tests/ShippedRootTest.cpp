@@ -8,6 +8,8 @@
 #include "editing/TSluckovaniDialog.h"
 #include "shell/tests/StartScene.h"
 
+#include "MapWindowProbe.h"
+
 #include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
 #include "dunel/TDunelElement.h"
@@ -255,14 +257,7 @@ protected:
     TMainTool* tool = nullptr;
 };
 
-/// The pixel of a model point in the map window's current view.
-QPoint PixelOfPoint(const TPageProjection* projection, double x, double y)
-{
-    const TDoubleCoord origin = projection->GetModelPoint(0, 0);
-    const TDoubleCoord unit = projection->GetModelPoint(1, 1);
-    return QPoint(static_cast<int>(std::lround((x - origin.X) / (unit.X - origin.X))),
-                  static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y))));
-}
+using app_tests::PixelOfPoint;
 
 } // namespace
 
@@ -1555,13 +1550,7 @@ TEST_F(ShippedRoot, TheNodeEditorMovesANodeOfTheStandMapWithItsLines)
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
     // A node of the network with three lines or more, and the view fitted to 200 m around it.
-    TNode* node = nullptr;
-    editor->GetNodeTree()->ForEachOverRectangle(-1e12, -1e12, 1e12, 1e12, [&](TElement* element) {
-        auto* candidate = dynamic_cast<TNode*>(element);
-        if (candidate && candidate->GetBranchCount() >= 3)
-            node = candidate;
-        return !node;
-    });
+    TNode* node = app_tests::NodeWithBranches(*editor->GetNodeTree(), 3);
     ASSERT_NE(node, nullptr);
     auto around = kernel::MakeElement<TRectEntity>();
     around->SetByDoubleRect({node->GetX() - 100, node->GetY() - 100, node->GetX() + 100, node->GetY() + 100});
@@ -2046,13 +2035,7 @@ TEST_F(ShippedRoot, TheLineEditorsChangeTheMainAndAnAuxiliaryProjectAndBothKeepT
     auto* nodes = dynamic_cast<TNodeEditor*>(window->GetActiveTool());
     ASSERT_NE(nodes, nullptr);
     ASSERT_NE(nodes->GetNodeTree(), nullptr);
-    TNode* node = nullptr;
-    nodes->GetNodeTree()->ForEachOverRectangle(-1e12, -1e12, 1e12, 1e12, [&](TElement* element) {
-        auto* candidate = dynamic_cast<TNode*>(element);
-        if (candidate && candidate->GetBranchCount() >= 3)
-            node = candidate;
-        return !node;
-    });
+    TNode* node = app_tests::NodeWithBranches(*nodes->GetNodeTree(), 3);
     ASSERT_NE(node, nullptr);
     // The view on 200 m around the node.
     auto around = kernel::MakeElement<TRectEntity>();
