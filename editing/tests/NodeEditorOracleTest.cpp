@@ -74,20 +74,8 @@ public:
                 static_cast<int>(std::lround((y - origin.Y) / (unit.Y - origin.Y)))};
     }
 
-    void Mouse(int code, int x, int y, std::uint8_t shift = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, editor, shift, 0, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
-    void Click(int x, int y, std::uint8_t shift = 0)
-    {
-        Mouse(tm_MouseMove, x, y, shift);
-        Mouse(tm_MouseDown, x, y, shift);
-        Mouse(tm_MouseUp, x, y, shift);
-    }
+    void Mouse(int code, int x, int y, std::uint8_t shift = 0) { scene.MouseTo(*editor, code, x, y, 0, shift); }
+    void Click(int x, int y, std::uint8_t shift = 0) { scene.ClickTo(*editor, x, y, 0, shift); }
 
     graphics::test::Geos::Geometry Cell(const graphics::test::Geos& geos, TPolyLineAreaElement& area) const
     {

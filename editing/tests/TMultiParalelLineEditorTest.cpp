@@ -3,7 +3,6 @@
 #include "EditorScene.h"
 
 #include "dunel/TDunelElement.h"
-#include "editing/ViewMapping.h"
 #include "graphics/tests/GeosSupport.h"
 #include "kernel/ElementHandle.h"
 #include "outside/zarvo/ZarvoPackage.h"
@@ -58,25 +57,9 @@ struct ParallelScene
     }
     ~ParallelScene() { scene.Pump(); }
 
-    std::pair<double, double> P(int px, int py) const
-    {
-        const TDoubleCoord point = editing::ModelPointOfPixel(scene.device, px, py);
-        return {point.X, point.Y};
-    }
-    void Mouse(int code, int x, int y, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, editor, 0, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
-    void Click(int x, int y, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, button);
-        Mouse(tm_MouseUp, x, y, button);
-    }
+    std::pair<double, double> P(int px, int py) const { return scene.P(px, py); }
+    void Mouse(int code, int x, int y, std::uint8_t button = 0) { scene.MouseTo(*editor, code, x, y, button); }
+    void Click(int x, int y, std::uint8_t button = 0) { scene.ClickTo(*editor, x, y, button); }
     static TDunelLineElement* Line(TEntity* level, int index)
     {
         return dynamic_cast<TDunelLineElement*>(level->Get(index));

@@ -2,7 +2,6 @@
 
 #include "EditorScene.h"
 
-#include "editing/ViewMapping.h"
 #include "kernel/ElementHandle.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "space/TGeometryElement.h"
@@ -32,25 +31,9 @@ struct DividerScene
     }
     ~DividerScene() { scene.Pump(); }
 
-    std::pair<double, double> P(int px, int py) const
-    {
-        const TDoubleCoord point = editing::ModelPointOfPixel(scene.device, px, py);
-        return {point.X, point.Y};
-    }
-    void Mouse(int code, int x, int y, std::uint8_t button = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, divider, 0, button, x, y, 1);
-        bool handled = false;
-        divider->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
-    void Click(int x, int y, std::uint8_t button = 0)
-    {
-        Mouse(tm_MouseMove, x, y);
-        Mouse(tm_MouseDown, x, y, button);
-        Mouse(tm_MouseUp, x, y, button);
-    }
+    std::pair<double, double> P(int px, int py) const { return scene.P(px, py); }
+    void Mouse(int code, int x, int y, std::uint8_t button = 0) { scene.MouseTo(*divider, code, x, y, button); }
+    void Click(int x, int y, std::uint8_t button = 0) { scene.ClickTo(*divider, x, y, button); }
     /// The vertices of a chain as pixels' model points.
     static std::vector<std::pair<double, double>> Vertices(const TPolyElement& chain)
     {

@@ -32,14 +32,7 @@ public:
         scene.window->AddTool(monitor);
         monitor->SetDevice(scene.device);
     }
-    void Deliver(int code, int x = 0, int y = 0)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, scene.window, monitor, 0, 0, x, y, 1);
-        bool handled = false;
-        monitor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        scene.Pump();
-    }
+    void Deliver(int code, int x = 0, int y = 0) { scene.MouseTo(*monitor, code, x, y); }
     /// Shows the model rectangle in the scene's 60 × 40 pixels.
     void View(const TDoubleRect& rect) { scene.device->GetProjection()->SetModelView(rect); }
 
