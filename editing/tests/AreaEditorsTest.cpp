@@ -1,6 +1,6 @@
 #include "editing/TPolyLineAreaEditor.h"
 
-#include "EditorScene.h"
+#include "ToolWindowScene.h"
 
 #include "graphics/tests/GeosSupport.h"
 #include "kernel/PropInfo.h"
@@ -10,7 +10,6 @@
 #include "space/TGeometryElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/WobblyGrid.h"
-#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -104,40 +103,17 @@ void AddDividedSquare(TEntity& level)
  * An area editor in a recording window over a 60 × 40 pixel device showing (0, 0)-(600, 400), 10 m a pixel: the
  * pixel (px, py) is the model point (10 px, 400 − 10 py).
  */
-template <class Editor> struct AreaScene
+template <class Editor> struct AreaScene : ToolWindowScene<Editor, TRecordingAreaDialog>
 {
-    AreaScene()
+    AreaScene() : ToolWindowScene<Editor, TRecordingAreaDialog>(60, 40, TDoubleRect{0, 0, 600, 400})
     {
-        Editing_Initialize();
-        device = kernel::NewElement<TImageCanvasDevice>();
-        model->AddElement(device);
-        device->SetBitmap(&bitmap);
-        device->GetProjection()->SetModelView(TDoubleRect{0, 0, 600, 400});
-        window = kernel::NewElement<TRecordingWindow>();
-        editor = kernel::NewElement<Editor>();
-        window->AddTool(editor);
-        editor->SetDevice(device);
-        dialog = kernel::NewElement<TRecordingAreaDialog>();
-        editor->SetDialog(dialog);
+        this->GiveDialog();
     }
 
-    ~AreaScene()
-    {
-        mainTool.Pump();
-        kernel::Free(window);
-        device->SetBitmap(nullptr);
-        model.reset();
-    }
-
-    /// A left click released at the pixel; answers Handled.
+    /// A left click released at the pixel, with no move or press before it; answers Handled.
     bool Click(std::int32_t x, std::int32_t y, std::uint8_t button = 0)
     {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(tm_MouseUp, window, editor, 0, button, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        mainTool.Pump();
-        return handled;
+        return this->Mouse(tm_MouseUp, x, y, 0, button);
     }
 
     template <class Level> Level* NewLevel(TEntity& owner, const char* name)
@@ -148,23 +124,7 @@ template <class Editor> struct AreaScene
         return level;
     }
 
-    QByteArray ImageHash() const { return PixelHash(bitmap); }
-
-    bool ModelChangedReported()
-    {
-        const std::vector<int> codes = mainTool->Codes();
-        return std::find(codes.begin(), codes.end(), tm_ModelChanged) != codes.end();
-    }
-
-    testsupport::ScopedQtApplication application;
-    testsupport::ScopedRecordingMainTool mainTool;
-    testsupport::ScopedRecordingNotifier notifier;
-    kernel::ElementPtr<TOwnerEntity> model = kernel::MakeElement<TOwnerEntity>();
-    device::Bitmap bitmap{60, 40};
-    TImageCanvasDevice* device = nullptr;
-    TRecordingWindow* window = nullptr;
-    Editor* editor = nullptr;
-    TRecordingAreaDialog* dialog = nullptr;
+    bool ModelChangedReported() { return this->ModelChanges() > 0; }
 };
 
 std::string HandleText(TElement* element)

@@ -1,6 +1,6 @@
 #include "editing/TEditorSRFPloch.h"
 
-#include "EditorScene.h"
+#include "ToolWindowScene.h"
 
 #include "dunel/TDunelElement.h"
 #include "kernel/PropInfo.h"
@@ -10,7 +10,6 @@
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -77,21 +76,11 @@ QUORDA_DEFINE_ELEMENT_CLASS(TRecordingSRFDialog, TMevraDialog, kRecordingSRFDial
  * halves it and a construction line at y = 200 halves its left half: pieces of 100 × 200 (right) and 100 × 100
  * (left bottom and left top).
  */
-struct SRFScene
+struct SRFScene : ToolWindowScene<TEditorSRFPloch, TRecordingSRFDialog>
 {
-    SRFScene()
+    SRFScene() : ToolWindowScene(60, 40, TDoubleRect{0, 0, 600, 400})
     {
-        Editing_Initialize();
-        device = kernel::NewElement<TImageCanvasDevice>();
-        model->AddElement(device);
-        device->SetBitmap(&bitmap);
-        device->GetProjection()->SetModelView(TDoubleRect{0, 0, 600, 400});
-        window = kernel::NewElement<TRecordingWindow>();
-        editor = kernel::NewElement<TEditorSRFPloch>();
-        window->AddTool(editor);
-        editor->SetDevice(device);
-        dialog = kernel::NewElement<TRecordingSRFDialog>();
-        editor->SetDialog(dialog);
+        GiveDialog();
 
         frames = Level("RAMCE");
         target = Level("SRF");
@@ -125,14 +114,6 @@ struct SRFScene
         editor->Activate();
     }
 
-    ~SRFScene()
-    {
-        mainTool.Pump();
-        kernel::Free(window);
-        device->SetBitmap(nullptr);
-        model.reset();
-    }
-
     TRectEntity* Level(const char* name)
     {
         auto* level = kernel::NewElement<TRectEntity>();
@@ -141,27 +122,14 @@ struct SRFScene
         return level;
     }
 
-    void Send(int code, std::int32_t x, std::int32_t y, std::uint8_t shift)
-    {
-        TMevraMessage* msg = kernel::NewElement<TMevraMouseEvent>(code, window, editor, shift, 0, x, y, 1);
-        bool handled = false;
-        editor->HandleMessage(msg, handled);
-        kernel::Free(msg);
-        mainTool.Pump();
-    }
-
-    /// The mouse moved to the pixel and released there, as a click reaches the editor.
+    /// The mouse moved to the pixel and released there, with no press between, as a click reaches the editor.
     void Click(std::int32_t x, std::int32_t y, bool shift = false)
     {
-        Send(tm_MouseMove, x, y, 0);
-        Send(tm_MouseUp, x, y, shift ? 1 : 0);
+        Mouse(tm_MouseMove, x, y);
+        Mouse(tm_MouseUp, x, y, shift ? 1 : 0);
     }
 
-    bool ModelChangedReported()
-    {
-        const std::vector<int> codes = mainTool->Codes();
-        return std::find(codes.begin(), codes.end(), tm_ModelChanged) != codes.end();
-    }
+    bool ModelChangedReported() { return ModelChanges() > 0; }
 
     double AreaOfSRF(int index) const
     {
@@ -170,15 +138,6 @@ struct SRFScene
         return area ? std::abs(area->GetArea()) : -1.0;
     }
 
-    testsupport::ScopedQtApplication application;
-    testsupport::ScopedRecordingMainTool mainTool;
-    testsupport::ScopedRecordingNotifier notifier;
-    kernel::ElementPtr<TOwnerEntity> model = kernel::MakeElement<TOwnerEntity>();
-    device::Bitmap bitmap{60, 40};
-    TImageCanvasDevice* device = nullptr;
-    TRecordingWindow* window = nullptr;
-    TEditorSRFPloch* editor = nullptr;
-    TRecordingSRFDialog* dialog = nullptr;
     TRectEntity* frames = nullptr;
     TRectEntity* target = nullptr;
     TRectEntity* construct = nullptr;
@@ -194,10 +153,10 @@ TEST(TEditorSRFPloch, AClickBetweenTheFrameBorderAndAConnectorLineOffersThatPiec
     ASSERT_NE(scene.frame, nullptr);
     ASSERT_NE(scene.editor->GetTree("Frame QT"), nullptr);
 
-    scene.Send(tm_MouseMove, 5, 35, 0); // (50, 50): outside the frame
+    scene.Mouse(tm_MouseMove, 5, 35, 0); // (50, 50): outside the frame
     EXPECT_FALSE(scene.editor->GetInFrame());
     EXPECT_FALSE(scene.editor->GetOnArea());
-    scene.Send(tm_MouseUp, 5, 35, 0);
+    scene.Mouse(tm_MouseUp, 5, 35, 0);
     EXPECT_EQ(scene.dialog->runs, 0) << "a click outside every frame does nothing";
 
     scene.Click(25, 20); // (250, 200): right of the connector line
@@ -214,7 +173,7 @@ TEST(TEditorSRFPloch, AClickBetweenTheFrameBorderAndAConnectorLineOffersThatPiec
     EXPECT_EQ(scene.frame->ElementsCount(), 4) << "the frame keeps its border";
 
     // The stored area is found at once: hovering it offers the existing area, a click opens it as such.
-    scene.Send(tm_MouseMove, 25, 20, 0);
+    scene.Mouse(tm_MouseMove, 25, 20, 0);
     EXPECT_TRUE(scene.editor->GetOnArea());
     scene.dialog->result = 2;
     scene.Click(25, 20);
@@ -235,13 +194,13 @@ TEST(TEditorSRFPloch, ShiftClicksJoinNeighbouringPiecesButNeitherAnSRFAreaNorAPo
     ASSERT_NE(scene.editor->GetArea(), nullptr);
     EXPECT_NEAR(std::abs(scene.editor->GetArea()->GetArea()), 10000.0, 1e-6);
 
-    scene.Send(tm_MouseUp, 25, 20, 1); // on the SRF area: refused
+    scene.Mouse(tm_MouseUp, 25, 20, 1); // on the SRF area: refused
     EXPECT_NEAR(std::abs(scene.editor->GetArea()->GetArea()), 10000.0, 1e-6);
-    scene.Send(tm_MouseUp, 5, 35, 1); // outside the frame: refused
+    scene.Mouse(tm_MouseUp, 5, 35, 1); // outside the frame: refused
     EXPECT_NEAR(std::abs(scene.editor->GetArea()->GetArea()), 10000.0, 1e-6);
     EXPECT_EQ(scene.dialog->runs, 1);
 
-    scene.Send(tm_MouseUp, 15, 15, 0); // (150, 250): the top left piece joins, then the dialog
+    scene.Mouse(tm_MouseUp, 15, 15, 0); // (150, 250): the top left piece joins, then the dialog
     ASSERT_EQ(scene.dialog->runs, 2);
     EXPECT_NEAR(scene.dialog->areas.back(), 20000.0, 1e-6);
     ASSERT_EQ(scene.target->ElementsCount(), 2);
