@@ -97,7 +97,8 @@ lesnik.KontrolaLiniiPloch(plochy, linie)
     if [ "$step" -ge 6 ]; then
         lines+="lesnik.PopisyPorostu()
 "
-        [ "$step" -eq 6 ] && after="MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Mapy_A_Vrstvy.zarvo\""
+        [ "$step" -eq 6 ] && lines+="lesnik.VekoveStupne(lesnik.Cesta(lesnik.SlozkaRur98))
+"
     fi
     if [ "$step" -ge 7 ]; then
         lines+="lesnik.KontrolaGrafikyATaxu(lesnik.Cesta(lesnik.SlozkaRur98))
