@@ -63,8 +63,13 @@ void TCheckAndCreateErrorElements::DoIt()
     kernel::Alive outputAlive(output);
     RunOverLayer();
     // Handlers run while the queue is pumped: they may have freed the technology or its output.
-    if (!self || !outputAlive)
+    if (!self)
         return;
+    if (!outputAlive)
+    {
+        EndProgress();
+        return;
+    }
     for (int i = 0; i < ToolsCount(); ++i)
         if (TCheckTool* check = AsCheck(GetTool(i)); check && check->GetHasErrors())
         {
@@ -74,6 +79,9 @@ void TCheckAndCreateErrorElements::DoIt()
             output->AddAndUpdateRect(check->GetErrors());
         }
     m_removedBefore.clear();
+    // The display closes with the run: the program keeps its runs of checks for the whole session, and displays
+    // left open would pile finished work up in the progress window.
+    EndProgress();
 }
 
 bool TCheckAndCreateErrorElements::RunOverLayer()
@@ -82,7 +90,7 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
         m_memory = std::make_unique<processing::RecheckMemory>();
     kernel::Alive self(this);
     const int lastIndex = static_cast<TEntity*>(GetInput())->GetLastIndex();
-    // The display of the last run stays open until the technology goes; a new run replaces it.
+    // A display still open (a run its handlers broke off) gives way to the new run's.
     if (GetInProgress())
         EndProgress();
     StartProgress(m_comment, 0, lastIndex);

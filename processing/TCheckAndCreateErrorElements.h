@@ -29,7 +29,7 @@ class RecheckMemory;
  * layers of its own (ExaminesWholeLayer) runs once before the walk instead; one stopped by a missing layer stops
  * the run with its `Error` (−1). At the end the
  * `Errors` of every check that holds errors join the Output; they stay children of their checks too. The progress
- * display stays open until the technology goes or runs again.
+ * display closes when the run ends.
  *
  * Only what changed is tested again: for a check that tests the geometry alone, an object whose geometry kept its
  * edit stamp since the last complete run over the same layer is not handed to the check, and its earlier outcome

@@ -97,7 +97,8 @@ lesnik.KontrolaLiniiPloch(plochy, linie)
     if [ "$step" -ge 6 ]; then
         lines+="lesnik.PopisyPorostu()
 "
-        [ "$step" -eq 6 ] && after="MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Mapy_A_Vrstvy.zarvo\""
+        [ "$step" -eq 6 ] && lines+="lesnik.VekoveStupne(lesnik.Cesta(lesnik.SlozkaRur98))
+"
     fi
     if [ "$step" -ge 7 ]; then
         lines+="lesnik.KontrolaGrafikyATaxu(lesnik.Cesta(lesnik.SlozkaRur98))
@@ -131,7 +132,7 @@ grab() {
                 sleep 5
                 # Without a window manager the windows of the program stay where they opened, over the map: the task
                 # bars go side by side over its top, the protocol to the bottom left, the lists of faults to the
-                # right, and the progress window (it keeps the finished work listed) off the screen.
+                # right, and the progress window (should work still run) off the screen.
                 xwininfo -root -children |
                     sed -n "s/^ *\(0x[0-9a-f]*\) \"\(.* — Ryx\)\": ([^)]*) *\([0-9]*\)x.*/\1 \3 \2/p" |
                 while read -r window width name; do

@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -84,10 +88,20 @@ TProgressMonitorForm::TProgressMonitorForm()
     setWindowTitle("Progress");
     platform_qt::OfferCancel(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    m_stack = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_list = new QScrollArea(this);
+    m_list->setObjectName("ProcessList");
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* processes = new QWidget();
+    m_stack = new QVBoxLayout(processes);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(0);
     m_stack->addStretch(1);
+    m_list->setWidget(processes);
+    outer->addWidget(m_list);
     resize(kProgressWidth, kProgressDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -95,16 +109,61 @@ TProgressMonitorForm::TProgressMonitorForm()
 
 void TProgressMonitorForm::Dock(TProcessMonitorForm* process)
 {
-    process->setParent(this, Qt::Widget);
+    process->setParent(m_list->widget(), Qt::Widget);
     m_stack->addWidget(process, 0, Qt::AlignBottom | Qt::AlignLeft);
     process->show();
+    if (Scrolls())
+    {
+        // The newest work is what the user waits for: the list shows its bottom.
+        m_list->widget()->adjustSize();
+        m_list->ensureWidgetVisible(process, 0, 0);
+    }
 }
 
 void TProgressMonitorForm::FitTo(int processCount)
 {
-    const int height = processCount * kProcessSlotHeight;
+    const int wanted = processCount * kProcessSlotHeight;
+    const int height = std::min(wanted, AvailableHeight());
+    const bool scrolls = height < wanted;
+    const int scrollBar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    m_list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     setFixedHeight(height);
-    resize(width(), height);
+    resize(kProgressWidth + scrollBar, height);
+    KeepOnScreen();
+}
+
+bool TProgressMonitorForm::Scrolls() const
+{
+    return m_list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+}
+
+int TProgressMonitorForm::AvailableHeight() const
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::numeric_limits<int>::max();
+    // The title bar is known once the window was shown; before that a title bar's usual height is kept free.
+    constexpr int kTitleBar = 30;
+    const int frame = isVisible() ? std::max(0, frameGeometry().height() - geometry().height()) : kTitleBar;
+    return std::max(kProcessSlotHeight, screen->availableGeometry().height() - frame);
+}
+
+void TProgressMonitorForm::KeepOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint at = frame.topLeft();
+    if (frame.bottom() > available.bottom())
+        at.setY(available.bottom() - frame.height() + 1);
+    if (frame.right() > available.right())
+        at.setX(available.right() - frame.width() + 1);
+    at.setX(std::max(at.x(), available.left()));
+    at.setY(std::max(at.y(), available.top()));
+    if (at != frame.topLeft())
+        move(at);
 }
 
 // --- The process monitor ---
@@ -243,8 +302,17 @@ void TProgressMonitor::HandleMessage(TMevraMessage*& msg, bool& handled)
     }
 }
 
+void TProgressMonitor::DropFinished()
+{
+    TTools* tools = GetTools();
+    for (int i = tools->ElementsCount() - 1; i >= 0; --i)
+        if (auto* monitor = dynamic_cast<TProcessMonitor*>(tools->Get(i)); monitor && !monitor->GetProcess())
+            FreeTool(monitor);
+}
+
 void TProgressMonitor::Start(TMevraMessage* msg)
 {
+    DropFinished();
     auto* monitor = kernel::NewElement<TProcessMonitor>();
     AddTool(monitor);
     // Known by its sender from the start: an end handled by one of the pumps below must find and free it.
@@ -279,6 +347,7 @@ void TProgressMonitor::End(TMevraMessage* msg)
 {
     if (TProcessMonitor* monitor = FindProcessMonitor(msg->GetSender()))
         FreeTool(monitor);
+    DropFinished();
     if (const int remaining = ProcessMonitorCount(); remaining > 0)
     {
         m_form->FitTo(remaining);

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QVBoxLayout;
 
 /**
@@ -38,7 +39,11 @@ private:
     bool m_closeAllowed = false;
 };
 
-/// The stay-on-top window "Progress": the process windows docked one above another at its bottom.
+/**
+ * The stay-on-top window "Progress": the process windows docked one above another at its bottom, in a list that
+ * scrolls once they would make the window taller than the screen's available height. The window keeps within
+ * that height and on the screen.
+ */
 class TProgressMonitorForm : public QWidget
 {
 public:
@@ -46,10 +51,19 @@ public:
 
     /// Docks a process window at the bottom of the stack.
     void Dock(TProcessMonitorForm* process);
-    /// The height of the client area for `processCount` process windows.
+    /// The height of the client area for `processCount` process windows, at most the screen's available height
+    /// (the list then scrolls to its newest window).
     void FitTo(int processCount);
+    /// Whether the list is cut to the screen and scrolls.
+    bool Scrolls() const;
 
 private:
+    /// The tallest client area whose window, title bar included, fits the available height of its screen.
+    int AvailableHeight() const;
+    /// Moves the window back into the available area of its screen where it stands out of it.
+    void KeepOnScreen();
+
+    QScrollArea* m_list;
     QVBoxLayout* m_stack;
 };
 
@@ -86,8 +100,10 @@ private:
 /**
  * The progress display of the main tool: one process monitor per tool that sent a progress start (10), all in
  * one "Progress" window that grows and shrinks with their number. Position (11), maximum (12) and text (14) go
- * to the sender's monitor; an end (13) frees it. After the last end the window hides, the owners get 3 (done)
- * and the monitor asks itself to quit (2).
+ * to the sender's monitor; an end (13) frees it. A tool freed while its progress runs posts its end as it goes,
+ * and that end names a sender that no longer exists: every start and end therefore also frees the monitors whose
+ * tool is gone, so that finished work never stays listed. After the last end the window hides, the owners get 3
+ * (done) and the monitor asks itself to quit (2).
  */
 class TProgressMonitor : public TTechnology
 {
@@ -106,6 +122,8 @@ public:
 private:
     void Start(TMevraMessage* msg);
     void End(TMevraMessage* msg);
+    /// Frees the monitors of tools that are gone.
+    void DropFinished();
 
     QPointer<TProgressMonitorForm> m_form;
 };

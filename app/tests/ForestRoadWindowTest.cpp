@@ -7,16 +7,19 @@
 
 #include "MapWindowProbe.h"
 
+#include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
 #include "dunel/tests/DunelBlockBuilder.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TNodeEditor.h"
+#include "graphics/ColorNumbers.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TWorld.h"
 #include "linenet/TNode.h"
+#include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "processing/TErrorGeometryElement.h"
@@ -29,6 +32,7 @@
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
 #include "shell/TMevraProject.h"
+#include "shell/TProgressMonitor.h"
 #include "shell/TSelectDirDialog.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
@@ -41,7 +45,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -50,6 +57,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,6 +294,141 @@ int ShapesWithVertexAt(TEntity* level, double x, double y)
     return shapes;
 }
 
+/**
+ * What the program's progress window showed while it is watched: how often the window "Progress" came up and went,
+ * and the name of each process window as it closed (its name is set once it is docked).
+ */
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ProgressWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int shown = 0;
+    int hidden = 0;
+    std::vector<std::string> processes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
+            return false;
+        if (dynamic_cast<TProgressMonitorForm*>(watched))
+            ++(event->type() == QEvent::Show ? shown : hidden);
+        else if (auto* process = dynamic_cast<TProcessMonitorForm*>(watched); process && event->type() == QEvent::Hide)
+            processes.push_back(process->ProcessName()->text().toStdString());
+        return false;
+    }
+};
+
+/// The names of the process windows the progress window lists.
+std::vector<std::string> ListedWork(TProgressMonitor* monitor)
+{
+    std::vector<std::string> listed;
+    for (int i = 0; monitor && i < monitor->GetTools()->ElementsCount(); ++i)
+        if (auto* process = dynamic_cast<TProcessMonitor*>(monitor->GetTools()->Get(i)))
+            listed.push_back(process->GetProcessName());
+    return listed;
+}
+
+/// GEOS, the independent reference for the stand map's areas: each area as GEOS's polygon of its rings.
+class GeosAreas
+{
+public:
+    using Geometry = std::unique_ptr<GEOSGeometry, std::function<void(GEOSGeometry*)>>;
+
+    GeosAreas() : m_handle(GEOS_init_r()) {}
+    ~GeosAreas() { GEOS_finish_r(m_handle); }
+    GeosAreas(const GeosAreas&) = delete;
+    GeosAreas& operator=(const GeosAreas&) = delete;
+
+    /// The area as a polygon (outer ring and holes), a multi-area as a multipolygon of its parts.
+    Geometry Polygon(const TAreaElement& area) const { return Own(Shape(area)); }
+    /// The union of the areas.
+    Geometry Union(const std::vector<TAreaElement*>& areas) const
+    {
+        std::vector<GEOSGeometry*> shapes;
+        for (const TAreaElement* area : areas)
+            shapes.push_back(Shape(*area));
+        const Geometry all = Own(GEOSGeom_createCollection_r(m_handle, GEOS_GEOMETRYCOLLECTION, shapes.data(),
+                                                             static_cast<unsigned>(shapes.size())));
+        return Own(GEOSUnaryUnion_r(m_handle, all.get()));
+    }
+    double Area(const GEOSGeometry* geometry) const
+    {
+        double area = -1;
+        GEOSArea_r(m_handle, geometry, &area);
+        return area;
+    }
+    double AreaOfSymmetricDifference(const GEOSGeometry* a, const GEOSGeometry* b) const
+    {
+        const Geometry difference = Own(GEOSSymDifference_r(m_handle, a, b));
+        return difference ? Area(difference.get()) : -1;
+    }
+
+private:
+    Geometry Own(GEOSGeometry* geometry) const
+    {
+        GEOSContextHandle_t handle = m_handle;
+        return Geometry(geometry, [handle](GEOSGeometry* g) {
+            if (g)
+                GEOSGeom_destroy_r(handle, g);
+        });
+    }
+    GEOSGeometry* Ring(const TPolyElement& ring) const
+    {
+        const auto n = static_cast<unsigned>(ring.GetCoordsCount());
+        GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(m_handle, n + 1, 2);
+        for (unsigned i = 0; i <= n; ++i)
+            GEOSCoordSeq_setXY_r(m_handle, sequence, i, ring.GetX(static_cast<int>(i % n)),
+                                 ring.GetY(static_cast<int>(i % n)));
+        return GEOSGeom_createLinearRing_r(m_handle, sequence);
+    }
+    GEOSGeometry* Shape(const TAreaElement& area) const
+    {
+        if (auto* multi = dynamic_cast<const TMultiAreaElement*>(&area))
+        {
+            std::vector<GEOSGeometry*> parts;
+            for (int i = 0; i < multi->ElementsCount(); ++i)
+                if (const TAreaElement* part = multi->GetAreaElement(i))
+                    parts.push_back(Shape(*part));
+            return GEOSGeom_createCollection_r(m_handle, GEOS_MULTIPOLYGON, parts.data(),
+                                               static_cast<unsigned>(parts.size()));
+        }
+        std::vector<GEOSGeometry*> holes;
+        for (int i = 0; area.GetHoles() && i < area.GetHoles()->ElementsCount(); ++i)
+            if (auto* hole = dynamic_cast<const TAreaElement*>(area.GetHoles()->Get(i)))
+                holes.push_back(Ring(*hole));
+        return GEOSGeom_createPolygon_r(m_handle, Ring(area), holes.data(), static_cast<unsigned>(holes.size()));
+    }
+
+    GEOSContextHandle_t m_handle;
+};
+
+/// The stand groups' areas of the model.
+std::vector<TAreaElement*> StandShapes(Tgis_ForestModel* model)
+{
+    std::map<std::string, TAreaElement*> stands;
+    CollectStands(model, "", stands);
+    std::vector<TAreaElement*> shapes;
+    for (const auto& [name, area] : stands)
+        shapes.push_back(area);
+    return shapes;
+}
+
+/// Every stand's area as the program computes it agrees with GEOS's area of the same polygon.
+void ExpectGeosAreas(const GeosAreas& geos, Tgis_ForestModel* model)
+{
+    std::map<std::string, TAreaElement*> stands;
+    CollectStands(model, "", stands);
+    for (const auto& [name, area] : stands)
+    {
+        const GeosAreas::Geometry polygon = geos.Polygon(*area);
+        ASSERT_NE(polygon, nullptr) << name;
+        EXPECT_NEAR(std::abs(area->GetArea()), geos.Area(polygon.get()), 1e-6) << name;
+    }
+}
+
 /** The program started on a root folder, its project open and the map window on, at a window size. */
 class Program
 {
@@ -415,6 +558,92 @@ void WriteDunelBlock(const std::string& folder)
     block.Write(folder);
 }
 
+/**
+ * Lesní mapa → Věkové stupně on the stand map, the demo's Rur98 folder taken as offered: every stand group takes
+ * the colour of its age class, the window shows the thematic map "Věkové stupně" whose layer draws the stand
+ * groups, and on the picture each stand is filled in its colour, stands of different age classes in different
+ * colours. No finished work is left in the progress window.
+ */
+void ExpectAgeClassMap(Program& program, Tgis_ForestModel& map)
+{
+    program.answers.Then(ChooseFolder());
+    program.Run("Lesní mapa", "Věkové stupně");
+    EXPECT_EQ(program.tool->GetText().rfind("Věkové stupně: ", 0), 0u) << program.tool->GetText();
+    TGraphicForm* window = program.Window();
+    // The window shows its input in an envelope of its own.
+    TThematicMap* ageMap = nullptr;
+    auto* envelope = dynamic_cast<TEntity*>(window->GetInput());
+    for (int i = 0; envelope && i < envelope->ElementsCount() && !ageMap; ++i)
+        ageMap = dynamic_cast<TThematicMap*>(envelope->Get(i));
+    ASSERT_NE(ageMap, nullptr) << "the window shows a thematic map";
+    EXPECT_EQ(ageMap->GetName(), "Věkové stupně");
+    auto* groupsLayer = dynamic_cast<TThematicLayer*>(ageMap->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groupsLayer, nullptr);
+    ASSERT_EQ(groupsLayer->ElementsCount(), 1);
+    EXPECT_EQ(groupsLayer->Get(0), Layer("Porostni_skupiny")) << "the layer draws the stand groups";
+
+    std::vector<Tgis_PorostniSkupina*> groups;
+    std::function<void(TElement*)> collect = [&](TElement* owner) {
+        auto* entity = dynamic_cast<TEntity*>(owner);
+        for (int i = 0; entity && i < entity->ElementsCount(); ++i)
+            if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(entity->Get(i)))
+                groups.push_back(group);
+            else
+                collect(entity->Get(i));
+    };
+    collect(&map);
+    ASSERT_FALSE(groups.empty());
+    std::map<int, int> ageClasses;
+    for (const Tgis_PorostniSkupina* group : groups)
+    {
+        EXPECT_GT(group->GetVEK_ST(), 0) << group->GetName() << ": every demo stand has aged storeys";
+        EXPECT_EQ(group->GetZnacka(), 1) << group->GetName() << ": filled whole";
+        ++ageClasses[group->GetVEK_ST()];
+    }
+    EXPECT_GE(ageClasses.size(), 3u) << "the demo's stands are of several ages";
+
+    // The whole stand map in the window; each stand filled in the colour of its age class at a point a quarter
+    // into its extent (its label and borders lie elsewhere).
+    auto* extent = dynamic_cast<TRectEntity*>(Layer("Porostni_skupiny"));
+    ASSERT_NE(extent, nullptr);
+    window->SetElementForProjection(extent);
+    Program::Pump();
+    QCoreApplication::processEvents();
+    Program::Pump();
+    const QImage& image = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
+    std::map<int, QColor> seen;
+    int sampled = 0, filled = 0;
+    for (const Tgis_PorostniSkupina* group : groups)
+    {
+        const TRectangle* rect = group->GetGeometry() ? group->GetGeometry()->GetRect() : nullptr;
+        if (!rect)
+            continue;
+        const TPoint low = window->GetProjection()->GetPagePoint(rect->GetMinX(), rect->GetMinY());
+        const TPoint high = window->GetProjection()->GetPagePoint(rect->GetMaxX(), rect->GetMaxY());
+        if (std::abs(high.X - low.X) < 12 || std::abs(high.Y - low.Y) < 12)
+            continue;
+        const QPoint at((3 * low.X + high.X) / 4, (3 * low.Y + high.Y) / 4);
+        if (!image.rect().contains(at))
+            continue;
+        ++sampled;
+        const QColor expected = device::ToQColor(DejBarvicku(group->GetBarva()));
+        if (image.pixelColor(at).rgb() == expected.rgb())
+        {
+            ++filled;
+            seen.emplace(group->GetVEK_ST(), expected);
+        }
+    }
+    EXPECT_GT(sampled, static_cast<int>(groups.size()) / 2) << "the stand map is in view";
+    EXPECT_GE(filled, sampled * 9 / 10) << "the stands are filled in the colours of their age classes";
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_NE(seen.begin()->second.rgb(), seen.rbegin()->second.rgb())
+        << "stands of different age classes show in different colours";
+
+    TProgressMonitor* monitor = program.tool->GetProgressMonitor();
+    EXPECT_EQ(ListedWork(monitor), std::vector<std::string>{}) << "no finished work stays in the progress window";
+    EXPECT_TRUE(!monitor || monitor->GetForm()->isHidden());
+}
+
 /** The road's run: a copy of the demo root, the program on it, and what each step left for the next. */
 class ForestRoad : public ::testing::TestWithParam<QSize>
 {
@@ -454,10 +683,22 @@ void ForestRoad::WalkTheRoad()
     const std::string out = scene.root + "vystupy";
     fs::create_directories(out);
 
-    // 1. Data → Lesní celek: the demo's Rur98 folder, as the dialog offers it.
-    program->answers.Then(ChooseFolder());
-    program->Run("Data", "Lesní celek");
-    EXPECT_EQ(program->tool->GetText().rfind("Lesní celek ", 0), 0u) << program->tool->GetText();
+    // 1. Data → Lesní celek: the demo's Rur98 folder, as the dialog offers it. The reading shows in the program's
+    // progress window, which closes once it is done.
+    {
+        ProgressWatch progress;
+        program->answers.Then(ChooseFolder());
+        program->Run("Data", "Lesní celek");
+        EXPECT_EQ(program->tool->GetText().rfind("Lesní celek ", 0), 0u) << program->tool->GetText();
+        EXPECT_GE(progress.shown, 1) << "the progress window came up";
+        EXPECT_NE(std::find(progress.processes.begin(), progress.processes.end(), "Načítání lesního celku"),
+                  progress.processes.end())
+            << "the reading of the unit was listed in it and left it";
+        EXPECT_EQ(progress.hidden, progress.shown) << "and the window went once the reading was done";
+        TProgressMonitor* monitor = program->tool->GetProgressMonitor();
+        EXPECT_EQ(ListedWork(monitor), std::vector<std::string>{});
+        EXPECT_TRUE(!monitor || monitor->GetForm()->isHidden());
+    }
 
     // 2. Data → Import vrstev: a shapefile of the demo's map and a Dunel block brought beside it.
     TEntity* data = Data();
@@ -478,6 +719,10 @@ void ForestRoad::WalkTheRoad()
     ASSERT_NE(map, nullptr);
     const std::map<std::string, double> built = StandAreas(map);
     ASSERT_FALSE(built.empty());
+    const GeosAreas geos;
+    ExpectGeosAreas(geos, map);
+    const GeosAreas::Geometry builtOutline = geos.Union(StandShapes(map));
+    ASSERT_NE(builtOutline, nullptr);
 
     // 4. Kontroly: every check of the stand map runs on the layer chosen in its dialog, and each fault it finds is
     // marked on the map.
@@ -583,6 +828,12 @@ void ForestRoad::WalkTheRoad()
     }
     EXPECT_GE(moved.size(), 2u) << "the stands on both sides of the moved border";
     EXPECT_NEAR(after, before, 1e-6 * before);
+    // GEOS agrees with the program on each stand's area, and the stands still cover the very outline they covered.
+    ExpectGeosAreas(geos, map);
+    const GeosAreas::Geometry editedOutline = geos.Union(StandShapes(map));
+    ASSERT_NE(editedOutline, nullptr);
+    EXPECT_NEAR(geos.Area(editedOutline.get()), geos.Area(builtOutline.get()), 1e-6);
+    EXPECT_LT(geos.AreaOfSymmetricDifference(editedOutline.get(), builtOutline.get()), 1e-6);
     // The checks again: nothing where the repairs and the edit acted.
     check("Délky", "Porostni_linie", {"0.5"}, "Kontrola délek úseků");
     check("Překryvy", "Porostni_linie", {"0.01"}, "Kontrola překryvů linií");
@@ -595,11 +846,13 @@ void ForestRoad::WalkTheRoad()
             << "a fault where the edit acted: " << error->GetName();
     }
 
-    // 6. Popisy → Popisy porostů, and Lesní mapa → Tematické mapy (its dialog closed as it opened).
+    // 6. Popisy → Popisy porostů, and Lesní mapa → Věkové stupně against the demo's Rur98 tables: the stand groups
+    // take the colours of their age classes and the window shows the thematic map of age classes.
     program->Run("Popisy", "Popisy porostů");
     auto* labels = dynamic_cast<TGeometryAnnotationCollection*>(Layer("Popisy"));
     ASSERT_NE(labels, nullptr);
     EXPECT_GT(labels->ElementsCount(), 0);
+    ExpectAgeClassMap(*program, *map);
 
     // 7. Kontroly → Grafika a TAX against the demo's FST files: the consistency figure is written.
     program->answers.Then(ChooseFolder(scene.root + "Data/FST"));
@@ -689,7 +942,10 @@ void ForestRoad::WalkTheRoad()
     std::map<std::string, double> imported;
     for (Tgis_ForestModel* model : ForestModels())
         if (std::find(demoModels.begin(), demoModels.end(), model) == demoModels.end())
+        {
             imported.merge(StandAreas(model));
+            ExpectGeosAreas(geos, model);
+        }
     EXPECT_EQ(imported.size(), edited.size());
     for (const auto& [name, area] : edited)
     {

@@ -2,6 +2,7 @@
 
 #include "exchange/forestplan/ForestPlanDatabaseTools.h"
 #include "exchange/forestplan/FstServices.h"
+#include "exchange/forestplan/TAgeClassColouring.h"
 #include "exchange/forestplan/TCHeck_RUR_Ryx.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "exchange/forestplan/TImportStandardPP_FST.h"
@@ -34,6 +35,7 @@ void ForestPlan_Initialize()
     RegisterMevraClass(TConvert_DB_to_DBF_InDirectory::StaticClass());
     RegisterMevraClass(TImportStandardPP_FST::StaticClass());
     RegisterMevraClass(TCHeck_RUR_Ryx::StaticClass());
+    RegisterMevraClass(TAgeClassColouring::StaticClass());
     // The forest unit reads FST folders through the readers of this library; every other service stays as the
     // forest data sources installed it.
     forest::InstallZdroje(std::make_unique<forestplan::SluzbyStandardu>());

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace check_fixtures;
@@ -485,5 +486,27 @@ TEST(TCheckAndCreateErrorElements, ABrokenConditionStopsTheRunWithOneMessage)
         checking.environment.notifier->Clear();
         checking.Run();
         EXPECT_EQ(checking.environment.notifier->Texts().size(), 1u) << "a new run shows it again, once";
+    }
+}
+
+// The program keeps its runs of checks for the whole session: a display left open after each run would keep
+// finished work in the progress window for good.
+TEST(TCheckAndCreateErrorElements, EachRunClosesItsProgressDisplay)
+{
+    Checking checking;
+    checking.AddShapes();
+    Object(Line({{0, 0}, {150, 0}}), {}, checking.layer.get());
+    Object(Square(10, 10, 5), {}, checking.layer.get());
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        checking.environment.mainTool->Clear();
+        checking.Run();
+        const std::vector<int> codes = checking.environment.mainTool->ProgressCodes();
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), tm_ProgressStart);
+        EXPECT_EQ(codes.back(), tm_ProgressEnd);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), tm_ProgressEnd), 1);
+        EXPECT_FALSE(checking.technology->GetInProgress());
     }
 }

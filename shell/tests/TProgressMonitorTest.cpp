@@ -8,14 +8,19 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace progress_monitor_tests {
 
@@ -80,7 +85,7 @@ TEST_F(TProgressMonitor, AStartShowsAProcessWindowWithItsNameAndRange)
     EXPECT_TRUE(monitor->GetForm()->isVisible());
     EXPECT_EQ(monitor->GetForm()->windowTitle().toStdString(), "Progress");
     EXPECT_TRUE(monitor->GetForm()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(process->GetForm()->parentWidget(), monitor->GetForm()) << "docked";
+    EXPECT_TRUE(monitor->GetForm()->isAncestorOf(process->GetForm())) << "docked";
     EXPECT_TRUE(process->GetForm()->isVisible());
 
     Progress(tm_Progress, first.get(), 0, 0, 17);
@@ -187,6 +192,79 @@ TEST_F(CancelByEscape, TheProgressWindowAndItsProcessWindowsAskForTheCancel)
     }
     platform::ClearCancelRequest();
     EXPECT_TRUE(process->isVisible()) << "the process window stays while its tool runs";
+}
+
+} // namespace progress_monitor_tests
+
+namespace progress_monitor_tests {
+
+namespace {
+
+using FinishedWork = TProgressMonitor;
+
+/// Posts an end from `sender` to the monitor without handling it yet.
+void PostEnd(TElement* sender, TElement* monitor)
+{
+    kernel::NewElement<TProgressMessage>(tm_ProgressEnd, sender, monitor, nullptr, false)->Post();
+}
+
+} // namespace
+
+// A tool freed while its progress runs posts its end as it goes: the end names a sender that is gone, and
+// its process window must not stay listed (nor keep the window open) for the rest of the session.
+TEST_F(FinishedWork, AToolFreedWhileItsProgressRunsLeavesTheList)
+{
+    Progress(tm_ProgressStart, first.get(), 0, 10, 0, "Běží dál");
+    TElement* gone = kernel::NewElement<TTool>();
+    Progress(tm_ProgressStart, gone, 0, 10, 0, "Hotovo");
+    ASSERT_EQ(monitor->ProcessMonitorCount(), 2);
+    PostEnd(gone, watched.Get());
+    kernel::Free(gone);
+    kernel::PumpMessages();
+    EXPECT_EQ(monitor->ProcessMonitorCount(), 1);
+    ASSERT_NE(monitor->FindProcessMonitor(first.get()), nullptr);
+    EXPECT_EQ(monitor->GetForm()->height(), 105);
+
+    // A tool gone without a word is dropped at the next start, and the last end then closes the window.
+    TElement* silent = kernel::NewElement<TTool>();
+    Progress(tm_ProgressStart, silent, 0, 10);
+    kernel::Free(silent);
+    Progress(tm_ProgressStart, second.get(), 0, 10);
+    EXPECT_EQ(monitor->ProcessMonitorCount(), 2);
+    EXPECT_NE(monitor->FindProcessMonitor(second.get()), nullptr);
+    QWidget* window = monitor->GetForm();
+    Progress(tm_ProgressEnd, first.get());
+    Progress(tm_ProgressEnd, second.get());
+    EXPECT_TRUE(!watched || window->isHidden()) << "no work left, no window";
+}
+
+TEST_F(FinishedWork, TheWindowStaysWithinTheScreenAndItsListScrollsToTheNewestWork)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    const int count = available.height() / 105 + 3;
+    std::vector<kernel::ElementPtr<TTool>> tools;
+    for (int i = 0; i < count; ++i)
+    {
+        tools.push_back(kernel::MakeElement<TTool>());
+        Progress(tm_ProgressStart, tools.back().get(), 0, 10, 0, "Úloha " + std::to_string(i));
+    }
+    TProgressMonitorForm* form = monitor->GetForm();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor->ProcessMonitorCount(), count) << "every running tool stays listed";
+    EXPECT_LE(form->frameGeometry().height(), available.height());
+    EXPECT_TRUE(available.contains(form->frameGeometry())) << "on the screen";
+    EXPECT_TRUE(form->Scrolls());
+    auto* list = form->findChild<QScrollArea*>("ProcessList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum()) << "the newest at the bottom";
+
+    for (int i = 1; i < count; ++i)
+        Progress(tm_ProgressEnd, tools[i].get());
+    EXPECT_EQ(monitor->ProcessMonitorCount(), 1);
+    EXPECT_EQ(form->height(), 105);
+    EXPECT_FALSE(form->Scrolls());
 }
 
 } // namespace progress_monitor_tests

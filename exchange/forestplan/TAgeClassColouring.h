@@ -1,0 +1,41 @@
+#pragma once
+
+#include "kernel/Ref.h"
+#include "kernel/TTool.h"
+
+#include <cstdint>
+#include <string>
+
+class TOddeleni;
+class TPorostniSkupina;
+class Tgis_ForestModel;
+
+/**
+ * Colours the stand groups of a stand map (`ForestModel`) by the age of their storeys in the descriptive data of
+ * the same forest unit (the folder `RURDirectory`, read by a forest unit of its own, so that the unit the user has
+ * open stays where it is): each group the data reach takes the colour of its age decade and its age class
+ * (VEK_ST) by the rules the forest-plan reader colours groups with, and is filled whole (symbol 1), so that the
+ * map reads as a map of age classes. Groups the data do not reach keep their colours. `Coloured` counts the groups
+ * coloured.
+ */
+class TAgeClassColouring : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TAgeClassColouring)
+
+    void DoIt() override;
+
+    Tgis_ForestModel* GetForestModel() const;
+    void SetForestModel(Tgis_ForestModel* model);
+    const std::string& GetRURDirectory() const { return m_rurDirectory; }
+    void SetRURDirectory(const std::string& folder) { m_rurDirectory = folder; }
+    std::int32_t GetColoured() const { return m_coloured; }
+
+private:
+    void ColourCompartment(Tgis_ForestModel& model, TOddeleni& compartment);
+    void ColourGroup(Tgis_ForestModel& model, TPorostniSkupina& group);
+
+    kernel::Ref<Tgis_ForestModel> m_forestModel;
+    std::string m_rurDirectory;
+    std::int32_t m_coloured = 0;
+};
