@@ -60,6 +60,7 @@
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/ThematicForestElements.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
 #include "outside/raster/CitCodec.h"
@@ -101,6 +102,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -3591,3 +3593,127 @@ TEST_F(ShippedRoot, TheLineSelectionsChooseTheOuterBorderAndTheCompartmentBorder
         EXPECT_LT(lines->IndexOf(line), 0);
 }
 
+namespace {
+
+/// A stand group the map window shows whole, with the pixel of its label point (a point inside it).
+struct GroupInView
+{
+    TGeometryElement* group = nullptr;
+    QPoint pixel;
+};
+
+/// Up to `wanted` stand groups of the layer that the map window shows whole (an area editor builds the areas of the
+/// lines in view only), in layer order.
+std::vector<GroupInView> GroupsWholeInView(TGraphicForm& window, TEntity& groups, std::size_t wanted)
+{
+    std::vector<GroupInView> found;
+    TGraphic_Form* form = window.GetGraphicForm();
+    const TDoubleRect view = window.GetProjection()->GetModelView();
+    for (int i = 0; i < groups.ElementsCount() && found.size() < wanted; ++i)
+    {
+        auto* candidate = dynamic_cast<TGeometryElement*>(groups.Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area || area->GetMinX() < view.MinX || area->GetMaxX() > view.MaxX || area->GetMinY() < view.MinY ||
+            area->GetMaxY() > view.MaxY)
+            continue;
+        const TPoint point = window.GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window.GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+            found.push_back({candidate, QPoint(point.X, point.Y)});
+    }
+    return found;
+}
+
+double AreaOf(const TGeometryElement& object)
+{
+    auto* area = dynamic_cast<TAreaElement*>(object.GetGeometry());
+    return area ? std::abs(area->GetArea()) : 0.0;
+}
+
+} // namespace
+
+TEST_F(ShippedRoot, TheTypologyDistrictAndWaterToolsStoreTheAreasTheirDialogsDescribe)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    window->SetElementForProjection(groups);
+    Pump();
+    const std::vector<GroupInView> picked = GroupsWholeInView(*window, *groups, 2);
+    ASSERT_EQ(picked.size(), 2u);
+    TGraphic_Form* form = window->GetGraphicForm();
+    canceller.Stop();
+    std::string caption;
+    // Chooses the Editace tool, answers its dialog at a click into the stand group by `fill` and OK; the layer
+    // the tool stores into.
+    const auto clickWith = [&](const char* action, const GroupInView& where, std::function<void(QWidget*)> fill) {
+        caption.clear();
+        testsupport::WhenModalOpens([&caption, fill](QWidget* modal) {
+            caption = modal->windowTitle().toStdString();
+            fill(modal);
+            QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, where.pixel);
+        Pump();
+        EXPECT_EQ(Failures(), std::vector<std::string>{}) << action;
+    };
+    const auto choose = [&](const char* caption) {
+        TMevraAction* action = TriggerAction("Editace", caption);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->icon().isNull());
+        ASSERT_NE(dynamic_cast<TPolyLineAreaEditorNoFrame*>(window->GetActiveTool()), nullptr)
+            << "the area tool stays chosen in the map window";
+    };
+
+    // Editace → Typologie: the area the stand lines enclose becomes a forest type of the layer Typologie, its
+    // forest-type group read off the type.
+    choose("Typologie");
+    clickWith("Typologie", picked[0],
+              [](QWidget* modal) { modal->findChild<QLineEdit*>("ed_LT")->setText("3B4"); });
+    EXPECT_EQ(caption, "Nová plocha lesního typu");
+    auto* typology = dynamic_cast<TEntity*>(data->FindElementName("Typologie"));
+    ASSERT_NE(typology, nullptr);
+    ASSERT_EQ(typology->ElementsCount(), 1);
+    auto* type = dynamic_cast<Tgis_LT*>(typology->Get(0));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetLT(), "3B4");
+    EXPECT_EQ(type->GetSLT(), "3B");
+    EXPECT_NEAR(AreaOf(*type), AreaOf(*picked[0].group), 1e-6);
+
+    // Editace → Revíry: two areas given one number make one district, which keeps the name it got first.
+    choose("Revíry");
+    for (const auto& [where, name] : {std::pair{picked[0], "Pod Horou"}, std::pair{picked[1], "Jiný název"}})
+        clickWith("Revíry", where, [name = name](QWidget* modal) {
+            modal->findChild<QSpinBox*>("ed_Cislo")->setValue(5);
+            modal->findChild<QLineEdit*>("ed_Nazev")->setText(QString::fromUtf8(name));
+        });
+    EXPECT_EQ(caption, "Nová plocha revíru");
+    auto* districts = dynamic_cast<TEntity*>(data->FindElementName("Reviry"));
+    ASSERT_NE(districts, nullptr);
+    ASSERT_EQ(districts->ElementsCount(), 1);
+    auto* district = dynamic_cast<Tgis_LS*>(districts->Get(0));
+    ASSERT_NE(district, nullptr);
+    EXPECT_EQ(district->GetCislo(), 5);
+    EXPECT_EQ(district->GetNazev(), "Pod Horou");
+    EXPECT_NEAR(AreaOf(*district), AreaOf(*picked[0].group) + AreaOf(*picked[1].group), 1e-6);
+
+    // Editace → Vodní plochy: a Dunel area of the water kind with the water body's name.
+    choose("Vodní plochy");
+    clickWith("Vodní plochy", picked[1],
+              [](QWidget* modal) { modal->findChild<QLineEdit*>("ed_Name")->setText(QString::fromUtf8("Rybník Velký")); });
+    EXPECT_EQ(caption, "Nová vodní plocha");
+    auto* waters = dynamic_cast<TEntity*>(data->FindElementName("Vody"));
+    ASSERT_NE(waters, nullptr);
+    ASSERT_EQ(waters->ElementsCount(), 1);
+    auto* water = dynamic_cast<TDunelAreaElement*>(waters->Get(0));
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(std::make_tuple(water->GetDruh(), water->GetBarva(), water->GetZnacka()), std::make_tuple(1, 9, 1));
+    ASSERT_NE(water->GetProperties(), nullptr);
+    EXPECT_EQ(water->GetProperties()->GetPropertyStringByName("REKA_NADRZ"), "Rybník Velký");
+    EXPECT_NEAR(AreaOf(*water), AreaOf(*picked[1].group), 1e-6);
+}
