@@ -3383,7 +3383,7 @@ TEST_F(ShippedRoot, TheSpatialFiltersChooseTheParcelsInTheStandsAndUnderAClicked
     EXPECT_EQ(tool->GetText(), "Filtr obdélníkem (Parcely): vybráno " + std::to_string(underRect.size()) + " objektů");
 }
 
-TEST_F(ShippedRoot, TheConversionsTurnLineSymbolsIntoPointsAndATextIntoPlainLines)
+TEST_F(ShippedRoot, TheConversionsTurnLineSymbolsIntoPointsAndDrawnLinesIntoPlainLines)
 {
     auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
     ASSERT_NE(data, nullptr);
