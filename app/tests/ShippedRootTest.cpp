@@ -62,6 +62,7 @@
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/ThematicForestElements.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
 #include "outside/raster/CitCodec.h"
@@ -103,6 +104,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +116,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
@@ -3257,4 +3260,443 @@ TEST_F(ShippedRoot, TheMainWindowAndTheMapWindowFitASmallScreenInEveryTask)
     const QWidget* image = map->GetImage();
     EXPECT_GE(image->width(), kScreenWidth / 2) << "the map keeps most of the window's width";
     EXPECT_GE(image->height(), kScreenHeight / 3) << "the map keeps a good part of the window's height";
+}
+
+namespace {
+
+/// The dialog of a processing action: the layer chosen in its list, its edits filled in order, and OK.
+std::function<void(QWidget*)> AnswerLayerDialog(std::string layer, std::vector<std::string> texts = {})
+{
+    return [layer, texts](QWidget* modal) {
+        auto* layers = modal->findChild<QComboBox*>();
+        ASSERT_NE(layers, nullptr) << modal->windowTitle().toStdString();
+        layers->setCurrentText(QString::fromStdString(layer));
+        std::size_t next = 0;
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->parent() != layers && next < texts.size())
+                edit->setText(QString::fromStdString(texts[next++]));
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    };
+}
+
+/// The children of an entity, in order.
+std::vector<TElement*> ChildrenOf(const TEntity& entity)
+{
+    std::vector<TElement*> children;
+    for (int i = 0; i < entity.ElementsCount(); ++i)
+        children.push_back(entity.Get(i));
+    return children;
+}
+
+} // namespace
+
+TEST_F(ShippedRoot, TheSpatialFiltersChooseTheParcelsInTheStandsAndUnderAClickedRectangle)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* parcels = dynamic_cast<TEntity*>(data->FindElementName("Parcely"));
+    auto* stands = dynamic_cast<TEntity*>(data->FindElementName("Porosty"));
+    ASSERT_TRUE(parcels && stands);
+    canceller.Stop();
+
+    // Zpracování → Filtr podle ploch, by label points: the parcel parts whose label point lies in a stand, and
+    // they stay in their layer.
+    const int parcelCount = parcels->ElementsCount();
+    testsupport::WhenModalOpens(AnswerLayerDialog("Parcely", {"Porosty", "ano"}));
+    TMevraAction* byAreas = TriggerAction("Zpracování", "Filtr podle ploch");
+    ASSERT_NE(byAreas, nullptr);
+    EXPECT_FALSE(byAreas->icon().isNull());
+    auto* selection = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("Vyber"));
+    ASSERT_NE(selection, nullptr);
+    std::vector<TElement*> inStands;
+    for (TElement* element : ChildrenOf(*parcels))
+    {
+        auto* part = dynamic_cast<TGeometryElement*>(element);
+        const TGeometry* geometry = part ? part->GetGeometry() : nullptr;
+        if (!geometry)
+            continue;
+        for (TElement* stand : ChildrenOf(*stands))
+        {
+            auto* standObject = dynamic_cast<TGeometryElement*>(stand);
+            auto* area = standObject ? dynamic_cast<TAreaElement*>(standObject->GetGeometry()) : nullptr;
+            if (area && area->IsHitByXY(geometry->GetRefX(), geometry->GetRefY(), 0))
+            {
+                inStands.push_back(element);
+                break;
+            }
+        }
+    }
+    ASSERT_GT(inStands.size(), 0u);
+    ASSERT_LT(inStands.size(), static_cast<std::size_t>(parcelCount)) << "the parcels reach beyond the forest";
+    EXPECT_EQ(ChildrenOf(*selection), inStands);
+    EXPECT_EQ(parcels->ElementsCount(), parcelCount);
+    EXPECT_EQ(tool->GetText(), "Filtr podle ploch (Parcely podle Porosty): vybráno " +
+                                   std::to_string(inStands.size()) + " objektů");
+
+    // Zpracování → Filtr obdélníkem: a rectangle clicked corner by corner over the middle of the map window chooses
+    // the parcel parts whose extent it meets, in place of the selection before.
+    TMevraAction* byRect = TriggerAction("Zpracování", "Filtr obdélníkem");
+    ASSERT_NE(byRect, nullptr);
+    EXPECT_FALSE(byRect->icon().isNull());
+    ASSERT_NE(dynamic_cast<TSimpleGraphicEditor*>(window->GetActiveTool()), nullptr);
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const QPoint from(form->GetImageWidth() * 2 / 5, form->GetImageHeight() * 2 / 5);
+    const QPoint to(form->GetImageWidth() * 3 / 5, form->GetImageHeight() * 3 / 5);
+    const TDoubleCoord corner1 = window->GetProjection()->GetModelPoint(from.x(), from.y());
+    const TDoubleCoord corner2 = window->GetProjection()->GetModelPoint(to.x(), to.y());
+    std::vector<TElement*> underRect;
+    for (TElement* element : ChildrenOf(*parcels))
+        if (auto* part = dynamic_cast<TRectEntity*>(element);
+            part && part->IsOverRegion(std::min(corner1.X, corner2.X), std::min(corner1.Y, corner2.Y),
+                                       std::max(corner1.X, corner2.X), std::max(corner1.Y, corner2.Y)))
+            underRect.push_back(element);
+    ASSERT_GT(underRect.size(), 0u);
+    ASSERT_LT(underRect.size(), static_cast<std::size_t>(parcelCount));
+    testsupport::WhenModalOpens(AnswerLayerDialog("Parcely"));
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, from);
+    Pump();
+    EXPECT_EQ(tool->GetText(), "Filtr obdélníkem: klepněte na protější roh obdélníku.");
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, to);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(ChildrenOf(*selection), underRect);
+    EXPECT_EQ(tool->GetText(), "Filtr obdélníkem (Parcely): vybráno " + std::to_string(underRect.size()) + " objektů");
+}
+
+TEST_F(ShippedRoot, TheConversionsTurnLineSymbolsIntoPointsAndDrawnLinesIntoPlainLines)
+{
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    canceller.Stop();
+
+    // Zpracování → Značky linií na body: of two drawn lines only the one with a line symbol gives a point, of its
+    // symbol and colour, at its label point and turned across it.
+    RunScript("assert(require(\"Lesnik\").VrstvaKresby())\n");
+    auto* drawing = dynamic_cast<TEntity*>(data->FindElementName("Kresba"));
+    ASSERT_NE(drawing, nullptr);
+    TDunelLineElement* marked = nullptr;
+    for (int symbol : {0, 12})
+    {
+        auto* polyline = kernel::NewElement<TPolyLineElement>();
+        polyline->AddXY(-700400, -1100200 + symbol);
+        polyline->AddXY(-700300, -1100100 + symbol);
+        polyline->RecalculateRect();
+        polyline->SetAngle(std::numbers::pi / 4);
+        auto* line = kernel::NewElement<TDunelLineElement>();
+        line->SetGeometry(polyline);
+        line->SetSymbol(symbol);
+        line->SetBarva(5);
+        drawing->AddElement(line);
+        marked = line;
+    }
+    testsupport::WhenModalOpens(AnswerLayerDialog("Kresba"));
+    TMevraAction* symbols = TriggerAction("Zpracování", "Značky linií na body");
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_FALSE(symbols->icon().isNull());
+    auto* points = dynamic_cast<TEntity*>(data->FindElementName("Značky linií"));
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->ElementsCount(), 1);
+    auto* point = dynamic_cast<TDunelPointElement*>(points->Get(0));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetZnacka(), 12);
+    EXPECT_EQ(point->GetBarva(), 5);
+    ASSERT_NE(point->GetGeometry(), nullptr);
+    EXPECT_DOUBLE_EQ(point->GetGeometry()->GetMinX(), marked->GetRefX());
+    EXPECT_DOUBLE_EQ(point->GetGeometry()->GetMinY(), marked->GetRefY());
+    EXPECT_DOUBLE_EQ(point->GetGeometry()->GetAngle(), 3 * std::numbers::pi / 4);
+    EXPECT_EQ(tool->GetText(), "Značky linií na body (Kresba): 1 bodů");
+
+    // Zpracování → Objekty na linie: the drawn lines, as the map draws them, become plain Dunel lines of kind 1,
+    // colour 13 and no symbol over the same ground; the drawn lines stay.
+    testsupport::WhenModalOpens(AnswerLayerDialog("Kresba"));
+    TMevraAction* toLines = TriggerAction("Zpracování", "Objekty na linie");
+    ASSERT_NE(toLines, nullptr);
+    EXPECT_FALSE(toLines->icon().isNull());
+    auto* lines = dynamic_cast<TRectEntity*>(data->FindElementName("Jednoduché linie"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GE(lines->ElementsCount(), 2);
+    for (TElement* element : ChildrenOf(*lines))
+    {
+        auto* line = dynamic_cast<TDunelLineElement*>(element);
+        ASSERT_NE(line, nullptr);
+        auto* polyline = dynamic_cast<TPolyElement*>(line->GetGeometry());
+        ASSERT_NE(polyline, nullptr);
+        EXPECT_EQ(std::make_tuple(line->GetDruh(), line->GetBarva(), line->GetZnacka()), std::make_tuple(1, 13, 0));
+        for (int i = 0; i < polyline->GetCoordsCount(); ++i)
+        {
+            EXPECT_NEAR(polyline->GetX(i), -700350, 60.0) << "over the drawn lines";
+            EXPECT_NEAR(polyline->GetY(i), -1100144, 66.0) << "over the drawn lines";
+        }
+    }
+    EXPECT_EQ(drawing->ElementsCount(), 2);
+}
+
+TEST_F(ShippedRoot, TheLineSelectionsChooseTheOuterBorderAndTheCompartmentBordersAndTheSelectionMoves)
+{
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("LIN_DET"));
+    auto* groups = dynamic_cast<TRectEntity*>(data->FindElementName("Porostni_skupiny"));
+    auto* compartmentBorders = dynamic_cast<TEntity*>(data->FindElementName("Hranice_Oddeleni"));
+    ASSERT_TRUE(lines && groups && compartmentBorders);
+    const int lineCount = lines->ElementsCount();
+    ASSERT_GT(lineCount, 0);
+    canceller.Stop();
+
+    // Zpracování → Hranice ploch, the outer border only: every stand line lying on the outline of the stand map is
+    // chosen, and of the lines inside it no more than those beside the planted areas without a stand group.
+    const auto onOutline = [groups](const TPolyElement& line) {
+        const auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        bool west = true, east = true, south = true, north = true;
+        for (int i = 0; i < line.GetCoordsCount(); ++i)
+        {
+            west = west && near(line.GetX(i), groups->GetMinX());
+            east = east && near(line.GetX(i), groups->GetMaxX());
+            south = south && near(line.GetY(i), groups->GetMinY());
+            north = north && near(line.GetY(i), groups->GetMaxY());
+        }
+        return west || east || south || north;
+    };
+    std::set<TElement*> outline;
+    for (TElement* element : ChildrenOf(*lines))
+        if (auto* line = dynamic_cast<TGeometryElement*>(element))
+            if (auto* polyline = dynamic_cast<TPolyElement*>(line->GetGeometry()); polyline && onOutline(*polyline))
+                outline.insert(element);
+    ASSERT_GT(outline.size(), 0u);
+    testsupport::WhenModalOpens(AnswerLayerDialog("LIN_DET", {"Porostni_skupiny", "ano"}));
+    TMevraAction* borders = TriggerAction("Zpracování", "Hranice ploch");
+    ASSERT_NE(borders, nullptr);
+    EXPECT_FALSE(borders->icon().isNull());
+    auto* selection = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("Vyber"));
+    ASSERT_NE(selection, nullptr);
+    const std::vector<TElement*> chosen = ChildrenOf(*selection);
+    const std::set<TElement*> chosenSet(chosen.begin(), chosen.end());
+    for (TElement* line : outline)
+        EXPECT_EQ(chosenSet.count(line), 1u);
+    // The hectare that the misplaced label point of 28a3 leaves without a stand group, and the sliver.
+    const auto besideAFault = [](const TPolyElement& line) {
+        const int last = line.GetCoordsCount() - 1;
+        const double x = (line.GetX(0) + line.GetX(last)) / 2, y = (line.GetY(0) + line.GetY(last)) / 2;
+        return std::hypot(x - demodata::kMisplacedLabelArea.x, y - demodata::kMisplacedLabelArea.y) < 60 ||
+               std::hypot(x - demodata::kSliverBend.x, y - demodata::kSliverBend.y) < 1;
+    };
+    for (TElement* element : chosen)
+        if (!outline.count(element))
+        {
+            auto* line = dynamic_cast<TGeometryElement*>(element);
+            auto* polyline = line ? dynamic_cast<TPolyElement*>(line->GetGeometry()) : nullptr;
+            ASSERT_NE(polyline, nullptr);
+            EXPECT_TRUE(besideAFault(*polyline)) << "an inner line borders one stand group only beside a planted "
+                                                    "area without a stand group, not at "
+                                                 << polyline->GetX(0) << " " << polyline->GetY(0);
+        }
+
+    // Zpracování → Linie podle vrstev: the stand lines whose line the compartments' borders share, in place of the
+    // selection before.
+    testsupport::WhenModalOpens(AnswerLayerDialog("LIN_DET", {"Hranice_Oddeleni", ""}));
+    TMevraAction* byLayer = TriggerAction("Zpracování", "Linie podle vrstev");
+    ASSERT_NE(byLayer, nullptr);
+    EXPECT_FALSE(byLayer->icon().isNull());
+    std::set<const TGeometry*> compartmentLines;
+    for (TElement* element : ChildrenOf(*compartmentBorders))
+        if (auto* border = dynamic_cast<TGeometryElement*>(element))
+            compartmentLines.insert(border->GetGeometry());
+    std::vector<TElement*> shared;
+    for (TElement* element : ChildrenOf(*lines))
+        if (auto* line = dynamic_cast<TGeometryElement*>(element); line && compartmentLines.count(line->GetGeometry()))
+            shared.push_back(element);
+    ASSERT_GT(shared.size(), 0u);
+    ASSERT_LT(shared.size(), static_cast<std::size_t>(lineCount));
+    EXPECT_EQ(ChildrenOf(*selection), shared);
+
+    // Zpracování → Pseudohranice: the demo's stand map has no line with one stand group on both sides. Once a stand
+    // group takes in the area of its neighbour (which leaves the layer), the lines between the two are such lines.
+    const std::vector<std::string> pseudoAnswers{"Porostni_skupiny", "Tgis_PorostniSkupina"};
+    testsupport::WhenModalOpens(AnswerLayerDialog("LIN_DET", pseudoAnswers));
+    TMevraAction* pseudo = TriggerAction("Zpracování", "Pseudohranice");
+    ASSERT_NE(pseudo, nullptr);
+    EXPECT_FALSE(pseudo->icon().isNull());
+    EXPECT_EQ(selection->ElementsCount(), 0);
+    const auto groupAreas = [](const TGeometry& line) {
+        std::vector<std::pair<TAreaElement*, Tgis_PorostniSkupina*>> sides;
+        for (int i = 0; i < line.GetOwnersCount(); ++i)
+            if (auto* area = dynamic_cast<TAreaElement*>(line.GetOwnerEntity(i)))
+                for (int j = 0; j < area->GetOwnersCount(); ++j)
+                    if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(area->GetOwnerEntity(j)))
+                        sides.emplace_back(area, group);
+        return sides;
+    };
+    std::vector<std::pair<TAreaElement*, Tgis_PorostniSkupina*>> pair;
+    for (TElement* element : ChildrenOf(*lines))
+        if (auto* line = dynamic_cast<TGeometryElement*>(element); line && line->GetGeometry() && pair.empty())
+            if (auto sides = groupAreas(*line->GetGeometry()); sides.size() == 2 && sides[0].second != sides[1].second)
+                pair = sides;
+    ASSERT_EQ(pair.size(), 2u);
+    auto [keptArea, kept] = pair[0];
+    auto [takenArea, taken] = pair[1];
+    kept->AddElement(takenArea);
+    groups->RemoveElement(taken);
+    std::vector<TElement*> between;
+    for (TElement* element : ChildrenOf(*lines))
+        if (auto* line = dynamic_cast<TGeometryElement*>(element); line && line->GetGeometry())
+        {
+            const auto sides = groupAreas(*line->GetGeometry());
+            const auto has = [&sides](const TAreaElement* area) {
+                return std::any_of(sides.begin(), sides.end(), [area](const auto& side) { return side.first == area; });
+            };
+            if (has(keptArea) && has(takenArea))
+                between.push_back(element);
+        }
+    ASSERT_GT(between.size(), 0u);
+    testsupport::WhenModalOpens(AnswerLayerDialog("LIN_DET", pseudoAnswers));
+    TriggerAction("Zpracování", "Pseudohranice");
+    EXPECT_EQ(ChildrenOf(*selection), between);
+
+    // Zpracování → Linie podle vrstev once more, for the move below.
+    testsupport::WhenModalOpens(AnswerLayerDialog("LIN_DET", {"Hranice_Oddeleni", ""}));
+    TriggerAction("Zpracování", "Linie podle vrstev");
+    ASSERT_EQ(ChildrenOf(*selection), shared);
+
+    // Zpracování → Přenos výběru: the chosen lines, and only they, move into a new line layer.
+    testsupport::WhenModalOpens(AnswerLayerDialog("LIN_DET", {"Hranice oddělení", ""}));
+    TMevraAction* move = TriggerAction("Zpracování", "Přenos výběru");
+    ASSERT_NE(move, nullptr);
+    EXPECT_FALSE(move->icon().isNull());
+    auto* moved = dynamic_cast<TEntity*>(data->FindElementName("Hranice oddělení"));
+    ASSERT_NE(moved, nullptr);
+    const std::vector<TElement*> movedLines = ChildrenOf(*moved);
+    EXPECT_EQ(std::set<TElement*>(movedLines.begin(), movedLines.end()), std::set<TElement*>(shared.begin(), shared.end()));
+    EXPECT_EQ(movedLines.size(), shared.size());
+    EXPECT_EQ(lines->ElementsCount(), lineCount - static_cast<int>(shared.size()));
+    for (TElement* line : shared)
+        EXPECT_LT(lines->IndexOf(line), 0);
+}
+
+namespace {
+
+/// A stand group the map window shows whole, with the pixel of its label point (a point inside it).
+struct GroupInView
+{
+    TGeometryElement* group = nullptr;
+    QPoint pixel;
+};
+
+/// Up to `wanted` stand groups of the layer that the map window shows whole (an area editor builds the areas of the
+/// lines in view only), in layer order.
+std::vector<GroupInView> GroupsWholeInView(TGraphicForm& window, TEntity& groups, std::size_t wanted)
+{
+    std::vector<GroupInView> found;
+    TGraphic_Form* form = window.GetGraphicForm();
+    const TDoubleRect view = window.GetProjection()->GetModelView();
+    for (int i = 0; i < groups.ElementsCount() && found.size() < wanted; ++i)
+    {
+        auto* candidate = dynamic_cast<TGeometryElement*>(groups.Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area || area->GetMinX() < view.MinX || area->GetMaxX() > view.MaxX || area->GetMinY() < view.MinY ||
+            area->GetMaxY() > view.MaxY)
+            continue;
+        const TPoint point = window.GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window.GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+            found.push_back({candidate, QPoint(point.X, point.Y)});
+    }
+    return found;
+}
+
+double AreaOf(const TGeometryElement& object)
+{
+    auto* area = dynamic_cast<TAreaElement*>(object.GetGeometry());
+    return area ? std::abs(area->GetArea()) : 0.0;
+}
+
+} // namespace
+
+TEST_F(ShippedRoot, TheTypologyDistrictAndWaterToolsStoreTheAreasTheirDialogsDescribe)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    window->SetElementForProjection(groups);
+    Pump();
+    const std::vector<GroupInView> picked = GroupsWholeInView(*window, *groups, 2);
+    ASSERT_EQ(picked.size(), 2u);
+    TGraphic_Form* form = window->GetGraphicForm();
+    canceller.Stop();
+    std::string caption;
+    // Chooses the Editace tool, answers its dialog at a click into the stand group by `fill` and OK; the layer
+    // the tool stores into.
+    const auto clickWith = [&](const char* action, const GroupInView& where, std::function<void(QWidget*)> fill) {
+        caption.clear();
+        testsupport::WhenModalOpens([&caption, fill](QWidget* modal) {
+            caption = modal->windowTitle().toStdString();
+            fill(modal);
+            QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, where.pixel);
+        Pump();
+        EXPECT_EQ(Failures(), std::vector<std::string>{}) << action;
+    };
+    const auto choose = [&](const char* caption) {
+        TMevraAction* action = TriggerAction("Editace", caption);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->icon().isNull());
+        ASSERT_NE(dynamic_cast<TPolyLineAreaEditorNoFrame*>(window->GetActiveTool()), nullptr)
+            << "the area tool stays chosen in the map window";
+    };
+
+    // Editace → Typologie: the area the stand lines enclose becomes a forest type of the layer Typologie, its
+    // forest-type group read off the type.
+    choose("Typologie");
+    clickWith("Typologie", picked[0],
+              [](QWidget* modal) { modal->findChild<QLineEdit*>("ed_LT")->setText("3B4"); });
+    EXPECT_EQ(caption, "Nová plocha lesního typu");
+    auto* typology = dynamic_cast<TEntity*>(data->FindElementName("Typologie"));
+    ASSERT_NE(typology, nullptr);
+    ASSERT_EQ(typology->ElementsCount(), 1);
+    auto* type = dynamic_cast<Tgis_LT*>(typology->Get(0));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetLT(), "3B4");
+    EXPECT_EQ(type->GetSLT(), "3B");
+    EXPECT_NEAR(AreaOf(*type), AreaOf(*picked[0].group), 1e-6);
+
+    // Editace → Revíry: two areas given one number make one district, which keeps the name it got first.
+    choose("Revíry");
+    for (const auto& [where, name] : {std::pair{picked[0], "Pod Horou"}, std::pair{picked[1], "Jiný název"}})
+        clickWith("Revíry", where, [name = name](QWidget* modal) {
+            modal->findChild<QSpinBox*>("ed_Cislo")->setValue(5);
+            modal->findChild<QLineEdit*>("ed_Nazev")->setText(QString::fromUtf8(name));
+        });
+    EXPECT_EQ(caption, "Nová plocha revíru");
+    auto* districts = dynamic_cast<TEntity*>(data->FindElementName("Reviry"));
+    ASSERT_NE(districts, nullptr);
+    ASSERT_EQ(districts->ElementsCount(), 1);
+    auto* district = dynamic_cast<Tgis_LS*>(districts->Get(0));
+    ASSERT_NE(district, nullptr);
+    EXPECT_EQ(district->GetCislo(), 5);
+    EXPECT_EQ(district->GetNazev(), "Pod Horou");
+    EXPECT_NEAR(AreaOf(*district), AreaOf(*picked[0].group) + AreaOf(*picked[1].group), 1e-6);
+
+    // Editace → Vodní plochy: a Dunel area of the water kind with the water body's name.
+    choose("Vodní plochy");
+    clickWith("Vodní plochy", picked[1],
+              [](QWidget* modal) { modal->findChild<QLineEdit*>("ed_Name")->setText(QString::fromUtf8("Rybník Velký")); });
+    EXPECT_EQ(caption, "Nová vodní plocha");
+    auto* waters = dynamic_cast<TEntity*>(data->FindElementName("Vody"));
+    ASSERT_NE(waters, nullptr);
+    ASSERT_EQ(waters->ElementsCount(), 1);
+    auto* water = dynamic_cast<TDunelAreaElement*>(waters->Get(0));
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(std::make_tuple(water->GetDruh(), water->GetBarva(), water->GetZnacka()), std::make_tuple(1, 9, 1));
+    ASSERT_NE(water->GetProperties(), nullptr);
+    EXPECT_EQ(water->GetProperties()->GetPropertyStringByName("REKA_NADRZ"), "Rybník Velký");
+    EXPECT_NEAR(AreaOf(*water), AreaOf(*picked[1].group), 1e-6);
 }
