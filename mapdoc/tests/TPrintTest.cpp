@@ -371,4 +371,22 @@ TEST_F(PaperFromSheet, WithoutASheetThePrintKeepsThePrintersPaper)
     EXPECT_NE(testsupport::PdfInfo(printPath)["Page size"].find("(A4)"), std::string::npos);
 }
 
+/// The progress window a desktop print leaves open.
+using PrintProgressWindow = TPrint;
+
+TEST_F(PrintProgressWindow, DeletedBeforeThePrinterFinishedItTakesThePrintsDialogAlong)
+{
+    envelope->AddElement(NewDesktop(0.2, 0.1));
+    UniversalInterpret();
+    print->SetFileName(printPath);
+    print->SetSilent(true);
+    print->DoIt();
+    TPrintDialogTool* dialog = print->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetForm(), nullptr);
+    // As the program's end deletes the windows that are left, before the form's timer saw the printer finish.
+    delete dialog->GetForm();
+    EXPECT_EQ(print->GetDialog(), nullptr);
+}
+
 } // namespace print_tests
