@@ -52,6 +52,7 @@
 #include "kernel/TWorld.h"
 #include "layers/ShpReader.h"
 #include "linenet/TNode.h"
+#include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/TLHCFinderFrame.h"
@@ -75,6 +76,8 @@
 #include "shell/TInterfaceTool.h"
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
+#include "shell/TFormToolManager.h"
+#include "shell/TStandardImageForm.h"
 #include "shell/TMevraProject.h"
 #include "shell/TMevraAction.h"
 #include "shell/TMevraImage.h"
@@ -3310,4 +3313,19 @@ TEST_F(ShippedMapSheet, TheStandMapsSheetFramesTheMapAtAUsualScaleWithTheGridAnd
     // The demo's stand map is 3 km wide: at 1 : 10 000 it fits the frame's 32 cm.
     EXPECT_EQ(tool->GetText(), "0.420 x 0.297|Měřítko 1 : 10 000|Ukázkový projekt|0.05|"
                                "Porostní skupiny;Porostní linie;Hranice dílců;Hranice oddělení;Hranice lesní správy");
+}
+
+TEST_F(ShippedMapSheet, ThePrintActionShowsTheSheetInTheWindowItsPrintDialogPrintsFrom)
+{
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    TriggerAction("Výstupy", "Tisk");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    const TDesktop* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TStandardImageForm*>(window); form && form->GetManager())
+            if (auto* envelope = dynamic_cast<TEntity*>(form->GetManager()->GetInput()))
+                shown = dynamic_cast<TDesktop*>(envelope->FindElementClass(TDesktop::StaticClass()));
+    ASSERT_NE(shown, nullptr) << "a window shows the map sheet";
+    EXPECT_EQ(shown->GetName(), "Porostní mapa");
+    EXPECT_DOUBLE_EQ(shown->GetWidth(), 0.42);
 }
