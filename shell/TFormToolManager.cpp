@@ -56,6 +56,7 @@ constexpr kernel::PropInfo kFormToolManagerProperties[] = {
         "CloseAfterPrinting"),
     kernel::WriteOnly<&TFormToolManager::SetPrintIt>("PrintIt"),
     kernel::Property<&TFormToolManager::GetSilentMode, &TFormToolManager::SetSilentMode>("SilentMode"),
+    kernel::Property<&TFormToolManager::GetPaperFromSheet, &TFormToolManager::SetPaperFromSheet>("PaperFromSheet"),
     kernel::Property<&TFormToolManager::GetTile, &TFormToolManager::SetTile>("Tile"),
     kernel::Property<&TFormToolManager::GetOnPrinterChangedScript, &TFormToolManager::SetOnPrinterChangedScript>(
         "OnPrinterChangedScript"),
@@ -668,6 +669,7 @@ void TFormToolManager::Print(TMevraMessage*&, bool& handled)
         print->SetInput(GetInterpret());
         print->SetFileName(m_printToFileName);
         print->SetSilent(m_silentMode);
+        print->SetPaperFromSheet(m_paperFromSheet);
         print->DoIt();
     }
     if (TUniversalInterpret* still = held.Get())

@@ -125,6 +125,9 @@ public:
     void SetPrintIt(bool any);
     bool GetSilentMode() const { return m_silentMode; }
     void SetSilentMode(bool value) { m_silentMode = value; }
+    /// A map sheet prints on paper of its own size (see TPrint).
+    bool GetPaperFromSheet() const { return m_paperFromSheet; }
+    void SetPaperFromSheet(bool value) { m_paperFromSheet = value; }
     bool GetTile();
     void SetTile(bool tile);
     const std::string& GetOnPrinterChangedScript() const { return m_onPrinterChangedScript; }
@@ -145,6 +148,7 @@ private:
     bool m_quickView = false;
     std::string m_printToFileName;
     bool m_silentMode = false;
+    bool m_paperFromSheet = false;
     std::string m_onPrinterChangedScript;
     QPointer<TStandardImageForm> m_form;
 };

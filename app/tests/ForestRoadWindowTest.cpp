@@ -644,6 +644,70 @@ void ExpectAgeClassMap(Program& program, Tgis_ForestModel& map)
     EXPECT_TRUE(!monitor || monitor->GetForm()->isHidden());
 }
 
+/**
+ * The printed map sheet of the stand map rendered by pdftoppm: the demo's A3 sheet in landscape, read in sheet
+ * metres (origin at the lower left, as the sheet's template gives its map frame, legend and margins).
+ */
+struct PrintedSheet
+{
+    static constexpr int kDpi = 50;
+    static constexpr double kWidth = 0.42, kHeight = 0.297;
+    /// The sheet's map frame and its legend.
+    static inline const TDoubleRect kFrame{0.012, 0.012, 0.332, 0.285};
+    static inline const TDoubleRect kLegend{0.341, 0.06, 0.41, 0.232};
+    /// The grid's crosses are drawn in pure blue.
+    static constexpr QRgb kGrid = 0xFF0000FF;
+
+    QImage page;
+
+    /// The pixels of a rectangle of the sheet, `inset` pixels in from its edges.
+    QRect Pixels(const TDoubleRect& rect, int inset = 0) const
+    {
+        const double perMetre = kDpi / 0.0254;
+        const QPoint topLeft(static_cast<int>(rect.MinX * perMetre),
+                             static_cast<int>((kHeight - rect.MaxY) * perMetre));
+        const QPoint bottomRight(static_cast<int>(rect.MaxX * perMetre),
+                                 static_cast<int>((kHeight - rect.MinY) * perMetre));
+        return QRect(topLeft, bottomRight).adjusted(inset, inset, -inset, -inset);
+    }
+    /// Pixels neither white nor the grid's within the area.
+    int Ink(const QRect& area) const
+    {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += page.pixel(x, y) != 0xFFFFFFFF && page.pixel(x, y) != kGrid;
+        return ink;
+    }
+    bool Grid(int x, int y) const { return page.rect().contains(x, y) && page.pixel(x, y) == kGrid; }
+    /// The centres of the grid's crosses within the area: a grid pixel with arms of grid pixels four pixels long
+    /// to each side.
+    std::vector<QPoint> Crosses(const QRect& area) const
+    {
+        std::vector<QPoint> centres;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+            {
+                bool arms = Grid(x, y);
+                for (int d = 1; arms && d <= 4; ++d)
+                    arms = Grid(x - d, y) && Grid(x + d, y) && Grid(x, y - d) && Grid(x, y + d);
+                if (arms)
+                    centres.emplace_back(x, y);
+            }
+        return centres;
+    }
+    /// Grid pixels in the sheet's margin around the frame.
+    int GridInMargins() const
+    {
+        const QRect frame = Pixels(kFrame);
+        int grid = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < frame.right(); ++x)
+                grid += !frame.adjusted(-1, -1, 1, 1).contains(x, y) && page.pixel(x, y) == kGrid;
+        return grid;
+    }
+};
+
 /** The road's run: a copy of the demo root, the program on it, and what each step left for the next. */
 class ForestRoad : public ::testing::TestWithParam<QSize>
 {
@@ -875,8 +939,9 @@ void ForestRoad::WalkTheRoad()
                   "");
     }
 
-    // 9. Výstupy → Tisk do PDF: one A4 page that pdfinfo reads, with the drawn map on it (a page printed before
-    // the window drew is blank).
+    // 9. Výstupy → Tisk do PDF: the map sheet of the stand map on one page of the sheet's size (A3 in landscape)
+    // that pdfinfo reads: the map inside the sheet's frame with the grid's crosses over it (and none in the
+    // margins), the legend beside it. A page printed before the window drew would be blank.
     program->answers.Then(ChooseFolder(out));
     program->Run("Výstupy", "Tisk do PDF");
     Program::Pump();
@@ -887,16 +952,16 @@ void ForestRoad::WalkTheRoad()
         const std::map<std::string, std::string> info = testsupport::PdfInfo(pdf);
         EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "1");
         const std::string size = info.count("Page size") ? info.at("Page size") : "";
-        EXPECT_EQ(size.rfind("595", 0), 0u) << size;
-        EXPECT_NE(size.find("x 842"), std::string::npos) << size;
-        const QImage page = testsupport::RenderPdfPage(pdf, 1, 20);
-        ASSERT_FALSE(page.isNull());
-        // The page keeps the window's centre and scale: the map sits in the middle of the sheet.
-        int inked = 0;
-        for (int y = page.height() / 3; y < page.height() * 2 / 3; ++y)
-            for (int x = page.width() / 4; x < page.width() * 3 / 4; ++x)
-                inked += page.pixelColor(x, y) != QColor(Qt::white);
-        EXPECT_GT(inked, 20) << "the stand map is on the page";
+        EXPECT_EQ(size.rfind("1191 x 842 pts", 0), 0u) << size;
+        PrintedSheet sheet{testsupport::RenderPdfPage(pdf, 1, PrintedSheet::kDpi)};
+        ASSERT_FALSE(sheet.page.isNull());
+        EXPECT_NEAR(sheet.page.width(), PrintedSheet::kWidth * PrintedSheet::kDpi / 0.0254, 2);
+        const QRect frame = sheet.Pixels(PrintedSheet::kFrame, 2);
+        EXPECT_GT(sheet.Ink(frame), frame.width() * frame.height() / 50) << "the stand map in the frame";
+        EXPECT_GT(sheet.Ink(sheet.Pixels(PrintedSheet::kLegend)), 200) << "the legend's samples and captions";
+        const std::vector<QPoint> crosses = sheet.Crosses(frame);
+        EXPECT_GE(crosses.size(), 4u) << "the grid's crosses over the map";
+        EXPECT_EQ(sheet.GridInMargins(), 0) << "the grid stays in the frame";
     }
 
     // 10. The project saved and the program quit through its main window.

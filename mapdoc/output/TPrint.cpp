@@ -7,6 +7,7 @@
 #include "mapdoc/interprets/TMultiPageDesktop.h"
 #include "mapdoc/output/PrintDialogText.h"
 #include "mapdoc/output/PrinterSession.h"
+#include "mapdoc/output/SheetPaper.h"
 #include "mapdoc/output/TPrintDialogTool.h"
 #include "mapdoc/output/TPrintPages.h"
 #include "mapdoc/output/TPrnDlg.h"
@@ -78,6 +79,11 @@ void TPrint::DoIt()
         platform::Notify().ShowInformation("Dosud se tiskne");
         return;
     }
+    // Declared before the session: the paper goes back only after the session has ended the job.
+    std::optional<mapdoc::SheetPaper> paper;
+    if (m_paperFromSheet)
+        if (const TDesktop* sheet = mapdoc::PrintedSheet(interpret->GetInput()))
+            paper.emplace(*printer, sheet->GetWidth(), sheet->GetHeight());
     mapdoc::PrinterSession session(*interpret);
     try
     {

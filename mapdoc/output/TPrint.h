@@ -23,6 +23,9 @@ class TPrintDialogTool;
  * multi-page desktop; a failure before it shows "Problémy s přípravou tisku: ". While the printer still prints,
  * "Dosud se tiskne" is all that happens.
  *
+ * With PaperFromSheet the printer's paper is, for this print, the size of the desktop printed (of the first page
+ * of a multi-page desktop), so that the sheet fills one page of its own size; the printer's paper comes back after.
+ *
  * The dialog of a desktop print stays open after DoIt as the progress window and frees itself when the printer
  * has finished (GetDialog while it lives).
  */
@@ -37,6 +40,8 @@ public:
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
     bool GetSilent() const { return m_silent; }
     void SetSilent(bool silent) { m_silent = silent; }
+    bool GetPaperFromSheet() const { return m_paperFromSheet; }
+    void SetPaperFromSheet(bool paperFromSheet) { m_paperFromSheet = paperFromSheet; }
     /// The print dialog of the last desktop print while it is open.
     TPrintDialogTool* GetDialog() const;
 
@@ -49,5 +54,6 @@ private:
 
     std::string m_fileName;
     bool m_silent = false;
+    bool m_paperFromSheet = false;
     kernel::Ref<TPrintDialogTool> m_dialog;
 };

@@ -187,6 +187,14 @@ TPrnDlg::TPrnDlg(TPrintDialogTool* tool) : m_tool(tool), m_timer(platform::Timer
 TPrnDlg::~TPrnDlg()
 {
     StopTimer();
+    // Deleted while it still had its print (the program ended before the printer had finished and the window
+    // could close): nothing else would free the print's dialog tool.
+    if (TPrintDialogTool* tool = m_tool.Get())
+    {
+        m_tool.Reset();
+        tool->ForgetForm();
+        kernel::Free(tool);
+    }
 }
 
 void TPrnDlg::RefreshImage()

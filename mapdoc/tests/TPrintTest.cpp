@@ -328,4 +328,65 @@ TEST_F(TPrint, ACancelledDialogPrintsNothing)
     EXPECT_TRUE(WindowHeard(18));
 }
 
+/// The print of a map sheet on paper of the sheet's own size.
+using PaperFromSheet = TPrint;
+
+TEST_F(PaperFromSheet, AnA3SheetPrintsOnOneA3PageCornerToCornerAndThePrinterKeepsItsA4)
+{
+    REQUIRE_POPPLER();
+    TDesktop* desktop = NewDesktop(0.42, 0.297);
+    envelope->AddElement(desktop);
+    // Marks in two opposite corners: on a page of the sheet's size both are where the sheet has them.
+    fixtures::Filled({0.0, 0.0, 0.03, 0.02}, kRed, desktop);
+    fixtures::Filled({0.39, 0.277, 0.42, 0.297}, kBlue, desktop);
+    UniversalInterpret();
+    print->SetFileName(printPath);
+    print->SetSilent(true);
+    print->SetPaperFromSheet(true);
+    print->DoIt();
+    EXPECT_TRUE(notifier->Texts().empty());
+
+    auto info = testsupport::PdfInfo(printPath);
+    EXPECT_EQ(info["Pages"], "1");
+    EXPECT_EQ(info["Page size"].rfind("1191 x 842 pts", 0), 0u) << info["Page size"];
+    // At 50 dpi the page is 827 × 585 pixels; 1 cm is about 20 pixels.
+    const QImage page = testsupport::RenderPdfPage(printPath, 1, 50);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(page.width(), 827, 1);
+    const double pixelsPerMetre = 50 / 0.0254;
+    const auto px = [&](double metres) { return static_cast<int>(metres * pixelsPerMetre); };
+    EXPECT_GT(Share(page, QRect(px(0.003), page.height() - px(0.017), px(0.024), px(0.014)), kRed), 0.95);
+    EXPECT_GT(Share(page, QRect(page.width() - px(0.027), px(0.003), px(0.024), px(0.014)), kBlue), 0.95);
+    EXPECT_EQ(printer->GetQPrinter().pageLayout().pageSize().id(), QPageSize::A4) << "the paper comes back";
+    LetTheDialogClose();
+}
+
+TEST_F(PaperFromSheet, WithoutASheetThePrintKeepsThePrintersPaper)
+{
+    REQUIRE_POPPLER();
+    UniversalInterpret();
+    print->SetFileName(printPath);
+    print->SetPaperFromSheet(true);
+    print->DoIt();
+    EXPECT_NE(testsupport::PdfInfo(printPath)["Page size"].find("(A4)"), std::string::npos);
+}
+
+/// The progress window a desktop print leaves open.
+using PrintProgressWindow = TPrint;
+
+TEST_F(PrintProgressWindow, DeletedBeforeThePrinterFinishedItTakesThePrintsDialogAlong)
+{
+    envelope->AddElement(NewDesktop(0.2, 0.1));
+    UniversalInterpret();
+    print->SetFileName(printPath);
+    print->SetSilent(true);
+    print->DoIt();
+    TPrintDialogTool* dialog = print->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->GetForm(), nullptr);
+    // As the program's end deletes the windows that are left, before the form's timer saw the printer finish.
+    delete dialog->GetForm();
+    EXPECT_EQ(print->GetDialog(), nullptr);
+}
+
 } // namespace print_tests

@@ -5,7 +5,12 @@
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
 #include "device/TPrinter.h"
+#include "graphics/TDrawRectangle.h"
+#include "mapdoc/MapDocPackage.h"
+#include "mapdoc/interprets/TDesktop.h"
+#include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/output/PrintServices.h"
+#include "mapdoc/output/TPrnDlg.h"
 #include "mapdoc/output/Tf_SetScale.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "outside/interpret/TUniversalInterpret.h"
@@ -23,6 +28,7 @@
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -526,6 +532,52 @@ TEST_F(TViewer, OtherButtonsAreLeftToTheWindow)
     EXPECT_FALSE(Mouse(67, 1, 0, 10, 10));
     EXPECT_TRUE(Mouse(68, 1, 0, 10, 10)) << "the window opens its popup";
     EXPECT_FALSE(Viewer()->GetRubberShown());
+}
+
+/// The window's print of a map sheet on paper of the sheet's own size.
+using FormToolManagerSheetPaper = TFormToolManager;
+
+TEST_F(FormToolManagerSheetPaper, AnA5SheetShownInTheWindowPrintsOnAnA5PageWhenAsked)
+{
+    MapDoc_Initialize();
+    ScopedA4Printer printer;
+    const std::string path = printer.File("list.pdf");
+    EXPECT_EQ(manager->GetPropertyStringByName("PaperFromSheet"), "False");
+    auto* real = kernel::NewElement<TUniversalInterpret>();
+    manager->SetInterpret(real);
+    manager->SetInterpretScript(CreateDefaultInterpretScript(false));
+    auto* sheet = kernel::NewElement<TDesktop>();
+    sheet->SetByDoubleRect({0, 0, 0.21, 0.148});
+    auto* mark = kernel::NewElement<TDrawRectangle>();
+    mark->SetByDoubleRect({0.09, 0.06, 0.12, 0.09});
+    mark->SetBrushColor(0x0000FF);
+    mark->SetBrushStyle(graphics::BrushStyle::bsSolid);
+    sheet->AddElement(mark);
+    models->AddElement(sheet);
+    manager->SetInput(sheet);
+    manager->SetPropertyStringByName("PrintToFileName", path);
+    manager->SetPropertyStringByName("SilentMode", "True");
+    manager->SetPropertyStringByName("PaperFromSheet", "True");
+    manager->SetPropertyStringByName("CloseAfterPrinting", "True");
+    manager->DoIt();
+    Settle();
+    // The print's progress window closes as its timer finds the printer done.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* progress = dynamic_cast<TPrnDlg*>(window))
+            progress->TimerTick();
+    Settle();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    if (!testsupport::HasTool("pdfinfo") || !testsupport::HasTool("pdftoppm"))
+        GTEST_SKIP() << "poppler-utils (pdfinfo, pdftoppm) not installed";
+    const auto info = testsupport::PdfInfo(path);
+    EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "1");
+    const std::string size = info.count("Page size") ? info.at("Page size") : "";
+    EXPECT_EQ(size.rfind("595 x 420", 0), 0u) << size;
+    // The red mark in the middle of the sheet is in the middle of the page.
+    const QImage page = testsupport::RenderPdfPage(path, 1, 36);
+    ASSERT_FALSE(page.isNull());
+    const QColor middle = page.pixelColor(page.width() / 2, page.height() / 2);
+    EXPECT_TRUE(middle.red() > 200 && middle.green() < 80 && middle.blue() < 80) << middle.name().toStdString();
 }
 
 } // namespace form_tool_manager_tests
