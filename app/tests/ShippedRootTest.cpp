@@ -3154,10 +3154,7 @@ QSize LeastSize(const QWidget& window)
     return window.minimumSizeHint().expandedTo(window.minimumSize());
 }
 
-// Off until a known race is mended: on a loaded machine the window can take a whole-view redraw while it redraws
-// the label's region, and that redraw then stays held to the region, leaving the rest of the picture undrawn (about
-// one run in four at eight parallel tests here; alone it passes).
-TEST_F(ShippedRoot, DISABLED_DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStaysDrawn)
+TEST_F(ShippedRoot, DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStaysDrawn)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
