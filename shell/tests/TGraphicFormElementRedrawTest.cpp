@@ -237,4 +237,29 @@ TEST_F(ElementRedraw, AWholeRedrawAskedForWhileTheRegionIsDrawnDrawsTheWholeMap)
     EXPECT_EQ(At(5150, 2150), qRgb(0, 255, 0));
 }
 
+TEST_F(ElementRedraw, AWindowResizedWhileTheRegionIsDrawnEndsWithTheWholeMapDrawnAtItsNewSize)
+{
+    const QRgb paper = At(5900, 2700);
+    const QRgb standPixel = At(5150, 2150);
+    const QRgb movedPixel = At(5500, 2350);
+
+    // The end of a user's resize is taken when it settles, which may be while the window draws a region: the
+    // bitmap starts white at its new size and the window asks for a redraw of the whole.
+    MoveTheStandBy(300, 0);
+    painter->whileDrawing = [&] {
+        form->GetImage()->setFixedSize(440, 300);
+        form->ExitSizeMove();
+        mainTool.Pump();
+    };
+    Deliver(35, NewBox(nullptr, 5450, 2300, 5850, 2400, 0), true);
+    for (int pass = 0; pass < 3; ++pass)
+        mainTool.Pump();
+    ASSERT_EQ(form->GetImage()->GetBitmap().GetImage().width(), 440);
+    EXPECT_EQ(At(5150, 2150), standPixel) << "the stand far from the region is drawn at the new size";
+    EXPECT_EQ(At(5800, 2350), movedPixel);
+    EXPECT_EQ(At(5500, 2350), paper);
+    const TRect clip = window->GetDevice()->GetPage()->GetClipRegion();
+    EXPECT_EQ(clip.Right, 440) << "the page's clip is the new page, not the old one put back";
+}
+
 } // namespace graphic_form_element_redraw_tests
