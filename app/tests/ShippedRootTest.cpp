@@ -3170,6 +3170,11 @@ TEST_F(ShippedRoot, DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStay
 
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
+    // The window's resize after it was shown settles first (on a slow run it would settle between the two
+    // pictures and centre the view on the window's new size): the user drags on a window that has its size.
+    form->SetSizeMoveSettleTime(0);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return !form->GetInSizeMove(); }));
+    Pump();
     QPoint from;
     for (int i = 0; i < layer->ElementsCount() && from.isNull(); ++i)
     {
