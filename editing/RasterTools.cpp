@@ -57,6 +57,7 @@ constexpr kernel::PropInfo kRasterTransformerProperties[] = {
 
 constexpr int kProtocol = 8;
 constexpr int kReView = 34;
+constexpr int kReViewByElement = 35;
 constexpr int kReViewRequest = 36;
 constexpr int kDroppedFile = 77;
 constexpr std::int32_t kOkResult = 1;
@@ -649,8 +650,10 @@ void TRasterManipulator::RunDialog()
     switch (dialog->GetResult())
     {
     case kOkResult:
-        // A recoloured raster drawn alone would cover the map lying on it: the whole view is drawn again.
-        PostMsgToOwners(kReView, nullptr, false);
+        if (shown)
+            PostMsgToOwners(kReViewByElement, shown, false);
+        else
+            PostMsgToOwners(kReView, nullptr, false);
         PostMsg(tm_ModelChanged, nullptr, nullptr, false);
         break;
     case rdr_Delete:
@@ -687,9 +690,11 @@ void TRasterManipulator::DeleteRasters(TEntity* layer, TElement* shown)
     }
     else
     {
+        auto* former = kernel::NewElement<TRectEntity>();
+        if (auto* rect = dynamic_cast<TRectEntity*>(shown))
+            former->SetByDoubleRect(TDoubleRect{rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY()});
         layer->FreeElement(shown);
-        // What lay on the removed raster shows again only when the whole view is drawn.
-        PostMsgToOwners(kReView, nullptr, false);
+        PostMsgToOwners(kReViewByElement, former, true);
     }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
 }
@@ -729,25 +734,27 @@ void TRasterManipulator::ShiftRaster()
                 platform::Notify().ShowError("Chyba posunu rastru!");
                 return;
             }
+    auto* rect = kernel::NewElement<TRectEntity>();
+    rect->SetByDoubleRect(TDoubleRect{raster->GetMinX(), raster->GetMinY(), raster->GetMaxX(), raster->GetMaxY()});
     raster->Deactivate();
     kernel::PumpMessages();
     std::string error;
     if (!raster::WriteShiftedCopy(raster->GetFileName(), target, m_x2 - m_x1, m_y2 - m_y1, error))
     {
+        kernel::Free(rect);
         platform::Notify().ShowError("Chyba posunu rastru!");
         return;
     }
     raster->SetFileName(target);
     raster->Activate();
+    rect->UpdateRect(raster);
     if (auto* layer = dynamic_cast<TRectEntity*>(RasterLayer()))
     {
         layer->UpdateRect(raster);
         GrowHolders(*layer);
     }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
-    // The whole view, not the raster's old and new rectangle alone: a redraw of one element starts from a
-    // cleared window and would leave only that element, and a raster lies under everything else.
-    PostMsgToOwners(kReView, nullptr, false);
+    PostMsgToOwners(kReViewByElement, rect, true);
 }
 
 void TRasterManipulator::DrawFeedback()

@@ -3143,10 +3143,7 @@ QSize LeastSize(const QWidget& window)
     return window.minimumSizeHint().expandedTo(window.minimumSize());
 }
 
-// Off until a known race is mended: on a loaded machine the window can take a whole-view redraw while it redraws
-// the label's region, and that redraw then stays held to the region, leaving the rest of the picture undrawn (about
-// one run in four at eight parallel tests here; alone it passes).
-TEST_F(ShippedRoot, DISABLED_DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStaysDrawn)
+TEST_F(ShippedRoot, DraggingALabelRedrawsOnlyAroundItAndTheStandMapElsewhereStaysDrawn)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -3162,6 +3159,11 @@ TEST_F(ShippedRoot, DISABLED_DraggingALabelRedrawsOnlyAroundItAndTheStandMapElse
 
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
+    // The window's resize after it was shown settles first (on a slow run it would settle between the two
+    // pictures and centre the view on the window's new size): the user drags on a window that has its size.
+    form->SetSizeMoveSettleTime(0);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return !form->GetInSizeMove(); }));
+    Pump();
     QPoint from;
     for (int i = 0; i < layer->ElementsCount() && from.isNull(); ++i)
     {

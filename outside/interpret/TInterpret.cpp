@@ -127,12 +127,18 @@ bool IsBareRegion(const TElement& element)
     return rect && &rect->ClassType() == &TRectEntity::StaticClass() && rect->ElementsCount() == 0;
 }
 
+bool SameRect(const TRect& a, const TRect& b)
+{
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
 /// The page's clip and the device's paint limit for one redraw of a region, put back afterwards.
 class RegionScope
 {
 public:
     RegionScope(TDevice& device, const TRect& region)
-        : m_device(&device), m_clip(device.GetPage()->GetClipRegion()), m_clipOn(device.GetPage()->GetClipOn())
+        : m_device(&device), m_page(device.GetPage()), m_region(region), m_clip(device.GetPage()->GetClipRegion()),
+          m_clipOn(device.GetPage()->GetClipOn())
     {
         device.GetPage()->SetClipRegion(region);
         device.GetPage()->SetClipOn(true);
@@ -146,16 +152,37 @@ public:
             return;
         if (auto* canvas = dynamic_cast<TCanvasDevice*>(device))
             canvas->SetPaintLimit(nullptr);
-        device->GetPage()->SetClipRegion(m_clip);
-        device->GetPage()->SetClipOn(m_clipOn);
+        T_Page* page = device->GetPage();
+        if (!page)
+            return;
+        // A page set up again meanwhile (the window resized while the region was drawn) keeps the clip it got
+        // then: the one from before would cut every later drawing to the old size of the window.
+        if (m_page == page && SameRect(page->GetClipRegion(), m_region))
+            page->SetClipRegion(m_clip);
+        page->SetClipOn(m_clipOn);
     }
     RegionScope(const RegionScope&) = delete;
     RegionScope& operator=(const RegionScope&) = delete;
 
 private:
     kernel::Ref<TDevice> m_device; // the drawing may free the device
+    kernel::Ref<T_Page> m_page;
+    TRect m_region;
     TRect m_clip;
     bool m_clipOn;
+};
+
+/// Counts the redraws of a part of the picture under way, nested ones included.
+class PartScope
+{
+public:
+    explicit PartScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~PartScope() { --m_depth; }
+    PartScope(const PartScope&) = delete;
+    PartScope& operator=(const PartScope&) = delete;
+
+private:
+    int& m_depth;
 };
 
 /// Drawing over the picture for the length of one draw.
@@ -243,8 +270,15 @@ void TInterpret::On_tm_ReView(TMevraMessage*&, bool& handled)
     TElement* input = GetInput();
     if (!input)
         return;
-    DrawAsOften(input);
     handled = true;
+    if (m_partsDrawn > 0)
+    {
+        // Reached from a handler the part's drawing let run: drawn here, the whole picture would stay cut to the
+        // part. It is drawn as soon as the part is done.
+        IncludeStatus(st_BREAK_AND_DOIT);
+        return;
+    }
+    DrawAsOften(input);
 }
 
 void TInterpret::On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled)
@@ -256,27 +290,42 @@ void TInterpret::On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled)
     TDevice* device = GetDevice();
     TElement* input = GetInput();
     const std::optional<TRect> region = device ? PageRegionOf(*device, *element) : std::nullopt;
-    if (region && input)
-        RedrawRegion(*device, *region);
     // The map drawn there holds the element already; data the message frees is gone from the map or only names
     // what changed.
     const bool drawnAlready = region && input && (HeldBy(*element, input) || msg->GetKillData() || IsBareRegion(*element));
-    if (!drawnAlready && alive)
-        DrawOver(element);
     handled = true;
+    // A redraw of the whole asked for while a part is drawn (a request, a resize of the window) is drawn in full
+    // once the part is done, and a figure drawn over the picture is drawn over it again.
+    bool wholeDrawn = false;
+    for (;;)
+    {
+        bool wholeAsked = false;
+        {
+            PartScope part(m_partsDrawn);
+            if (!wholeDrawn && region && input)
+                wholeAsked = RedrawRegion(*device, *region);
+            if (!wholeAsked && !drawnAlready && alive)
+                wholeAsked = DrawOver(element);
+        }
+        if (!wholeAsked)
+            return;
+        wholeDrawn = true;
+        if (TElement* now = GetInput())
+            DrawAsOften(now);
+    }
 }
 
-void TInterpret::RedrawRegion(TDevice& device, const TRect& region)
+bool TInterpret::RedrawRegion(TDevice& device, const TRect& region)
 {
     RegionScope scope(device, region);
     // The device's Reset erases the page's clip rectangle only: the region, and the rest of the picture stays.
-    DrawAsOften(GetInput());
+    return DrawAskingAgain(GetInput());
 }
 
-void TInterpret::DrawOver(TElement* element)
+bool TInterpret::DrawOver(TElement* element)
 {
     KeptPicture keep(m_keepPicture);
-    DrawAsOften(element);
+    return DrawAskingAgain(element);
 }
 
 // --- The walk ---
@@ -384,26 +433,32 @@ void TInterpret::DrawOnce(TElement* start)
         still->Close();
 }
 
-void TInterpret::DrawAsOften(TElement* start)
+bool TInterpret::DrawAskingAgain(TElement* start)
 {
-    do
+    // Clears st_BREAK and st_BREAK_AND_DOIT: a mark found after the walk was set while it ran.
+    SetBreak(false);
+    SetBusy(true);
+    try
     {
-        // Clears st_BREAK and st_BREAK_AND_DOIT: a mark found after the walk was set while it ran.
-        SetBreak(false);
-        SetBusy(true);
-        try
-        {
-            DrawOnce(start);
-        }
-        catch (...)
-        {
-            SetBusy(false);
-            throw;
-        }
+        DrawOnce(start);
+    }
+    catch (...)
+    {
         SetBusy(false);
-    } while (HasStatus(st_BREAK_AND_DOIT));
+        throw;
+    }
+    SetBusy(false);
+    const bool again = HasStatus(st_BREAK_AND_DOIT);
     // A break ends this drawing only: left standing it would stop the next DoIt before its first element.
     SetBreak(false);
+    return again;
+}
+
+void TInterpret::DrawAsOften(TElement* start)
+{
+    while (DrawAskingAgain(start))
+    {
+    }
 }
 
 // --- Device and chain ---

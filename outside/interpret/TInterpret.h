@@ -13,7 +13,8 @@ class TMevraMessage;
  * The base of the interprets: a walk over its Input that draws on a device. Window tools hold one and hand it
  * their device and Input; it draws on a redraw (34) or a redraw of one element (35), reports Busy while it draws,
  * and accepts a break (SetBreak). A redraw asked for while it draws marks it with st_BREAK_AND_DOIT: the drawing
- * stops at the next element and then runs once more.
+ * stops at the next element and then runs once more; while a part of the picture is drawn (a 35), the run that
+ * follows is one of the whole picture.
  *
  * A drawing run is Reset(device), DoIt, Close. DoIt walks as the walker does (QProcessBefore/Process, QGoInside and
  * the children in order, QProcessAfter/Process) between BeforeDoIt and AfterDoIt, and looks at the break before
@@ -60,13 +61,16 @@ public:
     /// its script. False in the base: an interpret that walks a container walks it itself (QGoInside).
     virtual bool CanUniGoInside(TElement* element);
     /// Draws the whole Input (message 34): Busy while it draws, again while a redraw was asked for meanwhile.
-    /// Nothing without an Input.
+    /// Nothing without an Input. Asked for while a part is drawn (a handler the part's drawing let run), it only
+    /// marks that a redraw is wanted: the 35 draws the whole once its part is done.
     virtual void On_tm_ReView(TMevraMessage*& msg, bool& handled);
     /// Redraws what the element the message carries as Data (message 35) touches, over the picture drawn: with an
     /// Input and a device, the Input inside the element's extent (that part erased first, nothing outside it), so
     /// that what the element covered before it moved or went comes back; then the element itself over that, when
     /// the Input does not hold it and the message does not free it (a figure an editor builds). An element without
-    /// an extent is drawn over the picture as it is. Nothing without Data.
+    /// an extent is drawn over the picture as it is. Nothing without Data. A redraw asked for while the part is
+    /// drawn (st_BREAK_AND_DOIT, a 34 reaching it meanwhile) is a redraw of the whole: it follows the part, over the
+    /// whole page, and the element drawn over the picture is drawn over it again.
     virtual void On_tm_ReViewByElement(TMevraMessage*& msg, bool& handled);
 
     // --- Overrides ---
@@ -112,6 +116,11 @@ protected:
     /// Runs `start`'s drawing with Busy set until no redraw was asked for while it ran; Busy goes back also when it
     /// raises.
     void DrawAsOften(TElement* start);
+    /// One drawing of `start` with Busy set (it goes back also when the drawing raises); true when a redraw was
+    /// asked for while it ran.
+    bool DrawAskingAgain(TElement* start);
+    /// True while a part of the picture is drawn (the region or the element of a 35), whole redraws wait for it.
+    bool DrawsAPart() const { return m_partsDrawn > 0; }
     /// Whether the drawing running now paints over the picture instead of starting on a cleared one.
     bool KeepsPicture() const { return m_keepPicture; }
     /// The interpret that handed over the element walked now; null in a walk of the interpret's own.
@@ -124,12 +133,14 @@ private:
     std::vector<TInterpret*> m_subInterprets; ///< owned, in chain order
     bool m_noRect = false;
     bool m_processOutput = false;
-    /// The Input inside `region` only, drawn with that part of the picture erased first.
-    void RedrawRegion(TDevice& device, const TRect& region);
-    /// `element` over the picture, nothing erased.
-    void DrawOver(TElement* element);
+    /// The Input inside `region` only, drawn with that part of the picture erased first; true when a redraw was
+    /// asked for meanwhile.
+    bool RedrawRegion(TDevice& device, const TRect& region);
+    /// `element` over the picture, nothing erased; true when a redraw was asked for meanwhile.
+    bool DrawOver(TElement* element);
 
     const TInterpret* m_caller = nullptr; ///< who handed over the element walked now (see Walk)
     bool m_keepPicture = false;
+    int m_partsDrawn = 0; ///< redraws of a part under way (see DrawsAPart)
     std::vector<const TElement*> m_path;  ///< the entities being walked, outermost first
 };

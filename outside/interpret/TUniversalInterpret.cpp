@@ -183,6 +183,12 @@ template <class Draw> void TUniversalInterpret::ReportingEnd(Draw draw)
 
 void TUniversalInterpret::On_tm_ReView(TMevraMessage*& msg, bool& handled)
 {
+    // While a part is drawn the redraw only waits for it: the part's own end is reported once, after the whole.
+    if (DrawsAPart())
+    {
+        TInterpret::On_tm_ReView(msg, handled);
+        return;
+    }
     ReportingEnd([&] {
         bool drawn = false;
         TInterpret::On_tm_ReView(msg, drawn);

@@ -13,6 +13,9 @@
 
 #include <QImage>
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 // A moved or changed element is redrawn through message 35: the map window paints over its picture, so the rest of
@@ -35,7 +38,12 @@ public:
         TDevice* device = GetDevice();
         device->SetBrush(graphics::Brush{box.GetIndex(), graphics::BrushStyle::bsSolid});
         device->FillRect(TDoubleRect{box.GetMinX(), box.GetMinY(), box.GetMaxX(), box.GetMaxY()});
+        if (whileDrawing)
+            std::exchange(whileDrawing, nullptr)();
     }
+
+    /// Runs once, after the next box is drawn: what a handler does that the drawing lets run.
+    std::function<void()> whileDrawing;
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TBoxPainter, TInterpret);
@@ -79,7 +87,8 @@ protected:
     void SetUp() override
     {
         window = kernel::NewElement<::TGraphicForm>();
-        window->SetInterpret(kernel::NewElement<TBoxPainter>());
+        painter = kernel::NewElement<TBoxPainter>();
+        window->SetInterpret(painter);
         form = window->GetGraphicForm();
         form->GetImage()->setFixedSize(400, 300);
         form->show();
@@ -125,6 +134,7 @@ protected:
     TRectEntity* stand = nullptr;
     TRectEntity* moved = nullptr;
     ::TGraphicForm* window = nullptr;
+    TBoxPainter* painter = nullptr;
     TGraphic_Form* form = nullptr;
 };
 
@@ -198,6 +208,58 @@ TEST_F(ElementRedraw, TheWholeRedrawStillStartsFromCleanPaper)
     Deliver(34);
     EXPECT_EQ(At(5500, 2350), paper) << "the old place of the moved stand is gone after a full redraw";
     EXPECT_NE(At(5800, 2350), paper);
+}
+
+TEST_F(ElementRedraw, AWholeRedrawAskedForWhileTheRegionIsDrawnDrawsTheWholeMap)
+{
+    const QRgb paper = At(5900, 2700);
+    const QRgb movedPixel = At(5500, 2350);
+    constexpr graphics::Color kRecoloured = 0x00FF00;
+
+    // The stand far away changes and a tool asks for a redraw of the whole window while the moved stand's region
+    // is drawn: the whole map follows, not the region once more.
+    MoveTheStandBy(300, 0);
+    painter->whileDrawing = [&] {
+        stand->SetIndex(kRecoloured);
+        Deliver(36);
+    };
+    Deliver(35, NewBox(nullptr, 5450, 2300, 5850, 2400, 0), true);
+    for (int pass = 0; pass < 3; ++pass)
+        mainTool.Pump();
+    EXPECT_EQ(At(5150, 2150), qRgb(0, 255, 0)) << "the stand outside the region is drawn again";
+    EXPECT_EQ(At(5800, 2350), movedPixel);
+    EXPECT_EQ(At(5500, 2350), paper);
+    EXPECT_EQ(At(5900, 2700), paper);
+
+    // Without a request meanwhile a region redraw touches nothing outside the region.
+    stand->SetIndex(kStandColor);
+    Deliver(35, NewBox(nullptr, 5750, 2300, 5850, 2400, 0), true);
+    EXPECT_EQ(At(5150, 2150), qRgb(0, 255, 0));
+}
+
+TEST_F(ElementRedraw, AWindowResizedWhileTheRegionIsDrawnEndsWithTheWholeMapDrawnAtItsNewSize)
+{
+    const QRgb paper = At(5900, 2700);
+    const QRgb standPixel = At(5150, 2150);
+    const QRgb movedPixel = At(5500, 2350);
+
+    // The end of a user's resize is taken when it settles, which may be while the window draws a region: the
+    // bitmap starts white at its new size and the window asks for a redraw of the whole.
+    MoveTheStandBy(300, 0);
+    painter->whileDrawing = [&] {
+        form->GetImage()->setFixedSize(440, 300);
+        form->ExitSizeMove();
+        mainTool.Pump();
+    };
+    Deliver(35, NewBox(nullptr, 5450, 2300, 5850, 2400, 0), true);
+    for (int pass = 0; pass < 3; ++pass)
+        mainTool.Pump();
+    ASSERT_EQ(form->GetImage()->GetBitmap().GetImage().width(), 440);
+    EXPECT_EQ(At(5150, 2150), standPixel) << "the stand far from the region is drawn at the new size";
+    EXPECT_EQ(At(5800, 2350), movedPixel);
+    EXPECT_EQ(At(5500, 2350), paper);
+    const TRect clip = window->GetDevice()->GetPage()->GetClipRegion();
+    EXPECT_EQ(clip.Right, 440) << "the page's clip is the new page, not the old one put back";
 }
 
 } // namespace graphic_form_element_redraw_tests

@@ -3,6 +3,7 @@
 #include "InterpretFixtures.h"
 
 #include "device/TPageProjection.h"
+#include "device/T_Page.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TDrawRectangle.h"
 #include "graphics/TText.h"
@@ -393,5 +394,68 @@ TEST(TInterpret, AHookFreeingChildrenAheadOfTheWalkOfALongListLeavesTheRestDrawn
                 expected.insert(expected.end(), grandchildren[i].begin(), grandchildren[i].end());
         }
         EXPECT_EQ(interpret->drawn, expected) << (rectangle ? "rectangle entity" : "plain entity");
+    }
+}
+
+TEST(TInterpret, AWholeRedrawAskedForWhileARegionIsRedrawnFollowsItOverTheWholePage)
+{
+    // A window lets handlers run while it draws (its device pumps when it closes): a redraw of the whole that one
+    // of them asks for must not be drawn inside the region, which would leave the rest of the picture undrawn.
+    struct Case
+    {
+        const char* name;
+        std::function<void(TInterpret&, TRecordingDevice&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"a request marks the interpret", [](TInterpret& interpret,
+                                             TRecordingDevice&) { interpret.IncludeStatus(st_BREAK_AND_DOIT); }},
+        {"a redraw reaches the interpret", [](TInterpret& interpret, TRecordingDevice&) { Redraw(interpret); }},
+        {"the window grows and asks for a redraw",
+         [](TInterpret& interpret, TRecordingDevice& device) {
+             device.SetSurface(1200, 900);
+             device.SetupPage(nullptr);
+             interpret.IncludeStatus(st_BREAK_AND_DOIT);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto device = kernel::MakeElement<TRecordingDevice>();
+        device->GetProjection()->ChangeProjection({1000.0, 2000.0}, 5000.0, nullptr);
+        device->SetupPage(nullptr);
+        auto map = kernel::MakeElement<TRectEntity>();
+        map->SetByDoubleRect(TDoubleRect{900, 1900, 1100, 2100});
+        auto* moved = kernel::NewElement<TRectEntity>();
+        moved->SetByDoubleRect(TDoubleRect{995, 1995, 1005, 2005});
+        map->AddElement(moved);
+
+        auto interpret = kernel::MakeElement<THookedInterpret>();
+        interpret->SetDevice(device.get());
+        interpret->SetInput(map.get());
+        std::vector<bool> mapClipped;
+        interpret->hook = [&](TElement* element) {
+            if (element != map.get())
+                return;
+            mapClipped.push_back(device->GetPage()->GetClipOn());
+            if (mapClipped.size() == 1)
+                c.meanwhile(*interpret, *device);
+        };
+        kernel::ElementPtr<TMevraMessage> msg(kernel::NewElement<TMevraMessage>(35, nullptr, nullptr, moved, false));
+        TMevraMessage* passed = msg.get();
+        bool handled = false;
+        interpret->On_tm_ReViewByElement(passed, handled);
+
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(mapClipped, (std::vector<bool>{true, false})) << "the region, then the whole map unclipped";
+        EXPECT_EQ(interpret->drawn.back(), moved) << "the whole map is walked to its end";
+        const T_Page& page = *device->GetPage();
+        EXPECT_FALSE(page.GetClipOn());
+        const TRect clip = page.GetClipRegion();
+        const TRect whole = page.GetPageRect();
+        EXPECT_EQ(std::vector<int>({clip.Left, clip.Top, clip.Right, clip.Bottom}),
+                  std::vector<int>({whole.Left, whole.Top, whole.Right, whole.Bottom}))
+            << "the clip is the whole page again";
+        EXPECT_FALSE(interpret->GetBusy());
+        EXPECT_FALSE(interpret->HasStatus(st_BREAK_AND_DOIT));
     }
 }
