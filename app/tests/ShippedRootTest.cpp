@@ -3370,3 +3370,36 @@ TEST_F(ShippedRoot, TheWaterAreaToolBuildsAnAreaFromTheStandLinesAndFilesItNamed
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_EQ(editor->GetEditedArea(), nullptr);
 }
+
+TEST_F(ShippedRoot, EveryToolOfEveryTaskGivesWayToTheNextToolAndToAnotherTask)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    int tools = 0;
+    const std::vector<TMevraAction*> tasks = window->GetTasks()->Actions();
+    for (TMevraAction* task : tasks)
+    {
+        SCOPED_TRACE(task->text().toStdString());
+        Trigger(task);
+        std::string last;
+        for (TMevraAction* action : window->GetTaskTools()->Actions())
+            if (auto* toolAction = dynamic_cast<TToolAction*>(action);
+                toolAction && dynamic_cast<TInterfaceTool*>(toolAction->GetTool()))
+            {
+                SCOPED_TRACE(action->text().toStdString());
+                Trigger(action);
+                EXPECT_EQ(window->GetActiveTool(), toolAction->GetTool()) << "the tool before it let it in";
+                last = action->text().toStdString();
+                ++tools;
+            }
+        if (last.empty())
+            continue;
+        // The last tool chosen lets the window go to another task (whose bar replaces this task's buttons).
+        TMevraAction* other = task == tasks.front() ? tasks.back() : tasks.front();
+        Trigger(other);
+        EXPECT_EQ(ActionCaptioned(window->GetTaskTools()->Actions(), last.c_str()), nullptr)
+            << "the task bar still shows " << last;
+    }
+    EXPECT_GE(tools, 20);
+}
