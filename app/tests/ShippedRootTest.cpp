@@ -3340,7 +3340,7 @@ TEST_F(ShippedRoot, TheWaterAreaToolBuildsAnAreaFromTheStandLinesAndFilesItNamed
     ASSERT_EQ(waters->ElementsCount(), 1);
     auto* stored = dynamic_cast<TDunelAreaElement*>(waters->Get(0));
     ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->GetBarva(), 9);
+    EXPECT_EQ(stored->GetBarva(), 10) << "light blue";
     ASSERT_NE(stored->GetProperties(), nullptr);
     EXPECT_EQ(stored->GetProperties()->GetPropertyStringByName("REKA_NADRZ"), "Horní rybník");
     auto* storedArea = dynamic_cast<TAreaElement*>(stored->GetGeometry());
