@@ -52,6 +52,19 @@ std::int64_t WholeDecimal(const std::string& text)
 
 QUORDA_DEFINE_ELEMENT_CLASS(TAllElementKiller, TTool, kAllElementKillerProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TSelectElementKiller, TGraphicEditor);
+
+void TSelectElementKiller::Activate()
+{
+    TGraphicEditor::Activate();
+    SetState(gs_Pointing);
+}
+
+void TSelectElementKiller::RedrawEditedElement()
+{
+    // The picked element has left its levels: without a redraw of its place the map would still show it.
+    if (TElement* killed = GetEdited())
+        ReportModelChanged(killed, true);
+}
 QUORDA_DEFINE_ELEMENT_CLASS(TMevra_ColorDialog, TBooleanTool, kColorDialogProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TTestControlTool, TControlTool, kTestControlProperties);
 

@@ -46,12 +46,18 @@ private:
 
 /**
  * A graphic editor with no behaviour of its own: with a select tool and no store tool, what the operator picks
- * leaves all its owners and never comes back.
+ * leaves all its owners and never comes back. The window redraws where it was, and the project is changed.
  */
 class TSelectElementKiller : public TGraphicEditor
 {
 public:
     QUORDA_ELEMENT_CLASS(TSelectElementKiller)
+
+    /// Ready for the next pick: the window may switch to another tool at any time.
+    void Activate() override;
+
+protected:
+    void RedrawEditedElement() override;
 };
 
 /** The platform's colour dialog for scripts: Result tells whether the operator chose; Color is the colour. */

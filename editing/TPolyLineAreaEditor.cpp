@@ -227,6 +227,7 @@ void TPolyLineAreaEditor::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
     }
     SetInput(found);
     const bool isNew = found == nullptr;
+    m_editedObject = found ? MapObjectOf(*found, frame->FindElementName(m_levelName)) : nullptr;
     if (isNew)
         BuildAreaUnderClick(*frame);
     if (!self)
@@ -239,6 +240,25 @@ void TPolyLineAreaEditor::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
         return;
     SetInput(nullptr);
     DropEditedArea(accepted);
+    m_editedObject.Reset();
+}
+
+TGeometryElement* TPolyLineAreaEditor::MapObjectOf(TAreaElement& area, TElement* level)
+{
+    auto* entity = dynamic_cast<TEntity*>(level);
+    if (!entity)
+        return nullptr;
+    std::vector<TEntity*> owners = kernel::OwnersOf(area);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+    {
+        if (owners[i]->Is<TMultiAreaElement>())
+            for (TEntity* outer : kernel::OwnersOf(*owners[i]))
+                owners.push_back(outer);
+        auto* object = dynamic_cast<TGeometryElement*>(owners[i]);
+        if (object && entity->IndexOf(object) >= 0)
+            return object;
+    }
+    return nullptr;
 }
 
 bool TPolyLineAreaEditor::RunDialogOn(TAreaElement& area, TEntity* frame, bool isNew)
@@ -247,13 +267,22 @@ bool TPolyLineAreaEditor::RunDialogOn(TAreaElement& area, TEntity* frame, bool i
     kernel::Ref<TMevraDialog> dialog(GetDialog());
     dialog->SetCaption(isNew ? "Nová plocha" : "Stará plocha");
     SetObjectPropByName(dialog.Get(), "Frame", frame);
-    if (!RunAreaDialog(*this, *dialog.Get(), area) || !dialog || dialog->GetResult() != ad_Accept)
+    // The attribute dialogs tell a new area from an existing one by their Output: the map object that owns the
+    // area, none for a new one. Left from the last click it would make a new area edit the previous object.
+    dialog->SetOutput(m_editedObject.Get());
+    if (!RunAreaDialog(*this, *dialog.Get(), area) || !dialog)
+        return false;
+    if (dialog->GetResult() == ad_Delete && !isNew)
+        return DeleteEditedObject(frame);
+    if (dialog->GetResult() != ad_Accept)
         return false;
     kernel::Ref<TAreaElement> keep(&area);
     if (isNew)
         if (TTool* store = GetStoreTool())
         {
             SetObjectPropByName(store, "FrameSelector", GetFrameSelector());
+            // The map object the dialog made of the area, for a store script to file it (the area is its Input).
+            store->SetOutput(dialog->GetOutput());
             RunStoreTool(&area);
         }
     if (!self || !keep)
@@ -262,6 +291,26 @@ bool TPolyLineAreaEditor::RunDialogOn(TAreaElement& area, TEntity* frame, bool i
     PostMsg(tm_ModelChanged);
     kernel::PumpMessages();
     return true;
+}
+
+bool TPolyLineAreaEditor::DeleteEditedObject(TEntity* frame)
+{
+    TGeometryElement* object = m_editedObject.Get();
+    auto* level = frame ? dynamic_cast<TEntity*>(frame->FindElementName(m_levelName)) : nullptr;
+    if (!object || !level || level->IndexOf(object) < 0)
+        return false;
+    auto* removed = kernel::NewElement<TRectEntity>();
+    removed->SetByDoubleRect({object->GetMinX(), object->GetMinY(), object->GetMaxX(), object->GetMaxY()});
+    m_editedArea.Reset();
+    SetEdited(nullptr);
+    SetInput(nullptr);
+    m_editedObject.Reset();
+    level->FreeElement(object);
+    kernel::Alive self(this);
+    PostMsgToOwners(tm_ReViewByElement, removed, true);
+    PostMsg(tm_ModelChanged);
+    kernel::PumpMessages();
+    return static_cast<bool>(self);
 }
 
 void TPolyLineAreaEditor::DropEditedArea(bool accepted)

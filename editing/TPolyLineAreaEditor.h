@@ -23,6 +23,10 @@ class TRectEntity;
  * frame; the Neighbourhood… lists name the same in each frame the NeighbourhoodTool lists). After the building only
  * the pieces the taken area uses stay; the other built areas and unused copies are freed.
  *
+ * The dialog's Output is the map object of LevelName that owns a clicked existing area (none for a new area), so
+ * that it edits that object; result 3 on an existing object removes the object from the level. For a new area
+ * the store tool's Output is what the dialog made of it (a water or typology object), its Input the area itself.
+ *
  * The editor enters the editing state (2) when it is activated: a click in state 0 does nothing, and state 0 would
  * refuse every switch to another tool.
  */
@@ -77,6 +81,11 @@ private:
     void DropEditedArea(bool accepted);
     /// Runs the dialog and, on acceptance, stores a new area and reports the change; true when accepted.
     bool RunDialogOn(TAreaElement& area, TEntity* frame, bool isNew);
+    /// The map object of `level` whose geometry is `area` or holds it as a part; none for a bare area.
+    static TGeometryElement* MapObjectOf(TAreaElement& area, TElement* level);
+    /// Removes the edited object from the frame's area level and reports the change; false when there was none
+    /// or the editor went meanwhile.
+    bool DeleteEditedObject(TEntity* frame);
 
     double m_y = 0.0;
     double m_x = 0.0;
@@ -85,6 +94,8 @@ private:
     kernel::Ref<TAreaElement> m_editedArea;
     std::string m_levelName;
     kernel::Ref<TEntity> m_frame;
+    /// The map object that owns the clicked existing area; none for a new area.
+    kernel::Ref<TGeometryElement> m_editedObject;
     std::string m_neighbourWorkingLevels;
     std::string m_neighbourCopyLevels;
     kernel::Ref<TTool> m_neighbourhoodTool;

@@ -40,6 +40,7 @@ constexpr double kDefaultMinDistance = 2.0;
 constexpr double kSnapDistance = 10.0;
 constexpr std::int32_t kDefaultGroupColor = 13;
 constexpr graphics::Color kWhite = 0xFFFFFF;
+constexpr std::uint16_t vk_Escape = 27;
 
 enum PulsluckyMode : int
 {
@@ -270,6 +271,30 @@ void TPulslucky::TrackPoint()
 }
 
 // --- Clicks ---
+
+void TPulslucky::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)
+{
+    auto* keyEvent = dynamic_cast<TMevraKeyEvent*>(msg);
+    if (!keyEvent || keyEvent->GetKey() != vk_Escape || GetState() == gs_NotReady || m_mode == pm_Pick)
+        return;
+    DropPair();
+    SetCursorIndex(pc_NoSelect);
+    handled = true;
+}
+
+void TPulslucky::Deactivate()
+{
+    if (m_mode != pm_Pick)
+        DropPair();
+    TGraphicEditor::Deactivate();
+}
+
+void TPulslucky::DropPair()
+{
+    DrawFeedback();
+    m_mode = pm_Pick;
+    SetHighActivity(false);
+}
 
 void TPulslucky::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
 {

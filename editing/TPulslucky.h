@@ -33,6 +33,10 @@ public:
     void Activate() override;
     void on_tm_MouseUp(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;
+    /// Escape drops a half-mark pair being placed, as a click of another button does.
+    void on_tm_KeyDown(TMevraMessage*& msg, bool& handled) override;
+    /// Another tool chosen drops the pair being placed and its picture from the map.
+    void Deactivate() override;
     void DrawFeedback() override;
 
     // --- Virtual slots added by the editor, in slot order ---
@@ -72,6 +76,8 @@ public:
     static constexpr const char* kTooCloseText = "Příliš malá vzdálenost mezi body, operace stornována cenzurou";
 
 private:
+    /// Erases the pair being placed and goes back to picking.
+    void DropPair();
     void BuildTrees();
     /// Snaps the cursor onto a DET line; false when nothing is near.
     bool Snap(TDoubleCoord& snapped);

@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,6 +69,17 @@ QPushButton* TMevraDialog_Form::AddPanelButton(const char* name, const char* cap
     buttons->insertWidget(position, button);
     QObject::connect(button, &QPushButton::clicked, this, [this, modalResult] { SetModalResult(modalResult); });
     return button;
+}
+
+void TMevraDialog_Form::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cancel &&
+        m_cancel->isVisibleTo(this) && m_cancel->isEnabled())
+    {
+        m_cancel->click();
+        return;
+    }
+    TMevraForm::keyPressEvent(event);
 }
 
 // --- The tool ---

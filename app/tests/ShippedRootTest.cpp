@@ -3700,7 +3700,7 @@ TEST_F(ShippedRoot, TheTypologyDistrictAndWaterToolsStoreTheAreasTheirDialogsDes
     ASSERT_EQ(waters->ElementsCount(), 1);
     auto* water = dynamic_cast<TDunelAreaElement*>(waters->Get(0));
     ASSERT_NE(water, nullptr);
-    EXPECT_EQ(std::make_tuple(water->GetDruh(), water->GetBarva(), water->GetZnacka()), std::make_tuple(1, 9, 1));
+    EXPECT_EQ(std::make_tuple(water->GetDruh(), water->GetBarva(), water->GetZnacka()), std::make_tuple(1, 10, 1));
     ASSERT_NE(water->GetProperties(), nullptr);
     EXPECT_EQ(water->GetProperties()->GetPropertyStringByName("REKA_NADRZ"), "Rybník Velký");
     EXPECT_NEAR(AreaOf(*water), AreaOf(*picked[1].group), 1e-6);
@@ -3755,4 +3755,131 @@ TEST_F(ShippedMapSheet, ThePrintActionShowsTheSheetInTheWindowItsPrintDialogPrin
     ASSERT_NE(shown, nullptr) << "a window shows the map sheet";
     EXPECT_EQ(shown->GetName(), "Porostní mapa");
     EXPECT_DOUBLE_EQ(shown->GetWidth(), 0.42);
+}
+TEST_F(ShippedRoot, TheWaterAreaToolBuildsAnAreaFromTheStandLinesAndFilesItNamedInItsLayer)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie"));
+    ASSERT_NE(groups, nullptr);
+    ASSERT_NE(lines, nullptr);
+    const int lineCount = lines->ElementsCount();
+    window->SetElementForProjection(groups);
+    Pump();
+
+    TMevraAction* water = TriggerAction("Editace", "Vodní plocha z kresby");
+    ASSERT_NE(water, nullptr);
+    EXPECT_FALSE(water->icon().isNull());
+    EXPECT_FALSE(water->GetHint().empty());
+    auto* editor = dynamic_cast<TPolyLineAreaEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr) << "the area tool stays chosen in the map window";
+    ASSERT_NE(dynamic_cast<TLevelFrameSelector*>(editor->GetFrameSelector()), nullptr);
+    EXPECT_EQ(CursorsWithoutPicture(*window), std::vector<std::string>{});
+
+    // A stand group in view whose label point the window shows: its lines close the area the click falls in.
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    TAreaElement* groupArea = nullptr;
+    QPoint pixel;
+    for (int i = 0; i < groups->ElementsCount() && !groupArea; ++i)
+    {
+        auto* candidate = dynamic_cast<TGeometryElement*>(groups->Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area || area->GetHoles())
+            continue;
+        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+        {
+            groupArea = area;
+            pixel = QPoint(point.X, point.Y);
+        }
+    }
+    ASSERT_NE(groupArea, nullptr);
+
+    canceller.Stop();
+    std::string caption;
+    testsupport::WhenModalOpens([&caption](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        modal->findChild<QLineEdit*>("ed_Name")->setText("Horní rybník");
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(caption, "Nová vodní plocha");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    auto* waters = dynamic_cast<TEntity*>(data->FindElementName("Vody"));
+    ASSERT_NE(waters, nullptr) << "the store script made the layer";
+    ASSERT_EQ(waters->ElementsCount(), 1);
+    auto* stored = dynamic_cast<TDunelAreaElement*>(waters->Get(0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetBarva(), 10) << "light blue";
+    ASSERT_NE(stored->GetProperties(), nullptr);
+    EXPECT_EQ(stored->GetProperties()->GetPropertyStringByName("REKA_NADRZ"), "Horní rybník");
+    auto* storedArea = dynamic_cast<TAreaElement*>(stored->GetGeometry());
+    ASSERT_NE(storedArea, nullptr);
+    EXPECT_NEAR(std::abs(storedArea->GetArea()), std::abs(groupArea->GetArea()), 1e-6);
+    EXPECT_TRUE(storedArea->IsHitByXY(groupArea->GetRefX(), groupArea->GetRefY(), 0));
+    EXPECT_EQ(lines->ElementsCount(), lineCount) << "the area is built of copies; the stand lines stay";
+    auto* maps = dynamic_cast<TThematicMaps*>(World->GetObjectModel()->FindElementName("MAPS"));
+    ASSERT_NE(maps, nullptr);
+    ASSERT_NE(maps->GetActualMap(), nullptr);
+    EXPECT_NE(maps->GetActualMap()->FindElementName("Vody"), nullptr) << "the current map shows the layer";
+    EXPECT_TRUE(tool->GetProject()->GetModified());
+
+    // A click on the water area opens it again with its name; Zrušit plochu removes it.
+    std::string name;
+    caption.clear();
+    testsupport::WhenModalOpens([&caption, &name](QWidget* modal) {
+        caption = modal->windowTitle().toStdString();
+        name = modal->findChild<QLineEdit*>("ed_Name")->text().toStdString();
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_Delete"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+    Pump();
+    EXPECT_EQ(caption, "Vodní plocha");
+    EXPECT_EQ(name, "Horní rybník");
+    EXPECT_EQ(waters->ElementsCount(), 0);
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(editor->GetEditedArea(), nullptr);
+}
+
+TEST_F(ShippedRoot, EveryToolOfEveryTaskGivesWayToTheNextToolAndToAnotherTask)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    int tools = 0;
+    const std::vector<TMevraAction*> tasks = window->GetTasks()->Actions();
+    for (TMevraAction* task : tasks)
+    {
+        SCOPED_TRACE(task->text().toStdString());
+        Trigger(task);
+        std::string last;
+        for (TMevraAction* action : window->GetTaskTools()->Actions())
+            if (auto* toolAction = dynamic_cast<TToolAction*>(action);
+                toolAction && dynamic_cast<TInterfaceTool*>(toolAction->GetTool()))
+            {
+                SCOPED_TRACE(action->text().toStdString());
+                Trigger(action);
+                EXPECT_EQ(window->GetActiveTool(), toolAction->GetTool()) << "the tool before it let it in";
+                last = action->text().toStdString();
+                ++tools;
+            }
+        if (last.empty())
+            continue;
+        // The last tool chosen lets the window go to another task (whose bar replaces this task's buttons).
+        TMevraAction* other = task == tasks.front() ? tasks.back() : tasks.front();
+        Trigger(other);
+        EXPECT_EQ(ActionCaptioned(window->GetTaskTools()->Actions(), last.c_str()), nullptr)
+            << "the task bar still shows " << last;
+    }
+    EXPECT_GE(tools, 20);
 }

@@ -499,3 +499,41 @@ TEST(TPolyLineAreaEditor, StornoFreesTheBuiltAreaAndStoresNothing)
     EXPECT_EQ(scene.areas->ElementsCount(), 0);
     EXPECT_EQ(scene.lines->ElementsCount(), 7) << "the pieces are back in their level";
 }
+
+TEST(TPolyLineAreaEditor, TheDialogGetsTheClickedObjectAndANewAreasObjectGoesToTheStoreTool)
+{
+    FrameScene scene;
+    AddDividedSquare(*scene.copies);
+    scene.dialog->wrapsNewArea = true;
+    scene.store->level = nullptr; // the test files the dialog's object itself, as the store script does
+    scene.editor->Activate();
+
+    scene.Click(15, 20);
+    ASSERT_EQ(scene.dialog->runs, 1);
+    EXPECT_EQ(scene.dialog->output, nullptr) << "a new area";
+    auto* object = dynamic_cast<TGeometryElement*>(scene.store->GetOutput());
+    ASSERT_NE(object, nullptr) << "the store tool is given the dialog's object";
+    EXPECT_EQ(object->GetGeometry(), scene.dialog->input);
+    EXPECT_EQ(scene.store->GetInput(), scene.dialog->input);
+    scene.areas->AddElement(object);
+
+    scene.Click(25, 20);
+    ASSERT_EQ(scene.dialog->runs, 2);
+    EXPECT_EQ(scene.dialog->output, nullptr) << "the object of the last click is not handed to a new area";
+    ASSERT_NE(scene.store->GetOutput(), nullptr);
+    EXPECT_NE(scene.store->GetOutput(), object);
+    scene.model->AddElement(scene.store->GetOutput()); // kept elsewhere, out of the way of the next clicks
+
+    scene.Click(15, 20);
+    ASSERT_EQ(scene.dialog->runs, 3);
+    EXPECT_EQ(scene.dialog->captions.back(), "Stará plocha");
+    EXPECT_EQ(scene.dialog->output, object) << "the object that owns the clicked area";
+    EXPECT_EQ(scene.store->runs, 2);
+
+    scene.dialog->result = 3;
+    scene.Click(15, 20);
+    ASSERT_EQ(scene.dialog->runs, 4);
+    EXPECT_EQ(scene.areas->ElementsCount(), 0) << "Zrušit plochu removes the object";
+    EXPECT_TRUE(scene.ModelChangedReported());
+    EXPECT_EQ(scene.editor->GetEditedArea(), nullptr);
+}

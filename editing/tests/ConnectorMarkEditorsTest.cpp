@@ -601,3 +601,58 @@ TEST(TSluckovani, TheFeedbackDrawsTheMarkSymbolAQuarterTurnFromTheMarksAngle)
     EXPECT_GT(below, 0);
     EXPECT_EQ(above, 0);
 }
+
+TEST(TPulslucky, EscapeDropsAPairBeingPlacedAndItsFeedback)
+{
+    MarkScene marks;
+    TPulslucky* editor = marks.Add(kernel::NewElement<TPulslucky>());
+    marks.AddLine(marks.det, {{marks.X(10), marks.Y(20)}, {marks.X(30), marks.Y(20)}});
+    marks.AddLine(marks.det, {{marks.X(10), marks.Y(30)}, {marks.X(30), marks.Y(30)}});
+    editor->Activate();
+    const auto escape = [&] {
+        TMevraMessage* msg = kernel::NewElement<TMevraKeyEvent>(tm_KeyDown, marks.scene.window, editor, 0, 27);
+        bool handled = false;
+        editor->HandleMessage(msg, handled);
+        kernel::Free(msg);
+        return handled;
+    };
+    EXPECT_FALSE(escape()) << "nothing to drop: the window keeps the key";
+    marks.Move(*editor, 20, 20);
+    const QByteArray before = marks.scene.ImageHash();
+    for (const int clicks : {1, 2})
+    {
+        SCOPED_TRACE(clicks);
+        marks.Move(*editor, 20, 20);
+        marks.Click(*editor, 20, 20);
+        if (clicks == 2)
+        {
+            marks.Click(*editor, 20, 20); // the first point stays; the second follows the mouse to the other line
+            marks.Move(*editor, 20, 30);
+        }
+        EXPECT_EQ(editor->GetMode(), clicks == 1 ? 3 : 4);
+        EXPECT_NE(marks.scene.ImageHash(), before) << "the pair is drawn";
+        EXPECT_TRUE(escape());
+        EXPECT_EQ(editor->GetMode(), 0);
+        EXPECT_FALSE(editor->GetHighActivity());
+        EXPECT_EQ(marks.scene.ImageHash(), before) << "and erased";
+        EXPECT_EQ(marks.slu->ElementsCount(), 0);
+    }
+}
+
+TEST(TPulslucky, ChoosingAnotherToolErasesAPairBeingPlaced)
+{
+    MarkScene marks;
+    TPulslucky* editor = marks.Add(kernel::NewElement<TPulslucky>());
+    marks.AddLine(marks.det, {{marks.X(10), marks.Y(20)}, {marks.X(30), marks.Y(20)}});
+    editor->Activate();
+    marks.Move(*editor, 20, 20);
+    const QByteArray before = marks.scene.ImageHash();
+    marks.Click(*editor, 20, 20);
+    marks.Move(*editor, 25, 20);
+    ASSERT_EQ(editor->GetMode(), 3);
+    EXPECT_NE(marks.scene.ImageHash(), before);
+    editor->Deactivate();
+    EXPECT_EQ(editor->GetMode(), 0);
+    EXPECT_FALSE(editor->GetHighActivity());
+    EXPECT_EQ(marks.scene.ImageHash(), before) << "no half-mark is left drawn on the map";
+}

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +189,11 @@ TEST(TSelectElementKiller, APickedElementLeavesItsLevelForGood)
     selector->Pick(line);
     scene.Pump();
     EXPECT_EQ(scene.level->IndexOf(line), -1);
+    // The window redraws the place the line left, and the project learns of the change.
+    EXPECT_EQ(scene.window->redrawn, std::vector<const TElement*>{line});
+    const std::vector<int> codes = scene.mainTool->Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), tm_ModelChanged), codes.end());
+    EXPECT_TRUE(killer->CanSwitch()) << "the window may choose another tool";
     killer->Deactivate();
     killer->Activate();
     scene.Pump();

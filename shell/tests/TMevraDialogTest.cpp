@@ -11,7 +11,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,38 @@ TEST(TMevraConfirmDialogRoutines, AskThroughThePlatformNotifier)
     EXPECT_EQ(shown[0].kind, testsupport::RecordingNotifier::Kind::YesNoCancel);
     EXPECT_EQ(shown[2].caption, "?");
     EXPECT_EQ(shown[3].kind, testsupport::RecordingNotifier::Kind::YesNo);
+}
+
+TEST_F(TMevraDialog, EscapeCancelsTheDialogFromWhicheverControlHasTheFocus)
+{
+    auto dialog = kernel::MakeElement<::TMevraDialog>();
+    TMevraDialog_Form* form = dialog->DialogForm();
+    auto* edit = new QLineEdit(form->Body());
+    edit->setObjectName("ed_Test");
+    const auto escapeAt = [](const char* name) {
+        testsupport::WhenModalOpens([name](QWidget* modal) {
+            QWidget* target = modal->findChild<QWidget*>(name);
+            ASSERT_NE(target, nullptr) << name;
+            QTest::keyClick(target, Qt::Key_Escape);
+        });
+    };
+    for (const char* name : {"ed_Test", "b_OK"})
+    {
+        SCOPED_TRACE(name);
+        escapeAt(name);
+        dialog->DoIt();
+        EXPECT_EQ(dialog->GetResult(), 2);
+    }
+
+    // Without its Storno button a dialog is not left by Escape.
+    form->CancelButton()->setVisible(false);
+    testsupport::WhenModalOpens([](QWidget* modal) {
+        QTest::keyClick(modal->findChild<QWidget*>("ed_Test"), Qt::Key_Escape);
+        EXPECT_TRUE(modal->isVisible());
+        modal->findChild<QPushButton*>("b_OK")->click();
+    });
+    dialog->DoIt();
+    EXPECT_EQ(dialog->GetResult(), 1);
 }
 
 } // namespace dialog_tests
