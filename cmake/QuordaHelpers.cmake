@@ -14,12 +14,11 @@ function(quorda_library target kind)
     endif()
 endfunction()
 
-# quorda_suite_tests(<target> [PROPERTIES <name> <value>...] [CASE_SUITES <suite>...]): a CTest test per test
-# suite of the GoogleTest executable <target>, named <target>.<Suite> and labelled <target>; the suites are listed
-# from the executable before CTest runs (cmake/QuordaSuiteTests.cmake). The suites of CASE_SUITES get a test per
-# case instead. A test may take 2 minutes, and 30 seconds more per case.
+# quorda_suite_tests(<target> [PROPERTIES <name> <value>...]): a CTest test per test suite of the GoogleTest
+# executable <target>, named <target>.<Suite> and labelled <target>; the suites are listed from the executable
+# before CTest runs (cmake/QuordaSuiteTests.cmake). A suite may take 2 minutes, and 30 seconds more per case.
 function(quorda_suite_tests target)
-    cmake_parse_arguments(ARG "" "" "PROPERTIES;CASE_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
     set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
     string(CONCAT content
         "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
@@ -29,8 +28,7 @@ function(quorda_suite_tests target)
         "    include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuordaSuiteTests.cmake]==])\n"
         "    quorda_write_suite_tests(TARGET [==[${target}]==] EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
         "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] CTEST_FILE [==[${base}.cmake]==]\n"
-        "      LIST_TIMEOUT 60 BASE_TIMEOUT 120 TEST_TIMEOUT 30 PROPERTIES [==[${ARG_PROPERTIES}]==]\n"
-        "      CASE_SUITES [==[${ARG_CASE_SUITES}]==])\n"
+        "      LIST_TIMEOUT 60 BASE_TIMEOUT 120 TEST_TIMEOUT 30 PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
         "  endif()\n"
         "  include([==[${base}.cmake]==])\n"
         "else()\n"
@@ -40,13 +38,13 @@ function(quorda_suite_tests target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
-# quorda_tests(<target> LINKS <libs>... [CASE_SUITES <suite>...]): one GoogleTest executable from tests/*.cpp;
-# each of its test suites becomes a CTest test (quorda_suite_tests).
+# quorda_tests(<target> LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each of its test suites
+# becomes a CTest test (quorda_suite_tests).
 function(quorda_tests target)
     if(NOT QUORDA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "LINKS;CASE_SUITES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
     if(NOT sources)
         return()
@@ -56,7 +54,7 @@ function(quorda_tests target)
     target_compile_definitions(${target} PRIVATE
         QUORDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QUORDA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
-    quorda_suite_tests(${target} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen CASE_SUITES ${ARG_CASE_SUITES})
+    quorda_suite_tests(${target} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # quorda_version_section(<target> DESCRIPTION <text> [PLUGIN]): gives a program or plug-in its version data, an
