@@ -14,8 +14,32 @@ function(quorda_library target kind)
     endif()
 endfunction()
 
-# quorda_tests(<target> LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each test case becomes
-# its own CTest test named Suite.Test.
+# quorda_suite_tests(<target> [PROPERTIES <name> <value>...]): a CTest test per test suite of the GoogleTest
+# executable <target>, named <target>.<Suite> and labelled <target>; the suites are listed from the executable
+# before CTest runs (cmake/QuordaSuiteTests.cmake). A suite may take 2 minutes, and 30 seconds more per case.
+function(quorda_suite_tests target)
+    cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
+    string(CONCAT content
+        "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+        "  if(NOT EXISTS [==[${base}.cmake]==] OR\n"
+        "     NOT [==[${base}.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
+        "     NOT [==[${base}.cmake]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+        "    include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuordaSuiteTests.cmake]==])\n"
+        "    quorda_write_suite_tests(TARGET [==[${target}]==] EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
+        "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] CTEST_FILE [==[${base}.cmake]==]\n"
+        "      LIST_TIMEOUT 60 BASE_TIMEOUT 120 TEST_TIMEOUT 30 PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+        "  endif()\n"
+        "  include([==[${base}.cmake]==])\n"
+        "else()\n"
+        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+endfunction()
+
+# quorda_tests(<target> LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each of its test suites
+# becomes a CTest test (quorda_suite_tests).
 function(quorda_tests target)
     if(NOT QUORDA_TESTS)
         return()
@@ -30,8 +54,7 @@ function(quorda_tests target)
     target_compile_definitions(${target} PRIVATE
         QUORDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QUORDA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    quorda_suite_tests(${target} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # quorda_version_section(<target> DESCRIPTION <text> [PLUGIN]): gives a program or plug-in its version data, an

@@ -101,6 +101,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,9 @@ protected:
         // at once until the application's loop has run again, so it runs here for a moment.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
+        // A test's mouse move without buttons only places the cursor, and Qt sends no move when the cursor is there
+        // already: a test before may have left it on the very pixel this one hovers, so it starts off every window.
+        QCursor::setPos(-1, -1);
         app::InitializeAllPackages();
         fs::copy(kDemoRoot, scene.root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         tool = TOldMainTool::CreateMainTool<TMainTool>();

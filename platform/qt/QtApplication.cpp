@@ -10,6 +10,7 @@
 
 #include <QPalette>
 #include <QStyle>
+#include <QThread>
 #include <QToolTip>
 
 namespace platform_qt {
@@ -144,8 +145,11 @@ void QtApplication::Terminate()
 {
     Application::Terminate();
     // Not quit(): a Qt 6 quit first asks every window to close, and the main window answers a close by posting the
-    // quit request again, so the question would come back instead of the loop ending.
-    QCoreApplication::exit(0);
+    // quit request again, so the question would come back instead of the loop ending. With no loop running (the end
+    // asked for before Run, or by a test) there is nothing to end: an exit then would stay pending and end every
+    // modal window opened afterwards at once, before the user could answer it; Run returns on Terminated() anyway.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void QtApplication::AttachQueue(platform::MessageQueue& queue)
