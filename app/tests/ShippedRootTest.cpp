@@ -3752,14 +3752,23 @@ TEST_F(ShippedMapSheet, ThePrintActionShowsTheSheetInTheWindowItsPrintDialogPrin
     TriggerAction("Výstupy", "Tisk");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     const TDesktop* shown = nullptr;
+    const QWidget* sheetWindow = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* form = dynamic_cast<TStandardImageForm*>(window); form && form->GetManager())
             if (auto* envelope = dynamic_cast<TEntity*>(form->GetManager()->GetInput()))
-                shown = dynamic_cast<TDesktop*>(envelope->FindElementClass(TDesktop::StaticClass()));
+                if ((shown = dynamic_cast<TDesktop*>(envelope->FindElementClass(TDesktop::StaticClass()))))
+                    sheetWindow = form;
     ASSERT_NE(shown, nullptr) << "a window shows the map sheet";
     EXPECT_EQ(shown->GetName(), "Porostní mapa");
     EXPECT_DOUBLE_EQ(shown->GetWidth(), 0.42);
+    // Large enough to read the sheet in, and on a 1024 x 768 screen.
+    const QRect frame = sheetWindow->frameGeometry();
+    EXPECT_GE(frame.width(), 800);
+    EXPECT_GE(frame.height(), 600);
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width()
+                                                         << "x" << frame.height();
 }
+
 TEST_F(ShippedRoot, TheWaterAreaToolBuildsAnAreaFromTheStandLinesAndFilesItNamedInItsLayer)
 {
     TGraphicForm* window = Window();
