@@ -63,6 +63,7 @@
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/UnitFinder.h"
 #include "mapmodels/ThematicForestElements.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
@@ -115,6 +116,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -3882,4 +3884,58 @@ TEST_F(ShippedRoot, EveryToolOfEveryTaskGivesWayToTheNextToolAndToAnotherTask)
             << "the task bar still shows " << last;
     }
     EXPECT_GE(tools, 20);
+}
+
+TEST_F(ShippedRoot, TheUnitFinderNamesTheStandGroupUnderTheMouseOnTheBuiltStandMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    window->SetElementForProjection(groups);
+    Pump();
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Hledat jednotku"));
+    auto* views = dynamic_cast<TTechnology*>(window->GetToolByName("POHLEDY"));
+    ASSERT_NE(views, nullptr);
+    auto* finder = dynamic_cast<TLHCFinderFrame*>(views->GetToolByName("HLEDAT"));
+    ASSERT_NE(finder, nullptr);
+    ASSERT_TRUE(finder->GetActive());
+
+    // A stand group whose label point the window shows: the mouse goes there.
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    Tgis_PorostniSkupina* group = nullptr;
+    QPoint pixel;
+    for (int i = 0; i < groups->ElementsCount() && !group; ++i)
+    {
+        auto* candidate = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area)
+            continue;
+        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+        {
+            group = candidate;
+            pixel = QPoint(point.X, point.Y);
+        }
+    }
+    ASSERT_NE(group, nullptr);
+    const std::array<std::string, 6> expected = mapmodels::finder::ForestLabels(group);
+    ASSERT_EQ(expected[2], std::to_string(group->GetOddeleni()));
+
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    TLHCFinder_Form* finderForm = finder->FinderForm();
+    ASSERT_NE(finderForm, nullptr);
+    const char* const labels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(finderForm->Label(labels[i])->text().toStdString(), expected[i]) << labels[i];
+    finder->SetActive(false);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
