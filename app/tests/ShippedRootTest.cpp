@@ -3939,3 +3939,58 @@ TEST_F(ShippedRoot, TheUnitFinderNamesTheStandGroupUnderTheMouseOnTheBuiltStandM
     Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
 }
+
+class ShippedRootDrawingTool : public ShippedRoot, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ShippedRootDrawingTool, ShowsTheFigureBeingDrawnOnTheMapAfterEachClickAndAsTheMouseMoves)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(TriggerAction("Editace", GetParam()), nullptr);
+    ASSERT_NE(dynamic_cast<TPolyElementEditor*>(window->GetActiveTool()), nullptr);
+    Pump();
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 4}, {w / 2, h / 2}};
+    // Whether the picture differs from `before` near the middle of the segment from `a` to `b`: the feedback is a
+    // line of one pixel drawn by XOR, so some pixel within one of the middle changes.
+    const auto segmentShown = [](const QImage& before, const QImage& after, QPoint a, QPoint b) {
+        const QPoint middle = (a + b) / 2;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (before.pixel(middle.x() + dx, middle.y() + dy) != after.pixel(middle.x() + dx, middle.y() + dy))
+                    return true;
+        return false;
+    };
+    const QImage before = form->GetImage()->GetBitmap().GetImage().copy();
+    for (int i = 0; i < 3; ++i)
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixels[i]);
+        Pump();
+        if (i > 0)
+            EXPECT_TRUE(segmentShown(before, form->GetImage()->GetBitmap().GetImage(), pixels[i - 1], pixels[i]))
+                << "segment " << i;
+    }
+    // The mouse moving over the map leaves the figure drawn.
+    QTest::mouseMove(form->GetImage(), {3 * w / 4, 3 * h / 4});
+    Pump();
+    const QImage& moved = form->GetImage()->GetBitmap().GetImage();
+    EXPECT_TRUE(segmentShown(before, moved, pixels[0], pixels[1]));
+    EXPECT_TRUE(segmentShown(before, moved, pixels[1], pixels[2]));
+    // A whole redraw of the map (another tool's change, a resize) draws the figure over the new picture again.
+    window->SetElementForReView(nullptr);
+    Pump();
+    const QImage& redrawn = form->GetImage()->GetBitmap().GetImage();
+    EXPECT_TRUE(segmentShown(before, redrawn, pixels[0], pixels[1]));
+    EXPECT_TRUE(segmentShown(before, redrawn, pixels[1], pixels[2]));
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootDrawingTool, ::testing::Values("Kreslení linie", "Kreslení tvaru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Line") : std::string("Shape");
+                         });
