@@ -3994,3 +3994,30 @@ INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootDrawingTool, ::testing::Values(
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return info.index == 0 ? std::string("Line") : std::string("Shape");
                          });
+
+TEST_F(ShippedRoot, TheMeasureMonitorEmptiesWhenTheMeasuringToolIsLeft)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* monitors = dynamic_cast<TTechnology*>(window->GetToolByName("MONITORS"));
+    ASSERT_NE(monitors, nullptr);
+    auto* measure = dynamic_cast<TMeasureMonitorFrame*>(monitors->GetToolByName("MERENI"));
+    ASSERT_NE(measure, nullptr);
+    TriggerAction("Prohlížení", "Měření délky");
+    ASSERT_NE(dynamic_cast<TMeasureLengthTool*>(window->GetActiveTool()), nullptr);
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    for (const QPoint& pixel : {QPoint(w / 4, h / 4), QPoint(w / 2, h / 2)})
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    const std::string measured = measure->GetShownText();
+    EXPECT_EQ(measured.rfind("Délka: ", 0), 0u) << measured;
+
+    TriggerAction("Editace", "Souřadnice bodu");
+    EXPECT_EQ(measure->GetShownText(), "") << "the coordinate tool measures nothing";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
