@@ -8,6 +8,7 @@
 #include "kernel/StringHelpers.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/qt/QtApplication.h"
+#include "shell/TExtendedFormTool.h"
 
 #include <QLabel>
 
@@ -71,12 +72,27 @@ void TMeasureMonitorFrame::Show(const std::string& caption, const std::string& f
     frame->l_Text->adjustSize();
 }
 
+void TMeasureMonitorFrame::Clear()
+{
+    if (auto* frame = dynamic_cast<TMeasureMonitor_FRAME*>(GetFrame()); frame && frame->l_Text)
+        frame->l_Text->clear();
+}
+
 void TMeasureMonitorFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
     editing::DockInWindow(*this);
     TMevraFrame::HandleMessage(msg, handled);
     if (handled || !msg)
         return;
+    if (msg->GetMessage() == tm_SelectTool)
+    {
+        // Another tool takes the window: the measurement shown went with the tool that measured it. A tool
+        // used for a moment over it (a zoom, a pan) leaves it, as the measuring tool comes back to it.
+        auto* chosen = dynamic_cast<TInterfaceTool*>(msg->GetData());
+        if (!chosen || !chosen->GetCanBeFlash())
+            Clear();
+        return;
+    }
     auto* text = dynamic_cast<TMevraTextMessage*>(msg);
     if (!text)
         return;

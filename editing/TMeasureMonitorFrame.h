@@ -26,7 +26,8 @@ public:
     QUORDA_ELEMENT_CLASS(TMeasureMonitorFrame)
 
     void CreateFrame() override;
-    /// The interface tool's dispatch first; what it left, 58 and 59, goes to the label.
+    /// The interface tool's dispatch first; what it left, 58 and 59, goes to the label; the window choosing another
+    /// tool (4) that is no flash tool empties the label.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
 
     /// The label's text; empty without a panel.
@@ -44,6 +45,7 @@ public:
     void SetAreaInHA(bool inHA) { m_areaInHA = inHA; }
 
 private:
+    void Clear();
     void Show(const std::string& caption, const std::string& format, double value, const char* unit);
 
     std::string m_lengthText;

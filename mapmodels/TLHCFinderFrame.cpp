@@ -7,6 +7,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
+#include "kernel/TWorld.h"
 #include "mapmodels/DialogTexts.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/UnitFinder.h"
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -108,6 +111,19 @@ private:
     TGraphicForm& m_window;
     bool m_alive = true;
 };
+
+/// The forest models of the project data ("DATA" of the object model) in their order: the demo unit's own and
+/// the stand map built from its lines live side by side.
+std::vector<Tgis_ForestModel*> ProjectForestModels()
+{
+    std::vector<Tgis_ForestModel*> models;
+    TObjectModel* objectModel = World ? World->GetObjectModel() : nullptr;
+    auto* data = objectModel ? dynamic_cast<TEntity*>(objectModel->FindElementName("DATA")) : nullptr;
+    for (int i = 0; data && i < data->ElementsCount(); ++i)
+        if (auto* model = dynamic_cast<Tgis_ForestModel*>(data->Get(i)))
+            models.push_back(model);
+    return models;
+}
 
 } // namespace
 
@@ -494,7 +510,8 @@ void TLHCFinderFrame::Open()
 
     TForestModelSelector* forest = ForestSelector();
     forest->InitSelector();
-    if (Tgis_ForestModel* model = forest->GetForestModel())
+    // Every forest model the mouse may meet gets its units' extents, not the listed one alone.
+    for (Tgis_ForestModel* model : ProjectForestModels())
         model->SetUpdateAll(true);
     m_form->SetForestModel(forest->GetForestModel());
 
@@ -559,11 +576,31 @@ void TLHCFinderFrame::ShowUnitAt(double x, double y)
         TForestModelSelector* selector = ForestSelector();
         if (selector->GetBusy())
             return;
-        selector->SetX(x);
-        selector->SetY(y);
-        selector->DoIt();
-        const auto labels = finder::ForestLabels(selector->GetActualFrame());
+        const auto labels = finder::ForestLabels(FindForestUnit(*selector, x, y));
         for (int i = 0; i < 6; ++i)
             m_form->Label(kForestLabels[i])->setText(FromUtf8(labels[i]));
     }
+}
+
+Tgis_ForestUnit* TLHCFinderFrame::FindForestUnit(TForestModelSelector& selector, double x, double y)
+{
+    selector.SetX(x);
+    selector.SetY(y);
+    selector.DoIt();
+    if (Tgis_ForestUnit* found = selector.GetActualFrame())
+        return found;
+    // A point outside the model the selector holds may lie in another forest model of the project (the stand map
+    // built beside the demo unit): the selector stays on the model where it found the unit, for the next move.
+    Tgis_ForestModel* held = selector.GetForestModel();
+    for (Tgis_ForestModel* model : ProjectForestModels())
+    {
+        if (model == held)
+            continue;
+        selector.SetForestModel(model);
+        selector.DoIt();
+        if (Tgis_ForestUnit* found = selector.GetActualFrame())
+            return found;
+    }
+    selector.SetForestModel(held);
+    return nullptr;
 }

@@ -17,6 +17,7 @@ class QToolButton;
 class TForestModelSelector;
 class TParcelModelSelector;
 class Tgis_ForestModel;
+class Tgis_ForestUnit;
 class Tgis_ParcelModel;
 
 /// The finder's button in the tool bar: down while the finder window is open.
@@ -114,6 +115,8 @@ public:
 private:
     TForestModelSelector* ForestSelector();
     TParcelModelSelector* ParcelSelector();
+    /// The forest unit at the point: in the model the selector holds, else in another forest model of the project.
+    Tgis_ForestUnit* FindForestUnit(TForestModelSelector& selector, double x, double y);
     void Open();
     void Close();
     void SetButtonDown(bool down);

@@ -10,6 +10,7 @@
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TFrameTool.h"
 #include "shell/TMevraAction.h"
+#include "shell/TMevraFrame.h"
 #include "device/TMevraShiftEvent.h"
 
 #include <QMenu>
@@ -232,6 +233,25 @@ TTool* TExtendedFormTool::GetActiveTool()
     return group ? group->GetActiveTool() : nullptr;
 }
 
+void TExtendedFormTool::HandMouseMoveToBarFrames(TMevraMessage*& msg)
+{
+    // A frame on a bar that follows the mouse over the window (the unit finder) is neither a monitor nor the
+    // chosen tool: it would never see the mouse otherwise. The chosen tool gets the move on its own.
+    const TTool* active = GetActiveTool();
+    for (int i = 0; i < ToolsCount() && msg; ++i)
+    {
+        auto* group = dynamic_cast<TExtendedToolGroup*>(GetTool(i));
+        if (!group)
+            continue;
+        for (int j = 0; j < group->ToolsCount() && msg; ++j)
+            if (auto* frame = dynamic_cast<TMevraFrame*>(group->GetTool(j)); frame && frame != active)
+            {
+                bool seen = false;
+                frame->HandleMessage(msg, seen);
+            }
+    }
+}
+
 TExtendedToolGroup* TExtendedFormTool::GroupOfTool(const TTool* tool) const
 {
     if (!tool)
@@ -300,6 +320,8 @@ void TExtendedFormTool::HandleMessage(TMevraMessage*& msg, bool& handled)
                     monitor->HandleMessage(msg, seen);
                 }
         const int code = msg ? msg->GetMessage() : -1;
+        if (code == tm_MouseMove)
+            HandMouseMoveToBarFrames(msg);
         if (TTool* active = GetActiveTool(); active && msg && code != tm_ReView && code != tm_CursorChange)
             active->HandleMessage(msg, handled);
     }

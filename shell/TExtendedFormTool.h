@@ -74,6 +74,8 @@ public:
     TExtendedToolGroup* GetActiveGroup();
     /// The group whose list holds `tool`; none when no group does.
     TExtendedToolGroup* GroupOfTool(const TTool* tool) const;
+    /// Hands a mouse move (69) to every frame tool on the window's bars but the chosen tool.
+    void HandMouseMoveToBarFrames(TMevraMessage*& msg);
     TTechnology* GetCurrentTask() const { return m_currentTask.Get(); }
 
     // --- Published accessors ---

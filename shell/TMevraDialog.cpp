@@ -79,6 +79,20 @@ void TMevraDialog_Form::keyPressEvent(QKeyEvent* event)
         m_cancel->click();
         return;
     }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && plain == Qt::NoModifier)
+    {
+        // Enter that no control took (a line edit passes it on) presses the button that has the focus, else OK:
+        // the default button of a dialog.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* pressed = focused && focused->isEnabled() ? focused : m_ok;
+        if (pressed && pressed->isVisibleTo(this) && pressed->isEnabled())
+        {
+            pressed->click();
+            return;
+        }
+    }
     TMevraForm::keyPressEvent(event);
 }
 

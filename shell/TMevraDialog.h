@@ -31,7 +31,8 @@ public:
 protected:
     /// A button of the panel (placed before the cancel button) that ends the modal loop with `modalResult`.
     QPushButton* AddPanelButton(const char* name, const char* caption, int modalResult);
-    /// Escape that no control of the form took presses b_Storno, as in every dialog of the desktop.
+    /// Escape that no control of the form took presses b_Storno, and Enter presses the focused button or b_OK (the
+    /// default button), as in every dialog of the desktop.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

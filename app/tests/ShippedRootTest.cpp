@@ -63,6 +63,7 @@
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/UnitFinder.h"
 #include "mapmodels/ThematicForestElements.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
@@ -116,6 +117,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -3895,4 +3897,140 @@ TEST_F(ShippedRoot, EveryToolOfEveryTaskGivesWayToTheNextToolAndToAnotherTask)
             << "the task bar still shows " << last;
     }
     EXPECT_GE(tools, 20);
+}
+
+TEST_F(ShippedRoot, TheUnitFinderNamesTheStandGroupUnderTheMouseOnTheBuiltStandMap)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
+    ASSERT_NE(data, nullptr);
+    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    ASSERT_NE(groups, nullptr);
+    window->SetElementForProjection(groups);
+    Pump();
+    Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Hledat jednotku"));
+    auto* views = dynamic_cast<TTechnology*>(window->GetToolByName("POHLEDY"));
+    ASSERT_NE(views, nullptr);
+    auto* finder = dynamic_cast<TLHCFinderFrame*>(views->GetToolByName("HLEDAT"));
+    ASSERT_NE(finder, nullptr);
+    ASSERT_TRUE(finder->GetActive());
+
+    // A stand group whose label point the window shows: the mouse goes there.
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    Tgis_PorostniSkupina* group = nullptr;
+    QPoint pixel;
+    for (int i = 0; i < groups->ElementsCount() && !group; ++i)
+    {
+        auto* candidate = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area)
+            continue;
+        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+        {
+            group = candidate;
+            pixel = QPoint(point.X, point.Y);
+        }
+    }
+    ASSERT_NE(group, nullptr);
+    const std::array<std::string, 6> expected = mapmodels::finder::ForestLabels(group);
+    ASSERT_EQ(expected[2], std::to_string(group->GetOddeleni()));
+
+    QTest::mouseMove(form->GetImage(), pixel);
+    Pump();
+    TLHCFinder_Form* finderForm = finder->FinderForm();
+    ASSERT_NE(finderForm, nullptr);
+    const char* const labels[] = {"l_LHC", "l_LS", "l_Oddeleni", "l_Dilec", "l_Porost", "l_Skupina"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(finderForm->Label(labels[i])->text().toStdString(), expected[i]) << labels[i];
+    finder->SetActive(false);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+class ShippedRootDrawingTool : public ShippedRoot, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ShippedRootDrawingTool, ShowsTheFigureBeingDrawnOnTheMapAfterEachClickAndAsTheMouseMoves)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(TriggerAction("Editace", GetParam()), nullptr);
+    ASSERT_NE(dynamic_cast<TPolyElementEditor*>(window->GetActiveTool()), nullptr);
+    Pump();
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 4}, {w / 2, h / 2}};
+    // Whether the picture differs from `before` near the middle of the segment from `a` to `b`: the feedback is a
+    // line of one pixel drawn by XOR, so some pixel within one of the middle changes.
+    const auto segmentShown = [](const QImage& before, const QImage& after, QPoint a, QPoint b) {
+        const QPoint middle = (a + b) / 2;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (before.pixel(middle.x() + dx, middle.y() + dy) != after.pixel(middle.x() + dx, middle.y() + dy))
+                    return true;
+        return false;
+    };
+    const QImage before = form->GetImage()->GetBitmap().GetImage().copy();
+    for (int i = 0; i < 3; ++i)
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixels[i]);
+        Pump();
+        if (i > 0)
+            EXPECT_TRUE(segmentShown(before, form->GetImage()->GetBitmap().GetImage(), pixels[i - 1], pixels[i]))
+                << "segment " << i;
+    }
+    // The mouse moving over the map leaves the figure drawn.
+    QTest::mouseMove(form->GetImage(), {3 * w / 4, 3 * h / 4});
+    Pump();
+    const QImage& moved = form->GetImage()->GetBitmap().GetImage();
+    EXPECT_TRUE(segmentShown(before, moved, pixels[0], pixels[1]));
+    EXPECT_TRUE(segmentShown(before, moved, pixels[1], pixels[2]));
+    // A whole redraw of the map (another tool's change, a resize) draws the figure over the new picture again.
+    window->SetElementForReView(nullptr);
+    Pump();
+    const QImage& redrawn = form->GetImage()->GetBitmap().GetImage();
+    EXPECT_TRUE(segmentShown(before, redrawn, pixels[0], pixels[1]));
+    EXPECT_TRUE(segmentShown(before, redrawn, pixels[1], pixels[2]));
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedRoot, ShippedRootDrawingTool, ::testing::Values("Kreslení linie", "Kreslení tvaru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("Line") : std::string("Shape");
+                         });
+
+TEST_F(ShippedRoot, TheMeasureMonitorEmptiesWhenTheMeasuringToolIsLeft)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    auto* monitors = dynamic_cast<TTechnology*>(window->GetToolByName("MONITORS"));
+    ASSERT_NE(monitors, nullptr);
+    auto* measure = dynamic_cast<TMeasureMonitorFrame*>(monitors->GetToolByName("MERENI"));
+    ASSERT_NE(measure, nullptr);
+    TriggerAction("Prohlížení", "Měření délky");
+    ASSERT_NE(dynamic_cast<TMeasureLengthTool*>(window->GetActiveTool()), nullptr);
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    for (const QPoint& pixel : {QPoint(w / 4, h / 4), QPoint(w / 2, h / 2)})
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    const std::string measured = measure->GetShownText();
+    EXPECT_EQ(measured.rfind("Délka: ", 0), 0u) << measured;
+
+    TriggerAction("Editace", "Souřadnice bodu");
+    EXPECT_EQ(measure->GetShownText(), "") << "the coordinate tool measures nothing";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
 }

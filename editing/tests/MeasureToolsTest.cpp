@@ -7,6 +7,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
+#include "shell/TExtendedFormTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <gtest/gtest.h>
@@ -238,3 +239,30 @@ TEST(TMeasureMonitorFrame, FollowsTheMeasuringToolThroughTheWindow)
 }
 
 } // namespace editing_tests
+
+TEST(TMeasureMonitorFrame, EmptiesWhenTheWindowChoosesAnotherToolThatIsNoFlashTool)
+{
+    testsupport::ScopedQtApplication app;
+    testsupport::ScopedRecordingMainTool mainTool;
+    Editing_Initialize();
+    const auto deliver = [](TMeasureMonitorFrame& monitor, TMevraMessage* msg) {
+        TMevraMessage* delivered = msg;
+        bool handled = false;
+        monitor.HandleMessage(delivered, handled);
+        kernel::Free(msg);
+    };
+    for (const bool flash : {false, true})
+    {
+        auto monitor = kernel::MakeElement<TMeasureMonitorFrame>();
+        monitor->SetLengthText("Délka:");
+        monitor->SetLengthFormat("0");
+        auto* length = kernel::NewElement<TMevraTextMessage>(tm_LengthText, nullptr, monitor.get(), nullptr, false);
+        length->SetMessageText("12:3");
+        deliver(*monitor, length);
+        ASSERT_EQ(monitor->GetShownText(), "Délka: 12 m");
+        auto chosen = kernel::MakeElement<TMeasureLengthTool>();
+        chosen->SetCanBeFlash(flash);
+        deliver(*monitor, kernel::NewElement<TMevraMessage>(tm_SelectTool, nullptr, monitor.get(), chosen.get(), false));
+        EXPECT_EQ(monitor->GetShownText(), flash ? "Délka: 12 m" : "") << "flash " << flash;
+    }
+}

@@ -235,4 +235,46 @@ TEST_F(TMevraDialog, EscapeCancelsTheDialogFromWhicheverControlHasTheFocus)
     EXPECT_EQ(dialog->GetResult(), 1);
 }
 
+TEST_F(TMevraDialog, EnterPressesOkFromAFieldAndTheFocusedButtonFromAButton)
+{
+    auto dialog = kernel::MakeElement<::TMevraDialog>();
+    TMevraDialog_Form* form = dialog->DialogForm();
+    auto* edit = new QLineEdit(form->Body());
+    edit->setObjectName("ed_Test");
+    struct Case
+    {
+        const char* focus;
+        Qt::Key key;
+        int result;
+    };
+    const Case cases[] = {
+        {"ed_Test", Qt::Key_Return, 1},
+        {"ed_Test", Qt::Key_Enter, 1},
+        {"b_Storno", Qt::Key_Return, 2},
+        {"b_OK", Qt::Key_Return, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.focus);
+        testsupport::WhenModalOpens([&c](QWidget* modal) {
+            QWidget* target = modal->findChild<QWidget*>(c.focus);
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            QTest::keyClick(target, c.key);
+        });
+        dialog->DoIt();
+        EXPECT_EQ(dialog->GetResult(), c.result);
+    }
+
+    // Without its OK button a dialog is not ended by Enter in a field.
+    form->OkButton()->setVisible(false);
+    testsupport::WhenModalOpens([](QWidget* modal) {
+        QTest::keyClick(modal->findChild<QWidget*>("ed_Test"), Qt::Key_Return);
+        EXPECT_TRUE(modal->isVisible());
+        modal->findChild<QPushButton*>("b_Storno")->click();
+    });
+    dialog->DoIt();
+    EXPECT_EQ(dialog->GetResult(), 2);
+}
+
 } // namespace dialog_tests
