@@ -98,10 +98,13 @@ lesnik.KontrolaLiniiPloch(plochy, linie)
         lines+="lesnik.PopisyPorostu()
 "
         [ "$step" -eq 6 ] && lines+="lesnik.VekoveStupne(lesnik.Cesta(lesnik.SlozkaRur98))
+lesnik.Okno().ElementForProjection = plochy
 "
     fi
     if [ "$step" -ge 7 ]; then
         lines+="lesnik.KontrolaGrafikyATaxu(lesnik.Cesta(lesnik.SlozkaRur98))
+"
+        [ "$step" -eq 7 ] && lines+="lesnik.Okno().ElementForProjection = plochy
 "
     fi
     if [ "$step" -ge 8 ]; then
