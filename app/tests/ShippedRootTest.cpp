@@ -271,6 +271,36 @@ protected:
 
 using app_tests::PixelOfPoint;
 
+/// A stand group without holes that the map window shows whole, with the pixel of its label point (a point inside it).
+struct GroupInView
+{
+    TGeometryElement* group = nullptr;
+    QPoint pixel;
+};
+
+/// Up to `wanted` stand groups of the layer that the map window shows whole (an area editor builds the areas of the
+/// lines in view only), in layer order.
+std::vector<GroupInView> GroupsWholeInView(TGraphicForm& window, TEntity& groups, std::size_t wanted)
+{
+    std::vector<GroupInView> found;
+    TGraphic_Form* form = window.GetGraphicForm();
+    const TDoubleRect view = window.GetProjection()->GetModelView();
+    for (int i = 0; i < groups.ElementsCount() && found.size() < wanted; ++i)
+    {
+        auto* candidate = dynamic_cast<TGeometryElement*>(groups.Get(i));
+        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
+        if (!area || area->GetHoles() || area->GetMinX() < view.MinX || area->GetMaxX() > view.MaxX || area->GetMinY() < view.MinY ||
+            area->GetMaxY() > view.MaxY)
+            continue;
+        const TPoint point = window.GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
+        const TDoubleCoord back = window.GetProjection()->GetModelPoint(point.X, point.Y);
+        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
+            area->IsHitByXY(back.X, back.Y, 0))
+            found.push_back({candidate, QPoint(point.X, point.Y)});
+    }
+    return found;
+}
+
 } // namespace
 
 TEST_F(ShippedRoot, TheProjectOpensWithTheEditorAndBothTaskBarsCarryTheirButtons)
@@ -753,26 +783,10 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
     // A stand group the window shows whole (the tool builds the areas of the lines in view only).
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
-    const TDoubleRect view = window->GetProjection()->GetModelView();
-    TGeometryElement* group = nullptr;
-    QPoint pixel;
-    for (int i = 0; i < groupCount && !group; ++i)
-    {
-        auto* candidate = dynamic_cast<TGeometryElement*>(groups->Get(i));
-        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
-        if (!area || area->GetMinX() < view.MinX || area->GetMaxX() > view.MaxX || area->GetMinY() < view.MinY ||
-            area->GetMaxY() > view.MaxY)
-            continue;
-        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
-        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
-        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
-            area->IsHitByXY(back.X, back.Y, 0))
-        {
-            group = candidate;
-            pixel = QPoint(point.X, point.Y);
-        }
-    }
-    ASSERT_NE(group, nullptr);
+    const std::vector<GroupInView> inView = GroupsWholeInView(*window, *groups, 1);
+    ASSERT_EQ(inView.size(), 1u);
+    TGeometryElement* group = inView.front().group;
+    const QPoint pixel = inView.front().pixel;
 
     canceller.Stop();
     auto* standGroup = dynamic_cast<Tgis_PorostniSkupina*>(group);
@@ -3589,36 +3603,6 @@ TEST_F(ShippedRoot, TheLineSelectionsChooseTheOuterBorderAndTheCompartmentBorder
 
 namespace {
 
-/// A stand group the map window shows whole, with the pixel of its label point (a point inside it).
-struct GroupInView
-{
-    TGeometryElement* group = nullptr;
-    QPoint pixel;
-};
-
-/// Up to `wanted` stand groups of the layer that the map window shows whole (an area editor builds the areas of the
-/// lines in view only), in layer order.
-std::vector<GroupInView> GroupsWholeInView(TGraphicForm& window, TEntity& groups, std::size_t wanted)
-{
-    std::vector<GroupInView> found;
-    TGraphic_Form* form = window.GetGraphicForm();
-    const TDoubleRect view = window.GetProjection()->GetModelView();
-    for (int i = 0; i < groups.ElementsCount() && found.size() < wanted; ++i)
-    {
-        auto* candidate = dynamic_cast<TGeometryElement*>(groups.Get(i));
-        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
-        if (!area || area->GetMinX() < view.MinX || area->GetMaxX() > view.MaxX || area->GetMinY() < view.MinY ||
-            area->GetMaxY() > view.MaxY)
-            continue;
-        const TPoint point = window.GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
-        const TDoubleCoord back = window.GetProjection()->GetModelPoint(point.X, point.Y);
-        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
-            area->IsHitByXY(back.X, back.Y, 0))
-            found.push_back({candidate, QPoint(point.X, point.Y)});
-    }
-    return found;
-}
-
 double AreaOf(const TGeometryElement& object)
 {
     auto* area = dynamic_cast<TAreaElement*>(object.GetGeometry());
@@ -3798,24 +3782,10 @@ TEST_F(ShippedRoot, TheWaterAreaToolBuildsAnAreaFromTheStandLinesAndFilesItNamed
     // A stand group in view whose label point the window shows: its lines close the area the click falls in.
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
-    TAreaElement* groupArea = nullptr;
-    QPoint pixel;
-    for (int i = 0; i < groups->ElementsCount() && !groupArea; ++i)
-    {
-        auto* candidate = dynamic_cast<TGeometryElement*>(groups->Get(i));
-        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
-        if (!area || area->GetHoles())
-            continue;
-        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
-        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
-        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
-            area->IsHitByXY(back.X, back.Y, 0))
-        {
-            groupArea = area;
-            pixel = QPoint(point.X, point.Y);
-        }
-    }
-    ASSERT_NE(groupArea, nullptr);
+    const std::vector<GroupInView> inView = GroupsWholeInView(*window, *groups, 1);
+    ASSERT_EQ(inView.size(), 1u);
+    auto* groupArea = dynamic_cast<TAreaElement*>(inView.front().group->GetGeometry());
+    const QPoint pixel = inView.front().pixel;
 
     canceller.Stop();
     std::string caption;
