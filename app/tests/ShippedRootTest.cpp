@@ -255,6 +255,23 @@ protected:
         return action;
     }
 
+    /// The project's data, DATA of the object model.
+    TEntity* ProjectData() { return dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA")); }
+
+    /// Lesní mapa → Porostní mapa, then the stand groups fitted into the map window; their layer, or null.
+    TEntity* StandMapInView()
+    {
+        TriggerAction("Lesní mapa", "Porostní mapa");
+        TEntity* data = ProjectData();
+        auto* groups = data ? dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny")) : nullptr;
+        if (TGraphicForm* window = Window(); window && groups)
+        {
+            window->SetElementForProjection(groups);
+            Pump();
+        }
+        return groups;
+    }
+
     /// Runs a script of Lua lines through the main tool, as a task's button runs its script file.
     void RunScript(const std::string& lines)
     {
@@ -761,16 +778,11 @@ TEST_F(ShippedRoot, TheStandAreaToolHandsTheStandGroupUnderAClickToItsDialog)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    TriggerAction("Lesní mapa", "Porostní mapa");
-    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
-    ASSERT_NE(data, nullptr);
-    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    // The stand map in the window: the tool builds the areas of what the window shows.
+    TEntity* groups = StandMapInView();
     ASSERT_NE(groups, nullptr);
     const int groupCount = groups->ElementsCount();
     ASSERT_GT(groupCount, 0);
-    // The stand map in the window: the tool builds the areas of what the window shows.
-    window->SetElementForProjection(groups);
-    Pump();
 
     TMevraAction* areas = TriggerAction("Editace", "Plochy porostů");
     ASSERT_NE(areas, nullptr);
@@ -3615,13 +3627,9 @@ TEST_F(ShippedRoot, TheTypologyDistrictAndWaterToolsStoreTheAreasTheirDialogsDes
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    TriggerAction("Lesní mapa", "Porostní mapa");
-    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
-    ASSERT_NE(data, nullptr);
-    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    TEntity* groups = StandMapInView();
     ASSERT_NE(groups, nullptr);
-    window->SetElementForProjection(groups);
-    Pump();
+    TEntity* data = ProjectData();
     const std::vector<GroupInView> picked = GroupsWholeInView(*window, *groups, 2);
     ASSERT_EQ(picked.size(), 2u);
     TGraphic_Form* form = window->GetGraphicForm();
@@ -3759,16 +3767,12 @@ TEST_F(ShippedRoot, TheWaterAreaToolBuildsAnAreaFromTheStandLinesAndFilesItNamed
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    TriggerAction("Lesní mapa", "Porostní mapa");
-    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
-    ASSERT_NE(data, nullptr);
-    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
-    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie"));
+    TEntity* groups = StandMapInView();
     ASSERT_NE(groups, nullptr);
+    TEntity* data = ProjectData();
+    auto* lines = dynamic_cast<TEntity*>(data->FindElementName("Porostni_linie"));
     ASSERT_NE(lines, nullptr);
     const int lineCount = lines->ElementsCount();
-    window->SetElementForProjection(groups);
-    Pump();
 
     TMevraAction* water = TriggerAction("Editace", "Vodní plocha z kresby");
     ASSERT_NE(water, nullptr);
@@ -3873,13 +3877,8 @@ TEST_F(ShippedRoot, TheUnitFinderNamesTheStandGroupUnderTheMouseOnTheBuiltStandM
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
-    TriggerAction("Lesní mapa", "Porostní mapa");
-    auto* data = dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"));
-    ASSERT_NE(data, nullptr);
-    auto* groups = dynamic_cast<TEntity*>(data->FindElementName("Porostni_skupiny"));
+    TEntity* groups = StandMapInView();
     ASSERT_NE(groups, nullptr);
-    window->SetElementForProjection(groups);
-    Pump();
     Trigger(ActionCaptioned(window->GetTaskTools()->Actions(), "Hledat jednotku"));
     auto* views = dynamic_cast<TTechnology*>(window->GetToolByName("POHLEDY"));
     ASSERT_NE(views, nullptr);
@@ -3890,24 +3889,11 @@ TEST_F(ShippedRoot, TheUnitFinderNamesTheStandGroupUnderTheMouseOnTheBuiltStandM
     // A stand group whose label point the window shows: the mouse goes there.
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
-    Tgis_PorostniSkupina* group = nullptr;
-    QPoint pixel;
-    for (int i = 0; i < groups->ElementsCount() && !group; ++i)
-    {
-        auto* candidate = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i));
-        auto* area = candidate ? dynamic_cast<TAreaElement*>(candidate->GetGeometry()) : nullptr;
-        if (!area)
-            continue;
-        const TPoint point = window->GetProjection()->GetPagePoint(area->GetRefX(), area->GetRefY());
-        const TDoubleCoord back = window->GetProjection()->GetModelPoint(point.X, point.Y);
-        if (point.X > 0 && point.Y > 0 && point.X < form->GetImageWidth() && point.Y < form->GetImageHeight() &&
-            area->IsHitByXY(back.X, back.Y, 0))
-        {
-            group = candidate;
-            pixel = QPoint(point.X, point.Y);
-        }
-    }
+    const std::vector<GroupInView> inView = GroupsWholeInView(*window, *groups, 1);
+    ASSERT_EQ(inView.size(), 1u);
+    auto* group = dynamic_cast<Tgis_PorostniSkupina*>(inView.front().group);
     ASSERT_NE(group, nullptr);
+    const QPoint pixel = inView.front().pixel;
     const std::array<std::string, 6> expected = mapmodels::finder::ForestLabels(group);
     ASSERT_EQ(expected[2], std::to_string(group->GetOddeleni()));
 
