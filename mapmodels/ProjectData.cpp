@@ -6,10 +6,15 @@
 
 namespace mapmodels {
 
-TElement* ProjectDataElement(const kernel::ElementClass& cls)
+TEntity* ProjectDataEntity()
 {
     TObjectModel* objectModel = World ? World->GetObjectModel() : nullptr;
-    auto* data = objectModel ? dynamic_cast<TEntity*>(objectModel->FindElementName(kDataEntity)) : nullptr;
+    return objectModel ? dynamic_cast<TEntity*>(objectModel->FindElementName(kDataEntity)) : nullptr;
+}
+
+TElement* ProjectDataElement(const kernel::ElementClass& cls)
+{
+    TEntity* data = ProjectDataEntity();
     return data ? data->FindElementClass(cls) : nullptr;
 }
 

@@ -7,9 +7,9 @@
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraMessage.h"
-#include "kernel/TWorld.h"
 #include "mapmodels/DialogTexts.h"
 #include "mapmodels/ModelSelectors.h"
+#include "mapmodels/ProjectData.h"
 #include "mapmodels/UnitFinder.h"
 #include "shell/TGraphicForm.h"
 
@@ -117,8 +117,7 @@ private:
 std::vector<Tgis_ForestModel*> ProjectForestModels()
 {
     std::vector<Tgis_ForestModel*> models;
-    TObjectModel* objectModel = World ? World->GetObjectModel() : nullptr;
-    auto* data = objectModel ? dynamic_cast<TEntity*>(objectModel->FindElementName("DATA")) : nullptr;
+    TEntity* data = mapmodels::ProjectDataEntity();
     for (int i = 0; data && i < data->ElementsCount(); ++i)
         if (auto* model = dynamic_cast<Tgis_ForestModel*>(data->Get(i)))
             models.push_back(model);
