@@ -180,7 +180,7 @@ QPainter* Canvas::Begin(Paint kind)
         if (!m_painter->begin(m_surface))
             return nullptr;
         if (m_limited)
-            m_painter->setClipRect(QRect(QPoint(m_limit.Left, m_limit.Top), QPoint(m_limit.Right - 1, m_limit.Bottom - 1)));
+            ApplyPaintLimit();
     }
     QPainter* painter = m_painter.get();
     m_setUpFor = kind;
@@ -231,8 +231,12 @@ void Canvas::SetPaintLimit(const TRect* rect)
     m_limited = rect != nullptr;
     if (rect)
         m_limit = *rect;
-    if (!m_painter || !m_painter->isActive())
-        return; // the next painter opened takes the limit
+    if (m_painter && m_painter->isActive())
+        ApplyPaintLimit(); // else the next painter opened takes the limit
+}
+
+void Canvas::ApplyPaintLimit()
+{
     if (m_limited)
         m_painter->setClipRect(QRect(QPoint(m_limit.Left, m_limit.Top), QPoint(m_limit.Right - 1, m_limit.Bottom - 1)));
     else

@@ -138,6 +138,9 @@ private:
     std::int32_t m_escapement = 0;
     TPoint m_penPos;
     std::unique_ptr<TextShaping> m_text;
+    /// Puts the paint limit (or none) on the active painter.
+    void ApplyPaintLimit();
+
     bool m_limited = false;
     TRect m_limit;
 };
