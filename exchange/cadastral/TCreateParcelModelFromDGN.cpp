@@ -25,6 +25,9 @@
 
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -479,6 +482,16 @@ void TCreateParcelModelFromDGN::CreateParcels()
     search->SetNoProgress(true);
     search->SetInput(tree.get());
     kernel::Ref<TOwnerEntity> held(texts);
+    // The labels each area received, in order, with the place of the first: a second label means division lines
+    // that end on another line without a node, and two parcels sharing one area.
+    struct Labels
+    {
+        double x = 0;
+        double y = 0;
+        std::vector<std::string> numbers;
+    };
+    std::vector<std::pair<TAreaElement*, Labels>> labelled;
+    std::map<TAreaElement*, std::size_t> labelledIndex;
     for (int i = 0; held.Get() && i < held.Get()->ElementsCount(); ++i)
     {
         if (i % kTextProgressStep == 0)
@@ -504,6 +517,10 @@ void TCreateParcelModelFromDGN::CreateParcels()
         auto* area = dynamic_cast<TAreaElement*>(found);
         if (!area)
             continue;
+        const auto [entry, first] = labelledIndex.try_emplace(area, labelled.size());
+        if (first)
+            labelled.push_back({area, Labels{text->GetCenterX(), text->GetCenterY(), {}}});
+        labelled[entry->second].second.numbers.push_back(std::string(platform::Trim(text->GetText(), " \t")));
         area->SetAbsRefX(text->GetCenterX());
         area->SetAbsRefY(text->GetCenterY());
         const std::string& whole = text->GetText();
@@ -519,6 +536,23 @@ void TCreateParcelModelFromDGN::CreateParcels()
             parpod = 0;
         CreateParcel(text, static_cast<std::int32_t>(parcis), static_cast<std::int32_t>(parpod), area);
     }
+    int shared = 0;
+    for (const auto& [area, labels] : labelled)
+    {
+        if (labels.numbers.size() < 2)
+            continue;
+        ++shared;
+        std::string numbers;
+        for (const std::string& number : labels.numbers)
+            numbers += (numbers.empty() ? "" : ", ") + number;
+        PostTextMsg(tm_Protocol, "Více čísel parcel v jedné ploše (" + numbers + ") u bodu " +
+                                     kernel::FloatToStr(labels.x) + ", " + kernel::FloatToStr(labels.y));
+    }
+    if (shared > 0)
+        platform::Notify().ShowWarning("V " + std::to_string(shared) +
+                                       (shared == 1 ? " ploše leží" : " plochách leží") +
+                                       " víc čísel parcel, parcely tam sdílejí jednu plochu (dělicí linie asi "
+                                       "končí na jiné linii bez uzlu). Plochy a čísla jsou v protokolu.");
     UpdateLayer(m_arePar.Get());
     if (Tgis_ParcelModel* filled = GetParcelModel())
         filled->SetUpdateAll(true);

@@ -13,10 +13,13 @@
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "mapmodels/Tgis_ParcelModel.h"
 #include "mapmodels/Tgis_Person.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <exception>
 
@@ -47,6 +50,12 @@ constexpr const char* kPersonColumns[] = {
 /// The connection parameter of an arc through three points, and the largest parameter of a straight connection.
 constexpr std::int32_t kArcConnection = 16;
 constexpr std::int32_t kNoConnection = 5;
+/// The parameter an empty PARAMETRY_SPOJENI stands for: files that leave it empty join the points straight.
+constexpr std::int32_t kStraightConnection = 1;
+/// The mark of a row continued on the next line.
+constexpr std::string_view kContinuation = "¤";
+/// A continued row never grows beyond this: a file of marks alone must not fill the memory.
+constexpr std::size_t kMaxContinuedRow = 1 << 20;
 /// The restriction code of land for forest functions.
 constexpr std::int32_t kForestLand = 26;
 /// Right types: a share of kind 30 yields the deed's owner to the first later share of kind 92.
@@ -57,11 +66,20 @@ constexpr double kArcChordDeviation = 0.1;
 /// How often the line building shows its position and lets the application work.
 constexpr int kLineProgressStep = 100;
 
+/// A value without its enclosing double quotes; a quote doubled inside a quoted value stands for one.
 std::string WithoutQuotes(const std::string& value)
 {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        return value.substr(1, value.size() - 2);
-    return value;
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return value;
+    std::string text;
+    text.reserve(value.size() - 2);
+    for (std::size_t i = 1; i + 1 < value.size(); ++i)
+    {
+        text.push_back(value[i]);
+        if (value[i] == '"' && i + 2 < value.size() && value[i + 1] == '"')
+            ++i;
+    }
+    return text;
 }
 
 /// Keys of the name-sorted lists compare without regard to case.
@@ -75,6 +93,17 @@ std::string Key(const std::string& value)
 }
 
 const std::string kEmpty;
+
+/// A partner of joint property as the register names it: surname, first name and titles.
+std::string PartnerName(const Tgis_Person& person)
+{
+    std::string name;
+    for (Tgis_Person::Text part : {Tgis_Person::TITUL_PRED_JMENEM, Tgis_Person::PRIJMENI, Tgis_Person::JMENO,
+                                   Tgis_Person::NAZEV, Tgis_Person::TITUL_ZA_JMENEM})
+        if (!person.Field(part).empty())
+            name += (name.empty() ? "" : " ") + person.Field(part);
+    return name;
+}
 
 } // namespace
 
@@ -184,8 +213,16 @@ void TCreateParcelModelFromISKN::LoadFile()
     m_deedList = NewList("TELs");
     m_personList = NewList("OPSUBs");
     m_txNopar = 0;
+    m_continued.clear();
+    m_sbpRows = 0;
+    m_sbpDropped = 0;
     SetFileCodePage(platform::CodePage::Iso8859_2);
     TCreateParcelModelFromDKM::LoadFile();
+    if (m_sbpDropped > 0)
+        platform::Notify().ShowWarning("Soubor " + GetFileName() + ": " + std::to_string(m_sbpDropped) + " z " +
+                                       std::to_string(m_sbpRows) +
+                                       " řádků SBP nedalo linii hranice žádný bod (spojení s parametrem 5 či jiným nečteným "
+                                       "nebo chybějící bod).");
     if (GetError() >= 1 || GetTest())
         return;
     LinkOwners();
@@ -197,8 +234,23 @@ void TCreateParcelModelFromISKN::ForgetLoad()
     ResetWorkingState();
 }
 
-void TCreateParcelModelFromISKN::ReadLine(const std::string& line)
+void TCreateParcelModelFromISKN::ReadLine(const std::string& text)
 {
+    // A row the register wrapped ends in "¤" and goes on at the start of the next line.
+    if (text.size() >= kContinuation.size() && text.compare(text.size() - kContinuation.size(), kContinuation.size(),
+                                                            kContinuation) == 0)
+    {
+        if (m_continued.size() + text.size() <= kMaxContinuedRow)
+            m_continued += text.substr(0, text.size() - kContinuation.size());
+        return;
+    }
+    std::string joined;
+    if (!m_continued.empty())
+    {
+        joined = std::move(m_continued) + text;
+        m_continued.clear();
+    }
+    const std::string& line = joined.empty() ? text : joined;
     const std::size_t semicolon = line.find(';');
     const std::string tag = line.substr(0, semicolon);
     if (tag.size() < 2 || tag[0] != '&')
@@ -286,7 +338,10 @@ void TCreateParcelModelFromISKN::ReadSOBR(const Block& row)
 
 void TCreateParcelModelFromISKN::ReadSBP(const Block& row)
 {
-    const std::int32_t parameter = row.Integer("PARAMETRY_SPOJENI", kNoConnection);
+    ++m_sbpRows;
+    const std::int32_t parameter = row.Text("PARAMETRY_SPOJENI").empty()
+                                       ? kStraightConnection
+                                       : row.Integer("PARAMETRY_SPOJENI", kNoConnection);
     Line* line = nullptr;
     if (const std::string hp = Key(row.Raw("HP_ID")); !hp.empty())
         line = &m_hps.FindOrCreate(hp);
@@ -297,11 +352,20 @@ void TCreateParcelModelFromISKN::ReadSBP(const Block& row)
         else if (const std::string dpm = Key(row.Raw("DPM_ID")); !dpm.empty())
             line = &m_dpms.FindOrCreate(dpm);
     }
-    if (!line || (parameter >= kNoConnection && parameter != kArcConnection))
+    // Rows of service lines nobody asked for are left out on purpose; the others count when they give no point.
+    if (!line)
         return;
+    if (parameter >= kNoConnection && parameter != kArcConnection)
+    {
+        ++m_sbpDropped;
+        return;
+    }
     const auto point = m_points.find(Key(row.Raw("BP_ID")));
     if (point == m_points.end())
+    {
+        ++m_sbpDropped;
         return;
+    }
     line->points.emplace_back(row.Integer("PORADOVE_CISLO_BODU"), &point->second);
     line->parameter = parameter;
 }
@@ -526,10 +590,23 @@ void TCreateParcelModelFromISKN::LinkOwners()
         holder.AddElement(share);
         if (holder.Field(Tgis_Person::OPSUB_TYPE) != "BSM")
             continue;
+        std::vector<std::string> partners;
         for (Tgis_Person::Text partnerId : {Tgis_Person::ID_JE_1_PARTNER_BSM, Tgis_Person::ID_JE_2_PARTNER_BSM})
             if (const auto partner = m_persons.find(Key(holder.Field(partnerId)));
                 partner != m_persons.end() && partner->second.Get())
-                partner->second.Get()->AddElement(&holder);
+            {
+                Tgis_Person& spouse = *partner->second.Get();
+                spouse.AddElement(&holder);
+                partners.push_back(PartnerName(spouse));
+            }
+        // Joint property of spouses has no name of its own: the register lists it by the partners.
+        if (holder.Field(Tgis_Person::NAZEV).empty() && !partners.empty())
+        {
+            std::string name = "SJM";
+            for (std::size_t k = 0; k < partners.size(); ++k)
+                name += (k == 0 ? " " : " a ") + partners[k];
+            holder.SetField(Tgis_Person::NAZEV, name);
+        }
     }
     if (TOwnerEntity* texts = GetTexts())
         for (int i = 0; i < texts->ElementsCount(); ++i)

@@ -114,6 +114,11 @@ private:
     kernel::Ref<Tgis_People> m_lide;
     bool m_noPar = false;
     std::int32_t m_txNopar = 0;
+    /// A row continued on the next line (it ended in "¤"), without its mark; bounded like any line.
+    std::string m_continued;
+    /// SBP rows read, and those that gave a line no point.
+    std::int64_t m_sbpRows = 0;
+    std::int64_t m_sbpDropped = 0;
     bool m_noMaj = false;
     bool m_testFile = false;
     bool m_testFile1 = false;

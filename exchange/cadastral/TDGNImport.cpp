@@ -15,6 +15,7 @@
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -74,6 +75,8 @@ const char* TypeName(int type)
     case 4:
     case 6:
     case 11: return "LINE_STRING_ELM";
+    case 12: return "COMPLEX_CHAIN_ELM";
+    case 14: return "COMPLEX_SHAPE_ELM";
     case 7: return "TEXT_NODE_ELM";
     case 9: return "DGNFIL_HEADER_ELM";
     case 15: return "ELLIPSE_ELM";
@@ -175,6 +178,8 @@ void TDGNImport::DoIt()
     m_origin = {};
     m_lastText.Reset();
     m_farPoints.clear();
+    m_chain = {};
+    m_skipped.clear();
     if (m_fileName.empty())
         return;
     std::ifstream in(m_fileName, std::ios::binary);
@@ -215,6 +220,10 @@ void TDGNImport::DoIt()
             break;
         if (!element.Deleted())
         {
+            // A chain ends with its last component, or earlier at the first element that is none.
+            if (m_chain.open && !element.Complex())
+                FinishChain();
+            const bool component = m_chain.open && element.Complex();
             try
             {
                 ReadElement(element);
@@ -224,10 +233,14 @@ void TDGNImport::DoIt()
                 platform::Notify().ShowError(std::string("Chyba importu: ") + TypeName(element.Type()) + "   " +
                                              std::to_string(element.Position()));
             }
+            if (component && m_chain.open && --m_chain.remaining <= 0)
+                FinishChain();
         }
         if (TRectEntity* level = m_levelEntities[static_cast<std::size_t>(m_level)].Get(); level && held.Get())
             held.Get()->UpdateRect(level);
     }
+    if (m_chain.open && held.Get())
+        FinishChain();
     if (TRectEntity* kept = held.Get())
         for (int i = kLevelCount - 1; i >= 0; --i)
             if (TRectEntity* level = m_levelEntities[static_cast<std::size_t>(i)].Get(); level && level->NoElements())
@@ -241,6 +254,18 @@ void TDGNImport::DoIt()
             positions += ", …";
         PostTextMsg(tm_Protocol, "Body dál než 10^8 od počátku nastaveny na (0, 0): " +
                                      std::to_string(m_farPoints.size()) + " prvků na pozicích " + positions);
+    }
+    if (!m_skipped.empty())
+    {
+        std::string counts;
+        for (const auto& [type, count] : m_skipped)
+        {
+            const std::string name = TypeName(type);
+            counts += (counts.empty() ? "" : ", ") + (name.empty() ? "typ " + std::to_string(type) : name) + " " +
+                      std::to_string(count);
+        }
+        PostTextMsg(tm_Protocol, "Nenačtené prvky: " + counts);
+        platform::Notify().ShowWarning("Z výkresu " + m_fileName + " nebyly načteny prvky: " + counts + ".");
     }
     EndProgress();
 }
@@ -256,9 +281,20 @@ void TDGNImport::ReadElement(const cadastral::DgnElement& element)
     case 11: ReadLineString(element); break;
     case 7: ReadTextNode(element); break;
     case 9: ReadTypeControlBlock(element); break;
+    case 12:
+    case 14: StartChain(element); break;
+    case 15: ReadEllipse(element); break;
     case 16: ReadArc(element); break;
     case 17: ReadText(element); break;
-    default: break;
+    // Elements that draw nothing: cell library, colour tables and other group data, digitizer setup, the type
+    // control block, level symbology, views and other application data.
+    case 0:
+    case 1:
+    case 5:
+    case 8:
+    case 10:
+    case 66: break;
+    default: ++m_skipped[element.Type()]; break;
     }
 }
 
@@ -339,13 +375,7 @@ void TDGNImport::ReadLine(const cadastral::DgnElement& element)
     auto* polyline = kernel::NewElement<TPolyLineElement>();
     polyline->AddXY(first.x, first.y);
     polyline->AddXY(second.x, second.y);
-    polyline->RecalculateRect();
-    auto* line = kernel::NewElement<TDunelLineElement>();
-    Attributes(*line, element);
-    line->SetPresnost(9);
-    line->SetSymbol(0);
-    line->SetGeometry(polyline);
-    AddToLevel(line);
+    AddLine(element, polyline, 9);
 }
 
 void TDGNImport::ReadLineString(const cadastral::DgnElement& element)
@@ -360,13 +390,7 @@ void TDGNImport::ReadLineString(const cadastral::DgnElement& element)
         const Point vertex = PointAt(element, 38 + i * stride);
         polyline->AddXY(vertex.x, vertex.y);
     }
-    polyline->RecalculateRect();
-    auto* line = kernel::NewElement<TDunelLineElement>();
-    Attributes(*line, element);
-    line->SetPresnost(9);
-    line->SetSymbol(0);
-    line->SetGeometry(polyline.release());
-    AddToLevel(line);
+    AddLine(element, polyline.release(), 9);
 }
 
 void TDGNImport::ReadArc(const cadastral::DgnElement& element)
@@ -411,6 +435,12 @@ void TDGNImport::ReadArc(const cadastral::DgnElement& element)
         end += kTurn;
     if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(primary) || !std::isfinite(secondary))
         throw cadastral::DgnElementError("arc of no finite size");
+    if (primary > kFarCoordinate)
+    {
+        if (m_farPoints.empty() || m_farPoints.back() != element.Position())
+            m_farPoints.push_back(element.Position());
+        return;
+    }
     const double step = cadastral::ArcStep(primary, kArcChordDeviation);
     auto polyline = kernel::MakeElement<TPolyLineElement>();
     auto vertex = [&](double t) {
@@ -421,13 +451,116 @@ void TDGNImport::ReadArc(const cadastral::DgnElement& element)
     for (double t = start; t < end; t += step)
         vertex(t);
     vertex(end);
+    AddLine(element, polyline.release(), 5);
+}
+
+void TDGNImport::ReadEllipse(const cadastral::DgnElement& element)
+{
+    double primary = std::fabs(element.Double(36)) / m_unitsPerMaster;
+    double secondary = std::fabs(element.Double(44)) / m_unitsPerMaster;
+    double rotation = m_is3D ? 0.0 : element.Int32(52) * kAngleUnit;
+    const std::size_t centreAt = m_is3D ? 68 : 56;
+    Point centre{element.Double(centreAt) / m_unitsPerMaster, element.Double(centreAt + 8) / m_unitsPerMaster, 0};
+    centre.x -= m_origin.x;
+    centre.y -= m_origin.y;
+    centre = Checked(centre, element);
+    if (secondary > primary)
+    {
+        std::swap(primary, secondary);
+        rotation += std::numbers::pi / 2;
+    }
+    if (!std::isfinite(primary) || !std::isfinite(secondary) || !std::isfinite(rotation))
+        throw cadastral::DgnElementError("ellipse of no finite size");
+    // An axis beyond the far bound puts the curve where points are taken for garbage: left out and named.
+    if (primary > kFarCoordinate)
+    {
+        if (m_farPoints.empty() || m_farPoints.back() != element.Position())
+            m_farPoints.push_back(element.Position());
+        return;
+    }
+    const double step = cadastral::ArcStep(primary, kArcChordDeviation);
+    const int steps = std::max(3, static_cast<int>(std::ceil(kTurn / step)));
+    auto polyline = kernel::MakeElement<TPolyLineElement>();
+    // The whole turn in even steps; the last vertex is the first again, so the line is closed.
+    for (int i = 0; i <= steps; ++i)
+    {
+        const double t = i == steps ? 0 : kTurn * i / steps;
+        const double x = primary * std::cos(t) * std::cos(rotation) - secondary * std::sin(t) * std::sin(rotation);
+        const double y = primary * std::cos(t) * std::sin(rotation) + secondary * std::sin(t) * std::cos(rotation);
+        polyline->AddXY(centre.x + x, centre.y + y);
+    }
+    AddLine(element, polyline.release(), 5);
+}
+
+void TDGNImport::AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost)
+{
+    if (JoinChain(element, *polyline))
+    {
+        kernel::Free(polyline);
+        return;
+    }
     polyline->RecalculateRect();
     auto* line = kernel::NewElement<TDunelLineElement>();
     Attributes(*line, element);
-    line->SetPresnost(5);
+    line->SetPresnost(presnost);
     line->SetSymbol(0);
-    line->SetGeometry(polyline.release());
+    line->SetGeometry(polyline);
     AddToLevel(line);
+}
+
+void TDGNImport::StartChain(const cadastral::DgnElement& element)
+{
+    if (m_chain.open)
+        FinishChain();
+    m_chain = {};
+    m_chain.open = true;
+    m_chain.closed = element.Type() == 14;
+    m_chain.level = element.Level();
+    m_chain.druh = (element.Word(32) & 0x0F) + 1;
+    m_chain.barva = kColors[element.Word(34) >> 8];
+    m_chain.remaining = element.Word(38);
+    if (m_chain.remaining <= 0)
+        m_chain.open = false;
+}
+
+bool TDGNImport::JoinChain(const cadastral::DgnElement& element, const TPolyLineElement& polyline)
+{
+    if (!m_chain.open || !element.Complex())
+        return false;
+    for (int i = 0; i < polyline.GetCoordsCount(); ++i)
+    {
+        const std::pair<double, double> vertex{polyline.GetX(i), polyline.GetY(i)};
+        // Each component begins where the one before it ended: the shared vertex comes once.
+        if (i == 0 && !m_chain.vertices.empty() && m_chain.vertices.back() == vertex)
+            continue;
+        m_chain.vertices.push_back(vertex);
+    }
+    return true;
+}
+
+void TDGNImport::FinishChain()
+{
+    Chain chain = std::move(m_chain);
+    m_chain = {};
+    if (chain.vertices.size() < 2)
+        return;
+    if (chain.closed && chain.vertices.front() != chain.vertices.back())
+        chain.vertices.push_back(chain.vertices.front());
+    auto* polyline = kernel::NewElement<TPolyLineElement>();
+    for (const auto& [x, y] : chain.vertices)
+        polyline->AddXY(x, y);
+    polyline->RecalculateRect();
+    auto* line = kernel::NewElement<TDunelLineElement>();
+    line->SetCislo(1);
+    line->SetDruh(chain.druh);
+    line->SetBarva(chain.barva);
+    line->SetPresnost(9);
+    line->SetSymbol(0);
+    line->SetGeometry(polyline);
+    const int level = m_level;
+    m_level = chain.level;
+    AddToLevel(line);
+    m_level = level;
 }
 
 TtmpText* TDGNImport::NewText(int font)

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TEntity;
+class TPolyLineElement;
 class TRectEntity;
 class TtmpText;
 
@@ -18,9 +21,12 @@ class DgnElement;
 
 /**
  * Reads a MicroStation design file (DGN version 7) into 64 level entities "Level 0" … "Level 63" (empty ones
- * removed) under `Levels`, a rectangle entity named by the file: lines, line strings, shapes, curves and arcs
- * become Dunel lines, cells Dunel points, texts Dunel texts or, with `AsTMPText`, temporary texts (a text node and
- * its complex texts give one text of several lines). Texts are decoded from Windows-1250.
+ * removed) under `Levels`, a rectangle entity named by the file: lines, line strings, shapes, curves, arcs and
+ * ellipses (closed, at the arc step) become Dunel lines, the components of a complex chain one line and those of a
+ * complex shape one closed line on the header's level, cells Dunel points, texts Dunel texts or, with `AsTMPText`,
+ * temporary texts (a text node and its complex texts give one text of several lines). Texts are decoded from
+ * Windows-1250, as the offices' files hold them. Graphic elements of other types are counted by type in one
+ * warning.
  *
  * Coordinates are stored in units of resolution relative to the type control block's global origin: a point in
  * master units is the stored value divided by the units per master unit, less the global origin (so other readers,
@@ -66,6 +72,15 @@ private:
     void ReadLine(const cadastral::DgnElement& element);
     void ReadLineString(const cadastral::DgnElement& element);
     void ReadArc(const cadastral::DgnElement& element);
+    void ReadEllipse(const cadastral::DgnElement& element);
+    /// A complex chain (12) or shape (14) header: its components that follow become one line of its own.
+    void StartChain(const cadastral::DgnElement& element);
+    /// Takes the polyline of a component of the open chain; false when there is no chain to take it.
+    bool JoinChain(const cadastral::DgnElement& element, const TPolyLineElement& polyline);
+    /// Adds the joined line of the open chain to the chain header's level and closes the chain.
+    void FinishChain();
+    /// A Dunel line of the element's attributes holding the polyline, added to the current level.
+    void AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost);
     void ReadText(const cadastral::DgnElement& element);
     void ReadTextNode(const cadastral::DgnElement& element);
     /// The point of integers at `at` in master units plus the global origin, checked.
@@ -95,4 +110,19 @@ private:
     Point m_origin;
     kernel::Ref<TtmpText> m_lastText;
     std::vector<std::size_t> m_farPoints; ///< positions of elements with points beyond 10^8
+
+    /// The complex chain or shape being joined.
+    struct Chain
+    {
+        bool open = false;
+        bool closed = false;
+        int level = 0;
+        int druh = 1;
+        int barva = 0;
+        int remaining = 0;
+        std::vector<std::pair<double, double>> vertices;
+    };
+    Chain m_chain;
+    /// Graphic elements the import does not read, by type.
+    std::map<int, int> m_skipped;
 };

@@ -1,7 +1,10 @@
 #include "exchange/cadastral/TDxfImport.h"
 
 #include "dunel/TDunelElement.h"
+#include "dunel/TDunelTextElement.h"
 #include "exchange/cadastral/DxfPairs.h"
+#include "exchange/cadastral/DxfText.h"
+#include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/CodePage.h"
 #include "kernel/MessagePump.h"
@@ -16,7 +19,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,9 +34,6 @@ constexpr kernel::PropInfo kDxfImportProperties[] = {
 };
 
 constexpr double kTurn = 2 * std::numbers::pi;
-/// The chord of an arc departs at most this much (drawing units) from it.
-constexpr double kChordDeviation = 0.005;
-constexpr double kMaxArcStep = std::numbers::pi / 20;
 
 /// Kind and colour of the Dunel lines by their source.
 struct LineStyle
@@ -42,11 +46,28 @@ constexpr LineStyle kPolylineStyle{1, 11};
 constexpr LineStyle kArcStyle{2, 9};
 constexpr LineStyle kCircleStyle{3, 8};
 constexpr LineStyle kInsertStyle{5, 11};
+constexpr LineStyle kPointStyle{1, 13};
+constexpr LineStyle kTextStyle{1, 13};
 
-double IntoTurn(double angle)
+/// An angle in degrees as radians within one turn; whole turns go first, so no finite angle overflows.
+double TurnOfDegrees(double degrees)
 {
-    angle = std::fmod(angle, kTurn);
+    const double angle = std::fmod(degrees, 360.0) * std::numbers::pi / 180;
     return angle < 0 ? angle + kTurn : angle;
+}
+
+bool Finite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+/// The vertex count of an element of a block: its polyline's, or 1 for a point or a text.
+std::int64_t VerticesOf(TElement* element)
+{
+    auto* source = dynamic_cast<TGeometryElement*>(element);
+    if (auto* polyline = source ? dynamic_cast<TPolyElement*>(source->GetGeometry()) : nullptr)
+        return polyline->GetCoordsCount();
+    return 1;
 }
 
 platform::CodePage CodePageOfDrawing(std::string name)
@@ -127,6 +148,10 @@ void TDxfImport::DoIt()
     GetEntities()->FreeAll();
     m_blockData.clear();
     m_skipped.clear();
+    m_badArcs = 0;
+    m_refusedInserts = 0;
+    m_outOfRange = 0;
+    m_nestedVertices = 0;
     m_codePage = platform::CodePage::Windows1250;
     m_target = m_lines.Get();
     m_currentBlock = nullptr;
@@ -158,6 +183,21 @@ void TDxfImport::DoIt()
             counts += (counts.empty() ? "" : ", ") + Decoded(name) + " " + std::to_string(count);
         PostTextMsg(tm_Protocol, "Nenačtené entity: " + counts);
     }
+    // What the drawing holds and the layer does not get is said where the user sees it, not only in the protocol.
+    std::string left;
+    for (const auto& [name, count] : m_skipped)
+        left += (left.empty() ? "" : ", ") + Decoded(name) + " " + std::to_string(count);
+    if (m_badArcs > 0)
+        left += (left.empty() ? "" : ", ") + std::string("oblouky a kružnice bez platného poloměru či úhlů ") +
+                std::to_string(m_badArcs);
+    if (m_refusedInserts > 0)
+        left += (left.empty() ? "" : ", ") + std::string("vložení bloků nad mez ") + std::to_string(m_refusedInserts);
+    if (m_outOfRange > 0)
+        left += (left.empty() ? "" : ", ") + std::string("prvky vložených bloků mimo rozsah čísel ") +
+                std::to_string(m_outOfRange);
+    if (!left.empty())
+        platform::Notify().ShowWarning("Z výkresu " + m_fileName + " nebylo načteno: " + left +
+                                       ". Podrobnosti jsou v protokolu.");
     m_target = nullptr;
     m_currentBlock = nullptr;
     EndProgress();
@@ -351,6 +391,14 @@ void TDxfImport::DispatchEntity(cadastral::DxfPairReader& pairs)
         ReadLine(pairs);
     else if (name == "POLYLINE")
         ReadPolyline(pairs);
+    else if (name == "LWPOLYLINE")
+        ReadLwPolyline(pairs);
+    else if (name == "POINT")
+        ReadPoint(pairs);
+    else if (name == "TEXT")
+        ReadText(pairs, false);
+    else if (name == "MTEXT")
+        ReadText(pairs, true);
     else if (name == "ARC")
         ReadArc(pairs, false);
     else if (name == "CIRCLE")
@@ -378,6 +426,12 @@ void TDxfImport::SkipEntity(cadastral::DxfPairReader& pairs)
     }
 }
 
+void TDxfImport::CountInBlock(std::int64_t vertices)
+{
+    if (m_currentBlock)
+        m_blockData[m_currentBlock].vertices += vertices;
+}
+
 void TDxfImport::AddLine(TPolyLineElement* polyline, int druh, int barva)
 {
     polyline->RecalculateRect();
@@ -388,6 +442,48 @@ void TDxfImport::AddLine(TPolyLineElement* polyline, int druh, int barva)
     line->SetZnacka(0);
     line->SetGeometry(polyline);
     m_target->AddElement(line);
+    CountInBlock(polyline->GetCoordsCount());
+}
+
+void TDxfImport::AddPoint(double x, double y, int druh, int barva)
+{
+    auto* dunel = kernel::NewElement<TDunelPointElement>();
+    dunel->SetDruh(druh);
+    dunel->SetBarva(barva);
+    dunel->SetZnacka(0);
+    auto* point = kernel::NewElement<TPointElement>();
+    point->SetMinX(x);
+    point->SetMinY(y);
+    dunel->SetGeometry(point);
+    m_target->AddElement(dunel);
+    CountInBlock(1);
+}
+
+void TDxfImport::AddText(const Text& text, int druh, int barva)
+{
+    auto* dunel = kernel::NewElement<TDunelTextElement>();
+    dunel->SetDruh(druh);
+    dunel->SetBarva(barva);
+    dunel->SetZnacka(0);
+    dunel->SetDunelFont(5);
+    auto* start = kernel::NewElement<T3DCoordinate>();
+    start->SetX(text.x);
+    start->SetY(text.y);
+    start->SetZ(0);
+    dunel->SetStartPoint(start);
+    auto* geometry = kernel::NewElement<TTextElement>();
+    geometry->SetText(text.text);
+    geometry->SetMinX(text.x);
+    geometry->SetMinY(text.y);
+    geometry->SetMaxX(text.x);
+    geometry->SetMaxY(text.y);
+    dunel->SetGeometry(geometry);
+    dunel->SetHeight(std::isfinite(text.height) ? text.height : 0);
+    dunel->SetWidthCoef(std::isfinite(text.widthFactor) ? text.widthFactor : 1);
+    dunel->SetDirection(std::isfinite(text.angle) ? text.angle : 0);
+    dunel->SetTextMode(1);
+    m_target->AddElement(dunel);
+    CountInBlock(1);
 }
 
 void TDxfImport::ReadLine(cadastral::DxfPairReader& pairs)
@@ -413,15 +509,48 @@ done:
     AddLine(polyline, kLineStyle.druh, kLineStyle.barva);
 }
 
+namespace {
+
+/// A polyline's vertex with the bulge of the segment that leaves it.
+struct BulgedVertex
+{
+    double x = 0;
+    double y = 0;
+    double bulge = 0;
+};
+
+/// The polyline through the vertices, each bulged segment as its arc; a closed one ends on its first vertex.
+TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool closed)
+{
+    auto polyline = kernel::MakeElement<TPolyLineElement>();
+    const std::size_t count = vertices.size();
+    const bool closing = closed && count > 1;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        polyline->AddXY(vertices[i].x, vertices[i].y);
+        if (i + 1 == count && !closing)
+            break;
+        const BulgedVertex& next = vertices[(i + 1) % count];
+        for (const auto& [x, y] : cadastral::BulgeVertices({vertices[i].x, vertices[i].y}, {next.x, next.y},
+                                                          vertices[i].bulge))
+            polyline->AddXY(x, y);
+    }
+    if (closing)
+        polyline->AddXY(vertices.front().x, vertices.front().y);
+    return polyline.release();
+}
+
+} // namespace
+
 void TDxfImport::ReadPolyline(cadastral::DxfPairReader& pairs)
 {
     std::int64_t flags = 0;
-    auto polyline = kernel::MakeElement<TPolyLineElement>();
+    std::vector<BulgedVertex> vertices;
     bool inVertex = false;
-    double x = 0, y = 0;
+    BulgedVertex vertex;
     auto endVertex = [&] {
         if (inVertex)
-            polyline->AddXY(x, y);
+            vertices.push_back(vertex);
         inVertex = false;
     };
     while (pairs.Next())
@@ -433,7 +562,7 @@ void TDxfImport::ReadPolyline(cadastral::DxfPairReader& pairs)
             if (pairs.Value() == "VERTEX")
             {
                 inVertex = true;
-                x = y = 0;
+                vertex = {};
                 continue;
             }
             if (pairs.Value() != "SEQEND")
@@ -447,14 +576,130 @@ void TDxfImport::ReadPolyline(cadastral::DxfPairReader& pairs)
                 flags = pairs.Integer();
         }
         else if (pairs.Code() == 10)
+            vertex.x = pairs.Number();
+        else if (pairs.Code() == 20)
+            vertex.y = pairs.Number();
+        else if (pairs.Code() == 42)
+            vertex.bulge = pairs.Number();
+    }
+    endVertex();
+    AddLine(PolylineOf(vertices, (flags & 1) != 0), kPolylineStyle.druh, kPolylineStyle.barva);
+}
+
+void TDxfImport::ReadLwPolyline(cadastral::DxfPairReader& pairs)
+{
+    std::int64_t flags = 0;
+    std::vector<BulgedVertex> vertices;
+    // Each code 10 begins a vertex; its 20 and 42 follow it.
+    while (pairs.Next())
+    {
+        Progress(pairs);
+        switch (pairs.Code())
+        {
+        case 0: pairs.Unread(); goto done;
+        case 70: flags = pairs.Integer(); break;
+        case 10: vertices.push_back({pairs.Number(), 0, 0}); break;
+        case 20:
+            if (!vertices.empty())
+                vertices.back().y = pairs.Number();
+            break;
+        case 42:
+            if (!vertices.empty())
+                vertices.back().bulge = pairs.Number();
+            break;
+        default: break;
+        }
+    }
+done:
+    AddLine(PolylineOf(vertices, (flags & 1) != 0), kPolylineStyle.druh, kPolylineStyle.barva);
+}
+
+void TDxfImport::ReadPoint(cadastral::DxfPairReader& pairs)
+{
+    double x = 0, y = 0;
+    while (pairs.Next())
+    {
+        Progress(pairs);
+        if (pairs.Code() == 0)
+        {
+            pairs.Unread();
+            break;
+        }
+        if (pairs.Code() == 10)
             x = pairs.Number();
         else if (pairs.Code() == 20)
             y = pairs.Number();
     }
-    endVertex();
-    if ((flags & 1) && polyline->GetCoordsCount() > 1)
-        polyline->AddXY(polyline->GetX(0), polyline->GetY(0));
-    AddLine(polyline.release(), kPolylineStyle.druh, kPolylineStyle.barva);
+    AddPoint(x, y, kPointStyle.druh, kPointStyle.barva);
+}
+
+void TDxfImport::ReadText(cadastral::DxfPairReader& pairs, bool mtext)
+{
+    Text text;
+    std::string chunks; // MTEXT's code 3 chunks come before its code 1 rest
+    std::string last;
+    double alignX = 0, alignY = 0, directionX = 0, directionY = 0;
+    bool aligned = false, direction = false;
+    int horizontal = 0, vertical = 0;
+    while (pairs.Next())
+    {
+        Progress(pairs);
+        if (pairs.Code() == 0)
+        {
+            pairs.Unread();
+            break;
+        }
+        switch (pairs.Code())
+        {
+        case 1: last = pairs.Value(); break;
+        case 3:
+            if (mtext && chunks.size() < cadastral::DxfPairReader::kMaxLine * 64)
+                chunks += pairs.Value();
+            break;
+        case 10: text.x = pairs.Number(); break;
+        case 20: text.y = pairs.Number(); break;
+        case 11:
+            aligned = true;
+            directionX = alignX = pairs.Number();
+            break;
+        case 21:
+            aligned = true;
+            directionY = alignY = pairs.Number();
+            break;
+        case 40: text.height = pairs.Number(); break;
+        case 41:
+            if (!mtext)
+                text.widthFactor = pairs.Number();
+            break;
+        case 50:
+            text.angle = TurnOfDegrees(pairs.Number());
+            direction = false;
+            break;
+        case 72: horizontal = static_cast<int>(pairs.Integer()); break;
+        case 73: vertical = static_cast<int>(pairs.Integer()); break;
+        default: break;
+        }
+        if (mtext && (pairs.Code() == 11 || pairs.Code() == 21))
+            direction = true;
+    }
+    if (mtext)
+    {
+        // MTEXT's 11/21 is its direction; when given, it decides the angle.
+        if (direction && (directionX != 0 || directionY != 0))
+            text.angle = TurnOfDegrees(std::atan2(directionY, directionX) * 180 / std::numbers::pi);
+        text.text = cadastral::MTextPlain(Decoded(chunks + last));
+    }
+    else
+    {
+        // A justified text hangs on its alignment point; aligned (3) and fitted (5) ones on the first.
+        if (aligned && (horizontal != 0 || vertical != 0) && horizontal != 3 && horizontal != 5)
+        {
+            text.x = alignX;
+            text.y = alignY;
+        }
+        text.text = cadastral::DxfTextPlain(Decoded(last));
+    }
+    AddText(text, kTextStyle.druh, kTextStyle.barva);
 }
 
 void TDxfImport::ReadArc(cadastral::DxfPairReader& pairs, bool circle)
@@ -484,23 +729,30 @@ void TDxfImport::ReadArc(cadastral::DxfPairReader& pairs, bool circle)
     if (!(r > 0))
     {
         PostTextMsg(tm_Protocol, std::string(circle ? "     CIR R=0 H:" : "     ARC R=0 H:") + Decoded(handle));
+        ++m_badArcs;
         return;
     }
     double start = 0;
     double end = kTurn;
     if (!circle)
     {
-        start = IntoTurn(startDeg * std::numbers::pi / 180);
-        end = IntoTurn(endDeg * std::numbers::pi / 180);
+        start = TurnOfDegrees(startDeg);
+        end = TurnOfDegrees(endDeg);
         if (end == 0)
             end = kTurn;
         if (end < start)
             end += kTurn;
     }
-    const double ratio = (r - kChordDeviation) / r;
-    double step = ratio > -1 && ratio < 1 ? 2 * std::acos(ratio) : kMaxArcStep;
-    step = std::min(step, kMaxArcStep);
-    step = std::max(step, (end - start) / kMaxArcVertices);
+    const double step = cadastral::DxfArcStep(r, end - start);
+    // Every vertex must be a finite number: a centre and radius near the largest double put it beyond.
+    const bool finite = Finite({start, end, step, cx + r, cx - r, cy + r, cy - r}) && step > 0;
+    if (!finite)
+    {
+        PostTextMsg(tm_Protocol, std::string(circle ? "     CIR mimo rozsah H:" : "     ARC mimo rozsah H:") +
+                                     Decoded(handle));
+        ++m_badArcs;
+        return;
+    }
     auto* polyline = kernel::NewElement<TPolyLineElement>();
     const int steps = static_cast<int>(std::ceil((end - start) / step));
     for (int i = 0; i < steps; ++i)
@@ -534,7 +786,7 @@ void TDxfImport::ReadInsert(cadastral::DxfPairReader& pairs)
         case 20: y = pairs.Number(); break;
         case 41: sx = pairs.Number(); break;
         case 42: sy = pairs.Number(); break;
-        case 50: rotation = pairs.Number() * std::numbers::pi / 180; break;
+        case 50: rotation = TurnOfDegrees(pairs.Number()); break;
         default: break;
         }
     }
@@ -546,58 +798,98 @@ void TDxfImport::ReadInsert(cadastral::DxfPairReader& pairs)
     if (block == m_currentBlock)
     {
         PostTextMsg(tm_Protocol, "Blok " + name + " vkládá sám sebe: vložení vynecháno");
+        ++m_refusedInserts;
         return;
     }
-    const Block& data = m_blockData[block];
+    const Block data = m_blockData[block];
+    // The whole insertion is weighed before anything is copied: beyond a bound nothing more is spent.
     if (m_currentBlock)
     {
-        Block& current = m_blockData[m_currentBlock];
         if (data.depth + 1 > kMaxBlockDepth)
         {
             PostTextMsg(tm_Protocol, "Blok " + name + " je vnořen hlouběji než " + std::to_string(kMaxBlockDepth) +
                                          " úrovní: vložení vynecháno");
+            ++m_refusedInserts;
             return;
         }
-        current.depth = std::max(current.depth, data.depth + 1);
-    }
-    const double cosR = std::cos(rotation);
-    const double sinR = std::sin(rotation);
-    for (int i = 0; i < block->ElementsCount(); ++i)
-    {
-        auto* source = dynamic_cast<TGeometryElement*>(block->Get(i));
-        auto* geometry = source ? dynamic_cast<TPolyElement*>(source->GetGeometry()) : nullptr;
-        if (!geometry)
-            continue;
-        const int count = geometry->GetCoordsCount();
-        if (m_currentBlock)
+        if (m_nestedVertices + data.vertices > kMaxBlockVertices)
         {
-            Block& current = m_blockData[m_currentBlock];
-            if (current.vertices + count > kMaxBlockVertices)
-            {
-                PostTextMsg(tm_Protocol, "Blok " + m_currentBlock->GetName() + " by vložením bloku " + name +
-                                             " měl víc než " + std::to_string(kMaxBlockVertices) +
-                                             " vrcholů: vložení zkráceno");
-                return;
-            }
-            current.vertices += count;
+            PostTextMsg(tm_Protocol, "Blok " + m_currentBlock->GetName() + " by vložením bloku " + name +
+                                         " překročil mez " + std::to_string(kMaxBlockVertices) +
+                                         " vrcholů vložených do bloků: vložení vynecháno");
+            ++m_refusedInserts;
+            return;
         }
-        else if (m_insertedVertices + count > kMaxInsertedVertices)
+        Block& current = m_blockData[m_currentBlock];
+        current.depth = std::max(current.depth, data.depth + 1);
+        m_nestedVertices += data.vertices;
+    }
+    else
+    {
+        if (m_insertedVertices + data.vertices > kMaxInsertedVertices)
         {
             if (!m_insertBoundReported)
                 PostTextMsg(tm_Protocol, "Vložené bloky by daly víc než " + std::to_string(kMaxInsertedVertices) +
                                              " vrcholů: další vložení vynechána");
             m_insertBoundReported = true;
+            ++m_refusedInserts;
             return;
         }
-        if (!m_currentBlock)
-            m_insertedVertices += count;
-        auto* polyline = kernel::NewElement<TPolyLineElement>();
-        for (int v = 0; v < count; ++v)
+        m_insertedVertices += data.vertices;
+    }
+    const double cosR = std::cos(rotation);
+    const double sinR = std::sin(rotation);
+    auto place = [&](double bx, double by) {
+        bx = (bx - data.baseX) * sx;
+        by = (by - data.baseY) * sy;
+        return std::pair{x + bx * cosR - by * sinR, y + bx * sinR + by * cosR};
+    };
+    for (int i = 0; i < block->ElementsCount(); ++i)
+    {
+        auto* source = dynamic_cast<TGeometryElement*>(block->Get(i));
+        TGeometry* geometry = source ? source->GetGeometry() : nullptr;
+        if (auto* polyline = dynamic_cast<TPolyElement*>(geometry))
         {
-            const double bx = (geometry->GetX(v) - data.baseX) * sx;
-            const double by = (geometry->GetY(v) - data.baseY) * sy;
-            polyline->AddXY(x + bx * cosR - by * sinR, y + bx * sinR + by * cosR);
+            auto placed = kernel::MakeElement<TPolyLineElement>();
+            bool finite = true;
+            for (int v = 0; v < polyline->GetCoordsCount() && finite; ++v)
+            {
+                const auto [px, py] = place(polyline->GetX(v), polyline->GetY(v));
+                finite = Finite({px, py});
+                placed->AddXY(px, py);
+            }
+            // A scale or an insertion point near the largest double puts vertices beyond any number.
+            if (!finite)
+            {
+                ++m_outOfRange;
+                continue;
+            }
+            AddLine(placed.release(), kInsertStyle.druh, kInsertStyle.barva);
         }
-        AddLine(polyline, kInsertStyle.druh, kInsertStyle.barva);
+        else if (auto* text = dynamic_cast<TDunelTextElement*>(source))
+        {
+            Text copy;
+            copy.text = text->GetText();
+            std::tie(copy.x, copy.y) = place(text->GetStartPoint()->GetX(), text->GetStartPoint()->GetY());
+            if (!Finite({copy.x, copy.y}))
+            {
+                ++m_outOfRange;
+                continue;
+            }
+            copy.height = text->GetHeight() * std::fabs(sy);
+            copy.widthFactor = sy != 0 ? text->GetWidthCoef() * std::fabs(sx / sy) : text->GetWidthCoef();
+            copy.angle = TurnOfDegrees((text->GetDirection() + rotation) * 180 / std::numbers::pi);
+            AddText(copy, text->GetDruh(), text->GetBarva());
+        }
+        else if (auto* point = dynamic_cast<TDunelPointElement*>(source); point && geometry)
+        {
+            const auto [px, py] = place(geometry->GetMinX(), geometry->GetMinY());
+            if (!Finite({px, py}))
+            {
+                ++m_outOfRange;
+                continue;
+            }
+            AddPoint(px, py, point->GetDruh(), point->GetBarva());
+        }
     }
 }

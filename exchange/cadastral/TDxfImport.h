@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/cadastral/DxfArcs.h"
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 #include "platform/TextCodec.h"
@@ -19,13 +20,17 @@ class DxfPairReader;
 }
 
 /**
- * Reads the lines of an ASCII DXF drawing into one lines layer (`Lines`): LINE, POLYLINE (with its VERTEX list;
- * a closed one gets its first vertex again), ARC and CIRCLE (chords departing at most 0.005 drawing units, at most
- * π/20 apart) and INSERT (each line of the block, less the block's base point, scaled, rotated and moved to the
- * insertion point) become Dunel lines. Blocks inserted while a block is defined are expanded into it; a block
- * inserting itself, blocks nested deeper than `kMaxBlockDepth` and insertions beyond the bounds on the vertices
- * they make (per block and per drawing) are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol; other entities are
- * skipped and counted by kind. Coordinates are taken as the drawing gives them.
+ * Reads an ASCII DXF drawing into one layer (`Lines`): LINE, POLYLINE (with its VERTEX list) and LWPOLYLINE (a
+ * closed one gets its first vertex again; a bulged segment becomes its arc), ARC and CIRCLE (chords departing at
+ * most 0.005 drawing units, at most π/20 apart) and INSERT (each element of the block, less the block's base point,
+ * scaled, rotated and moved to the insertion point) become Dunel lines; POINT becomes a Dunel point, TEXT and MTEXT
+ * (its plain text without format codes) Dunel texts with their insertion point, height and angle. Blocks inserted
+ * while a block is defined are expanded into it; a block inserting itself, blocks nested deeper than
+ * `kMaxBlockDepth` and insertions beyond the bounds on the vertices they make (in all block definitions together
+ * and in the drawing) are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol;
+ * other entities are skipped and counted by kind. Whatever the drawing holds and the import leaves out (skipped
+ * entities, arcs of no valid size, refused insertions) is told in one warning with its counts. Coordinates are
+ * taken as the drawing gives them.
  *
  * Layer and block names are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none; UTF-8 for
  * drawings of version AC1021 and later, which hold every text in UTF-8). A value
@@ -38,8 +43,9 @@ public:
     QUORDA_ELEMENT_CLASS(TDxfImport)
 
     static constexpr int kMaxBlockDepth = 16;
-    static constexpr int kMaxArcVertices = 10000;
-    /// Bounds on what insertions make: within one block definition, and in the whole drawing.
+    static constexpr int kMaxArcVertices = cadastral::kMaxDxfArcVertices;
+    /// Bounds on what insertions make: within the block definitions, all together, and in the whole drawing.
+    /// Once a bound is reached, every further insertion is refused before it copies anything.
     static constexpr std::int64_t kMaxBlockVertices = 50'000;
     static constexpr std::int64_t kMaxInsertedVertices = 5'000'000;
 
@@ -64,7 +70,19 @@ private:
         double baseX = 0;
         double baseY = 0;
         int depth = 0;
+        /// The vertices, points and texts the block holds, its insertions' included.
         std::int64_t vertices = 0;
+    };
+
+    /// A text as an entity gives it: the point it hangs on, its height, angle (radians) and width factor.
+    struct Text
+    {
+        std::string text;
+        double x = 0;
+        double y = 0;
+        double height = 0;
+        double angle = 0;
+        double widthFactor = 1;
     };
 
     void ReadSection(cadastral::DxfPairReader& pairs);
@@ -78,12 +96,19 @@ private:
     void DispatchEntity(cadastral::DxfPairReader& pairs);
     void ReadLine(cadastral::DxfPairReader& pairs);
     void ReadPolyline(cadastral::DxfPairReader& pairs);
+    void ReadLwPolyline(cadastral::DxfPairReader& pairs);
+    void ReadPoint(cadastral::DxfPairReader& pairs);
+    void ReadText(cadastral::DxfPairReader& pairs, bool mtext);
     void ReadArc(cadastral::DxfPairReader& pairs, bool circle);
     void ReadInsert(cadastral::DxfPairReader& pairs);
     /// Passes the pairs of an entity that is not read.
     void SkipEntity(cadastral::DxfPairReader& pairs);
     /// Adds a Dunel line of that kind and colour holding the polyline to the current target.
     void AddLine(TPolyLineElement* polyline, int druh, int barva);
+    void AddPoint(double x, double y, int druh, int barva);
+    void AddText(const Text& text, int druh, int barva);
+    /// Counts what the current block gains.
+    void CountInBlock(std::int64_t vertices);
     void Progress(const cadastral::DxfPairReader& pairs);
     std::string Decoded(const std::string& bytes) const;
 
@@ -97,6 +122,10 @@ private:
     TRectEntity* m_currentBlock = nullptr;
     std::map<TRectEntity*, Block> m_blockData;
     std::map<std::string, int> m_skipped;
+    int m_badArcs = 0;
+    int m_refusedInserts = 0;
+    int m_outOfRange = 0;
+    std::int64_t m_nestedVertices = 0;
     platform::CodePage m_codePage = platform::CodePage::Windows1250;
     std::uint64_t m_progressStep = 1;
     std::uint64_t m_lastProgress = 0;

@@ -1,7 +1,9 @@
 #include "exchange/cadastral/TExportSHPFile.h"
 
 #include "dunel/FieldDefinitions.h"
+#include "exchange/cadastral/ShapefileSet.h"
 #include "exchange/cadastral/ShapefileWriter.h"
+#include "kernel/CodePage.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
@@ -11,6 +13,7 @@
 #include "kernel/ValueText.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeDBFTable.h"
+#include "platform/db/Table.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "space/TAreaElement.h"
@@ -20,8 +23,14 @@
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +51,58 @@ namespace fs = std::filesystem;
 
 /// The code page the table layer writes texts in, as a code-page file names it for other readers.
 constexpr const char* kCodePageName = "1250";
+
+/// The coordinate system of every map of the program, S-JTSK in the Křovák projection (EPSG:5514), as the .prj of
+/// a shapefile names it so that other programs place the layer.
+constexpr const char* kSJtskPrj =
+    "PROJCS[\"S-JTSK_Krovak_East_North\",GEOGCS[\"GCS_S_JTSK\",DATUM[\"D_S_JTSK\","
+    "SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Krovak\"],PARAMETER[\"False_Easting\",0.0],"
+    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],"
+    "PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Azimuth\",30.28813975277778],"
+    "PARAMETER[\"Longitude_Of_Center\",24.83333333333333],PARAMETER[\"Latitude_Of_Center\",49.5],"
+    "PARAMETER[\"X_Scale\",-1.0],PARAMETER[\"Y_Scale\",1.0],PARAMETER[\"XY_Plane_Rotation\",90.0],"
+    "UNIT[\"Meter\",1.0]]";
+
+/// A value that does not fit its numeric field: the export stops with the user's message.
+class FieldTooNarrow : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool IsNumeric(platform::db::FieldType type)
+{
+    using platform::db::FieldType;
+    return type == FieldType::ftSmallint || type == FieldType::ftInteger || type == FieldType::ftLargeint ||
+           type == FieldType::ftFloat || type == FieldType::ftBCD;
+}
+
+/// The characters of a text (UTF-8) that Windows-1250 lacks and the table writes as "?".
+int OutsideWindows1250(const std::string& text)
+{
+    const std::string encoded = kernel::ConvertCodePage(text, platform::CodePage::Utf8, platform::CodePage::Windows1250);
+    const auto questions = [](const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '?'); };
+    return static_cast<int>(std::max<std::ptrdiff_t>(questions(encoded) - questions(text), 0));
+}
+
+/// How a number is written into a numeric field of that many decimals, as the table writes it.
+std::string NumberAsWritten(const std::string& value, int decimals, bool& isNumber)
+{
+    // from_chars, not strtod: the program's locale may want a decimal comma.
+    double number = 0;
+    const char* first = value.data();
+    const char* last = first + value.size();
+    if (first != last && *first == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, number);
+    isNumber = !value.empty() && error == std::errc() && end == last && std::isfinite(number);
+    if (!isNumber)
+        return value;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 30), number);
+    return buffer;
+}
 
 /// The file's shape type for a geometry: 1 point, 3 polyline, 5 polygon, 0 for anything else.
 std::int32_t ShapeTypeOf(const TGeometry* geometry)
@@ -71,12 +132,26 @@ std::vector<cadastral::ShpXY> RingOf(const TPolyElement& chain)
     return ring;
 }
 
-/// Removes the file when it is there; failures are of no consequence to the caller.
-void RemoveQuietly(const std::string& path)
+/// The area of a polygon record as the file holds it, whatever way its rings run: the outer ring's less the holes'.
+double PolygonArea(TAreaElement& area)
 {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    double result = std::fabs(cadastral::SignedArea(RingOf(area)));
+    if (THolesEntity* holes = area.GetHoles())
+        for (int i = 0; i < holes->ElementsCount(); ++i)
+            if (auto* hole = dynamic_cast<TAreaElement*>(holes->Get(i)))
+                result -= std::fabs(cadastral::SignedArea(RingOf(*hole)));
+    return result;
 }
+
+
+/// A number as the shortest text that reads back as it, with a decimal point whatever the locale.
+std::string NumberText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 
 } // namespace
 
@@ -278,19 +353,43 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
 {
     table.AppendRow();
     TStringListElement* model = GetTransferModel();
+    platform::db::Table* fields = table.GetTable();
     for (int i = 0; i < model->Count(); ++i)
     {
         const std::string source = model->GetNameAtIndex(i);
         const std::string field = model->GetString(i);
+        TElement* properties = element.GetExportProperties() ? element.GetExportProperties() : &element;
         std::string value;
         if (kernel::AsciiUpperCase(source) == "RECNO")
             value = std::to_string(element.GetRecNo());
+        else if (kernel::AsciiUpperCase(source) == "G_AREA" && dynamic_cast<TAreaElement*>(element.GetGeometry()))
+            value = NumberText(PolygonArea(static_cast<TAreaElement&>(*element.GetGeometry())));
         else if (source.size() > 2 && kernel::AsciiUpperCase(source.substr(0, 2)) == "G_")
             value = element.GetGeometry()->GetPropertyStringByName(source.substr(2));
-        else if (TElement* properties = element.GetExportProperties())
-            value = properties->GetPropertyStringByName(source);
         else
-            value = element.GetPropertyStringByName(source);
+        {
+            value = properties->GetPropertyStringByName(source);
+            // An element without a name answers its class's name, which means nothing in the file.
+            if (kernel::AsciiUpperCase(source) == "NAME" && value == properties->ClassName())
+                value.clear();
+        }
+        platform::db::Field* target = fields ? fields->FindField(field) : nullptr;
+        if (target && IsNumeric(target->DataType()))
+        {
+            bool isNumber = false;
+            const std::string written = NumberAsWritten(value, target->Def().precision, isNumber);
+            if (isNumber && static_cast<int>(written.size()) > target->Size())
+            {
+                const std::string name = properties->GetName() == properties->ClassName() ? "" : properties->GetName();
+                throw FieldTooNarrow("Hodnota " + value + " se nevejde do pole " + target->FieldName() + " (" +
+                                     std::to_string(target->Size()) + " znaků) vrstvy " + m_layer.Get()->GetName() +
+                                     ": prvek " + (name.empty() ? "bez jména" : name) + ", záznam " +
+                                     std::to_string(element.GetRecNo()) +
+                                     ". Export neproběhl, dřívější soubory zůstaly beze změny.");
+            }
+        }
+        else if (target)
+            m_outsideCodePage += OutsideWindows1250(value);
         table.SetFieldAsString(field, value);
     }
     table.PostRow();
@@ -306,31 +405,41 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
     }
     target.replace_extension(".shp");
     m_fileName = target.string();
-    const fs::path stem = fs::path(target).replace_extension();
-    const std::string finalPath[4] = {stem.string() + ".shp", stem.string() + ".shx", stem.string() + ".dbf",
-                                      stem.string() + ".cpg"};
-    // Scratch files keep the target's extensions, so the table layer recognises the table and its code page.
-    const std::string scratchStem = (stem.parent_path() / ("." + stem.filename().string() + ".export")).string();
-    const std::string scratch[4] = {scratchStem + ".shp", scratchStem + ".shx", scratchStem + ".dbf",
-                                    scratchStem + ".cpg"};
-    auto removeScratch = [&] {
-        for (const std::string& path : scratch)
-            RemoveQuietly(path);
-    };
+    const cadastral::ShapefileSet set(m_fileName);
+    m_outsideCodePage = 0;
 
     TShapeDBFTable* table = nullptr;
     try
     {
+        // An export of this set that a kill or a power cut ended is finished or undone first.
+        switch (set.FinishInterrupted())
+        {
+        case cadastral::ShapefileSet::Interrupted::Undone:
+            PostTextMsg(tm_Protocol, m_comment + " Nedokončený dřívější export do " + m_fileName + " byl odstraněn");
+            break;
+        case cadastral::ShapefileSet::Interrupted::Finished:
+            PostTextMsg(tm_Protocol, m_comment + " Přerušený dřívější export do " + m_fileName + " byl dokončen");
+            break;
+        case cadastral::ShapefileSet::Interrupted::None: break;
+        }
+        std::vector<std::string> written{".shp", ".shx", ".prj"};
+        {
+            std::ofstream projection(set.ScratchPath(".prj"), std::ios::binary | std::ios::trunc);
+            projection << kSJtskPrj;
+            projection.close();
+            if (!projection)
+                throw cadastral::ShapefileWriteError("Soubor " + set.ScratchPath(".prj") + " nelze vytvořit");
+        }
         if (m_exportDbf)
         {
-            std::ofstream codePage(scratch[3], std::ios::binary | std::ios::trunc);
+            std::ofstream codePage(set.ScratchPath(".cpg"), std::ios::binary | std::ios::trunc);
             codePage << kCodePageName;
             codePage.close();
             if (!codePage)
-                throw cadastral::ShapefileWriteError("Soubor " + scratch[3] + " nelze vytvořit");
-            table = CreateTable(scratch[2]);
+                throw cadastral::ShapefileWriteError("Soubor " + set.ScratchPath(".cpg") + " nelze vytvořit");
+            table = CreateTable(set.ScratchPath(".dbf"));
         }
-        cadastral::ShapefileWriter writer(scratch[0], scratch[1], shapeType);
+        cadastral::ShapefileWriter writer(set.ScratchPath(".shp"), set.ScratchPath(".shx"), shapeType);
         TGeometryElementCollection* collection = GetExportLayer();
         SetProgress(0);
         SetMaxProgress(collection->ElementsCount() - 1);
@@ -356,18 +465,33 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
             FreeElement(table);
             table = nullptr;
         }
-        const int files = m_exportDbf && fs::exists(scratch[2]) ? 4 : 2;
-        for (int i = 0; i < files; ++i)
-            fs::rename(scratch[i], finalPath[i]);
-        removeScratch();
-        return true;
+        std::error_code ignored;
+        if (m_exportDbf && fs::exists(set.ScratchPath(".dbf"), ignored))
+        {
+            written.push_back(".dbf");
+            written.push_back(".cpg");
+        }
+        set.Replace(written);
+    }
+    catch (const FieldTooNarrow& error)
+    {
+        if (table)
+            FreeElement(table);
+        set.Discard();
+        platform::Notify().ShowError(m_comment + " " + error.what());
+        return false;
     }
     catch (const std::exception& error)
     {
         if (table)
             FreeElement(table);
-        removeScratch();
+        set.Discard();
         platform::Notify().ShowError(m_comment + " Export do souboru " + m_fileName + " se nezdařil: " + error.what());
         return false;
     }
+    if (m_outsideCodePage > 0)
+        platform::Notify().ShowWarning(m_comment + " Znaků, které kódová stránka Windows-1250 nemá a tabulka " +
+                                       fs::path(m_fileName).replace_extension(".dbf").string() +
+                                       " je má jako „?“: " + std::to_string(m_outsideCodePage));
+    return true;
 }

@@ -30,8 +30,11 @@ struct ShpShape;
  * `NextFieldDef`; the transfer model's items property=field fill them: "RecNo" the record number, "G_" + name a
  * property of the record's geometry, any other name the layer element's property.
  *
- * The files are written under scratch names beside the target and take its names only when all of them are
- * complete, so a failed export (a folder that cannot be written, a full disk) leaves earlier files as they were.
+ * The files, with a .prj naming S-JTSK (EPSG:5514), are written under scratch names beside the target and replace
+ * the earlier set as one unit (`cadastral::ShapefileSet`), so a failed or killed export leaves the earlier files or
+ * the new ones, never a mixture, and no table of an earlier export stays beside a set without one. A number too
+ * wide for its field stops the export with a message naming the layer, the field, the value and the element; an
+ * element without a name leaves text fields empty; characters Windows-1250 lacks are counted in one warning.
  * Failures are message boxes headed by `Comment`; `Error` is not set.
  */
 class TExportSHPFile : public TTool
@@ -81,4 +84,6 @@ private:
     kernel::Ref<TOwnerEntity> m_fieldDefs;
     kernel::Ref<TStringListElement> m_transferModel;
     kernel::Ref<TGeometryElementCollection> m_exportLayer;
+    /// Per run: the characters of text fields that Windows-1250 lacks.
+    int m_outsideCodePage = 0;
 };

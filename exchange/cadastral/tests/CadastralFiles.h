@@ -61,7 +61,8 @@ public:
         return text;
     }
 
-    static VfkWriter TwoParcels()
+    /// `parameter` is the PARAMETRY_SPOJENI of every straight connection, as the file writes it.
+    static VfkWriter TwoParcels(const std::string& parameter = "\"1\"")
     {
         VfkWriter file;
         file.SetHeader("&HCODEPAGE;\"WE8ISO8859P2\"");
@@ -78,14 +79,9 @@ public:
         {
             const std::string hp = std::to_string(i + 1);
             // The rows of a line come in reverse order of their order numbers; the reader sorts them.
-            file.Add(Connection(hp, sides[i][1], 2, "\"1\""));
-            file.Add(Connection(hp, sides[i][0], 1, "\"1\""));
+            file.Add(Connection(hp, sides[i][1], 2, parameter));
+            file.Add(Connection(hp, sides[i][0], 1, parameter));
         }
-        // Parameter 5 and an empty parameter add no point: these lines stay below two points and are dropped.
-        file.Add(Connection("8", 1, 1, "\"1\""));
-        file.Add(Connection("8", 2, 2, "\"5\""));
-        file.Add(Connection("9", 3, 1, ""));
-        file.Add(Connection("9", 4, 2, ""));
         // The boundary lines with the parcels on their sides, which other readers build the parcels' polygons from.
         file.Add("&BHP;ID N30;STAV_DAT N2;PAR_ID_1 N30;PAR_ID_2 N30");
         const char* const sidesOf[7] = {"1001;", "1002;", "1002;", "1002;", "1001;", "1001;", "1001;1002"};
@@ -120,6 +116,14 @@ public:
         int order = 0;
         for (int point : points)
             Add(Connection(hp, point, ++order, "\"16\""));
+    }
+
+    /// Replaces `from` by `to` in every line.
+    void Replace(const std::string& from, const std::string& to)
+    {
+        for (std::string& line : m_lines)
+            for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+                line.replace(at, from.size(), to);
     }
 
     /// Drops the parcel rows (definition and data), so the labels link to no parcel.

@@ -93,6 +93,14 @@ public:
         Point(body, x2, y2);
         Add(3, level, body, false, deleted);
     }
+    void ComplexLineString(int level, const std::vector<std::pair<double, double>>& vertices)
+    {
+        Bytes body;
+        AppendWord(body, static_cast<std::uint16_t>(vertices.size()));
+        for (const auto& [x, y] : vertices)
+            Point(body, x, y);
+        Add(4, level, body, true);
+    }
     void LineString(int level, const std::vector<std::pair<double, double>>& vertices, int type = 4,
                     int claimed = -1)
     {
@@ -127,6 +135,37 @@ public:
             AppendDouble(body, cy * kUnits);
         }
         Add(16, level, body);
+    }
+    /// An ellipse (type 15): axes and centre in master units, rotation in degrees.
+    void Ellipse(int level, double primary, double secondary, double rotationDegrees, double cx, double cy)
+    {
+        Bytes body;
+        AppendDouble(body, primary * kUnits);
+        AppendDouble(body, secondary * kUnits);
+        if (m_3d)
+        {
+            for (int i = 0; i < 4; ++i)
+                AppendInt32(body, 0);
+            AppendDouble(body, cx * kUnits);
+            AppendDouble(body, cy * kUnits);
+            AppendDouble(body, 0);
+        }
+        else
+        {
+            AppendInt32(body, static_cast<std::int32_t>(rotationDegrees * 360000));
+            AppendDouble(body, cx * kUnits);
+            AppendDouble(body, cy * kUnits);
+        }
+        Add(15, level, body);
+    }
+    /// The header of a complex chain (12) or shape (14) of `components` elements, which the caller adds next with
+    /// their complex bit set (`LineString(..., complex)`).
+    void ComplexHeader(int level, int type, int components)
+    {
+        Bytes body;
+        AppendWord(body, 0); // the words of the components, which no reader here needs
+        AppendWord(body, static_cast<std::uint16_t>(components));
+        Add(type, level, body);
     }
     /// A cell header with a Radix-50 name (three characters a word) and its origin.
     void Cell(int level, std::uint16_t nameWord1, std::uint16_t nameWord2, double x, double y)

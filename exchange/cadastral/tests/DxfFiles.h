@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,36 @@ public:
         for (const auto& [x, y] : vertices)
             Pair(0, "VERTEX").Pair(8, "0").Pair(10, x).Pair(20, y).Pair(30, 0.0);
         return Pair(0, "SEQEND").Pair(8, "0");
+    }
+    /// A light-weight polyline; each vertex with the bulge of the segment leaving it.
+    DxfWriter& LwPolyline(const std::vector<std::tuple<double, double, double>>& vertices, bool closed)
+    {
+        Pair(0, "LWPOLYLINE").Pair(8, "0").Pair(100, "AcDbPolyline");
+        Pair(90, std::to_string(vertices.size())).Pair(70, closed ? "1" : "0");
+        for (const auto& [x, y, bulge] : vertices)
+        {
+            Pair(10, x).Pair(20, y);
+            if (bulge != 0)
+                Pair(42, bulge);
+        }
+        return *this;
+    }
+    /// A POLYLINE whose vertices carry bulges.
+    DxfWriter& BulgedPolyline(const std::vector<std::tuple<double, double, double>>& vertices, bool closed)
+    {
+        Pair(0, "POLYLINE").Pair(8, "0").Pair(66, "1").Pair(10, 0.0).Pair(20, 0.0).Pair(30, 0.0).Pair(70, closed ? "1" : "0");
+        for (const auto& [x, y, bulge] : vertices)
+            Pair(0, "VERTEX").Pair(8, "0").Pair(10, x).Pair(20, y).Pair(30, 0.0).Pair(42, bulge);
+        return Pair(0, "SEQEND").Pair(8, "0");
+    }
+    DxfWriter& Point(double x, double y) { return Pair(0, "POINT").Pair(8, "0").Pair(10, x).Pair(20, y).Pair(30, 0.0); }
+    DxfWriter& Text(double x, double y, double height, double angle, const std::string& text)
+    {
+        return Pair(0, "TEXT").Pair(8, "0").Pair(10, x).Pair(20, y).Pair(30, 0.0).Pair(40, height).Pair(1, text).Pair(50, angle);
+    }
+    DxfWriter& MText(double x, double y, double height, double angle, const std::string& text)
+    {
+        return Pair(0, "MTEXT").Pair(8, "0").Pair(10, x).Pair(20, y).Pair(30, 0.0).Pair(40, height).Pair(50, angle).Pair(1, text);
     }
     DxfWriter& Arc(double cx, double cy, double r, double start, double end, const std::string& handle = "A1")
     {

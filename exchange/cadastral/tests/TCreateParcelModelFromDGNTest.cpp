@@ -93,6 +93,39 @@ TEST_F(TCreateParcelModelFromDGNTest, LinesAreasAndTextsGiveParcelsOfTheCadastra
     }
 }
 
+TEST_F(TCreateParcelModelFromDGNTest, TwoLabelsInOneAreaAreNamedInTheProtocolAndCountedInAMessage)
+{
+    // The dividing line ends on the outer lines, which have no node there: one area gets both labels.
+    const double x = -700000;
+    const double y = -1100000;
+    DgnWriter file;
+    file.LineString(10, {{x, y}, {x + 200, y}, {x + 200, y + 100}, {x, y + 100}, {x, y}});
+    file.Line(11, x + 100, y, x + 100, y + 100);
+    file.SetRange(x + 49, y + 49, x + 51, y + 51);
+    file.Text(20, " 7 / 2 ", x + 50, y + 50);
+    file.SetRange(x + 149, y + 49, x + 151, y + 51);
+    file.Text(21, "15", x + 150, y + 50);
+    file.Text(30, "600003", x, y);
+    auto tool = Tool(WriteFile("spolecna.dgn", file.Data()));
+    tool->DoIt();
+    mainTool.Pump();
+    ASSERT_EQ(tool->GetError(), 0);
+    const auto protocol = mainTool->Protocol();
+    const auto line = std::find_if(protocol.begin(), protocol.end(), [](const std::string& text) {
+        return text.rfind("Více čísel parcel v jedné ploše (7 / 2, -15) u bodu -699950, -1099950", 0) == 0;
+    });
+    EXPECT_NE(line, protocol.end()) << testing::PrintToString(protocol);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0].rfind("V 1 ploše leží víc čísel parcel", 0), 0u) << notifier->Texts()[0];
+
+    // Two squares split at a node name one parcel each and say nothing.
+    notifier->Clear();
+    arePar->FreeAll();
+    linPar->FreeAll();
+    Tool(WriteFile("two.dgn", TwoSquares()))->DoIt();
+    EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts()[0];
+}
+
 TEST_F(TCreateParcelModelFromDGNTest, LevelListsTakeOnlyTheLevelsTheyName)
 {
     const std::string path = WriteFile("two.dgn", TwoSquares());

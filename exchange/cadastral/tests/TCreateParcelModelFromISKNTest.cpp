@@ -15,6 +15,7 @@
 #include "testsupport/CommandOutput.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <numbers>
 #include <regex>
@@ -108,7 +109,7 @@ TEST_F(TCreateParcelModelFromISKNTest, BuildsParcelsLinesAndOwnersOfASmallFile)
     EXPECT_TRUE(field->GetPUPFL());
     EXPECT_FALSE(building->GetPUPFL());
 
-    // Seven boundary lines; the connection of parameter 5 added no point, so its line has one point and is dropped.
+    // Seven boundary lines.
     EXPECT_EQ(linPar->ElementsCount(), 7);
     auto* first = dynamic_cast<TDunelLineElement*>(linPar->Get(0));
     ASSERT_NE(first, nullptr);
@@ -358,3 +359,107 @@ TEST_F(TCreateParcelModelFromISKNTest, AReadErrorInTheMiddleOfTheLoadLeavesNoPar
     EXPECT_EQ(linPar->ElementsCount(), 0);
     EXPECT_EQ(owners->ElementsCount(), 0);
 }
+
+namespace {
+
+// VFK files as the register writes them: connections whose parameter is left empty, quotes doubled inside texts,
+// rows continued on the next line after "¤", and joint property of spouses.
+class VfkAsWritten : public TCreateParcelModelFromISKNTest
+{
+protected:
+    std::map<std::string, double> AreasById() const
+    {
+        std::map<std::string, double> areas;
+        for (int i = 0; i < arePar->ElementsCount(); ++i)
+            if (auto* part = dynamic_cast<Tgis_ParcelaCast*>(arePar->Get(i)))
+                areas[part->GetaID()] = part->GetPlocha();
+        return areas;
+    }
+};
+
+TEST_F(VfkAsWritten, EmptyAndOneConnectionParametersGiveGdalsParcels)
+{
+    if (testsupport::CommandOutput("command -v ogrinfo").empty())
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    for (const std::string parameter : {"", "\"1\""})
+    {
+        SCOPED_TRACE("PARAMETRY_SPOJENI " + parameter);
+        arePar->FreeAll();
+        linPar->FreeAll();
+        model = kernel::MakeElement<Tgis_ParcelModel>();
+        // Each file its own name and GDAL database, so GDAL reads this file and not the one before.
+        const std::string name = "spojeni" + std::to_string(parameter.size());
+        const std::string path = WriteFile(name + ".vfk", VfkWriter::TwoParcels(parameter).Bytes());
+        std::filesystem::create_directories(folder / name);
+        const std::vector<OgrFeature> parcels = OgrLayer(path, folder / name, "PAR");
+        auto tool = Run(path);
+        ASSERT_EQ(tool->GetError(), 0);
+        EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts()[0];
+        EXPECT_EQ(linPar->ElementsCount(), 7);
+        const auto areas = AreasById();
+        ASSERT_EQ(areas.size(), 2u);
+        ASSERT_EQ(parcels.size(), 2u);
+        for (const OgrFeature& parcel : parcels)
+        {
+            ASSERT_TRUE(areas.count(parcel.id)) << parcel.id;
+            EXPECT_NEAR(areas.at(parcel.id), RingArea(parcel.vertices), 0.01) << parcel.id;
+        }
+    }
+}
+
+TEST_F(VfkAsWritten, RowsThatGiveNoLineAreToldWithTheirCount)
+{
+    VfkWriter file = VfkWriter::TwoParcels();
+    // An explicit 5 keeps its meaning (no point); a connection to a point the file lacks gives none either.
+    file.Add(VfkWriter::Connection("8", 1, 1, "\"1\""));
+    file.Add(VfkWriter::Connection("8", 2, 2, "\"5\""));
+    file.Add(VfkWriter::Connection("9", 99, 1, ""));
+    const std::string path = WriteFile("pet.vfk", file.Bytes());
+    Run(path);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0].rfind("Soubor " + path + ": 2 z 17 řádků SBP nedalo linii hranice žádný bod", 0), 0u)
+        << notifier->Texts()[0];
+    EXPECT_EQ(linPar->ElementsCount(), 7);
+}
+
+TEST_F(VfkAsWritten, DoubledQuotesContinuedRowsAndSpousesNameTheirOwners)
+{
+    VfkWriter file = VfkWriter::TwoParcels();
+    file.Replace("&DPAR;1001;0;600001;600001;1;15;;;10000;;", "&DPAR;1001;0;600001;600001;1;15;;;10000;502;");
+    file.Add("&BOPSUB;ID N30;OPSUB_TYPE T10;NAZEV T255;NAZEV_ULICE T48;OBEC T48;ID_JE_1_PARTNER_BSM N30;"
+             "ID_JE_2_PARTNER_BSM N30;JMENO T100;PRIJMENI T100");
+    file.Add("&DOPSUB;303;\"OPO\";\"Lesy \"\"Horní Lhota\"\", s.r.o.\";\"Dlouhá ¤");
+    file.Add("ulice\";\"Brno¤");
+    file.Add("\";;;;");
+    file.Add("&DOPSUB;304;\"BSM\";;;\"Žďár\";301;302;;");
+    file.Add("&DTEL;502;600001;78");
+    file.Add("&DVLA;403;304;502;\"10\";1;1");
+    file.Add("&DVLA;404;303;501;\"10\";1;4");
+    Run(WriteFile("manzele.vfk", file.Bytes(platform::CodePage::Iso8859_2)));
+    Tgis_Person* company = nullptr;
+    Tgis_Person* spouses = nullptr;
+    for (int i = 0; i < people->ElementsCount(); ++i)
+        if (auto* person = dynamic_cast<Tgis_Person*>(people->Get(i)))
+        {
+            if (person->Field(Tgis_Person::aID) == "303")
+                company = person;
+            if (person->Field(Tgis_Person::aID) == "304")
+                spouses = person;
+        }
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->Field(Tgis_Person::NAZEV), "Lesy \"Horní Lhota\", s.r.o.");
+    EXPECT_EQ(company->Field(Tgis_Person::NAZEV_ULICE), "Dlouhá ulice");
+    EXPECT_EQ(company->Field(Tgis_Person::OBEC), "Brno");
+    ASSERT_NE(spouses, nullptr);
+    EXPECT_EQ(spouses->Field(Tgis_Person::NAZEV), "SJM Novák Jan a Dvořák Petr");
+    const auto parts = PartsByParcel();
+    ASSERT_TRUE(parts.count("-15"));
+    Tgis_Majitel* owner = nullptr;
+    for (int i = 0; i < owners->ElementsCount(); ++i)
+        if (auto* candidate = dynamic_cast<Tgis_Majitel*>(owners->Get(i)); candidate && candidate->IndexOf(parts.at("-15")) >= 0)
+            owner = candidate;
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->GetJmeno(), "SJM Novák Jan a Dvořák Petr");
+}
+
+} // namespace

@@ -340,3 +340,178 @@ TEST_F(TDGNImportTest, DrawingsWrittenByGdalGiveWhatOgrinfoReports)
 }
 
 } // namespace
+
+namespace {
+
+// Drawings as GDAL and the offices write them: full ellipses and circles, complex chains and shapes joined on their
+// header's level, and what the import leaves out told with counts.
+class DgnFromGdal : public TDGNImportTest
+{
+protected:
+    /// Every Dunel line of the drawing with its level, level by level.
+    static std::vector<std::pair<int, Vertices>> LinesOf(TDGNImport& reader)
+    {
+        std::vector<std::pair<int, Vertices>> lines;
+        TRectEntity* levels = reader.GetLevels();
+        for (int i = 0; i < levels->ElementsCount(); ++i)
+        {
+            auto* level = static_cast<TEntity*>(levels->Get(i));
+            const int number = std::stoi(level->GetName().substr(6));
+            for (int k = 0; k < level->ElementsCount(); ++k)
+                if (dynamic_cast<TDunelLineElement*>(level->Get(k)))
+                    lines.emplace_back(number, VerticesOf(level->Get(k)));
+        }
+        return lines;
+    }
+};
+
+TEST_F(DgnFromGdal, EllipsesAndCirclesAreClosedLinesWithinTheArcStep)
+{
+    DgnWriter file;
+    file.Ellipse(7, 10, 10, 0, 100, 200);  // a circle
+    file.Ellipse(8, 20, 5, 30, -50, 0);    // an ellipse turned by 30 degrees
+    file.Ellipse(8, 5, 20, 0, 0, 0);       // its secondary axis the longer one
+    auto reader = Read(file.Data());
+    const auto lines = LinesOf(*reader);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts()[0];
+    const struct
+    {
+        int level;
+        double a, b, rotation, cx, cy;
+    } expected[] = {{7, 10, 10, 0, 100, 200}, {8, 20, 5, 30, -50, 0}, {8, 20, 5, 90, 0, 0}};
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const auto& [level, vertices] = lines[i];
+        EXPECT_EQ(level, expected[i].level);
+        ASSERT_GE(vertices.size(), 9u);
+        EXPECT_EQ(vertices.front(), vertices.back());
+        const double r = expected[i].rotation * std::numbers::pi / 180;
+        for (const auto& [x, y] : vertices)
+        {
+            // Back in the ellipse's own axes, every vertex lies on it.
+            const double u = (x - expected[i].cx) * std::cos(r) + (y - expected[i].cy) * std::sin(r);
+            const double v = -(x - expected[i].cx) * std::sin(r) + (y - expected[i].cy) * std::cos(r);
+            EXPECT_NEAR(std::hypot(u / expected[i].a, v / expected[i].b), 1, 1e-9);
+        }
+        for (std::size_t k = 1; k < vertices.size(); ++k)
+        {
+            // A chord's middle departs at most the arc step's 0.01 from the curve (checked on the circle).
+            if (i != 0)
+                continue;
+            const double mx = (vertices[k - 1].first + vertices[k].first) / 2 - 100;
+            const double my = (vertices[k - 1].second + vertices[k].second) / 2 - 200;
+            EXPECT_LE(10 - std::hypot(mx, my), 0.01 + 1e-9);
+        }
+    }
+}
+
+TEST_F(DgnFromGdal, ComplexChainsAndShapesAreOneLineOnTheHeadersLevel)
+{
+    DgnWriter file;
+    file.ComplexHeader(20, 12, 2);
+    file.ComplexLineString(0, {{0, 0}, {1, 0}, {2, 0}});
+    file.ComplexLineString(0, {{2, 0}, {3, 1}});
+    file.ComplexHeader(21, 14, 3);
+    file.ComplexLineString(0, {{0, 0}, {10, 0}});
+    file.ComplexLineString(0, {{10, 0}, {10, 10}});
+    file.ComplexLineString(0, {{10, 10}, {0, 10}});
+    file.Line(3, 5, 5, 6, 6); // a plain element after the shape
+    auto reader = Read(file.Data());
+    const auto lines = LinesOf(*reader);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (std::pair<int, Vertices>{3, {{5, 5}, {6, 6}}}));
+    EXPECT_EQ(lines[1], (std::pair<int, Vertices>{20, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}}));
+    EXPECT_EQ(lines[2], (std::pair<int, Vertices>{21, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}}));
+    EXPECT_EQ(Level(*reader, 0), nullptr);
+}
+
+TEST_F(DgnFromGdal, AChainOgr2ogrWritesComesAsOgrinfoReadsIt)
+{
+    if (testsupport::CommandOutput("command -v ogr2ogr").empty())
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    std::string coordinates;
+    for (int i = 0; i < 250; ++i)
+        coordinates += (i ? "," : "") + std::string("[") + std::to_string(i) + "," + std::to_string((i * 7) % 13) + "]";
+    std::string ring;
+    for (int i = 0; i < 150; ++i)
+    {
+        const double a = 2 * std::numbers::pi * i / 150;
+        ring += (i ? "," : "") + std::string("[") + std::to_string(500 + 50 * std::cos(a)) + "," +
+                std::to_string(50 * std::sin(a)) + "]";
+    }
+    ring += ",[550.000000,0.000000]";
+    const std::string json = WriteFile(
+        "chain.geojson",
+        R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"Level":20},)"
+        R"("geometry":{"type":"LineString","coordinates":[)" + coordinates + R"(]}},)"
+        R"({"type":"Feature","properties":{"Level":21},"geometry":{"type":"Polygon","coordinates":[[)" + ring +
+            R"(]]}}]})");
+    const std::string dgn = folder / "chain.dgn";
+    testsupport::CommandOutput("ogr2ogr -f DGN '" + dgn + "' '" + json + "'");
+    // GDAL reads the chain as the parts it was written in and the shape as one polygon: the parts joined where
+    // they meet are the line.
+    const std::string ogr = testsupport::CommandOutput("ogrinfo -ro -al -q '" + dgn + "'");
+    std::vector<std::pair<int, Vertices>> expected;
+    std::istringstream lines(ogr);
+    std::string line;
+    const std::regex level(R"(^\s+Level \(Integer\) = (\d+))");
+    const std::regex geometry(R"(^\s+(MULTILINESTRING|LINESTRING|POLYGON) \((.*)\)\s*$)");
+    std::smatch match;
+    int current = -1;
+    while (std::getline(lines, line))
+        if (std::regex_search(line, match, level))
+            current = std::stoi(match[1]);
+        else if (std::regex_search(line, match, geometry))
+        {
+            Vertices vertices;
+            std::string cleaned = match[2];
+            for (char& c : cleaned)
+                if (c == '(' || c == ')')
+                    c = ' ';
+            std::istringstream pairs(cleaned);
+            std::string pair;
+            while (std::getline(pairs, pair, ','))
+            {
+                std::istringstream numbers(pair);
+                double x = 0, y = 0;
+                if ((numbers >> x >> y) && (vertices.empty() || vertices.back() != std::pair{x, y}))
+                    vertices.emplace_back(x, y);
+            }
+            expected.emplace_back(current, vertices);
+        }
+    ASSERT_EQ(expected.size(), 2u) << ogr;
+    EXPECT_EQ(expected[0].second.size(), 250u);
+    auto reader = kernel::MakeElement<TDGNImport>();
+    reader->SetFileName(dgn);
+    reader->DoIt();
+    const auto ours = LinesOf(*reader);
+    ASSERT_EQ(ours.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ours[i].first, expected[i].first);
+        ASSERT_EQ(ours[i].second.size(), expected[i].second.size());
+        for (std::size_t v = 0; v < ours[i].second.size(); ++v)
+        {
+            EXPECT_NEAR(ours[i].second[v].first, expected[i].second[v].first, 1e-6);
+            EXPECT_NEAR(ours[i].second[v].second, expected[i].second[v].second, 1e-6);
+        }
+    }
+}
+
+TEST_F(DgnFromGdal, ElementsLeftOutAreCountedInAMessage)
+{
+    DgnWriter file;
+    file.Line(1, 0, 0, 1, 1);
+    file.Add(18, 1, DgnWriter::Bytes(40, 0));  // a 3-D surface
+    file.Add(18, 1, DgnWriter::Bytes(40, 0));
+    file.Add(37, 2, DgnWriter::Bytes(8, 0));   // a tag
+    file.Add(10, 0, DgnWriter::Bytes(8, 0));   // level symbology draws nothing and is no loss
+    Read(file.Data());
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_NE(notifier->Texts()[0].find("typ 18 2, typ 37 1."), std::string::npos) << notifier->Texts()[0];
+}
+
+} // namespace

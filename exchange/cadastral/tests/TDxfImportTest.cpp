@@ -141,9 +141,17 @@ TEST_F(TDxfImportTest, ZeroNegativeAndBrokenRadiiAreReported)
     drawing.Arc(0, 0, 0, 0, 90, "1F");
     drawing.Circle(0, 0, -5, "2A");
     drawing.Pair(0, "CIRCLE").Pair(10, "1").Pair(20, "1").Pair(40, "polomer");
+    // Angles and centres near the largest double: no vertex may come out infinite or not a number.
+    drawing.Pair(0, "ARC").Pair(5, "3B").Pair(40, "1e300").Pair(50, "-1e300").Pair(51, "1e308");
+    drawing.Pair(0, "CIRCLE").Pair(5, "4C").Pair(10, "1.7e308").Pair(40, "1.7e308");
     drawing.EndSection();
     Read(drawing.Finished());
-    EXPECT_EQ(linPar->ElementsCount(), 0);
+    for (int i = 0; i < linPar->ElementsCount(); ++i)
+        for (const auto& [x, y] : VerticesOf(i))
+            EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+    EXPECT_EQ(linPar->ElementsCount(), 1); // the huge arc, its angles brought into one turn
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_NE(notifier->Texts()[0].find("bez platného poloměru či úhlů 4"), std::string::npos) << notifier->Texts()[0];
     const auto protocol = mainTool->Protocol();
     EXPECT_NE(std::find(protocol.begin(), protocol.end(), "     ARC R=0 H:1F"), protocol.end());
     EXPECT_NE(std::find(protocol.begin(), protocol.end(), "     CIR R=0 H:2A"), protocol.end());
@@ -186,19 +194,40 @@ TEST_F(TDxfImportTest, DeepAndExplodingNestingIsBounded)
 {
     DxfWriter drawing;
     drawing.Section("BLOCKS");
-    drawing.Block("B0", 0, 0).Line(0, 0, 1, 1).Line(1, 1, 2, 2).EndBlock();
+    // A deep chain: each level inserts the one below once.
+    drawing.Block("D0", 0, 0).Line(0, 0, 1, 1).EndBlock();
     for (int level = 1; level <= TDxfImport::kMaxBlockDepth + 4; ++level)
+        drawing.Block("D" + std::to_string(level), 0, 0).Insert("D" + std::to_string(level - 1), 0, 0).EndBlock();
+    // An exploding chain: each level inserts the one below three times, for 40 levels.
+    drawing.Block("E0", 0, 0).Line(0, 0, 1, 1).Line(1, 1, 2, 2).EndBlock();
+    for (int level = 1; level < 40; ++level)
     {
-        drawing.Block("B" + std::to_string(level), 0, 0);
-        drawing.Insert("B" + std::to_string(level - 1), 0, 0).Insert("B" + std::to_string(level - 1), 1, 0);
+        const std::string below = "E" + std::to_string(level - 1);
+        drawing.Block("E" + std::to_string(level), 0, 0).Insert(below, 0, 0).Insert(below, 1, 0).Insert(below, 0, 1);
         drawing.EndBlock();
     }
     drawing.EndSection();
-    Read(drawing.Finished());
+    drawing.Section("ENTITIES").Insert("E39", 0, 0).Insert("D20", 0, 0).EndSection();
+    auto reader = Read(drawing.Finished());
     const auto protocol = mainTool->Protocol();
-    EXPECT_NE(std::find_if(protocol.begin(), protocol.end(),
-                           [](const std::string& line) { return line.find("vnořen hlouběji") != std::string::npos; }),
-              protocol.end());
+    auto mentions = [&](const std::string& words) {
+        return std::any_of(protocol.begin(), protocol.end(),
+                           [&](const std::string& line) { return line.find(words) != std::string::npos; });
+    };
+    EXPECT_TRUE(mentions("vnořen hlouběji"));
+    EXPECT_TRUE(mentions("vrcholů vložených do bloků"));
+    // What the insertions put into all definitions together stays within the bound; nothing beyond it is made.
+    std::int64_t held = 0;
+    for (int b = 0; b < reader->GetBlocks()->ElementsCount(); ++b)
+    {
+        auto* block = dynamic_cast<TEntity*>(reader->GetBlocks()->Get(b));
+        for (int i = 0; block && i < block->ElementsCount(); ++i)
+            if (auto* line = dynamic_cast<TGeometryElement*>(block->Get(i)))
+                held += dynamic_cast<TPolyElement*>(line->GetGeometry())->GetCoordsCount();
+    }
+    EXPECT_LE(held, TDxfImport::kMaxBlockVertices + 2 + 4);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_NE(notifier->Texts()[0].find("vložení bloků nad mez"), std::string::npos) << notifier->Texts()[0];
 }
 
 TEST_F(TDxfImportTest, TablesSkippedEntitiesAndCodePageInTheProtocol)
@@ -210,9 +239,8 @@ TEST_F(TDxfImportTest, TablesSkippedEntitiesAndCodePageInTheProtocol)
     drawing.Pair(0, "TABLE").Pair(2, "LAYER").Pair(0, "LAYER").Pair(2, "Hranice \xE8\xE1ry").Pair(62, "7").Pair(6, "CONTINUOUS");
     drawing.Pair(0, "ENDTAB").EndSection();
     drawing.Section("ENTITIES");
-    drawing.Pair(0, "LWPOLYLINE").Pair(90, "2").Pair(10, "0").Pair(20, "0").Pair(10, "1").Pair(20, "1");
-    drawing.Pair(0, "LWPOLYLINE").Pair(90, "2").Pair(10, "0").Pair(20, "0").Pair(10, "1").Pair(20, "1");
-    drawing.Pair(0, "TEXT").Pair(1, "popis");
+    drawing.Pair(0, "HATCH").Pair(2, "SOLID");
+    drawing.Pair(0, "SPLINE").Pair(0, "hatch");
     drawing.Line(0, 0, 1, 1);
     drawing.EndSection();
     Read(drawing.Finished());
@@ -225,8 +253,10 @@ TEST_F(TDxfImportTest, TablesSkippedEntitiesAndCodePageInTheProtocol)
                                             "   Table: LAYER",
                                             "      LAYER: Hranice čáry [CONTINUOUS]7",
                                             "SECTION: ENTITIES",
-                                            "Nenačtené entity: LWPOLYLINE 2, TEXT 1"};
+                                            "Nenačtené entity: HATCH 2, SPLINE 1"};
     EXPECT_EQ(protocol, expected);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Z výkresu " + std::string(folder / "drawing.dxf") +
+                                                          " nebylo načteno: HATCH 2, SPLINE 1. Podrobnosti jsou v protokolu."});
 
     // A drawing of AutoCAD 2007 or later holds its names in UTF-8 whatever code page it names.
     mainTool->Clear();
@@ -261,7 +291,8 @@ TEST_F(TDxfImportTest, CutDrawingsKeepWhatWasReadAndNameTheLine)
     ASSERT_FALSE(mainTool->Protocol().empty());
     EXPECT_EQ(mainTool->Protocol().back(), "Výkres končí předčasně na řádku 20 uprostřed sekce");
 
-    // Every cut of a drawing with all entity kinds reads without a box and without a fault.
+    // Every cut of a drawing with all entity kinds reads without an error and without a fault; what a cut leaves
+    // half read (a circle before its radius, an entity's name) is only told in the warning of what was left out.
     DxfWriter whole;
     whole.Section("BLOCKS").Block("X", 1, 1).Arc(1, 1, 2, 0, 180).EndBlock().EndSection();
     whole.Section("ENTITIES").Polyline({{0, 0}, {1, 0}, {1, 1}}, true).Circle(0, 0, 1).Insert("X", 5, 5, 1, 1, 30);
@@ -270,8 +301,11 @@ TEST_F(TDxfImportTest, CutDrawingsKeepWhatWasReadAndNameTheLine)
     for (std::size_t length = 0; length < bytes.size(); length += 3)
     {
         linPar->FreeAll();
+        notifier->Clear();
         Read(bytes.substr(0, length));
-        EXPECT_TRUE(notifier->Texts().empty()) << length;
+        for (const std::string& text : notifier->Texts())
+            EXPECT_EQ(text.rfind("Z výkresu " + std::string(folder / "drawing.dxf") + " nebylo načteno: ", 0), 0u)
+                << length << ": " << text;
     }
 }
 
@@ -373,9 +407,9 @@ TEST_F(TDxfImportTest, DrawingWrittenByOgr2ogr)
     const auto skipped = std::find_if(protocol.begin(), protocol.end(), [](const std::string& line) {
         return line.rfind("Nenačtené entity: ", 0) == 0;
     });
-    ASSERT_NE(skipped, protocol.end());
-    EXPECT_NE(skipped->find("LWPOLYLINE 1"), std::string::npos) << *skipped;
-    EXPECT_NE(skipped->find("POINT 1"), std::string::npos) << *skipped;
+    EXPECT_EQ(skipped, protocol.end()); // every entity GDAL writes for lines and points is read
+    EXPECT_EQ(linPar->ElementsCount(), 2);
+    EXPECT_TRUE(notifier->Texts().empty());
 }
 
 } // namespace

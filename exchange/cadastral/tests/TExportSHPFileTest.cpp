@@ -361,8 +361,9 @@ TEST_F(TExportSHPFileTest, AFailedExportKeepsTheEarlierFiles)
     tool->DoIt();
     const std::string before = testsupport::ReadBytes(Path("vrstva.shp"));
     AddPoint(2, 2, 2);
-    // A directory where the scratch main file would go makes its creation fail.
+    // A directory that cannot be removed where the scratch main file would go makes its creation fail.
     std::filesystem::create_directory(Path(".vrstva.export.shp"));
+    WriteFile(".vrstva.export.shp/obsah", "x");
     tool->DoIt();
     ASSERT_EQ(notifier->Texts().size(), 1u);
     EXPECT_EQ(notifier->Texts()[0].rfind("Export SHP Export do souboru " + Path("vrstva.shp") + " se nezdařil", 0), 0u)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cadastral {
+
+/**
+ * The files of one shapefile (.shp, .shx, .dbf, .cpg, .prj) replaced as one unit: an export writes every file under
+ * a scratch name beside the target (`ScratchPath`), then `Replace` puts a journal on disk naming the files that come
+ * and the ones that go, renames the scratch files over the set, removes the set's files the new set does not write
+ * (a table or code page of an earlier export) and removes the journal last. A process killed before the journal is
+ * on disk leaves the old set whole and scratch files that `FinishInterrupted` removes; one killed after it leaves a
+ * replacement `FinishInterrupted` finishes. Either way readers find the old set or the new one, never a mixture
+ * (a .shp of the new export beside the .shx and .dbf of the old).
+ */
+class ShapefileSet
+{
+public:
+    /// What `FinishInterrupted` found of an export that did not end.
+    enum class Interrupted
+    {
+        None,
+        /// An export ended before its files were complete: its scratch files were removed, the set is as before.
+        Undone,
+        /// An export ended while its complete files replaced the set's: the replacing was finished.
+        Finished
+    };
+
+    /// The set of the target path with or without its extension (a.shp and a stand for a.shp, a.shx, …).
+    explicit ShapefileSet(const std::string& target);
+
+    /// The scratch file of that extension (".shp", …), hidden beside the target.
+    std::string ScratchPath(std::string_view extension) const;
+    /// The set's own file of that extension.
+    std::string FinalPath(std::string_view extension) const;
+
+    /// Replaces the set by the scratch files of the extensions given (written and closed); raises std::runtime_error
+    /// with a Czech text when the journal cannot be written (the set is then as it was) or a rename fails (the
+    /// journal then stays, and the next export or `FinishInterrupted` completes the replacement).
+    void Replace(const std::vector<std::string>& extensions) const;
+    /// Removes every scratch file; nothing else.
+    void Discard() const;
+    /// Finishes or undoes an export of this set that did not end; see `Interrupted`.
+    Interrupted FinishInterrupted() const;
+
+    /// Called at each step of `Replace` ("deník", "přesun .shp", …, "odstranění .dbf", "hotovo"): for the tests that
+    /// end an exporting process at chosen moments. Empty by default.
+    static std::function<void(std::string_view)>& StepForTests();
+
+    static const std::vector<std::string>& Extensions();
+
+private:
+    std::string JournalPath() const;
+    /// Carries out a journal's moves and removals, then removes the journal.
+    void Carry(const std::vector<std::string>& moves, const std::vector<std::string>& removals) const;
+
+    std::string m_stem;
+    std::string m_scratchStem;
+};
+
+} // namespace cadastral
