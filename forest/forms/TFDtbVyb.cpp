@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,6 +157,8 @@ TFDtbVyb::~TFDtbVyb()
 
 void TFDtbVyb::Vyber(PresunCasti::DruhVyberu vyber)
 {
+    if (!m_presun)
+        return;
     m_posledniVyber = vyber;
     m_vyber = m_presun->Vyber(vyber);
     m_uroven = PresunCasti::UrovenVyberu(*m_vyber);
@@ -200,6 +203,8 @@ forest_sources::KlicCasti TFDtbVyb::Klic() const
 
 void TFDtbVyb::UkazCil()
 {
+    if (!m_presun)
+        return;
     m_cil->setText(m_presun->MaCil() ? QString::fromStdString(m_presun->CilKod() + " / " + m_presun->CilVarianta() +
                                                                "  " + m_presun->CilNazev())
                                      : QString());
@@ -208,6 +213,8 @@ void TFDtbVyb::UkazCil()
 
 bool TFDtbVyb::VyberCilovyLHC()
 {
+    if (!m_presun)
+        return false;
     UkonciTransakci();
     try
     {
@@ -252,6 +259,8 @@ void TFDtbVyb::PriradODD_ID(const forest_sources::KlicCasti& klic)
 
 bool TFDtbVyb::Kopiruj()
 {
+    if (!m_presun)
+        return false;
     if (!m_presun->MaCil() && !VyberCilovyLHC())
         return false;
     try
@@ -285,6 +294,8 @@ void TFDtbVyb::Presun()
 
 void TFDtbVyb::Smaz(bool sNeporostni)
 {
+    if (!m_presun)
+        return;
     try
     {
         const PresunCasti::Vysledek vysledek = m_presun->Smaz(
@@ -346,6 +357,8 @@ TFDtbVyb* TFDtbVyb::Kontrola()
         return nullptr;
     if (m_kontrola)
     {
+        // Parts copied since it was opened must show before the user commits.
+        m_kontrola->ObnovVyber();
         m_kontrola->showNormal();
         m_kontrola->raise();
         return m_kontrola.get();
@@ -358,11 +371,41 @@ TFDtbVyb* TFDtbVyb::Kontrola()
     return m_kontrola.get();
 }
 
-void TFDtbVyb::closeEvent(QCloseEvent* event)
+void TFDtbVyb::done(int result)
 {
+    // Closed by its title bar, Esc or the program: the transaction ends as the user answers, and the connection
+    // with the unit's lock goes.
     if (m_db)
+    {
         UkonciTransakci();
-    QDialog::closeEvent(event);
+        Odpoj();
+    }
+    QDialog::done(result);
+}
+
+void TFDtbVyb::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A check window shows the target as it is when the user turns to it.
+    if (!m_db && m_presun && event->type() == QEvent::ActivationChange && isActiveWindow())
+        ObnovVyber();
+}
+
+void TFDtbVyb::Odpoj()
+{
+    m_kontrola.reset();
+    try
+    {
+        if (m_db->Connected() && m_db->InTransaction())
+            m_db->Rollback();
+    }
+    catch (const SqlError&)
+    {
+    }
+    // The session lock on the unit goes with the connection: the unit opens again, here or for another user.
+    m_presun.reset();
+    m_spojeni = nullptr;
+    m_db.reset();
 }
 
 // --- TFVyODDID ---

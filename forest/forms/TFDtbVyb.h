@@ -21,7 +21,8 @@ namespace forest_forms {
  * unit's compartments, stands, stand groups, non-forest land or other land, and copies, moves or deletes the
  * selected part inside one transaction of its own connection, which the user ends with "Ukonči transakci" (or by
  * closing the window) through the question "Ukončení transakce". The connection holds a session lock on the unit,
- * so a second window on the same unit, from this program or another, is refused.
+ * so a second window on the same unit, from this program or another, is refused while it is open; closing the
+ * window disconnects, which frees the lock, and a closed window does nothing more.
  */
 class TFDtbVyb : public QDialog
 {
@@ -48,10 +49,12 @@ public:
     /**
      * "LHC do něhož se kopíruje": the check window on the target unit (asking for the target when none is set),
      * which reads through this window's connection and transaction and so shows the changes not yet committed.
-     * An open one is raised.
+     * An open one is read again and raised; it also reads again whenever it becomes the active window.
      */
     TFDtbVyb* Kontrola();
     TFDtbVyb* KontrolniOkno() const { return m_kontrola.get(); }
+    /// The window was closed: its connection and the unit's lock are gone.
+    bool Odpojeno() const { return !m_spojeni; }
 
     QTableWidget* DBVyber() const { return m_grid; }
     QLineEdit* InfoEdit() const { return m_info; }
@@ -60,13 +63,18 @@ public:
     forest_sources::PresunCasti& Presun_() { return *m_presun; }
     platform::db::PgConnection& Spojeni() { return *m_spojeni; }
 
+    /// Ends the transaction through the question and disconnects, however the window closes.
+    void done(int result) override;
+
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TFDtbVyb(std::unique_ptr<platform::db::PgConnection> db, platform::db::PgConnection& spojeni, std::string kod,
              std::string varianta, const std::string& nazev, QWidget* parent);
     void ObnovVyber();
+    /// Drops the check window, rolls back what is left and closes the connection.
+    void Odpoj();
     void UkazCil();
     int Uroven() const { return m_uroven; }
     forest_sources::KlicCasti Klic() const;

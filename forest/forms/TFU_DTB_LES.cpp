@@ -350,6 +350,8 @@ TFDtbVyb* TFU_DTB_LES::OtevriVybery()
     const auto vybrany = VybranyLHC();
     if (!vybrany || !Spojeni())
         return nullptr;
+    // Closed windows have let their unit go; they are dropped here rather than from inside their own close.
+    std::erase_if(m_vybery, [](const std::unique_ptr<TFDtbVyb>& vyber) { return vyber->Odpojeno(); });
     std::unique_ptr<TFDtbVyb> okno = TFDtbVyb::Otevri(m_lhpOrac->Address(), m_heslo, vybrany->first, vybrany->second,
                                                       Sloupec(m_grid->currentRow(), "LHC_NAZ"), this);
     if (!okno)

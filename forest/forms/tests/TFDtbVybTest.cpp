@@ -287,4 +287,86 @@ TEST_F(TFDtbVyb, ASecondWindowOnTheSameUnitIsRefused)
     EXPECT_TRUE(forest_forms::TFDtbVyb::Otevri(s_cluster->Address(m_name, "LHP"), "", "200", "1", "Cíl")) << "another unit opens";
 }
 
+// --- Closing the window and reading the check window again ---
+
+class SelectionWindowLock : public TFDtbVyb
+{
+protected:
+    /// The advisory locks of the test's database as another session sees them.
+    long long AdvisoryLocks()
+    {
+        return Committed("select count(*) as n from pg_locks where locktype = 'advisory' and "
+                         "database = (select oid from pg_database where datname = current_database())");
+    }
+};
+
+TEST_F(SelectionWindowLock, ClosingTheWindowEndsItsTransactionAsAnsweredAndFreesTheUnit)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    Stand(123, 5, 1, "a", "1");
+    auto window = Window();
+    ASSERT_TRUE(window);
+    window->show();
+    EXPECT_EQ(AdvisoryLocks(), 1);
+    window->Vyber(PresunCasti::DruhVyberu::POR);
+    SelectRow(*window, 0);
+    window->Smaz(true);
+    // Closed by its title bar with a deletion pending: the question comes, and "Ne" keeps the stand.
+    AnswerEndOfTransaction(false);
+    window->close();
+    EXPECT_TRUE(window->Odpojeno());
+    EXPECT_EQ(AdvisoryLocks(), 0) << "no lock is left once the window is closed";
+    EXPECT_EQ(Committed("select count(*) as n from POROST where LHC_KOD = 123"), 1);
+    // A closed window does nothing more.
+    window->Vyber(PresunCasti::DruhVyberu::ODD);
+    EXPECT_FALSE(window->Kopiruj());
+    EXPECT_EQ(window->Kontrola(), nullptr);
+
+    auto again = Window();
+    ASSERT_TRUE(again) << "the same unit opens again";
+    EXPECT_EQ(again->DBVyber()->rowCount(), 1);
+    EXPECT_TRUE(notifier->Texts().empty());
+    window.reset();
+    EXPECT_EQ(AdvisoryLocks(), 1) << "the old window going takes nothing from the new one";
+}
+
+TEST_F(SelectionWindowLock, EscapeClosesLikeTheTitleBar)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    auto window = Window();
+    ASSERT_TRUE(window);
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->Odpojeno());
+    EXPECT_EQ(AdvisoryLocks(), 0);
+}
+
+TEST_F(SelectionWindowLock, TheCheckWindowReadsTheTargetAgainWhenItIsRaised)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    Stand(123, 5, 1, "a", "1");
+    Stand(123, 6, 1, "a", "1");
+    auto window = Window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->Presun_().NastavCil("200", "1"));
+    window->Vyber(PresunCasti::DruhVyberu::ODD);
+    SelectRow(*window, 0);
+    ASSERT_TRUE(window->Kopiruj());
+    forest_forms::TFDtbVyb* kontrola = window->Kontrola();
+    ASSERT_NE(kontrola, nullptr);
+    EXPECT_EQ(kontrola->DBVyber()->rowCount(), 1);
+
+    // A second compartment copied while the check window stays open: raising it shows both.
+    SelectRow(*window, 1);
+    ASSERT_TRUE(window->Kopiruj());
+    EXPECT_EQ(window->Kontrola(), kontrola);
+    EXPECT_EQ(kontrola->DBVyber()->rowCount(), 2);
+    AnswerEndOfTransaction(false);
+    window->UkonciTransakci();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Whole forest units in the server database: copying into another database, renumbering, deleting, the part copier
 // and the apostrophe listing, against a PostgreSQL cluster of the test's own; the window's commands driven with
 // QTest.
+#include "forest/forms/TFDtbVyb.h"
 #include "forest/forms/TFU_DTB_LES.h"
 #include "forest/forms/TFVybLHCID.h"
 #include "forest/model/ForestPackage.h"
@@ -293,6 +294,31 @@ TEST_F(TFVybLHCID, TheWindowCopiesIntoTheDatabaseChosenAtTheCopyLogin)
                                      "Nelze zkopírovat. LHC_KOD \"123\", LHC_KOD_ID \"1\" již existuje. Zadej znovu."}));
     EXPECT_EQ(Count(*m_target, "POROST", 123, 4), 3);
     EXPECT_EQ(window.Edit1()->text(), "Hotovo - zkopírováno LHC");
+}
+
+// "LHC výběry" pressed again on the same unit after its window was closed opens it; while it is open it is refused.
+class SelectionWindowLockOfTheUnitList : public TFVybLHCID
+{
+};
+
+TEST_F(SelectionWindowLockOfTheUnitList, OpensTheSelectionWindowAgainOnceTheFirstIsClosed)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingNotifier notifier;
+    Unit(*m_source, 123, 1, "Lesy", 1);
+    forest_forms::TFU_DTB_LES window;
+    LogIn(window);
+    forest_forms::TFDtbVyb* first = window.OtevriVybery();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window.OtevriVybery(), nullptr);
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{
+                                     "Nelze připojit databázi. Pravděpodobně se snažíš otevří podruhé stejný LHC."});
+    notifier->Clear();
+    first->close();
+    forest_forms::TFDtbVyb* second = window.OtevriVybery();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(notifier->Texts().empty());
+    EXPECT_FALSE(second->Odpojeno());
 }
 
 } // namespace
