@@ -14,6 +14,7 @@
 #include "exchange/cadastral/tests/DgnFiles.h"
 #include "graphics/TRectEntity.h"
 #include "mapmodels/Tgis_ParcelModel.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <benchmark/benchmark.h>
 #include <cpl_conv.h>
@@ -160,6 +161,8 @@ double ReadWithGdal(const std::string& path)
 
 void BM_VfkImport(benchmark::State& state)
 {
+    // Each case starts with a queue of its own and drops what it leaves: the next case pumps none of it.
+    testsupport::ScopedRecordingMainTool mainTool;
     Cadastral_Initialize();
     const std::string& path = VfkPath();
     const double ns = bench::NanosecondsPerIteration(state, [&] {
@@ -198,6 +201,7 @@ BENCHMARK(BM_VfkGdal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DgnImport(benchmark::State& state)
 {
+    testsupport::ScopedRecordingMainTool mainTool;
     Cadastral_Initialize();
     const std::string& path = DgnPath();
     const double ns = bench::NanosecondsPerIteration(state, [&] {

@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -67,10 +68,19 @@ struct Stands
     std::vector<TAreaElement*> areas;
 };
 
+// The layers are built on first use and freed before main returns: freeing elements pumps messages, which must
+// find the queue and the packages still alive (a static's destructor would run after they are gone).
+std::unique_ptr<Stands>& StandsHolder()
+{
+    static std::unique_ptr<Stands> stands;
+    return stands;
+}
+
 Stands& TheStands()
 {
-    static Stands stands;
-    return stands;
+    if (!StandsHolder())
+        StandsHolder() = std::make_unique<Stands>();
+    return *StandsHolder();
 }
 
 kernel::ElementPtr<TCheckAndCreateErrorElements> NewRun(TEntity& layer)
@@ -217,10 +227,17 @@ struct GridLines
     kernel::ElementPtr<TGeometryElementCollection> layer;
 };
 
+std::unique_ptr<GridLines>& LinesHolder()
+{
+    static std::unique_ptr<GridLines> lines;
+    return lines;
+}
+
 GridLines& TheLines()
 {
-    static GridLines lines;
-    return lines;
+    if (!LinesHolder())
+        LinesHolder() = std::make_unique<GridLines>();
+    return *LinesHolder();
 }
 
 void BM_OverlayCheck(benchmark::State& state)
@@ -280,5 +297,8 @@ BENCHMARK(BM_GeosNode)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
-    return bench::RunAndPrintRatios(argc, argv);
+    const int status = bench::RunAndPrintRatios(argc, argv);
+    StandsHolder().reset();
+    LinesHolder().reset();
+    return status;
 }

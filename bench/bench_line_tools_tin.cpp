@@ -2,9 +2,9 @@
 // - the triangulated network of contours that gdal_contour drew from a synthetic DEM (about 40,000 vertices, read
 //   through our shapefile import), at a search window of 200 m (and of 1000 m on a sixteenth of it), beside GEOS's
 //   Delaunay triangulation of the contours' vertices (its constrained triangulation takes polygons only, and
-//   contours are lines). The two do different work (greedy shortest edges against an exact triangulation), so the
-//   ratio carries no goal; the network's own goal is near-linear growth: four times the vertices within five times
-//   the time at 200 m. The time per vertex is printed for each window.
+//   contours are lines). The two do different work (greedy shortest edges against an exact triangulation); the
+//   network aims at ten times GEOS's time and at n log n growth: four times the vertices within five times the time
+//   at 200 m. The time per vertex is printed for each window.
 // - the thinning tool over a layer of 100,000 stand lines (the walk, the thinning and the extents of the lines),
 //   beside GEOS's topology-preserving simplification of the same lines; the vertices each side keeps are printed.
 // - the area filter: 100,000 objects (points, lines, small areas) against 1,000 filter areas, beside GEOS's
@@ -138,6 +138,7 @@ Contours& ContoursOf(Extent extent)
 }
 
 const std::string kTinCase = "triangulated network of contours at 200 m";
+constexpr double kTinGoal = 10.0;
 
 /// The time per run of each extent at 200 m, for the growth line.
 double g_timeAt200[3] = {0, 0, 0};
@@ -226,7 +227,7 @@ void BM_GeosConstrainedDelaunay(benchmark::State& state)
         Geos::Geometry triangles = geos.Own(GEOSDelaunayTriangulation_r(geos.Handle(), all.get(), 0, 1));
         const double elapsed = ThreadNanoseconds() - start;
         state.SetIterationTime(elapsed / 1e9);
-        PeerRatios::Get().Peer(kTinCase, elapsed, 0);
+        PeerRatios::Get().Peer(kTinCase, elapsed, kTinGoal);
     }
 }
 BENCHMARK(BM_GeosConstrainedDelaunay)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -27,8 +27,9 @@ constexpr int kGroups = 1000;
 constexpr int kPerGroup = 999; // with the groups and the root: 1,000,001 elements
 constexpr int kElements = kGroups * (kPerGroup + 1) + 1;
 
-constexpr double kSaveGoal = 150.0; ///< MB/s
-constexpr double kLoadGoal = 200.0; ///< MB/s
+// The stream is written and read in one sequential pass, so both directions aim at what a sequential format allows.
+constexpr double kSaveGoal = 400.0; ///< MB/s
+constexpr double kLoadGoal = 400.0; ///< MB/s
 constexpr double kPeakGoal = 1.2;   ///< peak memory of a load over the tree it builds
 
 /// Groups of named entities, texts, integers, reals and pointers (a reference to an element of the tree each).

@@ -3,6 +3,7 @@
 // damage. The floor reads the same file's lines and cuts every line into its 65 fields, which any reader of the
 // format must do. Records per second are the items per second printed.
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/Lhp160Loader.h"
 #include "forest/sources/TUnivStareLHP.h"
@@ -30,8 +31,7 @@ const char* const kCase = "100,000 LHP160 records";
 const std::string& PlanFile()
 {
     static const std::string path = [] {
-        const fs::path folder = fs::temp_directory_path() / ("quorda-bench-lhp160-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        const fs::path& folder = bench::ScratchFolder("lhp160"); // removed when the program ends
         const std::string file = (folder / "123456.01V").string();
         testsupport::ZapisLhp160(file, testsupport::Lhp160Celek(kCompartments));
         return file;

@@ -4,6 +4,7 @@
 // The peer is GDAL's decimated GDALDatasetRasterIO of the same window into a byte buffer of the view's size; both
 // open the file for every drawing, as a redraw does.
 #include "bench/PeerRatio.h"
+#include "bench/ScratchFolder.h"
 #include "device/Bitmap.h"
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
@@ -36,8 +37,7 @@ constexpr double kGoal = 1.0;
 const std::string& RasterFile()
 {
     static const std::string file = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "quorda-bench-raster";
-        std::filesystem::create_directories(folder);
+        const std::filesystem::path& folder = bench::ScratchFolder("raster"); // removed when the program ends
         const std::string name = (folder / "large.tif").string();
         TIFF* tiff = TIFFOpen(name.c_str(), "w");
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(kSize));

@@ -1,8 +1,8 @@
 // Loading and saving a generated forest unit of 300 compartments and 4,000 stands (about 73,000 rows over all data
 // tables) through the Rur98 data module, beside pxlib reading every record of the same tables and writing the same
-// records into tables of its own (PX_put_record). The save is timed as the tools save: into copies of the set's
-// tables, checked and put in place of the set's. Each side prints rows per second; the ratio line compares the
-// times; the saved set is checked against the source with pxlib.
+// records (read before its clock starts) into tables of its own (PX_put_record). The save is timed as the tools
+// save: into copies of the set's tables, checked and put in place of the set's. Each side prints rows per second;
+// the ratio line compares the times; the saved set is checked against the source with pxlib.
 #include "bench/PeerRatio.h"
 #include "bench/PxlibPeer.h"
 #include "forest/model/TLHC.h"
@@ -184,57 +184,89 @@ void BM_SaveUnit(benchmark::State& state)
 }
 BENCHMARK(BM_SaveUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The same records copied into new tables of pxlib's own, record by record.
+/// The same records written into new tables of pxlib's own, record by record. The records are read before the
+/// clock starts (pxlib finds a record by its number from the first block on, which would time its reading, not
+/// its writing), so the rows per second printed are pxlib's writing alone.
 void BM_PxlibWriteTables(benchmark::State& state)
 {
     GeneratedSet& set = Set();
+    struct Field
+    {
+        std::string name;
+        char type;
+        int length;
+    };
+    struct Source
+    {
+        std::string name;
+        std::vector<Field> fields;
+        std::vector<std::vector<char>> records;
+    };
+    std::vector<Source> sources;
+    for (const rur98::TableLayout& table : rur98::Tables())
+    {
+        if (table.database != rur98::Database::Data)
+            continue;
+        pxdoc_t* doc = bench::NewPxlibDocument();
+        if (PX_open_file(doc, set.builder.File(table.name).c_str()) < 0)
+        {
+            PX_delete(doc);
+            continue;
+        }
+        Source& source = sources.emplace_back();
+        source.name = table.name;
+        for (int i = 0; i < PX_get_num_fields(doc); ++i)
+        {
+            const pxfield_t* field = PX_get_field(doc, i);
+            source.fields.push_back({field->px_fname, field->px_ftype, field->px_flen});
+        }
+        for (int r = 0; r < PX_get_num_records(doc); ++r)
+        {
+            std::vector<char>& record = source.records.emplace_back(static_cast<std::size_t>(PX_get_recordsize(doc)));
+            PX_get_record(doc, r, record.data());
+        }
+        PX_close(doc);
+        PX_delete(doc);
+    }
+    int written = 0;
     int round = 0;
     double total = 0;
     for (auto _ : state)
     {
         const std::string folder = set.root + "/px" + std::to_string(round++);
         fs::create_directories(folder);
+        written = 0;
         const double start = bench::ThreadNanoseconds();
-        for (const rur98::TableLayout& table : rur98::Tables())
+        for (Source& source : sources)
         {
-            if (table.database != rur98::Database::Data)
-                continue;
-            pxdoc_t* doc = bench::NewPxlibDocument();
-            if (PX_open_file(doc, set.builder.File(table.name).c_str()) < 0)
-            {
-                PX_delete(doc);
-                continue;
-            }
-            const int fieldCount = PX_get_num_fields(doc);
+            const int fieldCount = static_cast<int>(source.fields.size());
             auto* fields =
                 static_cast<pxfield_t*>(std::calloc(static_cast<std::size_t>(fieldCount), sizeof(pxfield_t)));
             for (int i = 0; i < fieldCount; ++i)
             {
-                const pxfield_t* field = PX_get_field(doc, i);
-                fields[i].px_fname = strdup(field->px_fname);
-                fields[i].px_ftype = field->px_ftype;
-                fields[i].px_flen = field->px_flen;
+                const Field& field = source.fields[static_cast<std::size_t>(i)];
+                fields[i].px_fname = strdup(field.name.c_str());
+                fields[i].px_ftype = field.type;
+                fields[i].px_flen = field.length;
             }
             pxdoc_t* copy = bench::NewPxlibDocument();
-            FILE* file = std::fopen((folder + "/" + table.name + ".DB").c_str(), "w+b");
+            FILE* file = std::fopen((folder + "/" + source.name + ".DB").c_str(), "w+b");
             PX_create_fp(copy, fields, fieldCount, file, pxfFileTypNonIndexDB);
             copy->px_stream->close = px_true;
-            std::vector<char> record(static_cast<std::size_t>(PX_get_recordsize(doc)));
-            for (int r = 0; r < PX_get_num_records(doc); ++r)
-            {
-                PX_get_record(doc, r, record.data());
-                PX_put_record(copy, record.data());
-            }
+            for (std::vector<char>& record : source.records)
+                written += PX_put_record(copy, record.data()) >= 0 ? 1 : 0;
             PX_close(copy);
             PX_delete(copy);
-            PX_close(doc);
-            PX_delete(doc);
         }
         total += bench::ThreadNanoseconds() - start;
     }
     const double ns = total / static_cast<double>(state.iterations());
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);
+    const double rowsPerSecond = static_cast<double>(written) * 1e9 / ns;
+    state.counters["rows/s"] = benchmark::Counter(rowsPerSecond);
     bench::PeerRatios::Instance().Peer(kSaveCase, state, ns);
+    bench::PeerRatios::Instance().Note("pxlib save", "pxlib wrote " + std::to_string(written) + " rows at " +
+                                                         std::to_string(static_cast<long>(rowsPerSecond)) +
+                                                         " rows/s (its own writing only, as measured in this run)");
 }
 BENCHMARK(BM_PxlibWriteTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLine>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPoint>
@@ -293,6 +294,25 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y)
         return;
     if (QPainter* painter = Begin(Paint::Line))
         painter->drawLine(ToQPoint(from), QPoint(x, y));
+}
+
+void Canvas::Segments(const TPoint* ends, std::size_t count)
+{
+    if (!ends || count < 2)
+        return;
+    count -= count % 2;
+    m_penPos = ends[count - 1];
+    std::vector<QLine> lines;
+    lines.reserve(count / 2);
+    for (std::size_t i = 0; i < count; i += 2)
+        // As LineTo: a segment to its own start draws nothing.
+        if (ends[i].X != ends[i + 1].X || ends[i].Y != ends[i + 1].Y)
+            lines.emplace_back(ToQPoint(ends[i]), ToQPoint(ends[i + 1]));
+    if (lines.empty())
+        return;
+    // drawLine is drawLines of one line in QPainter: the same pixels, one call for the lot.
+    if (QPainter* painter = Begin(Paint::Line))
+        painter->drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 void Canvas::Polyline(const TPoint* points, int count)

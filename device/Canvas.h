@@ -83,6 +83,10 @@ public:
     /// A line from the pen position, leaving its greater end out (see ToQPen); the pen position moves there. A line to
     /// the pen position itself draws nothing.
     void LineTo(std::int32_t x, std::int32_t y);
+    /// Separate segments, `ends` holding the two ends of each (`count` points, an odd last one ignored), in one
+    /// painting call: the very pixels of MoveTo and LineTo segment by segment, and the pen position moves to the
+    /// last end.
+    void Segments(const TPoint* ends, std::size_t count);
     void Polyline(const TPoint* points, int count);
     /// Filled with the brush and outlined with the pen, closed from the last point to the first.
     void Polygon(const TPoint* points, int count);

@@ -256,6 +256,12 @@ void TCanvasDevice::LineToDevice(std::int32_t x, std::int32_t y)
         m_canvas->LineTo(x, y);
 }
 
+void TCanvasDevice::SegmentsDevice(const TPoint* ends, std::size_t count)
+{
+    if (m_canvas)
+        m_canvas->Segments(ends, count);
+}
+
 // --- Lines and rings of entities ---
 
 namespace {

@@ -95,6 +95,8 @@ public:
     /// In pixels, unclipped; the remembered pen position stays.
     void LineToDevice(std::int32_t x, std::int32_t y) override;
     void MoveToDevice(std::int32_t x, std::int32_t y) override;
+    /// In pixels, unclipped, in one painting call of the canvas; the remembered pen position stays.
+    void SegmentsDevice(const TPoint* ends, std::size_t count) override;
     /// The outer ring and then each hole that keeps points after clipping, turned and clipped to ClipRegion, and
     /// one point count per ring. Both empty when the outer ring vanishes or the entity is no TRectEntity. More
     /// than kMaxPolygonRings rings raise ERangeError.

@@ -160,6 +160,17 @@ void TDevice::MoveToDevice(std::int32_t, std::int32_t)
 {
 }
 
+void TDevice::SegmentsDevice(const TPoint* ends, std::size_t count)
+{
+    if (!ends)
+        return;
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+    {
+        MoveToDevice(ends[i].X, ends[i].Y);
+        LineToDevice(ends[i + 1].X, ends[i + 1].Y);
+    }
+}
+
 void TDevice::PrepareForPolyPolygon(TEntity*, std::vector<TPoint>& points, std::vector<std::int32_t>& counts)
 {
     points.clear();

@@ -4,6 +4,7 @@
 #include "graphics/GeometryTypes.h"
 #include "kernel/TOwnerEntity.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     virtual void MoveTo(double x, double y);
     virtual void LineToDevice(std::int32_t x, std::int32_t y);
     virtual void MoveToDevice(std::int32_t x, std::int32_t y);
+    /// Separate segments in pixels, `ends` holding the two ends of each one after another (`count` points, an odd
+    /// last one ignored): the same as MoveToDevice to the first end and LineToDevice to the second, segment by
+    /// segment, which is what the base does. A device that paints may take them in one call (a hatch of many
+    /// short strokes costs one painting call, not one per stroke).
+    virtual void SegmentsDevice(const TPoint* ends, std::size_t count);
     /// For a device that can: the pixel points of the outer ring and the holes one after another, and one point
     /// count per ring. The base answers both empty.
     virtual void PrepareForPolyPolygon(TEntity* entity, std::vector<TPoint>& points, std::vector<std::int32_t>& counts);

@@ -76,6 +76,8 @@ public:
     void LineTo(double x, double y) override;
     void MoveToDevice(std::int32_t x, std::int32_t y) override;
     void LineToDevice(std::int32_t x, std::int32_t y) override;
+    /// Segment by segment as MoveToDevice and LineToDevice, so each prints as a band of the pen's width.
+    void SegmentsDevice(const TPoint* ends, std::size_t count) override { TDevice::SegmentsDevice(ends, count); }
     void StretchDraw(double x, double y, double w, double h, std::int32_t sx, std::int32_t sy, std::int32_t sw,
                      std::int32_t sh, const device::Graphic* graphic) override;
     void StretchDrawDevice(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t sx,

@@ -90,7 +90,11 @@ void TMevraMessage::Destroy()
 void TMevraMessage::Post()
 {
     kernel::NotePostedReceiver(this, m_receiver);
-    platform::Queue().Post(
+    platform::MessageQueue& queue = platform::Queue();
+    // A queue that nobody pumps with a dispatcher drops what waits too long; it must free the message it drops.
+    if (!queue.HasDiscarder())
+        queue.SetDiscarder(kernel::DiscardElementMessage);
+    queue.Post(
         {platform::kMevraMessageCode, platform::kMevraMessageWParam, reinterpret_cast<std::intptr_t>(this)});
 }
 

@@ -289,6 +289,30 @@ TEST(TMevraMessage, ToOwnersSendsOneMessagePerOwner)
     }
 }
 
+TEST(HeadlessQueue, ElementMessagesDroppedWithoutADispatcherAreFreedWithTheirData)
+{
+    DeathLog log; // outlives the queue, which frees what is left at its end
+    DispatchingQueue queue;
+    queue->SetDispatcher(nullptr); // a headless run that never installs one
+    std::vector<std::string> protocol;
+    queue->SetProtocol([&](const std::string& line) { protocol.push_back(line); });
+    auto sender = MakeElement<TOwnerElement>();
+    const std::size_t limit = platform::HeadlessMessageQueue::kWaitingLimit;
+    std::vector<TProbeElement*> carried;
+    for (std::size_t i = 0; i < limit + 2; ++i)
+    {
+        carried.push_back(Named<TProbeElement>("data", &log));
+        sender->PostMsg(40, sender.get(), carried.back(), true);
+    }
+    EXPECT_EQ(queue->ProcessMessages(), 0);
+    const std::size_t dropped = limit + 2 - platform::HeadlessMessageQueue::kKeptAfterDrop;
+    EXPECT_TRUE(log.Died(carried[0]));
+    EXPECT_TRUE(log.Died(carried[dropped - 1]));
+    EXPECT_FALSE(log.Died(carried[dropped]));
+    EXPECT_EQ(queue->PendingCount(), limit + 2 - dropped);
+    EXPECT_EQ(protocol.size(), 1u);
+}
+
 TEST(TMevraMessage, ToOwnersWithoutOwnersPostsNothing)
 {
     DispatchingQueue queue;

@@ -136,6 +136,9 @@ void TPlosnaZnacka::VyplnPlochu(TDevice* device, const TPoint* points, const std
     device->SetPen(pen);
 
     std::vector<double> crossings;
+    // The strokes of every family, handed to the device at the end in one call: Qt pays per drawing call far more
+    // than per pixel of a short stroke.
+    std::vector<TPoint> strokes;
     for (const symbol::HatchFamily& family : m_families)
     {
         const double angle = family.angle * std::numbers::pi / 180.0;
@@ -192,8 +195,8 @@ void TPlosnaZnacka::VyplnPlochu(TDevice* device, const TPoint* points, const std
                 const double from = std::max(crossings[i], uLow);
                 const double to = std::min(crossings[i + 1], uHigh);
                 const auto stroke = [&](double a, double b) {
-                    device->MoveToDevice(Pixel(frame.X(a, v) + minX), Pixel(frame.Y(a, v) + maxY));
-                    device->LineToDevice(Pixel(frame.X(b, v) + minX), Pixel(frame.Y(b, v) + maxY));
+                    strokes.push_back({Pixel(frame.X(a, v) + minX), Pixel(frame.Y(a, v) + maxY)});
+                    strokes.push_back({Pixel(frame.X(b, v) + minX), Pixel(frame.Y(b, v) + maxY)});
                 };
                 if (from >= to)
                     continue;
@@ -214,4 +217,5 @@ void TPlosnaZnacka::VyplnPlochu(TDevice* device, const TPoint* points, const std
             }
         }
     }
+    device->SegmentsDevice(strokes.data(), strokes.size());
 }

@@ -52,8 +52,8 @@ public:
     /**
      * Hatches the area of `ringCount` rings on the device: `points` holds the rings' page pixels one ring after
      * another, `counts` the number of points of each. Each family of lines is stroked in the hatch's colour
-     * through the device's MoveToDevice and LineToDevice (so a forwarding device collects the strokes), inside
-     * the rings by the even-odd rule: a hole is not hatched. The lines run through the page point (minX, maxY),
+     * through the device's SegmentsDevice, one call for the whole hatch (whose base passes each stroke on by
+     * MoveToDevice and LineToDevice, so a forwarding device collects the strokes), inside the rings by the even-odd rule: a hole is not hatched. The lines run through the page point (minX, maxY),
      * the area's top left, so a hatch keeps its place as the area is redrawn; spacing and dashes are millimetres
      * of paper at the page's resolution. Only the part of the area on the page is hatched.
      */
