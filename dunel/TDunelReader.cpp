@@ -18,6 +18,7 @@
 #include "platform/Services.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -231,6 +232,10 @@ void TDunelReader::OpenStream()
 {
     CloseStream();
     if (m_filePath.empty() || m_recordSize < 1)
+        return;
+    // Only a plain file: opening a FIFO waits for a writer that never comes, and a device has no records to read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(m_filePath, error))
         return;
     std::unique_ptr<std::istream> stream;
     if (m_useMemory)

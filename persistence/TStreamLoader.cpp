@@ -96,8 +96,9 @@ void TStreamLoader::DoIt()
     }
     catch (const platform::StreamError& error)
     {
+        const auto size = static_cast<std::uint64_t>(m_size);
         Close();
-        throw EBadStream(fileName + ": " + error.what());
+        throw EBrokenStream(fileName, error, size);
     }
     catch (...)
     {

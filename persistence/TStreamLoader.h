@@ -1,12 +1,39 @@
 #pragma once
 
+#include "kernel/StreamErrors.h"
 #include "persistence/TMevraLoader.h"
 #include "platform/ComponentStream.h"
 #include "platform/MappedFile.h"
+#include "platform/StreamError.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+/**
+ * An object-model stream that breaks off or holds a broken value: the message is the file's name and the codec's
+ * reason with its offset, as for any EBadStream; the parts are kept for a caller that says it in its own words.
+ */
+class EBrokenStream : public EBadStream
+{
+public:
+    EBrokenStream(const std::string& fileName, const platform::StreamError& error, std::uint64_t size)
+        : EBadStream(fileName + ": " + error.what()), m_reason(error.Reason()), m_position(error.Position()),
+          m_size(size)
+    {
+    }
+
+    const std::string& Reason() const { return m_reason; }
+    /// Where the value at fault starts: the bytes before it were read.
+    std::uint64_t Position() const { return m_position; }
+    /// The size of the whole file.
+    std::uint64_t Size() const { return m_size; }
+
+private:
+    std::string m_reason;
+    std::uint64_t m_position;
+    std::uint64_t m_size;
+};
 
 /**
  * The reader of element tree files: `FileName` names the file. An object-model stream ("MEV0") is read by the

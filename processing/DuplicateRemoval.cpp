@@ -239,10 +239,13 @@ std::string TFreeDuplicateGeometryAreas::NumberToPropertyName(int number)
 void TFreeDuplicateGeometryAreas::DoIt()
 {
     TTool::DoIt();
-    auto [layer, first] = LayerToClean(*this, m_withoutPrompt, "Vrstva neobsahuje plochy", [](TElement* child) {
+    auto areaOf = [](TElement* child) {
         TGeometry* geometry = GeometryOf(child);
         return dynamic_cast<TAreaElement*>(geometry) ? geometry : nullptr;
-    });
+    };
+    // A plain variable, not a structured binding: the lambdas below capture the layer, and clang 14 cannot capture
+    // a binding.
+    TEntity* const layer = LayerToClean(*this, m_withoutPrompt, "Vrstva neobsahuje plochy", areaOf).first;
     if (!layer)
         return;
     StartProgress("Odstranění duplicitních ploch", 0, layer->GetLastIndex());

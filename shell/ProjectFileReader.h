@@ -11,7 +11,8 @@ namespace shell {
  * Reads a project file: the element the object-model stream holds, taken as the project only when it is a
  * forest project (TMevraLHCProject) whose name is a plain file name, so the files named after it stay in the
  * project's folder. Anything else raises EBadStream (the file's name and " ... neznámý typ souboru") after
- * freeing what was read; a missing or broken file raises what the stream reader raises.
+ * freeing what was read; a file cut short or broken raises EBadStream naming it as a damaged project file with
+ * how many of its bytes could be read; a missing file raises what the stream reader raises.
  */
 kernel::ElementPtr<TMevraLHCProject> ReadProjectFile(const std::string& file);
 

@@ -323,16 +323,17 @@ void TProgressMonitor::Start(TMevraMessage* msg)
         m_form->show();
     TProcessMonitorForm* window = monitor->GetForm();
     window->move(m_form->x(), m_form->y() + m_form->height() - window->height());
+    const kernel::Alive self(this);
     kernel::PumpMessages();
-    // The pump may have ended this very process (its end message was already queued).
-    if (!process || !m_form)
+    // The pump may have ended this very process (its end message was already queued), or the whole monitor.
+    if (!self || !process || !m_form)
         return;
     auto* start = dynamic_cast<TProgressMessage*>(msg);
     if (start && start->GetMinProgress() == 0 && start->GetMaxProgress() == 0)
         window->Gauge()->hide();
     m_form->Dock(window);
     kernel::PumpMessages();
-    if (!process)
+    if (!self || !process)
         return;
     if (start)
     {
@@ -350,11 +351,17 @@ void TProgressMonitor::End(TMevraMessage* msg)
     DropFinished();
     if (const int remaining = ProcessMonitorCount(); remaining > 0)
     {
-        m_form->FitTo(remaining);
+        if (m_form)
+            m_form->FitTo(remaining);
         return;
     }
-    m_form->hide();
+    if (m_form)
+        m_form->hide();
     PostMsgToOwners(tm_Done);
+    // Ends that arrived together (tools freed one after another) are handled inside this pump: an earlier one
+    // may already have quit, and its owner freed this monitor.
+    const kernel::Alive self(this);
     kernel::PumpMessages();
-    PostMsg(tm_QuitTask, this);
+    if (self)
+        PostMsg(tm_QuitTask, this);
 }

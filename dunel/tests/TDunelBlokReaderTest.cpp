@@ -12,8 +12,15 @@
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
 #include <numbers>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -344,6 +351,40 @@ DUNEL_READER_TEST(TDunelBlokReader, LowerCaseFileNamesAreFound)
     std::filesystem::rename(File("TN.PNT"), File("tn.pnt"));
     auto reader = Reader();
     EXPECT_EQ(Keep(reader->ReadPoints())->ElementsCount(), 1);
+}
+
+// A FIFO named as a block's coordinate file would hold the open until a writer came: it is no file of the block.
+// Should the read wait anyway, a writer comes after some seconds so that the test fails instead of hanging.
+DUNEL_READER_TEST(TDunelBlokReader, ACoordinateFileThatIsAFifoIsNotWaitedOn)
+{
+    block.AddLine({{0, 0}, {10, 0}});
+    block.Write(Dir());
+    std::filesystem::remove(File("TN.CRD"));
+    ASSERT_EQ(::mkfifo(File("TN.CRD").c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool unblocked = false;
+    std::thread writer([&] {
+        std::unique_lock lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
+            return;
+        unblocked = true;
+        lock.unlock();
+        ::close(::open(File("TN.CRD").c_str(), O_WRONLY));
+    });
+    {
+        auto reader = Reader();
+        TPolyLineCollection* lines = Keep(reader->ReadLines());
+        EXPECT_NE(lines, nullptr);
+    }
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    writer.join();
+    EXPECT_FALSE(unblocked) << "the read waited on the FIFO";
 }
 
 DUNEL_READER_TEST(TDunelBlokReader, NewObjectEventSeesEachNewElement)

@@ -121,15 +121,29 @@ void TCreateParcelModelFromDGN::DoIt()
     if (GetError() >= 1)
         return;
     StartProgress("Import Parcel z " + m_fileName, 0, 0);
-    SetProgressText("Načítání souboru...");
-    LoadFile();
-    if (GetError() >= 1)
-        return;
-    SetProgressText("Tvorba modelu ...");
-    BuildModel();
-    if (GetError() >= 1)
-        return;
-    Finish();
+    // A finished import leaves its display to the end of the tool; a failed one closes it at once, also when a step
+    // throws, so that no display of work that is over stays listed.
+    try
+    {
+        SetProgressText("Načítání souboru...");
+        LoadFile();
+        if (GetError() < 1)
+        {
+            SetProgressText("Tvorba modelu ...");
+            BuildModel();
+        }
+        if (GetError() >= 1)
+        {
+            EndProgress();
+            return;
+        }
+        Finish();
+    }
+    catch (...)
+    {
+        EndProgress();
+        throw;
+    }
 }
 
 void TCreateParcelModelFromDGN::CheckParameters()

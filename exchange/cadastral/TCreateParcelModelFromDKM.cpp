@@ -2,6 +2,7 @@
 
 #include "dunel/TDunelElement.h"
 #include "exchange/cadastral/TtmpText.h"
+#include "graphics/ModelRange.h"
 #include "kernel/CodePage.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/FileNameParts.h"
@@ -26,6 +27,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -57,6 +59,13 @@ std::int32_t IntegerOf(const std::string& token)
     std::int64_t value = 0;
     return kernel::TryReadWholeNumber(token, INT32_MIN, INT32_MAX, value) ? static_cast<std::int32_t>(value) : 0;
 }
+
+/// A point the load refuses; its text is the message the user sees.
+class RefusedCoordinate : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 } // namespace
 
@@ -130,6 +139,7 @@ void TCreateParcelModelFromDKM::LoadFile()
     m_objectParts.clear();
     RememberModel();
     bool read = false;
+    std::string refusal;
     try
     {
         read = ReadFile(GetFileName());
@@ -142,6 +152,11 @@ void TCreateParcelModelFromDKM::LoadFile()
             read = ReadFile(m_fileName1);
         }
     }
+    catch (const RefusedCoordinate& error)
+    {
+        refusal = error.what();
+        read = false;
+    }
     catch (const std::exception&)
     {
         // A load broken off half way is taken back whole, as one whose file failed.
@@ -151,7 +166,8 @@ void TCreateParcelModelFromDKM::LoadFile()
     {
         ForgetLoad();
         SetError(1);
-        platform::Notify().ShowError("při načítání souboru nastala neznámá katastrofa, operace končí!");
+        platform::Notify().ShowError(refusal.empty() ? "při načítání souboru nastala neznámá katastrofa, operace končí!"
+                                                     : refusal);
         return;
     }
     std::string withoutLines;
@@ -180,11 +196,14 @@ bool TCreateParcelModelFromDKM::ReadFile(const std::string& fileName)
     if (TPolyLineElement* line = m_line.Get())
         FreeElement(line);
     m_line.Reset();
+    m_readingFile = fileName;
+    m_row = 0;
     std::uintmax_t position = 0;
     std::uintmax_t shown = 0;
     std::string raw;
     while (std::getline(in, raw))
     {
+        ++m_row;
         position += raw.size() + 1;
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
@@ -198,6 +217,16 @@ bool TCreateParcelModelFromDKM::ReadFile(const std::string& fileName)
     }
     FinishLine();
     return !in.bad();
+}
+
+void TCreateParcelModelFromDKM::CheckCoordinates(double a, double b) const
+{
+    if (graphics::FitsModelRange(a) && graphics::FitsModelRange(b))
+        return;
+    throw RefusedCoordinate("Soubor " + m_readingFile + ", řádek " + std::to_string(m_row) +
+                            ": souřadnice leží mimo rozsah mapy (nejvýše " +
+                            kernel::FloatToStr(graphics::kLargestModelCoordinate / 1000) +
+                            " km od počátku), operace končí!");
 }
 
 void TCreateParcelModelFromDKM::ForgetLoad()
@@ -407,6 +436,7 @@ void TCreateParcelModelFromDKM::ReadPoint(Tokens& tokens)
         a += m_offset1;
         b += m_offset2;
     }
+    CheckCoordinates(a, b);
     line->AddXY(-a, -b);
     std::string name;
     std::string value;
@@ -498,6 +528,7 @@ void TCreateParcelModelFromDKM::ReadText(Tokens& tokens)
         a += m_offset1;
         b += m_offset2;
     }
+    CheckCoordinates(a, b);
     std::string text = tokens.Next();
     text = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
     std::string name;

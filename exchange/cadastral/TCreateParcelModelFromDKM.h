@@ -54,6 +54,9 @@ protected:
     void SetFileCodePage(platform::CodePage codePage) { m_codePage = codePage; }
     /// Runs one file through `ReadLine`; false when it cannot be opened or read.
     bool ReadFile(const std::string& fileName);
+    /// Refuses a point that lies outside the model's range or is no number (the areas built from the lines could
+    /// not be searched): throws, and the load ends with a message naming the file and row being read.
+    void CheckCoordinates(double a, double b) const;
     /// A finished polyline of two or more vertices as a Dunel line in `target` with the style and accuracy; a
     /// shorter one is freed. The tool remembers the line so a failed load can take it out again.
     void PlaceLine(TPolyLineElement* polyline, TEntity& target, const LineStyle& style, std::int32_t presnost);
@@ -82,6 +85,8 @@ private:
 
     bool m_vgi = false;
     std::string m_fileName1;
+    std::string m_readingFile; ///< the file ReadFile is reading, for messages
+    std::uintmax_t m_row = 0;  ///< its row being read, from 1
     bool m_rCoord = false;
     platform::CodePage m_codePage = platform::CodePage::Windows1250;
 

@@ -333,7 +333,10 @@ void TCreateParcelModelFromISKN::ReadRow(const std::string& block, const std::ve
 
 void TCreateParcelModelFromISKN::ReadSOBR(const Block& row)
 {
-    m_points[Key(row.Raw("ID"))] = Point{-row.Real("SOURADNICE_Y"), -row.Real("SOURADNICE_X"), row.Integer("KODCHB_KOD")};
+    const double y = row.Real("SOURADNICE_Y");
+    const double x = row.Real("SOURADNICE_X");
+    CheckCoordinates(y, x);
+    m_points[Key(row.Raw("ID"))] = Point{-y, -x, row.Integer("KODCHB_KOD")};
 }
 
 void TCreateParcelModelFromISKN::ReadSBP(const Block& row)
@@ -419,11 +422,14 @@ void TCreateParcelModelFromISKN::ReadOP(const Block& row)
 {
     if (row.Raw("OPAR_TYPE") != "\"PC\"")
         return;
+    const double y = row.Real("SOURADNICE_Y");
+    const double x = row.Real("SOURADNICE_X");
+    CheckCoordinates(y, x);
     auto* label = kernel::NewElement<TtmpText>();
     label->SetText(row.Text("TEXT"));
     label->SetFontName(row.Text("PAR_ID"));
-    label->SetRefX(-row.Real("SOURADNICE_Y"));
-    label->SetRefY(-row.Real("SOURADNICE_X"));
+    label->SetRefX(-y);
+    label->SetRefY(-x);
     GetTexts()->AddElement(label);
 }
 

@@ -1,12 +1,17 @@
 #include "platform/db/PgConnection.h"
 
+#include "platform/CancelRequest.h"
 #include "platform/db/Session.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 namespace platform::db {
@@ -153,6 +158,25 @@ std::int64_t PgResult::AsInteger(std::string_view field) const
 
 // --- Connection ---
 
+namespace {
+
+/// The statement timeout of the data settings, at least a second.
+int StatementTimeoutSeconds()
+{
+    return std::max(1, Settings().statementTimeoutSeconds);
+}
+
+/// How long past the statement timeout (or a cancel) the program still waits for the server's answer.
+constexpr std::chrono::seconds kAnswerGrace{5};
+
+/// How often a waiting statement looks at the user's cancel request.
+constexpr int kWaitStepMilliseconds = 100;
+
+/// The SQL state of a statement the server cancelled (a cancel request or its statement timeout).
+constexpr const char* kQueryCanceled = "57014";
+
+} // namespace
+
 PgConnection::PgConnection(const PgAddress& address, const std::string& password) : m_address(address)
 {
     std::vector<const char*> keys;
@@ -170,11 +194,24 @@ PgConnection::PgConnection(const PgAddress& address, const std::string& password
     add("user", address.user);
     add("password", password);
     const std::string encoding = "UTF8";
-    const std::string options = "-c DateStyle=ISO,YMD";
+    const std::string options = "-c DateStyle=ISO,YMD -c statement_timeout=" +
+                                std::to_string(StatementTimeoutSeconds() * 1000);
     const std::string timeout = "10";
     add("client_encoding", encoding);
     add("options", options);
     add("connect_timeout", timeout);
+    // A server that vanished from the network (its machine off, a cable out) is found within about a minute
+    // instead of when the operating system gives up after hours.
+    const std::string on = "1";
+    const std::string idle = "30";
+    const std::string interval = "10";
+    const std::string count = "3";
+    const std::string unacknowledged = "60000";
+    add("keepalives", on);
+    add("keepalives_idle", idle);
+    add("keepalives_interval", interval);
+    add("keepalives_count", count);
+    add("tcp_user_timeout", unacknowledged);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
@@ -241,8 +278,33 @@ pg_result* PgConnection::Run(std::string_view sql, const PgValues& values)
     for (const PgValue& value : values)
         texts.push_back(value.IsNull() ? nullptr : value.Text().c_str());
     const std::string text(sql);
-    pg_result* result = PQexecParams(m_conn, text.c_str(), static_cast<int>(texts.size()), nullptr, texts.data(),
-                                     nullptr, nullptr, 0);
+    pg_result* result = nullptr;
+    bool cancelled = false;
+    if (PQsendQueryParams(m_conn, text.c_str(), static_cast<int>(texts.size()), nullptr, texts.data(), nullptr,
+                          nullptr, 0))
+    {
+        auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(StatementTimeoutSeconds()) + kAnswerGrace;
+        // The answer of one statement: its result (the first error, when there are several), then the end.
+        for (;;)
+        {
+            if (!AwaitAnswer(deadline, cancelled))
+            {
+                PQclear(result);
+                GiveUp(cancelled);
+            }
+            pg_result* next = PQgetResult(m_conn);
+            if (!next)
+                break;
+            if (result && PQresultStatus(result) == PGRES_FATAL_ERROR)
+                PQclear(next);
+            else
+            {
+                PQclear(result);
+                result = next;
+            }
+        }
+    }
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
@@ -256,10 +318,66 @@ pg_result* PgConnection::Run(std::string_view sql, const PgValues& values)
                                               : "Spojení s databází bylo přerušeno: ") +
                              message);
     }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && std::strcmp(state, kQueryCanceled) == 0)
+    {
+        PQclear(result);
+        throw SqlError(cancelled ? "Příkaz databáze byl přerušen klávesou Escape."
+                                 : "Příkaz databáze běžel déle než " + std::to_string(StatementTimeoutSeconds()) +
+                                       " s a server ho ukončil.");
+    }
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const std::string message = WithoutValues(Trimmed(primary ? primary : PQerrorMessage(m_conn)), values);
     PQclear(result);
     throw SqlError("Příkaz databáze selhal: " + message);
+}
+
+bool PgConnection::AwaitAnswer(std::chrono::steady_clock::time_point& deadline, bool& cancelled)
+{
+    for (;;)
+    {
+        // A connection that broke has its answer too: the error PQgetResult gives.
+        if (!PQconsumeInput(m_conn) || !PQisBusy(m_conn))
+            return true;
+        if (!cancelled && PollCancelRequest())
+        {
+            // The request is this statement's: the error it ends with stops the work that ran it, and a later
+            // statement (the rollback after it) must not be cancelled again.
+            ClearCancelRequest();
+            cancelled = true;
+            SendCancel();
+            deadline = std::min(deadline, std::chrono::steady_clock::now() + kAnswerGrace);
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        ::poll(&socket, 1, kWaitStepMilliseconds);
+    }
+}
+
+void PgConnection::SendCancel()
+{
+    PGcancel* cancel = PQgetCancel(m_conn);
+    if (!cancel)
+        return;
+    std::thread([cancel] {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
+void PgConnection::GiveUp(bool cancelled)
+{
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    const bool lostTransaction = std::exchange(m_inTransaction, false);
+    const std::string what = cancelled ? "Příkaz databáze byl přerušen klávesou Escape, ale server " +
+                                             m_address.database + " neodpověděl"
+                                       : "Server databáze " + m_address.database + " neodpověděl do " +
+                                             std::to_string(StatementTimeoutSeconds()) + " s";
+    throw ConnectionLost(what + "; spojení bylo ukončeno" +
+                         (lostTransaction ? " a rozpracovaná transakce nebyla uložena." : "."));
 }
 
 PgResult PgConnection::Query(std::string_view sql, const PgValues& values)

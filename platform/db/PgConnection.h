@@ -3,6 +3,7 @@
 #include "platform/db/ServerAlias.h"
 #include "platform/db/SqlConnection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,6 +99,11 @@ private:
  * Changes run in explicit transactions (Begin, Commit, Rollback). A failure raises SqlError with the server's
  * message, which never holds the bound values or the password; a connection that broke raises ConnectionLost and
  * is never reopened on its own.
+ *
+ * A statement never waits for ever: the server ends one that runs past the statement timeout of the data settings,
+ * and a server that has not answered a few seconds after that (stopped, or the way to it gone) is given up: the
+ * connection is closed and ConnectionLost raised. While a statement waits, the user's Escape (the program's cancel
+ * request) asks the server to cancel it. TCP keepalives find a server that vanished from the network.
  */
 class PgConnection
 {
@@ -131,6 +137,14 @@ public:
 
 private:
     pg_result* Run(std::string_view sql, const PgValues& values);
+    /// Waits until the connection has an answer to read, asking the server to cancel on the user's request;
+    /// false when none came before the deadline (which a cancel brings nearer).
+    bool AwaitAnswer(std::chrono::steady_clock::time_point& deadline, bool& cancelled);
+    /// Asks the server to cancel the running statement, from a thread of its own: a stopped server never
+    /// answers the request, and the program must not wait on it.
+    void SendCancel();
+    /// Closes a connection whose server does not answer; raises ConnectionLost saying so.
+    [[noreturn]] void GiveUp(bool cancelled);
 
     PgAddress m_address;
     pg_conn* m_conn = nullptr;

@@ -120,6 +120,9 @@ struct DataSettings
     std::string tableSetPassword;
     std::string forestPlanPassword;
     std::map<std::string, ServerAlias> serverAliases;
+    /// How long one statement of a client/server database may run, in seconds: the server ends a statement that
+    /// takes longer, and the program gives up a server that has not answered a few seconds after that.
+    int statementTimeoutSeconds = 120;
 };
 
 DataSettings DefaultDataSettings();

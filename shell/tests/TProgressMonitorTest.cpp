@@ -238,6 +238,32 @@ TEST_F(FinishedWork, AToolFreedWhileItsProgressRunsLeavesTheList)
     EXPECT_TRUE(!watched || window->isHidden()) << "no work left, no window";
 }
 
+// Start and End let the application handle its messages; one of them may end the monitor itself (its owner frees
+// it at the monitor's own quit request, which an earlier end posted). Neither goes on with a monitor that is gone.
+TEST_F(FinishedWork, AMonitorFreedWhileItHandlesAStartOrAnEndStopsThere)
+{
+    const auto postEndTaskOfMonitor = [&] {
+        kernel::NewElement<TMevraMessage>(tm_EndTask, watched.Get(), mainTool.get(), nullptr, false)->Post();
+    };
+    for (const int code : {tm_ProgressStart, tm_ProgressEnd})
+    {
+        SCOPED_TRACE(code);
+        if (!watched)
+        {
+            monitor = kernel::NewElement<::TProgressMonitor>();
+            mainTool->AddTool(monitor);
+            watched = monitor;
+        }
+        if (code == tm_ProgressEnd)
+            Progress(tm_ProgressStart, first.get(), 0, 10);
+        kernel::NewElement<TProgressMessage>(code, first.get(), watched.Get(), nullptr, false)->Post();
+        postEndTaskOfMonitor();
+        for (int pass = 0; pass < 4; ++pass)
+            kernel::PumpMessages();
+        EXPECT_FALSE(watched) << "its owner freed it while it pumped";
+    }
+}
+
 TEST_F(FinishedWork, TheWindowStaysWithinTheScreenAndItsListScrollsToTheNewestWork)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
