@@ -62,6 +62,7 @@ constexpr kernel::PropInfo kCheckProperties[] = {
 
 constexpr const char* kLine = "****************";
 constexpr const char* kResultName = "Kontrola Ryx RUR";
+constexpr const char* kSides = "L = porostní mapa (grafika), T = popisná data lesního celku (TAX)";
 
 template <class T> T* Named(const std::string& name)
 {
@@ -515,6 +516,8 @@ void TCHeck_RUR_Ryx::WriteProtocol()
 {
     Protocol(*this, kLine);
     Protocol(*this, "Kontrola RUR Ryx");
+    // The differences below give both sides' values by letter only.
+    Protocol(*this, kSides);
     Protocol(*this, kLine);
     Protocol(*this, m_missingGraphic->GetName());
     Protocol(*this, " ");

@@ -24,7 +24,8 @@ class Tgis_ForestModel;
  * Grafice" (missing on the map), "Chybí v TAXu" (map areas no descriptive record matched), "Nesoulad vlastností"
  * (differing properties) and, with a user script, "USER" (what the script reported through `NextUserError`).
  * `Consistency` is the share of the compared items found on the map, in percent (100 when nothing was compared);
- * property differences do not lower it.
+ * property differences do not lower it. The protocol's header says which side the letters L (the map) and T (the
+ * descriptive data) of a difference stand for.
  *
  * A run that builds its result frees the results of earlier runs the tool holds, wherever else they are shown: a
  * caller that shows the result hands the one shown so far to the next run, which replaces it. A run that fails,

@@ -421,4 +421,21 @@ TEST_F(ComparisonFailedLoad, AValueTheFilesCannotHoldFreesTheUnitClosesTheProgre
     EXPECT_EQ(UnitsInTheWorld(), std::vector<TLesniCelek*>{});
 }
 
+TEST_F(TCHeck_RUR_Ryx, TheProtocolsHeaderSaysWhichSideEachLetterOfADifferenceIs)
+{
+    Descriptive({{"1", "A", "1", "1", "17.68"}});
+    Graphic({{1, "A", "1", {"1"}}});
+    tool->SetProtocol(true);
+    tool->DoIt();
+    kernel::PumpMessages();
+    const std::vector<std::string> lines = mainTool->Protocol();
+    const auto differences = std::find(lines.begin(), lines.end(), "Nesoulad vlastností");
+    ASSERT_NE(differences, lines.end());
+    const auto header = std::find(lines.begin(), lines.end(), "Kontrola RUR Ryx");
+    ASSERT_LT(header + 2, differences);
+    EXPECT_EQ(header[1], "L = porostní mapa (grafika), T = popisná data lesního celku (TAX)");
+    EXPECT_EQ(header[2], "****************");
+    EXPECT_NE(std::find(differences, lines.end(), "  PLOCHA L:1 T:17,68"), lines.end());
+}
+
 } // namespace fst_tests
