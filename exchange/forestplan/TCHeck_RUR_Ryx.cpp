@@ -61,6 +61,8 @@ constexpr kernel::PropInfo kCheckProperties[] = {
 };
 
 constexpr const char* kLine = "****************";
+constexpr const char* kResultName = "Kontrola Ryx RUR";
+constexpr const char* kSides = "L = porostní mapa (grafika), T = popisná data lesního celku (TAX)";
 
 template <class T> T* Named(const std::string& name)
 {
@@ -185,6 +187,8 @@ TOwnerEntity* TCHeck_RUR_Ryx::AddMissing(const std::string& name)
 void TCHeck_RUR_Ryx::DoIt()
 {
     TTool::DoIt();
+    // A run that builds no result leaves none: an earlier run's result is no answer to this one.
+    SetOutput(nullptr);
     Tgis_ForestModel* model = GetForestModel();
     if (!model)
     {
@@ -201,20 +205,46 @@ void TCHeck_RUR_Ryx::DoIt()
     m_unit = kernel::NewElement<TLesniCelek>();
     if (World)
         World->AddElement(m_unit);
-    const auto freeUnit = [this]() {
+    try
+    {
+        m_unit->UrciZdroj(false, m_rurDirectory);
+        if (m_unit->GetZdroj() == TLesniCelek::kNeznamy)
+            platform::Notify().ShowInformation("V adresáři \"\" nejsou data LHP");
+        else
+            Compare(*model);
+    }
+    catch (...)
+    {
+        // A load that fails half way (a value the files cannot hold) must not leave its unit in the world, where
+        // the other tools would take it for the open unit, nor a half-built result.
+        if (TElement* partial = GetOutput())
+        {
+            SetOutput(nullptr);
+            FreeElement(partial);
+        }
+        EndRun();
+        throw;
+    }
+    EndRun();
+}
+
+void TCHeck_RUR_Ryx::EndRun()
+{
+    EndProgress();
+    m_matched.clear();
+    m_subCompartmentGroups.clear();
+    if (m_unit)
+    {
         if (World && World->IndexOf(m_unit) >= 0)
             World->FreeElement(m_unit);
         else
             kernel::Free(m_unit);
         m_unit = nullptr;
-    };
-    m_unit->UrciZdroj(false, m_rurDirectory);
-    if (m_unit->GetZdroj() == TLesniCelek::kNeznamy)
-    {
-        platform::Notify().ShowInformation("V adresáři \"\" nejsou data LHP");
-        freeUnit();
-        return;
     }
+}
+
+void TCHeck_RUR_Ryx::Compare(Tgis_ForestModel& model)
+{
     m_unit->NactiCelek();
 
     if (m_maxValue == 0)
@@ -241,7 +271,7 @@ void TCHeck_RUR_Ryx::DoIt()
     const std::vector<std::string> compartments = m_unit->GetSeznamOddeleni();
     StartProgress("Kontrola Grafiky a TAXu", 0, std::max(0, static_cast<int>(compartments.size()) - 1));
 
-    auto* result = Named<TOwnerEntity>("Kontrola Ryx RUR");
+    auto* result = Named<TOwnerEntity>(kResultName);
     m_missingGraphic = Named<TOwnerEntity>("Chybí v Grafice");
     m_missingTax = Named<TRectEntity>("Chybí v TAXu");
     m_differences = Named<TRectEntity>("Nesoulad vlastností");
@@ -260,16 +290,16 @@ void TCHeck_RUR_Ryx::DoIt()
     m_matched.clear();
 
     const std::int32_t descriptiveNumber = m_unit->GetLHC()->GetLHC_KOD();
-    model->SetLHC_Cislo(descriptiveNumber);
+    model.SetLHC_Cislo(descriptiveNumber);
     std::int32_t graphicNumber = -1;
-    if (Tgis_LHC* lhc = model->GetActualLHC())
+    if (Tgis_LHC* lhc = model.GetActualLHC())
         graphicNumber = lhc->GetCislo();
     else
     {
-        for (int i = 0; i < model->ElementsCount(); ++i)
-            if (auto* first = dynamic_cast<Tgis_LHC*>(model->Get(i)))
+        for (int i = 0; i < model.ElementsCount(); ++i)
+            if (auto* first = dynamic_cast<Tgis_LHC*>(model.Get(i)))
             {
-                model->SetActualLHC(first);
+                model.SetActualLHC(first);
                 graphicNumber = first->GetCislo();
                 break;
             }
@@ -294,10 +324,20 @@ void TCHeck_RUR_Ryx::DoIt()
         if (m_protocol)
             WriteProtocol();
     }
-    EndProgress();
-    m_matched.clear();
-    m_subCompartmentGroups.clear();
-    freeUnit();
+    FreeEarlierResults(*result);
+}
+
+void TCHeck_RUR_Ryx::FreeEarlierResults(TElement& current)
+{
+    // An earlier run's result (or one handed to the tool, as a script hands over the result it shows) is freed
+    // where it stands, so it leaves the layer it was shown in too: a re-run replaces the result, and a session
+    // of many runs keeps one.
+    for (int i = ElementsCount() - 1; i >= 0; --i)
+    {
+        TElement* child = Get(i);
+        if (child && child != &current && child->GetName() == kResultName && dynamic_cast<TOwnerEntity*>(child))
+            kernel::Free(child);
+    }
 }
 
 void TCHeck_RUR_Ryx::CompareCompartment()
@@ -476,6 +516,8 @@ void TCHeck_RUR_Ryx::WriteProtocol()
 {
     Protocol(*this, kLine);
     Protocol(*this, "Kontrola RUR Ryx");
+    // The differences below give both sides' values by letter only.
+    Protocol(*this, kSides);
     Protocol(*this, kLine);
     Protocol(*this, m_missingGraphic->GetName());
     Protocol(*this, " ");

@@ -24,7 +24,13 @@ class Tgis_ForestModel;
  * Grafice" (missing on the map), "Chybí v TAXu" (map areas no descriptive record matched), "Nesoulad vlastností"
  * (differing properties) and, with a user script, "USER" (what the script reported through `NextUserError`).
  * `Consistency` is the share of the compared items found on the map, in percent (100 when nothing was compared);
- * property differences do not lower it.
+ * property differences do not lower it. The protocol's header says which side the letters L (the map) and T (the
+ * descriptive data) of a difference stand for.
+ *
+ * A run that builds its result frees the results of earlier runs the tool holds, wherever else they are shown: a
+ * caller that shows the result hands the one shown so far to the next run, which replaces it. A run that fails,
+ * also by an exception of the descriptive data's load, leaves no result, no descriptive unit in the world and no
+ * progress display open.
  *
  * With `RyxForcePorost` the map is changed: a missing stand is created and the map's stand groups of the
  * sub-compartment are moved under the stand that the descriptive data put them in.
@@ -74,6 +80,9 @@ public:
     std::int32_t GetConsistency() const { return m_consistency; }
 
 private:
+    void Compare(Tgis_ForestModel& model);
+    void EndRun();
+    void FreeEarlierResults(TElement& current);
     void CompareCompartment();
     void CompareStand(TElement& stand, const std::string& odd, const std::string& dil);
     void CompareItem(TElement& item, const std::string& prefix, std::string designation, const std::string& odd,

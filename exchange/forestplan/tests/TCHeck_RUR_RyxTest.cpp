@@ -6,14 +6,18 @@
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSwitches.h"
+#include "forest/model/TLesniCelek.h"
 #include "kernel/MessagePump.h"
+#include "kernel/Ref.h"
 #include "kernel/TEntity.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TQuickEntity.h"
+#include "kernel/TWorld.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "outside/zarvo/ZarvoPackage.h"
+#include "platform/Exception.h"
 #include "testsupport/EnvironmentVariable.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
@@ -275,6 +279,163 @@ TEST_F(TCHeck_RUR_Ryx, ForcedStandsMoveTheMapsGroups)
     model->FindDilec("A");
     ASSERT_NE(model->FindPorost("2"), nullptr) << "the stand was created";
     EXPECT_NE(model->FindSkupina("2"), nullptr) << "and the group moved under it";
+}
+
+namespace {
+
+/// The entity "Kontrola Ryx RUR" a tool's run made, or null.
+TEntity* ResultOf(::TCHeck_RUR_Ryx& tool)
+{
+    return dynamic_cast<TEntity*>(tool.GetOutput());
+}
+
+} // namespace
+
+using ComparisonRerun = CheckFixture;
+
+TEST_F(ComparisonRerun, ARunReplacesTheResultItHeldOrWasHandedWhereverItIsShown)
+{
+    Descriptive({{"1", "A", "1", "1", "1"}, {"1", "A", "1", "2", "1"}});
+    Graphic({{1, "A", "1", {"1"}}});
+    auto shown = kernel::MakeElement<TOwnerEntity>();
+
+    tool->DoIt();
+    TEntity* first = ResultOf(*tool);
+    ASSERT_NE(first, nullptr);
+    const kernel::Alive firstAlive(first);
+    shown->AddElement(first);
+    tool->DoIt();
+    TEntity* second = ResultOf(*tool);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(firstAlive) << "the tool's earlier result goes with the next run";
+    EXPECT_EQ(shown->ElementsCount(), 0) << "and leaves where it was shown";
+    EXPECT_EQ(tool->IndexOf(second), tool->ElementsCount() - 1);
+    EXPECT_EQ(Names(tool.get()), std::vector<std::string>{"Kontrola Ryx RUR"}) << "one result kept, not one a run";
+
+    // A fresh tool, as every click makes, is handed the result shown so far (or one a saved project brought).
+    shown->AddElement(second);
+    auto fromProject = kernel::NewElement<TOwnerEntity>();
+    fromProject->SetName("Kontrola Ryx RUR");
+    shown->AddElement(fromProject);
+    const kernel::Alive secondAlive(second), fromProjectAlive(fromProject);
+    auto next = kernel::MakeElement<::TCHeck_RUR_Ryx>();
+    next->SetForestModel(model.get());
+    next->SetDETLayer(layer.get());
+    next->SetRURDirectory(folder / "fst");
+    next->AddElement(second);
+    next->AddElement(fromProject);
+    next->DoIt();
+    ASSERT_NE(ResultOf(*next), nullptr);
+    EXPECT_FALSE(secondAlive);
+    EXPECT_FALSE(fromProjectAlive);
+    EXPECT_EQ(shown->ElementsCount(), 0);
+    EXPECT_EQ(Names(Result("Chybí v Grafice")), std::vector<std::string>{}) << "the first tool's result is gone";
+    EXPECT_EQ(Names(dynamic_cast<TEntity*>(ResultOf(*next))->FindElementName("Chybí v Grafice")),
+              std::vector<std::string>{"PSK 1 A 1 2"});
+}
+
+TEST_F(ComparisonRerun, ARunWithoutAResultLeavesTheResultShownAndAnswersNone)
+{
+    Descriptive({{"1", "A", "1", "1", "1"}});
+    Graphic({{1, "A", "1", {"1"}}});
+    tool->DoIt();
+    TEntity* shownResult = ResultOf(*tool);
+    ASSERT_NE(shownResult, nullptr);
+    auto shown = kernel::MakeElement<TOwnerEntity>();
+    shown->AddElement(shownResult);
+    const kernel::Alive alive(shownResult);
+
+    tool->SetRURDirectory(folder / "nic");
+    tool->DoIt();
+    EXPECT_EQ(tool->GetOutput(), nullptr) << "an earlier result is no answer to this run";
+    EXPECT_TRUE(alive);
+    EXPECT_EQ(shown->IndexOf(shownResult), 0);
+    EXPECT_EQ(notifier->Texts().back(), "V adresáři \"\" nejsou data LHP");
+}
+
+namespace {
+
+/// A world of the test's own, where the comparison places its descriptive unit while it runs.
+class CheckInWorld : public CheckFixture
+{
+protected:
+    CheckInWorld() { World = kernel::NewElement<TWorld>(); }
+    ~CheckInWorld() override
+    {
+        kernel::Free(World);
+        World = m_previous;
+    }
+
+    std::vector<TLesniCelek*> UnitsInTheWorld() const
+    {
+        std::vector<TLesniCelek*> units;
+        for (int i = 0; i < World->ElementsCount(); ++i)
+            if (auto* unit = dynamic_cast<TLesniCelek*>(World->Get(i)))
+                units.push_back(unit);
+        return units;
+    }
+
+private:
+    TWorld* m_previous = World;
+};
+
+} // namespace
+
+using ComparisonFailedLoad = CheckInWorld;
+
+TEST_F(ComparisonFailedLoad, AValueTheFilesCannotHoldFreesTheUnitClosesTheProgressAndLeavesNoResult)
+{
+    // "1a" in an integer column stops the load of the compartment it is in: the first one (while the unit opens)
+    // or a later one (while the comparison walks).
+    struct Case
+    {
+        const char* name;
+        std::vector<testsupport::FstRow> rows;
+    };
+    const std::vector<Case> cases = {
+        {"first compartment", {{"1", "A", "1", "1", "1a"}, {"2", "A", "1", "1", "0"}}},
+        {"later compartment", {{"1", "A", "1", "1", "0"}, {"2", "A", "1", "1", "0"}, {"2", "A", "1", "2", "1a"}}},
+    };
+    Graphic({{1, "A", "1", {"1"}}, {2, "A", "1", {"1", "2"}}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Descriptive({});
+        testsupport::WriteBytes(folder / "fst/PP.FST",
+                                testsupport::FstDataBytes({"ODD", "DIL", "POR", "PSK", "KAT_SPEC"}, c.rows));
+        mainTool->Clear();
+        EXPECT_THROW(tool->DoIt(), platform::Exception);
+        mainTool.Pump();
+        EXPECT_EQ(UnitsInTheWorld(), std::vector<TLesniCelek*>{}) << "the half-loaded unit stays behind";
+        EXPECT_EQ(tool->GetOutput(), nullptr);
+        EXPECT_EQ(Names(tool.get()), std::vector<std::string>{}) << "no half-built result";
+        const std::vector<int> progress = mainTool->ProgressCodes();
+        EXPECT_EQ(std::count(progress.begin(), progress.end(), 10), std::count(progress.begin(), progress.end(), 13))
+            << "every progress display that opened is closed";
+    }
+
+    // The tool stays fit for the next run.
+    Descriptive({{"1", "A", "1", "1", "1"}, {"2", "A", "1", "1", "1"}, {"2", "A", "1", "2", "1"}});
+    tool->DoIt();
+    EXPECT_EQ(tool->GetConsistency(), 100);
+    EXPECT_EQ(UnitsInTheWorld(), std::vector<TLesniCelek*>{});
+}
+
+TEST_F(TCHeck_RUR_Ryx, TheProtocolsHeaderSaysWhichSideEachLetterOfADifferenceIs)
+{
+    Descriptive({{"1", "A", "1", "1", "17.68"}});
+    Graphic({{1, "A", "1", {"1"}}});
+    tool->SetProtocol(true);
+    tool->DoIt();
+    kernel::PumpMessages();
+    const std::vector<std::string> lines = mainTool->Protocol();
+    const auto differences = std::find(lines.begin(), lines.end(), "Nesoulad vlastností");
+    ASSERT_NE(differences, lines.end());
+    const auto header = std::find(lines.begin(), lines.end(), "Kontrola RUR Ryx");
+    ASSERT_LT(header + 2, differences);
+    EXPECT_EQ(header[1], "L = porostní mapa (grafika), T = popisná data lesního celku (TAX)");
+    EXPECT_EQ(header[2], "****************");
+    EXPECT_NE(std::find(differences, lines.end(), "  PLOCHA L:1 T:17,68"), lines.end());
 }
 
 } // namespace fst_tests
