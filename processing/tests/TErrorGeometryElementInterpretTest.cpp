@@ -18,6 +18,8 @@
 
 #include <QImage>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace check_fixtures;
@@ -237,8 +239,9 @@ TEST(TErrorGeometryElementInterpret, HatchesAreasPiecedOrPlainAndCrossesPoints)
     EXPECT_EQ(sheet.At(50 + 6, 60 + 3), kBlue) << "the inner square";
     EXPECT_EQ(sheet.At(50 + 12, 60 - 8), kBlue) << "the outer square";
 
-    // One picture of the whole collection, for the eye.
-    sheet.bitmap.GetImage().save("TErrorGeometryElementInterpret.png");
+    // One picture of the whole collection, for the eye; kept out of the working directory.
+    const auto picture = std::filesystem::temp_directory_path() / "TErrorGeometryElementInterpret.png";
+    sheet.bitmap.GetImage().save(QString::fromStdString(picture.string()));
 }
 
 TEST(TErrorGeometryElementInterpret, TheDefaultScriptDrawsErrorCollectionsInAnyMapWindow)
