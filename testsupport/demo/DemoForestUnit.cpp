@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -428,6 +429,62 @@ void WritePoints(const std::string& path, const std::vector<Cell>& cells, const 
               rows);
 }
 
+/// A cell's area in hectares with the two decimals the tables keep.
+std::string HectaresOf(const Cell& cell)
+{
+    const std::int64_t squareMetres = (cell.east - cell.west) * (cell.north - cell.south);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(squareMetres) / 10000.0);
+    return text;
+}
+
+/**
+ * The tables give every stand group the area of its cell on the stand map, wherever the generator wrote the
+ * group's area (the group's areas, its storeys' areas and the proposals made for the whole storey), so that the
+ * comparison of the map with the tables finds only the faults planted in the map (DemoFaults.h).
+ */
+void GiveGroupsTheAreasOfTheirCells(testsupport::Rur98SetBuilder& builder, const std::vector<Cell>& cells)
+{
+    std::map<std::tuple<std::string, std::string, std::string, std::string>, std::string> areaOf;
+    for (const Cell& cell : cells)
+        areaOf[{cell.odd, cell.dil, cell.por, cell.psk}] = HectaresOf(cell);
+    std::map<std::string, std::string> compartmentOfId;
+    for (const testsupport::Rur98Row& row : builder.Rows("ODDELENI"))
+        compartmentOfId[row.at("ID")] = row.at("ODD");
+    std::map<std::string, std::pair<std::string, std::string>> subCompartmentOfId;
+    for (const testsupport::Rur98Row& row : builder.Rows("DILEC"))
+        subCompartmentOfId[row.at("ID")] = {compartmentOfId.at(row.at("VAZBA")), row.at("DIL")};
+    std::map<std::string, std::tuple<std::string, std::string, std::string>> standOfId;
+    for (const testsupport::Rur98Row& row : builder.Rows("POROST"))
+    {
+        const auto& [odd, dil] = subCompartmentOfId.at(row.at("VAZBA"));
+        standOfId[row.at("ID")] = {odd, dil, row.at("POR")};
+    }
+    // Per storey: the area the generator gave its group, and the one the group gets now.
+    std::map<std::string, std::pair<std::string, std::string>> storeyAreas;
+    std::map<std::string, std::pair<std::string, std::string>> groupAreas;
+    for (testsupport::Rur98Row& row : builder.Rows("PS"))
+    {
+        const auto& [odd, dil, por] = standOfId.at(row.at("VAZBA"));
+        const std::string area = areaOf.at({odd, dil, por, row.at("PSK")});
+        groupAreas[row.at("ID")] = {row.at("PSK_P0"), area};
+        for (const char* column : {"PSK_P", "PSK_P0", "PSK_V"})
+            row[column] = area;
+    }
+    for (testsupport::Rur98Row& row : builder.Rows("ETAZ"))
+    {
+        const auto& areas = groupAreas.at(row.at("VAZBA"));
+        storeyAreas[row.at("ID")] = areas;
+        row["ETAZ_PP"] = areas.second;
+    }
+    for (testsupport::Rur98Row& row : builder.Rows("NAVRH"))
+    {
+        const auto& [before, now] = storeyAreas.at(row.at("VAZBA"));
+        if (row["N_Plocha"] == before)
+            row["N_Plocha"] = now;
+    }
+}
+
 /// Five compartments of an old plan as one version file, one description record per sub-compartment, and the
 /// unit's row in the code list of forest units, so that it opens with its name and plan period.
 void WriteLhp160(const fs::path& root)
@@ -468,6 +525,8 @@ DemoForest WriteDemoForest(const std::string& root)
     {
         testsupport::Rur98SetBuilder builder(work.string());
         made.rows = testsupport::GenerateRur98Unit(builder, DemoSize()).rows;
+        const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
+        GiveGroupsTheAreasOfTheirCells(builder, cells);
         builder.Write();
         WriteCodeLists(builder.Ciselnik());
         made.lhcKod = builder.Rows("LHC").front().at("LHC_KOD");
@@ -478,7 +537,6 @@ DemoForest WriteDemoForest(const std::string& root)
         testsupport::WriteFstFolder(builder, (fs::path(root) / kFstFolder).string());
         WriteLhp160(root);
 
-        const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
         const std::vector<Segment> borders = Borders(cells);
         const std::vector<Polyline> lines = MapLines(borders);
         fs::create_directories((fs::path(root) / kStandLinesFile).parent_path());

@@ -10,8 +10,10 @@
  * with their stand groups, storeys, species and proposals (the synthetic unit of testsupport/forest with a fixed
  * seed), and the stand map as a line layer of the stand-group borders with one label point per stand group that
  * carries its keys (shapefiles, as the shipped model script reads them). The map lies in S-JTSK east of the demo
- * project's small forest: stand groups of one hectare in rows, one row per sub-compartment. The line layer also
- * carries a few faults for the checks to find (DemoFaults.h).
+ * project's small forest: stand groups of one hectare in rows, one row per sub-compartment (a row's last group
+ * reaches its compartment's east edge, a compartment's last row the south edge of its row of compartments). The
+ * tables give every stand group the area of its cell, so the map and the tables differ only where the line layer
+ * carries the faults planted for the checks to find (DemoFaults.h).
  */
 namespace demodata {
 
