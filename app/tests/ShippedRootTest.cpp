@@ -120,6 +120,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1434,6 +1435,87 @@ TEST_F(ShippedRoot, TheCadastralTaskReadsADxfDrawingAndWritesTheLayersAsShapefil
     EXPECT_NE(ogr.find("LINESTRING (-700100 -1100000,-700000 -1100000,-700000 -1100100,-700100 -1100000)"),
               std::string::npos)
         << ogr;
+}
+
+/// The shipped Katastr → Export SHP over the demo project, read back with GDAL's ogrinfo.
+class ShippedShapefileExport : public ShippedRoot
+{
+protected:
+    /// Each record's values of the fields, and GDAL's area of its polygon as "GEOS", by ogrinfo's SQL.
+    static std::vector<std::map<std::string, std::string>> Records(const std::string& shp, const std::string& fields)
+    {
+        const std::string layer = fs::path(shp).stem().string();
+        FILE* pipe = ::popen(("ogrinfo -ro -q -sql \"SELECT " + fields + ", OGR_GEOM_AREA AS GEOS FROM \\\"" + layer +
+                              "\\\"\" '" + shp + "' 2>&1")
+                                 .c_str(),
+                             "r");
+        std::vector<std::map<std::string, std::string>> records;
+        char buffer[4096];
+        while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        {
+            const std::string line(buffer);
+            if (line.rfind("OGRFeature", 0) == 0)
+                records.emplace_back();
+            const std::size_t type = line.find(" (");
+            const std::size_t equals = line.find(") = ");
+            if (!records.empty() && line.rfind("  ", 0) == 0 && type != std::string::npos && equals != std::string::npos)
+            {
+                std::string value = line.substr(equals + 4);
+                while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+                    value.pop_back();
+                records.back()[line.substr(2, type - 2)] = value;
+            }
+        }
+        if (pipe)
+            ::pclose(pipe);
+        return records;
+    }
+};
+
+TEST_F(ShippedShapefileExport, StandGroupsAndParcelsCarryTheirKeysPositiveAreasAndSJtsk)
+{
+    if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ogrinfo is not installed";
+    TEntity* groups = StandMapInView();
+    ASSERT_NE(groups, nullptr);
+    const std::string folder = scene.root + "shp";
+    RunScript("local lesnik = require(\"Lesnik\")\nassert(lesnik.ExportSHP([[" + folder + "]]) > 0)\n");
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+
+    const std::string standShp = folder + "/" + groups->GetName() + ".shp";
+    ASSERT_TRUE(fs::exists(standShp)) << standShp;
+    const auto stands = Records(standShp, "LHC, ODD, DIL, PSK, PLOCHA");
+    ASSERT_GT(stands.size(), 0u);
+    for (const auto& record : stands)
+    {
+        EXPECT_NE(record.at("LHC"), "(null)");
+        EXPECT_NE(record.at("ODD"), "(null)");
+        EXPECT_NE(record.at("PSK"), "(null)");
+        const double area = std::stod(record.at("PLOCHA"));
+        EXPECT_GT(area, 0);
+        EXPECT_NEAR(area, std::stod(record.at("GEOS")), 0.01);
+    }
+
+    const std::string parcelShp = folder + "/Parcely.shp";
+    ASSERT_TRUE(fs::exists(parcelShp));
+    const auto parcels = Records(parcelShp, "PARCELA, KU_KOD, PLOCHA");
+    ASSERT_GT(parcels.size(), 0u);
+    for (const auto& record : parcels)
+    {
+        EXPECT_NE(record.at("PARCELA"), "(null)");
+        EXPECT_NE(record.at("KU_KOD"), "0");
+        EXPECT_GT(std::stod(record.at("PLOCHA")), 0);
+        EXPECT_NEAR(std::stod(record.at("PLOCHA")), std::stod(record.at("GEOS")), 0.01);
+    }
+
+    FILE* pipe = ::popen(("ogrinfo -ro -so -al '" + parcelShp + "' 2>&1").c_str(), "r");
+    std::string info;
+    char buffer[256];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        info += buffer;
+    if (pipe)
+        ::pclose(pipe);
+    EXPECT_NE(info.find("ID[\"EPSG\",5514]"), std::string::npos) << info;
 }
 
 TEST_F(ShippedRoot, TheAreaReconstructionRebuildsTheStandsFromTheirLinesAndKeepsTheObjectCutOff)
