@@ -208,14 +208,17 @@ void TMultiParalelLineDialog::FillKinds(kernel::Ref<TIntegerListElement>& field,
         if (kernel::TryReadWholeNumber(piece, INT32_MIN, INT32_MAX, code))
             codes->AddInteger(static_cast<std::int32_t>(code));
     }
-    TDunelDruhy* catalogue = TDunelLineDialog::Catalogue();
-    if (!catalogue || !box)
-        return;
-    box->clear();
+    if (TDunelDruhy* catalogue = TDunelLineDialog::Catalogue(); catalogue && box)
+        ListKinds(*catalogue, *codes, *box);
+}
+
+void TMultiParalelLineDialog::ListKinds(TDunelDruhy& catalogue, TIntegerListElement& codes, QComboBox& box)
+{
+    box.clear();
     // A code that names no line kind is not listed: an item without a kind would set nothing.
-    for (int i = 0; i < codes->ElementsCount(); ++i)
-        if (TDunelDruh* kind = LineKind(*catalogue, codes->GetInteger(i)))
-            AddKind(*box, *kind);
+    for (int i = 0; i < codes.ElementsCount(); ++i)
+        if (TDunelDruh* kind = LineKind(catalogue, codes.GetInteger(i)))
+            AddKind(box, *kind);
 }
 
 std::string TMultiParalelLineDialog::GetDruhyList()
@@ -252,6 +255,13 @@ void TMultiParalelLineDialog::DoIt()
     }
     QComboBox* central = form->ComboDruh();
     QComboBox* satellite = form->ComboDruh1();
+    // The boxes are listed again from the catalogue of now: the lists may have been set before the catalogue was
+    // made, or under a catalogue a project opened since has replaced.
+    if (catalogue)
+    {
+        ListKinds(*catalogue, *Codes(m_centralCodes), *central);
+        ListKinds(*catalogue, *Codes(m_satelitCodes), *satellite);
+    }
     if (catalogue)
         if (TDunelDruh* kind = LineKind(*catalogue, m_centralGroup))
         {

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class TDunelDruh;
+class TDunelDruhy;
 class TIntegerListElement;
 
 /**
@@ -49,7 +50,8 @@ private:
 /**
  * The dialog of the multi-parallel line editor: the line dialog plus the central and satellite kinds (from the line
  * kinds of the world's kind catalogue listed by DruhyList and Druhy1List), the accuracy, the distance and the arc
- * step. The values are read back from the form for results 1 and 3 to 6, and only with a catalogue.
+ * step. The boxes are listed again from the catalogue at every run. The values are read back from the form for
+ * results 1 and 3 to 6, and only with a catalogue.
  */
 class TMultiParalelLineDialog : public TLineDialog
 {
@@ -91,6 +93,8 @@ private:
     TIntegerListElement* Codes(kernel::Ref<TIntegerListElement>& field);
     /// Adds the integers of the text to the list and lists their line kinds in the box.
     void FillKinds(kernel::Ref<TIntegerListElement>& field, QComboBox* box, const std::string& text);
+    /// The box holds the catalogue's line kinds of the codes, in their order.
+    static void ListKinds(TDunelDruhy& catalogue, TIntegerListElement& codes, QComboBox& box);
 
     kernel::Ref<TIntegerListElement> m_centralCodes;
     kernel::Ref<TIntegerListElement> m_satelitCodes;

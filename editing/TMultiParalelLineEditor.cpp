@@ -11,6 +11,8 @@
 #include "kernel/PublishedProperties.h"
 #include "mapmodels/AreasFromLines.h"
 #include "outside/symbol/TParalel.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 #include "kernel/NumberText.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TMevraDialog.h"
@@ -84,7 +86,14 @@ void TMultiParalelLineEditor::RegisterCursors()
 
 void TMultiParalelLineEditor::Activate()
 {
+    // The expression may name a layer made since it was written (the drawing layer is made on first use): it is
+    // looked up again, and without it the companion lines would belong to nothing, so the editor takes no input.
+    m_level1 = FindLevel(m_level1Name);
     TPolyLineEditorNoFrame::Activate();
+    if (m_level1)
+        return;
+    SetState(gs_NotReady);
+    platform::Notify().ShowInformation(kMissingLevel1Text);
 }
 
 // --- Properties ---
@@ -451,6 +460,15 @@ void TMultiParalelLineEditor::FinishPicked()
 void TMultiParalelLineEditor::Commit()
 {
     kernel::Alive self(this);
+    if (!m_level1)
+    {
+        // The level went while the line was drawn: nothing is made that no level would own.
+        DropPicked();
+        DropEdited();
+        SetModified(false);
+        Activate();
+        return;
+    }
     TPolyLineElement* picked = m_picked.Get();
     auto* drawn = dynamic_cast<TPolyLineElement*>(GetPointList());
     if (picked && picked->GetCoordsCount() >= 2)

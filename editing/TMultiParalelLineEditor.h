@@ -17,6 +17,9 @@ class TRectEntityQTree;
  * a line with the central values at the distance (second level) and, unless `SimpleParalel`, one with the satellite
  * values at twice the distance (level). The parallels are TParalel's; the arc step rounds their convex corners.
  *
+ * `Level1Name` is looked up at every activation; when it names no level the editor shows kMissingLevel1Text and takes
+ * no input, so no companion line is made that no level would own.
+ *
  * Kind, colour and symbol must fit the 16-bit fields of a Dunel line and `AtrPuv` its 8-bit accuracy: a value
  * outside is refused when written and the old one stays, so no line gets another symbol than the one asked for.
  */
@@ -39,6 +42,10 @@ public:
     void RebuildLineNetwork(TEntity* level, TElement* line, TEntity* collection) override;
     /// The level's tree (and the snap tool's), then "LEVEL1 QT" of the second level.
     void PrepareLevel() override;
+
+    /// The message of an activation without the second level.
+    static constexpr const char* kMissingLevel1Text =
+        "Nebyla nalezena vrstva pro doprovodné linie (Level1Name), nástroj nelze použít.";
 
     // --- Published accessors ---
     double GetDistance() const { return m_distance; }

@@ -2,6 +2,7 @@
 
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
+#include "device/TTileDevice.h"
 #include "dunel/TDunelElement.h"
 #include "editing/ConnectorMarkSupport.h"
 #include "editing/DialogPlacement.h"
@@ -75,6 +76,18 @@ enum SluckovaniDialogResult : std::int32_t
 TPolyElement* PointsOf(TDunelElement& mark)
 {
     return dynamic_cast<TPolyElement*>(mark.GetGeometry());
+}
+
+/// A whole connector mark is a line of the SLU level; the points there are the half-marks of Půlspojky, which
+/// turned into a stand line would leave their partner unpaired.
+bool IsWholeMark(TElement& element)
+{
+    return element.Is<TDunelLineElement>();
+}
+
+bool IsHalfMark(TElement& element)
+{
+    return element.Is<TDunelPointElement>();
 }
 
 } // namespace
@@ -209,14 +222,21 @@ void TSluckovani::HitTest()
     m_kindFailed = false;
     m_areaBorderFailed = false;
     m_toolFailed = false;
+    m_halfMarkFound = false;
     m_found.Reset();
     const double tolerance = PixelsToModel(m_pixelTolerance);
     SetCursorIndex(sc_NoSelect);
-    if (TElement* mark = marks::FindAt(m_sluTree.Get(), m_x, m_y, tolerance))
+    if (TElement* mark = marks::FindAt(m_sluTree.Get(), m_x, m_y, tolerance, IsWholeMark))
     {
         m_found = mark;
         m_foundInSlu = true;
         SetCursorIndex(m_repairOnly ? sc_Repair : sc_SluToDet);
+        return;
+    }
+    if (marks::FindAt(m_sluTree.Get(), m_x, m_y, tolerance, IsHalfMark))
+    {
+        m_halfMarkFound = true;
+        SetCursorIndex(sc_Refused);
         return;
     }
     if (m_repairOnly)
@@ -353,6 +373,8 @@ void TSluckovani::Click()
     auto* mark = dynamic_cast<TDunelElement*>(m_found.Get());
     if (!mark)
     {
+        if (m_halfMarkFound)
+            PostTextMsg(device::tm_StatusText, kHalfMarkText);
         EndOperation();
         return;
     }

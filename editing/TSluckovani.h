@@ -18,7 +18,9 @@ class TRectEntityQTree;
  * the SLU level and back, and repairs marks. A mark is the line itself, moved to the SLU level, cut out of the line
  * topology (no node links), with a point symbol (Symbol, 0 = none) at its reference point turned by its Angle.
  *
- * A click on an SLU mark turns it back into a DET line at once. A click on a DET line checks it (the kind must be
+ * A click on an SLU mark turns it back into a DET line at once. Only whole marks (lines) are taken: a half-mark
+ * (a point of the SLU level, placed in pairs by TPulslucky) is left alone and its click puts kHalfMarkText on the
+ * status line. A click on a DET line checks it (the kind must be
  * in DruhyList, the line must not bound an area of CheckAreaClassName, CheckTool must accept its geometry: the
  * first failing check's message is shown), places the mark at the foot of the perpendicular nearest the cursor and
  * asks the Dialog: 1 makes the mark, 2 cancels, 3 and 4 turn or move the mark until the next click, which asks
@@ -79,6 +81,8 @@ public:
     TRectEntityQTree* GetDetTree() const;
     TRectEntityQTree* GetSluTree() const;
 
+    /// The status text of a click on a half-mark.
+    static constexpr const char* kHalfMarkText = "Půlspojku nelze upravit nástrojem Spojky, použijte Půlspojky";
     /// The feedback colour (silver).
     static constexpr graphics::Color kFeedbackColor = 12632256;
 
@@ -130,6 +134,8 @@ private:
     kernel::Ref<TElement> m_found;
     bool m_foundInSlu = false;
     bool m_newMark = false;
+    /// The last hover met a half-mark and no whole mark.
+    bool m_halfMarkFound = false;
     bool m_kindFailed = false;
     bool m_areaBorderFailed = false;
     bool m_toolFailed = false;

@@ -24,6 +24,19 @@ template <class Visit> bool VisitHoles(const TAreaElement& area, Visit&& visit)
     return passed;
 }
 
+/// The vertices of a ring that count: a shapefile ring (and a ring read from most outside formats) ends on a copy
+/// of its first vertex, which closes it and is no vertex of its own. Walking it would meet a neighbour without
+/// length at the first vertex and a closing segment the ring does not have.
+int RingVertexCount(const space::VertexReader& vertices)
+{
+    const int n = vertices.Count();
+    if (n < 2)
+        return n;
+    const TDoubleCoord first = space::VertexValue(vertices.At(0));
+    const TDoubleCoord last = space::VertexValue(vertices.At(n - 1));
+    return std::hypot(last.X - first.X, last.Y - first.Y) < 1e-10 ? n - 1 : n;
+}
+
 } // namespace
 
 // --- Angles ---
@@ -66,7 +79,7 @@ bool TCheckPolyAngle::Test()
 bool TCheckPolyAngle::TestRing(const TPolyElement& ring, bool closed)
 {
     const space::VertexReader vertices(ring);
-    const int n = vertices.Count();
+    const int n = closed ? RingVertexCount(vertices) : vertices.Count();
     if (n < 3)
         return true;
     const auto at = [&](int i) { return space::VertexValue(vertices.At((i + n) % n)); };
@@ -113,7 +126,8 @@ bool TCheckPolyDistance::Test()
     if (!chain)
         return true;
     const space::VertexReader vertices(*chain);
-    const int n = vertices.Count();
+    // An area's closing segment is not measured, also where the ring spells it out with a repeated first vertex.
+    const int n = dynamic_cast<TAreaElement*>(chain) ? RingVertexCount(vertices) : vertices.Count();
     bool passed = true;
     for (int i = 0; i + 1 < n; ++i)
     {

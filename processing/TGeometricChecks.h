@@ -19,7 +19,9 @@ enum TGeometricCheckFailure : std::int32_t
  * The angles at the vertices of a line or an area, in radians (0 to π; 0 where a neighbour coincides with the
  * vertex), against [MinValue, MaxValue]. A line is examined at its inner vertices; an area at every vertex of its
  * outer ring in the order 1, 2, …, N−1, 0 and then of each hole, a multi-part area part by part, each part
- * followed by its holes. A ring of fewer than 3 vertices is not examined. Each fault is reported at its vertex,
+ * followed by its holes. A ring that ends on a copy of its first vertex (as shapefile rings do) is examined without
+ * that copy, so the first vertex is measured between its true neighbours. A ring of fewer than 3 vertices is not
+ * examined. Each fault is reported at its vertex,
  * named by the angle; without FullCheck a ring stops at its first fault, but the other rings are still examined.
  */
 class TCheckPolyAngle : public TCheckSpaceEntitySingleValue
@@ -40,7 +42,8 @@ private:
 };
 
 /**
- * The lengths of the segments of a line or of an area's outer ring (no closing segment, no holes) against
+ * The lengths of the segments of a line or of an area's outer ring (no closing segment, also where the ring repeats
+ * its first vertex at its end; no holes) against
  * [MinValue, MaxValue]. A fault is reported at the segment's first vertex, named by the length; without FullCheck
  * the test ends at the first fault.
  */

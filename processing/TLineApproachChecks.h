@@ -27,8 +27,10 @@ class TRectEntityQTree;
  * that move, land on a line body, or, being inner vertices, land on another line's vertex; its messages are empty.
  *
  * A missing or empty layer shows "CheckLinApproaching - Lines !!!!" (or "- RefLines !!!!"; suppressed with
- * `SilentMode`) and ends the run with `Error` −1. A segment pair that cannot be intersected is reported as "ERR"
- * and both lines join `ErrLines` when it is set.
+ * `SilentMode`) and ends the run with `Error` −1.
+ *
+ * The crossing test never fails: parallel segments simply do not cross, and the intersection raises nothing. So
+ * no pair is reported as "ERR" and `ErrLines` stays as it was; the property is kept for the scripts that set it.
  */
 class TCheck_LIN_Approaching : public TCheckSpaceEntity
 {

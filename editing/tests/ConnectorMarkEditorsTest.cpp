@@ -4,6 +4,7 @@
 
 #include "EditorScene.h"
 
+#include "device/TTileDevice.h"
 #include "dunel/TDunelElement.h"
 #include "editing/ConnectorMarkSupport.h"
 #include "graphics/PlaneGeometry.h"
@@ -655,4 +656,50 @@ TEST(TPulslucky, ChoosingAnotherToolErasesAPairBeingPlaced)
     EXPECT_EQ(editor->GetMode(), 0);
     EXPECT_FALSE(editor->GetHighActivity());
     EXPECT_EQ(marks.scene.ImageHash(), before) << "no half-mark is left drawn on the map";
+}
+
+// --- Spojky on a half-mark ---
+
+TEST(ConnectorMarkOnHalfMark, SpojkyLeavesAHalfMarkPairAloneAndPointsToPulspojkyButStillTakesAWholeMarkNextToIt)
+{
+    for (const bool repairOnly : {false, true})
+    {
+        SCOPED_TRACE(repairOnly ? "repair only" : "marks and lines");
+        MarkScene marks;
+        auto* dialog = kernel::NewElement<TScriptedMarkDialog>();
+        TSluckovani* editor = marks.Sluckovani(dialog);
+        editor->SetRepairOnly(repairOnly);
+        TDunelPointElement* first = NewHalfMark(marks.X(10), marks.Y(20), 10);
+        TDunelPointElement* second = NewHalfMark(marks.X(12), marks.Y(20), 11);
+        marks.slu->AddAndUpdateRect(first);
+        marks.slu->AddAndUpdateRect(second);
+        // A whole mark beside the pair.
+        TDunelLineElement* whole = marks.AddLine(marks.slu, {{marks.X(30), marks.Y(10)}, {marks.X(30), marks.Y(30)}});
+        editor->Activate();
+
+        marks.Move(*editor, 10, 20);
+        EXPECT_EQ(editor->GetCursorIndex(), 6); // SLUVAR: refused
+        marks.Click(*editor, 10, 20);
+        marks.scene.Pump();
+        std::vector<std::string> statusTexts;
+        for (const auto& record : marks.scene.mainTool->Records())
+            if (record.code == device::tm_StatusText)
+                statusTexts.push_back(record.text);
+        EXPECT_EQ(statusTexts, std::vector<std::string>{TSluckovani::kHalfMarkText});
+        EXPECT_EQ(marks.slu->IndexOf(first), 0);
+        EXPECT_EQ(marks.slu->IndexOf(second), 1);
+        EXPECT_EQ(marks.det->ElementsCount(), 0);
+        EXPECT_TRUE(dialog->shownSymbols.empty());
+        EXPECT_EQ(marks.scene.ModelChanges(), 0);
+        EXPECT_FALSE(editor->GetHighActivity());
+
+        // The whole mark is still taken: back to the stand lines, or into the repair dialog.
+        marks.Move(*editor, 30, 20);
+        EXPECT_EQ(editor->GetCursorIndex(), repairOnly ? 5 : 2);
+        marks.Click(*editor, 30, 20);
+        if (repairOnly)
+            EXPECT_EQ(dialog->shownSymbols.size(), 1u);
+        else
+            EXPECT_EQ(marks.det->IndexOf(whole), 0);
+    }
 }

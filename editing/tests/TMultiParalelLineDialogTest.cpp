@@ -123,3 +123,48 @@ TEST(TMultiParalelLineDialog, StornoKeepsTheValuesItWasGiven)
     EXPECT_EQ(dialog.GetCentralLineGroup(), 5);
     EXPECT_EQ(dialog.GetDistance(), 4.0);
 }
+
+// The lists may be set before the project's catalogue is made, or under a catalogue a project opened since has
+// replaced: the boxes list the kinds of the catalogue there is when the dialog runs, so the typed distance and the
+// chosen kind are taken.
+TEST(TMultiParalelLineDialog, TheBoxesListTheKindsOfTheCatalogueThereIsWhenTheDialogRuns)
+{
+    RoadWorld w;
+    TMultiParalelLineDialog& dialog = *w.dialog;
+    World->GetObjectModel()->RemoveElement(w.catalogue);
+    kernel::ElementPtr<TDunelDruhy> detached(w.catalogue);
+    dialog.SetDruhyList("3,5");
+    dialog.SetDruhy1List("13,15");
+    ASSERT_NE(dialog.ParallelForm(), nullptr);
+    EXPECT_EQ(dialog.ParallelForm()->ComboDruh()->count(), 0) << "no catalogue yet";
+    // The project's catalogue comes: a new one, with the same codes.
+    auto* catalogue = kernel::NewElement<TDunelDruhy>();
+    World->GetObjectModel()->AddElement(catalogue);
+    for (int code : {3, 5, 13, 15})
+    {
+        auto* kind = kernel::NewElement<TDunelDruh>();
+        kind->SetName("Nový " + std::to_string(code));
+        kind->SetKOD(code);
+        kind->SetBarva(code + 300);
+        catalogue->GetL()->AddElement(kind);
+    }
+    dialog.SetCentralLineGroup(3);
+    dialog.SetDistance(3);
+    std::vector<std::string> offered;
+    testsupport::WhenModalOpens([&offered](QWidget* modal) {
+        auto* central = modal->findChild<QComboBox*>("ComboDruh");
+        for (int i = 0; i < central->count(); ++i)
+            offered.push_back(central->itemText(i).toStdString());
+        central->setCurrentIndex(1);
+        emit central->activated(1);
+        modal->findChild<QLineEdit*>("ed_Distance")->setText("10");
+        QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+    });
+    dialog.DoIt();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Nový 3[3]", "Nový 5[5]"}));
+    ASSERT_EQ(dialog.GetResult(), 1);
+    EXPECT_EQ(dialog.GetDistance(), 10.0);
+    EXPECT_EQ(dialog.GetCentralLineGroup(), 5);
+    EXPECT_EQ(dialog.GetCentralLineColor(), 305);
+    EXPECT_EQ(dialog.GetSatelitLineGroup(), 15);
+}

@@ -221,3 +221,42 @@ TEST(TMultiParalelLineEditor, TheArcStepStaysWithinItsRangeAndValuesFitTheirFiel
     s.editor->SetAtrPuv(256);
     EXPECT_EQ(s.editor->GetAtrPuv(), 3);
 }
+
+// The companion level is looked up at activation: without one the editor refuses with a message and no line is
+// stored that no level would own.
+TEST(TMultiParalelLineEditor, ActivationWithoutTheCompanionLevelRefusesWithAMessage)
+{
+    ParallelScene s;
+    s.editor->SetCanCreateNewObject(true);
+    auto* gone = kernel::NewElement<TPolyLineCollection>();
+    s.scene.model->AddElement(gone);
+    s.editor->SetLevel1Name(std::to_string(kernel::HandleOf(gone)));
+    EXPECT_EQ(s.editor->GetLevel1(), gone);
+    s.scene.model->FreeElement(gone);
+    s.editor->Activate();
+    EXPECT_EQ(s.editor->GetLevel1(), nullptr);
+    EXPECT_EQ(s.editor->GetState(), gs_NotReady);
+    EXPECT_EQ(s.scene.notifier->Texts(), std::vector<std::string>{TMultiParalelLineEditor::kMissingLevel1Text});
+    if (auto* drawn = dynamic_cast<TPolyLineElement*>(s.editor->GetPointList()))
+        for (auto [x, y] : {std::pair{100.0, 100.0}, {200.0, 150.0}})
+            drawn->AddXY(x, y);
+    s.editor->SetModified(true);
+    s.editor->Commit();
+    EXPECT_EQ(s.scene.level->ElementsCount(), 0) << "nothing is stored without the companion level";
+    EXPECT_EQ(s.second->ElementsCount(), 0);
+
+    // With a level again the next activation takes it and the road is stored.
+    s.editor->SetLevel1Name(std::to_string(kernel::HandleOf(s.second)));
+    s.scene.notifier->Clear();
+    s.editor->Activate();
+    EXPECT_EQ(s.editor->GetState(), gs_Editing);
+    EXPECT_TRUE(s.scene.notifier->Texts().empty());
+    auto* drawn = dynamic_cast<TPolyLineElement*>(s.editor->GetPointList());
+    ASSERT_NE(drawn, nullptr);
+    for (auto [x, y] : {std::pair{100.0, 100.0}, {200.0, 150.0}})
+        drawn->AddXY(x, y);
+    s.editor->SetModified(true);
+    s.editor->Commit();
+    EXPECT_EQ(s.scene.level->ElementsCount(), 1);
+    EXPECT_EQ(s.second->ElementsCount(), 2);
+}

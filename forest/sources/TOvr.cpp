@@ -10,6 +10,11 @@
 #include "platform/Text.h"
 #include "platform/db/DbError.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+
 namespace forest_sources {
 
 using platform::db::DbError;
@@ -37,6 +42,12 @@ FieldDef L(const char* name)
 FieldDef A(const char* name, int size)
 {
     return {name, FieldType::ftString, size};
+}
+
+std::string Mala(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
 void Nastav(Table& table, const char* file, Table* master = nullptr, const char* index = nullptr)
@@ -273,7 +284,7 @@ void TOvr::OtevriBezlesi()
     {
         Tb_BZL.Close();
         platform::Notify().ShowInformation("V tabulce bezlesí vyplňte kolonku Vyuziti. Použijte program Opravy.");
-        Tb_BZL.AddFields({A("Vyuziti", 2)});
+        PridejSloupceVKopii(Tb_BZL, {A("Vyuziti", 2)});
     }
     Tb_BZL.Close();
     Otevri(Tb_BZL);
@@ -287,12 +298,12 @@ void TOvr::OtevriJine()
     Tb_jine.Close();
     if (!vyuziti)
     {
-        Tb_jine.AddFields({A("Vyuziti", 2)});
+        PridejSloupceVKopii(Tb_jine, {A("Vyuziti", 2)});
         platform::Notify().ShowInformation("V tabulce jiné vyplňte kolonku Vyuziti.Použijte program Opravy.");
     }
     if (!kategorie)
     {
-        Tb_jine.AddFields({A("Kategorie", 14)});
+        PridejSloupceVKopii(Tb_jine, {A("Kategorie", 14)});
         platform::Notify().ShowInformation("V tabulce jiné vyplňte kolonku Katgorie. Použijte program Opravy.");
     }
     Otevri(Tb_jine);
@@ -306,9 +317,38 @@ void TOvr::OtevriOstatni()
     if (!vyuziti)
     {
         platform::Notify().ShowInformation("V tabulce ostatní vyplňte kolonku Vyuziti. Použijte program Opravy.");
-        Tb_ost.AddFields({A("Vyuziti", 2)});
+        PridejSloupceVKopii(Tb_ost, {A("Vyuziti", 2)});
     }
     Otevri(Tb_ost);
+}
+
+std::string TOvr::AdresarKopii() const
+{
+    // One folder per set, so two old sets never share a copy.
+    const std::filesystem::path data(m_adresarDat);
+    const std::string jmeno = (data.has_filename() ? data.filename() : data.parent_path().filename()).string();
+    return (std::filesystem::path(m_umisteni.adresarNastaveni) / "Rur97" /
+            (jmeno + "-" + std::to_string(std::hash<std::string>{}(m_adresarDat))))
+        .string();
+}
+
+void TOvr::PridejSloupceVKopii(Table& table, const std::vector<FieldDef>& sloupce)
+{
+    // An old set is only read, and its folder stays as it was: the table with the added columns is a copy in the
+    // per-user folder, which the module reads from then on. The copy is made afresh at every opening.
+    namespace fs = std::filesystem;
+    const std::string kopie = AdresarKopii();
+    if (table.DatabaseName() != kopie)
+    {
+        fs::create_directories(kopie);
+        const std::string kmen = Mala(fs::path(table.TableName()).stem().string());
+        for (const fs::directory_entry& soubor : fs::directory_iterator(table.DatabaseName()))
+            if (soubor.is_regular_file() && Mala(soubor.path().stem().string()) == kmen)
+                fs::copy_file(soubor.path(), fs::path(kopie) / soubor.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        table.SetDatabaseName(kopie);
+    }
+    table.AddFields(sloupce);
 }
 
 void TOvr::OtevriCiselniky()

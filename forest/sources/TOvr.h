@@ -20,7 +20,9 @@ namespace forest_sources {
  * takes a unit from, linked master to detail like the Rur98 module's; other land and other areas hang on the
  * compartment, not on the stand. The data folder is named by zoz.ini ([DATABASE] DATA) and confirmed by the user
  * unless [DATABASE] MANAGER is "NE"; PHS lies beside it and the code lists are in CISELNIK of the program folder.
- * Every data table must hold its declared columns; the three land tables of old sets get their use column added.
+ * Every data table must hold its declared columns; the three land tables of old sets get their use column added
+ * in a copy in the per-user configuration folder ("Rur97" there, a folder per set), which is then read in their
+ * place: the set's own folder is never written.
  */
 class TOvr
 {
@@ -95,6 +97,11 @@ private:
     void OtevriJine();
     void OtevriOstatni();
     void OtevriCiselniky();
+    /// The folder of this set's altered table copies.
+    std::string AdresarKopii() const;
+    /// Copies the table's files into AdresarKopii (unless it is read from there already), points the table at the
+    /// copy and adds the columns to it.
+    void PridejSloupceVKopii(platform::db::Table& table, const std::vector<platform::db::FieldDef>& sloupce);
 
     std::string m_adresarDat;
     std::string m_adresarPHS;

@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +143,45 @@ TEST_F(TOvr, OldLandTablesGetTheirUseColumnsAfterTheMessages)
     modul.TB_Porost.Next();
     modul.Tb_BZL.First();
     EXPECT_EQ(modul.Tb_BZL.FieldByName("BZL").AsInteger(), 5);
+}
+
+/// Every file of a folder with its bytes.
+std::map<std::string, std::string> Obsah(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = Soubor(entry.path().string());
+    return files;
+}
+
+TEST_F(TOvr, TheUseColumnsAreAddedToCopiesAndTheOldSetStaysAsItWas)
+{
+    testsupport::GenerateRur97Unit(m_builder);
+    m_builder.Drop("BEZLESI", "Vyuziti");
+    m_builder.Drop("JINE_POZ", "Vyuziti");
+    m_builder.Drop("JINE_POZ", "Kategorie");
+    m_builder.Write();
+    const auto before = Obsah(m_builder.Data());
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        forest_sources::TOvr modul(m_builder.Umisteni());
+        modul.FormCreate();
+        EXPECT_NE(modul.Tb_BZL.FindField("Vyuziti"), nullptr);
+        EXPECT_NE(modul.Tb_jine.FindField("Vyuziti"), nullptr);
+        EXPECT_NE(modul.Tb_jine.FindField("Kategorie"), nullptr);
+        // The copies lie in the per-user folder; the tables that needed nothing are read from the set.
+        EXPECT_EQ(modul.Tb_BZL.DatabaseName().rfind(m_builder.Settings(), 0), 0u) << modul.Tb_BZL.DatabaseName();
+        EXPECT_EQ(modul.Tb_jine.DatabaseName(), modul.Tb_BZL.DatabaseName());
+        EXPECT_EQ(modul.Tb_ost.DatabaseName(), m_builder.Data());
+        modul.TB_Porost.First();
+        modul.TB_Porost.Next();
+        modul.Tb_BZL.First();
+        EXPECT_EQ(modul.Tb_BZL.FieldByName("BZL").AsInteger(), 5);
+        modul.FormDestroy();
+        EXPECT_EQ(Obsah(m_builder.Data()), before) << "the set's folder is not written";
+    }
 }
 
 TEST_F(TOvr, ATableWithoutADeclaredColumnIsNamedInTheError)
