@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::int64_t> starts;
     {
         TPrenasecZeStandarduData reader(path);
-        reader.NastavKonecJenDleRadku(true);
         reader.NastavCistJenPoODD(true);
         // The declared row count may be far above what the file holds: the index walk stops with the file.
         while (!reader.Konec() && reader.NactiRadek() && starts.size() < 100000)
@@ -21,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             starts.push_back(reader.SeekRadku());
             (void)reader.CisloOddeleni();
         }
-        reader.NastavKonecJenDleRadku(false);
         reader.NastavCistJenPoODD(false);
         if (!starts.empty())
             reader.Posun(starts[size > 0 ? data[size - 1] % starts.size() : 0]);

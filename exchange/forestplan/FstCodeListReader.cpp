@@ -77,7 +77,8 @@ bool TPrenasecZeStandarduCiselnik::NactiRadek()
     ++m_cisloNactenehoRadku;
     if (Konec())
         return false;
-    if (m_pozice >= m_obsah.size())
+    // A list without columns holds no row: reading on would never move, and only the declared count would end it.
+    if (m_radek.empty() || m_pozice >= m_obsah.size())
     {
         m_zaKoncem = true;
         return false;

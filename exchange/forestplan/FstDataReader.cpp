@@ -185,9 +185,8 @@ void TPrenasecZeStandarduData::PosunNaKonec()
 
 bool TPrenasecZeStandarduData::Konec() const
 {
-    if (m_cisloNactenehoRadku > m_pocetDatovychRadku)
-        return true;
-    return !m_konecJenDleRadku && m_zaKoncem;
+    // The count line is only what the file claims: the rows end with the file whatever it declares.
+    return m_cisloNactenehoRadku > m_pocetDatovychRadku || m_zaKoncem;
 }
 
 bool TPrenasecZeStandarduData::CtiHodnotu(std::size_t column, std::string* target)
@@ -248,7 +247,8 @@ bool TPrenasecZeStandarduData::NactiRadek()
     ++m_cisloNactenehoRadku;
     if (Konec())
         return false;
-    if (m_poziceVBloku >= m_blok.size() && m_poziceSouboru >= m_velikost)
+    // A file without columns holds no row: reading on would never move and never end.
+    if (m_radek.empty() || (m_poziceVBloku >= m_blok.size() && m_poziceSouboru >= m_velikost))
     {
         m_zaKoncem = true;
         return false;

@@ -49,7 +49,6 @@ public:
     void PosunNaKonec() override;
     void NactiBlok() override;
     void NastavCisloNactenehoRadku(std::int32_t count) override { m_cisloNactenehoRadku = count; }
-    void NastavKonecJenDleRadku(bool on) override { m_konecJenDleRadku = on; }
     void NastavCistJenPoODD(bool on) override { m_cistJenPoODD = on; }
     std::string OddelovacMeziNasobnymiHodnotami() const override { return m_oddelovacMeziNasobnymiHodnotami; }
 
@@ -86,7 +85,6 @@ private:
     std::int32_t m_pocetDatovychRadku = -1;
     std::int32_t m_cisloNactenehoRadku = 0;
     std::int64_t m_seekRadku = 0;
-    bool m_konecJenDleRadku = false;
     bool m_cistJenPoODD = false;
     /// A read found no further row.
     bool m_zaKoncem = false;

@@ -101,14 +101,21 @@ void SaveCompartment(TLesniCelek& unit, forest_sources::TOvr98* modul)
     }
 }
 
-/// The three afforestation steps: the area from the storey's share, the storey's kind, the areas evened out.
-void CompleteAfforestation(TZalesneni& row, TEtaz& storey)
+/// The three afforestation steps: the area from the storey's share, the storey's kind, the areas evened out. A row
+/// whose element carries no share (the format gives areas only) takes the shares of the storey's rows from their
+/// areas instead, so that the areas read stay as they are.
+void CompleteAfforestation(TZalesneni& row, TEtaz& storey, bool shareGiven)
 {
     if (row.GetZAL_P() < 0.0001)
         row.SetZAL_P(std::round(storey.GetZAL_P_RUR() * row.GetZAL_DR_P() - 0.00001) / 100.0);
     row.SetZAL_DRUH(storey.GetZAL_DRUH());
-    std::int32_t shares = 0;
     TZalesneniMN* rows = storey.GetZalesneniMN();
+    if (!shareGiven)
+    {
+        rows->SpoctiProcentaZPloch();
+        return;
+    }
+    std::int32_t shares = 0;
     for (int i = 0; i < rows->ElementsCount(); ++i)
         if (auto* other = dynamic_cast<TZalesneni*>(rows->Get(i)))
             shares += other->GetZAL_DR_P();
@@ -349,16 +356,17 @@ void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit)
     // and dropped as empty when the unit is written.
     if (const std::string species = element.Value("DR_ZAL"); !species.empty())
         row->SetZAL_DR(species);
+    const bool shareGiven = element.Has("ZAL_DR_P");
     try
     {
-        CompleteAfforestation(*row, *storey);
+        CompleteAfforestation(*row, *storey, shareGiven);
     }
     catch (const std::exception&)
     {
         ShowFailure("chyba při dopočítávání zalesnění: ", *row);
         try
         {
-            CompleteAfforestation(*row, *storey);
+            CompleteAfforestation(*row, *storey, shareGiven);
         }
         catch (const std::exception&)
         {

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <variant>
 
 namespace forestplan {
@@ -219,6 +220,17 @@ void TExportLHCtoXML::DoIt()
                                                " se nezapsal.");
             return;
         }
+        catch (const UnitUnread& unread)
+        {
+            SetError(lhc_UnitUnread);
+            const std::string where = unread.afterCompartment.empty()
+                                          ? std::string("nenačetlo se žádné oddělení")
+                                          : "po oddělení " + unread.afterCompartment + " se další nenačetlo";
+            SetErrorText("Lesní celek nelze načíst celý: " + where);
+            platform::Notify().ShowInformation("Lesní celek nelze načíst celý (" + where + "): soubor " +
+                                               GetFileName() + " se nezapsal.");
+            return;
+        }
     }
     if (m_incomplete && GetError() == 0)
         SetError(lhc_Incomplete);
@@ -241,9 +253,19 @@ void TExportLHCtoXML::OpenFile()
         m_source = std::make_unique<std::ifstream>(kernel::ResolveStoredPath(m_sourceFileName), std::ios::binary);
         GetDTD()->SetTemplateDTDFileName(kernel::ChangeFileExt(m_sourceFileName, ".dtd"));
         if (!GetXSD())
-            GetDTD()->SetDTDFileName(kernel::ChangeFileExt(kernel::ResolveStoredPath(GetFileName()), ".dtd"));
+            GetDTD()->SetDTDFileName(DtdBesideTheFile());
     }
     TXMLSaver::OpenFile();
+}
+
+std::string TExportLHCtoXML::DtdBesideTheFile() const
+{
+    // The file is opened where its name points from the working folder; the DTD model would put a relative name
+    // under the program's root, away from the file that names it.
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::absolute(std::filesystem::path(kernel::ResolveStoredPath(GetFileName())), error);
+    return kernel::ChangeFileExt(error ? kernel::ResolveStoredPath(GetFileName()) : file.string(), ".dtd");
 }
 
 void TExportLHCtoXML::CloseFile()
@@ -271,7 +293,7 @@ void TExportLHCtoXML::WriteHeader()
     std::string dtdName;
     if (!GetXSD())
     {
-        const std::string dtdPath = kernel::ChangeFileExt(kernel::ResolveStoredPath(GetFileName()), ".dtd");
+        const std::string dtdPath = DtdBesideTheFile();
         GetDTD()->SetDTDFileName(dtdPath);
         dtdName = kernel::ExtractFileName(dtdPath);
     }

@@ -40,6 +40,8 @@ enum TExportLHCtoXMLError : std::int32_t
                              ///< a point could not be converted to WGS84
     lhc_NoTemplate = 3,      ///< the DTD model is empty (its template could not be read): nothing written
     lhc_Cancelled = 4,       ///< the user stopped the export: nothing written, the file that was there stays
+    lhc_UnitUnread = 5,      ///< the forest unit gave fewer compartments than it lists: nothing written, the file
+                             ///< that was there stays
 };
 
 /**
@@ -178,9 +180,17 @@ protected:
     ~TExportLHCtoXML() override;
 
 private:
+    /// The DTD's full name beside the output file, wherever the file's name is taken from.
+    std::string DtdBesideTheFile() const;
+
     /// Thrown between compartments when the user asks the export to stop; the saver then drops the unfinished file.
     struct Cancelled
     {
+    };
+    /// Thrown when the forest unit gives fewer compartments than it lists; the saver then drops the unfinished file.
+    struct UnitUnread
+    {
+        std::string afterCompartment; ///< the last compartment written; empty when none was
     };
 
     /// An attribute of a descriptive element: the property of its name with "_xml", else of its name, when the class

@@ -38,14 +38,22 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
 {
     (void)lhc;
     TDTDModelElement* odd = Element("ODD");
+    // A unit walked before (an earlier export) stands on its last compartment: the file starts from the first.
+    m_lesniCelek->ZpetNaPrvniOddeleni();
     TLHC* header = m_lesniCelek->GetLHC();
     const std::size_t listed = m_lesniCelek->GetSeznamOddeleni().size();
     const std::size_t count = std::max<std::size_t>(listed, 1);
+    std::string lastWritten;
     for (std::size_t index = 0; index < count; ++index)
     {
         TOddeleni* compartment = header->GetOddeleni();
         if (!compartment)
+        {
+            // A listed compartment the source did not give: the file would hold part of the unit.
+            if (listed > 0)
+                throw UnitUnread{lastWritten};
             break;
+        }
         SetProgress(static_cast<std::int32_t>(index));
         const std::string designation = std::to_string(compartment->GetODD());
         m_prlString = designation;
@@ -78,6 +86,7 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
         }
         WriteSubCompartmentsRUR(odd, *compartment, designation);
         WriteEndTag(odd);
+        lastWritten = designation;
         if (index + 1 >= count)
             break;
         // The user's Escape (in the progress window, or any window while the script runs) stops before the next
@@ -86,9 +95,10 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
             throw Cancelled{};
         const kernel::Ref<TOddeleni> previous(compartment);
         m_lesniCelek->NactiDalsiOddeleni(false);
-        // A source without a further compartment leaves the written one current: the list is done.
+        // A source that gives no further compartment before its list is done leaves the written one current: the
+        // rest of the unit cannot be read, and a file of part of it must not look delivered.
         if (previous && header->GetOddeleni() == previous.Get())
-            break;
+            throw UnitUnread{designation};
     }
 }
 

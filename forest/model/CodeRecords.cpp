@@ -1,9 +1,12 @@
 #include "forest/model/CodeRecords.h"
 
 #include "forest/codelists/ForestText.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/MzdTable.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
+#include "kernel/TextFileLines.h"
+#include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/db/Table.h"
@@ -151,6 +154,13 @@ void TTypRozhodnutiMN::Create()
 
 void TTypRozhodnutiMN::NactiTypyRozhodnuti(const std::string& tablePath)
 {
+    // Every forest unit reads the table when its code sets are made: a missing one is said once per run.
+    if (!platform::FileExists(kernel::ResolveStoredPath(tablePath)))
+    {
+        forest::OznamChybejiciData("Chybí tabulka typů rozhodnutí \"" + tablePath +
+                                   "\": lesní celky budou bez typů rozhodnutí.");
+        return;
+    }
     int krok = 1;
     std::string formerKod;
     platform::db::Table table;

@@ -1,5 +1,6 @@
 #include "forest/model/ForestDataSources.h"
 
+#include "forest/codelists/ForestEnvironment.h"
 #include "kernel/TElement.h"
 #include "platform/Dialogs.h"
 #include "platform/Services.h"
@@ -68,6 +69,11 @@ std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()
 int SluzbyZdroju::ProcentoTV(const std::string&, int, int, int, int, int, char, bool)
 {
     return 99;
+}
+
+std::string SluzbyZdroju::AdresarCiselniku()
+{
+    return forest::AdresarCiselniku();
 }
 
 std::string SluzbyZdroju::AdresarProjektu()

@@ -47,10 +47,10 @@ public:
     /// Fills the forest-unit header from the current record.
     virtual void NactiHlavicku(TLHC& header) = 0;
     /// Builds the compartment of the current record from its records and stands on the first record of the
-    /// following compartment; the caller owns the result.
-    virtual TOddeleni* NactiOddeleni() = 0;
-    /// The control that shows the reading's progress texts (the unit's); none by default.
-    virtual void NastavPrubeh(TextovyPrvek* control) { (void)control; }
+    /// following compartment; the caller owns the result. The reading's progress texts go to `prubeh` (may be
+    /// null), which the caller passes on each call: the unit's control lives only while a tool runs, so the
+    /// reader keeps no copy of it.
+    virtual TOddeleni* NactiOddeleni(TextovyPrvek* prubeh) = 0;
 };
 
 /**
@@ -65,7 +65,8 @@ public:
     /// Reads the next row; false when nothing more could be read.
     virtual bool NactiRadek() = 0;
     /// Whether the reader is at its end: a read went past the declared rows or found no further row. The last row
-    /// of a file is thus read and used before the reader reports its end.
+    /// of a file is thus read and used before the reader reports its end; a declared count above what the file
+    /// holds ends with the file.
     virtual bool Konec() const = 0;
     /// How many rows were read so far.
     virtual std::int32_t CisloNactenehoRadku() const = 0;
@@ -95,8 +96,6 @@ public:
     /// Refills the read buffer from the file's position.
     virtual void NactiBlok() = 0;
     virtual void NastavCisloNactenehoRadku(std::int32_t count) = 0;
-    /// The end is judged by the declared row count alone.
-    virtual void NastavKonecJenDleRadku(bool on) = 0;
     /// Each row is read only up to its ODD column.
     virtual void NastavCistJenPoODD(bool on) = 0;
     /// The separator between the values of a multi-valued column.
@@ -148,6 +147,9 @@ public:
     virtual std::string VyberAdresarISHUL();
     /// A reader of old plan files; null from the model alone.
     virtual std::unique_ptr<CtenarLHP160> VytvorCtenarLHP160();
+    /// The folder of the program's forest code lists that the sources read ("ciselnik" of the program folder they
+    /// were given); the running program's own from the model alone.
+    virtual std::string AdresarCiselniku();
 
     /**
      * The thinning percentage of a tree from the thinning tables for its code, the storey's stocking and age,
@@ -230,8 +232,6 @@ public:
     virtual TOddeleni* NactiOddeleni() = 0;
     /// Whether the source has no further compartment.
     virtual bool JeKonec() = 0;
-    /// Whether the module hands out further compartments after the first (server sources keep the first one).
-    virtual bool CteDalsiOddeleni() const { return true; }
     /// The data folder and the PHS folder of a table-set source ("PATH=" lines of its databases, without the
     /// "PATH="); empty for other sources.
     virtual std::string AdresarDat() { return {}; }

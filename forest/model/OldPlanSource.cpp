@@ -34,7 +34,6 @@ bool ZdrojLHP160::Priprav(TLHC&)
     m_reader = Zdroje().VytvorCtenarLHP160();
     if (!m_reader)
         return false;
-    m_reader->NastavPrubeh(m_unit.GetPrvekPrubehu());
     VytvorSeznamOddeleni();
     return true;
 }
@@ -139,7 +138,7 @@ TOddeleni* ZdrojLHP160::NactiOddeleni()
         const std::string compartment = OddeleniZaznamu();
         const auto holder = m_verzeOddeleni.find(compartment);
         if (holder != m_verzeOddeleni.end() && holder->second == m_soubory.at(m_aktualniVerze).version)
-            return m_reader->NactiOddeleni();
+            return m_reader->NactiOddeleni(m_unit.GetPrvekPrubehu());
         // A later copy of a compartment that a lower version holds: its records are passed over.
         while (!m_reader->Konec() && OddeleniZaznamu() == compartment)
             m_reader->Dalsi();
@@ -152,7 +151,7 @@ TOddeleni* ZdrojLHP160::NactiOddeleniCislo(int compartment)
     if (!m_reader || !m_verzeOddeleni.contains(padded))
         return nullptr;
     NajdiOddeleni(padded);
-    return m_reader->Konec() ? nullptr : m_reader->NactiOddeleni();
+    return m_reader->Konec() ? nullptr : m_reader->NactiOddeleni(m_unit.GetPrvekPrubehu());
 }
 
 bool ZdrojLHP160::JeKonec()

@@ -17,6 +17,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -107,7 +108,6 @@ void ZdrojStandardu::IndexujStandard()
     int last[kPocetDat] = {-1, -1, -1};
     for (int i = 0; i < kPocetDat; ++i)
     {
-        m_soubory[i].ctenar->NastavKonecJenDleRadku(true);
         m_soubory[i].ctenar->NastavCistJenPoODD(true);
         m_soubory[i].ctenar->NactiRadek();
     }
@@ -128,7 +128,6 @@ void ZdrojStandardu::IndexujStandard()
         }
     for (int i = 0; i < kPocetDat; ++i)
     {
-        m_soubory[i].ctenar->NastavKonecJenDleRadku(false);
         m_soubory[i].ctenar->NastavCistJenPoODD(false);
     }
     m_unit.ObnovSeznamOddeleni();
@@ -147,10 +146,17 @@ void ZdrojStandardu::NaPrvniOddeleni()
 {
     if (!m_pripraveno)
         return;
-    // The index is built for every load: a unit read again lists its compartments again.
-    IndexujStandard();
-    if (m_is98)
-        m_soubory[kLHC].ctenar->NactiRadek();
+    // The index is built for every load (a load prepares the files afresh): a unit read again lists its
+    // compartments again. A walk that comes back to the first compartment of the same load keeps it: the readers
+    // stand past the rows an index would start from.
+    const bool indexed = std::any_of(std::begin(m_soubory), std::begin(m_soubory) + kPocetDat,
+                                     [](const CteniSouboru& file) { return !file.index.empty(); });
+    if (!indexed)
+    {
+        IndexujStandard();
+        if (m_is98)
+            m_soubory[kLHC].ctenar->NactiRadek();
+    }
     const std::vector<std::string>& list = m_unit.GetSeznamOddeleni();
     if (!list.empty())
         Posun(TextNaCele(list.front()));

@@ -4,6 +4,7 @@
 #include "forest/codelists/ForestDesignation.h"
 #include "forest/codelists/ForestNumber.h"
 #include "forest/codelists/ForestText.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/ModelTreeKinds.h"
 #include "forest/codelists/SiteClass.h"
 #include "forest/codelists/tciselnik.h"
@@ -20,6 +21,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/db/Table.h"
 #include "platform/Text.h"
 
 #include <climits>
@@ -266,15 +268,25 @@ void TDrevina::SetDR_ZKR(const std::string& zkratka)
 
 std::int32_t TDrevina::GetDR_KOD()
 {
+    // Both faults concern the code lists, not the species: each is said once per run, not once per species.
     try
     {
         if (tciselnik* codeLists = GetCiselnik())
-            return forest::CiselnyKodDreviny(codeLists->GetTable("tb_DrevCis"), GetDR_ZKR());
+        {
+            platform::db::Table* list = codeLists->GetTable("tb_DrevCis");
+            const std::int32_t code = forest::CiselnyKodDreviny(list, GetDR_ZKR());
+            // A code the list lacks is the species' own matter; a list that is missing or empty is the unit's.
+            if (code == -1 && (!list || list->RecordCount() == 0))
+                forest::OznamChybejiciData("Číselník dřevin (tb_DrevCis) lesního celku chybí nebo je prázdný: "
+                                           "dřeviny mají kód -1.");
+            return code;
+        }
     }
     catch (const std::exception&)
     {
     }
-    platform::Notify().ShowInformation("Dřevina: " + GetCeleOznaceni() + " není v pořádku.");
+    forest::OznamChybejiciData("Dřeviny nemají číselníky lesního celku (dřevina mimo celek nebo celek bez "
+                               "číselníků): jejich číselný kód je 1.");
     return 1;
 }
 

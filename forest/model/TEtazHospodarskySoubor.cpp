@@ -3,6 +3,7 @@
 // the mandatory share of soil-improving species.
 
 #include "forest/codelists/CodeListLookup.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/MzdTable.h"
 #include "forest/codelists/tciselnik.h"
@@ -17,6 +18,7 @@
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TZalesneni.h"
 #include "kernel/CzechCollation.h"
@@ -130,6 +132,16 @@ int32_t HSzRadku(THospSoubPhsMN* radky, int32_t n, int g, string& duvod)
     return 9999;
 }
 
+/// Says once per run that a table Kalvo exports is missing from the unit's PHS folder. The storeys then give no
+/// reason of their own: a unit would otherwise show the same missing table once for every storey and species.
+void ChybiTabulkaKalvo(TEtaz& etaz, const char* soubor, const char* mnozina)
+{
+    TLesniCelek* celek = TLesniCelek::Vlastnik(&etaz);
+    const string adresar = celek ? celek->GetPHSNazev() : string();
+    forest::OznamChybejiciData(string("Chybí tabulka KALVO ") + soubor + " (" + mnozina + ") v adresáři PHS \"" +
+                               adresar + "\": hospodářské soubory se podle KALVO neurčí.");
+}
+
 /// The older rule for one species under the category text `kategorie`.
 int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& drevina, bool podpurna,
                               const string& kategorie, string& duvod)
@@ -138,7 +150,7 @@ int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& dre
     const string lt = skupina ? skupina->GetLT() : string();
     if (!mevra.GetLesTypPhs())
     {
-        platform::Notify().ShowInformation("Chybí údaje v KALVO(LesTypPhsMN).");
+        ChybiTabulkaKalvo(etaz, "LTPhs.Mev", "LesTypPhsMN");
         return 0;
     }
     const int g = forest::IndexLesnihoTypu(mevra.GetLesTypPhs(), lt);
@@ -149,7 +161,7 @@ int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& dre
     }
     if (!mevra.GetDrKtgPhs())
     {
-        platform::Notify().ShowInformation("Chybí údaje v KALVO(DrKtgPhsMN).");
+        ChybiTabulkaKalvo(etaz, "DrKtgPhs.Mev", "DrKtgPhsMN");
         return 0;
     }
     bool found = false;
@@ -170,7 +182,7 @@ int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& dre
     }
     if (!mevra.GetHospSoubPhs())
     {
-        platform::Notify().ShowInformation("Chybí údaje v KALVO(HospSoubPhsMN).");
+        ChybiTabulkaKalvo(etaz, "HsPhs.Mev", "HospSoubPhsMN");
         return 0;
     }
     return HSzRadku(mevra.GetHospSoubPhs(), n, g, duvod);
@@ -249,14 +261,15 @@ bool OdpovidaOddelene(const TDrKtgPhs& radek, TPorost* porost, TPorostniSkupina*
            OdpovidaKod(radek.GetSCHUphs(), skupina->GetSCHU_KOD());
 }
 
-/// Reports a failed proposal: stored in ChybaHSDlePhs in its recording mode, else shown.
+/// Reports a failed proposal: stored in ChybaHSDlePhs in its recording mode, else shown. A failure without a reason
+/// of its own (a missing Kalvo table, said once for the run) shows nothing.
 int32_t OznamChybu(TEtaz& etaz, int32_t h, const string& duvod)
 {
     if (h > 0)
         return h;
     if (etaz.GetChybaHSDlePhs() == kZapisChybu)
         etaz.SetChybaHSDlePhs(duvod);
-    else
+    else if (!duvod.empty())
         platform::Notify().ShowInformation(etaz.GetCeleOznaceni() + " : " + duvod);
     return h;
 }
@@ -463,7 +476,7 @@ int32_t TEtaz::HSDreviny(const std::string& drevina, bool podpurna, std::string&
     }
     if (!mevra->GetLesTypPhs())
     {
-        duvod = "Chybí údaje v KALVO(LesTypPhsMN).";
+        ChybiTabulkaKalvo(*this, "LTPhs.Mev", "LesTypPhsMN");
         return 0;
     }
     const string lt = skupina ? skupina->GetLT() : string();

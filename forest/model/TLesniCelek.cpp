@@ -4,6 +4,7 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/codelists/TLesniStringListElement.h"
 #include "forest/codelists/tciselnik.h"
+#include "forest/model/BarkSwitch.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
@@ -180,7 +181,8 @@ TCiselMevra* TLesniCelek::GetCiselMevra()
         sets->SetName("CiselMevra");
         AddElement(sets);
         m_ciselMevra = sets;
-        sets->NactiTypyRozhodnuti(forest::SouborVAdresari(forest::AdresarCiselniku(), "CisDokum.DB"));
+        // The decision types come with the other code lists, from the folder the data sources were given.
+        sets->NactiTypyRozhodnuti(forest::SouborVAdresari(forest::Zdroje().AdresarCiselniku(), "CisDokum.DB"));
     }
     return m_ciselMevra.Get();
 }
@@ -536,6 +538,7 @@ void TLesniCelek::NactiCelek()
         source->NactiHlavicku(*GetLHC());
         source->NaPrvniOddeleni();
         PrijmiOddeleni(source->NactiOddeleni());
+        m_naPrvnimOddeleni = true;
         return;
     }
     ObnovSeznamOddeleni();
@@ -560,16 +563,41 @@ void TLesniCelek::NactiPrvniOddeleni()
         source->NactiHlavicku(*GetLHC());
     source->NaPrvniOddeleni();
     PrijmiOddeleni(source->NactiOddeleni());
+    m_naPrvnimOddeleni = true;
+}
+
+void TLesniCelek::ZpetNaPrvniOddeleni()
+{
+    const std::uint8_t kind = GetZdroj();
+    if (m_naPrvnimOddeleni || kind == kNeznamy)
+        return;
+    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    if (!source)
+        return;
+    // The writer that asks for this reads volumes under bark; the source's values go in as they are stored.
+    forest::PrepocetBezKuryScope nadKurou(false);
+    source->NaPrvniOddeleni();
+    TOddeleni* compartment = source->JeKonec() ? nullptr : source->NactiOddeleni();
+    if (!compartment)
+        return;
+    PrijmiOddeleni(compartment);
+    TLesniMnozina::NastavPrvniAktualni(compartment);
+    m_naPrvnimOddeleni = true;
 }
 
 void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
 {
     const std::uint8_t kind = GetZdroj();
-    if (kind == kServerLHP || kind == kOracleTrumo || kind == kNeznamy)
+    if (kind == kNeznamy)
         return;
+    // Every source walks: a server or enterprise source reads its next compartment through the same query as the
+    // first, so a walk that stayed on the first would lose the rest of the unit.
     forest::ZdrojCelku* source = ZdrojDruhu(kind);
-    if (!source || !source->CteDalsiOddeleni())
+    if (!source)
         return;
+    // A walk inside the forest-plan writer runs with volumes read under bark: the next compartment's values must
+    // still go in as the source stores them, as the first compartment's did when the unit was loaded.
+    forest::PrepocetBezKuryScope nadKurou(false);
     // Only the standard files show the progress of one compartment.
     auto* standard = dynamic_cast<forest::ZdrojStandardu*>(source);
     TOddeleni* compartment = standard ? (standard->JeKonec() ? nullptr : standard->NactiDalsiOddeleni(showProgress))
@@ -577,6 +605,7 @@ void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
     if (!compartment)
         return;
     PrijmiOddeleni(compartment);
+    m_naPrvnimOddeleni = false;
     // Every set inside the new compartment starts at its first element.
     TLesniMnozina::NastavPrvniAktualni(compartment);
 }
@@ -615,7 +644,7 @@ void TLesniCelek::ProvedTransformace()
 bool TLesniCelek::JeKonecZdroje()
 {
     const std::uint8_t kind = GetZdroj();
-    if (kind == kServerLHP || kind == kOracleTrumo || kind == kNeznamy)
+    if (kind == kNeznamy)
         return false;
     forest::ZdrojCelku* source = ZdrojDruhu(kind);
     return source ? source->JeKonec() : false;

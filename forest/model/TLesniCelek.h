@@ -68,7 +68,7 @@ public:
     TLHC* GetLHC();
     /// Replaces the reference only.
     void SetLHC(TLHC* header);
-    /// The code sets ("CiselMevra"), created with the decision types of the program's "CisDokum.DB".
+    /// The code sets ("CiselMevra"), created with the decision types of "CisDokum.DB" of the code lists.
     TCiselMevra* GetCiselMevra();
     /// The owner transformations, created empty on first use and not made a child.
     TTransforDleMajiteleMN* GetTransforDleMajiteleMN();
@@ -96,6 +96,9 @@ public:
     void PridejDoSeznamuOddeleni(const std::string& padded);
     /// Replaces the compartment in memory by the next one of the source (nothing for sources without a next one).
     void NactiDalsiOddeleni(bool showProgress);
+    /// Brings the source's first compartment back when a walk has moved past it, so that a second walk (another
+    /// export of the same unit) goes through every compartment again; nothing when the unit still holds it.
+    void ZpetNaPrvniOddeleni();
     bool JeKonecZdroje();
     void NastavZdrojRur97();
     void NastavZdrojRur98();
@@ -183,4 +186,6 @@ private:
     kernel::Ref<TOddDilPorSkABlokMapyMN> m_oddDilPorSkABlokMapy;
     bool m_blokyBezProjektu = false;
     forest::TextovyPrvek* m_prvekPrubehu = nullptr;
+    /// The compartment in memory is the first of the source (a load or a rewind put it there).
+    bool m_naPrvnimOddeleni = false;
 };

@@ -3,6 +3,7 @@
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestNumber.h"
 #include "forest/codelists/ForestText.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestDataSources.h"
@@ -464,7 +465,8 @@ std::string TPorost::GetMAJ_NAZ()
     tciselnik* store = GetCiselnik();
     if (!store)
     {
-        platform::Notify().ShowInformation("Jak muze byt tady nil???");
+        forest::OznamChybejiciData("Porosty nemají číselníky lesního celku (tb_Majetky; porost mimo celek nebo "
+                                   "celek bez číselníků): názvy majetků zůstanou prázdné.");
         return {};
     }
     std::string name;

@@ -575,9 +575,9 @@ void CtenarSouboruLHP160::NactiHlavicku(TLHC& header)
     NactiLHC_LHP(header, *m_ctenar, m_adresarCiselniku);
 }
 
-TOddeleni* CtenarSouboruLHP160::NactiOddeleni()
+TOddeleni* CtenarSouboruLHP160::NactiOddeleni(forest::TextovyPrvek* prubeh)
 {
-    return NactiOddeleni_LHP(*m_ctenar, m_prubeh);
+    return NactiOddeleni_LHP(*m_ctenar, prubeh);
 }
 
 } // namespace forest_sources

@@ -50,12 +50,10 @@ public:
     std::string D7() const override;
     void Zavri() override;
     void NactiHlavicku(TLHC& header) override;
-    TOddeleni* NactiOddeleni() override;
-    void NastavPrubeh(forest::TextovyPrvek* control) override { m_prubeh = control; }
+    TOddeleni* NactiOddeleni(forest::TextovyPrvek* prubeh) override;
 
 private:
     std::string m_adresarCiselniku;
-    forest::TextovyPrvek* m_prubeh = nullptr;
     kernel::ElementPtr<TUnivStareLHP> m_ctenar;
 };
 

@@ -1,6 +1,7 @@
 #include "forest/sources/Rur98Saver.h"
 
 #include "forest/codelists/ForestEnvironment.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -455,9 +456,12 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
         dr.FieldByName("STAV_ZPRAC").SetAsString("");
         Uloz(dr);
     }
-    catch (const std::exception&)
+    catch (const std::exception& failure)
     {
-        platform::Notify().ShowInformation("0");
+        // The cause (a growth table without its keys, a table the set lacks) is the same for every species of the
+        // unit: it is said once per run, naming the table and the set, not once per species.
+        forest::OznamChybejiciData("Dřeviny nelze uložit do tabulky DREVINA sady \"" + m_modul.AdresarDat() +
+                                   "\": " + failure.what());
         if (dr.State() != DataSetState::dsBrowse)
             dr.Cancel();
         return;

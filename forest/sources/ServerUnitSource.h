@@ -40,8 +40,8 @@ VyrobceSeznamuLHC InstallSeznamLHC(VyrobceSeznamuLHC vyrobce);
 
 /**
  * A forest unit read from the forest-plan server database: the list window lets the user pick the unit, then the
- * header and the first compartment are read through the window's connection. Further compartments are not read
- * one after another (the unit keeps the first one).
+ * header and the compartments, one at a time in the order of their numbers, are read through the window's
+ * connection.
  */
 class ZdrojServerLHP : public forest::ZdrojCelku
 {
@@ -55,7 +55,6 @@ public:
     void NaPrvniOddeleni() override;
     TOddeleni* NactiOddeleni() override;
     bool JeKonec() override;
-    bool CteDalsiOddeleni() const override { return false; }
 
     SeznamLHCServeru* Okno() { return m_okno.get(); }
 

@@ -40,9 +40,14 @@ std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCele
 
 std::unique_ptr<forest::CtenarLHP160> SluzbyDatovychZdroju::VytvorCtenarLHP160()
 {
+    return std::make_unique<CtenarSouboruLHP160>(AdresarCiselniku());
+}
+
+std::string SluzbyDatovychZdroju::AdresarCiselniku()
+{
     const std::string program =
         m_adresarProgramu.empty() ? UmisteniProgramu::Vychozi().adresarProgramu : m_adresarProgramu;
-    return std::make_unique<CtenarSouboruLHP160>(forest::AdresarCiselniku(program));
+    return forest::AdresarCiselniku(program);
 }
 
 namespace {

@@ -26,6 +26,8 @@ public:
     std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
     /// A reader of old LHP160 plan files, whose header rows come from the code lists of the program folder.
     std::unique_ptr<forest::CtenarLHP160> VytvorCtenarLHP160() override;
+    /// The "ciselnik" folder of the program folder the services were given.
+    std::string AdresarCiselniku() override;
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,
                    bool setritPrimesy) override;
     /// A flat stand view (TLHCPrezCele) over the header's unit; the caller frees it.

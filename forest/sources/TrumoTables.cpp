@@ -72,7 +72,7 @@ std::string TFOraTrumo::NazevOrgUrovne(const std::string& uroven, const std::str
 
 void TFOraTrumo::OtevriOddeleni(const std::string& lhcId)
 {
-    Qu_ODD = m_spojeni->Query("select * from T_ODD where LHC_ID = $1 and ODD <> 0", {lhcId});
+    Qu_ODD = m_spojeni->Query("select * from T_ODD where LHC_ID = $1 and ODD <> 0 order by ODD", {lhcId});
 }
 
 bool NactiLHC_Trumo(TLHC& hlavicka, TFOraTrumo& forma, const std::string& kod, const std::string& lhcId)

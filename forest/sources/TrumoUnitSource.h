@@ -30,7 +30,6 @@ public:
     void NaPrvniOddeleni() override;
     TOddeleni* NactiOddeleni() override;
     bool JeKonec() override;
-    bool CteDalsiOddeleni() const override { return false; }
 
     TFOraTrumo* Forma() { return m_forma.get(); }
 

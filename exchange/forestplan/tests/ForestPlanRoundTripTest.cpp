@@ -187,8 +187,11 @@ const std::vector<Expected>& ExpectedDifferences()
          FilledFromEmpty},
         {"DREVINA", {"ZAS_TAB_HA"}, "the table volume is computed again from the growth table of the target", Any},
         {"ETAZ", {"PROC_HS"}, "the felling percentage is computed from the storey", FilledFromEmpty},
-        {"POROST", {"KATEGORIE", "PAS_OHR"}, "derived from the stand's categories and its forest region",
-         FilledFromEmpty},
+        {"POROST", {"KATEGORIE"}, "derived from the stand's categories", FilledFromEmpty},
+        {"POROST", {"PAS_OHR"}, "a stand without a protection zone goes into the XML with the zone \"D\"",
+         [](const std::string& before, const std::string& after) {
+             return (Trimmed(before).empty() || Trimmed(before) == "-") && Trimmed(after) == "D";
+         }},
         {"BEZLESI", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
         {"JINE_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
         {"OST_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
@@ -206,7 +209,6 @@ const std::vector<Expected>& ExpectedDifferences()
         {"ETAZ", {"Rok_zjisteni_zasoby"}, "the XML has no year of the stock survey", Lost},
         {"ETAZ", {"PODIL_ET"}, "the XML has no storey share; a storey read gets the whole group",
          [](const std::string&, const std::string& after) { return after == "100"; }},
-        {"NAVRH", {"N_Procento"}, "the XML has no thinning percentage nor afforestation share", Lost},
         {"POSKOZ", {"Stupen_poskozeni"}, "the XML carries the damage extent in tenths (at least one)",
          [](const std::string& before, const std::string& after) {
              const long tenths = std::max(1L, std::lround(Number(before) / 10.0));

@@ -1,6 +1,7 @@
 // The area elements of a stand and the stand itself: areas, office and territory, site and protection codes, the
 // stand's owner, statuses, levels and texts, the stand group's notes and storey sums, and the non-forest land.
 #include "forest/codelists/tciselnik.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/tests/CodeListFixture.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
@@ -395,10 +396,16 @@ TEST(TPorost, OwnerAndManagerNamesAndTheirRegistration)
 
 TEST(TPorost, OwnerNameWithoutCodeListsIsReported)
 {
+    forest::ZapomenOznameniChybejicichDat();
     testsupport::ScopedRecordingNotifier notifier;
     auto porost = kernel::MakeElement<TPorostMoje>();
     EXPECT_EQ(porost->GetMAJ_NAZ(), "");
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Jak muze byt tady nil???"});
+    EXPECT_EQ(porost->GetMAJ_NAZ(), "");
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Porosty nemají číselníky lesního celku (tb_Majetky; porost "
+                                                          "mimo celek nebo celek bez číselníků): názvy majetků zůstanou "
+                                                          "prázdné."})
+        << "once per run";
+    forest::ZapomenOznameniChybejicichDat();
     auto land = kernel::MakeElement<TBezlesi>();
     EXPECT_EQ(land->GetMAJ_KODPorostu(), "");
     EXPECT_EQ(land->GetMAJ_DRUHPorostu(), 0) << "outside a stand";

@@ -1,5 +1,6 @@
 // The code sets a forest unit keeps in its model: management sets and decision types.
 #include "forest/model/CodeRecords.h"
+#include "forest/codelists/MissingForestData.h"
 
 #include "kernel/PublishedProperties.h"
 #include "platform/db/Table.h"
@@ -121,13 +122,22 @@ TEST_F(TTypRozhodnutiMNTest, LoadsEachTypeOnceAndKeepsTheFirstValues)
     EXPECT_TRUE(m_notifier->GetShown().empty());
 }
 
-TEST_F(TTypRozhodnutiMNTest, AnUnreadableTableGivesTheMessageWithItsStage)
+TEST_F(TTypRozhodnutiMNTest, AMissingTableIsSaidOncePerRunAndAnUnreadableOneWithItsStage)
 {
+    forest::ZapomenOznameniChybejicichDat();
     m_types->NactiTypyRozhodnuti(m_folder / "missing.db");
-    ASSERT_EQ(m_notifier->Texts().size(), 1u);
-    EXPECT_EQ(m_notifier->Texts()[0],
-              "Problémy v tabulce \"" + m_folder / "missing.db" + "\". Volejte horkou linku. Pkod= Krok=2");
+    m_types->NactiTypyRozhodnuti(m_folder / "missing.db");
+    EXPECT_EQ(m_notifier->Texts(), std::vector<std::string>{"Chybí tabulka typů rozhodnutí \"" + m_folder / "missing.db" +
+                                                            "\": lesní celky budou bez typů rozhodnutí."});
     EXPECT_EQ(m_types->GetPocetPrvku(), 0);
+
+    testsupport::WriteBytes(m_folder / "vadna.db", "no table");
+    m_types->NactiTypyRozhodnuti(m_folder / "vadna.db");
+    ASSERT_EQ(m_notifier->Texts().size(), 2u);
+    EXPECT_EQ(m_notifier->Texts()[1],
+              "Problémy v tabulce \"" + m_folder / "vadna.db" + "\". Volejte horkou linku. Pkod= Krok=2");
+    EXPECT_EQ(m_types->GetPocetPrvku(), 0);
+    forest::ZapomenOznameniChybejicichDat();
 }
 
 TEST(CodeRecords, PublishTheirPropertiesAfterTheirBases)

@@ -49,7 +49,7 @@ public:
         m_current = m_next++;
         return true;
     }
-    bool Konec() const override { return m_read > m_declared || (!m_byCountOnly && m_exhausted); }
+    bool Konec() const override { return m_read > m_declared || m_exhausted; }
     std::int32_t CisloNactenehoRadku() const override { return m_read; }
     std::int32_t PocetRadku() const override { return m_declared; }
     const Row& Radek() const override { return m_rows.at(m_current); }
@@ -75,7 +75,6 @@ public:
     }
     void NactiBlok() override {}
     void NastavCisloNactenehoRadku(std::int32_t count) override { m_read = count; }
-    void NastavKonecJenDleRadku(bool on) override { m_byCountOnly = on; }
     void NastavCistJenPoODD(bool) override {}
     std::string OddelovacMeziNasobnymiHodnotami() const override { return ","; }
 
@@ -86,7 +85,6 @@ private:
     std::size_t m_next = 0;
     std::size_t m_current = 0;
     bool m_exhausted = false;
-    bool m_byCountOnly = false;
 };
 
 /// One application of a row: the file, the pass, the compartment current in the unit, and the row's ID.

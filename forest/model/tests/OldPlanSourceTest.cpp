@@ -50,7 +50,7 @@ public:
     std::string D7() const override { return Count() == 0 ? "" : std::to_string(m_records.at(m_file)[m_at]); }
     void Zavri() override {}
     void NactiHlavicku(TLHC& header) override { header.SetLHC_NAZ("z " + m_file); }
-    TOddeleni* NactiOddeleni() override
+    TOddeleni* NactiOddeleni(forest::TextovyPrvek*) override
     {
         auto* compartment = kernel::NewElement<TOddeleniMoje>();
         const int odd = std::stoi(D7());

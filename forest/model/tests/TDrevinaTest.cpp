@@ -1,6 +1,7 @@
 // The tree tree: codes and names, the bark switch, site classes, genetic class, pollution zone, ways of entry,
 // and its volumes, table values, stock checks and computations.
 #include "forest/codelists/ModelTreeKinds.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/SiteClass.h"
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/ForestDataSources.h"
@@ -143,12 +144,17 @@ TEST(TDrevina, CodesAndNamesFromTheTreeList)
 
 TEST(TDrevina, CodeWithoutCodeListsIsReported)
 {
+    forest::ZapomenOznameniChybejicichDat();
     testsupport::ScopedRecordingNotifier notifier;
     auto drevina = kernel::MakeElement<TDrevina>();
     drevina->SetDR_ZKR("sm");
     EXPECT_EQ(drevina->GetDR_KOD(), 1);
-    ASSERT_EQ(notifier->GetShown().size(), 1u);
-    EXPECT_EQ(notifier->GetShown()[0].text, "Dřevina:  Drev: SM  není v pořádku.");
+    EXPECT_EQ(drevina->GetDR_KOD(), 1);
+    ASSERT_EQ(notifier->GetShown().size(), 1u) << "said once per run, not once per species";
+    EXPECT_EQ(notifier->GetShown()[0].text,
+              "Dřeviny nemají číselníky lesního celku (dřevina mimo celek nebo celek bez číselníků): jejich číselný kód "
+              "je 1.");
+    forest::ZapomenOznameniChybejicichDat();
     EXPECT_EQ(drevina->GetDR_NAZ(), "SM") << "without code lists the abbreviation itself";
     EXPECT_TRUE(drevina->GetDR_ZKRvPoradku());
 }

@@ -1,6 +1,7 @@
 // The storey's management set proposed by the unit's management-set rules, the values of its management set and
 // the share of soil-improving species.
 #include "forest/codelists/MzdTable.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestDataSources.h"
@@ -222,11 +223,11 @@ TEST(TEtaz, HSdleKalvoNasReportsWhatTheRulesLack)
         EXPECT_EQ(p.u.etaz->GetChybaHSDlePhs(), "Lesni typ \"9Z\" neni v Kalvo. ");
     }
     {
-        SCOPED_TRACE("neither species nor afforestation");
+        SCOPED_TRACE("neither species nor afforestation: no reason, and no box of a designation alone");
         Pravidla p;
         p.Radek(1, "SM", "21");
         EXPECT_EQ(p.u.etaz->GetHSdleKalvoNas(), 0);
-        EXPECT_EQ(p.notifier->Texts(), std::vector<std::string>{oznaceni + " : "});
+        EXPECT_EQ(p.notifier->Texts(), std::vector<std::string>{});
     }
     {
         SCOPED_TRACE("afforestation records vote when there are no species");
@@ -336,13 +337,18 @@ TEST(TEtaz, HSdleKalvoNasWithoutTheRuleSets)
 {
     testsupport::TempFolder prazdna;
     {
-        SCOPED_TRACE("the older rule shows the missing set");
+        SCOPED_TRACE("the older rule says the missing table once, naming it and its folder");
+        forest::ZapomenOznameniChybejicichDat();
         Pravidla p(true);
         p.u.Drevina("SM", 100);
+        p.u.Drevina("BK", 100);
         p.mevra->NactiPHS(prazdna.Path(), false);
-        p.u.etaz->SetChybaHSDlePhs("ZAPIS CHYBU");
         EXPECT_EQ(p.u.etaz->GetHSdleKalvoNasStary(), 0);
-        EXPECT_EQ(p.notifier->Texts().front(), "Chybí údaje v KALVO(LesTypPhsMN).");
+        EXPECT_EQ(p.u.etaz->GetHSdleKalvoNasStary(), 0);
+        EXPECT_EQ(p.notifier->Texts(), std::vector<std::string>{"Chybí tabulka KALVO LTPhs.Mev (LesTypPhsMN) v adresáři "
+                                                                "PHS \"\": hospodářské soubory se podle KALVO neurčí."})
+            << "no box per storey or species";
+        forest::ZapomenOznameniChybejicichDat();
     }
     {
         SCOPED_TRACE("the newer rule gives the reason");

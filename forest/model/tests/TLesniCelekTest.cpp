@@ -337,15 +337,19 @@ TEST_F(TLesniCelek, WalkHoldsOneCompartmentAtATime)
     EXPECT_EQ(unit->GetLHC()->GetOddeleni()->GetODD(), 45);
 }
 
-TEST_F(TLesniCelek, ServerSourcesKeepTheirFirstCompartment)
+TEST_F(TLesniCelek, EnterpriseSourcesWalkEveryCompartmentLikeTheTableSets)
 {
     auto unit = kernel::MakeElement<::TLesniCelek>();
     unit->SetZdroj(::TLesniCelek::kOracleTrumo);
     unit->NactiCelek();
-    EXPECT_EQ(unit->GetLHC()->GetOddeleni()->GetODD(), 12);
-    unit->NactiDalsiOddeleni(false);
-    EXPECT_EQ(unit->GetLHC()->GetOddeleni()->GetODD(), 12);
-    EXPECT_FALSE(unit->JeKonecZdroje());
+    std::vector<int> seen{unit->GetLHC()->GetOddeleni()->GetODD()};
+    while (!unit->JeKonecZdroje())
+    {
+        unit->NactiDalsiOddeleni(false);
+        seen.push_back(unit->GetLHC()->GetOddeleni()->GetODD());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{12, 7, 3, 101, 45}));
+    EXPECT_EQ(services_->last->Zive(), 1) << "each compartment replaces the one before";
     EXPECT_EQ(unit->GetZdrojNazev(), "Pěkná blbost");
     EXPECT_EQ(unit->GetAdresarTabulky_TBSepMaj(), "");
 }

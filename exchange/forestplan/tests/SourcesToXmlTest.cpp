@@ -1,0 +1,277 @@
+// Every kind of forest data on disk opened as the program opens it (TCreateLesniCelek) and written as the
+// forest-plan XML: every compartment goes out, the file is valid under its DTD, and a second export of the same unit
+// writes the same file.
+#include "exchange/forestplan/ForestPlanDatabaseTools.h"
+#include "exchange/forestplan/ForestPlanPackage.h"
+#include "exchange/forestplan/FstServices.h"
+#include "exchange/forestplan/TExportLHCtoXML.h"
+#include "forest/codelists/ForestDialogs.h"
+#include "forest/model/ForestDataSources.h"
+#include "forest/model/ForestSwitches.h"
+#include "forest/model/TLHC.h"
+#include "forest/model/TLesniCelek.h"
+#include "forest/model/TOddeleni.h"
+#include "forest/sources/Zdroje.h"
+#include "kernel/PathHelpers.h"
+#include "persistence/TDTDModel.h"
+#include "testsupport/CommandOutput.h"
+#include "testsupport/EnvironmentVariable.h"
+#include "testsupport/RecordingNotifier.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/forest/FstFromRur98.h"
+#include "testsupport/forest/Lhp160Writer.h"
+#include "testsupport/forest/RecordingForestDialogs.h"
+#include "testsupport/forest/Rur97SetBuilder.h"
+#include "testsupport/forest/Rur98SetBuilder.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+/**
+ * Folders of a test's own: the configuration and per-user data, the data sources' services with the code lists of
+ * the Rur98 set's program folder (which is also the root, where the species find their growth table), a recording
+ * notifier and main tool.
+ */
+class SourcesToXml : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ForestPlan_Initialize();
+        m_config = testsupport::EnvironmentValue("XDG_CONFIG_HOME");
+        m_data = testsupport::EnvironmentValue("XDG_DATA_HOME");
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
+        m_previousServices = forest::InstallZdroje(std::make_unique<forestplan::SluzbyStandardu>(rur98.Program()));
+        m_previousRoot = kernel::RootDirectory;
+        kernel::RootDirectory = rur98.Program();
+        forest::ObnovPrepinace();
+    }
+    void TearDown() override
+    {
+        kernel::RootDirectory = m_previousRoot;
+        forest::InstallZdroje(std::move(m_previousServices));
+        forest::InstallDialogs(std::move(m_previousDialogs));
+        testsupport::RestoreEnvironment("XDG_CONFIG_HOME", m_config);
+        testsupport::RestoreEnvironment("XDG_DATA_HOME", m_data);
+        forest::ObnovPrepinace();
+        forestplan::RozvinoutMZD() = false;
+    }
+
+    kernel::ElementPtr<TLesniCelek> Open(const std::string& directory)
+    {
+        auto tool = kernel::MakeElement<TCreateLesniCelek>();
+        tool->SetDirectory(directory);
+        tool->DoIt();
+        return kernel::ElementPtr<TLesniCelek>(dynamic_cast<TLesniCelek*>(tool->GetOutput()));
+    }
+
+    /// Writes the unit as XML to `path`; answers the writer's Error.
+    static int Export(TLesniCelek& unit, const std::string& path)
+    {
+        auto writer = kernel::MakeElement<TExportLHCtoXML>();
+        writer->SetFileName(path);
+        writer->GetDTD()->SetTemplateDTDFileName(QUORDA_FOREST_PLAN_DTD);
+        writer->SetISLH_version("2.0");
+        writer->SetLesniCelek(&unit);
+        writer->SetRUR(true);
+        writer->DoIt();
+        return writer->GetError();
+    }
+
+    /// Exports the unit twice and checks both files: every listed compartment, valid under the DTD, the same.
+    void ExportsWholeTwice(TLesniCelek& unit, std::size_t compartments)
+    {
+        ASSERT_EQ(unit.GetSeznamOddeleni().size(), compartments);
+        const std::string first = folder / "prvni.xml";
+        const std::string second = folder / "druhy.xml";
+        ASSERT_EQ(Export(unit, first), 0) << (notifier->Texts().empty() ? "" : notifier->Texts().back());
+        ASSERT_EQ(Export(unit, second), 0) << (notifier->Texts().empty() ? "" : notifier->Texts().back());
+        const std::string text = ReadAll(first);
+        EXPECT_EQ(Count(text, "<ODD "), static_cast<int>(compartments));
+        EXPECT_GT(Count(text, "<POR "), 0);
+        EXPECT_EQ(testsupport::CommandOutput("xmllint --noout --dtdvalid '" + std::string(QUORDA_FOREST_PLAN_DTD) +
+                                             "' '" + first + "'"),
+                  "");
+        // The files differ only in the name of the DTD beside each.
+        std::string again = ReadAll(second);
+        const std::size_t dtd = again.find("druhy.dtd");
+        ASSERT_NE(dtd, std::string::npos);
+        again.replace(dtd, 9, "prvni.dtd");
+        // The unit's part, up to the code sets written after the compartments.
+        const auto unitPart = [](const std::string& file) { return file.substr(0, file.find("<Trumo>")); };
+        const std::string before = unitPart(text);
+        const std::string after = unitPart(again);
+        const std::size_t differ =
+            std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin();
+        EXPECT_TRUE(after == before) << "the second walk starts again from the first compartment; first difference: "
+                                     << before.substr(differ < 80 ? 0 : differ - 80, 160) << " | "
+                                     << after.substr(differ < 80 ? 0 : differ - 80, 400) << " ODD " << Count(after, "<ODD ") << " POR " << Count(after, "<POR ") << "/" << Count(before, "<POR ");
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::Rur98SetBuilder rur98{folder / "zdroj"};
+    testsupport::ScopedRecordingNotifier notifier;
+    testsupport::ScopedRecordingMainTool mainTool;
+
+private:
+    std::optional<std::string> m_config;
+    std::optional<std::string> m_data;
+    std::string m_previousRoot;
+    std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
+    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+};
+
+TEST_F(SourcesToXml, Rur98SetGoesOutWhole)
+{
+    testsupport::Rur98UnitSize size;
+    size.compartments = 4;
+    const testsupport::Rur98UnitCounts counts = testsupport::GenerateRur98Unit(rur98, size);
+    rur98.Write();
+    auto unit = Open(rur98.Data());
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->GetZdroj(), TLesniCelek::kRur98);
+    ExportsWholeTwice(*unit, static_cast<std::size_t>(counts.rows.at("ODDELENI")));
+}
+
+TEST_F(SourcesToXml, FstFolderGoesOutWhole)
+{
+    testsupport::Rur98UnitSize size;
+    size.compartments = 4;
+    size.stands = 8; // a stand in every sub-compartment: the FST files hold compartments through their stands
+    const testsupport::Rur98UnitCounts counts = testsupport::GenerateRur98Unit(rur98, size);
+    rur98.Write();
+    testsupport::WriteFstFolder(rur98, folder / "fst");
+    auto unit = Open(folder / "fst");
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->GetZdroj(), TLesniCelek::kStandard98);
+    ExportsWholeTwice(*unit, static_cast<std::size_t>(counts.rows.at("ODDELENI")));
+}
+
+TEST_F(SourcesToXml, OldPlanFilesGoOutWholeAfterTheLoadingToolHasEnded)
+{
+    // The loading tool's progress control is gone when the export walks the unit: the reader must not reach it.
+    rur98.Write();
+    const fs::path lhp = folder / "lhp";
+    fs::create_directories(lhp);
+    testsupport::ZapisLhp160((lhp / "123456.01V").string(), testsupport::Lhp160Celek(3));
+    auto unit = Open(lhp.string());
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->GetZdroj(), TLesniCelek::kLHP160);
+    ExportsWholeTwice(*unit, 3);
+}
+
+TEST_F(SourcesToXml, Rur97SetGoesOutWhole)
+{
+    testsupport::Rur97SetBuilder old{folder / "zdroj"};
+    testsupport::GenerateRur97Unit(old);
+    old.Write();
+    forest_sources::DialogAdresare previous =
+        forest_sources::InstallDialogAdresare([&](const forest_sources::VolbyAdresare&) { return old.Data(); });
+    auto unit = Open(old.Data());
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->GetZdroj(), TLesniCelek::kRur97);
+    ExportsWholeTwice(*unit, 2);
+    unit.reset();
+    forest_sources::InstallDialogAdresare(std::move(previous));
+}
+
+TEST_F(SourcesToXml, ARelativeFileNamePutsTheDtdBesideTheFile)
+{
+    testsupport::GenerateRur98Unit(rur98);
+    rur98.Write();
+    auto unit = Open(rur98.Data());
+    ASSERT_TRUE(unit);
+    fs::create_directories(folder / "vystup");
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder / "vystup");
+    const int error = Export(*unit, "celek.xml");
+    fs::current_path(previous);
+    ASSERT_EQ(error, 0);
+    EXPECT_TRUE(fs::exists(folder / "vystup/celek.xml"));
+    EXPECT_TRUE(fs::exists(folder / "vystup/celek.dtd"));
+    EXPECT_FALSE(fs::exists(fs::path(rur98.Program()) / "celek.dtd")) << "not beside the program";
+    // The DOCTYPE names the DTD by its bare name, so a validator finds it beside the file.
+    EXPECT_EQ(testsupport::CommandOutput("cd '" + folder / "vystup" + "' && xmllint --noout --valid celek.xml"), "");
+}
+
+/// A source that lists three compartments and gives one: the unit cannot be read whole.
+class ShortSource : public forest::ZdrojCelku
+{
+public:
+    void NactiHlavicku(TLHC& header) override { header.SetLHC_KOD(123); }
+    std::vector<std::string> SeznamOddeleni(TLHC&) override { return {"1", "2", "3"}; }
+    void NaPrvniOddeleni() override { m_given = false; }
+    TOddeleni* NactiOddeleni() override
+    {
+        if (m_given)
+            return nullptr;
+        m_given = true;
+        auto* compartment = kernel::NewElement<TOddeleni>();
+        compartment->SetODD(1);
+        return compartment;
+    }
+    bool JeKonec() override { return m_given; }
+
+private:
+    bool m_given = false;
+};
+
+class ShortServices : public forest::SluzbyZdroju
+{
+public:
+    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek&, std::uint8_t) override
+    {
+        return std::make_unique<ShortSource>();
+    }
+};
+
+TEST_F(SourcesToXml, AUnitThatCannotBeReadWholeWritesNoFileAndSaysSo)
+{
+    auto previous = forest::InstallZdroje(std::make_unique<ShortServices>());
+    auto unit = kernel::MakeElement<TLesniCelek>();
+    unit->SetZdroj(TLesniCelek::kRur98);
+    unit->NactiCelek();
+    const std::string path = folder / "celek.xml";
+    std::ofstream(path) << "stary";
+    EXPECT_EQ(Export(*unit, path), lhc_UnitUnread);
+    EXPECT_EQ(ReadAll(path), "stary") << "the file that was there stays";
+    ASSERT_FALSE(notifier->Texts().empty());
+    EXPECT_NE(notifier->Texts().back().find("po oddělení 1 se další nenačetlo"), std::string::npos)
+        << notifier->Texts().back();
+    unit.reset();
+    forest::InstallZdroje(std::move(previous));
+}
+
+} // namespace
