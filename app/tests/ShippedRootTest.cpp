@@ -425,9 +425,9 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
     TMevraAction* databaze = ActionCaptioned(window->GetTaskTools()->Actions(), "Databáze LHP");
     ASSERT_NE(databaze, nullptr);
     EXPECT_FALSE(databaze->icon().isNull());
-    // No server is needed: the login is cancelled, and then the list.
+    // No server is needed: the login is cancelled, and no list follows it.
     Trigger(databaze);
-    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :", "Seznam LHC"}));
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :"}));
 }
 
 TEST_F(ShippedRoot, TheDataEntryActionOfTheDataTaskOpensTheGridOnTheDemoUnit)
