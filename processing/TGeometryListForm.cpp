@@ -120,7 +120,10 @@ void TGeometryList_Form::FillGroups(TEntity& groups)
         for (int i = 0; i < group->ElementsCount(); ++i)
         {
             TElement* element = group->Get(i);
-            const std::string message = element ? element->GetName() : std::string();
+            // An element without a message of its own answers its class for a name: the group's name says more.
+            std::string message = element ? element->GetName() : std::string();
+            if (element && message == element->ClassName())
+                message.clear();
             AddRow(element, QString::number(i + 1) + QStringLiteral(". ") +
                                 (message.empty() ? name : QString::fromStdString(message)));
         }
