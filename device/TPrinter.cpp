@@ -12,12 +12,12 @@
 
 namespace {
 
-// The platform's printer error texts.
-const char* const kPrinting = "Printing in progress";
-const char* const kNotPrinting = "Printer is not currently printing";
-const char* const kNoDefaultPrinter = "There is no default printer currently selected";
-const char* const kInvalidPrinter = "Printer selected is not valid";
-const char* const kPrinterIndexError = "Printer index out of range";
+// The printer's error texts, as the user reads them.
+const char* const kPrinting = "Tisk již probíhá.";
+const char* const kNotPrinting = "Tiskárna právě netiskne.";
+const char* const kNoDefaultPrinter = "Není vybrána žádná výchozí tiskárna.";
+const char* const kInvalidPrinter = "Vybraná tiskárna není platná.";
+const char* const kPrinterIndexError = "Tiskárna tohoto čísla není.";
 
 std::vector<std::string> InstalledPrinters()
 {
@@ -234,10 +234,15 @@ bool TPrinter::StartJob(const std::string& documentName, const std::string& outp
     if (IsJobRunning())
         return false;
     printer.setDocName(QString::fromStdString(documentName));
+    // A file the user chose in the print dialog (printing to a PDF file) takes the job when the program names
+    // none: printing to a file needs no printer.
+    const bool fileFromDialog = outputFile.empty() && printer.outputFormat() == QPrinter::PdfFormat &&
+                                !printer.outputFileName().isEmpty();
     // A name ending in ".pdf" switches Qt's printer to PDF and an empty one back to the printer; any other name
     // keeps the printer, whose engine then writes its PDF data to the file.
-    printer.setOutputFileName(QString::fromStdString(outputFile));
-    if (outputFile.empty() && printer.outputFormat() != QPrinter::NativeFormat)
+    if (!fileFromDialog)
+        printer.setOutputFileName(QString::fromStdString(outputFile));
+    if (outputFile.empty() && !fileFromDialog && printer.outputFormat() != QPrinter::NativeFormat)
         return false; // no printer to print on
     m_canvas->SetSurface(&printer);
     if (!OpenPainting(*m_canvas))
@@ -245,7 +250,7 @@ bool TPrinter::StartJob(const std::string& documentName, const std::string& outp
         m_canvas->SetSurface(m_metrics.get());
         return false;
     }
-    m_jobFile = outputFile;
+    m_jobFile = fileFromDialog ? printer.outputFileName().toStdString() : outputFile;
     return true;
 }
 

@@ -432,7 +432,7 @@ void TTabletManagerFrame::SetAction_Transform(bool)
     transformation->EvaluateResiduals();
 
     TTransformationTableDialog_Form dialog;
-    dialog.setWindowTitle(QString::fromUtf8(m_transformationTableFile.c_str()));
+    dialog.setWindowTitle(QStringLiteral("Identické body tabletu"));
     dialog.SetTool(this);
     dialog.Show(table, [transformation] {
         transformation->Solve();

@@ -51,7 +51,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSimpleTextDialog, TMevraDialog, kSimpleTextDialogPr
 TSimpleTextDialog_Form::TSimpleTextDialog_Form()
 {
     setObjectName("SimpleTextDialog_Form");
-    setWindowTitle("SimpleTextDialog_Form");
+    setWindowTitle("Text mapy");
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(2, 2, 2, 2);
     m_edit = new QLineEdit(Body());

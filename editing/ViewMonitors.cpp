@@ -29,6 +29,8 @@ constexpr kernel::PropInfo kCoordMonitorProperties[] = {
     kernel::Property<&TCoordMonitorFrame::GetIY, &TCoordMonitorFrame::SetIY>("iY"),
 };
 
+/// The window's message that its view changed (a zoom, a wheel step, a shift).
+constexpr int kViewChanged = 56;
 /// Shown for a position that the conversion to WGS84 refuses.
 const QString kNoValue = QStringLiteral("—");
 constexpr const char* kScaleItems[] = {"100",   "1000",  "2000",  "2500",   "5000",
@@ -157,6 +159,8 @@ void TCoordMonitorFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
     editing::DockInWindow(*this);
     TMevraFrame::HandleMessage(msg, handled);
+    if (msg && msg->GetMessage() == kViewChanged && m_pointed)
+        ShowPixel(m_iX, m_iY);
 }
 
 TCoordMonitor_Frame* TCoordMonitorFrame::GetMonitorFrame() const
@@ -176,14 +180,20 @@ void TCoordMonitorFrame::on_tm_DragOver(TMevraMessage*& msg, bool&)
 
 void TCoordMonitorFrame::ShowPosition(TMevraMessage* msg)
 {
-    auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg);
+    if (auto* mouse = dynamic_cast<TMevraMouseEvent*>(msg))
+        ShowPixel(mouse->GetX(), mouse->GetY());
+}
+
+void TCoordMonitorFrame::ShowPixel(std::int32_t x, std::int32_t y)
+{
     TDevice* device = GetDevice();
     TPageProjection* projection = device ? device->GetProjection() : nullptr;
     TCoordMonitor_Frame* frame = GetMonitorFrame();
-    if (!mouse || !projection)
+    if (!projection)
         return;
-    m_iX = mouse->GetX();
-    m_iY = mouse->GetY();
+    m_pointed = true;
+    m_iX = x;
+    m_iY = y;
     m_rX = projection->GetModelX(m_iX);
     m_rY = projection->GetModelY(m_iY);
     if (!frame)

@@ -40,7 +40,8 @@ public:
     QUORDA_ELEMENT_CLASS(TCoordMonitorFrame)
 
     void CreateFrame() override;
-    /// Docks in the window first.
+    /// Docks in the window first. A changed view (56: a wheel step, a zoom) moves the map under a mouse that
+    /// stays: the read-out shows the position now under it.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;
     void on_tm_DragOver(TMevraMessage*& msg, bool& handled) override;
@@ -58,11 +59,15 @@ public:
 
 private:
     void ShowPosition(TMevraMessage* msg);
+    /// The model position of the window's pixel (x, y) in the read-out.
+    void ShowPixel(std::int32_t x, std::int32_t y);
 
     double m_rY = 0;
     double m_rX = 0;
     std::int32_t m_iX = 0;
     std::int32_t m_iY = 0;
+    /// The mouse has been over the map: a changed view shows the new position under it.
+    bool m_pointed = false;
 };
 
 /** The scale monitor's panel, 230 × 21 pixels: the scale and the nominal scale, each with a confirm button. */
@@ -92,7 +97,8 @@ public:
     QUORDA_ELEMENT_CLASS(TScaleMonitorFrame)
 
     void CreateFrame() override;
-    /// Docks in the window first.
+    /// Docks in the window first. A changed view (56: a wheel step, a zoom) moves the map under a mouse that
+    /// stays: the read-out shows the position now under it.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     /// Both boxes show the projection's values; nothing without a device.
     void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;

@@ -125,7 +125,7 @@ TForm1::TForm1(std::vector<std::string> arguments, panel::PanelSettings settings
       m_arguments(std::move(arguments)), m_settings(std::move(settings))
 {
     setObjectName("Form1");
-    setWindowTitle("Form1");
+    setWindowTitle("Quorda – informace o programu");
     setFixedSize(kWidth, kHeight);
     QFont font("MS Sans Serif");
     font.setPointSize(8);

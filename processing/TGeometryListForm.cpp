@@ -8,10 +8,13 @@
 #include "shell/TGraphicForm.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,7 @@ constexpr kernel::PropInfo kGeometryListFormProperties[] = {
     kernel::Property<&TGeometryListForm::GetText, &TGeometryListForm::SetText>("Text"),
     kernel::Property<&TGeometryListForm::GetB1Tool, &TGeometryListForm::SetB1Tool>("B1Tool"),
     kernel::Property<&TGeometryListForm::GetB2Tool, &TGeometryListForm::SetB2Tool>("B2Tool"),
+    kernel::Property<&TGeometryListForm::GetGrouped, &TGeometryListForm::SetGrouped>("Grouped"),
 };
 
 /// The margin around an element the view fits to, in map units.
@@ -44,8 +48,9 @@ QUORDA_DEFINE_ELEMENT_CLASS(TGeometryListForm, TFormTool, kGeometryListFormPrope
 TGeometryList_Form::TGeometryList_Form()
 {
     setObjectName(QStringLiteral("GeometryList_Form"));
-    setWindowTitle(QStringLiteral("GeometryList_Form"));
-    SetStayOnTop(true);
+    setWindowTitle(QStringLiteral("Seznam prvků"));
+    // A tool window of the map, not one over every window: the dialog of the next check must stay visible.
+    setWindowFlag(Qt::Tool, true);
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,15 +92,82 @@ void TGeometryList_Form::Fill(TElement* entity)
     if (!children)
         return;
     List->setUpdatesEnabled(false);
-    for (int i = 0; i < children->ElementsCount(); ++i)
-    {
-        TElement* child = children->Get(i);
-        auto* item =
-            new QListWidgetItem(QString::number(i + 1) + QStringLiteral(".") + QString::fromStdString(m_itemText));
-        m_rows.emplace_back(child);
-        List->addItem(item);
-    }
+    if (m_grouped)
+        FillGroups(*children);
+    else
+        for (int i = 0; i < children->ElementsCount(); ++i)
+            AddRow(children->Get(i), QString::number(i + 1) + QStringLiteral(".") + QString::fromStdString(m_itemText));
     List->setUpdatesEnabled(true);
+}
+
+void TGeometryList_Form::FillGroups(TEntity& groups)
+{
+    for (int g = 0; g < groups.ElementsCount(); ++g)
+    {
+        auto* group = dynamic_cast<TEntity*>(groups.Get(g));
+        if (!group || group->ElementsCount() == 0)
+            continue;
+        const QString name = QString::fromStdString(group->GetName());
+        auto* heading = new QListWidgetItem(name + QStringLiteral(" (") + QString::number(group->ElementsCount()) +
+                                            QStringLiteral(")"));
+        // A heading names its check; it is no place on the map and cannot be chosen.
+        heading->setFlags(Qt::ItemIsEnabled);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        m_rows.emplace_back(nullptr);
+        List->addItem(heading);
+        for (int i = 0; i < group->ElementsCount(); ++i)
+        {
+            TElement* element = group->Get(i);
+            // An element without a message of its own answers its class for a name: the group's name says more.
+            std::string message = element ? element->GetName() : std::string();
+            if (element && message == element->ClassName())
+                message.clear();
+            AddRow(element, QString::number(i + 1) + QStringLiteral(". ") +
+                                (message.empty() ? name : QString::fromStdString(message)));
+        }
+    }
+}
+
+void TGeometryList_Form::AddRow(TElement* element, const QString& text)
+{
+    m_rows.emplace_back(element);
+    List->addItem(new QListWidgetItem(text));
+}
+
+void TGeometryList_Form::StandBesideMap()
+{
+    TGraphicForm* map = m_graphicForm.Get();
+    QWidget* mapView = map ? map->GetForm() : nullptr;
+    // The map may be docked in the main window: its place is where it shows on the screen.
+    QWidget* mapWindow = mapView ? mapView->window() : nullptr;
+    const QScreen* screen = mapWindow ? mapWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    QRect place = mapView && mapView->isVisible()
+                      ? QRect(mapView->mapToGlobal(QPoint(0, 0)), mapView->size()).intersected(available)
+                      : available;
+    if (place.isEmpty())
+        place = available;
+    // Top right of the map, a little in from its edge, and never taller than the screen.
+    const int height = std::min(this->height(), available.height() - border.height());
+    resize(width(), std::max(height, 100));
+    const int x = std::max(available.left(), std::min(place.right() - frameGeometry().width() - 8,
+                                                      available.right() - frameGeometry().width() + 1));
+    const int y = std::max(available.top(), std::min(place.top() + 60,
+                                                     available.bottom() - frameGeometry().height() + 1));
+    move(x, y);
+    if (mapWindow)
+    {
+        mapWindow->winId();
+        winId();
+        if (windowHandle() && mapWindow->windowHandle())
+            windowHandle()->setTransientParent(mapWindow->windowHandle());
+    }
 }
 
 void TGeometryList_Form::SetButtonTool(int button, TTool* tool)
@@ -161,6 +233,7 @@ void TGeometryListForm::CreateForm()
     });
     form->SetGraphicForm(m_graphicForm.Get());
     form->SetItemText(m_text);
+    form->SetGrouped(m_grouped);
     form->Fill(GetInput());
 }
 
@@ -186,6 +259,7 @@ void TGeometryListForm::DoIt()
     button(form->b_1, m_b1Tool.Get());
     button(form->b_2, m_b2Tool.Get());
     form->Panel->setVisible(m_b1Tool || m_b2Tool);
+    form->StandBesideMap();
     form->show();
     form->raise();
 }
@@ -217,6 +291,16 @@ void TGeometryListForm::SetButtonTool(kernel::Ref<TTool>& field, int button, TTo
         AddTool(tool);
     if (TGeometryList_Form* form = GetListForm())
         form->SetButtonTool(button, tool);
+}
+
+void TGeometryListForm::SetGrouped(bool grouped)
+{
+    m_grouped = grouped;
+    if (TGeometryList_Form* form = GetListForm())
+    {
+        form->SetGrouped(grouped);
+        form->Fill(GetInput());
+    }
 }
 
 void TGeometryListForm::SetB1Tool(TTool* tool)

@@ -10,6 +10,7 @@
 
 class QListWidget;
 class QListWidgetItem;
+class QString;
 class QPushButton;
 class QWidget;
 class TEntity;
@@ -26,12 +27,20 @@ public:
 
     const char* FormClassName() const override { return "TGeometryList_Form"; }
 
-    /// Fills the list from the children of `entity` (remembered); empty for none or no entity.
+    /// Fills the list from the children of `entity` (remembered); empty for none or no entity. Grouped, each child
+    /// is a group of its own children: a heading with its name and count, then its elements numbered from 1, each
+    /// with its own name (a check's message), or the group's where it has none; empty groups are left out.
     void Fill(TElement* entity);
+    void SetGrouped(bool grouped) { m_grouped = grouped; }
+    bool GetGrouped() const { return m_grouped; }
+    /// Places the window at the right edge of the map window, inside its screen, and in front of it: beside the
+    /// map, where the dialogs that open over the middle of the window do not meet it.
+    void StandBesideMap();
     void SetGraphicForm(TGraphicForm* form) { m_graphicForm = form; }
     void SetItemText(const std::string& text) { m_itemText = text; }
     void SetButtonTool(int button, TTool* tool);
-    /// The element of the entry at `row`; none outside the list or once the element is gone.
+    /// The element of the entry at `row`; none outside the list, for a group's heading or once the element is
+    /// gone.
     TElement* ElementAt(int row) const;
 
     void ListSelectItem(QListWidgetItem* item);
@@ -43,11 +52,15 @@ public:
     QPushButton* b_2 = nullptr;
 
 private:
+    void FillGroups(TEntity& groups);
+    void AddRow(TElement* element, const QString& text);
+
     kernel::Ref<TElement> m_entity;
     kernel::Ref<TGraphicForm> m_graphicForm;
     std::string m_itemText;
     kernel::Ref<TTool> m_tools[2];
-    /// The element of each entry, in list order.
+    bool m_grouped = false;
+    /// The element of each entry, in list order (none for a heading).
     std::vector<kernel::Ref<TElement>> m_rows;
 };
 
@@ -75,6 +88,9 @@ public:
     void SetB1Tool(TTool* tool);
     TTool* GetB2Tool() const { return m_b2Tool.Get(); }
     void SetB2Tool(TTool* tool);
+    /// The children of Input are groups (the collections of a layer of error elements), listed one after another.
+    bool GetGrouped() const { return m_grouped; }
+    void SetGrouped(bool grouped);
 
 private:
     void SetButtonTool(kernel::Ref<TTool>& field, int button, TTool* tool);
@@ -83,4 +99,5 @@ private:
     std::string m_text;
     kernel::Ref<TTool> m_b1Tool;
     kernel::Ref<TTool> m_b2Tool;
+    bool m_grouped = false;
 };

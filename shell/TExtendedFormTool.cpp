@@ -1,5 +1,7 @@
 #include "shell/TExtendedFormTool.h"
 
+#include "shell/GraphicWindowSupport.h"
+
 #include "device/TTileDevice.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
@@ -235,8 +237,9 @@ TTool* TExtendedFormTool::GetActiveTool()
 
 void TExtendedFormTool::HandMouseMoveToBarFrames(TMevraMessage*& msg)
 {
-    // A frame on a bar that follows the mouse over the window (the unit finder) is neither a monitor nor the
-    // chosen tool: it would never see the mouse otherwise. The chosen tool gets the move on its own.
+    // A frame on a bar that follows the mouse over the window (the unit finder) or the views it shows (the view
+    // history, which also takes a changed view, 56, this way) is neither a monitor nor the chosen tool: it would
+    // never see them otherwise. The chosen tool gets the message on its own.
     const TTool* active = GetActiveTool();
     for (int i = 0; i < ToolsCount() && msg; ++i)
     {
@@ -320,7 +323,7 @@ void TExtendedFormTool::HandleMessage(TMevraMessage*& msg, bool& handled)
                     monitor->HandleMessage(msg, seen);
                 }
         const int code = msg ? msg->GetMessage() : -1;
-        if (code == tm_MouseMove)
+        if (code == tm_MouseMove || code == shell::kProjectionChanged)
             HandMouseMoveToBarFrames(msg);
         if (TTool* active = GetActiveTool(); active && msg && code != tm_ReView && code != tm_CursorChange)
             active->HandleMessage(msg, handled);

@@ -124,7 +124,7 @@ std::string ChildPath(const std::string& folder, const std::string& name)
 TF_layimpForm::TF_layimpForm(lumaro::LayerImportGrid& grid, const std::string& initialDir) : m_grid(grid)
 {
     setObjectName("F_layimpForm");
-    setWindowTitle("F_layimpForm");
+    setWindowTitle("Import vrstev");
     resize(kClientWidth, kClientHeight);
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout();

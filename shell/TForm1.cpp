@@ -88,7 +88,7 @@ void TThread1::Execute()
 TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vývojářské nástroje"));
 
     auto* column = new QVBoxLayout(this);
     auto* edits = new QGridLayout();

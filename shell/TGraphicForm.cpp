@@ -246,6 +246,8 @@ void TGraphicForm::on_tm_ViewAll(TMevraMessage*&, bool& handled)
     shell::FitViewTo(GetDevice(), GetInput());
     if (!GetIdle())
         shell::PostToSelf(*this, tm_ReViewRequest);
+    // The whole map is a view the user can come back to.
+    shell::PostProjectionChanged(*this);
 }
 
 void TGraphicForm::on_tm_PrintingFinished(TMevraMessage*&, bool& handled)

@@ -202,7 +202,8 @@ void TMainTool::DoIt()
     TOldMainTool::DoIt();
     kernel::PumpMessages();
     const std::string caption = GetMainForm() ? GetMainForm()->windowTitle().toStdString() : platform::App().GetTitle();
-    m_titlePrefix = caption + "- " + GetUserName() + " " + GetComputerName();
+    // "Quorda verze 1.0 – novak@stroj – Les": the program, who works where, and the project each set apart.
+    m_titlePrefix = caption + " – " + GetUserName() + "@" + GetComputerName() + " – ";
     PostMsg(shell::kAfterStart, this);
     // The editor can be reached from the menu once the start is over.
     if (TMainForm* form = GetMainForm())

@@ -387,6 +387,9 @@ void TMainTool::SaveProject()
     }
     ExecuteScript(kBeforeSaveScript);
     SaveProjectData();
+    // A save that did not write (the data were never read) says why itself.
+    if (m_project && !m_dataUnread && !m_project->GetModified())
+        SetText("Projekt " + m_project->GetName() + " je uložen");
 }
 
 void TMainTool::SaveProjectAs()
@@ -422,6 +425,8 @@ void TMainTool::SaveProjectAs()
         return;
     ExecuteScript(kBeforeSaveScript);
     SaveProjectData();
+    if (m_project && !m_dataUnread && !m_project->GetModified())
+        SetText("Projekt " + m_project->GetName() + " je uložen");
 }
 
 void TMainTool::ArchiveProject()

@@ -38,7 +38,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TMevraDialog, TFormTool, kDialogProperties);
 TMevraDialog_Form::TMevraDialog_Form()
 {
     setObjectName("MevraDialog_Form");
-    setWindowTitle("MevraDialog_Form");
+    setWindowTitle("Quorda");
     setWindowFlags(Qt::Dialog);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

@@ -27,6 +27,7 @@
 #include "shell/TMemoFormDevice.h"
 #include "shell/TOptions.h"
 #include "shell/TProgressMonitor.h"
+#include "shell/WindowPlacement.h"
 
 #include <QApplication>
 
@@ -388,6 +389,8 @@ void TOldMainTool::CreateMainWindow()
     }
     application->SetMainWindow(form);
     m_mainForm = form;
+    // Every window the program opens from now on lies whole on the main window's screen, in front of it.
+    new shell::WindowPlacement(*form);
     form->show();
 }
 

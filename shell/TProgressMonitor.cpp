@@ -5,6 +5,7 @@
 #include "kernel/TMevraMessage.h"
 #include "platform/qt/UserCancel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,6 +107,45 @@ TProgressMonitorForm::TProgressMonitorForm()
     resize(kProgressWidth, kProgressDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Every modal window of the program opens and closes through the application: that is where the window
+    // learns that a question waits.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void TProgressMonitorForm::Appear()
+{
+    m_wanted = true;
+    ShowUnlessAsked();
+}
+
+void TProgressMonitorForm::Disappear()
+{
+    m_wanted = false;
+    hide();
+}
+
+void TProgressMonitorForm::ShowUnlessAsked()
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    const bool asked = modal && modal != this && modal->isVisible();
+    setVisible(m_wanted && !asked);
+}
+
+bool TProgressMonitorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched != this && watched->isWidgetType())
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow() && window->isModal())
+        {
+            if (type == QEvent::Show)
+                hide();
+            else // the closing window is still on the modal stack while it hides: look once it is off
+                QTimer::singleShot(0, this, [this] { ShowUnlessAsked(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TProgressMonitorForm::Dock(TProcessMonitorForm* process)
@@ -319,8 +360,8 @@ void TProgressMonitor::Start(TMevraMessage* msg)
     monitor->SetProcess(msg->GetSender());
     kernel::Ref<TProcessMonitor> process(monitor);
     m_form->FitTo(ProcessMonitorCount());
-    if (m_form->isHidden())
-        m_form->show();
+    if (!m_form->IsWanted())
+        m_form->Appear();
     TProcessMonitorForm* window = monitor->GetForm();
     window->move(m_form->x(), m_form->y() + m_form->height() - window->height());
     const kernel::Alive self(this);
@@ -356,7 +397,7 @@ void TProgressMonitor::End(TMevraMessage* msg)
         return;
     }
     if (m_form)
-        m_form->hide();
+        m_form->Disappear();
     PostMsgToOwners(tm_Done);
     // Ends that arrived together (tools freed one after another) are handled inside this pump: an earlier one
     // may already have quit, and its owner freed this monitor.

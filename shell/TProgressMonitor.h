@@ -42,12 +42,19 @@ private:
 /**
  * The stay-on-top window "Progress": the process windows docked one above another at its bottom, in a list that
  * scrolls once they would make the window taller than the screen's available height. The window keeps within
- * that height and on the screen.
+ * that height and on the screen. While a dialog waits for the user's answer (a modal window is open) the window
+ * steps aside, so that it never covers the question; it comes back once the question is answered.
  */
 class TProgressMonitorForm : public QWidget
 {
 public:
     TProgressMonitorForm();
+
+    /// The window is wanted on the screen: it shows now, or once no dialog waits for an answer.
+    void Appear();
+    /// The window is not wanted any more: it hides.
+    void Disappear();
+    bool IsWanted() const { return m_wanted; }
 
     /// Docks a process window at the bottom of the stack.
     void Dock(TProcessMonitorForm* process);
@@ -62,9 +69,16 @@ private:
     int AvailableHeight() const;
     /// Moves the window back into the available area of its screen where it stands out of it.
     void KeepOnScreen();
+    /// Shows the window when it is wanted and no dialog waits for an answer, hides it otherwise.
+    void ShowUnlessAsked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QScrollArea* m_list;
     QVBoxLayout* m_stack;
+    bool m_wanted = false;
 };
 
 /// Shows the progress of one tool (its Process) in a process window.

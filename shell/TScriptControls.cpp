@@ -457,7 +457,14 @@ std::string TMevra_ComboBox::GetText() const
 
 void TMevra_ComboBox::SetText(const std::string& text)
 {
-    if (auto* combo = ControlOf<TMevraComboBox>(*this))
+    auto* combo = ControlOf<TMevraComboBox>(*this);
+    if (!combo)
+        return;
+    // The text of a listed item chooses that item, so that SelectedElement answers what the box shows.
+    const int listed = combo->findText(FromUtf8(text), Qt::MatchExactly);
+    if (listed >= 0)
+        combo->setCurrentIndex(listed);
+    else
         combo->setEditText(FromUtf8(text));
 }
 

@@ -426,9 +426,9 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
     TMevraAction* databaze = ActionCaptioned(window->GetTaskTools()->Actions(), "Databáze LHP");
     ASSERT_NE(databaze, nullptr);
     EXPECT_FALSE(databaze->icon().isNull());
-    // No server is needed: the login is cancelled, and then the list.
+    // No server is needed: the login is cancelled, and no list follows it.
     Trigger(databaze);
-    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :", "Seznam LHC"}));
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :"}));
 }
 
 TEST_F(ShippedRoot, TheDataEntryActionOfTheDataTaskOpensTheGridOnTheDemoUnit)
@@ -1186,7 +1186,8 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     for (const TErrorGeometryElement* corner : corners)
         EXPECT_TRUE(corner->HasPosition()) << "each sharp corner is marked at its vertex";
 
-    // Kontroly → Seznam chyb lists the corners in a window over the map; choosing one brings the map to it.
+    // Kontroly → Seznam chyb lists the corners under their check in a window beside the map; choosing one brings
+    // the map to it.
     TMevraAction* list = TriggerAction("Kontroly", "Seznam chyb");
     ASSERT_NE(list, nullptr);
     TGeometryListForm* lister = nullptr;
@@ -1197,13 +1198,15 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     TGeometryList_Form* listForm = lister->GetListForm();
     ASSERT_NE(listForm, nullptr);
     EXPECT_TRUE(listForm->isVisible());
-    ASSERT_EQ(listForm->List->count(), static_cast<int>(corners.size()));
-    EXPECT_EQ(listForm->List->item(0)->text().toStdString(), "1. Kontrola úhlů");
+    ASSERT_EQ(listForm->List->count(), static_cast<int>(corners.size()) + 1);
+    EXPECT_EQ(listForm->List->item(0)->text().toStdString(),
+              "Kontrola úhlů (" + std::to_string(corners.size()) + ")");
+    EXPECT_EQ(listForm->List->item(1)->text().toStdString().rfind("1. ", 0), 0u);
     const TDoubleRect whole = window->GetProjection()->GetModelView();
-    listForm->List->setCurrentRow(0);
+    listForm->List->setCurrentRow(1);
     Pump();
     const TDoubleRect view = window->GetProjection()->GetModelView();
-    const TElement* first = listForm->ElementAt(0);
+    const TElement* first = listForm->ElementAt(1);
     auto* marked = dynamic_cast<const TErrorGeometryElement*>(first);
     ASSERT_NE(marked, nullptr);
     const TDoubleRect extent = marked->GetRect()->GetDoubleRect();

@@ -446,6 +446,37 @@ TEST(TPrintDevice, JobThatCannotStartReachesTheCaller)
 
 // --- The printer object ---
 
+TEST(TPrinter, AFileChosenInThePrintDialogTakesTheJobWithoutAPrinter)
+{
+    REQUIRE_POPPLER();
+    fixtures::ScopedPrinter printer;
+    PreparePaper(*printer, "");
+    // What the print dialog leaves when the user prints to a PDF file.
+    const std::string pdf = printer.File("z dialogu.pdf");
+    printer->GetQPrinter().setOutputFormat(QPrinter::PdfFormat);
+    printer->GetQPrinter().setOutputFileName(QString::fromStdString(pdf));
+    printer->BeginDoc();
+    EXPECT_TRUE(printer->GetPrinting());
+    printer->EndDoc();
+    const auto info = fixtures::PdfInfo(pdf);
+    EXPECT_EQ(info.count("Pages") ? info.at("Pages") : "", "1");
+
+    // Without that file and without a system printer the user reads why, in Czech.
+    if (!printer->GetPrinters().empty())
+        return;
+    printer->GetQPrinter().setOutputFileName(QString());
+    try
+    {
+        printer->BeginDoc();
+        ADD_FAILURE() << "a job without a printer and a file started";
+    }
+    catch (const EPrinter& error)
+    {
+        const std::string why = error.what();
+        EXPECT_TRUE(why == "Není vybrána žádná výchozí tiskárna." || why == "Vybraná tiskárna není platná.") << why;
+    }
+}
+
 TEST(TPrinter, JobStateErrorsAreThePrinters)
 {
     fixtures::ScopedPrinter printer;

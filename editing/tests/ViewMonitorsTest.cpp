@@ -77,6 +77,25 @@ TEST(TCoordMonitorFrame, ShowsModelCoordinatesOrTheSJTSKOrderAfterAClick)
     EXPECT_EQ(Text(frame->l_Y), "-5");
 }
 
+TEST(TCoordMonitorFrame, AChangedViewShowsThePositionNowUnderTheMouse)
+{
+    MonitorScene<TCoordMonitorFrame> scene;
+    TCoordMonitor_Frame* frame = scene.monitor->GetMonitorFrame();
+    ASSERT_NE(frame, nullptr);
+    scene.View(TDoubleRect{-10, -5, 5, 5});
+    // Before the mouse was over the map a changed view shows nothing.
+    scene.Deliver(kProjectionChanged);
+    EXPECT_EQ(Text(frame->l_X), "0");
+    scene.Deliver(tm_MouseMove, 0, 0);
+    EXPECT_EQ(Text(frame->l_X), "-10");
+    // A wheel step closer: the mouse stays at the window's corner, the map under it changed.
+    scene.View(TDoubleRect{-5, -2, 2.5, 3});
+    scene.Deliver(kProjectionChanged);
+    EXPECT_EQ(Text(frame->l_X), "-5");
+    EXPECT_EQ(Text(frame->l_Y), "3");
+    EXPECT_EQ(scene.monitor->GetIX(), 0) << "the mouse did not move";
+}
+
 TEST(TCoordMonitorFrame, ShowsWGS84InEitherAngleFormatAndNothingForARefusedPosition)
 {
     MonitorScene<TCoordMonitorFrame> scene;

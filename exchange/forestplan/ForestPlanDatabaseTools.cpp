@@ -12,6 +12,7 @@
 #include "forest/sources/Rur98CodeLists.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/Rur98UnitSource.h"
+#include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TOvr98.h"
 #include "forest/sources/UkladaniSady.h"
 #include "kernel/MessagePump.h"
@@ -260,6 +261,14 @@ void TCreateLesniCelek::DoIt()
         unit->NactiCelek();
     }
     EndProgress();
+    // A server unit the user did not pick (a cancelled login or list) is no unit: nothing joins the world.
+    if (unit->GetZdroj() == TLesniCelek::kServerLHP)
+        if (auto* server = dynamic_cast<forest_sources::ZdrojServerLHP*>(unit->ZdrojDruhu(TLesniCelek::kServerLHP));
+            !server || !server->VybralCelek())
+        {
+            FreeUnit(unit);
+            return;
+        }
     TCiselMevra* codeSets = unit->GetCiselMevra();
     codeSets->NactiPHS(unit->GetPHSNazev(), false);
     // Only a Rur98 set has the plan's code tables; its module is the one the unit reads through.

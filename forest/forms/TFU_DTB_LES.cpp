@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace forest_forms {
@@ -167,12 +168,24 @@ void TFU_DTB_LES::NactiSeznam()
 void TFU_DTB_LES::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    OtevriDatabazi();
+    if (m_seznamOtevren)
+        return;
+    // The login asks in a dialog of its own, so it runs once the show is over: a dialog run from inside the show
+    // could close this window before its own loop starts, which would then wait for a window nobody sees.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            OtevriDatabazi();
+    });
 }
 
 void TFU_DTB_LES::UkazModalne()
 {
+    // The login comes before the list: a cancelled login shows no list at all.
+    if (!OtevriDatabazi())
+        return;
+    m_seznamOtevren = true;
     exec();
+    m_seznamOtevren = false;
 }
 
 std::optional<std::pair<std::string, std::string>> TFU_DTB_LES::VybranyLHC()

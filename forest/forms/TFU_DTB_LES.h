@@ -58,7 +58,8 @@ public:
     // The list window as the server source uses it.
     void UkazModalne() override;
     /// Logs in as "LHP" on the alias "LHP" and (re)opens the list at the row that was current; false, with
-    /// "Databáze LHC nebude otevřena.", when the login fails or is cancelled.
+    /// "Databáze LHC nebude otevřena.", when the login fails or is cancelled. The modal show logs in before the
+    /// list appears (a cancelled login shows none); a plain show logs in once it has shown.
     bool OtevriDatabazi() override;
     std::optional<std::pair<std::string, std::string>> VybranyLHC() override;
     platform::db::PgConnection* Spojeni() override;
@@ -87,6 +88,8 @@ private:
     // The selection windows connect as the list did: the password of the login is kept for them in memory only.
     std::string m_heslo;
     std::vector<std::unique_ptr<class TFDtbVyb>> m_vybery;
+    // The modal show logged in and opened the list already.
+    bool m_seznamOtevren = false;
     QTableWidget* m_grid;
     QLineEdit* m_edit1;
     QPlainTextEdit* m_log;

@@ -28,6 +28,8 @@ VyrobceSeznamuLHC InstallSeznamLHC(VyrobceSeznamuLHC vyrobce)
 
 bool ZdrojServerLHP::Priprav(TLHC& header)
 {
+    m_kod.clear();
+    m_varianta.clear();
     if (!m_okno)
     {
         if (!Vyrobce())

@@ -57,6 +57,9 @@ public:
     bool JeKonec() override;
 
     SeznamLHCServeru* Okno() { return m_okno.get(); }
+    /// Whether the user picked a unit in the list and it was opened there: a cancelled login or an empty list
+    /// leaves nothing to read.
+    bool VybralCelek() const { return !m_kod.empty(); }
 
 private:
     platform::db::PgConnection* Spojeni();

@@ -104,12 +104,12 @@ protected:
     TGraphicForm* window = nullptr;
 };
 
-TEST_F(TGeometryListForm, ListsTheChildrenNumberedAndStaysOnTop)
+TEST_F(TGeometryListForm, ListsTheChildrenNumberedInAToolWindowThatDoesNotStayOverDialogs)
 {
     EXPECT_NE(GetMevraClass("TGeometryListForm"), nullptr);
     EXPECT_EQ(Items(), (std::vector<std::string>{"1. chyba", "2. chyba", "3. chyba"}));
-    EXPECT_TRUE(tool->GetListForm()->GetStayOnTop());
-    EXPECT_EQ(tool->GetListForm()->windowTitle().toStdString(), "GeometryList_Form");
+    EXPECT_FALSE(tool->GetListForm()->GetStayOnTop());
+    EXPECT_EQ(tool->GetListForm()->windowTitle().toStdString(), "Seznam prvků");
     EXPECT_TRUE(entity->IsMyOwner(tool)) << "the tool holds the listed entity";
 
     // An input that is no entity empties the list; a new entity replaces it.
@@ -192,6 +192,43 @@ TEST_F(TGeometryListForm, ClosingTheWindowAsksTheToolToQuit)
     for (const graphic_window_probes::Posted& posted : graphic_window_probes::Pending(mainTool.Queue()))
         asked |= posted.code == 2 && posted.receiver == tool;
     EXPECT_TRUE(asked);
+}
+
+TEST_F(TGeometryListForm, GroupedListsEveryElementOfEveryGroupUnderItsHeading)
+{
+    // Two checks' faults and a check that found none, as the layer of error elements holds them.
+    auto* layer = kernel::NewElement<TRectEntity>();
+    const auto group = [layer](const char* name, std::vector<std::string> messages) {
+        auto* errors = kernel::NewElement<TRectEntity>();
+        errors->SetName(name);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
+            TPolyLineElement* line = Line({{10.0 * static_cast<double>(i), 0}, {10.0 * static_cast<double>(i) + 5, 5}});
+            line->SetName(messages[i]);
+            errors->AddAndUpdateRect(line);
+        }
+        layer->AddAndUpdateRect(errors);
+        return errors;
+    };
+    group("Kontrola překryvů linií", {"Překryv", ""});
+    group("Kontrola úhlů", {});
+    TRectEntity* angles = group("Úhly v uzlech", {"Ostrý úhel"});
+    tool->SetGrouped(true);
+    tool->SetInput(layer);
+    EXPECT_EQ(Items(), (std::vector<std::string>{"Kontrola překryvů linií (2)", "1. Překryv",
+                                                 "2. Kontrola překryvů linií", "Úhly v uzlech (1)", "1. Ostrý úhel"}));
+    TGeometryList_Form* form = tool->GetListForm();
+    EXPECT_EQ(form->ElementAt(0), nullptr) << "a heading is no place on the map";
+    EXPECT_FALSE(form->List->item(0)->flags().testFlag(Qt::ItemIsSelectable));
+    EXPECT_EQ(form->ElementAt(4), angles->Get(0));
+
+    // Choosing a fault of the second group brings the map to it; a heading leaves the view alone.
+    TGraphicForm* map = ShowWindow();
+    form->List->setCurrentRow(4);
+    mainTool.Pump();
+    const TDoubleRect view = map->GetProjection()->GetModelView();
+    EXPECT_LE(view.MinX, -10.0 + 1e-6);
+    EXPECT_GE(view.MaxX, 15.0 - 1e-6);
 }
 
 } // namespace geometry_list_tests

@@ -95,7 +95,7 @@ TEST_F(TLayerImportDialog, FormShowsTheControlsCaptionsHintsAndMenu)
 {
     LayerImportGrid grid;
     TF_layimpForm form(grid, folder.Path());
-    EXPECT_EQ(form.windowTitle(), "F_layimpForm");
+    EXPECT_EQ(form.windowTitle(), "Import vrstev");
     EXPECT_EQ(form.OutLayers()->rowCount(), 50);
     EXPECT_EQ(form.OutLayers()->columnCount(), 1);
     EXPECT_EQ(form.OutLayers()->columnWidth(0), 300);

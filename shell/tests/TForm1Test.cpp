@@ -199,7 +199,7 @@ TEST_F(TForm1, ClosingTheFormOpenedByTheHiddenItemFreesItWithDestroj)
     ASSERT_NE(opened, nullptr);
     EXPECT_TRUE(opened->isVisible());
     EXPECT_FALSE(opened->isModal());
-    EXPECT_EQ(opened->windowTitle(), "Form1");
+    EXPECT_EQ(opened->windowTitle(), "Vývojářské nástroje");
     opened->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(opened, nullptr);

@@ -52,8 +52,8 @@ TEST_F(TMainTool, AStartRunsTheFirstScriptArgumentInPlaceOfTheStartScript)
     EXPECT_EQ(tool->GetProgramOptions()->Get(TOptions::DataDirectory), fs::current_path().string() + "/");
     const std::vector<int> pending = PendingCodes();
     EXPECT_NE(std::find(pending.begin(), pending.end(), shell::kAfterStart), pending.end());
-    EXPECT_EQ(tool->GetTitlePrefix(), tool->GetMainForm()->windowTitle().toStdString() + "- " + tool->GetUserName() +
-                                          " " + tool->GetComputerName());
+    EXPECT_EQ(tool->GetTitlePrefix(), tool->GetMainForm()->windowTitle().toStdString() + " – " +
+                                          tool->GetUserName() + "@" + tool->GetComputerName() + " – ");
 }
 
 TEST_F(TMainTool, WithoutAScriptArgumentTheStartScriptRunsWithScriptReplaced)

@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -92,6 +94,42 @@ TEST_F(TProgressMonitor, AStartShowsAProcessWindowWithItsNameAndRange)
     Text(first.get(), "porost 12");
     EXPECT_EQ(process->GetProgress(), 17);
     EXPECT_EQ(process->GetText(), "porost 12");
+}
+
+TEST_F(TProgressMonitor, StepsAsideWhileADialogWaitsForAnAnswerAndComesBackAfter)
+{
+    Progress(tm_ProgressStart, first.get(), 0, 10, 0, "Načítání lesního celku");
+    QPointer<QWidget> progress = monitor->GetForm();
+    ASSERT_TRUE(progress->isVisible());
+    // A question asked while the work runs (a login): the progress window does not cover it.
+    bool shownOverQuestion = true;
+    testsupport::WhenModalOpens([&shownOverQuestion, progress](QWidget* question) {
+        shownOverQuestion = progress->isVisible();
+        question->close();
+    });
+    QDialog question;
+    question.setWindowTitle("Vyběr database LHP :");
+    question.exec();
+    EXPECT_FALSE(shownOverQuestion);
+    testsupport::ProcessEventsUntil([progress] { return progress->isVisible(); });
+    EXPECT_TRUE(progress->isVisible()) << "the work still runs: its window is back";
+
+    // A process starting while a question waits shows once the question is answered; an ended one stays away.
+    testsupport::WhenModalOpens([this, progress, &shownOverQuestion](QWidget* asked) {
+        Progress(tm_ProgressStart, second.get(), 0, 10);
+        shownOverQuestion = progress->isVisible();
+        asked->close();
+    });
+    question.exec();
+    EXPECT_FALSE(shownOverQuestion);
+    testsupport::ProcessEventsUntil([progress] { return progress->isVisible(); });
+    EXPECT_TRUE(progress->isVisible());
+    Progress(tm_ProgressEnd, first.get());
+    Progress(tm_ProgressEnd, second.get());
+    testsupport::WhenModalOpens([](QWidget* asked) { asked->close(); });
+    question.exec();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!progress || !progress->isVisible()) << "finished work does not come back";
 }
 
 TEST_F(TProgressMonitor, TwoRunningToolsStackAndEndingOneShrinksTheWindow)
