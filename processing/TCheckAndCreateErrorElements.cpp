@@ -51,6 +51,16 @@ void TCheckAndCreateErrorElements::DoIt()
 {
     TTool::DoIt();
     SetError(0);
+    // A kept run is run again and again through a session: the output of the run before goes (it holds only
+    // the checks' errors, which stay with their checks), or only leaves when something else holds it too.
+    if (TElement* previous = GetOutput(); previous && IndexOf(previous) >= 0)
+    {
+        SetOutput(nullptr);
+        if (previous->GetOwnersCount() == 1)
+            kernel::Free(previous);
+        else
+            RemoveElement(previous);
+    }
     auto* output = kernel::NewElement<TGeometryElementCollection>();
     output->SetName(m_comment);
     SetOutput(output);

@@ -19,8 +19,9 @@ class RecheckMemory;
  * Runs its tools, the checks, over every object of a layer (its Input, an entity of map objects) and gathers what
  * they found.
  *
- * A run makes a new TGeometryElementCollection named `Comment` its Output and child (the outputs of earlier runs
- * stay children). With an Input that is no entity, has no children, or without tools, that is all. Otherwise the
+ * A run makes a new TGeometryElementCollection named `Comment` its Output and child. The output of the run before
+ * is freed (it only gathered the checks' errors, which stay with their checks), or only taken out when something
+ * else holds it too, so a run kept for a session and run again and again does not grow. With an Input that is no entity, has no children, or without tools, that is all. Otherwise the
  * progress display titled `Comment` starts, every check gets `FullCheck`, `CreateErrorElements` and the
  * technology's `KnownErrors` (they stay set), and each child of the layer that is a map object is handed, in layer
  * order, to every tool in order (Input, then DoIt; tools that are no checks are run the same way). The application

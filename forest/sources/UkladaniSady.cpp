@@ -9,6 +9,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace forest_sources {
@@ -98,6 +100,26 @@ std::string Chyba(const std::error_code& error)
     return error.message();
 }
 
+/// Whether the file system of `folder` has less room left for the program than `needed` bytes.
+bool MaloMista(const fs::path& folder, std::uintmax_t needed)
+{
+    struct statvfs info
+    {
+    };
+    return ::statvfs(folder.c_str(), &info) == 0 &&
+           static_cast<std::uintmax_t>(info.f_bavail) * static_cast<std::uintmax_t>(info.f_frsize) < needed;
+}
+
+/// A write into `folder` failed: a full disk is said in the user's words (some file systems report it as an
+/// input/output error, so the room left decides too), any other failure by the system's text after `what`.
+[[noreturn]] void ChybaZapisu(const std::string& what, const std::error_code& error, const fs::path& folder,
+                              std::uintmax_t needed)
+{
+    if (error == std::errc::no_space_on_device || error.value() == EDQUOT || MaloMista(folder, needed))
+        throw DbError("na disku s adresářem " + folder.string() + " není dost místa");
+    throw DbError(what + ": " + Chyba(error));
+}
+
 /// Puts a file's or folder's data on disk; a failure (a full disk reports here on some file systems) raises.
 void NaDisk(const fs::path& path)
 {
@@ -105,10 +127,11 @@ void NaDisk(const fs::path& path)
     if (fd < 0)
         throw DbError("Cannot open " + path.string() + ": " + std::strerror(errno));
     const int result = ::fsync(fd);
-    const int error = errno;
+    const std::error_code error(errno, std::generic_category());
     ::close(fd);
     if (result != 0)
-        throw DbError("Cannot put " + path.string() + " on disk: " + std::strerror(error));
+        ChybaZapisu("Cannot put " + path.string() + " on disk", error,
+                    fs::is_directory(path) ? path : path.parent_path(), 1);
 }
 
 /// What tells one state of a file from another: device, inode, size and time of the last change.
@@ -370,7 +393,8 @@ void UkladaniSady::Presmeruj(bool naKopie)
                 fs::copy_file(entry.path(), fs::path(skupina.pracovni) / name, fs::copy_options::overwrite_existing,
                               error);
                 if (error)
-                    throw DbError("Cannot copy " + entry.path().string() + ": " + Chyba(error));
+                    ChybaZapisu("Cannot copy " + entry.path().string(), error, skupina.pracovni,
+                                std::max<std::uintmax_t>(1, static_cast<std::uintmax_t>(identita->size)));
             }
             if (error)
                 throw DbError("Cannot read the folder " + skupina.adresar + ": " + Chyba(error));

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,41 @@ bool ReadTiffLayout(TIFF* tiff, TiffLayout& layout, RasterType& type, std::strin
     return true;
 }
 
+/// How many decoded bytes one stored byte can give at most: stored pixels one for one, a PackBits run 128 bytes
+/// of two, and the other codecs (LZW, Deflate, JPEG, the fax codes) stay below the bound for anything but a page
+/// without a mark on it.
+std::uint64_t LargestExpansion(std::uint16_t compression)
+{
+    switch (compression)
+    {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    default:
+        return 4096;
+    }
+}
+
+/// Whether the stored bytes of the strips or tiles can hold the pixels the header claims; a header claiming a
+/// huge width or height over a few bytes would otherwise have its rows decoded one by one.
+bool DimensionsFitStoredBytes(TIFF* tiff, const std::uint64_t* counts, std::uint32_t pieces)
+{
+    std::uint64_t stored = 0;
+    for (std::uint32_t piece = 0; piece < pieces; ++piece)
+        stored = counts[piece] > UINT64_MAX - stored ? UINT64_MAX : stored + counts[piece];
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const std::uint64_t expansion = LargestExpansion(compression);
+    const std::uint64_t holdable = stored > UINT64_MAX / expansion ? UINT64_MAX : stored * expansion;
+    std::uint32_t height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    const std::uint64_t unit = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFScanlineSize64(tiff);
+    const std::uint64_t units = TIFFIsTiled(tiff) ? pieces : height;
+    const std::uint64_t decoded = units != 0 && unit > UINT64_MAX / units ? UINT64_MAX : unit * units;
+    return decoded <= holdable;
+}
+
 /// Every strip or tile must lie inside the file: a truncated file, or one whose header claims more than it
 /// holds, is refused before anything is decoded.
 bool PixelDataInsideFile(TIFF* tiff, std::uintmax_t fileSize, std::string& error)
@@ -151,6 +187,11 @@ bool PixelDataInsideFile(TIFF* tiff, std::uintmax_t fileSize, std::string& error
             error = "soubor rastru je kratší, než udává jeho hlavička";
             return false;
         }
+    if (!DimensionsFitStoredBytes(tiff, counts, pieces))
+    {
+        error = "rozměry rastru neodpovídají velikosti souboru";
+        return false;
+    }
     const std::uint64_t buffer = tiled ? TIFFTileSize64(tiff) : TIFFScanlineSize64(tiff);
     if (buffer == 0 || buffer > kLargestBuffer)
     {

@@ -3,6 +3,8 @@
 #include "CheckFixtures.h"
 
 #include "graphics/TCoordinate.h"
+#include "kernel/CreationWatch.h"
+#include "kernel/ElementHandle.h"
 #include "persistence/PersistencePackage.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 using namespace check_fixtures;
 
@@ -159,9 +162,19 @@ TEST(TCheckAndCreateErrorElements, RunsEveryCheckOverTheLayerInOrderAndGathersWh
     EXPECT_EQ(start->processName, "Kontrola porostů");
     EXPECT_EQ(start->maxProgress, 3);
 
+    const kernel::Alive firstOutput(output);
     checking.Run();
     EXPECT_NE(checking.Output(), output);
-    EXPECT_GE(checking.technology->IndexOf(output), 0) << "earlier outputs stay";
+    EXPECT_FALSE(firstOutput) << "the output of the run before goes";
+    EXPECT_EQ(strict->FindErrors()->ElementsCount(), 1) << "with the errors staying the check's";
+
+    // An output that something else holds too only leaves the technology.
+    auto holder = kernel::MakeElement<TOwnerEntity>();
+    TGeometryElementCollection* held = checking.Output();
+    holder->AddElement(held);
+    checking.Run();
+    EXPECT_LT(checking.technology->IndexOf(held), 0);
+    EXPECT_EQ(holder->Get(0), held);
 }
 
 TEST(TCheckAndCreateErrorElements, WithoutALayerOrChecksTheOutputIsEmptyAndNoProgressStarts)
@@ -509,4 +522,32 @@ TEST(TCheckAndCreateErrorElements, EachRunClosesItsProgressDisplay)
         EXPECT_EQ(std::count(codes.begin(), codes.end(), tm_ProgressEnd), 1);
         EXPECT_FALSE(checking.technology->GetInProgress());
     }
+}
+
+// A check kept for the session and run after every edit: what the runs keep is counted after 10 runs and after 100,
+// and is the same (elements made during the runs that still live, the check's error elements, the run's children).
+TEST(LongSessionMemory, ACheckRunAgainAndAgainKeepsAfter100RunsWhatItKeptAfter10)
+{
+    Checking checking;
+    TShapeCheck* check = checking.AddShapes();
+    Object(Line({{0, 0}, {150, 0}}), {}, checking.layer.get());
+    Object(Line({{0, 0}, {50, 0}}), {}, checking.layer.get());
+    const kernel::CreationWatch watch;
+    const auto kept = [&] {
+        const auto live = std::count_if(watch.Handles().begin(), watch.Handles().end(),
+                                        [](std::int32_t handle) { return kernel::ElementOfHandle(handle) != nullptr; });
+        return std::tuple{live, check->FindErrors()->ElementsCount(), checking.technology->ElementsCount()};
+    };
+    const auto runs = [&](int count) {
+        for (int run = 0; run < count; ++run)
+        {
+            checking.Run();
+            checking.environment.mainTool.Pump();
+        }
+    };
+    runs(10);
+    const auto after10 = kept();
+    EXPECT_EQ(std::get<1>(after10), 1);
+    runs(90);
+    EXPECT_EQ(kept(), after10);
 }

@@ -335,9 +335,10 @@ TEST_F(Rur98SaveSafety, AFileSystemThatFillsKeepsThePreviousSet)
     {
         const char* name;
         std::uintmax_t size;
+        bool saysFull; ///< the copy of the tables fails, which names the full disk
     } cases[] = {
-        {"full while copying the tables", set + oldData / 2},
-        {"full while writing the new unit", set + oldData + newData / 2},
+        {"full while copying the tables", set + oldData / 2, true},
+        {"full while writing the new unit", set + oldData + newData / 2, false},
     };
     int run = 0;
     for (const auto& c : cases)
@@ -351,6 +352,8 @@ TEST_F(Rur98SaveSafety, AFileSystemThatFillsKeepsThePreviousSet)
         EXPECT_NE(result.messages.find("Sadu Rur98 v adresáři \"" + root + "/sady/lhc1\" nelze "), std::string::npos)
             << result.messages;
         EXPECT_NE(result.messages.find("Sada zůstala beze změny."), std::string::npos) << result.messages;
+        if (c.saysFull && result.messages.find("small file system mounted") != std::string::npos)
+            EXPECT_NE(result.messages.find("není dost místa"), std::string::npos) << result.messages;
         // What the small file system held at the end is the set to check.
         if (fs::exists(root + "/sady.vysledek"))
         {

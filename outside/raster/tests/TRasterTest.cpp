@@ -5,6 +5,7 @@
 #include "device/TPageProjection.h"
 #include "device/T_Page.h"
 #include "kernel/TMevraClasses.h"
+#include "outside/raster/RasterImage.h"
 #include "outside/raster/RasterPackage.h"
 #include "outside/raster/RasterWriter.h"
 #include "outside/raster/TRasterInterpret.h"
@@ -169,6 +170,64 @@ TEST_F(TRasterElement, FilesThatAreNotWhatTheyClaimAreRefusedAndNeverDrawn)
         EXPECT_GE(raster->GetStatus(), 2) << name;
         EXPECT_FALSE(raster->GetErrorText().empty()) << name;
         EXPECT_FALSE(raster->IsDrawable()) << name;
+    }
+}
+
+namespace {
+
+/// Sets the value of a SHORT or LONG tag of the first directory of a little-endian classic TIFF in place.
+bool PatchTiffTag(const std::string& fileName, std::uint16_t tag, std::uint32_t value)
+{
+    std::string bytes = testsupport::ReadBytes(fileName);
+    const auto at = [&](std::size_t offset, int size) {
+        std::uint32_t read = 0;
+        for (int i = size - 1; i >= 0; --i)
+            read = read << 8 | static_cast<std::uint8_t>(bytes[offset + i]);
+        return read;
+    };
+    const std::size_t directory = at(4, 4);
+    const std::uint32_t entries = at(directory, 2);
+    for (std::uint32_t i = 0; i < entries; ++i)
+    {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (at(entry, 2) != tag)
+            continue;
+        const int size = at(entry + 2, 2) == TIFF_SHORT ? 2 : 4;
+        for (int b = 0; b < size; ++b)
+            bytes[entry + 8 + b] = static_cast<char>(value >> (8 * b) & 0xFF);
+        testsupport::WriteBytes(fileName, bytes);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A header that claims far more pixels than its few stored bytes could ever give is refused before a row is
+// decoded (its rows would otherwise be decoded one by one, each as wide as claimed).
+TEST_F(TRasterElement, AHeaderClaimingMorePixelsThanItsBytesCanHoldIsRefusedBeforeDecoding)
+{
+    const struct
+    {
+        const char* name;
+        std::uint16_t compression;
+        bool tiled;
+    } cases[] = {
+        {"stored", COMPRESSION_NONE, false},
+        {"packbits", COMPRESSION_PACKBITS, false},
+        {"deflate", COMPRESSION_ADOBE_DEFLATE, false},
+        {"lzw", COMPRESSION_LZW, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder / (std::string(c.name) + ".tif");
+        ASSERT_TRUE(rasterfixtures::WriteTiff(file, TestImage(), false, c.tiled, c.compression));
+        EXPECT_TRUE(raster::ProbeRaster(file).ok) << raster::ProbeRaster(file).error;
+        ASSERT_TRUE(PatchTiffTag(file, TIFFTAG_IMAGEWIDTH, 3000000));
+        const raster::RasterInfo info = raster::ProbeRaster(file);
+        EXPECT_FALSE(info.ok);
+        EXPECT_EQ(info.error, "rozměry rastru neodpovídají velikosti souboru");
     }
 }
 

@@ -229,6 +229,8 @@ int main(int argc, char** argv)
     if (g_options.tmpfsSize > 0)
     {
         mounted = MountSmallFileSystem(sady, g_options.tmpfsSize);
+        if (mounted)
+            std::cerr << "small file system mounted\n";
         if (!mounted && g_options.fileLimit > 0)
         {
             // No file system of our own: writing past a file size fails as a full disk does.
