@@ -64,8 +64,10 @@ void DrawAreaByLook(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area,
         device.SetPen({look.color, 1, graphics::PenStyle::psClear, graphics::PenMode::pmCopy});
         device.PolyPolygon(&rings);
     }
-    else if (look.symbol >= kFirstHatchCode)
+    else if (look.symbol >= kFirstHatchCode && hatches && hatches->VratZnackuDleKodu(look.symbol))
         HatchArea(device, hatches, rings, look.symbol, DejBarvicku(look.colorNumber));
+    // A hatch the library lacks (a forest-plan XML names the enterprise's hatches) fills the area in its colour:
+    // left out, the area would vanish from the map.
     else if (look.symbol > 0)
     {
         device.SetBrush({DejBarvicku(look.colorNumber), graphics::BrushStyle::bsSolid});
