@@ -6,8 +6,11 @@
 #include "layers/TModelScript.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 #include <charconv>
+#include <cstdint>
+#include <fstream>
 #include <utility>
 
 namespace lumaro {
@@ -33,6 +36,30 @@ std::string ValueOf(const std::string& row)
 bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+/**
+ * The keyword a shapefile is read with by the shape type its header gives (the little-endian integer at byte 32):
+ * points and multipoints as points, polylines as lines, anything else (polygons, a file that cannot be read) as
+ * areas. A line or point file read as areas would yield nothing.
+ */
+std::string ShapeFileKeyword(const std::string& path)
+{
+    std::ifstream file(platform::FindCaseInsensitive(path).value_or(path), std::ios::binary);
+    unsigned char header[36] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return "ARE";
+    const std::int32_t type = static_cast<std::int32_t>(header[32] | header[33] << 8 | header[34] << 16 |
+                                                        static_cast<std::uint32_t>(header[35]) << 24);
+    switch (type)
+    {
+    case 1: case 8: case 11: case 18: case 21: case 28:
+        return "PNT";
+    case 3: case 13: case 23:
+        return "LIN";
+    default:
+        return "ARE";
+    }
 }
 
 } // namespace
@@ -255,7 +282,8 @@ std::string LayerLineForFile(const std::string& filePath)
         while (path.size() > 1 && IsSeparator(path.back()))
             path.pop_back();
     }
-    return LayerTypeForExt(extension) + "=" + path;
+    const std::string keyword = extension == ".SHP" ? ShapeFileKeyword(filePath) : LayerTypeForExt(extension);
+    return keyword + "=" + path;
 }
 
 const std::vector<LayerFileFilter>& LayerFileFilters()

@@ -89,8 +89,9 @@ public:
     void MoveDown();
 
     /**
-     * The line of a double click on a file: `LayerTypeForExt` of its upper-cased extension, "=", and the file's
-     * path, or for a record file of a Dunel block the block folder. It goes into the current row when that is
+     * The line of a double click on a file: `LayerTypeForExt` of its upper-cased extension (for a shapefile the
+     * keyword of the shape type in its header: PNT, LIN or ARE), "=", and the file's path, or for a record file of
+     * a Dunel block the block folder. It goes into the current row when that is
      * empty, else into the first empty row below; without one the grid grows by a row when its last row is not
      * empty, and the line goes into the last row. Answers the row used.
      */

@@ -9,6 +9,7 @@
 #include "layers/TModelScript.h"
 #include "layers/TModelScriptCreator.h"
 #include "layers/TSHPFileElement.h"
+#include "layers/TShapeAttributes.h"
 #include "layers/TShapeBlockRegister.h"
 #include "layers/TShapeFileImport.h"
 #include "outside/interpret/InterpretPackage.h"
@@ -37,6 +38,7 @@ void Lumaro_Initialize()
     // The import and the model builder, which scripts create by name.
     RegisterMevraClass(TShapeFileImport::StaticClass());
     RegisterMevraClass(TSHPAttributeLink::StaticClass());
+    RegisterMevraClass(TShapeAttributes::StaticClass());
     RegisterMevraClass(TModelByScriptCreator::StaticClass());
     RegisterMevraClass(TLayerImportDialog::StaticClass());
     // The block-layer tools.

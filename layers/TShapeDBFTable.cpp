@@ -100,6 +100,17 @@ bool TShapeDBFTable::FieldExists(const std::string& name) const
     }
 }
 
+std::vector<std::string> TShapeDBFTable::FieldNames() const
+{
+    std::vector<std::string> names;
+    const platform::db::Table* table = GetTable();
+    if (!table || !table->Active())
+        return names;
+    for (const auto& def : table->FieldDefs())
+        names.push_back(def.name);
+    return names;
+}
+
 std::string TShapeDBFTable::GetFieldAsString(const std::string& name)
 {
     try

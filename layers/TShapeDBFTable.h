@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /**
  * The attribute table of a shapefile, read row by row by record number: row n (from 1) belongs to the shapefile's
@@ -38,6 +39,8 @@ public:
     /// Whether the open table has a field of that name, both names upper-cased (tables of other tools carry
     /// lower-case field names).
     bool FieldExists(const std::string& name) const;
+    /// The names of the open table's fields in its order, as the table writes them; empty when it is closed.
+    std::vector<std::string> FieldNames() const;
     /// The field's text on the current row; empty for a missing field or any failure.
     std::string GetFieldAsString(const std::string& name);
     /// Writes the field on the current row (the row being appended, when there is one) when it exists; failures

@@ -768,10 +768,11 @@ void ForestRoad::WalkTheRoad()
     TEntity* data = Data();
     ASSERT_NE(data, nullptr);
     const int layersBefore = data->ElementsCount();
-    WriteDunelBlock(scene.root + "Data/Blok");
+    // A Dunel block is a folder named *.BLK.
+    WriteDunelBlock(scene.root + "Data/Blok.BLK");
     program->answers.Then(ImportLayers(scene.root + "Data/Mapa", "ArcView Shape Files", {"Porosty_body.shp"}));
     program->Run("Data", "Import vrstev");
-    program->answers.Then(ImportLayers(scene.root + "Data/Blok", "Dunel objekty", {"tn.lin"}));
+    program->answers.Then(ImportLayers(scene.root + "Data/Blok.BLK", "Dunel objekty", {"tn.lin"}));
     program->Run("Data", "Import vrstev");
     EXPECT_GE(data->ElementsCount(), layersBefore + 2) << "the shapefile's and the block's layers join DATA";
 

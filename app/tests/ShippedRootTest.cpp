@@ -540,7 +540,7 @@ TGeometryElement* FirstAreaObject(TElement* element)
     return nullptr;
 }
 
-TEST_F(ShippedRoot, ThePropertiesToolShowsTheMapElementUnderTheClick)
+TEST_F(ShippedRoot, ThePropertiesToolOpensAStandGroupsDialogAndThePropertyEditorElsewhere)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -551,21 +551,34 @@ TEST_F(ShippedRoot, ThePropertiesToolShowsTheMapElementUnderTheClick)
 
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
-    // A stand of the demo map, clicked in the middle.
+    // A stand group of the demo map, clicked in the middle: its own dialog, not the property editor.
     TGeometryElement* stand = FirstAreaObject(window->GetInput());
-    ASSERT_NE(stand, nullptr);
+    ASSERT_NE(dynamic_cast<Tgis_PorostniSkupina*>(stand), nullptr) << "the demo map's areas are stand groups";
     TGeometry* area = stand->GetGeometry();
     const double x = (area->GetMinX() + area->GetMaxX()) / 2;
     const double y = (area->GetMinY() + area->GetMaxY()) / 2;
     ASSERT_TRUE(area->IsHitByXY(x, y, 0)) << "the demo's stands are convex";
     const TPoint pixel = window->GetProjection()->GetPagePoint(x, y);
     const std::size_t before = PropertyEditors(*tool).size();
+    canceller.titles.clear();
     QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, QPoint(pixel.X, pixel.Y));
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+    EXPECT_EQ(canceller.titles, std::vector<std::string>{"Porostní skupina"}) << "the stand attribute dialog";
+    EXPECT_EQ(PropertyEditors(*tool).size(), before);
+
+    // A click where the map holds nothing: the property editor on the data the window shows.
+    auto away = kernel::MakeElement<TRectEntity>();
+    away->SetByDoubleRect({x + 100000, y + 100000, x + 100100, y + 100100});
+    window->SetElementForProjection(away.get());
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(form->GetImageWidth() / 2, form->GetImageHeight() / 2));
     Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     const std::vector<TObjectPropertyEditor*> editors = PropertyEditors(*tool);
     ASSERT_EQ(editors.size(), before + 1) << "the click opens the property editor";
-    EXPECT_EQ(editors.back()->GetInput(), stand) << "on the stand under the click, not on the whole map";
+    EXPECT_EQ(editors.back()->GetInput(), window->GetInput());
 }
 
 TEST_F(ShippedRoot, TheMeasuringToolsAndTheMonitorsFollowTheMouseInTheMapWindow)

@@ -6,9 +6,11 @@
 #include "layers/LayerImportGrid.h"
 #include "layers/LumaroPackage.h"
 #include "testsupport/RecordingDialogs.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -208,6 +210,39 @@ TEST(TLayerImportDialog, ADoubleClickedFileGoesIntoTheFirstEmptyRowFromTheCurren
     grid.SetCurrentRow(1);
     EXPECT_EQ(grid.AddFileLine("/d/e.shp"), 3) << "an empty last row is used without growing";
     EXPECT_EQ(grid.RowCount(), 4);
+}
+
+TEST(TLayerImportDialog, AShapefilesRowReadsItAsTheShapeTypeItsHeaderGives)
+{
+    // The main file's header as a writer leaves it: the shape type at byte 32, little-endian.
+    const testsupport::TempFolder folder;
+    const auto shapefile = [&](const std::string& name, std::int32_t type) {
+        std::string header(100, '\0');
+        for (int i = 0; i < 4; ++i)
+            header[32 + i] = static_cast<char>((static_cast<std::uint32_t>(type) >> (8 * i)) & 0xFF);
+        const std::string path = folder / name;
+        testsupport::WriteBytes(path, header);
+        return path;
+    };
+    const struct
+    {
+        const char* name;
+        std::int32_t type;
+        const char* keyword;
+    } kCases[] = {
+        {"body.shp", 1, "PNT"},    {"multibody.shp", 8, "PNT"}, {"bodyz.SHP", 11, "PNT"},
+        {"linie.shp", 3, "LIN"},   {"liniez.shp", 13, "LIN"},   {"liniem.shp", 23, "LIN"},
+        {"plochy.shp", 5, "ARE"},  {"plochyz.shp", 15, "ARE"},  {"prazdny.shp", 0, "ARE"},
+    };
+    for (const auto& row : kCases)
+    {
+        const std::string path = shapefile(row.name, row.type);
+        EXPECT_EQ(lumaro::LayerLineForFile(path), std::string(row.keyword) + "=" + path) << row.name;
+    }
+    // A file too short for a header is read as areas, as before.
+    const std::string broken = folder / "kratky.shp";
+    testsupport::WriteBytes(broken, "SHP");
+    EXPECT_EQ(lumaro::LayerLineForFile(broken), "ARE=" + broken);
 }
 
 TEST(TLayerImportDialog, FilterMasksMatchWithoutRegardToCase)

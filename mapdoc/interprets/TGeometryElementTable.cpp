@@ -70,6 +70,24 @@ bool HasRow(const TSortedEntity& rows, const std::string& key)
     return false;
 }
 
+/// A new Dunel line of the object's kind, colour, symbol and accuracy across the middle of `rect`, from edge to
+/// edge, so the image shows the line as the map draws it.
+TDunelLineElement* SampleLine(const TDunelLineElement& object, const TDoubleRect& rect)
+{
+    auto* line = kernel::NewElement<TPolyLineElement>();
+    const double middle = (rect.MinY + rect.MaxY) / 2;
+    line->AddXY(rect.MinX, middle);
+    line->AddXY(rect.MaxX, middle);
+    line->RecalculateRect();
+    auto* sample = kernel::NewElement<TDunelLineElement>();
+    sample->SetDruh(object.GetDruh());
+    sample->SetBarva(object.GetBarva());
+    sample->SetZnacka(object.GetZnacka());
+    sample->SetPresnost(object.GetPresnost());
+    sample->SetGeometry(line);
+    return sample;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGeometryElementTable, TText, kElementTableProperties);
@@ -153,9 +171,12 @@ void TGeometryElementTable::LayOutRow(TStringEntity& row, double x, double y)
 
     if (object)
     {
+        const TDoubleRect model{view->GetModelMinX(), view->GetModelMinY(), view->GetModelMaxX(),
+                                view->GetModelMaxY()};
         if (auto* area = dynamic_cast<TDunelAreaElement*>(object))
-            view->SetModel(SampleArea(
-                *area, {view->GetModelMinX(), view->GetModelMinY(), view->GetModelMaxX(), view->GetModelMaxY()}));
+            view->SetModel(SampleArea(*area, model));
+        else if (auto* line = dynamic_cast<TDunelLineElement*>(object))
+            view->SetModel(SampleLine(*line, model));
         row.RemoveElement(object);
     }
 

@@ -20,7 +20,8 @@ class TStringEntity;
  * values of SortBy1..3 joined; the first object of a key makes its row, later ones are ignored. The rows live in
  * the child "GES", kept sorted by key without regard to case, and are laid out from the table's top left downwards.
  * A Dunel area object gets a sample area (its kind, colour, symbol and accuracy) reaching 100 model units beyond
- * its view on every side, so the image shows its fill or hatch; other objects leave the image empty.
+ * its view on every side, so the image shows its fill or hatch; a Dunel line object a sample line of the same
+ * across the middle of its view; other objects leave the image empty.
  */
 class TGeometryElementTable : public TText
 {

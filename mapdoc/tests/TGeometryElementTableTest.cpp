@@ -7,6 +7,8 @@
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/interprets/TView.h"
 #include "space/TGeometry.h"
+#include "space/TGeometryElement.h"
+#include "space/TPolyElement.h"
 
 #include <gtest/gtest.h>
 
@@ -134,16 +136,36 @@ TEST_F(TGeometryElementTable, RowsAreLaidOutDownwardsWithAFramedViewAndALabelInT
     EXPECT_EQ(label->GetFontName(), "Arial");
 }
 
-TEST_F(TGeometryElementTable, AnAreaGetsASampleBeyondItsViewAndALineAnEmptyImage)
+TEST_F(TGeometryElementTable, AnAreaGetsASampleBeyondItsViewALineOneAcrossItAndOtherObjectsAnEmptyImage)
 {
     Stand(*stands, 1, 11);
     auto* line = kernel::NewElement<TDunelLineElement>();
     line->SetDruh(2);
+    line->SetBarva(13);
+    line->SetZnacka(4);
     stands->AddElement(line);
+    stands->AddElement(kernel::NewElement<TGeometryElement>());
     table->SetEntity(stands.get());
-    TView* areaView = Part<TView>(table->GetRows()->Get(0));
-    auto* sample = dynamic_cast<TDunelAreaElement*>(areaView->GetModel());
-    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(table->GetRows()->ElementsCount(), 3);
+    // Each row by the sample its view shows.
+    TView* areaView = nullptr;
+    TView* lineView = nullptr;
+    int empty = 0;
+    for (int i = 0; i < table->GetRows()->ElementsCount(); ++i)
+    {
+        TView* view = Part<TView>(table->GetRows()->Get(i));
+        ASSERT_NE(view, nullptr);
+        if (dynamic_cast<TDunelAreaElement*>(view->GetModel()))
+            areaView = view;
+        else if (dynamic_cast<TDunelLineElement*>(view->GetModel()))
+            lineView = view;
+        else
+            empty += view->GetModel() == nullptr;
+    }
+    EXPECT_EQ(empty, 1) << "an object of no Dunel kind leaves its image empty";
+    ASSERT_NE(areaView, nullptr);
+    ASSERT_NE(lineView, nullptr) << "the line is drawn in its colour and symbol";
+    auto* sample = static_cast<TDunelAreaElement*>(areaView->GetModel());
     EXPECT_EQ(sample->GetDruh(), 1);
     EXPECT_EQ(sample->GetBarva(), 5);
     EXPECT_EQ(sample->GetZnacka(), 7);
@@ -152,10 +174,18 @@ TEST_F(TGeometryElementTable, AnAreaGetsASampleBeyondItsViewAndALineAnEmptyImage
     EXPECT_NEAR(sample->GetMinX(), areaView->GetModelMinX() - 100.0, 1e-9);
     EXPECT_NEAR(sample->GetMaxY(), areaView->GetModelMaxY() + 100.0, 1e-9);
 
-    TView* lineView = Part<TView>(table->GetRows()->Get(1));
-    ASSERT_NE(lineView, nullptr);
-    EXPECT_EQ(lineView->GetModel(), nullptr);
-    EXPECT_EQ(static_cast<TStringEntity*>(table->GetRows()->Get(1))->GetValue(), "č. 0, barva 0");
+    auto* lineSample = static_cast<TDunelLineElement*>(lineView->GetModel());
+    EXPECT_EQ(lineSample->GetDruh(), 2);
+    EXPECT_EQ(lineSample->GetBarva(), 13);
+    EXPECT_EQ(lineSample->GetZnacka(), 4);
+    auto* course = dynamic_cast<TPolyLineElement*>(lineSample->GetGeometry());
+    ASSERT_NE(course, nullptr);
+    ASSERT_EQ(course->GetCoordsCount(), 2);
+    const double middle = (lineView->GetModelMinY() + lineView->GetModelMaxY()) / 2;
+    EXPECT_NEAR(course->GetX(0), lineView->GetModelMinX(), 1e-9);
+    EXPECT_NEAR(course->GetX(1), lineView->GetModelMaxX(), 1e-9);
+    EXPECT_NEAR(course->GetY(0), middle, 1e-9);
+    EXPECT_NEAR(course->GetY(1), middle, 1e-9);
 }
 
 } // namespace

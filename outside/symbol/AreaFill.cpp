@@ -44,6 +44,16 @@ void HatchArea(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area, std:
                        corner.Y);
 }
 
+namespace {
+
+/// Whether a hatch library was read and has no hatch of that code.
+bool LibraryLacks(TPlosneZnacky* hatches, std::int32_t code)
+{
+    return hatches && !hatches->VratListKodu().empty() && !hatches->VratZnackuDleKodu(code);
+}
+
+} // namespace
+
 void DrawAreaByLook(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area, const AreaLook& look)
 {
     kernel::ElementPtr<TAreaElement> plain;
@@ -64,8 +74,10 @@ void DrawAreaByLook(TDevice& device, TPlosneZnacky* hatches, TAreaElement& area,
         device.SetPen({look.color, 1, graphics::PenStyle::psClear, graphics::PenMode::pmCopy});
         device.PolyPolygon(&rings);
     }
-    else if (look.symbol >= kFirstHatchCode)
+    else if (look.symbol >= kFirstHatchCode && !LibraryLacks(hatches, look.symbol))
         HatchArea(device, hatches, rings, look.symbol, DejBarvicku(look.colorNumber));
+    // A hatch a library at hand lacks (a forest-plan XML names the enterprise's hatches) fills the area in its
+    // colour: left out, the area would vanish from the map. Without a library nothing is hatched, as before.
     else if (look.symbol > 0)
     {
         device.SetBrush({DejBarvicku(look.colorNumber), graphics::BrushStyle::bsSolid});

@@ -6,12 +6,20 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "shell/thematicmaps/TThematicMapsEditor.h"
 #include "shell/thematicmaps/ThematicIcons.h"
+#include "shell/thematicmaps/ThematicLegend.h"
+
+#include "device/QtDrawing.h"
+#include "graphics/ColorNumbers.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
+
+#include <exception>
 
 namespace {
 
@@ -56,6 +64,21 @@ TMapManager_Frame::TMapManager_Frame(QWidget* parent) : TMevra_Frame(parent)
     m_button->setAutoRaise(true);
     m_button->setIcon(thematicmaps::MapIcon());
     layout->addWidget(m_button);
+
+    m_legendButton = new QToolButton(this);
+    m_legendButton->setObjectName("Legenda");
+    m_legendButton->setText(QString::fromUtf8("Legenda"));
+    m_legendButton->setToolTip(QString::fromUtf8("Legenda zobrazené mapy: třídy a jejich barvy"));
+    m_legendButton->setAutoRaise(true);
+    m_legendButton->setPopupMode(QToolButton::InstantPopup);
+    m_legend = new QMenu(m_legendButton);
+    m_legend->setObjectName("LegendaMapy");
+    m_legendButton->setMenu(m_legend);
+    QObject::connect(m_legend, &QMenu::aboutToShow, this, [this] {
+        if (TMapManagerFrame* tool = ManagerTool())
+            tool->FillLegend(*m_legend);
+    });
+    layout->addWidget(m_legendButton);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName("PopupMenu1");
@@ -185,7 +208,53 @@ void TMapManagerFrame::SetSetting(bool setting)
     kernel::ElementPtr<TThematicMapsEditor> editor = kernel::MakeElement<TThematicMapsEditor>();
     editor->SetInput(m_maps.Get());
     editor->SetPostTool(this);
+    kernel::Alive alive(this);
     editor->DoIt();
+    // The map the forester left chosen in the dialog is the one to look at.
+    TThematicMap* chosen = editor->ChosenMap();
+    if (alive && chosen && m_maps && !kernel::SameText(chosen->GetName(), m_maps->GetMapName()))
+        ShowMap(*chosen);
+}
+
+void TMapManagerFrame::ShowMap(const TThematicMap& map)
+{
+    TMapManager_Frame* frame = GetManagerFrame();
+    if (!frame)
+        return;
+    const int index = frame->GetCombo()->findText(FromUtf8(map.GetName()));
+    if (index < 0)
+        return;
+    frame->GetCombo()->setCurrentIndex(index);
+    SetMapChange(true);
+}
+
+void TMapManagerFrame::FillLegend(QMenu& legend) const
+{
+    legend.clear();
+    TThematicMaps* maps = m_maps.Get();
+    TThematicMap* map = maps ? maps->GetActualMap() : nullptr;
+    std::vector<thematicmaps::LegendRow> rows;
+    if (map)
+        rows = thematicmaps::ThematicLegend(*map);
+    for (const thematicmaps::LegendRow& row : rows)
+    {
+        QPixmap sample(24, 14);
+        try
+        {
+            sample.fill(device::ToQColor(DejBarvicku(row.colour)));
+        }
+        catch (const std::exception&)
+        {
+            continue; // a colour number no palette or code gives
+        }
+        QPainter frame(&sample);
+        frame.drawRect(sample.rect().adjusted(0, 0, -1, -1));
+        frame.end();
+        legend.addAction(QIcon(sample), FromUtf8(row.caption));
+    }
+    if (legend.isEmpty())
+        legend.addAction(FromUtf8(map ? "Mapa " + map->GetName() + " nemá třídy barev" : std::string("Projekt nemá mapu")))
+            ->setEnabled(false);
 }
 
 void TMapManagerFrame::SettingFromMenu()

@@ -25,6 +25,9 @@ public:
     QComboBox* GetCombo() const { return m_combo; }
     QToolButton* GetButton() const { return m_button; }
     QMenu* GetPopup() const { return m_popup; }
+    QToolButton* GetLegendButton() const { return m_legendButton; }
+    /// The legend of the map shown: filled each time it opens.
+    QMenu* GetLegend() const { return m_legend; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,17 +40,21 @@ private:
     QComboBox* m_combo;
     QToolButton* m_button;
     QMenu* m_popup;
+    QToolButton* m_legendButton;
+    QMenu* m_legend;
 };
 
 /**
- * The map manager: switches the map that the graphic window shows. Writing `Maps` fills the frame's list with
+ * The map manager: switches the map that the graphic window shows. Its legend button lists the classes of the map
+ * shown with their colours (thematicmaps::ThematicLegend). Writing `Maps` fills the frame's list with
  * the maps' names, selects the current map (`MapName`) and forces the next map change, which reports the current
  * map to the owners even though its name did not change.
  *
  * `MapChange` := true takes the map chosen in the list; when it is not already the current one (names compared
  * without regard to case) or the change is forced, it becomes the current map, message 57 (new map input, Data the
  * map) goes to the tool's owners, the queue is pumped so they take it, and a redraw request (36) follows.
- * `Setting` := true runs the layer dialog (TThematicMapsEditor) on the maps, with this tool to ask for redraws.
+ * `Setting` := true runs the layer dialog (TThematicMapsEditor) on the maps, with this tool to ask for redraws;
+ * the map chosen in the dialog's list when it closes becomes the map shown.
  *
  * The menu's scripts are posted as message 112 from this tool and run at once.
  */
@@ -78,6 +85,10 @@ public:
     void SetMapChange(bool change);
     void SetSetting(bool setting);
 
+    /// The legend's items: one per class of the current map, its colour as the item's icon; a disabled item
+    /// saying so when the map has none.
+    void FillLegend(QMenu& legend) const;
+
     // --- The popup menu ---
     void SettingFromMenu();
     void RenewMaps();
@@ -88,6 +99,8 @@ public:
 private:
     /// The map at the list's selected item; null without a selection.
     TThematicMap* SelectedMap() const;
+    /// Selects the map in the list and makes it the map shown.
+    void ShowMap(const TThematicMap& map);
     /// Posts the script from this tool and pumps the queue `pumps` times; false when the tool went meanwhile.
     bool RunScript(const char* script, int pumps);
 

@@ -142,6 +142,14 @@ TThematicMapsEditor_Form* TThematicMapsEditor::EditorForm() const
     return dynamic_cast<TThematicMapsEditor_Form*>(GetForm());
 }
 
+TThematicMap* TThematicMapsEditor::ChosenMap() const
+{
+    auto* maps = dynamic_cast<TThematicMaps*>(GetInput());
+    TThematicMapsEditor_Form* form = EditorForm();
+    const int row = form ? form->GetMapList()->currentRow() : -1;
+    return maps && row >= 0 && row < maps->ElementsCount() ? dynamic_cast<TThematicMap*>(maps->Get(row)) : nullptr;
+}
+
 void TThematicMapsEditor::DoIt()
 {
     if (!dynamic_cast<TThematicMaps*>(GetInput()))

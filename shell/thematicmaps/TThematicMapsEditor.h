@@ -11,6 +11,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class TThematicLayerEditor_Frame;
+class TThematicMap;
 class TTool;
 
 /**
@@ -73,6 +74,8 @@ public:
     void SelectMap(int index);
 
     TThematicMapsEditor_Form* EditorForm() const;
+    /// The map chosen in the map list; null when none is.
+    TThematicMap* ChosenMap() const;
 
     // --- Published ---
     TTool* GetPostTool() const { return m_postTool.Get(); }

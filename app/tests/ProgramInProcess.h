@@ -1,0 +1,278 @@
+#pragma once
+
+// The program started in the test's own process on a copy of the demo root, as a forester starts it, and started
+// again on the same files after it quit: each start a fresh main tool that reads the saved project from the user's
+// folders. Its tasks' actions are triggered as the buttons trigger them and the dialogs they open answered through
+// their widgets.
+#include "app/AllPackages.h"
+#include "shell/tests/StartScene.h"
+
+#include "kernel/MessageDispatch.h"
+#include "kernel/MessagePump.h"
+#include "kernel/TWorld.h"
+#include "shell/TControlGroup.h"
+#include "shell/TExtendedToolGroup.h"
+#include "shell/TGraphicForm.h"
+#include "shell/TGraphic_Form.h"
+#include "shell/TMainForm.h"
+#include "shell/TMainTool.h"
+#include "shell/TMevraAction.h"
+#include "shell/TMevraImage.h"
+#include "shell/TSelectDirDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QSize>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app_tests {
+
+/// An answer to one modal window: fills its widgets in and presses its button.
+using Answer = std::function<void(QWidget* modal)>;
+
+/**
+ * Answers the modal windows in the order a step opens them. A window no answer is left for is cancelled and its
+ * title kept, so that a dialog the step did not expect fails it instead of hanging the test.
+ */
+class ModalAnswers
+{
+public:
+    ModalAnswers()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_answering)
+                return;
+            m_answering = modal;
+            if (!m_answers.empty())
+            {
+                const Answer answer = std::move(m_answers.front());
+                m_answers.pop_front();
+                answer(modal);
+            }
+            else
+            {
+                unexpected.push_back(modal->windowTitle().toStdString());
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+            m_answering = nullptr;
+        });
+        m_timer.start();
+    }
+
+    void Then(Answer answer) { m_answers.push_back(std::move(answer)); }
+    bool AllGiven() const { return m_answers.empty(); }
+
+    std::vector<std::string> unexpected;
+
+private:
+    QTimer m_timer;
+    std::deque<Answer> m_answers;
+    QWidget* m_answering = nullptr;
+};
+
+/// The folder dialog answered with `folder` (empty: the folder it offers) and OK.
+inline Answer ChooseFolder(std::string folder = {})
+{
+    return [folder](QWidget* modal) {
+        auto* form = dynamic_cast<Tf_SelectDir*>(modal);
+        ASSERT_NE(form, nullptr) << modal->windowTitle().toStdString();
+        if (!folder.empty())
+            form->SetDirectory(folder);
+        auto* ok = modal->findChild<QPushButton*>("b_OK");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+}
+
+/** One start of the program on the scene's root: its project open and the map window on, at a window size. */
+class ProgramStart
+{
+public:
+    ProgramStart(starttest::StartScene& scene, QSize size) : m_scene(scene)
+    {
+        // A program quit before leaves Qt ending each new modal loop at once until the application's loop has run.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        app::InitializeAllPackages();
+        tool = TOldMainTool::CreateMainTool<TMainTool>();
+        tool->SetArguments({scene.root + "Projekty/Demo/Demo.mpr", scene.root + "quorda.INI"});
+        tool->DoIt();
+        Pump();
+        if (TMainForm* form = tool->GetMainForm())
+        {
+            form->resize(size);
+            QCoreApplication::processEvents();
+            Pump();
+        }
+    }
+
+    /// The program's end as its process ends: windows closed, the world freed, undelivered messages dropped.
+    ~ProgramStart()
+    {
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows.emplace_back(window);
+        for (const QPointer<QWidget>& window : windows)
+            if (window && window->isVisible())
+                window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (World && World->GetObjectModel())
+            World->GetObjectModel()->FreeAll();
+        if (World)
+            kernel::Free(World);
+        for (const platform::PostedMessage& posted : m_scene.application.Queue().TakePending())
+            kernel::DiscardElementMessage(posted);
+    }
+
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    static void Pump()
+    {
+        for (int pass = 0; pass < 20; ++pass)
+            kernel::PumpMessages();
+    }
+
+    TGraphicForm* Window() const
+    {
+        TControlGroup* editor = tool->GetEditor();
+        return editor ? dynamic_cast<TGraphicForm*>(editor->GetToolByName("GW")) : nullptr;
+    }
+
+    /// Chooses the task of that caption and triggers its action of that caption; every dialog the step opens must
+    /// have had its answer, and no error may have been shown.
+    void Run(const char* task, const char* action)
+    {
+        SCOPED_TRACE(std::string(task) + " → " + action);
+        TGraphicForm* window = Window();
+        ASSERT_NE(window, nullptr);
+        TMevraAction* chosen = Captioned(window->GetTasks()->Actions(), task);
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        Pump();
+        TMevraAction* step = Captioned(window->GetTaskTools()->Actions(), action);
+        ASSERT_NE(step, nullptr);
+        step->trigger();
+        Pump();
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
+        EXPECT_TRUE(answers.AllGiven()) << "a dialog the step should open did not open";
+        answers.unexpected.clear();
+        m_scene.notifier->Clear();
+    }
+
+    /// Soubor → Uložit Projekt, then Soubor → Konec aplikace answered Ano: the program ends as its process would.
+    void SaveAndQuit()
+    {
+        QAction* save = tool->GetMainForm()->findChild<QAction*>("a_SaveProject");
+        ASSERT_NE(save, nullptr);
+        save->trigger();
+        Pump();
+        m_scene.notifier->ScriptAnswer(platform::Answer::Yes);
+        m_scene.notifier->ScriptAnswer(platform::Answer::Yes);
+        tool->GetMainForm()->close();
+        Pump();
+        QCoreApplication::processEvents();
+        Pump();
+        EXPECT_TRUE(m_scene.application->Terminated());
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+    }
+
+    /// Error boxes, warnings and boxes about files the root lacks.
+    std::vector<std::string> Failures() const
+    {
+        std::vector<std::string> failures;
+        for (const testsupport::RecordingNotifier::Shown& shown : m_scene.notifier->GetShown())
+            if (shown.kind == testsupport::RecordingNotifier::Kind::Error ||
+                shown.kind == testsupport::RecordingNotifier::Kind::Warning ||
+                shown.text.find("Nelze nalézt soubor") != std::string::npos ||
+                shown.text.find("World Level Error") != std::string::npos ||
+                shown.text.find("neexistuje") != std::string::npos)
+                failures.push_back(shown.text);
+        return failures;
+    }
+
+    /// The map window's picture after it drew its current view.
+    QImage Picture() const
+    {
+        Pump();
+        QCoreApplication::processEvents();
+        Pump();
+        TGraphicForm* window = Window();
+        return window ? window->GetGraphicForm()->GetImage()->GetBitmap().GetImage().copy() : QImage();
+    }
+
+    static TMevraAction* Captioned(const std::vector<TMevraAction*>& actions, const char* caption)
+    {
+        for (TMevraAction* action : actions)
+            if (action->text() == QString::fromUtf8(caption))
+                return action;
+        return nullptr;
+    }
+
+    ModalAnswers answers;
+    TMainTool* tool = nullptr;
+
+private:
+    starttest::StartScene& m_scene;
+};
+
+/** A copy of the demo root and the program on it; `Restart` starts it again on the same files. */
+class ProgramOnDemoCopy : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        fs::copy(std::string(QUORDA_SOURCE_DIR) + "/demo/", scene.root,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        Restart();
+    }
+
+    void TearDown() override { program.reset(); }
+
+    void Restart()
+    {
+        program.reset();
+        program = std::make_unique<ProgramStart>(scene, QSize(1280, 900));
+    }
+
+    /// The project's data, DATA of the object model.
+    static TEntity* Data()
+    {
+        return World && World->GetObjectModel()
+                   ? dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA"))
+                   : nullptr;
+    }
+
+    static TEntity* Layer(const char* name)
+    {
+        TEntity* data = Data();
+        return data ? dynamic_cast<TEntity*>(data->FindElementName(name)) : nullptr;
+    }
+
+    starttest::StartScene scene;
+    std::unique_ptr<ProgramStart> program;
+};
+
+} // namespace app_tests
