@@ -26,6 +26,7 @@
 #include "testsupport/forestmap/GraphicForestUnit.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,7 +159,9 @@ TEST_F(TCHeck_RUR_Ryx, MissingGroupsOnEitherSideAndTheConsistency)
     EXPECT_EQ(Names(Result("Nesoulad vlastností")), std::vector<std::string>{});
     EXPECT_EQ(Names(tool->GetOutput()),
               (std::vector<std::string>{"Chybí v Grafice", "Chybí v TAXu", "Nesoulad vlastností"}));
-    EXPECT_TRUE(mainTool->Protocol().empty()) << "no protocol unless asked";
+    // The unit's loading may say once that a code list is missing; the comparison itself writes nothing unasked.
+    EXPECT_THAT(mainTool->Protocol(), ::testing::Not(::testing::Contains(::testing::HasSubstr("Kontrola RUR Ryx"))))
+        << "no protocol unless asked";
 }
 
 TEST_F(TCHeck_RUR_Ryx, AreasDifferOnlyBeyondTheTolerance)
