@@ -20,6 +20,7 @@
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/demo/DemoForestUnit.h"
+#include "testsupport/demo/DemoKindTable.h"
 #include "testsupport/demo/DemoRaster.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
@@ -73,7 +74,12 @@ std::string Content(const std::string& path)
 class DemoProjectData : public ::testing::Test
 {
 protected:
-    DemoProjectData() { app::InitializeAllPackages(); }
+    DemoProjectData()
+    {
+        app::InitializeAllPackages();
+        // The kind catalogue shares the code list folder with the forest unit's lists, as in make_demo_data.
+        demodata::WriteDemoKindTable(made + "/CISELNIK");
+    }
 
     testsupport::TempFolder folder;
     const std::string made = folder / "koren";
@@ -105,6 +111,21 @@ TEST_F(DemoProjectData, TheBackgroundRasterAndItsWorldFileAreWhatTheGeneratorWri
         const std::string name = std::string(demodata::kRasterFolder) + "/" + file;
         EXPECT_EQ(Bytes(made + "/" + name), Bytes(kDemoRoot + "/" + name)) << name;
     }
+}
+
+TEST_F(DemoProjectData, TheShippedKindCatalogueHoldsTheRoadKindsInPairsAsGdalReadsIt)
+{
+    // Its content against the generator's is checked with the other code lists.
+    const std::string name = "CISELNIK/znacky.dbf";
+    ASSERT_TRUE(fs::exists(kDemoRoot + "/" + name)) << "run make_demo_data demo after changing the generator";
+    if (testsupport::CommandOutput("command -v ogrinfo").empty())
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    // The road dialog pairs its two lists by position: axis 21 with edge 22, forest road 23 with edge 24.
+    const std::string lines = testsupport::CommandOutput(
+        "ogrinfo -ro -q -dialect SQLite -sql \"SELECT group_concat(KOD_OBJEKT) AS K FROM znacky WHERE "
+        "TYP_OBJEKT = 'L'\" '" +
+        kDemoRoot + "/" + name + "'");
+    EXPECT_NE(lines.find("K (String) = 0,21,22,23,24"), std::string::npos) << lines;
 }
 
 TEST_F(DemoProjectData, TheUnitOpensFromItsRur98FolderWithTheRootsCodeListsAndSavesBackWithoutAMessage)

@@ -25,6 +25,7 @@
 #include "editing/TLineBorderZip.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
+#include "editing/TMultiParalelLineDialog.h"
 #include "editing/TMultiParalelLineEditor.h"
 #include "editing/TNodeEditor.h"
 #include "editing/TPointEditor.h"
@@ -45,6 +46,7 @@
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
+#include "graphics/tests/GeosSupport.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PictureFormat.h"
@@ -80,6 +82,7 @@
 #include "shell/TInterfaceTool.h"
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
+#include "shell/TSelectDirDialog.h"
 #include "shell/TFormToolManager.h"
 #include "shell/TStandardImageForm.h"
 #include "shell/TMevraProject.h"
@@ -734,9 +737,10 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
     ASSERT_NE(editor->GetPointList(), nullptr);
     EXPECT_EQ(editor->GetPointList()->GetCoordsCount(), 3);
 
-    // The project's kind catalogue lists two line kinds; the dialog offers them.
-    auto* catalogue = kernel::NewElement<TDunelDruhy>();
-    World->GetObjectModel()->AddElement(catalogue);
+    // The project's kind catalogue (the root's, with two more line kinds); the dialog offers its line kinds.
+    auto* catalogue =
+        static_cast<TDunelDruhy*>(World->GetObjectModel()->FindElementClass(TDunelDruhy::StaticClass()));
+    ASSERT_NE(catalogue, nullptr) << "the root ships a kind catalogue";
     for (auto [code, name, colour, symbol] : {std::tuple{3, "Cesta", 4, 103}, std::tuple{5, "Potok", 9, 105}})
     {
         auto* kind = kernel::NewElement<TDunelDruh>();
@@ -757,9 +761,11 @@ TEST_F(ShippedRoot, TheLineToolDrawsALineIntoTheDrawingLayer)
         caption = modal->windowTitle().toStdString();
         auto* kinds = modal->findChild<QComboBox*>("ComboDruh");
         ASSERT_NE(kinds, nullptr);
-        ASSERT_EQ(kinds->count(), 2);
-        kinds->setCurrentIndex(1);
-        emit kinds->activated(1);
+        EXPECT_EQ(kinds->count(), 7) << "the root's five line kinds and the two added";
+        const int potok = kinds->findText("Potok[5]");
+        ASSERT_GE(potok, 0);
+        kinds->setCurrentIndex(potok);
+        emit kinds->activated(potok);
         QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
     });
     QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixels[2]);
@@ -2427,7 +2433,8 @@ TEST_F(ShippedRoot, TheKindPairOverlapAndParcelChecksMarkTheirFaultsAndTheKindRe
     const std::string kinds = "local lesnik = require(\"Lesnik\")\n"
                               "lesnik.KontrolaDruhu(lesnik.Data():FindElementByName(\"Linie Dunelu\"))\n";
 
-    // Without a kind catalogue the check says what it needs.
+    // Without a kind catalogue (the root's taken away) the check says what it needs.
+    World->GetObjectModel()->FreeElement(World->GetObjectModel()->FindElementClass(TDunelDruhy::StaticClass()));
     RunScript(kinds);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     ASSERT_EQ(scene.notifier->GetShown().size(), 1u);
@@ -4087,4 +4094,277 @@ TEST_F(ShippedRoot, TheMeasureMonitorEmptiesWhenTheMeasuringToolIsLeft)
     TriggerAction("Editace", "Souřadnice bodu");
     EXPECT_EQ(measure->GetShownText(), "") << "the coordinate tool measures nothing";
     EXPECT_EQ(Failures(), std::vector<std::string>{});
+}
+
+// --- The road tool through its dialog ---
+
+namespace {
+
+class ShippedRoadTool : public ShippedRoot
+{
+protected:
+    /// Answers the next road dialog: the kind at `kindIndex` of its central list (the satellite list follows), the
+    /// distance typed, OK. The kinds the central list offered are kept in `offered`.
+    void AnswerRoadDialog(int kindIndex, const char* distance)
+    {
+        canceller.Stop();
+        testsupport::WhenModalOpens([this, kindIndex, distance](QWidget* modal) {
+            auto* form = dynamic_cast<TMultiParalelLineDialog_Form*>(modal);
+            ASSERT_NE(form, nullptr) << modal->windowTitle().toStdString();
+            for (int i = 0; i < form->ComboDruh()->count(); ++i)
+                offered.push_back(form->ComboDruh()->itemText(i).toStdString());
+            ASSERT_LT(kindIndex, form->ComboDruh()->count());
+            form->ComboDruh()->setCurrentIndex(kindIndex);
+            emit form->ComboDruh()->activated(kindIndex);
+            form->Distance()->setText(QString::fromUtf8(distance));
+            QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+        });
+    }
+
+    /// The largest distance of the chain's vertices from the line, and the smallest.
+    static std::pair<double, double> DistanceRange(const graphics::test::Geos& geos, const TPolyElement& chain,
+                                                   const GEOSGeometry* line)
+    {
+        double low = 1e300, high = 0;
+        for (int i = 0; i < chain.GetCoordsCount(); ++i)
+        {
+            double distance = 0;
+            GEOSDistance_r(geos.Handle(), geos.Point(chain.GetX(i), chain.GetY(i)).get(), line, &distance);
+            low = std::min(low, distance);
+            high = std::max(high, distance);
+        }
+        return {high, low};
+    }
+
+    static std::vector<TDoubleCoord> Vertices(const TPolyElement& chain)
+    {
+        std::vector<TDoubleCoord> points;
+        for (int i = 0; i < chain.GetCoordsCount(); ++i)
+            points.push_back({chain.GetX(i), chain.GetY(i)});
+        return points;
+    }
+
+    std::vector<std::string> offered;
+};
+
+} // namespace
+
+TEST_F(ShippedRoadTool, TheDistanceTypedAndTheKindChosenInTheDialogGoIntoTheStoredCompanionLines)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(TriggerAction("Editace", "Silnice"), nullptr);
+    auto* editor = dynamic_cast<TMultiParalelLineEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr);
+    TEntity* layer = editor->GetLevel();
+    ASSERT_NE(layer, nullptr);
+    const int before = layer->ElementsCount();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const int w = form->GetImageWidth();
+    const int h = form->GetImageHeight();
+    const QPoint pixels[] = {{w / 4, h / 4}, {w / 2, h / 3}, {3 * w / 4, 2 * h / 3}};
+    for (const QPoint& pixel : pixels)
+    {
+        QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, pixel);
+        Pump();
+    }
+    // The forest road, 10 m: the right button opens the road dialog, whose OK ends the road.
+    AnswerRoadDialog(1, "10");
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, pixels[2]);
+    Pump();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Silnice[21]", "Lesní cesta[23]"})) << "the shipped road kinds";
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+
+    ASSERT_EQ(layer->ElementsCount(), before + 3) << "the axis and its two companion lines";
+    auto* axis = dynamic_cast<TDunelLineElement*>(layer->Get(before));
+    ASSERT_NE(axis, nullptr);
+    auto* axisPoints = dynamic_cast<TPolyElement*>(axis->GetGeometry());
+    ASSERT_NE(axisPoints, nullptr);
+    ASSERT_EQ(axisPoints->GetCoordsCount(), 3);
+    EXPECT_EQ(axis->GetDruh(), 23);
+    EXPECT_EQ(axis->GetBarva(), 6) << "the kind's colour from the catalogue";
+    graphics::test::Geos geos;
+    const auto axisLine = geos.LineString(Vertices(*axisPoints));
+    for (int i = 1; i <= 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* companion = dynamic_cast<TDunelLineElement*>(layer->Get(before + i));
+        ASSERT_NE(companion, nullptr);
+        EXPECT_EQ(companion->GetDruh(), 24) << "the forest road's edge kind";
+        EXPECT_EQ(companion->GetBarva(), 6);
+        auto* points = dynamic_cast<TPolyElement*>(companion->GetGeometry());
+        ASSERT_NE(points, nullptr);
+        const auto [far, near] = DistanceRange(geos, *points, axisLine.get());
+        EXPECT_NEAR(far, 10.0, 1e-6);
+        EXPECT_NEAR(near, 10.0, 1e-6);
+    }
+}
+
+TEST_F(ShippedRoadTool, ThePickedLineModeLaysAParallelBesideAStandBorderAsGeosOffsetsIt)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    TriggerAction("Lesní mapa", "Porostní mapa");
+    ASSERT_NE(TriggerAction("Editace", "Paralela"), nullptr);
+    auto* editor = dynamic_cast<TMultiParalelLineEditor*>(window->GetActiveTool());
+    ASSERT_NE(editor, nullptr);
+    TEntity* det = editor->GetLevel();
+    TEntity* drawing = editor->GetLevel1();
+    ASSERT_NE(det, nullptr) << "the stand borders";
+    ASSERT_NE(drawing, nullptr) << "the drawing layer";
+    EXPECT_EQ(det->GetName(), "LIN_DET");
+    EXPECT_EQ(drawing->GetName(), "Kresba");
+    EXPECT_EQ(editor->GetState(), gs_Pointing) << "the tool picks a line, it does not draw one";
+
+    // The stand border with the longest first segment, fitted into the window.
+    TDunelLineElement* border = nullptr;
+    double longest = 0.0;
+    for (int i = 0; i < det->ElementsCount(); ++i)
+        if (auto* line = dynamic_cast<TDunelLineElement*>(det->Get(i)))
+            if (auto* points = dynamic_cast<TPolyElement*>(line->GetGeometry()); points && points->GetCoordsCount() >= 2)
+                if (const double length = std::hypot(points->GetX(1) - points->GetX(0), points->GetY(1) - points->GetY(0));
+                    length > longest)
+                {
+                    longest = length;
+                    border = line;
+                }
+    ASSERT_NE(border, nullptr);
+    auto* points = dynamic_cast<TPolyElement*>(border->GetGeometry());
+    const std::vector<TDoubleCoord> original = Vertices(*points);
+    const int borders = det->ElementsCount();
+    const int drawn = drawing->ElementsCount();
+    window->SetElementForProjection(border);
+    Pump();
+    TGraphic_Form* form = window->GetGraphicForm();
+    ASSERT_NE(form, nullptr);
+    const TPageProjection* projection = window->GetProjection();
+    const TDoubleCoord a{points->GetX(0), points->GetY(0)};
+    const TDoubleCoord b{points->GetX(1), points->GetY(1)};
+    const QPoint middle = PixelOfPoint(projection, (a.X + b.X) / 2, (a.Y + b.Y) / 2);
+    QTest::mouseMove(form->GetImage(), middle);
+    Pump();
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, middle);
+    Pump();
+    ASSERT_EQ(editor->GetPicked(), points);
+    // The mouse to the right of the segment's direction, a little off the middle.
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    const double off = window->GetProjection()->GetModelLength(15);
+    const QPoint right = PixelOfPoint(projection, (a.X + b.X) / 2 + off * (b.Y - a.Y) / length,
+                                      (a.Y + b.Y) / 2 - off * (b.X - a.X) / length);
+    QTest::mouseMove(form->GetImage(), right);
+    Pump();
+    EXPECT_EQ(editor->GetSide(), 1);
+    AnswerRoadDialog(0, "7,5");
+    QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, right);
+    Pump();
+    EXPECT_EQ(Failures(), std::vector<std::string>{});
+
+    EXPECT_EQ(det->ElementsCount(), borders) << "the stand borders are not changed";
+    EXPECT_EQ(Vertices(*points).size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i)
+    {
+        EXPECT_EQ(points->GetX(static_cast<int>(i)), original[i].X);
+        EXPECT_EQ(points->GetY(static_cast<int>(i)), original[i].Y);
+    }
+    ASSERT_EQ(drawing->ElementsCount(), drawn + 1) << "one parallel";
+    auto* parallel = dynamic_cast<TDunelLineElement*>(drawing->Get(drawn));
+    ASSERT_NE(parallel, nullptr);
+    EXPECT_EQ(parallel->GetDruh(), 21) << "the road's axis kind";
+    auto* parallelPoints = dynamic_cast<TPolyElement*>(parallel->GetGeometry());
+    ASSERT_NE(parallelPoints, nullptr);
+
+    // GEOS's offset curve at the distance on the right (a negative distance) lies where the parallel lies.
+    graphics::test::Geos geos;
+    const auto borderLine = geos.LineString(original);
+    const auto offset = geos.Own(GEOSOffsetCurve_r(geos.Handle(), borderLine.get(), -7.5, 8, GEOSBUF_JOIN_ROUND, 5));
+    const auto parallelLine = geos.LineString(Vertices(*parallelPoints));
+    double hausdorff = 0;
+    ASSERT_EQ(GEOSHausdorffDistance_r(geos.Handle(), parallelLine.get(), offset.get(), &hausdorff), 1);
+    EXPECT_LT(hausdorff, 0.5) << "the arc step rounds corners a little otherwise than GEOS";
+    const auto [far, near] = DistanceRange(geos, *parallelPoints, borderLine.get());
+    EXPECT_NEAR(far, 7.5, 1e-6);
+    EXPECT_NEAR(near, 7.5, 1e-6);
+}
+
+// --- Katastr → Soupis parcel: the kinds of the list through its dialog ---
+
+namespace {
+class ParcelListKinds : public ShippedRoot
+{
+};
+} // namespace
+
+TEST_F(ParcelListKinds, EachKindChosenInTheDialogWritesItsListIntoTheChosenFolder)
+{
+    testsupport::ScopedRecordingProcesses processes;
+    const std::string file = scene.root + "katastr.vfk";
+    std::ofstream(file, std::ios::binary) << cadastraltest::VfkWriter::TwoParcels().Bytes();
+    RunScript("local lesnik = require(\"Lesnik\")\n"
+              "assert(lesnik.ImportVFK([[" +
+              file +
+              "]]) == 0)\n"
+              "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
+              "assert(lesnik.LesniModel(), \"porostní mapa nevznikla\")\n");
+    ASSERT_EQ(Failures(), std::vector<std::string>{});
+    struct Kind
+    {
+        const char* caption;
+        const char* file;
+        std::vector<std::string> sheets; ///< empty for the HTML page
+    };
+    const Kind kinds[] = {
+        {"Podle parcel", "soupis_parcel.xlsx", {"Soupis parcel"}},
+        {"Podle parcel jako stránka HTML", "soupis_parcel.htm", {}},
+        {"Podle skupin parcel", "soupis_skupin_parcel.xlsx", {"Soupis parcel"}},
+        {"Podle porostů", "soupis_porostu.xlsx", {"Soupis parcel"}},
+        {"Listy změn kultur", "zmeny_kultur.xlsx", {"Ostatní pozemky", "Převod do kultury 10", "Převod z kultury 10"}},
+    };
+    canceller.Stop();
+    int folderNumber = 0;
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.caption);
+        const std::string folder = scene.root + "soupis" + std::to_string(++folderNumber);
+        fs::create_directories(folder);
+        std::vector<std::string> offered;
+        testsupport::WhenModalOpens([&offered, &kind, folder](QWidget* modal) {
+            ASSERT_EQ(modal->windowTitle(), "Soupis parcel");
+            auto* box = modal->findChild<QComboBox*>();
+            ASSERT_NE(box, nullptr);
+            for (int i = 0; i < box->count(); ++i)
+                offered.push_back(box->itemText(i).toStdString());
+            box->setCurrentIndex(box->findText(QString::fromUtf8(kind.caption)));
+            testsupport::WhenModalOpens([folder](QWidget* next) {
+                auto* dialog = dynamic_cast<Tf_SelectDir*>(next);
+                ASSERT_NE(dialog, nullptr) << next->windowTitle().toStdString();
+                dialog->SetDirectory(folder);
+                QTest::mouseClick(next->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+            });
+            QTest::mouseClick(modal->findChild<QPushButton*>("b_OK"), Qt::LeftButton);
+        });
+        TriggerAction("Katastr", "Soupis parcel");
+        EXPECT_EQ(Failures(), std::vector<std::string>{});
+        scene.notifier->Clear();
+        EXPECT_EQ(offered, (std::vector<std::string>{"Podle parcel", "Podle parcel jako stránka HTML",
+                                                     "Podle skupin parcel", "Podle porostů", "Listy změn kultur"}));
+        const std::string written = folder + "/" + kind.file;
+        ASSERT_TRUE(fs::exists(written)) << written;
+        if (kind.sheets.empty())
+        {
+            std::ifstream in(written, std::ios::binary);
+            const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_NE(page.find("<title>Soupis parcel</title>"), std::string::npos);
+        }
+        else
+        {
+            const persistence::Workbook book = persistence::ReadWorkbook(written);
+            std::vector<std::string> names;
+            for (const auto& sheet : book.sheets)
+                names.push_back(sheet.name);
+            EXPECT_EQ(names, kind.sheets);
+        }
+        ASSERT_FALSE(processes->GetStarted().empty());
+        EXPECT_EQ(processes->GetStarted().back().arguments.back(), written) << "the written list is opened";
+    }
 }

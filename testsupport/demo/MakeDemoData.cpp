@@ -1,7 +1,9 @@
 // Writes the data of the demo root: `make_demo_data <root>` saves the demo project's data file and parcel table
 // (Projekty/Demo/Demo.mev, Parcely.DBF), the forest unit's Rur98 set with the program's code lists and the unit's
-// stand map (see DemoForestUnit.h), and installs the forest-plan DTD (ForestPlan.dtd) in the root.
+// stand map (see DemoForestUnit.h), the catalogue of Dunel kinds (CISELNIK/znacky.dbf), and installs the
+// forest-plan DTD (ForestPlan.dtd) in the root.
 #include "testsupport/demo/DemoForestUnit.h"
+#include "testsupport/demo/DemoKindTable.h"
 #include "testsupport/demo/DemoMapData.h"
 #include "testsupport/demo/DemoRaster.h"
 
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
         demodata::WriteDemoParcelTable(folder);
         demodata::WriteDemoRaster(root);
         const demodata::DemoForest forest = demodata::WriteDemoForest(root);
+        // After the forest unit, which writes the code list folder anew.
+        demodata::WriteDemoKindTable(root + "/CISELNIK");
         std::filesystem::copy_file(QUORDA_FOREST_PLAN_DTD, root + "/ForestPlan.dtd",
                                    std::filesystem::copy_options::overwrite_existing);
         std::cout << "forest unit " << forest.lhcKod << ": " << forest.compartments << " compartments, "
