@@ -6,7 +6,7 @@
 
 #include "bench/PeerRatio.h"
 #include "editing/EditingPackage.h"
-#include "editing/TPointLineSnapTool.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "mapmodels/LineJoiners.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "space/TGeometryElementCollection.h"

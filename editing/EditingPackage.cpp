@@ -32,7 +32,6 @@
 #include "editing/TPickUpGeometry.h"
 #include "editing/TPointDialog.h"
 #include "editing/TPointEditor.h"
-#include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyLineAreaEditor.h"
 #include "editing/TPolyLineDivider.h"
 #include "editing/TPolyLineEditor.h"
@@ -61,7 +60,6 @@ void Editing_Initialize()
     Shell_Initialize();
     MapModels_Initialize();
     Raster_Initialize();
-    RegisterMevraClass(TPointLineSnapTool::StaticClass());
     // The editor bases (TGraphicEditor) edit nothing themselves and stay unregistered.
     RegisterMevraClass(TSimpleGraphicEditor::StaticClass());
     RegisterMevraClass(TPickUpGeometry::StaticClass());

@@ -3,10 +3,10 @@
 #include "editing/TPolyElementEditor.h"
 
 #include "editing/DialogPlacement.h"
-#include "editing/TPointLineSnapTool.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PublishedProperties.h"
 #include "linenet/TAreaPointPlacer.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMevraDialog.h"
 #include "space/TGeometryElement.h"

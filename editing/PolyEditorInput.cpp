@@ -1,9 +1,9 @@
 // The point-list editor's input: mouse gestures, keys and the digitizer's messages.
-#include "editing/TPointLineSnapTool.h"
 #include "editing/TPolyElementEditor.h"
 
 #include "device/TMevraShiftEvent.h"
 #include "kernel/MessagePump.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "space/TPolyElement.h"

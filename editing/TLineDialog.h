@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editing/TPointLineSnapTool.h"
 #include "kernel/Ref.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "shell/TMevraDialog.h"
 
 #include <cstdint>

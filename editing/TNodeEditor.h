@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editing/TGraphicEditor.h"
-#include "editing/TPointLineSnapTool.h"
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 #include "linenet/TNode.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "space/TPolyElement.h"
 
 #include <cstdint>

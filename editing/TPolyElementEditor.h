@@ -1,9 +1,9 @@
 #pragma once
 
 #include "editing/TGraphicEditor.h"
-#include "editing/TPointLineSnapTool.h"
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
 

@@ -8,6 +8,7 @@
 #include "linenet/TJoinLines.h"
 #include "linenet/TNode.h"
 #include "linenet/TNodeConector.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "linenet/TPutNodesIntoQTree.h"
 #include "linenet/TReadLinesIntoQTree.h"
 #include "linenet/TSingularity.h"
@@ -42,4 +43,6 @@ void Korvel_Initialize()
     RegisterMevraClass(TMultiAreaPointPlacer::StaticClass());
     // Line joining, which scripts set up; its segment classes and passes are created by code.
     RegisterMevraClass(TJoinLines::StaticClass());
+    // The point-to-line snapping of the editors, the line joiners and the line checks; scripts hand it to editors.
+    RegisterMevraClass(TPointLineSnapTool::StaticClass());
 }

@@ -3,8 +3,8 @@
 #include "graphics/PlaneGeometry.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "linenet/TSingularity.h"
-#include "mapmodels/PointLineSnapper.h"
 #include "mapmodels/TFindSingularities.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -157,14 +157,14 @@ void TJoinLHCLines::DoIt()
         }
     }
 
-    mapmodels::PointLineSnapper snapper;
-    snapper.SetFrameQT(tree);
-    snapper.SetSnapToLine(true);
-    snapper.SetSnapToLinePoint(true);
-    snapper.SetSnapToLineBody(true);
-    snapper.SetSnapDistance(m_masterSnapDistance);
-    snapper.SetSnapInAngle(m_snapInAngle);
-    snapper.SetAngleTolerance(m_angleTolerance);
+    auto snapper = kernel::MakeElement<TPointLineSnapTool>();
+    snapper->SetFrameQT(tree);
+    snapper->SetSnapToLine(true);
+    snapper->SetSnapToLinePoint(true);
+    snapper->SetSnapToLineBody(true);
+    snapper->SetSnapDistance(m_masterSnapDistance);
+    snapper->SetSnapInAngle(m_snapInAngle);
+    snapper->SetAngleTolerance(m_angleTolerance);
 
     SetProgressText("Připojování Master Lines");
     SetMaxProgress(masters->GetLastIndex());
@@ -178,25 +178,25 @@ void TJoinLHCLines::DoIt()
         TPolyLineElement* line = GeometryLineOf(masters->Get(i));
         if (!line || line->GetCoordsCount() < 2)
             continue;
-        snapper.SetTabuElement(line);
+        snapper->SetTabuElement(line);
         const bool shortLine = line->GetLength() < 2 * m_masterSnapDistance;
         bool moved = false;
         for (bool start : {true, false})
         {
             const LineEnd end = EndOf(*line, start);
             if (m_snapInAngle)
-                snapper.SetAngle(end.runOut);
-            if (!snapper.SnapAt(line->GetX(end.vertex), line->GetY(end.vertex)))
+                snapper->SetAngle(end.runOut);
+            if (!snapper->SnapAt(line->GetX(end.vertex), line->GetY(end.vertex)))
                 continue;
             if (shortLine)
             {
                 // The short line's other end, as it lies now.
                 const int other = start ? line->GetCoordsCount() - 1 : 0;
-                TPolyLineElement* onto = snapper.Output();
+                TPolyLineElement* onto = snapper->GetSnappedLine();
                 if (onto && EndsAt(*onto, line->GetX(other), line->GetY(other)))
                     continue;
             }
-            moved |= MoveVertex(*line, end.vertex, snapper.SnapX(), snapper.SnapY(), *m_lResult);
+            moved |= MoveVertex(*line, end.vertex, snapper->GetSnapX(), snapper->GetSnapY(), *m_lResult);
         }
         if (moved)
             AfterMove(*line);
@@ -206,7 +206,7 @@ void TJoinLHCLines::DoIt()
     {
         SetProgressText("Připojování Singularit");
         SetMaxProgress(m_breaks->GetLastIndex());
-        snapper.SetSnapInAngle(false);
+        snapper->SetSnapInAngle(false);
         for (int i = 0; i < m_breaks->ElementsCount(); ++i)
         {
             SetProgress(i);
@@ -215,24 +215,24 @@ void TJoinLHCLines::DoIt()
             TPolyLineElement* line = mark ? mark->GetLine() : nullptr;
             if (!line)
                 continue;
-            snapper.SetTabuElement(line);
-            if (!snapper.SnapAt(mark->GetX(), mark->GetY()))
+            snapper->SetTabuElement(line);
+            if (!snapper->SnapAt(mark->GetX(), mark->GetY()))
                 continue;
             const int vertex = mark->GetCoordIndex();
-            if (SamePoint(line->GetX(vertex), line->GetY(vertex), snapper.SnapX(), snapper.SnapY()))
+            if (SamePoint(line->GetX(vertex), line->GetY(vertex), snapper->GetSnapX(), snapper->GetSnapY()))
                 continue;
             m_lSing->AddXY(mark->GetX(), mark->GetY());
-            line->SetX(vertex, snapper.SnapX());
-            line->SetY(vertex, snapper.SnapY());
+            line->SetX(vertex, snapper->GetSnapX());
+            line->SetY(vertex, snapper->GetSnapY());
             AfterMove(*line);
         }
     }
 
     if (TEntity* slaves = m_slaveLines.Get())
     {
-        snapper.SetTabuElement(nullptr);
-        snapper.SetSnapInAngle(m_snapInAngle);
-        snapper.SetSnapDistance(m_slaveSnapDistance);
+        snapper->SetTabuElement(nullptr);
+        snapper->SetSnapInAngle(m_snapInAngle);
+        snapper->SetSnapDistance(m_slaveSnapDistance);
         SetProgressText("Připojování Slave Lines");
         SetMaxProgress(slaves->GetLastIndex());
         for (int i = 0; i < slaves->ElementsCount(); ++i)
@@ -252,17 +252,17 @@ void TJoinLHCLines::DoIt()
                 const double x = line->GetX(end.vertex);
                 const double y = line->GetY(end.vertex);
                 if (m_snapInAngle)
-                    snapper.SetAngle(end.runOut);
-                bool snapped = snapper.SnapAt(x, y);
+                    snapper->SetAngle(end.runOut);
+                bool snapped = snapper->SnapAt(x, y);
                 if (!snapped && m_snapInAngle)
                 {
                     // Nothing along the run-out direction: the nearest master line within the distance.
-                    snapper.SetSnapInAngle(false);
-                    snapped = snapper.SnapAt(x, y);
-                    snapper.SetSnapInAngle(true);
+                    snapper->SetSnapInAngle(false);
+                    snapped = snapper->SnapAt(x, y);
+                    snapper->SetSnapInAngle(true);
                 }
                 if (snapped)
-                    moved |= MoveVertex(*line, end.vertex, snapper.SnapX(), snapper.SnapY(), *m_lSlave);
+                    moved |= MoveVertex(*line, end.vertex, snapper->GetSnapX(), snapper->GetSnapY(), *m_lSlave);
             }
             if (moved)
                 AfterMove(*line);

@@ -6,8 +6,8 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TQuickEntity.h"
 #include "linenet/TNode.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "linenet/TSingularity.h"
-#include "mapmodels/PointLineSnapper.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "mapmodels/TFindSingularities.h"
 #include "space/TGeometry.h"
@@ -400,14 +400,14 @@ void TSynchronizeLinesByGravity::CutWhereNodesLie(TEntity& nodes, TEntity& targe
     builder->DoIt();
     builder.reset();
 
-    mapmodels::PointLineSnapper snapper;
-    snapper.SetFrameQT(linesTree);
-    snapper.SetSnapToLine(true);
-    snapper.SetSnapToLinePoint(true);
-    snapper.SetSnapToLineBody(true);
-    snapper.SetSnapInAngle(false);
-    snapper.SetNotEnds(false);
-    snapper.SetSnapDistance(kNodeSnapShare * m_gravity);
+    auto snapper = kernel::MakeElement<TPointLineSnapTool>();
+    snapper->SetFrameQT(linesTree);
+    snapper->SetSnapToLine(true);
+    snapper->SetSnapToLinePoint(true);
+    snapper->SetSnapToLineBody(true);
+    snapper->SetSnapInAngle(false);
+    snapper->SetNotEnds(false);
+    snapper->SetSnapDistance(kNodeSnapShare * m_gravity);
     for (int i = 0; i < nodes.ElementsCount(); ++i)
     {
         if (i % kProgressStep == 0)
@@ -416,16 +416,16 @@ void TSynchronizeLinesByGravity::CutWhereNodesLie(TEntity& nodes, TEntity& targe
             kernel::PumpMessages();
         }
         auto* node = dynamic_cast<TNode*>(nodes.Get(i));
-        if (!node || IsSolvedNode(node) || !snapper.SnapAt(node->GetX(), node->GetY()) || snapper.WasEnd())
+        if (!node || IsSolvedNode(node) || !snapper->SnapAt(node->GetX(), node->GetY()) || snapper->GetWasEnd())
             continue;
-        TPolyLineElement* line = snapper.Output();
+        TPolyLineElement* line = snapper->GetSnappedLine();
         if (!line)
             continue;
-        int at = snapper.SnapIndex();
-        if (snapper.SnapStatus() == 2)
+        int at = snapper->GetSnapIndex();
+        if (snapper->GetSnapStatus() == snap_Body)
         {
             ++at;
-            line->InsertXY(at, snapper.SnapX(), snapper.SnapY());
+            line->InsertXY(at, snapper->GetSnapX(), snapper->GetSnapY());
         }
         SplitLineAt(*line, at);
     }

@@ -1,10 +1,10 @@
 #include "processing/TLineApproachChecks.h"
 
-#include "editing/TPointLineSnapTool.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
 #include "linenet/TNode.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "mapmodels/TFindBreakLineConnections.h"
 #include "processing/LayerCheckSupport.h"
 #include "space/TGeometryElement.h"

@@ -1,5 +1,4 @@
 #include "dunel/TDunelElement.h"
-#include "editing/EditingPackage.h"
 #include "kernel/TMevraClasses.h"
 #include "linenet/TSingularity.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -39,7 +38,6 @@ struct ForestLines
     ForestLines()
     {
         MapModels_Initialize();
-        Editing_Initialize();
         tool.reset(static_cast<TJoinLHCLines*>(CreateElementByName("TJoinLHCLines")));
         tool->SetMasterLines(masters.get());
         tool->SetSlaveLines(slaves.get());

@@ -1,5 +1,4 @@
 #include "dunel/TDunelElement.h"
-#include "editing/EditingPackage.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -53,7 +52,6 @@ struct Layers
     explicit Layers(double gravity = 1)
     {
         MapModels_Initialize();
-        Editing_Initialize();
         tool.reset(static_cast<TSynchronizeLinesByGravity*>(CreateElementByName("TSynchronizeLinesByGravity")));
         tool->SetLines(lines.get());
         tool->SetFixedLines(fixed.get());

@@ -1,6 +1,5 @@
 #include "mapmodels/LineJoiners.h"
 #include "dunel/TDunelElement.h"
-#include "editing/EditingPackage.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"

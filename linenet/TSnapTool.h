@@ -37,6 +37,9 @@ public:
     double GetY() const { return m_y; }
     void SetY(double value) { m_y = value; }
 
+    /// One run at (x, y): sets the position, runs DoIt and answers `Snapped`.
+    bool SnapAt(double x, double y);
+
 protected:
     /// The distance of the best candidate found so far in a run.
     double m_bestDistance = 0;

@@ -1,4 +1,4 @@
-#include "editing/TSnapTool.h"
+#include "linenet/TSnapTool.h"
 
 #include "kernel/PropInfo.h"
 
@@ -17,3 +17,11 @@ constexpr kernel::PropInfo kSnapToolProperties[] = {
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSnapTool, TTool, kSnapToolProperties);
+
+bool TSnapTool::SnapAt(double x, double y)
+{
+    SetX(x);
+    SetY(y);
+    DoIt();
+    return GetSnapped();
+}

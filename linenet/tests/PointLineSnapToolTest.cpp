@@ -1,8 +1,8 @@
-#include "editing/EditingPackage.h"
-#include "editing/TPointLineSnapTool.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
+#include "linenet/KorvelPackage.h"
+#include "linenet/TPointLineSnapTool.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
 #include "space/TQTree.h"
@@ -59,7 +59,7 @@ struct SnapWorld
 
 TEST(TPointLineSnapTool, RegisteredByNameWithItsPublishedProperties)
 {
-    Editing_Initialize();
+    Korvel_Initialize();
     kernel::ElementPtr<TElement> made(CreateElementByName("TPointLineSnapTool"));
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->Is<TPointLineSnapTool>());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editing/TSnapTool.h"
 #include "kernel/Ref.h"
+#include "linenet/TSnapTool.h"
 #include "space/TQTree.h"
 
 #include <cstdint>
@@ -68,6 +68,9 @@ public:
     void SetNotEnds(bool value) { m_notEnds = value; }
     bool GetWasEnd() const { return m_wasEnd; }
     void SetWasEnd(bool value) { m_wasEnd = value; }
+
+    /// The line snapped to in the last run (the Output, as a line); null when nothing snapped.
+    TPolyLineElement* GetSnappedLine() const { return m_best; }
 
     void DoIt() override;
     /// Empties the candidate list without freeing the lines.

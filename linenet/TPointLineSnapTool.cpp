@@ -1,4 +1,4 @@
-#include "editing/TPointLineSnapTool.h"
+#include "linenet/TPointLineSnapTool.h"
 
 #include "graphics/PlaneGeometry.h"
 #include "graphics/RectangleRecords.h"

@@ -1,11 +1,10 @@
 // The snap tool against GEOS, the independent reference: on seeded random lines, every snap to a line body lands on
 // the point GEOS projects onto that segment, every snap to a vertex takes the nearest vertex within the distance
 // of the lines an STRtree finds, and nothing snaps where GEOS finds every line farther than the distance.
-#include "editing/TPointLineSnapTool.h"
-
-#include "EditorScene.h"
-
 #include "graphics/tests/GeosSupport.h"
+#include "linenet/KorvelPackage.h"
+#include "linenet/TPointLineSnapTool.h"
+#include "space/TPolyElement.h"
 #include "space/TQTree.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-namespace editing_tests {
 
 namespace {
 
@@ -73,11 +70,19 @@ struct Query
     std::vector<int> found;
 };
 
-} // namespace
+TPolyLineElement* NewLine(const std::vector<TDoubleCoord>& points)
+{
+    auto* line = kernel::NewElement<TPolyLineElement>();
+    for (const TDoubleCoord& p : points)
+        line->AddXY(p.X, p.Y);
+    line->RecalculateRect();
+    return line;
+}
+
 
 TEST(TPointLineSnapTool, AgreesWithGeosOnRandomLines)
 {
-    Editing_Initialize();
+    Korvel_Initialize();
     const Geos geos;
     std::mt19937 random(1090);
     std::vector<Line> lines = RandomLines(geos, random, 150);
@@ -85,10 +90,7 @@ TEST(TPointLineSnapTool, AgreesWithGeosOnRandomLines)
     GEOSSTRtree* index = GEOSSTRtree_create_r(geos.Handle(), 10);
     for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        std::vector<std::pair<double, double>> points;
-        for (const TDoubleCoord& p : lines[i].points)
-            points.emplace_back(p.X, p.Y);
-        lines[i].element = NewChain<TPolyLineElement>(points);
+        lines[i].element = NewLine(lines[i].points);
         tree->SetNextRectEntity(lines[i].element);
         GEOSSTRtree_insert_r(geos.Handle(), index, lines[i].geometry.get(), reinterpret_cast<void*>(i));
     }
@@ -174,4 +176,4 @@ TEST(TPointLineSnapTool, AgreesWithGeosOnRandomLines)
     EXPECT_GT(counts[2], 300);
 }
 
-} // namespace editing_tests
+} // namespace
