@@ -2,7 +2,7 @@
 
 // Every package of the program, registered in load order: each package's classes may name the ones before it.
 #include "device/DevicePackage.h"
-#include "devicetools/DeviceToolsPackage.h"
+#include "devices/tools/DeviceToolsPackage.h"
 #include "dunel/DunelPackage.h"
 #include "editing/EditingPackage.h"
 #include "exchange/cadastral/CadastralPackage.h"

@@ -3,8 +3,8 @@
 // peer is a plain read loop on the same pseudo-terminal, the floor any reader of the device stands on.
 #include "PeerRatio.h"
 
-#include "devicetools/TSerialPort.h"
-#include "devicetools/TTablet.h"
+#include "devices/tools/TSerialPort.h"
+#include "devices/tools/TTablet.h"
 #include "testsupport/PseudoTerminal.h"
 #include "testsupport/QueueWaiter.h"
 #include "testsupport/ScopedQueue.h"

@@ -7,7 +7,7 @@
 
 /**
  * The digitizer tablet's configuration file and its record layout: how a tablet of any make is described, so that
- * the tablet driver (devicetools/TTablet.h) serves it without code changes.
+ * the tablet driver (devices/tools/TTablet.h) serves it without code changes.
  *
  * The file is text, read line by line in a fixed order:
  *

@@ -1,4 +1,4 @@
-#include "devicetools/TGPSTool.h"
+#include "devices/tools/TGPSTool.h"
 
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
@@ -60,16 +60,16 @@ void TGPSTool::Start()
 {
     m_startPending = false;
     Stop();
-    auto source = devices::MakeGpsSource(m_settings);
-    devices::GpsSource::Handlers handlers;
-    handlers.status = [this](const devices::GpsStatus& status) {
+    auto source = devices::tools::MakeGpsSource(m_settings);
+    devices::tools::GpsSource::Handlers handlers;
+    handlers.status = [this](const devices::tools::GpsStatus& status) {
         if (!status.validNmea)
             PostTextMsg(tm_Protocol, "Trying to connect...");
-        else if (status.comPort == -1 && status.portName == devices::GpsSettings::kGpsd)
+        else if (status.comPort == -1 && status.portName == devices::tools::GpsSettings::kGpsd)
             PostTextMsg(tm_Protocol, "GpsGate Direct!");
         else
             PostTextMsg(tm_Protocol,
-                        "GPS OK! " + devices::GpsPortText(status) + ", " + std::to_string(status.baudRate));
+                        "GPS OK! " + devices::tools::GpsPortText(status) + ", " + std::to_string(status.baudRate));
     };
     handlers.satellites = [this](const std::vector<devices::GpsSatellite>& satellites) {
         for (const devices::GpsSatellite& satellite : satellites)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "devices/NmeaParser.h"
-#include "devicetools/GpsSource.h"
+#include "devices/tools/GpsSource.h"
 #include "kernel/TElement.h"
 
 class TSerialPort;
 
-namespace devices {
+namespace devices::tools {
 
 /**
  * A receiver on a serial device: the serial port element's clusters go through the NMEA parser. The status turns
@@ -37,4 +37,4 @@ private:
     bool m_running = false;
 };
 
-} // namespace devices
+} // namespace devices::tools

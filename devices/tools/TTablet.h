@@ -2,7 +2,7 @@
 
 #include "devices/TabletConfig.h"
 #include "devices/TabletRecords.h"
-#include "devicetools/TSerialPort.h"
+#include "devices/tools/TSerialPort.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "devicetools/GpsdSource.h"
+#include "devices/tools/GpsdSource.h"
 
 #include "platform/SynchronizedCall.h"
 
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cmath>
 
-namespace devices {
+namespace devices::tools {
 
 namespace {
 
@@ -166,4 +166,4 @@ void GpsdSource::Deliver(const Report& report)
         m_handlers.fix(report.fix);
 }
 
-} // namespace devices
+} // namespace devices::tools

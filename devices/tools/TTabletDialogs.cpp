@@ -1,7 +1,7 @@
-#include "devicetools/TTabletDialogs.h"
+#include "devices/tools/TTabletDialogs.h"
 
 #include "devices/TTransformationTable.h"
-#include "devicetools/TTabletManagerFrame.h"
+#include "devices/tools/TTabletManagerFrame.h"
 #include "kernel/NumberText.h"
 #include "platform/Dialogs.h"
 
@@ -47,7 +47,7 @@ QPushButton* NamedButton(const char* name, const char* caption, QWidget* parent)
 
 } // namespace
 
-namespace devices {
+namespace devices::tools {
 
 std::string SignedResidual(double value)
 {
@@ -59,7 +59,7 @@ std::string SignedResidual(double value)
     return (value < 0 ? "-" : "+") + digits;
 }
 
-} // namespace devices
+} // namespace devices::tools
 
 // --- The settings dialog ---
 
@@ -273,8 +273,8 @@ QPushButton* TTransformationTableDialog_Form::Button(const char* name) const
 std::string TTransformationTableDialog_Form::PointLine(const TIDBod& point)
 {
     return "        " + std::to_string(point.GetCislo()) +
-           ".  dx:" + devices::SignedResidual(static_cast<double>(point.GetOdchX())) +
-           "  dy:" + devices::SignedResidual(static_cast<double>(point.GetOdchY()));
+           ".  dx:" + devices::tools::SignedResidual(static_cast<double>(point.GetOdchX())) +
+           "  dy:" + devices::tools::SignedResidual(static_cast<double>(point.GetOdchY()));
 }
 
 void TTransformationTableDialog_Form::Show(TTransformationTable* table, Refit refit)

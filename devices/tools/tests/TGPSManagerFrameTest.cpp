@@ -1,4 +1,4 @@
-#include "devicetools/TGPSManagerFrame.h"
+#include "devices/tools/TGPSManagerFrame.h"
 
 #include "ChildProcess.h"
 #include "DeviceToolTestSupport.h"
@@ -6,8 +6,8 @@
 #include "device/TPageProjection.h"
 #include "devices/JtskConversion.h"
 #include "devices/NmeaParser.h"
-#include "devicetools/DeviceToolsPackage.h"
-#include "devicetools/TGPSTool.h"
+#include "devices/tools/DeviceToolsPackage.h"
+#include "devices/tools/TGPSTool.h"
 #include "kernel/NumberText.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
@@ -39,15 +39,15 @@ namespace {
 using namespace device_tool_tests;
 using devices::GpsFix;
 using devices::GpsSatellite;
-using devices::GpsStatus;
+using devices::tools::GpsStatus;
 using devices::NmeaParser;
 using kernel::ElementPtr;
 using kernel::MakeElement;
 using kernel::NewElement;
 
-constexpr int kRed = devices::drawing::clRed;
-constexpr int kYellow = devices::drawing::clYellow;
-constexpr int kLime = devices::drawing::clLime;
+constexpr int kRed = devices::tools::drawing::clRed;
+constexpr int kYellow = devices::tools::drawing::clYellow;
+constexpr int kLime = devices::tools::drawing::clLime;
 
 /// PROJ's S-JTSK pipeline from degrees (longitude first) to the negated pair the map holds.
 constexpr const char* kProjPipeline =

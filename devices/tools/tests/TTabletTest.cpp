@@ -1,4 +1,4 @@
-#include "devicetools/TTablet.h"
+#include "devices/tools/TTablet.h"
 
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"

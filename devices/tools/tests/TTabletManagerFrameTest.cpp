@@ -1,13 +1,13 @@
-#include "devicetools/TTabletManagerFrame.h"
+#include "devices/tools/TTabletManagerFrame.h"
 
 #include "DeviceToolTestSupport.h"
 
 #include "device/TPageProjection.h"
 #include "devices/TTransformation.h"
 #include "devices/TTransformationTable.h"
-#include "devicetools/DeviceToolsPackage.h"
-#include "devicetools/TTablet.h"
-#include "devicetools/TTabletDialogs.h"
+#include "devices/tools/DeviceToolsPackage.h"
+#include "devices/tools/TTablet.h"
+#include "devices/tools/TTabletDialogs.h"
 #include "kernel/NumberText.h"
 #include "kernel/TIntegerListElement.h"
 #include "kernel/TMevraClasses.h"
@@ -165,10 +165,10 @@ TEST_F(TTabletManagerFrame, ResidualsAreSignedWithThreeDecimals)
 {
     const char previous = kernel::DecimalSeparator;
     kernel::DecimalSeparator = ',';
-    EXPECT_EQ(devices::SignedResidual(0.0), "+0,000");
-    EXPECT_EQ(devices::SignedResidual(1.23456), "+1,235");
-    EXPECT_EQ(devices::SignedResidual(-0.0004), "-0,000");
-    EXPECT_EQ(devices::SignedResidual(-12.5), "-12,500");
+    EXPECT_EQ(devices::tools::SignedResidual(0.0), "+0,000");
+    EXPECT_EQ(devices::tools::SignedResidual(1.23456), "+1,235");
+    EXPECT_EQ(devices::tools::SignedResidual(-0.0004), "-0,000");
+    EXPECT_EQ(devices::tools::SignedResidual(-12.5), "-12,500");
     auto point = MakeElement<TIDBod>();
     point->SetCislo(7);
     point->SetOdchX(0.0125L);
@@ -266,7 +266,7 @@ TEST_F(TTabletManagerFrame, TheCrossHairFollowsThePositionInXor)
     EXPECT_EQ(drawn[0], "MoveToDevice(45, 40)");
     EXPECT_EQ(drawn[1], "LineToDevice(56, 40)");
     EXPECT_EQ(device->Calls().back().pen.mode, graphics::PenMode::pmXor);
-    EXPECT_EQ(device->Calls().back().pen.color, devices::drawing::clSilver);
+    EXPECT_EQ(device->Calls().back().pen.color, devices::tools::drawing::clSilver);
     EXPECT_EQ(device->GetPen()->mode, graphics::PenMode::pmCopy) << "the pen is put back";
 
     device->ClearLog();
@@ -391,7 +391,7 @@ TEST_F(TTabletManagerFrameOnAPort, RunSwitchesTheTabletOnAndOffAndLoadsTheTableO
     TTabletManager_Frame* strip = tool->Strip();
     EXPECT_TRUE(strip->RunAction()->isChecked());
     EXPECT_TRUE(strip->TransformAction()->isEnabled());
-    EXPECT_EQ(GetBackgroundColor(strip->StatusPanel()), devices::drawing::clLime);
+    EXPECT_EQ(GetBackgroundColor(strip->StatusPanel()), devices::tools::drawing::clLime);
     TTransformationTable* table = tool->Transformation()->GetTransformationTable();
     ASSERT_NE(table, nullptr) << "loaded (empty: no file yet)";
     EXPECT_GT(tool->Transformation()->GetError(), 0);
@@ -407,7 +407,7 @@ TEST_F(TTabletManagerFrameOnAPort, RunSwitchesTheTabletOnAndOffAndLoadsTheTableO
     QTest::mouseClick(strip->Button(), Qt::LeftButton);
     EXPECT_FALSE(tool->Tablet()->GetActive());
     EXPECT_FALSE(strip->RunAction()->isChecked());
-    EXPECT_EQ(GetBackgroundColor(strip->StatusPanel()), devices::drawing::clRed);
+    EXPECT_EQ(GetBackgroundColor(strip->StatusPanel()), devices::tools::drawing::clRed);
     EXPECT_EQ(tool->Table()->ElementsCount(), 1) << "the second run does not reload the table";
 }
 

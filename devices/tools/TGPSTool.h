@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicetools/GpsSource.h"
+#include "devices/tools/GpsSource.h"
 #include "kernel/TOwnerEntity.h"
 
 #include <memory>
@@ -29,7 +29,7 @@ public:
     static constexpr int kStartSource = 1117;
 
     bool GetRunning() const { return m_source != nullptr; }
-    const devices::GpsSettings& Settings() const { return m_settings; }
+    const devices::tools::GpsSettings& Settings() const { return m_settings; }
 
     // --- Published accessors: the source setting ---
     const std::string& GetGpsSource() const { return m_settings.source; }
@@ -52,9 +52,9 @@ private:
     void Restart();
     void Stop();
 
-    devices::GpsSettings m_settings;
+    devices::tools::GpsSettings m_settings;
     bool m_startPending = false;
-    std::unique_ptr<devices::GpsSource> m_source;
+    std::unique_ptr<devices::tools::GpsSource> m_source;
     /// A source stopped from inside one of its own reports lives until that report has returned.
-    std::unique_ptr<devices::GpsSource> m_retired;
+    std::unique_ptr<devices::tools::GpsSource> m_retired;
 };

@@ -115,7 +115,7 @@ private:
     bool m_filling = false;
 };
 
-namespace devices {
+namespace devices::tools {
 /// A residual as "+0.000" or "-0.000" (three decimals, the sign always shown, the program's decimal separator).
 std::string SignedResidual(double value);
-} // namespace devices
+} // namespace devices::tools

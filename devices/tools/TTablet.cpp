@@ -1,4 +1,4 @@
-#include "devicetools/TTablet.h"
+#include "devices/tools/TTablet.h"
 
 #include "kernel/PropInfo.h"
 #include "kernel/Ref.h"

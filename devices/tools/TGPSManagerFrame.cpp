@@ -1,4 +1,4 @@
-#include "devicetools/TGPSManagerFrame.h"
+#include "devices/tools/TGPSManagerFrame.h"
 
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
@@ -154,14 +154,14 @@ void TGPSManagerFrame::SetRunning(bool running)
         }
         return;
     }
-    auto source = devices::MakeGpsSource(m_settings);
-    devices::GpsSource::Handlers handlers;
-    handlers.status = [this](const devices::GpsStatus& status) { StatusChanged(status); };
+    auto source = devices::tools::MakeGpsSource(m_settings);
+    devices::tools::GpsSource::Handlers handlers;
+    handlers.status = [this](const devices::tools::GpsStatus& status) { StatusChanged(status); };
     handlers.satellites = [this](const std::vector<devices::GpsSatellite>& in) { SatellitesChanged(in); };
     handlers.fix = [this](const devices::GpsFix& fix) { FixArrived(fix); };
     // The panel turns red before the source's first status can turn it yellow.
     if (strip)
-        strip->SetPanelColor(devices::drawing::clRed);
+        strip->SetPanelColor(devices::tools::drawing::clRed);
     m_source = std::move(source);
     if (!m_source->Start(std::move(handlers)))
     {
@@ -179,7 +179,7 @@ void TGPSManagerFrame::SetAction_Run(bool)
     SetRunning(!GetRunning());
 }
 
-void TGPSManagerFrame::StatusChanged(const devices::GpsStatus& status)
+void TGPSManagerFrame::StatusChanged(const devices::tools::GpsStatus& status)
 {
     TGPSManager_Frame* strip = Strip();
     if (!strip)
@@ -189,11 +189,11 @@ void TGPSManagerFrame::StatusChanged(const devices::GpsStatus& status)
         strip->SetLabel("Trying to connect...");
         return;
     }
-    if (status.comPort == -1 && status.portName == devices::GpsSettings::kGpsd)
+    if (status.comPort == -1 && status.portName == devices::tools::GpsSettings::kGpsd)
         strip->SetLabel("GpsGate Direct!");
     else
-        strip->SetLabel("OK! " + devices::GpsPortText(status) + ", " + std::to_string(status.baudRate));
-    strip->SetPanelColor(devices::drawing::clYellow);
+        strip->SetLabel("OK! " + devices::tools::GpsPortText(status) + ", " + std::to_string(status.baudRate));
+    strip->SetPanelColor(devices::tools::drawing::clYellow);
 }
 
 void TGPSManagerFrame::SatellitesChanged(const std::vector<devices::GpsSatellite>& satellites)
@@ -209,7 +209,7 @@ void TGPSManagerFrame::FixArrived(const devices::GpsFix& fix)
 {
     if (TGPSManager_Frame* strip = Strip())
     {
-        strip->SetPanelColor(devices::drawing::clLime);
+        strip->SetPanelColor(devices::tools::drawing::clLime);
         strip->SetLabel(fix.longitudeText + ", " + fix.latitudeText);
     }
     TDoubleCoord jtsk{};

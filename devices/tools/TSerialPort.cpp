@@ -1,4 +1,4 @@
-#include "devicetools/TSerialPort.h"
+#include "devices/tools/TSerialPort.h"
 
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"

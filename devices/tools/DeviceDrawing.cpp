@@ -1,9 +1,9 @@
-#include "devicetools/DeviceDrawing.h"
+#include "devices/tools/DeviceDrawing.h"
 
 #include "device/TDevice.h"
 #include "kernel/TElement.h"
 
-namespace devices::drawing {
+namespace devices::tools::drawing {
 
 namespace {
 
@@ -83,4 +83,4 @@ void CrossHair::MoveTo(TDevice* device, TElement& tool, std::int32_t x, std::int
     Toggle(device, tool);
 }
 
-} // namespace devices::drawing
+} // namespace devices::tools::drawing

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicetools/DeviceDrawing.h"
-#include "devicetools/TTabletDialogs.h"
+#include "devices/tools/DeviceDrawing.h"
+#include "devices/tools/TTabletDialogs.h"
 #include "kernel/Ref.h"
 #include "shell/TMevraFrame.h"
 
@@ -106,7 +106,7 @@ public:
     std::int32_t GetCaptureStep() const { return m_captureStep; }
     std::int32_t ButtonAction(std::int32_t button) const;
     void SetButtonAction(std::int32_t button, std::int32_t action);
-    const devices::drawing::CrossHair& CrossHair() const { return m_crossHair; }
+    const devices::tools::drawing::CrossHair& CrossHair() const { return m_crossHair; }
     TTabletManager_Frame* Strip() const;
     TTabletDialog_Form* SettingsDialog() const { return m_settingsDialog.data(); }
 
@@ -154,7 +154,7 @@ private:
     kernel::Ref<TTransformation_Afinni2D> m_transformation;
     bool m_captureMode = false;
     std::int32_t m_captureStep = kNoStep;
-    devices::drawing::CrossHair m_crossHair{5};
+    devices::tools::drawing::CrossHair m_crossHair{5};
     double m_lastX = 0;
     double m_lastY = 0;
     QPointer<TTabletDialog_Form> m_settingsDialog;

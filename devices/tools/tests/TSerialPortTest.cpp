@@ -1,4 +1,4 @@
-#include "devicetools/TSerialPort.h"
+#include "devices/tools/TSerialPort.h"
 
 #include "kernel/PublishedProperties.h"
 #include "platform/Clock.h"

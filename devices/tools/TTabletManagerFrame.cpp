@@ -1,12 +1,12 @@
-#include "devicetools/TTabletManagerFrame.h"
+#include "devices/tools/TTabletManagerFrame.h"
 
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
 #include "devices/TTransformation.h"
 #include "devices/TTransformationTable.h"
-#include "devicetools/TTablet.h"
-#include "devicetools/TTabletDialogs.h"
+#include "devices/tools/TTablet.h"
+#include "devices/tools/TTabletDialogs.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
@@ -135,7 +135,7 @@ void TTabletManager_Frame::ShowRunning(bool running)
     m_transform->setEnabled(running);
     m_showPoints->setEnabled(running);
     m_run->setChecked(running);
-    SetBackgroundColor(m_status, running ? devices::drawing::clLime : devices::drawing::clRed);
+    SetBackgroundColor(m_status, running ? devices::tools::drawing::clLime : devices::tools::drawing::clRed);
 }
 
 // --- The tool ---
@@ -540,8 +540,8 @@ void TTabletManagerFrame::ShowPoints()
         std::int32_t py = 0;
         if (!point || !PagePoint(static_cast<double>(point->GetcX()), static_cast<double>(point->GetcY()), px, py))
             continue;
-        devices::drawing::PointCross(*device, px, py);
-        devices::drawing::PointLabel(*device, px, py, point->GetName());
+        devices::tools::drawing::PointCross(*device, px, py);
+        devices::tools::drawing::PointLabel(*device, px, py, point->GetName());
     }
     kernel::PumpMessages();
 }
@@ -579,7 +579,7 @@ void TTabletManagerFrame::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
     table->AddElement(point);
     m_captureStep = kSourceByTablet;
     PostCaptureStatus();
-    devices::drawing::PointCross(*device, mouse->GetX(), mouse->GetY());
+    devices::tools::drawing::PointCross(*device, mouse->GetX(), mouse->GetY());
     kernel::PumpMessages();
 }
 
@@ -615,7 +615,7 @@ void TTabletManagerFrame::CapturedSource(double x, double y)
     m_captureStep = kTargetByMouse;
     PostCaptureStatus();
     if (TDevice* device = GetDevice())
-        devices::drawing::PointLabel(*device, m_crossHair.X(), m_crossHair.Y(), point->GetName());
+        devices::tools::drawing::PointLabel(*device, m_crossHair.X(), m_crossHair.Y(), point->GetName());
 }
 
 void TTabletManagerFrame::Working(std::int32_t button, bool buttonChanged, double x, double y)

@@ -11,7 +11,7 @@ class TElement;
  * position (silver, in XOR mode, so that drawing it twice erases it) and the marks of identical points (a black
  * cross and a red label). The device's pen and font are restored afterwards.
  */
-namespace devices::drawing {
+namespace devices::tools::drawing {
 
 inline constexpr std::int32_t clSilver = 0xC0C0C0;
 inline constexpr std::int32_t clRed = 0x0000FF;
@@ -57,4 +57,4 @@ private:
     bool m_drawn = false;
 };
 
-} // namespace devices::drawing
+} // namespace devices::tools::drawing

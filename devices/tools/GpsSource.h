@@ -14,7 +14,7 @@
  * things, always on the main thread: its status (whether valid data arrive, and from which port), the satellites in
  * view, and each position fix.
  */
-namespace devices {
+namespace devices::tools {
 
 /// What a source says about its connection. Port −1: the data come from gpsd rather than from a port.
 struct GpsStatus
@@ -62,4 +62,4 @@ public:
 /// A source for the setting (an unknown kind is read as gpsd).
 std::unique_ptr<GpsSource> MakeGpsSource(const GpsSettings& settings);
 
-} // namespace devices
+} // namespace devices::tools

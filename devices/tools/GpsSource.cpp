@@ -1,9 +1,9 @@
-#include "devicetools/GpsSource.h"
+#include "devices/tools/GpsSource.h"
 
-#include "devicetools/GpsdSource.h"
-#include "devicetools/SerialGpsSource.h"
+#include "devices/tools/GpsdSource.h"
+#include "devices/tools/SerialGpsSource.h"
 
-namespace devices {
+namespace devices::tools {
 
 std::unique_ptr<GpsSource> MakeGpsSource(const GpsSettings& settings)
 {
@@ -12,4 +12,4 @@ std::unique_ptr<GpsSource> MakeGpsSource(const GpsSettings& settings)
     return std::make_unique<GpsdSource>(settings);
 }
 
-} // namespace devices
+} // namespace devices::tools

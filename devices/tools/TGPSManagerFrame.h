@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicetools/DeviceDrawing.h"
-#include "devicetools/GpsSource.h"
+#include "devices/tools/DeviceDrawing.h"
+#include "devices/tools/GpsSource.h"
 #include "shell/TMevraFrame.h"
 
 #include <memory>
@@ -59,10 +59,10 @@ public:
     bool GetHasFix() const { return m_hasFix; }
     double PointX() const { return m_x; }
     double PointY() const { return m_y; }
-    const devices::drawing::CrossHair& CrossHair() const { return m_crossHair; }
+    const devices::tools::drawing::CrossHair& CrossHair() const { return m_crossHair; }
 
     // --- What the source reports ---
-    void StatusChanged(const devices::GpsStatus& status);
+    void StatusChanged(const devices::tools::GpsStatus& status);
     void SatellitesChanged(const std::vector<devices::GpsSatellite>& satellites);
     void FixArrived(const devices::GpsFix& fix);
 
@@ -87,12 +87,12 @@ protected:
     ~TGPSManagerFrame() override;
 
 private:
-    devices::GpsSettings m_settings;
-    std::unique_ptr<devices::GpsSource> m_source;
+    devices::tools::GpsSettings m_settings;
+    std::unique_ptr<devices::tools::GpsSource> m_source;
     /// A source stopped from inside one of its own reports lives until that report has returned.
-    std::unique_ptr<devices::GpsSource> m_retired;
+    std::unique_ptr<devices::tools::GpsSource> m_retired;
     bool m_hasFix = false;
     double m_x = 0;
     double m_y = 0;
-    devices::drawing::CrossHair m_crossHair{10};
+    devices::tools::drawing::CrossHair m_crossHair{10};
 };

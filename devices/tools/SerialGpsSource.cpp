@@ -1,10 +1,10 @@
-#include "devicetools/SerialGpsSource.h"
+#include "devices/tools/SerialGpsSource.h"
 
-#include "devicetools/TSerialPort.h"
+#include "devices/tools/TSerialPort.h"
 
 #include <cctype>
 
-namespace devices {
+namespace devices::tools {
 
 namespace {
 
@@ -109,4 +109,4 @@ void SerialGpsSource::Stop()
     }
 }
 
-} // namespace devices
+} // namespace devices::tools

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicetools/GpsSource.h"
+#include "devices/tools/GpsSource.h"
 
 #include <atomic>
 #include <memory>
@@ -12,7 +12,7 @@ namespace platform {
 class SynchronizedCaller;
 }
 
-namespace devices {
+namespace devices::tools {
 
 /**
  * gpsd through libgps: a worker thread waits for gpsd's reports (at most 100 ms at a time, so that it notices a
@@ -53,4 +53,4 @@ private:
     bool m_valid = false;
 };
 
-} // namespace devices
+} // namespace devices::tools
