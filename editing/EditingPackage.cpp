@@ -21,7 +21,6 @@
 #include "editing/TLinkTextElement.h"
 #include "editing/TMeasureMonitorFrame.h"
 #include "editing/TMeasureTool.h"
-#include "editing/TMevraGraphicFrame.h"
 #include "editing/TMultiParalelLineDialog.h"
 #include "editing/TMultiParalelLineEditor.h"
 #include "editing/TEditorSRFPloch.h"
@@ -96,7 +95,6 @@ void Editing_Initialize()
     RegisterMevraClass(TPointEditor::StaticClass());
     RegisterMevraClass(TSimplePointDialog::StaticClass());
     RegisterMevraClass(TDunelPointDialog::StaticClass());
-    RegisterMevraClass(TMevraGraphicFrame::StaticClass());
     RegisterMevraClass(TLHCPDialog::StaticClass());
     RegisterMevraClass(TTypPDialog::StaticClass());
     RegisterMevraClass(TRevPDialog::StaticClass());

@@ -2,7 +2,6 @@
 
 #include "dunel/TDunelElement.h"
 #include "editing/StandDialogRules.h"
-#include "editing/TMevraGraphicFrame.h"
 #include "graphics/ColorNumbers.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PictureFormat.h"
@@ -29,6 +28,7 @@
 #include "platform/IniFile.h"
 #include "outside/zarvo/ScriptHost.h"
 #include "platform/Paths.h"
+#include "shell/TMevraGraphicFrame.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"

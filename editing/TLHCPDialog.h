@@ -1,12 +1,12 @@
 #pragma once
 
 #include "dunel/TDunelElement.h"
-#include "editing/TMevraGraphicFrame.h"
 #include "kernel/Ref.h"
 #include "kernel/TIntegerListElement.h"
 #include "mapmodels/ModelSelectors.h"
 #include "mapmodels/Tgis_Taxator.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TMevraGraphicFrame.h"
 
 #include <cstdint>
 #include <string>

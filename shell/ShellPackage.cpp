@@ -21,6 +21,7 @@
 #include "shell/TMemoFormDevice.h"
 #include "shell/TMevraDialog.h"
 #include "shell/TMevraFrame.h"
+#include "shell/TMevraGraphicFrame.h"
 #include "shell/TMevraProject.h"
 #include "shell/TMevraShortCutScripts.h"
 #include "shell/TOptions.h"
@@ -77,6 +78,7 @@ void Shell_Initialize()
     RegisterMevraClass(TExtendedToolGroup::StaticClass());
     RegisterMevraClass(TGraphicForm::StaticClass());
     RegisterMevraClass(TFormToolManager::StaticClass());
+    RegisterMevraClass(TMevraGraphicFrame::StaticClass());
     RegisterMevraClass(TViewer::StaticClass());
     RegisterMevraClass(TMenuGroup::StaticClass());
     RegisterMevraClass(TMevraShortCutScript::StaticClass());

@@ -236,30 +236,6 @@ void TFormToolManager::on_tm_SelectTool(TMevraMessage*& msg, bool& handled)
     SetCursor(tool->GetCursor());
 }
 
-std::string TFormToolManager::GetActiveToolName()
-{
-    TTool* tool = GetActiveTool();
-    return tool ? tool->GetName() : std::string();
-}
-
-void TFormToolManager::SetActiveToolName(const std::string& name)
-{
-    if (TTool* tool = shell::FindToolNamed(*this, name))
-        tool->PostMsgToOwners(shell::kSelectTool, tool);
-}
-
-std::string TFormToolManager::GetActiveToolClassName()
-{
-    TTool* tool = GetActiveTool();
-    return tool ? tool->ClassName() : std::string();
-}
-
-void TFormToolManager::SetActiveToolClassName(const std::string& className)
-{
-    if (TTool* tool = shell::FindToolOfClass(*this, className))
-        tool->PostMsgToOwners(shell::kSelectTool, tool);
-}
-
 // --- Form properties ---
 
 std::int32_t TFormToolManager::GetLeft()
@@ -758,36 +734,9 @@ void TFormToolManager::on_tm_ViewAll(TMevraMessage*&, bool& handled)
     handled = true;
 }
 
-std::int32_t TFormToolManager::GetPageColor() const
-{
-    return shell::ReadPageColor(GetDevice());
-}
-
-void TFormToolManager::SetPageColor(std::int32_t color)
-{
-    shell::WritePageColor(GetDevice(), color);
-}
-
-TPageProjection* TFormToolManager::GetProjection() const
-{
-    TDevice* device = GetDevice();
-    return device ? device->GetProjection() : nullptr;
-}
-
-TElement* TFormToolManager::GetInterpretScript() const
-{
-    return shell::ScriptOf(GetInterpret());
-}
-
-void TFormToolManager::SetInterpretScript(TElement* script)
-{
-    shell::GiveScript(GetInterpret(), script);
-}
-
 void TFormToolManager::SetBreakReView(TElement*)
 {
-    if (TInterpret* interpret = GetInterpret(); IsBusy(interpret))
-        interpret->SetBreak(true);
+    BreakDrawing();
 }
 
 void TFormToolManager::SetElementForReView(TElement* element)

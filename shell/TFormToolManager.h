@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapdoc/output/TInteractiveTool.h"
+#include "shell/TViewProperties.h"
 
 #include <QPointer>
 
@@ -12,7 +13,6 @@
 class QAction;
 class QMenu;
 class TInterpretScript;
-class TPageProjection;
 class TStandardImageForm;
 class Tf_SetScale;
 
@@ -27,7 +27,7 @@ class Tf_SetScale;
  * while it draws waits for its end (st_DIE). With CloseAfterPrinting the window prints once it has drawn (once
  * only: the print's own drawing also reports its end), tells its owners (18) and quits.
  */
-class TFormToolManager : public TInteractiveTool
+class TFormToolManager : public TViewProperties<TInteractiveTool>
 {
 public:
     QUORDA_ELEMENT_CLASS(TFormToolManager)
@@ -72,12 +72,12 @@ public:
     virtual void on_tm_SelectTool(TMevraMessage*& msg, bool& handled);
     virtual void Print(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_QuickView(TMevraMessage*& msg, bool& handled);
-    virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_SetScale(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled);
 
     // --- Overrides ---
+    void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) override;
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     void on_tm_KeyDown(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseUp(TMevraMessage*& msg, bool& handled) override;
@@ -101,18 +101,8 @@ public:
     /// Runs the scale dialog modally and answers its result (1 for OK). Tests put a double in.
     std::function<int(Tf_SetScale& dialog)> runScaleDialog;
 
-    // --- Published accessors ---
+    // --- Published accessors (the view's own are TViewProperties', without its view moves) ---
     void SetSimpleMenu(bool simple);
-    std::string GetActiveToolName();
-    void SetActiveToolName(const std::string& name);
-    std::string GetActiveToolClassName();
-    void SetActiveToolClassName(const std::string& className);
-    std::int32_t GetPageColor() const;
-    void SetPageColor(std::int32_t color);
-    TPageProjection* GetProjection() const;
-    /// The universal interpret's script; none for another interpret.
-    TElement* GetInterpretScript() const;
-    void SetInterpretScript(TElement* script);
     void SetBreakReView(TElement* any);
     void SetElementForReView(TElement* element);
     void SetElementForKillReView(TElement* element);

@@ -459,18 +459,6 @@ void TGraphicForm::AfterMenuChange()
 
 // --- Keys and wheel ---
 
-void TGraphicForm::ViewChanged()
-{
-    shell::PostToSelf(*this, tm_ReViewRequest);
-    shell::PostProjectionChanged(*this);
-}
-
-void TGraphicForm::ScaleView(double factor)
-{
-    SetDeviceScale(GetDeviceScale() * factor);
-    ViewChanged();
-}
-
 void TGraphicForm::on_tm_KeyDown(TMevraMessage*& msg, bool&)
 {
     auto* key = dynamic_cast<TMevraKeyEvent*>(msg);
@@ -525,7 +513,7 @@ void TGraphicForm::on_tm_WheelDown(TMevraMessage*&, bool& handled)
     ScaleView(0.75);
 }
 
-// --- Active tool by name ---
+// --- Active tool ---
 
 void TGraphicForm::SetActiveToolIndex(std::int32_t index)
 {
@@ -534,62 +522,11 @@ void TGraphicForm::SetActiveToolIndex(std::int32_t index)
     TExtendedFormTool::SetActiveToolIndex(index);
 }
 
-std::string TGraphicForm::GetActiveToolName()
-{
-    TTool* tool = GetActiveTool();
-    return tool ? tool->GetName() : std::string();
-}
-
-void TGraphicForm::SetActiveToolName(const std::string& name)
-{
-    if (TTool* tool = shell::FindToolNamed(*this, name))
-        tool->PostMsgToOwners(tm_SelectTool, tool);
-}
-
-std::string TGraphicForm::GetActiveToolClassName()
-{
-    TTool* tool = GetActiveTool();
-    return tool ? tool->ClassName() : std::string();
-}
-
-void TGraphicForm::SetActiveToolClassName(const std::string& className)
-{
-    if (TTool* tool = shell::FindToolOfClass(*this, className))
-        tool->PostMsgToOwners(tm_SelectTool, tool);
-}
-
-// --- View properties ---
-
-std::int32_t TGraphicForm::GetPageColor() const
-{
-    return shell::ReadPageColor(GetDevice());
-}
-
-void TGraphicForm::SetPageColor(std::int32_t color)
-{
-    shell::WritePageColor(GetDevice(), color);
-}
-
-TPageProjection* TGraphicForm::GetProjection() const
-{
-    TDevice* device = GetDevice();
-    return device ? device->GetProjection() : nullptr;
-}
-
-TElement* TGraphicForm::GetInterpretScript() const
-{
-    return shell::ScriptOf(GetInterpret());
-}
-
-void TGraphicForm::SetInterpretScript(TElement* script)
-{
-    shell::GiveScript(GetInterpret(), script);
-}
+// --- Redraw properties ---
 
 void TGraphicForm::SetBreakReView(TElement*)
 {
-    if (TInterpret* interpret = GetInterpret(); IsBusy(interpret))
-        interpret->SetBreak(true);
+    BreakDrawing();
 }
 
 void TGraphicForm::SetElementForReView(TElement* element)
@@ -602,55 +539,4 @@ void TGraphicForm::SetElementForKillReView(TElement* element)
 {
     if (!GetIdle())
         shell::PostElementReView(*this, element, true);
-}
-
-void TGraphicForm::SetElementForProjection(TElement* element)
-{
-    if (!GetInput())
-        return;
-    shell::FitViewTo(GetDevice(), element);
-    if (m_minScale > 0.0 && GetDeviceScale() < m_minScale)
-        SetDeviceScale(m_minScale);
-    if (!GetIdle())
-        ViewChanged();
-}
-
-void TGraphicForm::SetElementForPattern(TElement* element)
-{
-    kernel::Alive self(this);
-    shell::DrawHighlighted(GetDevice(), element, [this, &self] {
-        TMevraMessage* none = nullptr;
-        bool handled = false;
-        if (self)
-            on_tm_RefreshImage(none, handled);
-    });
-}
-
-void TGraphicForm::SetReViewByElement(TElement* element)
-{
-    if (shell::ViewToRectangleOf(GetProjection(), element) && !GetIdle())
-        shell::PostToSelf(*this, tm_ReViewRequest);
-}
-
-void TGraphicForm::SetShiftView(const std::string& direction)
-{
-    if (!GetIdle() && shell::ShiftProjection(GetProjection(), direction))
-        ViewChanged();
-}
-
-void TGraphicForm::SetZoom(const std::string& direction)
-{
-    if (GetIdle())
-        return;
-    if (const double factor = shell::ZoomFactor(direction); factor > 0.0)
-        ScaleView(factor);
-}
-
-void TGraphicForm::SetViewAll(bool viewAll)
-{
-    if (!viewAll)
-        return;
-    shell::FitViewTo(GetDevice(), GetInput());
-    if (!GetIdle())
-        ViewChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/TExtendedFormTool.h"
+#include "shell/TViewProperties.h"
 
 #include <cstdint>
 #include <string>
@@ -8,7 +9,6 @@
 class TGraphic_Form;
 class TImageCanvasDevice;
 class TInterpretScript;
-class TPageProjection;
 
 /**
  * The graphic window: the map window of the program. It draws its input (wrapped in an envelope entity "Obálka"
@@ -23,9 +23,10 @@ class TPageProjection;
  * the view operations and keys do nothing; the wheel still zooms.
  *
  * Views change by posting a redraw request (36) and the new projection (56) to itself, so that its monitors and
- * its active tool learn the new view. Errors of the device, page or projection are swallowed.
+ * its active tool learn the new view (the view properties it shares with the other map views: TViewProperties).
+ * Errors of the device, page or projection are swallowed.
  */
-class TGraphicForm : public TExtendedFormTool
+class TGraphicForm : public TViewProperties<TExtendedFormTool>
 {
 public:
     QUORDA_ELEMENT_CLASS(TGraphicForm)
@@ -49,12 +50,12 @@ public:
     virtual void on_tm_OpenImage(TMevraMessage*&, bool&) {}
     virtual void on_tm_SaveImage(TMevraMessage*&, bool&) {}
     virtual void on_tm_Print(TMevraMessage*&, bool&) {}
-    virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_SetScale(TMevraMessage*&, bool&) {}
     virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled);
 
     // --- Overrides ---
+    void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) override;
     void CreateForm() override;
     /// The window tool's dispatch, then 18, 24, 25, 43, 48, 49, 52 and 57.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
@@ -88,36 +89,14 @@ public:
 
     TGraphic_Form* GetGraphicForm() const;
 
-    // --- Published accessors ---
-    std::string GetActiveToolName();
-    void SetActiveToolName(const std::string& name);
-    std::string GetActiveToolClassName();
-    void SetActiveToolClassName(const std::string& className);
-    std::int32_t GetPageColor() const;
-    void SetPageColor(std::int32_t color);
-    TPageProjection* GetProjection() const;
-    /// The universal interpret's script; none for another interpret.
-    TElement* GetInterpretScript() const;
-    void SetInterpretScript(TElement* script);
+    // --- Published accessors (the view's own are TViewProperties') ---
     void SetBreakReView(TElement* any);
     void SetElementForReView(TElement* element);
     void SetElementForKillReView(TElement* element);
-    void SetElementForProjection(TElement* element);
-    void SetElementForPattern(TElement* element);
-    void SetReViewByElement(TElement* element);
-    void SetShiftView(const std::string& direction);
-    void SetZoom(const std::string& direction);
-    void SetViewAll(bool viewAll);
-    double GetMinScale() const { return m_minScale; }
-    void SetMinScale(double scale) { m_minScale = scale; }
     std::string GetText2();
     void SetText2(const std::string& text);
 
 private:
-    /// The device's scale times `factor`, then 36 and 56 to itself.
-    void ScaleView(double factor);
-    /// 36 and 56 to itself.
-    void ViewChanged();
     /// An input that came while the window had no size yet could not be fitted (the view has no scale): it is
     /// fitted once the window has a page, so a newly shown window draws its map at once, not a white page at
     /// scale 0; 56 tells the monitors.
@@ -133,5 +112,4 @@ private:
 
     std::int32_t m_rememberedWidth = 0;
     std::int32_t m_rememberedHeight = 0;
-    double m_minScale = 0.0;
 };

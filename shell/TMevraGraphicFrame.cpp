@@ -1,4 +1,4 @@
-#include "editing/TMevraGraphicFrame.h"
+#include "shell/TMevraGraphicFrame.h"
 
 #include "device/TBitmapDevice.h"
 #include "device/TMevraShiftEvent.h"
@@ -450,64 +450,11 @@ void TMevraGraphicFrame::on_tm_KeyDown(TMevraMessage*& msg, bool&)
     }
 }
 
-// --- Active tool by name ---
-
-std::string TMevraGraphicFrame::GetActiveToolName()
-{
-    TTool* tool = GetActiveTool();
-    return tool ? tool->GetName() : std::string();
-}
-
-void TMevraGraphicFrame::SetActiveToolName(const std::string& name)
-{
-    if (TTool* tool = shell::FindToolNamed(*this, name))
-        tool->PostMsgToOwners(shell::kSelectTool, tool);
-}
-
-std::string TMevraGraphicFrame::GetActiveToolClassName()
-{
-    TTool* tool = GetActiveTool();
-    return tool ? tool->ClassName() : std::string();
-}
-
-void TMevraGraphicFrame::SetActiveToolClassName(const std::string& className)
-{
-    if (TTool* tool = shell::FindToolOfClass(*this, className))
-        tool->PostMsgToOwners(shell::kSelectTool, tool);
-}
-
-// --- View ---
-
-std::int32_t TMevraGraphicFrame::GetPageColor() const
-{
-    return shell::ReadPageColor(GetDevice());
-}
-
-void TMevraGraphicFrame::SetPageColor(std::int32_t color)
-{
-    shell::WritePageColor(GetDevice(), color);
-}
-
-TPageProjection* TMevraGraphicFrame::GetProjection() const
-{
-    TDevice* device = GetDevice();
-    return device ? device->GetProjection() : nullptr;
-}
-
-TElement* TMevraGraphicFrame::GetInterpretScript() const
-{
-    return shell::ScriptOf(GetInterpret());
-}
-
-void TMevraGraphicFrame::SetInterpretScript(TElement* script)
-{
-    shell::GiveScript(GetInterpret(), script);
-}
+// --- Redraw properties ---
 
 void TMevraGraphicFrame::SetBreakReView(bool)
 {
-    if (TInterpret* interpret = GetInterpret(); IsBusy(interpret))
-        interpret->SetBreak(true);
+    BreakDrawing();
 }
 
 void TMevraGraphicFrame::SetElementForReView(TElement* element)
@@ -520,67 +467,4 @@ void TMevraGraphicFrame::SetElementForKillReView(TElement* element)
 {
     if (!GetIdle())
         shell::PostElementReView(*this, element, true);
-}
-
-void TMevraGraphicFrame::SetElementForProjection(TElement* element)
-{
-    if (!GetInput())
-        return;
-    shell::FitViewTo(GetDevice(), element);
-    if (m_minScale > 0.0 && GetDeviceScale() < m_minScale)
-        SetDeviceScale(m_minScale);
-    if (!GetIdle())
-        ViewChanged();
-}
-
-void TMevraGraphicFrame::SetElementForPattern(TElement* element)
-{
-    kernel::Alive self(this);
-    shell::DrawHighlighted(GetDevice(), element, [this, &self] {
-        TMevraMessage* none = nullptr;
-        bool handled = false;
-        if (self)
-            on_tm_RefreshImage(none, handled);
-    });
-}
-
-void TMevraGraphicFrame::SetReViewByElement(TElement* element)
-{
-    if (shell::ViewToRectangleOf(GetProjection(), element) && !GetIdle())
-        shell::PostToSelf(*this, tm_ReViewRequest);
-}
-
-void TMevraGraphicFrame::SetShiftView(const std::string& direction)
-{
-    if (!GetIdle() && shell::ShiftProjection(GetProjection(), direction))
-        ViewChanged();
-}
-
-void TMevraGraphicFrame::SetZoom(const std::string& direction)
-{
-    if (GetIdle())
-        return;
-    if (const double factor = shell::ZoomFactor(direction); factor > 0.0)
-        ScaleView(factor);
-}
-
-void TMevraGraphicFrame::SetViewAll(bool viewAll)
-{
-    if (!viewAll)
-        return;
-    shell::FitViewTo(GetDevice(), GetInput());
-    if (!GetIdle())
-        ViewChanged();
-}
-
-void TMevraGraphicFrame::ScaleView(double factor)
-{
-    SetDeviceScale(GetDeviceScale() * factor);
-    ViewChanged();
-}
-
-void TMevraGraphicFrame::ViewChanged()
-{
-    shell::PostToSelf(*this, tm_ReViewRequest);
-    shell::PostProjectionChanged(*this);
 }

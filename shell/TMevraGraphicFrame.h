@@ -2,13 +2,13 @@
 
 #include "shell/ImageEventRelay.h"
 #include "shell/TMevraFrame.h"
+#include "shell/TViewProperties.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TMevraImage;
-class TPageProjection;
 
 /**
  * The Qt part of the small map view: one image control filling the frame (320 × 240 at first) whose mouse and drag
@@ -41,14 +41,15 @@ private:
 /**
  * A small map view that scripts and dialogs place inside any window: it draws its input (wrapped in an envelope
  * "Obálka" that it owns) on its image through an image-canvas device and a universal interpret, and offers the
- * view operations of the map window (zoom, shift, view all, fit to an element, highlight, redraw one element). Its
- * own tools work on the view as editors do in the map window.
+ * view operations of the map window (zoom, shift, view all, fit to an element, highlight, redraw one element: the
+ * view properties it shares with the map window, TViewProperties). Its own tools work on the view as editors do in
+ * the map window.
  *
  * Redrawing follows the map window's protocol: a redraw while the interpret still draws breaks the drawing and is
  * done once the interpret reports its end (3); a quit while it draws waits for that end as well. Idle suppresses
  * every redraw and every view change that would post messages.
  */
-class TMevraGraphicFrame : public TMevraFrame
+class TMevraGraphicFrame : public TViewProperties<TMevraFrame>
 {
 public:
     QUORDA_ELEMENT_CLASS(TMevraGraphicFrame)
@@ -64,10 +65,10 @@ public:
     virtual void CreateInterpret();
     virtual void BindInterpret();
     virtual void AfterCreate() {}
-    virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled);
     virtual void on_tm_ViewAll(TMevraMessage*& msg, bool& handled);
 
     // --- Overrides ---
+    void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) override;
     /// The interface tool's dispatch, then 4 (select a tool), 49, 52, 56 and 57.
     void HandleMessage(TMevraMessage*& msg, bool& handled) override;
     /// Wraps the element in a new envelope (the old one is freed) and fits the view to it.
@@ -88,40 +89,18 @@ public:
     /// The device stops drawing on the frame's bitmap (the frame is going).
     void ReleaseBitmap();
 
-    // --- Published accessors ---
-    std::string GetActiveToolName();
-    void SetActiveToolName(const std::string& name);
-    std::string GetActiveToolClassName();
-    void SetActiveToolClassName(const std::string& className);
+    // --- Published accessors (the view's own are TViewProperties') ---
     void SetNewThematic(TElement* element);
-    std::int32_t GetPageColor() const;
-    void SetPageColor(std::int32_t color);
-    TPageProjection* GetProjection() const;
-    TElement* GetInterpretScript() const;
-    void SetInterpretScript(TElement* script);
     void SetBreakReView(bool any);
     void SetElementForReView(TElement* element);
     void SetElementForKillReView(TElement* element);
-    void SetElementForProjection(TElement* element);
-    void SetElementForPattern(TElement* element);
-    void SetReViewByElement(TElement* element);
-    void SetShiftView(const std::string& direction);
-    void SetZoom(const std::string& direction);
-    void SetViewAll(bool viewAll);
-    double GetMinScale() const { return m_minScale; }
-    void SetMinScale(double scale) { m_minScale = scale; }
 
 private:
-    /// The device's scale times `factor`, then 36 and 56 to itself.
-    void ScaleView(double factor);
-    /// 36 and 56 to itself.
-    void ViewChanged();
     void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);
     void NewInput(TMevraMessage*& msg, bool& handled);
     void SelectTool(TMevraMessage*& msg, bool& handled);
     void FreeRetired();
 
-    double m_minScale = 0.0;
     /// Envelopes replaced while the interpret was drawing them; freed when it has ended.
     std::vector<TElement*> m_retired;
 };

@@ -1,12 +1,12 @@
-#include "editing/TMevraGraphicFrame.h"
+#include "shell/TMevraGraphicFrame.h"
 
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
-#include "editing/EditingPackage.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TOwnerEntity.h"
 #include "outside/interpret/TInterpret.h"
+#include "shell/ShellPackage.h"
 #include "shell/TGraphicForm.h"
 #include "shell/TMevraImage.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -29,7 +29,7 @@ struct ShownFrame
 {
     ShownFrame()
     {
-        Editing_Initialize();
+        Shell_Initialize();
         frame = kernel::NewElement<TMevraGraphicFrame>();
         maps = kernel::NewElement<TOwnerEntity>();
         view = frame->GetGraphicFrame();

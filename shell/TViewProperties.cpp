@@ -1,0 +1,143 @@
+#include "shell/TViewProperties.h"
+
+#include "device/TDevice.h"
+#include "device/TPageProjection.h"
+#include "kernel/Ref.h"
+#include "kernel/TMevraMessage.h"
+#include "mapdoc/output/TInteractiveTool.h"
+#include "outside/interpret/TInterpret.h"
+#include "outside/interpret/TInterpretScript.h"
+#include "shell/GraphicWindowSupport.h"
+#include "shell/TExtendedFormTool.h"
+#include "shell/TInterfaceTool.h"
+#include "shell/TMevraFrame.h"
+
+// --- Active tool by name ---
+
+template <class ToolBase> std::string TViewProperties<ToolBase>::GetActiveToolName()
+{
+    TTool* tool = this->GetActiveTool();
+    return tool ? tool->GetName() : std::string();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetActiveToolName(const std::string& name)
+{
+    if (TTool* tool = shell::FindToolNamed(*this, name))
+        tool->PostMsgToOwners(shell::kSelectTool, tool);
+}
+
+template <class ToolBase> std::string TViewProperties<ToolBase>::GetActiveToolClassName()
+{
+    TTool* tool = this->GetActiveTool();
+    return tool ? tool->ClassName() : std::string();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetActiveToolClassName(const std::string& className)
+{
+    if (TTool* tool = shell::FindToolOfClass(*this, className))
+        tool->PostMsgToOwners(shell::kSelectTool, tool);
+}
+
+// --- Page, projection and interpret ---
+
+template <class ToolBase> std::int32_t TViewProperties<ToolBase>::GetPageColor() const
+{
+    return shell::ReadPageColor(this->GetDevice());
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetPageColor(std::int32_t color)
+{
+    shell::WritePageColor(this->GetDevice(), color);
+}
+
+template <class ToolBase> TPageProjection* TViewProperties<ToolBase>::GetProjection() const
+{
+    TDevice* device = this->GetDevice();
+    return device ? device->GetProjection() : nullptr;
+}
+
+template <class ToolBase> TElement* TViewProperties<ToolBase>::GetInterpretScript() const
+{
+    return shell::ScriptOf(this->GetInterpret());
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetInterpretScript(TElement* script)
+{
+    shell::GiveScript(this->GetInterpret(), script);
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::BreakDrawing()
+{
+    if (TInterpret* interpret = this->GetInterpret(); interpret && interpret->GetBusy())
+        interpret->SetBreak(true);
+}
+
+// --- View moves ---
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetElementForProjection(TElement* element)
+{
+    if (!this->GetInput())
+        return;
+    shell::FitViewTo(this->GetDevice(), element);
+    if (m_minScale > 0.0 && this->GetDeviceScale() < m_minScale)
+        this->SetDeviceScale(m_minScale);
+    if (!this->GetIdle())
+        ViewChanged();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetElementForPattern(TElement* element)
+{
+    kernel::Alive self(this);
+    shell::DrawHighlighted(this->GetDevice(), element, [this, &self] {
+        TMevraMessage* none = nullptr;
+        bool handled = false;
+        if (self)
+            on_tm_RefreshImage(none, handled);
+    });
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetReViewByElement(TElement* element)
+{
+    if (shell::ViewToRectangleOf(GetProjection(), element) && !this->GetIdle())
+        shell::PostToSelf(*this, tm_ReViewRequest);
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetShiftView(const std::string& direction)
+{
+    if (!this->GetIdle() && shell::ShiftProjection(GetProjection(), direction))
+        ViewChanged();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetZoom(const std::string& direction)
+{
+    if (this->GetIdle())
+        return;
+    if (const double factor = shell::ZoomFactor(direction); factor > 0.0)
+        ScaleView(factor);
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetViewAll(bool viewAll)
+{
+    if (!viewAll)
+        return;
+    shell::FitViewTo(this->GetDevice(), this->GetInput());
+    if (!this->GetIdle())
+        ViewChanged();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::ScaleView(double factor)
+{
+    this->SetDeviceScale(this->GetDeviceScale() * factor);
+    ViewChanged();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::ViewChanged()
+{
+    shell::PostToSelf(*this, tm_ReViewRequest);
+    shell::PostProjectionChanged(*this);
+}
+
+// The three windows; the member functions are compiled here once.
+template class TViewProperties<TExtendedFormTool>;
+template class TViewProperties<TMevraFrame>;
+template class TViewProperties<TInteractiveTool>;

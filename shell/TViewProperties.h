@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TElement;
+class TMevraMessage;
+class TPageProjection;
+
+/**
+ * The view properties the three windows that draw a map through a universal interpret publish alike: the graphic
+ * window (TGraphicForm), the small map view that dialogs embed (TMevraGraphicFrame) and the standard image window
+ * (TFormToolManager). `ToolBase` is the window's own base class; each window names in its own property table the
+ * accessors it publishes (the standard image window publishes no view moves, and every window keeps its own
+ * redraw-of-an-element and break setters, whose rules and value types differ).
+ *
+ * Selecting the active tool by name or by class posts 4 (select a tool) from that tool to its owners. The view
+ * moves (fit to an element, view a rectangle entity's extent, shift, zoom, view all) change the device's
+ * projection and then post a redraw request (36) and the new projection (56) to the window, so that its monitors
+ * and its active tool learn the new view; while the window is idle (st_IDLE) they post nothing, and shift and zoom
+ * do nothing at all. Errors of the device, page or projection are swallowed by the shared helpers
+ * (shell/GraphicWindowSupport.h).
+ */
+template <class ToolBase> class TViewProperties : public ToolBase
+{
+public:
+    std::string GetActiveToolName();
+    void SetActiveToolName(const std::string& name);
+    std::string GetActiveToolClassName();
+    void SetActiveToolClassName(const std::string& className);
+    std::int32_t GetPageColor() const;
+    void SetPageColor(std::int32_t color);
+    TPageProjection* GetProjection() const;
+    /// The universal interpret's script; none for another interpret.
+    TElement* GetInterpretScript() const;
+    void SetInterpretScript(TElement* script);
+
+    /// Fits the view to the element (not below MinScale); nothing without an input.
+    void SetElementForProjection(TElement* element);
+    /// Draws the element highlighted over the picture and shows it at once.
+    void SetElementForPattern(TElement* element);
+    /// The view := the extent of a rectangle entity, then a redraw request.
+    void SetReViewByElement(TElement* element);
+    void SetShiftView(const std::string& direction);
+    void SetZoom(const std::string& direction);
+    void SetViewAll(bool viewAll);
+    /// The smallest scale a fit to an element leaves; 0 for none.
+    double GetMinScale() const { return m_minScale; }
+    void SetMinScale(double scale) { m_minScale = scale; }
+
+    /// Shows the picture again after the device drew on it.
+    virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) = 0;
+
+protected:
+    /// Tells a drawing interpret to break off.
+    void BreakDrawing();
+    /// The device's scale times `factor`, then 36 and 56 to itself.
+    void ScaleView(double factor);
+    /// 36 and 56 to itself.
+    void ViewChanged();
+
+private:
+    double m_minScale = 0.0;
+};
