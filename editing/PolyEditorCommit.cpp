@@ -272,7 +272,9 @@ bool TPolyElementEditor::QueryClose()
         return true;
     }
     kernel::Alive self(this);
-    const int answer = ConfirmResult(GetName(), GetConfirmText());
+    // An editor set up without a question of its own still says what it asks.
+    const int answer =
+        ConfirmResult(GetName(), GetConfirmText().empty() ? "Uložit změny prvku?" : GetConfirmText());
     if (!self)
         return false;
     if (answer == kYes)

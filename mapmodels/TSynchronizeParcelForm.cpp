@@ -59,6 +59,7 @@ TSynchronize_Table_ParcelModel_Form::TSynchronize_Table_ParcelModel_Form()
     setWindowTitle("Synchronizace parcel s tabulkou");
     auto* keys = new QWidget(this);
     auto* keyGrid = new QGridLayout(keys);
+    keyGrid->setContentsMargins(0, 0, 0, 0);
     int row = 0;
     for (const Captions& c : kKeyChoosers)
     {
@@ -70,6 +71,7 @@ TSynchronize_Table_ParcelModel_Form::TSynchronize_Table_ParcelModel_Form()
     m_pk = new QWidget(this);
     m_pk->setObjectName("p_PK");
     auto* pkGrid = new QGridLayout(m_pk);
+    pkGrid->setContentsMargins(0, 0, 0, 0);
     row = 0;
     for (const Captions& c : kPkChoosers)
         AddChooser(pkGrid, row++, c.name, c.parcels, false);
@@ -78,24 +80,31 @@ TSynchronize_Table_ParcelModel_Form::TSynchronize_Table_ParcelModel_Form()
     m_attributes = new QWidget(this);
     m_attributes->setObjectName("p_Attributes");
     auto* attributeGrid = new QGridLayout(m_attributes);
-    row = 0;
+    attributeGrid->setContentsMargins(0, 0, 0, 0);
+    // The attribute columns and the three free pairs go two to a row: in one column the dialog is taller than a
+    // 1024 × 768 screen.
+    int place = 0;
     for (const auto& [name, caption] : kAttributeChoosers)
-        AddChooser(attributeGrid, row++, name, caption, false);
-    for (int pair = 1; pair <= 3; ++pair)
+    {
+        AddChooser(attributeGrid, place / 2, name, caption, false, 2 * (place % 2));
+        ++place;
+    }
+    for (int pair = 1; pair <= 3; ++pair, ++place)
     {
         auto* property = new QLineEdit(m_attributes);
         property->setObjectName(QString("Edit%1").arg(pair));
-        attributeGrid->addWidget(property, row, 0);
+        attributeGrid->addWidget(property, place / 2, 2 * (place % 2));
         auto* column = new QComboBox(m_attributes);
         column->setObjectName(QString("ed_%1").arg(pair));
         column->setEditable(true);
         TrackChooser(column);
-        attributeGrid->addWidget(column, row++, 1);
+        attributeGrid->addWidget(column, place / 2, 2 * (place % 2) + 1);
     }
     Content()->addWidget(m_attributes);
 
     auto* options = new QWidget(this);
     auto* optionGrid = new QGridLayout(options);
+    optionGrid->setContentsMargins(0, 0, 0, 0);
     optionGrid->addWidget(AddCheck(options, "cb_Katastry", "Katastry"), 0, 0);
     optionGrid->addWidget(AddCheck(options, "cb_Skupiny", "Skupiny Parcel-Vlastnik"), 0, 1);
     optionGrid->addWidget(AddCheck(options, "cb_Compare", "Pouze porovnat - nic nezapisovat !"), 1, 0);

@@ -105,16 +105,16 @@ void TSynchronize_Table_Form::SetProtocol(bool protocol)
 }
 
 QComboBox* TSynchronize_Table_Form::AddChooser(QGridLayout* grid, int row, const char* name, const char* caption,
-                                               bool required)
+                                               bool required, int column)
 {
     QWidget* parent = grid->parentWidget();
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setObjectName(QString("l_") + name);
-    grid->addWidget(label, row, 0);
+    grid->addWidget(label, row, column);
     auto* chooser = new QComboBox(parent);
     chooser->setObjectName(name);
     chooser->setEditable(true);
-    grid->addWidget(chooser, row, 1);
+    grid->addWidget(chooser, row, column + 1);
     m_choosers.push_back(chooser);
     SetRequired(name, required);
     return chooser;

@@ -50,7 +50,8 @@ protected:
     /// Where the derived dialogs put their own controls (between the table row and the buttons).
     QVBoxLayout* Content() const { return m_content; }
     /// A chooser with its caption in the grid at `row`; required ones are captioned in red.
-    QComboBox* AddChooser(QGridLayout* grid, int row, const char* name, const char* caption, bool required);
+    QComboBox* AddChooser(QGridLayout* grid, int row, const char* name, const char* caption, bool required,
+                          int column = 0);
     /// A chooser made by the derived dialog that is filled with the table's field names too.
     void TrackChooser(QComboBox* chooser) { m_choosers.push_back(chooser); }
     QCheckBox* AddCheck(QWidget* parent, const char* name, const char* caption);

@@ -134,15 +134,15 @@ grab() {
                 done
                 sleep 5
                 # Without a window manager the windows of the program stay where they opened, over the map: the task
-                # bars go side by side over its top, the protocol to the bottom left, the lists of faults to the
-                # right, and the progress window (should work still run) off the screen.
+                # bars go side by side over its top, the lists of faults to the right, and the progress window
+                # (should work still run) off the screen. The protocol opens above the status bars by itself.
                 xwininfo -root -children |
                     sed -n "s/^ *\(0x[0-9a-f]*\) \"\(.* — Ryx\)\": ([^)]*) *\([0-9]*\)x.*/\1 \3 \2/p" |
                 while read -r window width name; do
                     case "$name" in
                     "TASKS "*) xdotool windowmove "$window" 8 56 ;;
                     "TASKTOOLS "*) xdotool windowmove "$window" 300 56 ;;
-                    "Výpis "*) xdotool windowmove "$window" 0 700 ;;
+                    "Výpis "*) ;;
                     "Progress "*) xdotool windowmove "$window" 3000 0 ;;
                     "Quorda "*) ;;
                     *) xdotool windowmove "$window" $((1528 - width)) 90 ;;

@@ -13,7 +13,7 @@ platform::Answer DialogNotifier::DoAskYesNo(const std::string& text, const std::
 
 platform::Answer DialogNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption, platform::Answer)
 {
-    switch (RunConfirmDialog(caption.empty() ? "?" : caption, text))
+    switch (RunConfirmDialog(caption.empty() ? kConfirmCaption : caption, text))
     {
     case 1:
         return platform::Answer::Yes;

@@ -7,6 +7,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Services.h"
 #include "platform/qt/InputMapping.h"
+#include "shell/DisplayedPaths.h"
 #include "shell/StatusPanel.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraImage.h"
@@ -84,7 +85,7 @@ std::string TGraphic_Form::GetPanelText(int panel) const
 void TGraphic_Form::SetPanelText(int panel, const std::string& text)
 {
     if (panel >= 0 && panel < 3)
-        m_panels[panel]->setText(QString::fromStdString(text));
+        m_panels[panel]->setText(QString::fromStdString(shell::WithSingleSlashes(text)));
 }
 
 void TGraphic_Form::wheelEvent(QWheelEvent* event)

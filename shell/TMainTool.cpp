@@ -11,6 +11,7 @@
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "shell/DisplayedPaths.h"
 #include "shell/TControlGroup.h"
 #include "shell/TMainForm.h"
 #include "shell/TMevraProject.h"
@@ -350,7 +351,7 @@ std::string TMainTool::GetText() const
 
 void TMainTool::SetText(const std::string& text)
 {
-    m_text = text;
+    m_text = shell::WithSingleSlashes(text);
     if (TMainForm* form = GetMainForm())
-        form->SetStatusText(text);
+        form->SetStatusText(m_text);
 }

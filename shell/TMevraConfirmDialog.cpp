@@ -81,5 +81,5 @@ int ConfirmResult(const std::string& caption, const std::string& text)
 
 bool ConfirmYes(const std::string& text)
 {
-    return ConfirmResult("?", text) == 1;
+    return ConfirmResult(kConfirmCaption, text) == 1;
 }

@@ -41,5 +41,8 @@ int RunConfirmDialog(const std::string& caption, const std::string& text);
 /// Asks the platform's notifier a yes/no/cancel question (the program's notifier runs the confirmation dialog):
 /// 1 for yes, 3 for no, 2 for cancel.
 int ConfirmResult(const std::string& caption, const std::string& text);
-/// ConfirmResult under the caption "?"; true exactly for yes.
+/// The caption of a question that has none of its own.
+inline constexpr const char* kConfirmCaption = "Potvrzení";
+
+/// ConfirmResult under kConfirmCaption; true exactly for yes.
 bool ConfirmYes(const std::string& text);

@@ -1,7 +1,10 @@
 #include "shell/TMevraDialog.h"
 
+#include "graphics/TRectangle.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
+#include "shell/WindowPlacement.h"
+#include "space/TGeometry.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -128,7 +131,14 @@ void TMevraDialog::DoIt()
     if (m_dontShowForm)
         m_result = kOkResult;
     else if (TMevraForm* form = GetForm())
+    {
+        // A dialog about a map element just clicked opens beside the element, leaving it in sight.
+        const auto* geometry = dynamic_cast<const TGeometry*>(GetInput());
+        if (const TRectangle* extent = geometry ? geometry->GetRect() : nullptr)
+            if (shell::WindowPlacement* placement = shell::WindowPlacement::Current())
+                placement->SetPlaceOnMap({extent->GetMinX(), extent->GetMinY(), extent->GetMaxX(), extent->GetMaxY()});
         m_result = form->ShowModal();
+    }
     PostScript(m_afterDoItScript, true);
 }
 

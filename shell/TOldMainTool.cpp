@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "platform/qt/CursorFile.h"
 #include "platform/qt/QtApplication.h"
+#include "shell/DisplayedPaths.h"
 #include "shell/PlugInLibraries.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SystemNames.h"
@@ -242,9 +243,15 @@ void TOldMainTool::WriteProtocol(TMevraMessage*& msg, bool&)
         return;
     auto* text = dynamic_cast<TMevraTextMessage*>(msg);
     if (!m_protocol)
+    {
         m_protocol = kernel::NewElement<TMemoFormDevice>();
+        // The protocol is read beside the map: it leaves the status lines below it in sight.
+        shell::WindowPlacement* placement = shell::WindowPlacement::Current();
+        if (placement && m_protocol->GetForm())
+            placement->PlaceAboveStatusBars(*m_protocol->GetForm());
+    }
     if (text && !text->GetMessageText().empty())
-        m_protocol->WriteLnText(text->GetMessageText());
+        m_protocol->WriteLnText(shell::WithSingleSlashes(text->GetMessageText()));
 }
 
 void TOldMainTool::ToolDone(TMevraMessage*& msg, bool&)

@@ -1,15 +1,34 @@
 #include "shell/WindowPlacement.h"
 
+#include "device/TPageProjection.h"
+#include "shell/TGraphicForm.h"
+#include "shell/TGraphic_Form.h"
+#include "shell/TMevraImage.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
 
 namespace shell {
+
+namespace {
+
+/// The name the placement goes by among the main window's children.
+const char* const kObjectName = "WindowPlacement";
+/// Room left between a place on the map and the window beside it.
+constexpr int kGap = 16;
+/// How much of the map around a click the window beside it leaves free, each way.
+constexpr int kClickReach = 24;
+
+} // namespace
 
 QRect FitIntoArea(const QRect& frame, const QRect& available)
 {
@@ -22,9 +41,84 @@ QRect FitIntoArea(const QRect& frame, const QRect& available)
     return {left, top, width, height};
 }
 
+QRect BesidePlace(const QSize& size, const QRect& place, const QRect& available)
+{
+    if (available.isEmpty())
+        return {place.right() + 1 + kGap, place.top(), size.width(), size.height()};
+    const int width = std::min(size.width(), available.width());
+    const int height = std::min(size.height(), available.height());
+    const int top = std::clamp(place.top(), available.top(), available.bottom() - height + 1);
+    const int left = std::clamp(place.left(), available.left(), available.right() - width + 1);
+    struct Side
+    {
+        QRect frame;
+        int room;
+        int needed;
+    };
+    const std::array<Side, 4> sides = {{
+        {{place.right() + 1 + kGap, top, width, height}, available.right() - place.right() - kGap, width},
+        {{place.left() - kGap - width, top, width, height}, place.left() - kGap - available.left(), width},
+        {{left, place.bottom() + 1 + kGap, width, height}, available.bottom() - place.bottom() - kGap, height},
+        {{left, place.top() - kGap - height, width, height}, place.top() - kGap - available.top(), height},
+    }};
+    for (const Side& side : sides)
+        if (available.contains(side.frame) && !side.frame.intersects(place))
+            return side.frame;
+    const Side* roomiest = &sides[0];
+    for (const Side& side : sides)
+        if (side.room - side.needed > roomiest->room - roomiest->needed)
+            roomiest = &side;
+    return FitIntoArea(roomiest->frame, available);
+}
+
+QRect AboveStatusBars(const QSize& size, const QRect& mainArea, int bottomLimit, const QRect& available)
+{
+    const int ceiling = available.isEmpty() ? mainArea.top() : std::max(mainArea.top(), available.top());
+    const int height = std::max(1, std::min(size.height(), bottomLimit - ceiling));
+    return FitIntoArea({mainArea.left(), bottomLimit - height, size.width(), height}, available);
+}
+
 WindowPlacement::WindowPlacement(QWidget& mainWindow) : QObject(&mainWindow), m_main(&mainWindow)
 {
+    setObjectName(kObjectName);
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+WindowPlacement* WindowPlacement::Current()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (QObject* placement = window->findChild<QObject*>(kObjectName, Qt::FindDirectChildrenOnly))
+            if (auto* found = dynamic_cast<WindowPlacement*>(placement))
+                return found;
+    return nullptr;
+}
+
+QRect WindowPlacement::AvailableArea() const
+{
+    const QWidget* main = m_main.data();
+    const QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect WindowPlacement::ExpectedFrame(const QWidget& window)
+{
+    constexpr int kTitleBar = 30;
+    QRect frame = window.frameGeometry();
+    if (frame == window.geometry())
+        frame.setTop(frame.top() - kTitleBar);
+    return frame;
+}
+
+void WindowPlacement::MoveFrameTo(QWidget& window, const QRect& frame)
+{
+    const QRect inner = window.geometry();
+    const QRect now = ExpectedFrame(window);
+    if (frame == now)
+        return;
+    const QSize border = now.size() - inner.size();
+    if (frame.size() != now.size())
+        window.resize(frame.size() - border);
+    window.move(frame.topLeft() + (inner.topLeft() - now.topLeft()) - (inner.topLeft() - window.pos()));
 }
 
 void WindowPlacement::Place(QWidget& window) const
@@ -32,7 +126,7 @@ void WindowPlacement::Place(QWidget& window) const
     QWidget* main = m_main.data();
     if (!main || &window == main)
         return;
-    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     // A window of its own is kept in front of the main window; one with a parent window stays in front of that.
@@ -40,20 +134,47 @@ void WindowPlacement::Place(QWidget& window) const
         !window.windowHandle()->transientParent())
         window.windowHandle()->setTransientParent(main->windowHandle());
     if (window.screen() != screen && window.windowHandle())
-        window.windowHandle()->setScreen(const_cast<QScreen*>(screen));
-    // Before the window manager has framed it the frame is not known: a usual title bar is reckoned with.
-    constexpr int kTitleBar = 30;
-    const QRect inner = window.geometry();
-    QRect frame = window.frameGeometry();
-    if (frame == inner)
-        frame.setTop(frame.top() - kTitleBar);
-    const QRect fitted = FitIntoArea(frame, screen->availableGeometry());
-    if (fitted == frame)
+        window.windowHandle()->setScreen(screen);
+    const QRect available = screen->availableGeometry();
+    const QRect frame = ExpectedFrame(window);
+    // A dialog that asks about the place just clicked on the map leaves that place in sight.
+    if (window.isModal() && !m_place.isEmpty() && m_clickedMap && m_clickedMap->isVisible())
+        MoveFrameTo(window, BesidePlace(frame.size(), m_place, available));
+    else
+        MoveFrameTo(window, FitIntoArea(frame, available));
+}
+
+void WindowPlacement::SetPlaceOnMap(const TDoubleRect& modelRect)
+{
+    QWidget* image = m_clickedMap.data();
+    if (!image || m_place.isEmpty())
         return;
-    const QSize border = frame.size() - inner.size();
-    if (fitted.size() != frame.size())
-        window.resize(fitted.size() - border);
-    window.move(fitted.topLeft() + (inner.topLeft() - frame.topLeft()) - (inner.topLeft() - window.pos()));
+    const TGraphic_Form* form = nullptr;
+    for (const QWidget* parent = image->parentWidget(); parent && !form; parent = parent->parentWidget())
+        form = dynamic_cast<const TGraphic_Form*>(parent);
+    const auto* window = form ? dynamic_cast<const TGraphicForm*>(form->GetTool()) : nullptr;
+    const TPageProjection* projection = window ? window->GetProjection() : nullptr;
+    if (!projection)
+        return;
+    const TRect pixels = projection->GetPageRect(modelRect.MinX, modelRect.MinY, modelRect.MaxX, modelRect.MaxY);
+    const QRect shown = QRect(QPoint(std::min(pixels.Left, pixels.Right), std::min(pixels.Top, pixels.Bottom)),
+                              QPoint(std::max(pixels.Left, pixels.Right), std::max(pixels.Top, pixels.Bottom)))
+                            .intersected(image->rect());
+    if (!shown.isEmpty())
+        m_place = m_place.united(shown.translated(image->mapToGlobal(QPoint(0, 0))));
+}
+
+void WindowPlacement::PlaceAboveStatusBars(QWidget& window) const
+{
+    QWidget* main = m_main.data();
+    if (!main || &window == main)
+        return;
+    const QRect mainArea(main->mapToGlobal(QPoint(0, 0)), main->size());
+    int limit = mainArea.bottom() + 1;
+    for (const QStatusBar* bar : main->findChildren<QStatusBar*>())
+        if (bar->isVisible())
+            limit = std::min(limit, bar->mapToGlobal(QPoint(0, 0)).y());
+    MoveFrameTo(window, AboveStatusBars(ExpectedFrame(window).size(), mainArea, limit, AvailableArea()));
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
@@ -65,6 +186,23 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
         if (window->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
             type != Qt::Desktop && !window->testAttribute(Qt::WA_DontShowOnScreen))
             Place(*window);
+    }
+    else if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (auto* image = dynamic_cast<TMevraImage*>(widget))
+        {
+            const QPoint click = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            m_clickedMap = image;
+            m_place = QRect(click - QPoint(kClickReach, kClickReach), QSize(2 * kClickReach, 2 * kClickReach))
+                          .intersected(QRect(image->mapToGlobal(QPoint(0, 0)), image->size()));
+        }
+        // A press the map ignored travels on to its parents; one elsewhere ends the map's place.
+        else if (!m_clickedMap || !widget->isAncestorOf(m_clickedMap))
+        {
+            m_clickedMap = nullptr;
+            m_place = QRect();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -511,9 +511,8 @@ TEST_F(ShippedRoot, TheCoordinateToolShowsTheClickedPointInTheStatusLine)
     Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     // The map holds S-JTSK negated: the line shows the point's Y and X in positive metres.
-    char expected[96];
-    std::snprintf(expected, sizeof expected, "Y = %.2f m, X = %.2f m", -point.X, -point.Y);
-    EXPECT_EQ(window->GetText(), expected);
+    EXPECT_EQ(window->GetText(),
+              "Y = " + kernel::FormatFloat("0.00", -point.X) + " m, X = " + kernel::FormatFloat("0.00", -point.Y) + " m");
     EXPECT_GT(-point.X, 0);
     EXPECT_GT(-point.Y, 0);
     EXPECT_EQ(tool->GetMB(), 0);
@@ -632,9 +631,9 @@ TEST_F(ShippedRoot, TheMeasuringToolsAndTheMonitorsFollowTheMouseInTheMapWindow)
     QTest::mouseClick(form->GetImage(), Qt::RightButton, Qt::NoModifier, second);
     Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
-    char expected[96];
-    std::snprintf(expected, sizeof expected, "Délka %.2f m, poslední úsek %.2f m", distance, distance);
-    EXPECT_EQ(window->GetText(), expected);
+    EXPECT_EQ(window->GetText(), "Délka " + kernel::FormatFloat("0.00", distance) + " m, poslední úsek " +
+                                     kernel::FormatFloat("0.00", distance) + " m")
+        << "the status line writes numbers as the monitor does";
     ASSERT_NE(tool->GetPointList(), nullptr);
     EXPECT_EQ(tool->GetPointList()->GetCoordsCount(), 0) << "a new measurement starts";
 

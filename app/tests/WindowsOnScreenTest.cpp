@@ -1,19 +1,84 @@
 // Every window the task bars open lies whole on the screen that holds the main window, title bar included, and
-// stays in front of the main window.
+// stays in front of the main window; a dialog about a clicked place on the map opens beside it, and the protocol
+// above the status bars. Each case runs in a process of its own whose offscreen screen has the size it is checked
+// at (a screen's size is fixed for a process's life): the small laptop screen and the usual desktop one.
 #include "ProgramOnDemo.h"
 
+#include "device/TPageProjection.h"
+#include "graphics/TRectEntity.h"
+#include "kernel/TMevraMessage.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
 #include "shell/TExtendedToolGroup.h"
+#include "shell/TGraphic_Form.h"
 #include "shell/TMainForm.h"
+#include "shell/TMemoFormDevice.h"
+#include "shell/TMevraImage.h"
+#include "shell/TOldMainTool.h"
+#include "space/TGeometry.h"
 
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <set>
+#include <tuple>
 
 namespace {
 
 using app_tests::ModalAnswerer;
+
+const QSize kScreens[] = {{1024, 768}, {1920, 1080}};
+const char* const kTasks[] = {"Prohlížení", "Data",     "Lesní mapa", "Editace", "Výstupy",
+                              "Přístroje",  "Kontroly", "Zpracování", "Popisy",  "Katastr"};
+/// Tells a process started by RunOnScreen the screen size it was started for.
+const char* const kScreenVariable = "QUORDA_TEST_SCREEN";
+
+std::string SizeText(const QSize& size)
+{
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+/// Runs the tests `filter` of this executable (disabled ones included) in a process whose offscreen screen is
+/// `size`; adds a failure with the process's output unless exactly those tests ran and passed there.
+void RunOnScreen(const std::string& filter, const QSize& size)
+{
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() /
+        ("quorda-screen-" + SizeText(size) + "-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(config) << "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, "
+                             "\"screens\": [{\"name\": \"Obrazovka\", \"x\": 0, \"y\": 0, \"width\": "
+                          << size.width() << ", \"height\": " << size.height()
+                          << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    const std::string command = "QT_QPA_PLATFORM='offscreen:configfile=" + config.string() + "' " + kScreenVariable +
+                                "=" + SizeText(size) + " '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_also_run_disabled_tests --gtest_filter='" + filter + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        status = ::pclose(pipe);
+    }
+    std::filesystem::remove(config);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "the case ran there\n" << output;
+}
+
+/// The case's name in a parameterised suite's instance: "Window/<suite>.<test>/<index>".
+std::string CaseName(const char* suite, const char* test, std::size_t index)
+{
+    return "Window/" + std::string(suite) + "." + test + "/" + std::to_string(index);
+}
 
 /// A window that showed, as it showed.
 struct Opened
@@ -23,9 +88,27 @@ struct Opened
     bool inFront = false;
 };
 
-class WindowsOnScreen : public app_tests::ProgramOnDemo, public ::testing::WithParamInterface<const char*>
+/**
+ * The program on the demo in a process started for one screen size (RunOnScreen): its main window fills the
+ * screen, as a forester's maximised window does. Its cases are disabled in a plain run: the process they need is
+ * started by the suite WindowsOnScreen.
+ */
+class WindowsOnScreenOfASize : public app_tests::ProgramOnDemo
 {
 protected:
+    void SetUp() override
+    {
+        const char* wanted = std::getenv(kScreenVariable);
+        ASSERT_NE(wanted, nullptr) << "started by RunOnScreen";
+        screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_EQ(SizeText(screen.size()), wanted) << "the offscreen screen has the size asked for";
+        TMainForm* main = tool->GetMainForm();
+        ASSERT_NE(main, nullptr);
+        main->setGeometry(screen.adjusted(0, 30, 0, 0));
+        QCoreApplication::processEvents();
+        Pump();
+    }
+
     /// What a window shows of itself now: its title, its frame, and whether it is kept in front of the main window.
     Opened Look(const QWidget& window) const
     {
@@ -37,15 +120,19 @@ protected:
             inFront = main && parent == main->windowHandle();
         return {window.windowTitle().toStdString(), window.frameGeometry(), inFront};
     }
+
+    QRect screen;
 };
 
-TEST_P(WindowsOnScreen, EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow)
+class WindowsOfATask : public WindowsOnScreenOfASize, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(WindowsOfATask, DISABLED_EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
     TMainForm* main = tool->GetMainForm();
-    ASSERT_NE(main, nullptr);
-    const QRect screen = main->screen()->availableGeometry();
     std::vector<Opened> opened;
     ModalAnswerer closer([this, &opened](QWidget* modal) {
         opened.push_back(Look(*modal));
@@ -94,12 +181,126 @@ TEST_P(WindowsOnScreen, EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMai
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Window, WindowsOfATask, ::testing::ValuesIn(kTasks));
+
+/// The first stand group of the element's tree.
+Tgis_PorostniSkupina* FirstStandGroup(TElement* element)
+{
+    if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(element))
+        return group->GetGeometry() ? group : nullptr;
+    auto* entity = dynamic_cast<TEntity*>(element);
+    for (int i = 0; entity && !dynamic_cast<TGeometry*>(entity) && i < entity->ElementsCount(); ++i)
+        if (Tgis_PorostniSkupina* found = FirstStandGroup(entity->Get(i)))
+            return found;
+    return nullptr;
+}
+
+/// Where the map window shows the model rectangle, in screen pixels.
+QRect OnScreen(TGraphicForm& window, double minX, double minY, double maxX, double maxY)
+{
+    const TRect pixels = window.GetProjection()->GetPageRect(minX, minY, maxX, maxY);
+    const QWidget* image = window.GetGraphicForm()->GetImage();
+    return QRect(QPoint(pixels.Left, pixels.Top), QPoint(pixels.Right, pixels.Bottom))
+        .normalized()
+        .translated(image->mapToGlobal(QPoint(0, 0)));
+}
+
+using WindowsAtAPlace = WindowsOnScreenOfASize;
+
+TEST_F(WindowsAtAPlace, DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars)
+{
+    TGraphicForm* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(TriggerAction("Prohlížení", "Vlastnosti"), nullptr);
+    Tgis_PorostniSkupina* stand = FirstStandGroup(window->GetInput());
+    ASSERT_NE(stand, nullptr) << "the demo map's areas are stand groups";
+    TGeometry* area = stand->GetGeometry();
+    const double size = std::max(area->GetMaxX() - area->GetMinX(), area->GetMaxY() - area->GetMinY());
+    const double x = (area->GetMinX() + area->GetMaxX()) / 2, y = (area->GetMinY() + area->GetMaxY()) / 2;
+    // The stand at a working scale, left of the map's middle and then right of it: the dialog opens on the side
+    // with room.
+    for (const double shift : {3.0, -3.0})
+    {
+        SCOPED_TRACE(shift > 0 ? "stand at the left" : "stand at the right");
+        auto view = kernel::MakeElement<TRectEntity>();
+        view->SetByDoubleRect({x + (shift - 4.5) * size, y - 4.5 * size, x + (shift + 4.5) * size, y + 4.5 * size});
+        // A layout still settling may fit the view again: the view is set until it holds.
+        QRect standOnScreen;
+        const auto onItsSide = [&] {
+            const int middle = screen.center().x();
+            return shift > 0 ? standOnScreen.right() < middle - 100 : standOnScreen.left() > middle + 100;
+        };
+        for (int attempt = 0; attempt < 5 && (attempt == 0 || !onItsSide()); ++attempt)
+        {
+            window->SetElementForProjection(view.get());
+            QCoreApplication::processEvents();
+            Pump();
+            standOnScreen = OnScreen(*window, area->GetMinX(), area->GetMinY(), area->GetMaxX(), area->GetMaxY());
+        }
+        ASSERT_TRUE(onItsSide()) << standOnScreen.x() << ", " << standOnScreen.y();
+        const TPoint pixel = window->GetProjection()->GetPagePoint(x, y);
+        std::vector<Opened> opened;
+        ModalAnswerer closer([this, &opened](QWidget* modal) {
+            opened.push_back(Look(*modal));
+            modal->close();
+        });
+        QTest::mouseClick(window->GetGraphicForm()->GetImage(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(pixel.X, pixel.Y));
+        Pump();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].title, "Porostní skupina") << "the stand attribute dialog";
+        EXPECT_TRUE(screen.contains(opened[0].frame)) << "whole on the screen";
+        const auto text = [](const QRect& r) {
+            return std::to_string(r.x()) + ", " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " × " +
+                   std::to_string(r.height());
+        };
+        EXPECT_FALSE(opened[0].frame.intersects(standOnScreen))
+            << "beside the stand, not over it: " << text(opened[0].frame) << " over " << text(standOnScreen);
+    }
+
+    // The protocol window: above the status bars of the main window, which stay in sight.
+    tool->PostTextMsg(tm_Protocol, "Řádek protokolu");
+    Pump();
+    ASSERT_NE(tool->GetProtocol(), nullptr);
+    QWidget* protocol = tool->GetProtocol()->GetForm();
+    ASSERT_NE(protocol, nullptr);
+    ASSERT_TRUE(protocol->isVisible());
+    EXPECT_TRUE(screen.contains(protocol->frameGeometry()));
+    const QList<QStatusBar*> bars = tool->GetMainForm()->findChildren<QStatusBar*>();
+    ASSERT_FALSE(bars.empty());
+    for (const QStatusBar* bar : bars)
+    {
+        if (bar->isVisible())
+            EXPECT_LT(protocol->frameGeometry().bottom(), bar->mapToGlobal(QPoint(0, 0)).y()) << "above the status bar";
+    }
+}
+
+/// Each case of the suites above at each screen size, in a process of its own.
+class WindowsOnScreen : public ::testing::TestWithParam<std::tuple<int, QSize>>
+{
+};
+
+TEST_P(WindowsOnScreen, OnEachScreenSize)
+{
+    const auto [task, size] = GetParam();
+    if (task < static_cast<int>(std::size(kTasks)))
+        RunOnScreen(CaseName("WindowsOfATask",
+                             "DISABLED_EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow", task),
+                    size);
+    else
+        RunOnScreen("WindowsAtAPlace.DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars",
+                    size);
+}
+
 INSTANTIATE_TEST_SUITE_P(Window, WindowsOnScreen,
-                         // Katastr is left out: its parcel synchronisation dialog needs 834 pixels of height.
-                         ::testing::Values("Prohlížení", "Data", "Lesní mapa", "Editace", "Výstupy", "Přístroje",
-                                           "Kontroly", "Zpracování", "Popisy"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return "Task" + std::to_string(info.index);
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTasks)) + 1),
+                                            ::testing::ValuesIn(kScreens)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, QSize>>& info) {
+                             const int task = std::get<0>(info.param);
+                             return (task < static_cast<int>(std::size(kTasks))
+                                         ? "Task" + std::to_string(task)
+                                         : std::string("StandDialogAndProtocol")) +
+                                    "_" + SizeText(std::get<1>(info.param));
                          });
 
 } // namespace

@@ -556,7 +556,7 @@ TEST(TPulslucky, DeletingAsksAboutBothPointsOrOneAndDeletesOnlyHalfMarksOnYes)
         marks.Click(*editor, step.px, 20);
         ASSERT_EQ(marks.scene.notifier->GetShown().size(), 1u);
         EXPECT_EQ(marks.scene.notifier->GetShown()[0].text, step.question);
-        EXPECT_EQ(marks.scene.notifier->GetShown()[0].caption, "?");
+        EXPECT_EQ(marks.scene.notifier->GetShown()[0].caption, "Potvrzení");
         EXPECT_EQ(marks.slu->ElementsCount(), step.left);
         EXPECT_EQ(editor->GetMode(), 0);
     }

@@ -10,8 +10,8 @@
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -177,9 +177,14 @@ TEST_F(TMevraConfirmDialog, AskYesNoAnswersAnoAndKeepsTheDesignLine)
 
 TEST_F(TMevraConfirmDialog, TheProgramsNotifierAsksThroughTheDialogs)
 {
-    ClickWhenModal("b_No");
+    std::string title;
+    testsupport::WhenModalOpens([&title](QWidget* modal) {
+        title = modal->windowTitle().toStdString();
+        modal->findChild<QPushButton*>("b_No")->click();
+    });
     EXPECT_EQ(platform::Notify().AskYesNoCancel("Uložit?", "", platform::Answer::Yes), platform::Answer::No)
         << "the user chooses, not the default";
+    EXPECT_EQ(title, "Potvrzení") << "a question without a caption of its own";
     ClickWhenModal("b_Ne");
     EXPECT_EQ(platform::Notify().AskYesNo("Pokračovat?", "", platform::Answer::Yes), platform::Answer::No);
 }
@@ -199,7 +204,7 @@ TEST(TMevraConfirmDialogRoutines, AskThroughThePlatformNotifier)
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].caption, "Projekt");
     EXPECT_EQ(shown[0].kind, testsupport::RecordingNotifier::Kind::YesNoCancel);
-    EXPECT_EQ(shown[2].caption, "?");
+    EXPECT_EQ(shown[2].caption, "Potvrzení") << "a question says what it is, not \"?\"";
     EXPECT_EQ(shown[3].kind, testsupport::RecordingNotifier::Kind::YesNo);
 }
 
