@@ -9,6 +9,8 @@
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -20,13 +22,21 @@ namespace {
 class ShippedDataEntryRules : public app_tests::ProgramOnDemoCopy
 {
 protected:
-    /// A text typed into a cell and Enter, as the cell's editor hands them to the grid (the text checked and
-    /// taken, then the Enter handling with the rules); the actions the rules put off until the key is handled run.
+    /// Types a text over a cell's text as the operator does (F2, everything selected, the text, Enter); the actions
+    /// the rules put off until the key is handled run.
     static void Napis(TStringGridMuj* grid, int sloupec, const QString& text)
     {
         grid->setCurrentCell(0, sloupec);
-        ASSERT_TRUE(grid->PrijmiText(1, sloupec, text)) << text.toStdString();
-        grid->PoEntru();
+        QTest::keyClick(grid, Qt::Key_F2);
+        // The cell's editor (the one shown: a closed one may wait for its deletion).
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* candidate : grid->findChildren<QLineEdit*>())
+            if (candidate->isVisible())
+                editor = candidate;
+        ASSERT_NE(editor, nullptr) << "the cell's editor is open";
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
         for (int pass = 0; pass < 5; ++pass)
         {
             QCoreApplication::processEvents();
