@@ -159,8 +159,8 @@ QWidget* TLHCPDIalog_Form::BuildPorostPanel()
     label("l_SKP", 3, 1);
     label("l_ku", 3, 2);
     label("l_katparkod", 3, 3);
-    for (auto [name, column] : {std::pair{"ed_Vlastnik", 0}, std::pair{"ed_SkParc", 1}, std::pair{"ed_KU", 2},
-                                std::pair{"ed_Kategorie", 3}})
+    for (auto [name, column] :
+         {std::pair{"ed_Vlastnik", 0}, std::pair{"ed_SkParc", 1}, std::pair{"ed_KU", 2}, std::pair{"ed_Kategorie", 3}})
         combo(name, 4, column, 0)->setFocusPolicy(Qt::ClickFocus);
     auto* achtung = new QLabel("! ! ! SKP nenalezena ! ! !", panel);
     achtung->setObjectName("p_Achtung");
@@ -394,8 +394,7 @@ void TLHCPDIalog_Form::LevelChanged(int level)
         Edit("ed_KATS")->setText(FromUtf8(stand->GetKATS()));
         Edit("ed_ZVL_STATUT")->setText(FromUtf8(stand->GetZVL_STATUT()));
         Edit("ed_KAT_Poznamka")->setText(FromUtf8(stand->GetKAT_Poznamka()));
-        FillKeepingText(Combo("ed_Skupina"), stand->GetNoItems() ? QStringList()
-                                                                 : NamesOf(stand->GetItems()));
+        FillKeepingText(Combo("ed_Skupina"), stand->GetNoItems() ? QStringList() : NamesOf(stand->GetItems()));
     }
     if (Check("cb_user")->isChecked())
         m_dialog.SetUserChange(true);
@@ -467,9 +466,8 @@ void TLHCPDIalog_Form::SkupinaChanged()
         return;
     }
     Edit("ed_Srafa")->setText("1");
-    const editing::stand::AgeClass age =
-        editing::stand::AgeClassOf(ToUtf8(Combo("ed_Skupina")->currentText()),
-                                   editing::stand::ThresholdOf(ToUtf8(Edit("ed_MezBezlesi")->text())));
+    const editing::stand::AgeClass age = editing::stand::AgeClassOf(
+        ToUtf8(Combo("ed_Skupina")->currentText()), editing::stand::ThresholdOf(ToUtf8(Edit("ed_MezBezlesi")->text())));
     Check("cb_Bezlesi")->setChecked(age.nonForest);
     Spin("ed_VS")->setValue(age.ageClass);
     VSChanged();
@@ -584,7 +582,9 @@ bool TLHCPDIalog_Form::eventFilter(QObject* watched, QEvent* event)
         UserClicked();
         return true;
     }
-    if (event->type() == QEvent::KeyPress)
+    // The form filters the whole application's events (key preview): only an Enter in its own window is its own.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == this)
     {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -61,12 +61,13 @@ QUORDA_DEFINE_ELEMENT_CLASS(TTezPDialog, TMevraDialog, kTezPDialogProperties);
 std::vector<std::string> TPrepareARESymbols::ListCodes()
 {
     std::unique_ptr<TPlosneZnacky, void (*)(TPlosneZnacky*)> library(
-        NewHatchLibrary(symbol::PathOfLibraries() + "/Srafy.txt"), [](TPlosneZnacky* hatches) { kernel::Free(hatches); });
+        NewHatchLibrary(symbol::PathOfLibraries() + "/Srafy.txt"),
+        [](TPlosneZnacky* hatches) { kernel::Free(hatches); });
     return library ? library->VratListKodu() : std::vector<std::string>();
 }
 
 void TPrepareARESymbols::FillPictureCombo(QComboBox& combo, const std::vector<std::string>& codes, int height,
-                                         int width)
+                                          int width)
 {
     combo.clear();
     if (codes.empty())
@@ -197,7 +198,10 @@ QPushButton* TTezPDialog_Form::Button(const char* name) const
 
 bool TTezPDialog_Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress)
+    // The form filters the whole application's events (key preview): only Enter in its own fields moves its focus,
+    // an Enter of another window (a cell of the data-entry grid) is that window's.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && widget && widget->window() == this)
     {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -293,8 +297,8 @@ void TTezPDialog::DoIt()
         prepare->FillPictureCombo(*pictures, prepare->ListCodes(), kPictureHeight, kPictureWidth);
         FreeElement(prepare);
     }
-    for (const char* name : {"b_SetArea", "ed_Nalehavost", "ed_Zpusob", "ed_Area", "l_Zpusob", "l_Nalehavost",
-                             "l_Vymera"})
+    for (const char* name :
+         {"b_SetArea", "ed_Nalehavost", "ed_Zpusob", "ed_Area", "l_Zpusob", "l_Nalehavost", "l_Vymera"})
         form->findChild<QWidget*>(name)->setVisible(!m_srfOnly);
 
     TAreaElement* area = AreaOfInput();

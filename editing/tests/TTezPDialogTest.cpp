@@ -175,3 +175,17 @@ TEST(TTezPDialog, ThePictureChoiceKeepsAnUnknownSymbolAndAppliesFromTheNextRun)
         EXPECT_EQ(form.Edit("ed_Srafa")->text(), "4321");
     });
 }
+
+TEST(TTezPDialog, TheFormLeavesAnEnterOfAnotherWindowToThatWindow)
+{
+    HatchFolder hatches;
+    // The form previews the keys of the whole application while it exists, shown or not.
+    TTezPDialog_Form form;
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    bool entered = false;
+    QObject::connect(edit, &QLineEdit::returnPressed, [&entered] { entered = true; });
+    other.show();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(entered) << "Enter in another window reached that window's field";
+}

@@ -40,6 +40,12 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
     TDTDModelElement* odd = Element("ODD");
     // A unit walked before (an earlier export) stands on its last compartment: the file starts from the first.
     m_lesniCelek->ZpetNaPrvniOddeleni();
+    // The management-set rules are gathered from the stands again and expanded after the walk; what an earlier
+    // export gathered and expanded would be expanded once more and every rule written many times over.
+    if (forestplan::RozvinoutMZD())
+        if (TCiselMevra* codeSets = m_lesniCelek->GetCiselMevra())
+            if (TMZDHospSoubMN* rules = codeSets->GetMZDHospSoub())
+                rules->Vyprazdni();
     TLHC* header = m_lesniCelek->GetLHC();
     const std::size_t listed = m_lesniCelek->GetSeznamOddeleni().size();
     const std::size_t count = std::max<std::size_t>(listed, 1);

@@ -1,12 +1,11 @@
 #include "forest/codelists/TLesniStringListElement.h"
 
+#include "forest/codelists/MissingForestData.h"
 #include "forest/codelists/TIniFileTool.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
 
 namespace {
 
@@ -59,8 +58,9 @@ TLesniStringListElement* NactiSeznamZIni(const std::string& file, const std::str
     tool->SetSection(section);
     TStringListElement* list = tool->GetValuesElement();
     wrapper->SetStringListElement(list);
+    // Every unit load asks again; a box each time tells the user nothing new.
     if (!list)
-        platform::Notify().ShowInformation("Chybí soubor \"" + file + "\" nebo v něm sekce \"" + section + "\".");
+        forest::OznamChybejiciData("Chybí soubor \"" + file + "\" nebo v něm sekce \"" + section + "\".");
     return wrapper;
 }
 

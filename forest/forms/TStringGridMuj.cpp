@@ -4,6 +4,7 @@
 #include "forest/codelists/ForestText.h"
 #include "forest/forms/GridCellPainter.h"
 #include "forest/model/PropertyColours.h"
+#include "forest/model/TLesniCelek.h"
 #include "forest/model/TLesniMnozina.h"
 #include "forest/model/TVlastnosti.h"
 #include "forest/sources/PohybKurzoru.h"
@@ -99,7 +100,8 @@ public:
         }
         zvyraznena = zvyraznena && aktivni;
         forest_forms::BunkaKResleni bunka;
-        bunka.pozadi = zvyraznena ? QColor(0, 0, 128) : forest_forms::BarvaQt(prvek->BarvaVlastnosti(sloupec->jmenoVlastnosti));
+        bunka.pozadi =
+            zvyraznena ? QColor(0, 0, 128) : forest_forms::BarvaQt(prvek->BarvaVlastnosti(sloupec->jmenoVlastnosti));
         bunka.barvaTextu = zvyraznena ? QColor(Qt::yellow) : QColor(Qt::black);
         bunka.znacka = prvek->ZnackaVlastnosti(sloupec->jmenoVlastnosti);
         bunka.text = index.data().toString();
@@ -309,7 +311,8 @@ void TStringGridMuj::NaplnZMnoziny()
     }
     std::vector<TObecnyLesniPrvek*> prvky;
     for (int i = 0; i < mnozina->ElementsCount(); ++i)
-        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i)); prvek && (!m_jenOznacene || prvek->GetOznaceny()))
+        if (auto* prvek = dynamic_cast<TObecnyLesniPrvek*>(mnozina->Get(i));
+            prvek && (!m_jenOznacene || prvek->GetOznaceny()))
             prvky.push_back(prvek);
     setRowCount(static_cast<int>(prvky.size()));
     for (int r = 0; r < static_cast<int>(prvky.size()); ++r)
@@ -326,7 +329,8 @@ void TStringGridMuj::NaplnZMnoziny()
             if (c == 0)
                 polozka->setData(Qt::UserRole, kernel::HandleOf(prvky[r]));
             TVlastnostiSloupcu* s = Sloupec(c);
-            const QString text = s ? QString::fromStdString(GetPropStringByName(prvky[r], s->jmenoVlastnosti)) : QString();
+            const QString text =
+                s ? QString::fromStdString(GetPropStringByName(prvky[r], s->jmenoVlastnosti)) : QString();
             if (polozka->text() != text)
             {
                 polozka->setText(text);
@@ -504,6 +508,28 @@ std::string TStringGridMuj::KlicBunky(int sloupec) const
     return objectName().toStdString() + "#" + (s ? s->jmenoVlastnosti : std::string());
 }
 
+namespace {
+
+/// Why a typed text does not fit its column, for the user.
+std::string DuvodOdmitnuti(const TVlastnostiSloupcu& sloupec, const std::string& text, const std::string& platna)
+{
+    std::string proc;
+    if (sloupec.maxDelka > 0 && QString::fromStdString(text).size() > sloupec.maxDelka)
+        proc = "má nejvýše " + std::to_string(sloupec.maxDelka) + " znaků";
+    else if (sloupec.druhHodnoty == 'I')
+        proc = "bere jen celé číslo (číslice)";
+    else if (sloupec.druhHodnoty == 'A')
+        proc = "bere jen písmena, mezery a pomlčky";
+    else if (sloupec.maxDesetin > 0)
+        proc = "bere jen číslo s nejvýše " + std::to_string(sloupec.maxDesetin) + " desetinnými místy";
+    else
+        proc = "bere jen číslo";
+    return "Hodnota \"" + text + "\" nebyla přijata: sloupec \"" + sloupec.nadpis + "\" " + proc + "; platí dál \"" +
+           platna + "\".";
+}
+
+} // namespace
+
 bool TStringGridMuj::PrijmiText(int radek, int sloupec, const QString& text)
 {
     TObecnyLesniPrvek* prvek = Prvek(radek);
@@ -524,19 +550,23 @@ bool TStringGridMuj::PrijmiText(int radek, int sloupec, const QString& text)
         else if (s->druhHodnoty == 'F')
         {
             const std::size_t tecka = t.find_first_of(".,");
-            dobre = JeCislo(t) &&
-                    (s->maxDesetin <= 0 || tecka == std::string::npos || t.size() - tecka - 1 <= static_cast<std::size_t>(s->maxDesetin));
+            dobre = JeCislo(t) && (s->maxDesetin <= 0 || tecka == std::string::npos ||
+                                   t.size() - tecka - 1 <= static_cast<std::size_t>(s->maxDesetin));
         }
     }
     if (!dobre)
     {
         forest::Pipni32();
+        if (poOdmitnuti)
+            poOdmitnuti(DuvodOdmitnuti(*s, t, polozka->text().toStdString()));
         return false;
     }
     prvek->NastavBarvuVlastnosti(s->jmenoVlastnosti, forest::clAqua);
     prvek->SetBylEditovan(true);
     polozka->setText(text);
     m_zmeneno = true;
+    if (poPrijeti)
+        poPrijeti();
     return true;
 }
 
@@ -563,15 +593,16 @@ void TStringGridMuj::PoEntru()
 {
     const int radek = LRow();
     const int sloupec = currentColumn();
-    if (TVlastnostiSloupcu* s = Sloupec(sloupec); s && item(radek - 1, sloupec) &&
-                                                  item(radek - 1, sloupec)->text().toStdString() != TextVlastnosti(radek, sloupec))
+    if (TVlastnostiSloupcu* s = Sloupec(sloupec);
+        s && item(radek - 1, sloupec) &&
+        item(radek - 1, sloupec)->text().toStdString() != TextVlastnosti(radek, sloupec))
         m_zmeneno = true;
     if (LzeEditovat())
         ZapisDoMnoziny();
     if (TObecnyLesniPrvek* prvek = Prvek(radek); prvek && Mnozina())
         Mnozina()->SetAktualniPrvek(prvek);
     const std::string klic = KlicBunky(sloupec);
-    const forest_sources::PravidlaKurzoru pravidla(ObjektovyModel());
+    const forest_sources::PravidlaKurzoru pravidla(ObjektovyModel(), TLesniCelek::Vlastnik(m_mnozina.Get()));
     std::string cil = pravidla.NajdiCilSkoku(klic, 0);
     m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoEntruIExitu," + klic, m_element.get());
     if (pravidla.SpustAkcePoEntruIhned(klic))
@@ -594,7 +625,7 @@ void TStringGridMuj::ZpracujZpravu(const std::string& zprava)
         return;
     const std::string druh = zprava.substr(0, carka);
     const std::string klic = zprava.substr(carka + 1);
-    const forest_sources::PravidlaKurzoru pravidla(ObjektovyModel());
+    const forest_sources::PravidlaKurzoru pravidla(ObjektovyModel(), TLesniCelek::Vlastnik(m_mnozina.Get()));
     bool probehla = false;
     if (druh == "PoExitu" || druh == "PoEntruIExitu")
         probehla = pravidla.SpustAkcePoExitu(klic) || probehla;
@@ -622,7 +653,8 @@ void TStringGridMuj::ZmenaBunky(int, int, int predchoziRadek, int predchoziSloup
         return;
     if (LzeEditovat())
         ZapisDoMnoziny();
-    forest_sources::PravidlaKurzoru(ObjektovyModel()).SpustAkcePoExitu(KlicBunky(predchoziSloupec));
+    forest_sources::PravidlaKurzoru(ObjektovyModel(), TLesniCelek::Vlastnik(m_mnozina.Get()))
+        .SpustAkcePoExitu(KlicBunky(predchoziSloupec));
 }
 
 void TStringGridMuj::DoExit()
@@ -633,10 +665,8 @@ void TStringGridMuj::DoExit()
         Mnozina()->SetAktualniPrvek(prvek);
     if (LzeEditovat())
         ZapisDoMnoziny();
-    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoExitu," + KlicBunky(currentColumn()),
-                           m_element.get());
-    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoExitu," + objectName().toStdString(),
-                           m_element.get());
+    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoExitu," + KlicBunky(currentColumn()), m_element.get());
+    m_element->PostTextMsg(TStringGridMujElement::kKodZpravy, "PoExitu," + objectName().toStdString(), m_element.get());
 }
 
 void TStringGridMuj::keyPressEvent(QKeyEvent* event)

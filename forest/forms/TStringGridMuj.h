@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QTableWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ public:
     /// Checks a typed text by the column's kind; a text taken turns the property blue and marks the element
     /// edited, a refused one beeps 32 times and changes nothing.
     bool PrijmiText(int radek, int sloupec, const QString& text);
+    /// Told, when set, of each text taken (the window that saves knows it has something to save) and of each
+    /// text refused, with the reason in Czech (the window shows it: the beeps alone do not say what was wrong).
+    std::function<void()> poPrijeti;
+    std::function<void(const std::string& duvod)> poOdmitnuti;
     /// The key "$": the property's colour between entered by hand and computed, then the Enter handling.
     void PrepniModrou();
     /// What Enter does in a cell: write back, the rules' target, the immediate actions, the focus moved.

@@ -1,19 +1,13 @@
 #include "forest/forms/TZapisPorostu.h"
 
-#include "forest/forms/TStringGridMuj.h"
+#include "forest/forms/OknoZapisuPorostu.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
-#include "forest/model/TPorost.h"
 #include "forest/model/TVlastnosti.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
-
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <string>
 
@@ -31,7 +25,7 @@ struct Sloupec
 
 // What a forester types for each species: code, share, site class, stock and the thinning.
 constexpr Sloupec kSloupce[] = {
-    {"DR_ZKR", "Dřevina", 'A', 3},      {"ZAST", "Zast.", 'I', 3},       {"BON_A", "Bonita", 'I', 2},
+    {"DR_ZKR", "Dřevina", 'A', 3},      {"ZAST", "Zast.", 'I', 3},        {"BON_A", "Bonita", 'I', 2},
     {"DR_ZAS_HA", "Zásoba/ha", 'I', 5}, {"DR_ZAS_CEL", "Zásoba", 'I', 6}, {"N_ProcentoTV", "TV %", 'I', 3},
     {"DR_TV", "TV m3", 'I', 6},
 };
@@ -82,27 +76,6 @@ void TZapisPorostu::DoIt()
         SetError(2);
         return;
     }
-    TPorost* porost = hlavicka->AktualniPorostKdyzJe();
-
-    QDialog okno;
-    okno.setWindowTitle(QString::fromUtf8(kTitulek));
-    auto* layout = new QVBoxLayout(&okno);
-    layout->addWidget(new QLabel(
-        QString::fromStdString("Porost " + (porost ? porost->GetCeleOznaceni() : std::string()) + ", etáž " +
-                               etaz->GetETAZ()),
-        &okno));
-    auto* grid = new TStringGridMuj(&okno);
-    grid->setObjectName(kJmenoGridu);
-    grid->NastavVychoziVzhled();
-    grid->SetZvyrazneni(1);
-    grid->SetAutomatickeVysky(true);
-    grid->NastavSloupce(SloupceDrevin());
-    grid->NastavMnozinu(etaz->GetDrevinaMN());
-    layout->addWidget(grid);
-    auto* tlacitka = new QDialogButtonBox(QDialogButtonBox::Close, &okno);
-    QObject::connect(tlacitka, &QDialogButtonBox::rejected, &okno, &QDialog::reject);
-    layout->addWidget(tlacitka);
-    okno.resize(560, 320);
+    forest_forms::OknoZapisuPorostu okno(*celek);
     okno.exec();
-    grid->ZapisDoMnoziny();
 }

@@ -224,7 +224,7 @@ TLesniStringListElement* TLesniCelek::GetSeznamExportStandard()
             ini = upper;
         }
         else
-            ini = GetPHSNazev() + "\\PHS.INI";
+            ini = forest::SouborVAdresari(forest::CestaNaDisku(GetPHSNazev()), "PHS.INI");
     }
     TLesniStringListElement* list =
         forest::NactiSeznamZIni(forest::CestaNaDisku(ini), "PolozkyStandardu_ExportDoStandardu");

@@ -99,6 +99,9 @@ public:
     /// Brings the source's first compartment back when a walk has moved past it, so that a second walk (another
     /// export of the same unit) goes through every compartment again; nothing when the unit still holds it.
     void ZpetNaPrvniOddeleni();
+    /// A compartment was written back into the source, whose place in the walk it no longer holds: the next walk
+    /// starts again from the source's first compartment.
+    void PoZapisuOddeleniDoZdroje() { m_naPrvnimOddeleni = false; }
     bool JeKonecZdroje();
     void NastavZdrojRur97();
     void NastavZdrojRur98();

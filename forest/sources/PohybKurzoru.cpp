@@ -106,11 +106,18 @@ std::string PravidlaKurzoru::NajdiCilSkoku(const std::string& klic, int pruchod)
     return {};
 }
 
+TLesniCelek* PravidlaKurzoru::Celek() const
+{
+    if (auto* celek = m_model ? dynamic_cast<TLesniCelek*>(m_model->FindElementName("TLesniCelek")) : nullptr)
+        return celek;
+    return m_celek;
+}
+
 bool PravidlaKurzoru::PodminkaPlati(const std::string& podminka) const
 {
     if (Velka(forest::BezMezer(podminka)) == "VZDY")
         return true;
-    auto* celek = m_model ? dynamic_cast<TLesniCelek*>(m_model->FindElementName("TLesniCelek")) : nullptr;
+    TLesniCelek* celek = Celek();
     kernel::ElementPtr<TLHCPrezCele> pohled(kernel::MakeElement<TLHCPrezCele>());
     pohled->SetLHC(celek ? celek->GetLHC() : nullptr);
     kernel::ElementPtr<TCondition> zkompilovana(VytvorPodminku(podminka));
@@ -122,7 +129,7 @@ void PravidlaKurzoru::ProvedAkci(const std::string& akce) const
     std::string vlastnost = akce;
     while (!vlastnost.empty() && vlastnost.back() == '%')
         vlastnost.pop_back();
-    auto* celek = m_model ? dynamic_cast<TLesniCelek*>(m_model->FindElementName("TLesniCelek")) : nullptr;
+    TLesniCelek* celek = Celek();
     kernel::ElementPtr<TLHCPrezCele> pohled(kernel::MakeElement<TLHCPrezCele>());
     pohled->SetLHC(celek ? celek->GetLHC() : nullptr);
     pohled->SetPropertyBooleanByName(vlastnost, true);

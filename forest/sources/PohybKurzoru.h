@@ -6,6 +6,7 @@
 #include <string>
 
 class TEntity;
+class TLesniCelek;
 
 /**
  * The rules that move the cursor of the data-entry forms. The object model's child "PohybKurzoru" holds one child
@@ -80,7 +81,9 @@ void RegistrujPravidlaKurzoru();
 class PravidlaKurzoru
 {
 public:
-    explicit PravidlaKurzoru(TEntity* model) : m_model(model) {}
+    /// `celek`: the forest unit the conditions and actions work on when the object model holds none named
+    /// "TLesniCelek" (the program opens units into the world; a grid passes the unit of the set it shows).
+    explicit PravidlaKurzoru(TEntity* model, TLesniCelek* celek = nullptr) : m_model(model), m_celek(celek) {}
 
     /// The jump target of the field for pass 0 or 1; kBezPravidel without rules for the key.
     std::string NajdiCilSkoku(const std::string& klic, int pruchod) const;
@@ -96,9 +99,11 @@ public:
 
 private:
     TEntity* Pravidla(const std::string& klic) const;
+    TLesniCelek* Celek() const;
     bool SpustAkce(const std::string& klic, const kernel::ElementClass& trida) const;
 
     TEntity* m_model;
+    TLesniCelek* m_celek;
 };
 
 /**

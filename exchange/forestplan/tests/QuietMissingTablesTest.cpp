@@ -5,6 +5,7 @@
 #include "exchange/forestplan/FstServices.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "forest/codelists/ForestDialogs.h"
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/codelists/MissingForestData.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestDataSources.h"
@@ -143,7 +144,7 @@ TEST_F(QuietMissingTables, AMissingDecisionTableIsSaidOnceNamingWhereItWasLooked
     EXPECT_EQ(said, 1);
 }
 
-TEST_F(QuietMissingTables, ReadingEveryPropertyOfTheDemoUnitShowsNoBox)
+TEST_F(QuietMissingTables, ReadingEveryPropertyOfTheDemoUnitTwiceShowsNoBox)
 {
     auto unit = OpenDemoUnit();
     ASSERT_TRUE(unit);
@@ -156,16 +157,17 @@ TEST_F(QuietMissingTables, ReadingEveryPropertyOfTheDemoUnitShowsNoBox)
         seen.clear();
         ReadEveryProperty(unit->GetLHC()->GetOddeleni(), seen);
     }
-    // The demo's plan folder lacks the Kalvo tables: said once, in the protocol. (A missing item list of the plan
-    // folder's ini file is still a box of its own, but one.)
-    std::map<std::string, int> boxes;
-    for (const std::string& text : notifier->Texts())
-        ++boxes[text];
-    for (const auto& [text, count] : boxes)
-    {
-        EXPECT_EQ(count, 1) << "a box per element: " << text;
-        EXPECT_EQ(text.find("KALVO"), std::string::npos) << text;
-    }
+    // The demo's plan folder lacks the Kalvo tables and the export item list of its ini file: each said once, in the
+    // protocol, also when the unit is opened again; the ini file is named as it is on this system.
+    const std::string plan = unit->GetPHSNazev();
+    unit.reset();
+    ASSERT_TRUE(OpenDemoUnit()->GetSeznamExportStandard());
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{}) << "no box";
+    const std::string ini = "Chybí soubor \"" +
+                            (std::filesystem::path(forest::CestaNaDisku(plan)) / "PHS.INI").string() +
+                            "\" nebo v něm sekce \"PolozkyStandardu_ExportDoStandardu\".";
+    EXPECT_EQ(ini.find('\\'), std::string::npos) << ini;
+    EXPECT_EQ(ProtocolLines()[ini], 1) << ini;
     for (const auto& [line, count] : ProtocolLines())
         EXPECT_EQ(count, 1) << "said once per run: " << line;
 }

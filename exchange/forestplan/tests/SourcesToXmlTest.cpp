@@ -129,15 +129,13 @@ protected:
         const std::size_t dtd = again.find("druhy.dtd");
         ASSERT_NE(dtd, std::string::npos);
         again.replace(dtd, 9, "prvni.dtd");
-        // The unit's part, up to the code sets written after the compartments.
-        const auto unitPart = [](const std::string& file) { return file.substr(0, file.find("<Trumo>")); };
-        const std::string before = unitPart(text);
-        const std::string after = unitPart(again);
+        // The whole file: the compartments walked again from the first, and the code sets after them (the
+        // management-set rules gathered during the walk) written once, not expanded again.
         const std::size_t differ =
-            std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin();
-        EXPECT_TRUE(after == before) << "the second walk starts again from the first compartment; first difference: "
-                                     << before.substr(differ < 80 ? 0 : differ - 80, 160) << " | "
-                                     << after.substr(differ < 80 ? 0 : differ - 80, 400) << " ODD " << Count(after, "<ODD ") << " POR " << Count(after, "<POR ") << "/" << Count(before, "<POR ");
+            std::mismatch(text.begin(), text.end(), again.begin(), again.end()).first - text.begin();
+        EXPECT_TRUE(again == text) << "first difference: " << text.substr(differ < 80 ? 0 : differ - 80, 160) << " | "
+                                   << again.substr(differ < 80 ? 0 : differ - 80, 400) << " MZD "
+                                   << Count(text, "<MZD ") << " then " << Count(again, "<MZD ");
     }
 
     testsupport::TempFolder folder;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TEtaz;
+class TLesniCelek;
+class TPorost;
+class TStringGridMuj;
+
+namespace forest_sources {
+class ZdrojRur98;
+}
+
+namespace forest_forms {
+
+/**
+ * The data-entry window of a forest unit: the stand and storey are chosen from lists of the compartment in memory,
+ * the storey's species are typed in the data-entry grid, and "Uložit" writes the compartment back into the unit's
+ * Rur98 table set through the save that never leaves the set half written. A refused value and a save that fails
+ * are said in the window's status line (a failed save also in a box); what was typed stays in the unit either way.
+ * Closing the window with typed values not saved asks whether to save them. Units of other sources are typed but
+ * not saved (the status line says so).
+ */
+class OknoZapisuPorostu : public QDialog
+{
+public:
+    static constexpr const char* kTitulek = "Zápis dat porostů";
+
+    /// Shows the unit's current storey (the first one when none is current); the unit must have a storey.
+    explicit OknoZapisuPorostu(TLesniCelek& celek, QWidget* parent = nullptr);
+
+    QComboBox* Porosty() const { return m_porosty; }
+    QComboBox* Etaze() const { return m_etaze; }
+    TStringGridMuj* Grid() const { return m_grid; }
+    QPushButton* TlacitkoUlozit() const { return m_ulozit; }
+    /// The window's status line: the last refusal, save or failure.
+    std::string Stav() const;
+    /// Typed values not yet saved.
+    bool Zmeneno() const { return m_zmeneno; }
+    TEtaz* Etaz() const { return m_etaz; }
+
+    /// Writes the grid into the unit and the compartment into the set; false (said why) when it was not saved.
+    bool Uloz();
+
+protected:
+    void done(int vysledek) override;
+
+private:
+    void NaplnPorosty();
+    void VyberPorost(int index);
+    void VyberEtaz(int index);
+    void UkazStav(const std::string& text);
+    forest_sources::ZdrojRur98* ZdrojRur98() const;
+
+    TLesniCelek& m_celek;
+    std::vector<TPorost*> m_seznamPorostu;
+    std::vector<TEtaz*> m_seznamEtazi;
+    TEtaz* m_etaz = nullptr;
+    QLabel* m_oddeleni = nullptr;
+    QComboBox* m_porosty = nullptr;
+    QComboBox* m_etaze = nullptr;
+    TStringGridMuj* m_grid = nullptr;
+    QPushButton* m_ulozit = nullptr;
+    QLabel* m_stav = nullptr;
+    bool m_zmeneno = false;
+};
+
+} // namespace forest_forms
