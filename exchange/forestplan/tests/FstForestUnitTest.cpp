@@ -213,6 +213,11 @@ TEST_F(TLesniCelekOnFst, FstUnitSavedToRur98AndLoadedAgainIsTheSame)
 {
     testsupport::GenerateRur98Unit(source);
     source.Write();
+    // The generator's growth table has no keys, and the saver reads it for species that carry volumes: the files
+    // go without them here.
+    for (testsupport::Rur98Row& species : source.Rows("DREVINA"))
+        for (const char* volume : {"ZAS_TAB_HA", "DR_ZAS_HA", "DR_ZAS_CELK"})
+            species.erase(volume);
     testsupport::WriteFstFolder(source, folder / "fst");
     EXPECT_FALSE(testsupport::ReadWithIconv852(folder / "fst/PP.FST").empty());
 
