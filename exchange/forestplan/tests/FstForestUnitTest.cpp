@@ -176,7 +176,7 @@ private:
     std::optional<std::string> m_config;
     std::optional<std::string> m_data;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 } // namespace
@@ -294,7 +294,7 @@ TEST_F(VyberAdresarISHUL, StartsFromTheLastFolderChosenAndRemembersANewOne)
     std::filesystem::create_directories(folder / "domov");
     std::filesystem::create_directories(folder / "ishul");
     AnsweredFolder services;
-    services.answer = forest::SluzbyZdroju::kNicSeNevybralo;
+    services.answer = forest::DataSourceServices::kNicSeNevybralo;
     EXPECT_EQ(services.VyberAdresarISHUL(), "NicSeNevybralo");
     services.answer = folder / "ishul";
     EXPECT_EQ(services.VyberAdresarISHUL(), folder / "ishul");

@@ -150,7 +150,7 @@ private:
     std::optional<std::string> m_data;
     std::string m_previousRoot;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 TEST_F(SourcesToXml, Rur98SetGoesOutWhole)
@@ -227,7 +227,7 @@ TEST_F(SourcesToXml, ARelativeFileNamePutsTheDtdBesideTheFile)
 }
 
 /// A source that lists three compartments and gives one: the unit cannot be read whole.
-class ShortSource : public forest::ZdrojCelku
+class ShortSource : public forest::UnitSource
 {
 public:
     void NactiHlavicku(TLHC& header) override { header.SetLHC_KOD(123); }
@@ -248,10 +248,10 @@ private:
     bool m_given = false;
 };
 
-class ShortServices : public forest::SluzbyZdroju
+class ShortServices : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek&, std::uint8_t) override
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(TLesniCelek&, std::uint8_t) override
     {
         return std::make_unique<ShortSource>();
     }
