@@ -61,7 +61,7 @@ TOddeleni* PostavOddeleni(int odd)
     return compartment;
 }
 
-class Generator : public forest::ZdrojCelku
+class Generator : public forest::UnitSource
 {
 public:
     void NactiHlavicku(TLHC& header) override { header.SetLHC_NAZ("Bench"); }
@@ -80,10 +80,10 @@ private:
     int m_next = 1;
 };
 
-class GeneratorServices : public forest::SluzbyZdroju
+class GeneratorServices : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek&, std::uint8_t) override
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(TLesniCelek&, std::uint8_t) override
     {
         return std::make_unique<Generator>();
     }
@@ -116,7 +116,7 @@ void PridejTransformace(TLesniCelek& unit)
 
 static void BM_UnitWalk(benchmark::State& state)
 {
-    std::unique_ptr<forest::SluzbyZdroju> previous = forest::InstallZdroje(std::make_unique<GeneratorServices>());
+    std::unique_ptr<forest::DataSourceServices> previous = forest::InstallZdroje(std::make_unique<GeneratorServices>());
     int walked = 0;
     const double ns = bench::NanosecondsPerIteration(state, [&] {
         auto unit = kernel::MakeElement<TLesniCelek>();

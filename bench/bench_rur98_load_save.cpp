@@ -11,7 +11,7 @@
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -154,7 +154,7 @@ void BM_SaveUnit(benchmark::State& state)
         state.ResumeTiming();
         // As the tools save: into copies of the set's tables, which replace the set's when the unit is whole.
         const double start = bench::ThreadNanoseconds();
-        forest_sources::UkladaniSady save(*module);
+        forest_sources::TableSetSaving save(*module);
         module->VymazZdroj(false);
         forest_sources::UlozLHC_DB98(*unit.header, *module);
         for (auto& compartment : unit.compartments)

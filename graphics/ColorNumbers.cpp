@@ -69,3 +69,30 @@ std::int16_t DejBarvickuDunelW(std::int32_t number)
         return static_cast<std::int16_t>(number);
     return WinColorToDunelW(PaletteColor(number));
 }
+
+std::int32_t PaletteNumber(std::int32_t number)
+{
+    if (!IsCode(number))
+        return number;
+    const TColorPalette* palette = SystemColorPalette;
+    const std::int32_t colour = DunelWtoWinColor(number);
+    std::int32_t nearest = number;
+    long best = -1;
+    for (int i = 0; palette && i < palette->ElementsCount(); ++i)
+    {
+        if (!palette->ColorAt(i))
+            continue;
+        const std::int32_t entry = palette->GetColor(i);
+        const long dr = graphics::RedOf(entry) - graphics::RedOf(colour);
+        const long dg = graphics::GreenOf(entry) - graphics::GreenOf(colour);
+        const long db = graphics::BlueOf(entry) - graphics::BlueOf(colour);
+        const long distance = dr * dr + dg * dg + db * db;
+        if (best < 0 || distance < best)
+        {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+

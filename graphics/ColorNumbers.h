@@ -50,3 +50,8 @@ std::int32_t DejBarvicku(std::int32_t number);
 /// The packed code of a colour number: a code (bit 15 set) as it is, else the code of the palette colour (0 past
 /// the last entry). Range errors as DejBarvicku.
 std::int16_t DejBarvickuDunelW(std::int32_t number);
+
+/// The palette index of a colour number: an index as it is; a packed code (bit 15 set) the index of the system
+/// palette's entry nearest to its colour (the first of equals), or the code itself without a palette to choose
+/// from. Range errors as DejBarvicku.
+std::int32_t PaletteNumber(std::int32_t number);

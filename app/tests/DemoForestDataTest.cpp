@@ -155,7 +155,7 @@ TEST_F(DemoProjectData, TheUnitOpensFromItsRur98FolderWithTheRootsCodeListsAndSa
     const forest::BeznyPrirustek increment = forest::NactiBeznyPrirustek(growth, "SM", 50, 2, 100, false);
     EXPECT_GT(increment.bezny, 0);
     // Saved back into its own set, the compartment's species rows are written without a message.
-    auto* source = dynamic_cast<forest_sources::ZdrojRur98*>(unit->ZdrojDruhu(TLesniCelek::kRur98));
+    auto* source = dynamic_cast<forest_sources::Rur98Source*>(unit->ZdrojDruhu(TLesniCelek::kRur98));
     ASSERT_NE(source, nullptr);
     forest_sources::UlozOddeleni_DB98(*unit->GetLHC()->AktualniOddeleniVzdy(), source->Modul());
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{});

@@ -1,6 +1,7 @@
 #include "exchange/cadastral/TExportSHPFile.h"
 
 #include "dunel/FieldDefinitions.h"
+#include "graphics/ColorNumbers.h"
 #include "exchange/cadastral/ShapefileSet.h"
 #include "exchange/cadastral/ShapefileWriter.h"
 #include "kernel/CodePage.h"
@@ -145,6 +146,23 @@ double PolygonArea(TAreaElement& area)
 
 
 /// A number as the shortest text that reads back as it, with a decimal point whatever the locale.
+/// A colour number as its palette number; text that is no colour number stays as it is.
+std::string PaletteNumberText(const std::string& value)
+{
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size())
+        return value;
+    try
+    {
+        return std::to_string(PaletteNumber(number));
+    }
+    catch (const std::exception&)
+    {
+        return value; // outside the colour numbers: written as read, the field's width decides
+    }
+}
+
 std::string NumberText(double value)
 {
     char buffer[64];
@@ -372,6 +390,9 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
             // An element without a name answers its class's name, which means nothing in the file.
             if (kernel::AsciiUpperCase(source) == "NAME" && value == properties->ClassName())
                 value.clear();
+            // Other programs know the colour by its palette number; a packed colour code means nothing there.
+            if (kernel::AsciiUpperCase(source) == "BARVA")
+                value = PaletteNumberText(value);
         }
         platform::db::Field* target = fields ? fields->FindField(field) : nullptr;
         if (target && IsNumeric(target->DataType()))

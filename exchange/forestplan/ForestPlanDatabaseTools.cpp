@@ -14,7 +14,7 @@
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/ServerUnitSource.h"
 #include "forest/sources/TOvr98.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
@@ -263,7 +263,7 @@ void TCreateLesniCelek::DoIt()
     EndProgress();
     // A server unit the user did not pick (a cancelled login or list) is no unit: nothing joins the world.
     if (unit->GetZdroj() == TLesniCelek::kServerLHP)
-        if (auto* server = dynamic_cast<forest_sources::ZdrojServerLHP*>(unit->ZdrojDruhu(TLesniCelek::kServerLHP));
+        if (auto* server = dynamic_cast<forest_sources::ServerSource*>(unit->ZdrojDruhu(TLesniCelek::kServerLHP));
             !server || !server->VybralCelek())
         {
             FreeUnit(unit);
@@ -273,7 +273,7 @@ void TCreateLesniCelek::DoIt()
     codeSets->NactiPHS(unit->GetPHSNazev(), false);
     // Only a Rur98 set has the plan's code tables; its module is the one the unit reads through.
     if (unit->GetZdroj() == TLesniCelek::kRur98)
-        if (auto* rur98 = dynamic_cast<forest_sources::ZdrojRur98*>(unit->ZdrojDruhu(TLesniCelek::kRur98)))
+        if (auto* rur98 = dynamic_cast<forest_sources::Rur98Source*>(unit->ZdrojDruhu(TLesniCelek::kRur98)))
             forest_sources::NactiCiselMevra_DB98(*codeSets, rur98->Modul());
     if (TMZDHospSoubMN* rules = codeSets->GetMZDHospSoub())
         rules->Vyprazdni();
@@ -304,10 +304,10 @@ void TConvertLesniCelek::DoIt()
     }
     TLesniCelek* unit = NewUnit();
     unit->UrciZdroj(false, m_target);
-    std::unique_ptr<forest::ZdrojCelku> target;
+    std::unique_ptr<forest::UnitSource> target;
     if (unit->GetZdroj() == TLesniCelek::kRur98)
         target = forest::Zdroje().VytvorZdroj(*unit, TLesniCelek::kRur98);
-    auto* output = dynamic_cast<forest_sources::ZdrojRur98*>(target.get());
+    auto* output = dynamic_cast<forest_sources::Rur98Source*>(target.get());
     if (!output)
     {
         platform::Notify().ShowInformation("V adresáři \"" + m_target + "\" nejsou tabulky Rur98.");
@@ -332,7 +332,7 @@ void TConvertLesniCelek::DoIt()
         try
         {
             // The target keeps its previous unit until the whole converted one is written.
-            forest_sources::UkladaniSady ukladani(modul);
+            forest_sources::TableSetSaving ukladani(modul);
             modul.VymazZdroj(false);
             TLHC* header = unit->GetLHC();
             forest_sources::UlozLHC_DB98(*header, modul);

@@ -13,7 +13,7 @@
  * count, then one row a line. Code lists are small, so the whole file is read at once; values are decoded from
  * code page 852 to UTF-8.
  */
-class TPrenasecZeStandarduCiselnik : public forest::CtenarStandardu
+class TPrenasecZeStandarduCiselnik : public forest::StandardFileReader
 {
 public:
     /// Opens the file and reads its header. A file that cannot be opened, or whose separator line is empty, has no

@@ -20,7 +20,7 @@
  * The file is read through one buffer of 40,000 bytes; `SeekRadku` notes where each row starts, so that the forest
  * unit can come back to a compartment by `Posun` and `NactiBlok` without reading the file from its start.
  */
-class TPrenasecZeStandarduData : public forest::CtenarDatStandardu
+class TPrenasecZeStandarduData : public forest::StandardDataReader
 {
 public:
     /// The columns reachable by number through HodnotaSloupce, in the order of their numbers.
@@ -37,7 +37,7 @@ public:
     TPrenasecZeStandarduData(const TPrenasecZeStandarduData&) = delete;
     TPrenasecZeStandarduData& operator=(const TPrenasecZeStandarduData&) = delete;
 
-    // --- forest::CtenarDatStandardu ---
+    // --- forest::StandardDataReader ---
     bool NactiRadek() override;
     bool Konec() const override;
     std::int32_t CisloNactenehoRadku() const override { return m_cisloNactenehoRadku; }

@@ -22,17 +22,17 @@ std::vector<std::string> SluzbyStandardu::SloupceSouboruStandardu(const std::str
     return columns;
 }
 
-std::unique_ptr<forest::CtenarStandardu> SluzbyStandardu::OtevriCiselnikStandardu(const std::string& file)
+std::unique_ptr<forest::StandardFileReader> SluzbyStandardu::OtevriCiselnikStandardu(const std::string& file)
 {
     return std::make_unique<TPrenasecZeStandarduCiselnik>(file);
 }
 
-std::unique_ptr<forest::CtenarDatStandardu> SluzbyStandardu::OtevriDataStandardu(const std::string& file)
+std::unique_ptr<forest::StandardDataReader> SluzbyStandardu::OtevriDataStandardu(const std::string& file)
 {
     return std::make_unique<TPrenasecZeStandarduData>(file);
 }
 
-std::unique_ptr<forest::ImportRadkuStandardu> SluzbyStandardu::VytvorImportStandardu(TLesniCelek& unit)
+std::unique_ptr<forest::StandardRowImport> SluzbyStandardu::VytvorImportStandardu(TLesniCelek& unit)
 {
     return std::make_unique<ImportStandardu>(unit);
 }

@@ -12,15 +12,15 @@ namespace forestplan {
  * The data-source services with the readers of the forest-plan exchange standard: the forest unit reads FST
  * folders and their code lists through them. Everything else is answered as the forest data sources answer it.
  */
-class SluzbyStandardu : public forest_sources::SluzbyDatovychZdroju
+class SluzbyStandardu : public forest_sources::TableSetSourceServices
 {
 public:
-    using forest_sources::SluzbyDatovychZdroju::SluzbyDatovychZdroju;
+    using forest_sources::TableSetSourceServices::TableSetSourceServices;
 
     std::vector<std::string> SloupceSouboruStandardu(const std::string& file) override;
-    std::unique_ptr<forest::CtenarStandardu> OtevriCiselnikStandardu(const std::string& file) override;
-    std::unique_ptr<forest::CtenarDatStandardu> OtevriDataStandardu(const std::string& file) override;
-    std::unique_ptr<forest::ImportRadkuStandardu> VytvorImportStandardu(TLesniCelek& unit) override;
+    std::unique_ptr<forest::StandardFileReader> OtevriCiselnikStandardu(const std::string& file) override;
+    std::unique_ptr<forest::StandardDataReader> OtevriDataStandardu(const std::string& file) override;
+    std::unique_ptr<forest::StandardRowImport> VytvorImportStandardu(TLesniCelek& unit) override;
     /**
      * Asks for the folder of the standard files, starting from the last one chosen (IS_HUL of zoz.ini in the
      * user's configuration folder, the home folder when none or gone); a chosen folder is remembered there.

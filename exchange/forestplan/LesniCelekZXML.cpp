@@ -16,7 +16,7 @@
 #include "forest/sources/Rur98CodeLists.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
@@ -202,7 +202,7 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     prepared->celek->GetLHC()->GetOddeleniMN()->Vyprazdni();
     try
     {
-        prepared->ukladani = std::make_unique<forest_sources::UkladaniSady>(*prepared->modul);
+        prepared->ukladani = std::make_unique<forest_sources::TableSetSaving>(*prepared->modul);
     }
     catch (const std::exception& failure)
     {

@@ -13,7 +13,7 @@ class TLesniCelek;
 
 namespace forest_sources {
 class TOvr98;
-class UkladaniSady;
+class TableSetSaving;
 } // namespace forest_sources
 
 /**
@@ -66,7 +66,7 @@ struct PripravenyCelek
     kernel::ElementPtr<TLesniCelek> celek;
     std::unique_ptr<forest_sources::TOvr98> modul;
     /// Freed before the module, which it points back at the set.
-    std::unique_ptr<forest_sources::UkladaniSady> ukladani;
+    std::unique_ptr<forest_sources::TableSetSaving> ukladani;
 
     PripravenyCelek();
     ~PripravenyCelek();

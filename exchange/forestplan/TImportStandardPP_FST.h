@@ -36,7 +36,7 @@ public:
     void Uplatni(const std::string& column, const std::string& value);
 
     void SetLesniCelek(TLesniCelek* unit) { m_unit = unit; }
-    void SetCtenar(forest::CtenarDatStandardu* reader) { m_ctenar = reader; }
+    void SetCtenar(forest::StandardDataReader* reader) { m_ctenar = reader; }
 
     const std::string& GetPUVOD_DAT_PP() const { return m_puvodDat; }
     void SetPUVOD_DAT_PP(const std::string& text) { m_puvodDat = text; }
@@ -61,7 +61,7 @@ private:
     TElement* DleSouboru();
 
     TLesniCelek* m_unit = nullptr;
-    forest::CtenarDatStandardu* m_ctenar = nullptr;
+    forest::StandardDataReader* m_ctenar = nullptr;
     std::string m_puvodDat;
     std::string m_oddelovac = ",";
     std::string m_jmenoSouboru;
@@ -72,7 +72,7 @@ private:
 namespace forestplan {
 
 /// The row importer the forest unit drives: a TImportStandardPP_FST for the unit.
-class ImportStandardu : public forest::ImportRadkuStandardu
+class ImportStandardu : public forest::StandardRowImport
 {
 public:
     explicit ImportStandardu(TLesniCelek& unit);
@@ -82,7 +82,7 @@ public:
     void SetPUVOD_DAT_PP(const std::string& origin) override { m_import->SetPUVOD_DAT_PP(origin); }
     void SetNastavuj(bool on) override { m_import->SetNastavuj(on); }
     void SetNevytvaretNoveOddeleni(bool on) override { m_import->SetNevytvaretNoveOddeleni(on); }
-    void SetInput(forest::CtenarDatStandardu* reader) override { m_import->SetCtenar(reader); }
+    void SetInput(forest::StandardDataReader* reader) override { m_import->SetCtenar(reader); }
     void DoIt() override { m_import->DoIt(); }
 
     TImportStandardPP_FST& Import() { return *m_import; }

@@ -1,5 +1,5 @@
 #include "exchange/forestplan/TLHC_XMLLoader.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 
 #include "dunel/TDunelElement.h"
 #include "dunel/TDunelTextElement.h"

@@ -20,7 +20,7 @@ std::set<std::string>& Oznamene()
 
 } // namespace
 
-bool OznamChybejiciData(const std::string& text)
+bool ReportMissingData(const std::string& text)
 {
     if (!Oznamene().insert(text).second)
         return false;

@@ -11,7 +11,7 @@ namespace forest {
  * the same table would otherwise show it again, thousands of times over a unit. Answers whether it was said now.
  * Main thread only, as the forest model is.
  */
-bool OznamChybejiciData(const std::string& text);
+bool ReportMissingData(const std::string& text);
 
 /// Forgets what was said, so that a test starts as a new run does.
 void ZapomenOznameniChybejicichDat();

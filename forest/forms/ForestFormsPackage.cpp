@@ -2,7 +2,7 @@
 
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/forms/QtForestDialogs.h"
-#include "forest/forms/QtSluzbaFokusu.h"
+#include "forest/forms/QtFocusService.h"
 #include "forest/forms/TFU_DTB_LES.h"
 #include "forest/forms/TS_VyhlSoub1.h"
 #include "forest/forms/TZapisPorostu.h"
@@ -22,7 +22,7 @@ void ForestForms_Initialize()
     forest_sources::InstallDialogAdresare(&forest_forms::VyberAdresarDialogem);
     // The data-entry window of a forest unit is started by the task bar's scripts.
     RegisterMevraClass(TZapisPorostu::StaticClass());
-    forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtSluzbaFokusu>());
+    forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtFocusService>());
     // A forest unit of the server database is picked in the window "Seznam LHC".
     forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });
 }

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kNicSeNevybralo = forest::SluzbyZdroju::kNicSeNevybralo;
+constexpr const char* kNicSeNevybralo = forest::DataSourceServices::kNicSeNevybralo;
 
 QPushButton* Tlacitko(const char* jmeno, const char* text, QWidget* rodic)
 {

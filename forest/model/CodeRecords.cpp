@@ -157,7 +157,7 @@ void TTypRozhodnutiMN::NactiTypyRozhodnuti(const std::string& tablePath)
     // Every forest unit reads the table when its code sets are made: a missing one is said once per run.
     if (!platform::FileExists(kernel::ResolveStoredPath(tablePath)))
     {
-        forest::OznamChybejiciData("Chybí tabulka typů rozhodnutí \"" + tablePath +
+        forest::ReportMissingData("Chybí tabulka typů rozhodnutí \"" + tablePath +
                                    "\": lesní celky budou bez typů rozhodnutí.");
         return;
     }

@@ -10,15 +10,15 @@ namespace forest {
 
 namespace {
 
-std::unique_ptr<SluzbyZdroju>& Installed()
+std::unique_ptr<DataSourceServices>& Installed()
 {
-    static std::unique_ptr<SluzbyZdroju> installed;
+    static std::unique_ptr<DataSourceServices> installed;
     return installed;
 }
 
 } // namespace
 
-TCondition* SluzbyZdroju::VytvorPodminku(const std::string& text)
+TCondition* DataSourceServices::VytvorPodminku(const std::string& text)
 {
     kernel::ElementPtr<TCondCreator> creator(kernel::NewElement<TCondCreator>());
     creator->SetCondition(text);
@@ -26,82 +26,82 @@ TCondition* SluzbyZdroju::VytvorPodminku(const std::string& text)
     return creator->TakeCondition();
 }
 
-TElement* SluzbyZdroju::VytvorPohledNaPorost(TLHC&)
+TElement* DataSourceServices::VytvorPohledNaPorost(TLHC&)
 {
     return nullptr;
 }
 
-std::unique_ptr<ZdrojCelku> SluzbyZdroju::VytvorZdroj(TLesniCelek&, std::uint8_t)
+std::unique_ptr<UnitSource> DataSourceServices::VytvorZdroj(TLesniCelek&, std::uint8_t)
 {
     return nullptr;
 }
 
-std::vector<std::string> SluzbyZdroju::SloupceSouboruStandardu(const std::string&)
+std::vector<std::string> DataSourceServices::SloupceSouboruStandardu(const std::string&)
 {
     return {};
 }
 
-std::unique_ptr<CtenarStandardu> SluzbyZdroju::OtevriCiselnikStandardu(const std::string&)
+std::unique_ptr<StandardFileReader> DataSourceServices::OtevriCiselnikStandardu(const std::string&)
 {
     return nullptr;
 }
 
-std::unique_ptr<CtenarDatStandardu> SluzbyZdroju::OtevriDataStandardu(const std::string&)
+std::unique_ptr<StandardDataReader> DataSourceServices::OtevriDataStandardu(const std::string&)
 {
     return nullptr;
 }
 
-std::unique_ptr<ImportRadkuStandardu> SluzbyZdroju::VytvorImportStandardu(TLesniCelek&)
+std::unique_ptr<StandardRowImport> DataSourceServices::VytvorImportStandardu(TLesniCelek&)
 {
     return nullptr;
 }
 
-std::string SluzbyZdroju::VyberAdresarISHUL()
+std::string DataSourceServices::VyberAdresarISHUL()
 {
     return {};
 }
 
-std::unique_ptr<CtenarLHP160> SluzbyZdroju::VytvorCtenarLHP160()
+std::unique_ptr<Lhp160Reader> DataSourceServices::VytvorCtenarLHP160()
 {
     return nullptr;
 }
 
-int SluzbyZdroju::ProcentoTV(const std::string&, int, int, int, int, int, char, bool)
+int DataSourceServices::ProcentoTV(const std::string&, int, int, int, int, int, char, bool)
 {
     return 99;
 }
 
-std::string SluzbyZdroju::AdresarCiselniku()
+std::string DataSourceServices::AdresarCiselniku()
 {
     return forest::AdresarCiselniku();
 }
 
-std::string SluzbyZdroju::AdresarProjektu()
+std::string DataSourceServices::AdresarProjektu()
 {
     return {};
 }
 
-std::string SluzbyZdroju::VyberAdresar(bool, const std::string& start, const std::string& titulek, int, bool,
+std::string DataSourceServices::VyberAdresar(bool, const std::string& start, const std::string& titulek, int, bool,
                                        const std::string&)
 {
     return platform::Dialogs().PickFolder(titulek, start).value_or(kNicSeNevybralo);
 }
 
-std::string SluzbyZdroju::DruhMapyProjektu()
+std::string DataSourceServices::DruhMapyProjektu()
 {
     return {};
 }
 
-SluzbyZdroju& Zdroje()
+DataSourceServices& Zdroje()
 {
-    static SluzbyZdroju own;
-    SluzbyZdroju* installed = Installed().get();
+    static DataSourceServices own;
+    DataSourceServices* installed = Installed().get();
     return installed ? *installed : own;
 }
 
-std::unique_ptr<SluzbyZdroju> InstallZdroje(std::unique_ptr<SluzbyZdroju> services)
+std::unique_ptr<DataSourceServices> InstallZdroje(std::unique_ptr<DataSourceServices> services)
 {
-    std::unique_ptr<SluzbyZdroju> previous = std::move(Installed());
+    std::unique_ptr<DataSourceServices> previous = std::move(Installed());
     Installed() = std::move(services);
     return previous;
 }

@@ -23,16 +23,16 @@ class TOddeleni;
  */
 namespace forest {
 
-class ZdrojCelku;
+class UnitSource;
 
 /**
  * A reader of old forest-plan files of 160-column records, one file at a time: the file is opened on its first
  * record, and the reader turns the records of one compartment into a compartment of the model.
  */
-class CtenarLHP160
+class Lhp160Reader
 {
 public:
-    virtual ~CtenarLHP160() = default;
+    virtual ~Lhp160Reader() = default;
 
     /// Opens the file and stands on its first record. A file that cannot be opened is reported by the reader.
     virtual void Otevri(const std::string& file) = 0;
@@ -57,10 +57,10 @@ public:
  * A reader of one file of the forest-plan exchange standard: the header is read when it opens, then one row per
  * NactiRadek. Names and values are UTF-8: the reader decodes the file's code page 852.
  */
-class CtenarStandardu
+class StandardFileReader
 {
 public:
-    virtual ~CtenarStandardu() = default;
+    virtual ~StandardFileReader() = default;
 
     /// Reads the next row; false when nothing more could be read.
     virtual bool NactiRadek() = 0;
@@ -81,7 +81,7 @@ public:
  * of the current row and where the row starts in the file, so that a compartment can be reached again by one
  * seek. A missing or unreadable file has no columns and no rows: the reader is at its end at once.
  */
-class CtenarDatStandardu : public CtenarStandardu
+class StandardDataReader : public StandardFileReader
 {
 public:
     /// The compartment (column ODD) of the current row; 0 when it is no number, 32000 at the end of the data.
@@ -106,47 +106,47 @@ public:
  * Applies one row of a standard data file to a forest unit: a first pass (Nastavuj on) selects or creates the
  * row's elements, a second pass sets their values.
  */
-class ImportRadkuStandardu
+class StandardRowImport
 {
 public:
-    virtual ~ImportRadkuStandardu() = default;
+    virtual ~StandardRowImport() = default;
 
     virtual void SetOddelovac(const std::string& separator) = 0;
     virtual void SetJmenoTextFile(const std::string& name) = 0;
     virtual void SetPUVOD_DAT_PP(const std::string& origin) = 0;
     virtual void SetNastavuj(bool on) = 0;
     virtual void SetNevytvaretNoveOddeleni(bool on) = 0;
-    virtual void SetInput(CtenarDatStandardu* reader) = 0;
+    virtual void SetInput(StandardDataReader* reader) = 0;
     /// Applies the input's current row.
     virtual void DoIt() = 0;
 };
 
-class SluzbyZdroju
+class DataSourceServices
 {
 public:
-    virtual ~SluzbyZdroju() = default;
+    virtual ~DataSourceServices() = default;
 
     /**
      * The data module that reads sources of `kind` for the unit (the table-set modules, the server forms, the
      * readers of plan and standard files), owned by the unit from then on. Null when no library serves the kind:
      * the model alone reads no source.
      */
-    virtual std::unique_ptr<ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind);
+    virtual std::unique_ptr<UnitSource> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind);
     /// The column names in the header of a forest-plan standard data file; none for a missing or unreadable file
     /// (and from the model alone, which has no reader of such files).
     virtual std::vector<std::string> SloupceSouboruStandardu(const std::string& file);
     /// Opens a code-list file of the forest-plan exchange standard; null from the model alone, which has no reader
     /// of such files.
-    virtual std::unique_ptr<CtenarStandardu> OtevriCiselnikStandardu(const std::string& file);
+    virtual std::unique_ptr<StandardFileReader> OtevriCiselnikStandardu(const std::string& file);
     /// Opens a data file of the standard; null from the model alone.
-    virtual std::unique_ptr<CtenarDatStandardu> OtevriDataStandardu(const std::string& file);
+    virtual std::unique_ptr<StandardDataReader> OtevriDataStandardu(const std::string& file);
     /// The importer of standard rows into the unit; null from the model alone.
-    virtual std::unique_ptr<ImportRadkuStandardu> VytvorImportStandardu(TLesniCelek& unit);
+    virtual std::unique_ptr<StandardRowImport> VytvorImportStandardu(TLesniCelek& unit);
     /// Lets the user choose the folder of the standard files; empty when nothing was chosen (and from the model
     /// alone).
     virtual std::string VyberAdresarISHUL();
     /// A reader of old plan files; null from the model alone.
-    virtual std::unique_ptr<CtenarLHP160> VytvorCtenarLHP160();
+    virtual std::unique_ptr<Lhp160Reader> VytvorCtenarLHP160();
     /// The folder of the program's forest code lists that the sources read ("ciselnik" of the program folder they
     /// were given); the running program's own from the model alone.
     virtual std::string AdresarCiselniku();
@@ -206,10 +206,10 @@ public:
  * One data module of a forest unit: it fills the header, binds the unit's code lists and builds the unit's
  * compartments one at a time from its current position in the source. The unit owns it for its lifetime.
  */
-class ZdrojCelku
+class UnitSource
 {
 public:
-    virtual ~ZdrojCelku() = default;
+    virtual ~UnitSource() = default;
 
     /**
      * Gets the source ready for a load: a server source lets the user pick the forest unit and stores its codes
@@ -239,9 +239,9 @@ public:
 };
 
 /// The installed services (those of the model alone until others are installed).
-SluzbyZdroju& Zdroje();
+DataSourceServices& Zdroje();
 /// Installs services and returns the previous ones (null when they were the model's own); null puts those back.
-std::unique_ptr<SluzbyZdroju> InstallZdroje(std::unique_ptr<SluzbyZdroju> services);
+std::unique_ptr<DataSourceServices> InstallZdroje(std::unique_ptr<DataSourceServices> services);
 
 /// Zdroje().VytvorPodminku.
 TCondition* VytvorPodminku(const std::string& text);

@@ -2,15 +2,15 @@
 
 namespace forest {
 
-PrepinaceModelu& Prepinace()
+ModelSwitches& Prepinace()
 {
-    static PrepinaceModelu switches;
+    static ModelSwitches switches;
     return switches;
 }
 
 void ObnovPrepinace()
 {
-    Prepinace() = PrepinaceModelu{};
+    Prepinace() = ModelSwitches{};
 }
 
 } // namespace forest

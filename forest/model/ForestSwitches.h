@@ -10,7 +10,7 @@
  */
 namespace forest {
 
-struct PrepinaceModelu
+struct ModelSwitches
 {
     /// How six-digit office codes of cadastres are taken ("dleDat": from the data).
     std::string katastr6mist9Mist = "dleDat";
@@ -48,7 +48,7 @@ struct PrepinaceModelu
 };
 
 /// The switches of the running program.
-PrepinaceModelu& Prepinace();
+ModelSwitches& Prepinace();
 /// Puts every switch back to its start value (tests do between cases).
 void ObnovPrepinace();
 

@@ -25,11 +25,11 @@ std::string Padded(int compartment)
 
 } // namespace
 
-ZdrojLHP160::ZdrojLHP160(TLesniCelek& unit) : m_unit(unit)
+Lhp160Source::Lhp160Source(TLesniCelek& unit) : m_unit(unit)
 {
 }
 
-bool ZdrojLHP160::Priprav(TLHC&)
+bool Lhp160Source::Priprav(TLHC&)
 {
     m_reader = Zdroje().VytvorCtenarLHP160();
     if (!m_reader)
@@ -38,7 +38,7 @@ bool ZdrojLHP160::Priprav(TLHC&)
     return true;
 }
 
-void ZdrojLHP160::VytvorSeznamOddeleni()
+void Lhp160Source::VytvorSeznamOddeleni()
 {
     if (m_reader && m_aktualniVerze >= 0)
         m_reader->Zavri();
@@ -101,7 +101,7 @@ void ZdrojLHP160::VytvorSeznamOddeleni()
     m_unit.AddElement(copy);
 }
 
-void ZdrojLHP160::NactiHlavicku(TLHC& header)
+void Lhp160Source::NactiHlavicku(TLHC& header)
 {
     if (!m_reader || m_soubory.empty())
         return;
@@ -109,19 +109,19 @@ void ZdrojLHP160::NactiHlavicku(TLHC& header)
     m_reader->NactiHlavicku(header);
 }
 
-std::vector<std::string> ZdrojLHP160::SeznamOddeleni(TLHC&)
+std::vector<std::string> Lhp160Source::SeznamOddeleni(TLHC&)
 {
     return m_oddeleni;
 }
 
-void ZdrojLHP160::NaPrvniOddeleni()
+void Lhp160Source::NaPrvniOddeleni()
 {
     if (!m_reader || m_oddeleni.empty())
         return;
     NajdiOddeleni(m_oddeleni.front());
 }
 
-TOddeleni* ZdrojLHP160::NactiOddeleni()
+TOddeleni* Lhp160Source::NactiOddeleni()
 {
     if (!m_reader || m_aktualniVerze < 0)
         return nullptr;
@@ -145,7 +145,7 @@ TOddeleni* ZdrojLHP160::NactiOddeleni()
     }
 }
 
-TOddeleni* ZdrojLHP160::NactiOddeleniCislo(int compartment)
+TOddeleni* Lhp160Source::NactiOddeleniCislo(int compartment)
 {
     const std::string padded = Padded(compartment);
     if (!m_reader || !m_verzeOddeleni.contains(padded))
@@ -154,33 +154,33 @@ TOddeleni* ZdrojLHP160::NactiOddeleniCislo(int compartment)
     return m_reader->Konec() ? nullptr : m_reader->NactiOddeleni(m_unit.GetPrvekPrubehu());
 }
 
-bool ZdrojLHP160::JeKonec()
+bool Lhp160Source::JeKonec()
 {
     return !m_reader || m_aktualniVerze < 0 || (m_reader->Konec() && JeNejvyssiVerze());
 }
 
-int ZdrojLHP160::NejvyssiVerze() const
+int Lhp160Source::NejvyssiVerze() const
 {
     return m_soubory.empty() ? -1 : m_soubory.rbegin()->first;
 }
 
-int ZdrojLHP160::NejnizsiVerze() const
+int Lhp160Source::NejnizsiVerze() const
 {
     return m_soubory.empty() ? 1000 : m_soubory.begin()->first;
 }
 
-std::string ZdrojLHP160::DalsiSoubor() const
+std::string Lhp160Source::DalsiSoubor() const
 {
     const auto next = m_soubory.upper_bound(m_aktualniVerze);
     return m_aktualniVerze < 0 || next == m_soubory.end() ? std::string() : next->second.name;
 }
 
-bool ZdrojLHP160::JeNejvyssiVerze() const
+bool Lhp160Source::JeNejvyssiVerze() const
 {
     return m_aktualniVerze >= 0 && m_aktualniVerze == NejvyssiVerze();
 }
 
-void ZdrojLHP160::NajdiOddeleni(const std::string& compartment)
+void Lhp160Source::NajdiOddeleni(const std::string& compartment)
 {
     const std::string& version = m_verzeOddeleni.at(compartment);
     for (const auto& [number, file] : m_soubory)
@@ -193,7 +193,7 @@ void ZdrojLHP160::NajdiOddeleni(const std::string& compartment)
         m_reader->Dalsi();
 }
 
-void ZdrojLHP160::OtevriVerzi(int version)
+void Lhp160Source::OtevriVerzi(int version)
 {
     if (m_aktualniVerze >= 0)
         m_reader->Zavri();
@@ -201,12 +201,12 @@ void ZdrojLHP160::OtevriVerzi(int version)
     m_reader->Otevri(CestaSouboru(m_soubory.at(version).name));
 }
 
-std::string ZdrojLHP160::CestaSouboru(const std::string& name) const
+std::string Lhp160Source::CestaSouboru(const std::string& name) const
 {
     return (fs::path(m_unit.GetadresarObecnychDatLHP()) / name).string();
 }
 
-std::string ZdrojLHP160::OddeleniZaznamu() const
+std::string Lhp160Source::OddeleniZaznamu() const
 {
     return Padded(TextNaCele(m_reader->D7()));
 }

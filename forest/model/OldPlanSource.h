@@ -21,10 +21,10 @@ namespace forest {
  * a compartment is read from does not depend on the file system: a compartment held by several version files is
  * read from the lowest of them, both when asked for by number and in a walk (which skips its later copies).
  */
-class ZdrojLHP160 : public ZdrojCelku
+class Lhp160Source : public UnitSource
 {
 public:
-    explicit ZdrojLHP160(TLesniCelek& unit);
+    explicit Lhp160Source(TLesniCelek& unit);
 
     /// Takes a new reader and lists the compartments; false when no reader of such files is installed.
     bool Priprav(TLHC& header) override;
@@ -67,7 +67,7 @@ private:
     std::string OddeleniZaznamu() const;
 
     TLesniCelek& m_unit;
-    std::unique_ptr<CtenarLHP160> m_reader;
+    std::unique_ptr<Lhp160Reader> m_reader;
     std::map<int, SouborVerze> m_soubory;
     std::map<std::string, std::string> m_verzeOddeleni;
     std::vector<std::string> m_oddeleni;

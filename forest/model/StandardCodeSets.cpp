@@ -16,7 +16,7 @@ namespace {
  * reaches its end with it (the last row of a file without a final line break); only a read past the rows the
  * header declares ends the loop. The reader pads the last value of a row with blanks: they are dropped.
  */
-void NactiRadky(std::unique_ptr<CtenarStandardu> reader, TLesniMnozina& set, const char* propertySuffix)
+void NactiRadky(std::unique_ptr<StandardFileReader> reader, TLesniMnozina& set, const char* propertySuffix)
 {
     if (!reader)
         return;

@@ -44,11 +44,11 @@ void DoplnPrazdnou(TLesniMnozina* set, const std::string& folder, const char* fi
 
 } // namespace
 
-ZdrojStandardu::ZdrojStandardu(TLesniCelek& unit, bool is98) : m_unit(unit), m_is98(is98)
+StandardFilesSource::StandardFilesSource(TLesniCelek& unit, bool is98) : m_unit(unit), m_is98(is98)
 {
 }
 
-bool ZdrojStandardu::Priprav(TLHC&)
+bool StandardFilesSource::Priprav(TLHC&)
 {
     m_pripraveno = false;
     for (CteniSouboru& file : m_soubory)
@@ -82,7 +82,7 @@ bool ZdrojStandardu::Priprav(TLHC&)
     return true;
 }
 
-void ZdrojStandardu::NactiCiselnikyIS98(const std::string& folder)
+void StandardFilesSource::NactiCiselnikyIS98(const std::string& folder)
 {
     TCiselMevra* sets = m_unit.GetCiselMevra();
     DoplnPrazdnou(sets->GetCisHs(), folder, "Cis_051.FST");
@@ -96,7 +96,7 @@ void ZdrojStandardu::NactiCiselnikyIS98(const std::string& folder)
         NactiMajetkyZeStandardu(owners, *majetky);
 }
 
-void ZdrojStandardu::IndexujStandard()
+void StandardFilesSource::IndexujStandard()
 {
     for (int i = 0; i < kPocetDat; ++i)
         m_soubory[i].index.clear();
@@ -114,7 +114,7 @@ void ZdrojStandardu::IndexujStandard()
     while (!JeKonec())
         for (int i = 0; i < kPocetDat; ++i)
         {
-            CtenarDatStandardu& reader = *m_soubory[i].ctenar;
+            StandardDataReader& reader = *m_soubory[i].ctenar;
             if (reader.Konec())
                 continue;
             if (const int compartment = reader.CisloOddeleni(); compartment != last[i])
@@ -137,12 +137,12 @@ void ZdrojStandardu::IndexujStandard()
     progress.Close();
 }
 
-std::vector<std::string> ZdrojStandardu::SeznamOddeleni(TLHC&)
+std::vector<std::string> StandardFilesSource::SeznamOddeleni(TLHC&)
 {
     return m_unit.GetSeznamOddeleni();
 }
 
-void ZdrojStandardu::NaPrvniOddeleni()
+void StandardFilesSource::NaPrvniOddeleni()
 {
     if (!m_pripraveno)
         return;
@@ -162,14 +162,14 @@ void ZdrojStandardu::NaPrvniOddeleni()
         Posun(TextNaCele(list.front()));
 }
 
-TOddeleni* ZdrojStandardu::NactiOddeleni()
+TOddeleni* StandardFilesSource::NactiOddeleni()
 {
     if (!m_pripraveno || JeKonec())
         return nullptr;
     return NactiDalsiOddeleni(true);
 }
 
-TOddeleni* ZdrojStandardu::NactiOddeleniCislo(int compartment)
+TOddeleni* StandardFilesSource::NactiOddeleniCislo(int compartment)
 {
     if (!m_pripraveno)
         return nullptr;
@@ -177,11 +177,11 @@ TOddeleni* ZdrojStandardu::NactiOddeleniCislo(int compartment)
     return JeKonec() ? nullptr : NactiDalsiOddeleni(true);
 }
 
-void ZdrojStandardu::Posun(int compartment)
+void StandardFilesSource::Posun(int compartment)
 {
     for (int i = 0; i < kPocetDat; ++i)
     {
-        CtenarDatStandardu& reader = *m_soubory[i].ctenar;
+        StandardDataReader& reader = *m_soubory[i].ctenar;
         // A file without rows of the compartment stands at the next compartment it holds: it gives nothing to
         // this one, and a walk from here still gets its later compartments.
         const auto from = m_soubory[i].index.lower_bound(compartment);
@@ -206,31 +206,31 @@ void ZdrojStandardu::Posun(int compartment)
     }
     if (m_is98)
     {
-        ImportRadkuStandardu& header = *m_soubory[kLHC].import;
+        StandardRowImport& header = *m_soubory[kLHC].import;
         header.SetNastavuj(true);
         header.SetInput(m_soubory[kLHC].ctenar.get());
         header.DoIt();
     }
 }
 
-bool ZdrojStandardu::JeKonec()
+bool StandardFilesSource::JeKonec()
 {
     if (!m_pripraveno)
         return true;
     return NaKonci(kPP) && NaKonci(kBZL) && NaKonci(kJP);
 }
 
-bool ZdrojStandardu::NaKonci(int file) const
+bool StandardFilesSource::NaKonci(int file) const
 {
     return m_soubory[file].ctenar->Konec();
 }
 
-int ZdrojStandardu::Oddeleni(int file) const
+int StandardFilesSource::Oddeleni(int file) const
 {
     return m_soubory[file].ctenar->CisloOddeleni();
 }
 
-int ZdrojStandardu::NejmensiOddeleni() const
+int StandardFilesSource::NejmensiOddeleni() const
 {
     int lowest = kZaKoncem;
     for (int i = 0; i < kPocetDat; ++i)
@@ -239,9 +239,9 @@ int ZdrojStandardu::NejmensiOddeleni() const
     return lowest;
 }
 
-void ZdrojStandardu::Uplatni(int file)
+void StandardFilesSource::Uplatni(int file)
 {
-    ImportRadkuStandardu& import = *m_soubory[file].import;
+    StandardRowImport& import = *m_soubory[file].import;
     import.SetNastavuj(true);
     import.DoIt();
     import.SetNastavuj(false);
@@ -249,7 +249,7 @@ void ZdrojStandardu::Uplatni(int file)
     m_soubory[file].ctenar->NactiRadek();
 }
 
-TOddeleni* ZdrojStandardu::NactiDalsiOddeleni(bool showProgress)
+TOddeleni* StandardFilesSource::NactiDalsiOddeleni(bool showProgress)
 {
     TOddeleniMN* set = m_unit.GetLHC()->GetOddeleniMN();
     auto* old = dynamic_cast<TOddeleni*>(set->GetAktualniPrvek());

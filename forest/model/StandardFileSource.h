@@ -20,10 +20,10 @@ namespace forest {
  * a compartment is then built by merging the rows of the three files that belong to the lowest compartment not
  * yet read, every row applied twice by the row importer (first to create its elements, then to set them).
  */
-class ZdrojStandardu : public ZdrojCelku
+class StandardFilesSource : public UnitSource
 {
 public:
-    ZdrojStandardu(TLesniCelek& unit, bool is98);
+    StandardFilesSource(TLesniCelek& unit, bool is98);
 
     /// Opens the readers and importers of the unit's standard folder (and fills the IS 98 code sets); false for a
     /// missing folder, said in a message, or when no reader of such files is installed.
@@ -63,8 +63,8 @@ private:
 
     struct CteniSouboru
     {
-        std::unique_ptr<CtenarDatStandardu> ctenar;
-        std::unique_ptr<ImportRadkuStandardu> import;
+        std::unique_ptr<StandardDataReader> ctenar;
+        std::unique_ptr<StandardRowImport> import;
         std::map<int, std::int64_t> index;
     };
 

@@ -277,7 +277,7 @@ std::int32_t TDrevina::GetDR_KOD()
             const std::int32_t code = forest::CiselnyKodDreviny(list, GetDR_ZKR());
             // A code the list lacks is the species' own matter; a list that is missing or empty is the unit's.
             if (code == -1 && (!list || list->RecordCount() == 0))
-                forest::OznamChybejiciData("Číselník dřevin (tb_DrevCis) lesního celku chybí nebo je prázdný: "
+                forest::ReportMissingData("Číselník dřevin (tb_DrevCis) lesního celku chybí nebo je prázdný: "
                                            "dřeviny mají kód -1.");
             return code;
         }
@@ -285,7 +285,7 @@ std::int32_t TDrevina::GetDR_KOD()
     catch (const std::exception&)
     {
     }
-    forest::OznamChybejiciData("Dřeviny nemají číselníky lesního celku (dřevina mimo celek nebo celek bez "
+    forest::ReportMissingData("Dřeviny nemají číselníky lesního celku (dřevina mimo celek nebo celek bez "
                                "číselníků): jejich číselný kód je 1.");
     return 1;
 }

@@ -138,7 +138,7 @@ void ChybiTabulkaKalvo(TEtaz& etaz, const char* soubor, const char* mnozina)
 {
     TLesniCelek* celek = TLesniCelek::Vlastnik(&etaz);
     const string adresar = celek ? celek->GetPHSNazev() : string();
-    forest::OznamChybejiciData(string("Chybí tabulka KALVO ") + soubor + " (" + mnozina + ") v adresáři PHS \"" +
+    forest::ReportMissingData(string("Chybí tabulka KALVO ") + soubor + " (" + mnozina + ") v adresáři PHS \"" +
                                adresar + "\": hospodářské soubory se podle KALVO neurčí.");
 }
 

@@ -292,7 +292,7 @@ TLesniStringListElement* TLesniCelek::GetSeznamStandardLHC_FST()
 
 // --- Data modules ---
 
-forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
+forest::UnitSource* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
 {
     if (kind == kStandard2000)
         kind = kStandard98; // the two editions are read alike
@@ -302,11 +302,11 @@ forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
     if (kind == kRur98)
         forest::Prepinace().rur98BezDotazuNaAdresar = true;
     // Old plan files and standard files are walked by the model itself, over the readers of their records.
-    std::unique_ptr<forest::ZdrojCelku> source;
+    std::unique_ptr<forest::UnitSource> source;
     if (kind == kLHP160)
-        source = std::make_unique<forest::ZdrojLHP160>(*this);
+        source = std::make_unique<forest::Lhp160Source>(*this);
     else if (kind == kStandard97 || kind == kStandard98)
-        source = std::make_unique<forest::ZdrojStandardu>(*this, kind == kStandard98);
+        source = std::make_unique<forest::StandardFilesSource>(*this, kind == kStandard98);
     else
         source = forest::Zdroje().VytvorZdroj(*this, kind);
     if (!source)
@@ -318,24 +318,24 @@ forest::ZdrojCelku* TLesniCelek::ZdrojDruhu(std::uint8_t kind)
     return m_zdroje.emplace(kind, std::move(source)).first->second.get();
 }
 
-std::string TLesniCelek::AdresarTabulek(std::string (forest::ZdrojCelku::*folder)(), std::string none)
+std::string TLesniCelek::AdresarTabulek(std::string (forest::UnitSource::*folder)(), std::string none)
 {
     // Reading the name creates the table-set module when the unit was read through one.
     const std::uint8_t kind = m_jakBylNacten == kRur97Paradox   ? kRur97
                               : m_jakBylNacten == kRur98Paradox ? kRur98
                                                                 : kNeznamy;
-    forest::ZdrojCelku* source = kind == kNeznamy ? nullptr : ZdrojDruhu(kind);
+    forest::UnitSource* source = kind == kNeznamy ? nullptr : ZdrojDruhu(kind);
     return source ? (source->*folder)() : none;
 }
 
 std::string TLesniCelek::GetZdrojNazev()
 {
-    return AdresarTabulek(&forest::ZdrojCelku::AdresarDat, kBezZdroje);
+    return AdresarTabulek(&forest::UnitSource::AdresarDat, kBezZdroje);
 }
 
 std::string TLesniCelek::GetPHSNazev()
 {
-    return AdresarTabulek(&forest::ZdrojCelku::AdresarPHS, {});
+    return AdresarTabulek(&forest::UnitSource::AdresarPHS, {});
 }
 
 std::string TLesniCelek::GetAdresarIshulu() const
@@ -494,7 +494,7 @@ const std::vector<std::string>& TLesniCelek::GetSeznamOddeleni()
         platform::Notify().ShowInformation("Neumím načíst seznam oddělení.");
         return *m_seznamOddeleni;
     }
-    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    forest::UnitSource* source = ZdrojDruhu(kind);
     if (!source)
         return *m_seznamOddeleni;
     for (const std::string& odd : source->SeznamOddeleni(*GetLHC()))
@@ -531,7 +531,7 @@ void TLesniCelek::NactiCelek()
     if (GetZdroj() == kServerLHP)
     {
         // The server's list needs the unit the user picks there, so the pick comes first.
-        forest::ZdrojCelku* source = ZdrojDruhu(kServerLHP);
+        forest::UnitSource* source = ZdrojDruhu(kServerLHP);
         if (!source || !source->Priprav(*GetLHC()))
             return;
         ObnovSeznamOddeleni();
@@ -556,7 +556,7 @@ void TLesniCelek::NactiPrvniOddeleni()
         NastavZdrojLHP160();
     else if (kind != kStandard97 && kind != kStandard98 && kind != kStandard2000 && kind != kOracleTrumo)
         return;
-    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    forest::UnitSource* source = ZdrojDruhu(kind);
     if (!source || !source->Priprav(*GetLHC()))
         return;
     if (kind != kRur97 && kind != kRur98)
@@ -571,7 +571,7 @@ void TLesniCelek::ZpetNaPrvniOddeleni()
     const std::uint8_t kind = GetZdroj();
     if (m_naPrvnimOddeleni || kind == kNeznamy)
         return;
-    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    forest::UnitSource* source = ZdrojDruhu(kind);
     if (!source)
         return;
     // The writer that asks for this reads volumes under bark; the source's values go in as they are stored.
@@ -592,14 +592,14 @@ void TLesniCelek::NactiDalsiOddeleni(bool showProgress)
         return;
     // Every source walks: a server or enterprise source reads its next compartment through the same query as the
     // first, so a walk that stayed on the first would lose the rest of the unit.
-    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    forest::UnitSource* source = ZdrojDruhu(kind);
     if (!source)
         return;
     // A walk inside the forest-plan writer runs with volumes read under bark: the next compartment's values must
     // still go in as the source stores them, as the first compartment's did when the unit was loaded.
     forest::PrepocetBezKuryScope nadKurou(false);
     // Only the standard files show the progress of one compartment.
-    auto* standard = dynamic_cast<forest::ZdrojStandardu*>(source);
+    auto* standard = dynamic_cast<forest::StandardFilesSource*>(source);
     TOddeleni* compartment = standard ? (standard->JeKonec() ? nullptr : standard->NactiDalsiOddeleni(showProgress))
                                       : source->NactiOddeleni();
     if (!compartment)
@@ -646,14 +646,14 @@ bool TLesniCelek::JeKonecZdroje()
     const std::uint8_t kind = GetZdroj();
     if (kind == kNeznamy)
         return false;
-    forest::ZdrojCelku* source = ZdrojDruhu(kind);
+    forest::UnitSource* source = ZdrojDruhu(kind);
     return source ? source->JeKonec() : false;
 }
 
 void TLesniCelek::NastavZdrojRur97()
 {
     m_jakBylNacten = kRur97Paradox;
-    if (forest::ZdrojCelku* source = ZdrojDruhu(kRur97))
+    if (forest::UnitSource* source = ZdrojDruhu(kRur97))
         source->NactiHlavicku(*GetLHC());
     m_adresarStandardu = GetZdrojNazev();
     GetLHC()->SmazVerze();
@@ -663,7 +663,7 @@ void TLesniCelek::NastavZdrojRur98()
 {
     m_jakBylNacten = kRur98Paradox;
     // The module gives the header its edition switches and MZD fill mode with the header's data.
-    if (forest::ZdrojCelku* source = ZdrojDruhu(kRur98))
+    if (forest::UnitSource* source = ZdrojDruhu(kRur98))
         source->NactiHlavicku(*GetLHC());
     m_adresarStandardu = GetZdrojNazev();
 }

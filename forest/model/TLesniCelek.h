@@ -107,7 +107,7 @@ public:
     void NastavZdrojRur98();
     void NastavZdrojLHP160();
     /// The data module of the kind, created on first use; nil when no library serves the kind.
-    forest::ZdrojCelku* ZdrojDruhu(std::uint8_t kind);
+    forest::UnitSource* ZdrojDruhu(std::uint8_t kind);
 
     /// Whether the owner transformations are applied to each loaded compartment (off until a tool turns it on).
     bool GetProvadetTransformace() const { return m_provadetTransformace; }
@@ -161,7 +161,7 @@ public:
 private:
     void NactiPrvniOddeleni();
     /// A folder of the table-set module the unit was read through; `none` for other sources.
-    std::string AdresarTabulek(std::string (forest::ZdrojCelku::*folder)(), std::string none);
+    std::string AdresarTabulek(std::string (forest::UnitSource::*folder)(), std::string none);
     /// Adds a loaded compartment to the header (dropping the previous one) and applies the owner transformations.
     void PrijmiOddeleni(TOddeleni* compartment);
     void ProvedTransformace();
@@ -176,7 +176,7 @@ private:
     kernel::Ref<TTransforDleMajiteleMN> m_transformace;
     kernel::Ref<TLesniStringListElement> m_seznamExport;
     std::array<kernel::Ref<TLesniStringListElement>, 8> m_seznamyStandardu;
-    std::map<std::uint8_t, std::unique_ptr<forest::ZdrojCelku>> m_zdroje;
+    std::map<std::uint8_t, std::unique_ptr<forest::UnitSource>> m_zdroje;
     std::optional<std::vector<std::string>> m_seznamOddeleni;
     std::string m_jakBylNacten;
     std::string m_adresarObecnychDat;

@@ -465,7 +465,7 @@ std::string TPorost::GetMAJ_NAZ()
     tciselnik* store = GetCiselnik();
     if (!store)
     {
-        forest::OznamChybejiciData("Porosty nemají číselníky lesního celku (tb_Majetky; porost mimo celek nebo "
+        forest::ReportMissingData("Porosty nemají číselníky lesního celku (tb_Majetky; porost mimo celek nebo "
                                    "celek bez číselníků): názvy majetků zůstanou prázdné.");
         return {};
     }

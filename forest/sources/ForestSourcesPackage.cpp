@@ -25,5 +25,5 @@ void ForestSources_Initialize()
     // The recently used sources of forest data, kept in ZdrojeAdr.mev.
     forest_sources::RegistrujZdroje();
     // The model asks for what only the data sources know (the thinning tables) through its services.
-    forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
+    forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>());
 }

@@ -89,10 +89,10 @@ struct Vlastnik
     bool operator==(const Vlastnik&) const = default;
 };
 
-class NacitaniLHP
+class Lhp160Loading
 {
 public:
-    NacitaniLHP(TUnivStareLHP& ctenar, forest::TextovyPrvek* prubeh) : m_c(ctenar), m_prubeh(prubeh) {}
+    Lhp160Loading(TUnivStareLHP& ctenar, forest::TextovyPrvek* prubeh) : m_c(ctenar), m_prubeh(prubeh) {}
 
     TOddeleni* Oddeleni();
 
@@ -128,7 +128,7 @@ private:
     std::string m_skupina;
 };
 
-TOddeleni* NacitaniLHP::Oddeleni()
+TOddeleni* Lhp160Loading::Oddeleni()
 {
     kernel::ElementPtr<TOddeleni> oddeleni = kernel::MakeElement<TOddeleni>();
     const std::string nazev = D(7);
@@ -153,7 +153,7 @@ TOddeleni* NacitaniLHP::Oddeleni()
     return oddeleni.release();
 }
 
-void NacitaniLHP::Dilec(TOddeleni& oddeleni)
+void Lhp160Loading::Dilec(TOddeleni& oddeleni)
 {
     TDilecMN& dilce = *oddeleni.GetDilecMN();
     const std::string dil = D(8);
@@ -179,7 +179,7 @@ void NacitaniLHP::Dilec(TOddeleni& oddeleni)
     }
 }
 
-void NacitaniLHP::Porost(TDilec& dilec)
+void Lhp160Loading::Porost(TDilec& dilec)
 {
     TPorostMN& porosty = *dilec.GetPorostMN();
     const std::string pismeno = porosty.PrvniVolnePismeno();
@@ -224,7 +224,7 @@ void NacitaniLHP::Porost(TDilec& dilec)
     }
 }
 
-void NacitaniLHP::VyplnPorost(TPorost& porost, const std::string& pismeno)
+void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
 {
     try
     {
@@ -282,7 +282,7 @@ void NacitaniLHP::VyplnPorost(TPorost& porost, const std::string& pismeno)
     }
 }
 
-void NacitaniLHP::EtazSkupina(TPorost& porost)
+void Lhp160Loading::EtazSkupina(TPorost& porost)
 {
     TPorostniSkupinaMN& skupiny = *porost.GetPorostniSkupinaMN();
     const std::string oznaceni = forest::UpravOznaceniBezNuly(D(16));
@@ -344,7 +344,7 @@ void NacitaniLHP::EtazSkupina(TPorost& porost)
     }
 }
 
-void NacitaniLHP::DrevinaZalesneni(TEtaz& etaz)
+void Lhp160Loading::DrevinaZalesneni(TEtaz& etaz)
 {
     int krok = 0;
     try
@@ -365,7 +365,7 @@ void NacitaniLHP::DrevinaZalesneni(TEtaz& etaz)
     m_c.Next();
 }
 
-void NacitaniLHP::Drevina(TEtaz& etaz, int& krok)
+void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
 {
     TDrevinaMN& dreviny = *etaz.GetDrevinaMN();
     const std::string zkratka = D(23);
@@ -420,14 +420,14 @@ void NacitaniLHP::Drevina(TEtaz& etaz, int& krok)
     Poskozeni(*drevina);
 }
 
-void NacitaniLHP::Cisteni(TEtaz& etaz)
+void Lhp160Loading::Cisteni(TEtaz& etaz)
 {
     Naleh(etaz, "PRO_P", 47, "PRO_NAL", "PRO_POC");
 }
 
 /// Adds the record's hundredths in field `plochaPole` to a measure's area; a measure with an area takes the
 /// record's urgency, and urgency 3 stands for two interventions of urgency 1.
-void NacitaniLHP::Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole, const char* naleh, const char* pocet)
+void Lhp160Loading::Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole, const char* naleh, const char* pocet)
 {
     const double plocha = forest::TextNaRealne(Cti(etaz, plochaProperty)) + N(plochaPole) / 100.0;
     Nastav(etaz, plochaProperty, Realne(plocha));
@@ -442,7 +442,7 @@ void NacitaniLHP::Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole,
     }
 }
 
-void NacitaniLHP::Zalesneni(TEtaz& etaz)
+void Lhp160Loading::Zalesneni(TEtaz& etaz)
 {
     TZalesneniMN* set = etaz.GetZalesneniMN();
     if (set == nullptr)
@@ -465,7 +465,7 @@ void NacitaniLHP::Zalesneni(TEtaz& etaz)
     }
 }
 
-void NacitaniLHP::Poskozeni(TElement& drevina)
+void Lhp160Loading::Poskozeni(TElement& drevina)
 {
     auto* set = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(&drevina, "PoskozeniMN"));
     if (set == nullptr)
@@ -534,48 +534,48 @@ TOddeleni* NactiOddeleni_LHP(TUnivStareLHP& ctenar, forest::TextovyPrvek* prubeh
 {
     if (ctenar.Eof())
         return nullptr;
-    return NacitaniLHP(ctenar, prubeh).Oddeleni();
+    return Lhp160Loading(ctenar, prubeh).Oddeleni();
 }
 
-CtenarSouboruLHP160::CtenarSouboruLHP160(std::string adresarCiselniku)
+Lhp160FileReader::Lhp160FileReader(std::string adresarCiselniku)
     : m_adresarCiselniku(std::move(adresarCiselniku)), m_ctenar(kernel::MakeElement<TUnivStareLHP>())
 {
 }
 
-CtenarSouboruLHP160::~CtenarSouboruLHP160() = default;
+Lhp160FileReader::~Lhp160FileReader() = default;
 
-void CtenarSouboruLHP160::Otevri(const std::string& file)
+void Lhp160FileReader::Otevri(const std::string& file)
 {
     m_ctenar->SetJmenoSouboru(file);
     m_ctenar->Open();
 }
 
-void CtenarSouboruLHP160::Dalsi()
+void Lhp160FileReader::Dalsi()
 {
     m_ctenar->Next();
 }
 
-bool CtenarSouboruLHP160::Konec() const
+bool Lhp160FileReader::Konec() const
 {
     return m_ctenar->Eof();
 }
 
-std::string CtenarSouboruLHP160::D7() const
+std::string Lhp160FileReader::D7() const
 {
     return m_ctenar->D(7);
 }
 
-void CtenarSouboruLHP160::Zavri()
+void Lhp160FileReader::Zavri()
 {
     m_ctenar->Close();
 }
 
-void CtenarSouboruLHP160::NactiHlavicku(TLHC& header)
+void Lhp160FileReader::NactiHlavicku(TLHC& header)
 {
     NactiLHC_LHP(header, *m_ctenar, m_adresarCiselniku);
 }
 
-TOddeleni* CtenarSouboruLHP160::NactiOddeleni(forest::TextovyPrvek* prubeh)
+TOddeleni* Lhp160FileReader::NactiOddeleni(forest::TextovyPrvek* prubeh)
 {
     return NactiOddeleni_LHP(*m_ctenar, prubeh);
 }

@@ -38,11 +38,11 @@ void NactiLHC_LHP(TLHC& hlavicka, TUnivStareLHP& ctenar, const std::string& adre
 TOddeleni* NactiOddeleni_LHP(TUnivStareLHP& ctenar, forest::TextovyPrvek* prubeh);
 
 /// The forest unit's reader of LHP160 files over TUnivStareLHP.
-class CtenarSouboruLHP160 : public forest::CtenarLHP160
+class Lhp160FileReader : public forest::Lhp160Reader
 {
 public:
-    explicit CtenarSouboruLHP160(std::string adresarCiselniku);
-    ~CtenarSouboruLHP160() override;
+    explicit Lhp160FileReader(std::string adresarCiselniku);
+    ~Lhp160FileReader() override;
 
     void Otevri(const std::string& file) override;
     void Dalsi() override;

@@ -26,9 +26,9 @@ std::string Velka(std::string text)
     return text;
 }
 
-std::unique_ptr<forest_sources::SluzbaFokusu>& Fokus()
+std::unique_ptr<forest_sources::FocusService>& Fokus()
 {
-    static std::unique_ptr<forest_sources::SluzbaFokusu> sluzba;
+    static std::unique_ptr<forest_sources::FocusService> sluzba;
     return sluzba;
 }
 
@@ -172,14 +172,14 @@ bool PravidlaKurzoru::SpustAkcePoExitu(const std::string& klic) const
     return SpustAkce(klic, TAkcePoExitu::StaticClass());
 }
 
-std::unique_ptr<SluzbaFokusu> InstallSluzbaFokusu(std::unique_ptr<SluzbaFokusu> sluzba)
+std::unique_ptr<FocusService> InstallSluzbaFokusu(std::unique_ptr<FocusService> sluzba)
 {
     return std::exchange(Fokus(), std::move(sluzba));
 }
 
 void PresunKurzor(void* formular, const std::string& cil, bool rozbal)
 {
-    SluzbaFokusu* sluzba = Fokus().get();
+    FocusService* sluzba = Fokus().get();
     if (!sluzba || !formular)
         return;
     const std::size_t krizek = cil.find('#');

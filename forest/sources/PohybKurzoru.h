@@ -110,10 +110,10 @@ private:
  * How PresunKurzor reaches the widgets of a form, installed by the forms layer: the form's components in their
  * order with their names, whether each is a windowed control, and what focusing one means.
  */
-class SluzbaFokusu
+class FocusService
 {
 public:
-    virtual ~SluzbaFokusu() = default;
+    virtual ~FocusService() = default;
     /// Number of components of the form.
     virtual int PocetKomponent(void* formular) = 0;
     virtual std::string JmenoKomponenty(void* formular, int index) = 0;
@@ -125,7 +125,7 @@ public:
 };
 
 /// Installs the focus service and returns the previous one; none installed makes PresunKurzor do nothing.
-std::unique_ptr<SluzbaFokusu> InstallSluzbaFokusu(std::unique_ptr<SluzbaFokusu> sluzba);
+std::unique_ptr<FocusService> InstallSluzbaFokusu(std::unique_ptr<FocusService> sluzba);
 
 /// Moves the focus to the target "<name>#<column>": the first windowed component of that name (any case).
 void PresunKurzor(void* formular, const std::string& cil, bool rozbal);

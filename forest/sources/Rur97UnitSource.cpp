@@ -8,12 +8,12 @@
 
 namespace forest_sources {
 
-ZdrojRur97::ZdrojRur97(TLesniCelek& unit, UmisteniProgramu umisteni) : m_unit(unit), m_modul(std::move(umisteni))
+Rur97Source::Rur97Source(TLesniCelek& unit, UmisteniProgramu umisteni) : m_unit(unit), m_modul(std::move(umisteni))
 {
     m_modul.FormCreate();
 }
 
-void ZdrojRur97::NactiHlavicku(TLHC& header)
+void Rur97Source::NactiHlavicku(TLHC& header)
 {
     if (tciselnik* ciselnik = m_unit.GetCiselnik())
         NastavCiselnik_db(*ciselnik, m_modul);
@@ -24,7 +24,7 @@ void ZdrojRur97::NactiHlavicku(TLHC& header)
         NactiLHC_db(header, m_modul);
 }
 
-std::vector<std::string> ZdrojRur97::SeznamOddeleni(TLHC&)
+std::vector<std::string> Rur97Source::SeznamOddeleni(TLHC&)
 {
     std::vector<std::string> seznam;
     platform::db::Table& odd = m_modul.TB_ODD;
@@ -40,13 +40,13 @@ std::vector<std::string> ZdrojRur97::SeznamOddeleni(TLHC&)
     return seznam;
 }
 
-void ZdrojRur97::NaPrvniOddeleni()
+void Rur97Source::NaPrvniOddeleni()
 {
     if (m_modul.TB_ODD.Active())
         m_modul.TB_ODD.First();
 }
 
-TOddeleni* ZdrojRur97::NactiOddeleni()
+TOddeleni* Rur97Source::NactiOddeleni()
 {
     if (JeKonec())
         return nullptr;
@@ -55,7 +55,7 @@ TOddeleni* ZdrojRur97::NactiOddeleni()
     return oddeleni;
 }
 
-bool ZdrojRur97::JeKonec()
+bool Rur97Source::JeKonec()
 {
     return !m_modul.TB_ODD.Active() || m_modul.TB_ODD.Eof();
 }

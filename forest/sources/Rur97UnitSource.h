@@ -15,11 +15,11 @@ namespace forest_sources {
  * unit's code lists bound to its code tables and the compartments built one at a time along `ODDELENI`. Nothing
  * of the set is written.
  */
-class ZdrojRur97 : public forest::ZdrojCelku
+class Rur97Source : public forest::UnitSource
 {
 public:
     /// Creates the data module and opens the set (an error of the table layer propagates).
-    ZdrojRur97(TLesniCelek& unit, UmisteniProgramu umisteni = UmisteniProgramu::Vychozi());
+    Rur97Source(TLesniCelek& unit, UmisteniProgramu umisteni = UmisteniProgramu::Vychozi());
 
     void NactiHlavicku(TLHC& header) override;
     std::vector<std::string> SeznamOddeleni(TLHC& header) override;

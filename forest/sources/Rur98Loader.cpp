@@ -109,10 +109,10 @@ template <class Set> Set* Mnozina(TElement& owner, std::string_view published)
     return nullptr;
 }
 
-class Nacitani
+class Rur98Loading
 {
 public:
-    Nacitani(TOvr98& modul, tciselnik* ciselnik) : m_modul(modul), m_ciselnik(ciselnik) {}
+    Rur98Loading(TOvr98& modul, tciselnik* ciselnik) : m_modul(modul), m_ciselnik(ciselnik) {}
 
     TOddeleni* Oddeleni();
 
@@ -179,7 +179,7 @@ private:
     bool m_maTo = false;
 };
 
-TOddeleni* Nacitani::Oddeleni()
+TOddeleni* Rur98Loading::Oddeleni()
 {
     Table& odd = m_modul.TB_ODD;
     kernel::ElementPtr<TOddeleni> oddeleni = kernel::MakeElement<TOddeleni>();
@@ -225,7 +225,7 @@ TOddeleni* Nacitani::Oddeleni()
     return oddeleni.release();
 }
 
-void Nacitani::Porost(TPorost& porost)
+void Rur98Loading::Porost(TPorost& porost)
 {
     Table& por = m_modul.TB_Porost;
     Sloupce(porost, por, "POROST", {"OLH"});
@@ -251,7 +251,7 @@ void Nacitani::Porost(TPorost& porost)
     Skupina(porost);
 }
 
-void Nacitani::OrgUrovne(TPorost& porost)
+void Rur98Loading::OrgUrovne(TPorost& porost)
 {
     Table& por = m_modul.TB_Porost;
     TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
@@ -277,7 +277,7 @@ void Nacitani::OrgUrovne(TPorost& porost)
     }
 }
 
-void Nacitani::ZvlaStatuty(TPorost& porost)
+void Rur98Loading::ZvlaStatuty(TPorost& porost)
 {
     TZvlStMN* set = porost.GetZvlStMN();
     if (set == nullptr)
@@ -332,7 +332,7 @@ void Nacitani::ZvlaStatuty(TPorost& porost)
     }
 }
 
-void Nacitani::LesniUrad(TElement& prvek, Table& table)
+void Rur98Loading::LesniUrad(TElement& prvek, Table& table)
 {
     // An office code of the old series is replaced by the office of the cadastral territory, when the code lists
     // know it; a look-up that fails keeps the stored code.
@@ -355,7 +355,7 @@ void Nacitani::LesniUrad(TElement& prvek, Table& table)
     }
 }
 
-void Nacitani::Kategorie(TElement& porost)
+void Rur98Loading::Kategorie(TElement& porost)
 {
     auto* lesni = dynamic_cast<TLesniPrvek*>(&porost);
     if (lesni == nullptr || lesni->GetKategorie1MN() == nullptr)
@@ -375,7 +375,7 @@ void Nacitani::Kategorie(TElement& porost)
         "Chyba při načítání kategorie : ");
 }
 
-void Nacitani::Bezlesi(TPorost& porost)
+void Rur98Loading::Bezlesi(TPorost& porost)
 {
     Table& bzl = m_modul.Tb_BZL;
     cteni::Bezlesi(porost, bzl, [&](TElement& bezlesi, const std::string& cislo, const std::string& jmeno) {
@@ -386,7 +386,7 @@ void Nacitani::Bezlesi(TPorost& porost)
     });
 }
 
-void Nacitani::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout, const char* chyba)
+void Rur98Loading::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, const char* layout, const char* chyba)
 {
     if (set == nullptr)
         return;
@@ -411,7 +411,7 @@ void Nacitani::Neporostni(TLesniMnozina* set, Table& table, const char* cislo, c
     }
 }
 
-void Nacitani::Skupina(TPorost& porost)
+void Rur98Loading::Skupina(TPorost& porost)
 {
     TLesniMnozina* set = porost.GetPorostniSkupinaMN();
     if (set == nullptr)
@@ -449,7 +449,7 @@ void Nacitani::Skupina(TPorost& porost)
     }
 }
 
-void Nacitani::Etaz(TPorostniSkupina& skupina)
+void Rur98Loading::Etaz(TPorostniSkupina& skupina)
 {
     TLesniMnozina* set = skupina.GetEtazMN();
     if (set == nullptr)
@@ -472,7 +472,7 @@ void Nacitani::Etaz(TPorostniSkupina& skupina)
     }
 }
 
-void Nacitani::NactiEtaz(TElement& etaz)
+void Rur98Loading::NactiEtaz(TElement& etaz)
 {
     Table& table = m_modul.TB_ETAZ;
     if (!m_modul.StaryFormatEtazi && table.FindField("PODIL_ET") == nullptr)
@@ -515,7 +515,7 @@ void Nacitani::NactiEtaz(TElement& etaz)
     }
 }
 
-void Nacitani::Zalesneni(TEtaz& etaz)
+void Rur98Loading::Zalesneni(TEtaz& etaz)
 {
     TLesniMnozina* set = etaz.GetZalesneniMN();
     if (set == nullptr)
@@ -540,7 +540,7 @@ void Nacitani::Zalesneni(TEtaz& etaz)
         "Chyba při načítání zalesnění : ");
 }
 
-Nacitani::Navrhy Nacitani::Index(Table& view)
+Rur98Loading::Navrhy Rur98Loading::Index(Table& view)
 {
     Navrhy navrhy;
     for (view.First(); !view.Eof(); view.Next())
@@ -560,7 +560,7 @@ Nacitani::Navrhy Nacitani::Index(Table& view)
     return navrhy;
 }
 
-void Nacitani::Dreviny(TEtaz& etaz)
+void Rur98Loading::Dreviny(TEtaz& etaz)
 {
     TLesniMnozina* set = etaz.GetDrevinaMN();
     if (set == nullptr)
@@ -604,7 +604,7 @@ void Nacitani::Dreviny(TEtaz& etaz)
         set->SetAktualniPrvek(set->Get(0));
 }
 
-void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vyskyty)
+void Rur98Loading::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vyskyty)
 {
     Table& dr = m_modul.TB_DR;
     // The tables hold volumes over bark: the model's under-bark reading stays off while they are taken over.
@@ -667,7 +667,7 @@ void Nacitani::NactiDrevinu(TElement& drevina, std::map<std::string, int>& vysky
     }
 }
 
-void Nacitani::Poskozeni(TElement& drevina)
+void Rur98Loading::Poskozeni(TElement& drevina)
 {
     auto* set = Mnozina<TLesniMnozina>(drevina, "PoskozeniMN");
     if (set == nullptr)
@@ -735,7 +735,7 @@ void NactiLHC_DB98(TLHC& hlavicka, TOvr98& modul)
 
 TOddeleni* NactiOddeleni_DB98(TOvr98& modul, tciselnik* ciselnik)
 {
-    return Nacitani(modul, ciselnik).Oddeleni();
+    return Rur98Loading(modul, ciselnik).Oddeleni();
 }
 
 } // namespace forest_sources

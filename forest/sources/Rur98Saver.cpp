@@ -12,7 +12,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/sources/Rur98Layout.h"
 #include "forest/sources/TOvr98.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -460,7 +460,7 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
     {
         // The cause (a growth table without its keys, a table the set lacks) is the same for every species of the
         // unit: it is said once per run, naming the table and the set, not once per species.
-        forest::OznamChybejiciData("Dřeviny nelze uložit do tabulky DREVINA sady \"" + m_modul.AdresarDat() +
+        forest::ReportMissingData("Dřeviny nelze uložit do tabulky DREVINA sady \"" + m_modul.AdresarDat() +
                                    "\": " + failure.what());
         if (dr.State() != DataSetState::dsBrowse)
             dr.Cancel();

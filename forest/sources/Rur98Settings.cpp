@@ -62,7 +62,7 @@ int ZpusobMzdZTextu(std::string_view text)
 NastaveniPHS NactiNastaveniPHS(const std::string& adresarPHS, const std::string& adresarCiselniku)
 {
     const platform::IniFile ini(forest::SouborVAdresari(adresarPHS, "phs.ini"));
-    forest::PrepinaceModelu& prepinace = forest::Prepinace();
+    forest::ModelSwitches& prepinace = forest::Prepinace();
     prepinace.katastr6mist9Mist = ini.ReadString(kSekce, "Katastr6mist9Mist", "dleDat");
     prepinace.odvozTezZHS = JeAno(ini, "ODVOZ_TEZzHS", false);
     prepinace.vMzdNeexportovatMezeruJakoNuluAniKdyzMZDMusiByt =

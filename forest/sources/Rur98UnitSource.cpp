@@ -10,12 +10,12 @@
 
 namespace forest_sources {
 
-ZdrojRur98::ZdrojRur98(TLesniCelek& unit, UmisteniProgramu umisteni) : m_unit(unit), m_modul(std::move(umisteni))
+Rur98Source::Rur98Source(TLesniCelek& unit, UmisteniProgramu umisteni) : m_unit(unit), m_modul(std::move(umisteni))
 {
     m_modul.FormCreate();
 }
 
-void ZdrojRur98::NactiHlavicku(TLHC& header)
+void Rur98Source::NactiHlavicku(TLHC& header)
 {
     if (m_modul.TB_LHC.Active())
         m_modul.TB_LHC.First();
@@ -40,7 +40,7 @@ void ZdrojRur98::NactiHlavicku(TLHC& header)
     }
 }
 
-std::vector<std::string> ZdrojRur98::SeznamOddeleni(TLHC&)
+std::vector<std::string> Rur98Source::SeznamOddeleni(TLHC&)
 {
     std::vector<std::string> seznam;
     platform::db::Table& odd = m_modul.TB_ODD;
@@ -66,13 +66,13 @@ std::vector<std::string> ZdrojRur98::SeznamOddeleni(TLHC&)
     return seznam;
 }
 
-void ZdrojRur98::NaPrvniOddeleni()
+void Rur98Source::NaPrvniOddeleni()
 {
     if (m_modul.TB_ODD.Active())
         m_modul.TB_ODD.First();
 }
 
-TOddeleni* ZdrojRur98::NactiOddeleni()
+TOddeleni* Rur98Source::NactiOddeleni()
 {
     if (JeKonec())
         return nullptr;
@@ -83,7 +83,7 @@ TOddeleni* ZdrojRur98::NactiOddeleni()
     return oddeleni;
 }
 
-bool ZdrojRur98::JeKonec()
+bool Rur98Source::JeKonec()
 {
     return !m_modul.TB_ODD.Active() || m_modul.TB_ODD.Eof();
 }

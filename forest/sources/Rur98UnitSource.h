@@ -15,11 +15,11 @@ namespace forest_sources {
  * comes from `LHC` with the set's edition switches and MZD fill mode, the unit's code lists are bound to the
  * module's code tables, and the compartments are built one at a time along `ODDELENI`.
  */
-class ZdrojRur98 : public forest::ZdrojCelku
+class Rur98Source : public forest::UnitSource
 {
 public:
     /// Creates the data module and opens the set (an error of the table layer propagates).
-    ZdrojRur98(TLesniCelek& unit, UmisteniProgramu umisteni = UmisteniProgramu::Vychozi());
+    Rur98Source(TLesniCelek& unit, UmisteniProgramu umisteni = UmisteniProgramu::Vychozi());
 
     /// Fills the header from `LHC`, binds the unit's code lists and copies the module's edition switches (zonation,
     /// selection, localities and management type, in the header's order) and MZD fill mode into the header.

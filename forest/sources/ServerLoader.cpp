@@ -30,10 +30,10 @@ using platform::db::PgResult;
 using platform::db::PgValues;
 using namespace server_rows;
 
-class NacitaniServeru
+class ServerLoading
 {
 public:
-    NacitaniServeru(PgConnection& db, const TextPrubehu& prubeh, std::string kod, std::string varianta)
+    ServerLoading(PgConnection& db, const TextPrubehu& prubeh, std::string kod, std::string varianta)
         : m_db(db), m_prubeh(prubeh), m_kod(std::move(kod)), m_varianta(std::move(varianta))
     {
     }
@@ -71,7 +71,7 @@ private:
     std::string m_por;
 };
 
-PgResult NacitaniServeru::Radky(const char* tabulka, std::initializer_list<std::pair<const char*, std::string>> dalsi)
+PgResult ServerLoading::Radky(const char* tabulka, std::initializer_list<std::pair<const char*, std::string>> dalsi)
 {
     std::string sql = std::string("select * from ") + tabulka +
                       " where LHC_KOD = $1 and LHC_KOD_ID = $2 and ODD = $3 and ODD_ID = $4 and DIL = $5 and POR = $6";
@@ -84,7 +84,7 @@ PgResult NacitaniServeru::Radky(const char* tabulka, std::initializer_list<std::
     return m_db.Query(sql, values);
 }
 
-TOddeleni* NacitaniServeru::Oddeleni(PgResult& porosty)
+TOddeleni* ServerLoading::Oddeleni(PgResult& porosty)
 {
     if (porosty.Eof())
         return nullptr;
@@ -120,7 +120,7 @@ TOddeleni* NacitaniServeru::Oddeleni(PgResult& porosty)
     return oddeleni.release();
 }
 
-void NacitaniServeru::Porost(TPorost& porost, const PgResult& radek)
+void ServerLoading::Porost(TPorost& porost, const PgResult& radek)
 {
     Vypln(porost, radek,
           {{"POR", "POR"},
@@ -145,7 +145,7 @@ void NacitaniServeru::Porost(TPorost& porost, const PgResult& radek)
     JinePozemky(porost);
 }
 
-void NacitaniServeru::OrgUrovne(TPorost& porost, const PgResult& radek)
+void ServerLoading::OrgUrovne(TPorost& porost, const PgResult& radek)
 {
     TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
     if (!urovne)
@@ -168,7 +168,7 @@ void NacitaniServeru::OrgUrovne(TPorost& porost, const PgResult& radek)
     }
 }
 
-void NacitaniServeru::Skupiny(TPorost& porost)
+void ServerLoading::Skupiny(TPorost& porost)
 {
     PgResult skupiny = Radky("POROST_SKUP");
     for (skupiny.First(); !skupiny.Eof(); skupiny.Next())
@@ -195,7 +195,7 @@ void NacitaniServeru::Skupiny(TPorost& porost)
     }
 }
 
-void NacitaniServeru::Etaze(TElement& skupina, const std::string& psk)
+void ServerLoading::Etaze(TElement& skupina, const std::string& psk)
 {
     auto* group = dynamic_cast<TPorostniSkupina*>(&skupina);
     if (!group)
@@ -238,7 +238,7 @@ void NacitaniServeru::Etaze(TElement& skupina, const std::string& psk)
     }
 }
 
-void NacitaniServeru::Dreviny(TElement& etaz, const std::string& psk, const std::string& etazKod)
+void ServerLoading::Dreviny(TElement& etaz, const std::string& psk, const std::string& etazKod)
 {
     auto* storey = dynamic_cast<TEtaz*>(&etaz);
     if (!storey)
@@ -274,7 +274,7 @@ void NacitaniServeru::Dreviny(TElement& etaz, const std::string& psk, const std:
     }
 }
 
-void NacitaniServeru::Zalesneni(TElement& etaz, const std::string& psk, const std::string& etazKod)
+void ServerLoading::Zalesneni(TElement& etaz, const std::string& psk, const std::string& etazKod)
 {
     auto* storey = dynamic_cast<TEtaz*>(&etaz);
     if (!storey)
@@ -289,7 +289,7 @@ void NacitaniServeru::Zalesneni(TElement& etaz, const std::string& psk, const st
                    {"ZAL_P", "ZAL_P", Druh::Realne}});
 }
 
-void NacitaniServeru::Kategorie(TPorost& porost)
+void ServerLoading::Kategorie(TPorost& porost)
 {
     PgResult prekryv = Radky("PREKRYV");
     for (prekryv.First(); !prekryv.Eof(); prekryv.Next())
@@ -303,7 +303,7 @@ void NacitaniServeru::Kategorie(TPorost& porost)
     }
 }
 
-void NacitaniServeru::Bezlesi(TPorost& porost)
+void ServerLoading::Bezlesi(TPorost& porost)
 {
     PgResult bezlesi = Radky("BEZLESI");
     for (bezlesi.First(); !bezlesi.Eof(); bezlesi.Next())
@@ -325,7 +325,7 @@ void NacitaniServeru::Bezlesi(TPorost& porost)
     }
 }
 
-void NacitaniServeru::JinePozemky(TPorost& porost)
+void ServerLoading::JinePozemky(TPorost& porost)
 {
     PgResult jine = Radky("JINE_POZ");
     for (jine.First(); !jine.Eof(); jine.Next())
@@ -386,7 +386,7 @@ std::vector<std::string> SeznamOddeleniDtbLHP(PgConnection& db, const std::strin
 TOddeleni* NactiOddeleni_DtbLHP(PgConnection& db, PgResult& porosty, const TextPrubehu& prubeh, const std::string& kod,
                                 const std::string& varianta)
 {
-    NacitaniServeru nacitani(db, prubeh, kod, varianta);
+    ServerLoading nacitani(db, prubeh, kod, varianta);
     return nacitani.Oddeleni(porosty);
 }
 

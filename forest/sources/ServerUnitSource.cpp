@@ -26,7 +26,7 @@ VyrobceSeznamuLHC InstallSeznamLHC(VyrobceSeznamuLHC vyrobce)
     return std::exchange(Vyrobce(), std::move(vyrobce));
 }
 
-bool ZdrojServerLHP::Priprav(TLHC& header)
+bool ServerSource::Priprav(TLHC& header)
 {
     m_kod.clear();
     m_varianta.clear();
@@ -51,32 +51,32 @@ bool ZdrojServerLHP::Priprav(TLHC& header)
     return true;
 }
 
-platform::db::PgConnection* ZdrojServerLHP::Spojeni()
+platform::db::PgConnection* ServerSource::Spojeni()
 {
     return m_okno ? m_okno->Spojeni() : nullptr;
 }
 
-void ZdrojServerLHP::NactiHlavicku(TLHC& header)
+void ServerSource::NactiHlavicku(TLHC& header)
 {
     if (platform::db::PgConnection* db = Spojeni())
         if (!NactiLHC_DtbLHP(header, *db, m_kod, m_varianta))
             platform::Notify().ShowInformation("LHC " + m_kod + " / " + m_varianta + " v databázi není.");
 }
 
-std::vector<std::string> ZdrojServerLHP::SeznamOddeleni(TLHC&)
+std::vector<std::string> ServerSource::SeznamOddeleni(TLHC&)
 {
     platform::db::PgConnection* db = Spojeni();
     return db ? SeznamOddeleniDtbLHP(*db, m_kod, m_varianta) : std::vector<std::string>{};
 }
 
-void ZdrojServerLHP::NaPrvniOddeleni()
+void ServerSource::NaPrvniOddeleni()
 {
     m_porosty.reset();
     if (platform::db::PgConnection* db = Spojeni())
         m_porosty = DotazPorostu(*db, m_kod, m_varianta);
 }
 
-TOddeleni* ZdrojServerLHP::NactiOddeleni()
+TOddeleni* ServerSource::NactiOddeleni()
 {
     platform::db::PgConnection* db = Spojeni();
     if (!db || JeKonec())
@@ -86,7 +86,7 @@ TOddeleni* ZdrojServerLHP::NactiOddeleni()
                                 m_varianta);
 }
 
-bool ZdrojServerLHP::JeKonec()
+bool ServerSource::JeKonec()
 {
     return !m_porosty || m_porosty->Eof();
 }

@@ -43,10 +43,10 @@ VyrobceSeznamuLHC InstallSeznamLHC(VyrobceSeznamuLHC vyrobce);
  * header and the compartments, one at a time in the order of their numbers, are read through the window's
  * connection.
  */
-class ZdrojServerLHP : public forest::ZdrojCelku
+class ServerSource : public forest::UnitSource
 {
 public:
-    ZdrojServerLHP() = default;
+    ServerSource() = default;
 
     /// Shows the list window (once made, it is kept with the source) and takes the unit the user left current.
     bool Priprav(TLHC& header) override;

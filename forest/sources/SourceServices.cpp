@@ -16,34 +16,34 @@
 
 namespace forest_sources {
 
-int SluzbyDatovychZdroju::ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast,
+int TableSetSourceServices::ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast,
                                      int bonitaA, char pismenoLT, bool setritPrimesy)
 {
     return ProcentoTVzTabulky(zkratka, zakm, vek, zast, zbytekZast, bonitaA, pismenoLT, setritPrimesy);
 }
 
-std::unique_ptr<forest::ZdrojCelku> SluzbyDatovychZdroju::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
+std::unique_ptr<forest::UnitSource> TableSetSourceServices::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
 {
     if (kind == TLesniCelek::kServerLHP)
-        return std::make_unique<ZdrojServerLHP>();
+        return std::make_unique<ServerSource>();
     if (kind == TLesniCelek::kOracleTrumo)
-        return std::make_unique<ZdrojTrumo>(unit);
+        return std::make_unique<TrumoSource>(unit);
     if (kind != TLesniCelek::kRur98 && kind != TLesniCelek::kRur97)
-        return forest::SluzbyZdroju::VytvorZdroj(unit, kind);
+        return forest::DataSourceServices::VytvorZdroj(unit, kind);
     UmisteniProgramu where = UmisteniProgramu::Vychozi();
     if (!m_adresarProgramu.empty())
         where.adresarProgramu = m_adresarProgramu;
     if (kind == TLesniCelek::kRur97)
-        return std::make_unique<ZdrojRur97>(unit, std::move(where));
-    return std::make_unique<ZdrojRur98>(unit, std::move(where));
+        return std::make_unique<Rur97Source>(unit, std::move(where));
+    return std::make_unique<Rur98Source>(unit, std::move(where));
 }
 
-std::unique_ptr<forest::CtenarLHP160> SluzbyDatovychZdroju::VytvorCtenarLHP160()
+std::unique_ptr<forest::Lhp160Reader> TableSetSourceServices::VytvorCtenarLHP160()
 {
-    return std::make_unique<CtenarSouboruLHP160>(AdresarCiselniku());
+    return std::make_unique<Lhp160FileReader>(AdresarCiselniku());
 }
 
-std::string SluzbyDatovychZdroju::AdresarCiselniku()
+std::string TableSetSourceServices::AdresarCiselniku()
 {
     const std::string program =
         m_adresarProgramu.empty() ? UmisteniProgramu::Vychozi().adresarProgramu : m_adresarProgramu;
@@ -59,20 +59,20 @@ TElement* OtevrenyProjekt()
 
 } // namespace
 
-TElement* SluzbyDatovychZdroju::VytvorPohledNaPorost(TLHC& header)
+TElement* TableSetSourceServices::VytvorPohledNaPorost(TLHC& header)
 {
     auto* pohled = kernel::NewElement<TLHCPrezCele>();
     pohled->SetLHC(&header);
     return pohled;
 }
 
-std::string SluzbyDatovychZdroju::AdresarProjektu()
+std::string TableSetSourceServices::AdresarProjektu()
 {
     TElement* projekt = OtevrenyProjekt();
     return projekt ? platform::ToLinuxPath(GetPropStringByName(projekt, "DataDirectory")) : std::string();
 }
 
-std::string SluzbyDatovychZdroju::DruhMapyProjektu()
+std::string TableSetSourceServices::DruhMapyProjektu()
 {
     TElement* projekt = OtevrenyProjekt();
     if (!projekt)
@@ -84,7 +84,7 @@ std::string SluzbyDatovychZdroju::DruhMapyProjektu()
 
 namespace forest_sources {
 
-std::string SluzbyDatovychZdroju::VyberAdresar(bool novyAdresar, const std::string& start, const std::string& titulek,
+std::string TableSetSourceServices::VyberAdresar(bool novyAdresar, const std::string& start, const std::string& titulek,
                                                int rozvrzeni, bool alias, const std::string& maska)
 {
     return forest_sources::VyberAdresar({novyAdresar, start, titulek, rozvrzeni, alias, maska});

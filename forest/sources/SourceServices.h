@@ -14,18 +14,18 @@ namespace forest_sources {
  * from the built-in thinning tables, and the project open in the main tool (read through its published
  * "Project"), where a unit keeps what it derives from its map. Installed once when the data sources start.
  */
-class SluzbyDatovychZdroju : public forest::SluzbyZdroju
+class TableSetSourceServices : public forest::DataSourceServices
 {
 public:
     /// `adresarProgramu` names the folder of the code lists (CISELNIK) the Rur98 modules open; empty for the
     /// running program's folder.
-    explicit SluzbyDatovychZdroju(std::string adresarProgramu = {}) : m_adresarProgramu(std::move(adresarProgramu)) {}
+    explicit TableSetSourceServices(std::string adresarProgramu = {}) : m_adresarProgramu(std::move(adresarProgramu)) {}
 
     /// The Rur98 (or the older Rur97) table-set module for a unit read from such a set, the server module for the forest-plan server
     /// database, the Trumo module for the enterprise's tables; the model's answer for every other kind.
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
     /// A reader of old LHP160 plan files, whose header rows come from the code lists of the program folder.
-    std::unique_ptr<forest::CtenarLHP160> VytvorCtenarLHP160() override;
+    std::unique_ptr<forest::Lhp160Reader> VytvorCtenarLHP160() override;
     /// The "ciselnik" folder of the program folder the services were given.
     std::string AdresarCiselniku() override;
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,

@@ -216,7 +216,7 @@ void TOvr::FormCreate()
         {
             const std::string start = radekDat.size() > 5 ? radekDat.substr(5) : std::string();
             const std::string adresar = VyberAdresarDB(false, start, "Vyhledej adresář dat taxu97.", 1);
-            if (adresar.empty() || adresar == forest::SluzbyZdroju::kNicSeNevybralo)
+            if (adresar.empty() || adresar == forest::DataSourceServices::kNicSeNevybralo)
             {
                 // The unit reports the failed load; unsaved work elsewhere in the program stays.
                 platform::Notify().ShowInformation(kNeuspech);

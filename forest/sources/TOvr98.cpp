@@ -5,7 +5,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/Rur98Settings.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/PathHelpers.h"
 #include "platform/Application.h"
 #include "platform/IniFile.h"

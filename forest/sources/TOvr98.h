@@ -14,7 +14,7 @@
 
 namespace forest_sources {
 
-class UkladaniSady;
+class TableSetSaving;
 class VlastniCitace;
 
 /// Where the module looks for its settings and its code lists.
@@ -89,7 +89,7 @@ public:
     bool VlastniCislovani() const { return m_vlastniCitace != nullptr; }
     /// The save writing into copies of the set's tables now; null outside one. A compartment that cannot be
     /// written marks it failed, so the set keeps its previous unit rather than getting part of the new one.
-    UkladaniSady* Ukladani = nullptr;
+    TableSetSaving* Ukladani = nullptr;
 
     // Data tables.
     platform::db::Table TB_LHC{m_session};

@@ -91,10 +91,10 @@ namespace {
  * One compartment read from the enterprise's tables. The parts below a stand are found by the key values the
  * tables hold (designations as stored, the stand's owner code), which the model's setters may normalise.
  */
-class NacitaniTrumo
+class TrumoLoading
 {
 public:
-    NacitaniTrumo(PgConnection& db, std::string lhcId) : m_db(db), m_lhcId(std::move(lhcId)) {}
+    TrumoLoading(PgConnection& db, std::string lhcId) : m_db(db), m_lhcId(std::move(lhcId)) {}
 
     TOddeleni* Oddeleni(PgResult& odd);
 
@@ -120,7 +120,7 @@ private:
     std::string m_lhcId;
 };
 
-PgResult NacitaniTrumo::Pod(const char* tabulka, const Klic& k, PgValues dalsi, const char* dalsiSql)
+PgResult TrumoLoading::Pod(const char* tabulka, const Klic& k, PgValues dalsi, const char* dalsiSql)
 {
     std::string sql = std::string("select * from ") + tabulka +
                       " where LHC_ID = $1 and ODD = $2 and DIL = $3 and POR = $4 and MAJ_KOD = $5";
@@ -140,7 +140,7 @@ PgResult NacitaniTrumo::Pod(const char* tabulka, const Klic& k, PgValues dalsi, 
     return m_db.Query(sql + dalsiSql, values);
 }
 
-TOddeleni* NacitaniTrumo::Oddeleni(PgResult& odd)
+TOddeleni* TrumoLoading::Oddeleni(PgResult& odd)
 {
     if (odd.Eof())
         return nullptr;
@@ -172,7 +172,7 @@ TOddeleni* NacitaniTrumo::Oddeleni(PgResult& odd)
     return oddeleni.release();
 }
 
-void NacitaniTrumo::OrgUrovne(TPorost& porost, const PgResult& radek)
+void TrumoLoading::OrgUrovne(TPorost& porost, const PgResult& radek)
 {
     TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN();
     if (!urovne)
@@ -190,7 +190,7 @@ void NacitaniTrumo::OrgUrovne(TPorost& porost, const PgResult& radek)
     }
 }
 
-void NacitaniTrumo::Porost(TPorost& porost, const PgResult& radek, const Klic& k)
+void TrumoLoading::Porost(TPorost& porost, const PgResult& radek, const Klic& k)
 {
     Vypln(porost, radek,
           {{"POR", "POR"},
@@ -255,7 +255,7 @@ void NacitaniTrumo::Porost(TPorost& porost, const PgResult& radek, const Klic& k
                    {"JP_VYUZ", "JP_VYUZ"}});
 }
 
-void NacitaniTrumo::Skupina(TPorostniSkupina& skupina, const PgResult& radek, const Klic& stand)
+void TrumoLoading::Skupina(TPorostniSkupina& skupina, const PgResult& radek, const Klic& stand)
 {
     Klic k = stand;
     k.psk = radek.AsString("PSK");
@@ -288,7 +288,7 @@ void NacitaniTrumo::Skupina(TPorostniSkupina& skupina, const PgResult& radek, co
     SetPropStringByName(&skupina, "PSK", skupina.GetPSKzEtaziProKont1());
 }
 
-void NacitaniTrumo::Etaz(TEtaz& etaz, const PgResult& radek, const Klic& k)
+void TrumoLoading::Etaz(TEtaz& etaz, const PgResult& radek, const Klic& k)
 {
     etaz.SetETAZ_nactene(k.etaz);
     SetPropStringByName(&etaz, "ETAZ", forest::UpravOznaceniBezNuly(k.etaz));
@@ -355,7 +355,7 @@ TOddeleni* NactiOddeleni_Trumo(TFOraTrumo& forma, const std::string& lhcId)
 {
     if (!forma.Qu_ODD)
         return nullptr;
-    NacitaniTrumo nacitani(forma.Spojeni(), lhcId);
+    TrumoLoading nacitani(forma.Spojeni(), lhcId);
     return nacitani.Oddeleni(*forma.Qu_ODD);
 }
 

@@ -11,14 +11,14 @@
 
 namespace forest_sources {
 
-ZdrojTrumo::~ZdrojTrumo()
+TrumoSource::~TrumoSource()
 {
     if (TCiselMevra* ciselniky = m_unit.GetCiselMevra(); ciselniky && m_forma &&
                                                            ciselniky->GetVnejsiCiselnik() == m_forma.get())
         ciselniky->SetVnejsiCiselnik(nullptr);
 }
 
-bool ZdrojTrumo::Priprav(TLHC& header)
+bool TrumoSource::Priprav(TLHC& header)
 {
     m_kod = GetPropStringByName(&header, "LHC_KOD");
     m_lhcId = GetPropStringByName(&header, "LHC_KOD_ID");
@@ -52,13 +52,13 @@ bool ZdrojTrumo::Priprav(TLHC& header)
     return true;
 }
 
-void ZdrojTrumo::NactiHlavicku(TLHC& header)
+void TrumoSource::NactiHlavicku(TLHC& header)
 {
     if (m_forma && !NactiLHC_Trumo(header, *m_forma, m_kod, m_lhcId))
         platform::Notify().ShowInformation("LHC " + m_kod + " (LHC_ID " + m_lhcId + ") v databázi podniku není.");
 }
 
-std::vector<std::string> ZdrojTrumo::SeznamOddeleni(TLHC& header)
+std::vector<std::string> TrumoSource::SeznamOddeleni(TLHC& header)
 {
     std::vector<std::string> seznam;
     // The unit asks for its list before it loads: the connection is made for it then.
@@ -70,18 +70,18 @@ std::vector<std::string> ZdrojTrumo::SeznamOddeleni(TLHC& header)
     return seznam;
 }
 
-void ZdrojTrumo::NaPrvniOddeleni()
+void TrumoSource::NaPrvniOddeleni()
 {
     if (m_forma)
         m_forma->OtevriOddeleni(m_lhcId);
 }
 
-TOddeleni* ZdrojTrumo::NactiOddeleni()
+TOddeleni* TrumoSource::NactiOddeleni()
 {
     return m_forma ? NactiOddeleni_Trumo(*m_forma, m_lhcId) : nullptr;
 }
 
-bool ZdrojTrumo::JeKonec()
+bool TrumoSource::JeKonec()
 {
     return !m_forma || !m_forma->Qu_ODD || m_forma->Qu_ODD->Eof();
 }

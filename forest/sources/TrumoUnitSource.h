@@ -17,11 +17,11 @@ namespace forest_sources {
  * the unit's code sets take the names of owners, forest managers, organisation levels and cadastral territories
  * from the enterprise's code lists.
  */
-class ZdrojTrumo : public forest::ZdrojCelku
+class TrumoSource : public forest::UnitSource
 {
 public:
-    explicit ZdrojTrumo(TLesniCelek& unit) : m_unit(unit) {}
-    ~ZdrojTrumo() override;
+    explicit TrumoSource(TLesniCelek& unit) : m_unit(unit) {}
+    ~TrumoSource() override;
 
     /// Takes the code and identifier and connects; a refused connection shows the server's message and stops.
     bool Priprav(TLHC& header) override;

@@ -125,7 +125,7 @@ std::string VyberAdresar(const VolbyAdresare& volby)
 {
     if (Dialog())
         return Dialog()(volby);
-    return platform::Dialogs().PickFolder(volby.titulek, volby.start).value_or(forest::SluzbyZdroju::kNicSeNevybralo);
+    return platform::Dialogs().PickFolder(volby.titulek, volby.start).value_or(forest::DataSourceServices::kNicSeNevybralo);
 }
 
 std::string VyberAdresarDB(bool novyAdresar, const std::string& start, const std::string& titulek, int rozvrzeni)

@@ -114,3 +114,35 @@ TEST(ColorNumbers, WithoutASystemPaletteIndexesAreBlack)
     EXPECT_EQ(DejBarvickuDunelW(0), 0);
     EXPECT_EQ(DejBarvicku(-31), RgbColor(0, 0, 255));
 }
+
+TEST(ColorNumbers, PackedCodesGiveTheNearestPaletteEntry)
+{
+    palettes::ScopedSystemPalette palette;
+    const struct
+    {
+        const char* name;
+        std::int32_t number;
+        std::int32_t index;
+    } rows[] = {
+        {"an_index_stays", 9, 9},
+        {"past_the_last_entry_stays", 40, 40},
+        {"code_white_is_entry_0", -32767, 0},
+        {"code_blue_is_entry_8", -31, 8},                       // 0xFF0000 is blue 255
+        {"code_near_navy_is_entry_1", -15, 1},                  // blue 120 beside 0x800000
+        {"code_red_is_entry_11", WinColorToDunelW(0x0000FF), 11},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PaletteNumber(row.number), row.index);
+    }
+    palette->PutColor(3, RgbColor(0, 0, 255));
+    EXPECT_EQ(PaletteNumber(-31), 3) << "of equally near entries the first";
+}
+
+TEST(ColorNumbers, WithoutAPaletteAPackedCodeStays)
+{
+    ASSERT_EQ(SystemColorPalette, nullptr);
+    EXPECT_EQ(PaletteNumber(-31), -31);
+    EXPECT_THROW(PaletteNumber(-70000), ERangeError);
+}

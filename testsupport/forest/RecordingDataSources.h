@@ -9,13 +9,13 @@
 namespace testsupport {
 
 /** Data-source services that record each call and otherwise behave as the model's own. */
-class RecordingDataSources : public forest::SluzbyZdroju
+class RecordingDataSources : public forest::DataSourceServices
 {
 public:
     TCondition* VytvorPodminku(const std::string& text) override
     {
         conditions.push_back(text);
-        return forest::SluzbyZdroju::VytvorPodminku(text);
+        return forest::DataSourceServices::VytvorPodminku(text);
     }
 
     std::vector<std::string> conditions;
@@ -39,7 +39,7 @@ public:
 
 private:
     RecordingDataSources* m_services;
-    std::unique_ptr<forest::SluzbyZdroju> m_previous;
+    std::unique_ptr<forest::DataSourceServices> m_previous;
 };
 
 } // namespace testsupport

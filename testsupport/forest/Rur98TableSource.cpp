@@ -45,10 +45,10 @@ bool Rur98TableSource::JeKonec()
     return m_module->TB_ODD.Eof();
 }
 
-std::unique_ptr<forest::ZdrojCelku> Rur98TableServices::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
+std::unique_ptr<forest::UnitSource> Rur98TableServices::VytvorZdroj(TLesniCelek& unit, std::uint8_t kind)
 {
     if (kind != TLesniCelek::kRur98)
-        return SluzbyZdroju::VytvorZdroj(unit, kind);
+        return DataSourceServices::VytvorZdroj(unit, kind);
     return std::make_unique<Rur98TableSource>(unit, m_where);
 }
 

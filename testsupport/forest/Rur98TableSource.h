@@ -18,7 +18,7 @@ namespace testsupport {
  * sets, organisation levels, SCHU codes, MZD rules) read into the unit's code sets, then the compartments follow
  * in table order.
  */
-class Rur98TableSource : public forest::ZdrojCelku
+class Rur98TableSource : public forest::UnitSource
 {
 public:
     Rur98TableSource(TLesniCelek& unit, forest_sources::UmisteniProgramu where);
@@ -37,12 +37,12 @@ private:
 };
 
 /// Data-source services that give every forest unit loaded from a Rur98 set a `Rur98TableSource` on one set.
-class Rur98TableServices : public forest::SluzbyZdroju
+class Rur98TableServices : public forest::DataSourceServices
 {
 public:
     explicit Rur98TableServices(forest_sources::UmisteniProgramu where) : m_where(std::move(where)) {}
 
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(TLesniCelek& unit, std::uint8_t kind) override;
 
 private:
     forest_sources::UmisteniProgramu m_where;

@@ -63,7 +63,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
         m_previousServices =
-            forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>(source.Program()));
+            forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>(source.Program()));
         forest::ObnovPrepinace();
     }
     void TearDown() override
@@ -139,7 +139,7 @@ private:
     std::optional<std::string> m_config;
     std::optional<std::string> m_data;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 const std::vector<std::string> kDataTables = {"LHC", "ODDELENI", "DILEC", "POROST", "PS", "ETAZ", "DREVINA"};

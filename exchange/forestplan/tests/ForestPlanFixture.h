@@ -268,7 +268,7 @@ private:
     testsupport::TempFolder m_config;
     testsupport::ScopedRecordingMainTool m_recording;
     PlannedServices* m_services = nullptr;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
     std::string m_previousConfig;
     bool m_hadConfig = false;
     bool m_setData = false;

@@ -295,7 +295,7 @@ protected:
     /// Opens the set's unit the way a script does and writes it with its graphic side into `name`.
     std::int32_t Export(const testsupport::Rur98SetBuilder& set, Tgis_ForestModel* graphic, const std::string& name)
     {
-        auto previous = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>(set.Program()));
+        auto previous = forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>(set.Program()));
         auto open = kernel::MakeElement<::TCreateLesniCelek>();
         open->SetDirectory(set.Data());
         open->DoIt();

@@ -128,7 +128,7 @@ inline TOddeleni* BuildCompartment(const CompartmentPlan& plan)
 }
 
 /** A data module that hands out the planned compartments in order. */
-class PlannedSource : public forest::ZdrojCelku
+class PlannedSource : public forest::UnitSource
 {
 public:
     PlannedSource(std::vector<CompartmentPlan> plans, std::function<void(TLHC&)> header)
@@ -158,10 +158,10 @@ private:
     std::size_t m_next = 0;
 };
 
-class PlannedServices : public forest::SluzbyZdroju
+class PlannedServices : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(::TLesniCelek&, std::uint8_t) override
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(::TLesniCelek&, std::uint8_t) override
     {
         return std::make_unique<PlannedSource>(plans, header);
     }

@@ -36,7 +36,7 @@ namespace {
 constexpr const char* kHugeCount = "999999999";
 
 /// Every row a reader gives in the usual loop, bounded so that a reader that never ends fails instead of hanging.
-int RowsRead(forest::CtenarStandardu& reader)
+int RowsRead(forest::StandardFileReader& reader)
 {
     int rows = 0;
     while (!reader.Konec() && rows < 1000)
@@ -128,7 +128,7 @@ private:
     std::optional<std::string> m_config;
     std::optional<std::string> m_data;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 TEST_F(FstDeclaredCounts, ACodeListEndsWithItsFileWhateverItDeclares)

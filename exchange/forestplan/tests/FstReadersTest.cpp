@@ -19,7 +19,7 @@ using testsupport::FstDataBytes;
 using testsupport::WriteBytes;
 
 /// The values of the reader's current row.
-std::vector<std::string> Values(const forest::CtenarStandardu& reader)
+std::vector<std::string> Values(const forest::StandardFileReader& reader)
 {
     std::vector<std::string> values;
     for (const auto& [name, value] : reader.Radek())
@@ -28,7 +28,7 @@ std::vector<std::string> Values(const forest::CtenarStandardu& reader)
 }
 
 /// Every row of the usual read loop: rows read while the reader is not at its end.
-std::vector<std::vector<std::string>> ReadAll(forest::CtenarStandardu& reader)
+std::vector<std::vector<std::string>> ReadAll(forest::StandardFileReader& reader)
 {
     std::vector<std::vector<std::string>> rows;
     while (!reader.Konec())

@@ -110,7 +110,7 @@ private:
     std::optional<std::string> m_data;
     std::string m_previousRoot;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 TEST_F(QuietMissingTables, TheDecisionTypesComeFromTheCodeListsTheSourcesWereGiven)

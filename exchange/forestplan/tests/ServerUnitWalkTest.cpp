@@ -91,7 +91,7 @@ protected:
                       "select 123, 1, odd, 1, 'a', por::text, '1', '1', 40, 9 " + stands);
         m_db->Execute("insert into DREVINA (LHC_KOD, LHC_KOD_ID, ODD, ODD_ID, DIL, POR, PSK, ETAZ, DR_ZKR, ZAST) "
                       "select 123, 1, odd, 1, 'a', por::text, '1', '1', 'SM', 100 " + stands);
-        m_previousServices = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
+        m_previousServices = forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>());
         m_previousList =
             forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });
         forest::ObnovPrepinace();
@@ -146,7 +146,7 @@ protected:
 
 private:
     platform::db::DataSettings m_settings;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
     forest_sources::VyrobceSeznamuLHC m_previousList;
 };
 

@@ -148,7 +148,7 @@ private:
     std::optional<std::string> m_data;
     std::string m_previousRoot;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 TEST_F(SourcesToXml, Rur98SetGoesOutWhole)
@@ -225,7 +225,7 @@ TEST_F(SourcesToXml, ARelativeFileNamePutsTheDtdBesideTheFile)
 }
 
 /// A source that lists three compartments and gives one: the unit cannot be read whole.
-class ShortSource : public forest::ZdrojCelku
+class ShortSource : public forest::UnitSource
 {
 public:
     void NactiHlavicku(TLHC& header) override { header.SetLHC_KOD(123); }
@@ -246,10 +246,10 @@ private:
     bool m_given = false;
 };
 
-class ShortServices : public forest::SluzbyZdroju
+class ShortServices : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(TLesniCelek&, std::uint8_t) override
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(TLesniCelek&, std::uint8_t) override
     {
         return std::make_unique<ShortSource>();
     }
@@ -270,6 +270,45 @@ TEST_F(SourcesToXml, AUnitThatCannotBeReadWholeWritesNoFileAndSaysSo)
         << notifier->Texts().back();
     unit.reset();
     forest::InstallZdroje(std::move(previous));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SourcesToXml, FstFilesWrittenFromATableSetGiveItsXmlButWhatTheFilesDoNotCarry)
+{
+    testsupport::Rur98UnitSize size;
+    size.compartments = 2;
+    size.stands = 4;
+    testsupport::GenerateRur98Unit(rur98, size);
+    rur98.Write();
+    testsupport::WriteFstFolder(rur98, folder / "fst");
+    auto tables = Open(rur98.Data());
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(Export(*tables, folder / "rur98.xml"), 0);
+    tables.reset();
+    auto fst = Open(folder / "fst");
+    ASSERT_TRUE(fst);
+    ASSERT_EQ(fst->GetZdroj(), TLesniCelek::kStandard98);
+    ASSERT_EQ(Export(*fst, folder / "fst.xml"), 0);
+
+    const std::string expected = testsupport::WhatFstFilesCarry(ReadAll(folder / "rur98.xml"));
+    const std::string read = testsupport::WhatFstFilesCarry(ReadAll(folder / "fst.xml"));
+    const std::size_t differ =
+        std::mismatch(expected.begin(), expected.end(), read.begin(), read.end()).first - expected.begin();
+    EXPECT_TRUE(read == expected) << "first difference:\n"
+                                  << expected.substr(differ < 200 ? 0 : differ - 200, 400) << "\n--- from FST ---\n"
+                                  << read.substr(differ < 200 ? 0 : differ - 200, 400);
+    // What the files used to lose is there: the owners' names, the stands' own categories, the proposals, the
+    // species' volumes and felling, the damage and the afforestation.
+    const std::string category = "<KAT KATEGORIE=\"" + rur98.Rows("PREKRYV").front().at("KTG_STR") + "\"";
+    for (const std::string& carried : {std::string("MAJ_NAZ=\"Vlastnik "), category, std::string("TO_NAL=\"1\""),
+                                       std::string("<POS "), std::string("<ZAL "), std::string("POR_TEXT=\""),
+                                       std::string("M_Z_ZASOBY=\"1\"")})
+        EXPECT_NE(read.find(carried), std::string::npos) << carried;
+    EXPECT_EQ(read.find("*zz"), std::string::npos) << "a name looked up in a code list the files did not bring";
+    EXPECT_EQ(Count(read, "DR_ZAS_HA=\"0\""), 0);
 }
 
 } // namespace

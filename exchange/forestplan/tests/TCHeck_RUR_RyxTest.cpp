@@ -138,7 +138,7 @@ protected:
 private:
     std::optional<std::string> m_config;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 } // namespace

@@ -175,7 +175,7 @@ protected:
                                               const std::string& name)
     {
         auto previous =
-            forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>(set.Program()));
+            forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>(set.Program()));
         auto open = kernel::MakeElement<::TCreateLesniCelek>();
         open->SetDirectory(set.Data());
         open->DoIt();

@@ -2,7 +2,7 @@
 // under cursor rules of the object model, saved into a fresh set and read back: the saved tables are checked with
 // pxlib's own reading functions and the unit read again keeps what the rules' actions computed.
 #include "forest/codelists/ForestDialogs.h"
-#include "forest/forms/QtSluzbaFokusu.h"
+#include "forest/forms/QtFocusService.h"
 #include "forest/forms/TStringGridMuj.h"
 #include "forest/forms/TZapisPorostu.h"
 #include "forest/model/ForestSets.h"
@@ -83,10 +83,10 @@ void ZapisTabulkuRustu(const testsupport::Rur98SetBuilder& sada)
 
 /// The header and first compartment of a set read into a forest unit, whose code lists stay bound to the source's
 /// tables while the source lives.
-std::unique_ptr<forest_sources::ZdrojRur98> NactiPrvniOddeleni(const testsupport::Rur98SetBuilder& sada,
+std::unique_ptr<forest_sources::Rur98Source> NactiPrvniOddeleni(const testsupport::Rur98SetBuilder& sada,
                                                                TLesniCelek& celek)
 {
-    auto zdroj = std::make_unique<forest_sources::ZdrojRur98>(celek, sada.Umisteni());
+    auto zdroj = std::make_unique<forest_sources::Rur98Source>(celek, sada.Umisteni());
     TLHC* hlavicka = celek.GetLHC();
     zdroj->NactiHlavicku(*hlavicka);
     zdroj->NaPrvniOddeleni();
@@ -168,7 +168,7 @@ TEST(DataEntryRoundTrip, AStoreyTypedUnderTheRulesIsSavedAndReadBackWithThePropo
     ForestSources_Initialize();
     // The rules move the focus through the Qt focus service, as in the program (installed here alone, so the
     // package's one-time start stays for its own test).
-    auto predchoziFokus = forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtSluzbaFokusu>());
+    auto predchoziFokus = forest_sources::InstallSluzbaFokusu(std::make_unique<forest_forms::QtFocusService>());
     auto predchoziDialogy = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
     forest::ObnovPrepinace();
 

@@ -324,7 +324,7 @@ TEST_F(TFU_DTB_LES, AUnitOpenedOnAliasIsPickedInTheListAndLoadsItsFirstCompartme
     Lhc(123, 1, "Lesy u Brodu", 100, 250);
     Porost(5, 1, "a", "1");
     Porost(7, 1, "a", "1");
-    auto previousServices = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
+    auto previousServices = forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>());
     auto previousList = forest_sources::InstallSeznamLHC([] { return std::make_unique<forest_forms::TFU_DTB_LES>(); });
     {
         auto unit = kernel::MakeElement<TLesniCelek>();

@@ -26,7 +26,7 @@ using forest_test::Row;
  * the count passed the declared rows or, optionally, when the file holds no further row (a file without a final
  * line break ends with its last row).
  */
-class MemoryReader : public forest::CtenarStandardu
+class MemoryReader : public forest::StandardFileReader
 {
 public:
     MemoryReader(std::vector<Row> rows, int declared, bool endWhenExhausted)
@@ -65,10 +65,10 @@ struct CodeListInMemory
 };
 
 /// Code lists through the reader above, data files through the shared in-memory data reader.
-class MemoryFiles : public forest::SluzbyZdroju
+class MemoryFiles : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::CtenarStandardu> OtevriCiselnikStandardu(const std::string& file) override
+    std::unique_ptr<forest::StandardFileReader> OtevriCiselnikStandardu(const std::string& file) override
     {
         auto found = codeLists.find(file);
         if (found == codeLists.end())
@@ -76,7 +76,7 @@ public:
         const CodeListInMemory& f = found->second;
         return std::make_unique<MemoryReader>(f.rows, f.declared, f.endWhenExhausted);
     }
-    std::unique_ptr<forest::CtenarDatStandardu> OtevriDataStandardu(const std::string& file) override
+    std::unique_ptr<forest::StandardDataReader> OtevriDataStandardu(const std::string& file) override
     {
         auto found = dataFiles.find(file);
         if (found == dataFiles.end())
@@ -102,7 +102,7 @@ protected:
     MemoryFiles* m_files = nullptr;
 
 private:
-    std::unique_ptr<forest::SluzbyZdroju> m_previous;
+    std::unique_ptr<forest::DataSourceServices> m_previous;
 };
 
 std::vector<std::string> Column(TLesniMnozina& set, const std::string& property)

@@ -12,7 +12,7 @@
 
 TEST(ForestDataSources, SwitchesStartWithTheirValues)
 {
-    forest::PrepinaceModelu& switches = forest::Prepinace();
+    forest::ModelSwitches& switches = forest::Prepinace();
     switches.nabizetZast100 = 1;
     switches.pocitatHSdleKalvoPostaru = false;
     switches.provadetDrevinaExit = 0;

@@ -37,7 +37,7 @@ std::string Quoted(const std::string& text)
 }
 
 /// The project of the main tool as the library that owns it would answer.
-class ProjectServices : public forest::SluzbyZdroju
+class ProjectServices : public forest::DataSourceServices
 {
 public:
     ProjectServices(std::string folder, std::string kind) : m_folder(std::move(folder)), m_kind(std::move(kind)) {}

@@ -30,7 +30,7 @@ struct FileInMemory
  * declared rows or, unless the end is judged by the row count alone, found no further row. Row i starts at byte
  * offset 1000 · i.
  */
-class MemoryDataReader : public forest::CtenarDatStandardu
+class MemoryDataReader : public forest::StandardDataReader
 {
 public:
     explicit MemoryDataReader(FileInMemory file)
@@ -97,7 +97,7 @@ struct Applied
     bool operator==(const Applied&) const = default;
 };
 
-class RecordingImporter : public forest::ImportRadkuStandardu
+class RecordingImporter : public forest::StandardRowImport
 {
 public:
     RecordingImporter(::TLesniCelek& unit, std::vector<Applied>& log) : m_unit(unit), m_log(log) {}
@@ -107,7 +107,7 @@ public:
     void SetPUVOD_DAT_PP(const std::string& origin) override { puvod = origin; }
     void SetNastavuj(bool on) override { m_nastavuj = on; }
     void SetNevytvaretNoveOddeleni(bool) override {}
-    void SetInput(forest::CtenarDatStandardu* reader) override { m_reader = reader; }
+    void SetInput(forest::StandardDataReader* reader) override { m_reader = reader; }
     void DoIt() override
     {
         std::string id;
@@ -126,22 +126,22 @@ private:
     std::vector<Applied>& m_log;
     std::string m_file;
     bool m_nastavuj = false;
-    forest::CtenarDatStandardu* m_reader = nullptr;
+    forest::StandardDataReader* m_reader = nullptr;
 };
 
 /// Serves the files by their bare names, whatever folder they are asked in.
-class MemoryStandardFiles : public forest::SluzbyZdroju
+class MemoryStandardFiles : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::CtenarStandardu> OtevriCiselnikStandardu(const std::string& file) override
+    std::unique_ptr<forest::StandardFileReader> OtevriCiselnikStandardu(const std::string& file) override
     {
         return Open(codeLists, file);
     }
-    std::unique_ptr<forest::CtenarDatStandardu> OtevriDataStandardu(const std::string& file) override
+    std::unique_ptr<forest::StandardDataReader> OtevriDataStandardu(const std::string& file) override
     {
         return Open(dataFiles, file);
     }
-    std::unique_ptr<forest::ImportRadkuStandardu> VytvorImportStandardu(::TLesniCelek& unit) override
+    std::unique_ptr<forest::StandardRowImport> VytvorImportStandardu(::TLesniCelek& unit) override
     {
         auto importer = std::make_unique<RecordingImporter>(unit, applied);
         importers.push_back(importer.get());
@@ -183,7 +183,7 @@ public:
 
 private:
     MemoryStandardFiles* m_services;
-    std::unique_ptr<forest::SluzbyZdroju> m_previous;
+    std::unique_ptr<forest::DataSourceServices> m_previous;
 };
 
 } // namespace forest_test

@@ -27,7 +27,7 @@ using Records = std::map<std::string, std::vector<int>>;
  * Reads the records of a file as the plan-file reader does: it stands on the first record after opening, and is
  * at its end only after a move found no further record (D7 still gives the last record's field).
  */
-class MemoryReader : public forest::CtenarLHP160
+class MemoryReader : public forest::Lhp160Reader
 {
 public:
     MemoryReader(const Records& records, std::vector<std::string>& opened) : m_records(records), m_opened(opened) {}
@@ -75,10 +75,10 @@ private:
     bool m_end = true;
 };
 
-class MemoryPlanFiles : public forest::SluzbyZdroju
+class MemoryPlanFiles : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::CtenarLHP160> VytvorCtenarLHP160() override
+    std::unique_ptr<forest::Lhp160Reader> VytvorCtenarLHP160() override
     {
         return std::make_unique<MemoryReader>(records, opened);
     }
@@ -117,9 +117,9 @@ protected:
         return unit;
     }
 
-    static forest::ZdrojLHP160* Source(::TLesniCelek& unit)
+    static forest::Lhp160Source* Source(::TLesniCelek& unit)
     {
-        return dynamic_cast<forest::ZdrojLHP160*>(unit.ZdrojDruhu(::TLesniCelek::kLHP160));
+        return dynamic_cast<forest::Lhp160Source*>(unit.ZdrojDruhu(::TLesniCelek::kLHP160));
     }
 
     /// Loads the unit and walks it to the end: the name of every compartment held on the way.
@@ -141,7 +141,7 @@ protected:
     MemoryPlanFiles* m_files = nullptr;
 
 private:
-    std::unique_ptr<forest::SluzbyZdroju> m_previous;
+    std::unique_ptr<forest::DataSourceServices> m_previous;
 };
 
 TEST(RozlozJmenoSouboruV, SplitsUnitAndVersion)
@@ -175,7 +175,7 @@ TEST_F(OldPlanFiles, ListsTheCompartmentsOfEveryVersionFile)
     Files({{"123.01V", {1, 1, 2, 5}}, {"123.03V", {7, 9, 9}}}, {"123.x1V", "1234.02V", "123.02", "456.02V"});
     auto unit = Unit();
     unit->NactiCelek();
-    forest::ZdrojLHP160* source = Source(*unit);
+    forest::Lhp160Source* source = Source(*unit);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(unit->GetSeznamOddeleni(), (std::vector<std::string>{"  1", "  2", "  5", "  7", "  9"}));
     EXPECT_EQ(source->NejnizsiVerze(), 1);
@@ -202,7 +202,7 @@ TEST_F(OldPlanFiles, WalkMovesFromVersionToVersionOverAGap)
     auto unit = Unit();
     EXPECT_EQ(Walk(*unit),
               (std::vector<std::string>{"ODD 1 z 123.01V", "ODD 2 z 123.01V", "ODD 7 z 123.03V", "ODD 9 z 123.03V"}));
-    forest::ZdrojLHP160* source = Source(*unit);
+    forest::Lhp160Source* source = Source(*unit);
     EXPECT_TRUE(source->JeNejvyssiVerze());
     EXPECT_EQ(source->DalsiSoubor(), "");
 }
@@ -214,7 +214,7 @@ TEST_F(OldPlanFiles, CompartmentInTwoVersionsIsReadOnceFromTheLowest)
     auto unit = Unit();
     EXPECT_EQ(Walk(*unit), (std::vector<std::string>{"ODD 3 z 123.01V", "ODD 4 z 123.02V", "ODD 8 z 123.10V"}));
 
-    forest::ZdrojLHP160* source = Source(*unit);
+    forest::Lhp160Source* source = Source(*unit);
     EXPECT_EQ(source->VerzeOddeleni().at("  3"), "01");
     EXPECT_EQ(source->VerzeOddeleni().at("  4"), "02");
     kernel::ElementPtr<TOddeleni> byNumber(source->NactiOddeleniCislo(4));
@@ -237,13 +237,13 @@ TEST_F(OldPlanFiles, NoVersionFilesAndNoReader)
 {
     auto unit = Unit();
     EXPECT_EQ(Walk(*unit), std::vector<std::string>{});
-    forest::ZdrojLHP160* source = Source(*unit);
+    forest::Lhp160Source* source = Source(*unit);
     EXPECT_EQ(source->NejnizsiVerze(), 1000);
     EXPECT_EQ(source->NejvyssiVerze(), -1);
     EXPECT_TRUE(unit->JeKonecZdroje());
 
     Files({{"123.01V", {1}}});
-    std::unique_ptr<forest::SluzbyZdroju> ours = forest::InstallZdroje(nullptr);
+    std::unique_ptr<forest::DataSourceServices> ours = forest::InstallZdroje(nullptr);
     auto withoutReader = Unit();
     withoutReader->NactiCelek();
     EXPECT_EQ(withoutReader->GetLHC()->GetOddeleni(), nullptr) << "the model alone reads no plan files";

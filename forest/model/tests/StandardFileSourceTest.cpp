@@ -100,7 +100,7 @@ TEST_F(StandardFiles, IndexNotesTheFirstRowOfEachCompartment)
 {
     auto unit = Unit(::TLesniCelek::kStandard97);
     unit->NactiCelek();
-    auto* source = dynamic_cast<forest::ZdrojStandardu*>(unit->ZdrojDruhu(::TLesniCelek::kStandard97));
+    auto* source = dynamic_cast<forest::StandardFilesSource*>(unit->ZdrojDruhu(::TLesniCelek::kStandard97));
     ASSERT_NE(source, nullptr);
     using Index = std::map<int, std::int64_t>;
     EXPECT_EQ(source->Index(0), (Index{{1, 0}, {3, 2000}}));
@@ -112,7 +112,7 @@ TEST_F(StandardFiles, PositioningReadsOneCompartmentAgain)
 {
     auto unit = Unit(::TLesniCelek::kStandard97);
     Walk(*unit);
-    auto* source = dynamic_cast<forest::ZdrojStandardu*>(unit->ZdrojDruhu(::TLesniCelek::kStandard97));
+    auto* source = dynamic_cast<forest::StandardFilesSource*>(unit->ZdrojDruhu(::TLesniCelek::kStandard97));
     m_files->applied.clear();
     kernel::ElementPtr<TOddeleni> third(source->NactiOddeleniCislo(3));
     ASSERT_NE(third, nullptr);

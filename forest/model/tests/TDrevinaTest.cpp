@@ -532,7 +532,7 @@ TEST(TDrevina, ThinningFromTheEnteredValue)
 namespace {
 
 /// Thinning tables that answer 12 and keep what they were asked.
-class ThinningTables : public forest::SluzbyZdroju
+class ThinningTables : public forest::DataSourceServices
 {
 public:
     int ProcentoTV(const std::string& zkratka, int zakm, int vek, int zast, int zbytekZast, int bonitaA, char pismenoLT,

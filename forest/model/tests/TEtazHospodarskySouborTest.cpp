@@ -66,7 +66,7 @@ std::string zadnyRadekText()
 }
 
 /// Data-source services that hand out the probe view.
-class PohledoveZdroje : public forest::SluzbyZdroju
+class PohledoveZdroje : public forest::DataSourceServices
 {
 public:
     TElement* VytvorPohledNaPorost(TLHC&) override { return kernel::NewElement<TPohledProbe>(); }
@@ -81,7 +81,7 @@ public:
     ScopedPohled& operator=(const ScopedPohled&) = delete;
 
 private:
-    std::unique_ptr<forest::SluzbyZdroju> m_previous;
+    std::unique_ptr<forest::DataSourceServices> m_previous;
 };
 
 /**

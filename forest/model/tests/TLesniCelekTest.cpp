@@ -29,10 +29,10 @@
 namespace {
 
 /** Compartments built in memory, handed out in order; every one given out is watched for its release. */
-class FakeZdroj : public forest::ZdrojCelku
+class FakeSource : public forest::UnitSource
 {
 public:
-    explicit FakeZdroj(std::vector<int> compartments) : m_compartments(std::move(compartments)) {}
+    explicit FakeSource(std::vector<int> compartments) : m_compartments(std::move(compartments)) {}
 
     void NactiHlavicku(TLHC& header) override
     {
@@ -90,13 +90,13 @@ private:
 };
 
 /** Services that serve one fake module for every kind and the header columns of JP.FST. */
-class FakeServices : public forest::SluzbyZdroju
+class FakeServices : public forest::DataSourceServices
 {
 public:
-    std::unique_ptr<forest::ZdrojCelku> VytvorZdroj(::TLesniCelek&, std::uint8_t kind) override
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(::TLesniCelek&, std::uint8_t kind) override
     {
         kinds.push_back(kind);
-        auto source = std::make_unique<FakeZdroj>(compartments);
+        auto source = std::make_unique<FakeSource>(compartments);
         last = source.get();
         return source;
     }
@@ -105,7 +105,7 @@ public:
     std::vector<int> compartments{12, 7, 3, 101, 45};
     std::vector<std::string> columns;
     std::vector<std::uint8_t> kinds;
-    FakeZdroj* last = nullptr;
+    FakeSource* last = nullptr;
 };
 
 /// The suite is named after the unit; the element class is ::TLesniCelek here.
@@ -144,7 +144,7 @@ protected:
     FakeServices* services_ = nullptr;
 
 private:
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
     std::string m_previousConfig;
     bool m_hadConfig = false;
 };
@@ -314,7 +314,7 @@ TEST_F(TLesniCelek, WalkHoldsOneCompartmentAtATime)
     auto unit = kernel::MakeElement<::TLesniCelek>();
     unit->SetZdroj(::TLesniCelek::kRur98);
     unit->NactiCelek();
-    FakeZdroj* source = services_->last;
+    FakeSource* source = services_->last;
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(unit->GetJakBylNacten(), "Rur98-Paradox");
     EXPECT_EQ(unit->GetZdrojNazev(), "/data/lhc");

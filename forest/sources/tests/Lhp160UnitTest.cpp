@@ -64,7 +64,7 @@ protected:
     void SetUp() override
     {
         m_previous =
-            forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>(m_program.Path()));
+            forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>(m_program.Path()));
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ protected:
     testsupport::ScopedRecordingNotifier m_notes;
     testsupport::TempFolder m_folder;
     testsupport::TempFolder m_program;
-    std::unique_ptr<forest::SluzbyZdroju> m_previous;
+    std::unique_ptr<forest::DataSourceServices> m_previous;
 };
 
 TEST_F(Lhp160Unit, VersionsOneAndThreeWalkedFromFiles)

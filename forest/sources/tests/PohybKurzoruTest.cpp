@@ -64,7 +64,7 @@ struct Model
 };
 
 /// A form of named components; records where the focus went.
-class FormularFokusu : public forest_sources::SluzbaFokusu
+class FormularFokusu : public forest_sources::FocusService
 {
 public:
     struct Komponenta
@@ -94,8 +94,8 @@ public:
 struct InstalovanyFormular
 {
     FormularFokusu* formular = new FormularFokusu;
-    std::unique_ptr<forest_sources::SluzbaFokusu> predchozi{
-        forest_sources::InstallSluzbaFokusu(std::unique_ptr<forest_sources::SluzbaFokusu>(formular))};
+    std::unique_ptr<forest_sources::FocusService> predchozi{
+        forest_sources::InstallSluzbaFokusu(std::unique_ptr<forest_sources::FocusService>(formular))};
     ~InstalovanyFormular() { forest_sources::InstallSluzbaFokusu(std::move(predchozi)); }
 };
 

@@ -102,7 +102,7 @@ TEST_F(TOvr, ACancelledFolderQuestionFailsTheLoadAndLeavesZozIni)
     m_builder.Write();
     const std::string ini = m_builder.Settings() + "/zoz.ini";
     const std::string before = Soubor(ini);
-    OtazkaNaAdresar otazka(forest::SluzbyZdroju::kNicSeNevybralo);
+    OtazkaNaAdresar otazka(forest::DataSourceServices::kNicSeNevybralo);
     forest_sources::TOvr modul(m_builder.Umisteni());
     EXPECT_THROW(modul.FormCreate(), platform::db::DbError);
     EXPECT_TRUE(Shown("Neuspěšné otevření souboru s údaji."));
@@ -369,9 +369,9 @@ TEST_F(NactiOddeleni_db, RepeatedDeadWoodRowsAreBothKept)
     EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
 
-using ZdrojRur97 = Rur97;
+using Rur97Source = Rur97;
 
-TEST_F(ZdrojRur97, TheHeaderNamesItsOriginRur97UnlessTheRowNamesOne)
+TEST_F(Rur97Source, TheHeaderNamesItsOriginRur97UnlessTheRowNamesOne)
 {
     for (const auto& [puvod, expected] : std::vector<std::pair<std::string, std::string>>{
              {"0", "RUR 97"}, {"", "RUR 97"}, {"LHP 2001", "LHP 2001"}})
@@ -381,18 +381,18 @@ TEST_F(ZdrojRur97, TheHeaderNamesItsOriginRur97UnlessTheRowNamesOne)
         builder.Add("LHC", {{"LHC_KOD", "1"}, {"Puv_Dat", puvod}});
         builder.Write();
         kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
-        forest_sources::ZdrojRur97 zdroj(*unit, builder.Umisteni());
+        forest_sources::Rur97Source zdroj(*unit, builder.Umisteni());
         zdroj.NactiHlavicku(*unit->GetLHC());
         EXPECT_EQ(P(unit->GetLHC(), "PUVOD_DAT"), expected);
     }
 }
 
-TEST_F(ZdrojRur97, AUnitOfKindOneIsReadWholeThroughTheDataSources)
+TEST_F(Rur97Source, AUnitOfKindOneIsReadWholeThroughTheDataSources)
 {
     testsupport::GenerateRur97Unit(m_builder);
     m_builder.Write();
     kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
-    forest_sources::ZdrojRur97 zdroj(*unit, m_builder.Umisteni());
+    forest_sources::Rur97Source zdroj(*unit, m_builder.Umisteni());
     TLHC& header = *unit->GetLHC();
     zdroj.NactiHlavicku(header);
     EXPECT_EQ(P(&header, "LHC_KOD"), "123456");

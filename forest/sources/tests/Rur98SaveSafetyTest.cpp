@@ -1,7 +1,7 @@
 // Saving a forest unit into a Rur98 set through copies of its tables: a save that fails, is dropped, runs out of
 // disk or is killed leaves the set with its previous unit or with the whole new one, never with part of it; and
 // the opening of a set finishes or undoes what a dead save left behind.
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 
 #include "forest/model/TLHC.h"
 #include "forest/model/TOddeleni.h"
@@ -385,7 +385,7 @@ TEST_F(Rur98SaveSafety, ACompartmentThatCannotBeSavedKeepsThePreviousSet)
     const std::string before = Dump(m_root / "cil");
     std::string message;
     {
-        forest_sources::UkladaniSady save(module);
+        forest_sources::TableSetSaving save(module);
         EXPECT_TRUE(fs::is_directory(save.PracovniAdresar()));
         module.VymazZdroj(false);
         for (auto& compartment : compartments)
@@ -395,7 +395,7 @@ TEST_F(Rur98SaveSafety, ACompartmentThatCannotBeSavedKeepsThePreviousSet)
         {
             save.Dokonci();
         }
-        catch (const forest_sources::ChybaUkladaniSady& failure)
+        catch (const forest_sources::TableSetSavingError& failure)
         {
             message = failure.what();
         }
@@ -419,7 +419,7 @@ TEST_F(Rur98SaveSafety, ADroppedSaveLeavesTheSetAndTheModuleAsTheyWere)
     module.FormCreate();
     module.TB_ODD.Open();
     {
-        forest_sources::UkladaniSady save(module);
+        forest_sources::TableSetSaving save(module);
         EXPECT_EQ(module.TB_ODD.DatabaseName(), save.PracovniAdresar());
         EXPECT_TRUE(module.TB_ODD.Active());
         module.VymazZdroj(false);
@@ -441,7 +441,7 @@ TEST_F(Rur98SaveSafety, TablesChangedByAnotherProgramMeanwhileAreNotReplaced)
     module.FormCreate();
     std::string message;
     {
-        forest_sources::UkladaniSady save(module);
+        forest_sources::TableSetSaving save(module);
         module.VymazZdroj(false);
         // Another program numbers a row into the set while the save runs.
         platform::db::Session other;
@@ -458,7 +458,7 @@ TEST_F(Rur98SaveSafety, TablesChangedByAnotherProgramMeanwhileAreNotReplaced)
         {
             save.Dokonci();
         }
-        catch (const forest_sources::ChybaUkladaniSady& failure)
+        catch (const forest_sources::TableSetSavingError& failure)
         {
             message = failure.what();
         }

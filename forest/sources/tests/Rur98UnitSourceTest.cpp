@@ -28,20 +28,20 @@
 
 namespace {
 
-class ZdrojRur98 : public rur98test::Rur98Environment
+class Rur98Source : public rur98test::Rur98Environment
 {
 protected:
     testsupport::Rur98SetBuilder m_builder{m_root / "sada"};
     kernel::ElementPtr<TLesniCelek> m_unit{kernel::MakeElement<TLesniCelek>()};
 };
 
-TEST_F(ZdrojRur98, WalksTheCompartmentsAndGivesTheHeaderTheSetsSwitches)
+TEST_F(Rur98Source, WalksTheCompartmentsAndGivesTheHeaderTheSetsSwitches)
 {
     testsupport::Rur98UnitSize size;
     size.compartments = 3;
     testsupport::GenerateRur98Unit(m_builder, size);
     m_builder.Write();
-    forest_sources::ZdrojRur98 source(*m_unit, m_builder.Umisteni());
+    forest_sources::Rur98Source source(*m_unit, m_builder.Umisteni());
     source.Modul().PolozkyVyberu = true;
     source.Modul().ZpusobVyplneniMZD = 0;
 
@@ -66,11 +66,11 @@ TEST_F(ZdrojRur98, WalksTheCompartmentsAndGivesTheHeaderTheSetsSwitches)
     EXPECT_EQ(source.NactiOddeleni(), nullptr);
 }
 
-TEST_F(ZdrojRur98, EachEditionSettingTurnsOnItsOwnHeaderSwitch)
+TEST_F(Rur98Source, EachEditionSettingTurnsOnItsOwnHeaderSwitch)
 {
     m_builder.Add("LHC", {{"ID", "1"}, {"LHC_KOD", "123456"}});
     m_builder.Write();
-    forest_sources::ZdrojRur98 source(*m_unit, m_builder.Umisteni());
+    forest_sources::Rur98Source source(*m_unit, m_builder.Umisteni());
     TLHC& header = *m_unit->GetLHC();
     // Zonation goes with the first park, selection forest with the school enterprise, localities with the
     // second park and the management type with the third; one setting never turns on another's switch.
@@ -90,23 +90,23 @@ TEST_F(ZdrojRur98, EachEditionSettingTurnsOnItsOwnHeaderSwitch)
     }
 }
 
-TEST_F(ZdrojRur98, ServicesMakeTheModuleOfEachTableSetKind)
+TEST_F(Rur98Source, ServicesMakeTheModuleOfEachTableSetKind)
 {
-    forest_sources::SluzbyDatovychZdroju services;
+    forest_sources::TableSetSourceServices services;
     // A Rur97 set gets the Rur97 module, which asks for its folder: no folder chosen, no source.
     const forest_sources::DialogAdresare previous = forest_sources::InstallDialogAdresare(
-        [](const forest_sources::VolbyAdresare&) { return std::string(forest::SluzbyZdroju::kNicSeNevybralo); });
+        [](const forest_sources::VolbyAdresare&) { return std::string(forest::DataSourceServices::kNicSeNevybralo); });
     EXPECT_THROW(services.VytvorZdroj(*m_unit, TLesniCelek::kRur97), platform::db::DbError);
     EXPECT_TRUE(Shown("Neuspěšné otevření souboru s údaji."));
     forest_sources::InstallDialogAdresare(previous);
     // The server kinds get modules of their own.
-    EXPECT_NE(dynamic_cast<forest_sources::ZdrojServerLHP*>(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP).get()),
+    EXPECT_NE(dynamic_cast<forest_sources::ServerSource*>(services.VytvorZdroj(*m_unit, TLesniCelek::kServerLHP).get()),
               nullptr);
-    EXPECT_NE(dynamic_cast<forest_sources::ZdrojTrumo*>(services.VytvorZdroj(*m_unit, TLesniCelek::kOracleTrumo).get()),
+    EXPECT_NE(dynamic_cast<forest_sources::TrumoSource*>(services.VytvorZdroj(*m_unit, TLesniCelek::kOracleTrumo).get()),
               nullptr);
 }
 
-TEST_F(ZdrojRur98, ProgressTextsGoToTheUnitsControlWhileReadingAndSaving)
+TEST_F(Rur98Source, ProgressTextsGoToTheUnitsControlWhileReadingAndSaving)
 {
     struct Label : forest::TextovyPrvek
     {
@@ -121,7 +121,7 @@ TEST_F(ZdrojRur98, ProgressTextsGoToTheUnitsControlWhileReadingAndSaving)
     testsupport::GenerateRur98Unit(m_builder, size);
     m_builder.Write();
     m_unit->SetPrvekPrubehu(&label);
-    forest_sources::ZdrojRur98 source(*m_unit, m_builder.Umisteni());
+    forest_sources::Rur98Source source(*m_unit, m_builder.Umisteni());
     source.NactiHlavicku(*m_unit->GetLHC());
     source.NaPrvniOddeleni();
     TOddeleni* compartment = source.NactiOddeleni();

@@ -51,9 +51,9 @@ constexpr kernel::PropInfo kMainToolProbeProperties[] = {
 QUORDA_DEFINE_ELEMENT_CLASS(TProjectProbe, TElement, kProjectProbeProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TMainToolProbe, TElement, kMainToolProbeProperties);
 
-TEST(SluzbyDatovychZdroju, ProjectFolderAndMapKindFollowTheMainToolsProject)
+TEST(TableSetSourceServices, ProjectFolderAndMapKindFollowTheMainToolsProject)
 {
-    forest_sources::SluzbyDatovychZdroju sluzby;
+    forest_sources::TableSetSourceServices sluzby;
     TElement* previous = kernel::GetMainTool();
 
     kernel::SetMainTool(nullptr);

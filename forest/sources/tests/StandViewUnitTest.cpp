@@ -46,7 +46,7 @@ protected:
         ForestSources_Initialize();
         testsupport::GenerateRur98Unit(m_builder);
         m_builder.Write();
-        m_source = std::make_unique<forest_sources::ZdrojRur98>(*m_unit, m_builder.Umisteni());
+        m_source = std::make_unique<forest_sources::Rur98Source>(*m_unit, m_builder.Umisteni());
         m_header = m_unit->GetLHC();
         m_source->NactiHlavicku(*m_header);
         m_source->NaPrvniOddeleni();
@@ -68,7 +68,7 @@ protected:
 
     testsupport::Rur98SetBuilder m_builder{m_root / "sada"};
     kernel::ElementPtr<TLesniCelek> m_unit{kernel::MakeElement<TLesniCelek>()};
-    std::unique_ptr<forest_sources::ZdrojRur98> m_source;
+    std::unique_ptr<forest_sources::Rur98Source> m_source;
     TLHC* m_header = nullptr;
     kernel::ElementPtr<TLHCPrezCele> m_view{kernel::MakeElement<TLHCPrezCele>()};
 };

@@ -255,7 +255,7 @@ TEST_F(TFOraTrumo, AUnitOpenedOnTrumoOracleLoadsThroughTheAliasAndNamesFromTheEn
     platform::db::DataSettings settings = previous;
     settings.serverAliases["Trumo"].address = s_cluster->Address(m_name);
     platform::db::SetSettings(settings);
-    auto services = forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>());
+    auto services = forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>());
     {
         auto unit = kernel::MakeElement<TLesniCelek>();
         unit->UrciZdroj(false, "Trumo-Oracle");

@@ -62,7 +62,7 @@ TEST_F(TOvr98, PhsIniWithoutItsSectionLeavesTheDefaults)
     WritePhsIni("[Jine]\r\nPolozkyZonace=ano\r\n");
     forest::Prepinace().katastr6mist9Mist = "x";
     forest_sources::TOvr98& module = Create();
-    const forest::PrepinaceModelu& switches = forest::Prepinace();
+    const forest::ModelSwitches& switches = forest::Prepinace();
     EXPECT_EQ(switches.katastr6mist9Mist, "dleDat");
     EXPECT_TRUE(switches.pocitatHSdleKalvoPostaru);
     EXPECT_TRUE(switches.doplnovatKtgZvlOchrZeSamostTabulek);
@@ -84,7 +84,7 @@ TEST_F(TOvr98, PhsIniSwitchesAreReadWithBlanksAndCaseIgnored)
     forest_sources::TOvr98 module({m_root / "nastaveni", Program()});
     // Set-up stops at the thinning code list, which the selection edition reads from TechnTyp.db.
     EXPECT_THROW(module.FormCreate(), platform::db::DbError);
-    const forest::PrepinaceModelu& switches = forest::Prepinace();
+    const forest::ModelSwitches& switches = forest::Prepinace();
     EXPECT_TRUE(switches.odvozTezZHS);
     EXPECT_FALSE(switches.pocitatHSdleKalvoPostaru);
     EXPECT_TRUE(switches.probirkyZTabulky);

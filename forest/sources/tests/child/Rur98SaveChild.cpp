@@ -23,7 +23,7 @@
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/KernelPackage.h"
 #include "platform/Application.h"
 #include "platform/Notifier.h"
@@ -176,10 +176,10 @@ int Save()
 
     forest_sources::TOvr98 target(Where(g_options.target));
     target.FormCreate();
-    forest_sources::UkladaniSady::KrokProTesty() = Step;
+    forest_sources::TableSetSaving::KrokProTesty() = Step;
     try
     {
-        forest_sources::UkladaniSady save(target);
+        forest_sources::TableSetSaving save(target);
         target.VymazZdroj(false);
         forest_sources::UlozLHC_DB98(*header, target);
         int count = 0;

@@ -9,7 +9,7 @@ namespace forest_forms {
  * order, labels and objects that are no widgets stand for the controls that cannot take the focus; a data-entry
  * grid goes to the current element's row and the named column, a combo box opens its list on request.
  */
-class QtSluzbaFokusu : public forest_sources::SluzbaFokusu
+class QtFocusService : public forest_sources::FocusService
 {
 public:
     int PocetKomponent(void* formular) override;

@@ -1,4 +1,4 @@
-#include "forest/forms/QtSluzbaFokusu.h"
+#include "forest/forms/QtFocusService.h"
 
 #include "forest/forms/TStringGridMuj.h"
 
@@ -18,24 +18,24 @@ QObject* Komponenta(void* formular, int index)
 
 } // namespace
 
-int QtSluzbaFokusu::PocetKomponent(void* formular)
+int QtFocusService::PocetKomponent(void* formular)
 {
     return static_cast<int>(static_cast<QWidget*>(formular)->findChildren<QObject*>().size());
 }
 
-std::string QtSluzbaFokusu::JmenoKomponenty(void* formular, int index)
+std::string QtFocusService::JmenoKomponenty(void* formular, int index)
 {
     QObject* komponenta = Komponenta(formular, index);
     return komponenta ? komponenta->objectName().toStdString() : std::string();
 }
 
-bool QtSluzbaFokusu::JeOknem(void* formular, int index)
+bool QtFocusService::JeOknem(void* formular, int index)
 {
     QObject* komponenta = Komponenta(formular, index);
     return komponenta && komponenta->isWidgetType() && !qobject_cast<QLabel*>(komponenta);
 }
 
-void QtSluzbaFokusu::Zaostri(void* formular, int index, const std::string& vlastnost, bool rozbal)
+void QtFocusService::Zaostri(void* formular, int index, const std::string& vlastnost, bool rozbal)
 {
     auto* widget = qobject_cast<QWidget*>(Komponenta(formular, index));
     if (!widget)

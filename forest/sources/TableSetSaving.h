@@ -19,7 +19,7 @@ namespace forest_sources {
 class TOvr98;
 
 /// A save into a Rur98 set that did not happen (or not wholly): its text is the user's message, in Czech.
-class ChybaUkladaniSady : public platform::db::DbError
+class TableSetSavingError : public platform::db::DbError
 {
 public:
     using platform::db::DbError::DbError;
@@ -44,16 +44,16 @@ public:
  * leftover. The tables of the set must not change from elsewhere while the save runs: `Dokonci` refuses to replace
  * tables another program changed meanwhile.
  */
-class UkladaniSady
+class TableSetSaving
 {
 public:
     /// Copies the set's tables and points the module at the copies; a failure leaves the set and the module as
     /// they were and raises the table layer's error with a Czech text.
-    explicit UkladaniSady(TOvr98& modul);
+    explicit TableSetSaving(TOvr98& modul);
     /// Without `Dokonci`: removes the copies; the module works on the set again.
-    ~UkladaniSady();
-    UkladaniSady(const UkladaniSady&) = delete;
-    UkladaniSady& operator=(const UkladaniSady&) = delete;
+    ~TableSetSaving();
+    TableSetSaving(const TableSetSaving&) = delete;
+    TableSetSaving& operator=(const TableSetSaving&) = delete;
 
     /**
      * Makes the copies the set's tables. A save marked failed, a copy that does not check out, a disk that cannot
@@ -105,7 +105,7 @@ enum class PrerusenaUkladani
 PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const std::string& adresarPHS);
 
 /// The message for the user about a save into the set of `adresarDat` that failed with `failure`: the text of a
-/// `ChybaUkladaniSady`, else one naming the set, the failure and that the set kept what it had.
+/// `TableSetSavingError`, else one naming the set, the failure and that the set kept what it had.
 std::string ZpravaONeulozeni(const std::string& adresarDat, const std::exception& failure);
 
 /// The message for the user about what `DokonciPrerusenaUkladani` did; empty for `Zadna`.

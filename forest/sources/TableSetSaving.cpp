@@ -1,4 +1,4 @@
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/TOvr98.h"
@@ -224,7 +224,7 @@ std::optional<std::vector<Krok>> CtiDenik(const fs::path& pracovni)
 
 void OznamKrok(std::string_view step)
 {
-    if (const auto& hook = UkladaniSady::KrokProTesty())
+    if (const auto& hook = TableSetSaving::KrokProTesty())
         hook(step);
 }
 
@@ -287,7 +287,7 @@ std::vector<fs::path> PracovniAdresare(const std::string& adresar)
 
 // ---------------------------------------------------------------------------------------------------------------
 
-struct UkladaniSady::Skupina
+struct TableSetSaving::Skupina
 {
     std::string adresar;
     std::string pracovni;
@@ -299,13 +299,13 @@ struct UkladaniSady::Skupina
     std::map<std::string, Identita> puvodni;
 };
 
-std::function<void(std::string_view)>& UkladaniSady::KrokProTesty()
+std::function<void(std::string_view)>& TableSetSaving::KrokProTesty()
 {
     static std::function<void(std::string_view)> hook;
     return hook;
 }
 
-UkladaniSady::UkladaniSady(TOvr98& modul) : m_modul(modul)
+TableSetSaving::TableSetSaving(TOvr98& modul) : m_modul(modul)
 {
     const PrerusenaUkladani drive = DokonciPrerusenaUkladani(modul.AdresarDat(), modul.AdresarPHS());
     if (drive != PrerusenaUkladani::Zadna)
@@ -319,7 +319,7 @@ UkladaniSady::UkladaniSady(TOvr98& modul) : m_modul(modul)
             {modul.AdresarPHS(), (fs::path(modul.AdresarPHS()) / jmeno).string(), modul.UkladaneTabulkyPHS()});
     m_pracovniDat = m_skupiny[0].pracovni;
     if (BeziciUkladani().count(m_pracovniDat) != 0)
-        throw ChybaUkladaniSady("Do sady Rur98 v adresáři \"" + modul.AdresarDat() + "\" se už ukládá.");
+        throw TableSetSavingError("Do sady Rur98 v adresáři \"" + modul.AdresarDat() + "\" se už ukládá.");
     for (Skupina& skupina : m_skupiny)
         for (Table* table : skupina.tabulky)
         {
@@ -347,24 +347,24 @@ UkladaniSady::UkladaniSady(TOvr98& modul) : m_modul(modul)
     catch (const std::exception& failure)
     {
         Zrus();
-        throw ChybaUkladaniSady("Sadu Rur98 v adresáři \"" + modul.AdresarDat() +
+        throw TableSetSavingError("Sadu Rur98 v adresáři \"" + modul.AdresarDat() +
                                 "\" nelze připravit k uložení: " + failure.what() + " Sada zůstala beze změny.");
     }
 }
 
-UkladaniSady::~UkladaniSady()
+TableSetSaving::~TableSetSaving()
 {
     if (!m_hotovo)
         Zrus();
 }
 
-void UkladaniSady::Selhalo(const std::string& duvod)
+void TableSetSaving::Selhalo(const std::string& duvod)
 {
     if (m_selhani.empty())
         m_selhani = duvod.empty() ? std::string("chyba při zápisu") : duvod;
 }
 
-void UkladaniSady::Presmeruj(bool naKopie)
+void TableSetSaving::Presmeruj(bool naKopie)
 {
     for (Skupina& skupina : m_skupiny)
         for (Table* table : skupina.tabulky)
@@ -408,7 +408,7 @@ void UkladaniSady::Presmeruj(bool naKopie)
                 skupina.tabulky[i]->Open();
 }
 
-void UkladaniSady::Zrus() noexcept
+void TableSetSaving::Zrus() noexcept
 {
     m_modul.UkonciVlastniCislovani(false);
     m_odlozene.reset();
@@ -459,7 +459,7 @@ void UkladaniSady::Zrus() noexcept
     m_hotovo = true;
 }
 
-void UkladaniSady::Dokonci()
+void TableSetSaving::Dokonci()
 {
     if (m_hotovo)
         throw DbError("The save of the set has ended already");
@@ -521,7 +521,7 @@ void UkladaniSady::Dokonci()
     catch (const std::exception& failure)
     {
         Zrus();
-        throw ChybaUkladaniSady(ZpravaONeulozeni(sada, failure));
+        throw TableSetSavingError(ZpravaONeulozeni(sada, failure));
     }
     OznamKrok("deník");
     m_modul.Ukladani = nullptr;
@@ -534,7 +534,7 @@ void UkladaniSady::Dokonci()
         m_hotovo = true;
         for (Skupina& skupina : m_skupiny)
             BeziciUkladani().erase(skupina.pracovni);
-        throw ChybaUkladaniSady("Ukládání do sady Rur98 v adresáři \"" + sada + "\" se nepodařilo dokončit (" +
+        throw TableSetSavingError("Ukládání do sady Rur98 v adresáři \"" + sada + "\" se nepodařilo dokončit (" +
                                 failure.what() + "); dokončí se při příštím otevření sady.");
     }
     for (Skupina& skupina : m_skupiny)
@@ -575,7 +575,7 @@ PrerusenaUkladani DokonciPrerusenaUkladani(const std::string& adresarDat, const 
 
 std::string ZpravaONeulozeni(const std::string& adresarDat, const std::exception& failure)
 {
-    if (dynamic_cast<const ChybaUkladaniSady*>(&failure))
+    if (dynamic_cast<const TableSetSavingError*>(&failure))
         return failure.what();
     std::string duvod = failure.what();
     if (!duvod.empty() && duvod.back() != '.')
