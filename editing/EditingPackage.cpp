@@ -1,7 +1,7 @@
 #include "editing/EditingPackage.h"
 
 #include "editing/AnnotationExport.h"
-#include "editing/AreaDialogs.h"
+#include "editing/TTypPDialog.h"
 #include "editing/DunelTextTools.h"
 #include "editing/ElementKillers.h"
 #include "editing/LevelFrameSelector.h"

@@ -1,4 +1,4 @@
-#include "editing/AreaDialogs.h"
+#include "editing/TTypPDialog.h"
 
 #include "dunel/TDunelElement.h"
 #include "editing/LevelExpression.h"
