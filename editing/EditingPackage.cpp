@@ -7,7 +7,7 @@
 #include "editing/GeometryAnnotation.h"
 #include "editing/TCreateTextAnnotation.h"
 #include "editing/TCreateTextAnnotationFromTextsAndLines.h"
-#include "editing/RasterTools.h"
+#include "editing/TRasterManipulator.h"
 #include "editing/TDunelDruhy.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TDunelPointDialog.h"

@@ -1,4 +1,4 @@
-#include "editing/RasterTools.h"
+#include "editing/TRasterManipulator.h"
 
 #include "EditorScene.h"
 
