@@ -1,24 +1,24 @@
-#include "exchange/cadastral/TSoupisParcel.h"
+#include "exchange/cadastral/ParcelListWriter.h"
 
+#include "exchange/cadastral/ParcelForestOverlay.h"
 #include "exchange/cadastral/ReportFiles.h"
-#include "exchange/cadastral/ReportOverlay.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
-#include "kernel/NumberText.h"
-#include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
-#include "kernel/TWorld.h"
-#include "kernel/TextFileLines.h"
-#include "mapmodels/ModelSelectors.h"
+#include "kernel/TTool.h"
 #include "mapmodels/ParcelLists.h"
-#include "mapmodels/ProjectData.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
 #include "space/TAreaElement.h"
-#include "space/TGeometryElementCollection.h"
-#include "space/TQTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,45 +28,6 @@
 #include <tuple>
 
 namespace {
-
-using D = TSoupisParcel;
-using cadastral_reports::ReportSheet;
-
-constexpr kernel::PropInfo kSoupisParcelProperties[] = {
-    kernel::Property<&D::GetParcelModel, &D::SetParcelModel>("ParcelModel"),
-    kernel::Property<&D::GetForestModel, &D::SetForestModel>("ForestModel"),
-    kernel::Property<&D::GetDETLines, &D::SetDETLines>("DETLines"),
-    kernel::Property<&D::GetPARLines, &D::SetPARLines>("PARLines"),
-    kernel::Property<&D::GetDETAreas, &D::SetDETAreas>("DETAreas"),
-    kernel::Property<&D::GetValidSKP, &D::SetValidSKP>("ValidSKP"),
-    kernel::Property<&D::GetAutoValidSKP, &D::SetAutoValidSKP>("AutoValidSKP"),
-    kernel::Property<&D::GetFilterSKP, &D::SetFilterSKP>("FilterSKP"),
-    kernel::Property<&D::GetByPAR, &D::SetByPAR>("ByPAR"),
-    kernel::Property<&D::GetBySKP, &D::SetBySKP>("BySKP"),
-    kernel::Property<&D::GetByPSK, &D::SetByPSK>("ByPSK"),
-    kernel::Property<&D::GetMinODD, &D::SetMinODD>("MinODD"),
-    kernel::Property<&D::GetMaxOdd, &D::SetMaxOdd>("MaxOdd"),
-    kernel::Property<&D::GetTolerance, &D::SetTolerance>("Tolerance"),
-    kernel::Property<&D::GetLHO, &D::SetLHO>("LHO"),
-    kernel::Property<&D::GetVlastnikPropertyName, &D::SetVlastnikPropertyName>("VlastnikPropertyName"),
-    kernel::Property<&D::GetVlastnikCisloPropertyName, &D::SetVlastnikCisloPropertyName>("VlastnikCisloPropertyName"),
-    kernel::Property<&D::GetDynamicProps, &D::SetDynamicProps>("DynamicProps"),
-    kernel::Property<&D::GetPARDynamicProps, &D::SetPARDynamicProps>("PARDynamicProps"),
-    kernel::Property<&D::GetObce, &D::SetObce>("Obce"),
-    kernel::Property<&D::GetSKPComment, &D::SetSKPComment>("SKPComment"),
-    kernel::Property<&D::GetPRLBySKP, &D::SetPRLBySKP>("PRLBySKP"),
-    kernel::Property<&D::GetPRLPorost, &D::SetPRLPorost>("PRLPorost"),
-    kernel::Property<&D::GetMaxPRLRowChars, &D::SetMaxPRLRowChars>("MaxPRLRowChars"),
-    kernel::Property<&D::GetPUPFLne, &D::SetPUPFLne>("PUPFLne"),
-    kernel::Property<&D::GetFilterElementForPARZARne, &D::SetFilterElementForPARZARne>("FilterElementForPARZARne"),
-    kernel::Property<&D::GetTest, &D::SetTest>("Test"),
-    kernel::Property<&D::GetKultury, &D::SetKultury>("Kultury"),
-    kernel::Property<&D::GetPoznamkaPropertyName, &D::SetPoznamkaPropertyName>("PoznamkaPropertyName"),
-    kernel::Property<&D::GetDruh_BzlPropertyName, &D::SetDruh_BzlPropertyName>("Druh_BzlPropertyName"),
-    kernel::Property<&D::GetHTML, &D::SetHTML>("HTML"),
-    kernel::Property<&D::GetFileName, &D::SetFileName>("FileName"),
-    kernel::Property<&D::GetLHCName, &D::SetLHCName>("LHCName"),
-};
 
 /// The comma-separated names of a property list, trimmed, empty ones dropped.
 std::vector<std::string> Names(const std::string& list)
@@ -267,9 +228,9 @@ struct StandTree
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TSoupisParcel, TTool, kSoupisParcelProperties);
+namespace cadastral_reports {
 
-struct TSoupisParcel::GroupSums
+struct ParcelListWriter::GroupSums
 {
     double e = 0.0;
     double f = 0.0;
@@ -277,103 +238,9 @@ struct TSoupisParcel::GroupSums
     double used = 0.0;
 };
 
-Tgis_ParcelModel* TSoupisParcel::GetParcelModel() const
+bool ParcelListOptions::IsValidGroup(Tgis_SkupinaParcel* group) const
 {
-    return m_parcelModel.Get();
-}
-void TSoupisParcel::SetParcelModel(Tgis_ParcelModel* model)
-{
-    m_parcelModel = model;
-}
-Tgis_ForestModel* TSoupisParcel::GetForestModel() const
-{
-    return m_forestModel.Get();
-}
-void TSoupisParcel::SetForestModel(Tgis_ForestModel* model)
-{
-    m_forestModel = model;
-}
-
-void TSoupisParcel::SetValidSKP(TOwnerEntity* list)
-{
-    m_validSKP = list;
-    if (list && !list->IsMyOwner(this))
-        AddElement(list);
-}
-
-Tgis_ParcelModel* TSoupisParcel::ListedParcelModel() const
-{
-    return m_parcelModel.Get() ? m_parcelModel.Get() : mapmodels::ProjectData<Tgis_ParcelModel>();
-}
-
-Tgis_ForestModel* TSoupisParcel::OverlaidForestModel() const
-{
-    return m_forestModel.Get() ? m_forestModel.Get() : mapmodels::ProjectData<Tgis_ForestModel>();
-}
-
-bool TSoupisParcel::CheckInputs()
-{
-    auto empty = [](TEntity* layer) { return !layer || layer->ElementsCount() == 0; };
-    if (m_byPAR || m_kultury)
-    {
-        Tgis_ParcelModel* model = m_parcelModel.Get();
-        if (!model || model->ElementsCount() == 0)
-        {
-            platform::Notify().ShowError("Model parcel neni definován nebo neobsahuje katastry!");
-            return false;
-        }
-    }
-    else if (!m_forestModel.Get() || m_forestModel.Get()->ElementsCount() == 0)
-    {
-        platform::Notify().ShowError("Model LHC neni definován nebo je poněkud prázdný!");
-        return false;
-    }
-    if (empty(m_detLines.Get()))
-    {
-        platform::Notify().ShowError("Vrstva Linií DETailu není definována nebo je prázdná!");
-        return false;
-    }
-    if (empty(m_parLines.Get()))
-    {
-        platform::Notify().ShowError("Vrstva Linií PARcel není definována nebo je prázdná!");
-        return false;
-    }
-    if (m_autoValidSKP)
-    {
-        if (empty(m_detAreas.Get()))
-        {
-            platform::Notify().ShowError("Vrstva ARE_DET pro filtrování SKP není definována nebo je prázdná!");
-            return false;
-        }
-        if (!CollectValidSKP())
-        {
-            platform::Notify().ShowError("Nelze nalézt žádné validní SKP ... zkuste propojení PAR a DET!");
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TSoupisParcel::CollectValidSKP()
-{
-    if (!m_validSKP.Get())
-    {
-        auto* list = kernel::NewElement<TOwnerEntity>();
-        list->SetName("Valid SKP");
-        SetValidSKP(list);
-    }
-    TOwnerEntity& list = *m_validSKP.Get();
-    if (TEntity* areas = m_detAreas.Get())
-        for (int i = 0; i < areas->ElementsCount(); ++i)
-            if (auto* stand = dynamic_cast<Tgis_PorostniSkupina*>(areas->Get(i)))
-                if (Tgis_SkupinaParcel* group = stand->GetSkupinaParcel(); group && !IsValidGroup(group))
-                    list.AddElement(group);
-    return list.ElementsCount() > 0;
-}
-
-bool TSoupisParcel::IsValidGroup(Tgis_SkupinaParcel* group) const
-{
-    TOwnerEntity* list = m_validSKP.Get();
+    TOwnerEntity* list = validSKP.Get();
     if (!list || !group)
         return false;
     for (int i = 0; i < list->ElementsCount(); ++i)
@@ -382,123 +249,33 @@ bool TSoupisParcel::IsValidGroup(Tgis_SkupinaParcel* group) const
     return false;
 }
 
-void TSoupisParcel::PrepareLines()
+ParcelListWriter::ParcelListWriter(ParcelListOptions& options, ParcelForestOverlay& overlay, TTool& progress)
+    : m_options(options), m_overlay(overlay), m_progress(progress)
 {
-    SetProgressText("Kopírování linií");
-    // A run starts afresh: the lines and the tree of an earlier run would overlay stale boundaries.
-    if (TPolyLineCollection* old = m_mergedLines.Get())
-        FreeElement(old);
-    if (TRectEntityQTree* old = m_levelTree.Get())
-        FreeElement(old);
-    auto* merged = kernel::NewElement<TPolyLineCollection>();
-    merged->SetName("MergedLines");
-    AddElement(merged);
-    m_mergedLines = merged;
-    SetProgressText("... a spojení linií");
-    cadastral_reports::JoinLayers(m_parLines.Get(), m_detLines.Get(), *merged);
-    kernel::ElementPtr<TRectEntityQTree> tree = cadastral_reports::TreeOf(merged, "LEVEL QT");
-    m_levelTree = tree.get();
-    AddElement(tree.release());
 }
 
-Tgis_PorostniSkupina* TSoupisParcel::StandGroupAt(double x, double y)
+void ParcelListWriter::PrepareLines()
 {
-    if (!m_forestSelector.Get())
-    {
-        auto* selector = kernel::NewElement<TForestModelSelector>();
-        selector->SetName("ForestSelector");
-        AddElement(selector);
-        m_forestSelector = selector;
-    }
-    TForestModelSelector& selector = *m_forestSelector.Get();
-    if (selector.GetForestModel() != OverlaidForestModel())
-    {
-        selector.SetForestModel(OverlaidForestModel());
-        selector.SetFrameClassName("Tgis_PorostniSkupina");
-        selector.SetReferenceFrameClassName("Tgis_PorostniSkupina");
-    }
-    if (!selector.GetForestModel())
-        return nullptr;
-    selector.SetX(x);
-    selector.SetY(y);
-    selector.DoIt();
-    return dynamic_cast<Tgis_PorostniSkupina*>(selector.GetActualFrame());
-}
-
-TSoupisParcel::UnitsOnParcel TSoupisParcel::CollectUnitsOnParcel(Tgis_Parcela& parcel, Tgis_SkupinaParcel* group)
-{
-    UnitsOnParcel result;
-    std::vector<Tgis_ParcelaCast*> counted;
-    double partsArea = 0.0;
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool extent = false;
-    for (Tgis_ParcelaCast* part : PartsOf(parcel))
-    {
-        if (group && part->GetSkupinaParcel() != group)
-            continue;
-        counted.push_back(part);
-        partsArea += part->GetPlocha();
-        double a1, b1, a2, b2;
-        if (cadastral_reports::ExtentOf(part, a1, b1, a2, b2))
-        {
-            x1 = extent ? std::min(x1, a1) : a1;
-            y1 = extent ? std::min(y1, b1) : b1;
-            x2 = extent ? std::max(x2, a2) : a2;
-            y2 = extent ? std::max(y2, b2) : b2;
-            extent = true;
-        }
-    }
-    double covered = 0.0;
-    if (extent && m_levelTree.Get())
-    {
-        cadastral_reports::Faces faces = cadastral_reports::FacesAround(*m_levelTree.Get(), x1, y1, x2, y2);
-        for (TAreaElement* face : faces.faces)
-        {
-            const double x = face->GetRefX();
-            const double y = face->GetRefY();
-            if (std::none_of(counted.begin(), counted.end(),
-                             [&](Tgis_ParcelaCast* part) { return part->IsHitByXY(x, y, 0.0); }))
-                continue;
-            Tgis_PorostniSkupina* stand = StandGroupAt(x, y);
-            if (!stand)
-                continue;
-            result.lastGroup = stand;
-            TElement* unit = m_bySKP ? static_cast<TElement*>(stand) : static_cast<TElement*>(stand->Get_Porost());
-            if (!unit)
-                continue;
-            if (std::find(result.units.begin(), result.units.end(), unit) == result.units.end())
-                result.units.push_back(unit);
-            covered += std::abs(face->GetArea());
-        }
-        // Lines that bound no face stay in the object model for the user to inspect.
-        if (faces.faces.empty() && faces.lines && World)
-            if (TObjectModel* objectModel = World->GetObjectModel())
-                objectModel->AddElement(faces.lines.release());
-    }
-    const double difference = partsArea - covered;
-    result.partial = std::abs(difference) / 10000 > m_tolerance;
-    result.difference = result.partial ? difference : 0.0;
-    return result;
+    m_overlay.PrepareLines(m_options.parLines.Get(), m_options.detLines.Get(),
+                           [this](const std::string& text) { m_progress.SetProgressText(text); });
 }
 
 // --- The run ---
 
-void TSoupisParcel::DoIt()
+void ParcelListWriter::Write()
 {
-    if (!CheckInputs())
-        return;
-    if (!m_byPAR && !m_kultury)
+    if (!m_options.byPAR && !m_options.kultury)
     {
         ListByStands();
         return;
     }
-    Tgis_ParcelModel* model = m_parcelModel.Get();
-    StartProgress("Soupis Parcel do Excelu podle Parcel", 0, model->GetLastIndex());
+    Tgis_ParcelModel* model = m_options.parcelModel.Get();
+    m_progress.StartProgress("Soupis Parcel do Excelu podle Parcel", 0, model->GetLastIndex());
     kernel::PumpMessages();
     PrepareLines();
     model->SetSort(true);
     m_row = 1;
-    const bool html = m_html && !m_bySKP && !m_kultury;
+    const bool html = m_options.html && !m_options.bySKP && !m_options.kultury;
     if (html)
     {
         std::string page = "<html>\r\n \r\n<head>\r\n"
@@ -510,51 +287,52 @@ void TSoupisParcel::DoIt()
                            "collapse\" bordercolor=\"#111111\" >\r\n  <tbody>\r\n";
         for (int i = 0; i < model->ElementsCount(); ++i)
         {
-            SetProgress(i);
+            m_progress.SetProgress(i);
             if (auto* area = dynamic_cast<Tgis_Katastr*>(model->Get(i)))
                 ListParcelsHtml(page, *area);
         }
         page += "  </tbody>\r\n</table>\r\n</body>\r\n</html>\r\n";
-        EndProgress();
+        m_progress.EndProgress();
         cadastral_reports::SaveAndOpenFile(platform::FromUtf8(page, platform::CodePage::Windows1250),
-                                           cadastral_reports::ReportPath(m_fileName, "Soupis.htm"));
+                                           cadastral_reports::ReportPath(m_options.fileName, "Soupis.htm"));
         return;
     }
-    SetProgressText("Inicializace Excelu ...");
+    m_progress.SetProgressText("Inicializace Excelu ...");
     persistence::Workbook book;
     book.sheets.resize(1);
-    book.sheets[0].name = m_kultury ? "Kultury" : "Soupis parcel";
-    if (m_kultury)
+    book.sheets[0].name = m_options.kultury ? "Kultury" : "Soupis parcel";
+    if (m_options.kultury)
     {
         ListKultury(book);
-        EndProgress();
-        cadastral_reports::SaveAndOpenWorkbook(book, cadastral_reports::ReportPath(m_fileName, "Kultury.xlsx"));
+        m_progress.EndProgress();
+        cadastral_reports::SaveAndOpenWorkbook(book, cadastral_reports::ReportPath(m_options.fileName, "Kultury.xlsx"));
         return;
     }
     ReportSheet sheet(book.sheets[0]);
     for (int i = 0; i < model->ElementsCount(); ++i)
     {
-        SetProgress(i);
+        m_progress.SetProgress(i);
         if (auto* area = dynamic_cast<Tgis_Katastr*>(model->Get(i)))
         {
-            if (m_bySKP)
+            if (m_options.bySKP)
                 ListGroups(sheet, *area);
             else
                 ListParcels(sheet, *area);
         }
     }
-    EndProgress();
-    cadastral_reports::SaveAndOpenWorkbook(book,
-                                           cadastral_reports::ReportPath(m_fileName, book.sheets[0].name + ".xlsx"));
+    m_progress.EndProgress();
+    cadastral_reports::SaveAndOpenWorkbook(
+        book, cadastral_reports::ReportPath(m_options.fileName, book.sheets[0].name + ".xlsx"));
 }
 
-void TSoupisParcel::ListByStands()
+void ParcelListWriter::ListByStands()
 {
     const std::vector<Tgis_Oddeleni*> compartments = CollectCompartments();
-    StartProgress("Soupis Parcel do Excelu podle Oddeleni", 0, static_cast<std::int32_t>(compartments.size()) - 1);
+    m_progress.StartProgress("Soupis Parcel do Excelu podle Oddeleni", 0,
+                             static_cast<std::int32_t>(compartments.size()) - 1);
     kernel::PumpMessages();
     PrepareLines();
-    SetProgressText("Inicializace Excelu ...");
+    m_progress.SetProgressText("Inicializace Excelu ...");
     persistence::Workbook book;
     book.sheets.resize(1);
     book.sheets[0].name = "Soupis parcel";
@@ -562,27 +340,28 @@ void TSoupisParcel::ListByStands()
     WriteForestHeader(sheet);
     for (std::size_t i = 0; i < compartments.size(); ++i)
     {
-        SetProgress(static_cast<std::int32_t>(i));
+        m_progress.SetProgress(static_cast<std::int32_t>(i));
         Tgis_Oddeleni& compartment = *compartments[i];
-        if (compartment.GetCislo() < m_minOdd || (m_maxOdd != 0 && m_maxOdd < compartment.GetCislo()))
+        if (compartment.GetCislo() < m_options.minOdd ||
+            (m_options.maxOdd != 0 && m_options.maxOdd < compartment.GetCislo()))
             continue;
-        SetProgressText("Oddělení: " + compartment.GetName() + "  ");
+        m_progress.SetProgressText("Oddělení: " + compartment.GetName() + "  ");
         kernel::PumpMessages();
         std::vector<Tgis_Porost*> stands;
         CollectStands(compartment, stands);
         for (Tgis_Porost* stand : stands)
             ListStand(sheet, *stand);
     }
-    EndProgress();
-    cadastral_reports::SaveAndOpenWorkbook(book,
-                                           cadastral_reports::ReportPath(m_fileName, book.sheets[0].name + ".xlsx"));
+    m_progress.EndProgress();
+    cadastral_reports::SaveAndOpenWorkbook(
+        book, cadastral_reports::ReportPath(m_options.fileName, book.sheets[0].name + ".xlsx"));
 }
 
 // --- By parcel ---
 
-std::string TSoupisParcel::StandsText(Tgis_Parcela& parcel, Tgis_PorostniSkupina*& lastGroup)
+std::string ParcelListWriter::StandsText(Tgis_Parcela& parcel, Tgis_PorostniSkupina*& lastGroup)
 {
-    UnitsOnParcel units = CollectUnitsOnParcel(parcel, nullptr);
+    const ParcelForestOverlay::UnitsOnParcel units = m_overlay.CollectUnitsOnParcel(parcel, nullptr, m_options.bySKP);
     lastGroup = units.lastGroup;
     struct Stand
     {
@@ -596,7 +375,7 @@ std::string TSoupisParcel::StandsText(Tgis_Parcela& parcel, Tgis_PorostniSkupina
         const std::string compartment = cadastral_reports::ForestUnitText(unit->GetPropertyStringByName("Oddeleni"));
         const std::string letter = cadastral_reports::ForestUnitText(unit->GetPropertyStringByName("Dilec"));
         std::string text = compartment + " " + letter;
-        if (m_lho)
+        if (m_options.lho)
             text += " " + cadastral_reports::ForestUnitText(unit->GetPropertyStringByName("Porost"));
         stands.push_back({LeadingNumber(compartment), letter, text});
     }
@@ -610,13 +389,13 @@ std::string TSoupisParcel::StandsText(Tgis_Parcela& parcel, Tgis_PorostniSkupina
     return joined;
 }
 
-void TSoupisParcel::WriteExtraColumns(ReportSheet& sheet, const std::string& first, Tgis_Parcela& parcel,
-                                      Tgis_PorostniSkupina* group)
+void ParcelListWriter::WriteExtraColumns(ReportSheet& sheet, const std::string& first, Tgis_Parcela& parcel,
+                                         Tgis_PorostniSkupina* group)
 {
     Tgis_SkupinaParcel* parcelGroup = parcel.GetSkupinaParcel();
     std::int32_t offset = 0;
     // Each name keeps its column; a value that cannot be read leaves its cell empty under the caption.
-    for (const std::string& name : Names(m_dynamicProps))
+    for (const std::string& name : Names(m_options.dynamicProps))
     {
         const std::string column = cadastral_reports::ColumnAfter(first, offset++);
         if (SameName(name, "KVAL_P") && parcelGroup)
@@ -625,7 +404,7 @@ void TSoupisParcel::WriteExtraColumns(ReportSheet& sheet, const std::string& fir
             sheet.PutText(column, m_row, cadastral_reports::ForestUnitText(group->GetPropertyStringByName(name)));
     }
     const std::vector<Tgis_ParcelaCast*> parts = PartsOf(parcel);
-    for (const std::string& name : Names(m_parDynamicProps))
+    for (const std::string& name : Names(m_options.parDynamicProps))
     {
         const std::string column = cadastral_reports::ColumnAfter(first, offset++);
         if (SameName(name, "KVAL_P") && parcelGroup)
@@ -635,13 +414,13 @@ void TSoupisParcel::WriteExtraColumns(ReportSheet& sheet, const std::string& fir
     }
 }
 
-void TSoupisParcel::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
+void ParcelListWriter::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
 {
     if (GroupsOf(area).empty())
         return;
     const std::string areaText =
         "Katastr: " + area.GetName() + " " + cadastral_reports::ForestUnitText(area.GetNazev());
-    SetProgressText(areaText + "  ");
+    m_progress.SetProgressText(areaText + "  ");
     sheet.PutText("A", m_row, areaText);
     sheet.Format("A", "A", m_row, [](persistence::CellFormat& format) {
         format.fontSize = 10;
@@ -652,7 +431,7 @@ void TSoupisParcel::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
     sheet.PutText("B", h, "Podlomení");
     sheet.PutText("C", h, "Výměra");
     sheet.PutText("D", h, "Plocha");
-    if (m_lho)
+    if (m_options.lho)
     {
         sheet.PutText("E", h, "Jméno vlastníka");
         sheet.Width("E", 16);
@@ -673,7 +452,7 @@ void TSoupisParcel::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
     sheet.Width("I", 15);
     sheet.PutText("J", h, "Poznámka");
     std::int32_t offset = 0;
-    for (const std::string& name : Names(m_dynamicProps + "," + m_parDynamicProps))
+    for (const std::string& name : Names(m_options.dynamicProps + "," + m_options.parDynamicProps))
         sheet.PutText(cadastral_reports::ColumnAfter("K", offset++), h, name);
     sheet.Bold("A", "J", h);
     sheet.Centre("A", "J", h);
@@ -685,14 +464,14 @@ void TSoupisParcel::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
         for (int i = 0; i < list->ElementsCount(); ++i)
             if (auto* parcel = dynamic_cast<Tgis_Parcela*>(list->Get(i)))
                 parcels.push_back(parcel);
-    SetProgressText(areaText + "  sorting...");
+    m_progress.SetProgressText(areaText + "  sorting...");
     SortParcels(parcels);
     for (Tgis_Parcela* parcel : parcels)
     {
         const std::vector<Tgis_ParcelaCast*> parts = PartsOf(*parcel);
         if (parts.empty())
             continue;
-        SetProgressText(areaText + "  Parcela:" + parcel->GetName());
+        m_progress.SetProgressText(areaText + "  Parcela:" + parcel->GetName());
         kernel::PumpMessages();
         Tgis_PorostniSkupina* lastGroup = nullptr;
         const std::string stands = StandsText(*parcel, lastGroup);
@@ -701,12 +480,12 @@ void TSoupisParcel::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
         sheet.PutNumber("C", m_row, parcel->GetVymera());
         sheet.PutNumber("D", m_row, parcel->GetPlocha_ha());
         Tgis_ParcelaCast* firstPart = parts.front();
-        if (m_lho)
+        if (m_options.lho)
         {
-            if (!m_vlastnikName.empty())
-                sheet.PutText("E", m_row, firstPart->GetPropertyStringByName(m_vlastnikName));
-            if (!m_vlastnikCisloName.empty())
-                sheet.PutNumber("F", m_row, firstPart->GetPropertyLongIntByName(m_vlastnikCisloName));
+            if (!m_options.vlastnikName.empty())
+                sheet.PutText("E", m_row, firstPart->GetPropertyStringByName(m_options.vlastnikName));
+            if (!m_options.vlastnikCisloName.empty())
+                sheet.PutNumber("F", m_row, firstPart->GetPropertyLongIntByName(m_options.vlastnikCisloName));
             sheet.PutNumber("G", m_row, parcel->GetLV());
         }
         else
@@ -736,13 +515,13 @@ void TSoupisParcel::ListParcels(ReportSheet& sheet, Tgis_Katastr& area)
     m_row = s + 2;
 }
 
-void TSoupisParcel::ListParcelsHtml(std::string& page, Tgis_Katastr& area)
+void ParcelListWriter::ListParcelsHtml(std::string& page, Tgis_Katastr& area)
 {
     if (GroupsOf(area).empty())
         return;
     auto cell = [&](const std::string& text) { page += "      <td>" + text + "</td>\r\n"; };
     const std::string nazev = cadastral_reports::ForestUnitText(area.GetNazev());
-    SetProgressText("Katastr: " + area.GetName() + " " + nazev + "  ");
+    m_progress.SetProgressText("Katastr: " + area.GetName() + " " + nazev + "  ");
     page += "    <tr>\r\n";
     cell(" ");
     page += "    </tr>\r\n    <tr>\r\n";
@@ -750,12 +529,12 @@ void TSoupisParcel::ListParcelsHtml(std::string& page, Tgis_Katastr& area)
             EscapeHtml(nazev) + "</b></font></td>\r\n";
     page += "    </tr>\r\n    <tr>\r\n";
     std::vector<std::string> captions = {"Parcela č.", "Podlomení", "Výměra", "Plocha"};
-    if (m_lho)
+    if (m_options.lho)
         captions.insert(captions.end(), {"Jméno vlastníka", "Číslo vlast.", "List vlast."});
     else
         captions.insert(captions.end(), {"Kvalita", "Kategorie parcel", "Skupina parcel"});
     captions.insert(captions.end(), {"Operát", "Označení", "Poznámka"});
-    for (const std::string& name : Names(m_dynamicProps + "," + m_parDynamicProps))
+    for (const std::string& name : Names(m_options.dynamicProps + "," + m_options.parDynamicProps))
         captions.push_back(name);
     for (const std::string& caption : captions)
         cell("<b>" + EscapeHtml(caption) + "</b>");
@@ -781,17 +560,18 @@ void TSoupisParcel::ListParcelsHtml(std::string& page, Tgis_Katastr& area)
 
 // --- By parcel group ---
 
-void TSoupisParcel::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
+void ParcelListWriter::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
 {
     std::vector<Tgis_SkupinaParcel*> groups = GroupsOf(area);
     if (groups.empty())
         return;
-    if (m_filterSKP && std::none_of(groups.begin(), groups.end(), [&](auto* group) { return IsValidGroup(group); }))
+    if (m_options.filterSKP &&
+        std::none_of(groups.begin(), groups.end(), [&](auto* group) { return m_options.IsValidGroup(group); }))
         return;
     const std::string nazev = cadastral_reports::ForestUnitText(area.GetNazev());
     const std::string progress = "Katastr: " + area.GetName() + "  ";
-    SetProgressText(progress);
-    if (m_skpComment)
+    m_progress.SetProgressText(progress);
+    if (m_options.skpComment)
     {
         // The comment read as a parcel number orders the groups.
         auto key = [](Tgis_SkupinaParcel* group) {
@@ -802,8 +582,8 @@ void TSoupisParcel::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
         };
         std::stable_sort(groups.begin(), groups.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     }
-    if (m_prlBySKP && m_maxPRLRowChars == 0)
-        m_maxPRLRowChars = 40;
+    if (m_options.prlBySKP && m_options.maxPRLRowChars == 0)
+        m_options.maxPRLRowChars = 40;
 
     sheet.PutText("A", m_row, "Katastr: " + area.GetName() + " " + nazev);
     sheet.Format("A", "A", m_row, [](persistence::CellFormat& format) {
@@ -812,13 +592,13 @@ void TSoupisParcel::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
     });
     const std::int32_t h = m_row + 1;
     sheet.PutText("A", h, "SK.PARC.");
-    sheet.PutText("B", h, m_obce ? "KN/PK" : "ČÁST");
+    sheet.PutText("B", h, m_options.obce ? "KN/PK" : "ČÁST");
     sheet.PutText("C", h, "PARCELA");
     sheet.PutText("D", h, "PODL.");
     sheet.PutText("E", h, "VÝMĚRA");
     sheet.PutText("F", h, "ZAOK.VÝM.");
     sheet.Width("F", 10);
-    if (m_obce)
+    if (m_options.obce)
     {
         sheet.PutText("G", h, "JED.ROZ.LESA");
         sheet.Width("G", 16);
@@ -832,7 +612,7 @@ void TSoupisParcel::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
         sheet.Width("J", 16);
     }
     std::int32_t offset = 0;
-    for (const std::string& name : Names(m_dynamicProps + "," + m_parDynamicProps))
+    for (const std::string& name : Names(m_options.dynamicProps + "," + m_options.parDynamicProps))
         sheet.PutText(cadastral_reports::ColumnAfter("K", offset++), h, name);
     sheet.Centre("A", "J", h);
     m_row = h + 2;
@@ -841,18 +621,18 @@ void TSoupisParcel::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
     Tgis_SkupinaParcel* small = nullptr;
     for (Tgis_SkupinaParcel* group : groups)
     {
-        SetProgressText(progress + "skp:" + (m_skpComment ? group->GetComment() : group->GetName()));
+        m_progress.SetProgressText(progress + "skp:" + (m_options.skpComment ? group->GetComment() : group->GetName()));
         kernel::PumpMessages();
         if (group->GetCislo() == 0)
             small = group;
-        if (!m_filterSKP || IsValidGroup(group))
+        if (!m_options.filterSKP || m_options.IsValidGroup(group))
             ListGroup(sheet, *group, sums);
     }
     const std::int32_t s = m_row;
     sheet.PutText("A", s, "SOUČET:");
     sheet.PutNumber("E", s, sums.e, cadastral_reports::kFourDecimals);
     sheet.PutNumber("F", s, sums.f, cadastral_reports::kTwoDecimals);
-    if (m_obce)
+    if (m_options.obce)
         sheet.Bold("E", "F", s);
     else
     {
@@ -867,21 +647,21 @@ void TSoupisParcel::ListGroups(ReportSheet& sheet, Tgis_Katastr& area)
         ListSmallParcels(sheet, *small);
 }
 
-void TSoupisParcel::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, GroupSums& sums)
+void ParcelListWriter::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, GroupSums& sums)
 {
     std::vector<Tgis_Parcela*> parcels = ParcelsOf(group);
     if (group.GetCislo() == 0 || parcels.empty())
         return;
-    if (m_pupflNe)
+    if (m_options.pupflNe)
         parcels.erase(std::remove_if(parcels.begin(), parcels.end(), [](Tgis_Parcela* p) { return !p->GetPUPFL(); }),
                       parcels.end());
     if (parcels.empty())
         return;
     SortParcels(parcels);
     const std::int32_t labelRow = m_row;
-    if (m_obce)
+    if (m_options.obce)
     {
-        if (m_skpComment)
+        if (m_options.skpComment)
         {
             sheet.PutText("A", m_row, group.GetComment());
             sheet.At("A", m_row).format.numberFormat = cadastral_reports::kTextFormat;
@@ -907,10 +687,8 @@ void TSoupisParcel::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, Gro
             ++written;
             continue;
         }
-        const bool wasBySKP = m_bySKP;
-        m_bySKP = true;
-        UnitsOnParcel units = CollectUnitsOnParcel(*parcel, &group);
-        m_bySKP = wasBySKP;
+        // A group lists the stand groups on its parcels, whatever the list is by.
+        const ParcelForestOverlay::UnitsOnParcel units = m_overlay.CollectUnitsOnParcel(*parcel, &group, true);
         if (units.units.empty())
             continue;
         if (units.partial)
@@ -923,9 +701,9 @@ void TSoupisParcel::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, Gro
         groupArea += w;
         ++written;
         lastWrittenRow = m_row;
-        if (!m_obce)
+        if (!m_options.obce)
             sheet.PutNumber("A", m_row, group.GetCislo());
-        if (m_obce)
+        if (m_options.obce)
             sheet.PutText("B", m_row, parcel->GetPK() ? "PK" : "KN");
         else if (units.partial)
             sheet.PutText("B", m_row, "čp.");
@@ -935,21 +713,21 @@ void TSoupisParcel::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, Gro
         if (parcel->GetPARPOD() > 0)
             sheet.PutNumber("D", m_row, parcel->GetPARPOD());
         sheet.PutNumber("E", m_row, w, cadastral_reports::kFourDecimals);
-        if (!m_obce && m_test && units.partial)
+        if (!m_options.obce && m_options.test && units.partial)
             sheet.PutNumber("G", m_row, cadastral_reports::RoundTo(units.difference, -2),
                             cadastral_reports::kFourDecimals);
-        if (!m_obce)
+        if (!m_options.obce)
             sheet.PutNumber("I", m_row, group.GetKATPAR_KOD());
-        if (!m_prlBySKP)
+        if (!m_options.prlBySKP)
             tree = {};
         for (TElement* unit : units.units)
         {
             auto* stand = static_cast<Tgis_PorostniSkupina*>(unit);
             standGroups.insert(stand);
             const std::int64_t number = LeadingNumber(stand->GetName());
-            tree.Add(*stand, m_prlPorost, number >= 100 && number <= 1000);
+            tree.Add(*stand, m_options.prlPorost, number >= 100 && number <= 1000);
         }
-        if (m_prlBySKP)
+        if (m_options.prlBySKP)
             ++m_row;
         else
             for (const std::string& line : tree.ParcelLines())
@@ -976,7 +754,7 @@ void TSoupisParcel::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, Gro
     sheet.PutNumber("E", t, e, cadastral_reports::kFourDecimals);
     sheet.PutNumber("F", t, f, cadastral_reports::kTwoDecimals);
     const bool recordedUsed = group.GetKVAL_P() == 1;
-    if (!m_obce)
+    if (!m_options.obce)
     {
         sheet.PutNumber("G", t, g, cadastral_reports::kTwoDecimals);
         sheet.Bold(recordedUsed ? "F" : "G", recordedUsed ? "F" : "G", t);
@@ -986,19 +764,19 @@ void TSoupisParcel::ListGroup(ReportSheet& sheet, Tgis_SkupinaParcel& group, Gro
     sums.g += g;
     sums.used += recordedUsed ? f : g;
     m_row = t;
-    if (m_prlBySKP)
+    if (m_options.prlBySKP)
     {
-        for (const std::string& line : tree.GroupLines(static_cast<std::size_t>(std::max(0, m_maxPRLRowChars))))
-            sheet.PutQuoted(m_obce ? "G" : "J", m_row++, line);
+        for (const std::string& line : tree.GroupLines(static_cast<std::size_t>(std::max(0, m_options.maxPRLRowChars))))
+            sheet.PutQuoted(m_options.obce ? "G" : "J", m_row++, line);
         ++m_row;
     }
     else
         m_row += 2;
 }
 
-void TSoupisParcel::ListSmallParcels(ReportSheet& sheet, Tgis_SkupinaParcel& group)
+void ParcelListWriter::ListSmallParcels(ReportSheet& sheet, Tgis_SkupinaParcel& group)
 {
-    auto* filter = dynamic_cast<TGeometryElement*>(m_filterElement.Get());
+    auto* filter = dynamic_cast<TGeometryElement*>(m_options.filterElement.Get());
     struct Small
     {
         Tgis_Parcela* parcel;
@@ -1031,9 +809,11 @@ void TSoupisParcel::ListSmallParcels(ReportSheet& sheet, Tgis_SkupinaParcel& gro
         if (small.parcel->GetPARPOD() > 0)
             sheet.PutNumber("D", m_row, small.parcel->GetPARPOD());
         sheet.PutNumber("E", m_row, small.area, cadastral_reports::kFourDecimals);
-        if (!m_obce)
+        if (!m_options.obce)
             sheet.PutNumber("I", m_row, small.code);
         ++m_row;
     }
     m_row += 2;
 }
+
+} // namespace cadastral_reports

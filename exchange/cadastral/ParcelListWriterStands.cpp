@@ -1,8 +1,20 @@
 // The parcel list by stands: each stand of the listed compartments split into its pieces on parcels.
+#include "exchange/cadastral/ParcelListWriter.h"
+
+#include "exchange/cadastral/ParcelForestOverlay.h"
 #include "exchange/cadastral/ReportFiles.h"
-#include "exchange/cadastral/ReportOverlay.h"
-#include "exchange/cadastral/TSoupisParcel.h"
 #include "kernel/MessagePump.h"
+#include "kernel/TTool.h"
+#include "mapmodels/ParcelLists.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
 #include "space/TAreaElement.h"
 
 #include <algorithm>
@@ -42,21 +54,14 @@ std::vector<std::string> Names(const std::string& list)
     return names;
 }
 
-/** One piece of a stand on one parcel (under one stand group with `ByPSK`). */
-struct Piece
-{
-    Tgis_Parcela* parcel = nullptr;
-    Tgis_ParcelaCast* part = nullptr;
-    Tgis_PorostniSkupina* group = nullptr;
-    double area = 0.0; ///< square metres
-};
-
 } // namespace
 
-std::vector<Tgis_Oddeleni*> TSoupisParcel::CollectCompartments()
+namespace cadastral_reports {
+
+std::vector<Tgis_Oddeleni*> ParcelListWriter::CollectCompartments()
 {
     std::vector<Tgis_Oddeleni*> compartments;
-    Tgis_ForestModel* model = m_forestModel.Get();
+    Tgis_ForestModel* model = m_options.forestModel.Get();
     if (!model || model->ElementsCount() == 0)
         return compartments;
     model->SetSort(true);
@@ -66,106 +71,38 @@ std::vector<Tgis_Oddeleni*> TSoupisParcel::CollectCompartments()
     return compartments;
 }
 
-void TSoupisParcel::CollectStands(Tgis_Oddeleni& compartment, std::vector<Tgis_Porost*>& stands)
+void ParcelListWriter::CollectStands(Tgis_Oddeleni& compartment, std::vector<Tgis_Porost*>& stands)
 {
     for (int i = 0; i < compartment.ElementsCount(); ++i)
         Collect(compartment.Get(i), stands);
 }
 
-void TSoupisParcel::WriteForestHeader(ReportSheet& sheet)
+void ParcelListWriter::WriteForestHeader(ReportSheet& sheet)
 {
     const char* columns[] = {"ODDĚLENÍ", "DÍLEC",  "POROST", "SKUPINA", "KATASTR", "NAZEV KU",
                              "PARCIS",   "PARPOD", "PARVYM", "PLOCHA",  "Cela"};
     for (std::int32_t i = 0; i < 11; ++i)
-        if (i != 3 || m_byPSK)
+        if (i != 3 || m_options.byPSK)
             sheet.PutText(cadastral_reports::ColumnAfter("A", i), 1, columns[i]);
     std::int32_t offset = 0;
-    for (const std::string& name : Names(m_dynamicProps + "," + m_parDynamicProps))
+    for (const std::string& name : Names(m_options.dynamicProps + "," + m_options.parDynamicProps))
         sheet.PutText(cadastral_reports::ColumnAfter("L", offset++), 1, name);
     m_row = 2;
 }
 
-void TSoupisParcel::ListStand(ReportSheet& sheet, Tgis_Porost& stand)
+void ParcelListWriter::ListStand(ReportSheet& sheet, Tgis_Porost& stand)
 {
-    // A stand drawn only through its stand groups spans their extents.
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool extent = cadastral_reports::ExtentOf(&stand, x1, y1, x2, y2) && stand.GetGeometry();
-    if (!extent)
-    {
-        std::vector<Tgis_PorostniSkupina*> groups;
-        for (int i = 0; i < stand.ElementsCount(); ++i)
-            Collect(stand.Get(i), groups);
-        for (Tgis_PorostniSkupina* group : groups)
-        {
-            double a1, b1, a2, b2;
-            if (!group->GetGeometry() || !cadastral_reports::ExtentOf(group, a1, b1, a2, b2))
-                continue;
-            x1 = extent ? std::min(x1, a1) : a1;
-            y1 = extent ? std::min(y1, b1) : b1;
-            x2 = extent ? std::max(x2, a2) : a2;
-            y2 = extent ? std::max(y2, b2) : b2;
-            extent = true;
-        }
-    }
-    if (!m_levelTree.Get() || !extent)
-        return;
-    if (!m_parcelSelector.Get())
-    {
-        auto* selector = kernel::NewElement<TParcelModelSelector>();
-        selector->SetName("ParcelSelector");
-        selector->SetSelectByParcely(true);
-        AddElement(selector);
-        m_parcelSelector = selector;
-    }
-    TParcelModelSelector& parcels = *m_parcelSelector.Get();
-    parcels.SetParcelModel(ListedParcelModel());
-    // Pieces by stand group name (with `ByPSK`) and parcel, in the order first met.
-    std::map<std::pair<std::string, Tgis_Parcela*>, Piece> pieces;
-    cadastral_reports::Faces faces = cadastral_reports::FacesAround(*m_levelTree.Get(), x1, y1, x2, y2);
-    for (TAreaElement* face : faces.faces)
-    {
-        const double x = face->GetRefX();
-        const double y = face->GetRefY();
-        Tgis_PorostniSkupina* group = StandGroupAt(x, y);
-        if (!group || group->Get_Porost() != &stand)
-            continue;
-        parcels.SetX(x);
-        parcels.SetY(y);
-        parcels.DoIt();
-        // An area without parcel groups answers the part alone.
-        Tgis_ParcelaCast* part = parcels.GetActualParCast();
-        Tgis_Parcela* parcel = parcels.GetActualParcela();
-        if (!parcel && part)
-            parcel = part->GetParcela();
-        if (!parcel)
-            continue;
-        Piece& piece = pieces[{m_byPSK ? group->GetName() : std::string(), parcel}];
-        piece.parcel = parcel;
-        piece.group = group;
-        if (!piece.part)
-            piece.part = part;
-        piece.area += std::abs(face->GetArea());
-    }
-    std::vector<Piece> ordered;
-    for (auto& [key, piece] : pieces)
-        ordered.push_back(piece);
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const Piece& a, const Piece& b) {
-        const std::string ga = m_byPSK ? a.group->GetName() : std::string();
-        const std::string gb = m_byPSK ? b.group->GetName() : std::string();
-        return std::tuple(ga, a.parcel->GetPARCIS(), a.parcel->GetPARPOD()) <
-               std::tuple(gb, b.parcel->GetPARCIS(), b.parcel->GetPARPOD());
-    });
-    for (const Piece& piece : ordered)
+    for (const ParcelForestOverlay::StandPiece& piece : m_overlay.StandPieces(stand, m_options.byPSK))
     {
         const double hectares = piece.area / 10000;
-        if (m_tolerance > 0 && hectares < m_tolerance)
+        if (m_options.tolerance > 0 && hectares < m_options.tolerance)
             continue;
         Tgis_Parcela& parcel = *piece.parcel;
         sheet.PutNumber("A", m_row, stand.GetPropertyLongIntByName("Oddeleni"));
         sheet.PutText("B", m_row, cadastral_reports::ForestUnitText(stand.GetPropertyStringByName("Dilec")));
         sheet.PutText("C", m_row, cadastral_reports::ForestUnitText(stand.GetName()));
         // The apostrophe of a typed entry: the designation stays text.
-        if (m_byPSK)
+        if (m_options.byPSK)
             sheet.PutText("D", m_row, cadastral_reports::ForestUnitText(piece.group->GetName()));
         sheet.PutNumber("E", m_row, parcel.GetKU_KOD());
         if (Tgis_Katastr* area = parcel.GetKatastr())
@@ -174,15 +111,15 @@ void TSoupisParcel::ListStand(ReportSheet& sheet, Tgis_Porost& stand)
         sheet.PutNumber("H", m_row, parcel.GetPARPOD());
         sheet.PutNumber("I", m_row, parcel.GetVymera());
         sheet.PutNumber("J", m_row, hectares);
-        sheet.PutNumber("K", m_row, std::abs(parcel.GetPlocha_ha() - hectares) <= m_tolerance ? 1 : 0);
+        sheet.PutNumber("K", m_row, std::abs(parcel.GetPlocha_ha() - hectares) <= m_options.tolerance ? 1 : 0);
         std::int32_t offset = 0;
-        for (const std::string& name : Names(m_dynamicProps))
+        for (const std::string& name : Names(m_options.dynamicProps))
         {
             const std::string column = cadastral_reports::ColumnAfter("L", offset++);
             if (std::string value = piece.group->GetPropertyStringByName(name); !value.empty())
                 sheet.PutText(column, m_row, cadastral_reports::ForestUnitText(value));
         }
-        for (const std::string& name : Names(m_parDynamicProps))
+        for (const std::string& name : Names(m_options.parDynamicProps))
         {
             const std::string column = cadastral_reports::ColumnAfter("L", offset++);
             if (piece.part)
@@ -191,3 +128,5 @@ void TSoupisParcel::ListStand(ReportSheet& sheet, Tgis_Porost& stand)
         ++m_row;
     }
 }
+
+} // namespace cadastral_reports
