@@ -63,13 +63,6 @@ std::string TBGIFTool::NumberToPropertyName(int number)
     }
 }
 
-bool TBGIFTool::StartProgressIf(bool when, std::int32_t lastIndex)
-{
-    if (when)
-        StartProgress(m_comment, 0, lastIndex);
-    return when;
-}
-
 void TBGIFTool::StepProgress(int index, bool running)
 {
     if (!running || index % 50 != 0)

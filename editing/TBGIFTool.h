@@ -32,8 +32,6 @@ public:
     std::string NumberToPropertyName(int number) override;
 
 protected:
-    /// Starts progress over `count` items when `when` holds; answers whether it started.
-    bool StartProgressIf(bool when, std::int32_t lastIndex);
     /// At every 50th index: the progress position and one pass of the message queue.
     void StepProgress(int index, bool running);
 

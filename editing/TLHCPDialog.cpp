@@ -298,11 +298,6 @@ void TLHCPDialog::SetIfer_SrafaList(const std::string& text)
     list->SetValuesString(text);
 }
 
-Tgis_SkupinaParcel* TLHCPDialog::FoundSkupinaParcel() const
-{
-    return m_foundParcelGroup.Get();
-}
-
 // --- Colour ---
 
 std::int32_t TLHCPDialog::GetColor() const

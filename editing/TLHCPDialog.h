@@ -118,8 +118,6 @@ public:
     std::string IniFile() const;
     /// Posts the script that sets the user colouring up ("..." of the form).
     void RunSetupScript();
-    /// The parcel group found under the area in the last run.
-    Tgis_SkupinaParcel* FoundSkupinaParcel() const;
 
     // --- Published accessors ---
     TElement* GetFrame() const { return m_frame.Get(); }

@@ -124,11 +124,6 @@ void TMultiParalelLineEditor::SetAtrPuv(std::int32_t value)
         m_atrPuv = value;
 }
 
-TRectEntityQTree* TMultiParalelLineEditor::GetLevel1Tree() const
-{
-    return m_level1Tree.Get();
-}
-
 TPolyLineElement* TMultiParalelLineEditor::GetPicked() const
 {
     return m_picked.Get();

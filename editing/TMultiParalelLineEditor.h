@@ -74,7 +74,6 @@ public:
     void SetArcStep(double value) { m_arcStep = value; }
 
     TEntity* GetLevel1() const { return m_level1.Get(); }
-    TRectEntityQTree* GetLevel1Tree() const;
     /// The side of the parallels of a picked line: 1 right of its direction, 0 left.
     std::uint8_t GetSide() const { return m_side; }
     /// The picked line (its polyline); none while none is picked.

@@ -213,10 +213,12 @@ void TPolyLineDivider::Commit()
         // The new line can be picked at once.
         if (TRectEntityQTree* tree = GetLevelTree())
             for (TEntity* owner : kernel::OwnersOf(*piece))
+            {
                 if (owner == target)
                     tree->SetNextRectEntity(piece);
                 else if (auto* object = dynamic_cast<TGeometryElement*>(owner))
                     tree->SetNextRectEntity(object);
+            }
         PostMsgToOwners(tm_ReViewByElement, changed, true);
     }
     Drop();

@@ -99,7 +99,7 @@ std::vector<std::pair<double, double>> ProbePoints(TPolyLineAreaElement& area)
     if (step <= 0)
         return points;
     // The diagonals first: they leave a border line and a corner of four groups alike.
-    for (const auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}})
+    for (const auto& [dx, dy] : {std::pair{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}})
         if (area.IsHitByXY(x + dx * step, y + dy * step, 0))
             points.emplace_back(x + dx * step, y + dy * step);
     return points;

@@ -65,7 +65,9 @@ TEST_F(CheckDialogLayers, OfferTheMapLayersOnceEachWithTheStandMapFirst)
         ASSERT_EQ(offered.size(), dialogCase.secondLayer ? 2u : 1u);
         EXPECT_EQ(chosen[0], dialogCase.layer);
         if (dialogCase.secondLayer)
+        {
             EXPECT_EQ(chosen[1], dialogCase.secondLayer);
+        }
         for (const std::vector<std::string>& items : offered)
         {
             EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), items.size()) << "a name offered twice";

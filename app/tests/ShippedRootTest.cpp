@@ -18,7 +18,7 @@
 #include "editing/ElementKillers.h"
 #include "editing/LevelFrameSelector.h"
 #include "editing/TDunelDruhy.h"
-#include "editing/RasterTools.h"
+#include "editing/TRasterManipulator.h"
 #include "editing/TDunelLineDialog.h"
 #include "editing/TGeometryTextAnnotationEditor.h"
 #include "editing/TGraphicSelector.h"

@@ -1,4 +1,6 @@
-#include "editing/AreaDialogs.h"
+#include "editing/TRevPDialog.h"
+#include "editing/TTypPDialog.h"
+#include "editing/TVodPDialog.h"
 
 #include "dunel/TDunelElement.h"
 #include "editing/EditingPackage.h"

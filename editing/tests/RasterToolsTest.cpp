@@ -1,4 +1,6 @@
-#include "editing/RasterTools.h"
+#include "editing/TRasterDialog.h"
+#include "editing/TRasterManipulator.h"
+#include "editing/TRasterTransformer.h"
 
 #include "EditorScene.h"
 

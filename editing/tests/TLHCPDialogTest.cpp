@@ -176,7 +176,9 @@ TEST(TLHCPDialog, TheAgeClassComesFromTheGroupsNumberAndTheNonForestThreshold)
         form.Combo("ed_Skupina")->setEditText(c.name);
         EXPECT_EQ(form.Spin("ed_VS")->value(), c.ageClass);
         if (!c.ifer)
+        {
             EXPECT_EQ(form.Check("cb_Bezlesi")->isChecked(), c.nonForest);
+        }
     }
 }
 

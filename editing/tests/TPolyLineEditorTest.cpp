@@ -275,7 +275,9 @@ TEST(TPolyLineEditor, CtrlEnterCommitsClosedOrReversedWithShiftOrAlt)
         EXPECT_EQ(scene.Stored(), scene.Pixels(c.stored));
         EXPECT_EQ(scene.MainToolGot(tm_ModelChanged), !c.stored.empty());
         if (!c.stored.empty())
+        {
             EXPECT_EQ(scene.editor->GetPointList()->GetCoordsCount(), 0) << "a new line is begun";
+        }
     }
 }
 
@@ -383,7 +385,9 @@ TEST(TPolyLineEditor, TheCloseQueryAnswers)
         EXPECT_EQ(scene.scene.level->IndexOf(picked.line) >= 0, c.closes) << "stored back";
         EXPECT_EQ(VerticesOf(*picked.line).size(), c.keepsChange ? 4u : 3u);
         if (!c.keepsChange)
+        {
             EXPECT_EQ(VerticesOf(*picked.line), original);
+        }
     }
 }
 
@@ -480,9 +484,13 @@ TEST(TPolyLineEditor, DialogResultsDriveTheEditor)
         const TPolyElement* list = scene.editor->GetPointList();
         EXPECT_EQ(list ? static_cast<std::size_t>(list->GetCoordsCount()) : 0u, c.vertices);
         if (c.result == 7)
+        {
             EXPECT_NE(list, before) << "a copy replaces the point list";
+        }
         if (c.result == 9)
+        {
             EXPECT_EQ(scene.Vertices().front(), scene.At(30, 30));
+        }
     }
 }
 

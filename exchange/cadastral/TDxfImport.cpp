@@ -61,15 +61,6 @@ bool Finite(std::initializer_list<double> values)
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-/// The vertex count of an element of a block: its polyline's, or 1 for a point or a text.
-std::int64_t VerticesOf(TElement* element)
-{
-    auto* source = dynamic_cast<TGeometryElement*>(element);
-    if (auto* polyline = source ? dynamic_cast<TPolyElement*>(source->GetGeometry()) : nullptr)
-        return polyline->GetCoordsCount();
-    return 1;
-}
-
 platform::CodePage CodePageOfDrawing(std::string name)
 {
     for (char& c : name)

@@ -1,35 +1,20 @@
 #pragma once
 
-#include "kernel/Ref.h"
+#include "exchange/cadastral/ParcelForestOverlay.h"
+#include "exchange/cadastral/ParcelListWriter.h"
 #include "kernel/TTool.h"
-#include "mapmodels/ModelSelectors.h"
-#include "space/TGeometryElementCollection.h"
-#include "space/TQTree.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TEntity;
-class TForestModelSelector;
 class TOwnerEntity;
 class TPolyLineCollection;
-class TRectEntityQTree;
 class Tgis_ForestModel;
-class Tgis_Oddeleni;
-class Tgis_Porost;
-class Tgis_Katastr;
 class Tgis_ParcelModel;
 class Tgis_Parcela;
-class Tgis_PorostniSkupina;
 class Tgis_SkupinaParcel;
-
-namespace cadastral_reports {
-class ReportSheet;
-}
-namespace persistence {
-struct Workbook;
-}
 
 /**
  * The parcel list: the cadastral parcels that carry forest, with the areas the cadastre records (Vymera) beside
@@ -39,6 +24,9 @@ struct Workbook;
  * One run writes one list to a workbook: by parcel (`ByPAR`), by parcel group (`ByPAR` and `BySKP`) with the
  * group sums and the small parcels. The by-parcel list can be an HTML page instead (`HTML`). The file goes to
  * `FileName` (else one in the user's documents folder) and is opened for the user.
+ *
+ * The tool publishes the options and checks the inputs; `cadastral_reports::ParcelForestOverlay` does the overlay
+ * and `cadastral_reports::ParcelListWriter` writes the list.
  */
 class TSoupisParcel : public TTool
 {
@@ -47,57 +35,32 @@ public:
 
     void DoIt() override;
 
-    /** What lies on a parcel. */
-    struct UnitsOnParcel
-    {
-        /// The stand groups (by parcel group) or stands found on it, each once, in the order met.
-        std::vector<TElement*> units;
-        Tgis_PorostniSkupina* lastGroup = nullptr;
-        /// Square metres of the parts not covered, when `partial`; else 0.
-        double difference = 0.0;
-        bool partial = false;
-    };
-    /// The forest units on the parcel's parts (of the group only, when one is given).
+    using UnitsOnParcel = cadastral_reports::ParcelForestOverlay::UnitsOnParcel;
+    using GroupsOnParcel = cadastral_reports::ParcelForestOverlay::GroupsOnParcel;
+    /// The forest units on the parcel's parts (of the group only, when one is given): stand groups with `BySKP`.
     UnitsOnParcel CollectUnitsOnParcel(Tgis_Parcela& parcel, Tgis_SkupinaParcel* group);
     /// Fills the valid parcel groups from the stand groups of `DETAreas`; true when there is one.
     bool CollectValidSKP();
     /// Copies and joins the two line layers and files the merged lines in the tree "LEVEL QT".
     void PrepareLines();
-
-    /** What lies on a parcel of the stand groups numbered min .. max (land-use sheets). */
-    struct GroupsOnParcel
-    {
-        struct Node
-        {
-            std::string name;  ///< the number text of the stand groups (grouped)
-            double area = 0.0; ///< square metres of the faces
-            std::vector<Tgis_PorostniSkupina*> standGroups;
-            std::string poznamka;
-            std::string druhBzl;
-        };
-        /// By number (grouped), else one node under 0.
-        std::vector<Node> nodes;
-    };
+    /// What lies on a parcel of the stand groups numbered min .. max (land-use sheets).
     GroupsOnParcel CollectGroupsOnParcel(Tgis_Parcela& parcel, std::int64_t min, std::int64_t max, bool grouped);
-    /// The stand-text lines of the stand groups: pieces "compartment sub-compartment" joined by "," up to
-    /// `MaxPRLRowChars` characters a line.
-    std::vector<std::string> PRLRows(const std::vector<Tgis_PorostniSkupina*>& standGroups) const;
 
-    /// The merged lines of the last run (a child of the tool); null before one.
-    TPolyLineCollection* GetMergedLines() const { return m_mergedLines.Get(); }
+    /// The merged lines of the last run; null before one.
+    TPolyLineCollection* GetMergedLines() const { return m_overlay.GetMergedLines(); }
 
     // --- Published accessors ---
     Tgis_ParcelModel* GetParcelModel() const;
     void SetParcelModel(Tgis_ParcelModel* model);
     Tgis_ForestModel* GetForestModel() const;
     void SetForestModel(Tgis_ForestModel* model);
-    TEntity* GetDETLines() const { return m_detLines.Get(); }
-    void SetDETLines(TEntity* layer) { m_detLines = layer; }
-    TEntity* GetPARLines() const { return m_parLines.Get(); }
-    void SetPARLines(TEntity* layer) { m_parLines = layer; }
-    TEntity* GetDETAreas() const { return m_detAreas.Get(); }
-    void SetDETAreas(TEntity* layer) { m_detAreas = layer; }
-    TOwnerEntity* GetValidSKP() const { return m_validSKP.Get(); }
+    TEntity* GetDETLines() const { return m_options.detLines.Get(); }
+    void SetDETLines(TEntity* layer) { m_options.detLines = layer; }
+    TEntity* GetPARLines() const { return m_options.parLines.Get(); }
+    void SetPARLines(TEntity* layer) { m_options.parLines = layer; }
+    TEntity* GetDETAreas() const { return m_options.detAreas.Get(); }
+    void SetDETAreas(TEntity* layer) { m_options.detAreas = layer; }
+    TOwnerEntity* GetValidSKP() const { return m_options.validSKP.Get(); }
     void SetValidSKP(TOwnerEntity* list);
 #define QUORDA_FLAG(Name, member)                                                                                      \
     bool Get##Name() const                                                                                             \
@@ -108,204 +71,134 @@ public:
     {                                                                                                                  \
         member = value;                                                                                                \
     }
-    QUORDA_FLAG(AutoValidSKP, m_autoValidSKP)
-    QUORDA_FLAG(FilterSKP, m_filterSKP)
-    QUORDA_FLAG(ByPAR, m_byPAR)
-    QUORDA_FLAG(BySKP, m_bySKP)
-    QUORDA_FLAG(ByPSK, m_byPSK)
-    QUORDA_FLAG(LHO, m_lho)
-    QUORDA_FLAG(Obce, m_obce)
-    QUORDA_FLAG(SKPComment, m_skpComment)
-    QUORDA_FLAG(PRLBySKP, m_prlBySKP)
-    QUORDA_FLAG(PRLPorost, m_prlPorost)
-    QUORDA_FLAG(PUPFLne, m_pupflNe)
-    QUORDA_FLAG(Test, m_test)
-    QUORDA_FLAG(Kultury, m_kultury)
-    QUORDA_FLAG(HTML, m_html)
+    QUORDA_FLAG(AutoValidSKP, m_options.autoValidSKP)
+    QUORDA_FLAG(FilterSKP, m_options.filterSKP)
+    QUORDA_FLAG(ByPAR, m_options.byPAR)
+    QUORDA_FLAG(BySKP, m_options.bySKP)
+    QUORDA_FLAG(ByPSK, m_options.byPSK)
+    QUORDA_FLAG(LHO, m_options.lho)
+    QUORDA_FLAG(Obce, m_options.obce)
+    QUORDA_FLAG(SKPComment, m_options.skpComment)
+    QUORDA_FLAG(PRLBySKP, m_options.prlBySKP)
+    QUORDA_FLAG(PRLPorost, m_options.prlPorost)
+    QUORDA_FLAG(PUPFLne, m_options.pupflNe)
+    QUORDA_FLAG(Test, m_options.test)
+    QUORDA_FLAG(Kultury, m_options.kultury)
+    QUORDA_FLAG(HTML, m_options.html)
 #undef QUORDA_FLAG
     std::int32_t GetMinODD() const
     {
-        return m_minOdd;
+        return m_options.minOdd;
     }
     void SetMinODD(std::int32_t value)
     {
-        m_minOdd = value;
+        m_options.minOdd = value;
     }
     std::int32_t GetMaxOdd() const
     {
-        return m_maxOdd;
+        return m_options.maxOdd;
     }
     void SetMaxOdd(std::int32_t value)
     {
-        m_maxOdd = value;
+        m_options.maxOdd = value;
     }
     double GetTolerance() const
     {
-        return m_tolerance;
+        return m_options.tolerance;
     }
     void SetTolerance(double value)
     {
-        m_tolerance = value;
+        m_options.tolerance = value;
     }
     const std::string& GetVlastnikPropertyName() const
     {
-        return m_vlastnikName;
+        return m_options.vlastnikName;
     }
     void SetVlastnikPropertyName(const std::string& name)
     {
-        m_vlastnikName = name;
+        m_options.vlastnikName = name;
     }
     const std::string& GetVlastnikCisloPropertyName() const
     {
-        return m_vlastnikCisloName;
+        return m_options.vlastnikCisloName;
     }
     void SetVlastnikCisloPropertyName(const std::string& name)
     {
-        m_vlastnikCisloName = name;
+        m_options.vlastnikCisloName = name;
     }
     const std::string& GetDynamicProps() const
     {
-        return m_dynamicProps;
+        return m_options.dynamicProps;
     }
     void SetDynamicProps(const std::string& names)
     {
-        m_dynamicProps = names;
+        m_options.dynamicProps = names;
     }
     const std::string& GetPARDynamicProps() const
     {
-        return m_parDynamicProps;
+        return m_options.parDynamicProps;
     }
     void SetPARDynamicProps(const std::string& names)
     {
-        m_parDynamicProps = names;
+        m_options.parDynamicProps = names;
     }
     std::int32_t GetMaxPRLRowChars() const
     {
-        return m_maxPRLRowChars;
+        return m_options.maxPRLRowChars;
     }
     void SetMaxPRLRowChars(std::int32_t value)
     {
-        m_maxPRLRowChars = value;
+        m_options.maxPRLRowChars = value;
     }
     TElement* GetFilterElementForPARZARne() const
     {
-        return m_filterElement.Get();
+        return m_options.filterElement.Get();
     }
     void SetFilterElementForPARZARne(TElement* element)
     {
-        m_filterElement = element;
+        m_options.filterElement = element;
     }
     const std::string& GetPoznamkaPropertyName() const
     {
-        return m_poznamkaName;
+        return m_options.poznamkaName;
     }
     void SetPoznamkaPropertyName(const std::string& name)
     {
-        m_poznamkaName = name;
+        m_options.poznamkaName = name;
     }
     const std::string& GetDruh_BzlPropertyName() const
     {
-        return m_druhBzlName;
+        return m_options.druhBzlName;
     }
     void SetDruh_BzlPropertyName(const std::string& name)
     {
-        m_druhBzlName = name;
+        m_options.druhBzlName = name;
     }
     const std::string& GetFileName() const
     {
-        return m_fileName;
+        return m_options.fileName;
     }
     void SetFileName(const std::string& name)
     {
-        m_fileName = name;
+        m_options.fileName = name;
     }
     const std::string& GetLHCName() const
     {
-        return m_lhcName;
+        return m_options.lhcName;
     }
     void SetLHCName(const std::string& name)
     {
-        m_lhcName = name;
+        m_options.lhcName = name;
     }
 
 private:
-    struct GroupSums;
     bool CheckInputs();
     /// The parcel model listed: the property, else the first of the project data.
     Tgis_ParcelModel* ListedParcelModel() const;
     Tgis_ForestModel* OverlaidForestModel() const;
-    Tgis_PorostniSkupina* StandGroupAt(double x, double y);
-    bool IsValidGroup(Tgis_SkupinaParcel* group) const;
+    /// The overlay, told the models and the tolerance of now.
+    cadastral_reports::ParcelForestOverlay& Overlay();
 
-    // The by-parcel list
-    void ListParcels(cadastral_reports::ReportSheet& sheet, Tgis_Katastr& area);
-    void ListParcelsHtml(std::string& page, Tgis_Katastr& area);
-    /// The stand text "Oddeleni Dilec[ Porost]" of the stands on a parcel, joined with ","; the last stand group.
-    std::string StandsText(Tgis_Parcela& parcel, Tgis_PorostniSkupina*& lastGroup);
-    void WriteExtraColumns(cadastral_reports::ReportSheet& sheet, const std::string& first, Tgis_Parcela& parcel,
-                           Tgis_PorostniSkupina* group);
-
-    // The list by stands
-    void ListByStands();
-    /// The stands below the compartment in tree order.
-    static void CollectStands(Tgis_Oddeleni& compartment, std::vector<Tgis_Porost*>& stands);
-    /// The compartments of the forest model in number order.
-    std::vector<Tgis_Oddeleni*> CollectCompartments();
-    void WriteForestHeader(cadastral_reports::ReportSheet& sheet);
-    /// The pieces of the stand on parcels, one row each.
-    void ListStand(cadastral_reports::ReportSheet& sheet, Tgis_Porost& stand);
-
-    // The land-use change sheets
-    void ListKultury(persistence::Workbook& book);
-    void WriteKulturyHeader(cadastral_reports::ReportSheet& sheet, const char* caption, const char* groupHeading);
-    void WriteToKultura10Rows(cadastral_reports::ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels);
-    void WriteGroupRows(cadastral_reports::ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels,
-                        std::int64_t min);
-    /// Columns A .. G of a row block; answers the area written.
-    void WriteKulturyParcel(cadastral_reports::ReportSheet& sheet, Tgis_Parcela& parcel, double mare);
-
-    // The by-parcel-group list
-    void ListGroups(cadastral_reports::ReportSheet& sheet, Tgis_Katastr& area);
-    void ListGroup(cadastral_reports::ReportSheet& sheet, Tgis_SkupinaParcel& group, GroupSums& sums);
-    void ListSmallParcels(cadastral_reports::ReportSheet& sheet, Tgis_SkupinaParcel& group);
-
-    kernel::Ref<TEntity> m_detLines;
-    kernel::Ref<TEntity> m_parLines;
-    kernel::Ref<TEntity> m_detAreas;
-    kernel::Ref<TOwnerEntity> m_validSKP;
-    bool m_autoValidSKP = false;
-    bool m_filterSKP = false;
-    bool m_byPAR = false;
-    bool m_bySKP = false;
-    bool m_byPSK = false;
-    std::int32_t m_minOdd = 0;
-    std::int32_t m_maxOdd = 0;
-    double m_tolerance = 0.0;
-    bool m_lho = false;
-    std::string m_vlastnikName;
-    std::string m_vlastnikCisloName;
-    std::string m_dynamicProps;
-    std::string m_parDynamicProps;
-    bool m_obce = false;
-    bool m_skpComment = false;
-    bool m_prlBySKP = false;
-    bool m_prlPorost = false;
-    std::int32_t m_maxPRLRowChars = 0;
-    bool m_pupflNe = false;
-    kernel::Ref<TElement> m_filterElement;
-    bool m_test = false;
-    bool m_kultury = false;
-    std::string m_poznamkaName;
-    std::string m_druhBzlName;
-    bool m_html = false;
-    std::string m_fileName;
-    std::string m_lhcName;
-    kernel::Ref<Tgis_ParcelModel> m_parcelModel;
-    kernel::Ref<Tgis_ForestModel> m_forestModel;
-
-    std::int32_t m_row = 1;
-    kernel::Ref<TPolyLineCollection> m_mergedLines;
-    kernel::Ref<TRectEntityQTree> m_levelTree;
-    kernel::Ref<TForestModelSelector> m_forestSelector;
-    kernel::Ref<TParcelModelSelector> m_parcelSelector;
+    cadastral_reports::ParcelListOptions m_options;
+    cadastral_reports::ParcelForestOverlay m_overlay;
 };

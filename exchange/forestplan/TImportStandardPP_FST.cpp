@@ -189,11 +189,6 @@ std::string Cti(TElement* element, const char* property)
     return element ? GetPropStringByName(element, property) : std::string();
 }
 
-TElement* Aktualni(TLesniMnozina* set)
-{
-    return set ? set->GetAktualniPrvek() : nullptr;
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TImportStandardPP_FST, TRecursor, kImportProperties);

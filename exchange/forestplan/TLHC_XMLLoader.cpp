@@ -144,16 +144,6 @@ void ReadKindColourSymbol(TDunelElement& object, const XmlElement& element, cons
     SetField([&](std::int32_t v) { object.SetZnacka(v); }, element.Integer(prefix + "_ZNACKA"));
 }
 
-/// The stand groups of a layer (the areas that are stand groups).
-template <class Visit> void ForEachGroup(TEntity* layer, Visit visit)
-{
-    if (!layer)
-        return;
-    for (int i = 0; i < layer->ElementsCount(); ++i)
-        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(layer->Get(i)))
-            visit(*group);
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TLHC_XMLLoader, TMevraLoader, kLHC_XMLLoaderProperties);

@@ -311,12 +311,15 @@ TableSetSaving::TableSetSaving(TOvr98& modul) : m_modul(modul)
     if (drive != PrerusenaUkladani::Zadna)
         platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(drive, modul.AdresarDat()));
     const std::string jmeno = std::string(kPrefix) + std::to_string(::getpid());
-    m_skupiny.push_back({modul.AdresarDat(), (fs::path(modul.AdresarDat()) / jmeno).string(), modul.DatoveTabulky()});
+    m_skupiny.push_back(
+        {modul.AdresarDat(), (fs::path(modul.AdresarDat()) / jmeno).string(), modul.DatoveTabulky(), {}, {}, {}});
     std::error_code error;
     // A set without its PHS folder has no code tables to save.
     if (fs::is_directory(modul.AdresarPHS(), error))
-        m_skupiny.push_back(
-            {modul.AdresarPHS(), (fs::path(modul.AdresarPHS()) / jmeno).string(), modul.UkladaneTabulkyPHS()});
+    {
+        const std::string pracovniPHS = (fs::path(modul.AdresarPHS()) / jmeno).string();
+        m_skupiny.push_back({modul.AdresarPHS(), pracovniPHS, modul.UkladaneTabulkyPHS(), {}, {}, {}});
+    }
     m_pracovniDat = m_skupiny[0].pracovni;
     if (BeziciUkladani().count(m_pracovniDat) != 0)
         throw TableSetSavingError("Do sady Rur98 v adresáři \"" + modul.AdresarDat() + "\" se už ukládá.");

@@ -271,7 +271,9 @@ TEST_F(TExportTrumoDialog, EachScriptRunsBeforeTheButtonGoesOnAndSeesItsOwnDistr
                                               "OP2.zarvo LS_KOD=12"}));
     for (const auto& record : mainTool->Records())
         if (record.code == 112)
+        {
             EXPECT_EQ(record.sender, dialog.get());
+        }
     EXPECT_EQ(mainTool.Pump(), 0) << "no script left waiting in the queue";
 }
 

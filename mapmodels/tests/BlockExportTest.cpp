@@ -272,7 +272,9 @@ DUNEL_READER_TEST(TExportLHCLines, JoinsTwoLinesMeetingEndToStartIntoOneWithTheS
             continue;
         TElement* kept = model.lines->Get(0);
         if (c.secondSymbol > 0)
+        {
             EXPECT_EQ(kept, second) << c.what;
+        }
         const auto vertices = Offsets(kept);
         ASSERT_EQ(vertices.size(), 5u) << c.what;
         const std::vector<ModelPoint> forward{{0, 0}, {10, 0}, {20, 0}, {30, 5}, {40, 0}};
@@ -486,7 +488,9 @@ DUNEL_READER_TEST(TExportLHCLinesAndAreas, TheIndependentDecoderReadsTheRebuiltA
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("LIN ", 0) == 0 && line.find("Cislo=0 ") == std::string::npos)
+        {
             EXPECT_EQ(line.find("Left=-1 Right=-1"), std::string::npos) << line;
+        }
 }
 
 DUNEL_READER_TEST(TExportLHCLinesAndAreas, AllInOriginalWritesTheSourceAreasWithNodesAndKeepsTopologyOn)

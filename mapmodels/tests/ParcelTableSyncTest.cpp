@@ -353,7 +353,9 @@ TEST_F(TSynchronize_Table_ParcelModel, DialogValidatesFillsTheChoosersSwitchesMo
     for (const auto& record : mainTool->Records())
     {
         if (record.code == 8)
+        {
             EXPECT_EQ(record.sender, tool.get());
+        }
     }
 }
 

@@ -172,7 +172,9 @@ TEST(TRepairSRF, AShortTwoVertexLineGoes)
     ASSERT_NE(lines, nullptr);
     for (int i = 0; i < lines->ElementsCount(); ++i)
         if (auto* line = dynamic_cast<TPolyElement*>(lines->Get(i)))
+        {
             EXPECT_LT(line->GetX(0), 40);
+        }
     EXPECT_EQ(Areas(*map.layer), (std::vector<double>{100, 100}));
 }
 

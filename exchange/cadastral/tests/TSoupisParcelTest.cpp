@@ -529,7 +529,9 @@ TEST_F(TSoupisParcelKulturyTest, ThreeSheetsInTabOrderWithTheirParcelsRangesAndP
     EXPECT_EQ(at(1, "J2").kind, Cell::Kind::Empty);
     for (const auto& [position, cell] : book.sheets[1].cells)
         if (position.row > 1 && position.column == 2)
+        {
             EXPECT_NE(cell.number, 1) << "a PUPFL parcel of forest land is never on this sheet";
+        }
 
     // PUPFL against other land: parcel 1 with group 900, land kind "vp" proposes 11.
     EXPECT_EQ(at(0, "B1").text, "Nesoulad PUPFL - ostatní pozemky");

@@ -55,14 +55,6 @@ TDunelAreaElement* Area(double x, double y, int druh)
     return area;
 }
 
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 /// The names of the start tags in file order; geometry and the outlines of map objects left out.
 std::vector<std::string> Tags(const std::string& text)
 {

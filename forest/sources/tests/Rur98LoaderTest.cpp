@@ -93,14 +93,6 @@ TEtaz& FirstStorey(TOddeleni& oddeleni)
     return *dynamic_cast<TEtaz*>(skupina->GetEtazMN()->Get(0));
 }
 
-std::vector<std::string> ShortNames(TLesniMnozina& set)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < set.ElementsCount(); ++i)
-        names.push_back(GetPropStringByName(set.Get(i), "Puvodni_oznaceni") + "=" + set.Get(i)->GetName());
-    return names;
-}
-
 TEST_F(NactiOddeleni_DB98, GeneratedUnitLoadsEveryLevel)
 {
     testsupport::Rur98UnitSize size;

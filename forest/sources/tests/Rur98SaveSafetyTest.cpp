@@ -286,7 +286,9 @@ TEST_F(Rur98SaveSafety, EndedAtEachStepTheSetOpensWithTheOldOrTheNewUnit)
         EXPECT_EQ(OpenAndLoad(root), c.finished ? NewUnit().compartments : OldUnit().compartments);
         EXPECT_EQ(Dump(root) == saved, c.finished);
         if (!c.finished)
+        {
             EXPECT_EQ(Dump(root), m_old);
+        }
         EXPECT_TRUE(WorkingFolders(root).empty());
         const std::vector<std::string> messages = Messages();
         if (c.message)
@@ -353,7 +355,9 @@ TEST_F(Rur98SaveSafety, AFileSystemThatFillsKeepsThePreviousSet)
             << result.messages;
         EXPECT_NE(result.messages.find("Sada zůstala beze změny."), std::string::npos) << result.messages;
         if (c.saysFull && result.messages.find("small file system mounted") != std::string::npos)
+        {
             EXPECT_NE(result.messages.find("není dost místa"), std::string::npos) << result.messages;
+        }
         // What the small file system held at the end is the set to check.
         if (fs::exists(root + "/sady.vysledek"))
         {

@@ -77,7 +77,9 @@ TEST(TLHCPrezCele, EveryMirrorHasTheTypeOfTheModelPropertyItReads)
     for (const kernel::PropInfo* info : all.All())
     {
         if (info->CanRead())
+        {
             EXPECT_NO_THROW(kernel::ReadValue(*p.view, *info)) << info->name;
+        }
     }
 }
 

@@ -1,11 +1,21 @@
 // The land-use change sheets of the parcel list: parcels whose recorded land use disagrees with the stand groups
 // the forest map puts on them.
+#include "exchange/cadastral/ParcelForestOverlay.h"
+#include "exchange/cadastral/ParcelListWriter.h"
 #include "exchange/cadastral/ReportFiles.h"
-#include "exchange/cadastral/ReportOverlay.h"
-#include "exchange/cadastral/TSoupisParcel.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/MessagePump.h"
+#include "kernel/TTool.h"
 #include "mapmodels/ParcelLists.h"
+#include "mapmodels/Tgis_ForestModel.h"
+#include "mapmodels/Tgis_Katastr.h"
+#include "mapmodels/Tgis_NumberedUnits.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_Parcela.h"
+#include "mapmodels/Tgis_ParcelaCast.h"
+#include "mapmodels/Tgis_Porost.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
 #include "space/TAreaElement.h"
 
 #include <algorithm>
@@ -15,6 +25,7 @@
 namespace {
 
 using cadastral_reports::ReportSheet;
+using GroupsOnParcel = cadastral_reports::ParcelForestOverlay::GroupsOnParcel;
 
 constexpr std::int64_t kForestMax = 499;
 constexpr const char* kFromForest = "Převod z kultury 10";
@@ -48,61 +59,9 @@ ReportSheet AddSheetBeforeActive(persistence::Workbook& book, const char* name)
 
 } // namespace
 
-TSoupisParcel::GroupsOnParcel TSoupisParcel::CollectGroupsOnParcel(Tgis_Parcela& parcel, std::int64_t min,
-                                                                   std::int64_t max, bool grouped)
-{
-    GroupsOnParcel result;
-    const std::vector<Tgis_ParcelaCast*> parts = PartsOf(parcel);
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool extent = false;
-    for (Tgis_ParcelaCast* part : parts)
-    {
-        double a1, b1, a2, b2;
-        if (!cadastral_reports::ExtentOf(part, a1, b1, a2, b2))
-            continue;
-        x1 = extent ? std::min(x1, a1) : a1;
-        y1 = extent ? std::min(y1, b1) : b1;
-        x2 = extent ? std::max(x2, a2) : a2;
-        y2 = extent ? std::max(y2, b2) : b2;
-        extent = true;
-    }
-    if (!extent || !m_levelTree.Get())
-        return result;
-    std::map<std::int64_t, GroupsOnParcel::Node> nodes;
-    cadastral_reports::Faces faces = cadastral_reports::FacesAround(*m_levelTree.Get(), x1, y1, x2, y2);
-    for (TAreaElement* face : faces.faces)
-    {
-        const double x = face->GetRefX();
-        const double y = face->GetRefY();
-        if (std::none_of(parts.begin(), parts.end(),
-                         [&](Tgis_ParcelaCast* part) { return part->IsHitByXY(x, y, 0.0); }))
-            continue;
-        Tgis_PorostniSkupina* stand = StandGroupAt(x, y);
-        if (!stand)
-            continue;
-        const std::string name = stand->GetName();
-        const std::int64_t number = cadastral_reports::LeadingNumber(name);
-        if (number < min || number > max)
-            continue;
-        GroupsOnParcel::Node& node = nodes[grouped ? number : 0];
-        node.name = cadastral_reports::LeadingDigits(name);
-        node.area += std::abs(face->GetArea());
-        if (std::find(node.standGroups.begin(), node.standGroups.end(), stand) == node.standGroups.end())
-            node.standGroups.push_back(stand);
-        if (grouped)
-        {
-            if (std::string value = stand->GetPropertyStringByName(m_poznamkaName); !value.empty())
-                node.poznamka = cadastral_reports::ForestUnitText(value);
-            if (std::string value = stand->GetPropertyStringByName(m_druhBzlName); !value.empty())
-                node.druhBzl = value;
-        }
-    }
-    for (auto& [number, node] : nodes)
-        result.nodes.push_back(std::move(node));
-    return result;
-}
+namespace cadastral_reports {
 
-std::vector<std::string> TSoupisParcel::PRLRows(const std::vector<Tgis_PorostniSkupina*>& standGroups) const
+std::vector<std::string> ParcelListWriter::PRLRows(const std::vector<Tgis_PorostniSkupina*>& standGroups) const
 {
     struct Child
     {
@@ -115,7 +74,7 @@ std::vector<std::string> TSoupisParcel::PRLRows(const std::vector<Tgis_PorostniS
         std::map<std::string, Child> children;
     };
     std::map<std::int64_t, Compartment> compartments;
-    const bool standOnly = m_prlPorost && !m_lho;
+    const bool standOnly = m_options.prlPorost && !m_options.lho;
     for (Tgis_PorostniSkupina* group : standGroups)
     {
         const std::string compartment = cadastral_reports::ForestUnitText(group->GetPropertyStringByName("Oddeleni"));
@@ -125,14 +84,14 @@ std::vector<std::string> TSoupisParcel::PRLRows(const std::vector<Tgis_PorostniS
         node.name = compartment;
         Child& leaf = node.children[kernel::LowerCase(child)];
         leaf.name = child;
-        if (m_lho)
+        if (m_options.lho)
         {
             const std::string stand = cadastral_reports::ForestUnitText(group->GetPropertyStringByName("Porost"));
             leaf.stands[kernel::LowerCase(stand)] = stand;
         }
     }
     std::vector<std::string> lines;
-    const std::size_t maxChars = static_cast<std::size_t>(std::max(0, m_maxPRLRowChars));
+    const std::size_t maxChars = static_cast<std::size_t>(std::max(0, m_options.maxPRLRowChars));
     for (const auto& [number, compartment] : compartments)
         for (const auto& [key, child] : compartment.children)
         {
@@ -147,10 +106,10 @@ std::vector<std::string> TSoupisParcel::PRLRows(const std::vector<Tgis_PorostniS
     return lines;
 }
 
-void TSoupisParcel::ListKultury(persistence::Workbook& book)
+void ParcelListWriter::ListKultury(persistence::Workbook& book)
 {
     std::vector<Tgis_Parcela*> k10, k11, pupfl;
-    Tgis_ParcelModel* model = m_parcelModel.Get();
+    Tgis_ParcelModel* model = m_options.parcelModel.Get();
     for (int a = 0; model && a < model->ElementsCount(); ++a)
     {
         auto* area = dynamic_cast<Tgis_Katastr*>(model->Get(a));
@@ -165,8 +124,8 @@ void TSoupisParcel::ListKultury(persistence::Workbook& book)
                 Tgis_SkupinaParcel* group = part->GetSkupinaParcel();
                 if (!group)
                     continue;
-                const bool qualifies = m_filterSKP
-                                           ? IsValidGroup(group)
+                const bool qualifies = m_options.filterSKP
+                                           ? m_options.IsValidGroup(group)
                                            : part->GetParZar() && group->GetCislo() != 0 && group->GetForestConnected();
                 if (!qualifies)
                     continue;
@@ -177,10 +136,10 @@ void TSoupisParcel::ListKultury(persistence::Workbook& book)
             }
         }
     }
-    if (m_poznamkaName.empty())
-        m_poznamkaName = "Poznamka";
-    if (m_druhBzlName.empty())
-        m_druhBzlName = "DRUH_BZL";
+    if (m_options.poznamkaName.empty())
+        m_options.poznamkaName = "Poznamka";
+    if (m_options.druhBzlName.empty())
+        m_options.druhBzlName = "DRUH_BZL";
 
     book.sheets[0].name = kFromForest;
     {
@@ -200,7 +159,7 @@ void TSoupisParcel::ListKultury(persistence::Workbook& book)
     }
 }
 
-void TSoupisParcel::WriteKulturyHeader(ReportSheet& sheet, const char* caption, const char* groupHeading)
+void ParcelListWriter::WriteKulturyHeader(ReportSheet& sheet, const char* caption, const char* groupHeading)
 {
     m_row = 1;
     sheet.PutText("B", 1, caption);
@@ -227,10 +186,10 @@ void TSoupisParcel::WriteKulturyHeader(ReportSheet& sheet, const char* caption, 
     m_row = 3;
 }
 
-void TSoupisParcel::WriteKulturyParcel(ReportSheet& sheet, Tgis_Parcela& parcel, double mare)
+void ParcelListWriter::WriteKulturyParcel(ReportSheet& sheet, Tgis_Parcela& parcel, double mare)
 {
     const double plocha = parcel.GetPlocha();
-    const bool partFlag = std::abs(plocha - mare) / 10000 > m_tolerance;
+    const bool partFlag = std::abs(plocha - mare) / 10000 > m_options.tolerance;
     const bool recorded = !partFlag && parcel.GetVymera() > 0;
     sheet.PutNumber("A", m_row, parcel.GetKU_KOD());
     sheet.PutText("B", m_row, cadastral_reports::ForestUnitText(parcel.GetKU_Nazev()));
@@ -248,17 +207,18 @@ void TSoupisParcel::WriteKulturyParcel(ReportSheet& sheet, Tgis_Parcela& parcel,
     sheet.Centre("G", "H", m_row);
 }
 
-void TSoupisParcel::WriteToKultura10Rows(ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels)
+void ParcelListWriter::WriteToKultura10Rows(ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels)
 {
-    SetProgress(0);
-    SetMaxProgress(static_cast<std::int32_t>(parcels.size()) - 1);
+    m_progress.SetProgress(0);
+    m_progress.SetMaxProgress(static_cast<std::int32_t>(parcels.size()) - 1);
     for (std::size_t i = 0; i < parcels.size(); ++i)
     {
         Tgis_Parcela& parcel = *parcels[i];
-        SetProgressText("Les do kultury 10 - parcela " + parcel.GetName());
-        SetProgress(static_cast<std::int32_t>(i));
+        m_progress.SetProgressText("Les do kultury 10 - parcela " + parcel.GetName());
+        m_progress.SetProgress(static_cast<std::int32_t>(i));
         kernel::PumpMessages();
-        const GroupsOnParcel found = CollectGroupsOnParcel(parcel, 0, kForestMax, false);
+        const GroupsOnParcel found = m_overlay.CollectGroupsOnParcel(parcel, 0, kForestMax, false,
+                                                                     m_options.poznamkaName, m_options.druhBzlName);
         if (found.nodes.empty())
             continue;
         WriteKulturyParcel(sheet, parcel, found.nodes.front().area);
@@ -272,18 +232,19 @@ void TSoupisParcel::WriteToKultura10Rows(ReportSheet& sheet, const std::vector<T
     sheet.Sheet().FitColumns(0, 8, 1, m_row - 1);
 }
 
-void TSoupisParcel::WriteGroupRows(ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels, std::int64_t min)
+void ParcelListWriter::WriteGroupRows(ReportSheet& sheet, const std::vector<Tgis_Parcela*>& parcels, std::int64_t min)
 {
     const std::int64_t max = min == 500 ? 899 : 1000;
-    SetProgress(0);
-    SetMaxProgress(static_cast<std::int32_t>(parcels.size()) - 1);
+    m_progress.SetProgress(0);
+    m_progress.SetMaxProgress(static_cast<std::int32_t>(parcels.size()) - 1);
     for (std::size_t i = 0; i < parcels.size(); ++i)
     {
         Tgis_Parcela& parcel = *parcels[i];
-        SetProgressText(std::to_string(min) + " z kultury 10 - parcela " + parcel.GetName());
-        SetProgress(static_cast<std::int32_t>(i));
+        m_progress.SetProgressText(std::to_string(min) + " z kultury 10 - parcela " + parcel.GetName());
+        m_progress.SetProgress(static_cast<std::int32_t>(i));
         kernel::PumpMessages();
-        const GroupsOnParcel found = CollectGroupsOnParcel(parcel, min, max, true);
+        const GroupsOnParcel found =
+            m_overlay.CollectGroupsOnParcel(parcel, min, max, true, m_options.poznamkaName, m_options.druhBzlName);
         for (const GroupsOnParcel::Node& node : found.nodes)
         {
             WriteKulturyParcel(sheet, parcel, node.area);
@@ -303,3 +264,5 @@ void TSoupisParcel::WriteGroupRows(ReportSheet& sheet, const std::vector<Tgis_Pa
     }
     sheet.Sheet().FitColumns(0, 10, 1, m_row - 1);
 }
+
+} // namespace cadastral_reports
