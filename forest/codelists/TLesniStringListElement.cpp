@@ -60,7 +60,7 @@ TLesniStringListElement* NactiSeznamZIni(const std::string& file, const std::str
     wrapper->SetStringListElement(list);
     // Every unit load asks again; a box each time tells the user nothing new.
     if (!list)
-        forest::OznamChybejiciData("Chybí soubor \"" + file + "\" nebo v něm sekce \"" + section + "\".");
+        forest::ReportMissingData("Chybí soubor \"" + file + "\" nebo v něm sekce \"" + section + "\".");
     return wrapper;
 }
 

@@ -1,6 +1,6 @@
 #include "forest/forms/TZapisPorostu.h"
 
-#include "forest/forms/OknoZapisuPorostu.h"
+#include "forest/forms/StandEntryWindow.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TLHC.h"
@@ -76,6 +76,6 @@ void TZapisPorostu::DoIt()
         SetError(2);
         return;
     }
-    forest_forms::OknoZapisuPorostu okno(*celek);
+    forest_forms::StandEntryWindow okno(*celek);
     okno.exec();
 }

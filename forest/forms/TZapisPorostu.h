@@ -5,7 +5,7 @@
 class TVlastnostiSloupcuMN;
 
 /**
- * Opens the data-entry window of a forest unit (Input, `forest_forms::OknoZapisuPorostu`): a stand and storey
+ * Opens the data-entry window of a forest unit (Input, `forest_forms::StandEntryWindow`): a stand and storey
  * chosen from lists, its species typed cell by cell with Enter under the cursor rules of the object model, saved
  * into the unit's Rur98 set. It starts on the current storey, else the unit's first. Error 1: no forest unit; 2:
  * the unit has no storey.

@@ -3,7 +3,7 @@
 // of the set as it was. A refused value and a save that fails say why in the window and lose nothing.
 #include "forest/codelists/ForestDialogs.h"
 #include "forest/codelists/MissingForestData.h"
-#include "forest/forms/OknoZapisuPorostu.h"
+#include "forest/forms/StandEntryWindow.h"
 #include "forest/forms/TStringGridMuj.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"
@@ -15,7 +15,7 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/sources/SourceServices.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/MessageDispatch.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/TWorld.h"
@@ -114,7 +114,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         m_previousDialogs = forest::InstallDialogs(std::make_unique<testsupport::RecordingForestDialogs>());
         m_previousServices =
-            forest::InstallZdroje(std::make_unique<forest_sources::SluzbyDatovychZdroju>(rur98.Program()));
+            forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>(rur98.Program()));
         m_previousRoot = kernel::RootDirectory;
         kernel::RootDirectory = rur98.Program();
         forest::ObnovPrepinace();
@@ -132,7 +132,7 @@ protected:
     }
     void TearDown() override
     {
-        forest_sources::UkladaniSady::KrokProTesty() = nullptr;
+        forest_sources::TableSetSaving::KrokProTesty() = nullptr;
         kernel::RootDirectory = m_previousRoot;
         forest::InstallZdroje(std::move(m_previousServices));
         forest::InstallDialogs(std::move(m_previousDialogs));
@@ -152,7 +152,7 @@ protected:
     }
 
     /// Types a value into a cell of the window's grid as the operator does: the first key opens the editor.
-    static void Napis(forest_forms::OknoZapisuPorostu& okno, int radek, const char* vlastnost, const QString& text)
+    static void Napis(forest_forms::StandEntryWindow& okno, int radek, const char* vlastnost, const QString& text)
     {
         TStringGridMuj* grid = okno.Grid();
         grid->setFocus();
@@ -172,7 +172,7 @@ protected:
     }
 
     /// Chooses the last stand of the list and its last storey, and answers that storey.
-    static TEtaz* VyberPosledni(forest_forms::OknoZapisuPorostu& okno)
+    static TEtaz* VyberPosledni(forest_forms::StandEntryWindow& okno)
     {
         okno.Porosty()->setCurrentIndex(okno.Porosty()->count() - 1);
         okno.Etaze()->setCurrentIndex(okno.Etaze()->count() - 1);
@@ -189,7 +189,7 @@ private:
     std::optional<std::string> m_data;
     std::string m_previousRoot;
     std::unique_ptr<forest::ForestDialogs> m_previousDialogs;
-    std::unique_ptr<forest::SluzbyZdroju> m_previousServices;
+    std::unique_ptr<forest::DataSourceServices> m_previousServices;
 };
 
 TEST_F(DataEntrySave, TheChosenStoreyIsSavedIntoTheSetAndReadBackWithTheRestAsItWas)
@@ -207,7 +207,7 @@ TEST_F(DataEntrySave, TheChosenStoreyIsSavedIntoTheSetAndReadBackWithTheRestAsIt
     std::map<std::string, std::vector<int>> ocekavane = Zastoupeni(*oddeleni);
     std::string oznaceni;
     {
-        forest_forms::OknoZapisuPorostu okno(*celek);
+        forest_forms::StandEntryWindow okno(*celek);
         Ukaz(okno);
         ASSERT_GE(okno.Porosty()->count(), 2) << "the compartment's stands are offered";
         TEtaz* prvni = okno.Etaz();
@@ -261,7 +261,7 @@ TEST_F(DataEntrySave, TheChosenStoreyIsSavedIntoTheSetAndReadBackWithTheRestAsIt
 TEST_F(DataEntrySave, ARefusedValueSaysWhyAndKeepsTheValueBefore)
 {
     auto celek = Otevri();
-    forest_forms::OknoZapisuPorostu okno(*celek);
+    forest_forms::StandEntryWindow okno(*celek);
     Ukaz(okno);
     auto* drevina = static_cast<TDrevina*>(okno.Grid()->Prvek(1));
     const int pred = drevina->GetZAST();
@@ -290,18 +290,18 @@ TEST_F(DataEntrySave, AFailedSaveSaysWhyKeepsTheSetAndTheTypedValueAndASecondSav
 {
     auto celek = Otevri();
     const std::vector<std::string> podilyPred = Sloupec(rur98.File("DREVINA"), "ZAST");
-    forest_forms::OknoZapisuPorostu okno(*celek);
+    forest_forms::StandEntryWindow okno(*celek);
     Ukaz(okno);
     auto* drevina = static_cast<TDrevina*>(okno.Grid()->Prvek(1));
     Napis(okno, 1, "ZAST", "35");
 
     // The disk fails once the copies are written, before the journal: the save does not happen.
-    forest_sources::UkladaniSady::KrokProTesty() = [](std::string_view krok) {
+    forest_sources::TableSetSaving::KrokProTesty() = [](std::string_view krok) {
         if (krok == "kopie zapsány")
             throw std::runtime_error("disk je plný");
     };
     EXPECT_FALSE(okno.Uloz());
-    forest_sources::UkladaniSady::KrokProTesty() = nullptr;
+    forest_sources::TableSetSaving::KrokProTesty() = nullptr;
     ASSERT_EQ(notifier->Texts().size(), 1u);
     EXPECT_NE(notifier->Texts().front().find("disk je plný"), std::string::npos) << notifier->Texts().front();
     EXPECT_EQ(okno.Stav(), notifier->Texts().front());
@@ -326,7 +326,7 @@ TEST_F(DataEntrySave, ClosingWithValuesNotSavedAsksAndCancelKeepsTheWindowOpen)
 {
     auto celek = Otevri();
     const std::vector<std::string> podilyPred = Sloupec(rur98.File("DREVINA"), "ZAST");
-    forest_forms::OknoZapisuPorostu okno(*celek);
+    forest_forms::StandEntryWindow okno(*celek);
     Ukaz(okno);
     Napis(okno, 1, "ZAST", "35");
 

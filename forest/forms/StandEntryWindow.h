@@ -14,7 +14,7 @@ class TPorost;
 class TStringGridMuj;
 
 namespace forest_sources {
-class ZdrojRur98;
+class Rur98Source;
 }
 
 namespace forest_forms {
@@ -27,13 +27,13 @@ namespace forest_forms {
  * Closing the window with typed values not saved asks whether to save them. Units of other sources are typed but
  * not saved (the status line says so).
  */
-class OknoZapisuPorostu : public QDialog
+class StandEntryWindow : public QDialog
 {
 public:
     static constexpr const char* kTitulek = "Zápis dat porostů";
 
     /// Shows the unit's current storey (the first one when none is current); the unit must have a storey.
-    explicit OknoZapisuPorostu(TLesniCelek& celek, QWidget* parent = nullptr);
+    explicit StandEntryWindow(TLesniCelek& celek, QWidget* parent = nullptr);
 
     QComboBox* Porosty() const { return m_porosty; }
     QComboBox* Etaze() const { return m_etaze; }
@@ -56,7 +56,7 @@ private:
     void VyberPorost(int index);
     void VyberEtaz(int index);
     void UkazStav(const std::string& text);
-    forest_sources::ZdrojRur98* ZdrojRur98() const;
+    forest_sources::Rur98Source* Rur98SetSource() const;
 
     TLesniCelek& m_celek;
     std::vector<TPorost*> m_seznamPorostu;

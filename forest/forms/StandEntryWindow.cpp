@@ -1,4 +1,4 @@
-#include "forest/forms/OknoZapisuPorostu.h"
+#include "forest/forms/StandEntryWindow.h"
 
 #include "forest/forms/TStringGridMuj.h"
 #include "forest/forms/TZapisPorostu.h"
@@ -9,8 +9,8 @@
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "forest/sources/Rur98UnitSource.h"
-#include "forest/sources/UkladaniSady.h"
-#include "forest/sources/UlozeniOddeleni.h"
+#include "forest/sources/TableSetSaving.h"
+#include "forest/sources/CompartmentSave.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -76,7 +76,7 @@ std::vector<TEtaz*> EtazePorostu(TPorost& porost)
 
 } // namespace
 
-OknoZapisuPorostu::OknoZapisuPorostu(TLesniCelek& celek, QWidget* parent) : QDialog(parent), m_celek(celek)
+StandEntryWindow::StandEntryWindow(TLesniCelek& celek, QWidget* parent) : QDialog(parent), m_celek(celek)
 {
     setWindowTitle(QString::fromUtf8(kTitulek));
     auto* layout = new QVBoxLayout(this);
@@ -113,7 +113,7 @@ OknoZapisuPorostu::OknoZapisuPorostu(TLesniCelek& celek, QWidget* parent) : QDia
     QObject::connect(m_ulozit, &QPushButton::clicked, this, [this] { Uloz(); });
     QObject::connect(tlacitka, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(tlacitka);
-    if (!ZdrojRur98())
+    if (!Rur98SetSource())
     {
         m_ulozit->setEnabled(false);
         UkazStav("Zapsané údaje zůstanou jen v paměti: uložit lze jen lesní celek ze sady tabulek Rur98.");
@@ -132,17 +132,17 @@ OknoZapisuPorostu::OknoZapisuPorostu(TLesniCelek& celek, QWidget* parent) : QDia
     QObject::connect(m_etaze, &QComboBox::currentIndexChanged, this, [this](int index) { VyberEtaz(index); });
 }
 
-std::string OknoZapisuPorostu::Stav() const
+std::string StandEntryWindow::Stav() const
 {
     return m_stav->text().toStdString();
 }
 
-void OknoZapisuPorostu::UkazStav(const std::string& text)
+void StandEntryWindow::UkazStav(const std::string& text)
 {
     m_stav->setText(QString::fromStdString(text));
 }
 
-void OknoZapisuPorostu::NaplnPorosty()
+void StandEntryWindow::NaplnPorosty()
 {
     // The stands of the compartment in memory that have a storey to type.
     auto* oddeleni = Nad<TOddeleni>(m_etaz);
@@ -171,7 +171,7 @@ void OknoZapisuPorostu::NaplnPorosty()
     VyberPorost(vybrany);
 }
 
-void OknoZapisuPorostu::VyberPorost(int index)
+void StandEntryWindow::VyberPorost(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_seznamPorostu.size()))
         return;
@@ -189,7 +189,7 @@ void OknoZapisuPorostu::VyberPorost(int index)
     VyberEtaz(vybrana);
 }
 
-void OknoZapisuPorostu::VyberEtaz(int index)
+void StandEntryWindow::VyberEtaz(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_seznamEtazi.size()))
         return;
@@ -201,24 +201,24 @@ void OknoZapisuPorostu::VyberEtaz(int index)
     m_grid->NastavMnozinu(m_etaz->GetDrevinaMN());
 }
 
-forest_sources::ZdrojRur98* OknoZapisuPorostu::ZdrojRur98() const
+forest_sources::Rur98Source* StandEntryWindow::Rur98SetSource() const
 {
     if (m_celek.GetZdroj() != TLesniCelek::kRur98)
         return nullptr;
-    return dynamic_cast<forest_sources::ZdrojRur98*>(m_celek.ZdrojDruhu(TLesniCelek::kRur98));
+    return dynamic_cast<forest_sources::Rur98Source*>(m_celek.ZdrojDruhu(TLesniCelek::kRur98));
 }
 
-bool OknoZapisuPorostu::Uloz()
+bool StandEntryWindow::Uloz()
 {
     m_grid->ZapisDoMnoziny();
-    forest_sources::ZdrojRur98* zdroj = ZdrojRur98();
+    forest_sources::Rur98Source* zdroj = Rur98SetSource();
     auto* oddeleni = Nad<TOddeleni>(m_etaz);
     if (!zdroj || !oddeleni)
         return false;
     forest_sources::TOvr98& modul = zdroj->Modul();
     try
     {
-        forest_sources::UlozOddeleniDoSady(*oddeleni, modul);
+        forest_sources::SaveCompartmentToSet(*oddeleni, modul);
     }
     catch (const std::exception& chyba)
     {
@@ -234,10 +234,10 @@ bool OknoZapisuPorostu::Uloz()
     return true;
 }
 
-void OknoZapisuPorostu::done(int vysledek)
+void StandEntryWindow::done(int vysledek)
 {
     m_grid->ZapisDoMnoziny();
-    if (m_zmeneno && ZdrojRur98())
+    if (m_zmeneno && Rur98SetSource())
     {
         const platform::Answer odpoved = platform::Notify().AskYesNoCancel(
             "Zapsané údaje nejsou uloženy do tabulek lesního celku. Uložit je?", kTitulek, platform::Answer::Cancel);

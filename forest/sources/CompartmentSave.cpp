@@ -1,9 +1,9 @@
-#include "forest/sources/UlozeniOddeleni.h"
+#include "forest/sources/CompartmentSave.h"
 
 #include "forest/model/TOddeleni.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
-#include "forest/sources/UkladaniSady.h"
+#include "forest/sources/TableSetSaving.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/db/Table.h"
 
@@ -84,7 +84,7 @@ void VymazRadkyOddeleni(TOvr98& modul, TOddeleni& oddeleni)
 
 void UlozVKopiich(TOddeleni& oddeleni, TOvr98& modul)
 {
-    UkladaniSady ukladani(modul);
+    TableSetSaving ukladani(modul);
     // The module's tables are closed while other handles delete from their files, and opened again as they were.
     std::vector<Table*> otevrene;
     for (Table* tabulka : modul.DatoveTabulky())
@@ -108,7 +108,7 @@ void UlozVKopiich(TOddeleni& oddeleni, TOvr98& modul)
 
 } // namespace
 
-void UlozOddeleniDoSady(TOddeleni& oddeleni, TOvr98& modul)
+void SaveCompartmentToSet(TOddeleni& oddeleni, TOvr98& modul)
 {
     // The saver gives the compartment the numbers of its new row; a save that does not happen must leave it those
     // of the row the set still holds, or the next save would not find that row and the set would hold it twice.
