@@ -4,7 +4,7 @@
 // its project open and the graphic editor on. A test drives it through the task bars and answers the dialogs they
 // open through their widgets; `ProgramOnDemoCopy` starts it again on the same files after it quit.
 #include "app/AllPackages.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"

@@ -4,8 +4,8 @@
 
 #include "dunel/TDunelElement.h"
 #include "editing/TMeasureMonitorFrame.h"
-#include "exchange/cadastral/tests/CadastralFiles.h"
-#include "exchange/cadastral/tests/DxfFiles.h"
+#include "testsupport/cadastral/CadastralFiles.h"
+#include "testsupport/cadastral/DxfFiles.h"
 #include "graphics/TRectEntity.h"
 #include "graphics/TRectangle.h"
 #include "layers/ShpReader.h"

@@ -25,7 +25,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TRectEntity.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "linenet/TNode.h"
 #include "mapmodels/AreasFromLines.h"
 #include "persistence/TStreamLoader.h"

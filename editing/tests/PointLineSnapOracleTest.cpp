@@ -5,7 +5,7 @@
 
 #include "EditorScene.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "space/TQTree.h"
 
 #include <gtest/gtest.h>
