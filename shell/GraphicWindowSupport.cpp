@@ -49,8 +49,8 @@ void FitViewTo(TDevice* device, TElement* element)
     }
     catch (...)
     {
-        // A view that cannot be fitted stays as it was; the protocol says why.
-        kernel::ProtocolCaughtError("Pohled nelze přizpůsobit");
+        // A view that cannot be fitted stays as it was. Not reported: a window is fitted before it has a page size
+        // (not shown yet, or a test's window), which cannot be fitted and is fitted again at its first resize.
     }
 }
 
