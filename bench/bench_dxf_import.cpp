@@ -5,7 +5,7 @@
 #include "bench/ScratchFolder.h"
 #include "exchange/cadastral/CadastralPackage.h"
 #include "exchange/cadastral/TDxfImport.h"
-#include "exchange/cadastral/tests/DxfFiles.h"
+#include "testsupport/cadastral/DxfFiles.h"
 #include "graphics/TRectEntity.h"
 
 #include <benchmark/benchmark.h>

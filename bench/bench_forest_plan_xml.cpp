@@ -13,7 +13,7 @@
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
-#include "exchange/forestplan/tests/ForestPlanUnits.h"
+#include "testsupport/forestplan/ForestPlanUnits.h"
 #include "kernel/TOwnerEntity.h"
 #include "persistence/TDTDModel.h"
 #include "platform/db/Session.h"

@@ -6,7 +6,7 @@
 // the thread's processor time, and the count of the vertices each side keeps is printed for comparison.
 #include "PeerRatio.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "mapmodels/LineGeneralisation.h"
 #include "space/TPolyElement.h"
 

@@ -14,7 +14,7 @@
 #include "ScratchFolder.h"
 
 #include "dunel/TDunelElement.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/TWorld.h"
 #include "layers/LumaroPackage.h"
 #include "layers/TShapeFileImport.h"

@@ -8,7 +8,7 @@
 #include "PeerRatio.h"
 
 #include "graphics/TRectEntity.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/Rounding.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/TVyrovnani_SKP.h"

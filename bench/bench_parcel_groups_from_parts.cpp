@@ -9,7 +9,7 @@
 
 #include "dunel/TDunelElement.h"
 #include "graphics/TRectEntity.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/ParcelLists.h"
 #include "mapmodels/TCreateSKPfromPAR.h"

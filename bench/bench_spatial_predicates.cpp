@@ -10,7 +10,7 @@
 #include "PeerRatio.h"
 
 #include "graphics/TCoordinate.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "space/TAreaElement.h"

@@ -4,7 +4,7 @@
 // structs. The ratio says what reading through the published properties costs beyond bare data.
 #include "PeerRatio.h"
 
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"

@@ -6,6 +6,7 @@
 #include "devices/JtskConversion.h"
 #include "editing/MonitorWidgets.h"
 #include "editing/ViewTools.h"
+#include "kernel/CaughtError.h"
 #include "kernel/NumberText.h"
 #include "kernel/PictureFormat.h"
 #include "kernel/PropInfo.h"
@@ -267,6 +268,8 @@ void TScaleMonitor_Frame::ApplyScale(const char* property, const QComboBox* box)
         }
         catch (...)
         {
+            // The view keeps its scale; the protocol says why the typed one was refused.
+            kernel::ProtocolCaughtError("Měřítko " + text + " nelze nastavit", tool);
         }
     }
     editing::PostViewChanged(*tool);

@@ -22,9 +22,9 @@
 #include "devices/NmeaParser.h"
 #include "editing/EditingPackage.h"
 #include "editing/GeometryAnnotation.h"
-#include "exchange/cadastral/tests/CadastralFiles.h"
-#include "exchange/cadastral/tests/DgnFiles.h"
-#include "exchange/cadastral/tests/DxfFiles.h"
+#include "testsupport/cadastral/CadastralFiles.h"
+#include "testsupport/cadastral/DgnFiles.h"
+#include "testsupport/cadastral/DxfFiles.h"
 
 #include "graphics/PaletteFile.h"
 #include <stdexcept>

@@ -1,6 +1,7 @@
 #include "graphics/TColorPalette.h"
 
 #include "graphics/ColorNumbers.h"
+#include "kernel/CaughtError.h"
 #include "kernel/PropInfo.h"
 #include "kernel/StringHelpers.h"
 #include "kernel/TSuperList.h"
@@ -177,7 +178,9 @@ void InitSystemColorPalette()
         }
         catch (...)
         {
-            // A broken old palette must not keep the program from getting a fresh one.
+            // A broken old palette must not keep the program from getting a fresh one; the protocol says why it
+            // could not be freed.
+            kernel::ProtocolCaughtError("Starou paletu barev nelze uvolnit");
         }
     }
     auto* palette = kernel::NewElement<TColorPalette>();

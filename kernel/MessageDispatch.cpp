@@ -60,6 +60,8 @@ void DeliverElementMessage(TMevraMessage* message, bool& handled)
     }
     catch (...)
     {
+        // Freeing a delivered message runs its data's destructors: their failure has nobody to answer to (the
+        // handler is done), and a report would post another message from the loop that is freeing this one.
     }
 }
 
@@ -81,6 +83,8 @@ void DiscardElementMessage(const platform::PostedMessage& posted)
     }
     catch (...)
     {
+        // A message dropped undelivered is freed with nobody to tell: the queue that drops it is being emptied or
+        // ended, and a report would post into it again.
     }
 }
 

@@ -81,7 +81,8 @@ void TMevraMessage::Destroy()
         }
         catch (...)
         {
-            // The message goes in any case; its data's failure to die is not the receiver's concern.
+            // The message goes in any case; its data's failure to die is not the receiver's concern, and a report
+            // would post a message while this one is being freed by the loop that delivered it.
         }
     }
     TElement::Destroy();

@@ -62,7 +62,9 @@ bool PollCancelRequest() noexcept
             }
             catch (...)
             {
-                // The work that polls must not be torn by a window event's failure.
+                // The work that polls must not be torn by a window event's failure. Nothing is reported from here:
+                // the poll runs inside work of the lowest layer, which has no protocol, and a box would run the
+                // very event handling that failed.
             }
             g_polling = false;
             g_lastPoll = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "shell/ActionBar.h"
 
+#include "kernel/CaughtError.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/TElementModel.h"
 #include "kernel/TStringListElement.h"
@@ -188,7 +189,8 @@ void ActionBar::NewModelImages(TToolModel* model)
         }
         catch (...)
         {
-            // A picture that cannot be read leaves its button plain.
+            // A picture that cannot be read leaves its button plain; the protocol names it.
+            kernel::ProtocolCaughtError("Obrázek tlačítka " + images->GetString(i) + " nelze načíst");
         }
     }
 }

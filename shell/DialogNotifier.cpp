@@ -5,14 +5,21 @@
 #include "shell/TMevraConfirmDialog.h"
 
 #include <memory>
+#include <optional>
 
-platform::Answer DialogNotifier::DoAskYesNo(const std::string& text, const std::string&, platform::Answer)
+platform::Answer DialogNotifier::DoAskYesNo(const std::string& text, const std::string&,
+                                            platform::Answer defaultAnswer)
 {
+    if (const std::optional<platform::Answer> answer = AnswerUnattended(text, false, defaultAnswer))
+        return *answer;
     return RunAnoNeDialog(text) ? platform::Answer::Yes : platform::Answer::No;
 }
 
-platform::Answer DialogNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption, platform::Answer)
+platform::Answer DialogNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption,
+                                                  platform::Answer defaultAnswer)
 {
+    if (const std::optional<platform::Answer> answer = AnswerUnattended(text, true, defaultAnswer))
+        return *answer;
     switch (RunConfirmDialog(caption.empty() ? kConfirmCaption : caption, text))
     {
     case 1:
@@ -24,7 +31,7 @@ platform::Answer DialogNotifier::DoAskYesNoCancel(const std::string& text, const
     }
 }
 
-void InstallDialogNotifier()
+std::unique_ptr<platform::Notifier> InstallDialogNotifier()
 {
-    platform::InstallNotifier(std::make_unique<DialogNotifier>());
+    return platform::InstallNotifier(std::make_unique<DialogNotifier>());
 }

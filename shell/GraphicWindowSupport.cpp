@@ -6,6 +6,7 @@
 #include "device/T_Page.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/CaughtError.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
 #include "kernel/TTechnology.h"
@@ -48,7 +49,8 @@ void FitViewTo(TDevice* device, TElement* element)
     }
     catch (...)
     {
-        // A view that cannot be fitted stays as it was.
+        // A view that cannot be fitted stays as it was. Not reported: a window is fitted before it has a page size
+        // (not shown yet, or a test's window), which cannot be fitted and is fitted again at its first resize.
     }
 }
 
@@ -99,7 +101,8 @@ bool ShiftProjection(TPageProjection* projection, const std::string& direction)
     }
     catch (...)
     {
-        // The view stays.
+        // The view stays; the protocol says why.
+        kernel::ProtocolCaughtError("Pohled nelze posunout");
     }
     return true;
 }
@@ -116,6 +119,8 @@ bool ViewToRectangleOf(TPageProjection* projection, TElement* element)
     }
     catch (...)
     {
+        // The view stays; the protocol says why.
+        kernel::ProtocolCaughtError("Pohled nelze nastavit na obdélník prvku");
     }
     return true;
 }
@@ -186,6 +191,8 @@ std::int32_t ReadPageColor(TDevice* device)
     }
     catch (...)
     {
+        // A page that cannot tell its colour reads as black; the protocol says why.
+        kernel::ProtocolCaughtError("Barvu stránky nelze zjistit");
         return 0;
     }
 }
@@ -199,7 +206,8 @@ void WritePageColor(TDevice* device, std::int32_t color)
     }
     catch (...)
     {
-        // A page that refuses its colour keeps the old one.
+        // A page that refuses its colour keeps the old one; the protocol says why.
+        kernel::ProtocolCaughtError("Barvu stránky nelze změnit");
     }
 }
 

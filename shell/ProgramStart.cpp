@@ -13,6 +13,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
+#include "shell/DialogNotifier.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TMainTool.h"
 
@@ -107,6 +108,8 @@ int RunProgram(int argc, char** argv)
 
     platform_qt::GuiApplication application(argc, argv);
     platform_qt::InstallQtPlatform(application);
+    // The Qt platform brings Qt's stock question box; the program asks its questions in its own dialogs.
+    InstallDialogNotifier();
     kernel::PumpMessages();
     const std::string folder = kernel::ExecPath();
     if (::chdir(folder.c_str()) != 0)

@@ -1,5 +1,6 @@
 #include "shell/SmallScriptTools.h"
 
+#include "kernel/CaughtError.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -52,7 +53,9 @@ void PostJobWithThreadEnd(std::function<void()> job)
         }
         catch (...)
         {
-            // A background run has nobody to answer to; its end is still reported.
+            // A background run has nobody to answer to: its error goes to the protocol, and its end is still
+            // reported.
+            kernel::ProtocolCaughtError("Běh na pozadí skončil chybou");
         }
         if (TOldMainTool* mainTool = TOldMainTool::Current())
             mainTool->ThreadEnd();

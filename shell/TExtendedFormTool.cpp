@@ -1,5 +1,7 @@
 #include "shell/TExtendedFormTool.h"
 
+#include "kernel/CaughtError.h"
+#include "kernel/HandlerFailures.h"
 #include "shell/GraphicWindowSupport.h"
 
 #include "device/TTileDevice.h"
@@ -330,7 +332,9 @@ void TExtendedFormTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     }
     catch (...)
     {
-        // A monitor or the active tool that fails must not take the window's own handling with it.
+        // A monitor or the active tool that fails must not take the window's own handling with it; its error is
+        // shown as the program shows the failure of any handler.
+        kernel::ShowHandlerFailure(msg ? msg->GetMessage() : -1, kernel::CaughtErrorText());
     }
     if (handled || !msg)
         return;
@@ -549,7 +553,8 @@ void TExtendedFormTool::on_tm_SelectTask(TMevraMessage*& msg, bool& handled)
         }
         catch (...)
         {
-            // A task that fails to start still shows its tools.
+            // A task that fails to start still shows its tools; the protocol says why it failed.
+            kernel::ProtocolCaughtError("Úloha " + task->GetName() + " se nespustila", this);
         }
     }
     if (TTechnology* current = m_currentTask.Get())

@@ -5,6 +5,8 @@
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/CaughtError.h"
+#include "kernel/HandlerFailures.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "mapdoc/output/TPrint.h"
@@ -310,7 +312,8 @@ void TFormToolManager::SetVisible(bool visible)
     }
     catch (...)
     {
-        // The page keeps its old size.
+        // The page keeps its old size; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
     }
 }
 
@@ -351,6 +354,8 @@ void TFormToolManager::ShowScale()
     }
     catch (...)
     {
+        // The scale shown stays; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + GetName() + ": měřítko nelze zjistit", this);
     }
 }
 
@@ -367,6 +372,7 @@ void TFormToolManager::SetLoadFromFile(const std::string& path)
     }
     catch (...)
     {
+        // A file that cannot be read is told below, as no picture.
     }
     if (!picture)
     {
@@ -406,7 +412,9 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
         }
         catch (...)
         {
-            // A tool that fails leaves the message to the window.
+            // A tool that fails leaves the message to the window; its error is shown as the program shows the failure
+            // of any handler.
+            kernel::ShowHandlerFailure(msg ? msg->GetMessage() : -1, kernel::CaughtErrorText());
         }
         if (handled || !msg)
             return;
@@ -537,6 +545,8 @@ void TFormToolManager::on_tm_Resize(TMevraMessage*&, bool& handled)
     }
     catch (...)
     {
+        // The page keeps its old size; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
     }
     shell::PostToSelf(*this, kReViewRequest);
 }
@@ -723,7 +733,8 @@ void TFormToolManager::on_tm_SetScale(TMevraMessage*&, bool& handled)
     }
     catch (...)
     {
-        // The view stays.
+        // The view stays; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + GetName() + ": měřítko nelze nastavit", this);
     }
 }
 

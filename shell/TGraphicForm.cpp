@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "outside/interpret/TInterpretScript.h"
@@ -265,7 +266,8 @@ void TGraphicForm::on_tm_Resize(bool& handled)
     }
     catch (...)
     {
-        // The page keeps its old size.
+        // The page keeps its old size; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
     }
     FitAnUnfittedView();
     if (!GetIdle())
@@ -329,6 +331,8 @@ void TGraphicForm::NewInput(TMevraMessage*& msg, bool& handled)
         }
         catch (...)
         {
+            // The view goes where the new input puts it; the protocol says why the old one could not stay.
+            kernel::ProtocolCaughtError("Okno " + GetName() + ": pohled nelze zachovat", this);
         }
         return;
     }
@@ -431,7 +435,8 @@ void TGraphicForm::SetVisible(bool visible)
     }
     catch (...)
     {
-        // A window that cannot show keeps its page.
+        // A window that cannot show keeps its page; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
     }
 }
 
@@ -492,6 +497,8 @@ void TGraphicForm::on_tm_KeyDown(TMevraMessage*& msg, bool&)
         }
         catch (...)
         {
+            // The view stays; the protocol says why.
+            kernel::ProtocolCaughtError("Okno " + GetName() + ": pohled nelze posunout", this);
         }
         ViewChanged();
         break;

@@ -2,6 +2,7 @@
 
 #include "device/TDeviceTool.h"
 #include "device/TMevraShiftEvent.h"
+#include "kernel/CaughtError.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/toolbars/TMenuBar.h"
 #include "platform/MessageQueue.h"
@@ -133,6 +134,7 @@ void TGraphic_Form::ImageResize()
     }
     catch (...)
     {
-        // A size that cannot be taken is tried again at the next resize.
+        // A size that cannot be taken is tried again at the next resize; the protocol says why.
+        kernel::ProtocolCaughtError("Velikost okna nelze převzít");
     }
 }

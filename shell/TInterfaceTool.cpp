@@ -1,5 +1,6 @@
 #include "shell/TInterfaceTool.h"
 
+#include "kernel/CaughtError.h"
 #include "kernel/NamedChild.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TIntegerListElement.h"
@@ -123,7 +124,8 @@ void TInterfaceTool::SetInterpret(TInterpret* interpret)
         }
         catch (...)
         {
-            // The tool keeps working with an interpret that did not take everything.
+            // The tool keeps working with an interpret that did not take everything; the protocol says what failed.
+            kernel::ProtocolCaughtError("Nástroj " + GetName() + ": interpret nepřevzal zařízení a vstup", this);
         }
     }
     m_interpret = interpret;
@@ -142,7 +144,8 @@ void TInterfaceTool::SetInput(TElement* input)
         }
         catch (...)
         {
-            // An interpret that cannot take the input does not stop the tool.
+            // An interpret that cannot take the input does not stop the tool; the protocol says why.
+            kernel::ProtocolCaughtError("Nástroj " + GetName() + ": interpret nepřevzal vstup", this);
         }
     }
 }
@@ -453,7 +456,8 @@ void TInterfaceTool::on_tm_ReViewRequest(TMevraMessage*& msg, bool& handled)
     }
     catch (...)
     {
-        // An interpret that cannot tell gets the redraw all the same.
+        // An interpret that cannot tell gets the redraw all the same; the protocol says why.
+        kernel::ProtocolCaughtError("Nástroj " + GetName() + ": stav kreslení nelze zjistit", this);
     }
     handled = true;
     if (drawing)

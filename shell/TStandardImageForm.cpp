@@ -3,6 +3,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "device/TPrinter.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
 #include "platform/qt/InputMapping.h"
@@ -430,6 +431,7 @@ void TStandardImageForm::ImageResize()
     }
     catch (...)
     {
-        // The next resize tries again.
+        // The next resize tries again; the protocol says why this one failed.
+        kernel::ProtocolCaughtError("Velikost okna nelze převzít");
     }
 }

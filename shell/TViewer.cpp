@@ -3,6 +3,7 @@
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
+#include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/RubberRectangle.h"
@@ -120,7 +121,8 @@ void TViewer::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
         }
         catch (...)
         {
-            // The view stays.
+            // The view stays; the protocol says why.
+            kernel::ProtocolCaughtError("Nástroj " + GetName() + ": pohled nelze změnit", this);
         }
     }
     PostMsgToOwners(kReViewRequest);

@@ -102,6 +102,8 @@ public:
         }
         catch (...)
         {
+            // A destructor must not throw, and the tests that used the server have ended: a server that would not
+            // stop is left to the system, its folder removed all the same.
         }
     }
     PostgresCluster(const PostgresCluster&) = delete;

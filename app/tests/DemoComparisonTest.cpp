@@ -2,7 +2,7 @@
 // map built from the demo's map files with the demo unit's tables (its FST files and its Rur98 set), finds exactly
 // the faults planted in the map, and a click after a click replaces the result layer it showed.
 #include "app/AllPackages.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "kernel/ElementHandle.h"
 #include "kernel/MessageDispatch.h"

@@ -3,13 +3,13 @@
 // them in, and the node editor driven by the mouse on the offscreen map. The files the road writes are read back by
 // xmllint and pdfinfo; the saved project by a second start of the program on the same files.
 #include "app/AllPackages.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "MapWindowProbe.h"
 
 #include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
-#include "dunel/tests/DunelBlockBuilder.h"
+#include "testsupport/dunel/DunelBlockBuilder.h"
 #include "editing/GeometryAnnotation.h"
 #include "editing/TNodeEditor.h"
 #include "graphics/ColorNumbers.h"

@@ -2,7 +2,7 @@
 // Windows-1250) beside the demo's stand map: each row reads its file as the file's shape type, every layer read is
 // drawn in the current map in its default style and held by the whole-map view, a file that gives nothing leaves no
 // layer, and Vlastnosti on an imported object shows its attribute table's values.
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "device/QtDrawing.h"
 #include "device/TPageProjection.h"

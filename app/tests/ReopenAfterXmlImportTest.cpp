@@ -1,6 +1,6 @@
 // The stand map after a save and a new start of the program: what the window drew before the save it draws after
 // the reopen, also when the forest-plan XML was read into the project (Výstupy → Import XML) before the save.
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "device/QtDrawing.h"
 #include "device/TPageProjection.h"

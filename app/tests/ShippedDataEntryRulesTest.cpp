@@ -3,7 +3,7 @@
 // given twice in a storey is said too.
 #include "ProgramInProcess.h"
 
-#include "forest/forms/OknoZapisuPorostu.h"
+#include "forest/forms/StandEntryWindow.h"
 #include "forest/forms/TStringGridMuj.h"
 #include "kernel/MessagePump.h"
 #include "testsupport/qt/ScopedQtApplication.h"
@@ -57,7 +57,7 @@ TEST_F(ShippedDataEntryRules, AWrongOrRepeatedSpeciesCodeIsSaidAndEnterStaysOnAW
 {
     bool answered = false;
     program->answers.Then([&](QWidget* modal) {
-        auto* okno = dynamic_cast<forest_forms::OknoZapisuPorostu*>(modal);
+        auto* okno = dynamic_cast<forest_forms::StandEntryWindow*>(modal);
         ASSERT_NE(okno, nullptr) << modal->windowTitle().toStdString();
         answered = true;
         okno->activateWindow();

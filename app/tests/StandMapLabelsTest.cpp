@@ -1,6 +1,6 @@
 // Popisy → Popisy porostů on the stand map the forester built: every stand group of the built map gets its label,
 // on its area's label point, large enough to read on a sheet at 1 : 5 000 and 1 : 10 000.
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "editing/GeometryAnnotation.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"

@@ -1,6 +1,6 @@
 // The legend of the age-class map: its classes and colours in the map window's map manager, each legend row of the
 // printed sheet drawn in its colour, and the thematic maps' dialog that takes the window back to "Porostní mapa".
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "device/QtDrawing.h"
 #include "graphics/ColorNumbers.h"

@@ -2,7 +2,7 @@
 #include "dunel/DunelInfoFile.h"
 #include "dunel/DunelRecordFile.h"
 #include "dunel/DunelTextFile.h"
-#include "dunel/tests/DunelTestSupport.h"
+#include "testsupport/dunel/DunelTestSupport.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

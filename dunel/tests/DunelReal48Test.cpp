@@ -1,6 +1,6 @@
 #include "dunel/DunelReal48.h"
 #include "dunel/DunelErrors.h"
-#include "dunel/tests/DunelTestSupport.h"
+#include "testsupport/dunel/DunelTestSupport.h"
 
 #include <gtest/gtest.h>
 

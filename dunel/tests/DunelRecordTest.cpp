@@ -1,7 +1,7 @@
 #include "dunel/DunelErrors.h"
 #include "dunel/DunelRecordFile.h"
 #include "dunel/DunelRecords.h"
-#include "dunel/tests/DunelTestSupport.h"
+#include "testsupport/dunel/DunelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "dunel/TDunelObjectReaders.h"
 #include "dunel/TDunelTextElement.h"
 #include "dunel/TFiltrDruhuObjektu.h"
-#include "dunel/tests/DunelReaderFixture.h"
+#include "testsupport/dunel/DunelReaderFixture.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/LoadingScope.h"

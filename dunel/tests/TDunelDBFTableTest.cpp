@@ -4,7 +4,7 @@
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelElement.h"
 #include "dunel/TMovedItemContainer.h"
-#include "dunel/tests/DunelTestSupport.h"
+#include "testsupport/dunel/DunelTestSupport.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TTypeElement.h"
 #include "platform/db/Table.h"

@@ -2,9 +2,9 @@
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TExportElements.h"
 #include "dunel/TExportToDunel.h"
-#include "dunel/tests/DunelModelBuilder.h"
-#include "dunel/tests/DunelReaderFixture.h"
-#include "dunel/tests/DunelTestSupport.h"
+#include "testsupport/dunel/DunelModelBuilder.h"
+#include "testsupport/dunel/DunelReaderFixture.h"
+#include "testsupport/dunel/DunelTestSupport.h"
 #include "space/TDynamicProperties.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "EditorScene.h"
 
-#include "mapmodels/tests/ModelStreamSupport.h"
+#include "testsupport/mapmodels/ModelStreamSupport.h"
 #include "persistence/PersistencePackage.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"

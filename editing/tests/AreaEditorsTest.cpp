@@ -2,7 +2,7 @@
 
 #include "ToolWindowScene.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
 #include "shell/TMevraDialog.h"

@@ -5,7 +5,7 @@
 #include "EditorScene.h"
 
 #include "editing/ViewMapping.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "linenet/TAreaPointPlacer.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/WobblyGrid.h"

@@ -4,7 +4,7 @@
 
 #include "editing/DialogPlacement.h"
 #include "editing/LevelExpression.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"

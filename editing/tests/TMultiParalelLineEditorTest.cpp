@@ -3,7 +3,7 @@
 #include "EditorScene.h"
 
 #include "dunel/TDunelElement.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/ElementHandle.h"
 #include "outside/zarvo/ZarvoPackage.h"
 #include "shell/TMevraDialog.h"

@@ -2,14 +2,14 @@
 
 #include "EditorScene.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

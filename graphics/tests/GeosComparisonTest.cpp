@@ -2,7 +2,7 @@
 // clipping and polygon clipping. Fixed seeds keep every run the same.
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/TOrezavacPloch.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "graphics/tests/PolygonClipperSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "kernel/CodePage.h"
 
-#include "IconvCheck.h"
+#include "testsupport/kernel/IconvCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "IconvCheck.h"
+#include "testsupport/kernel/IconvCheck.h"
 
 #include "kernel/ElementHandle.h"
 #include "kernel/NumberText.h"

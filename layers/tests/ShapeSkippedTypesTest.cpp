@@ -1,8 +1,8 @@
 // Shapefiles whose records are of types the import does not read: the protocol names each type with its count,
 // and a file that gives no element at all says so in a message instead of passing for an empty layer.
-#include "LayersTestSupport.h"
-#include "ShpImportFixture.h"
-#include "ShpTestFiles.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpImportFixture.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
 #include "layers/TShapeFileImport.h"
 #include "space/TGeometryElementCollection.h"

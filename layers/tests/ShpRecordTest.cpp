@@ -1,8 +1,8 @@
 #include "layers/ShpReader.h"
 #include "layers/ShpRecords.h"
 
-#include "LayersTestSupport.h"
-#include "ShpTestFiles.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpTestFiles.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "layers/TBlockLayersTool.h"
 
-#include "ShpImportFixture.h"
+#include "testsupport/layers/ShpImportFixture.h"
 
 #include "device/Bitmap.h"
 #include "device/QtDrawing.h"
@@ -9,8 +9,8 @@
 #include "device/T_Page.h"
 #include "dunel/TDunelElement.h"
 #include "dunel/TInterpretDunel.h"
-#include "dunel/tests/DunelBlockBuilder.h"
-#include "dunel/tests/DunelTestSupport.h"
+#include "testsupport/dunel/DunelBlockBuilder.h"
+#include "testsupport/dunel/DunelTestSupport.h"
 #include "graphics/TColorPalette.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/TMevraClasses.h"

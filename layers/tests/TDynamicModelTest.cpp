@@ -1,7 +1,7 @@
 #include "layers/TDynamicModel.h"
 
-#include "ShpImportFixture.h"
-#include "ShpTestFiles.h"
+#include "testsupport/layers/ShpImportFixture.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"

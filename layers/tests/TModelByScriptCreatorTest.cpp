@@ -1,10 +1,10 @@
 #include "layers/TModelByScriptCreator.h"
 
-#include "LayersTestSupport.h"
-#include "ShpImportFixture.h"
-#include "ShpTestFiles.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpImportFixture.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
-#include "dunel/tests/DunelBlockBuilder.h"
+#include "testsupport/dunel/DunelBlockBuilder.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TFileElement.h"
 #include "kernel/TStringElement.h"

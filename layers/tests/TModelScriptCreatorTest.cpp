@@ -1,7 +1,7 @@
 #include "layers/TModelScriptCreator.h"
 
-#include "LayersTestSupport.h"
-#include "ShpImportFixture.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpImportFixture.h"
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringElement.h"

@@ -1,6 +1,6 @@
 #include "layers/TSHPFileElement.h"
 
-#include "LayersTestSupport.h"
+#include "testsupport/layers/LayersTestSupport.h"
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"

@@ -1,8 +1,8 @@
 #include "layers/TShapeAttributes.h"
 
-#include "LayersTestSupport.h"
-#include "ShpImportFixture.h"
-#include "ShpTestFiles.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpImportFixture.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
 #include "kernel/KernelSwitches.h"
 #include "kernel/TStringElement.h"

@@ -1,6 +1,6 @@
 #include "layers/TShapeDBFTable.h"
 
-#include "LayersTestSupport.h"
+#include "testsupport/layers/LayersTestSupport.h"
 #include "kernel/NumberText.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"

@@ -1,10 +1,10 @@
 // The snap tool against GEOS, the independent reference: on seeded random lines, every snap to a line body lands on
 // the point GEOS projects onto that segment, every snap to a vertex takes the nearest vertex within the distance
 // of the lines an STRtree finds, and nothing snaps where GEOS finds every line farther than the distance.
-#include "graphics/tests/GeosSupport.h"
 #include "linenet/KorvelPackage.h"
 #include "linenet/TPointLineSnapTool.h"
 #include "space/TPolyElement.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "space/TQTree.h"
 
 #include <gtest/gtest.h>

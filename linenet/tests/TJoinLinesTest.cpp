@@ -2,7 +2,7 @@
 // result checked with GEOS on near-miss grids and random layers.
 #include "linenet/TJoinLines.h"
 #include "JoiningFixtures.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/LoadingScope.h"
 #include "linenet/TLinComparator.h"
 #include "space/TGeometryElement.h"

@@ -24,7 +24,8 @@ PrinterSession::~PrinterSession()
     }
     catch (...)
     {
-        // Only freeing the printer device can raise here, after everything else was put back.
+        // Nothing is reported from a destructor: it may run while the world is being freed, and only freeing the
+        // printer device can raise here, after everything else was put back.
     }
 }
 

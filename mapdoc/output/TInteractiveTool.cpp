@@ -1,6 +1,7 @@
 #include "mapdoc/output/TInteractiveTool.h"
 
 #include "device/TMevraShiftEvent.h"
+#include "kernel/CaughtError.h"
 #include "kernel/PropInfo.h"
 #include "outside/interpret/TInterpret.h"
 
@@ -54,7 +55,8 @@ void TInteractiveTool::SetInterpret(TInterpret* interpret)
         }
         catch (...)
         {
-            // The tool works on with an interpret that did not take everything.
+            // The tool works on with an interpret that did not take everything; the protocol says what failed.
+            kernel::ProtocolCaughtError("Nástroj " + GetName() + ": interpret nepřevzal zařízení a vstup", this);
         }
         if (IndexOf(interpret) < 0)
             AddElement(interpret);
@@ -81,7 +83,8 @@ void TInteractiveTool::SetInput(TElement* input)
     }
     catch (...)
     {
-        // An interpret that cannot take the input does not stop the tool.
+        // An interpret that cannot take the input does not stop the tool; the protocol says why.
+        kernel::ProtocolCaughtError("Nástroj " + GetName() + ": interpret nepřevzal vstup", this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "device/TPrintDevice.h"
 #include "device/T_Page.h"
 #include "graphics/TDrawRectangle.h"
+#include "kernel/CaughtError.h"
 #include "kernel/NumberText.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
@@ -229,6 +230,7 @@ void TPrintDialogTool::SetInput(TElement* input)
     catch (...)
     {
         // A preview that could not be completed shows less; the print itself does not depend on it.
+        kernel::ProtocolCaughtError("Náhled tisku nelze dokončit", this);
     }
 }
 

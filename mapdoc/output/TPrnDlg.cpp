@@ -1,6 +1,8 @@
 #include "mapdoc/output/TPrnDlg.h"
 
 #include "device/TPrinter.h"
+#include "kernel/CaughtError.h"
+#include "kernel/HandlerFailures.h"
 #include "mapdoc/output/PrintDialogText.h"
 #include "mapdoc/output/PrintServices.h"
 #include "mapdoc/output/TPrintDialogTool.h"
@@ -218,7 +220,9 @@ void TPrnDlg::Post(int code)
         }
         catch (...)
         {
-            // As a posted message: a failing handler does not stop the dialog.
+            // As a posted message: a failing handler does not stop the dialog, and its error is shown as the
+            // program shows the failure of any handler.
+            kernel::ShowHandlerFailure(code, kernel::CaughtErrorText());
         }
         kernel::Free(msg);
     });

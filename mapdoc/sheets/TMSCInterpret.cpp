@@ -1,6 +1,7 @@
 #include "mapdoc/sheets/TMSCInterpret.h"
 
 #include "graphics/TText.h"
+#include "kernel/CaughtError.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/StringHelpers.h"
 #include "kernel/TEntity.h"
@@ -117,7 +118,8 @@ void TMSCInterpret::DoIt()
     }
     catch (...)
     {
-        // A script that breaks off leaves the sheet as far as it got.
+        // A script that breaks off leaves the sheet as far as it got; the protocol says where it broke.
+        kernel::ProtocolCaughtError("Skript mapového listu " + GetName() + " nedoběhl", this);
     }
 }
 

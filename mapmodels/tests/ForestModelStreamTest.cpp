@@ -1,5 +1,5 @@
 #include "ForestFixture.h"
-#include "ModelStreamSupport.h"
+#include "testsupport/mapmodels/ModelStreamSupport.h"
 
 #include "kernel/PublishedProperties.h"
 #include "mapmodels/Tgis_Katastr.h"

@@ -15,7 +15,7 @@
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 

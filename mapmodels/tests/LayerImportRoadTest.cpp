@@ -1,7 +1,7 @@
 #include "mapmodels/TCreateModelFromLayer.h"
 
-#include "layers/tests/LayersTestSupport.h"
-#include "layers/tests/ShpImportFixture.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpImportFixture.h"
 
 #include "dunel/TDunelElement.h"
 #include "kernel/TStringListElement.h"

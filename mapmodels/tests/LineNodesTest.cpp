@@ -8,7 +8,7 @@
 #include "mapmodels/TFindLinesInNodesForEntity.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>

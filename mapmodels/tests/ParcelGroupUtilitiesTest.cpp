@@ -7,7 +7,7 @@
 #include "space/TAreaElement.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <string>

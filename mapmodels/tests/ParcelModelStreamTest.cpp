@@ -1,4 +1,4 @@
-#include "ModelStreamSupport.h"
+#include "testsupport/mapmodels/ModelStreamSupport.h"
 #include "ParcelFixture.h"
 
 #include "kernel/PublishedProperties.h"

@@ -1,8 +1,8 @@
 #include "mapmodels/TCreateForestModel.h"
 
 #include "StandMapFixture.h"
-#include "layers/tests/LayersTestSupport.h"
-#include "layers/tests/ShpImportFixture.h"
+#include "testsupport/layers/LayersTestSupport.h"
+#include "testsupport/layers/ShpImportFixture.h"
 
 #include "graphics/TRectEntity.h"
 #include "kernel/TStringListElement.h"

@@ -2,7 +2,7 @@
 // the union GEOS makes of the same squares.
 #include "mapmodels/TCreateIslandAreas.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"

@@ -1,10 +1,10 @@
 #include "mapmodels/TCreateModelFromLayer.h"
 
-#include "layers/tests/ShpImportFixture.h"
-#include "layers/tests/ShpTestFiles.h"
+#include "testsupport/layers/ShpImportFixture.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
 #include "dunel/TDunelElement.h"
-#include "dunel/tests/DunelBlockBuilder.h"
+#include "testsupport/dunel/DunelBlockBuilder.h"
 #include "kernel/KernelSwitches.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"

@@ -4,7 +4,7 @@
 #include "linenet/TSingularity.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "space/TPolyElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

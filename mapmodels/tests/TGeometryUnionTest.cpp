@@ -2,14 +2,14 @@
 // not supported.
 #include "mapmodels/TGeometryUnion.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "mapmodels/TLHCDivider.h"
 #include "dunel/TDunelElement.h"
-#include "dunel/tests/DunelModelBuilder.h"
+#include "testsupport/dunel/DunelModelBuilder.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "mapmodels/MapModelsPackage.h"

@@ -5,7 +5,7 @@
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>

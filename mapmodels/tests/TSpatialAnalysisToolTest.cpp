@@ -1,11 +1,11 @@
 // The meeting predicates of two geometries, by hand-made cases and against GEOS on generated lines and areas.
 #include "mapmodels/TSpatialAnalysisTool.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "space/TDynamicProperties.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 

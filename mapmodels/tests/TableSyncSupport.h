@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/tests/LayersTestSupport.h"
+#include "testsupport/layers/LayersTestSupport.h"
 #include "mapmodels/TableSync.h"
 #include "testsupport/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
 #include "kernel/TextFileLines.h"
-#include "kernel/tests/IconvCheck.h"
+#include "testsupport/kernel/IconvCheck.h"
 #include "persistence/TStreamSaver.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 

@@ -85,19 +85,26 @@ platform::Answer AnswerOfLine(const std::string& line, const std::vector<AnswerB
 /// Shows a modal box with the buttons in order and answers the button pressed; closing the box answers the
 /// escape button (the last one). Without a window system the box is also written to standard error, and a line
 /// waiting on standard input answers it in place of a click.
+std::optional<platform::Answer> UnattendedAnswer(QMessageBox::Icon icon, const std::string& text,
+                                                const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer)
+{
+    if (!WithoutWindowSystem())
+        return std::nullopt;
+    std::string choices;
+    for (const AnswerButton& choice : buttons)
+        choices += std::string(choices.empty() ? "" : "/") + choice.caption;
+    std::fprintf(stderr, "%s: %s [%s]\n", KindOf(icon), text.c_str(), choices.c_str());
+    std::fflush(stderr);
+    if (const std::optional<std::string> line = WaitingInputLine())
+        return AnswerOfLine(*line, buttons, defaultAnswer);
+    return std::nullopt;
+}
+
 platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
                          const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer)
 {
-    if (WithoutWindowSystem())
-    {
-        std::string choices;
-        for (const AnswerButton& choice : buttons)
-            choices += std::string(choices.empty() ? "" : "/") + choice.caption;
-        std::fprintf(stderr, "%s: %s [%s]\n", KindOf(icon), text.c_str(), choices.c_str());
-        std::fflush(stderr);
-        if (const std::optional<std::string> line = WaitingInputLine())
-            return AnswerOfLine(*line, buttons, defaultAnswer);
-    }
+    if (const std::optional<platform::Answer> answer = UnattendedAnswer(icon, text, buttons, defaultAnswer))
+        return *answer;
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(icon);
     box.setObjectName("MessageBox");
@@ -152,6 +159,13 @@ platform::Answer QtNotifier::DoAskYesNoCancel(const std::string& text, const std
 void QtNotifier::DoBeep()
 {
     QApplication::beep();
+}
+
+std::optional<platform::Answer> QtNotifier::AnswerUnattended(const std::string& text, bool withCancel,
+                                                             platform::Answer defaultAnswer)
+{
+    return withCancel ? UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo, kCancel}, defaultAnswer)
+                      : UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo}, defaultAnswer);
 }
 
 } // namespace platform_qt

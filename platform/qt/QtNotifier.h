@@ -2,6 +2,9 @@
 
 #include "platform/Notifier.h"
 
+#include <optional>
+#include <string>
+
 namespace platform_qt {
 
 /**
@@ -26,6 +29,12 @@ protected:
     platform::Answer DoAskYesNoCancel(const std::string& text, const std::string& caption,
                                       platform::Answer defaultAnswer) override;
     void DoBeep() override;
+
+    /// The unattended answer to a yes/no (with `withCancel`, yes/no/cancel) question: under the offscreen platform
+    /// the question is written to standard error and a line waiting on standard input answers it, as for every
+    /// box; none when a window shows the question, or no line waits.
+    static std::optional<platform::Answer> AnswerUnattended(const std::string& text, bool withCancel,
+                                                            platform::Answer defaultAnswer);
 };
 
 } // namespace platform_qt

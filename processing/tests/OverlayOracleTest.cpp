@@ -3,7 +3,7 @@
 #include "CheckFixtures.h"
 
 #include "dunel/TDunelElement.h"
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "mapmodels/AreasFromLines.h"
 #include "testsupport/WobblyGrid.h"
 

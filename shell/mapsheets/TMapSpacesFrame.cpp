@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
 #include "graphics/TRectangle.h"
+#include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PropInfo.h"
@@ -153,7 +154,8 @@ TMaps_SK* TMapSpacesFrame::LoadedLayout(kernel::Ref<TMaps_SK>& layout, const cha
     }
     catch (...)
     {
-        // An unreadable layout stays absent and is tried again when next needed.
+        // An unreadable layout stays absent and is tried again when next needed; the protocol names it.
+        kernel::ProtocolCaughtError("Rozvržení mapových listů " + std::string(file) + " nelze načíst", this);
     }
     m_loading = false;
     return layout.Get();

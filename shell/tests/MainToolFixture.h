@@ -2,7 +2,7 @@
 
 #include "kernel/MessageDispatch.h"
 #include "kernel/TMevraMessage.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>

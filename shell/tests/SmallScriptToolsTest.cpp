@@ -1,7 +1,7 @@
 #include "shell/SmallScriptTools.h"
 
 #include "shell/TMainTool.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraClasses.h"

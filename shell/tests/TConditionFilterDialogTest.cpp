@@ -3,7 +3,7 @@
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TStringElement.h"
 #include "kernel/TStringListElement.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QHeaderView>

@@ -9,7 +9,7 @@
 #include "shell/TMainForm.h"
 #include "shell/TMainTool.h"
 #include "shell/tests/CommandOutput.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include <QAction>
 #include <QApplication>

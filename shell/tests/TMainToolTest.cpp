@@ -5,7 +5,7 @@
 #include "shell/TOptions.h"
 #include "shell/TVersionInfoElement.h"
 #include "shell/tests/MainToolFixture.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "kernel/MessageDispatch.h"
 #include "kernel/MessagePump.h"

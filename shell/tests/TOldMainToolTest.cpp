@@ -9,7 +9,7 @@
 #include "shell/TProgressMonitor.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TStdtxtForm.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraClasses.h"

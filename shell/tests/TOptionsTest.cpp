@@ -1,6 +1,6 @@
 #include "shell/TOptions.h"
 #include "shell/TMainTool.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 
 #include "kernel/KernelSwitches.h"
 #include "kernel/PublishedProperties.h"

@@ -5,7 +5,7 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/TWorld.h"
 #include "persistence/TStreamLoader.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 #include "testsupport/RecordingDialogs.h"
 
 #include <QListWidget>

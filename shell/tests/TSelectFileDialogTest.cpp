@@ -2,7 +2,7 @@
 
 #include "kernel/TStringListElement.h"
 #include "shell/TMainTool.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 #include "testsupport/RecordingDialogs.h"
 
 #include <gtest/gtest.h>

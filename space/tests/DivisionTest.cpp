@@ -1,7 +1,7 @@
 // Division of pieces (message 64): a divided polyline keeps its end part and posts the new beginning part to its
 // owners, which put it beside the old piece so that every ring and line stays what it was.
 #include "kernel/TMevraMessage.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Areas, lengths and point-in-area compared with GEOS, the independent reference, on generated rings. Fixed seeds
 // keep every run the same.
-#include "graphics/tests/GeosSupport.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/graphics/GeosSupport.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "space/RingEdgeIndex.h"
 
 #include "graphics/AnalyticGeometry.h"
-#include "graphics/tests/GeosSupport.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/graphics/GeosSupport.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Component-stream records of the geometries: written by Save, read back by the record reader, the way the
 // component-stream file tools will use them.
 #include "kernel/StreamErrors.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "graphics/TRectangle.h"
 #include "kernel/PublishedProperties.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

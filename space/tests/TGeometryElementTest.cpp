@@ -8,7 +8,7 @@
 #include "kernel/TStringElement.h"
 #include "space/TDynamicProperties.h"
 #include "space/TGeometryElementCollection.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "graphics/TCoordinate.h"
 #include "kernel/TMevraMessage.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

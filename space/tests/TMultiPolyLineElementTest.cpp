@@ -1,7 +1,7 @@
 #include "space/TMultiPolyLineElement.h"
 
 #include "graphics/TRectangle.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 
 #include <gtest/gtest.h>
 

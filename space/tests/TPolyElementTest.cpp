@@ -3,7 +3,7 @@
 #include "graphics/PlaneGeometry.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectangle.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 #include "space/TRegisteredGeometryElement.h"
-#include "space/tests/SpaceFixtures.h"
+#include "testsupport/space/SpaceFixtures.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // had placed, and close the progress display they opened. Points up to that distance build their areas.
 #include "exchange/cadastral/TCreateParcelModelFromDKM.h"
 #include "exchange/cadastral/TCreateParcelModelFromISKN.h"
-#include "exchange/cadastral/tests/CadastralFiles.h"
+#include "testsupport/cadastral/CadastralFiles.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
 #include "graphics/ModelRange.h"
 

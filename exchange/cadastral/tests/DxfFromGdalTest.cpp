@@ -7,7 +7,7 @@
 #include "dunel/TDunelTextElement.h"
 #include "exchange/cadastral/DxfText.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
-#include "exchange/cadastral/tests/DxfFiles.h"
+#include "testsupport/cadastral/DxfFiles.h"
 #include "graphics/TCoordinate.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"

@@ -6,7 +6,7 @@
 #include "dunel/TDunelElement.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
-#include "exchange/cadastral/tests/DgnFiles.h"
+#include "testsupport/cadastral/DgnFiles.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapdoc/sheets/TMapSK.h"
 #include "mapmodels/Tgis_Katastr.h"

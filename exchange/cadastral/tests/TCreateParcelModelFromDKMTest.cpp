@@ -4,7 +4,7 @@
 
 #include "dunel/TDunelElement.h"
 #include "exchange/cadastral/TtmpText.h"
-#include "exchange/cadastral/tests/CadastralFiles.h"
+#include "testsupport/cadastral/CadastralFiles.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
 #include "kernel/TOwnerEntity.h"
 #include "mapmodels/Tgis_Katastr.h"

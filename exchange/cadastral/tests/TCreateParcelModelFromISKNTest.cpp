@@ -6,7 +6,7 @@
 #include "exchange/cadastral/CadastralArcs.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
-#include "exchange/cadastral/tests/CadastralFiles.h"
+#include "testsupport/cadastral/CadastralFiles.h"
 #include "kernel/CodePage.h"
 #include "mapmodels/Tgis_Katastr.h"
 #include "mapmodels/Tgis_Parcela.h"

@@ -7,7 +7,7 @@
 #include "exchange/cadastral/DgnElements.h"
 #include "exchange/cadastral/TtmpText.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
-#include "exchange/cadastral/tests/DgnFiles.h"
+#include "testsupport/cadastral/DgnFiles.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 #include "testsupport/CommandOutput.h"

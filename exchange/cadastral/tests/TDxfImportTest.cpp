@@ -4,7 +4,7 @@
 
 #include "dunel/TDunelElement.h"
 #include "exchange/cadastral/tests/CadastralFixture.h"
-#include "exchange/cadastral/tests/DxfFiles.h"
+#include "testsupport/cadastral/DxfFiles.h"
 #include "kernel/TOwnerEntity.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"

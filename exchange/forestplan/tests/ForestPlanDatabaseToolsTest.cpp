@@ -24,7 +24,7 @@
 #include "testsupport/forest/Lhp160Writer.h"
 #include "testsupport/forest/Rur97SetBuilder.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 
 #include <gtest/gtest.h>

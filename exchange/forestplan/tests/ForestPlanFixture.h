@@ -8,7 +8,7 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/ForestPlanRules.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
-#include "exchange/forestplan/tests/ForestPlanUnits.h"
+#include "testsupport/forestplan/ForestPlanUnits.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSets.h"

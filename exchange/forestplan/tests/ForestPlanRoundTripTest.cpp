@@ -7,7 +7,7 @@
 #include "forest/sources/SourceServices.h"
 #include "platform/Paths.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/EnvironmentVariable.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "exchange/forestplan/ForestPlanPackage.h"
 #include "exchange/forestplan/TExportLHCtoXML.h"
 #include "forest/forms/TFU_DTB_LES.h"
-#include "forest/forms/tests/ServerSchema.h"
+#include "testsupport/forest/ServerSchema.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/TLHC.h"
@@ -16,7 +16,7 @@
 #include "persistence/TDTDModel.h"
 #include "platform/db/Session.h"
 #include "testsupport/CommandOutput.h"
-#include "testsupport/PostgresCluster.h"
+#include "testsupport/PostgresSuite.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
@@ -34,7 +34,6 @@
 #include <string>
 
 using platform::db::PgConnection;
-using testsupport::PostgresCluster;
 
 namespace {
 
@@ -57,22 +56,21 @@ int Count(const std::string& text, const std::string& what)
  * stands each (one group, storey and species a stand), the alias "LHP" pointing at it, and the list window as the
  * program installs it.
  */
-class ServerUnitWalk : public ::testing::Test
+class ServerUnitWalk : public testsupport::PostgresSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         ForestPlan_Initialize();
-        if (PostgresCluster::Available())
-            s_cluster = std::make_unique<PostgresCluster>();
+        PostgresSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { s_cluster.reset(); }
 
     void SetUp() override
     {
-        if (!s_cluster)
-            GTEST_SKIP() << PostgresCluster::MissingMessage();
-        const std::string name = "walk" + std::to_string(++s_databases);
+        PostgresSuite::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string name = NewDatabaseName("walk");
         s_cluster->CreateDatabase(name, "LHP");
         m_settings = platform::db::Settings();
         platform::db::DataSettings settings = m_settings;
@@ -138,8 +136,6 @@ protected:
         return writer->GetError();
     }
 
-    static std::unique_ptr<PostgresCluster> s_cluster;
-    static int s_databases;
     testsupport::TempFolder folder;
     testsupport::ScopedRecordingNotifier notifier;
     std::unique_ptr<PgConnection> m_db;
@@ -149,9 +145,6 @@ private:
     std::unique_ptr<forest::DataSourceServices> m_previousServices;
     forest_sources::VyrobceSeznamuLHC m_previousList;
 };
-
-std::unique_ptr<PostgresCluster> ServerUnitWalk::s_cluster;
-int ServerUnitWalk::s_databases = 0;
 
 TEST_F(ServerUnitWalk, TheExportWalksEveryCompartmentOfTheServerUnitTwice)
 {

@@ -37,7 +37,7 @@
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "platform/db/FieldDef.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"

@@ -1,7 +1,7 @@
 // The code-list fixtures the tests write through the table layer, read back with pxlib's own functions: what the
 // look-up tests read is a Paradox table that another reader sees the same way.
-#include "CodeListFixture.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/forest/CodeListFixture.h"
+#include "testsupport/db/PxlibReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Look-ups of codes in code lists and per-stand tables.
 #include "forest/codelists/CodeListLookup.h"
 
-#include "CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/codelists/tciselnik.h"
 #include "platform/db/DbError.h"
 #include "testsupport/RecordingNotifier.h"

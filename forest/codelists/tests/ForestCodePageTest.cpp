@@ -1,6 +1,6 @@
 #include "forest/codelists/ForestCodePage.h"
 
-#include "kernel/tests/IconvCheck.h"
+#include "testsupport/kernel/IconvCheck.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>

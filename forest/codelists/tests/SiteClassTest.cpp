@@ -1,7 +1,7 @@
 // The site-class model: growth curves, class conversions and the growth table.
 #include "forest/codelists/SiteClass.h"
 
-#include "CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/codelists/ModelTreeKinds.h"
 #include "platform/db/DbError.h"
 

@@ -1,7 +1,7 @@
 // The code-list store: tables opened once from the "ciselnik" folder, assigned tables and the element lists.
 #include "forest/codelists/tciselnik.h"
 
-#include "CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/codelists/CodeListTables.h"
 #include "forest/codelists/TDatabaseMel_DrevClass.h"
 #include "kernel/PublishedProperties.h"

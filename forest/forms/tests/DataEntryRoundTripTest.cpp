@@ -20,7 +20,7 @@
 #include "forest/sources/TOvr98.h"
 #include "kernel/MessageDispatch.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/forest/RecordingForestDialogs.h"

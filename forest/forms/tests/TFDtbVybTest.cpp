@@ -4,8 +4,8 @@
 #include "forest/model/ForestPackage.h"
 
 #include "NotifierQuestions.h"
-#include "ServerSchema.h"
-#include "testsupport/PostgresCluster.h"
+#include "testsupport/forest/ServerSchema.h"
+#include "testsupport/PostgresSuite.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -24,27 +24,25 @@
 using forest_sources::PresunCasti;
 using platform::db::PgConnection;
 using platform::db::PgValues;
-using testsupport::PostgresCluster;
 
 namespace {
 
 /** Source unit 123/1 and target unit 200/1 in one server database per test. */
-class TFDtbVyb : public ::testing::Test
+class TFDtbVyb : public testsupport::PostgresSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         Forest_Initialize();
-        if (PostgresCluster::Available())
-            s_cluster = std::make_unique<PostgresCluster>();
+        PostgresSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { s_cluster.reset(); }
 
     void SetUp() override
     {
-        if (!s_cluster)
-            GTEST_SKIP() << PostgresCluster::MissingMessage();
-        m_name = "vyber" + std::to_string(++s_databases);
+        PostgresSuite::SetUp();
+        if (IsSkipped())
+            return;
+        m_name = NewDatabaseName("vyber");
         s_cluster->CreateDatabase(m_name, "LHP");
         m_db = std::make_unique<PgConnection>(s_cluster->Address(m_name, "LHP"), "");
         CreateServerTables(*m_db);
@@ -86,14 +84,9 @@ protected:
         });
     }
 
-    static std::unique_ptr<PostgresCluster> s_cluster;
-    static int s_databases;
     std::string m_name;
     std::unique_ptr<PgConnection> m_db;
 };
-
-std::unique_ptr<PostgresCluster> TFDtbVyb::s_cluster;
-int TFDtbVyb::s_databases = 0;
 
 TEST_F(TFDtbVyb, ACompartmentPresentInTheTargetGetsTheOdd_IdTheUserEnters)
 {

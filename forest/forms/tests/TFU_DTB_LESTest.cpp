@@ -17,8 +17,8 @@
 #include "kernel/TStringListElement.h"
 #include "platform/db/Session.h"
 
-#include "ServerSchema.h"
-#include "testsupport/PostgresCluster.h"
+#include "testsupport/forest/ServerSchema.h"
+#include "testsupport/PostgresSuite.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -34,7 +34,6 @@
 
 using platform::db::PgConnection;
 using platform::db::PgValues;
-using testsupport::PostgresCluster;
 
 namespace {
 
@@ -44,22 +43,21 @@ std::string Prop(TElement* element, const char* name)
 }
 
 /** A cluster for the suite, a fresh server database "lhp" of user "LHP" per test, the alias "LHP" pointing at it. */
-class TFU_DTB_LES : public ::testing::Test
+class TFU_DTB_LES : public testsupport::PostgresSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         Forest_Initialize();
-        if (PostgresCluster::Available())
-            s_cluster = std::make_unique<PostgresCluster>();
+        PostgresSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { s_cluster.reset(); }
 
     void SetUp() override
     {
-        if (!s_cluster)
-            GTEST_SKIP() << PostgresCluster::MissingMessage();
-        const std::string name = "lhp" + std::to_string(++s_databases);
+        PostgresSuite::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string name = NewDatabaseName("lhp");
         s_cluster->CreateDatabase(name, "LHP");
         m_settings = platform::db::Settings();
         platform::db::DataSettings settings = m_settings;
@@ -106,14 +104,9 @@ protected:
         return count;
     }
 
-    static std::unique_ptr<PostgresCluster> s_cluster;
-    static int s_databases;
     platform::db::DataSettings m_settings;
     std::unique_ptr<PgConnection> m_db;
 };
-
-std::unique_ptr<PostgresCluster> TFU_DTB_LES::s_cluster;
-int TFU_DTB_LES::s_databases = 0;
 
 TEST_F(TFU_DTB_LES, TheHeaderGetsItsThinningFellingFromTheTotalLessTheOtherFelling)
 {

@@ -9,8 +9,8 @@
 #include "platform/db/Session.h"
 
 #include "NotifierQuestions.h"
-#include "ServerSchema.h"
-#include "testsupport/PostgresCluster.h"
+#include "testsupport/forest/ServerSchema.h"
+#include "testsupport/PostgresSuite.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -29,26 +29,24 @@
 using platform::db::PgConnection;
 using platform::db::PgValues;
 using platform::db::SqlError;
-using testsupport::PostgresCluster;
 
 namespace {
 
 /** Two server databases per test ("source" and "target"), the alias "LHP" on the source. */
-class TFVybLHCID : public ::testing::Test
+class TFVybLHCID : public testsupport::PostgresSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         Forest_Initialize();
-        if (PostgresCluster::Available())
-            s_cluster = std::make_unique<PostgresCluster>();
+        PostgresSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { s_cluster.reset(); }
 
     void SetUp() override
     {
-        if (!s_cluster)
-            GTEST_SKIP() << PostgresCluster::MissingMessage();
+        PostgresSuite::SetUp();
+        if (IsSkipped())
+            return;
         ++s_databases;
         m_sourceName = "zdroj" + std::to_string(s_databases);
         m_targetName = "cil" + std::to_string(s_databases);
@@ -121,17 +119,12 @@ protected:
         });
     }
 
-    static std::unique_ptr<PostgresCluster> s_cluster;
-    static int s_databases;
     std::string m_sourceName;
     std::string m_targetName;
     platform::db::DataSettings m_settings;
     std::unique_ptr<PgConnection> m_source;
     std::unique_ptr<PgConnection> m_target;
 };
-
-std::unique_ptr<PostgresCluster> TFVybLHCID::s_cluster;
-int TFVybLHCID::s_databases = 0;
 
 TEST_F(TFVybLHCID, AUnitIsCopiedWholeInOneTransactionWithItsValuesAsTheyWere)
 {

@@ -1,7 +1,7 @@
 // The data sources dialog, driven offscreen through its buttons' handlers.
 #include "forest/forms/TS_VyhlSoub1.h"
 
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/forms/ForestFormsPackage.h"
 #include "forest/forms/TStringGridMuj.h"
 #include "forest/model/TLesniCelek.h"

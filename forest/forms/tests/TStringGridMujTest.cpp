@@ -9,7 +9,7 @@
 #include "forest/model/TVlastnosti.h"
 #include "forest/sources/ForestSourcesPackage.h"
 #include "forest/sources/PohybKurzoru.h"
-#include "forest/sources/tests/StandViewFixture.h"
+#include "testsupport/forest/StandViewFixture.h"
 #include "kernel/MessageDispatch.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 

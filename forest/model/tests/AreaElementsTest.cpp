@@ -2,7 +2,7 @@
 // stand's owner, statuses, levels and texts, the stand group's notes and storey sums, and the non-forest land.
 #include "forest/codelists/tciselnik.h"
 #include "forest/codelists/MissingForestData.h"
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"

@@ -1,6 +1,6 @@
 // The upper levels of the plan tree: the common element, the forest-unit header with its exchange forms, the
 // compartment's tidy-up, MZD and owner operations, the sub-compartment and the area table.
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"

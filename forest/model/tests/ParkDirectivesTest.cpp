@@ -2,9 +2,9 @@
 // and the stand-group sign graded against a row and kept in the group's note.
 #include "forest/model/ParkDirectives.h"
 
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/TCiselMevra.h"
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>

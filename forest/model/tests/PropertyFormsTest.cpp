@@ -1,7 +1,7 @@
 #include "forest/model/PropertyForms.h"
 
 #include "forest/codelists/tciselnik.h"
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "kernel/NumberText.h"
 #include "kernel/PublishedProperties.h"

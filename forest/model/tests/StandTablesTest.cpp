@@ -2,7 +2,7 @@
 // element to the unit, the combined table "KATEGPOR.DB" with its question, and the stand's categories, status
 // codes and notes.
 #include "forest/codelists/tciselnik.h"
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"

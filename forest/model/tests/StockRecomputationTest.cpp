@@ -8,7 +8,7 @@
 #include "forest/model/TDrevina.h"
 #include "forest/model/TEtaz.h"
 #include "forest/model/TPorost.h"
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/forest/RecordingForestDialogs.h"

@@ -7,7 +7,7 @@
 #include "forest/model/ForestDataSources.h"
 #include "forest/model/PropertyColours.h"
 #include "forest/model/TVlastnosti.h"
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "kernel/PublishedProperties.h"
 #include "platform/Exceptions.h"
 #include "testsupport/RecordingNotifier.h"

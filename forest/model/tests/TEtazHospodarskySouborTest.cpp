@@ -13,7 +13,7 @@
 #include "forest/model/TLHC.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TZalesneni.h"
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "kernel/PropInfo.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"

@@ -8,7 +8,7 @@
 #include "forest/model/TEtaz.h"
 #include "forest/model/TPorost.h"
 #include "forest/model/TZalesneni.h"
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/forest/RecordingForestDialogs.h"
 

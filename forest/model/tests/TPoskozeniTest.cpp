@@ -1,5 +1,5 @@
 // Damage records: the extent in tenths, the exchange forms, the texts and their joining on the tree.
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "kernel/PublishedProperties.h"
 
 #include <gtest/gtest.h>

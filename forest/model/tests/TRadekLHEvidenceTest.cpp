@@ -1,7 +1,7 @@
 // The rows of the forest-management record, their sets and the bark-beetle balance.
 #include "forest/model/TRadekLHEvidence.h"
 
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/ForestPackage.h"
 #include "kernel/TElement.h"
 #include "kernel/TMevraClasses.h"

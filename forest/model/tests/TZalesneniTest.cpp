@@ -1,6 +1,6 @@
 // Afforestation records: the storey's kind and area, the distribution of an area over the records' shares and
 // the shares from the areas.
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "kernel/PublishedProperties.h"
 
 #include <gtest/gtest.h>

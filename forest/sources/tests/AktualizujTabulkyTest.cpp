@@ -4,7 +4,7 @@
 #include "forest/sources/tests/Rur98Fixture.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "forest/model/SetFiles.h"
 #include "forest/sources/ForestSourcesPackage.h"
-#include "forest/sources/tests/StandViewFixture.h"
+#include "testsupport/forest/StandViewFixture.h"
 #include "kernel/TOwnerEntity.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/kernel/TRecordingMainTool.h"

@@ -5,7 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 

@@ -7,7 +7,7 @@
 #include "forest/model/TCiselMevra.h"
 #include "forest/sources/TOvr98.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "forest/sources/tests/Rur98Environment.h"

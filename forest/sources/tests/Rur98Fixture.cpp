@@ -4,7 +4,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "platform/Services.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "forest/sources/Rur98Loader.h"
 #include "forest/sources/Rur98Saver.h"
 #include "forest/sources/TOvr98.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "forest/sources/tests/Rur98Environment.h"

@@ -12,7 +12,7 @@
 #include "forest/sources/TOvr98.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TEntity.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "forest/sources/tests/Rur98Environment.h"

@@ -21,7 +21,7 @@
 #include "kernel/PublishedProperties.h"
 #include "outside/zarvo/TCommandLine.h"
 #include "outside/zarvo/ZarvoPackage.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include "forest/sources/tests/Rur98Environment.h"

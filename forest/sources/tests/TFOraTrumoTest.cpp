@@ -16,7 +16,7 @@
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
 
-#include "testsupport/PostgresCluster.h"
+#include "testsupport/PostgresSuite.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,6 @@
 using platform::db::PgConnection;
 using platform::db::PgValues;
 using platform::db::SqlError;
-using testsupport::PostgresCluster;
 
 namespace {
 
@@ -76,22 +75,21 @@ void CreateTrumoTables(PgConnection& db)
     db.Execute("create table C_KU (KOD integer, POPIS varchar(60))");
 }
 
-class TFOraTrumo : public ::testing::Test
+class TFOraTrumo : public testsupport::PostgresSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         Forest_Initialize();
-        if (PostgresCluster::Available())
-            s_cluster = std::make_unique<PostgresCluster>();
+        PostgresSuite::SetUpTestSuite();
     }
-    static void TearDownTestSuite() { s_cluster.reset(); }
 
     void SetUp() override
     {
-        if (!s_cluster)
-            GTEST_SKIP() << PostgresCluster::MissingMessage();
-        m_name = "trumo" + std::to_string(++s_databases);
+        PostgresSuite::SetUp();
+        if (IsSkipped())
+            return;
+        m_name = NewDatabaseName("trumo");
         const std::string& name = m_name;
         s_cluster->CreateDatabase(name);
         m_db = std::make_unique<PgConnection>(s_cluster->Address(name), "");
@@ -113,15 +111,10 @@ protected:
                       all);
     }
 
-    static std::unique_ptr<PostgresCluster> s_cluster;
-    static int s_databases;
     std::string m_name;
     std::unique_ptr<PgConnection> m_db;
     std::unique_ptr<forest_sources::TFOraTrumo> m_forma;
 };
-
-std::unique_ptr<PostgresCluster> TFOraTrumo::s_cluster;
-int TFOraTrumo::s_databases = 0;
 
 TEST_F(TFOraTrumo, LookUpsAnswerTheNameOrTheCodeBetweenDashes)
 {

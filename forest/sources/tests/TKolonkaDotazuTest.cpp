@@ -2,7 +2,7 @@
 #include "forest/sources/TKolonkaDotazu.h"
 
 #include "forest/sources/ForestSourcesPackage.h"
-#include "forest/sources/tests/StandViewFixture.h"
+#include "testsupport/forest/StandViewFixture.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"
 #include "outside/zarvo/ConditionProgram.h"

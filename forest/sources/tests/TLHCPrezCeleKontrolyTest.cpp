@@ -5,7 +5,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/PropertyColours.h"
 #include "forest/model/TCiselMevra.h"
-#include "forest/sources/tests/StandViewFixture.h"
+#include "testsupport/forest/StandViewFixture.h"
 
 #include <gtest/gtest.h>
 

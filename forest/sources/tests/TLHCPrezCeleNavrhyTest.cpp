@@ -7,7 +7,7 @@
 #include "forest/model/RuleSets.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TZalesneni.h"
-#include "forest/sources/tests/StandViewFixture.h"
+#include "testsupport/forest/StandViewFixture.h"
 
 #include <gtest/gtest.h>
 

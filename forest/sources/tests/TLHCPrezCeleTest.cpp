@@ -8,7 +8,7 @@
 #include "forest/model/PropertyColours.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TLesniCelek.h"
-#include "forest/sources/tests/StandViewFixture.h"
+#include "testsupport/forest/StandViewFixture.h"
 
 #include <gtest/gtest.h>
 

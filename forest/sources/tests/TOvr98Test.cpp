@@ -9,7 +9,7 @@
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // The recently used sources of forest data and the new source made from the template.
 #include "forest/sources/Zdroje.h"
 
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/sources/ForestSourcesPackage.h"
 #include "platform/Clock.h"
 #include "testsupport/RecordingNotifier.h"

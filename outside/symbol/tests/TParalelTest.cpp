@@ -1,6 +1,6 @@
 #include "outside/symbol/TParalel.h"
 
-#include "graphics/tests/GeosSupport.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/ElementHandle.h"
 #include "outside/symbol/ParallelLine.h"
 #include "space/TPolyElement.h"

@@ -1,4 +1,4 @@
-#include "PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "TestFolder.h"
 
 #include "platform/TextCodec.h"

@@ -5,7 +5,7 @@
 #include "platform/CancelRequest.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Session.h"
-#include "testsupport/PostgresCluster.h"
+#include "testsupport/PostgresSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 
 using platform::db::ConnectionLost;
 using platform::db::SqlError;
-using testsupport::PostgresCluster;
 
 namespace {
 
@@ -35,20 +34,14 @@ struct InputPoll
     }
 };
 
-class ServerTimeouts : public ::testing::Test
+class ServerTimeouts : public testsupport::PostgresSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (PostgresCluster::Available())
-            s_cluster = std::make_unique<PostgresCluster>();
-    }
-    static void TearDownTestSuite() { s_cluster.reset(); }
-
     void SetUp() override
     {
-        if (!s_cluster)
-            GTEST_SKIP() << PostgresCluster::MissingMessage();
+        PostgresSuite::SetUp();
+        if (IsSkipped())
+            return;
         m_settings = platform::db::Settings();
         InputPoll::calls = 0;
         InputPoll::escape = false;
@@ -82,7 +75,6 @@ protected:
         ASSERT_EQ(::kill(m_stopped, SIGSTOP), 0);
     }
 
-    static inline std::unique_ptr<PostgresCluster> s_cluster;
     platform::db::DataSettings m_settings;
     pid_t m_stopped = 0;
 };

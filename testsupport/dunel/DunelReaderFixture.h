@@ -2,7 +2,7 @@
 
 #include "dunel/DunelPackage.h"
 #include "dunel/TDunelBlokReader.h"
-#include "dunel/tests/DunelBlockBuilder.h"
+#include "testsupport/dunel/DunelBlockBuilder.h"
 #include "kernel/TWorld.h"
 #include "platform/Services.h"
 #include "testsupport/RecordingNotifier.h"

@@ -1,4 +1,4 @@
-#include "LayersTestSupport.h"
+#include "testsupport/layers/LayersTestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 
 // The library's header has no C++ linkage block of its own.
 extern "C" {

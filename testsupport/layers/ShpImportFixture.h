@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShpTestFiles.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
 #include "kernel/TWorld.h"
 #include "layers/LumaroPackage.h"

@@ -1,4 +1,4 @@
-#include "ShpTestFiles.h"
+#include "testsupport/layers/ShpTestFiles.h"
 
 #include <algorithm>
 #include <cstdio>

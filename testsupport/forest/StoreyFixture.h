@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forest/codelists/tciselnik.h"
-#include "forest/codelists/tests/CodeListFixture.h"
+#include "testsupport/forest/CodeListFixture.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
 #include "forest/model/TEtaz.h"

@@ -3,7 +3,7 @@
 #include "forest/model/ForestSets.h"
 #include "forest/model/TDrevina.h"
 #include "forest/model/TPoskozeni.h"
-#include "forest/model/tests/StoreyFixture.h"
+#include "testsupport/forest/StoreyFixture.h"
 #include "forest/sources/TLHCPrezCele.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/RecordingNotifier.h"

@@ -1,6 +1,6 @@
-#include "ShpImportFixture.h"
+#include "testsupport/layers/ShpImportFixture.h"
 
-#include "LayersTestSupport.h"
+#include "testsupport/layers/LayersTestSupport.h"
 
 #include "platform/db/Table.h"
 

@@ -1,0 +1,132 @@
+// The running program asks its questions in its own confirmation dialogs, not in Qt's stock box: the program is
+// started on a copy of the demo root with the notifier its start installs, and the dialogs are answered by clicking
+// their buttons.
+#include "ProgramOnDemo.h"
+
+#include "platform/Services.h"
+#include "shell/DialogNotifier.h"
+#include "shell/TMevraConfirmDialog.h"
+#include "shell/TMevraProject.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace app_tests;
+
+namespace {
+
+/// What a confirmation dialog showed, and the button that answered it.
+struct Asked
+{
+    std::string caption;
+    std::string text;
+    std::vector<std::string> buttons;
+};
+
+class ProgramDialogs : public ::testing::Test
+{
+protected:
+    ProgramDialogs()
+    {
+        CopyDemoRoot(scene.root);
+        // The program's start replaces the Qt platform's notifier by the program's; the scene's recording notifier
+        // comes back when the test ends.
+        m_sceneNotifier = InstallDialogNotifier();
+        tool = StartProgram(scene.root);
+    }
+
+    ~ProgramDialogs() override
+    {
+        FreeProjectData(scene);
+        platform::InstallNotifier(std::move(m_sceneNotifier));
+    }
+
+    /// An answer that keeps what the confirmation dialog shows and clicks its button of that object name.
+    Answer Click(const char* button)
+    {
+        return [this, button](QWidget* modal) {
+            Asked seen;
+            seen.caption = modal->windowTitle().toStdString();
+            EXPECT_EQ(qobject_cast<QMessageBox*>(modal), nullptr) << "Qt's stock box asked: " << seen.caption;
+            auto* form = dynamic_cast<TMevraConfirmDialog_Form*>(modal);
+            if (form && form->Message())
+                seen.text = form->Message()->text().toStdString();
+            for (const char* name : {"b_OK", "b_No", "b_Storno"})
+                if (auto* shown = modal->findChild<QPushButton*>(name); shown && shown->isVisible())
+                    seen.buttons.push_back(shown->text().toStdString());
+            asked.push_back(seen);
+            auto* target = modal->findChild<QPushButton*>(button);
+            ASSERT_TRUE(form && target) << "not the program's confirmation dialog: " << seen.caption;
+            QTest::mouseClick(target, Qt::LeftButton);
+        };
+    }
+
+    /// Soubor → Konec aplikace, as the main window's close asks it.
+    void Quit()
+    {
+        tool->GetMainForm()->close();
+        PumpProgram();
+        QCoreApplication::processEvents();
+        PumpProgram();
+    }
+
+    starttest::StartScene scene;
+    TMainTool* tool = nullptr;
+    ModalAnswers answers;
+    std::vector<Asked> asked;
+
+private:
+    std::unique_ptr<platform::Notifier> m_sceneNotifier;
+};
+
+const std::vector<std::string> kConfirmButtons{"&Ano", "&Ne", "&Storno"};
+
+} // namespace
+
+TEST_F(ProgramDialogs, TheQuitQuestionIsTheConfirmationDialogAndOnlyAnoEndsTheProgram)
+{
+    struct Case
+    {
+        const char* button;
+        bool ends;
+    };
+    for (const Case& answer : {Case{"b_Storno", false}, Case{"b_No", false}, Case{"b_OK", true}})
+    {
+        SCOPED_TRACE(answer.button);
+        asked.clear();
+        answers.Then(Click(answer.button));
+        Quit();
+        EXPECT_TRUE(answers.AllGiven()) << "the quit asked nothing";
+        EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].caption, "Potvrzení");
+        EXPECT_EQ(asked[0].text, "Opravdu ukončit aplikaci ?");
+        EXPECT_EQ(asked[0].buttons, kConfirmButtons);
+        EXPECT_EQ(scene.application->Terminated(), answer.ends);
+    }
+}
+
+TEST_F(ProgramDialogs, AChangedProjectIsOfferedForSavingBeforeTheQuitQuestion)
+{
+    TMevraLHCProject* project = tool->GetProject();
+    ASSERT_NE(project, nullptr);
+    project->SetModified(true);
+    answers.Then(Click("b_No"));   // not saved
+    answers.Then(Click("b_Storno")); // and not quit after all
+    Quit();
+    EXPECT_TRUE(answers.AllGiven());
+    EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "Potvrzení");
+    EXPECT_NE(asked[0].text.find("změněn - přejete si ho uložit ?"), std::string::npos) << asked[0].text;
+    EXPECT_EQ(asked[0].buttons, kConfirmButtons);
+    EXPECT_EQ(asked[1].text, "Opravdu ukončit aplikaci ?");
+    EXPECT_FALSE(scene.application->Terminated());
+}
