@@ -1,5 +1,6 @@
-// A long session in the program: the stand map built again and every check of it run, round after round, and the
-// map window redrawn again and again. What the session keeps is counted (live elements, the checks' error
+// A long session in the program: Lesní mapa → Porostní mapa (built at the first round; a project with a stand map
+// refuses another build) and every check of the stand map run, round after round, and the map window redrawn
+// again and again. What the session keeps is counted (live elements, the checks' error
 // elements, the forms kept for the application) and is the same after a few rounds as after many more, so the
 // program does not grow with its use; Grafika a TAX gives its result every round.
 #include "ProgramInProcess.h"
@@ -65,7 +66,7 @@ protected:
         return {kernel::LiveHandleCount(), errors, application ? application->KeptCount() : 0};
     }
 
-    /// The stand map built again, then every check of it and Grafika a TAX.
+    /// The stand map's action, then every check of the stand map and Grafika a TAX.
     void Round()
     {
         program->Run("Lesní mapa", "Porostní mapa");
