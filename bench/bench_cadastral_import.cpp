@@ -4,10 +4,12 @@
 // the same file into its point, boundary and parcel layers with their geometries (its working database in the
 // scratch folder, built afresh each run). DGN: 100,000 line strings and arcs written by the tests' element writer,
 // read by TDGNImport into levels; the peer is GDAL's DGN driver reading every element with its geometry. All sides
-// are timed on the processor clock of the process.
+// are timed on the processor clock of the process. A drawing that repeats one parcel border 1,000 and 5,000 times
+// is built into parcels: the time should grow with the copies, not with their square.
 #include "bench/PeerRatio.h"
 #include "bench/ScratchFolder.h"
 #include "exchange/cadastral/CadastralPackage.h"
+#include "exchange/cadastral/TCreateParcelModelFromDGN.h"
 #include "exchange/cadastral/TCreateParcelModelFromISKN.h"
 #include "exchange/cadastral/TDGNImport.h"
 #include "testsupport/cadastral/CadastralFiles.h"
@@ -133,6 +135,29 @@ const std::string& DgnPath()
     return path;
 }
 
+/// Two squares of 100 m side whose shared border is drawn `copies` times, and a parcel number in each.
+std::string WriteRepeatedBorder(int copies)
+{
+    const double x = -700000;
+    const double y = -1100000;
+    cadastraltest::DgnWriter file;
+    file.LineString(10, {{x, y}, {x + 100, y}});
+    file.LineString(10, {{x + 100, y}, {x + 200, y}});
+    file.LineString(10, {{x + 200, y}, {x + 200, y + 100}, {x + 100, y + 100}});
+    file.LineString(10, {{x + 100, y + 100}, {x, y + 100}, {x, y}});
+    for (int i = 0; i < copies; ++i)
+        file.Line(10, x + 100, y, x + 100, y + 100);
+    file.SetRange(x + 49, y + 49, x + 51, y + 51);
+    file.Text(20, "7", x + 50, y + 50);
+    file.SetRange(x + 149, y + 49, x + 151, y + 51);
+    file.Text(20, "8", x + 150, y + 50);
+    file.Text(30, "600003", x, y);
+    const std::string path =
+        (bench::ScratchFolder("cadastral") / ("border" + std::to_string(copies) + ".dgn")).string();
+    std::ofstream(path, std::ios::binary) << file.Data();
+    return path;
+}
+
 /// Counts the features of every layer of a GDAL dataset and touches each geometry.
 double ReadWithGdal(const std::string& path)
 {
@@ -214,6 +239,35 @@ void BM_DgnImport(benchmark::State& state)
     bench::PeerRatios::Instance().Ours("DGN import", state, ns, 2.0);
 }
 BENCHMARK(BM_DgnImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DgnRepeatedBorderToParcels(benchmark::State& state)
+{
+    testsupport::ScopedRecordingMainTool mainTool;
+    Cadastral_Initialize();
+    const int copies = static_cast<int>(state.range(0));
+    const std::string path = WriteRepeatedBorder(copies);
+    for (auto _ : state)
+    {
+        auto model = kernel::MakeElement<Tgis_ParcelModel>();
+        auto arePar = kernel::MakeElement<TRectEntity>();
+        auto linPar = kernel::MakeElement<TRectEntity>();
+        auto tool = kernel::MakeElement<TCreateParcelModelFromDGN>();
+        tool->SetNoProgress(true);
+        tool->SetParcelModel(model.get());
+        tool->SetARE_PAR(arePar.get());
+        tool->SetLIN_PAR(linPar.get());
+        tool->SetFileName(path);
+        tool->SetParcelyLevels("10");
+        tool->SetTextParcelyLevel("20");
+        tool->SetTextKatastrLevel("30");
+        tool->DoIt();
+        mainTool.Pump();
+        if (linPar->ElementsCount() != copies + 4)
+            std::fprintf(stderr, "repeated border gave %d lines\n", linPar->ElementsCount());
+    }
+    state.SetComplexityN(copies);
+}
+BENCHMARK(BM_DgnRepeatedBorderToParcels)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(5000)->Iterations(1);
 
 void BM_DgnGdal(benchmark::State& state)
 {

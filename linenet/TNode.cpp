@@ -37,6 +37,9 @@ constexpr kernel::PropInfo kNodeProperties[] = {
     kernel::ReadOnly<&TNode::GetBranchCount>("BranchCount"),
 };
 
+/// Up to this many children a node finds a branch by walking them; an index would cost more than it saves.
+constexpr int kWalkUpTo = 32;
+
 bool IsBranch(const TElement* element)
 {
     return element && element->Is<TNodeBranch>();
@@ -111,6 +114,30 @@ double TNodeBranch::GetY2() const
     if (m_line && m_line->GetCoordsCount() >= 2)
         m_line->GetOrientedCoord(1, m_lineBegin, x, y);
     return y;
+}
+
+void TNodeBranch::SetLineBegin(bool value)
+{
+    if (value != m_lineBegin)
+    {
+        m_lineBegin = value;
+        KeyChanged();
+    }
+}
+
+void TNodeBranch::SetLine(TPolyLineElement* line)
+{
+    if (line != m_line)
+    {
+        m_line = line;
+        KeyChanged();
+    }
+}
+
+void TNodeBranch::KeyChanged()
+{
+    if (TNode* holder = m_holder.Get())
+        holder->ForgetBranchIndex();
 }
 
 void TNodeBranch::GiveLineSecondNodeBranch(TNode*& node, TNodeBranch*& branch) const
@@ -256,10 +283,14 @@ TNodeBranch* TNode::AddLine(TPolyLineElement* line, bool lineBegin)
         branch->SetLineBegin(lineBegin);
         AddBranchSorted(branch);
         // AddAndUpdateRect for a line, without asking its class at run time.
-        if (!GetLine(line))
+        if (!HoldsLine(line))
         {
+            const bool indexed = m_indexValid && m_indexedVersion == ChildListVersion();
             GetRect()->UpdateByRectangle(line->GetRect());
             AddElement(line);
+            // A line is no branch: the index still holds.
+            if (indexed)
+                m_indexedVersion = ChildListVersion();
         }
     }
     catch (const std::exception&)
@@ -272,21 +303,33 @@ TNodeBranch* TNode::AddLine(TPolyLineElement* line, bool lineBegin)
 void TNode::AddBranchSorted(TNodeBranch* branch)
 {
     const double angle = branch->GetAngle();
-    const int count = ElementsCount();
-    for (int i = 0; i < count; ++i)
+    const int branches = GetBranchCount();
+    const bool indexed = m_indexValid && m_indexedVersion == ChildListVersion();
+    // The branches are in ascending Angle: the place after the last one not greater is the one before the first
+    // greater, found from the end so that many lines leaving at one angle do not each walk all the others.
+    int place = branches;
+    while (place > 0 && static_cast<TNodeBranch*>(Get(place - 1))->GetAngle() > angle)
+        --place;
+    if (place < ElementsCount())
+        InsertElement(place, branch);
+    else
+        AddElement(branch);
+    branch->m_holder = this;
+    if (indexed)
     {
-        TElement* child = Get(i);
-        if (!IsBranch(child) || static_cast<TNodeBranch*>(child)->GetAngle() > angle)
-        {
-            InsertElement(i, branch);
-            return;
-        }
+        m_branchIndex.try_emplace(BranchKey{branch->GetLine(), branch->GetLineBegin()}, branch);
+        ++m_indexedBranches;
+        m_indexedVersion = ChildListVersion();
     }
-    AddElement(branch);
 }
 
 std::int32_t TNode::GetBranchCount() const
 {
+    if (ElementsCount() > kWalkUpTo)
+    {
+        SyncBranchIndex();
+        return m_indexedBranches;
+    }
     // The branches are the children before the first line.
     const int count = ElementsCount();
     std::int32_t branches = 0;
@@ -295,8 +338,12 @@ std::int32_t TNode::GetBranchCount() const
     return branches;
 }
 
-TNodeBranch* TNode::GetBranchOfLine(const TPolyLineElement* line, bool lineBegin) const
+void TNode::SyncBranchIndex() const
 {
+    if (m_indexValid && m_indexedVersion == ChildListVersion())
+        return;
+    m_branchIndex.clear();
+    m_indexedBranches = 0;
     const int count = ElementsCount();
     for (int i = 0; i < count; ++i)
     {
@@ -304,10 +351,42 @@ TNodeBranch* TNode::GetBranchOfLine(const TPolyLineElement* line, bool lineBegin
         if (!IsBranch(child))
             break; // the lines follow the branches
         auto* branch = static_cast<TNodeBranch*>(child);
-        if (branch->GetLine() == line && branch->GetLineBegin() == lineBegin)
-            return branch;
+        // Also a branch read from a stream, which was placed by no AddLine.
+        branch->m_holder = const_cast<TNode*>(this);
+        m_branchIndex.try_emplace(BranchKey{branch->GetLine(), branch->GetLineBegin()}, branch);
+        ++m_indexedBranches;
     }
-    return nullptr;
+    m_indexedVersion = ChildListVersion();
+    m_indexValid = true;
+}
+
+TNodeBranch* TNode::GetBranchOfLine(const TPolyLineElement* line, bool lineBegin) const
+{
+    if (ElementsCount() <= kWalkUpTo)
+    {
+        const int count = ElementsCount();
+        for (int i = 0; i < count; ++i)
+        {
+            TElement* child = Get(i);
+            if (!IsBranch(child))
+                break; // the lines follow the branches
+            auto* branch = static_cast<TNodeBranch*>(child);
+            if (branch->GetLine() == line && branch->GetLineBegin() == lineBegin)
+                return branch;
+        }
+        return nullptr;
+    }
+    SyncBranchIndex();
+    const auto found = m_branchIndex.find(BranchKey{line, lineBegin});
+    return found != m_branchIndex.end() ? found->second.Get() : nullptr;
+}
+
+bool TNode::HoldsLine(const TPolyLineElement* line) const
+{
+    for (int i = 0; line && i < line->GetOwnersCount(); ++i)
+        if (line->GetOwnerEntity(i) == this)
+            return true;
+    return false;
 }
 
 TNodeBranch* TNode::GetBranchOfLineSimp(const TPolyLineElement* line) const

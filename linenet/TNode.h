@@ -4,6 +4,8 @@
 #include "kernel/Ref.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TAreaElement;
@@ -32,11 +34,12 @@ public:
     TNode* GetNode() const { return m_node; }
 
     bool GetLineBegin() const { return m_lineBegin; }
-    void SetLineBegin(bool value) { m_lineBegin = value; }
+    /// A new end or line tells the nodes holding the branch, which find their branches by both.
+    void SetLineBegin(bool value);
     bool GetNotRegularArea() const { return m_notRegularArea; }
     void SetNotRegularArea(bool value) { m_notRegularArea = value; }
     TPolyLineElement* GetLine() const { return m_line; }
-    void SetLine(TPolyLineElement* line) { m_line = line; }
+    void SetLine(TPolyLineElement* line);
     TAreaElement* GetRightArea() const;
     void SetRightArea(TAreaElement* area);
 
@@ -67,9 +70,16 @@ public:
                                      std::vector<TNodeBranch*>* walked = nullptr);
 
 private:
+    friend class TNode;
+
+    /// The node the branch was placed in looks it up again.
+    void KeyChanged();
+
     bool m_lineBegin = false;
     bool m_notRegularArea = false;
     kernel::Ref<TAreaElement> m_rightArea;
+    /// The node the branch was placed in (a branch records no owners).
+    kernel::Ref<TNode> m_holder;
     TNode* m_node = nullptr;
     TPolyLineElement* m_line = nullptr;
 };
@@ -101,8 +111,9 @@ public:
     /// Registers one line end at the node and returns its branch (the existing one when the end is there already).
     /// A failure shows "Error: TNode.AddLine" and returns what was found or made so far.
     TNodeBranch* AddLine(TPolyLineElement* line, bool lineBegin);
-    /// Inserts the branch before the first child that is no branch or whose Angle is greater: equal angles keep
-    /// their order of arrival.
+    /// Inserts the branch after the last branch whose Angle is not greater; the branches being in ascending Angle,
+    /// that is before the first child that is no branch or whose Angle is greater: equal angles keep their order
+    /// of arrival.
     void AddBranchSorted(TNodeBranch* branch);
     std::int32_t GetBranchCount() const;
     TNodeBranch* GetBranchOfLine(const TPolyLineElement* line, bool lineBegin) const;
@@ -122,13 +133,37 @@ public:
     void RemoveElement(TElement* element) override;
     void FreeElement(TElement* element) override;
 
+    /// A branch's line or end changed: the branches are looked up afresh.
+    void ForgetBranchIndex() const { m_indexValid = false; }
+
 private:
+    using BranchKey = std::pair<const TPolyLineElement*, bool>;
+    struct BranchKeyHash
+    {
+        std::size_t operator()(const BranchKey& key) const noexcept
+        {
+            return std::hash<const void*>()(key.first) * 2 + (key.second ? 1 : 0);
+        }
+    };
+
     /// Child 0 when it is a branch, else null.
     TElement* FirstBranch() const;
     /// Frees the branches that refer to the line (it is leaving the node).
     void DropBranchesOf(const TElement* line);
+    /// Whether the index still describes the children; when not, it is built again from them.
+    void SyncBranchIndex() const;
+    /// The line is one of the node's children (it lists the node among its owners).
+    bool HoldsLine(const TPolyLineElement* line) const;
 
     T2DCoordinate* m_point = nullptr;
+    /// The branches by line and end (the first of each, in child order) and how many there are, for a node of
+    /// many children. Where thousands of lines meet at one node, finding a line's branch by walking the branches made the network's building
+    /// quadratic. The index is valid while the child list is at the version it was made at (`AddLine` keeps it
+    /// so); children that change another way, and a branch given another line or end, make it build again.
+    mutable std::unordered_map<BranchKey, kernel::Ref<TNodeBranch>, BranchKeyHash> m_branchIndex;
+    mutable std::int32_t m_indexedBranches = 0;
+    mutable std::uint64_t m_indexedVersion = 0;
+    mutable bool m_indexValid = false;
 };
 
 /// The node and branch of a line end: the first owner of the line that is a node with a branch for that end. Both

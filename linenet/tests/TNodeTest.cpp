@@ -146,6 +146,61 @@ TEST(TNode, LineFreedElsewhereTakesItsBranches)
     EXPECT_EQ(node->GetBranchOfLineSimp(kept), node->Get(0));
 }
 
+// A node where a few lines meet and one where thousands of identical lines meet (drawn over each other): each
+// line's branch is found by line and end, equal angles keep their order of arrival, and a branch given another
+// line or end, a line that leaves and a line that comes again are all found as they are now.
+TEST(TNode, BranchesOfManyLinesAtOneAngleAreFoundByLineAndEndAsTheyChange)
+{
+    for (const int copies : {3, 5000})
+    {
+        SCOPED_TRACE(copies);
+        Layer layer;
+        auto node = MakeNode();
+        TPolyLineElement* north = layer.Line({{0, 0}, {0, 5}});
+        node->AddLine(north, true);
+        std::vector<TPolyLineElement*> lines;
+        std::vector<TNodeBranch*> branches;
+        for (int i = 0; i < copies; ++i)
+        {
+            lines.push_back(layer.Line({{0, 0}, {5, 0}}));
+            branches.push_back(node->AddLine(lines.back(), true));
+        }
+        ASSERT_EQ(node->GetBranchCount(), copies + 1);
+        EXPECT_EQ(node->ElementsCount(), 2 * (copies + 1));
+        // North (π/2) first, then the copies due east (2π) in the order they came.
+        EXPECT_EQ(static_cast<TNodeBranch*>(node->Get(0))->GetLine(), north);
+        for (int i = 0; i < copies; ++i)
+        {
+            ASSERT_EQ(node->Get(i + 1), branches[i]);
+            ASSERT_EQ(node->GetBranchOfLine(lines[i], true), branches[i]);
+            ASSERT_EQ(node->GetBranchOfLine(lines[i], false), nullptr);
+            ASSERT_EQ(node->AddLine(lines[i], true), branches[i]) << "a line end is there once";
+        }
+        EXPECT_EQ(node->ElementsCount(), 2 * (copies + 1));
+        EXPECT_EQ(node->GetNextBranchLeft(branches.back()), node->Get(0));
+
+        // A branch given the other end, then another line, is found by what it holds now.
+        TNodeBranch* moved = branches[1];
+        moved->SetLineBegin(false);
+        EXPECT_EQ(node->GetBranchOfLine(lines[1], true), nullptr);
+        EXPECT_EQ(node->GetBranchOfLine(lines[1], false), moved);
+        moved->SetLine(north);
+        EXPECT_EQ(node->GetBranchOfLine(lines[1], false), nullptr);
+        EXPECT_EQ(node->GetBranchOfLine(north, false), moved);
+        EXPECT_EQ(node->GetBranchOfLine(north, true), node->Get(0)) << "the first branch of a line and end";
+
+        // A line freed elsewhere takes its branch; added again as a new line, it is found.
+        kernel::Free(lines[0]);
+        EXPECT_EQ(node->GetBranchCount(), copies);
+        TPolyLineElement* again = layer.Line({{0, 0}, {5, 0}});
+        EXPECT_EQ(node->GetBranchOfLine(again, true), nullptr);
+        TNodeBranch* added = node->AddLine(again, true);
+        EXPECT_EQ(node->GetBranchOfLine(again, true), added);
+        EXPECT_EQ(node->GetBranchCount(), copies + 1);
+        EXPECT_EQ(node->Get(copies), added) << "after the other branches due east";
+    }
+}
+
 TEST(TNode, NameSurvivesAStreamRoundTrip)
 {
     auto node = MakeNode();

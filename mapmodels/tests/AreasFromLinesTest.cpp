@@ -1,6 +1,7 @@
 #include "mapmodels/AreasFromLines.h"
 
 #include "kernel/TMevraClasses.h"
+#include "linenet/TNode.h"
 #include "mapmodels/MapModelsPackage.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
@@ -306,4 +307,51 @@ TEST(TCreateAreasFromLinesTool, AnInputThatIsNoLayerGivesNoAreas)
     tool->SetInput(other.get());
     tool->DoIt();
     EXPECT_EQ(tool->GetOutput(), nullptr);
+}
+
+// A drawing that repeats one border thousands of times (an import of a drawing that does): every copy meets the
+// others at both its nodes. The network is built from every line (it took minutes when each line end walked the
+// node's other branches), and each area with a size it gives is one of the squares beside the border.
+TEST(TAreasFromClearLines, ThousandsOfIdenticalLinesThroughOneNodeAreAllTakenIntoTheNetwork)
+{
+    for (const int copies : {1, 5000})
+    {
+        SCOPED_TRACE(copies);
+        testsupport::ScopedRecordingMainTool mainTool;
+        Lines lines;
+        lines.Add({{0, 0}, {100, 0}});
+        lines.Add({{100, 0}, {200, 0}});
+        lines.Add({{200, 0}, {200, 100}, {100, 100}});
+        lines.Add({{100, 100}, {0, 100}, {0, 0}});
+        std::vector<TPolyLineElement*> border;
+        for (int i = 0; i < copies; ++i)
+            border.push_back(lines.Add({{100, 0}, {100, 100}}));
+        auto tool = MakeElement<TAreasFromClearLines>();
+        tool->SetInput(lines.layer.get());
+        tool->DoIt();
+        mainTool.Pump();
+        kernel::ElementPtr<TElement> output(tool->GetOutput());
+        EXPECT_EQ(lines.layer->ElementsCount(), 4 + copies);
+        // Both ends of every copy have their node: the nodes are among each copy's owners.
+        for (TPolyLineElement* line : border)
+        {
+            int nodes = 0;
+            for (int i = 0; i < line->GetOwnersCount(); ++i)
+                if (TEntity* owner = line->GetOwnerEntity(i); owner && owner->Is<TNode>())
+                    ++nodes;
+            ASSERT_EQ(nodes, 2);
+        }
+        const auto areas = AreasOf(output.get());
+        if (copies == 1)
+        {
+            ASSERT_EQ(areas.size(), 2u);
+        }
+        for (TAreaElement* area : areas)
+        {
+            if (std::abs(area->GetArea()) <= 1e-9)
+                continue;
+            EXPECT_NEAR(std::abs(area->GetArea()), 10000, 1e-6);
+            EXPECT_TRUE(AreaAround(areas, 50, 50) == area || AreaAround(areas, 150, 50) == area);
+        }
+    }
 }

@@ -39,8 +39,10 @@ QtApplication::~QtApplication()
 
 void QtApplication::KeepUntilExit(QWidget* widget)
 {
-    if (widget)
-        m_kept.emplace_back(widget);
+    if (!widget)
+        return;
+    std::erase_if(m_kept, [](const QPointer<QWidget>& kept) { return kept.isNull(); });
+    m_kept.emplace_back(widget);
 }
 
 const QCursor* QtApplication::FindCursor(int index) const

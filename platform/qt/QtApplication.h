@@ -71,8 +71,11 @@ public:
     QueueBridge& GetBridge() { return *m_bridge; }
 
     /// Keeps a widget that has no other owner (a form or frame the program gives to the application) and
-    /// deletes it with this object, unless it was deleted or given a parent before.
+    /// deletes it with this object, unless it was deleted or given a parent before. Widgets deleted meanwhile are
+    /// forgotten then: a long session opens a form for every dialog it shows.
     void KeepUntilExit(QWidget* widget);
+    /// How many widgets are kept.
+    std::size_t KeptCount() const { return m_kept.size(); }
     /// The numbered cursor table the program fills from its cursor files; 0 is the default arrow.
     void SetCursor(int index, const QCursor& cursor) { m_cursors[index] = cursor; }
     /// The cursor at that number; null when none was set (0 always answers the default arrow).
