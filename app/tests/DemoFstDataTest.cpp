@@ -8,7 +8,7 @@
 #include "forest/model/TLesniCelek.h"
 #include "kernel/PathHelpers.h"
 #include "persistence/TDTDModel.h"
-#include "shell/tests/StartScene.h"
+#include "testsupport/shell/StartScene.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/demo/DemoForestUnit.h"

@@ -3,7 +3,7 @@
 // again and again. What the session keeps is counted (live elements, the checks' error
 // elements, the forms kept for the application) and is the same after a few rounds as after many more, so the
 // program does not grow with its use; Grafika a TAX gives its result every round.
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "kernel/ElementHandle.h"
 #include "platform/qt/QtApplication.h"

@@ -2,7 +2,7 @@
 // go out (all of them at first), layers the import read and the drawing layer among them, and chooses the folder;
 // GDAL's ogrinfo reads the sets written, a drawing of lines and areas as one set per shape, the colour as a
 // palette number.
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "dunel/TDunelElement.h"
 #include "graphics/ColorNumbers.h"

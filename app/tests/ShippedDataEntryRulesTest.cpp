@@ -1,7 +1,7 @@
 // Data → Zápis porostů in the program on the demo root: the root ships the rules of the species grid, so a wrong
 // species code is said as the user leaves the cell and Enter keeps the cursor on it until it is mended, and a code
 // given twice in a storey is said too.
-#include "ProgramInProcess.h"
+#include "ProgramOnDemo.h"
 
 #include "forest/forms/StandEntryWindow.h"
 #include "forest/forms/TStringGridMuj.h"
