@@ -419,10 +419,30 @@ TEST_F(ShippedRoot, TheSpatialFiltersChooseTheParcelsInTheStandsAndUnderAClicked
     ASSERT_NE(ChooseTool<TSimpleGraphicEditor>("Zpracování", "Filtr obdélníkem"), nullptr);
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
+    // A window still laying itself out may fit its view again between the clicks (seen on a loaded machine): wait
+    // until the view holds, and take each corner through the view at the moment of its click, as the tool does.
+    const auto modelAt = [&](double fx, double fy) {
+        return window->GetProjection()->GetModelPoint(static_cast<int>(form->GetImageWidth() * fx),
+                                                      static_cast<int>(form->GetImageHeight() * fy));
+    };
+    for (int settled = 0, round = 0; settled < 3 && round < 50; ++round)
+    {
+        const TDoubleCoord before = modelAt(0.4, 0.4);
+        QCoreApplication::processEvents();
+        Pump();
+        const TDoubleCoord after = modelAt(0.4, 0.4);
+        settled = before.X == after.X && before.Y == after.Y ? settled + 1 : 0;
+    }
+    testsupport::WhenModalOpens(AnswerLayerDialog("Parcely"));
     const QPoint from(form->GetImageWidth() * 2 / 5, form->GetImageHeight() * 2 / 5);
-    const QPoint to(form->GetImageWidth() * 3 / 5, form->GetImageHeight() * 3 / 5);
     const TDoubleCoord corner1 = window->GetProjection()->GetModelPoint(from.x(), from.y());
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, from);
+    Pump();
+    EXPECT_EQ(tool->GetText(), "Filtr obdélníkem: klepněte na protější roh obdélníku.");
+    const QPoint to(form->GetImageWidth() * 3 / 5, form->GetImageHeight() * 3 / 5);
     const TDoubleCoord corner2 = window->GetProjection()->GetModelPoint(to.x(), to.y());
+    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, to);
+    Pump();
     std::vector<TElement*> underRect;
     for (TElement* element : ChildrenOf(*parcels))
         if (auto* part = dynamic_cast<TRectEntity*>(element);
@@ -431,12 +451,6 @@ TEST_F(ShippedRoot, TheSpatialFiltersChooseTheParcelsInTheStandsAndUnderAClicked
             underRect.push_back(element);
     ASSERT_GT(underRect.size(), 0u);
     ASSERT_LT(underRect.size(), static_cast<std::size_t>(parcelCount));
-    testsupport::WhenModalOpens(AnswerLayerDialog("Parcely"));
-    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, from);
-    Pump();
-    EXPECT_EQ(tool->GetText(), "Filtr obdélníkem: klepněte na protější roh obdélníku.");
-    QTest::mouseClick(form->GetImage(), Qt::LeftButton, Qt::NoModifier, to);
-    Pump();
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_EQ(ChildrenOf(*selection), underRect);
     EXPECT_EQ(tool->GetText(), "Filtr obdélníkem (Parcely): vybráno " + std::to_string(underRect.size()) + " objektů");

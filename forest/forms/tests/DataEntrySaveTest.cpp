@@ -20,7 +20,7 @@
 #include "kernel/PathHelpers.h"
 #include "kernel/TWorld.h"
 #include "platform/db/Table.h"
-#include "platform/db/tests/PxlibReader.h"
+#include "testsupport/db/PxlibReader.h"
 #include "testsupport/EnvironmentVariable.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
