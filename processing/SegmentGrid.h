@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -11,7 +12,7 @@ namespace processing {
 /**
  * Straight segments filed in the square cells of a uniform grid, each in every cell its band passes through, for
  * asking which filed segments lie near a new one. A question walks only the cells along the new segment (not its
- * whole box), so a long diagonal costs its length in cells, and it meets each filed segment at most once.
+ * whole box), so a long diagonal costs its length in cells.
  *
  * The grid covers a fixed rectangle; a segment reaching beyond it is filed in (and asks) the border cells.
  */
@@ -29,57 +30,49 @@ public:
     SegmentGrid(double minX, double minY, double maxX, double maxY, std::size_t expected, double typicalLength);
 
     void Add(const Segment& segment);
-    const Segment& At(std::uint32_t index) const { return m_segments[index]; }
-    std::size_t Count() const { return m_segments.size(); }
+    std::size_t Count() const { return m_count; }
 
     /**
      * Calls `visit(segment)` for every filed segment with a point within `margin` (on both axes) of the segment
-     * from (x1, y1) to (x2, y2), and possibly for a few more further off, each once, until a visit answers true;
-     * answers whether one did.
+     * from (x1, y1) to (x2, y2), and possibly for a few more further off, until a visit answers true; answers
+     * whether one did. A segment filed in several of the cells walked is visited once per cell: the visit must be
+     * a test whose answer does not change.
      */
-    template <class Visit> bool AnyNear(double x1, double y1, double x2, double y2, double margin, Visit&& visit)
+    template <class Visit> bool AnyNear(double x1, double y1, double x2, double y2, double margin, Visit&& visit) const
     {
-        if (++m_round == 0)
-        {
-            std::fill(m_seen.begin(), m_seen.end(), 0);
-            m_round = 1;
-        }
         bool found = false;
         ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
-            for (std::uint32_t index : m_cells[cell])
-            {
-                if (m_seen[index] == m_round)
-                    continue;
-                m_seen[index] = m_round;
-                if (visit(m_segments[index]))
+            for (const Segment& segment : m_cells[cell])
+                if (visit(segment))
                 {
                     found = true;
                     return false;
                 }
-            }
             return true;
         });
         return found;
     }
 
 private:
-    int Column(double x) const;
-    int Row(double y) const;
+    int Column(double x) const { return Clamped(std::floor((x - m_minX) / m_size), m_columns); }
+    int Row(double y) const { return Clamped(std::floor((y - m_minY) / m_size), m_rows); }
+    static int Clamped(double at, int count) { return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at)); }
     /// Calls `cell(index)` for each cell holding a point within `margin` of the segment, column by column, until it
     /// answers false.
-    template <class Cell> void ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell);
+    template <class Cell>
+    void ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell) const;
 
     double m_minX, m_minY;
     double m_size; // a cell's side
     int m_columns, m_rows;
-    std::vector<std::vector<std::uint32_t>> m_cells; // row by row
-    std::vector<Segment> m_segments;
-    std::vector<std::uint32_t> m_seen; // per segment: the question that met it last
-    std::uint32_t m_round = 0;
+    // Column by column, as the walk goes; each cell holds copies of its segments, so that a question reads one
+    // stretch of memory per cell.
+    std::vector<std::vector<Segment>> m_cells;
+    std::size_t m_count = 0;
 };
 
 template <class Cell>
-void SegmentGrid::ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell)
+void SegmentGrid::ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell) const
 {
     if (x2 < x1)
     {
@@ -105,9 +98,10 @@ void SegmentGrid::ForEachCellAlong(double x1, double y1, double x2, double y2, d
         }
         if (toY < fromY)
             std::swap(fromY, toY);
+        const std::size_t columnStart = static_cast<std::size_t>(column) * static_cast<std::size_t>(m_rows);
         const int lastRow = Row(toY + margin);
         for (int row = Row(fromY - margin); row <= lastRow; ++row)
-            if (!cell(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)))
+            if (!cell(columnStart + static_cast<std::size_t>(row)))
                 return;
     }
 }

@@ -237,6 +237,7 @@ struct TCreate_TIN::Run
     };
 
     std::vector<TPoint3DElement*> vertices; // by number
+    std::vector<double> xs, ys;             // their places, by number
     std::vector<Candidate> edges;
     std::vector<Candidate> sameOriginEdges;
     std::optional<processing::SegmentGrid> accepted;
@@ -244,10 +245,8 @@ struct TCreate_TIN::Run
 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
-    const TPoint3DElement& from = *run.vertices[v];
-    const TPoint3DElement& to = *run.vertices[w];
-    const double vx = from.GetMinX(), vy = from.GetMinY();
-    const double wx = to.GetMinX(), wy = to.GetMinY();
+    const double vx = run.xs[v], vy = run.ys[v];
+    const double wx = run.xs[w], wy = run.ys[w];
     // Only an edge that comes within a metre of the segment can cross it; the box test keeps the exact crossing test
     // for those.
     constexpr double kReach = 1;
@@ -274,11 +273,12 @@ bool TCreate_TIN::BuildCandidates(Run& run)
     // own turn came earlier and made a candidate with it. A pair is a candidate once, made by the first of its
     // vertices that finds it crossing no contour.
     std::vector<std::vector<std::uint32_t>> joinedEarlier(count);
-    for (std::size_t i = 0; i < run.accepted->Count(); ++i)
+    for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
     {
-        const processing::SegmentGrid::Segment& contour = run.accepted->At(static_cast<std::uint32_t>(i));
-        joinedEarlier[contour.a].push_back(contour.b);
-        joinedEarlier[contour.b].push_back(contour.a);
+        auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
+        const std::uint32_t a = contour->Vertex(0)->GetNumber(), b = contour->Vertex(1)->GetNumber();
+        joinedEarlier[a].push_back(b);
+        joinedEarlier[b].push_back(a);
     }
     std::vector<std::uint32_t> joinedIn(count, 0); // per vertex: the turn (plus one) that found it joined
     std::vector<TPoint3DElement*> near;            // reused for every vertex
@@ -291,7 +291,7 @@ bool TCreate_TIN::BuildCandidates(Run& run)
                 return false;
         }
         TPoint3DElement* v = run.vertices[i];
-        const double x = v->GetMinX(), y = v->GetMinY();
+        const double x = run.xs[i], y = run.ys[i];
         near.clear();
         m_vertexTree->ForEachOverRectangle(x - m_tolerance, y - m_tolerance, x + m_tolerance, y + m_tolerance,
                                            [&](TElement* found) {
@@ -311,7 +311,7 @@ bool TCreate_TIN::BuildCandidates(Run& run)
             joinedIn[j] = turn;
             if (j > i)
                 joinedEarlier[j].push_back(i);
-            const double length = std::hypot(w->GetMinX() - x, w->GetMinY() - y);
+            const double length = std::hypot(run.xs[j] - x, run.ys[j] - y);
             const bool lineEnds = v->GetLineEnd() && w->GetLineEnd();
             const bool sameOrigin = v->GetZ() == w->GetZ() && !(lineEnds && length < 2 * m_edgeTolerance);
             (sameOrigin ? run.sameOriginEdges : run.edges).push_back({i, j, length});
@@ -353,7 +353,8 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         TEdge3DElement* edge = NewEdge(v, w);
         edge->SetSO(sameOrigin);
         m_realEdges->AddElement(edge);
-        run.accepted->Add({v->GetMinX(), v->GetMinY(), w->GetMinX(), w->GetMinY(), candidate.v, candidate.w});
+        run.accepted->Add({run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
+                           candidate.v, candidate.w});
     }
     std::vector<Run::Candidate>().swap(candidates);
     return true;
@@ -409,6 +410,8 @@ void TCreate_TIN::DoIt()
             return false;
         Run run;
         run.vertices.reserve(static_cast<std::size_t>(m_vertexes->ElementsCount()));
+        run.xs.reserve(run.vertices.capacity());
+        run.ys.reserve(run.vertices.capacity());
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         for (int i = 0; i < m_vertexes->ElementsCount(); ++i)
         {
@@ -424,6 +427,8 @@ void TCreate_TIN::DoIt()
             if (i == 0 || y > maxY)
                 maxY = y;
             run.vertices.push_back(vertex);
+            run.xs.push_back(x);
+            run.ys.push_back(y);
         }
         m_vertexTree = NewTree(kVertexTree);
         AddElement(m_vertexTree);
