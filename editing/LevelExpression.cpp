@@ -57,6 +57,9 @@ TEntity* EvaluateLevel(const std::string& expression, TElement* input)
 {
     if (expression.empty())
         return nullptr;
+    // A bare handle (what the program writes into level names itself) evaluates to itself: no script run needed.
+    if (const std::int64_t handle = WholeDecimal(expression); handle != 0)
+        return static_cast<TEntity*>(kernel::ElementOfHandle(handle, TEntity::StaticClass()));
     auto commandLine = kernel::MakeElement<TCommandLine>();
     commandLine->SetLine(expression);
     commandLine->SetInput(input);

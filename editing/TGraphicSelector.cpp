@@ -3,6 +3,7 @@
 #include "device/TBitmapDevice.h"
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
+#include "editing/ElementMarks.h"
 #include "editing/LevelExpression.h"
 #include "editing/LevelTree.h"
 #include "editing/TGraphicEditor.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,9 +78,12 @@ enum HoverCursor : std::int32_t
 /// The geometry a selected element stands for: a map object's geometry, or the element itself.
 TGeometry* GeometryOf(TElement* element)
 {
-    if (auto* object = dynamic_cast<TGeometryElement*>(element))
-        return object->GetGeometry();
-    return dynamic_cast<TGeometry*>(element);
+    // The class register answers without the type-name comparisons a cast across libraries makes.
+    if (!element)
+        return nullptr;
+    if (element->Is<TGeometryElement>())
+        return static_cast<TGeometryElement*>(element)->GetGeometry();
+    return element->Is<TGeometry>() ? static_cast<TGeometry*>(element) : nullptr;
 }
 
 } // namespace
@@ -569,30 +572,31 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
     kernel::ElementPtr<TSpatialAnalysisTool> analysis = kernel::MakeElement<TSpatialAnalysisTool>();
 
     std::vector<TElement*> collected;
-    std::unordered_set<TElement*> seen;
+    editing::ElementMarks seen;
     tree->ForEachOverRectangle(minX, minY, maxX, maxY, [&](TElement* element) {
-        if (!seen.insert(element).second)
+        if (!seen.Insert(element))
             return true;
         TGeometry* geometry = GeometryOf(element);
         if (!geometry)
             return true;
         // A geometry whose extent lies within the band meets it; only those across its edge need the full test.
-        const bool within = geometry->GetIsValid() && geometry->GetMinX() >= minX && geometry->GetMaxX() <= maxX &&
-                            geometry->GetMinY() >= minY && geometry->GetMaxY() <= maxY;
+        const TRectangle* extent = geometry->GetRect();
+        const bool within = extent->IsValid() && extent->GetMinX() >= minX && extent->GetMaxX() <= maxX &&
+                            extent->GetMinY() >= minY && extent->GetMaxY() <= maxY;
         if (within || analysis->Intersects(geometry, band.get()))
             collected.push_back(element);
         return true;
     });
 
     // The selection looked up once, not child by child for every element.
-    std::unordered_set<TElement*> selectedNow;
+    editing::ElementMarks selectedNow(static_cast<std::size_t>(level->ElementsCount()));
     for (int i = 0; i < level->ElementsCount(); ++i)
-        selectedNow.insert(level->Get(i));
+        selectedNow.Insert(level->Get(i));
     std::vector<TElement*> changed;
     for (auto it = collected.rbegin(); it != collected.rend(); ++it)
     {
         TElement* element = *it;
-        const bool selected = selectedNow.count(element) > 0;
+        const bool selected = selectedNow.Contains(element);
         switch (mode)
         {
         case bm_Add:

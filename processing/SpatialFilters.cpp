@@ -39,6 +39,14 @@ constexpr kernel::PropInfo kByRectProperties[] = {
 
 constexpr const char* kFilterTreeName = "Filter QT";
 
+/// The element as a T when its class record says it is one. The record answers without the type-name comparisons a
+/// dynamic_cast across the shared libraries makes (a tenth of a filter's time); the geometry and object classes
+/// derive from TElement alone, so the record's yes is the cast's yes.
+template <class T> T* AsClass(TElement* element)
+{
+    return element && element->Is<T>() ? static_cast<T*>(element) : nullptr;
+}
+
 /// The inside test of the filters: in the outer ring, in no hole, a point on the border not counting.
 bool Inside(TAreaElement& area, const TGeometry& geometry)
 {
@@ -48,11 +56,11 @@ bool Inside(TAreaElement& area, const TGeometry& geometry)
 /// Whether the object's geometry lies in or meets the filter area.
 bool Matches(TSpatialAnalysisTool& analysis, TAreaElement& filter, TGeometry& geometry, bool strictlyInside)
 {
-    if (auto* area = dynamic_cast<TAreaElement*>(&geometry))
+    if (auto* area = AsClass<TAreaElement>(&geometry))
     {
         if (!strictlyInside)
             return analysis.AreasIntersect(&filter, area);
-        if (auto* multi = dynamic_cast<TMultiAreaElement*>(area))
+        if (auto* multi = AsClass<TMultiAreaElement>(area))
         {
             for (int i = 0; i < multi->ElementsCount(); ++i)
                 if (TAreaElement* part = multi->GetAreaElement(i); part && Inside(filter, *part))
@@ -61,7 +69,7 @@ bool Matches(TSpatialAnalysisTool& analysis, TAreaElement& filter, TGeometry& ge
         }
         return Inside(filter, *area);
     }
-    if (auto* line = dynamic_cast<TPolyLineElement*>(&geometry))
+    if (auto* line = AsClass<TPolyLineElement>(&geometry))
         return strictlyInside ? Inside(filter, *line) : analysis.LineAreaIntersect(line, &filter);
     if (geometry.Is<TPointElement>() || geometry.Is<TTextElement>())
         return Inside(filter, geometry);
@@ -159,7 +167,7 @@ void TSelectGeometryElementsByAreas::DoIt()
             if (!processing::PumpKeepsAlive(*this, input) || !treeAlive)
                 return;
         }
-        auto* object = dynamic_cast<TGeometryElement*>(input->Get(i));
+        auto* object = AsClass<TGeometryElement>(input->Get(i));
         TGeometry* geometry = object ? object->GetGeometry() : nullptr;
         if (!geometry)
             continue;
@@ -173,8 +181,8 @@ void TSelectGeometryElementsByAreas::DoIt()
                                    });
         for (TElement* candidate : candidates)
         {
-            auto* filterObject = dynamic_cast<TGeometryElement*>(candidate);
-            auto* filter = filterObject ? dynamic_cast<TAreaElement*>(filterObject->GetGeometry()) : nullptr;
+            auto* filterObject = AsClass<TGeometryElement>(candidate);
+            auto* filter = filterObject ? AsClass<TAreaElement>(filterObject->GetGeometry()) : nullptr;
             if (!filter || !Matches(*analysis, *filter, *geometry, m_strictlyInside))
                 continue;
             if (!output)

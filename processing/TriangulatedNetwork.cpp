@@ -5,12 +5,15 @@
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
 #include "processing/LayerWalk.h"
+#include "processing/SegmentGrid.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
 #include "space/TQTree.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -124,7 +127,6 @@ void TCreate_TIN::PrepareWorkingSets()
     m_realEdges = NewSet(kRealEdges);
     m_vertexes = NewSet(kVertexes);
     m_vertexTree = nullptr;
-    m_realEdgeTree = nullptr;
 }
 
 bool TCreate_TIN::InsideFilter(double x, double y) const
@@ -225,72 +227,71 @@ bool TCreate_TIN::TakePointVertices(TEntity& points)
     return true;
 }
 
-bool TCreate_TIN::Joined(TPoint3DElement& v, TPoint3DElement& w)
+struct TCreate_TIN::Run
 {
-    // The vertex with fewer edges is the cheaper one to look through.
-    TPoint3DElement& fewer = v.GetOwnersCount() <= w.GetOwnersCount() ? v : w;
-    const TPoint3DElement& other = &fewer == &v ? w : v;
-    // Owners are the vertex set, tree cells and edges; the exact class answers faster than a cast, and nothing
-    // derives from the edge here.
-    const kernel::ElementClass& edgeClass = TEdge3DElement::StaticClass();
-    for (int i = 0; i < fewer.GetOwnersCount(); ++i)
+    /// A candidate edge from vertex `v` (the one whose neighbourhood found it) to `w`.
+    struct Candidate
     {
-        TEntity* owner = fewer.GetOwnerEntity(i);
-        if (owner && &owner->ClassType() == &edgeClass && static_cast<TEdge3DElement*>(owner)->HasVertex(&other))
-            return true;
-    }
-    return false;
+        std::uint32_t v, w;
+        double length;
+    };
+
+    std::vector<TPoint3DElement*> vertices; // by number
+    std::vector<double> xs, ys;             // their places, by number
+    std::vector<Candidate> edges;
+    std::vector<Candidate> sameOriginEdges;
+    std::optional<processing::SegmentGrid> accepted;
+};
+
+bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
+{
+    const double vx = run.xs[v], vy = run.ys[v];
+    const double wx = run.xs[w], wy = run.ys[w];
+    // Only an edge that comes within a metre of the segment can cross it; the box test keeps the exact crossing test
+    // for those.
+    constexpr double kReach = 1;
+    const double left = std::min(vx, wx) - kReach, right = std::max(vx, wx) + kReach;
+    const double bottom = std::min(vy, wy) - kReach, top = std::max(vy, wy) + kReach;
+    return !run.accepted->AnyNear(vx, vy, wx, wy, kReach, [&](const processing::SegmentGrid::Segment& edge) {
+        if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
+            return false;
+        if (std::max(edge.x1, edge.x2) < left || std::min(edge.x1, edge.x2) > right ||
+            std::max(edge.y1, edge.y2) < bottom || std::min(edge.y1, edge.y2) > top)
+            return false;
+        return ProtnutyUsecky(vx, vy, wx, wy, edge.x1, edge.y1, edge.x2, edge.y2);
+    });
 }
 
-bool TCreate_TIN::CrossesNothing(const TPoint3DElement& v, const TPoint3DElement& w) const
-{
-    const double vx = v.GetMinX(), vy = v.GetMinY();
-    const double wx = w.GetMinX(), wy = w.GetMinY();
-    const double dx = wx - vx, dy = wy - vy;
-    const double length = std::max(std::abs(dx), std::abs(dy));
-    const int steps = static_cast<int>(std::trunc(length / m_edgeTolerance)) + 1;
-    const double stepX = dx / steps, stepY = dy / steps;
-    const double reach = length / steps + 1;
-    bool blocked = false;
-    for (int i = 0; i < steps && !blocked; ++i)
-    {
-        const double px = vx + stepX / 2 + i * stepX;
-        const double py = vy + stepY / 2 + i * stepY;
-        m_realEdgeTree->ForEachOverRectangle(px - reach, py - reach, px + reach, py + reach, [&](TElement* found) {
-            auto* edge = static_cast<TEdge3DElement*>(found);
-            if (edge->HasVertex(&v) || edge->HasVertex(&w))
-                return true;
-            TPoint3DElement* a = edge->Vertex(0);
-            TPoint3DElement* b = edge->Vertex(1);
-            if (!a || !b)
-                blocked = true;
-            else
-                blocked = ProtnutyUsecky(vx, vy, wx, wy, a->GetMinX(), a->GetMinY(), b->GetMinX(),
-                                                   b->GetMinY());
-            return !blocked;
-        });
-    }
-    return !blocked;
-}
-
-bool TCreate_TIN::BuildCandidates()
+bool TCreate_TIN::BuildCandidates(Run& run)
 {
     const std::uint64_t start = platform::CurrentClock().TickCount();
-    const int last = m_vertexes->GetLastIndex();
+    const auto count = static_cast<std::uint32_t>(run.vertices.size());
     SetProgressText("Vertex processing ");
     SetProgress(0);
-    SetMaxProgress(last);
-    std::vector<TPoint3DElement*> near; // reused for every vertex
-    for (int i = 0; i <= last; ++i)
+    SetMaxProgress(static_cast<int>(count) - 1);
+    // The vertices each vertex is already joined with when its turn comes: its contour neighbours, and those whose
+    // own turn came earlier and made a candidate with it. A pair is a candidate once, made by the first of its
+    // vertices that finds it crossing no contour.
+    std::vector<std::vector<std::uint32_t>> joinedEarlier(count);
+    for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
+    {
+        auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
+        const std::uint32_t a = contour->Vertex(0)->GetNumber(), b = contour->Vertex(1)->GetNumber();
+        joinedEarlier[a].push_back(b);
+        joinedEarlier[b].push_back(a);
+    }
+    std::vector<std::uint32_t> joinedIn(count, 0); // per vertex: the turn (plus one) that found it joined
+    std::vector<TPoint3DElement*> near;            // reused for every vertex
+    for (std::uint32_t i = 0; i < count; ++i)
     {
         if (i % processing::kPumpEvery == 0)
         {
-            SetProgress(i);
+            SetProgress(static_cast<int>(i));
             if (!processing::PumpKeepsAlive(*this, nullptr))
                 return false;
         }
-        auto* v = static_cast<TPoint3DElement*>(m_vertexes->Get(i));
-        const double x = v->GetMinX(), y = v->GetMinY();
+        TPoint3DElement* v = run.vertices[i];
+        const double x = run.xs[i], y = run.ys[i];
         near.clear();
         m_vertexTree->ForEachOverRectangle(x - m_tolerance, y - m_tolerance, x + m_tolerance, y + m_tolerance,
                                            [&](TElement* found) {
@@ -298,37 +299,41 @@ bool TCreate_TIN::BuildCandidates()
                                                    near.push_back(static_cast<TPoint3DElement*>(found));
                                                return true;
                                            });
+        const std::uint32_t turn = i + 1;
+        for (std::uint32_t other : joinedEarlier[i])
+            joinedIn[other] = turn;
+        std::vector<std::uint32_t>().swap(joinedEarlier[i]);
         for (TPoint3DElement* w : near)
         {
-            if (Joined(*v, *w) || !CrossesNothing(*v, *w))
+            const std::uint32_t j = w->GetNumber();
+            if (joinedIn[j] == turn || !CrossesNothing(run, i, j))
                 continue;
-            TEdge3DElement* edge = NewEdge(v, w);
+            joinedIn[j] = turn;
+            if (j > i)
+                joinedEarlier[j].push_back(i);
+            const double length = std::hypot(run.xs[j] - x, run.ys[j] - y);
             const bool lineEnds = v->GetLineEnd() && w->GetLineEnd();
-            if (v->GetZ() == w->GetZ() && !(lineEnds && edge->GetLength() < 2 * m_edgeTolerance))
-            {
-                edge->SetSO(true);
-                m_sameOriginEdges->AddElement(edge);
-            }
-            else
-                m_edges->AddElement(edge);
+            const bool sameOrigin = v->GetZ() == w->GetZ() && !(lineEnds && length < 2 * m_edgeTolerance);
+            (sameOrigin ? run.sameOriginEdges : run.edges).push_back({i, j, length});
         }
     }
     m_vertexesTime = static_cast<std::int32_t>(platform::CurrentClock().TickCount() - start);
-    m_nEdges = m_edges->ElementsCount();
-    m_nSOEdges = m_sameOriginEdges->ElementsCount();
+    m_nEdges = static_cast<std::int32_t>(run.edges.size());
+    m_nSOEdges = static_cast<std::int32_t>(run.sameOriginEdges.size());
     return true;
 }
 
-bool TCreate_TIN::Select(TRectEntity& set, const std::string& label)
+bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
 {
     SetProgressText(label + " Sorting");
     if (!processing::PumpKeepsAlive(*this, nullptr))
         return false;
-    auto sort = kernel::MakeElement<TSortEdges3D>();
-    sort->SetDown(true);
-    sort->SetInput(&set);
-    sort->DoIt();
-    const int last = set.GetLastIndex();
+    std::vector<Run::Candidate>& candidates = sameOrigin ? run.sameOriginEdges : run.edges;
+    // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
+    // of equal ones the last found first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Run::Candidate& a, const Run::Candidate& b) { return a.length > b.length; });
+    const int last = static_cast<int>(candidates.size()) - 1;
     SetProgressText(label + " processing");
     SetProgress(0);
     SetMaxProgress(last);
@@ -340,18 +345,18 @@ bool TCreate_TIN::Select(TRectEntity& set, const std::string& label)
             if (!processing::PumpKeepsAlive(*this, nullptr))
                 return false;
         }
-        auto* edge = dynamic_cast<TEdge3DElement*>(set.Get(i));
-        TPoint3DElement* v = edge ? edge->Vertex(0) : nullptr;
-        TPoint3DElement* w = edge ? edge->Vertex(1) : nullptr;
-        if (v && w && CrossesNothing(*v, *w))
-        {
-            m_realEdges->AddElement(edge);
-            m_realEdgeTree->Extend(edge);
-            set.RemoveElementIndex(i);
-        }
-        else
-            set.FreeElementIndex(i);
+        const Run::Candidate& candidate = candidates[static_cast<std::size_t>(i)];
+        if (!CrossesNothing(run, candidate.v, candidate.w))
+            continue;
+        TPoint3DElement* v = run.vertices[candidate.v];
+        TPoint3DElement* w = run.vertices[candidate.w];
+        TEdge3DElement* edge = NewEdge(v, w);
+        edge->SetSO(sameOrigin);
+        m_realEdges->AddElement(edge);
+        run.accepted->Add({run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
+                           candidate.v, candidate.w});
     }
+    std::vector<Run::Candidate>().swap(candidates);
     return true;
 }
 
@@ -403,35 +408,63 @@ void TCreate_TIN::DoIt()
         SetProgressText("* Vertexes QTree");
         if (!processing::PumpKeepsAlive(*this, nullptr))
             return false;
+        Run run;
+        run.vertices.reserve(static_cast<std::size_t>(m_vertexes->ElementsCount()));
+        run.xs.reserve(run.vertices.capacity());
+        run.ys.reserve(run.vertices.capacity());
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        for (int i = 0; i < m_vertexes->ElementsCount(); ++i)
+        {
+            auto* vertex = static_cast<TPoint3DElement*>(m_vertexes->Get(i));
+            vertex->SetNumber(static_cast<std::uint32_t>(i));
+            const double x = vertex->GetMinX(), y = vertex->GetMinY();
+            if (i == 0 || x < minX)
+                minX = x;
+            if (i == 0 || x > maxX)
+                maxX = x;
+            if (i == 0 || y < minY)
+                minY = y;
+            if (i == 0 || y > maxY)
+                maxY = y;
+            run.vertices.push_back(vertex);
+            run.xs.push_back(x);
+            run.ys.push_back(y);
+        }
         m_vertexTree = NewTree(kVertexTree);
         AddElement(m_vertexTree);
-        std::vector<TElement*> all;
-        all.reserve(static_cast<std::size_t>(m_vertexes->ElementsCount()));
-        for (int i = 0; i < m_vertexes->ElementsCount(); ++i)
-            all.push_back(m_vertexes->Get(i));
-        m_vertexTree->ExtendAll(all);
+        m_vertexTree->ExtendAll(std::vector<TElement*>(run.vertices.begin(), run.vertices.end()));
         SetProgressText("* Edges QTree");
         if (!processing::PumpKeepsAlive(*this, nullptr))
             return false;
-        m_realEdgeTree = NewTree(kRealEdgeTree);
-        AddElement(m_realEdgeTree);
-        all.clear();
+        // Every vertex gets about three edges; a contour segment is the typical length of the short ones.
+        double contourLength = 0;
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
-            all.push_back(m_realEdges->Get(i));
-        m_realEdgeTree->ExtendAll(all);
+            contourLength += static_cast<TEdge3DElement*>(m_realEdges->Get(i))->GetLength();
+        const double typicalLength = m_realEdges->ElementsCount() > 0
+                                         ? contourLength / m_realEdges->ElementsCount()
+                                         : m_edgeTolerance;
+        run.accepted.emplace(minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
+        {
+            auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
+            const TPoint3DElement* a = contour->Vertex(0);
+            const TPoint3DElement* b = contour->Vertex(1);
+            run.accepted->Add({a->GetMinX(), a->GetMinY(), b->GetMinX(), b->GetMinY(), a->GetNumber(), b->GetNumber()});
+        }
 
-        if (!BuildCandidates())
+        if (!BuildCandidates(run))
             return false;
         SetProgressText("Vertexes free");
         if (!processing::PumpKeepsAlive(*this, nullptr))
             return false;
-        // The vertices that edges hold live on as their children.
         FreeElement(m_vertexTree);
         m_vertexTree = nullptr;
+        if (!Select(run, false, "Edges") || !Select(run, true, "S.O.Edges"))
+            return false;
+        // The vertices that edges hold live on as their children.
         FreeElement(m_vertexes);
         m_vertexes = nullptr;
-
-        return Select(*m_edges, "Edges") && Select(*m_sameOriginEdges, "S.O.Edges");
+        return true;
     }();
     if (done)
         m_nRealEdges = m_realEdges->ElementsCount();

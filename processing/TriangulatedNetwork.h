@@ -27,11 +27,15 @@ public:
     void SetSource(TElement* source) { m_source = source; }
     bool GetLineEnd() const { return m_lineEnd; }
     void SetLineEnd(bool value) { m_lineEnd = value; }
+    /// The vertex's place in the list of its network's vertices while the network is being built.
+    std::uint32_t GetNumber() const { return m_number; }
+    void SetNumber(std::uint32_t number) { m_number = number; }
 
 private:
     double m_z = 0;
     kernel::Ref<TElement> m_source;
     bool m_lineEnd = false;
+    std::uint32_t m_number = 0;
 };
 
 /**
@@ -78,8 +82,8 @@ public:
  * between two vertices of equal height (mostly along one contour) come last, except between two line ends closer
  * than twice `EdgeTolerance`. The accepted edges stay in the child "RealEdges" until the next run.
  *
- * The crossing test probes the segment in steps of at most `EdgeTolerance` and asks the accepted-edge tree near each
- * probe, so each question covers a small window. Heights are read as text (point or comma); an object whose height is
+ * Candidate edges are plain records until accepted; the crossing test asks a grid of the accepted edges along the
+ * candidate, so each question covers the cells the candidate passes through. Heights are read as text (point or comma); an object whose height is
  * below `MinZ` (1 when 0), or no number, adds nothing. `UseRectFilter` takes only vertices inside the filter
  * rectangle; a contour leaving it is broken into separate chains.
  *
@@ -136,12 +140,13 @@ private:
     TPoint3DElement* NewVertex(double x, double y, double z, TElement* source, bool lineEnd);
     TEdge3DElement* NewEdge(TPoint3DElement* a, TPoint3DElement* b);
     bool InsideFilter(double x, double y) const;
-    bool BuildCandidates();
-    /// Accepts the set's edges that cross nothing, shortest first; false when the run had to stop.
-    bool Select(TRectEntity& set, const std::string& label);
+    /// The working state of one run: its vertices by number, its candidate edges and the grid of accepted edges.
+    struct Run;
+    bool BuildCandidates(Run& run);
+    /// Accepts the candidates that cross nothing, shortest first; false when the run had to stop.
+    bool Select(Run& run, bool sameOrigin, const std::string& label);
     /// Whether the segment between the vertices crosses no accepted edge other than those it shares a vertex with.
-    bool CrossesNothing(const TPoint3DElement& v, const TPoint3DElement& w) const;
-    static bool Joined(TPoint3DElement& v, TPoint3DElement& w);
+    bool CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const;
 
     kernel::Ref<TEntity> m_lines;
     kernel::Ref<TEntity> m_points;
@@ -168,5 +173,4 @@ private:
     TRectEntity* m_sameOriginEdges = nullptr;
     TRectEntity* m_realEdges = nullptr;
     TRectEntityQTree* m_vertexTree = nullptr;
-    TRectEntityQTree* m_realEdgeTree = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "editing/TGraphicSelector.h"
+#include "editing/LevelExpression.h"
+#include "graphics/TRectangle.h"
 
 #include "EditorScene.h"
 
@@ -254,6 +256,33 @@ TEST(TGraphicSelectorNoFrame, AnUnresolvedLevelIsError1AndTheSelectionScriptRuns
     withScript.Click(15, 30, 0, 1); // the right button: the dialog script
     EXPECT_EQ(withScript.CountOf(kScript), scripts + 2);
     EXPECT_EQ(withScript.mainTool->Records().back().text, "Dialog.zarvo");
+}
+
+// A level named by a bare handle is found without running the script, and answers what the script run answers.
+TEST(TGraphicSelectorNoFrame, ALevelNamedByItsHandleResolvesAsTheScriptRunDoes)
+{
+    NoFrameScene scene;
+    TRectEntity* freed = kernel::NewElement<TRectEntity>();
+    const std::string freedHandle = Handle(freed);
+    kernel::Free(freed);
+    auto notAnEntity = kernel::MakeElement<TRectangle>();
+    const struct
+    {
+        std::string handle;
+        TEntity* expected;
+    } cases[] = {
+        {Handle(scene.selection), scene.selection}, // a live entity
+        {freedHandle, nullptr},                    // a freed one
+        {Handle(notAnEntity.get()), nullptr},      // a live element that is no entity
+        {"0" + Handle(scene.level), scene.level},  // a leading zero reads as the same number
+        {"-" + Handle(scene.level), nullptr},      // no handle is negative
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.handle);
+        EXPECT_EQ(editing::EvaluateLevel(test.handle), test.expected);
+        EXPECT_EQ(editing::EvaluateLevel("(" + test.handle + ")"), test.expected) << "the script's own answer";
+    }
 }
 
 // Without a selection level the selection is the Output alone.

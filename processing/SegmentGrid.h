@@ -1,0 +1,109 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace processing {
+
+/**
+ * Straight segments filed in the square cells of a uniform grid, each in every cell its band passes through, for
+ * asking which filed segments lie near a new one. A question walks only the cells along the new segment (not its
+ * whole box), so a long diagonal costs its length in cells.
+ *
+ * The grid covers a fixed rectangle; a segment reaching beyond it is filed in (and asks) the border cells.
+ */
+class SegmentGrid
+{
+public:
+    struct Segment
+    {
+        double x1, y1, x2, y2;
+        /// The numbers of the end vertices, so that a question can pass over segments sharing an end with it.
+        std::uint32_t a, b;
+    };
+
+    /// A grid over the rectangle for about `expected` segments of the given typical length.
+    SegmentGrid(double minX, double minY, double maxX, double maxY, std::size_t expected, double typicalLength);
+
+    void Add(const Segment& segment);
+    std::size_t Count() const { return m_count; }
+
+    /**
+     * Calls `visit(segment)` for every filed segment with a point within `margin` (on both axes) of the segment
+     * from (x1, y1) to (x2, y2), and possibly for a few more further off, until a visit answers true; answers
+     * whether one did. A segment filed in several of the cells walked is visited once per cell: the visit must be
+     * a test whose answer does not change.
+     */
+    template <class Visit> bool AnyNear(double x1, double y1, double x2, double y2, double margin, Visit&& visit) const
+    {
+        bool found = false;
+        ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            for (const Segment& segment : m_cells[cell])
+                if (visit(segment))
+                {
+                    found = true;
+                    return false;
+                }
+            return true;
+        });
+        return found;
+    }
+
+private:
+    int Column(double x) const { return Clamped(std::floor((x - m_minX) / m_size), m_columns); }
+    int Row(double y) const { return Clamped(std::floor((y - m_minY) / m_size), m_rows); }
+    static int Clamped(double at, int count) { return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at)); }
+    /// Calls `cell(index)` for each cell holding a point within `margin` of the segment, column by column, until it
+    /// answers false.
+    template <class Cell>
+    void ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell) const;
+
+    double m_minX, m_minY;
+    double m_size; // a cell's side
+    int m_columns, m_rows;
+    // Column by column, as the walk goes; each cell holds copies of its segments, so that a question reads one
+    // stretch of memory per cell.
+    std::vector<std::vector<Segment>> m_cells;
+    std::size_t m_count = 0;
+};
+
+template <class Cell>
+void SegmentGrid::ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell) const
+{
+    if (x2 < x1)
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const int firstColumn = Column(x1 - margin);
+    const int lastColumn = Column(x2 + margin);
+    for (int column = firstColumn; column <= lastColumn; ++column)
+    {
+        // The part of the segment whose points lie within the margin of this column: its x range, then its y range.
+        double fromY = y1, toY = y2;
+        if (firstColumn != lastColumn && dx > 0)
+        {
+            const double left = m_minX + column * m_size - margin;
+            const double right = m_minX + (column + 1) * m_size + margin;
+            const double t0 = column == firstColumn ? 0.0 : std::clamp((left - x1) / dx, 0.0, 1.0);
+            const double t1 = column == lastColumn ? 1.0 : std::clamp((right - x1) / dx, 0.0, 1.0);
+            fromY = y1 + t0 * dy;
+            toY = y1 + t1 * dy;
+        }
+        if (toY < fromY)
+            std::swap(fromY, toY);
+        const std::size_t columnStart = static_cast<std::size_t>(column) * static_cast<std::size_t>(m_rows);
+        const int lastRow = Row(toY + margin);
+        for (int row = Row(fromY - margin); row <= lastRow; ++row)
+            if (!cell(columnStart + static_cast<std::size_t>(row)))
+                return;
+    }
+}
+
+} // namespace processing
