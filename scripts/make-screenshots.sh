@@ -38,6 +38,9 @@ install_program() {
     done
     [ -d "$built/symbol" ] && cp -a "$built/symbol" "$place/program/symbol"
     cp -a "$here/demo" "$place/root"
+    # The road runs as the editor's data script, before the editor's start script; a forester walks it after the
+    # start, so the status line shows the road's last word, not the start's greeting.
+    sed -i '/^MainTool.Text = "Grafický editor je připraven"/d' "$place/root/Ryx/EditorStart.zarvo"
     # The main window fills the screen (it is wider than 1024 pixels at least, so the screen is 1536 × 1152 and
     # the pictures are scaled down to 1024 × 768).
     printf '\r\n[MainForm]\r\nLeft=0\r\nTop=0\r\nWidth=1536\r\nHeight=1152\r\n' >>"$place/root/quorda.INI"
