@@ -324,6 +324,8 @@ void TLHCPDialog::SetShowColor(bool show)
     }
     catch (...)
     {
+        // A number the palette has no colour for shows a black swatch. Not reported: the swatch only previews the
+        // number beside it, which the user sees and edits, and it is redrawn at every step of that field.
         shown = Qt::black;
     }
     form->Named("p_Color")->setStyleSheet(QString("QFrame#p_Color { background: %1; }").arg(shown.name()));
@@ -370,6 +372,8 @@ void TLHCPDialog::SetIferChange(bool)
     }
     catch (...)
     {
+        // A number the palette has no colour for shows a black swatch. Not reported: the swatch only previews the
+        // number beside it, which the user sees and edits, and it is redrawn at every step of that field.
         shown = Qt::black;
     }
     form->Named("p_Color")->setStyleSheet(QString("QFrame#p_Color { background: %1; }").arg(shown.name()));

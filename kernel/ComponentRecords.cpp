@@ -63,7 +63,8 @@ void DiscardHalfRead(TElement* element) noexcept
     }
     catch (...)
     {
-        // The read error is the one the caller needs to see.
+        // The read error is the one the caller needs to see. Not reported: this runs while that error unwinds,
+        // and a half-read element that cannot be freed fails for the same cause.
     }
 }
 
@@ -95,7 +96,8 @@ ComponentRecordReader::~ComponentRecordReader()
     }
     catch (...)
     {
-        // A destructor does not throw; what could not be freed is lost.
+        // A destructor does not throw, and has nobody to report to: it runs when the reader is left, most often
+        // while a read error unwinds. What could not be freed is lost.
     }
 }
 

@@ -52,7 +52,9 @@ void DeliverElementMessage(TMevraMessage* message, bool& handled)
     }
     catch (...)
     {
-        // A failing handler must not stop the message loop; its message is freed all the same.
+        // A failing handler must not stop the message loop; its message is freed all the same. Not reported here:
+        // element messages are the program's own notices, and a handler whose failure the user must see tells it
+        // itself (windows and tools show a handler's failure, owners' failures are shown as they are offered).
     }
     try
     {

@@ -117,7 +117,8 @@ void DiscardHalfBuilt(TElement* element) noexcept
     }
     catch (...)
     {
-        // The construction error is the one the caller needs to see.
+        // The construction error is the one the caller needs to see. Not reported: this runs while that error
+        // unwinds, and a half-built element that cannot tear itself down fails for the same cause.
     }
     OrphanMessagesTo(element);
     ReleaseHandle(*element);

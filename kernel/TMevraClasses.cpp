@@ -1,5 +1,6 @@
 #include "kernel/TMevraClasses.h"
 
+#include "kernel/CaughtError.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/TMevraMessage.h"
@@ -398,7 +399,8 @@ TElement* CreateElementByName(const std::string& name)
     }
     catch (...)
     {
-        // Creation by name answers null for every failure; callers test for it.
+        // Creation by name answers null for every failure; callers test for it, and the protocol says why.
+        kernel::ProtocolCaughtError("Element " + name + " nelze vytvořit");
         return nullptr;
     }
 }

@@ -264,7 +264,8 @@ void ElementRecords::DiscardAll() noexcept
     }
     catch (...)
     {
-        // The reading error is what the caller must see; what could not be freed is lost.
+        // The reading error is what the caller must see; what could not be freed is lost. Not reported: the
+        // records are discarded while that error unwinds, and what cannot be freed then fails for the same cause.
     }
 }
 

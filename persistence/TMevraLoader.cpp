@@ -651,7 +651,8 @@ void TMevraLoader::Abandon() noexcept
     }
     catch (...)
     {
-        // The reading error is what the caller must see.
+        // The reading error is what the caller must see. Not reported: the load is abandoned while that error
+        // unwinds, and a half-read container that cannot be freed fails for the same cause.
     }
     m_records.DiscardAll();
     ClearBookkeeping();

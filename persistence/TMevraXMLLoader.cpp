@@ -318,7 +318,8 @@ void TMevraXMLLoader::DoIt()
         }
         catch (...)
         {
-            // The first failure is the one to report.
+            // The first failure is the one to report, and it is on its way to the caller; a container that
+            // cannot be finished after it fails for the same cause.
         }
         Records().Clear();
         EndReading();

@@ -4,6 +4,7 @@
 #include "device/TMevraShiftEvent.h"
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
@@ -106,7 +107,8 @@ void TMevraGraphic_Frame::FrameResize()
     }
     catch (...)
     {
-        // A size that cannot be taken is tried again at the next resize.
+        // A size that cannot be taken is tried again at the next resize. Not reported: this runs inside Qt's
+        // resize event, at every step of a drag, and the next step takes the size anew.
     }
 }
 
@@ -240,7 +242,8 @@ void TMevraGraphicFrame::on_tm_Resize(bool& handled)
     }
     catch (...)
     {
-        // The page keeps its old size.
+        // The page keeps its old size; the protocol says why.
+        kernel::ProtocolCaughtError("Stránku okna nelze přizpůsobit jeho velikosti", this);
     }
     if (!GetIdle())
         shell::PostToSelf(*this, tm_ReViewRequest);
@@ -291,6 +294,8 @@ void TMevraGraphicFrame::NewInput(TMevraMessage*& msg, bool& handled)
         }
         catch (...)
         {
+            // The window shows its new input all the same; the protocol says why the active tool did not take it.
+            kernel::ProtocolCaughtError("Aktivní nástroj nepřevzal nový vstup okna", this);
         }
     }
     projection = GetProjection();
@@ -304,6 +309,8 @@ void TMevraGraphicFrame::NewInput(TMevraMessage*& msg, bool& handled)
         }
         catch (...)
         {
+            // The view shows the new input where it fell; the protocol says why the old place was lost.
+            kernel::ProtocolCaughtError("Pohled nelze vrátit na původní místo", this);
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "kernel/TEnvelopeEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TQuickEntity.h"
+#include "kernel/TWorld.h"
 #include "testsupport/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST(TMevraClasses, CreateElementByNameWithAndWithoutT)
         EXPECT_EQ(created->GetOwnersCount(), 0);
     }
     EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Neregistrovaný element: T  "});
+}
+
+TEST(TMevraClasses, AClassThatFailsToBeMadeAnswersNullAndTheProtocolSaysWhy)
+{
+    static const kernel::ElementClass failing{"TFailsWhenMade", &TElement::StaticClass,
+                                              []() -> TElement* { throw std::runtime_error("chybí tabulka"); }, 0};
+    Kernel_Initialize();
+    RegisterMevraClass(failing);
+    probes::DispatchingQueue queue;
+    auto mainTool = MakeElement<TRecorder>();
+    probes::ScopedMainTool scoped(mainTool.get());
+    World = NewElement<TWorld>(); // the protocol line is the world's when nobody else sends it
+
+    EXPECT_EQ(CreateElementByName("FailsWhenMade"), nullptr);
+    kernel::PumpMessages();
+    ASSERT_EQ(mainTool->seen.size(), 1u);
+    EXPECT_EQ(mainTool->seen[0].code, tm_Protocol);
+    EXPECT_EQ(mainTool->seen[0].sender, World);
+    EXPECT_EQ(mainTool->seen[0].text, "Element FailsWhenMade nelze vytvořit: chybí tabulka");
+    kernel::Free(World);
 }
 
 TEST(TMevraClasses, UnregisteredNamesFailTheirOwnWay)
