@@ -282,11 +282,6 @@ TPolyLineCollection* TExportLHCLinesAndAreas::ExtractedLines() const
     return dynamic_cast<TPolyLineCollection*>(m_extracted);
 }
 
-TEntity* TExportLHCLinesAndAreas::BuiltAreas() const
-{
-    return dynamic_cast<TEntity*>(m_built);
-}
-
 TAreaCollection* TExportLHCLinesAndAreas::PreparedAreas() const
 {
     return dynamic_cast<TAreaCollection*>(m_prepared);

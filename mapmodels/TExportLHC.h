@@ -172,9 +172,8 @@ public:
     std::string GetAreaElementClassName() const;
     void SetAreaElementClassName(const std::string& name);
 
-    /// The working collections of the last run: the extracted lines, the built areas and the prepared areas.
+    /// The working collections of the last run: the extracted lines and the prepared areas.
     TPolyLineCollection* ExtractedLines() const;
-    TEntity* BuiltAreas() const;
     TAreaCollection* PreparedAreas() const;
 
 protected:

@@ -21,12 +21,4 @@ void ListFound(TRectEntity& list, TElement* element)
     list.AddAndUpdateRect(element);
 }
 
-bool ListFoundOnce(TRectEntity& list, TElement* element)
-{
-    if (list.IndexOf(element) >= 0)
-        return false;
-    ListFound(list, element);
-    return true;
-}
-
 } // namespace mapmodels

@@ -17,7 +17,4 @@ TRectEntity* ToolOutputList(TTool& tool, const std::string& name);
 /// Lists the element (without owning it alone) and grows the list's extent by it.
 void ListFound(TRectEntity& list, TElement* element);
 
-/// ListFound unless the list holds the element already; answers whether it was added.
-bool ListFoundOnce(TRectEntity& list, TElement* element);
-
 } // namespace mapmodels

@@ -316,27 +316,6 @@ bool IsXmlName(std::string_view name)
     return true;
 }
 
-const char* XmlEncodingName(platform::CodePage codePage)
-{
-    switch (codePage)
-    {
-    case platform::CodePage::Windows1250:
-        return "Windows-1250";
-    case platform::CodePage::Iso8859_2:
-        return "ISO-8859-2";
-    case platform::CodePage::Ascii:
-        return "US-ASCII";
-    case platform::CodePage::Cp852:
-        return "IBM852";
-    case platform::CodePage::Kamenicky:
-        return "KEYBCS2";
-    case platform::CodePage::Utf8:
-    default: // the code pages of other programs' tables: XML files are not written in them
-        break;
-    }
-    return "UTF-8";
-}
-
 } // namespace persistence
 
 namespace {

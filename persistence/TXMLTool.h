@@ -57,9 +57,6 @@ std::string DeclaredEncoding(std::string_view declaration);
 /// The declaration with the value of its `encoding` pseudo-attribute replaced; unchanged when it has none.
 std::string ReplaceDeclaredEncoding(std::string_view declaration, std::string_view encodingName);
 
-/// The name an XML declaration gives the code page ("UTF-8", "Windows-1250", ...).
-const char* XmlEncodingName(platform::CodePage codePage);
-
 } // namespace persistence
 
 /**

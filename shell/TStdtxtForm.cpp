@@ -265,11 +265,6 @@ void TStdtxtForm::SetTextColor(graphics::Color color)
 
 // --- Commands ---
 
-std::string TStdtxtForm::PlainText() const
-{
-    return m_text->toPlainText().toStdString();
-}
-
 void TStdtxtForm::SetStartFolder(const std::string& path)
 {
     m_startFolder = std::filesystem::path(path).parent_path().string();

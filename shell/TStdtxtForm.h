@@ -75,8 +75,6 @@ protected:
 private:
     QAction* AddAction(QToolBar* bar, const char* name, const char* caption, const char* hint);
     void BuildCodePageBar();
-    /// The window's lines and their colours as plain text.
-    std::string PlainText() const;
     void ShowCaretPosition();
     /// Replaces the last line by the pending line in the text colour.
     QTextCharFormat PendingFormat() const;

@@ -169,11 +169,6 @@ RozsahBonit RozsahAbsolutniBonity(int modelova)
     return JeModelova(modelova) ? kRozsahy[static_cast<std::size_t>(modelova)] : RozsahBonit{};
 }
 
-int ReferencniVyska(int modelova)
-{
-    return JeModelova(modelova) ? kH0[static_cast<std::size_t>(modelova)] : 0;
-}
-
 int AbsolutniBonita(std::string_view zkratka, int vek, int vyska, double& rozdil)
 {
     const int modelova = IndexModeloveDreviny(zkratka);

@@ -23,9 +23,6 @@ struct RozsahBonit
 };
 RozsahBonit RozsahAbsolutniBonity(int modelova);
 
-/// The reference height H0 of a model kind 0 to 12; 0 for others.
-int ReferencniVyska(int modelova);
-
 /**
  * The absolute class whose growth curve comes nearest to `vyska` at `vek`, and in `rozdil` that distance in
  * metres. Ties keep the lower class. Shrubs, unknown kinds and ages of 15 years or less answer 0 with `rozdil` 0.

@@ -71,19 +71,6 @@ bool NajdiRadkyPorostu(Table& table, const KlicPrvku& klic)
            RozsahMaRadky(table, {odd, prazdny, prazdny}) || RozsahMaRadky(table, {Cislo(0), prazdny, prazdny});
 }
 
-std::string SpojHodnotyRozsahu(Table& table, std::string_view field)
-{
-    std::string joined;
-    for (table.First(); !table.Eof(); table.Next())
-    {
-        if (!joined.empty())
-            joined += "/";
-        joined += table.FieldByName(field).AsString();
-    }
-    table.CancelRange();
-    return joined;
-}
-
 bool ObsahujeBezMezer(std::string_view text, std::string_view part)
 {
     return BezMezer(text).find(BezMezer(part)) != std::string::npos;

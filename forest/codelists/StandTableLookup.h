@@ -36,9 +36,6 @@ bool NajdiRadkyPrvku(platform::db::Table& table, const KlicPrvku& klic);
 /// its sub-compartment, its compartment, the unit. The element designation is not used.
 bool NajdiRadkyPorostu(platform::db::Table& table, const KlicPrvku& klic);
 
-/// The texts of `field` in every row of the table's current range joined with "/"; then the range is cancelled.
-std::string SpojHodnotyRozsahu(platform::db::Table& table, std::string_view field);
-
 /// Whether `part` occurs in `text` when blanks are removed from both; an empty part always does.
 bool ObsahujeBezMezer(std::string_view text, std::string_view part);
 

@@ -105,11 +105,6 @@ bool TDunelSymbols::HasSymbol(int code) const
     return m_symbols && m_symbols->count(code) > 0;
 }
 
-int TDunelSymbols::SymbolCount() const
-{
-    return m_symbols ? static_cast<int>(m_symbols->size()) : 0;
-}
-
 void TDunelSymbols::InterpretSymbol(TGeometry* geometry, int code)
 {
     TDevice* device = GetDevice();

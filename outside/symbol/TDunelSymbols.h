@@ -38,7 +38,6 @@ public:
     TDevice* GetDevice() const { return m_device.Get(); }
 
     bool HasSymbol(int code) const;
-    int SymbolCount() const;
     /// The symbol at the geometry's reference point, turned by its Angle, in the pen's colour.
     void InterpretSymbol(TGeometry* geometry, int code);
     /// The symbol at (x, y), turned by `angle` (radians, counter-clockwise), in `color`; editors draw it in XOR

@@ -156,11 +156,6 @@ void TLinioveZnacky::SetDevice(TDevice* device)
     m_found.clear();
 }
 
-int TLinioveZnacky::SymbolCount() const
-{
-    return m_symbols ? static_cast<int>(m_symbols->size()) : 0;
-}
-
 TLiniovaZnacka* TLinioveZnacky::FindSymbol(int code)
 {
     if (!m_symbols)

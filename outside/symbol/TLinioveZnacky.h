@@ -55,7 +55,6 @@ public:
     bool LoadFromFile(const std::string& path);
     void SetDevice(TDevice* device);
     void SetRegion(const TDoubleRect& region) { m_region = region; }
-    int SymbolCount() const;
     /// The symbol of that code, owned by the library; null when there is none.
     TLiniovaZnacka* FindSymbol(int code);
 

@@ -168,12 +168,6 @@ void Abort(lua_State* state, ScriptStatus status, const std::string& text)
     Raise(state, context.abortText);
 }
 
-void CheckCancel(lua_State* state)
-{
-    if (platform::CancelRequested())
-        Abort(state, ss_Cancelled, std::string(kCancelText));
-}
-
 void ChargeWork(lua_State* state, std::uint64_t instructions)
 {
     RunContext& context = Context(state);

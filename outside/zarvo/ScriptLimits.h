@@ -43,9 +43,6 @@ void InstallRunLimits(lua_State* state);
 /// Stops the run: notes why, so every protected call passes it on, and raises it.
 [[noreturn]] void Abort(lua_State* state, ScriptStatus status, const std::string& text);
 
-/// Stops the run when a cancel request is set; for long work inside C functions (pattern searches).
-void CheckCancel(lua_State* state);
-
 /// Charges work done for the script by library code; stops the run when its budget is spent (or the running
 /// finalizer's, or that of closing) or a cancel request is set.
 void ChargeWork(lua_State* state, std::uint64_t instructions);

@@ -106,11 +106,6 @@ void QtApplication::SetHintPause(std::int32_t milliseconds)
     m_application.SetToolTipDelay(milliseconds);
 }
 
-std::int32_t QtApplication::GetHintHidePause() const
-{
-    return m_application.GetToolTipDuration();
-}
-
 void QtApplication::SetHintHidePause(std::int32_t milliseconds)
 {
     m_application.SetToolTipDuration(milliseconds);

@@ -50,7 +50,6 @@ public:
     void SetHintColor(std::int32_t color) override;
     std::int32_t GetHintPause() const override;
     void SetHintPause(std::int32_t milliseconds) override;
-    std::int32_t GetHintHidePause() const;
     void SetHintHidePause(std::int32_t milliseconds);
     void SetHintChanged(HintChanged callback) { m_hintChanged = std::move(callback); }
 
