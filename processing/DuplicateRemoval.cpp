@@ -119,10 +119,23 @@ private:
     int m_unsolvable = 0;
 };
 
+// The layer walks below ask these for every object and every candidate in reach: the class register answers
+// without the string compares a cast across the shared libraries costs (all these classes derive from TElement
+// alone, so the static casts are exact).
 TGeometry* GeometryOf(TElement* element)
 {
-    auto* object = dynamic_cast<TGeometryElement*>(element);
-    return object ? object->GetGeometry() : nullptr;
+    return element && element->Is<TGeometryElement>() ? static_cast<TGeometryElement*>(element)->GetGeometry()
+                                                        : nullptr;
+}
+
+TAreaElement* AreaOf(TGeometry* geometry)
+{
+    return geometry && geometry->Is<TAreaElement>() ? static_cast<TAreaElement*>(geometry) : nullptr;
+}
+
+TMultiAreaElement* MultiAreaOf(TGeometry* geometry)
+{
+    return geometry && geometry->Is<TMultiAreaElement>() ? static_cast<TMultiAreaElement*>(geometry) : nullptr;
 }
 
 /// Frees the parts of a multi-part area whose label point lies inside an earlier part; answers how many parts
@@ -239,10 +252,7 @@ std::string TFreeDuplicateGeometryAreas::NumberToPropertyName(int number)
 void TFreeDuplicateGeometryAreas::DoIt()
 {
     TTool::DoIt();
-    auto areaOf = [](TElement* child) {
-        TGeometry* geometry = GeometryOf(child);
-        return dynamic_cast<TAreaElement*>(geometry) ? geometry : nullptr;
-    };
+    auto areaOf = [](TElement* child) -> TGeometry* { return AreaOf(GeometryOf(child)); };
     // A plain variable, not a structured binding: the lambdas below capture the layer, and clang 14 cannot capture
     // a binding.
     TEntity* const layer = LayerToClean(*this, m_withoutPrompt, "Vrstva neobsahuje plochy", areaOf).first;
@@ -270,7 +280,7 @@ void TFreeDuplicateGeometryAreas::DoIt()
         if (!progress(i))
             return;
         TElement* child = layer->Get(i);
-        auto* multi = marks.Marked(child) ? nullptr : dynamic_cast<TMultiAreaElement*>(GeometryOf(child));
+        TMultiAreaElement* multi = marks.Marked(child) ? nullptr : MultiAreaOf(GeometryOf(child));
         if (multi && multi->ElementsCount() > 1)
             internal += FreeInnerParts(*multi);
     }
@@ -281,28 +291,33 @@ void TFreeDuplicateGeometryAreas::DoIt()
         if (!progress(i))
             return;
         TElement* child = layer->Get(i);
-        auto* area = marks.Marked(child) ? nullptr : dynamic_cast<TAreaElement*>(GeometryOf(child));
+        TAreaElement* area = marks.Marked(child) ? nullptr : AreaOf(GeometryOf(child));
         if (!area)
             continue;
         const double x1 = area->GetMinX() - 1.0, y1 = area->GetMinY() - 1.0;
         const double x2 = area->GetMaxX() + 1.0, y2 = area->GetMaxY() + 1.0;
+        // Most candidates are neighbours whose label point lies outside the area: the geometric test comes before
+        // the look-up of the marks, which only a hit needs (both are plain questions, so the order is free).
         tree->ForEachOverRectangle(x1, y1, x2, y2, [&](TElement* candidate) {
-            if (candidate == child || marks.Marked(candidate))
+            if (candidate == child)
                 return true;
             TGeometry* other = GeometryOf(candidate);
-            if (auto* parts = dynamic_cast<TMultiAreaElement*>(other))
+            if (TMultiAreaElement* parts = MultiAreaOf(other))
             {
                 int hit = 0;
                 for (int p = 0; p < parts->ElementsCount(); ++p)
                     if (TAreaElement* part = parts->GetAreaElement(p);
                         part && area->IsHitByXY(part->GetRefX(), part->GetRefY(), 0))
                         ++hit;
-                if (hit == parts->ElementsCount())
+                const bool whole = hit == parts->ElementsCount();
+                if ((!whole && hit == 0) || marks.Marked(candidate))
+                    return true;
+                if (whole)
                     Agree(*child, *candidate, names) ? marks.MarkRemove(candidate) : marks.MarkUnsolvable(candidate);
-                else if (hit > 0)
+                else
                     marks.MarkUnsolvable(candidate);
             }
-            else if (other && area->IsHitByXY(other->GetRefX(), other->GetRefY(), 0))
+            else if (other && area->IsHitByXY(other->GetRefX(), other->GetRefY(), 0) && !marks.Marked(candidate))
             {
                 Agree(*child, *candidate, names) ? marks.MarkRemove(candidate) : marks.MarkUnsolvable(candidate);
                 ++external;

@@ -155,6 +155,33 @@ TEST(TFreeDuplicateGeometryAreas, AMultiAreaCandidateGoesOnlyWhenEveryPartIsInsi
                                        "automaticky."});
 }
 
+TEST(TFreeDuplicateGeometryAreas, AClusterIsSettledInLayerOrderAndAMarkedObjectIsNeverCountedAgain)
+{
+    // Three stacked squares (the third differs in KOD), a small one inside them, a neighbour beside them, then one
+    // large square over all of them. The first square takes the stack and the small one; the large square, coming
+    // last, takes the first square and the neighbour, and meets the three already marked without counting them.
+    CheckEnvironment environment;
+    auto layer = Layer("Plochy");
+    auto* first = Object(Labelled(Square(0, 0, 10), 5, 5), {{"KOD", "1"}}, layer.get());
+    Object(Labelled(Square(0, 0, 10), 5, 5), {{"KOD", "1"}}, layer.get());
+    auto* differing = Object(Labelled(Square(0, 0, 10), 5, 5), {{"KOD", "2"}}, layer.get());
+    Object(Labelled(Square(2, 2, 2), 3, 3), {{"KOD", "1"}}, layer.get());
+    auto* neighbour = Object(Labelled(Square(10, 0, 10), 15, 5), {{"KOD", "1"}}, layer.get());
+    auto* large = Object(Labelled(Square(-5, -5, 30), 12, 12), {{"KOD", "1"}}, layer.get());
+    auto tool = kernel::MakeElement<TFreeDuplicateGeometryAreas>();
+    tool->SetParams("KOD");
+    tool->SetInput(layer.get());
+    tool->DoIt();
+    ASSERT_EQ(layer->ElementsCount(), 2);
+    EXPECT_EQ(layer->Get(0), differing);
+    EXPECT_EQ(layer->Get(1), large);
+    EXPECT_EQ(layer->IndexOf(first), -1);
+    EXPECT_EQ(layer->IndexOf(neighbour), -1);
+    EXPECT_EQ(environment.notifier->Texts(),
+              std::vector<std::string>{"Plochy Bylo odstraněno 0 interních a 5 externích překryvů. 1 nelze řešit "
+                                       "automaticky."});
+}
+
 TEST(TFreeDuplicateGeometryAreas, RefusesMissingInputAndLayersWithoutAreas)
 {
     CheckEnvironment environment;
