@@ -102,30 +102,53 @@ void SortByAbsWholeArea(TEntity& list)
 }
 
 /**
- * The areas that may take holes, indexed by extent, each with its place in the ascending order: a hole asks for
- * the areas after it whose extent holds its own, in that order.
+ * The areas that may take holes, each with its place in the ascending order: a hole asks for the areas after it
+ * whose extent holds its own, in that order. A layer of a few holes asks along the list itself; one of many holes
+ * asks a quad tree of the areas' extents, built once, which finds the same areas (an extent that holds the hole's
+ * overlaps it) and takes them in the same order.
  */
 class EnclosingAreas
 {
 public:
-    explicit EnclosingAreas(const std::vector<TAreaElement*>& sorted)
+    explicit EnclosingAreas(const std::vector<TAreaElement*>& sorted) : m_sorted(sorted)
     {
+        m_candidate.reserve(sorted.size());
+        std::size_t holes = 0;
+        for (const TAreaElement* area : sorted)
+        {
+            m_candidate.push_back(!area->GetIsHole() && area->GetIsValid());
+            holes += area->GetIsHole() ? 1 : 0;
+        }
+        if (holes <= kScanUpTo)
+            return;
         std::vector<TElement*> candidates;
         for (std::size_t i = 0; i < sorted.size(); ++i)
         {
             m_place.emplace(sorted[i], i);
-            if (!sorted[i]->GetIsHole() && sorted[i]->GetIsValid())
+            if (m_candidate[i])
                 candidates.push_back(sorted[i]);
         }
+        m_tree = kernel::MakeElement<TRectEntityQTree>();
         if (!candidates.empty())
             m_tree->ExtendAll(candidates);
     }
 
-    /// The first area after the hole in the order that encloses it; null when none.
-    TAreaElement* OwnerOf(TAreaElement& hole)
+    /// The first area after the hole (at `holePlace` in the order) that encloses it; null when none.
+    TAreaElement* OwnerOf(TAreaElement& hole, std::size_t holePlace)
     {
         const double x1 = hole.GetMinX(), y1 = hole.GetMinY(), x2 = hole.GetMaxX(), y2 = hole.GetMaxY();
-        const std::size_t holePlace = m_place.at(&hole);
+        const double x = hole.GetCoordsCount() > 0 ? hole.GetX(0) : 0.0;
+        const double y = hole.GetCoordsCount() > 0 ? hole.GetY(0) : 0.0;
+        const auto encloses = [&](TAreaElement* area) {
+            return area->RegionIsInside(x1, y1, x2, y2) && area->IsIsolatedFrom(&hole) && area->XYIsInside(x, y);
+        };
+        if (!m_tree)
+        {
+            for (std::size_t place = holePlace + 1; place < m_sorted.size(); ++place)
+                if (m_candidate[place] && encloses(m_sorted[place]))
+                    return m_sorted[place];
+            return nullptr;
+        }
         m_found.clear();
         m_tree->ForEachOverRectangle(x1, y1, x2, y2, [&](TElement* element) {
             auto* area = static_cast<TAreaElement*>(element);
@@ -136,8 +159,6 @@ public:
         // An area filed in several leaves comes once per leaf; the order of places is the order of the list.
         std::sort(m_found.begin(), m_found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
-        const double x = hole.GetCoordsCount() > 0 ? hole.GetX(0) : 0.0;
-        const double y = hole.GetCoordsCount() > 0 ? hole.GetY(0) : 0.0;
         for (const auto& [place, area] : m_found)
             if (area->IsIsolatedFrom(&hole) && area->XYIsInside(x, y))
                 return area;
@@ -145,7 +166,13 @@ public:
     }
 
 private:
-    kernel::ElementPtr<TRectEntityQTree> m_tree = kernel::MakeElement<TRectEntityQTree>();
+    /// Up to so many holes, asking along the list costs less than building the tree over every area.
+    static constexpr std::size_t kScanUpTo = 16;
+
+    const std::vector<TAreaElement*>& m_sorted;
+    /// Whether the area at each place may take holes (neither a hole itself nor invalid when the run began).
+    std::vector<bool> m_candidate;
+    kernel::ElementPtr<TRectEntityQTree> m_tree;
     std::unordered_map<const TElement*, std::size_t> m_place;
     std::vector<std::pair<std::size_t, TAreaElement*>> m_found;
 };
@@ -344,7 +371,7 @@ void TSubAreasLinear::DoIt()
             if (hole->GetIsDone() || !hole->GetIsHole())
                 continue;
             hole->SetIsDone(true);
-            if (TAreaElement* owner = enclosing.OwnerOf(*hole))
+            if (TAreaElement* owner = enclosing.OwnerOf(*hole, i))
                 owner->AddHole(hole);
         }
     }

@@ -256,6 +256,46 @@ TEST(TSubAreasLinear, ManyIslandsEachGoToTheAreaAroundThem)
         EXPECT_FALSE(area->GetIsHole());
 }
 
+TEST(TSubAreasLinear, HolesGoToTheSameAreasInALayerOfAFewHolesAsInALayerOfMany)
+{
+    // One block: an outer ring, a ring inside it, an island touching that ring's edge (no hole: its lines join the
+    // ring's), an island free inside it and one free between the two rings. Two blocks give a layer of a few holes,
+    // five blocks one of many; every block must file its holes alike.
+    testsupport::ScopedRecordingMainTool mainTool; // takes the progress of the longer lists
+    for (int blocks : {1, 2, 5})
+    {
+        Lines lines;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const double x = 200.0 * b;
+            lines.Ring(x, 0, 100);
+            lines.Ring(x + 20, 20, 60);
+            lines.Ring(x + 20, 40, 10);
+            lines.Ring(x + 60, 60, 10);
+            lines.Ring(x + 5, 5, 5);
+        }
+        auto areas = BuildAreas(lines);
+        const auto list = AreasOf(areas.get());
+        ASSERT_EQ(list.size(), 5u * blocks) << blocks;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const double x = 200.0 * b;
+            const struct
+            {
+                double x, y;
+                int holes;
+            } expected[] = {{x + 10, 50, 2}, {x + 30, 30, 1}, {x + 25, 45, 0}, {x + 65, 65, 0}, {x + 7, 7, 0}};
+            for (const auto& at : expected)
+            {
+                TAreaElement* area = AreaAround(list, at.x, at.y);
+                ASSERT_NE(area, nullptr) << blocks << " blocks, at " << at.x << " " << at.y;
+                EXPECT_EQ(HoleCount(*area), at.holes) << blocks << " blocks, at " << at.x << " " << at.y;
+                EXPECT_TRUE(area->XYIsInside(at.x, at.y)) << blocks << " blocks, at " << at.x << " " << at.y;
+            }
+        }
+    }
+}
+
 TEST(TSubAreasLinear, TheSortOrdersByAscendingAbsoluteFixedArea)
 {
     MapModels_Initialize();
