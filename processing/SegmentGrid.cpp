@@ -9,6 +9,9 @@ namespace {
 /// Cells beyond this many per expected segment only cost memory: most would stay empty.
 constexpr double kCellsPerSegment = 2.0;
 
+/// The room a cell gets with its first segment.
+constexpr std::size_t kFirstRoom = 8;
+
 } // namespace
 
 SegmentGrid::SegmentGrid(double minX, double minY, double maxX, double maxY, std::size_t expected,
@@ -38,7 +41,11 @@ void SegmentGrid::Add(const Segment& segment)
     // A hair of margin, so that rounding in the walk never leaves out a cell the segment touches.
     constexpr double kHair = 1e-6;
     ForEachCellAlong(segment.x1, segment.y1, segment.x2, segment.y2, kHair, [&](std::size_t cell) {
-        m_cells[cell].push_back(segment);
+        std::vector<Segment>& filed = m_cells[cell];
+        // A cell mostly ends with a few segments: room for them at once saves growing step by step.
+        if (filed.capacity() == 0)
+            filed.reserve(kFirstRoom);
+        filed.push_back(segment);
         return true;
     });
 }

@@ -4,10 +4,21 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace processing {
+
+/**
+ * Asks the memory for the line holding `at`, a hint only. The empty statement after the hint keeps the optimiser
+ * from taking a function that holds nothing but hints for one without effects, whose calls it would drop.
+ */
+inline void FetchAhead(const void* at)
+{
+    __builtin_prefetch(at);
+    asm volatile("");
+}
 
 /**
  * Straight segments filed in the square cells of a uniform grid, each in every cell its band passes through, for
@@ -53,7 +64,50 @@ public:
         return found;
     }
 
+    /// Appends the cells that `AnyNear` walks for the segment (at least one), in its order.
+    void CellsAlong(double x1, double y1, double x2, double y2, double margin, std::vector<std::uint32_t>& cells) const
+    {
+        ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            cells.push_back(static_cast<std::uint32_t>(cell));
+            return true;
+        });
+    }
+
+    /// `AnyNear` over cells that `CellsAlong` found: the same visits, in the same order.
+    template <class Visit> bool AnyIn(std::span<const std::uint32_t> cells, Visit&& visit) const
+    {
+        for (std::uint32_t cell : cells)
+            for (const Segment& segment : m_cells[cell])
+                if (visit(segment))
+                    return true;
+        return false;
+    }
+
+    /**
+     * Hints to the memory that a question about the cells is coming, in two steps that should be some questions
+     * apart: first the cells' records, then (when those have arrived) the first segments filed in them. They
+     * answer nothing and change nothing.
+     */
+    void FetchCellRecords(std::span<const std::uint32_t> cells) const
+    {
+        for (std::uint32_t cell : cells)
+            FetchAhead(&m_cells[cell]);
+    }
+    void FetchCellSegments(std::span<const std::uint32_t> cells) const
+    {
+        for (std::uint32_t cell : cells)
+        {
+            const std::vector<Segment>& filed = m_cells[cell];
+            const char* from = reinterpret_cast<const char*>(filed.data());
+            const std::size_t bytes = std::min(filed.size() * sizeof(Segment), kFetchedBytes);
+            for (std::size_t at = 0; at < bytes; at += 64)
+                FetchAhead(from + at);
+        }
+    }
+
 private:
+    /// How much of a cell's segments is fetched ahead: a question mostly stops within it.
+    static constexpr std::size_t kFetchedBytes = 128;
     int Column(double x) const { return Clamped(std::floor((x - m_minX) / m_size), m_columns); }
     int Row(double y) const { return Clamped(std::floor((y - m_minY) / m_size), m_rows); }
     static int Clamped(double at, int count) { return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at)); }

@@ -4,6 +4,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
+#include "processing/KeySort.h"
 #include "processing/LayerWalk.h"
 #include "processing/SegmentGrid.h"
 #include "space/TGeometryElement.h"
@@ -11,6 +12,8 @@
 #include "space/TQTree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -53,6 +56,9 @@ constexpr const char* kSameOriginEdges = "SameOriginEdges";
 constexpr const char* kRealEdges = "RealEdges";
 constexpr const char* kVertexTree = "VertexesQTree";
 constexpr const char* kRealEdgeTree = "RealEdgesQTree";
+
+/// How near to a candidate an accepted edge must come to be tested for crossing it, in metres.
+constexpr double kCrossingReach = 1;
 
 /// Edges are many: the message queue is served once per this many of them.
 constexpr int kPumpEveryEdges = 1024;
@@ -236,30 +242,55 @@ struct TCreate_TIN::Run
         double length;
     };
 
+    /// Candidates in the order they were found, in chunks that stay where they are while more are found.
+    struct Found
+    {
+        static constexpr std::size_t kChunk = std::size_t{1} << 16;
+        std::vector<std::vector<Candidate>> chunks;
+        std::size_t count = 0;
+
+        void Add(const Candidate& candidate)
+        {
+            if (chunks.empty() || chunks.back().size() == kChunk)
+                chunks.emplace_back().reserve(kChunk);
+            chunks.back().push_back(candidate);
+            ++count;
+        }
+    };
+
     std::vector<TPoint3DElement*> vertices; // by number
     std::vector<double> xs, ys;             // their places, by number
-    std::vector<Candidate> edges;
-    std::vector<Candidate> sameOriginEdges;
+    Found edges;
+    Found sameOriginEdges;
     std::optional<processing::SegmentGrid> accepted;
 };
 
-bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
+namespace {
+
+/// The test of one accepted edge against the candidate from vertex `v` to `w`: an edge sharing a vertex with it
+/// never blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact
+/// crossing test for those.
+auto CrossingTest(std::uint32_t v, std::uint32_t w, double vx, double vy, double wx, double wy)
 {
-    const double vx = run.xs[v], vy = run.ys[v];
-    const double wx = run.xs[w], wy = run.ys[w];
-    // Only an edge that comes within a metre of the segment can cross it; the box test keeps the exact crossing test
-    // for those.
-    constexpr double kReach = 1;
-    const double left = std::min(vx, wx) - kReach, right = std::max(vx, wx) + kReach;
-    const double bottom = std::min(vy, wy) - kReach, top = std::max(vy, wy) + kReach;
-    return !run.accepted->AnyNear(vx, vy, wx, wy, kReach, [&](const processing::SegmentGrid::Segment& edge) {
+    const double left = std::min(vx, wx) - kCrossingReach, right = std::max(vx, wx) + kCrossingReach;
+    const double bottom = std::min(vy, wy) - kCrossingReach, top = std::max(vy, wy) + kCrossingReach;
+    return [=](const processing::SegmentGrid::Segment& edge) {
         if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
             return false;
         if (std::max(edge.x1, edge.x2) < left || std::min(edge.x1, edge.x2) > right ||
             std::max(edge.y1, edge.y2) < bottom || std::min(edge.y1, edge.y2) > top)
             return false;
         return ProtnutyUsecky(vx, vy, wx, wy, edge.x1, edge.y1, edge.x2, edge.y2);
-    });
+    };
+}
+
+} // namespace
+
+bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
+{
+    const double vx = run.xs[v], vy = run.ys[v];
+    const double wx = run.xs[w], wy = run.ys[w];
+    return !run.accepted->AnyNear(vx, vy, wx, wy, kCrossingReach, CrossingTest(v, w, vx, vy, wx, wy));
 }
 
 bool TCreate_TIN::BuildCandidates(Run& run)
@@ -314,12 +345,12 @@ bool TCreate_TIN::BuildCandidates(Run& run)
             const double length = std::hypot(run.xs[j] - x, run.ys[j] - y);
             const bool lineEnds = v->GetLineEnd() && w->GetLineEnd();
             const bool sameOrigin = v->GetZ() == w->GetZ() && !(lineEnds && length < 2 * m_edgeTolerance);
-            (sameOrigin ? run.sameOriginEdges : run.edges).push_back({i, j, length});
+            (sameOrigin ? run.sameOriginEdges : run.edges).Add({i, j, length});
         }
     }
     m_vertexesTime = static_cast<std::int32_t>(platform::CurrentClock().TickCount() - start);
-    m_nEdges = static_cast<std::int32_t>(run.edges.size());
-    m_nSOEdges = static_cast<std::int32_t>(run.sameOriginEdges.size());
+    m_nEdges = static_cast<std::int32_t>(run.edges.count);
+    m_nSOEdges = static_cast<std::int32_t>(run.sameOriginEdges.count);
     return true;
 }
 
@@ -328,17 +359,51 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     SetProgressText(label + " Sorting");
     if (!processing::PumpKeepsAlive(*this, nullptr))
         return false;
-    std::vector<Run::Candidate>& candidates = sameOrigin ? run.sameOriginEdges : run.edges;
     // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
-    // of equal ones the last found first.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Run::Candidate& a, const Run::Candidate& b) { return a.length > b.length; });
+    // of equal ones the last found first. Lengths are never negative, so their bit patterns order as they do, and
+    // the complement orders the longest first.
+    const std::vector<Run::Candidate> candidates = processing::SortedByKey(
+        (sameOrigin ? run.sameOriginEdges : run.edges).chunks,
+        [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint64_t>(candidate.length); });
     const int last = static_cast<int>(candidates.size()) - 1;
     SetProgressText(label + " processing");
     SetProgress(0);
     SetMaxProgress(last);
+    // The candidates come in no order of place, so a question would wait for the memory of its cells. The questions
+    // are asked as a pipeline: the places of a candidate some questions ahead are fetched, then its cells are found
+    // and their records fetched, then their first segments, and then it is tested.
+    constexpr int kAhead = 10;
+    constexpr std::size_t kSlots = 32; // cell lists of the candidates between the finding and the test
+    static_assert(kSlots > 2 * kAhead);
+    std::array<std::vector<std::uint32_t>, kSlots> cellsOf;
+    const auto cellsOfCandidate = [&](int at) -> std::vector<std::uint32_t>& {
+        return cellsOf[static_cast<std::size_t>(at) % kSlots];
+    };
+    const auto fetchPlaces = [&](int at) {
+        const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
+        processing::FetchAhead(&run.xs[ahead.v]);
+        processing::FetchAhead(&run.ys[ahead.v]);
+        processing::FetchAhead(&run.xs[ahead.w]);
+        processing::FetchAhead(&run.ys[ahead.w]);
+    };
+    const auto findCells = [&](int at) {
+        const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
+        std::vector<std::uint32_t>& cells = cellsOfCandidate(at);
+        cells.clear();
+        run.accepted->CellsAlong(run.xs[ahead.v], run.ys[ahead.v], run.xs[ahead.w], run.ys[ahead.w], kCrossingReach,
+                                 cells);
+        run.accepted->FetchCellRecords(cells);
+    };
+    for (int at = last; at > last - 2 * kAhead && at >= 0; --at)
+        findCells(at);
     for (int i = last; i >= 0; --i)
     {
+        if (i >= 3 * kAhead)
+            fetchPlaces(i - 3 * kAhead);
+        if (i >= 2 * kAhead)
+            findCells(i - 2 * kAhead);
+        if (i >= kAhead)
+            run.accepted->FetchCellSegments(cellsOfCandidate(i - kAhead));
         if (i % kPumpEveryEdges == 0)
         {
             SetProgress(last - i);
@@ -346,7 +411,10 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
                 return false;
         }
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(i)];
-        if (!CrossesNothing(run, candidate.v, candidate.w))
+        const bool crosses = run.accepted->AnyIn(
+            cellsOfCandidate(i), CrossingTest(candidate.v, candidate.w, run.xs[candidate.v], run.ys[candidate.v],
+                                              run.xs[candidate.w], run.ys[candidate.w]));
+        if (crosses)
             continue;
         TPoint3DElement* v = run.vertices[candidate.v];
         TPoint3DElement* w = run.vertices[candidate.w];
@@ -356,7 +424,6 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         run.accepted->Add({run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
                            candidate.v, candidate.w});
     }
-    std::vector<Run::Candidate>().swap(candidates);
     return true;
 }
 

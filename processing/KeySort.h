@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace processing {
+
+/**
+ * Sorts records by a 64-bit key, ascending, keeping records of equal keys in the order they were given (a stable
+ * sort): a least-significant-digit radix sort, 11 bits a pass, that passes over the digits all keys share. The
+ * records come in chunks, as they were gathered (so that gathering never copies them to grow), and are freed chunk by
+ * chunk as the first pass moves them; the answer is one array.
+ *
+ * Costs a few passes over the records, whatever the order they came in: no comparisons.
+ */
+template <class Record, class KeyOf>
+std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf)
+{
+    constexpr int kBits = 11;
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    const auto digit = [](std::uint64_t key, int pass) {
+        return static_cast<std::size_t>((key >> (pass * kBits)) & (kBuckets - 1));
+    };
+
+    std::size_t count = 0;
+    std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);
+    for (auto& perDigit : counts)
+        perDigit.fill(0);
+    for (const std::vector<Record>& chunk : chunks)
+        for (const Record& record : chunk)
+        {
+            const std::uint64_t key = keyOf(record);
+            for (int pass = 0; pass < kPasses; ++pass)
+                ++counts[static_cast<std::size_t>(pass)][digit(key, pass)];
+            ++count;
+        }
+    // A pass whose digit is the same for every record would move them in their order: it is left out.
+    std::vector<int> passes;
+    for (int pass = 0; pass < kPasses; ++pass)
+    {
+        const auto& perDigit = counts[static_cast<std::size_t>(pass)];
+        bool shared = false;
+        for (std::size_t bucket = 0; bucket < kBuckets && !shared; ++bucket)
+            shared = perDigit[bucket] == count;
+        if (!shared)
+            passes.push_back(pass);
+    }
+
+    std::vector<Record> sorted(count);
+    const auto startsOf = [&](int pass) {
+        std::array<std::size_t, kBuckets> starts;
+        std::size_t at = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket)
+        {
+            starts[bucket] = at;
+            at += counts[static_cast<std::size_t>(pass)][bucket];
+        }
+        return starts;
+    };
+    // The first pass (or a plain copy) moves the records out of their chunks.
+    {
+        const int pass = passes.empty() ? -1 : passes.front();
+        std::array<std::size_t, kBuckets> next{};
+        if (pass >= 0)
+            next = startsOf(pass);
+        std::size_t at = 0;
+        for (std::vector<Record>& chunk : chunks)
+        {
+            for (const Record& record : chunk)
+                sorted[pass >= 0 ? next[digit(keyOf(record), pass)]++ : at++] = record;
+            std::vector<Record>().swap(chunk);
+        }
+        chunks.clear();
+    }
+    if (passes.size() > 1)
+    {
+        std::vector<Record> other(count);
+        for (std::size_t k = 1; k < passes.size(); ++k)
+        {
+            std::array<std::size_t, kBuckets> next = startsOf(passes[k]);
+            for (const Record& record : sorted)
+                other[next[digit(keyOf(record), passes[k])]++] = record;
+            sorted.swap(other);
+        }
+    }
+    return sorted;
+}
+
+} // namespace processing
