@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ constexpr const char* kRealEdgeTree = "RealEdgesQTree";
 
 /// How near to a candidate an accepted edge must come to be tested for crossing it, in metres.
 constexpr double kCrossingReach = 1;
+
+/// No vertex: the vertex number of an edge that is not there.
+constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
 
 /// Edges are many: the message queue is served once per this many of them.
 constexpr int kPumpEveryEdges = 1024;
@@ -263,6 +267,8 @@ struct TCreate_TIN::Run
     Found edges;
     Found sameOriginEdges;
     std::optional<processing::SegmentGrid> accepted;
+    /// The accepted edge that blocked the last blocked candidate (none: `a` is kNoVertex).
+    processing::SegmentGrid::Segment lastBlocker{0, 0, 0, 0, kNoVertex, kNoVertex};
 };
 
 namespace {
@@ -284,13 +290,54 @@ auto CrossingTest(std::uint32_t v, std::uint32_t w, double vx, double vy, double
     };
 }
 
+/// The side of the line from a to b that c lies on (1 left, -1 right), or 0 where rounding could have decided the
+/// sign: the usual error bound of the orientation determinant computed in doubles.
+int CertainSide(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    constexpr double kBound = 3.3306690738754716e-16; // (3 + 16 epsilon) epsilon, epsilon = 2^-53
+    const double left = (ax - cx) * (by - cy);
+    const double right = (ay - cy) * (bx - cx);
+    const double determinant = left - right;
+    const double bound = kBound * (std::fabs(left) + std::fabs(right));
+    return determinant > bound ? 1 : (determinant < -bound ? -1 : 0);
+}
+
+/// Whether the segments surely cross at a point inside both: the ends of each lie on opposite sides of the other's
+/// line beyond what rounding can decide.
+bool SurelyCross(double ax, double ay, double bx, double by, const processing::SegmentGrid::Segment& edge)
+{
+    return CertainSide(ax, ay, bx, by, edge.x1, edge.y1) * CertainSide(ax, ay, bx, by, edge.x2, edge.y2) < 0 &&
+           CertainSide(edge.x1, edge.y1, edge.x2, edge.y2, ax, ay) *
+                   CertainSide(edge.x1, edge.y1, edge.x2, edge.y2, bx, by) <
+               0;
+}
+
+/// Whether an edge that blocked an earlier candidate blocks this one as the grid's question would find: it passes
+/// the same test, and it surely passes through the candidate, so it is filed in a cell the question walks. A
+/// blocked candidate is blocked whichever edge the question meets first, so the remembered edge answers it.
+template <class Test>
+bool BlocksAgain(const processing::SegmentGrid::Segment& edge, const Test& test, double vx, double vy, double wx,
+                 double wy)
+{
+    return edge.a != kNoVertex && SurelyCross(vx, vy, wx, wy, edge) && test(edge);
+}
+
 } // namespace
 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
     const double vx = run.xs[v], vy = run.ys[v];
     const double wx = run.xs[w], wy = run.ys[w];
-    return !run.accepted->AnyNear(vx, vy, wx, wy, kCrossingReach, CrossingTest(v, w, vx, vy, wx, wy));
+    const auto test = CrossingTest(v, w, vx, vy, wx, wy);
+    // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
+    if (BlocksAgain(run.lastBlocker, test, vx, vy, wx, wy))
+        return false;
+    return !run.accepted->AnyNear(vx, vy, wx, wy, kCrossingReach, [&](const processing::SegmentGrid::Segment& edge) {
+        if (!test(edge))
+            return false;
+        run.lastBlocker = edge;
+        return true;
+    });
 }
 
 bool TCreate_TIN::BuildCandidates(Run& run)
@@ -370,8 +417,8 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     SetProgress(0);
     SetMaxProgress(last);
     // The candidates come in no order of place, so a question would wait for the memory of its cells. The questions
-    // are asked as a pipeline: the places of a candidate some questions ahead are fetched, then its cells are found
-    // and their records fetched, then their first segments, and then it is tested.
+    // are asked as a pipeline: the places (and remembered blockers) of a candidate some questions ahead are fetched,
+    // then its cells are found and their records fetched, then their first segments, and then it is tested.
     constexpr int kAhead = 10;
     constexpr std::size_t kSlots = 32; // cell lists of the candidates between the finding and the test
     static_assert(kSlots > 2 * kAhead);
@@ -379,12 +426,17 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     const auto cellsOfCandidate = [&](int at) -> std::vector<std::uint32_t>& {
         return cellsOf[static_cast<std::size_t>(at) % kSlots];
     };
+    // Per vertex, the accepted edge that blocked its last blocked candidate.
+    std::vector<processing::SegmentGrid::Segment> blockerAt(run.vertices.size(),
+                                                           {0, 0, 0, 0, kNoVertex, kNoVertex});
     const auto fetchPlaces = [&](int at) {
         const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
         processing::FetchAhead(&run.xs[ahead.v]);
         processing::FetchAhead(&run.ys[ahead.v]);
         processing::FetchAhead(&run.xs[ahead.w]);
         processing::FetchAhead(&run.ys[ahead.w]);
+        processing::FetchAhead(&blockerAt[ahead.v]);
+        processing::FetchAhead(&blockerAt[ahead.w]);
     };
     const auto findCells = [&](int at) {
         const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
@@ -411,9 +463,20 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
                 return false;
         }
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(i)];
-        const bool crosses = run.accepted->AnyIn(
-            cellsOfCandidate(i), CrossingTest(candidate.v, candidate.w, run.xs[candidate.v], run.ys[candidate.v],
-                                              run.xs[candidate.w], run.ys[candidate.w]));
+        const double vx = run.xs[candidate.v], vy = run.ys[candidate.v];
+        const double wx = run.xs[candidate.w], wy = run.ys[candidate.w];
+        const auto test = CrossingTest(candidate.v, candidate.w, vx, vy, wx, wy);
+        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first.
+        processing::SegmentGrid::Segment& blockerOfV = blockerAt[candidate.v];
+        processing::SegmentGrid::Segment& blockerOfW = blockerAt[candidate.w];
+        if (BlocksAgain(blockerOfV, test, vx, vy, wx, wy) || BlocksAgain(blockerOfW, test, vx, vy, wx, wy))
+            continue;
+        const bool crosses = run.accepted->AnyIn(cellsOfCandidate(i), [&](const processing::SegmentGrid::Segment& edge) {
+            if (!test(edge))
+                return false;
+            blockerOfV = blockerOfW = edge;
+            return true;
+        });
         if (crosses)
             continue;
         TPoint3DElement* v = run.vertices[candidate.v];
