@@ -3,12 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace processing {
 
 /**
- * Sorts records by a 64-bit key, ascending, keeping records of equal keys in the order they were given (a stable
+ * Sorts records by an unsigned key of 32 or 64 bits, ascending, keeping records of equal keys in the order they were given (a stable
  * sort): a least-significant-digit radix sort, 11 bits a pass, that passes over the digits all keys share. The
  * records come in chunks, as they were gathered (so that gathering never copies them to grow), and are freed chunk by
  * chunk as the first pass moves them; the answer is one array.
@@ -18,10 +19,12 @@ namespace processing {
 template <class Record, class KeyOf>
 std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf)
 {
+    using Key = decltype(keyOf(chunks.front().front()));
+    static_assert(std::is_unsigned_v<Key>, "the key is an unsigned number");
     constexpr int kBits = 11;
-    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    constexpr int kPasses = (8 * static_cast<int>(sizeof(Key)) + kBits - 1) / kBits;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    const auto digit = [](std::uint64_t key, int pass) {
+    const auto digit = [](Key key, int pass) {
         return static_cast<std::size_t>((key >> (pass * kBits)) & (kBuckets - 1));
     };
 
@@ -32,7 +35,7 @@ std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf 
     for (const std::vector<Record>& chunk : chunks)
         for (const Record& record : chunk)
         {
-            const std::uint64_t key = keyOf(record);
+            const Key key = keyOf(record);
             for (int pass = 0; pass < kPasses; ++pass)
                 ++counts[static_cast<std::size_t>(pass)][digit(key, pass)];
             ++count;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -243,7 +244,9 @@ struct TCreate_TIN::Run
     struct Candidate
     {
         std::uint32_t v, w;
-        double length;
+        /// The length rounded to a float: enough to order almost all candidates, in less memory; the few of equal
+        /// rough length are ordered by their lengths, measured again.
+        float roughLength;
     };
 
     /// Candidates in the order they were found, in chunks that stay where they are while more are found.
@@ -267,26 +270,62 @@ struct TCreate_TIN::Run
     Found edges;
     Found sameOriginEdges;
     std::optional<processing::SegmentGrid> accepted;
+    /// The length of the candidate from `v` to `w`, measured as when it was found.
+    double LengthOf(std::uint32_t v, std::uint32_t w) const { return std::hypot(xs[w] - xs[v], ys[w] - ys[v]); }
+
+    /// Orders each stretch of candidates of equal rough length by their lengths, longest first, keeping the order
+    /// of equal ones.
+    void OrderEqualRoughLengths(std::vector<Candidate>& candidates) const
+    {
+        std::vector<std::pair<double, Candidate>> stretch;
+        for (std::size_t from = 0; from < candidates.size();)
+        {
+            std::size_t to = from + 1;
+            while (to < candidates.size() && candidates[to].roughLength == candidates[from].roughLength)
+                ++to;
+            if (to - from > 1)
+            {
+                stretch.clear();
+                for (std::size_t k = from; k < to; ++k)
+                    stretch.push_back({LengthOf(candidates[k].v, candidates[k].w), candidates[k]});
+                std::stable_sort(stretch.begin(), stretch.end(),
+                                 [](const auto& a, const auto& b) { return a.first > b.first; });
+                for (std::size_t k = from; k < to; ++k)
+                    candidates[k] = stretch[k - from].second;
+            }
+            from = to;
+        }
+    }
+
     /// The accepted edge that blocked the last blocked candidate (none: `a` is kNoVertex).
-    processing::SegmentGrid::Segment lastBlocker{0, 0, 0, 0, kNoVertex, kNoVertex};
+    processing::SegmentGrid::Segment lastBlocker{kNoVertex, kNoVertex};
 };
 
 namespace {
 
+/// The places of the vertices, by number.
+struct Places
+{
+    const double* xs;
+    const double* ys;
+};
+
 /// The test of one accepted edge against the candidate from vertex `v` to `w`: an edge sharing a vertex with it
 /// never blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact
 /// crossing test for those.
-auto CrossingTest(std::uint32_t v, std::uint32_t w, double vx, double vy, double wx, double wy)
+auto CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
 {
+    const double vx = at.xs[v], vy = at.ys[v], wx = at.xs[w], wy = at.ys[w];
     const double left = std::min(vx, wx) - kCrossingReach, right = std::max(vx, wx) + kCrossingReach;
     const double bottom = std::min(vy, wy) - kCrossingReach, top = std::max(vy, wy) + kCrossingReach;
     return [=](const processing::SegmentGrid::Segment& edge) {
         if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
             return false;
-        if (std::max(edge.x1, edge.x2) < left || std::min(edge.x1, edge.x2) > right ||
-            std::max(edge.y1, edge.y2) < bottom || std::min(edge.y1, edge.y2) > top)
+        const double x1 = at.xs[edge.a], y1 = at.ys[edge.a], x2 = at.xs[edge.b], y2 = at.ys[edge.b];
+        if (std::max(x1, x2) < left || std::min(x1, x2) > right || std::max(y1, y2) < bottom ||
+            std::min(y1, y2) > top)
             return false;
-        return ProtnutyUsecky(vx, vy, wx, wy, edge.x1, edge.y1, edge.x2, edge.y2);
+        return ProtnutyUsecky(vx, vy, wx, wy, x1, y1, x2, y2);
     };
 }
 
@@ -302,42 +341,44 @@ int CertainSide(double ax, double ay, double bx, double by, double cx, double cy
     return determinant > bound ? 1 : (determinant < -bound ? -1 : 0);
 }
 
-/// Whether the segments surely cross at a point inside both: the ends of each lie on opposite sides of the other's
-/// line beyond what rounding can decide.
-bool SurelyCross(double ax, double ay, double bx, double by, const processing::SegmentGrid::Segment& edge)
+/// Whether the segments a-b and c-d surely cross at a point inside both: the ends of each lie on opposite sides of
+/// the other's line beyond what rounding can decide.
+bool SurelyCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
-    return CertainSide(ax, ay, bx, by, edge.x1, edge.y1) * CertainSide(ax, ay, bx, by, edge.x2, edge.y2) < 0 &&
-           CertainSide(edge.x1, edge.y1, edge.x2, edge.y2, ax, ay) *
-                   CertainSide(edge.x1, edge.y1, edge.x2, edge.y2, bx, by) <
-               0;
+    return CertainSide(ax, ay, bx, by, cx, cy) * CertainSide(ax, ay, bx, by, dx, dy) < 0 &&
+           CertainSide(cx, cy, dx, dy, ax, ay) * CertainSide(cx, cy, dx, dy, bx, by) < 0;
 }
 
-/// Whether an edge that blocked an earlier candidate blocks this one as the grid's question would find: it passes
-/// the same test, and it surely passes through the candidate, so it is filed in a cell the question walks. A
-/// blocked candidate is blocked whichever edge the question meets first, so the remembered edge answers it.
+/// Whether an edge that blocked an earlier candidate blocks the candidate from `v` to `w` as the grid's question
+/// would find: it passes the same test, and it surely passes through the candidate, so it is filed in a cell the
+/// question walks. A blocked candidate is blocked whichever edge the question meets first, so the remembered edge
+/// answers it.
 template <class Test>
-bool BlocksAgain(const processing::SegmentGrid::Segment& edge, const Test& test, double vx, double vy, double wx,
-                 double wy)
+bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const Test& test, std::uint32_t v,
+                 std::uint32_t w)
 {
-    return edge.a != kNoVertex && SurelyCross(vx, vy, wx, wy, edge) && test(edge);
+    return edge.a != kNoVertex &&
+           SurelyCross(at.xs[v], at.ys[v], at.xs[w], at.ys[w], at.xs[edge.a], at.ys[edge.a], at.xs[edge.b],
+                       at.ys[edge.b]) &&
+           test(edge);
 }
 
 } // namespace
 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
-    const double vx = run.xs[v], vy = run.ys[v];
-    const double wx = run.xs[w], wy = run.ys[w];
-    const auto test = CrossingTest(v, w, vx, vy, wx, wy);
+    const Places at{run.xs.data(), run.ys.data()};
+    const auto test = CrossingTest(at, v, w);
     // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
-    if (BlocksAgain(run.lastBlocker, test, vx, vy, wx, wy))
+    if (BlocksAgain(at, run.lastBlocker, test, v, w))
         return false;
-    return !run.accepted->AnyNear(vx, vy, wx, wy, kCrossingReach, [&](const processing::SegmentGrid::Segment& edge) {
-        if (!test(edge))
-            return false;
-        run.lastBlocker = edge;
-        return true;
-    });
+    return !run.accepted->AnyNear(run.xs[v], run.ys[v], run.xs[w], run.ys[w], kCrossingReach,
+                                  [&](const processing::SegmentGrid::Segment& edge) {
+                                      if (!test(edge))
+                                          return false;
+                                      run.lastBlocker = edge;
+                                      return true;
+                                  });
 }
 
 bool TCreate_TIN::BuildCandidates(Run& run)
@@ -389,10 +430,10 @@ bool TCreate_TIN::BuildCandidates(Run& run)
             joinedIn[j] = turn;
             if (j > i)
                 joinedEarlier[j].push_back(i);
-            const double length = std::hypot(run.xs[j] - x, run.ys[j] - y);
+            const double length = run.LengthOf(i, j);
             const bool lineEnds = v->GetLineEnd() && w->GetLineEnd();
             const bool sameOrigin = v->GetZ() == w->GetZ() && !(lineEnds && length < 2 * m_edgeTolerance);
-            (sameOrigin ? run.sameOriginEdges : run.edges).Add({i, j, length});
+            (sameOrigin ? run.sameOriginEdges : run.edges).Add({i, j, static_cast<float>(length)});
         }
     }
     m_vertexesTime = static_cast<std::int32_t>(platform::CurrentClock().TickCount() - start);
@@ -407,11 +448,12 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     if (!processing::PumpKeepsAlive(*this, nullptr))
         return false;
     // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
-    // of equal ones the last found first. Lengths are never negative, so their bit patterns order as they do, and
-    // the complement orders the longest first.
-    const std::vector<Run::Candidate> candidates = processing::SortedByKey(
+    // of equal ones the last found first. Rounding to a float keeps the order of lengths (never reverses it), and the
+    // bit patterns of lengths, never negative, order as they do: their complement orders the longest first.
+    std::vector<Run::Candidate> candidates = processing::SortedByKey(
         (sameOrigin ? run.sameOriginEdges : run.edges).chunks,
-        [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint64_t>(candidate.length); });
+        [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint32_t>(candidate.roughLength); });
+    run.OrderEqualRoughLengths(candidates);
     const int last = static_cast<int>(candidates.size()) - 1;
     SetProgressText(label + " processing");
     SetProgress(0);
@@ -427,8 +469,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         return cellsOf[static_cast<std::size_t>(at) % kSlots];
     };
     // Per vertex, the accepted edge that blocked its last blocked candidate.
-    std::vector<processing::SegmentGrid::Segment> blockerAt(run.vertices.size(),
-                                                           {0, 0, 0, 0, kNoVertex, kNoVertex});
+    std::vector<processing::SegmentGrid::Segment> blockerAt(run.vertices.size(), {kNoVertex, kNoVertex});
     const auto fetchPlaces = [&](int at) {
         const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
         processing::FetchAhead(&run.xs[ahead.v]);
@@ -463,13 +504,13 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
                 return false;
         }
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(i)];
-        const double vx = run.xs[candidate.v], vy = run.ys[candidate.v];
-        const double wx = run.xs[candidate.w], wy = run.ys[candidate.w];
-        const auto test = CrossingTest(candidate.v, candidate.w, vx, vy, wx, wy);
+        const Places at{run.xs.data(), run.ys.data()};
+        const auto test = CrossingTest(at, candidate.v, candidate.w);
         // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first.
         processing::SegmentGrid::Segment& blockerOfV = blockerAt[candidate.v];
         processing::SegmentGrid::Segment& blockerOfW = blockerAt[candidate.w];
-        if (BlocksAgain(blockerOfV, test, vx, vy, wx, wy) || BlocksAgain(blockerOfW, test, vx, vy, wx, wy))
+        if (BlocksAgain(at, blockerOfV, test, candidate.v, candidate.w) ||
+            BlocksAgain(at, blockerOfW, test, candidate.v, candidate.w))
             continue;
         const bool crosses = run.accepted->AnyIn(cellsOfCandidate(i), [&](const processing::SegmentGrid::Segment& edge) {
             if (!test(edge))
@@ -484,8 +525,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         TEdge3DElement* edge = NewEdge(v, w);
         edge->SetSO(sameOrigin);
         m_realEdges->AddElement(edge);
-        run.accepted->Add({run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
-                           candidate.v, candidate.w});
+        run.accepted->Add(candidate.v, candidate.w);
     }
     return true;
 }
@@ -573,13 +613,11 @@ void TCreate_TIN::DoIt()
         const double typicalLength = m_realEdges->ElementsCount() > 0
                                          ? contourLength / m_realEdges->ElementsCount()
                                          : m_edgeTolerance;
-        run.accepted.emplace(minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        run.accepted.emplace(run.xs, run.ys, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
         {
             auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
-            const TPoint3DElement* a = contour->Vertex(0);
-            const TPoint3DElement* b = contour->Vertex(1);
-            run.accepted->Add({a->GetMinX(), a->GetMinY(), b->GetMinX(), b->GetMinY(), a->GetNumber(), b->GetNumber()});
+            run.accepted->Add(contour->Vertex(0)->GetNumber(), contour->Vertex(1)->GetNumber());
         }
 
         if (!BuildCandidates(run))

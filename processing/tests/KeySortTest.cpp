@@ -73,3 +73,28 @@ TEST(KeySort, GivesTheStableSortsOrderForKeysOfEveryShape)
         EXPECT_TRUE(chunks.empty()) << "the chunks are handed over";
     }
 }
+
+TEST(KeySort, SortsByThirtyTwoBitKeysAsTheNetworkDoesByRoughLengths)
+{
+    // Lengths rounded to floats, complemented so that the longest come first; many repeat exactly.
+    struct Rough
+    {
+        float length;
+        std::uint32_t given;
+        bool operator==(const Rough&) const = default;
+    };
+    std::mt19937 random(145);
+    std::uniform_int_distribution<int> tenths(0, 2830);
+    std::vector<Rough> records;
+    for (std::uint32_t i = 0; i < 6000; ++i)
+        records.push_back({static_cast<float>(tenths(random) / 10.0), i});
+    std::vector<Rough> expected = records;
+    std::stable_sort(expected.begin(), expected.end(), [](const Rough& a, const Rough& b) { return a.length > b.length; });
+    std::vector<std::vector<Rough>> chunks;
+    for (std::size_t at = 0; at < records.size(); at += 1000)
+        chunks.emplace_back(records.begin() + static_cast<std::ptrdiff_t>(at),
+                            records.begin() + static_cast<std::ptrdiff_t>(at + 1000));
+    const std::vector<Rough> sorted =
+        processing::SortedByKey(chunks, [](const Rough& r) { return ~std::bit_cast<std::uint32_t>(r.length); });
+    EXPECT_EQ(sorted, expected);
+}
