@@ -460,18 +460,28 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     SetMaxProgress(last);
     // The candidates come in no order of place, so a question would wait for the memory of its cells. The questions
     // are asked as a pipeline: the places (and remembered blockers) of a candidate some questions ahead are fetched,
-    // then its cells are found and their records fetched, then their first segments, and then it is tested.
+    // then the remembered blockers are asked and, when they do not block it, its cells are found and their records
+    // fetched, then their first segments, and then it is tested. A blocker found ahead still blocks at the test:
+    // accepted edges stay.
     constexpr int kAhead = 10;
-    constexpr std::size_t kSlots = 32; // cell lists of the candidates between the finding and the test
+    constexpr std::size_t kSlots = 32; // the candidates between the finding and the test
     static_assert(kSlots > 2 * kAhead);
-    std::array<std::vector<std::uint32_t>, kSlots> cellsOf;
-    const auto cellsOfCandidate = [&](int at) -> std::vector<std::uint32_t>& {
-        return cellsOf[static_cast<std::size_t>(at) % kSlots];
+    struct Ahead
+    {
+        std::vector<std::uint32_t> cells;
+        bool blocked = false;
     };
+    std::array<Ahead, kSlots> aheadOf;
+    const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
+    const Places at{run.xs.data(), run.ys.data()};
     // Per vertex, the accepted edge that blocked its last blocked candidate.
     std::vector<processing::SegmentGrid::Segment> blockerAt(run.vertices.size(), {kNoVertex, kNoVertex});
-    const auto fetchPlaces = [&](int at) {
-        const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
+    const auto blockedByRemembered = [&](const Run::Candidate& candidate, const auto& test) {
+        return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
+               BlocksAgain(at, blockerAt[candidate.w], test, candidate.v, candidate.w);
+    };
+    const auto fetchPlaces = [&](int index) {
+        const Run::Candidate& ahead = candidates[static_cast<std::size_t>(index)];
         processing::FetchAhead(&run.xs[ahead.v]);
         processing::FetchAhead(&run.ys[ahead.v]);
         processing::FetchAhead(&run.xs[ahead.w]);
@@ -479,16 +489,19 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         processing::FetchAhead(&blockerAt[ahead.v]);
         processing::FetchAhead(&blockerAt[ahead.w]);
     };
-    const auto findCells = [&](int at) {
-        const Run::Candidate& ahead = candidates[static_cast<std::size_t>(at)];
-        std::vector<std::uint32_t>& cells = cellsOfCandidate(at);
-        cells.clear();
-        run.accepted->CellsAlong(run.xs[ahead.v], run.ys[ahead.v], run.xs[ahead.w], run.ys[ahead.w], kCrossingReach,
-                                 cells);
-        run.accepted->FetchCellRecords(cells);
+    const auto findCells = [&](int index) {
+        const Run::Candidate& candidate = candidates[static_cast<std::size_t>(index)];
+        Ahead& ahead = aheadOfCandidate(index);
+        ahead.cells.clear();
+        ahead.blocked = blockedByRemembered(candidate, CrossingTest(at, candidate.v, candidate.w));
+        if (ahead.blocked)
+            return;
+        run.accepted->CellsAlong(run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
+                                 kCrossingReach, ahead.cells);
+        run.accepted->FetchCellRecords(ahead.cells);
     };
-    for (int at = last; at > last - 2 * kAhead && at >= 0; --at)
-        findCells(at);
+    for (int index = last; index > last - 2 * kAhead && index >= 0; --index)
+        findCells(index);
     for (int i = last; i >= 0; --i)
     {
         if (i >= 3 * kAhead)
@@ -496,7 +509,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         if (i >= 2 * kAhead)
             findCells(i - 2 * kAhead);
         if (i >= kAhead)
-            run.accepted->FetchCellSegments(cellsOfCandidate(i - kAhead));
+            run.accepted->FetchCellSegments(aheadOfCandidate(i - kAhead).cells);
         if (i % kPumpEveryEdges == 0)
         {
             SetProgress(last - i);
@@ -504,18 +517,18 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
                 return false;
         }
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(i)];
-        const Places at{run.xs.data(), run.ys.data()};
-        const auto test = CrossingTest(at, candidate.v, candidate.w);
-        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first.
-        processing::SegmentGrid::Segment& blockerOfV = blockerAt[candidate.v];
-        processing::SegmentGrid::Segment& blockerOfW = blockerAt[candidate.w];
-        if (BlocksAgain(at, blockerOfV, test, candidate.v, candidate.w) ||
-            BlocksAgain(at, blockerOfW, test, candidate.v, candidate.w))
+        const Ahead& ahead = aheadOfCandidate(i);
+        if (ahead.blocked)
             continue;
-        const bool crosses = run.accepted->AnyIn(cellsOfCandidate(i), [&](const processing::SegmentGrid::Segment& edge) {
+        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again,
+        // as blockers may have been remembered since the candidate's cells were found.
+        const auto test = CrossingTest(at, candidate.v, candidate.w);
+        if (blockedByRemembered(candidate, test))
+            continue;
+        const bool crosses = run.accepted->AnyIn(ahead.cells, [&](const processing::SegmentGrid::Segment& edge) {
             if (!test(edge))
                 return false;
-            blockerOfV = blockerOfW = edge;
+            blockerAt[candidate.v] = blockerAt[candidate.w] = edge;
             return true;
         });
         if (crosses)
