@@ -299,6 +299,9 @@ struct TCreate_TIN::Run
 
     /// The accepted edge that blocked the last blocked candidate (none: `a` is kNoVertex).
     processing::SegmentGrid::Segment lastBlocker{kNoVertex, kNoVertex};
+    /// Per vertex, the accepted edge that blocked the last blocked candidate it was an end of (none: `a` is
+    /// kNoVertex). Accepted edges stay, so a remembered blocker stays one.
+    std::vector<processing::SegmentGrid::Segment> blockerAt;
 };
 
 namespace {
@@ -372,11 +375,14 @@ bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) con
     // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
     if (BlocksAgain(at, run.lastBlocker, test, v, w))
         return false;
+    // A pair blocked from one end is asked again from the other: the edge that blocked it is remembered at both.
+    if (BlocksAgain(at, run.blockerAt[w], test, v, w))
+        return false;
     return !run.accepted->AnyNear(run.xs[v], run.ys[v], run.xs[w], run.ys[w], kCrossingReach,
                                   [&](const processing::SegmentGrid::Segment& edge) {
                                       if (!test(edge))
                                           return false;
-                                      run.lastBlocker = edge;
+                                      run.lastBlocker = run.blockerAt[w] = run.blockerAt[v] = edge;
                                       return true;
                                   });
 }
@@ -474,8 +480,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     std::array<Ahead, kSlots> aheadOf;
     const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
     const Places at{run.xs.data(), run.ys.data()};
-    // Per vertex, the accepted edge that blocked its last blocked candidate.
-    std::vector<processing::SegmentGrid::Segment> blockerAt(run.vertices.size(), {kNoVertex, kNoVertex});
+    std::vector<processing::SegmentGrid::Segment>& blockerAt = run.blockerAt;
     const auto blockedByRemembered = [&](const Run::Candidate& candidate, const auto& test) {
         return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
                BlocksAgain(at, blockerAt[candidate.w], test, candidate.v, candidate.w);
@@ -633,6 +638,7 @@ void TCreate_TIN::DoIt()
             run.accepted->Add(contour->Vertex(0)->GetNumber(), contour->Vertex(1)->GetNumber());
         }
 
+        run.blockerAt.assign(run.vertices.size(), {kNoVertex, kNoVertex});
         if (!BuildCandidates(run))
             return false;
         SetProgressText("Vertexes free");
