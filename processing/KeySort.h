@@ -9,10 +9,10 @@
 namespace processing {
 
 /**
- * Sorts records by an unsigned key of 32 or 64 bits, ascending, keeping records of equal keys in the order they were given (a stable
- * sort): a least-significant-digit radix sort, 11 bits a pass, that passes over the digits all keys share. The
- * records come in chunks, as they were gathered (so that gathering never copies them to grow), and are freed chunk by
- * chunk as the first pass moves them; the answer is one array.
+ * Sorts records by an unsigned key of 32 or 64 bits, ascending, keeping records of equal keys in the order they
+ * were given (a stable sort): a least-significant-digit radix sort, 11 bits a pass, that passes over the digits all
+ * keys share. The records come in chunks, as they were gathered (so that gathering never copies them to grow); the
+ * passes use the chunks as their second array and free them at the end; the answer is one array.
  *
  * Costs a few passes over the records, whatever the order they came in: no comparisons.
  */
@@ -52,7 +52,6 @@ std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf 
             passes.push_back(pass);
     }
 
-    std::vector<Record> sorted(count);
     const auto startsOf = [&](int pass) {
         std::array<std::size_t, kBuckets> starts;
         std::size_t at = 0;
@@ -63,32 +62,63 @@ std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf 
         }
         return starts;
     };
-    // The first pass (or a plain copy) moves the records out of their chunks.
+    // The passes move the records back and forth between one new array and the chunks they came in, whose memory
+    // the process has already touched: a pass costs less than fresh pages for a second array.
+    std::vector<Record> sorted(count);
+    struct Place
     {
-        const int pass = passes.empty() ? -1 : passes.front();
-        std::array<std::size_t, kBuckets> next{};
-        if (pass >= 0)
-            next = startsOf(pass);
-        std::size_t at = 0;
-        for (std::vector<Record>& chunk : chunks)
+        std::size_t chunk, at;
+    };
+    const auto stepOver = [&](Place& place) {
+        while (place.chunk < chunks.size() && place.at == chunks[place.chunk].size())
         {
-            for (const Record& record : chunk)
-                sorted[pass >= 0 ? next[digit(keyOf(record), pass)]++ : at++] = record;
-            std::vector<Record>().swap(chunk);
+            ++place.chunk;
+            place.at = 0;
         }
-        chunks.clear();
-    }
-    if (passes.size() > 1)
+    };
+    bool inChunks = true;
+    for (const int pass : passes)
     {
-        std::vector<Record> other(count);
-        for (std::size_t k = 1; k < passes.size(); ++k)
+        std::array<std::size_t, kBuckets> next = startsOf(pass);
+        if (inChunks)
         {
-            std::array<std::size_t, kBuckets> next = startsOf(passes[k]);
+            for (const std::vector<Record>& chunk : chunks)
+                for (const Record& record : chunk)
+                    sorted[next[digit(keyOf(record), pass)]++] = record;
+        }
+        else
+        {
+            // Each bucket's first place in the chunks, the buckets' starts being in order.
+            std::array<Place, kBuckets> places;
+            Place place{0, 0};
+            std::size_t placeIndex = 0;
+            for (std::size_t bucket = 0; bucket < kBuckets; ++bucket)
+            {
+                for (; placeIndex < next[bucket]; ++placeIndex)
+                {
+                    stepOver(place);
+                    ++place.at;
+                }
+                stepOver(place);
+                places[bucket] = place;
+            }
             for (const Record& record : sorted)
-                other[next[digit(keyOf(record), passes[k])]++] = record;
-            sorted.swap(other);
+            {
+                Place& to = places[digit(keyOf(record), pass)];
+                chunks[to.chunk][to.at++] = record;
+                stepOver(to);
+            }
         }
+        inChunks = !inChunks;
     }
+    if (inChunks)
+    {
+        std::size_t at = 0;
+        for (const std::vector<Record>& chunk : chunks)
+            for (const Record& record : chunk)
+                sorted[at++] = record;
+    }
+    chunks.clear();
     return sorted;
 }
 
