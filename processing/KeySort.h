@@ -12,12 +12,13 @@ namespace processing {
  * Sorts records by an unsigned key of 32 or 64 bits, ascending, keeping records of equal keys in the order they
  * were given (a stable sort): a least-significant-digit radix sort, 11 bits a pass, that passes over the digits all
  * keys share. The records come in chunks, as they were gathered (so that gathering never copies them to grow); the
- * passes use the chunks as their second array and free them at the end; the answer is one array.
+ * passes use the chunks as their second array and free them at the end. The answer goes to `sorted`, whatever it
+ * held: its memory is used again when it has room.
  *
  * Costs a few passes over the records, whatever the order they came in: no comparisons.
  */
 template <class Record, class KeyOf>
-std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf)
+void SortByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf, std::vector<Record>& sorted)
 {
     using Key = decltype(keyOf(chunks.front().front()));
     static_assert(std::is_unsigned_v<Key>, "the key is an unsigned number");
@@ -64,7 +65,7 @@ std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf 
     };
     // The passes move the records back and forth between one new array and the chunks they came in, whose memory
     // the process has already touched: a pass costs less than fresh pages for a second array.
-    std::vector<Record> sorted(count);
+    sorted.resize(count);
     struct Place
     {
         std::size_t chunk, at;
@@ -119,7 +120,6 @@ std::vector<Record> SortedByKey(std::vector<std::vector<Record>>& chunks, KeyOf 
                 sorted[at++] = record;
     }
     chunks.clear();
-    return sorted;
 }
 
 } // namespace processing

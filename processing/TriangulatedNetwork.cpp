@@ -269,6 +269,8 @@ struct TCreate_TIN::Run
     std::vector<double> xs, ys;             // their places, by number
     Found edges;
     Found sameOriginEdges;
+    /// The candidates of one selection, sorted; the second selection sorts into the memory of the first.
+    std::vector<Candidate> sorted;
     std::optional<processing::SegmentGrid> accepted;
     /// The length of the candidate from `v` to `w`, measured as when it was found.
     double LengthOf(std::uint32_t v, std::uint32_t w) const { return std::hypot(xs[w] - xs[v], ys[w] - ys[v]); }
@@ -456,9 +458,11 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
     // of equal ones the last found first. Rounding to a float keeps the order of lengths (never reverses it), and the
     // bit patterns of lengths, never negative, order as they do: their complement orders the longest first.
-    std::vector<Run::Candidate> candidates = processing::SortedByKey(
+    std::vector<Run::Candidate>& candidates = run.sorted;
+    processing::SortByKey(
         (sameOrigin ? run.sameOriginEdges : run.edges).chunks,
-        [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint32_t>(candidate.roughLength); });
+        [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint32_t>(candidate.roughLength); },
+        candidates);
     run.OrderEqualRoughLengths(candidates);
     const int last = static_cast<int>(candidates.size()) - 1;
     SetProgressText(label + " processing");

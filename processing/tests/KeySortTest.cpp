@@ -68,7 +68,9 @@ TEST(KeySort, GivesTheStableSortsOrderForKeysOfEveryShape)
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Record& a, const Record& b) { return a.key < b.key; });
         std::vector<std::vector<Record>> chunks = Chunked(test.records, test.chunk);
-        const std::vector<Record> sorted = processing::SortedByKey(chunks, [](const Record& r) { return r.key; });
+        // The answer's vector still holds an earlier answer, longer than this one.
+        std::vector<Record> sorted(test.records.size() + 3, Record{99, 99});
+        processing::SortByKey(chunks, [](const Record& r) { return r.key; }, sorted);
         EXPECT_EQ(sorted, expected);
         EXPECT_TRUE(chunks.empty()) << "the chunks are handed over";
     }
@@ -94,7 +96,7 @@ TEST(KeySort, SortsByThirtyTwoBitKeysAsTheNetworkDoesByRoughLengths)
     for (std::size_t at = 0; at < records.size(); at += 1000)
         chunks.emplace_back(records.begin() + static_cast<std::ptrdiff_t>(at),
                             records.begin() + static_cast<std::ptrdiff_t>(at + 1000));
-    const std::vector<Rough> sorted =
-        processing::SortedByKey(chunks, [](const Rough& r) { return ~std::bit_cast<std::uint32_t>(r.length); });
+    std::vector<Rough> sorted;
+    processing::SortByKey(chunks, [](const Rough& r) { return ~std::bit_cast<std::uint32_t>(r.length); }, sorted);
     EXPECT_EQ(sorted, expected);
 }
