@@ -318,7 +318,8 @@ TEST(TShapeFileImport, UnreadableFilesRaiseNamingTheFile)
     ImportWorld world;
     auto import = MakeElement<TShapeFileImport>();
     for (const std::string& path :
-         {world.File("missing.shp"), world.Folder().Path(), world.WriteShp("short.shp", Bytes(60, 0))})
+         {world.File("missing.shp"), world.Folder().Path(), world.WriteShp("short.shp", Bytes(60, 0)),
+          world.WriteShp("empty.shp", Bytes(0, 0))})
     {
         SCOPED_TRACE(path);
         try
