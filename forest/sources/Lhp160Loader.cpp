@@ -20,10 +20,14 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 namespace forest_sources {
 namespace {
@@ -35,14 +39,49 @@ void Zprava(const std::string& text)
     platform::Notify().ShowInformation(text);
 }
 
-void Nastav(TElement& element, std::string_view property, const std::string& text)
+/**
+ * The published properties the reading sets and reads, found by name once per class and name: a record sets some
+ * forty of them, and a look-up by name hashes the name in a table of hundreds of properties. A slot is chosen by
+ * the class and the address of the name's text (the names are literals) and holds the name it answers for, so a
+ * name of another address or a shared slot only costs a look-up by name.
+ */
+class Vlastnosti
 {
-    SetPropStringByName(&element, property, text);
+public:
+    const kernel::PropInfo* Najdi(TElement& element, std::string_view name)
+    {
+        const kernel::ElementClass* trida = &element.ClassType();
+        const auto klic = reinterpret_cast<std::uintptr_t>(trida) ^ (reinterpret_cast<std::uintptr_t>(name.data()) << 3);
+        Slot& slot = m_sloty[(klic ^ (klic >> 9)) % m_sloty.size()];
+        if (slot.trida != trida || slot.jmeno != name)
+        {
+            const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
+            slot = {trida, std::string(name), seznam.At(seznam.IndexOf(name))};
+        }
+        return slot.vlastnost;
+    }
+
+private:
+    struct Slot
+    {
+        const kernel::ElementClass* trida = nullptr;
+        std::string jmeno;
+        const kernel::PropInfo* vlastnost = nullptr;
+    };
+    std::array<Slot, 256> m_sloty;
+};
+
+/// As SetPropStringByName: a name the class does not publish sets nothing.
+void Nastav(Vlastnosti& vlastnosti, TElement& element, std::string_view property, const std::string& text)
+{
+    if (const kernel::PropInfo* info = vlastnosti.Najdi(element, property))
+        SetPropByString(&element, info, text);
 }
 
-std::string Cti(TElement& element, std::string_view property)
+/// As GetPropStringByName: empty for a name the class does not publish.
+std::string Cti(Vlastnosti& vlastnosti, TElement& element, std::string_view property)
 {
-    return GetPropStringByName(&element, property);
+    return FillWithData(&element, vlastnosti.Najdi(element, property));
 }
 
 std::string Cislo(long long value)
@@ -53,9 +92,10 @@ std::string Cislo(long long value)
 /// A real value as text the property setters read.
 std::string Realne(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
+    // Six decimals, as "%.6f" gives them, with the point whatever the locale (the setters take either separator).
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(text, end) : std::string("0.000000");
 }
 
 /// Hundredths as a real value.
@@ -73,11 +113,6 @@ long long Zaokrouhli(double value)
 bool NenulovaPlocha(double value)
 {
     return std::llround(value * 1000.0) != 0;
-}
-
-std::string CeleOznaceni(TElement& element)
-{
-    return Cti(element, "CeleOznaceni");
 }
 
 /// The owner of a record: the ownership's last two digits followed by the owner number times 100, and the kind.
@@ -100,6 +135,13 @@ private:
     std::string D(int n) const { return m_c.D(n); }
     std::int32_t N(int n) const { return TextNaCele(m_c.D(n)); }
     void Ukaz(const std::string& text) { forest::NastavTextAObnov(text, m_prubeh); }
+    /// Shows what is being read with the element's full designation; the designation is worked out only when a
+    /// display shows it, the queue is pumped either way.
+    void Ukaz(std::string_view co, TElement& prvek)
+    {
+        forest::NastavTextAObnov(m_prubeh ? std::string(co) + CeleOznaceni(prvek) : std::string(), m_prubeh);
+    }
+    std::string CeleOznaceni(TElement& prvek) { return Cti(m_vlastnosti, prvek, "CeleOznaceni"); }
     Vlastnik VlastnikZaznamu() const { return {Cislo(N(10) % 100) + Cislo(static_cast<long long>(N(31)) * 100), N(10) / 100}; }
     static Vlastnik VlastnikPorostu(const TPorost& porost) { return {porost.GetMAJ_KOD(), porost.GetMAJ_DRUH()}; }
     static std::string KlicSkupiny(std::string_view oznaceni)
@@ -123,6 +165,7 @@ private:
 
     TUnivStareLHP& m_c;
     forest::TextovyPrvek* m_prubeh;
+    Vlastnosti m_vlastnosti;
     std::int32_t m_odd = 0;
     std::string m_dil;
     std::string m_skupina;
@@ -134,7 +177,7 @@ TOddeleni* Lhp160Loading::Oddeleni()
     const std::string nazev = D(7);
     m_odd = N(7);
     oddeleni->SetName(nazev);
-    Nastav(*oddeleni, "ODD", Cislo(m_odd));
+    Nastav(m_vlastnosti, *oddeleni, "ODD", Cislo(m_odd));
     Ukaz("Z lhp načítám oddělení " + nazev);
     try
     {
@@ -165,7 +208,7 @@ void Lhp160Loading::Dilec(TOddeleni& oddeleni)
         m_c.Next();
         return;
     }
-    Nastav(*dilec, "DIL", dil);
+    Nastav(m_vlastnosti, *dilec, "DIL", dil);
     m_dil = dil;
     try
     {
@@ -228,17 +271,17 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
 {
     try
     {
-        Nastav(porost, "POR", pismeno);
-        Ukaz("Z lhp načítám porost   " + CeleOznaceni(porost));
-        Nastav(porost, "PAS_OHR", D(14));
-        Nastav(porost, "KATEG_ST", D(9));
-        Nastav(porost, "DRUH_UZIV_ST", Cislo(N(10) / 100));
-        Nastav(porost, "TER_SK_POR_ST", D(13));
-        Nastav(porost, "DRUH_POZ", "10");
-        Nastav(porost, "SDR_POR", "N");
+        Nastav(m_vlastnosti, porost, "POR", pismeno);
+        Ukaz("Z lhp načítám porost   ", porost);
+        Nastav(m_vlastnosti, porost, "PAS_OHR", D(14));
+        Nastav(m_vlastnosti, porost, "KATEG_ST", D(9));
+        Nastav(m_vlastnosti, porost, "DRUH_UZIV_ST", Cislo(N(10) / 100));
+        Nastav(m_vlastnosti, porost, "TER_SK_POR_ST", D(13));
+        Nastav(m_vlastnosti, porost, "DRUH_POZ", "10");
+        Nastav(m_vlastnosti, porost, "SDR_POR", "N");
         const Vlastnik vlastnik = VlastnikZaznamu();
-        Nastav(porost, "MAJ_DRUH", Cislo(vlastnik.druh));
-        Nastav(porost, "MAJ_KOD", vlastnik.klic);
+        Nastav(m_vlastnosti, porost, "MAJ_DRUH", Cislo(vlastnik.druh));
+        Nastav(m_vlastnosti, porost, "MAJ_KOD", vlastnik.klic);
 
         if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
         {
@@ -256,7 +299,7 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
         {
             kategorie->SetNovyPrvek(D(9));
             if (TElement* aktualni = kategorie->GetAktualniPrvek())
-                Nastav(*aktualni, "KATEGORIE", D(9));
+                Nastav(m_vlastnosti, *aktualni, "KATEGORIE", D(9));
         }
     }
     catch (const std::exception&)
@@ -298,37 +341,37 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
     try
     {
         const std::string plocha = Setiny(D(17));
-        Nastav(*skupina, "PSK", oznaceni);
-        Ukaz("Z lhp načítám porSkup    " + CeleOznaceni(*skupina));
+        Nastav(m_vlastnosti, *skupina, "PSK", oznaceni);
+        Ukaz("Z lhp načítám porSkup    ", *skupina);
         const std::string lt = D(21);
-        Nastav(*skupina, "LT", lt);
-        Nastav(*skupina, "SLT", lt.substr(0, std::min<std::size_t>(2, lt.size())));
-        Nastav(*skupina, "PRIB_VZD", Cislo(N(60)));
-        Nastav(*skupina, "TER_TYP", D(38));
-        Nastav(*skupina, "Terenni_skupina", D(13));
-        Nastav(*skupina, "PSK_P", plocha);
-        Nastav(*skupina, "PSK_P0", plocha);
-        Nastav(*skupina, "PSK_V", plocha);
+        Nastav(m_vlastnosti, *skupina, "LT", lt);
+        Nastav(m_vlastnosti, *skupina, "SLT", lt.substr(0, std::min<std::size_t>(2, lt.size())));
+        Nastav(m_vlastnosti, *skupina, "PRIB_VZD", Cislo(N(60)));
+        Nastav(m_vlastnosti, *skupina, "TER_TYP", D(38));
+        Nastav(m_vlastnosti, *skupina, "Terenni_skupina", D(13));
+        Nastav(m_vlastnosti, *skupina, "PSK_P", plocha);
+        Nastav(m_vlastnosti, *skupina, "PSK_P0", plocha);
+        Nastav(m_vlastnosti, *skupina, "PSK_V", plocha);
 
         TEtazMN& etaze = *skupina->GetEtazMN();
         etaze.SetNovyPrvek(oznaceni);
         TEtaz* etaz = etaze.GetEtaz();
         if (etaz == nullptr)
             throw std::runtime_error("no storey");
-        Nastav(*etaz, "ETAZ", oznaceni);
-        Ukaz("Z lhp načítám etáž      " + CeleOznaceni(*etaz));
-        Nastav(*etaz, "VEK", Cislo(N(18)));
-        Nastav(*etaz, "HS", Cislo(N(19) + static_cast<long long>(N(59)) * 1000));
-        Nastav(*etaz, "ETAZ_PP", plocha);
-        Nastav(*etaz, "ETAZ_PS", plocha);
-        Nastav(*etaz, "OBMYTI", Cislo(N(20) / 100));
-        Nastav(*etaz, "OBN_DOBA", Cislo(N(20) % 100));
-        Nastav(*etaz, "ZAKM", Cislo(N(22)));
-        Nastav(*etaz, "ZP_TEZ_ST", Cislo(N(37)));
-        Nastav(*etaz, "TER_TYP_ST", Cislo(N(38)));
-        Nastav(*etaz, "NALEH_ST", Cislo(N(46)));
-        Nastav(*etaz, "M_Z_ZASOBY", Cislo(N(62)));
-        Nastav(*etaz, "HOSP_TV", "V");
+        Nastav(m_vlastnosti, *etaz, "ETAZ", oznaceni);
+        Ukaz("Z lhp načítám etáž      ", *etaz);
+        Nastav(m_vlastnosti, *etaz, "VEK", Cislo(N(18)));
+        Nastav(m_vlastnosti, *etaz, "HS", Cislo(N(19) + static_cast<long long>(N(59)) * 1000));
+        Nastav(m_vlastnosti, *etaz, "ETAZ_PP", plocha);
+        Nastav(m_vlastnosti, *etaz, "ETAZ_PS", plocha);
+        Nastav(m_vlastnosti, *etaz, "OBMYTI", Cislo(N(20) / 100));
+        Nastav(m_vlastnosti, *etaz, "OBN_DOBA", Cislo(N(20) % 100));
+        Nastav(m_vlastnosti, *etaz, "ZAKM", Cislo(N(22)));
+        Nastav(m_vlastnosti, *etaz, "ZP_TEZ_ST", Cislo(N(37)));
+        Nastav(m_vlastnosti, *etaz, "TER_TYP_ST", Cislo(N(38)));
+        Nastav(m_vlastnosti, *etaz, "NALEH_ST", Cislo(N(46)));
+        Nastav(m_vlastnosti, *etaz, "M_Z_ZASOBY", Cislo(N(62)));
+        Nastav(m_vlastnosti, *etaz, "HOSP_TV", "V");
 
         while (VeSkupine())
             DrevinaZalesneni(*etaz);
@@ -349,7 +392,7 @@ void Lhp160Loading::DrevinaZalesneni(TEtaz& etaz)
     int krok = 0;
     try
     {
-        if (TextNaCele(Cti(etaz, "VEK")) <= 0)
+        if (TextNaCele(Cti(m_vlastnosti, etaz, "VEK")) <= 0)
         {
             Zalesneni(etaz);
             Cisteni(etaz);
@@ -375,10 +418,10 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
         throw std::runtime_error("no species");
     const auto nastav = [&](std::string_view property, const std::string& value) {
         ++krok;
-        Nastav(*drevina, property, value);
+        Nastav(m_vlastnosti, *drevina, property, value);
     };
     nastav("DR_ZKR", zkratka);
-    Ukaz("Z lhp načítám drevinu  " + CeleOznaceni(*drevina));
+    Ukaz("Z lhp načítám drevinu  ", *drevina);
     nastav("ZAST", Cislo(N(24)));
     nastav("TLOUSTKA", Cislo(N(27)));
     nastav("VYSKA", Cislo(N(26)));
@@ -397,8 +440,8 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
 
     nastav("DR_TV", Cislo(N(44)));
     nastav("N_ProcentoTV", Cislo(N(43)));
-    const double zasobaHa = forest::TextNaRealne(Cti(*drevina, "DR_ZAS_HA"));
-    const double procento = forest::TextNaRealne(Cti(*drevina, "N_ProcentoTV"));
+    const double zasobaHa = forest::TextNaRealne(Cti(m_vlastnosti, *drevina, "DR_ZAS_HA"));
+    const double procento = forest::TextNaRealne(Cti(m_vlastnosti, *drevina, "N_ProcentoTV"));
     nastav("N_ObjemHaTV", Cislo(Zaokrouhli(zasobaHa * procento / 100.0)));
     nastav("ZpZadTV", "3");
     nastav("DR_TO", Cislo(N(40)));
@@ -408,12 +451,12 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
     ++krok;
     Naleh(etaz, "TV_P", 42, "TV_NAL", "TV_POC");
     ++krok;
-    const double tezba = forest::TextNaRealne(Cti(etaz, "TO_P")) + TextNaCele(D(39)) / 100.0;
-    Nastav(etaz, "TO_P", Realne(tezba));
+    const double tezba = forest::TextNaRealne(Cti(m_vlastnosti, etaz, "TO_P")) + TextNaCele(D(39)) / 100.0;
+    Nastav(m_vlastnosti, etaz, "TO_P", Realne(tezba));
     if (NenulovaPlocha(tezba))
     {
-        Nastav(etaz, "TO_NAL", D(46));
-        Nastav(etaz, "TO_DUVOD", "1");
+        Nastav(m_vlastnosti, etaz, "TO_NAL", D(46));
+        Nastav(m_vlastnosti, etaz, "TO_DUVOD", "1");
     }
     ++krok;
     Zalesneni(etaz);
@@ -429,16 +472,16 @@ void Lhp160Loading::Cisteni(TEtaz& etaz)
 /// record's urgency, and urgency 3 stands for two interventions of urgency 1.
 void Lhp160Loading::Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole, const char* naleh, const char* pocet)
 {
-    const double plocha = forest::TextNaRealne(Cti(etaz, plochaProperty)) + N(plochaPole) / 100.0;
-    Nastav(etaz, plochaProperty, Realne(plocha));
+    const double plocha = forest::TextNaRealne(Cti(m_vlastnosti, etaz, plochaProperty)) + N(plochaPole) / 100.0;
+    Nastav(m_vlastnosti, etaz, plochaProperty, Realne(plocha));
     if (!NenulovaPlocha(plocha))
         return;
-    Nastav(etaz, naleh, D(46));
-    Nastav(etaz, pocet, "1");
-    if (forest::BezMezer(Cti(etaz, naleh)) == "3")
+    Nastav(m_vlastnosti, etaz, naleh, D(46));
+    Nastav(m_vlastnosti, etaz, pocet, "1");
+    if (forest::BezMezer(Cti(m_vlastnosti, etaz, naleh)) == "3")
     {
-        Nastav(etaz, naleh, "1");
-        Nastav(etaz, pocet, "2");
+        Nastav(m_vlastnosti, etaz, naleh, "1");
+        Nastav(m_vlastnosti, etaz, pocet, "2");
     }
 }
 
@@ -457,11 +500,11 @@ void Lhp160Loading::Zalesneni(TEtaz& etaz)
         TElement* zalesneni = set->GetAktualniPrvek();
         if (zalesneni == nullptr)
             continue;
-        Nastav(*zalesneni, "ZAL_DR", zkratka);
-        Ukaz("Z lhp načítám zalesnění  " + CeleOznaceni(*zalesneni));
-        Nastav(*zalesneni, "ZAL_DRUH", D(kod + 1));
-        Nastav(*zalesneni, "ZAL_P", Setiny(D(kod + 2)));
-        Nastav(*zalesneni, "ZpZadZal", "2");
+        Nastav(m_vlastnosti, *zalesneni, "ZAL_DR", zkratka);
+        Ukaz("Z lhp načítám zalesnění  ", *zalesneni);
+        Nastav(m_vlastnosti, *zalesneni, "ZAL_DRUH", D(kod + 1));
+        Nastav(m_vlastnosti, *zalesneni, "ZAL_P", Setiny(D(kod + 2)));
+        Nastav(m_vlastnosti, *zalesneni, "ZpZadZal", "2");
     }
 }
 
@@ -484,10 +527,10 @@ void Lhp160Loading::Poskozeni(TElement& drevina)
         TElement* poskozeni = set->GetAktualniPrvek();
         if (poskozeni == nullptr)
             continue;
-        Ukaz(par.text + CeleOznaceni(*poskozeni));
-        Nastav(*poskozeni, "POSKOZ_D", Cislo(druh));
-        Nastav(*poskozeni, "POSKOZ_ST", Cislo(druh));
-        Nastav(*poskozeni, "POSKOZ_R", Cislo(static_cast<long long>(N(par.druh + 1)) * 10));
+        Ukaz(par.text, *poskozeni);
+        Nastav(m_vlastnosti, *poskozeni, "POSKOZ_D", Cislo(druh));
+        Nastav(m_vlastnosti, *poskozeni, "POSKOZ_ST", Cislo(druh));
+        Nastav(m_vlastnosti, *poskozeni, "POSKOZ_R", Cislo(static_cast<long long>(N(par.druh + 1)) * 10));
     }
 }
 
