@@ -20,7 +20,6 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -28,6 +27,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace forest_sources {
 namespace {
@@ -41,9 +41,8 @@ void Zprava(const std::string& text)
 
 /**
  * The published properties the reading sets and reads, found by name once per class and name: a record sets some
- * forty of them, and a look-up by name hashes the name in a table of hundreds of properties. A slot is chosen by
- * the class and the address of the name's text (the names are literals) and holds the name it answers for, so a
- * name of another address or a shared slot only costs a look-up by name.
+ * forty of them on a dozen classes, and a look-up by name hashes the name in a table of hundreds of properties.
+ * The classes and their names are few, so short lists searched in order answer faster than the table.
  */
 class Vlastnosti
 {
@@ -51,24 +50,34 @@ public:
     const kernel::PropInfo* Najdi(TElement& element, std::string_view name)
     {
         const kernel::ElementClass* trida = &element.ClassType();
-        const auto klic = reinterpret_cast<std::uintptr_t>(trida) ^ (reinterpret_cast<std::uintptr_t>(name.data()) << 3);
-        Slot& slot = m_sloty[(klic ^ (klic >> 9)) % m_sloty.size()];
-        if (slot.trida != trida || slot.jmeno != name)
-        {
-            const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
-            slot = {trida, std::string(name), seznam.At(seznam.IndexOf(name))};
-        }
-        return slot.vlastnost;
+        Trida* nalezena = nullptr;
+        for (Trida& t : m_tridy)
+            if (t.trida == trida)
+            {
+                nalezena = &t;
+                break;
+            }
+        if (!nalezena)
+            nalezena = &m_tridy.emplace_back(Trida{trida, {}});
+        for (const Jmeno& j : nalezena->jmena)
+            if (j.jmeno == name)
+                return j.vlastnost;
+        const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
+        return nalezena->jmena.emplace_back(Jmeno{std::string(name), seznam.At(seznam.IndexOf(name))}).vlastnost;
     }
 
 private:
-    struct Slot
+    struct Jmeno
     {
-        const kernel::ElementClass* trida = nullptr;
         std::string jmeno;
-        const kernel::PropInfo* vlastnost = nullptr;
+        const kernel::PropInfo* vlastnost;
     };
-    std::array<Slot, 256> m_sloty;
+    struct Trida
+    {
+        const kernel::ElementClass* trida;
+        std::vector<Jmeno> jmena;
+    };
+    std::vector<Trida> m_tridy;
 };
 
 /// As SetPropStringByName: a name the class does not publish sets nothing.
