@@ -80,19 +80,6 @@ private:
     std::vector<Trida> m_tridy;
 };
 
-/// As SetPropStringByName: a name the class does not publish sets nothing.
-void Nastav(Vlastnosti& vlastnosti, TElement& element, std::string_view property, const std::string& text)
-{
-    if (const kernel::PropInfo* info = vlastnosti.Najdi(element, property))
-        SetPropByString(&element, info, text);
-}
-
-/// As GetPropStringByName: empty for a name the class does not publish.
-std::string Cti(Vlastnosti& vlastnosti, TElement& element, std::string_view property)
-{
-    return FillWithData(&element, vlastnosti.Najdi(element, property));
-}
-
 std::string Cislo(long long value)
 {
     return std::to_string(value);
@@ -150,7 +137,18 @@ private:
     {
         forest::NastavTextAObnov(m_prubeh ? std::string(co) + CeleOznaceni(prvek) : std::string(), m_prubeh);
     }
-    std::string CeleOznaceni(TElement& prvek) { return Cti(m_vlastnosti, prvek, "CeleOznaceni"); }
+    std::string CeleOznaceni(TElement& prvek) { return Cti(prvek, "CeleOznaceni"); }
+    /// As SetPropStringByName: a name the class does not publish sets nothing.
+    void Nastav(TElement& element, std::string_view property, const std::string& text)
+    {
+        if (const kernel::PropInfo* info = m_vlastnosti.Najdi(element, property))
+            SetPropByString(&element, info, text);
+    }
+    /// As GetPropStringByName: empty for a name the class does not publish.
+    std::string Cti(TElement& element, std::string_view property)
+    {
+        return FillWithData(&element, m_vlastnosti.Najdi(element, property));
+    }
     Vlastnik VlastnikZaznamu() const { return {Cislo(N(10) % 100) + Cislo(static_cast<long long>(N(31)) * 100), N(10) / 100}; }
     static Vlastnik VlastnikPorostu(const TPorost& porost) { return {porost.GetMAJ_KOD(), porost.GetMAJ_DRUH()}; }
     static std::string KlicSkupiny(std::string_view oznaceni)
@@ -186,7 +184,7 @@ TOddeleni* Lhp160Loading::Oddeleni()
     const std::string nazev = D(7);
     m_odd = N(7);
     oddeleni->SetName(nazev);
-    Nastav(m_vlastnosti, *oddeleni, "ODD", Cislo(m_odd));
+    Nastav(*oddeleni, "ODD", Cislo(m_odd));
     Ukaz("Z lhp načítám oddělení " + nazev);
     try
     {
@@ -217,7 +215,7 @@ void Lhp160Loading::Dilec(TOddeleni& oddeleni)
         m_c.Next();
         return;
     }
-    Nastav(m_vlastnosti, *dilec, "DIL", dil);
+    Nastav(*dilec, "DIL", dil);
     m_dil = dil;
     try
     {
@@ -280,17 +278,17 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
 {
     try
     {
-        Nastav(m_vlastnosti, porost, "POR", pismeno);
+        Nastav(porost, "POR", pismeno);
         Ukaz("Z lhp načítám porost   ", porost);
-        Nastav(m_vlastnosti, porost, "PAS_OHR", D(14));
-        Nastav(m_vlastnosti, porost, "KATEG_ST", D(9));
-        Nastav(m_vlastnosti, porost, "DRUH_UZIV_ST", Cislo(N(10) / 100));
-        Nastav(m_vlastnosti, porost, "TER_SK_POR_ST", D(13));
-        Nastav(m_vlastnosti, porost, "DRUH_POZ", "10");
-        Nastav(m_vlastnosti, porost, "SDR_POR", "N");
+        Nastav(porost, "PAS_OHR", D(14));
+        Nastav(porost, "KATEG_ST", D(9));
+        Nastav(porost, "DRUH_UZIV_ST", Cislo(N(10) / 100));
+        Nastav(porost, "TER_SK_POR_ST", D(13));
+        Nastav(porost, "DRUH_POZ", "10");
+        Nastav(porost, "SDR_POR", "N");
         const Vlastnik vlastnik = VlastnikZaznamu();
-        Nastav(m_vlastnosti, porost, "MAJ_DRUH", Cislo(vlastnik.druh));
-        Nastav(m_vlastnosti, porost, "MAJ_KOD", vlastnik.klic);
+        Nastav(porost, "MAJ_DRUH", Cislo(vlastnik.druh));
+        Nastav(porost, "MAJ_KOD", vlastnik.klic);
 
         if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
         {
@@ -308,7 +306,7 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
         {
             kategorie->SetNovyPrvek(D(9));
             if (TElement* aktualni = kategorie->GetAktualniPrvek())
-                Nastav(m_vlastnosti, *aktualni, "KATEGORIE", D(9));
+                Nastav(*aktualni, "KATEGORIE", D(9));
         }
     }
     catch (const std::exception&)
@@ -350,37 +348,37 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
     try
     {
         const std::string plocha = Setiny(D(17));
-        Nastav(m_vlastnosti, *skupina, "PSK", oznaceni);
+        Nastav(*skupina, "PSK", oznaceni);
         Ukaz("Z lhp načítám porSkup    ", *skupina);
         const std::string lt = D(21);
-        Nastav(m_vlastnosti, *skupina, "LT", lt);
-        Nastav(m_vlastnosti, *skupina, "SLT", lt.substr(0, std::min<std::size_t>(2, lt.size())));
-        Nastav(m_vlastnosti, *skupina, "PRIB_VZD", Cislo(N(60)));
-        Nastav(m_vlastnosti, *skupina, "TER_TYP", D(38));
-        Nastav(m_vlastnosti, *skupina, "Terenni_skupina", D(13));
-        Nastav(m_vlastnosti, *skupina, "PSK_P", plocha);
-        Nastav(m_vlastnosti, *skupina, "PSK_P0", plocha);
-        Nastav(m_vlastnosti, *skupina, "PSK_V", plocha);
+        Nastav(*skupina, "LT", lt);
+        Nastav(*skupina, "SLT", lt.substr(0, std::min<std::size_t>(2, lt.size())));
+        Nastav(*skupina, "PRIB_VZD", Cislo(N(60)));
+        Nastav(*skupina, "TER_TYP", D(38));
+        Nastav(*skupina, "Terenni_skupina", D(13));
+        Nastav(*skupina, "PSK_P", plocha);
+        Nastav(*skupina, "PSK_P0", plocha);
+        Nastav(*skupina, "PSK_V", plocha);
 
         TEtazMN& etaze = *skupina->GetEtazMN();
         etaze.SetNovyPrvek(oznaceni);
         TEtaz* etaz = etaze.GetEtaz();
         if (etaz == nullptr)
             throw std::runtime_error("no storey");
-        Nastav(m_vlastnosti, *etaz, "ETAZ", oznaceni);
+        Nastav(*etaz, "ETAZ", oznaceni);
         Ukaz("Z lhp načítám etáž      ", *etaz);
-        Nastav(m_vlastnosti, *etaz, "VEK", Cislo(N(18)));
-        Nastav(m_vlastnosti, *etaz, "HS", Cislo(N(19) + static_cast<long long>(N(59)) * 1000));
-        Nastav(m_vlastnosti, *etaz, "ETAZ_PP", plocha);
-        Nastav(m_vlastnosti, *etaz, "ETAZ_PS", plocha);
-        Nastav(m_vlastnosti, *etaz, "OBMYTI", Cislo(N(20) / 100));
-        Nastav(m_vlastnosti, *etaz, "OBN_DOBA", Cislo(N(20) % 100));
-        Nastav(m_vlastnosti, *etaz, "ZAKM", Cislo(N(22)));
-        Nastav(m_vlastnosti, *etaz, "ZP_TEZ_ST", Cislo(N(37)));
-        Nastav(m_vlastnosti, *etaz, "TER_TYP_ST", Cislo(N(38)));
-        Nastav(m_vlastnosti, *etaz, "NALEH_ST", Cislo(N(46)));
-        Nastav(m_vlastnosti, *etaz, "M_Z_ZASOBY", Cislo(N(62)));
-        Nastav(m_vlastnosti, *etaz, "HOSP_TV", "V");
+        Nastav(*etaz, "VEK", Cislo(N(18)));
+        Nastav(*etaz, "HS", Cislo(N(19) + static_cast<long long>(N(59)) * 1000));
+        Nastav(*etaz, "ETAZ_PP", plocha);
+        Nastav(*etaz, "ETAZ_PS", plocha);
+        Nastav(*etaz, "OBMYTI", Cislo(N(20) / 100));
+        Nastav(*etaz, "OBN_DOBA", Cislo(N(20) % 100));
+        Nastav(*etaz, "ZAKM", Cislo(N(22)));
+        Nastav(*etaz, "ZP_TEZ_ST", Cislo(N(37)));
+        Nastav(*etaz, "TER_TYP_ST", Cislo(N(38)));
+        Nastav(*etaz, "NALEH_ST", Cislo(N(46)));
+        Nastav(*etaz, "M_Z_ZASOBY", Cislo(N(62)));
+        Nastav(*etaz, "HOSP_TV", "V");
 
         while (VeSkupine())
             DrevinaZalesneni(*etaz);
@@ -401,7 +399,7 @@ void Lhp160Loading::DrevinaZalesneni(TEtaz& etaz)
     int krok = 0;
     try
     {
-        if (TextNaCele(Cti(m_vlastnosti, etaz, "VEK")) <= 0)
+        if (TextNaCele(Cti(etaz, "VEK")) <= 0)
         {
             Zalesneni(etaz);
             Cisteni(etaz);
@@ -427,7 +425,7 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
         throw std::runtime_error("no species");
     const auto nastav = [&](std::string_view property, const std::string& value) {
         ++krok;
-        Nastav(m_vlastnosti, *drevina, property, value);
+        Nastav(*drevina, property, value);
     };
     nastav("DR_ZKR", zkratka);
     Ukaz("Z lhp načítám drevinu  ", *drevina);
@@ -449,8 +447,8 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
 
     nastav("DR_TV", Cislo(N(44)));
     nastav("N_ProcentoTV", Cislo(N(43)));
-    const double zasobaHa = forest::TextNaRealne(Cti(m_vlastnosti, *drevina, "DR_ZAS_HA"));
-    const double procento = forest::TextNaRealne(Cti(m_vlastnosti, *drevina, "N_ProcentoTV"));
+    const double zasobaHa = forest::TextNaRealne(Cti(*drevina, "DR_ZAS_HA"));
+    const double procento = forest::TextNaRealne(Cti(*drevina, "N_ProcentoTV"));
     nastav("N_ObjemHaTV", Cislo(Zaokrouhli(zasobaHa * procento / 100.0)));
     nastav("ZpZadTV", "3");
     nastav("DR_TO", Cislo(N(40)));
@@ -460,12 +458,12 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
     ++krok;
     Naleh(etaz, "TV_P", 42, "TV_NAL", "TV_POC");
     ++krok;
-    const double tezba = forest::TextNaRealne(Cti(m_vlastnosti, etaz, "TO_P")) + TextNaCele(D(39)) / 100.0;
-    Nastav(m_vlastnosti, etaz, "TO_P", Realne(tezba));
+    const double tezba = forest::TextNaRealne(Cti(etaz, "TO_P")) + TextNaCele(D(39)) / 100.0;
+    Nastav(etaz, "TO_P", Realne(tezba));
     if (NenulovaPlocha(tezba))
     {
-        Nastav(m_vlastnosti, etaz, "TO_NAL", D(46));
-        Nastav(m_vlastnosti, etaz, "TO_DUVOD", "1");
+        Nastav(etaz, "TO_NAL", D(46));
+        Nastav(etaz, "TO_DUVOD", "1");
     }
     ++krok;
     Zalesneni(etaz);
@@ -481,16 +479,16 @@ void Lhp160Loading::Cisteni(TEtaz& etaz)
 /// record's urgency, and urgency 3 stands for two interventions of urgency 1.
 void Lhp160Loading::Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole, const char* naleh, const char* pocet)
 {
-    const double plocha = forest::TextNaRealne(Cti(m_vlastnosti, etaz, plochaProperty)) + N(plochaPole) / 100.0;
-    Nastav(m_vlastnosti, etaz, plochaProperty, Realne(plocha));
+    const double plocha = forest::TextNaRealne(Cti(etaz, plochaProperty)) + N(plochaPole) / 100.0;
+    Nastav(etaz, plochaProperty, Realne(plocha));
     if (!NenulovaPlocha(plocha))
         return;
-    Nastav(m_vlastnosti, etaz, naleh, D(46));
-    Nastav(m_vlastnosti, etaz, pocet, "1");
-    if (forest::BezMezer(Cti(m_vlastnosti, etaz, naleh)) == "3")
+    Nastav(etaz, naleh, D(46));
+    Nastav(etaz, pocet, "1");
+    if (forest::BezMezer(Cti(etaz, naleh)) == "3")
     {
-        Nastav(m_vlastnosti, etaz, naleh, "1");
-        Nastav(m_vlastnosti, etaz, pocet, "2");
+        Nastav(etaz, naleh, "1");
+        Nastav(etaz, pocet, "2");
     }
 }
 
@@ -509,11 +507,11 @@ void Lhp160Loading::Zalesneni(TEtaz& etaz)
         TElement* zalesneni = set->GetAktualniPrvek();
         if (zalesneni == nullptr)
             continue;
-        Nastav(m_vlastnosti, *zalesneni, "ZAL_DR", zkratka);
+        Nastav(*zalesneni, "ZAL_DR", zkratka);
         Ukaz("Z lhp načítám zalesnění  ", *zalesneni);
-        Nastav(m_vlastnosti, *zalesneni, "ZAL_DRUH", D(kod + 1));
-        Nastav(m_vlastnosti, *zalesneni, "ZAL_P", Setiny(D(kod + 2)));
-        Nastav(m_vlastnosti, *zalesneni, "ZpZadZal", "2");
+        Nastav(*zalesneni, "ZAL_DRUH", D(kod + 1));
+        Nastav(*zalesneni, "ZAL_P", Setiny(D(kod + 2)));
+        Nastav(*zalesneni, "ZpZadZal", "2");
     }
 }
 
@@ -537,9 +535,9 @@ void Lhp160Loading::Poskozeni(TElement& drevina)
         if (poskozeni == nullptr)
             continue;
         Ukaz(par.text, *poskozeni);
-        Nastav(m_vlastnosti, *poskozeni, "POSKOZ_D", Cislo(druh));
-        Nastav(m_vlastnosti, *poskozeni, "POSKOZ_ST", Cislo(druh));
-        Nastav(m_vlastnosti, *poskozeni, "POSKOZ_R", Cislo(static_cast<long long>(N(par.druh + 1)) * 10));
+        Nastav(*poskozeni, "POSKOZ_D", Cislo(druh));
+        Nastav(*poskozeni, "POSKOZ_ST", Cislo(druh));
+        Nastav(*poskozeni, "POSKOZ_R", Cislo(static_cast<long long>(N(par.druh + 1)) * 10));
     }
 }
 
