@@ -23,6 +23,8 @@ constexpr int kProgressSteps = 1000;
 /// The application handles pending messages every so many objects: often enough that the window stays alive and
 /// a break is heard at once, seldom enough that pumping costs little beside the checks themselves.
 constexpr int kPumpEvery = 32;
+/// How many places ahead an object of the layer is fetched.
+constexpr int kFetchAhead = 4;
 
 TCheckTool* AsCheck(TTool* tool)
 {
@@ -157,6 +159,10 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
             if (i >= layer->ElementsCount())
                 break;
         }
+        // The objects lie scattered in memory: one a few places on is fetched while this one is checked.
+        if (i + kFetchAhead < layer->ElementsCount())
+            if (const TElement* ahead = layer->Get(i + kFetchAhead))
+                __builtin_prefetch(ahead);
         TElement* child = layer->Get(i);
         if (child && child->Is<TGeometryElement>() && !RunTools(static_cast<TGeometryElement&>(*child), i, self))
             return false;
@@ -171,14 +177,18 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
     return true;
 }
 
-const std::vector<TCheckAndCreateErrorElements::PlannedTool>& TCheckAndCreateErrorElements::Plan()
+inline const std::vector<TCheckAndCreateErrorElements::PlannedTool>& TCheckAndCreateErrorElements::Plan()
 {
     // The tools are a child list of the technology: while neither list changed, the same tools stand in the same
     // places (a tool freed or taken out leaves its list, and a list freed leaves the technology's).
-    if (!m_plan.empty() || m_planTools)
-        if (m_planVersion == ChildListVersion() &&
-            (!m_planTools || m_planToolsVersion == m_planTools->ChildListVersion()))
-            return m_plan;
+    if ((!m_plan.empty() || m_planTools) && m_planVersion == ChildListVersion() &&
+        (!m_planTools || m_planToolsVersion == m_planTools->ChildListVersion())) [[likely]]
+        return m_plan;
+    return Replan();
+}
+
+const std::vector<TCheckAndCreateErrorElements::PlannedTool>& TCheckAndCreateErrorElements::Replan()
+{
     m_plan.clear();
     m_planTools = FindTools();
     m_planVersion = ChildListVersion();

@@ -75,6 +75,7 @@ private:
     bool RunTools(TGeometryElement& object, int position, const kernel::Alive& self);
     /// The tools in order, with what the run asks of each, read again when the tool list changed.
     const std::vector<PlannedTool>& Plan();
+    [[gnu::noinline]] const std::vector<PlannedTool>& Replan();
     /// Sets the progress position at most a thousand times over the layer (each position is a posted message).
     void ShowProgress(int index, int lastIndex);
 
