@@ -1,6 +1,8 @@
 #include "layers/ShpReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <string>
 
 namespace lumaro {
@@ -71,12 +73,11 @@ ShpPolyContent ReadPolyContent(std::span<const std::uint8_t> content)
                                     (std::uint32_t(content[at + 2]) << 16) | (std::uint32_t(content[at + 3]) << 24);
         poly.parts.push_back(static_cast<std::int32_t>(value));
     }
+    // The points are byte images of their 16 bytes, checked above to fit: one copy takes them all.
+    static_assert(sizeof(TShpPointRec) == TShpPointRec::kSize && std::is_trivially_copyable_v<TShpPointRec>);
     poly.points.resize(std::size_t(numPoints));
-    for (TShpPointRec& point : poly.points)
-    {
-        point.ReadFrom(content, at);
-        at += TShpPointRec::kSize;
-    }
+    if (numPoints > 0)
+        std::memcpy(static_cast<void*>(poly.points.data()), content.data() + at, std::size_t(pointsBytes));
     return poly;
 }
 

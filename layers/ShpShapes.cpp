@@ -139,8 +139,12 @@ std::vector<PartRange> PartRanges(const ShpPolyContent& poly)
 
 TAreaElement* BuildArea(const ShpPolyContent& poly)
 {
+    const std::vector<PartRange> parts = PartRanges(poly);
+    // Most polygons are one ring, the outer one whatever its orientation: nothing to sort, no copy of its points.
+    if (parts.size() == 1)
+        return parts.front().Size() >= kRingPoints ? NewChain<TAreaElement>(poly, parts.front()) : nullptr;
     std::vector<Ring> rings;
-    for (const PartRange& part : PartRanges(poly))
+    for (const PartRange& part : parts)
         if (part.Size() >= kRingPoints)
             rings.push_back(MakeRing(poly, part));
     if (rings.empty())

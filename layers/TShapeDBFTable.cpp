@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <exception>
@@ -19,11 +20,18 @@ int FieldIndex(const platform::db::Table* table, const std::string& name)
 {
     if (!table || !table->Active())
         return -1;
-    const std::string upper = kernel::AsciiUpperCase(name);
+    // Asked for every attribute of every element read: compared in place, without upper-cased copies.
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : int(c); };
     const auto& defs = table->FieldDefs();
     for (std::size_t i = 0; i < defs.size(); ++i)
-        if (kernel::AsciiUpperCase(defs[i].name) == upper)
+    {
+        const std::string& field = defs[i].name;
+        if (field.size() == name.size() &&
+            std::equal(field.begin(), field.end(), name.begin(), [&](char a, char b) {
+                return upper(static_cast<unsigned char>(a)) == upper(static_cast<unsigned char>(b));
+            }))
             return static_cast<int>(i);
+    }
     return -1;
 }
 

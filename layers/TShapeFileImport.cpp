@@ -138,7 +138,7 @@ void TShapeFileImport::Destroy()
 {
     m_reader.reset();
     m_compiled.reset();
-    m_data.clear();
+    m_file.Close();
     TTool::Destroy();
 }
 
@@ -146,22 +146,22 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
 {
     m_fileName = fileName;
     m_reader.reset();
-    m_data.clear();
+    m_file.Close();
     m_register.Reset();
     m_sType = "N";
     m_iType = 0;
-    std::optional<std::string> bytes = kernel::ReadFileBytes(fileName);
-    if (!bytes)
+    const std::string path = kernel::ResolveStoredPath(fileName);
+    if (m_file.Open(path))
         throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
-    m_data = std::move(*bytes);
+    const std::string_view bytes = m_file.Bytes();
     try
     {
         m_reader = std::make_unique<lumaro::ShpReader>(
-            std::span(reinterpret_cast<const std::uint8_t*>(m_data.data()), m_data.size()));
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
     catch (const EShapeFileError& error)
     {
-        m_data.clear();
+        m_file.Close();
         throw EShapeFileError(std::string(error.what()) + ": " + fileName);
     }
     m_iType = m_reader->Header().GetShapeType();

@@ -3,6 +3,7 @@
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 #include "layers/ShpReader.h"
+#include "platform/MappedFile.h"
 #include "space/TDynamicProperties.h"
 
 #include <cstdint>
@@ -116,7 +117,9 @@ private:
     std::string m_sType = "N";
     std::int32_t m_iType = 0;
     std::string m_condition;
-    std::string m_data; ///< the main file's bytes as read, which the reader's records point into
+    /// The main file, mapped rather than copied: the reader's records point into it, and a file of many
+    /// megabytes costs no copy and no zeroed buffer before its first record is read.
+    platform::MappedFile m_file;
     std::unique_ptr<lumaro::ShpReader> m_reader;
     lumaro::ShpRecord m_current;
     std::unique_ptr<dunel::ReadCondition> m_compiled;

@@ -93,8 +93,9 @@ void TMevraSaver::DoIt()
     {
         PrepareClasses();
         NumberTree(input);
-        // Every element numbered gets its record: the list of records never grows by copying itself.
-        m_written.reserve(m_pending.size());
+        // Every element numbered gets its record, and the end marker one more: the list of records never grows by
+        // copying itself (at the marker it would copy the whole list into new memory).
+        m_written.reserve(m_pending.size() + 1);
         WriteHeader();
         TRecursor::DoIt();
         if (!m_noGandalf)

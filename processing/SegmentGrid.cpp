@@ -9,11 +9,14 @@ namespace {
 /// Cells beyond this many per expected segment only cost memory: most would stay empty.
 constexpr double kCellsPerSegment = 2.0;
 
+/// The room a cell gets with its first segment.
+constexpr std::size_t kFirstRoom = 8;
+
 } // namespace
 
-SegmentGrid::SegmentGrid(double minX, double minY, double maxX, double maxY, std::size_t expected,
-                         double typicalLength)
-    : m_minX(minX), m_minY(minY)
+SegmentGrid::SegmentGrid(std::span<const double> xs, std::span<const double> ys, double minX, double minY,
+                         double maxX, double maxY, std::size_t expected, double typicalLength)
+    : m_xs(xs), m_ys(ys), m_minX(minX), m_minY(minY)
 {
     const double width = std::max(maxX - minX, 0.0);
     const double height = std::max(maxY - minY, 0.0);
@@ -32,13 +35,17 @@ SegmentGrid::SegmentGrid(double minX, double minY, double maxX, double maxY, std
     m_cells.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
 }
 
-void SegmentGrid::Add(const Segment& segment)
+void SegmentGrid::Add(std::uint32_t a, std::uint32_t b)
 {
     ++m_count;
     // A hair of margin, so that rounding in the walk never leaves out a cell the segment touches.
     constexpr double kHair = 1e-6;
-    ForEachCellAlong(segment.x1, segment.y1, segment.x2, segment.y2, kHair, [&](std::size_t cell) {
-        m_cells[cell].push_back(segment);
+    ForEachCellAlong(m_xs[a], m_ys[a], m_xs[b], m_ys[b], kHair, [&](std::size_t cell) {
+        std::vector<Segment>& filed = m_cells[cell];
+        // A cell mostly ends with a few segments: room for them at once saves growing step by step.
+        if (filed.capacity() == 0)
+            filed.reserve(kFirstRoom);
+        filed.push_back({a, b});
         return true;
     });
 }

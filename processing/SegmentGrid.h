@@ -4,32 +4,48 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace processing {
 
 /**
- * Straight segments filed in the square cells of a uniform grid, each in every cell its band passes through, for
- * asking which filed segments lie near a new one. A question walks only the cells along the new segment (not its
- * whole box), so a long diagonal costs its length in cells.
+ * Asks the memory for the line holding `at`, a hint only. The empty statement after the hint keeps the optimiser
+ * from taking a function that holds nothing but hints for one without effects, whose calls it would drop.
+ */
+inline void FetchAhead(const void* at)
+{
+    __builtin_prefetch(at);
+    asm volatile("");
+}
+
+/**
+ * Straight segments between numbered vertices, filed in the square cells of a uniform grid, each in every cell its
+ * band passes through, for asking which filed segments lie near a new one. A question walks only the cells along the
+ * new segment (not its whole box), so a long diagonal costs its length in cells.
+ *
+ * A cell holds only the two vertex numbers of each segment; the places are read from the vertices' coordinate
+ * arrays, which are small enough to stay in the cache while the cells are many.
  *
  * The grid covers a fixed rectangle; a segment reaching beyond it is filed in (and asks) the border cells.
  */
 class SegmentGrid
 {
 public:
+    /// A filed segment, from vertex `a` to vertex `b`.
     struct Segment
     {
-        double x1, y1, x2, y2;
-        /// The numbers of the end vertices, so that a question can pass over segments sharing an end with it.
         std::uint32_t a, b;
     };
 
-    /// A grid over the rectangle for about `expected` segments of the given typical length.
-    SegmentGrid(double minX, double minY, double maxX, double maxY, std::size_t expected, double typicalLength);
+    /// A grid over the rectangle for about `expected` segments of the given typical length, between vertices
+    /// whose places are `xs` and `ys` by number (kept, not copied: they must outlive the grid).
+    SegmentGrid(std::span<const double> xs, std::span<const double> ys, double minX, double minY, double maxX,
+                double maxY, std::size_t expected, double typicalLength);
 
-    void Add(const Segment& segment);
+    /// Files the segment from vertex `a` to vertex `b`.
+    void Add(std::uint32_t a, std::uint32_t b);
     std::size_t Count() const { return m_count; }
 
     /**
@@ -53,7 +69,50 @@ public:
         return found;
     }
 
+    /// Appends the cells that `AnyNear` walks for the segment (at least one), in its order.
+    void CellsAlong(double x1, double y1, double x2, double y2, double margin, std::vector<std::uint32_t>& cells) const
+    {
+        ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            cells.push_back(static_cast<std::uint32_t>(cell));
+            return true;
+        });
+    }
+
+    /// `AnyNear` over cells that `CellsAlong` found: the same visits, in the same order.
+    template <class Visit> bool AnyIn(std::span<const std::uint32_t> cells, Visit&& visit) const
+    {
+        for (std::uint32_t cell : cells)
+            for (const Segment& segment : m_cells[cell])
+                if (visit(segment))
+                    return true;
+        return false;
+    }
+
+    /**
+     * Hints to the memory that a question about the cells is coming, in two steps that should be some questions
+     * apart: first the cells' records, then (when those have arrived) the first segments filed in them. They
+     * answer nothing and change nothing.
+     */
+    void FetchCellRecords(std::span<const std::uint32_t> cells) const
+    {
+        for (std::uint32_t cell : cells)
+            FetchAhead(&m_cells[cell]);
+    }
+    void FetchCellSegments(std::span<const std::uint32_t> cells) const
+    {
+        for (std::uint32_t cell : cells)
+        {
+            const std::vector<Segment>& filed = m_cells[cell];
+            const char* from = reinterpret_cast<const char*>(filed.data());
+            const std::size_t bytes = std::min(filed.size() * sizeof(Segment), kFetchedBytes);
+            for (std::size_t at = 0; at < bytes; at += 64)
+                FetchAhead(from + at);
+        }
+    }
+
 private:
+    /// How much of a cell's segments is fetched ahead: a question mostly stops within it.
+    static constexpr std::size_t kFetchedBytes = 64;
     int Column(double x) const { return Clamped(std::floor((x - m_minX) / m_size), m_columns); }
     int Row(double y) const { return Clamped(std::floor((y - m_minY) / m_size), m_rows); }
     static int Clamped(double at, int count) { return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at)); }
@@ -62,11 +121,11 @@ private:
     template <class Cell>
     void ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell) const;
 
+    std::span<const double> m_xs, m_ys;
     double m_minX, m_minY;
     double m_size; // a cell's side
     int m_columns, m_rows;
-    // Column by column, as the walk goes; each cell holds copies of its segments, so that a question reads one
-    // stretch of memory per cell.
+    // Column by column, as the walk goes; each cell holds its segments' vertex numbers in one stretch of memory.
     std::vector<std::vector<Segment>> m_cells;
     std::size_t m_count = 0;
 };

@@ -23,6 +23,8 @@ constexpr int kProgressSteps = 1000;
 /// The application handles pending messages every so many objects: often enough that the window stays alive and
 /// a break is heard at once, seldom enough that pumping costs little beside the checks themselves.
 constexpr int kPumpEvery = 32;
+/// How many places ahead an object of the layer is fetched.
+constexpr int kFetchAhead = 4;
 
 TCheckTool* AsCheck(TTool* tool)
 {
@@ -113,6 +115,7 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
     auto* layer = dynamic_cast<TEntity*>(GetInput());
     if (!layer)
         return false;
+    m_memory->BeginLayerRun();
     for (int i = 0; i < ToolsCount(); ++i)
         if (TCheckTool* check = AsCheck(GetTool(i)))
         {
@@ -136,6 +139,10 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
             check->PrepareRun();
             m_memory->BeginRun(*check, *layer);
         }
+    // Read afresh: the checks' memories were only now started.
+    m_planTools = nullptr;
+    m_plan.clear();
+    Plan();
 
     for (int i = 0; i < layer->ElementsCount(); ++i)
     {
@@ -152,8 +159,12 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
             if (i >= layer->ElementsCount())
                 break;
         }
+        // The objects lie scattered in memory: one a few places on is fetched while this one is checked.
+        if (i + kFetchAhead < layer->ElementsCount())
+            if (const TElement* ahead = layer->Get(i + kFetchAhead))
+                __builtin_prefetch(ahead);
         TElement* child = layer->Get(i);
-        if (child && child->Is<TGeometryElement>() && !RunTools(static_cast<TGeometryElement&>(*child), self))
+        if (child && child->Is<TGeometryElement>() && !RunTools(static_cast<TGeometryElement&>(*child), i, self))
             return false;
     }
 
@@ -166,35 +177,77 @@ bool TCheckAndCreateErrorElements::RunOverLayer()
     return true;
 }
 
-bool TCheckAndCreateErrorElements::RunTools(TGeometryElement& object, const kernel::Alive& self)
+inline const std::vector<TCheckAndCreateErrorElements::PlannedTool>& TCheckAndCreateErrorElements::Plan()
 {
-    TTools* tools = FindTools();
-    for (int j = 0; tools && j < tools->ElementsCount(); ++j)
+    // The tools are a child list of the technology: while neither list changed, the same tools stand in the same
+    // places (a tool freed or taken out leaves its list, and a list freed leaves the technology's).
+    if ((!m_plan.empty() || m_planTools) && m_planVersion == ChildListVersion() &&
+        (!m_planTools || m_planToolsVersion == m_planTools->ChildListVersion())) [[likely]]
+        return m_plan;
+    return Replan();
+}
+
+const std::vector<TCheckAndCreateErrorElements::PlannedTool>& TCheckAndCreateErrorElements::Replan()
+{
+    m_plan.clear();
+    m_planTools = FindTools();
+    m_planVersion = ChildListVersion();
+    m_planToolsVersion = m_planTools ? m_planTools->ChildListVersion() : 0;
+    for (int j = 0; m_planTools && j < m_planTools->ElementsCount(); ++j)
     {
-        TElement* entry = tools->Get(j);
-        if (!entry || !entry->Is<TTool>())
-            continue;
-        auto* tool = static_cast<TTool*>(entry);
-        TCheckTool* check = AsCheck(tool);
-        if (check && check->ExaminesWholeLayer())
-            continue;
-        if (check && check->TestsGeometryOnly())
+        PlannedTool planned;
+        if (TElement* entry = m_planTools->Get(j); entry && entry->Is<TTool>())
         {
-            if (m_memory->SkipUnchanged(*check, object))
-                continue;
-            m_memory->NoteTested(*check, object);
+            planned.tool = static_cast<TTool*>(entry);
+            planned.check = AsCheck(planned.tool);
+            planned.wholeLayer = planned.check && planned.check->ExaminesWholeLayer();
+            if (planned.check && !planned.wholeLayer && planned.check->TestsGeometryOnly())
+                planned.memory = m_memory ? m_memory->Started(*planned.check) : nullptr;
         }
-        tool->SetInput(&object);
-        tool->DoIt();
+        m_plan.push_back(planned);
+    }
+    return m_plan;
+}
+
+bool TCheckAndCreateErrorElements::RunTools(TGeometryElement& object, int position, const kernel::Alive& self)
+{
+    // The object's geometry is read once for all the checks that remember what they saw, and again only after a
+    // tool ran (a tool may change or replace it).
+    processing::RecheckMemory::Object seen;
+    bool looked = false;
+    // Handlers run only inside a tool's DoIt here: the plan is asked again after each.
+    const std::vector<PlannedTool>* plan = &Plan();
+    for (std::size_t j = 0; j < plan->size(); ++j)
+    {
+        const PlannedTool planned = (*plan)[j];
+        if (!planned.tool || planned.wholeLayer)
+            continue;
+        if (planned.memory)
+        {
+            if (!looked)
+            {
+                seen = m_memory->Look(object, position);
+                looked = true;
+            }
+            if (processing::RecheckMemory::SkipUnchanged(*planned.memory, seen))
+                continue;
+            processing::RecheckMemory::NoteTested(*planned.memory, seen);
+        }
+        planned.tool->SetInput(&object);
+        planned.tool->DoIt();
+        looked = false;
         // A tool may show a message box, whose loop runs handlers too.
         if (!self)
             return false;
-        if (check && check->HasFailedToRun())
+        if (planned.check && planned.check->HasFailedToRun())
         {
-            SetError(check->GetError());
-            m_memory->Forget(*check);
+            SetError(planned.check->GetError());
+            m_memory->Forget(*planned.check);
+            m_planTools = nullptr;
+            m_plan.clear();
             return false;
         }
+        plan = &Plan();
     }
     return true;
 }

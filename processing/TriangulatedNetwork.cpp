@@ -4,6 +4,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
+#include "processing/KeySort.h"
 #include "processing/LayerWalk.h"
 #include "processing/SegmentGrid.h"
 #include "space/TGeometryElement.h"
@@ -11,8 +12,12 @@
 #include "space/TQTree.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +58,12 @@ constexpr const char* kSameOriginEdges = "SameOriginEdges";
 constexpr const char* kRealEdges = "RealEdges";
 constexpr const char* kVertexTree = "VertexesQTree";
 constexpr const char* kRealEdgeTree = "RealEdgesQTree";
+
+/// How near to a candidate an accepted edge must come to be tested for crossing it, in metres.
+constexpr double kCrossingReach = 1;
+
+/// No vertex: the vertex number of an edge that is not there.
+constexpr std::uint32_t kNoVertex = std::numeric_limits<std::uint32_t>::max();
 
 /// Edges are many: the message queue is served once per this many of them.
 constexpr int kPumpEveryEdges = 1024;
@@ -233,33 +244,149 @@ struct TCreate_TIN::Run
     struct Candidate
     {
         std::uint32_t v, w;
-        double length;
+        /// The length rounded to a float: enough to order almost all candidates, in less memory; the few of equal
+        /// rough length are ordered by their lengths, measured again.
+        float roughLength;
+    };
+
+    /// Candidates in the order they were found, in chunks that stay where they are while more are found.
+    struct Found
+    {
+        static constexpr std::size_t kChunk = std::size_t{1} << 16;
+        std::vector<std::vector<Candidate>> chunks;
+        std::size_t count = 0;
+
+        void Add(const Candidate& candidate)
+        {
+            if (chunks.empty() || chunks.back().size() == kChunk)
+                chunks.emplace_back().reserve(kChunk);
+            chunks.back().push_back(candidate);
+            ++count;
+        }
     };
 
     std::vector<TPoint3DElement*> vertices; // by number
     std::vector<double> xs, ys;             // their places, by number
-    std::vector<Candidate> edges;
-    std::vector<Candidate> sameOriginEdges;
+    Found edges;
+    Found sameOriginEdges;
+    /// The candidates of one selection, sorted; the second selection sorts into the memory of the first.
+    std::vector<Candidate> sorted;
     std::optional<processing::SegmentGrid> accepted;
+    /// The length of the candidate from `v` to `w`, measured as when it was found.
+    double LengthOf(std::uint32_t v, std::uint32_t w) const { return std::hypot(xs[w] - xs[v], ys[w] - ys[v]); }
+
+    /// Orders each stretch of candidates of equal rough length by their lengths, longest first, keeping the order
+    /// of equal ones.
+    void OrderEqualRoughLengths(std::vector<Candidate>& candidates) const
+    {
+        std::vector<std::pair<double, Candidate>> stretch;
+        for (std::size_t from = 0; from < candidates.size();)
+        {
+            std::size_t to = from + 1;
+            while (to < candidates.size() && candidates[to].roughLength == candidates[from].roughLength)
+                ++to;
+            if (to - from > 1)
+            {
+                stretch.clear();
+                for (std::size_t k = from; k < to; ++k)
+                    stretch.push_back({LengthOf(candidates[k].v, candidates[k].w), candidates[k]});
+                std::stable_sort(stretch.begin(), stretch.end(),
+                                 [](const auto& a, const auto& b) { return a.first > b.first; });
+                for (std::size_t k = from; k < to; ++k)
+                    candidates[k] = stretch[k - from].second;
+            }
+            from = to;
+        }
+    }
+
+    /// The accepted edge that blocked the last blocked candidate (none: `a` is kNoVertex).
+    processing::SegmentGrid::Segment lastBlocker{kNoVertex, kNoVertex};
+    /// Per vertex, the accepted edge that blocked the last blocked candidate it was an end of (none: `a` is
+    /// kNoVertex). Accepted edges stay, so a remembered blocker stays one.
+    std::vector<processing::SegmentGrid::Segment> blockerAt;
 };
+
+namespace {
+
+/// The places of the vertices, by number.
+struct Places
+{
+    const double* xs;
+    const double* ys;
+};
+
+/// The test of one accepted edge against the candidate from vertex `v` to `w`: an edge sharing a vertex with it
+/// never blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact
+/// crossing test for those.
+auto CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
+{
+    const double vx = at.xs[v], vy = at.ys[v], wx = at.xs[w], wy = at.ys[w];
+    const double left = std::min(vx, wx) - kCrossingReach, right = std::max(vx, wx) + kCrossingReach;
+    const double bottom = std::min(vy, wy) - kCrossingReach, top = std::max(vy, wy) + kCrossingReach;
+    return [=](const processing::SegmentGrid::Segment& edge) {
+        if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
+            return false;
+        const double x1 = at.xs[edge.a], y1 = at.ys[edge.a], x2 = at.xs[edge.b], y2 = at.ys[edge.b];
+        if (std::max(x1, x2) < left || std::min(x1, x2) > right || std::max(y1, y2) < bottom ||
+            std::min(y1, y2) > top)
+            return false;
+        return ProtnutyUsecky(vx, vy, wx, wy, x1, y1, x2, y2);
+    };
+}
+
+/// The side of the line from a to b that c lies on (1 left, -1 right), or 0 where rounding could have decided the
+/// sign: the usual error bound of the orientation determinant computed in doubles.
+int CertainSide(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    constexpr double kBound = 3.3306690738754716e-16; // (3 + 16 epsilon) epsilon, epsilon = 2^-53
+    const double left = (ax - cx) * (by - cy);
+    const double right = (ay - cy) * (bx - cx);
+    const double determinant = left - right;
+    const double bound = kBound * (std::fabs(left) + std::fabs(right));
+    return determinant > bound ? 1 : (determinant < -bound ? -1 : 0);
+}
+
+/// Whether the segments a-b and c-d surely cross at a point inside both: the ends of each lie on opposite sides of
+/// the other's line beyond what rounding can decide.
+bool SurelyCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    return CertainSide(ax, ay, bx, by, cx, cy) * CertainSide(ax, ay, bx, by, dx, dy) < 0 &&
+           CertainSide(cx, cy, dx, dy, ax, ay) * CertainSide(cx, cy, dx, dy, bx, by) < 0;
+}
+
+/// Whether an edge that blocked an earlier candidate blocks the candidate from `v` to `w` as the grid's question
+/// would find: it passes the same test, and it surely passes through the candidate, so it is filed in a cell the
+/// question walks. A blocked candidate is blocked whichever edge the question meets first, so the remembered edge
+/// answers it.
+template <class Test>
+bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const Test& test, std::uint32_t v,
+                 std::uint32_t w)
+{
+    return edge.a != kNoVertex &&
+           SurelyCross(at.xs[v], at.ys[v], at.xs[w], at.ys[w], at.xs[edge.a], at.ys[edge.a], at.xs[edge.b],
+                       at.ys[edge.b]) &&
+           test(edge);
+}
+
+} // namespace
 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
-    const double vx = run.xs[v], vy = run.ys[v];
-    const double wx = run.xs[w], wy = run.ys[w];
-    // Only an edge that comes within a metre of the segment can cross it; the box test keeps the exact crossing test
-    // for those.
-    constexpr double kReach = 1;
-    const double left = std::min(vx, wx) - kReach, right = std::max(vx, wx) + kReach;
-    const double bottom = std::min(vy, wy) - kReach, top = std::max(vy, wy) + kReach;
-    return !run.accepted->AnyNear(vx, vy, wx, wy, kReach, [&](const processing::SegmentGrid::Segment& edge) {
-        if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
-            return false;
-        if (std::max(edge.x1, edge.x2) < left || std::min(edge.x1, edge.x2) > right ||
-            std::max(edge.y1, edge.y2) < bottom || std::min(edge.y1, edge.y2) > top)
-            return false;
-        return ProtnutyUsecky(vx, vy, wx, wy, edge.x1, edge.y1, edge.x2, edge.y2);
-    });
+    const Places at{run.xs.data(), run.ys.data()};
+    const auto test = CrossingTest(at, v, w);
+    // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
+    if (BlocksAgain(at, run.lastBlocker, test, v, w))
+        return false;
+    // A pair blocked from one end is asked again from the other: the edge that blocked it is remembered at both.
+    if (BlocksAgain(at, run.blockerAt[w], test, v, w))
+        return false;
+    return !run.accepted->AnyNear(run.xs[v], run.ys[v], run.xs[w], run.ys[w], kCrossingReach,
+                                  [&](const processing::SegmentGrid::Segment& edge) {
+                                      if (!test(edge))
+                                          return false;
+                                      run.lastBlocker = run.blockerAt[w] = run.blockerAt[v] = edge;
+                                      return true;
+                                  });
 }
 
 bool TCreate_TIN::BuildCandidates(Run& run)
@@ -311,15 +438,15 @@ bool TCreate_TIN::BuildCandidates(Run& run)
             joinedIn[j] = turn;
             if (j > i)
                 joinedEarlier[j].push_back(i);
-            const double length = std::hypot(run.xs[j] - x, run.ys[j] - y);
+            const double length = run.LengthOf(i, j);
             const bool lineEnds = v->GetLineEnd() && w->GetLineEnd();
             const bool sameOrigin = v->GetZ() == w->GetZ() && !(lineEnds && length < 2 * m_edgeTolerance);
-            (sameOrigin ? run.sameOriginEdges : run.edges).push_back({i, j, length});
+            (sameOrigin ? run.sameOriginEdges : run.edges).Add({i, j, static_cast<float>(length)});
         }
     }
     m_vertexesTime = static_cast<std::int32_t>(platform::CurrentClock().TickCount() - start);
-    m_nEdges = static_cast<std::int32_t>(run.edges.size());
-    m_nSOEdges = static_cast<std::int32_t>(run.sameOriginEdges.size());
+    m_nEdges = static_cast<std::int32_t>(run.edges.count);
+    m_nSOEdges = static_cast<std::int32_t>(run.sameOriginEdges.count);
     return true;
 }
 
@@ -328,17 +455,70 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     SetProgressText(label + " Sorting");
     if (!processing::PumpKeepsAlive(*this, nullptr))
         return false;
-    std::vector<Run::Candidate>& candidates = sameOrigin ? run.sameOriginEdges : run.edges;
     // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
-    // of equal ones the last found first.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Run::Candidate& a, const Run::Candidate& b) { return a.length > b.length; });
+    // of equal ones the last found first. Rounding to a float keeps the order of lengths (never reverses it), and the
+    // bit patterns of lengths, never negative, order as they do: their complement orders the longest first.
+    std::vector<Run::Candidate>& candidates = run.sorted;
+    processing::SortByKey(
+        (sameOrigin ? run.sameOriginEdges : run.edges).chunks,
+        [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint32_t>(candidate.roughLength); },
+        candidates);
+    run.OrderEqualRoughLengths(candidates);
     const int last = static_cast<int>(candidates.size()) - 1;
     SetProgressText(label + " processing");
     SetProgress(0);
     SetMaxProgress(last);
+    // The candidates come in no order of place, so a question would wait for the memory of its cells. The questions
+    // are asked as a pipeline: the places (and remembered blockers) of a candidate some questions ahead are fetched,
+    // then the remembered blockers are asked and, when they do not block it, its cells are found and their records
+    // fetched, then their first segments, and then it is tested. A blocker found ahead still blocks at the test:
+    // accepted edges stay.
+    constexpr int kAhead = 10;
+    constexpr std::size_t kSlots = 32; // the candidates between the finding and the test
+    static_assert(kSlots > 2 * kAhead);
+    struct Ahead
+    {
+        std::vector<std::uint32_t> cells;
+        bool blocked = false;
+    };
+    std::array<Ahead, kSlots> aheadOf;
+    const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
+    const Places at{run.xs.data(), run.ys.data()};
+    std::vector<processing::SegmentGrid::Segment>& blockerAt = run.blockerAt;
+    const auto blockedByRemembered = [&](const Run::Candidate& candidate, const auto& test) {
+        return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
+               BlocksAgain(at, blockerAt[candidate.w], test, candidate.v, candidate.w);
+    };
+    const auto fetchPlaces = [&](int index) {
+        const Run::Candidate& ahead = candidates[static_cast<std::size_t>(index)];
+        processing::FetchAhead(&run.xs[ahead.v]);
+        processing::FetchAhead(&run.ys[ahead.v]);
+        processing::FetchAhead(&run.xs[ahead.w]);
+        processing::FetchAhead(&run.ys[ahead.w]);
+        processing::FetchAhead(&blockerAt[ahead.v]);
+        processing::FetchAhead(&blockerAt[ahead.w]);
+    };
+    const auto findCells = [&](int index) {
+        const Run::Candidate& candidate = candidates[static_cast<std::size_t>(index)];
+        Ahead& ahead = aheadOfCandidate(index);
+        ahead.cells.clear();
+        ahead.blocked = blockedByRemembered(candidate, CrossingTest(at, candidate.v, candidate.w));
+        if (ahead.blocked)
+            return;
+        run.accepted->CellsAlong(run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
+                                 kCrossingReach, ahead.cells);
+        run.accepted->FetchCellRecords(ahead.cells);
+    };
+    for (int index = last; index > last - 2 * kAhead && index >= 0; --index)
+        findCells(index);
     for (int i = last; i >= 0; --i)
     {
+        if (i >= 3 * kAhead)
+            fetchPlaces(i - 3 * kAhead);
+        if (i >= 2 * kAhead)
+            findCells(i - 2 * kAhead);
+        if (i >= kAhead)
+            run.accepted->FetchCellSegments(aheadOfCandidate(i - kAhead).cells);
         if (i % kPumpEveryEdges == 0)
         {
             SetProgress(last - i);
@@ -346,17 +526,29 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
                 return false;
         }
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(i)];
-        if (!CrossesNothing(run, candidate.v, candidate.w))
+        const Ahead& ahead = aheadOfCandidate(i);
+        if (ahead.blocked)
+            continue;
+        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again,
+        // as blockers may have been remembered since the candidate's cells were found.
+        const auto test = CrossingTest(at, candidate.v, candidate.w);
+        if (blockedByRemembered(candidate, test))
+            continue;
+        const bool crosses = run.accepted->AnyIn(ahead.cells, [&](const processing::SegmentGrid::Segment& edge) {
+            if (!test(edge))
+                return false;
+            blockerAt[candidate.v] = blockerAt[candidate.w] = edge;
+            return true;
+        });
+        if (crosses)
             continue;
         TPoint3DElement* v = run.vertices[candidate.v];
         TPoint3DElement* w = run.vertices[candidate.w];
         TEdge3DElement* edge = NewEdge(v, w);
         edge->SetSO(sameOrigin);
         m_realEdges->AddElement(edge);
-        run.accepted->Add({run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
-                           candidate.v, candidate.w});
+        run.accepted->Add(candidate.v, candidate.w);
     }
-    std::vector<Run::Candidate>().swap(candidates);
     return true;
 }
 
@@ -443,15 +635,14 @@ void TCreate_TIN::DoIt()
         const double typicalLength = m_realEdges->ElementsCount() > 0
                                          ? contourLength / m_realEdges->ElementsCount()
                                          : m_edgeTolerance;
-        run.accepted.emplace(minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        run.accepted.emplace(run.xs, run.ys, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
         {
             auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
-            const TPoint3DElement* a = contour->Vertex(0);
-            const TPoint3DElement* b = contour->Vertex(1);
-            run.accepted->Add({a->GetMinX(), a->GetMinY(), b->GetMinX(), b->GetMinY(), a->GetNumber(), b->GetNumber()});
+            run.accepted->Add(contour->Vertex(0)->GetNumber(), contour->Vertex(1)->GetNumber());
         }
 
+        run.blockerAt.assign(run.vertices.size(), {kNoVertex, kNoVertex});
         if (!BuildCandidates(run))
             return false;
         SetProgressText("Vertexes free");

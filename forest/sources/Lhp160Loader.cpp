@@ -20,10 +20,14 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace forest_sources {
 namespace {
@@ -35,15 +39,46 @@ void Zprava(const std::string& text)
     platform::Notify().ShowInformation(text);
 }
 
-void Nastav(TElement& element, std::string_view property, const std::string& text)
+/**
+ * The published properties the reading sets and reads, found by name once per class and name: a record sets some
+ * forty of them on a dozen classes, and a look-up by name hashes the name in a table of hundreds of properties.
+ * The classes and their names are few, so short lists searched in order answer faster than the table.
+ */
+class Vlastnosti
 {
-    SetPropStringByName(&element, property, text);
-}
+public:
+    const kernel::PropInfo* Najdi(TElement& element, std::string_view name)
+    {
+        const kernel::ElementClass* trida = &element.ClassType();
+        Trida* nalezena = nullptr;
+        for (Trida& t : m_tridy)
+            if (t.trida == trida)
+            {
+                nalezena = &t;
+                break;
+            }
+        if (!nalezena)
+            nalezena = &m_tridy.emplace_back(Trida{trida, {}});
+        for (const Jmeno& j : nalezena->jmena)
+            if (j.jmeno == name)
+                return j.vlastnost;
+        const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
+        return nalezena->jmena.emplace_back(Jmeno{std::string(name), seznam.At(seznam.IndexOf(name))}).vlastnost;
+    }
 
-std::string Cti(TElement& element, std::string_view property)
-{
-    return GetPropStringByName(&element, property);
-}
+private:
+    struct Jmeno
+    {
+        std::string jmeno;
+        const kernel::PropInfo* vlastnost;
+    };
+    struct Trida
+    {
+        const kernel::ElementClass* trida;
+        std::vector<Jmeno> jmena;
+    };
+    std::vector<Trida> m_tridy;
+};
 
 std::string Cislo(long long value)
 {
@@ -53,9 +88,10 @@ std::string Cislo(long long value)
 /// A real value as text the property setters read.
 std::string Realne(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
-    return text;
+    // Six decimals, as "%.6f" gives them, with the point whatever the locale (the setters take either separator).
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(text, end) : std::string("0.000000");
 }
 
 /// Hundredths as a real value.
@@ -73,11 +109,6 @@ long long Zaokrouhli(double value)
 bool NenulovaPlocha(double value)
 {
     return std::llround(value * 1000.0) != 0;
-}
-
-std::string CeleOznaceni(TElement& element)
-{
-    return Cti(element, "CeleOznaceni");
 }
 
 /// The owner of a record: the ownership's last two digits followed by the owner number times 100, and the kind.
@@ -100,6 +131,24 @@ private:
     std::string D(int n) const { return m_c.D(n); }
     std::int32_t N(int n) const { return TextNaCele(m_c.D(n)); }
     void Ukaz(const std::string& text) { forest::NastavTextAObnov(text, m_prubeh); }
+    /// Shows what is being read with the element's full designation; the designation is worked out only when a
+    /// display shows it, the queue is pumped either way.
+    void Ukaz(std::string_view co, TElement& prvek)
+    {
+        forest::NastavTextAObnov(m_prubeh ? std::string(co) + CeleOznaceni(prvek) : std::string(), m_prubeh);
+    }
+    std::string CeleOznaceni(TElement& prvek) { return Cti(prvek, "CeleOznaceni"); }
+    /// As SetPropStringByName: a name the class does not publish sets nothing.
+    void Nastav(TElement& element, std::string_view property, const std::string& text)
+    {
+        if (const kernel::PropInfo* info = m_vlastnosti.Najdi(element, property))
+            SetPropByString(&element, info, text);
+    }
+    /// As GetPropStringByName: empty for a name the class does not publish.
+    std::string Cti(TElement& element, std::string_view property)
+    {
+        return FillWithData(&element, m_vlastnosti.Najdi(element, property));
+    }
     Vlastnik VlastnikZaznamu() const { return {Cislo(N(10) % 100) + Cislo(static_cast<long long>(N(31)) * 100), N(10) / 100}; }
     static Vlastnik VlastnikPorostu(const TPorost& porost) { return {porost.GetMAJ_KOD(), porost.GetMAJ_DRUH()}; }
     static std::string KlicSkupiny(std::string_view oznaceni)
@@ -123,6 +172,7 @@ private:
 
     TUnivStareLHP& m_c;
     forest::TextovyPrvek* m_prubeh;
+    Vlastnosti m_vlastnosti;
     std::int32_t m_odd = 0;
     std::string m_dil;
     std::string m_skupina;
@@ -229,7 +279,7 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
     try
     {
         Nastav(porost, "POR", pismeno);
-        Ukaz("Z lhp načítám porost   " + CeleOznaceni(porost));
+        Ukaz("Z lhp načítám porost   ", porost);
         Nastav(porost, "PAS_OHR", D(14));
         Nastav(porost, "KATEG_ST", D(9));
         Nastav(porost, "DRUH_UZIV_ST", Cislo(N(10) / 100));
@@ -299,7 +349,7 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
     {
         const std::string plocha = Setiny(D(17));
         Nastav(*skupina, "PSK", oznaceni);
-        Ukaz("Z lhp načítám porSkup    " + CeleOznaceni(*skupina));
+        Ukaz("Z lhp načítám porSkup    ", *skupina);
         const std::string lt = D(21);
         Nastav(*skupina, "LT", lt);
         Nastav(*skupina, "SLT", lt.substr(0, std::min<std::size_t>(2, lt.size())));
@@ -316,7 +366,7 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
         if (etaz == nullptr)
             throw std::runtime_error("no storey");
         Nastav(*etaz, "ETAZ", oznaceni);
-        Ukaz("Z lhp načítám etáž      " + CeleOznaceni(*etaz));
+        Ukaz("Z lhp načítám etáž      ", *etaz);
         Nastav(*etaz, "VEK", Cislo(N(18)));
         Nastav(*etaz, "HS", Cislo(N(19) + static_cast<long long>(N(59)) * 1000));
         Nastav(*etaz, "ETAZ_PP", plocha);
@@ -378,7 +428,7 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
         Nastav(*drevina, property, value);
     };
     nastav("DR_ZKR", zkratka);
-    Ukaz("Z lhp načítám drevinu  " + CeleOznaceni(*drevina));
+    Ukaz("Z lhp načítám drevinu  ", *drevina);
     nastav("ZAST", Cislo(N(24)));
     nastav("TLOUSTKA", Cislo(N(27)));
     nastav("VYSKA", Cislo(N(26)));
@@ -458,7 +508,7 @@ void Lhp160Loading::Zalesneni(TEtaz& etaz)
         if (zalesneni == nullptr)
             continue;
         Nastav(*zalesneni, "ZAL_DR", zkratka);
-        Ukaz("Z lhp načítám zalesnění  " + CeleOznaceni(*zalesneni));
+        Ukaz("Z lhp načítám zalesnění  ", *zalesneni);
         Nastav(*zalesneni, "ZAL_DRUH", D(kod + 1));
         Nastav(*zalesneni, "ZAL_P", Setiny(D(kod + 2)));
         Nastav(*zalesneni, "ZpZadZal", "2");
@@ -484,7 +534,7 @@ void Lhp160Loading::Poskozeni(TElement& drevina)
         TElement* poskozeni = set->GetAktualniPrvek();
         if (poskozeni == nullptr)
             continue;
-        Ukaz(par.text + CeleOznaceni(*poskozeni));
+        Ukaz(par.text, *poskozeni);
         Nastav(*poskozeni, "POSKOZ_D", Cislo(druh));
         Nastav(*poskozeni, "POSKOZ_ST", Cislo(druh));
         Nastav(*poskozeni, "POSKOZ_R", Cislo(static_cast<long long>(N(par.druh + 1)) * 10));

@@ -158,6 +158,42 @@ TEST(TShapeFileImport, PolygonRingsFollowTheirOrientation)
     }
 }
 
+// A polygon of one ring is an area of that ring's vertices in the file's order, whichever way the ring runs; a ring
+// of fewer than four points gives no area.
+TEST(TShapeFileImport, ASingleRingIsAnAreaOfItsVerticesWhicheverWayItRuns)
+{
+    const struct
+    {
+        const char* name;
+        Ring ring;
+        bool area;
+    } cases[] = {
+        {"clockwise", Square(0, 0, 10), true},
+        {"counter_clockwise", Square(5, 7, 3, false), true},
+        {"three_points", {{2, 2}, {3, 3}, {2, 2}}, false},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        ImportWorld world;
+        const std::string path = world.WriteShp("a.shp", MainFile(lumaro::shpPolygon, {PolyRecord(1, 5, {row.ring})}));
+        auto areas = kernel::ElementPtr<TAreaCollection>(ImportOf(path)->ReadAreas());
+        ASSERT_EQ(areas->ElementsCount(), row.area ? 1 : 0);
+        if (!row.area)
+            continue;
+        TGeometry* geometry = Elements(*areas)[0]->GetGeometry();
+        ASSERT_TRUE(geometry && geometry->Is<TAreaElement>());
+        const auto& area = static_cast<const TAreaElement&>(*geometry);
+        EXPECT_EQ(HoleCount(area), 0);
+        ASSERT_EQ(area.GetCoordsCount(), int(row.ring.size()));
+        for (std::size_t i = 0; i < row.ring.size(); ++i)
+        {
+            EXPECT_EQ(area.GetX(int(i)), row.ring[i].x) << i;
+            EXPECT_EQ(area.GetY(int(i)), row.ring[i].y) << i;
+        }
+    }
+}
+
 TEST(TShapeFileImport, MultiAreaCoversItsPartsAndHolesCutIt)
 {
     ImportWorld world;
@@ -318,7 +354,8 @@ TEST(TShapeFileImport, UnreadableFilesRaiseNamingTheFile)
     ImportWorld world;
     auto import = MakeElement<TShapeFileImport>();
     for (const std::string& path :
-         {world.File("missing.shp"), world.Folder().Path(), world.WriteShp("short.shp", Bytes(60, 0))})
+         {world.File("missing.shp"), world.Folder().Path(), world.WriteShp("short.shp", Bytes(60, 0)),
+          world.WriteShp("empty.shp", Bytes(0, 0))})
     {
         SCOPED_TRACE(path);
         try

@@ -437,6 +437,17 @@ TEST(ContourNetwork, PlainCandidatesGiveTheEdgesOfTheElementPerCandidateRoadInIt
     cases.push_back(scattered);
     testsupport::TempFolder folder;
     cases.push_back({"gdal contours of a small hill", HillContours(folder, 600, 20, 4), {}, 60, 20});
+    // The same hill where S-JTSK puts the country: coordinates of a million metres leave fewer digits to the
+    // crossing tests, where rounding decides near-touching edges.
+    Case national = cases.back();
+    national.name = "the small hill at national grid coordinates";
+    for (ContourLine& contour : national.contours)
+        for (auto& [x, y] : contour.points)
+        {
+            x -= 745318.37;
+            y -= 1043207.81;
+        }
+    cases.push_back(national);
 
     for (const Case& test : cases)
     {

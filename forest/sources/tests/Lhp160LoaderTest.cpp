@@ -2,6 +2,7 @@
 // storeys, species, afforestation and damage.
 #include "forest/sources/Lhp160Loader.h"
 
+#include "forest/codelists/ForestEnvironment.h"
 #include "forest/codelists/ForestText.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -199,6 +200,56 @@ TEST_F(NactiOddeleni_LHP, GroupStoreyAndSpeciesValues)
     EXPECT_EQ(P(poskozeni->Get(1), "POSKOZ_D"), "4");
     EXPECT_EQ(P(poskozeni->Get(1), "POSKOZ_R"), "10");
     EXPECT_TRUE(m_notes->Texts().empty());
+}
+
+/// A progress display that keeps every text it is given.
+class ZaznamPrubehu : public forest::TextovyPrvek
+{
+public:
+    void NastavText(const std::string& text) override { texty.push_back(text); }
+    std::vector<std::string> texty;
+};
+
+// The display names every element read with its full designation, as the model answers it, in reading order;
+// without a display the same elements are read (the designations are then not worked out at all).
+TEST_F(NactiOddeleni_LHP, ProgressNamesEachElementReadByItsDesignation)
+{
+    Lhp160Zaznam druha = Zaznam("1", "BK");
+    druha.Cislo(33, 12).Cislo(34, 3);
+    testsupport::ZapisLhp160(Path("123.01V"), {Zaznam("1"), druha});
+    m_reader->SetJmenoSouboru(Path("123.01V"));
+    m_reader->Open();
+    ZaznamPrubehu prubeh;
+    kernel::ElementPtr<TOddeleni> odd(forest_sources::NactiOddeleni_LHP(*m_reader, &prubeh));
+    ASSERT_NE(odd, nullptr);
+    TPorost* porost = Porost(*odd);
+    TEtaz* etaz = Etaz(porost);
+    TElement* sm = etaz->GetDrevinaMN()->Get(0);
+    TElement* bk = etaz->GetDrevinaMN()->Get(1);
+    const auto oznaceni = [](TElement* element) {
+        const std::string text = P(element, "CeleOznaceni");
+        EXPECT_FALSE(text.empty());
+        return text;
+    };
+    const std::vector<std::string> ocekavane = {
+        "Z lhp načítám oddělení 101",
+        "Z lhp načítám porost   " + oznaceni(porost),
+        "Z lhp načítám porSkup    " + oznaceni(Skupina(porost, 0)),
+        "Z lhp načítám etáž      " + oznaceni(etaz),
+        "Z lhp načítám drevinu  " + oznaceni(sm),
+        "Z lhp načítám drevinu  " + oznaceni(bk),
+    };
+    ASSERT_EQ(prubeh.texty.size(), ocekavane.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(prubeh.texty.begin(), prubeh.texty.end() - 1), ocekavane);
+    // The damage is shown as soon as it exists, before its kind is set: its designation then extends the
+    // species' one.
+    EXPECT_TRUE(prubeh.texty.back().starts_with("Z lhp načítám 1.poskozeni  " + oznaceni(bk)))
+        << prubeh.texty.back();
+
+    auto bezPrubehu = Read({Zaznam("1"), druha});
+    ASSERT_NE(bezPrubehu, nullptr);
+    EXPECT_EQ(Etaz(Porost(*bezPrubehu))->GetDrevinaMN()->ElementsCount(), 2);
+    EXPECT_EQ(P(Etaz(Porost(*bezPrubehu))->GetDrevinaMN()->Get(1), "DR_ZKR"), P(bk, "DR_ZKR"));
 }
 
 TEST_F(NactiOddeleni_LHP, ZeroAreaGivesNoVolumesPerHectare)
