@@ -427,19 +427,26 @@ private:
     const std::uint8_t* m_lastTile = nullptr; ///< the tile of m_lastColumn in m_tiles
 };
 
-/// `count` pixels of a bilevel row from bit `x` on, each the colour of its bit. Whole bytes are turned into eight
-/// pixels at once: a picture shown pixel for pixel spends its time here.
-void ExpandBits(const std::uint8_t* row, std::uint32_t x, std::size_t count, const QRgb colourOfBit[2], QRgb* out)
+/// The eight pixels of each byte of a bilevel row, the first from its highest bit.
+using ByteColours = std::array<std::array<QRgb, 8>, 256>;
+
+void FillByteColours(ByteColours& colours, const QRgb colourOfBit[2])
+{
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b)
+            colours[static_cast<std::size_t>(byte)][static_cast<std::size_t>(b)] = colourOfBit[(byte >> (7 - b)) & 1];
+}
+
+/// `count` pixels of a bilevel row from bit `x` on, each the colour of its bit. Whole bytes are copied as their
+/// eight pixels from the table: a picture shown pixel for pixel spends its time here.
+void ExpandBits(const std::uint8_t* row, std::uint32_t x, std::size_t count, const QRgb colourOfBit[2],
+                const ByteColours& byteColours, QRgb* out)
 {
     const auto bit = [row](std::uint32_t at) { return (row[at >> 3] >> (7 - (at & 7))) & 1; };
     for (; count > 0 && (x & 7) != 0; --count, ++x)
         *out++ = colourOfBit[bit(x)];
     for (; count >= 8; count -= 8, x += 8, out += 8)
-    {
-        const std::uint8_t byte = row[x >> 3];
-        for (int b = 0; b < 8; ++b)
-            out[b] = colourOfBit[(byte >> (7 - b)) & 1];
-    }
+        std::memcpy(out, byteColours[row[x >> 3]].data(), 8 * sizeof(QRgb));
     for (; count > 0; --count, ++x)
         *out++ = colourOfBit[bit(x)];
 }
@@ -468,6 +475,9 @@ QImage ReadTiffWindow(TIFF* tiff, const QRect& source, const QSize& size, QRgb i
     // table, the pixel costs no branch on the picture's bits.
     const bool blackIsOne = layout.photometric == PHOTOMETRIC_MINISWHITE;
     const QRgb colourOfBit[2] = {blackIsOne ? QRgb{0} : ink, blackIsOne ? ink : QRgb{0}};
+    ByteColours byteColours;
+    if (type == rtBilevel && oneToOne)
+        FillByteColours(byteColours, colourOfBit);
     for (int j = 0; j < size.height(); ++j)
     {
         const auto y = static_cast<std::uint32_t>(source.y() + static_cast<int>((j + 0.5) * stepY));
@@ -486,7 +496,7 @@ QImage ReadTiffWindow(TIFF* tiff, const QRect& source, const QSize& size, QRgb i
             {
                 // Shown pixel for pixel, the columns up to the piece's end follow one another.
                 const std::size_t count = std::min<std::size_t>(columns.size() - i, pieceEnd - columns[i]);
-                ExpandBits(row, columns[i] - pieceStart, count, colourOfBit, line + i);
+                ExpandBits(row, columns[i] - pieceStart, count, colourOfBit, byteColours, line + i);
                 i += count;
             }
             else if (type == rtBilevel)
