@@ -368,13 +368,8 @@ private:
 [[gnu::noinline]] int ReadRun(const TEntity& entity, int index, int end, const ModelSides& sides, ModelSides::Side side,
                               int& last, double& lastX, double& lastY)
 {
-    constexpr int kFetchAhead = 8;
     for (; index < end; ++index)
     {
-        // As in KeepInside: a run beyond the page is most of a ring much larger than the page, and each of its
-        // coordinates is an object of its own.
-        if (const TElement* ahead = entity.ListedChild(index + kFetchAhead))
-            __builtin_prefetch(ahead);
         const T2DCoordinate* coordinate = PlaneCoordinate(entity.ListedChild(index));
         if (!coordinate)
             break;
