@@ -262,6 +262,56 @@ void TCanvasDevice::SegmentsDevice(const TPoint* ends, std::size_t count)
         m_canvas->Segments(ends, count);
 }
 
+void TCanvasDevice::Segments(const TDoubleCoord* ends, std::size_t count)
+{
+    count -= count % 2;
+    if (!ends || count == 0)
+        return;
+    const bool hairline = m_canvas && m_canvas->GetPen().width <= 1;
+    if (!hairline)
+    {
+        for (std::size_t i = 0; i < count; i += 2)
+        {
+            MoveTo(ends[i].X, ends[i].Y);
+            LineTo(ends[i + 1].X, ends[i + 1].Y);
+        }
+        return;
+    }
+    const T_Page* page = GetPage();
+    const bool clipOn = page->GetClipOn();
+    const TRect& clip = page->GetClipRegion();
+    m_segmentPixels.clear();
+    for (std::size_t i = 0; i < count; i += 2)
+    {
+        double x1 = ends[i].X;
+        double y1 = ends[i].Y;
+        double x2 = ends[i + 1].X;
+        double y2 = ends[i + 1].Y;
+        TransformIn(x1, y1);
+        TransformIn(x2, y2);
+        const TPoint from = PagePoint(x1, y1);
+        const TPoint to = PagePoint(x2, y2);
+        bool inside = true;
+        bool mustClip = false;
+        if (clipOn)
+            RelRegionLine(clip, from.X, from.Y, to.X, to.Y, inside, mustClip);
+        if (inside)
+        {
+            // A segment to its own pixel draws nothing in LineTo, nor in the canvas's Segments.
+            m_segmentPixels.push_back(from);
+            m_segmentPixels.push_back(to);
+            continue;
+        }
+        // The few segments that reach beyond the clip region are clipped as LineTo clips them; the order of
+        // strokes of one pen does not change the picture, in any pen mode.
+        MoveTo(ends[i].X, ends[i].Y);
+        LineTo(ends[i + 1].X, ends[i + 1].Y);
+    }
+    SegmentsDevice(m_segmentPixels.data(), m_segmentPixels.size());
+    // Where the last LineTo would have left the pen.
+    MoveTo(ends[count - 1].X, ends[count - 1].Y);
+}
+
 // --- Lines and rings of entities ---
 
 namespace {

@@ -97,6 +97,13 @@ public:
     void MoveToDevice(std::int32_t x, std::int32_t y) override;
     /// In pixels, unclipped, in one painting call of the canvas; the remembered pen position stays.
     void SegmentsDevice(const TPoint* ends, std::size_t count) override;
+    /// Separate segments in model coordinates, `ends` holding the two ends of each one after another (`count`
+    /// points, an odd last one ignored): the same pixels as MoveTo to the first end and LineTo to the second,
+    /// segment by segment, with the pen left where that leaves it. With a hairline pen the segments that need no
+    /// clipping go to the canvas in one painting call: many short strokes (the vertex marks of a long line) would
+    /// otherwise cost a call each. Wider pens keep one call per segment, since a wide stroke of several lines is
+    /// filled as one shape and would paint their overlaps once where separate strokes paint them again.
+    void Segments(const TDoubleCoord* ends, std::size_t count);
     /// The outer ring and then each hole that keeps points after clipping, turned and clipped to ClipRegion, and
     /// one point count per ring. Both empty when the outer ring vanishes or the entity is no TRectEntity. More
     /// than kMaxPolygonRings rings raise ERangeError.
@@ -165,4 +172,5 @@ private:
     bool m_noPageSetup = false;
     double m_textOrientation = 0.0;
     TPoint m_penPos;
+    std::vector<TPoint> m_segmentPixels; ///< Segments' pixels, kept between calls
 };

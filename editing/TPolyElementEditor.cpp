@@ -1,5 +1,6 @@
 #include "editing/TPolyElementEditor.h"
 
+#include "device/TCanvasDevice.h"
 #include "device/TDevice.h"
 #include "device/TMevraShiftEvent.h"
 #include "editing/ViewMapping.h"
@@ -348,6 +349,21 @@ void TPolyElementEditor::DrawVertexMark(TDevice& device, double x, double y, dou
     device.LineTo(x + h, y + h);
 }
 
+namespace {
+
+/// The four sides of the square with corners x ± h, y ± h, in the order DrawVertexMark draws them.
+void AddSquare(std::vector<TDoubleCoord>& ends, double x, double y, double h)
+{
+    const TDoubleCoord corners[] = {{x + h, y + h}, {x + h, y - h}, {x - h, y - h}, {x - h, y + h}, {x + h, y + h}};
+    for (int i = 0; i < 4; ++i)
+    {
+        ends.push_back(corners[i]);
+        ends.push_back(corners[i + 1]);
+    }
+}
+
+} // namespace
+
 void TPolyElementEditor::DrawVertexMarks(TDevice& device)
 {
     TPolyElement* list = GetPointList();
@@ -355,6 +371,8 @@ void TPolyElementEditor::DrawVertexMarks(TDevice& device)
     if (count == 0)
         return;
     const double m = PixelsToModel(kVertexMark);
+    std::vector<TDoubleCoord>& ends = m_markEnds;
+    ends.clear();
     // A mark that would overlap the last one drawn is left out: in XOR the shared pixels of two marks cancel, so
     // dense vertices would show as a broken blob, and a long line would spend its drag steps on marks no one sees.
     // Erasing leaves out the same marks as drawing did, since the list is the same at both.
@@ -366,23 +384,29 @@ void TPolyElementEditor::DrawVertexMarks(TDevice& device)
         const double y = list->GetY(i);
         if (i > 0 && std::fabs(x - lastX) <= 2 * m && std::fabs(y - lastY) <= 2 * m)
             continue;
-        DrawVertexMark(device, x, y, m);
+        AddSquare(ends, x, y, m);
         lastX = x;
         lastY = y;
     }
     if (m_currentVertex >= 0 && m_currentVertex < count)
-        DrawVertexMark(device, list->GetX(m_currentVertex), list->GetY(m_currentVertex), PixelsToModel(2));
+        AddSquare(ends, list->GetX(m_currentVertex), list->GetY(m_currentVertex), PixelsToModel(2));
     const int end = ActiveEnd();
     const double x = list->GetX(end);
     const double y = list->GetY(end);
     const double big = PixelsToModel(5);
-    DrawVertexMark(device, x, y, big);
+    AddSquare(ends, x, y, big);
     if (m_closing)
+        ends.insert(ends.end(), {{x - 2 * big, y}, {x + 2 * big, y}, {x, y - 2 * big}, {x, y + 2 * big}});
+    // A long line has tens of thousands of marks: a canvas device paints their sides in one call.
+    if (device.Is<TCanvasDevice>())
     {
-        device.MoveTo(x - 2 * big, y);
-        device.LineTo(x + 2 * big, y);
-        device.MoveTo(x, y - 2 * big);
-        device.LineTo(x, y + 2 * big);
+        static_cast<TCanvasDevice&>(device).Segments(ends.data(), ends.size());
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+    {
+        device.MoveTo(ends[i].X, ends[i].Y);
+        device.LineTo(ends[i + 1].X, ends[i + 1].Y);
     }
 }
 

@@ -206,4 +206,6 @@ private:
     bool m_taking = false;
     /// A commit waits for its store script: a redraw then draws no feedback.
     bool m_committing = false;
+    /// The ends of the vertex marks' sides, kept between drawings (a drag draws them twice a mouse move).
+    std::vector<TDoubleCoord> m_markEnds;
 };

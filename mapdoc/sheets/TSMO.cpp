@@ -223,12 +223,15 @@ TSMO_25* TSMO::SMO25At(double x, double y)
 
 TSMO_10* TSMO::SMO10At(double x, double y)
 {
-    return dynamic_cast<TSMO_10*>(FindSpaceAtDepth(this, 2, x, y));
+    // The class test of the element model, as SMO50At: the language's cast across libraries compares type names.
+    TSpaceTree* space = FindSpaceAtDepth(this, 2, x, y);
+    return space && space->Is<TSMO_10>() ? static_cast<TSMO_10*>(space) : nullptr;
 }
 
 TSMO_5* TSMO::SMO5At(double x, double y)
 {
-    return dynamic_cast<TSMO_5*>(FindSpaceAtDepth(this, 3, x, y));
+    TSpaceTree* space = FindSpaceAtDepth(this, 3, x, y);
+    return space && space->Is<TSMO_5>() ? static_cast<TSMO_5*>(space) : nullptr;
 }
 
 TSMO_2* TSMO::SMO2At(double, double)

@@ -220,33 +220,62 @@ std::optional<PixelPlacement> GeoTiffPlacement(TIFF* tiff)
     return PixelPlacement{scale[0], scale[1], left + scale[0] / 2, top - scale[1] / 2};
 }
 
-RasterInfo ProbeTiff(const std::string& fileName, RasterInfo info)
+/// The file's size, or the info refused when it is no regular file or cannot be read.
+RasterInfo WithFileSize(const std::string& fileName)
 {
-    const std::string head = Head(fileName, 4);
-    if (head != std::string("II*\0", 4) && head != std::string("MM\0*", 4) && head != std::string("II+\0", 4) &&
-        head != std::string("MM\0+", 4))
-        return Refused(info, "soubor není rastr TIFF");
-    TiffHandle tiff(XTIFFOpen(fileName.c_str(), "r"));
-    if (!tiff)
-        return Refused(info, "rastr TIFF nelze otevřít");
+    RasterInfo info;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return Refused(info, "soubor rastru neexistuje");
+    info.fileSize = std::filesystem::file_size(fileName, error);
+    if (error)
+        return Refused(info, "soubor rastru nelze číst");
+    return info;
+}
+
+/// The checks of ProbeTiff on a file already opened, so that a drawing opens the file once.
+RasterInfo ProbeOpenTiff(TIFF* tiff, RasterInfo info)
+{
     std::uint32_t width = 0, height = 0;
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
         return Refused(info, "rastr nemá platné rozměry");
     info.width = static_cast<std::int32_t>(width);
     info.height = static_cast<std::int32_t>(height);
     std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     info.storage = StorageOf(compression);
-    info.tiled = TIFFIsTiled(tiff.get()) != 0;
+    info.tiled = TIFFIsTiled(tiff) != 0;
     TiffLayout layout;
     std::string error;
-    if (!ReadTiffLayout(tiff.get(), layout, info.type, error) || !PixelDataInsideFile(tiff.get(), info.fileSize, error))
+    if (!ReadTiffLayout(tiff, layout, info.type, error) || !PixelDataInsideFile(tiff, info.fileSize, error))
         return Refused(info, error);
-    info.placement = GeoTiffPlacement(tiff.get());
+    info.placement = GeoTiffPlacement(tiff);
     info.ok = true;
     return info;
+}
+
+/// The TIFF opened for reading after its first bytes were checked; `info` refused (and no handle) otherwise.
+TiffHandle OpenTiff(const std::string& fileName, RasterInfo& info)
+{
+    const std::string head = Head(fileName, 4);
+    if (head != std::string("II*\0", 4) && head != std::string("MM\0*", 4) && head != std::string("II+\0", 4) &&
+        head != std::string("MM\0+", 4))
+    {
+        info = Refused(info, "soubor není rastr TIFF");
+        return nullptr;
+    }
+    TiffHandle tiff(XTIFFOpen(fileName.c_str(), "r"));
+    if (!tiff)
+        info = Refused(info, "rastr TIFF nelze otevřít");
+    return tiff;
+}
+
+RasterInfo ProbeTiff(const std::string& fileName, RasterInfo info)
+{
+    TiffHandle tiff = OpenTiff(fileName, info);
+    return tiff ? ProbeOpenTiff(tiff.get(), info) : info;
 }
 
 QRgb TiffPixel(const TiffLayout& layout, const std::uint8_t* row, std::uint32_t x)
@@ -398,6 +427,30 @@ private:
     const std::uint8_t* m_lastTile = nullptr; ///< the tile of m_lastColumn in m_tiles
 };
 
+/// The eight pixels of each byte of a bilevel row, the first from its highest bit.
+using ByteColours = std::array<std::array<QRgb, 8>, 256>;
+
+void FillByteColours(ByteColours& colours, const QRgb colourOfBit[2])
+{
+    for (int byte = 0; byte < 256; ++byte)
+        for (int b = 0; b < 8; ++b)
+            colours[static_cast<std::size_t>(byte)][static_cast<std::size_t>(b)] = colourOfBit[(byte >> (7 - b)) & 1];
+}
+
+/// `count` pixels of a bilevel row from bit `x` on, each the colour of its bit. Whole bytes are copied as their
+/// eight pixels from the table: a picture shown pixel for pixel spends its time here.
+void ExpandBits(const std::uint8_t* row, std::uint32_t x, std::size_t count, const QRgb colourOfBit[2],
+                const ByteColours& byteColours, QRgb* out)
+{
+    const auto bit = [row](std::uint32_t at) { return (row[at >> 3] >> (7 - (at & 7))) & 1; };
+    for (; count > 0 && (x & 7) != 0; --count, ++x)
+        *out++ = colourOfBit[bit(x)];
+    for (; count >= 8; count -= 8, x += 8, out += 8)
+        std::memcpy(out, byteColours[row[x >> 3]].data(), 8 * sizeof(QRgb));
+    for (; count > 0; --count, ++x)
+        *out++ = colourOfBit[bit(x)];
+}
+
 QImage ReadTiffWindow(TIFF* tiff, const QRect& source, const QSize& size, QRgb ink)
 {
     TiffLayout layout;
@@ -410,15 +463,21 @@ QImage ReadTiffWindow(TIFF* tiff, const QRect& source, const QSize& size, QRgb i
     QImage image(size, type == rtBilevel ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    image.fill(Qt::transparent);
+    // No fill first: every pixel of every line is written below (a line that cannot be read gives no picture).
     TiffRows rows(tiff);
     const double stepX = static_cast<double>(source.width()) / size.width();
     const double stepY = static_cast<double>(source.height()) / size.height();
+    const bool oneToOne = source.width() == size.width();
     std::vector<std::uint32_t> columns(static_cast<std::size_t>(size.width()));
     for (int i = 0; i < size.width(); ++i)
         columns[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(source.x() + static_cast<int>((i + 0.5) * stepX));
-    // The value of a black pixel of a bilevel raster.
-    const std::uint32_t blackBit = layout.photometric == PHOTOMETRIC_MINISWHITE ? 1 : 0;
+    // The colour of each bit value of a bilevel raster: black in the ink, white fully transparent. Taken from a
+    // table, the pixel costs no branch on the picture's bits.
+    const bool blackIsOne = layout.photometric == PHOTOMETRIC_MINISWHITE;
+    const QRgb colourOfBit[2] = {blackIsOne ? QRgb{0} : ink, blackIsOne ? ink : QRgb{0}};
+    ByteColours byteColours;
+    if (type == rtBilevel && oneToOne)
+        FillByteColours(byteColours, colourOfBit);
     for (int j = 0; j < size.height(); ++j)
     {
         const auto y = static_cast<std::uint32_t>(source.y() + static_cast<int>((j + 0.5) * stepY));
@@ -433,12 +492,18 @@ QImage ReadTiffWindow(TIFF* tiff, const QRect& source, const QSize& size, QRgb i
                 return {};
             const std::uint32_t pieceStart = columns[i] - xInRow;
             const std::uint32_t pieceEnd = rows.PieceEnd(columns[i]);
-            if (type == rtBilevel)
+            if (type == rtBilevel && oneToOne)
+            {
+                // Shown pixel for pixel, the columns up to the piece's end follow one another.
+                const std::size_t count = std::min<std::size_t>(columns.size() - i, pieceEnd - columns[i]);
+                ExpandBits(row, columns[i] - pieceStart, count, colourOfBit, byteColours, line + i);
+                i += count;
+            }
+            else if (type == rtBilevel)
                 for (; i < columns.size() && columns[i] < pieceEnd; ++i)
                 {
                     const std::uint32_t x = columns[i] - pieceStart;
-                    if (((row[x >> 3] >> (7 - (x & 7))) & 1) == blackBit)
-                        line[i] = ink;
+                    line[i] = colourOfBit[(row[x >> 3] >> (7 - (x & 7))) & 1];
                 }
             else
                 for (; i < columns.size() && columns[i] < pieceEnd; ++i)
@@ -557,13 +622,9 @@ QImage ReadQtWindow(const std::string& fileName, const QRect& source, const QSiz
 
 RasterInfo ProbeRaster(const std::string& fileName)
 {
-    RasterInfo info;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return Refused(info, "soubor rastru neexistuje");
-    info.fileSize = std::filesystem::file_size(fileName, error);
-    if (error)
-        return Refused(info, "soubor rastru nelze číst");
+    RasterInfo info = WithFileSize(fileName);
+    if (!info.error.empty())
+        return info;
     const std::string extension = UpperExtension(fileName);
     if (extension == ".TIF" || extension == ".TIFF")
         return ProbeTiff(fileName, info);
@@ -593,14 +654,23 @@ QImage ReadRasterWindow(const std::string& fileName, const QRect& source, const 
             return {};
         return ReadTiffWindow(cit->Tiff(), source, size, ink);
     }
+    if (extension == ".TIF" || extension == ".TIFF")
+    {
+        // The file is checked as ProbeRaster checks it, on the handle that then reads it: a redraw opens it once.
+        RasterInfo info = WithFileSize(fileName);
+        if (!info.error.empty())
+            return {};
+        TiffHandle tiff = OpenTiff(fileName, info);
+        if (!tiff)
+            return {};
+        info = ProbeOpenTiff(tiff.get(), info);
+        if (!info.ok || !QRect(0, 0, info.width, info.height).contains(source))
+            return {};
+        return ReadTiffWindow(tiff.get(), source, size, ink);
+    }
     const RasterInfo info = ProbeRaster(fileName);
     if (!info.ok || !QRect(0, 0, info.width, info.height).contains(source))
         return {};
-    if (extension == ".TIF" || extension == ".TIFF")
-    {
-        TiffHandle tiff(XTIFFOpen(fileName.c_str(), "r"));
-        return tiff ? ReadTiffWindow(tiff.get(), source, size, ink) : QImage();
-    }
     return ReadQtWindow(fileName, source, size, ink, info.type == rtBilevel);
 }
 
