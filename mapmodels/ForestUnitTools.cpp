@@ -6,6 +6,7 @@
 #include "mapmodels/TCreateHRK.h"
 #include "mapmodels/TCreateLHCGeometry.h"
 #include "mapmodels/TJoinForestModel.h"
+#include "mapmodels/TReplaceStandMap.h"
 #include "mapmodels/TSolveForestModelMishMash.h"
 #include "mapmodels/TVyrovnani_ZAK_DET.h"
 
@@ -23,6 +24,7 @@ void RegisterForestUnitTools()
     RegisterMevraClass(TSelectPorostniSkupinaNumber::StaticClass());
     RegisterMevraClass(TCheckForestConnection::StaticClass());
     RegisterMevraClass(TCreateHRK::StaticClass());
+    RegisterMevraClass(TReplaceStandMap::StaticClass());
     RegisterMevraClass(TJoinForestModel::StaticClass());
     RegisterMevraClass(TDuplicateForestModelForSelect::StaticClass());
     RegisterMevraClass(TSolveForestModelMishMash::StaticClass());

@@ -1,8 +1,8 @@
-// A long session in the program: Lesní mapa → Porostní mapa (built at the first round; a project with a stand map
-// refuses another build) and every check of the stand map run, round after round, and the map window redrawn
-// again and again. What the session keeps is counted (live elements, the checks' error
-// elements, the forms kept for the application) and is the same after a few rounds as after many more, so the
-// program does not grow with its use; Grafika a TAX gives its result every round.
+// A long session in the program: Lesní mapa → Porostní mapa (each build replacing the one before) and every check
+// of the stand map run, round after round, and the map window redrawn again and again. What the session keeps is
+// counted (live elements, the checks' error elements, the forms kept for the application) and is the same after a
+// few rounds as after many more, so the program does not grow with its use; Grafika a TAX gives its result every
+// round.
 #include "ProgramOnDemo.h"
 
 #include "kernel/ElementHandle.h"
