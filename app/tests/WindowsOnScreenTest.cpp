@@ -224,20 +224,15 @@ TEST_F(WindowsAtAPlace, DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheP
         SCOPED_TRACE(shift > 0 ? "stand at the left" : "stand at the right");
         auto view = kernel::MakeElement<TRectEntity>();
         view->SetByDoubleRect({x + (shift - 4.5) * size, y - 4.5 * size, x + (shift + 4.5) * size, y + 4.5 * size});
-        // A layout still settling may fit the view again: the view is set until it holds.
-        QRect standOnScreen;
-        const auto onItsSide = [&] {
-            const int middle = screen.center().x();
-            return shift > 0 ? standOnScreen.right() < middle - 100 : standOnScreen.left() > middle + 100;
-        };
-        for (int attempt = 0; attempt < 5 && (attempt == 0 || !onItsSide()); ++attempt)
-        {
-            window->SetElementForProjection(view.get());
-            QCoreApplication::processEvents();
-            Pump();
-            standOnScreen = OnScreen(*window, area->GetMinX(), area->GetMinY(), area->GetMaxX(), area->GetMaxY());
-        }
-        ASSERT_TRUE(onItsSide()) << standOnScreen.x() << ", " << standOnScreen.y();
+        // The view is set once, right after the window took its size: it holds, the page being the image's size.
+        window->SetElementForProjection(view.get());
+        QCoreApplication::processEvents();
+        Pump();
+        const QRect standOnScreen =
+            OnScreen(*window, area->GetMinX(), area->GetMinY(), area->GetMaxX(), area->GetMaxY());
+        const int middle = screen.center().x();
+        ASSERT_TRUE(shift > 0 ? standOnScreen.right() < middle - 100 : standOnScreen.left() > middle + 100)
+            << standOnScreen.x() << ", " << standOnScreen.y();
         const TPoint pixel = window->GetProjection()->GetPagePoint(x, y);
         std::vector<Opened> opened;
         ModalAnswerer closer([this, &opened](QWidget* modal) {
@@ -292,12 +287,8 @@ TEST_P(WindowsOnScreen, OnEachScreenSize)
                     size);
 }
 
-// The stand-dialog case (index size(kTasks)) is left out of the run: when app_tests run side by side it finds the
-// stand elsewhere than it set the view, and the dialog over it; run it on its own with
-// --gtest_also_run_disabled_tests --gtest_filter='WindowsAtAPlace.*'. The placement rule itself is tested in the
-// shell's WindowsOnScreen and Screens suites.
 INSTANTIATE_TEST_SUITE_P(Window, WindowsOnScreen,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTasks))),
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTasks)) + 1),
                                             ::testing::ValuesIn(kScreens)),
                          [](const ::testing::TestParamInfo<std::tuple<int, QSize>>& info) {
                              const int task = std::get<0>(info.param);
