@@ -244,7 +244,11 @@ void TMevraForm::resizeEvent(QResizeEvent* event)
         setMinimumSize(minWidth, minHeight);
         setMaximumSize(maxWidth, maxHeight);
     }
-    if (isVisible())
+    // Only a resize the window system reports is the user's: one the program makes itself (a window placed, a bar
+    // shown, a docked form laid out) is taken at once. Held back like a drag, it left the map window's page at its
+    // old size for the settle time, and a view set or a click made meanwhile was reckoned on the old size and
+    // shifted when the page caught up.
+    if (isVisible() && event->spontaneous())
         SizeMoveStep();
     if (m_onResize)
         m_onResize();
@@ -253,7 +257,7 @@ void TMevraForm::resizeEvent(QResizeEvent* event)
 void TMevraForm::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (isVisible())
+    if (isVisible() && event->spontaneous())
         SizeMoveStep();
 }
 

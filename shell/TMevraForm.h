@@ -22,8 +22,9 @@ class TInterfaceTool;
  * per file and an empty one after the last. Without a tool the drop messages go without sender and receiver, to
  * the main tool.
  *
- * A user's move or resize is reported as its start (EnterSizeMove) and its end (ExitSizeMove, once the window
- * has been still for a moment), as the graphic window needs to redraw once at the end of a drag.
+ * A user's move or resize (one the window system reports) is reported as its start (EnterSizeMove) and its end
+ * (ExitSizeMove, once the window has been still for a moment), as the graphic window needs to redraw once at the
+ * end of a drag. A move or resize the program makes itself is no drag and starts neither.
  *
  * ShowModal runs the platform's modal loop: it answers the modal result (1-7), 2 when the user closed the form;
  * writing ModalResult ends it. F1 opens the help page "<form class>_<focused control's name>", or, where that

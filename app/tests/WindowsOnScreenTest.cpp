@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -217,27 +218,44 @@ TEST_F(WindowsAtAPlace, DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheP
     TGeometry* area = stand->GetGeometry();
     const double size = std::max(area->GetMaxX() - area->GetMinX(), area->GetMaxY() - area->GetMinY());
     const double x = (area->GetMinX() + area->GetMaxX()) / 2, y = (area->GetMinY() + area->GetMaxY()) / 2;
-    // The stand at a working scale, left of the map's middle and then right of it: the dialog opens on the side
-    // with room.
-    for (const double shift : {3.0, -3.0})
+    const QWidget* image = window->GetGraphicForm()->GetImage();
+    const QRect imageOnScreen(image->mapToGlobal(QPoint(0, 0)), image->size());
+    // The view at a working scale, nine stands high and as wide as the image's shape, moved so that the stand lies
+    // a stand's width from one edge of the map: the dialog opens on a side with room and leaves the stand in sight.
+    const double halfHeight = 4.5 * size;
+    const double halfWidth = halfHeight * imageOnScreen.width() / imageOnScreen.height();
+    struct Edge
     {
-        SCOPED_TRACE(shift > 0 ? "stand at the left" : "stand at the right");
+        const char* name;
+        double right; ///< where the view's middle lies from the stand, in map units
+        double up;
+        std::function<bool(const QRect&)> near; ///< whether the stand on the screen lies near that edge
+    };
+    const Edge edges[] = {
+        {"stand near the left edge", halfWidth - 1.5 * size, 0,
+         [&](const QRect& r) { return r.right() < imageOnScreen.left() + imageOnScreen.width() / 4; }},
+        {"stand near the right edge", -(halfWidth - 1.5 * size), 0,
+         [&](const QRect& r) { return r.left() > imageOnScreen.right() - imageOnScreen.width() / 4; }},
+        {"stand near the top edge", 0, -(halfHeight - 1.5 * size),
+         [&](const QRect& r) { return r.bottom() < imageOnScreen.top() + imageOnScreen.height() / 4; }},
+        {"stand near the bottom edge", 0, halfHeight - 1.5 * size,
+         [&](const QRect& r) { return r.top() > imageOnScreen.bottom() - imageOnScreen.height() / 4; }},
+    };
+    for (const Edge& edge : edges)
+    {
+        SCOPED_TRACE(edge.name);
         auto view = kernel::MakeElement<TRectEntity>();
-        view->SetByDoubleRect({x + (shift - 4.5) * size, y - 4.5 * size, x + (shift + 4.5) * size, y + 4.5 * size});
-        // A layout still settling may fit the view again: the view is set until it holds.
-        QRect standOnScreen;
-        const auto onItsSide = [&] {
-            const int middle = screen.center().x();
-            return shift > 0 ? standOnScreen.right() < middle - 100 : standOnScreen.left() > middle + 100;
-        };
-        for (int attempt = 0; attempt < 5 && (attempt == 0 || !onItsSide()); ++attempt)
-        {
-            window->SetElementForProjection(view.get());
-            QCoreApplication::processEvents();
-            Pump();
-            standOnScreen = OnScreen(*window, area->GetMinX(), area->GetMinY(), area->GetMaxX(), area->GetMaxY());
-        }
-        ASSERT_TRUE(onItsSide()) << standOnScreen.x() << ", " << standOnScreen.y();
+        view->SetByDoubleRect({x + edge.right - halfWidth, y + edge.up - halfHeight, x + edge.right + halfWidth,
+                               y + edge.up + halfHeight});
+        // The view is set once, right after the window took its size: it holds, the page being the image's size.
+        window->SetElementForProjection(view.get());
+        QCoreApplication::processEvents();
+        Pump();
+        const QRect standOnScreen =
+            OnScreen(*window, area->GetMinX(), area->GetMinY(), area->GetMaxX(), area->GetMaxY());
+        ASSERT_TRUE(imageOnScreen.contains(standOnScreen) && edge.near(standOnScreen))
+            << standOnScreen.x() << ", " << standOnScreen.y() << " in the map at " << imageOnScreen.x() << ", "
+            << imageOnScreen.y() << " " << imageOnScreen.width() << " × " << imageOnScreen.height();
         const TPoint pixel = window->GetProjection()->GetPagePoint(x, y);
         std::vector<Opened> opened;
         ModalAnswerer closer([this, &opened](QWidget* modal) {
@@ -292,12 +310,8 @@ TEST_P(WindowsOnScreen, OnEachScreenSize)
                     size);
 }
 
-// The stand-dialog case (index size(kTasks)) is left out of the run: when app_tests run side by side it finds the
-// stand elsewhere than it set the view, and the dialog over it; run it on its own with
-// --gtest_also_run_disabled_tests --gtest_filter='WindowsAtAPlace.*'. The placement rule itself is tested in the
-// shell's WindowsOnScreen and Screens suites.
 INSTANTIATE_TEST_SUITE_P(Window, WindowsOnScreen,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTasks))),
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTasks)) + 1),
                                             ::testing::ValuesIn(kScreens)),
                          [](const ::testing::TestParamInfo<std::tuple<int, QSize>>& info) {
                              const int task = std::get<0>(info.param);

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ TEST_F(TMevraForm, ShowModalAnswersTheModalResult)
     EXPECT_EQ(tool->GetForm()->ShowModal(), 2) << "closed by the user";
 }
 
-TEST_F(TMevraForm, MovesAndResizesReportTheirStartAndEnd)
+TEST_F(TMevraForm, AUsersMovesAndResizesReportTheirStartAndEndAndTheProgramsOwnNeither)
 {
     auto tool = NewTool();
     ::TMevraForm* form = tool->GetForm();
@@ -310,10 +311,22 @@ TEST_F(TMevraForm, MovesAndResizesReportTheirStartAndEnd)
     form->show();
     testsupport::ProcessEventsUntil([] { return false; }, 20);
     events.clear();
+
+    // The program sizes and places its window itself: taken at once, no drag to wait for.
     form->resize(300, 200);
     form->resize(310, 210);
-    EXPECT_TRUE(form->GetInSizeMove());
-    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return !form->GetInSizeMove(); }));
+    form->move(40, 50);
+    EXPECT_FALSE(form->GetInSizeMove());
+    testsupport::ProcessEventsUntil([] { return false; }, 20);
+    EXPECT_EQ(events, std::vector<std::string>{});
+
+    // The window system reports a user's drag of the window's edge: one start, one end once it is still.
+    QWindow* handle = form->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    handle->resize(320, 220);
+    handle->resize(330, 230);
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return !events.empty() && !form->GetInSizeMove(); }));
+    EXPECT_EQ(form->size(), QSize(330, 230));
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "exit"}));
 }
 

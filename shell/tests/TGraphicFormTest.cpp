@@ -486,6 +486,29 @@ TEST_F(TGraphicForm, TheImageIsResizedOnceAtTheEndOfAUserResize)
     EXPECT_EQ(form->GetImageWidth(), 520);
 }
 
+TEST_F(TGraphicForm, AResizeTheProgramMakesIsTakenAtOnceSoAViewSetRightAfterFillsTheNewImage)
+{
+    TMevraImage* image = form->GetImage();
+    image->setMinimumSize(0, 0);
+    image->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize before = image->size();
+    // Placed, then laid out again at once: neither is a user's drag to wait for.
+    form->resize(form->size() + QSize(60, 20));
+    form->resize(form->size() + QSize(100, 40));
+    const int width = before.width() + 160;
+    ASSERT_EQ(image->size(), before + QSize(160, 60));
+    EXPECT_FALSE(form->GetInSizeMove());
+    EXPECT_EQ(window->GetDevice()->GetPage()->GetWidth(), width) << "the page is the image's size";
+
+    // A strip of the map as wide as the view: it spans the image from edge to edge, not the old page's width.
+    auto* strip = NewMap(*models, 5000, 2000, 1000, 10);
+    window->SetElementForProjection(strip);
+    const TRect shown = View().GetPageRect(5000, 2000, 6000, 2010);
+    EXPECT_NEAR(std::min(shown.Left, shown.Right), 0, 1);
+    EXPECT_NEAR(std::max(shown.Left, shown.Right), width - 1, 1);
+}
+
 TEST_F(TGraphicForm, TheImageShowsItsBitmapPixelForPixel)
 {
     device::Bitmap& bitmap = form->GetImage()->GetBitmap();
