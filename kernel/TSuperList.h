@@ -38,7 +38,10 @@ public:
     {
         if (index < 0 || index >= Count())
             ThrowIndex(index);
-        CloseGaps();
+        // Slots before the first gap already stand where they will after closing: a caller reading by position
+        // while it discards items behind it must not move the list's tail at every read.
+        if (m_gaps && static_cast<std::uint32_t>(index) >= m_firstGap)
+            Compact();
         return m_items[index];
     }
     void Put(int index, TElement* element);
