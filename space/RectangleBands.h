@@ -113,7 +113,8 @@ private:
         {
             double lo, hi;
             if (Extent(r, alongX, lo, hi))
-                total += static_cast<std::size_t>(BandAt(hi, low, perUnit, bands) - BandAt(lo, low, perUnit, bands) + 1);
+                total +=
+                    static_cast<std::size_t>(BandAt(hi, low, perUnit, bands) - BandAt(lo, low, perUnit, bands) + 1);
         }
         return total;
     }

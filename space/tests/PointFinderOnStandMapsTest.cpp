@@ -165,8 +165,10 @@ StandMap GridWithHolesAndCovers()
     for (int j = 0; j < kCells; ++j)
         for (int i = 0; i < kCells; ++i)
         {
-            TGeometryElement* object = map.Area(
-                {{across[side(i, j)], true}, {up[side(i + 1, j)], true}, {across[side(i, j + 1)], false}, {up[side(i, j)], false}});
+            TGeometryElement* object = map.Area({{across[side(i, j)], true},
+                                                 {up[side(i + 1, j)], true},
+                                                 {across[side(i, j + 1)], false},
+                                                 {up[side(i, j)], false}});
             if ((i + j) % 5 == 0)
             {
                 const double x = 10.0 * i + 3, y = 10.0 * j + 3;
@@ -270,10 +272,10 @@ TEST(PointFinderOnStandMaps, OnASharedBorderOrVertexNoSliverIsPickedAndInsideIts
         int strip; ///< -1: none
     };
     const Row rows[] = {
-        {"inside the first", 33.3, 0.5, 0},   {"inside the last", 99.9, 149.5, 149},
-        {"on a shared border", 33.3, 7, -1},  {"on a border's vertex", 40, 7, -1},
+        {"inside the first", 33.3, 0.5, 0},    {"inside the last", 99.9, 149.5, 149},
+        {"on a shared border", 33.3, 7, -1},   {"on a border's vertex", 40, 7, -1},
         {"on the repeated vertex", 50, 7, -1}, {"on the outer border", 0, 20.5, -1},
-        {"beside the map", 101, 20.5, -1},    {"inside a middle one", 50, 74.25, 74},
+        {"beside the map", 101, 20.5, -1},     {"inside a middle one", 50, 74.25, 74},
     };
     for (const Row& row : rows)
     {
@@ -310,7 +312,8 @@ TEST(PointFinderOnStandMaps, ClicksAfterAChangeOfTheCellSeeTheChange)
     const Case cases[] = {
         {"an element removed", [](StandMap& m, TQTree& cell, int) { cell.RemoveElement(m.objects[40]); }},
         {"the first freed", [](StandMap&, TQTree& cell, int first) { cell.FreeElementIndex(first); }},
-        {"two exchanged", [](StandMap&, TQTree& cell, int first) { cell.ExchangeElementsIndex(first + 3, first + 60); }},
+        {"two exchanged",
+         [](StandMap&, TQTree& cell, int first) { cell.ExchangeElementsIndex(first + 3, first + 60); }},
         {"a covering area filed",
          [](StandMap& m, TQTree&, int) {
              m.File(fixtures::New<TAreaElement>({{-1, -1}, {-1, 200}, {101, 200}, {101, -1}, {-1, -1}}));
@@ -395,7 +398,8 @@ TEST(RectangleBands, ABandListsEveryRectangleAScanFindsOverASmallWindow)
         double x, y, side;
     };
     // The square a cell has, one the rectangles overrun, and one they all lie beside.
-    for (const Square& square : {Square{"over them", 0, 0, 128}, Square{"small", 30, 30, 16}, Square{"far", 1000, 1000, 8}})
+    for (const Square& square :
+         {Square{"over them", 0, 0, 128}, Square{"small", 30, 30, 16}, Square{"far", 1000, 1000, 8}})
     {
         space::RectangleBands bands;
         ASSERT_TRUE(bands.Build(std::span<const Rect>(rects), square.x, square.y, square.side)) << square.name;
