@@ -578,6 +578,9 @@ const std::vector<TQTree::Filed>& TQTree::FiledElements()
     const int first = Cells()[0] ? 4 : 0;
     if (!m_filedValid)
     {
+        // Taken again from the elements' current extents, perhaps under the same child-list version and count: the
+        // bands of the old copy are made again.
+        m_ownBandsSize = kNoBandsYet;
         m_filed.clear();
         const int n = ElementsCount();
         m_filed.reserve(n - first);
@@ -859,6 +862,7 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
         Cells();
         m_filed.clear();
         m_filedValid = true;
+        m_ownBandsSize = kNoBandsYet;
         FileHere(own, nullptr);
     }
     const std::size_t total = counts[0] + counts[1] + counts[2] + counts[3];

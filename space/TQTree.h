@@ -342,7 +342,8 @@ private:
     /// asks, with the child-list version and the copy's size they were made for (a failed try is remembered too).
     std::unique_ptr<space::RectangleBands> m_ownBands;
     std::uint64_t m_ownBandsVersion = 0;
-    std::size_t m_ownBandsSize = 0;
+    static constexpr std::size_t kNoBandsYet = ~std::size_t{0}; ///< no copy has this size: the bands are made again
+    std::size_t m_ownBandsSize = kNoBandsYet;
 };
 
 /** The quad tree of rectangle entities (default split threshold 64); other elements are not indexed. */
