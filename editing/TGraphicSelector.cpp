@@ -9,6 +9,7 @@
 #include "editing/TGraphicEditor.h"
 #include "editing/TPickUpGeometry.h"
 #include "editing/ViewMapping.h"
+#include "graphics/ExtentPrefetch.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -571,22 +572,31 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
     band->RecalculateRect();
     kernel::ElementPtr<TSpatialAnalysisTool> analysis = kernel::MakeElement<TSpatialAnalysisTool>();
 
-    std::vector<TElement*> collected;
+    // The elements the band's box meets, each once, in the tree's order, read from the tree's copies of their
+    // extents; then each one's own extent, which the fetches ahead bring in while the ones before are tested.
+    std::vector<TElement*> candidates;
     editing::ElementMarks seen;
     tree->ForEachOverRectangle(minX, minY, maxX, maxY, [&](TElement* element) {
-        if (!seen.Insert(element))
-            return true;
+        if (seen.Insert(element))
+            candidates.push_back(element);
+        return true;
+    });
+    std::vector<TElement*> collected;
+    ExtentPrefetcher prefetcher(candidates);
+    for (std::size_t k = 0; k < candidates.size(); ++k)
+    {
+        prefetcher.Step(k);
+        TElement* element = candidates[k];
         TGeometry* geometry = GeometryOf(element);
         if (!geometry)
-            return true;
+            continue;
         // A geometry whose extent lies within the band meets it; only those across its edge need the full test.
         const TRectangle* extent = geometry->GetRect();
         const bool within = extent->IsValid() && extent->GetMinX() >= minX && extent->GetMaxX() <= maxX &&
                             extent->GetMinY() >= minY && extent->GetMaxY() <= maxY;
         if (within || analysis->Intersects(geometry, band.get()))
             collected.push_back(element);
-        return true;
-    });
+    }
 
     // The selection looked up once, not child by child for every element.
     editing::ElementMarks selectedNow(static_cast<std::size_t>(level->ElementsCount()));

@@ -1,5 +1,6 @@
 #include "graphics/TRectEntity.h"
 
+#include "graphics/ExtentPrefetch.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectangle.h"
 #include "kernel/CzechCollation.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,8 +143,24 @@ bool TRectEntity::IsHitByXY(double x, double y, double)
 
 void TRectEntity::Update()
 {
-    for (int i = 0; i < ElementsCount(); ++i)
-        UpdateRectQuietly(Get(i));
+    // A few children are read as they come; many (a selection, a layer) through staged fetches of their extents.
+    constexpr int kFetchedFrom = 64;
+    const int n = ElementsCount();
+    if (n < kFetchedFrom)
+        for (int i = 0; i < n; ++i)
+            UpdateRectQuietly(Get(i));
+    else
+    {
+        std::vector<TElement*> children(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            children[static_cast<std::size_t>(i)] = Get(i);
+        ExtentPrefetcher prefetcher(children);
+        for (std::size_t k = 0; k < children.size(); ++k)
+        {
+            prefetcher.Step(k);
+            UpdateRectQuietly(children[k]);
+        }
+    }
     ExtentChanged();
 }
 
@@ -497,10 +515,12 @@ void TRectEntity::UpdateRectQuietly(TElement* element)
     // The class record settles the usual children without a failing dynamic_cast, which compares type names
     // along the whole base chain across the shared libraries. A record's parent is always a C++ base of its
     // class, so the record's yes is the cast's yes; an element whose record answers neither is cast as before.
-    if (element->Is<TCoordinate>())
-        GetRect()->UpdateByCoordinate(static_cast<const TCoordinate*>(element));
-    else if (element->Is<TRectEntity>())
+    // The two classes lie on separate branches of the class tree, so the usual child, a rectangle entity, is asked
+    // for first: its record reaches TRectEntity in fewer steps than it would take to rule out TCoordinate.
+    if (element->Is<TRectEntity>())
         GetRect()->UpdateByRectangle(static_cast<const TRectEntity*>(element)->GetRect());
+    else if (element->Is<TCoordinate>())
+        GetRect()->UpdateByCoordinate(static_cast<const TCoordinate*>(element));
     else if (const auto* coordinate = dynamic_cast<const TCoordinate*>(element))
         GetRect()->UpdateByCoordinate(coordinate);
     else if (const auto* entity = dynamic_cast<const TRectEntity*>(element))

@@ -553,6 +553,7 @@ void TQTree::Destroy()
     m_destroying = true;
     m_filed.clear();
     m_filedValid = false;
+    m_ownBands.reset();
     for (TQTree*& sub : m_sub)
         sub = nullptr;
     for (LeafCopy& copy : m_subLeaf)
@@ -577,6 +578,9 @@ const std::vector<TQTree::Filed>& TQTree::FiledElements()
     const int first = Cells()[0] ? 4 : 0;
     if (!m_filedValid)
     {
+        // Taken again from the elements' current extents, perhaps under the same child-list version and count: the
+        // bands of the old copy are made again.
+        m_ownBandsSize = kNoBandsYet;
         m_filed.clear();
         const int n = ElementsCount();
         m_filed.reserve(n - first);
@@ -590,6 +594,20 @@ const std::vector<TQTree::Filed>& TQTree::FiledElements()
         m_filedValid = true;
     }
     return m_filed;
+}
+
+const space::RectangleBands* TQTree::OwnBands()
+{
+    const std::uint64_t version = ChildListVersion();
+    if (!m_ownBands || m_ownBandsVersion != version || m_ownBandsSize != m_filed.size())
+    {
+        if (!m_ownBands)
+            m_ownBands = std::make_unique<space::RectangleBands>();
+        m_ownBands->Build(std::span<const Filed>(m_filed), m_qx, m_qy, m_qWidth);
+        m_ownBandsVersion = version;
+        m_ownBandsSize = m_filed.size();
+    }
+    return m_ownBands->Built() ? m_ownBands.get() : nullptr;
 }
 
 void TQTree::AddSubCells(TQTree* ll, TQTree* lr, TQTree* ul, TQTree* ur)
@@ -844,6 +862,7 @@ void TQTree::FileAll(std::span<const Filed> items, BulkBuffers& buffers, std::si
         Cells();
         m_filed.clear();
         m_filedValid = true;
+        m_ownBandsSize = kNoBandsYet;
         FileHere(own, nullptr);
     }
     const std::size_t total = counts[0] + counts[1] + counts[2] + counts[3];
@@ -1149,23 +1168,44 @@ bool TQTree::HasElementOverRectangle(double x1, double y1, double x2, double y2)
     return false;
 }
 
+TQTree* TQTree::SubCellHolding(double x, double y) const
+{
+    TQTree* const* sub = Cells();
+    if (!sub[0])
+        return nullptr;
+    const SubSquares& q = m_subSquares;
+    for (int i = 0; i < 4; ++i)
+        if (q.x[i] < x && x <= q.x[i] + q.side[i] && q.y[i] < y && y <= q.y[i] + q.side[i])
+            return sub[i];
+    return nullptr;
+}
+
 TQTree* TQTree::FindLeafByXY(double x, double y)
 {
     if (!XYIsIn(x, y))
         return nullptr;
     TQTree* cell = this;
     while (cell && cell->Cells()[0])
-    {
-        TQTree* next = nullptr;
-        for (TQTree* sub : cell->SubCells())
-            if (sub->XYIsIn(x, y))
-            {
-                next = sub;
-                break;
-            }
-        cell = next;
-    }
+        cell = cell->SubCellHolding(x, y);
     return cell;
+}
+
+int TQTree::PathToLeafByXY(double x, double y, TQTree** path, int capacity)
+{
+    if (!XYIsIn(x, y))
+        return 0;
+    int count = 0;
+    TQTree* cell = this;
+    while (cell)
+    {
+        if (count < capacity)
+            path[count] = cell;
+        ++count;
+        if (!cell->Cells()[0])
+            return count;
+        cell = cell->SubCellHolding(x, y);
+    }
+    return 0; // an inner cell none of whose sub-cells holds the point: no leaf, as FindLeafByXY says
 }
 
 namespace {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "graphics/TRectEntity.h"
+#include "space/RectangleBands.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -133,6 +135,10 @@ public:
     bool HasElementOverRectangle(double x1, double y1, double x2, double y2) const;
     /// The leaf that holds the point by the XYIsIn rule (the first child in order); null outside the root.
     TQTree* FindLeafByXY(double x, double y);
+    /// The cells from this one down to FindLeafByXY's leaf, this one first, written to `path` up to `capacity` of
+    /// them; answers how many the whole path has (0 outside the root). A cell's side halves from level to level,
+    /// so 33 cells hold any path.
+    int PathToLeafByXY(double x, double y, TQTree** path, int capacity);
 
     /**
      * Calls visit(element) for every element of every cell overlapping the rectangle whose filed rectangle
@@ -144,6 +150,21 @@ public:
     {
         if (IsOverRectangle(x1, y1, x2, y2))
             SearchOver(x1, y1, x2, y2, visit);
+    }
+
+    /**
+     * Calls visit(element) for the cell's own elements (a leaf's elements, those an inner cell keeps after its
+     * sub-cells) whose filed rectangle overlaps the rectangle (inclusive), in child order, from the cell's compact
+     * copy of the rectangles: the sub-cells are not searched. visit returns false to stop; the answer is false then.
+     */
+    template <class Visit> bool ForEachOwnOverRectangle(double x1, double y1, double x2, double y2, Visit&& visit)
+    {
+        const std::vector<Filed>& own = FiledElements();
+        int first = 0, last = 0;
+        if (own.size() >= kBandedOwnCount)
+            if (const space::RectangleBands* bands = OwnBands(); bands && bands->BandsOf(x1, y1, x2, y2, first, last))
+                return VisitBandedOver(own, *bands, first, last, x1, y1, x2, y2, visit);
+        return VisitFiledOver(own.data(), own.data() + own.size(), x1, y1, x2, y2, visit);
     }
 
 protected:
@@ -252,6 +273,19 @@ private:
         return TakeSubLeafCopy(i, begin, end);
     }
     bool TakeSubLeafCopy(int i, const Filed*& begin, const Filed*& end) const;
+    /// The sub-cell holding the point by the XYIsIn rule, first in child order, from the copy of their squares
+    /// (the sub-cells are not touched); null for a leaf or when none holds it.
+    TQTree* SubCellHolding(double x, double y) const;
+
+    /// From how many own elements a cell's small windows go through bands of their rectangles.
+    static constexpr std::size_t kBandedOwnCount = 64;
+    /// The bands of the cell's rectangle copy (current: FiledElements was just asked), made again when the child
+    /// list changed since they were made; null when the copy is not worth banding.
+    const space::RectangleBands* OwnBands();
+    /// VisitFiledOver for the copies `own` lists in bands first .. last (at most two), in order, each once.
+    template <class Visit>
+    static bool VisitBandedOver(const std::vector<Filed>& own, const space::RectangleBands& bands, int first, int last,
+                                double x1, double y1, double x2, double y2, Visit& visit);
 
     /// What a search has still to visit: a cell to open (`sub` -1, with its child list when known), leaf sub-cell
     /// `sub` of `cell` whose rectangle copy is still to be taken from the cell, or (cell null) a leaf's rectangle
@@ -304,6 +338,12 @@ private:
     mutable bool m_filedValid = true;
     bool m_destroying = false;
     std::vector<Filed> m_filed;
+    /// The bands of m_filed for a cell that keeps many elements of its own, made at the first small window that
+    /// asks, with the child-list version and the copy's size they were made for (a failed try is remembered too).
+    std::unique_ptr<space::RectangleBands> m_ownBands;
+    std::uint64_t m_ownBandsVersion = 0;
+    static constexpr std::size_t kNoBandsYet = ~std::size_t{0}; ///< no copy has this size: the bands are made again
+    std::size_t m_ownBandsSize = kNoBandsYet;
 };
 
 /** The quad tree of rectangle entities (default split threshold 64); other elements are not indexed. */
@@ -446,6 +486,35 @@ bool TQTree::VisitFiledOver(const Filed* begin, const Filed* end, double x1, dou
         begin = chunkEnd;
         for (int k = 0; k < count; ++k)
             if (!visit(hits[k]))
+                return false;
+    }
+    return true;
+}
+
+template <class Visit>
+bool TQTree::VisitBandedOver(const std::vector<Filed>& own, const space::RectangleBands& bands, int first, int last,
+                             double x1, double y1, double x2, double y2, Visit& visit)
+{
+    // The two bands' lists are ascending: merged, a position listed by both is taken once, and the copies come in
+    // the order a scan meets them. The comparisons are the scan's.
+    const std::span<const std::uint32_t> a = bands.Band(first);
+    const std::span<const std::uint32_t> b = first == last ? std::span<const std::uint32_t>() : bands.Band(last);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        std::uint32_t position;
+        if (j == b.size() || (i < a.size() && a[i] < b[j]))
+            position = a[i++];
+        else if (i == a.size() || b[j] < a[i])
+            position = b[j++];
+        else
+        {
+            position = a[i++];
+            ++j;
+        }
+        const Filed& f = own[position];
+        if ((f.x1 <= x2) & (f.x2 >= x1) & (f.y1 <= y2) & (f.y2 >= y1))
+            if (!visit(f.element))
                 return false;
     }
     return true;

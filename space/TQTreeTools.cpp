@@ -95,27 +95,40 @@ void TFindRectEntityInQTreeByXY::DoIt()
         {
             SetOutput(nullptr);
             // The leaf holding the point first, then the cells above it up to the root, which keep the elements too
-            // large to go down: the order a walk meets a point's elements in.
-            TQTree* cell = static_cast<TQTree*>(input)->FindLeafByXY(m_x, m_y);
-            while (cell && !GetOutput())
+            // large to go down: the order a walk meets a point's elements in. A hit test accepts only points within
+            // its element's extent grown by the tolerance, so each cell's copy of the filed extents tells, without
+            // touching the elements, which children to test at all: a cell may hold many long or large elements.
+            const double reach = std::fabs(m_tolerance);
+            auto hitIn = [&](TQTree* cell) {
+                cell->ForEachOwnOverRectangle(m_x - reach, m_y - reach, m_x + reach, m_y + reach, [&](TElement* child) {
+                    if (!child->Is<TRectEntity>() ||
+                        !static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
+                        return true;
+                    SetOutput(child);
+                    return false;
+                });
+                return GetOutput() != nullptr;
+            };
+            auto* tree = static_cast<TQTree*>(input);
+            constexpr int kPathCapacity = 40;
+            TQTree* path[kPathCapacity];
+            const int depth = tree->PathToLeafByXY(m_x, m_y, path, kPathCapacity);
+            if (depth <= kPathCapacity)
             {
-                const int n = cell->ElementsCount();
-                for (int i = cell->FirstElementIndex(); i < n; ++i)
-                {
-                    TElement* child = cell->Get(i);
-                    if (child && child->Is<TRectEntity>() &&
-                        static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
-                    {
-                        SetOutput(child);
+                for (int k = depth; k-- > 0;)
+                    if (hitIn(path[k]))
                         break;
-                    }
+            }
+            else
+            {
+                // Deeper than any tree of halving cells: climbed from the leaf through the cells' owners.
+                for (TQTree* cell = tree->FindLeafByXY(m_x, m_y); cell && !hitIn(cell) && cell != input;)
+                {
+                    TQTree* parent = nullptr;
+                    int index = 0;
+                    cell->GetPaterAndSelfIndex(parent, index);
+                    cell = parent;
                 }
-                if (cell == input)
-                    break;
-                TQTree* parent = nullptr;
-                int index = 0;
-                cell->GetPaterAndSelfIndex(parent, index);
-                cell = parent;
             }
         }
     }
