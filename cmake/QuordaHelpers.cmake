@@ -16,9 +16,13 @@ endfunction()
 
 # quorda_suite_tests(<target> [PROPERTIES <name> <value>...]): a CTest test per test suite of the GoogleTest
 # executable <target>, named <target>.<Suite> and labelled <target>; the suites are listed from the executable
-# before CTest runs (cmake/QuordaSuiteTests.cmake). A suite may take 2 minutes, and 30 seconds more per case.
+# before CTest runs (cmake/QuordaSuiteTests.cmake). A suite may take 2 minutes, and 30 seconds (or CASE_TIMEOUT)
+# more per case.
 function(quorda_suite_tests target)
-    cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "CASE_TIMEOUT" "PROPERTIES" ${ARGN})
+    if(NOT ARG_CASE_TIMEOUT)
+        set(ARG_CASE_TIMEOUT 30)
+    endif()
     set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
     string(CONCAT content
         "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
@@ -28,7 +32,7 @@ function(quorda_suite_tests target)
         "    include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuordaSuiteTests.cmake]==])\n"
         "    quorda_write_suite_tests(TARGET [==[${target}]==] EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
         "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] CTEST_FILE [==[${base}.cmake]==]\n"
-        "      LIST_TIMEOUT 60 BASE_TIMEOUT 120 TEST_TIMEOUT 30 PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+        "      LIST_TIMEOUT 60 BASE_TIMEOUT 120 TEST_TIMEOUT ${ARG_CASE_TIMEOUT} PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
         "  endif()\n"
         "  include([==[${base}.cmake]==])\n"
         "else()\n"
@@ -38,13 +42,13 @@ function(quorda_suite_tests target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
-# quorda_tests(<target> LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each of its test suites
-# becomes a CTest test (quorda_suite_tests).
+# quorda_tests(<target> [CASE_TIMEOUT <s>] LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each of
+# its test suites becomes a CTest test (quorda_suite_tests) allowed 120 s plus CASE_TIMEOUT (30) a case.
 function(quorda_tests target)
     if(NOT QUORDA_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CASE_TIMEOUT" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
     if(NOT sources)
         return()
@@ -54,7 +58,7 @@ function(quorda_tests target)
     target_compile_definitions(${target} PRIVATE
         QUORDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         QUORDA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
-    quorda_suite_tests(${target} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    quorda_suite_tests(${target} CASE_TIMEOUT "${ARG_CASE_TIMEOUT}" PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # quorda_version_section(<target> DESCRIPTION <text> [PLUGIN]): gives a program or plug-in its version data, an
