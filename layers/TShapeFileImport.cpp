@@ -19,9 +19,44 @@
 #include "space/TRegister.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+/// Reads a regular file whole into an unzeroed buffer; false for what cannot be read or is not a regular file (a
+/// pipe named as a shapefile would never end).
+bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        ::close(fd);
+        return false;
+    }
+    const auto expected = static_cast<std::size_t>(status.st_size);
+    std::unique_ptr<char[]> buffer(new char[expected > 0 ? expected : 1]);
+    std::size_t read = 0;
+    while (read < expected)
+    {
+        const ssize_t got = ::read(fd, buffer.get() + read, expected - read);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // cut while we read: the reader sees the shorter file and says what it lacks
+        read += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    bytes = std::move(buffer);
+    size = read;
+    return true;
+}
 
 constexpr kernel::PropInfo kShapeFileImportProperties[] = {
     kernel::Property<&TShapeFileImport::GetFileName, &TShapeFileImport::SetFileName>("FileName"),
@@ -138,7 +173,8 @@ void TShapeFileImport::Destroy()
 {
     m_reader.reset();
     m_compiled.reset();
-    m_file.Close();
+    m_bytes.reset();
+    m_size = 0;
     TTool::Destroy();
 }
 
@@ -146,14 +182,15 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
 {
     m_fileName = fileName;
     m_reader.reset();
-    m_file.Close();
+    m_bytes.reset();
+    m_size = 0;
     m_register.Reset();
     m_sType = "N";
     m_iType = 0;
     const std::string path = kernel::ResolveStoredPath(fileName);
-    if (m_file.Open(path))
+    if (!ReadRegularFile(path, m_bytes, m_size))
         throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
-    const std::string_view bytes = m_file.Bytes();
+    const std::string_view bytes(m_bytes.get(), m_size);
     try
     {
         m_reader = std::make_unique<lumaro::ShpReader>(
@@ -161,7 +198,8 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     }
     catch (const EShapeFileError& error)
     {
-        m_file.Close();
+        m_bytes.reset();
+        m_size = 0;
         throw EShapeFileError(std::string(error.what()) + ": " + fileName);
     }
     m_iType = m_reader->Header().GetShapeType();

@@ -3,7 +3,6 @@
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
 #include "layers/ShpReader.h"
-#include "platform/MappedFile.h"
 #include "space/TDynamicProperties.h"
 
 #include <cstdint>
@@ -117,9 +116,11 @@ private:
     std::string m_sType = "N";
     std::int32_t m_iType = 0;
     std::string m_condition;
-    /// The main file, mapped rather than copied: the reader's records point into it, and a file of many
-    /// megabytes costs no copy and no zeroed buffer before its first record is read.
-    platform::MappedFile m_file;
+    /// The main file's bytes, which the reader's records point into. Read into a buffer of our own rather than
+    /// mapped: another program rewriting the file while the import holds it must not end this one; and the
+    /// buffer is not zeroed before it is filled.
+    std::unique_ptr<char[]> m_bytes;
+    std::size_t m_size = 0;
     std::unique_ptr<lumaro::ShpReader> m_reader;
     lumaro::ShpRecord m_current;
     std::unique_ptr<dunel::ReadCondition> m_compiled;
