@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -157,6 +158,27 @@ TEST_F(StandMapRebuild, LayersLeftWithoutTheirModelAreReplacedNotFilledAgain)
     EXPECT_EQ(Layer("Porosty"), projectLayer) << "the project's own layer is left alone";
     EXPECT_EQ(projectLayer->ElementsCount(), projectObjects);
     ShownLayers();
+}
+
+// The window went on to draw bare DATA after a build: every layer in plain colours, the project's parcels over the
+// stands, until the project was opened again. It keeps the thematic map it showed, which now holds the new layers.
+TEST_F(StandMapRebuild, TheWindowKeepsDrawingTheThematicMapItShowed)
+{
+    auto* maps = dynamic_cast<TThematicMaps*>(World->GetObjectModel()->FindElementName("MAPS"));
+    TThematicMap* map = maps ? maps->GetActualMap() : nullptr;
+    ASSERT_NE(map, nullptr);
+    const auto shownInput = [this]() -> const TElement* {
+        auto* envelope = program->Window() ? dynamic_cast<TEntity*>(program->Window()->GetInput()) : nullptr;
+        return envelope && envelope->ElementsCount() == 1 ? envelope->Get(0) : nullptr;
+    };
+    ASSERT_EQ(shownInput(), map) << "the project opens on its thematic map";
+
+    program->Run("Lesní mapa", "Porostní mapa");
+    program->Pump();
+    EXPECT_EQ(shownInput(), map) << "not DATA";
+    const std::vector<std::string> shown = ShownLayers();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Porostni_skupiny"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Parcely"), shown.end()) << "the parcels are not the map's";
 }
 
 } // namespace
