@@ -5,7 +5,6 @@
 #include "space/TQTreeTools.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace mapmodels {
 
@@ -45,26 +44,6 @@ TRectEntityQTree* NewPointSearchTree(TEntity& source, double tolerance, const st
     adder->SetInput(&source);
     adder->SetOutput(tree);
     adder->DoIt();
-    return tree;
-}
-
-TRectEntityQTree* NewPointSearchTreeAtOnce(TEntity& source, double tolerance, const std::string& name)
-{
-    auto* tree = kernel::NewElement<TRectEntityQTree>();
-    tree->SetName(name);
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    if (!ExtentOf(source, minX, minY, maxX, maxY))
-        return tree;
-    const double margin = tolerance + 1;
-    tree->SetForRectangle(minX - margin, minY - margin, maxX + margin, maxY + margin);
-    // The objects TAddEntityToQTree files, in the same order.
-    std::vector<TElement*> objects;
-    objects.reserve(static_cast<std::size_t>(source.ElementsCount()));
-    for (int i = 0; i < source.ElementsCount(); ++i)
-        if (TElement* child = source.Get(i);
-            child && child->Is<TRectEntity>() && static_cast<TRectEntity*>(child)->GetIsValid())
-            objects.push_back(child);
-    tree->ExtendAll(objects);
     return tree;
 }
 

@@ -16,11 +16,4 @@ namespace mapmodels {
 TRectEntityQTree* NewPointSearchTree(TEntity& source, double tolerance, const std::string& name,
                                      bool noProgress = false);
 
-/**
- * The same tree built at once (TQTree::ExtendAll) instead of object by object, without progress: every window query
- * answers with the same objects, though it may meet them in another order. For callers whose result does not
- * depend on that order, such as a check of every candidate in reach.
- */
-TRectEntityQTree* NewPointSearchTreeAtOnce(TEntity& source, double tolerance, const std::string& name);
-
 } // namespace mapmodels

@@ -260,9 +260,7 @@ void TFreeDuplicateGeometryAreas::DoIt()
         return;
     StartProgress("Odstranění duplicitních ploch", 0, layer->GetLastIndex());
     SetProgressText("příprava ...");
-    // Which candidates go, and the counts, do not depend on the order an object's query meets them in (each is
-    // settled on its own), so the tree is built at once.
-    kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTreeAtOnce(*layer, 1.0, "LEVEL QT"));
+    kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*layer, 1.0, "LEVEL QT"));
     const std::vector<std::string> names = kernel::SplitCommaText(m_params);
     Marks marks;
     int internal = 0;
