@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 QUORDA_DEFINE_ELEMENT_CLASS(TAnalArea, TPlosnaZnacka);
@@ -41,6 +42,29 @@ TScanEdge MakeEdge(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32
     edge.rows = std::abs(y2 - y1) + 1;
     edge.dxdy = RoundEven(static_cast<double>(s) * 1000.0);
     return edge;
+}
+
+/// Tables up to this size are sorted in place; a merge sort's buffer, taken and given back for every label, would
+/// cost more than the sort.
+constexpr std::ptrdiff_t kSortInPlaceUpTo = 64;
+
+/// Sorts stably by `before`: in place for a short table, by std::stable_sort otherwise. A stable sort by a strict
+/// order has one result, so both give the same table.
+template <class Iterator, class Before> void StableSort(Iterator begin, Iterator end, Before before)
+{
+    if (end - begin > kSortInPlaceUpTo)
+    {
+        std::stable_sort(begin, end, before);
+        return;
+    }
+    for (Iterator i = begin; i != end; ++i)
+    {
+        auto record = std::move(*i);
+        Iterator j = i;
+        for (; j != begin && before(record, *(j - 1)); --j)
+            *j = std::move(*(j - 1));
+        *j = std::move(record);
+    }
 }
 
 } // namespace
@@ -84,8 +108,8 @@ void TAnalArea::UvodniZpracovaniPolyHranice(const TPolygonList& list, std::int32
     }
     // Stable and descending by top: the table an insertion sort that puts each record after all records of an
     // equal or larger top gives, without its cost quadratic in the ring's size.
-    std::stable_sort(Edges().begin(), Edges().begin() + edgeCount,
-                     [](const TScanEdge& a, const TScanEdge& b) { return a.top > b.top; });
+    StableSort(Edges().begin(), Edges().begin() + edgeCount,
+               [](const TScanEdge& a, const TScanEdge& b) { return a.top > b.top; });
 }
 
 void TAnalArea::FindCentroid(const TPolygonList& list, TPoint& p)

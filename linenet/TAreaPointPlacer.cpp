@@ -379,7 +379,9 @@ template <class T> bool IsExactly(const TElement* element)
 
 bool TMultiAreaPointPlacer::QGoInside(TElement* element)
 {
-    return element && !IsExactly<T2DCoordinate>(element) && element->Is<TEntity>();
+    // A plain line holds only its vertices: the pieces of every area are not walked vertex by vertex.
+    return element && !IsExactly<T2DCoordinate>(element) && !IsExactly<TPolyLineElement>(element) &&
+           element->Is<TEntity>();
 }
 
 bool TMultiAreaPointPlacer::QProcessBefore(TElement* element)

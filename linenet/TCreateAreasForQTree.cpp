@@ -129,16 +129,16 @@ TPolyLineAreaElement* TCreateAreaForBranch::MakeArea(TNodeBranch* branch)
             Discard(*branch, area);
             return nullptr;
         }
-        if (m_areaValue > 0)
+        if (!(m_areaValue > 0))
+        {
+            area->SetIsHole(true);
+        }
+        else if (m_placeLabelPoints)
         {
             TAreaPointPlacer* placer = Placer();
             placer->SetInput(area);
             placer->DoIt();
             placer->SetInput(nullptr);
-        }
-        else
-        {
-            area->SetIsHole(true);
         }
         area->SetFixedArea(std::fabs(m_areaValue));
         return area;
@@ -205,6 +205,7 @@ void TCreateAreasForQTree::DoIt()
     m_areaCount = 0;
     m_stepLimitedCount = 0;
     m_maker = kernel::MakeElement<TCreateAreaForBranch>();
+    m_maker->SetPlaceLabelPoints(m_placeLabelPoints);
     try
     {
         TProchazecListuQTreeGauge::DoIt();

@@ -55,6 +55,9 @@ public:
     double GetAreaValue() const { return m_areaValue; }
     /// Whether the last run gave up on a face for its length (not closed within the steps, or too many branches).
     bool GetStepLimited() const { return m_stepLimited; }
+    /// Whether a bounded face gets its label point (on by default). A caller that places the label points of all
+    /// its areas later, once their holes are in, turns it off rather than have every point placed twice.
+    void SetPlaceLabelPoints(bool place) { m_placeLabelPoints = place; }
 
 private:
     /// Walks the face a second time, adding its lines to `area` and linking its branches.
@@ -65,6 +68,7 @@ private:
 
     double m_areaValue = 0.0;
     bool m_stepLimited = false;
+    bool m_placeLabelPoints = true;
     std::vector<TNodeBranch*> m_face;     ///< the branches the pre-walk met after the input, in walk order
     TAreaPointPlacer* m_placer = nullptr; ///< a child, kept for the next faces
     linenet::WalkPacer m_pacer;
@@ -87,6 +91,8 @@ public:
     std::int32_t GetAreaCount() const { return m_areaCount; }
     /// The faces of the last run that the step limits made irregular.
     std::int32_t GetStepLimitedCount() const { return m_stepLimitedCount; }
+    /// Whether the bounded areas get their label points (on by default; see TCreateAreaForBranch).
+    void SetPlaceLabelPoints(bool place) { m_placeLabelPoints = place; }
 
 private:
     /// Adds a new area to the output tree; an area that no tree took is freed.
@@ -96,5 +102,6 @@ private:
     kernel::ElementPtr<TCreateAreaForBranch> m_maker;
     std::int32_t m_areaCount = 0;
     std::int32_t m_stepLimitedCount = 0;
+    bool m_placeLabelPoints = true;
     linenet::WalkPacer m_pacer;
 };

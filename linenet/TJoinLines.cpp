@@ -126,17 +126,22 @@ void TJoinLines::DoIt()
         if (count > kProgressAbove)
             StartProgress("Spojování linií", 0, count - 1);
         int sincePump = 0;
+        bool first = true;
         for (int p = count - 1; p >= 0; --p)
         {
             TElement* child = p < input->ElementsCount() ? input->Get(p) : nullptr;
             if (!linenet::IsPolyLine(child))
                 continue;
             auto* line = static_cast<TPolyLineElement*>(child);
-            if (GetInProgress())
+            // The display changes only when the queue is pumped: the line is shown when a pump follows, when it
+            // is the first, and when it is long (its own passes pump while it is compared), not every line.
+            if (GetInProgress() &&
+                (first || sincePump + 1 == kPumpEvery || line->GetCoordsCount() > kPlainTextUpTo))
             {
                 SetProgressText(ProgressText(p, *line));
                 SetProgress(count - 1 - p);
             }
+            first = false;
             if (++sincePump == kPumpEvery)
             {
                 sincePump = 0;

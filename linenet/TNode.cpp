@@ -77,9 +77,11 @@ double TNodeBranch::GetAngle() const
 {
     if (!m_line)
         return 0;
-    double angle = 0, length = 0;
-    OrientedSegment(*m_line, 0, m_lineBegin, angle, length);
-    return angle;
+    // The angle alone: the branches are sorted by it, and the segment's length would be computed for nothing.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    m_line->GetOrientedCoord(0, m_lineBegin, x0, y0);
+    m_line->GetOrientedCoord(1, m_lineBegin, x1, y1);
+    return ATan2M(x1 - x0, y1 - y0);
 }
 
 double TNodeBranch::GetMAngle() const

@@ -299,6 +299,8 @@ void TAreasFromClearLines::DoIt()
     kernel::ElementPtr<TElement> rawAreas;
     {
         auto maker = kernel::MakeElement<TCreateAreasForQTree>();
+        // Every area gets its label point below, once its holes are in; a point placed now would only be replaced.
+        maker->SetPlaceLabelPoints(false);
         Step(*maker, "Tvorba ploch v QTree", cells);
         rawAreas.reset(maker->GetOutput());
     }

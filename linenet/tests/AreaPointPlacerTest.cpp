@@ -104,6 +104,39 @@ TEST(TAnalArea, EdgeRowsRoundHalvesToEven)
     EXPECT_EQ(anal->GetEdge(3), (TScanEdge{15, 10312, 16, 688}));
 }
 
+TEST(TAnalArea, EdgesOfEqualTopsKeepTheirRingOrderInShortAndLongTables)
+{
+    // A comb of teeth rising from row 10 to row 100 and falling back: every tooth gives an edge up and an edge down
+    // whose top is row 100 at the tooth's x. The table lists them first, tooth by tooth, up before down, as the
+    // ring meets them; the rest follow by descending top. Three teeth make a short table, forty a long one.
+    for (const int teeth : {3, 40})
+    {
+        SCOPED_TRACE(teeth);
+        std::vector<TPoint> ring{{0, 0}};
+        for (int t = 0; t < teeth; ++t)
+        {
+            ring.push_back({10 * t, 10});
+            ring.push_back({10 * t + 5, 100});
+        }
+        ring.push_back({10 * teeth, 10});
+        ring.push_back({10 * teeth, 0});
+        auto list = Rings({ring});
+        auto anal = kernel::MakeElement<TAnalArea>();
+        std::int32_t count = 0, minY = 0;
+        anal->UvodniZpracovaniPolyHranice(*list, count, minY);
+        ASSERT_EQ(count, 2 * teeth + 2);
+        for (int i = 1; i <= 2 * teeth; ++i)
+        {
+            const TScanEdge& edge = anal->GetEdge(i);
+            EXPECT_EQ(edge.top, 100) << i;
+            EXPECT_EQ(edge.x, (10 * ((i - 1) / 2) + 5) * 1000) << i;
+            EXPECT_EQ(edge.dxdy > 0, i % 2 == 1) << i;
+        }
+        for (int i = 2; i <= count; ++i)
+            EXPECT_GE(anal->GetEdge(i - 1).top, anal->GetEdge(i).top) << i;
+    }
+}
+
 TEST(TAnalArea, FindCentroidTakesTheMiddleOfTheWidestSpanHalfwayUp)
 {
     struct Row
