@@ -1,11 +1,11 @@
 #include "processing/TriangulatedNetwork.h"
 
-#include "graphics/PlaneGeometry.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
 #include "processing/KeySort.h"
 #include "processing/LayerWalk.h"
+#include "processing/SegmentCrossing.h"
 #include "processing/SegmentGrid.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
@@ -315,24 +315,46 @@ struct Places
     const double* ys;
 };
 
-/// The test of one accepted edge against the candidate from vertex `v` to `w`: an edge sharing a vertex with it
-/// never blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact
-/// crossing test for those.
-auto CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
+/// The test of accepted edges against the candidate from vertex `v` to `w`: an edge sharing a vertex with it never
+/// blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact crossing
+/// test for those.
+class CrossingTest
 {
-    const double vx = at.xs[v], vy = at.ys[v], wx = at.xs[w], wy = at.ys[w];
-    const double left = std::min(vx, wx) - kCrossingReach, right = std::max(vx, wx) + kCrossingReach;
-    const double bottom = std::min(vy, wy) - kCrossingReach, top = std::max(vy, wy) + kCrossingReach;
-    return [=](const processing::SegmentGrid::Segment& edge) {
-        if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
+public:
+    CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
+        : m_at(at), m_v(v), m_w(w), m_crossing(at.xs[v], at.ys[v], at.xs[w], at.ys[w])
+    {
+        const double vx = at.xs[v], vy = at.ys[v], wx = at.xs[w], wy = at.ys[w];
+        m_left = std::min(vx, wx) - kCrossingReach;
+        m_right = std::max(vx, wx) + kCrossingReach;
+        m_bottom = std::min(vy, wy) - kCrossingReach;
+        m_top = std::max(vy, wy) + kCrossingReach;
+    }
+
+    bool operator()(const processing::SegmentGrid::Segment& edge) const { return Near(edge) && Crosses(edge); }
+
+    /// Whether the edge shares no vertex with the candidate and its box comes within reach of the candidate's.
+    bool Near(const processing::SegmentGrid::Segment& edge) const
+    {
+        if (edge.a == m_v || edge.a == m_w || edge.b == m_v || edge.b == m_w)
             return false;
-        const double x1 = at.xs[edge.a], y1 = at.ys[edge.a], x2 = at.xs[edge.b], y2 = at.ys[edge.b];
-        if (std::max(x1, x2) < left || std::min(x1, x2) > right || std::max(y1, y2) < bottom ||
-            std::min(y1, y2) > top)
-            return false;
-        return ProtnutyUsecky(vx, vy, wx, wy, x1, y1, x2, y2);
-    };
-}
+        const double x1 = m_at.xs[edge.a], y1 = m_at.ys[edge.a], x2 = m_at.xs[edge.b], y2 = m_at.ys[edge.b];
+        return !(std::max(x1, x2) < m_left || std::min(x1, x2) > m_right || std::max(y1, y2) < m_bottom ||
+                 std::min(y1, y2) > m_top);
+    }
+
+    /// The exact crossing test of the plane geometry.
+    bool Crosses(const processing::SegmentGrid::Segment& edge) const
+    {
+        return m_crossing.Crosses(m_at.xs[edge.a], m_at.ys[edge.a], m_at.xs[edge.b], m_at.ys[edge.b]);
+    }
+
+private:
+    Places m_at;
+    std::uint32_t m_v, m_w;
+    processing::SegmentCrossing m_crossing;
+    double m_left, m_right, m_bottom, m_top;
+};
 
 /// The side of the line from a to b that c lies on (1 left, -1 right), or 0 where rounding could have decided the
 /// sign: the usual error bound of the orientation determinant computed in doubles.
@@ -358,14 +380,13 @@ bool SurelyCross(double ax, double ay, double bx, double by, double cx, double c
 /// would find: it passes the same test, and it surely passes through the candidate, so it is filed in a cell the
 /// question walks. A blocked candidate is blocked whichever edge the question meets first, so the remembered edge
 /// answers it.
-template <class Test>
-bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const Test& test, std::uint32_t v,
+bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const CrossingTest& test, std::uint32_t v,
                  std::uint32_t w)
 {
-    return edge.a != kNoVertex &&
+    return edge.a != kNoVertex && test.Near(edge) &&
            SurelyCross(at.xs[v], at.ys[v], at.xs[w], at.ys[w], at.xs[edge.a], at.ys[edge.a], at.xs[edge.b],
                        at.ys[edge.b]) &&
-           test(edge);
+           test.Crosses(edge);
 }
 
 } // namespace
@@ -373,7 +394,7 @@ bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
     const Places at{run.xs.data(), run.ys.data()};
-    const auto test = CrossingTest(at, v, w);
+    const CrossingTest test(at, v, w);
     // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
     if (BlocksAgain(at, run.lastBlocker, test, v, w))
         return false;
@@ -485,7 +506,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
     const Places at{run.xs.data(), run.ys.data()};
     std::vector<processing::SegmentGrid::Segment>& blockerAt = run.blockerAt;
-    const auto blockedByRemembered = [&](const Run::Candidate& candidate, const auto& test) {
+    const auto blockedByRemembered = [&](const Run::Candidate& candidate, const CrossingTest& test) {
         return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
                BlocksAgain(at, blockerAt[candidate.w], test, candidate.v, candidate.w);
     };
@@ -531,7 +552,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
             continue;
         // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again,
         // as blockers may have been remembered since the candidate's cells were found.
-        const auto test = CrossingTest(at, candidate.v, candidate.w);
+        const CrossingTest test(at, candidate.v, candidate.w);
         if (blockedByRemembered(candidate, test))
             continue;
         const bool crosses = run.accepted->AnyIn(ahead.cells, [&](const processing::SegmentGrid::Segment& edge) {
