@@ -4,6 +4,7 @@
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
 #include "processing/KeySort.h"
+#include "processing/LargeArrays.h"
 #include "processing/LayerWalk.h"
 #include "processing/SegmentCrossing.h"
 #include "processing/SegmentGrid.h"
@@ -249,11 +250,14 @@ struct TCreate_TIN::Run
         float roughLength;
     };
 
+    /// The candidates are millions: their arrays take large pages (see LargeArrays.h).
+    using Candidates = std::vector<Candidate, processing::LargeArrayAllocator<Candidate>>;
+
     /// Candidates in the order they were found, in chunks that stay where they are while more are found.
     struct Found
     {
-        static constexpr std::size_t kChunk = std::size_t{1} << 16;
-        std::vector<std::vector<Candidate>> chunks;
+        static constexpr std::size_t kChunk = processing::RecordsPerLargeBlock<Candidate>;
+        std::vector<Candidates> chunks;
         std::size_t count = 0;
 
         void Add(const Candidate& candidate)
@@ -270,14 +274,14 @@ struct TCreate_TIN::Run
     Found edges;
     Found sameOriginEdges;
     /// The candidates of one selection, sorted; the second selection sorts into the memory of the first.
-    std::vector<Candidate> sorted;
+    Candidates sorted;
     std::optional<processing::SegmentGrid> accepted;
     /// The length of the candidate from `v` to `w`, measured as when it was found.
     double LengthOf(std::uint32_t v, std::uint32_t w) const { return std::hypot(xs[w] - xs[v], ys[w] - ys[v]); }
 
     /// Orders each stretch of candidates of equal rough length by their lengths, longest first, keeping the order
     /// of equal ones.
-    void OrderEqualRoughLengths(std::vector<Candidate>& candidates) const
+    void OrderEqualRoughLengths(Candidates& candidates) const
     {
         std::vector<std::pair<double, Candidate>> stretch;
         for (std::size_t from = 0; from < candidates.size();)
@@ -479,7 +483,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
     // of equal ones the last found first. Rounding to a float keeps the order of lengths (never reverses it), and the
     // bit patterns of lengths, never negative, order as they do: their complement orders the longest first.
-    std::vector<Run::Candidate>& candidates = run.sorted;
+    Run::Candidates& candidates = run.sorted;
     processing::SortByKey(
         (sameOrigin ? run.sameOriginEdges : run.edges).chunks,
         [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint32_t>(candidate.roughLength); },
