@@ -29,7 +29,7 @@ public:
     {
         const std::size_t bytes = count * sizeof(T);
         if (bytes < kOwnMemoryFrom)
-            return static_cast<T*>(::operator new(bytes));
+            return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
         const std::size_t mapped = Rounded(bytes);
         // Mapped with a block to spare, so that the array can start on a block boundary (large pages lie on
         // those); the spare head and tail go back.
@@ -50,7 +50,7 @@ public:
     {
         const std::size_t bytes = count * sizeof(T);
         if (bytes < kOwnMemoryFrom)
-            ::operator delete(array);
+            ::operator delete(array, std::align_val_t{alignof(T)});
         else
             munmap(array, Rounded(bytes));
     }

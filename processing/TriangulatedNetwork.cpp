@@ -270,14 +270,17 @@ struct TCreate_TIN::Run
     };
 
     std::vector<TPoint3DElement*> vertices; // by number
-    std::vector<double> xs, ys;             // their places, by number
+    std::vector<processing::SegmentGrid::Point> places; // their places, by number
     Found edges;
     Found sameOriginEdges;
     /// The candidates of one selection, sorted; the second selection sorts into the memory of the first.
     Candidates sorted;
     std::optional<processing::SegmentGrid> accepted;
     /// The length of the candidate from `v` to `w`, measured as when it was found.
-    double LengthOf(std::uint32_t v, std::uint32_t w) const { return std::hypot(xs[w] - xs[v], ys[w] - ys[v]); }
+    double LengthOf(std::uint32_t v, std::uint32_t w) const
+    {
+        return std::hypot(places[w].x - places[v].x, places[w].y - places[v].y);
+    }
 
     /// Orders each stretch of candidates of equal rough length by their lengths, longest first, keeping the order
     /// of equal ones.
@@ -315,8 +318,7 @@ namespace {
 /// The places of the vertices, by number.
 struct Places
 {
-    const double* xs;
-    const double* ys;
+    const processing::SegmentGrid::Point* places;
 };
 
 /// The test of accepted edges against the candidate from vertex `v` to `w`: an edge sharing a vertex with it never
@@ -326,9 +328,9 @@ class CrossingTest
 {
 public:
     CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
-        : m_at(at), m_v(v), m_w(w), m_crossing(at.xs[v], at.ys[v], at.xs[w], at.ys[w])
+        : m_at(at), m_v(v), m_w(w), m_crossing(at.places[v].x, at.places[v].y, at.places[w].x, at.places[w].y)
     {
-        const double vx = at.xs[v], vy = at.ys[v], wx = at.xs[w], wy = at.ys[w];
+        const double vx = at.places[v].x, vy = at.places[v].y, wx = at.places[w].x, wy = at.places[w].y;
         m_left = std::min(vx, wx) - kCrossingReach;
         m_right = std::max(vx, wx) + kCrossingReach;
         m_bottom = std::min(vy, wy) - kCrossingReach;
@@ -342,7 +344,7 @@ public:
     {
         if (edge.a == m_v || edge.a == m_w || edge.b == m_v || edge.b == m_w)
             return false;
-        const double x1 = m_at.xs[edge.a], y1 = m_at.ys[edge.a], x2 = m_at.xs[edge.b], y2 = m_at.ys[edge.b];
+        const double x1 = m_at.places[edge.a].x, y1 = m_at.places[edge.a].y, x2 = m_at.places[edge.b].x, y2 = m_at.places[edge.b].y;
         return !(std::max(x1, x2) < m_left || std::min(x1, x2) > m_right || std::max(y1, y2) < m_bottom ||
                  std::min(y1, y2) > m_top);
     }
@@ -350,7 +352,7 @@ public:
     /// The exact crossing test of the plane geometry.
     bool Crosses(const processing::SegmentGrid::Segment& edge) const
     {
-        return m_crossing.Crosses(m_at.xs[edge.a], m_at.ys[edge.a], m_at.xs[edge.b], m_at.ys[edge.b]);
+        return m_crossing.Crosses(m_at.places[edge.a].x, m_at.places[edge.a].y, m_at.places[edge.b].x, m_at.places[edge.b].y);
     }
 
 private:
@@ -388,8 +390,8 @@ bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const 
                  std::uint32_t w)
 {
     return edge.a != kNoVertex && test.Near(edge) &&
-           SurelyCross(at.xs[v], at.ys[v], at.xs[w], at.ys[w], at.xs[edge.a], at.ys[edge.a], at.xs[edge.b],
-                       at.ys[edge.b]) &&
+           SurelyCross(at.places[v].x, at.places[v].y, at.places[w].x, at.places[w].y, at.places[edge.a].x, at.places[edge.a].y, at.places[edge.b].x,
+                       at.places[edge.b].y) &&
            test.Crosses(edge);
 }
 
@@ -397,7 +399,7 @@ bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const 
 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
-    const Places at{run.xs.data(), run.ys.data()};
+    const Places at{run.places.data()};
     const CrossingTest test(at, v, w);
     // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
     if (BlocksAgain(at, run.lastBlocker, test, v, w))
@@ -405,7 +407,7 @@ bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) con
     // A pair blocked from one end is asked again from the other: the edge that blocked it is remembered at both.
     if (BlocksAgain(at, run.blockerAt[w], test, v, w))
         return false;
-    return !run.accepted->AnyNear(run.xs[v], run.ys[v], run.xs[w], run.ys[w], kCrossingReach,
+    return !run.accepted->AnyNear(run.places[v].x, run.places[v].y, run.places[w].x, run.places[w].y, kCrossingReach,
                                   [&](const processing::SegmentGrid::Segment& edge) {
                                       if (!test(edge))
                                           return false;
@@ -443,7 +445,7 @@ bool TCreate_TIN::BuildCandidates(Run& run)
                 return false;
         }
         TPoint3DElement* v = run.vertices[i];
-        const double x = run.xs[i], y = run.ys[i];
+        const double x = run.places[i].x, y = run.places[i].y;
         near.clear();
         m_vertexTree->ForEachOverRectangle(x - m_tolerance, y - m_tolerance, x + m_tolerance, y + m_tolerance,
                                            [&](TElement* found) {
@@ -508,7 +510,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     };
     std::array<Ahead, kSlots> aheadOf;
     const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
-    const Places at{run.xs.data(), run.ys.data()};
+    const Places at{run.places.data()};
     std::vector<processing::SegmentGrid::Segment>& blockerAt = run.blockerAt;
     const auto blockedByRemembered = [&](const Run::Candidate& candidate, const CrossingTest& test) {
         return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
@@ -516,10 +518,8 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     };
     const auto fetchPlaces = [&](int index) {
         const Run::Candidate& ahead = candidates[static_cast<std::size_t>(index)];
-        processing::FetchAhead(&run.xs[ahead.v]);
-        processing::FetchAhead(&run.ys[ahead.v]);
-        processing::FetchAhead(&run.xs[ahead.w]);
-        processing::FetchAhead(&run.ys[ahead.w]);
+        processing::FetchAhead(&run.places[ahead.v]);
+        processing::FetchAhead(&run.places[ahead.w]);
         processing::FetchAhead(&blockerAt[ahead.v]);
         processing::FetchAhead(&blockerAt[ahead.w]);
     };
@@ -530,7 +530,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         ahead.blocked = blockedByRemembered(candidate, CrossingTest(at, candidate.v, candidate.w));
         if (ahead.blocked)
             return;
-        run.accepted->CellsAlong(run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
+        run.accepted->CellsAlong(run.places[candidate.v].x, run.places[candidate.v].y, run.places[candidate.w].x, run.places[candidate.w].y,
                                  kCrossingReach, ahead.cells);
         run.accepted->FetchCellRecords(ahead.cells);
     };
@@ -627,8 +627,7 @@ void TCreate_TIN::DoIt()
             return false;
         Run run;
         run.vertices.reserve(static_cast<std::size_t>(m_vertexes->ElementsCount()));
-        run.xs.reserve(run.vertices.capacity());
-        run.ys.reserve(run.vertices.capacity());
+        run.places.reserve(run.vertices.capacity());
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         for (int i = 0; i < m_vertexes->ElementsCount(); ++i)
         {
@@ -644,8 +643,7 @@ void TCreate_TIN::DoIt()
             if (i == 0 || y > maxY)
                 maxY = y;
             run.vertices.push_back(vertex);
-            run.xs.push_back(x);
-            run.ys.push_back(y);
+            run.places.push_back({x, y});
         }
         m_vertexTree = NewTree(kVertexTree);
         AddElement(m_vertexTree);
@@ -660,7 +658,7 @@ void TCreate_TIN::DoIt()
         const double typicalLength = m_realEdges->ElementsCount() > 0
                                          ? contourLength / m_realEdges->ElementsCount()
                                          : m_edgeTolerance;
-        run.accepted.emplace(run.xs, run.ys, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        run.accepted.emplace(run.places, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
         {
             auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
