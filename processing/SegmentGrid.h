@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -73,13 +74,40 @@ public:
         return found;
     }
 
-    /// Appends the cells that `AnyNear` walks for the segment (at least one), in its order.
-    void CellsAlong(double x1, double y1, double x2, double y2, double margin, std::vector<std::uint32_t>& cells) const
+    /// Appends the cells that `AnyNear` walks for the segment (at least one), in its order, the first `most` of them
+    /// at most; answers whether those were all.
+    bool CellsAlong(double x1, double y1, double x2, double y2, double margin, std::vector<std::uint32_t>& cells,
+                    std::size_t most = std::numeric_limits<std::size_t>::max()) const
     {
+        std::size_t found = 0;
+        bool all = true;
         ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            if (found == most)
+            {
+                all = false;
+                return false;
+            }
             cells.push_back(static_cast<std::uint32_t>(cell));
+            ++found;
             return true;
         });
+        return all;
+    }
+
+    /// `AnyNear` without the first `skip` cells of its walk: after `AnyIn` over the cells that `CellsAlong` found,
+    /// the rest of the same visits in the same order.
+    template <class Visit>
+    bool AnyNearAfter(double x1, double y1, double x2, double y2, double margin, std::size_t skip, Visit&& visit) const
+    {
+        bool found = false;
+        std::size_t walked = 0;
+        ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            if (walked++ < skip)
+                return true;
+            found = AnyInCell(static_cast<std::uint32_t>(cell), visit);
+            return !found;
+        });
+        return found;
     }
 
     /// `AnyNear` over cells that `CellsAlong` found: the same visits, in the same order.

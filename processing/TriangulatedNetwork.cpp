@@ -315,6 +315,8 @@ struct TCreate_TIN::Run
 
 namespace {
 
+using Point = processing::SegmentGrid::Point;
+
 /// The places of the vertices, by number.
 struct Places
 {
@@ -503,19 +505,21 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     constexpr int kAhead = 10;
     constexpr std::size_t kSlots = 32; // the candidates between the finding and the test
     static_assert(kSlots > 2 * kAhead);
+    // A question mostly ends in its first cells: the rest are found when it gets there.
+    constexpr std::size_t kCellsAhead = 4;
     struct Ahead
     {
+        std::optional<CrossingTest> test;
         std::vector<std::uint32_t> cells;
+        bool allCells = true;
         bool blocked = false;
+        // The remembered blockers that were asked: asked again only when others have been remembered since.
+        processing::SegmentGrid::Segment askedAtV{kNoVertex, kNoVertex}, askedAtW{kNoVertex, kNoVertex};
     };
     std::array<Ahead, kSlots> aheadOf;
     const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
     const Places at{run.places.data()};
     std::vector<processing::SegmentGrid::Segment>& blockerAt = run.blockerAt;
-    const auto blockedByRemembered = [&](const Run::Candidate& candidate, const CrossingTest& test) {
-        return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
-               BlocksAgain(at, blockerAt[candidate.w], test, candidate.v, candidate.w);
-    };
     const auto fetchPlaces = [&](int index) {
         const Run::Candidate& ahead = candidates[static_cast<std::size_t>(index)];
         processing::FetchAhead(&run.places[ahead.v]);
@@ -527,11 +531,15 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(index)];
         Ahead& ahead = aheadOfCandidate(index);
         ahead.cells.clear();
-        ahead.blocked = blockedByRemembered(candidate, CrossingTest(at, candidate.v, candidate.w));
+        const CrossingTest& test = ahead.test.emplace(at, candidate.v, candidate.w);
+        ahead.askedAtV = blockerAt[candidate.v];
+        ahead.askedAtW = blockerAt[candidate.w];
+        ahead.blocked = BlocksAgain(at, ahead.askedAtV, test, candidate.v, candidate.w) ||
+                        BlocksAgain(at, ahead.askedAtW, test, candidate.v, candidate.w);
         if (ahead.blocked)
             return;
-        run.accepted->CellsAlong(run.places[candidate.v].x, run.places[candidate.v].y, run.places[candidate.w].x, run.places[candidate.w].y,
-                                 kCrossingReach, ahead.cells);
+        const Point from = run.places[candidate.v], to = run.places[candidate.w];
+        ahead.allCells = run.accepted->CellsAlong(from.x, from.y, to.x, to.y, kCrossingReach, ahead.cells, kCellsAhead);
         run.accepted->FetchCellRecords(ahead.cells);
     };
     for (int index = last; index > last - 2 * kAhead && index >= 0; --index)
@@ -554,17 +562,26 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         const Ahead& ahead = aheadOfCandidate(i);
         if (ahead.blocked)
             continue;
-        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again,
-        // as blockers may have been remembered since the candidate's cells were found.
-        const CrossingTest test(at, candidate.v, candidate.w);
-        if (blockedByRemembered(candidate, test))
+        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again
+        // where blockers have been remembered since the candidate's cells were found.
+        const CrossingTest& test = *ahead.test;
+        const auto blocksNow = [&](const processing::SegmentGrid::Segment& remembered,
+                                   const processing::SegmentGrid::Segment& asked) {
+            return (remembered.a != asked.a || remembered.b != asked.b) &&
+                   BlocksAgain(at, remembered, test, candidate.v, candidate.w);
+        };
+        if (blocksNow(blockerAt[candidate.v], ahead.askedAtV) || blocksNow(blockerAt[candidate.w], ahead.askedAtW))
             continue;
-        const bool crosses = run.accepted->AnyIn(ahead.cells, [&](const processing::SegmentGrid::Segment& edge) {
+        const auto blocks = [&](const processing::SegmentGrid::Segment& edge) {
             if (!test(edge))
                 return false;
             blockerAt[candidate.v] = blockerAt[candidate.w] = edge;
             return true;
-        });
+        };
+        const Point from = run.places[candidate.v], to = run.places[candidate.w];
+        const bool crosses = run.accepted->AnyIn(ahead.cells, blocks) ||
+                             (!ahead.allCells && run.accepted->AnyNearAfter(from.x, from.y, to.x, to.y, kCrossingReach,
+                                                                            ahead.cells.size(), blocks));
         if (crosses)
             continue;
         TPoint3DElement* v = run.vertices[candidate.v];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -111,15 +112,23 @@ TEST(SegmentGrid, ShowsAQuestionEverySegmentThatCrossesItOrEndsNearIt)
                         << "question " << q << " missed segment " << s.a << (crosses ? " crossing it" : " ending near it");
                 }
             }
-            // The cells found ahead give the same visits in the same order.
-            std::vector<std::uint32_t> cells;
-            grid.CellsAlong(from.x, from.y, to.x, to.y, kMargin, cells);
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> again;
-            grid.AnyIn(cells, [&](const SegmentGrid::Segment& s) {
-                again.push_back({s.a, s.b});
-                return false;
-            });
-            ASSERT_EQ(again, order);
+            // The cells found ahead (all, or the first few and then the rest of the walk) give the same visits in
+            // the same order.
+            for (std::size_t most : {std::size_t{1}, std::size_t{3}, std::numeric_limits<std::size_t>::max()})
+            {
+                std::vector<std::uint32_t> cells;
+                const bool all = grid.CellsAlong(from.x, from.y, to.x, to.y, kMargin, cells, most);
+                ASSERT_LE(cells.size(), most);
+                std::vector<std::pair<std::uint32_t, std::uint32_t>> again;
+                const auto note = [&](const SegmentGrid::Segment& s) {
+                    again.push_back({s.a, s.b});
+                    return false;
+                };
+                grid.AnyIn(cells, note);
+                if (!all)
+                    grid.AnyNearAfter(from.x, from.y, to.x, to.y, kMargin, cells.size(), note);
+                ASSERT_EQ(again, order) << "with the first " << most << " cells found ahead";
+            }
         }
     }
 }
