@@ -675,7 +675,11 @@ void TCreate_TIN::DoIt()
         const double typicalLength = m_realEdges->ElementsCount() > 0
                                          ? contourLength / m_realEdges->ElementsCount()
                                          : m_edgeTolerance;
-        run.accepted.emplace(run.places, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        const auto newGrid = [&] {
+            run.accepted.reset();
+            run.accepted.emplace(run.places, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        };
+        newGrid();
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
         {
             auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
@@ -690,6 +694,12 @@ void TCreate_TIN::DoIt()
             return false;
         FreeElement(m_vertexTree);
         m_vertexTree = nullptr;
+        // A candidate crosses no contour: that is how it was found, by the same test along the same cells. So the
+        // selection asks only about the edges it accepts itself, in a grid of the same cells without the contours:
+        // the same answers, with less to look through and the blockers first in their cells. The contours that
+        // blocked pairs while gathering block no candidate, so they are forgotten too.
+        newGrid();
+        run.blockerAt.assign(run.vertices.size(), {kNoVertex, kNoVertex});
         if (!Select(run, false, "Edges") || !Select(run, true, "S.O.Edges"))
             return false;
         // The vertices that edges hold live on as their children.
