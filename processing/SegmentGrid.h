@@ -51,8 +51,8 @@ public:
 
     /// A grid over the rectangle for about `expected` segments of the given typical length, between vertices
     /// whose places are `places` by number (kept, not copied: they must outlive the grid).
-    SegmentGrid(std::span<const Point> places, double minX, double minY, double maxX, double maxY,
-                std::size_t expected, double typicalLength);
+    SegmentGrid(std::span<const Point> places, double minX, double minY, double maxX, double maxY, std::size_t expected,
+                double typicalLength);
 
     /// Files the segment from vertex `a` to vertex `b`.
     void Add(std::uint32_t a, std::uint32_t b);
@@ -166,7 +166,10 @@ private:
     // cell's border in its neighbour; filing and asking walk with margins far wider than that.
     int Column(double x) const { return Clamped(std::floor((x - m_minX) * m_perSize), m_columns); }
     int Row(double y) const { return Clamped(std::floor((y - m_minY) * m_perSize), m_rows); }
-    static int Clamped(double at, int count) { return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at)); }
+    static int Clamped(double at, int count)
+    {
+        return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at));
+    }
     /// Calls `cell(index)` for each cell holding a point within `margin` of the segment, column by column, until it
     /// answers false.
     template <class Cell>

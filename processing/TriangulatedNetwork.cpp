@@ -269,7 +269,7 @@ struct TCreate_TIN::Run
         }
     };
 
-    std::vector<TPoint3DElement*> vertices; // by number
+    std::vector<TPoint3DElement*> vertices;             // by number
     std::vector<processing::SegmentGrid::Point> places; // their places, by number
     Found edges;
     Found sameOriginEdges;
@@ -346,7 +346,8 @@ public:
     {
         if (edge.a == m_v || edge.a == m_w || edge.b == m_v || edge.b == m_w)
             return false;
-        const double x1 = m_at.places[edge.a].x, y1 = m_at.places[edge.a].y, x2 = m_at.places[edge.b].x, y2 = m_at.places[edge.b].y;
+        const double x1 = m_at.places[edge.a].x, y1 = m_at.places[edge.a].y, x2 = m_at.places[edge.b].x,
+                     y2 = m_at.places[edge.b].y;
         return !(std::max(x1, x2) < m_left || std::min(x1, x2) > m_right || std::max(y1, y2) < m_bottom ||
                  std::min(y1, y2) > m_top);
     }
@@ -354,7 +355,8 @@ public:
     /// The exact crossing test of the plane geometry.
     bool Crosses(const processing::SegmentGrid::Segment& edge) const
     {
-        return m_crossing.Crosses(m_at.places[edge.a].x, m_at.places[edge.a].y, m_at.places[edge.b].x, m_at.places[edge.b].y);
+        return m_crossing.Crosses(m_at.places[edge.a].x, m_at.places[edge.a].y, m_at.places[edge.b].x,
+                                  m_at.places[edge.b].y);
     }
 
 private:
@@ -392,8 +394,8 @@ bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const 
                  std::uint32_t w)
 {
     return edge.a != kNoVertex && test.Near(edge) &&
-           SurelyCross(at.places[v].x, at.places[v].y, at.places[w].x, at.places[w].y, at.places[edge.a].x, at.places[edge.a].y, at.places[edge.b].x,
-                       at.places[edge.b].y) &&
+           SurelyCross(at.places[v].x, at.places[v].y, at.places[w].x, at.places[w].y, at.places[edge.a].x,
+                       at.places[edge.a].y, at.places[edge.b].x, at.places[edge.b].y) &&
            test.Crosses(edge);
 }
 
@@ -672,9 +674,8 @@ void TCreate_TIN::DoIt()
         double contourLength = 0;
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
             contourLength += static_cast<TEdge3DElement*>(m_realEdges->Get(i))->GetLength();
-        const double typicalLength = m_realEdges->ElementsCount() > 0
-                                         ? contourLength / m_realEdges->ElementsCount()
-                                         : m_edgeTolerance;
+        const double typicalLength =
+            m_realEdges->ElementsCount() > 0 ? contourLength / m_realEdges->ElementsCount() : m_edgeTolerance;
         const auto newGrid = [&] {
             run.accepted.reset();
             run.accepted.emplace(run.places, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);

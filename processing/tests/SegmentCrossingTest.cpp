@@ -55,7 +55,9 @@ double Ulps(double value, int steps)
 TEST(SegmentCrossing, AnswersAsThePlaneGeometrysTestOnEveryKindOfPair)
 {
     std::mt19937_64 random(150);
-    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
     const auto whole = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     constexpr int kPairs = 100000;
 
@@ -105,9 +107,10 @@ TEST(SegmentCrossing, AnswersAsThePlaneGeometrysTestOnEveryKindOfPair)
              const double rise[] = {0.0, 1e-21, 1e-20, 2e-20, 1e-12, 1e-6};
              const double y = uniform(-5, 5);
              const double other = uniform(-5, 5);
-             return Pair{uniform(-10, 0), y, uniform(0, 10), y + rise[whole(0, 5)] * (whole(0, 1) ? 1 : -1),
-                         uniform(-10, 10), other - uniform(-3, 3), uniform(-10, 10),
-                         whole(0, 2) ? other + uniform(-3, 3) : other + rise[whole(0, 5)]};
+             return Pair{uniform(-10, 0),  y,
+                         uniform(0, 10),   y + rise[whole(0, 5)] * (whole(0, 1) ? 1 : -1),
+                         uniform(-10, 10), other - uniform(-3, 3),
+                         uniform(-10, 10), whole(0, 2) ? other + uniform(-3, 3) : other + rise[whole(0, 5)]};
          }},
         // Coordinates of mixed sizes, down to where products leave the range of doubles and up to where the test
         // takes every pair for parallel.
@@ -122,8 +125,8 @@ TEST(SegmentCrossing, AnswersAsThePlaneGeometrysTestOnEveryKindOfPair)
          [&] {
              const double ox = -745318.37 + uniform(0, 10000), oy = -1043207.81 + uniform(0, 10000);
              const double x3 = ox + uniform(-200, 200), y3 = oy + uniform(-200, 200);
-             return Pair{ox, oy, ox + uniform(-200, 200), oy + uniform(-200, 200), x3, y3, x3 + uniform(-30, 30),
-                         y3 + uniform(-30, 30)};
+             return Pair{ox, oy, ox + uniform(-200, 200), oy + uniform(-200, 200),
+                         x3, y3, x3 + uniform(-30, 30),   y3 + uniform(-30, 30)};
          }},
     };
     for (const Family& family : families)

@@ -45,15 +45,17 @@ double Distance(const SegmentGrid::Point& p, const SegmentGrid::Point& a, const 
 TEST(SegmentGrid, ShowsAQuestionEverySegmentThatCrossesItOrEndsNearIt)
 {
     std::mt19937_64 random(150);
-    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
     struct Case
     {
         std::string name;
-        double side;     // of the square the vertices lie in
-        double typical;  // the grid's typical segment length
+        double side;    // of the square the vertices lie in
+        double typical; // the grid's typical segment length
         int segments;
-        double cluster;  // vertices within this of the square's centre (the side: none)
-        double covered;  // the side of the grid's rectangle, about the same centre
+        double cluster; // vertices within this of the square's centre (the side: none)
+        double covered; // the side of the grid's rectangle, about the same centre
     };
     // Crowded cells chain many blocks; segments longer than the cells cross many; segments and questions reach
     // beyond the grid's rectangle into its border cells.
@@ -93,7 +95,8 @@ TEST(SegmentGrid, ShowsAQuestionEverySegmentThatCrossesItOrEndsNearIt)
         constexpr double kMargin = 1;
         for (int q = 0; q < 400; ++q)
         {
-            const SegmentGrid::Point from = place(), to = q % 10 == 0 ? SegmentGrid::Point{from.x, from.y + 50} : place();
+            const SegmentGrid::Point from = place(),
+                                     to = q % 10 == 0 ? SegmentGrid::Point{from.x, from.y + 50} : place();
             std::set<std::pair<std::uint32_t, std::uint32_t>> visited;
             std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
             grid.AnyNear(from.x, from.y, to.x, to.y, kMargin, [&](const SegmentGrid::Segment& s) {
@@ -104,12 +107,12 @@ TEST(SegmentGrid, ShowsAQuestionEverySegmentThatCrossesItOrEndsNearIt)
             for (const SegmentGrid::Segment& s : filed)
             {
                 const bool crosses = ClearlyCross(from, to, places[s.a], places[s.b]);
-                const bool endsNear = Distance(places[s.a], from, to) < kMargin / 2 ||
-                                      Distance(places[s.b], from, to) < kMargin / 2;
+                const bool endsNear =
+                    Distance(places[s.a], from, to) < kMargin / 2 || Distance(places[s.b], from, to) < kMargin / 2;
                 if (crosses || endsNear)
                 {
-                    ASSERT_TRUE(visited.contains({s.a, s.b}))
-                        << "question " << q << " missed segment " << s.a << (crosses ? " crossing it" : " ending near it");
+                    ASSERT_TRUE(visited.contains({s.a, s.b})) << "question " << q << " missed segment " << s.a
+                                                              << (crosses ? " crossing it" : " ending near it");
                 }
             }
             // The cells found ahead (all, or the first few and then the rest of the walk) give the same visits in
