@@ -17,8 +17,9 @@ namespace processing {
  *
  * Costs a few passes over the records, whatever the order they came in: no comparisons.
  */
-template <class Record, class KeyOf>
-void SortByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf, std::vector<Record>& sorted)
+template <class Record, class ChunkAllocator, class SortedAllocator, class KeyOf>
+void SortByKey(std::vector<std::vector<Record, ChunkAllocator>>& chunks, KeyOf keyOf,
+               std::vector<Record, SortedAllocator>& sorted)
 {
     using Key = decltype(keyOf(chunks.front().front()));
     static_assert(std::is_unsigned_v<Key>, "the key is an unsigned number");
@@ -33,7 +34,7 @@ void SortByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf, std::vecto
     std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);
     for (auto& perDigit : counts)
         perDigit.fill(0);
-    for (const std::vector<Record>& chunk : chunks)
+    for (const auto& chunk : chunks)
         for (const Record& record : chunk)
         {
             const Key key = keyOf(record);
@@ -83,7 +84,7 @@ void SortByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf, std::vecto
         std::array<std::size_t, kBuckets> next = startsOf(pass);
         if (inChunks)
         {
-            for (const std::vector<Record>& chunk : chunks)
+            for (const auto& chunk : chunks)
                 for (const Record& record : chunk)
                     sorted[next[digit(keyOf(record), pass)]++] = record;
         }
@@ -115,7 +116,7 @@ void SortByKey(std::vector<std::vector<Record>>& chunks, KeyOf keyOf, std::vecto
     if (inChunks)
     {
         std::size_t at = 0;
-        for (const std::vector<Record>& chunk : chunks)
+        for (const auto& chunk : chunks)
             for (const Record& record : chunk)
                 sorted[at++] = record;
     }

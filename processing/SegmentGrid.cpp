@@ -9,14 +9,11 @@ namespace {
 /// Cells beyond this many per expected segment only cost memory: most would stay empty.
 constexpr double kCellsPerSegment = 2.0;
 
-/// The room a cell gets with its first segment.
-constexpr std::size_t kFirstRoom = 8;
-
 } // namespace
 
-SegmentGrid::SegmentGrid(std::span<const double> xs, std::span<const double> ys, double minX, double minY,
-                         double maxX, double maxY, std::size_t expected, double typicalLength)
-    : m_xs(xs), m_ys(ys), m_minX(minX), m_minY(minY)
+SegmentGrid::SegmentGrid(std::span<const Point> places, double minX, double minY, double maxX, double maxY,
+                         std::size_t expected, double typicalLength)
+    : m_places(places), m_minX(minX), m_minY(minY)
 {
     const double width = std::max(maxX - minX, 0.0);
     const double height = std::max(maxY - minY, 0.0);
@@ -30,9 +27,14 @@ SegmentGrid::SegmentGrid(std::span<const double> xs, std::span<const double> ys,
     if (!(size > 0) || !std::isfinite(size))
         size = std::max({width, height, 1.0});
     m_size = size;
+    m_perSize = 1.0 / size;
     m_columns = std::max(1, static_cast<int>(std::min(width / size, cellsAtMost)) + 1);
     m_rows = std::max(1, static_cast<int>(std::min(height / size, cellsAtMost)) + 1);
-    m_cells.resize(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows));
+    const std::size_t cells = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
+    // Room for the chained blocks of the expected segments too, so that the blocks seldom move.
+    m_blocks.reserve(cells + expected / 2);
+    m_blocks.resize(cells);
+    m_lastBlock.assign(cells, 0);
 }
 
 void SegmentGrid::Add(std::uint32_t a, std::uint32_t b)
@@ -40,12 +42,18 @@ void SegmentGrid::Add(std::uint32_t a, std::uint32_t b)
     ++m_count;
     // A hair of margin, so that rounding in the walk never leaves out a cell the segment touches.
     constexpr double kHair = 1e-6;
-    ForEachCellAlong(m_xs[a], m_ys[a], m_xs[b], m_ys[b], kHair, [&](std::size_t cell) {
-        std::vector<Segment>& filed = m_cells[cell];
-        // A cell mostly ends with a few segments: room for them at once saves growing step by step.
-        if (filed.capacity() == 0)
-            filed.reserve(kFirstRoom);
-        filed.push_back({a, b});
+    ForEachCellAlong(m_places[a].x, m_places[a].y, m_places[b].x, m_places[b].y, kHair, [&](std::size_t cell) {
+        std::uint32_t& last = m_lastBlock[cell];
+        std::uint32_t at = last ? last : static_cast<std::uint32_t>(cell);
+        if (m_blocks[at].count == Block::kRoom)
+        {
+            const auto chained = static_cast<std::uint32_t>(m_blocks.size());
+            m_blocks.emplace_back();
+            m_blocks[at].next = chained;
+            last = at = chained;
+        }
+        Block& block = m_blocks[at];
+        block.segments[block.count++] = {a, b};
         return true;
     });
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "processing/LargeArrays.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -25,8 +28,9 @@ inline void FetchAhead(const void* at)
  * band passes through, for asking which filed segments lie near a new one. A question walks only the cells along the
  * new segment (not its whole box), so a long diagonal costs its length in cells.
  *
- * A cell holds only the two vertex numbers of each segment; the places are read from the vertices' coordinate
- * arrays, which are small enough to stay in the cache while the cells are many.
+ * A cell holds only the two vertex numbers of each segment; the places are read from the vertices' array of
+ * places, which is small enough to stay in the cache while the cells are many. A cell is one line of memory holding
+ * its first seven segments; more go to further lines chained to it, so a question mostly waits for one line a cell.
  *
  * The grid covers a fixed rectangle; a segment reaching beyond it is filed in (and asks) the border cells.
  */
@@ -39,10 +43,16 @@ public:
         std::uint32_t a, b;
     };
 
+    /// A vertex's place; both coordinates side by side, so that a segment's ends cost two reads of memory.
+    struct Point
+    {
+        double x, y;
+    };
+
     /// A grid over the rectangle for about `expected` segments of the given typical length, between vertices
-    /// whose places are `xs` and `ys` by number (kept, not copied: they must outlive the grid).
-    SegmentGrid(std::span<const double> xs, std::span<const double> ys, double minX, double minY, double maxX,
-                double maxY, std::size_t expected, double typicalLength);
+    /// whose places are `places` by number (kept, not copied: they must outlive the grid).
+    SegmentGrid(std::span<const Point> places, double minX, double minY, double maxX, double maxY, std::size_t expected,
+                double typicalLength);
 
     /// Files the segment from vertex `a` to vertex `b`.
     void Add(std::uint32_t a, std::uint32_t b);
@@ -58,75 +68,122 @@ public:
     {
         bool found = false;
         ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
-            for (const Segment& segment : m_cells[cell])
-                if (visit(segment))
-                {
-                    found = true;
-                    return false;
-                }
-            return true;
+            found = AnyInCell(static_cast<std::uint32_t>(cell), visit);
+            return !found;
         });
         return found;
     }
 
-    /// Appends the cells that `AnyNear` walks for the segment (at least one), in its order.
-    void CellsAlong(double x1, double y1, double x2, double y2, double margin, std::vector<std::uint32_t>& cells) const
+    /// Appends the cells that `AnyNear` walks for the segment (at least one), in its order, the first `most` of them
+    /// at most; answers whether those were all.
+    bool CellsAlong(double x1, double y1, double x2, double y2, double margin, std::vector<std::uint32_t>& cells,
+                    std::size_t most = std::numeric_limits<std::size_t>::max()) const
     {
+        std::size_t found = 0;
+        bool all = true;
         ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            if (found == most)
+            {
+                all = false;
+                return false;
+            }
             cells.push_back(static_cast<std::uint32_t>(cell));
+            ++found;
             return true;
         });
+        return all;
+    }
+
+    /// `AnyNear` without the first `skip` cells of its walk: after `AnyIn` over the cells that `CellsAlong` found,
+    /// the rest of the same visits in the same order.
+    template <class Visit>
+    bool AnyNearAfter(double x1, double y1, double x2, double y2, double margin, std::size_t skip, Visit&& visit) const
+    {
+        bool found = false;
+        std::size_t walked = 0;
+        ForEachCellAlong(x1, y1, x2, y2, margin, [&](std::size_t cell) {
+            if (walked++ < skip)
+                return true;
+            found = AnyInCell(static_cast<std::uint32_t>(cell), visit);
+            return !found;
+        });
+        return found;
     }
 
     /// `AnyNear` over cells that `CellsAlong` found: the same visits, in the same order.
     template <class Visit> bool AnyIn(std::span<const std::uint32_t> cells, Visit&& visit) const
     {
         for (std::uint32_t cell : cells)
-            for (const Segment& segment : m_cells[cell])
-                if (visit(segment))
-                    return true;
+            if (AnyInCell(cell, visit))
+                return true;
         return false;
     }
 
     /**
      * Hints to the memory that a question about the cells is coming, in two steps that should be some questions
-     * apart: first the cells' records, then (when those have arrived) the first segments filed in them. They
-     * answer nothing and change nothing.
+     * apart: first the cells' own lines, then (when those have arrived) the lines chained to them. They answer
+     * nothing and change nothing.
      */
     void FetchCellRecords(std::span<const std::uint32_t> cells) const
     {
         for (std::uint32_t cell : cells)
-            FetchAhead(&m_cells[cell]);
+            FetchAhead(&m_blocks[cell]);
     }
     void FetchCellSegments(std::span<const std::uint32_t> cells) const
     {
         for (std::uint32_t cell : cells)
-        {
-            const std::vector<Segment>& filed = m_cells[cell];
-            const char* from = reinterpret_cast<const char*>(filed.data());
-            const std::size_t bytes = std::min(filed.size() * sizeof(Segment), kFetchedBytes);
-            for (std::size_t at = 0; at < bytes; at += 64)
-                FetchAhead(from + at);
-        }
+            if (const std::uint32_t next = m_blocks[cell].next)
+                FetchAhead(&m_blocks[next]);
     }
 
 private:
-    /// How much of a cell's segments is fetched ahead: a question mostly stops within it.
-    static constexpr std::size_t kFetchedBytes = 64;
-    int Column(double x) const { return Clamped(std::floor((x - m_minX) / m_size), m_columns); }
-    int Row(double y) const { return Clamped(std::floor((y - m_minY) / m_size), m_rows); }
-    static int Clamped(double at, int count) { return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at)); }
+    /// One line of memory: a cell's first segments, or more of them chained to it (`next`: the following block, 0 at
+    /// the end; block 0 is a cell's own, so never a chained one).
+    struct alignas(64) Block
+    {
+        static constexpr std::uint32_t kRoom = 7;
+        std::uint32_t count = 0;
+        std::uint32_t next = 0;
+        Segment segments[kRoom];
+    };
+    static_assert(sizeof(Block) == 64);
+
+    template <class Visit> bool AnyInCell(std::uint32_t cell, Visit& visit) const
+    {
+        for (std::uint32_t at = cell;;)
+        {
+            const Block& block = m_blocks[at];
+            for (std::uint32_t k = 0; k < block.count; ++k)
+                if (visit(block.segments[k]))
+                    return true;
+            if (!block.next)
+                return false;
+            at = block.next;
+        }
+    }
+
+    // A walk finds many cells: multiplying by the inverse side spares a division each. Rounding may put a point on a
+    // cell's border in its neighbour; filing and asking walk with margins far wider than that.
+    int Column(double x) const { return Clamped(std::floor((x - m_minX) * m_perSize), m_columns); }
+    int Row(double y) const { return Clamped(std::floor((y - m_minY) * m_perSize), m_rows); }
+    static int Clamped(double at, int count)
+    {
+        return !(at > 0) ? 0 : (at >= count - 1 ? count - 1 : static_cast<int>(at));
+    }
     /// Calls `cell(index)` for each cell holding a point within `margin` of the segment, column by column, until it
     /// answers false.
     template <class Cell>
     void ForEachCellAlong(double x1, double y1, double x2, double y2, double margin, Cell&& cell) const;
 
-    std::span<const double> m_xs, m_ys;
+    std::span<const Point> m_places;
     double m_minX, m_minY;
-    double m_size; // a cell's side
+    double m_size;    // a cell's side
+    double m_perSize; // its inverse
     int m_columns, m_rows;
-    // Column by column, as the walk goes; each cell holds its segments' vertex numbers in one stretch of memory.
-    std::vector<std::vector<Segment>> m_cells;
+    // The cells' own blocks column by column, as the walk goes, then the chained ones.
+    std::vector<Block, LargeArrayAllocator<Block>> m_blocks;
+    /// Per cell, its last block (where the next segment goes); 0 while that is the cell's own.
+    std::vector<std::uint32_t> m_lastBlock;
     std::size_t m_count = 0;
 };
 
@@ -140,18 +197,19 @@ void SegmentGrid::ForEachCellAlong(double x1, double y1, double x2, double y2, d
     }
     const double dx = x2 - x1;
     const double dy = y2 - y1;
+    const double perDx = 1.0 / dx; // beyond the doubles for a nearly upright segment: then its whole rise is taken
     const int firstColumn = Column(x1 - margin);
     const int lastColumn = Column(x2 + margin);
     for (int column = firstColumn; column <= lastColumn; ++column)
     {
         // The part of the segment whose points lie within the margin of this column: its x range, then its y range.
         double fromY = y1, toY = y2;
-        if (firstColumn != lastColumn && dx > 0)
+        if (firstColumn != lastColumn && dx > 0 && std::isfinite(perDx))
         {
             const double left = m_minX + column * m_size - margin;
             const double right = m_minX + (column + 1) * m_size + margin;
-            const double t0 = column == firstColumn ? 0.0 : std::clamp((left - x1) / dx, 0.0, 1.0);
-            const double t1 = column == lastColumn ? 1.0 : std::clamp((right - x1) / dx, 0.0, 1.0);
+            const double t0 = column == firstColumn ? 0.0 : std::clamp((left - x1) * perDx, 0.0, 1.0);
+            const double t1 = column == lastColumn ? 1.0 : std::clamp((right - x1) * perDx, 0.0, 1.0);
             fromY = y1 + t0 * dy;
             toY = y1 + t1 * dy;
         }

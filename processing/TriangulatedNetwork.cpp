@@ -1,11 +1,12 @@
 #include "processing/TriangulatedNetwork.h"
 
-#include "graphics/PlaneGeometry.h"
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
 #include "processing/KeySort.h"
+#include "processing/LargeArrays.h"
 #include "processing/LayerWalk.h"
+#include "processing/SegmentCrossing.h"
 #include "processing/SegmentGrid.h"
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
@@ -249,11 +250,14 @@ struct TCreate_TIN::Run
         float roughLength;
     };
 
+    /// The candidates are millions: their arrays take large pages (see LargeArrays.h).
+    using Candidates = std::vector<Candidate, processing::LargeArrayAllocator<Candidate>>;
+
     /// Candidates in the order they were found, in chunks that stay where they are while more are found.
     struct Found
     {
-        static constexpr std::size_t kChunk = std::size_t{1} << 16;
-        std::vector<std::vector<Candidate>> chunks;
+        static constexpr std::size_t kChunk = processing::RecordsPerLargeBlock<Candidate>;
+        std::vector<Candidates> chunks;
         std::size_t count = 0;
 
         void Add(const Candidate& candidate)
@@ -265,19 +269,22 @@ struct TCreate_TIN::Run
         }
     };
 
-    std::vector<TPoint3DElement*> vertices; // by number
-    std::vector<double> xs, ys;             // their places, by number
+    std::vector<TPoint3DElement*> vertices;             // by number
+    std::vector<processing::SegmentGrid::Point> places; // their places, by number
     Found edges;
     Found sameOriginEdges;
     /// The candidates of one selection, sorted; the second selection sorts into the memory of the first.
-    std::vector<Candidate> sorted;
+    Candidates sorted;
     std::optional<processing::SegmentGrid> accepted;
     /// The length of the candidate from `v` to `w`, measured as when it was found.
-    double LengthOf(std::uint32_t v, std::uint32_t w) const { return std::hypot(xs[w] - xs[v], ys[w] - ys[v]); }
+    double LengthOf(std::uint32_t v, std::uint32_t w) const
+    {
+        return std::hypot(places[w].x - places[v].x, places[w].y - places[v].y);
+    }
 
     /// Orders each stretch of candidates of equal rough length by their lengths, longest first, keeping the order
     /// of equal ones.
-    void OrderEqualRoughLengths(std::vector<Candidate>& candidates) const
+    void OrderEqualRoughLengths(Candidates& candidates) const
     {
         std::vector<std::pair<double, Candidate>> stretch;
         for (std::size_t from = 0; from < candidates.size();)
@@ -308,31 +315,56 @@ struct TCreate_TIN::Run
 
 namespace {
 
+using Point = processing::SegmentGrid::Point;
+
 /// The places of the vertices, by number.
 struct Places
 {
-    const double* xs;
-    const double* ys;
+    const processing::SegmentGrid::Point* places;
 };
 
-/// The test of one accepted edge against the candidate from vertex `v` to `w`: an edge sharing a vertex with it
-/// never blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact
-/// crossing test for those.
-auto CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
+/// The test of accepted edges against the candidate from vertex `v` to `w`: an edge sharing a vertex with it never
+/// blocks it; only one that comes within the reach of it can cross it, and the box test keeps the exact crossing
+/// test for those.
+class CrossingTest
 {
-    const double vx = at.xs[v], vy = at.ys[v], wx = at.xs[w], wy = at.ys[w];
-    const double left = std::min(vx, wx) - kCrossingReach, right = std::max(vx, wx) + kCrossingReach;
-    const double bottom = std::min(vy, wy) - kCrossingReach, top = std::max(vy, wy) + kCrossingReach;
-    return [=](const processing::SegmentGrid::Segment& edge) {
-        if (edge.a == v || edge.a == w || edge.b == v || edge.b == w)
+public:
+    CrossingTest(Places at, std::uint32_t v, std::uint32_t w)
+        : m_at(at), m_v(v), m_w(w), m_crossing(at.places[v].x, at.places[v].y, at.places[w].x, at.places[w].y)
+    {
+        const double vx = at.places[v].x, vy = at.places[v].y, wx = at.places[w].x, wy = at.places[w].y;
+        m_left = std::min(vx, wx) - kCrossingReach;
+        m_right = std::max(vx, wx) + kCrossingReach;
+        m_bottom = std::min(vy, wy) - kCrossingReach;
+        m_top = std::max(vy, wy) + kCrossingReach;
+    }
+
+    bool operator()(const processing::SegmentGrid::Segment& edge) const { return Near(edge) && Crosses(edge); }
+
+    /// Whether the edge shares no vertex with the candidate and its box comes within reach of the candidate's.
+    bool Near(const processing::SegmentGrid::Segment& edge) const
+    {
+        if (edge.a == m_v || edge.a == m_w || edge.b == m_v || edge.b == m_w)
             return false;
-        const double x1 = at.xs[edge.a], y1 = at.ys[edge.a], x2 = at.xs[edge.b], y2 = at.ys[edge.b];
-        if (std::max(x1, x2) < left || std::min(x1, x2) > right || std::max(y1, y2) < bottom ||
-            std::min(y1, y2) > top)
-            return false;
-        return ProtnutyUsecky(vx, vy, wx, wy, x1, y1, x2, y2);
-    };
-}
+        const double x1 = m_at.places[edge.a].x, y1 = m_at.places[edge.a].y, x2 = m_at.places[edge.b].x,
+                     y2 = m_at.places[edge.b].y;
+        return !(std::max(x1, x2) < m_left || std::min(x1, x2) > m_right || std::max(y1, y2) < m_bottom ||
+                 std::min(y1, y2) > m_top);
+    }
+
+    /// The exact crossing test of the plane geometry.
+    bool Crosses(const processing::SegmentGrid::Segment& edge) const
+    {
+        return m_crossing.Crosses(m_at.places[edge.a].x, m_at.places[edge.a].y, m_at.places[edge.b].x,
+                                  m_at.places[edge.b].y);
+    }
+
+private:
+    Places m_at;
+    std::uint32_t m_v, m_w;
+    processing::SegmentCrossing m_crossing;
+    double m_left, m_right, m_bottom, m_top;
+};
 
 /// The side of the line from a to b that c lies on (1 left, -1 right), or 0 where rounding could have decided the
 /// sign: the usual error bound of the orientation determinant computed in doubles.
@@ -358,29 +390,28 @@ bool SurelyCross(double ax, double ay, double bx, double by, double cx, double c
 /// would find: it passes the same test, and it surely passes through the candidate, so it is filed in a cell the
 /// question walks. A blocked candidate is blocked whichever edge the question meets first, so the remembered edge
 /// answers it.
-template <class Test>
-bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const Test& test, std::uint32_t v,
+bool BlocksAgain(Places at, const processing::SegmentGrid::Segment& edge, const CrossingTest& test, std::uint32_t v,
                  std::uint32_t w)
 {
-    return edge.a != kNoVertex &&
-           SurelyCross(at.xs[v], at.ys[v], at.xs[w], at.ys[w], at.xs[edge.a], at.ys[edge.a], at.xs[edge.b],
-                       at.ys[edge.b]) &&
-           test(edge);
+    return edge.a != kNoVertex && test.Near(edge) &&
+           SurelyCross(at.places[v].x, at.places[v].y, at.places[w].x, at.places[w].y, at.places[edge.a].x,
+                       at.places[edge.a].y, at.places[edge.b].x, at.places[edge.b].y) &&
+           test.Crosses(edge);
 }
 
 } // namespace
 
 bool TCreate_TIN::CrossesNothing(Run& run, std::uint32_t v, std::uint32_t w) const
 {
-    const Places at{run.xs.data(), run.ys.data()};
-    const auto test = CrossingTest(at, v, w);
+    const Places at{run.places.data()};
+    const CrossingTest test(at, v, w);
     // The vertices come along the contours, so the contour that blocked the last candidate often blocks this one.
     if (BlocksAgain(at, run.lastBlocker, test, v, w))
         return false;
     // A pair blocked from one end is asked again from the other: the edge that blocked it is remembered at both.
     if (BlocksAgain(at, run.blockerAt[w], test, v, w))
         return false;
-    return !run.accepted->AnyNear(run.xs[v], run.ys[v], run.xs[w], run.ys[w], kCrossingReach,
+    return !run.accepted->AnyNear(run.places[v].x, run.places[v].y, run.places[w].x, run.places[w].y, kCrossingReach,
                                   [&](const processing::SegmentGrid::Segment& edge) {
                                       if (!test(edge))
                                           return false;
@@ -418,7 +449,7 @@ bool TCreate_TIN::BuildCandidates(Run& run)
                 return false;
         }
         TPoint3DElement* v = run.vertices[i];
-        const double x = run.xs[i], y = run.ys[i];
+        const double x = run.places[i].x, y = run.places[i].y;
         near.clear();
         m_vertexTree->ForEachOverRectangle(x - m_tolerance, y - m_tolerance, x + m_tolerance, y + m_tolerance,
                                            [&](TElement* found) {
@@ -458,7 +489,7 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     // Longest first, equal lengths in the order they were found, and taken from the back: the shortest first, and
     // of equal ones the last found first. Rounding to a float keeps the order of lengths (never reverses it), and the
     // bit patterns of lengths, never negative, order as they do: their complement orders the longest first.
-    std::vector<Run::Candidate>& candidates = run.sorted;
+    Run::Candidates& candidates = run.sorted;
     processing::SortByKey(
         (sameOrigin ? run.sameOriginEdges : run.edges).chunks,
         [](const Run::Candidate& candidate) { return ~std::bit_cast<std::uint32_t>(candidate.roughLength); },
@@ -476,25 +507,25 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
     constexpr int kAhead = 10;
     constexpr std::size_t kSlots = 32; // the candidates between the finding and the test
     static_assert(kSlots > 2 * kAhead);
+    // A question mostly ends in its first cells: the rest are found when it gets there.
+    constexpr std::size_t kCellsAhead = 4;
     struct Ahead
     {
+        std::optional<CrossingTest> test;
         std::vector<std::uint32_t> cells;
+        bool allCells = true;
         bool blocked = false;
+        // The remembered blockers that were asked: asked again only when others have been remembered since.
+        processing::SegmentGrid::Segment askedAtV{kNoVertex, kNoVertex}, askedAtW{kNoVertex, kNoVertex};
     };
     std::array<Ahead, kSlots> aheadOf;
     const auto aheadOfCandidate = [&](int at) -> Ahead& { return aheadOf[static_cast<std::size_t>(at) % kSlots]; };
-    const Places at{run.xs.data(), run.ys.data()};
+    const Places at{run.places.data()};
     std::vector<processing::SegmentGrid::Segment>& blockerAt = run.blockerAt;
-    const auto blockedByRemembered = [&](const Run::Candidate& candidate, const auto& test) {
-        return BlocksAgain(at, blockerAt[candidate.v], test, candidate.v, candidate.w) ||
-               BlocksAgain(at, blockerAt[candidate.w], test, candidate.v, candidate.w);
-    };
     const auto fetchPlaces = [&](int index) {
         const Run::Candidate& ahead = candidates[static_cast<std::size_t>(index)];
-        processing::FetchAhead(&run.xs[ahead.v]);
-        processing::FetchAhead(&run.ys[ahead.v]);
-        processing::FetchAhead(&run.xs[ahead.w]);
-        processing::FetchAhead(&run.ys[ahead.w]);
+        processing::FetchAhead(&run.places[ahead.v]);
+        processing::FetchAhead(&run.places[ahead.w]);
         processing::FetchAhead(&blockerAt[ahead.v]);
         processing::FetchAhead(&blockerAt[ahead.w]);
     };
@@ -502,11 +533,15 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         const Run::Candidate& candidate = candidates[static_cast<std::size_t>(index)];
         Ahead& ahead = aheadOfCandidate(index);
         ahead.cells.clear();
-        ahead.blocked = blockedByRemembered(candidate, CrossingTest(at, candidate.v, candidate.w));
+        const CrossingTest& test = ahead.test.emplace(at, candidate.v, candidate.w);
+        ahead.askedAtV = blockerAt[candidate.v];
+        ahead.askedAtW = blockerAt[candidate.w];
+        ahead.blocked = BlocksAgain(at, ahead.askedAtV, test, candidate.v, candidate.w) ||
+                        BlocksAgain(at, ahead.askedAtW, test, candidate.v, candidate.w);
         if (ahead.blocked)
             return;
-        run.accepted->CellsAlong(run.xs[candidate.v], run.ys[candidate.v], run.xs[candidate.w], run.ys[candidate.w],
-                                 kCrossingReach, ahead.cells);
+        const Point from = run.places[candidate.v], to = run.places[candidate.w];
+        ahead.allCells = run.accepted->CellsAlong(from.x, from.y, to.x, to.y, kCrossingReach, ahead.cells, kCellsAhead);
         run.accepted->FetchCellRecords(ahead.cells);
     };
     for (int index = last; index > last - 2 * kAhead && index >= 0; --index)
@@ -529,17 +564,26 @@ bool TCreate_TIN::Select(Run& run, bool sameOrigin, const std::string& label)
         const Ahead& ahead = aheadOfCandidate(i);
         if (ahead.blocked)
             continue;
-        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again,
-        // as blockers may have been remembered since the candidate's cells were found.
-        const auto test = CrossingTest(at, candidate.v, candidate.w);
-        if (blockedByRemembered(candidate, test))
+        // An edge that blocked an earlier candidate of either vertex often blocks this one too: asked first, again
+        // where blockers have been remembered since the candidate's cells were found.
+        const CrossingTest& test = *ahead.test;
+        const auto blocksNow = [&](const processing::SegmentGrid::Segment& remembered,
+                                   const processing::SegmentGrid::Segment& asked) {
+            return (remembered.a != asked.a || remembered.b != asked.b) &&
+                   BlocksAgain(at, remembered, test, candidate.v, candidate.w);
+        };
+        if (blocksNow(blockerAt[candidate.v], ahead.askedAtV) || blocksNow(blockerAt[candidate.w], ahead.askedAtW))
             continue;
-        const bool crosses = run.accepted->AnyIn(ahead.cells, [&](const processing::SegmentGrid::Segment& edge) {
+        const auto blocks = [&](const processing::SegmentGrid::Segment& edge) {
             if (!test(edge))
                 return false;
             blockerAt[candidate.v] = blockerAt[candidate.w] = edge;
             return true;
-        });
+        };
+        const Point from = run.places[candidate.v], to = run.places[candidate.w];
+        const bool crosses = run.accepted->AnyIn(ahead.cells, blocks) ||
+                             (!ahead.allCells && run.accepted->AnyNearAfter(from.x, from.y, to.x, to.y, kCrossingReach,
+                                                                            ahead.cells.size(), blocks));
         if (crosses)
             continue;
         TPoint3DElement* v = run.vertices[candidate.v];
@@ -602,8 +646,7 @@ void TCreate_TIN::DoIt()
             return false;
         Run run;
         run.vertices.reserve(static_cast<std::size_t>(m_vertexes->ElementsCount()));
-        run.xs.reserve(run.vertices.capacity());
-        run.ys.reserve(run.vertices.capacity());
+        run.places.reserve(run.vertices.capacity());
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         for (int i = 0; i < m_vertexes->ElementsCount(); ++i)
         {
@@ -619,8 +662,7 @@ void TCreate_TIN::DoIt()
             if (i == 0 || y > maxY)
                 maxY = y;
             run.vertices.push_back(vertex);
-            run.xs.push_back(x);
-            run.ys.push_back(y);
+            run.places.push_back({x, y});
         }
         m_vertexTree = NewTree(kVertexTree);
         AddElement(m_vertexTree);
@@ -632,10 +674,13 @@ void TCreate_TIN::DoIt()
         double contourLength = 0;
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
             contourLength += static_cast<TEdge3DElement*>(m_realEdges->Get(i))->GetLength();
-        const double typicalLength = m_realEdges->ElementsCount() > 0
-                                         ? contourLength / m_realEdges->ElementsCount()
-                                         : m_edgeTolerance;
-        run.accepted.emplace(run.xs, run.ys, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        const double typicalLength =
+            m_realEdges->ElementsCount() > 0 ? contourLength / m_realEdges->ElementsCount() : m_edgeTolerance;
+        const auto newGrid = [&] {
+            run.accepted.reset();
+            run.accepted.emplace(run.places, minX, minY, maxX, maxY, 3 * run.vertices.size(), typicalLength);
+        };
+        newGrid();
         for (int i = 0; i < m_realEdges->ElementsCount(); ++i)
         {
             auto* contour = static_cast<TEdge3DElement*>(m_realEdges->Get(i));
@@ -650,6 +695,12 @@ void TCreate_TIN::DoIt()
             return false;
         FreeElement(m_vertexTree);
         m_vertexTree = nullptr;
+        // A candidate crosses no contour: that is how it was found, by the same test along the same cells. So the
+        // selection asks only about the edges it accepts itself, in a grid of the same cells without the contours:
+        // the same answers, with less to look through and the blockers first in their cells. The contours that
+        // blocked pairs while gathering block no candidate, so they are forgotten too.
+        newGrid();
+        run.blockerAt.assign(run.vertices.size(), {kNoVertex, kNoVertex});
         if (!Select(run, false, "Edges") || !Select(run, true, "S.O.Edges"))
             return false;
         // The vertices that edges hold live on as their children.
