@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processing/LargeArrays.h"
+#include "platform/LargeArrays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +181,7 @@ private:
     double m_perSize; // its inverse
     int m_columns, m_rows;
     // The cells' own blocks column by column, as the walk goes, then the chained ones.
-    std::vector<Block, LargeArrayAllocator<Block>> m_blocks;
+    std::vector<Block, platform::LargeArrayAllocator<Block>> m_blocks;
     /// Per cell, its last block (where the next segment goes); 0 while that is the cell's own.
     std::vector<std::uint32_t> m_lastBlock;
     std::size_t m_count = 0;

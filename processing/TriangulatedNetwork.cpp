@@ -4,7 +4,7 @@
 #include "kernel/PropInfo.h"
 #include "platform/Clock.h"
 #include "processing/KeySort.h"
-#include "processing/LargeArrays.h"
+#include "platform/LargeArrays.h"
 #include "processing/LayerWalk.h"
 #include "processing/SegmentCrossing.h"
 #include "processing/SegmentGrid.h"
@@ -251,12 +251,12 @@ struct TCreate_TIN::Run
     };
 
     /// The candidates are millions: their arrays take large pages (see LargeArrays.h).
-    using Candidates = std::vector<Candidate, processing::LargeArrayAllocator<Candidate>>;
+    using Candidates = std::vector<Candidate, platform::LargeArrayAllocator<Candidate>>;
 
     /// Candidates in the order they were found, in chunks that stay where they are while more are found.
     struct Found
     {
-        static constexpr std::size_t kChunk = processing::RecordsPerLargeBlock<Candidate>;
+        static constexpr std::size_t kChunk = platform::RecordsPerLargeBlock<Candidate>;
         std::vector<Candidates> chunks;
         std::size_t count = 0;
 

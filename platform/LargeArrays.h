@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 
-namespace processing {
+namespace platform {
 
 /**
  * An allocator for the large working arrays of a long computation (millions of records, written once and read a few
@@ -66,4 +66,4 @@ private:
 /// How many records of `Record` fill one block of large-page memory (a chunk of records that grows no further).
 template <class Record> constexpr std::size_t RecordsPerLargeBlock = (std::size_t{2} << 20) / sizeof(Record);
 
-} // namespace processing
+} // namespace platform
