@@ -2,6 +2,8 @@
 
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/GeometryTypes.h"
+#include "graphics/TCoordinate.h"
+#include "graphics/TRectangle.h"
 #include "space/TAreaElement.h"
 #include "space/TMultiPolyLineElement.h"
 
@@ -99,22 +101,38 @@ void SortRings(std::vector<Ring>& rings)
     }
 }
 
-template <class Chain> Chain* NewChain(const std::vector<TDoubleCoord>& points)
+/**
+ * A new chain of `count` vertices, `coordinate(i)` the i-th, with its extent. The chain is new, so no owner waits
+ * to hear of each vertex: the vertices go straight into its list (the entity's own append, without the chain's
+ * notice per vertex), the extent grows by each point as it is added, and the chain is marked edited once at the
+ * end: what RecalculateRect would do in a second walk over the vertex elements.
+ */
+template <class Chain, class Coordinate> Chain* NewChain(std::size_t count, Coordinate coordinate)
 {
     auto* chain = kernel::NewElement<Chain>();
-    for (const TDoubleCoord& p : points)
-        chain->AddXY(p.X, p.Y);
-    chain->RecalculateRect();
+    TRectangle* extent = chain->GetRect();
+    extent->Reset();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const TDoubleCoord p = coordinate(i);
+        chain->TGeometry::AddElement(kernel::NewElement<T2DCoordinate>(p.X, p.Y));
+        extent->UpdateByXY(p.X, p.Y);
+    }
+    chain->MarkEdited();
     return chain;
+}
+
+template <class Chain> Chain* NewChain(const std::vector<TDoubleCoord>& points)
+{
+    return NewChain<Chain>(points.size(), [&points](std::size_t i) { return points[i]; });
 }
 
 template <class Chain> Chain* NewChain(const ShpPolyContent& poly, const PartRange& part)
 {
-    auto* chain = kernel::NewElement<Chain>();
-    for (std::size_t i = part.begin; i < part.end; ++i)
-        chain->AddXY(poly.points[i].GetX(), poly.points[i].GetY());
-    chain->RecalculateRect();
-    return chain;
+    const TShpPointRec* points = poly.points.data() + part.begin;
+    return NewChain<Chain>(part.Size(), [points](std::size_t i) {
+        return TDoubleCoord{points[i].GetX(), points[i].GetY()};
+    });
 }
 
 } // namespace
