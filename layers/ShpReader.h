@@ -16,7 +16,7 @@ namespace lumaro {
 struct ShpRecord
 {
     TShpFileRecHeader header;
-    std::size_t offset = 0;                  ///< of the record header in the file
+    std::size_t offset = 0; ///< of the record header in the file
     /// The content after the shape type, as long as the header says. From a reader of a file it lives until the
     /// reader reads on (the next record, a look at another place in the file).
     std::span<const std::uint8_t> content{};
