@@ -104,20 +104,34 @@ void SortRings(std::vector<Ring>& rings)
 /**
  * A new chain of `count` vertices, `coordinate(i)` the i-th, with its extent. The chain is new, so no owner waits
  * to hear of each vertex: the vertices go straight into its list (the entity's own append, without the chain's
- * notice per vertex), the extent grows by each point as it is added, and the chain is marked edited once at the
- * end: what RecalculateRect would do in a second walk over the vertex elements.
+ * notice per vertex), the extent grows by each point as it is added (the comparisons of TRectangle::UpdateByXY,
+ * so a NaN coordinate leaves it as it does there), and the chain is marked edited once at the end: what
+ * RecalculateRect would do in a second walk over the vertex elements.
  */
 template <class Chain, class Coordinate> Chain* NewChain(std::size_t count, Coordinate coordinate)
 {
     auto* chain = kernel::NewElement<Chain>();
     TRectangle* extent = chain->GetRect();
     extent->Reset();
+    double minX = extent->GetMinX(), minY = extent->GetMinY();
+    double maxX = extent->GetMaxX(), maxY = extent->GetMaxY();
     for (std::size_t i = 0; i < count; ++i)
     {
         const TDoubleCoord p = coordinate(i);
         chain->TGeometry::AddElement(kernel::NewElement<T2DCoordinate>(p.X, p.Y));
-        extent->UpdateByXY(p.X, p.Y);
+        if (minX > p.X)
+            minX = p.X;
+        if (p.X > maxX)
+            maxX = p.X;
+        if (minY > p.Y)
+            minY = p.Y;
+        if (p.Y > maxY)
+            maxY = p.Y;
     }
+    extent->SetMinX(minX);
+    extent->SetMinY(minY);
+    extent->SetMaxX(maxX);
+    extent->SetMaxY(maxY);
     chain->MarkEdited();
     return chain;
 }
