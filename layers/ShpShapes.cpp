@@ -8,7 +8,9 @@
 #include "space/TMultiPolyLineElement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace lumaro {
@@ -17,6 +19,18 @@ namespace {
 
 constexpr std::size_t kRingPoints = 4;
 constexpr std::size_t kLinePoints = 2;
+
+/// A point's X and Y: the file's little-endian doubles, taken as they stand on a little-endian host.
+TDoubleCoord PointOf(const TShpPointRec& point)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        double xy[2];
+        std::memcpy(xy, point.Bytes().data(), sizeof xy);
+        return {xy[0], xy[1]};
+    }
+    return {point.GetX(), point.GetY()};
+}
 
 /// One ring of a polygon: its points, box, signed area (positive clockwise) and, for a hole, its outer ring.
 struct Ring
@@ -36,7 +50,7 @@ Ring MakeRing(const ShpPolyContent& poly, const PartRange& part)
                 std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     for (std::size_t i = part.begin; i < part.end; ++i)
     {
-        const TDoubleCoord p{poly.points[i].GetX(), poly.points[i].GetY()};
+        const TDoubleCoord p = PointOf(poly.points[i]);
         ring.points.push_back(p);
         ring.box.MinX = std::min(ring.box.MinX, p.X), ring.box.MinY = std::min(ring.box.MinY, p.Y);
         ring.box.MaxX = std::max(ring.box.MaxX, p.X), ring.box.MaxY = std::max(ring.box.MaxY, p.Y);
@@ -144,9 +158,7 @@ template <class Chain> Chain* NewChain(const std::vector<TDoubleCoord>& points)
 template <class Chain> Chain* NewChain(const ShpPolyContent& poly, const PartRange& part)
 {
     const TShpPointRec* points = poly.points.data() + part.begin;
-    return NewChain<Chain>(part.Size(), [points](std::size_t i) {
-        return TDoubleCoord{points[i].GetX(), points[i].GetY()};
-    });
+    return NewChain<Chain>(part.Size(), [points](std::size_t i) { return PointOf(points[i]); });
 }
 
 } // namespace
