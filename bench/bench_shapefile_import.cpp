@@ -4,6 +4,12 @@
 // fields, keeps them all, reads the four fields of each as text and frees them. For reference, the floor of any
 // reader: shapelib's loop over the same files (SHPReadObject and DBFReadStringAttribute per record, nothing kept),
 // printed without a goal. All sides are timed on the processor clock of the process.
+//
+// Each side runs its whole work once untimed before its timed runs. Without it a single run (no repetitions)
+// timed our one iteration on fresh memory (the first import of the process faults in every page of its 4.1
+// million vertex elements) against the peer's later iterations, which Google Benchmark's sizing had already warmed;
+// with it a single run and the median of repetitions measure the same thing on both sides: an import into a
+// process that has imported before.
 #include "bench/PeerRatio.h"
 #include "bench/ScratchFolder.h"
 #include "kernel/TWorld.h"
@@ -74,6 +80,15 @@ const std::string& ShapefilePath()
     return path;
 }
 
+/// Runs `work` once, untimed, the first time a side asks in this process.
+template <class Work> void WarmUpOnce(bool& warmedUp, Work work)
+{
+    if (warmedUp)
+        return;
+    work();
+    warmedUp = true;
+}
+
 /// The attribute register of the world's object model, so each run starts without the registers of the last.
 void FreeRegister()
 {
@@ -87,7 +102,7 @@ void BM_ImportAreasWithAttributes(benchmark::State& state)
     World = kernel::NewElement<TWorld>();
     const std::string& path = ShapefilePath();
     std::size_t characters = 0;
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const auto importAndRead = [&] {
         auto import = kernel::MakeElement<TShapeFileImport>();
         import->SetFileName(path);
         kernel::ElementPtr<TAreaCollection> areas(import->ReadAreas());
@@ -96,7 +111,10 @@ void BM_ImportAreasWithAttributes(benchmark::State& state)
                 characters += areas->Get(i)->GetPropertyStringByName(field).size();
         areas.reset();
         FreeRegister();
-    });
+    };
+    static bool warmedUp = false;
+    WarmUpOnce(warmedUp, importAndRead);
+    const double ns = bench::NanosecondsPerIteration(state, importAndRead);
     kernel::Free(World);
     benchmark::DoNotOptimize(characters);
     state.SetItemsProcessed(state.iterations() * kPolygons);
@@ -111,7 +129,7 @@ void BM_ShapelibReadLoop(benchmark::State& state)
     const std::string stem = path.substr(0, path.size() - 4);
     std::size_t characters = 0;
     double vertices = 0.0;
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const auto read = [&] {
         SHPHandle shp = SHPOpen(stem.c_str(), "rb");
         DBFHandle dbf = DBFOpen(stem.c_str(), "rb");
         int count = 0;
@@ -126,7 +144,10 @@ void BM_ShapelibReadLoop(benchmark::State& state)
         }
         DBFClose(dbf);
         SHPClose(shp);
-    });
+    };
+    static bool warmedUp = false;
+    WarmUpOnce(warmedUp, read);
+    const double ns = bench::NanosecondsPerIteration(state, read);
     benchmark::DoNotOptimize(characters);
     benchmark::DoNotOptimize(vertices);
     state.SetItemsProcessed(state.iterations() * kPolygons);
@@ -142,7 +163,7 @@ void BM_OgrReadFeatures(benchmark::State& state)
     double area = 0.0;
     std::vector<OGRFeatureH> features;
     features.reserve(kPolygons);
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const auto read = [&] {
         GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
         if (!dataset)
         {
@@ -163,7 +184,10 @@ void BM_OgrReadFeatures(benchmark::State& state)
             OGR_F_Destroy(feature);
         features.clear();
         GDALClose(dataset);
-    });
+    };
+    static bool warmedUp = false;
+    WarmUpOnce(warmedUp, read);
+    const double ns = bench::NanosecondsPerIteration(state, read);
     benchmark::DoNotOptimize(characters);
     benchmark::DoNotOptimize(area);
     state.SetItemsProcessed(state.iterations() * kPolygons);

@@ -1,9 +1,14 @@
 #include "layers/ShpReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <type_traits>
 #include <string>
+#include <type_traits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumaro {
 
@@ -12,6 +17,9 @@ namespace {
 constexpr std::size_t kHeaderSize = TShpFileHeader::kSize;
 constexpr std::size_t kRecordPrefix = 8; ///< record number and content length
 constexpr std::size_t kShapeTypeSize = 4;
+/// How much of a file a reader holds at a time: large enough that reading it costs few calls, small enough to
+/// stay in the processor's cache while its records are turned into elements.
+constexpr std::size_t kWindowSize = 256 * 1024;
 
 [[noreturn]] void Broken(const std::string& what, std::size_t offset)
 {
@@ -20,34 +28,113 @@ constexpr std::size_t kShapeTypeSize = 4;
 
 } // namespace
 
-ShpReader::ShpReader(std::span<const std::uint8_t> file) : m_file(file)
+ShpReader::ShpReader(std::span<const std::uint8_t> file) : m_size(file.size()), m_window(file)
 {
-    if (file.size() < kHeaderSize)
+    ReadHeader();
+}
+
+ShpReader::ShpReader(int file, std::size_t size) : m_size(size), m_file(file)
+{
+}
+
+ShpReader::~ShpReader()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+}
+
+std::unique_ptr<ShpReader> ShpReader::OpenFile(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return nullptr;
+    struct stat status = {};
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        ::close(file);
+        return nullptr;
+    }
+    // Owned by the reader from here on, so an error about the header closes it.
+    std::unique_ptr<ShpReader> reader(new ShpReader(file, static_cast<std::size_t>(status.st_size)));
+    reader->ReadHeader();
+    return reader;
+}
+
+void ShpReader::ReadHeader()
+{
+    const std::span<const std::uint8_t> header = Bytes(0, kHeaderSize);
+    if (header.size() < kHeaderSize)
         Broken("chybí hlavička", 0);
-    m_header.ReadFrom(file, 0);
+    m_header.ReadFrom(header, 0);
+}
+
+std::span<const std::uint8_t> ShpReader::Bytes(std::size_t position, std::size_t count)
+{
+    position = std::min(position, m_size);
+    count = std::min(count, m_size - position);
+    if (position < m_windowStart || position + count > m_windowStart + m_window.size())
+        ReadWindow(position, count);
+    const std::size_t from = position - m_windowStart;
+    return m_window.subspan(from, std::min(count, m_window.size() - from));
+}
+
+void ShpReader::ReadWindow(std::size_t position, std::size_t count)
+{
+    if (m_file < 0)
+        return; // data held in memory are at hand whole
+    m_window = {};
+    m_windowStart = position;
+    // `count` was bounded by the file's length, so a record that claims more than the file holds asks no memory.
+    const std::size_t wanted = std::max(count, std::min(kWindowSize, m_size - position));
+    if (wanted > m_capacity)
+    {
+        m_buffer.reset(new std::uint8_t[wanted]); // left unzeroed: the file's bytes fill it
+        m_capacity = wanted;
+    }
+    std::size_t got = 0;
+    while (got < wanted)
+    {
+        const ssize_t read = ::pread(m_file, m_buffer.get() + got, wanted - got, static_cast<off_t>(position + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+        {
+            // Cut since it was opened: the data end where the file's bytes end.
+            m_size = position + got;
+            break;
+        }
+        got += static_cast<std::size_t>(read);
+    }
+    m_window = {m_buffer.get(), got};
 }
 
 bool ShpReader::Next(ShpRecord& record)
 {
     const std::int64_t declaredEnd = m_header.GetFileLength();
-    if (std::int64_t(m_position) >= declaredEnd || m_file.size() - m_position < kRecordPrefix)
+    if (std::int64_t(m_position) >= declaredEnd)
+        return false;
+    const std::size_t start = m_position;
+    const std::span<const std::uint8_t> prefix = Bytes(start, TShpFileRecHeader::kSize);
+    if (prefix.size() < kRecordPrefix)
         return false;
     // The shape type belongs to the content; a record too short to hold it is read as far as the data go.
-    const std::size_t start = m_position;
     TShpFileRecHeader header;
-    if (m_file.size() - start >= TShpFileRecHeader::kSize)
-        header.ReadFrom(m_file, start);
+    if (prefix.size() >= TShpFileRecHeader::kSize)
+        header.ReadFrom(prefix, 0);
     else
-        std::copy_n(m_file.begin() + start, kRecordPrefix, header.Bytes().begin());
+        std::copy_n(prefix.begin(), kRecordPrefix, header.Bytes().begin());
     const std::int64_t length = header.GetRecLength();
     if (length < std::int64_t(kShapeTypeSize))
         Broken("záznam " + std::to_string(header.GetRecNo()) + " má zápornou nebo krátkou délku", start);
-    const std::size_t available = m_file.size() - start - kRecordPrefix;
-    if (std::uint64_t(length) > available)
+    const std::size_t available = m_size - start - kRecordPrefix;
+    const std::span<const std::uint8_t> whole = std::uint64_t(length) > available
+                                                    ? std::span<const std::uint8_t>()
+                                                    : Bytes(start, kRecordPrefix + std::size_t(length));
+    if (whole.size() < kRecordPrefix + std::uint64_t(length))
         Broken("záznam " + std::to_string(header.GetRecNo()) + " přesahuje konec souboru", start);
     record.header = header;
     record.offset = start;
-    record.content = m_file.subspan(start + kRecordPrefix + kShapeTypeSize, std::size_t(length) - kShapeTypeSize);
+    record.content = whole.subspan(kRecordPrefix + kShapeTypeSize);
     m_position = start + kRecordPrefix + std::size_t(length);
     return true;
 }
@@ -55,6 +142,14 @@ bool ShpReader::Next(ShpRecord& record)
 ShpPolyContent ReadPolyContent(std::span<const std::uint8_t> content)
 {
     ShpPolyContent poly;
+    ReadPolyContent(content, poly);
+    return poly;
+}
+
+void ReadPolyContent(std::span<const std::uint8_t> content, ShpPolyContent& poly)
+{
+    poly.parts.clear();
+    poly.points.clear();
     poly.fixed.ReadFrom(content, 0);
     const std::int32_t numParts = poly.fixed.GetNumParts();
     const std::int32_t numPoints = poly.fixed.GetNumPoints();
@@ -78,7 +173,6 @@ ShpPolyContent ReadPolyContent(std::span<const std::uint8_t> content)
     poly.points.resize(std::size_t(numPoints));
     if (numPoints > 0)
         std::memcpy(static_cast<void*>(poly.points.data()), content.data() + at, std::size_t(pointsBytes));
-    return poly;
 }
 
 TShpPointRec ReadPointContent(std::span<const std::uint8_t> content)

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace lumaro {
@@ -14,8 +16,10 @@ namespace lumaro {
 struct ShpRecord
 {
     TShpFileRecHeader header;
-    std::size_t offset = 0;                  ///< of the record header in the file
-    std::span<const std::uint8_t> content{}; ///< the content after the shape type, as long as the header says
+    std::size_t offset = 0; ///< of the record header in the file
+    /// The content after the shape type, as long as the header says. From a reader of a file it lives until the
+    /// reader reads on (the next record, a look at another place in the file).
+    std::span<const std::uint8_t> content{};
 };
 
 /** The parts and points of a polyline or polygon record (types 3, 5, 13, 15, 23). */
@@ -27,7 +31,11 @@ struct ShpPolyContent
 };
 
 /**
- * Walks the records of a main file held in memory. The span is the caller's and must outlive the reader.
+ * Walks the records of a main file, held in memory (the span is the caller's and must outlive the reader) or read
+ * from the file as the walk goes (`OpenFile`): a window of the file at a time in a buffer the reader reuses, so a
+ * file of many megabytes costs neither a buffer of its size nor a copy that has left the processor's cache before
+ * its records are read. A file's length is taken when it is opened (bytes it gains later are not read); a file cut
+ * shorter meanwhile ends where its bytes end, as a shorter file held in memory would.
  *
  * Every length the file declares is checked against the bytes there are, so broken data raise EShapeFileError
  * instead of reading past the end: a file shorter than the header, a record whose declared content runs past
@@ -40,12 +48,18 @@ class ShpReader
 public:
     /// Reads the header; raises EShapeFileError when the data are shorter than 100 bytes.
     explicit ShpReader(std::span<const std::uint8_t> file);
+    /// The reader of the regular file at `path`; null when it cannot be opened or is no regular file (a pipe named
+    /// as a shapefile would never end). Raises EShapeFileError when the file is shorter than 100 bytes.
+    static std::unique_ptr<ShpReader> OpenFile(const std::string& path);
+    ~ShpReader();
+    ShpReader(const ShpReader&) = delete;
+    ShpReader& operator=(const ShpReader&) = delete;
 
     const TShpFileHeader& Header() const { return m_header; }
     /// Where the next record starts.
     std::size_t Position() const { return m_position; }
     /// Makes the next record start at `position` (at most the end of the data).
-    void Seek(std::size_t position) { m_position = std::min(position, m_file.size()); }
+    void Seek(std::size_t position) { m_position = std::min(position, m_size); }
 
     /**
      * The next record, and the position moved past it by its content length (so Z and M data and anything the
@@ -56,7 +70,22 @@ public:
     bool Next(ShpRecord& record);
 
 private:
-    std::span<const std::uint8_t> m_file;
+    ShpReader(int file, std::size_t size);
+
+    void ReadHeader();
+    /// Up to `count` bytes of the data from `position` on, fewer only where the data end. From a file they live
+    /// until the next call.
+    std::span<const std::uint8_t> Bytes(std::size_t position, std::size_t count);
+    /// Reads the window of the file that starts at `position` and holds at least `count` bytes where the file has
+    /// them.
+    void ReadWindow(std::size_t position, std::size_t count);
+
+    std::size_t m_size = 0;                 ///< the length of the data
+    std::span<const std::uint8_t> m_window; ///< the data from m_windowStart on that are at hand
+    std::size_t m_windowStart = 0;
+    int m_file = -1; ///< the open file of a reader of a file, else −1
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_capacity = 0;
     TShpFileHeader m_header;
     std::size_t m_position = 100;
 };
@@ -67,6 +96,8 @@ private:
  * returned as stored, not checked against the point count.
  */
 ShpPolyContent ReadPolyContent(std::span<const std::uint8_t> content);
+/// The same into `poly`, whose lists keep their room from one record to the next.
+void ReadPolyContent(std::span<const std::uint8_t> content, ShpPolyContent& poly);
 
 /// The X and Y of a point content; raises EShapeFileError when it is shorter than 16 bytes.
 TShpPointRec ReadPointContent(std::span<const std::uint8_t> content);

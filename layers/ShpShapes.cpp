@@ -2,11 +2,15 @@
 
 #include "graphics/AnalyticGeometry.h"
 #include "graphics/GeometryTypes.h"
+#include "graphics/TCoordinate.h"
+#include "graphics/TRectangle.h"
 #include "space/TAreaElement.h"
 #include "space/TMultiPolyLineElement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace lumaro {
@@ -15,6 +19,18 @@ namespace {
 
 constexpr std::size_t kRingPoints = 4;
 constexpr std::size_t kLinePoints = 2;
+
+/// A point's X and Y: the file's little-endian doubles, taken as they stand on a little-endian host.
+TDoubleCoord PointOf(const TShpPointRec& point)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        double xy[2];
+        std::memcpy(xy, point.Bytes().data(), sizeof xy);
+        return {xy[0], xy[1]};
+    }
+    return {point.GetX(), point.GetY()};
+}
 
 /// One ring of a polygon: its points, box, signed area (positive clockwise) and, for a hole, its outer ring.
 struct Ring
@@ -34,7 +50,7 @@ Ring MakeRing(const ShpPolyContent& poly, const PartRange& part)
                 std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
     for (std::size_t i = part.begin; i < part.end; ++i)
     {
-        const TDoubleCoord p{poly.points[i].GetX(), poly.points[i].GetY()};
+        const TDoubleCoord p = PointOf(poly.points[i]);
         ring.points.push_back(p);
         ring.box.MinX = std::min(ring.box.MinX, p.X), ring.box.MinY = std::min(ring.box.MinY, p.Y);
         ring.box.MaxX = std::max(ring.box.MaxX, p.X), ring.box.MaxY = std::max(ring.box.MaxY, p.Y);
@@ -99,22 +115,50 @@ void SortRings(std::vector<Ring>& rings)
     }
 }
 
-template <class Chain> Chain* NewChain(const std::vector<TDoubleCoord>& points)
+/**
+ * A new chain of `count` vertices, `coordinate(i)` the i-th, with its extent. The chain is new, so no owner waits
+ * to hear of each vertex: the vertices go straight into its list (the entity's own append, without the chain's
+ * notice per vertex), the extent grows by each point as it is added (the comparisons of TRectangle::UpdateByXY,
+ * so a NaN coordinate leaves it as it does there), and the chain is marked edited once at the end: what
+ * RecalculateRect would do in a second walk over the vertex elements.
+ */
+template <class Chain, class Coordinate> Chain* NewChain(std::size_t count, Coordinate coordinate)
 {
     auto* chain = kernel::NewElement<Chain>();
-    for (const TDoubleCoord& p : points)
-        chain->AddXY(p.X, p.Y);
-    chain->RecalculateRect();
+    TRectangle* extent = chain->GetRect();
+    extent->Reset();
+    double minX = extent->GetMinX(), minY = extent->GetMinY();
+    double maxX = extent->GetMaxX(), maxY = extent->GetMaxY();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const TDoubleCoord p = coordinate(i);
+        chain->TGeometry::AddElement(kernel::NewElement<T2DCoordinate>(p.X, p.Y));
+        if (minX > p.X)
+            minX = p.X;
+        if (p.X > maxX)
+            maxX = p.X;
+        if (minY > p.Y)
+            minY = p.Y;
+        if (p.Y > maxY)
+            maxY = p.Y;
+    }
+    extent->SetMinX(minX);
+    extent->SetMinY(minY);
+    extent->SetMaxX(maxX);
+    extent->SetMaxY(maxY);
+    chain->MarkEdited();
     return chain;
+}
+
+template <class Chain> Chain* NewChain(const std::vector<TDoubleCoord>& points)
+{
+    return NewChain<Chain>(points.size(), [&points](std::size_t i) { return points[i]; });
 }
 
 template <class Chain> Chain* NewChain(const ShpPolyContent& poly, const PartRange& part)
 {
-    auto* chain = kernel::NewElement<Chain>();
-    for (std::size_t i = part.begin; i < part.end; ++i)
-        chain->AddXY(poly.points[i].GetX(), poly.points[i].GetY());
-    chain->RecalculateRect();
-    return chain;
+    const TShpPointRec* points = poly.points.data() + part.begin;
+    return NewChain<Chain>(part.Size(), [points](std::size_t i) { return PointOf(points[i]); });
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "space/TDatasetElement.h"
 #include "space/TRegister.h"
 
+#include <exception>
+
 namespace {
 
 constexpr kernel::PropInfo kSHPFileElementProperties[] = {
@@ -34,6 +36,26 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSHPPointElement, TSHPFileElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TSHPExportElement, TSHPFileElement, kSHPExportElementProperties);
 
 // --- Shapefile element ---
+
+std::string TSHPFileElement::GetPropertyStringByName(const std::string& name)
+{
+    // Asked for every attribute of every element shown: SetDBFRecord and GetDBFFieldAsString would each find the
+    // object register and its table again.
+    try
+    {
+        std::string text = TPropertyGeometryElement::GetPropertyStringByName(name);
+        if (!text.empty())
+            return text;
+        TShapeDBFTable* table = ShapeTable();
+        if (!table || !table->SetForNameRecNo(GetDBFName(), m_recNo))
+            return text;
+        return table->GetFieldAsString(name);
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
+}
 
 void TSHPFileElement::SetPropertyStringByName(const std::string& name, const std::string& text)
 {

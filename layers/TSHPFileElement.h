@@ -34,6 +34,9 @@ public:
     std::int32_t GetZnacka() const { return m_znacka; }
     void SetZnacka(std::int32_t symbol) { m_znacka = static_cast<std::int16_t>(symbol); }
 
+    /// The registered element's answer (own and run-time properties, then the field of the element's row), with
+    /// the table found once for the row and the field.
+    std::string GetPropertyStringByName(const std::string& name) override;
     void SetPropertyStringByName(const std::string& name, const std::string& text) override;
     std::int32_t GetSpaceID() const override;
     bool HasDBFItem(const std::string& name) override;

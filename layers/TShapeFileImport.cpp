@@ -19,44 +19,9 @@
 #include "space/TRegister.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-/// Reads a regular file whole into an unzeroed buffer; false for what cannot be read or is not a regular file (a
-/// pipe named as a shapefile would never end).
-bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-    {
-        ::close(fd);
-        return false;
-    }
-    const auto expected = static_cast<std::size_t>(status.st_size);
-    std::unique_ptr<char[]> buffer(new char[expected > 0 ? expected : 1]);
-    std::size_t read = 0;
-    while (read < expected)
-    {
-        const ssize_t got = ::read(fd, buffer.get() + read, expected - read);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break; // cut while we read: the reader sees the shorter file and says what it lacks
-        read += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    bytes = std::move(buffer);
-    size = read;
-    return true;
-}
 
 constexpr kernel::PropInfo kShapeFileImportProperties[] = {
     kernel::Property<&TShapeFileImport::GetFileName, &TShapeFileImport::SetFileName>("FileName"),
@@ -173,8 +138,6 @@ void TShapeFileImport::Destroy()
 {
     m_reader.reset();
     m_compiled.reset();
-    m_bytes.reset();
-    m_size = 0;
     TTool::Destroy();
 }
 
@@ -182,26 +145,22 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
 {
     m_fileName = fileName;
     m_reader.reset();
-    m_bytes.reset();
-    m_size = 0;
     m_register.Reset();
     m_sType = "N";
     m_iType = 0;
     const std::string path = kernel::ResolveStoredPath(fileName);
-    if (!ReadRegularFile(path, m_bytes, m_size))
-        throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
-    const std::string_view bytes(m_bytes.get(), m_size);
+    std::unique_ptr<lumaro::ShpReader> reader;
     try
     {
-        m_reader = std::make_unique<lumaro::ShpReader>(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        reader = lumaro::ShpReader::OpenFile(path);
     }
     catch (const EShapeFileError& error)
     {
-        m_bytes.reset();
-        m_size = 0;
         throw EShapeFileError(std::string(error.what()) + ": " + fileName);
     }
+    if (!reader)
+        throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
+    m_reader = std::move(reader);
     m_iType = m_reader->Header().GetShapeType();
     m_sType = KindOfShapeType(m_iType);
 }
@@ -401,7 +360,8 @@ TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)
 
 TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t shapeType)
 {
-    TAreaElement* area = lumaro::BuildArea(lumaro::ReadPolyContent(m_current.content));
+    lumaro::ReadPolyContent(m_current.content, m_poly);
+    TAreaElement* area = lumaro::BuildArea(m_poly);
     if (!area)
         return nullptr;
     return Finish(kernel::NewElement<TSHPAreaElement>(), area, recNo, shapeType, kAreaDisplay.barva,
@@ -410,7 +370,8 @@ TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t sh
 
 TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t shapeType)
 {
-    TPolyLineElement* line = lumaro::BuildLine(lumaro::ReadPolyContent(m_current.content));
+    lumaro::ReadPolyContent(m_current.content, m_poly);
+    TPolyLineElement* line = lumaro::BuildLine(m_poly);
     if (!line)
         return nullptr;
     return Finish(kernel::NewElement<TSHPLineElement>(), line, recNo, shapeType, kLineDisplay.barva,

@@ -32,11 +32,12 @@ class ReadCondition;
  * number in the file's table. `Condition` filters the elements; the Kernel's `SHPasDunel` hands out Dunel elements
  * in their place, which ask the shapefile element for what they cannot answer themselves.
  *
- * Writing `FileName` loads the whole main file; what the file declares is checked against what it holds. A record
- * whose parts and points do not fit in its content is left out with a protocol line naming the file and the
- * record; a record that runs past the end of the file ends the reading with a message naming both, keeping what
- * was read. The condition is compiled once per reading: a condition that does not compile is reported once and
- * lets no element through, and an element whose evaluation fails is left out.
+ * Writing `FileName` opens the main file and reads its header; the records are read from the file as a reading
+ * turns them into elements. What the file declares is checked against what it holds. A record whose parts and
+ * points do not fit in its content is left out with a protocol line naming the file and the record; a record that
+ * runs past the end of the file ends the reading with a message naming both, keeping what was read. The condition
+ * is compiled once per reading: a condition that does not compile is reported once and lets no element through,
+ * and an element whose evaluation fails is left out.
  *
  * Progress runs over the file's bytes in about a hundred steps; the message queue runs at those steps only.
  */
@@ -116,13 +117,12 @@ private:
     std::string m_sType = "N";
     std::int32_t m_iType = 0;
     std::string m_condition;
-    /// The main file's bytes, which the reader's records point into. Read into a buffer of our own rather than
-    /// mapped: another program rewriting the file while the import holds it must not end this one; and the
-    /// buffer is not zeroed before it is filled.
-    std::unique_ptr<char[]> m_bytes;
-    std::size_t m_size = 0;
+    /// Reads the main file as the records are turned into elements, a window at a time: another program
+    /// rewriting the file while the import holds it cannot end this one, as a mapping of it could.
     std::unique_ptr<lumaro::ShpReader> m_reader;
     lumaro::ShpRecord m_current;
+    /// The parts and points of the current polygon or polyline, their room kept from record to record.
+    lumaro::ShpPolyContent m_poly;
     std::unique_ptr<dunel::ReadCondition> m_compiled;
     kernel::Ref<TBlockRegister> m_register;
 };

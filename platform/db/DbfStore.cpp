@@ -242,8 +242,11 @@ std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive
         fields.push_back(DefOf(raw));
     std::unique_ptr<DbfStore> store(new DbfStore(path, std::move(fields), header, writable));
     store->m_fd = fd;
-    const auto begin = file.begin() + header.headerSize;
-    store->m_data.assign(begin, begin + static_cast<std::ptrdiff_t>(header.recordCount * header.recordSize));
+    // The records keep the file's buffer, moved down over the header, instead of a second copy of the whole table.
+    const std::size_t recordBytes = static_cast<std::size_t>(header.recordCount) * header.recordSize;
+    std::memmove(file.data(), file.data() + header.headerSize, recordBytes);
+    file.resize(recordBytes);
+    store->m_data = std::move(file);
     store->m_count = static_cast<std::size_t>(header.recordCount);
     store->m_memoPath = CompanionPath(path, ".DBT");
     // A code page file beside the table says more than the language-driver byte (GDAL writes byte 0 and one).

@@ -106,9 +106,15 @@ std::string FormatFloat(double value)
 {
     if (!std::isfinite(value))
         return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+    // printf's "%.15G" digits (to_chars' general form with a precision is defined as that conversion), without
+    // printf's parsing of a format for every value of a table read row by row.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    std::string text(buffer);
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, end.ptr);
+    for (char& c : text)
+        if (c == 'e')
+            c = 'E';
     const std::size_t e = text.find('E');
     std::string mantissa = e == std::string::npos ? text : text.substr(0, e);
     if (mantissa.find('.') != std::string::npos)
