@@ -117,7 +117,7 @@ struct ReadExtent
  * geometry edited since the band read the extents (no edit stamp drawn after `stamp`), and few children before
  * (read here one by one, as Update reads few). False otherwise, and the caller runs ResetAndUpdate.
  */
-bool RemakeExtentAfterBand(TRectEntity& level, int before, const std::vector<ReadExtent>& added,
+[[gnu::noinline]] bool RemakeExtentAfterBand(TRectEntity& level, int before, const std::vector<ReadExtent>& added,
                            std::uint64_t version, std::uint64_t stamp)
 {
     constexpr int kFewBefore = 64;
@@ -623,15 +623,23 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
 
     // The elements the band's box meets, each once, in the tree's order, read from the tree's copies of their
     // extents; then each one's own extent, which the fetches ahead bring in while the ones before are tested.
+    // The repeats (an element filed in several leaves) are dropped once all are gathered, against a table sized
+    // for them all rather than one grown step by step.
     std::vector<TElement*> candidates;
-    editing::ElementMarks seen;
     tree->ForEachOverRectangle(minX, minY, maxX, maxY, [&](TElement* element) {
-        if (seen.Insert(element))
-            candidates.push_back(element);
+        candidates.push_back(element);
         return true;
     });
+    editing::ElementMarks seen(candidates.size());
+    std::size_t kept = 0;
+    for (TElement* element : candidates)
+        if (seen.Insert(element))
+            candidates[kept++] = element;
+    candidates.resize(kept);
     std::vector<TElement*> collected;
     std::vector<ReadExtent> collectedExtents; // each collected element's, as read here
+    collected.reserve(candidates.size());
+    collectedExtents.reserve(candidates.size());
     ExtentPrefetcher prefetcher(candidates);
     GeometryReader geometryOf;
     kernel::ClassMemo plainArea(TAreaElement::StaticClass());
@@ -670,6 +678,8 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
         selectedNow.Insert(level->Get(i));
     std::vector<TElement*> changed;
     std::vector<ReadExtent> addedExtents;
+    changed.reserve(collected.size());
+    addedExtents.reserve(collected.size());
     for (std::size_t k = collected.size(); k-- > 0;)
     {
         TElement* element = collected[k];
