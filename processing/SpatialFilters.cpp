@@ -15,6 +15,7 @@
 #include "space/TQTree.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -55,9 +56,28 @@ bool Inside(TAreaElement& area, const TGeometry& geometry)
     return area.IsHitByXY(geometry.GetRefX(), geometry.GetRefY(), 0);
 }
 
+/**
+ * A quick yes of the meeting tests for a plain line or area (of those classes themselves) and a plain filter area:
+ * both tests begin by comparing the extents and then ask whether the object's vertices (the first one first) lie
+ * in the filter area by its own hit test, and a yes there is their answer. Asked of the first vertex alone, this
+ * spares them the copies of the vertex lists where they would say yes at once; false only means "not decided".
+ */
+bool FirstVertexInside(TAreaElement& filter, TGeometry& geometry)
+{
+    if (typeid(filter) != typeid(TAreaElement) ||
+        (typeid(geometry) != typeid(TAreaElement) && typeid(geometry) != typeid(TPolyLineElement)))
+        return false;
+    const auto& chain = static_cast<const TPolyElement&>(geometry);
+    return chain.GetCoordsCount() > 0 &&
+           filter.IsOverRegion(geometry.GetMinX(), geometry.GetMinY(), geometry.GetMaxX(), geometry.GetMaxY()) &&
+           filter.IsHitByXY(chain.GetX(0), chain.GetY(0), 0);
+}
+
 /// Whether the object's geometry lies in or meets the filter area.
 bool Matches(TSpatialAnalysisTool& analysis, TAreaElement& filter, TGeometry& geometry, bool strictlyInside)
 {
+    if (!strictlyInside && FirstVertexInside(filter, geometry))
+        return true;
     if (auto* area = AsClass<TAreaElement>(&geometry))
     {
         if (!strictlyInside)

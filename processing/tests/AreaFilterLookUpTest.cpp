@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ TEST(AreaFilterLookUp, SelectsWhatTestingEachObjectAgainstEveryAreaSelects)
     struct Layout
     {
         const char* name;
-        int areas;
+        int areas; ///< negative: as many, each square with a hole of half its side in the middle
         /// The lower left corner and side of filter area k of n.
         void (*place)(int k, int n, std::mt19937& random, double& x, double& y, double& side);
     };
@@ -85,6 +86,12 @@ TEST(AreaFilterLookUp, SelectsWhatTestingEachObjectAgainstEveryAreaSelects)
              x = std::uniform_real_distribution<double>(0, 1000)(random);
              y = std::uniform_real_distribution<double>(0, 1000)(random);
              side = std::uniform_real_distribution<double>(5, 60)(random);
+         }},
+        {"spread, with a hole in each square", -150,
+         [](int, int, std::mt19937& random, double& x, double& y, double& side) {
+             x = std::uniform_real_distribution<double>(0, 1000)(random);
+             y = std::uniform_real_distribution<double>(0, 1000)(random);
+             side = std::uniform_real_distribution<double>(30, 90)(random);
          }},
         {"in two clusters", 150,
          [](int k, int, std::mt19937& random, double& x, double& y, double& side) {
@@ -123,12 +130,21 @@ TEST(AreaFilterLookUp, SelectsWhatTestingEachObjectAgainstEveryAreaSelects)
         SCOPED_TRACE(layout.name);
         std::mt19937 random(144);
         auto filters = Layer("Filtr");
-        for (int k = 0; k < layout.areas; ++k)
+        const int count = std::abs(layout.areas);
+        for (int k = 0; k < count; ++k)
         {
             double x = 0, y = 0, side = 0;
-            layout.place(k, layout.areas, random, x, y, side);
+            layout.place(k, count, random, x, y, side);
             // Every fourth filter a triangle, whose extent reaches where the area does not.
-            Object(k % 4 == 3 ? Area({{x, y}, {x + side, y}, {x, y + side}}) : Square(x, y, side), {}, filters.get());
+            if (k % 4 == 3)
+            {
+                Object(Area({{x, y}, {x + side, y}, {x, y + side}}), {}, filters.get());
+                continue;
+            }
+            TAreaElement* square = Square(x, y, side);
+            if (layout.areas < 0)
+                square->AddHole(Square(x + side / 4, y + side / 4, side / 2));
+            Object(square, {}, filters.get());
         }
         auto layer = Layer("Vrstva");
         std::uniform_real_distribution<double> at(-20, 1020), size(0, 30);
