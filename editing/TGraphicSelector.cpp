@@ -11,7 +11,7 @@
 #include "editing/ViewMapping.h"
 #include "graphics/ExtentPrefetch.h"
 #include "graphics/GrowingBounds.h"
-#include "kernel/ClassMemo.h"
+#include "kernel/ElementClass.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -92,14 +92,22 @@ public:
     {
         if (!element)
             return nullptr;
-        if (m_object.Is(*element))
+        if (const kernel::ElementClass* cls = &element->ClassType(); cls != m_class)
+        {
+            m_class = cls;
+            m_object = cls->InheritsFrom(TGeometryElement::StaticClass());
+            m_geometry = cls->InheritsFrom(TGeometry::StaticClass());
+        }
+        if (m_object)
             return static_cast<TGeometryElement*>(element)->GetGeometry();
-        return m_geometry.Is(*element) ? static_cast<TGeometry*>(element) : nullptr;
+        return m_geometry ? static_cast<TGeometry*>(element) : nullptr;
     }
 
 private:
-    kernel::ClassMemo m_object{TGeometryElement::StaticClass()};
-    kernel::ClassMemo m_geometry{TGeometry::StaticClass()};
+    /// The class asked last, and its answers.
+    const kernel::ElementClass* m_class = nullptr;
+    bool m_object = false;
+    bool m_geometry = false;
 };
 
 /// An extent as the rubber band read it.
@@ -642,7 +650,6 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
     collectedExtents.reserve(candidates.size());
     ExtentPrefetcher prefetcher(candidates);
     GeometryReader geometryOf;
-    kernel::ClassMemo plainArea(TAreaElement::StaticClass());
     const mapmodels::BoxReach reach(minX, minY, maxX, maxY);
     for (std::size_t k = 0; k < candidates.size(); ++k)
     {
@@ -658,7 +665,7 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
         const bool within =
             read.minX >= minX && read.maxX <= maxX && read.minY >= minY && read.maxY <= maxY && extent->IsValid();
         if (within ||
-            (plainArea.Is(*geometry) && reach.SurelyMeets(*static_cast<const TAreaElement*>(geometry))) ||
+            reach.SurelyMeets(*geometry) ||
             analysis->Intersects(geometry, band.get()))
         {
             collected.push_back(element);

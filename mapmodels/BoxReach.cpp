@@ -38,10 +38,11 @@ BoxReach::BoxReach(double minX, double minY, double maxX, double maxY)
     m_usable = m_innerMinX < m_innerMaxX && m_innerMinY < m_innerMaxY;
 }
 
-bool BoxReach::SurelyMeets(const TAreaElement& area) const
+bool BoxReach::SurelyMeets(const TGeometry& geometry) const
 {
-    if (!m_usable || typeid(area) != typeid(TAreaElement))
+    if (!m_usable || typeid(geometry) != typeid(TAreaElement))
         return false;
+    const auto& area = static_cast<const TAreaElement&>(geometry);
     // The full test asks first whether the extents overlap (touching counts), on the area's extent as it stands.
     const TRectangle* extent = area.GetRect();
     if (!(extent->GetMaxX() >= m_minX && extent->GetMinX() <= m_maxX && extent->GetMaxY() >= m_minY &&

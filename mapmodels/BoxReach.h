@@ -1,6 +1,6 @@
 #pragma once
 
-class TAreaElement;
+class TGeometry;
 
 namespace mapmodels {
 
@@ -20,8 +20,9 @@ class BoxReach
 public:
     BoxReach(double minX, double minY, double maxX, double maxY);
 
-    /// True when the area surely meets the box (see above); false means only "not decided here".
-    bool SurelyMeets(const TAreaElement& area) const;
+    /// True when the geometry is a plain area that surely meets the box (see above); false means only "not
+    /// decided here".
+    bool SurelyMeets(const TGeometry& geometry) const;
 
 private:
     double m_minX, m_minY, m_maxX, m_maxY;
