@@ -126,7 +126,7 @@ struct ReadExtent
  * (read here one by one, as Update reads few). False otherwise, and the caller runs ResetAndUpdate.
  */
 [[gnu::noinline]] bool RemakeExtentAfterBand(TRectEntity& level, int before, const std::vector<ReadExtent>& added,
-                           std::uint64_t version, std::uint64_t stamp)
+                                             std::uint64_t version, std::uint64_t stamp)
 {
     constexpr int kFewBefore = 64;
     if (typeid(level) != typeid(TRectEntity) || before >= kFewBefore || level.ChildListVersion() != version ||
@@ -664,9 +664,7 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
         const ReadExtent read{extent->GetMinX(), extent->GetMinY(), extent->GetMaxX(), extent->GetMaxY(), false};
         const bool within =
             read.minX >= minX && read.maxX <= maxX && read.minY >= minY && read.maxY <= maxY && extent->IsValid();
-        if (within ||
-            reach.SurelyMeets(*geometry) ||
-            analysis->Intersects(geometry, band.get()))
+        if (within || reach.SurelyMeets(*geometry) || analysis->Intersects(geometry, band.get()))
         {
             collected.push_back(element);
             // An element's extent in the selection level is its geometry's (a map object answers its geometry's).

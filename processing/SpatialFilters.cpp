@@ -243,8 +243,8 @@ void TSelectGeometryElementsByAreas::DoIt()
             auto* filterObject =
                 candidate && filterClass.Is(*candidate) ? static_cast<TGeometryElement*>(candidate) : nullptr;
             TGeometry* filterGeometry = filterObject ? filterObject->GetGeometry() : nullptr;
-            auto* filter = filterGeometry && areaClass.Is(*filterGeometry) ? static_cast<TAreaElement*>(filterGeometry)
-                                                                           : nullptr;
+            auto* filter =
+                filterGeometry && areaClass.Is(*filterGeometry) ? static_cast<TAreaElement*>(filterGeometry) : nullptr;
             if (!filter || !Matches(*analysis, *filter, *geometry, m_strictlyInside))
                 continue;
             if (!output)
