@@ -1,8 +1,9 @@
 // The rubber band of the frameless graphic selector over 100,000 stand areas (a 317 × 316 grid of 10 m squares,
 // each a little wobbly), at bands of 1 %, 10 % and 50 % of the map, selecting into an empty selection level. The
 // selector's tree is built at activation, outside the timing. The peer is an STRtree of the same areas queried with
-// the band's envelope, each candidate tested with GEOSPreparedIntersects_r of the band (prepared outside the timing).
-// Before timing, both sides are checked to select the same number of areas. Goal: no slower than GEOS.
+// the band's envelope, each candidate tested with GEOSPreparedIntersects_r of the band (prepared outside the timing)
+// and its hits gathered into a list, as ours gathers its selection. Before timing, both sides are checked to select
+// the same areas. Goal: no slower than GEOS.
 
 #include "PeerRatio.h"
 #include "editing/EditingPackage.h"
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +39,7 @@ struct Stands
     TRectEntity* selection = nullptr;
     GEOSContextHandle_t handle = GEOS_init_r();
     std::vector<GEOSGeometry*> polygons;
+    std::vector<TElement*> areas; ///< in the order of `polygons`
     GEOSSTRtree* tree = nullptr;
 
     Stands()
@@ -66,6 +70,7 @@ struct Stands
                 }
                 area->RecalculateRect();
                 level->AddAndUpdateRect(area);
+                areas.push_back(area);
                 GEOSGeometry* polygon =
                     GEOSGeom_createPolygon_r(handle, GEOSGeom_createLinearRing_r(handle, sequence), nullptr, 0);
                 polygons.push_back(polygon);
@@ -113,25 +118,50 @@ TGraphicSelectorNoFrame* NewSelector(Stands& stands)
     return selector;
 }
 
-struct QueryCount
+struct Query
 {
     const GEOSPreparedGeometry* band = nullptr;
     GEOSContextHandle_t handle = nullptr;
-    int count = 0;
+    std::vector<const GEOSGeometry*> hits;
 };
 
-int GeosSelect(Stands& stands, const GEOSPreparedGeometry* prepared, const GEOSGeometry* band)
+/// The polygons the band meets, in the tree's order.
+std::vector<const GEOSGeometry*> GeosSelect(Stands& stands, const GEOSPreparedGeometry* prepared,
+                                            const GEOSGeometry* band)
 {
-    QueryCount query{prepared, stands.handle, 0};
+    Query query{prepared, stands.handle, {}};
     GEOSSTRtree_query_r(
         stands.handle, stands.tree, band,
         [](void* item, void* data) {
-            auto* q = static_cast<QueryCount*>(data);
-            if (GEOSPreparedIntersects_r(q->handle, q->band, static_cast<GEOSGeometry*>(item)) == 1)
-                ++q->count;
+            auto* q = static_cast<Query*>(data);
+            const auto* polygon = static_cast<const GEOSGeometry*>(item);
+            if (GEOSPreparedIntersects_r(q->handle, q->band, polygon) == 1)
+                q->hits.push_back(polygon);
         },
         &query);
-    return query.count;
+    return std::move(query.hits);
+}
+
+/// Whether our selection holds the areas of GEOS's hits, each once, and nothing else.
+bool SameAreas(const Stands& stands, const TEntity& selection, const std::vector<const GEOSGeometry*>& hits)
+{
+    std::unordered_map<const TElement*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < stands.areas.size(); ++i)
+        indexOf.emplace(stands.areas[i], i);
+    std::vector<char> ours(stands.areas.size(), 0), theirs(stands.areas.size(), 0);
+    for (int i = 0; i < selection.ElementsCount(); ++i)
+    {
+        const auto found = indexOf.find(selection.Get(i));
+        if (found == indexOf.end() || ours[found->second]++)
+            return false;
+    }
+    std::unordered_map<const GEOSGeometry*, std::size_t> polygonIndex;
+    for (std::size_t i = 0; i < stands.polygons.size(); ++i)
+        polygonIndex.emplace(stands.polygons[i], i);
+    for (const GEOSGeometry* hit : hits)
+        if (theirs[polygonIndex.at(hit)]++)
+            return false;
+    return ours == theirs;
 }
 
 GEOSGeometry* BandPolygon(Stands& stands, int percent)
@@ -161,12 +191,14 @@ void BM_SelectorBand(benchmark::State& state)
         const int ours = stands.selection->ElementsCount();
         GEOSGeometry* band = BandPolygon(stands, percent);
         const GEOSPreparedGeometry* prepared = GEOSPrepare_r(stands.handle, band);
-        const int theirs = GeosSelect(stands, prepared, band);
+        const std::vector<const GEOSGeometry*> hits = GeosSelect(stands, prepared, band);
+        const int theirs = static_cast<int>(hits.size());
         GEOSPreparedGeom_destroy_r(stands.handle, prepared);
         GEOSGeom_destroy_r(stands.handle, band);
-        if (ours != theirs || ours == 0)
+        if (ours != theirs || ours == 0 || !SameAreas(stands, *stands.selection, hits))
         {
-            std::fprintf(stderr, "bench_graphic_selectors: %d areas selected, GEOS %d\n", ours, theirs);
+            std::fprintf(stderr, "bench_graphic_selectors: %d areas selected, GEOS %d (or other areas)\n", ours,
+                         theirs);
             std::abort();
         }
         stands.selection->FreeAll();

@@ -10,9 +10,12 @@
 #include "editing/TPickUpGeometry.h"
 #include "editing/ViewMapping.h"
 #include "graphics/ExtentPrefetch.h"
+#include "graphics/GrowingBounds.h"
+#include "kernel/ElementClass.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
+#include "mapmodels/BoxReach.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "outside/interpret/InterpretByName.h"
 #include "outside/interpret/TInterpret.h"
@@ -20,12 +23,15 @@
 #include "shell/RubberRectangle.h"
 #include "shell/ScriptControlSupport.h"
 #include "space/TAreaElement.h"
+#include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
 #include "space/TQTree.h"
 #include "space/TQTreeTools.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -76,15 +82,66 @@ enum HoverCursor : std::int32_t
     hc_Selected = 2,
 };
 
-/// The geometry a selected element stands for: a map object's geometry, or the element itself.
-TGeometry* GeometryOf(TElement* element)
+/// The geometry a selected element stands for: a map object's geometry, or the element itself. Asked of many
+/// elements in a row, each class's record is walked once while elements of one class follow each other, as the
+/// areas of a level do (and never through a cast, which compares type names across the shared libraries).
+class GeometryReader
 {
-    // The class register answers without the type-name comparisons a cast across libraries makes.
-    if (!element)
-        return nullptr;
-    if (element->Is<TGeometryElement>())
-        return static_cast<TGeometryElement*>(element)->GetGeometry();
-    return element->Is<TGeometry>() ? static_cast<TGeometry*>(element) : nullptr;
+public:
+    TGeometry* operator()(TElement* element)
+    {
+        if (!element)
+            return nullptr;
+        if (const kernel::ElementClass* cls = &element->ClassType(); cls != m_class)
+        {
+            m_class = cls;
+            m_object = cls->InheritsFrom(TGeometryElement::StaticClass());
+            m_geometry = cls->InheritsFrom(TGeometry::StaticClass());
+        }
+        if (m_object)
+            return static_cast<TGeometryElement*>(element)->GetGeometry();
+        return m_geometry ? static_cast<TGeometry*>(element) : nullptr;
+    }
+
+private:
+    /// The class asked last, and its answers.
+    const kernel::ElementClass* m_class = nullptr;
+    bool m_object = false;
+    bool m_geometry = false;
+};
+
+/// An extent as the rubber band read it.
+struct ReadExtent
+{
+    double minX, minY, maxX, maxY;
+    bool valid;
+};
+
+/**
+ * The selection level's extent made again after the band added elements behind its first `before` children
+ * (`added`: their extents as the band read them, in the order added): what ResetAndUpdate makes, without reading
+ * the added ones' extents a second time. Only where that is sure to be the same: a plain rectangle entity (no
+ * class of its own to grow otherwise), its child list still the one the band left (`version`, the count), no
+ * geometry edited since the band read the extents (no edit stamp drawn after `stamp`), and few children before
+ * (read here one by one, as Update reads few). False otherwise, and the caller runs ResetAndUpdate.
+ */
+[[gnu::noinline]] bool RemakeExtentAfterBand(TRectEntity& level, int before, const std::vector<ReadExtent>& added,
+                                             std::uint64_t version, std::uint64_t stamp)
+{
+    constexpr int kFewBefore = 64;
+    if (typeid(level) != typeid(TRectEntity) || before >= kFewBefore || level.ChildListVersion() != version ||
+        level.ElementsCount() != before + static_cast<int>(added.size()) || space::NextEditStamp() != stamp + 1)
+        return false;
+    TRectangle* rect = level.GetRect();
+    rect->Reset();
+    for (int i = 0; i < before; ++i)
+        level.UpdateRect(level.Get(i));
+    GrowingBounds bounds(*rect);
+    for (const ReadExtent& extent : added)
+        if (extent.valid)
+            bounds.GrowByValid(extent.minX, extent.minY, extent.maxX, extent.maxY);
+    bounds.StoreInto(*rect);
+    return true;
 }
 
 } // namespace
@@ -574,38 +631,63 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
 
     // The elements the band's box meets, each once, in the tree's order, read from the tree's copies of their
     // extents; then each one's own extent, which the fetches ahead bring in while the ones before are tested.
+    // The repeats (an element filed in several leaves) are dropped once all are gathered, against a table sized
+    // for them all rather than one grown step by step.
     std::vector<TElement*> candidates;
-    editing::ElementMarks seen;
     tree->ForEachOverRectangle(minX, minY, maxX, maxY, [&](TElement* element) {
-        if (seen.Insert(element))
-            candidates.push_back(element);
+        candidates.push_back(element);
         return true;
     });
+    editing::ElementMarks seen(candidates.size());
+    std::size_t kept = 0;
+    for (TElement* element : candidates)
+        if (seen.Insert(element))
+            candidates[kept++] = element;
+    candidates.resize(kept);
     std::vector<TElement*> collected;
+    std::vector<ReadExtent> collectedExtents; // each collected element's, as read here
+    collected.reserve(candidates.size());
+    collectedExtents.reserve(candidates.size());
     ExtentPrefetcher prefetcher(candidates);
+    GeometryReader geometryOf;
+    const mapmodels::BoxReach reach(minX, minY, maxX, maxY);
     for (std::size_t k = 0; k < candidates.size(); ++k)
     {
         prefetcher.Step(k);
         TElement* element = candidates[k];
-        TGeometry* geometry = GeometryOf(element);
+        TGeometry* geometry = geometryOf(element);
         if (!geometry)
             continue;
-        // A geometry whose extent lies within the band meets it; only those across its edge need the full test.
+        // A geometry whose extent lies within the band meets it; only those across its edge need a test, and an
+        // area with a vertex well inside the band needs no more than that vertex.
         const TRectangle* extent = geometry->GetRect();
-        const bool within = extent->IsValid() && extent->GetMinX() >= minX && extent->GetMaxX() <= maxX &&
-                            extent->GetMinY() >= minY && extent->GetMaxY() <= maxY;
-        if (within || analysis->Intersects(geometry, band.get()))
+        const ReadExtent read{extent->GetMinX(), extent->GetMinY(), extent->GetMaxX(), extent->GetMaxY(), false};
+        const bool within =
+            read.minX >= minX && read.maxX <= maxX && read.minY >= minY && read.maxY <= maxY && extent->IsValid();
+        if (within || reach.SurelyMeets(*geometry) || analysis->Intersects(geometry, band.get()))
+        {
             collected.push_back(element);
+            // An element's extent in the selection level is its geometry's (a map object answers its geometry's).
+            collectedExtents.push_back(read);
+            collectedExtents.back().valid = within || extent->IsValid();
+        }
     }
+    // From here on nothing of this band edits a geometry: a stamp drawn by the time the level's extent is made
+    // again means someone else did, and the extents read above may be out of date.
+    const std::uint64_t stamp = space::NextEditStamp();
+    const int before = level->ElementsCount();
 
     // The selection looked up once, not child by child for every element.
     editing::ElementMarks selectedNow(static_cast<std::size_t>(level->ElementsCount()));
     for (int i = 0; i < level->ElementsCount(); ++i)
         selectedNow.Insert(level->Get(i));
     std::vector<TElement*> changed;
-    for (auto it = collected.rbegin(); it != collected.rend(); ++it)
+    std::vector<ReadExtent> addedExtents;
+    changed.reserve(collected.size());
+    addedExtents.reserve(collected.size());
+    for (std::size_t k = collected.size(); k-- > 0;)
     {
-        TElement* element = *it;
+        TElement* element = collected[k];
         const bool selected = selectedNow.Contains(element);
         switch (mode)
         {
@@ -614,6 +696,7 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
             {
                 level->AddElement(element);
                 changed.push_back(element);
+                addedExtents.push_back(collectedExtents[k]);
             }
             break;
         case bm_Toggle:
@@ -634,19 +717,24 @@ void TGraphicSelectorNoFrame::SelectInRectangle(std::int32_t mode, double x1, do
     }
     if (changed.empty())
         return;
+    const std::uint64_t versionAfterBand = level->ChildListVersion();
     kernel::Alive self(this);
-    for (TElement* element : changed)
-    {
-        Highlight(element);
-        if (!self)
-            return;
-    }
+    // Without a drawing tool or a device the highlight draws nothing, and nothing can give them to it meanwhile.
+    if (GetInterpret() && GetDevice())
+        for (TElement* element : changed)
+        {
+            Highlight(element);
+            if (!self)
+                return;
+        }
     PostMsg(tm_ModelChanged);
     kernel::PumpMessages();
     if (!self)
         return;
     if (auto* rect = dynamic_cast<TRectEntity*>(GetSelectLevel()))
-        rect->ResetAndUpdate();
+        if (mode != bm_Add || rect != level ||
+            !RemakeExtentAfterBand(*rect, before, addedExtents, versionAfterBand, stamp))
+            rect->ResetAndUpdate();
     StartOnSelectScript();
 }
 

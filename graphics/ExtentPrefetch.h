@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graphics/TRectEntity.h"
+#include "kernel/ClassMemo.h"
 
 #include <cstddef>
 #include <span>
@@ -9,8 +10,9 @@
  * Staged fetches for a loop that reads the extents of many elements in a row, each through the element, its
  * extent object and the extent's corners (each a likely cache miss). Step(k), called before element k is read,
  * fetches the element sixteen places on and the later parts of nearer ones, each stage reading only what the
- * stage before fetched; an element's class is asked once, and one that is not a rectangle entity goes no further
- * than the first stage. Hints only: nothing is made or changed.
+ * stage before fetched; an element's class is asked once (its class record walked only when the class differs
+ * from the element before), and one that is not a rectangle entity goes no further than the first stage. Hints
+ * only: nothing is made or changed.
  */
 class ExtentPrefetcher
 {
@@ -26,7 +28,7 @@ public:
         {
             TElement* element = m_elements[k + kEntityAhead];
             const TRectEntity* entity =
-                element && element->Is<TRectEntity>() ? static_cast<const TRectEntity*>(element) : nullptr;
+                element && m_rectEntity.Is(*element) ? static_cast<const TRectEntity*>(element) : nullptr;
             m_entities[(k + kEntityAhead) % kRing] = entity;
             if (entity)
                 entity->PrefetchEntity();
@@ -47,4 +49,5 @@ private:
 
     std::span<TElement* const> m_elements;
     const TRectEntity* m_entities[kRing] = {};
+    kernel::ClassMemo m_rectEntity{TRectEntity::StaticClass()};
 };

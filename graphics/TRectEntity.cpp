@@ -1,8 +1,10 @@
 #include "graphics/TRectEntity.h"
 
 #include "graphics/ExtentPrefetch.h"
+#include "graphics/GrowingBounds.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectangle.h"
+#include "kernel/ClassMemo.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "platform/ComponentStream.h"
@@ -154,12 +156,27 @@ void TRectEntity::Update()
         std::vector<TElement*> children(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             children[static_cast<std::size_t>(i)] = Get(i);
+        // Children are mostly of one class: its record is walked once, not once per child. The bounds grow in
+        // plain values and are written back once (and before any child that is not a rectangle entity, which
+        // grows the extent itself).
         ExtentPrefetcher prefetcher(children);
+        kernel::ClassMemo rectEntity(TRectEntity::StaticClass());
+        TRectangle* rect = GetRect();
+        GrowingBounds bounds(*rect);
         for (std::size_t k = 0; k < children.size(); ++k)
         {
             prefetcher.Step(k);
-            UpdateRectQuietly(children[k]);
+            TElement* child = children[k];
+            if (child && rectEntity.Is(*child))
+                bounds.GrowBy(*static_cast<const TRectEntity*>(child)->GetRect());
+            else
+            {
+                bounds.StoreInto(*rect);
+                UpdateRectQuietly(child);
+                bounds = GrowingBounds(*rect);
+            }
         }
+        bounds.StoreInto(*rect);
     }
     ExtentChanged();
 }

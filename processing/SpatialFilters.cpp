@@ -1,11 +1,13 @@
 #include "processing/SpatialFilters.h"
 
+#include "kernel/ClassMemo.h"
 #include "kernel/PropInfo.h"
 #include "mapmodels/PointSearchTree.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "processing/LayerWalk.h"
+#include "processing/RectangleGrid.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"
@@ -13,6 +15,7 @@
 #include "space/TQTree.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -53,9 +56,28 @@ bool Inside(TAreaElement& area, const TGeometry& geometry)
     return area.IsHitByXY(geometry.GetRefX(), geometry.GetRefY(), 0);
 }
 
+/**
+ * A quick yes of the meeting tests for a plain line or area (of those classes themselves) and a plain filter area:
+ * both tests begin by comparing the extents and then ask whether the object's vertices (the first one first) lie
+ * in the filter area by its own hit test, and a yes there is their answer. Asked of the first vertex alone, this
+ * spares them the copies of the vertex lists where they would say yes at once; false only means "not decided".
+ */
+bool FirstVertexInside(TAreaElement& filter, TGeometry& geometry)
+{
+    if (typeid(filter) != typeid(TAreaElement) ||
+        (typeid(geometry) != typeid(TAreaElement) && typeid(geometry) != typeid(TPolyLineElement)))
+        return false;
+    const auto& chain = static_cast<const TPolyElement&>(geometry);
+    return chain.GetCoordsCount() > 0 &&
+           filter.IsOverRegion(geometry.GetMinX(), geometry.GetMinY(), geometry.GetMaxX(), geometry.GetMaxY()) &&
+           filter.IsHitByXY(chain.GetX(0), chain.GetY(0), 0);
+}
+
 /// Whether the object's geometry lies in or meets the filter area.
 bool Matches(TSpatialAnalysisTool& analysis, TAreaElement& filter, TGeometry& geometry, bool strictlyInside)
 {
+    if (!strictlyInside && FirstVertexInside(filter, geometry))
+        return true;
     if (auto* area = AsClass<TAreaElement>(&geometry))
     {
         if (!strictlyInside)
@@ -74,6 +96,28 @@ bool Matches(TSpatialAnalysisTool& analysis, TAreaElement& filter, TGeometry& ge
     if (geometry.Is<TPointElement>() || geometry.Is<TTextElement>())
         return Inside(filter, geometry);
     return false;
+}
+
+/// The elements the tree files, each once, with their extents as the tree gives them.
+std::vector<processing::RectangleGrid::Entry> FiledRectangles(TRectEntityQTree& tree)
+{
+    std::vector<TElement*> filed;
+    constexpr double kEverywhere = 1e300;
+    tree.ForEachOverRectangle(-kEverywhere, -kEverywhere, kEverywhere, kEverywhere, [&](TElement* element) {
+        filed.push_back(element);
+        return true;
+    });
+    std::sort(filed.begin(), filed.end());
+    filed.erase(std::unique(filed.begin(), filed.end()), filed.end());
+    std::vector<processing::RectangleGrid::Entry> entries;
+    entries.reserve(filed.size());
+    for (TElement* element : filed)
+    {
+        processing::RectangleGrid::Entry entry{0, 0, 0, 0, element};
+        if (tree.GiveElementRectangle(element, entry.x1, entry.y1, entry.x2, entry.y2))
+            entries.push_back(entry);
+    }
+    return entries;
 }
 
 /// The given output entity, or a new one made at the first selected object.
@@ -156,8 +200,23 @@ void TSelectGeometryElementsByAreas::DoIt()
     if (!processing::PumpKeepsAlive(*this, input) || !treeAlive)
         return;
 
+    // The many small look-ups read a grid of the filed areas' extents where one fits them (the tree stays the
+    // tool's child as before). Which candidates come, not their order, decides an object: the first that matches
+    // selects it.
+    processing::RectangleGrid grid;
+    const bool gridMade = grid.Build(FiledRectangles(*tree));
+
     auto analysis = kernel::MakeElement<TSpatialAnalysisTool>();
-    std::vector<TElement*> candidates; // reused: a candidate filed in several leaves is taken once
+    std::vector<TElement*> candidates; // reused: a candidate filed in several leaves or cells is taken once
+    const auto takeOnce = [&](TElement* candidate) {
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+        return true;
+    };
+    // Layers hold objects of one class, filter layers too: each class record is walked once.
+    kernel::ClassMemo objectClass(TGeometryElement::StaticClass());
+    kernel::ClassMemo filterClass(TGeometryElement::StaticClass());
+    kernel::ClassMemo areaClass(TAreaElement::StaticClass());
     TEntity* output = dynamic_cast<TEntity*>(GetOutput());
     for (int i = 0; i < input->ElementsCount(); ++i)
     {
@@ -167,22 +226,25 @@ void TSelectGeometryElementsByAreas::DoIt()
             if (!processing::PumpKeepsAlive(*this, input) || !treeAlive)
                 return;
         }
-        auto* object = AsClass<TGeometryElement>(input->Get(i));
+        TElement* element = input->Get(i);
+        auto* object = element && objectClass.Is(*element) ? static_cast<TGeometryElement*>(element) : nullptr;
         TGeometry* geometry = object ? object->GetGeometry() : nullptr;
         if (!geometry)
             continue;
         candidates.clear();
-        tree->ForEachOverRectangle(geometry->GetMinX(), geometry->GetMinY(), geometry->GetMaxX(), geometry->GetMaxY(),
-                                   [&](TElement* candidate) {
-                                       if (std::find(candidates.begin(), candidates.end(), candidate) ==
-                                           candidates.end())
-                                           candidates.push_back(candidate);
-                                       return true;
-                                   });
+        const TRectangle* extent = geometry->GetRect();
+        const double x1 = extent->GetMinX(), y1 = extent->GetMinY(), x2 = extent->GetMaxX(), y2 = extent->GetMaxY();
+        if (gridMade)
+            grid.ForEachOver(x1, y1, x2, y2, takeOnce);
+        else
+            tree->ForEachOverRectangle(x1, y1, x2, y2, takeOnce);
         for (TElement* candidate : candidates)
         {
-            auto* filterObject = AsClass<TGeometryElement>(candidate);
-            auto* filter = filterObject ? AsClass<TAreaElement>(filterObject->GetGeometry()) : nullptr;
+            auto* filterObject =
+                candidate && filterClass.Is(*candidate) ? static_cast<TGeometryElement*>(candidate) : nullptr;
+            TGeometry* filterGeometry = filterObject ? filterObject->GetGeometry() : nullptr;
+            auto* filter =
+                filterGeometry && areaClass.Is(*filterGeometry) ? static_cast<TAreaElement*>(filterGeometry) : nullptr;
             if (!filter || !Matches(*analysis, *filter, *geometry, m_strictlyInside))
                 continue;
             if (!output)

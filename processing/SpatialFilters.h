@@ -14,8 +14,9 @@ class TEntity;
  * point (for a multi-part area, the reference point of any part). Each object is added once to the Output (the
  * given entity, or a new one that the caller disposes of) and stays in its layer.
  *
- * The filter areas are looked up through a quad tree ("Filter QT", a child of the tool until the next run), so each
- * object is compared only with the areas whose extent overlaps its own, each of them once.
+ * The filter areas are filed in a quad tree ("Filter QT", a child of the tool until the next run) and looked up
+ * through a grid of the extents the tree files (through the tree itself where they would fill a grid too many times
+ * over), so each object is compared only with the areas whose extent overlaps its own, each of them once.
  */
 class TSelectGeometryElementsByAreas : public TTool
 {
