@@ -27,6 +27,43 @@ constexpr kernel::PropInfo kSHPExportElementProperties[] = {
         .NotStored(),
 };
 
+struct SlotAndRegister
+{
+    TObjectOwner* slot = nullptr;
+    TObjectRegister* objectRegister = nullptr;
+};
+
+/// The element's slot (its first owner that is one) and the slot's object register; both null when the element
+/// is not registered. What GetObjectRegister finds, with the slot kept for the first-object test.
+SlotAndRegister FindSlotAndRegister(const TElement& element)
+{
+    for (int i = 0; i < element.GetOwnersCount(); ++i)
+        if (TEntity* owner = element.GetOwnerEntity(i); owner && owner->Is<TObjectOwner>())
+        {
+            auto* slot = static_cast<TObjectOwner*>(owner);
+            for (int j = 0; j < slot->GetOwnersCount(); ++j)
+                if (TEntity* holder = slot->GetOwnerEntity(j); holder && holder->Is<TObjectRegister>())
+                    return {slot, static_cast<TObjectRegister*>(holder)};
+            return {};
+        }
+    return {};
+}
+
+/// Whether GetOrigElement answers an element for an object in `slot`: the object is alone there, or the slot's
+/// first object is a registered map object (the one the others were divided from).
+bool HasOrigElement(const TObjectOwner& slot)
+{
+    if (slot.ElementsCount() == 1)
+        return true;
+    const TElement* first = slot.Get(0);
+    return first && first->Is<TRegisteredGeometryElement>();
+}
+
+TShapeDBFTable* AsShapeTable(TDatasetElement* table)
+{
+    return table && table->Is<TShapeDBFTable>() ? static_cast<TShapeDBFTable*>(table) : nullptr;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSHPFileElement, TRegisteredGeometryElement, kSHPFileElementProperties);
@@ -39,17 +76,22 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSHPExportElement, TSHPFileElement, kSHPExportElemen
 
 std::string TSHPFileElement::GetPropertyStringByName(const std::string& name)
 {
-    // Asked for every attribute of every element shown: SetDBFRecord and GetDBFFieldAsString would each find the
-    // object register and its table again.
+    // Asked for every attribute of every element shown: the slot, the object register and the table are found
+    // once per value, and the table keeps the path it made from the block's name.
     try
     {
         std::string text = TPropertyGeometryElement::GetPropertyStringByName(name);
         if (!text.empty())
             return text;
-        TShapeDBFTable* table = ShapeTable();
-        if (!table || !table->SetForNameRecNo(GetDBFName(), m_recNo))
+        const SlotAndRegister where = FindSlotAndRegister(*this);
+        TShapeDBFTable* table = where.objectRegister ? AsShapeTable(where.objectRegister->GetDBF()) : nullptr;
+        if (!table)
             return text;
-        return table->GetFieldAsString(name);
+        // Without an undivided object in the slot GetDBFName answers no path, and the table is asked with none.
+        const bool attached = HasOrigElement(*where.slot)
+                                  ? table->SetForBlockRecNo(where.objectRegister->GetBlockName(), m_recNo)
+                                  : table->SetForNameRecNo(std::string(), m_recNo);
+        return attached ? table->GetFieldAsString(name) : text;
     }
     catch (const std::exception&)
     {
@@ -83,8 +125,7 @@ TDatasetElement* TSHPFileElement::GetDBFTable() const
 
 TShapeDBFTable* TSHPFileElement::ShapeTable() const
 {
-    TDatasetElement* table = GetDBFTable();
-    return table && table->Is<TShapeDBFTable>() ? static_cast<TShapeDBFTable*>(table) : nullptr;
+    return AsShapeTable(GetDBFTable());
 }
 
 bool TSHPFileElement::HasDBFItem(const std::string& name)

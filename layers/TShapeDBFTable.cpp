@@ -1,5 +1,6 @@
 #include "layers/TShapeDBFTable.h"
 
+#include "kernel/FileNameParts.h"
 #include "kernel/ValueText.h"
 #include "platform/Exception.h"
 #include "platform/db/DbError.h"
@@ -197,6 +198,7 @@ bool TShapeDBFTable::SetForName(const std::string& path)
         table->Close();
         m_actualRecNo = -1;
         m_path = path;
+        m_pathBlock.clear();
         table->SetExclusive(false);
         SetReadOnly(true);
         SetTableName(path);
@@ -212,6 +214,7 @@ bool TShapeDBFTable::OpenForAppend(const std::string& path)
     table->Close();
     m_actualRecNo = -1;
     m_path.clear();
+    m_pathBlock.clear();
     SetReadOnly(false);
     table->SetExclusive(true);
     table->SetLossyText(true);
@@ -245,6 +248,19 @@ void TShapeDBFTable::PostRow()
 bool TShapeDBFTable::SetForNameRecNo(const std::string& path, std::int32_t recNo)
 {
     return SetForName(path) && SetRecordForRecNo(recNo);
+}
+
+bool TShapeDBFTable::SetForBlockRecNo(const std::string& blockName, std::int32_t recNo)
+{
+    if (blockName.empty() || blockName != m_pathBlock)
+    {
+        if (!SetForName(kernel::ChangeFileExt(blockName, ".DBF")))
+            return false;
+        m_pathBlock = blockName;
+    }
+    else if (!GetTable() || !OpenAttached())
+        return false;
+    return SetRecordForRecNo(recNo);
 }
 
 bool TShapeDBFTable::SetRecordForRecNo(std::int32_t recNo)

@@ -74,6 +74,9 @@ public:
 
     /// `SetForName`, then `SetRecordForRecNo` (n); false when the table is missing.
     bool SetForNameRecNo(const std::string& path, std::int32_t recNo);
+    /// `SetForNameRecNo` for the table of a block: the block's name with ".DBF" as its extension. The path made
+    /// last is kept with the name it was made from, so the values of one block are read without making it again.
+    bool SetForBlockRecNo(const std::string& blockName, std::int32_t recNo);
     /**
      * Makes row n current. The current row itself: true at once. An empty table, a negative n or one past the
      * last row: false, the current row kept. Row 0 and rows the table cannot reach: false, no row current.
@@ -86,4 +89,5 @@ private:
 
     std::int32_t m_actualRecNo = -1;
     std::string m_path; ///< as given to SetForName
+    std::string m_pathBlock; ///< the block name m_path was made from by SetForBlockRecNo; empty otherwise
 };

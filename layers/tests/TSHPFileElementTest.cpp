@@ -151,6 +151,61 @@ TEST(TSHPFileElement, RowsBeyondTheTableAndMissingTablesGiveNothing)
     EXPECT_EQ(unregistered->GetPropertyStringByName("NAZEV"), "");
 }
 
+TEST(TSHPFileElement, FieldsFollowTheBlockNameAndTheSlotAsTheyChange)
+{
+    RegisteredRoads roads;
+    TSHPLineElement* seventh = roads.Add(7);
+    TSHPLineElement* second = roads.Add(2);
+    TObjectRegister* lines = roads.Block()->GetObjectRegister('L');
+
+    // A copy divided from the seventh object joins its slot and reads its own record's row.
+    auto* copy = NewElement<TSHPLineElement>();
+    copy->SetRecNo(3);
+    lines->SetObject(7, copy);
+    EXPECT_EQ(copy->GetPropertyStringByName("NAZEV"), "road 3");
+    EXPECT_EQ(seventh->GetPropertyStringByName("NAZEV"), "road 7");
+
+    // A slot whose first object is no registered map object names no table: nothing, and the others still read.
+    lines->SetObject(5, NewElement<TPolyLineElement>());
+    auto* orphan = NewElement<TSHPLineElement>();
+    orphan->SetRecNo(5);
+    lines->SetObject(5, orphan);
+    EXPECT_EQ(orphan->GetDBFName(), "");
+    EXPECT_EQ(orphan->GetPropertyStringByName("NAZEV"), "");
+    EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "road 2");
+
+    // Positioned through the other roads in between, the values stay those of each element's row.
+    EXPECT_TRUE(seventh->SetDBFRecord());
+    EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "road 2");
+    EXPECT_TRUE(seventh->HasDBFItem("NAZEV"));
+    EXPECT_TRUE(seventh->SetDBFRecord());
+    EXPECT_EQ(seventh->GetDBFFieldAsString("NAZEV"), "road 7");
+
+    // A renamed block reads the table of its new name, and none when that name has no table.
+    const std::string other = std::filesystem::path(roads.TableFile()).parent_path() / "ways.dbf";
+    {
+        db::Table table;
+        table.SetTableName(other);
+        table.SetTableType(db::TableType::ttDBase);
+        table.CreateTable({{"NAZEV", db::FieldType::ftString, 20, 0}});
+        table.Open();
+        for (int i = 1; i <= 8; ++i)
+        {
+            table.Append();
+            table.FieldByName("NAZEV").SetAsString("way " + std::to_string(i));
+            table.Post();
+        }
+        table.Close();
+    }
+    const std::string name = roads.Block()->GetName();
+    roads.Block()->SetName(other.substr(0, other.size() - 4) + ".shp");
+    EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "way 2");
+    roads.Block()->SetName(other.substr(0, other.size() - 8) + "none.shp");
+    EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "");
+    roads.Block()->SetName(name);
+    EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "road 2");
+}
+
 TEST(TSHPFileElement, WritesOnlyPublishedProperties)
 {
     RegisteredRoads roads;
