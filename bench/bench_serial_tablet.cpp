@@ -122,6 +122,13 @@ void BM_RecordsOurs(benchmark::State& state)
     tablet->SetConfigFile(folder / "tablet.tot");
     int events = 0;
     tablet->SetOnTabletEvent([&](std::int32_t, bool, double, double) { ++events; });
+    // The pseudo-terminal hands the bytes over at memory speed, not at the configured 9600 baud: the port's
+    // quiet-time rule would hold the last bytes of a read (up to a cluster's worth) for as long as they take on a
+    // real line, seconds here, and the case would time that wait instead of the decoding. A character time of zero
+    // makes waiting bytes a cluster as soon as the line is quiet, as they would be at the pseudo-terminal's speed.
+    tablet->SetXTOAuto(false);
+    tablet->SetRTOCharDelayTime(0);
+    tablet->SetRTOExtraDelayTime(0);
     tablet->SetActive(true);
     const std::string records = Records();
     double total = 0;
