@@ -134,27 +134,11 @@ bool LhcXmlTokenizer::Fill()
     return true;
 }
 
-int LhcXmlTokenizer::Peek()
+int LhcXmlTokenizer::PeekAfterBlock()
 {
     if (m_at >= m_size && !Fill())
         return -1;
     return static_cast<unsigned char>(m_block[m_at]);
-}
-
-int LhcXmlTokenizer::Take()
-{
-    const int c = Peek();
-    if (c < 0)
-        return c;
-    ++m_at;
-    ++m_position;
-    // A line ends at LF, at CR LF and at a lone CR.
-    if (c == '\n' && !m_lastWasCR)
-        ++m_line;
-    else if (c == '\r')
-        ++m_line;
-    m_lastWasCR = c == '\r';
-    return c;
 }
 
 void LhcXmlTokenizer::SkipSpace()

@@ -85,10 +85,31 @@ public:
 
 private:
     /// The next byte without taking it; -1 at the end.
-    int Peek();
+    int Peek()
+    {
+        // Inline: every byte of a file passes here several times; only the end of a block takes the call.
+        if (m_at < m_size)
+            return static_cast<unsigned char>(m_block[m_at]);
+        return PeekAfterBlock();
+    }
     /// Takes the next byte; -1 at the end.
-    int Take();
+    int Take()
+    {
+        const int c = Peek();
+        if (c < 0)
+            return c;
+        ++m_at;
+        ++m_position;
+        // A line ends at LF, at CR LF and at a lone CR.
+        if (c == '\n' && !m_lastWasCR)
+            ++m_line;
+        else if (c == '\r')
+            ++m_line;
+        m_lastWasCR = c == '\r';
+        return c;
+    }
     bool Fill();
+    int PeekAfterBlock();
     void SkipSpace();
     /// Takes bytes up to and including `end`; false when the data ended first.
     bool SkipPast(const char* end);
