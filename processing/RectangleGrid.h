@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/Ref.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,7 +28,9 @@ public:
     struct Entry
     {
         double x1, y1, x2, y2;
-        TElement* element;
+        /// Held by reference, not by address: a caller that pumps messages between look-ups may see an element
+        /// freed meanwhile (the user deletes a filter area), and a freed element is then skipped, not visited.
+        kernel::Ref<TElement> element;
     };
 
     /// Files the entries; false (and no grid) for none, or when they would fill too many cells.
@@ -45,7 +49,8 @@ public:
                 {
                     const Entry& e = m_entries[m_listed[k]];
                     if ((e.x1 <= x2) & (e.x2 >= x1) & (e.y1 <= y2) & (e.y2 >= y1))
-                        visit(e.element);
+                        if (TElement* element = e.element.Get())
+                            visit(element);
                 }
             }
     }

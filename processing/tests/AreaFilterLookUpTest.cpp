@@ -2,6 +2,7 @@
 // filter areas (clustered, stacked, on one line, one spanning them all), it must select the objects, in the layer's
 // order, that testing each object against every filter area on its own selects.
 #include "mapmodels/TSpatialAnalysisTool.h"
+#include "processing/RectangleGrid.h"
 #include "processing/SpatialFilters.h"
 #include "processing/tests/CheckFixtures.h"
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,4 +179,22 @@ TEST(AreaFilterLookUp, SelectsWhatTestingEachObjectAgainstEveryAreaSelects)
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(Selected(*layer, *filters), expected);
     }
+}
+
+// The filter pumps messages between look-ups, and a filter area may be freed meanwhile: the grid then skips it
+// instead of handing out its address.
+TEST(AreaFilterLookUp, TheGridSkipsAnElementFreedAfterItWasFiled)
+{
+    auto kept = kernel::MakeElement<TRectEntity>();
+    TElement* freed = kernel::NewElement<TRectEntity>();
+    processing::RectangleGrid grid;
+    ASSERT_TRUE(grid.Build({{0, 0, 10, 10, kept.get()}, {5, 5, 15, 15, freed}}));
+    kernel::Free(freed);
+    // An element listed in several cells of the window is visited once per cell.
+    std::set<TElement*> visited;
+    grid.ForEachOver(0, 0, 20, 20, [&](TElement* element) {
+        visited.insert(element);
+        return true;
+    });
+    EXPECT_EQ(visited, std::set<TElement*>{kept.get()});
 }
