@@ -11,7 +11,7 @@
 #include "editing/ViewMapping.h"
 #include "graphics/ExtentPrefetch.h"
 #include "graphics/GrowingBounds.h"
-#include "kernel/ElementClass.h"
+#include "kernel/ClassMemo.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -92,22 +92,14 @@ public:
     {
         if (!element)
             return nullptr;
-        if (const kernel::ElementClass* cls = &element->ClassType(); cls != m_class)
-        {
-            m_class = cls;
-            m_object = cls->InheritsFrom(TGeometryElement::StaticClass());
-            m_geometry = cls->InheritsFrom(TGeometry::StaticClass());
-        }
-        if (m_object)
+        if (m_object.Is(*element))
             return static_cast<TGeometryElement*>(element)->GetGeometry();
-        return m_geometry ? static_cast<TGeometry*>(element) : nullptr;
+        return m_geometry.Is(*element) ? static_cast<TGeometry*>(element) : nullptr;
     }
 
 private:
-    /// The class asked last, and its answers.
-    const kernel::ElementClass* m_class = nullptr;
-    bool m_object = false;
-    bool m_geometry = false;
+    kernel::ClassMemo m_object{TGeometryElement::StaticClass()};
+    kernel::ClassMemo m_geometry{TGeometry::StaticClass()};
 };
 
 /// An extent as the rubber band read it.
