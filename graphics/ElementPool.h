@@ -5,13 +5,16 @@
 namespace graphics {
 
 /**
- * Memory for many small objects of one size (vertices): slots carved from 64 KiB blocks and reused through a
- * free list, without the allocator's per-object header and search.
+ * Memory for many small objects of one size (vertices): slots carved from 64 KiB blocks and reused through free
+ * lists, without the allocator's per-object header and search.
  *
- * Each thread takes and returns slots on its own free list, so no lock is taken per object; a slot freed on
- * another thread than the one that took it simply joins that thread's list. When a thread ends, its free slots
- * go to a shared list that the next thread short of slots takes over. Blocks are never given back: memory that a
- * large model once used serves the next one.
+ * Each block keeps its own free slots, and a thread takes slots from one block until it has none left before it
+ * moves to the next: after a large model was freed in scattered order (thinning removes vertices all over its
+ * lines), the objects built next still find their vertices close together instead of strewn over all the memory
+ * the model used. A block belongs to the thread that carved it; slots that thread frees go back to their block,
+ * without a lock. A slot freed on another thread joins that thread's own list of foreign slots, which it uses
+ * before its blocks. When a thread ends, its blocks and foreign slots go to shared lists that the next thread
+ * short of slots takes over. Blocks are never given back: memory that a large model once used serves the next one.
  *
  * The slot size is rounded up to a multiple of the alignment of pointers and doubles. A program has at most 4
  * pools; each lives as long as the program. Under AddressSanitizer free slots are poisoned, so a use after
@@ -29,13 +32,14 @@ public:
 
     /// A slot of SlotSize() bytes, aligned for any type of at most that size and pointer alignment.
     void* Allocate();
-    /// Gives back a slot this pool handed out (or any block of SlotSize() bytes from ::operator new).
+    /// Gives back a slot this pool handed out.
     void Release(void* slot) noexcept;
 
     /// One thread's free list and block rest for one pool (kept in thread-local storage).
     struct ThreadCache;
 
 private:
+    void* AllocateFromBlocks(ThreadCache& cache);
     void Refill(ThreadCache& cache);
     void* AllocateShared();
 

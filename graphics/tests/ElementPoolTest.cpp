@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
@@ -82,6 +87,126 @@ TEST(SlotPool, SlotFreedOnAnotherThreadIsReusedThere)
     pool.Release(slot);
     EXPECT_EQ(pool.Allocate(), slot);
     pool.Release(slot);
+}
+
+namespace {
+
+std::uintptr_t BlockOf(const void* slot)
+{
+    return reinterpret_cast<std::uintptr_t>(slot) / (64 * 1024);
+}
+
+/// How often consecutive slots of `slots` lie in different 64 KiB blocks.
+int BlockChanges(const std::vector<void*>& slots)
+{
+    int changes = 0;
+    for (std::size_t i = 1; i < slots.size(); ++i)
+        changes += BlockOf(slots[i]) != BlockOf(slots[i - 1]);
+    return changes;
+}
+
+} // namespace
+
+TEST(SlotPool, SlotsFreedInScatteredOrderAreHandedOutBlockByBlock)
+{
+    // A large model freed in no particular order (thinning removes vertices all over its lines) leaves free slots
+    // in every block; what is built next must find its slots close together, not strewn over all the blocks.
+    SlotPool& pool = TestPool();
+    std::thread([&] {
+        std::vector<void*> slots(40000);
+        for (void*& slot : slots)
+            slot = pool.Allocate();
+        const std::set<std::uintptr_t> blocks = [&] {
+            std::set<std::uintptr_t> all;
+            for (void* slot : slots)
+                all.insert(BlockOf(slot));
+            return all;
+        }();
+        std::vector<void*> freed, kept;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            (i % 3 == 0 ? kept : freed).push_back(slots[i]);
+        std::shuffle(freed.begin(), freed.end(), std::mt19937(7));
+        for (void* slot : freed)
+            pool.Release(slot);
+
+        std::vector<void*> again(freed.size());
+        for (void*& slot : again)
+            slot = pool.Allocate();
+        EXPECT_LE(BlockChanges(again), static_cast<int>(blocks.size()) + 1)
+            << "each block is used up before the next is taken";
+        std::vector<void*> sortedFreed = freed, sortedAgain = again;
+        std::sort(sortedFreed.begin(), sortedFreed.end());
+        std::sort(sortedAgain.begin(), sortedAgain.end());
+        EXPECT_EQ(sortedAgain, sortedFreed) << "exactly the freed slots come back before any fresh memory";
+        for (void* slot : again)
+            pool.Release(slot);
+        for (void* slot : kept)
+            pool.Release(slot);
+    }).join();
+}
+
+TEST(SlotPool, SlotOfALiveThreadsBlockFreedElsewhereStaysWithTheThreadThatFreedIt)
+{
+    SlotPool& pool = TestPool();
+    void* slot = pool.Allocate();
+    void* reused = nullptr;
+    std::thread([&] {
+        pool.Release(slot);
+        reused = pool.Allocate();
+        pool.Release(reused);
+    }).join();
+    EXPECT_EQ(reused, slot);
+    // The thread ended with the slot among its free ones; whoever needs slots next may take it, and the pool
+    // hands out distinct memory meanwhile.
+    void* first = pool.Allocate();
+    void* second = pool.Allocate();
+    EXPECT_NE(first, second);
+    pool.Release(first);
+    pool.Release(second);
+}
+
+TEST(SlotPool, ThreadsTakingAndFreeingEachOthersSlotsNeverShareOne)
+{
+    // One thread allocates while another frees what it handed over and allocates for itself, both at once: every
+    // slot is written whole with its thread's mark and checked before it is freed.
+    SlotPool& pool = TestPool();
+    constexpr int kRounds = 20000;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<void*> handedOver;
+    std::thread producer([&] {
+        for (int i = 0; i < kRounds; ++i)
+        {
+            void* slot = pool.Allocate();
+            std::memset(slot, 0x5A, pool.SlotSize());
+            std::lock_guard lock(mutex);
+            handedOver.push_back(slot);
+            ready.notify_one();
+        }
+    });
+    std::vector<void*> own;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        void* slot = nullptr;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return !handedOver.empty(); });
+            slot = handedOver.front();
+            handedOver.pop_front();
+        }
+        ASSERT_EQ(static_cast<unsigned char*>(slot)[pool.SlotSize() - 1], 0x5A);
+        pool.Release(slot);
+        own.push_back(pool.Allocate());
+        std::memset(own.back(), 0xA5, pool.SlotSize());
+    }
+    producer.join();
+    const std::set<void*> distinct(own.begin(), own.end());
+    EXPECT_EQ(distinct.size(), own.size());
+    for (void* slot : own)
+    {
+        ASSERT_EQ(static_cast<unsigned char*>(slot)[0], 0xA5);
+        pool.Release(slot);
+    }
 }
 
 #if defined(__SANITIZE_ADDRESS__)
