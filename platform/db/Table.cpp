@@ -883,8 +883,13 @@ void Table::SetRecNo(int recNo)
         // A record number names a record of the file; a hidden one gives way to the next visible one.
         const std::size_t count = m_store->Count();
         const std::size_t wanted = static_cast<std::size_t>(std::clamp(recNo, 1, static_cast<int>(count))) - 1;
-        position = m_indexFields.empty() ? OrderLowerBound(static_cast<RowId>(wanted))
-                                         : FindInOrder(static_cast<RowId>(wanted)).value_or(Lo());
+        // Without deleted or hidden records the record stands at its own place in the order: a lookup per record
+        // (an attribute read of each of a layer's objects) then needs no search.
+        const RowId row = static_cast<RowId>(wanted);
+        if (m_indexFields.empty())
+            position = wanted < m_order.size() && m_order[wanted] == row ? wanted : OrderLowerBound(row);
+        else
+            position = FindInOrder(row).value_or(Lo());
     }
     else
         position = Lo() + static_cast<std::size_t>(std::max(recNo, 1)) - 1;

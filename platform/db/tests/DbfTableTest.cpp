@@ -97,6 +97,29 @@ TEST_F(DbfTable, EveryTypeReadsBackWithEmptyAndDeletedRecords)
     EXPECT_EQ(fs::file_size(m_folder.File("ATRIBUTY.DBF")), 32u + 6 * 32 + 1 + 4 * (1 + 20 + 8 + 10 + 8 + 1 + 10) + 1);
 }
 
+TEST_F(DbfTable, RecordNumbersLandOnTheirRecordOrTheNextShownOne)
+{
+    // Record 3 of the sample is deleted: hidden, its number gives way to the next shown record; shown, it is
+    // reached like the others. Numbers outside the file land on its first or last record.
+    WriteSample("CISLA.DBF");
+    auto table = MakeTable("CISLA");
+    table->Open();
+    struct Case
+    {
+        bool showDeleted;
+        int recNo;
+        int landsOn;
+    };
+    const Case cases[] = {{false, 1, 1}, {false, 2, 2}, {false, 3, 4}, {false, 4, 4}, {false, 0, 1}, {false, 9, 4},
+                          {true, 1, 1},  {true, 2, 2},  {true, 3, 3},  {true, 4, 4},  {true, -5, 1}, {true, 5, 4}};
+    for (const Case& c : cases)
+    {
+        table->SetShowDeleted(c.showDeleted);
+        table->SetRecNo(c.recNo);
+        EXPECT_EQ(table->RecNo(), c.landsOn) << "shown deleted " << c.showDeleted << ", record " << c.recNo;
+    }
+}
+
 TEST_F(DbfTable, DbfdumpReadsTheWrittenTable)
 {
     if (!dbtest::HasTool("dbfdump"))
