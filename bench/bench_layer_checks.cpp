@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,19 @@ void Record(const char* what, int cells, benchmark::State& state, double ns, dou
     }
 }
 
+/**
+ * Runs `body` once untimed the first time a case asks in this process, then times it. The 300 × 300 cases take one
+ * iteration each, the 100 × 100 ones several: without the warm-up the large case timed a first run (fresh memory
+ * for everything the check builds) against the small case's later ones, and the growth measured that difference.
+ */
+template <class Body> double WarmThenTime(const std::string& name, benchmark::State& state, Body body)
+{
+    static std::set<std::string> warmed;
+    if (warmed.insert(name).second)
+        body();
+    return bench::NanosecondsPerIteration(state, body);
+}
+
 /// Candidate pairs from an STRtree of the shapes, each tested by `test` with the first shape prepared.
 template <class Test> int GeosPairs(Data& data, double grow, Test test)
 {
@@ -183,7 +197,7 @@ void BM_Approaching(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     testsupport::ScopedRecordingMainTool mainTool;
     Data& data = TheData(cells, Kind::NearMisses);
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const double ns = WarmThenTime(Name("approach ours", cells), state, [&] {
         auto check = kernel::MakeElement<TCheck_LIN_Approaching>();
         check->SetNoProgress(true);
         check->SetLines(data.layer.get());
@@ -199,7 +213,7 @@ void BM_GeosApproaching(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     Data& data = TheData(cells, Kind::NearMisses);
     int found = 0;
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const double ns = WarmThenTime(Name("approach GEOS", cells), state, [&] {
         found = GeosPairs(data, kTolerance,
                           [](GEOSContextHandle_t geos, const GEOSPreparedGeometry* prepared, GEOSGeometry*,
                              GEOSGeometry* other) {
@@ -215,7 +229,7 @@ void BM_Overlay(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     testsupport::ScopedRecordingMainTool mainTool;
     Data& data = TheData(cells, Kind::Cells);
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const double ns = WarmThenTime(Name("overlay ours", cells), state, [&] {
         auto check = kernel::MakeElement<TCheck_ARE_Overlay>();
         check->SetNoProgress(true);
         check->SetAreas(data.layer.get());
@@ -230,7 +244,7 @@ void BM_GeosOverlay(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     Data& data = TheData(cells, Kind::Cells);
     int found = 0;
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const double ns = WarmThenTime(Name("overlay GEOS", cells), state, [&] {
         found = GeosPairs(data, 1,
                           [](GEOSContextHandle_t geos, const GEOSPreparedGeometry* prepared, GEOSGeometry* self,
                              GEOSGeometry* other) {
@@ -247,7 +261,7 @@ void BM_NodeAngles(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     testsupport::ScopedRecordingMainTool mainTool;
     Data& data = TheData(cells, Kind::Network);
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const double ns = WarmThenTime(Name("node angles ours", cells), state, [&] {
         auto check = kernel::MakeElement<TCheck_LIN_NodeAngles>();
         check->SetNoProgress(true);
         check->SetLines(data.layer.get());
@@ -266,7 +280,7 @@ void BM_GeosNode(benchmark::State& state)
         copies.push_back(GEOSGeom_clone_r(data.geos, shape));
     GEOSGeometry* network = GEOSGeom_createCollection_r(data.geos, GEOS_MULTILINESTRING, copies.data(),
                                                         static_cast<unsigned>(copies.size()));
-    const double ns = bench::NanosecondsPerIteration(state, [&] {
+    const double ns = WarmThenTime(Name("node angles GEOS", cells), state, [&] {
         GEOSGeometry* noded = GEOSNode_r(data.geos, network);
         benchmark::DoNotOptimize(noded);
         GEOSGeom_destroy_r(data.geos, noded);
