@@ -301,7 +301,19 @@ private:
     }
     bool VOddeleni() const { return !m_c.Eof() && N(7) == m_odd; }
     bool VDilci() const { return VOddeleni() && D(8) == m_dil; }
-    bool VeSkupine() const { return VDilci() && KlicSkupiny(D(16)) == m_skupina; }
+    bool VeSkupine() { return VDilci() && KlicSkupinyZaznamu() == m_skupina; }
+    /// KlicSkupiny of the record's group field. The records of a group repeat the same text, so the key of the
+    /// last text is kept.
+    const std::string& KlicSkupinyZaznamu()
+    {
+        std::string pole = D(16);
+        if (pole != m_poslednePoleSkupiny || m_klicPoslednihoPole.empty())
+        {
+            m_klicPoslednihoPole = KlicSkupiny(pole);
+            m_poslednePoleSkupiny = std::move(pole);
+        }
+        return m_klicPoslednihoPole;
+    }
 
     void Dilec(TOddeleni& oddeleni);
     void Porost(TDilec& dilec);
@@ -320,6 +332,8 @@ private:
     std::int32_t m_odd = 0;
     std::string m_dil;
     std::string m_skupina;
+    std::string m_poslednePoleSkupiny;
+    std::string m_klicPoslednihoPole;
 };
 
 TOddeleni* Lhp160Loading::Oddeleni()
