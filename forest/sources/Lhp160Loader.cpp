@@ -11,6 +11,7 @@
 #include "forest/model/TPorost.h"
 #include "forest/sources/TUnivStareLHP.h"
 #include "kernel/DateTimeText.h"
+#include "kernel/NumberText.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringListElement.h"
 #include "platform/Clock.h"
@@ -20,6 +21,7 @@
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,45 +41,60 @@ void Zprava(const std::string& text)
     platform::Notify().ShowInformation(text);
 }
 
+/// The published properties the reading sets and reads.
+// clang-format off
+enum class V : std::uint8_t
+{
+    ODD, DIL, POR, PAS_OHR, KATEG_ST, DRUH_UZIV_ST, TER_SK_POR_ST, DRUH_POZ, SDR_POR, MAJ_DRUH, MAJ_KOD, KATEGORIE,
+    PSK, LT, SLT, PRIB_VZD, TER_TYP, Terenni_skupina, PSK_P, PSK_P0, PSK_V, ETAZ, VEK, HS, ETAZ_PP, ETAZ_PS, OBMYTI,
+    OBN_DOBA, ZAKM, ZP_TEZ_ST, TER_TYP_ST, NALEH_ST, M_Z_ZASOBY, HOSP_TV, DR_ZKR, ZAST, TLOUSTKA, VYSKA, BON_A,
+    ZAS_TAB_HA, DR_ZAS_CEL, DR_ZAS_HA, POCET_KMENU, VYCETNI_ZAKLADNA, GEN_KLAS, IMISE, DR_KVAL, PLOCHA_DREVINY,
+    ZPZADZAS, DR_TV, N_ProcentoTV, N_ObjemHaTV, ZpZadTV, DR_TO, ZpZadTO, TO_P, TO_NAL, TO_DUVOD, TV_P, TV_NAL,
+    TV_POC, PRO_P, PRO_NAL, PRO_POC, ZAL_DR, ZAL_DRUH, ZAL_P, ZpZadZal, POSKOZ_D, POSKOZ_ST, POSKOZ_R, CeleOznaceni,
+    PoskozeniMN, Pocet
+};
+
+constexpr const char* kJmena[] = {
+    "ODD", "DIL", "POR", "PAS_OHR", "KATEG_ST", "DRUH_UZIV_ST", "TER_SK_POR_ST", "DRUH_POZ", "SDR_POR", "MAJ_DRUH",
+    "MAJ_KOD", "KATEGORIE", "PSK", "LT", "SLT", "PRIB_VZD", "TER_TYP", "Terenni_skupina", "PSK_P", "PSK_P0",
+    "PSK_V", "ETAZ", "VEK", "HS", "ETAZ_PP", "ETAZ_PS", "OBMYTI", "OBN_DOBA", "ZAKM", "ZP_TEZ_ST", "TER_TYP_ST",
+    "NALEH_ST", "M_Z_ZASOBY", "HOSP_TV", "DR_ZKR", "ZAST", "TLOUSTKA", "VYSKA", "BON_A", "ZAS_TAB_HA", "DR_ZAS_CEL",
+    "DR_ZAS_HA", "POCET_KMENU", "VYCETNI_ZAKLADNA", "GEN_KLAS", "IMISE", "DR_KVAL", "PLOCHA_DREVINY", "ZPZADZAS",
+    "DR_TV", "N_ProcentoTV", "N_ObjemHaTV", "ZpZadTV", "DR_TO", "ZpZadTO", "TO_P", "TO_NAL", "TO_DUVOD", "TV_P",
+    "TV_NAL", "TV_POC", "PRO_P", "PRO_NAL", "PRO_POC", "ZAL_DR", "ZAL_DRUH", "ZAL_P", "ZpZadZal", "POSKOZ_D",
+    "POSKOZ_ST", "POSKOZ_R", "CeleOznaceni", "PoskozeniMN",
+};
+// clang-format on
+static_assert(std::size(kJmena) == static_cast<std::size_t>(V::Pocet), "a name for every property");
+
 /**
- * The published properties the reading sets and reads, found by name once per class and name: a record sets some
- * forty of them on a dozen classes, and a look-up by name hashes the name in a table of hundreds of properties.
- * The classes and their names are few, so short lists searched in order answer faster than the table.
+ * The published properties the reading sets and reads, found by name once per property and class: a record sets
+ * some forty of them, and a look-up by name hashes the name in a table of hundreds of properties. A property is
+ * set on elements of one class nearly always, so each keeps the class it was last found for.
  */
 class Vlastnosti
 {
 public:
-    const kernel::PropInfo* Najdi(TElement& element, std::string_view name)
+    /// The property of that name of the element's class; null when the class does not publish one.
+    const kernel::PropInfo* Najdi(TElement& element, V vlastnost)
     {
+        Misto& misto = m_mista[static_cast<std::size_t>(vlastnost)];
         const kernel::ElementClass* trida = &element.ClassType();
-        Trida* nalezena = nullptr;
-        for (Trida& t : m_tridy)
-            if (t.trida == trida)
-            {
-                nalezena = &t;
-                break;
-            }
-        if (!nalezena)
-            nalezena = &m_tridy.emplace_back(Trida{trida, {}});
-        for (const Jmeno& j : nalezena->jmena)
-            if (j.jmeno == name)
-                return j.vlastnost;
-        const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
-        return nalezena->jmena.emplace_back(Jmeno{std::string(name), seznam.At(seznam.IndexOf(name))}).vlastnost;
+        if (misto.trida != trida)
+        {
+            const kernel::PropertyList& seznam = kernel::PropertiesOf(*trida);
+            misto = {trida, seznam.At(seznam.IndexOf(kJmena[static_cast<std::size_t>(vlastnost)]))};
+        }
+        return misto.vlastnost;
     }
 
 private:
-    struct Jmeno
+    struct Misto
     {
-        std::string jmeno;
-        const kernel::PropInfo* vlastnost;
+        const kernel::ElementClass* trida = nullptr;
+        const kernel::PropInfo* vlastnost = nullptr;
     };
-    struct Trida
-    {
-        const kernel::ElementClass* trida;
-        std::vector<Jmeno> jmena;
-    };
-    std::vector<Trida> m_tridy;
+    std::array<Misto, static_cast<std::size_t>(V::Pocet)> m_mista{};
 };
 
 std::string Cislo(long long value)
@@ -94,10 +111,42 @@ std::string Realne(double value)
     return error == std::errc() ? std::string(text, end) : std::string("0.000000");
 }
 
-/// Hundredths as a real value.
-std::string Setiny(const std::string& field)
+/**
+ * The real value the property setters read from Realne's text: the value rounded to six decimals, then to the
+ * nearest double. Worked out without the text where the rounding is certain: the value times a million is then
+ * within 0.49 of a whole number m (and small enough that its own rounding error is under 0.001), so the text's
+ * digits are those of m / 10^6, and the division of the exact m by 10^6 rounds to the same double as reading them.
+ */
+double NaSestDesetin(double value)
 {
-    return Realne(TextNaCele(field) / 100.0);
+    const double miliontiny = value * 1e6;
+    if (std::fabs(miliontiny) < 0x1p42)
+    {
+        const double cele = std::nearbyint(miliontiny);
+        if (std::fabs(miliontiny - cele) < 0.49)
+            return cele / 1e6;
+    }
+    return kernel::StrToExtended(Realne(value));
+}
+
+/**
+ * The value a real property gives read as text (FloatToStr's 15 significant digits) and read back. A value of the
+ * six-decimal grid below 10^8, as the reading writes them, has at most 14 significant digits and comes back as it
+ * is; any other goes through the text.
+ */
+double PresTextRealne(double value)
+{
+    if (value == 0)
+        return 0.0; // "0", so a negative zero comes back positive
+    if (std::fabs(value) < 1e8 && std::nearbyint(value * 1e6) / 1e6 == value)
+        return value;
+    return forest::TextNaRealne(kernel::FloatToStr(value));
+}
+
+/// Hundredths as a real value.
+double Setiny(const std::string& field)
+{
+    return TextNaCele(field) / 100.0;
 }
 
 /// Rounds to the nearest integer, halves to even.
@@ -129,7 +178,7 @@ public:
 
 private:
     std::string D(int n) const { return m_c.D(n); }
-    std::int32_t N(int n) const { return TextNaCele(m_c.D(n)); }
+    std::int32_t N(int n) const { return m_c.Cele(n); }
     void Ukaz(const std::string& text) { forest::NastavTextAObnov(text, m_prubeh); }
     /// Shows what is being read with the element's full designation; the designation is worked out only when a
     /// display shows it, the queue is pumped either way.
@@ -137,19 +186,114 @@ private:
     {
         forest::NastavTextAObnov(m_prubeh ? std::string(co) + CeleOznaceni(prvek) : std::string(), m_prubeh);
     }
-    std::string CeleOznaceni(TElement& prvek) { return Cti(prvek, "CeleOznaceni"); }
-    /// As SetPropStringByName: a name the class does not publish sets nothing.
-    void Nastav(TElement& element, std::string_view property, const std::string& text)
+    std::string CeleOznaceni(TElement& prvek) { return Cti(prvek, V::CeleOznaceni); }
+
+    // The values are set as SetPropStringByName sets their text, and read as GetPropStringByName's text reads: a
+    // name the class does not publish sets nothing and reads empty, a failing setter shows the same message and
+    // the value stays. Numbers go to number properties without the text where that gives the same value.
+
+    void Nastav(TElement& element, V vlastnost, const std::string& text)
     {
-        if (const kernel::PropInfo* info = m_vlastnosti.Najdi(element, property))
+        if (const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost))
             SetPropByString(&element, info, text);
     }
-    /// As GetPropStringByName: empty for a name the class does not publish.
-    std::string Cti(TElement& element, std::string_view property)
+    void NastavCislo(TElement& element, V vlastnost, long long value)
     {
-        return FillWithData(&element, m_vlastnosti.Najdi(element, property));
+        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
+        if (info == nullptr)
+            return;
+        if (info->kind == kernel::tkInteger && info->setOrdinal)
+        {
+            // The text of a number beyond 32 bits reads as 0.
+            const bool vejdeSe = value >= INT32_MIN && value <= INT32_MAX;
+            Zapis(
+                *info, [&] { info->setOrdinal(element, vejdeSe ? value : 0); }, [&] { return Cislo(value); });
+        }
+        else if (info->kind == kernel::tkFloat && info->setFloat)
+            Zapis(
+                *info, [&] { info->setFloat(element, static_cast<double>(value)); }, [&] { return Cislo(value); });
+        else
+            SetPropByString(&element, info, Cislo(value));
     }
-    Vlastnik VlastnikZaznamu() const { return {Cislo(N(10) % 100) + Cislo(static_cast<long long>(N(31)) * 100), N(10) / 100}; }
+    void NastavRealne(TElement& element, V vlastnost, double value)
+    {
+        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
+        if (info == nullptr)
+            return;
+        if (info->kind == kernel::tkFloat && info->setFloat)
+            Zapis(
+                *info, [&] { info->setFloat(element, NaSestDesetin(value)); }, [&] { return Realne(value); });
+        else
+            SetPropByString(&element, info, Realne(value));
+    }
+    /// Runs a setter as SetPropByString does: an exception of it shows the message with the text it would have
+    /// been given.
+    template <class Setter, class Text>
+    static void Zapis(const kernel::PropInfo& info, const Setter& setter, const Text& text)
+    {
+        try
+        {
+            setter();
+            return;
+        }
+        catch (const std::exception&)
+        {
+        }
+        platform::Notify().ShowInformation("Error filling property " + std::string(info.name) + " by string " + text());
+    }
+
+    /// As GetObjectPropByName: the element a readable class-typed property holds, else null.
+    TElement* Drzeny(TElement& element, V vlastnost)
+    {
+        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
+        return info && info->kind == kernel::tkClass && info->getElement ? info->getElement(element) : nullptr;
+    }
+    std::string Cti(TElement& element, V vlastnost)
+    {
+        return FillWithData(&element, m_vlastnosti.Najdi(element, vlastnost));
+    }
+    /// TextNaCele of the property's text.
+    std::int32_t CtiCele(TElement& element, V vlastnost)
+    {
+        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
+        if (info == nullptr || info->kind != kernel::tkInteger || !info->getOrdinal)
+            return TextNaCele(FillWithData(&element, info));
+        std::int64_t value = 0;
+        try
+        {
+            value = info->getOrdinal(element);
+        }
+        catch (const std::exception&)
+        {
+            return 0; // "Err Ord Value" has no digits
+        }
+        // The digits only, without the sign; more than 32 bits read as 0.
+        const std::int64_t velikost = value < 0 ? -value : value;
+        return velikost <= INT32_MAX ? static_cast<std::int32_t>(velikost) : 0;
+    }
+    /// forest::TextNaRealne of the property's text.
+    double CtiRealne(TElement& element, V vlastnost)
+    {
+        const kernel::PropInfo* info = m_vlastnosti.Najdi(element, vlastnost);
+        if (info == nullptr)
+            return 0.0;
+        try
+        {
+            if (info->kind == kernel::tkFloat && info->getFloat)
+                return PresTextRealne(info->getFloat(element));
+            if (info->kind == kernel::tkInteger && info->getOrdinal)
+                return static_cast<double>(info->getOrdinal(element));
+        }
+        catch (const std::exception&)
+        {
+            return 0.0; // "Err Value" and "Err Ord Value" read as 0
+        }
+        return forest::TextNaRealne(FillWithData(&element, info));
+    }
+    Vlastnik VlastnikZaznamu() const
+    {
+        return {Cislo(N(10) % 100) + Cislo(static_cast<long long>(N(31)) * 100), N(10) / 100};
+    }
     static Vlastnik VlastnikPorostu(const TPorost& porost) { return {porost.GetMAJ_KOD(), porost.GetMAJ_DRUH()}; }
     static std::string KlicSkupiny(std::string_view oznaceni)
     {
@@ -157,7 +301,19 @@ private:
     }
     bool VOddeleni() const { return !m_c.Eof() && N(7) == m_odd; }
     bool VDilci() const { return VOddeleni() && D(8) == m_dil; }
-    bool VeSkupine() const { return VDilci() && KlicSkupiny(D(16)) == m_skupina; }
+    bool VeSkupine() { return VDilci() && KlicSkupinyZaznamu() == m_skupina; }
+    /// KlicSkupiny of the record's group field. The records of a group repeat the same text, so the key of the
+    /// last text is kept.
+    const std::string& KlicSkupinyZaznamu()
+    {
+        std::string pole = D(16);
+        if (pole != m_poslednePoleSkupiny || m_klicPoslednihoPole.empty())
+        {
+            m_klicPoslednihoPole = KlicSkupiny(pole);
+            m_poslednePoleSkupiny = std::move(pole);
+        }
+        return m_klicPoslednihoPole;
+    }
 
     void Dilec(TOddeleni& oddeleni);
     void Porost(TDilec& dilec);
@@ -168,7 +324,7 @@ private:
     void Zalesneni(TEtaz& etaz);
     void Poskozeni(TElement& drevina);
     void Cisteni(TEtaz& etaz);
-    void Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole, const char* naleh, const char* pocet);
+    void Naleh(TEtaz& etaz, V plochaVlastnost, int plochaPole, V naleh, V pocet);
 
     TUnivStareLHP& m_c;
     forest::TextovyPrvek* m_prubeh;
@@ -176,6 +332,8 @@ private:
     std::int32_t m_odd = 0;
     std::string m_dil;
     std::string m_skupina;
+    std::string m_poslednePoleSkupiny;
+    std::string m_klicPoslednihoPole;
 };
 
 TOddeleni* Lhp160Loading::Oddeleni()
@@ -184,7 +342,7 @@ TOddeleni* Lhp160Loading::Oddeleni()
     const std::string nazev = D(7);
     m_odd = N(7);
     oddeleni->SetName(nazev);
-    Nastav(*oddeleni, "ODD", Cislo(m_odd));
+    NastavCislo(*oddeleni, V::ODD, m_odd);
     Ukaz("Z lhp načítám oddělení " + nazev);
     try
     {
@@ -215,7 +373,7 @@ void Lhp160Loading::Dilec(TOddeleni& oddeleni)
         m_c.Next();
         return;
     }
-    Nastav(*dilec, "DIL", dil);
+    Nastav(*dilec, V::DIL, dil);
     m_dil = dil;
     try
     {
@@ -262,7 +420,8 @@ void Lhp160Loading::Porost(TDilec& dilec)
             // A record of an owner seen before continues that owner's stand.
             const Vlastnik dalsi = VlastnikZaznamu();
             for (int i = 0; i < porosty.ElementsCount(); ++i)
-                if (auto* jiny = dynamic_cast<TPorost*>(porosty.Get(i)); jiny != nullptr && VlastnikPorostu(*jiny) == dalsi)
+                if (auto* jiny = dynamic_cast<TPorost*>(porosty.Get(i));
+                    jiny != nullptr && VlastnikPorostu(*jiny) == dalsi)
                     porost = jiny;
             porosty.SetAktualniPrvek(porost);
         }
@@ -278,17 +437,17 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
 {
     try
     {
-        Nastav(porost, "POR", pismeno);
+        Nastav(porost, V::POR, pismeno);
         Ukaz("Z lhp načítám porost   ", porost);
-        Nastav(porost, "PAS_OHR", D(14));
-        Nastav(porost, "KATEG_ST", D(9));
-        Nastav(porost, "DRUH_UZIV_ST", Cislo(N(10) / 100));
-        Nastav(porost, "TER_SK_POR_ST", D(13));
-        Nastav(porost, "DRUH_POZ", "10");
-        Nastav(porost, "SDR_POR", "N");
+        Nastav(porost, V::PAS_OHR, D(14));
+        Nastav(porost, V::KATEG_ST, D(9));
+        NastavCislo(porost, V::DRUH_UZIV_ST, N(10) / 100);
+        Nastav(porost, V::TER_SK_POR_ST, D(13));
+        NastavCislo(porost, V::DRUH_POZ, 10);
+        Nastav(porost, V::SDR_POR, "N");
         const Vlastnik vlastnik = VlastnikZaznamu();
-        Nastav(porost, "MAJ_DRUH", Cislo(vlastnik.druh));
-        Nastav(porost, "MAJ_KOD", vlastnik.klic);
+        NastavCislo(porost, V::MAJ_DRUH, vlastnik.druh);
+        Nastav(porost, V::MAJ_KOD, vlastnik.klic);
 
         if (TOrg_UrovenMN* urovne = porost.GetOrg_UrovenMN())
         {
@@ -306,7 +465,7 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
         {
             kategorie->SetNovyPrvek(D(9));
             if (TElement* aktualni = kategorie->GetAktualniPrvek())
-                Nastav(*aktualni, "KATEGORIE", D(9));
+                Nastav(*aktualni, V::KATEGORIE, D(9));
         }
     }
     catch (const std::exception&)
@@ -318,10 +477,9 @@ void Lhp160Loading::VyplnPorost(TPorost& porost, const std::string& pismeno)
         return;
     try
     {
-        static constexpr const char* kPredpony[] = {"Popis porostu: ",       "                      ",
-                                                    "                      ", "Zdravotní stav: ",
-                                                    "Plán hosp.opatření: ",  "                      ",
-                                                    "Perspektivní záměr: ",  "                      "};
+        static constexpr const char* kPredpony[] = {
+            "Popis porostu: ",      "                      ", "                      ", "Zdravotní stav: ",
+            "Plán hosp.opatření: ", "                      ", "Perspektivní záměr: ",   "                      "};
         TStringListElement* text = porost.GetPOR_TEXT();
         for (int slot = 2; slot <= TUnivStareLHP::kPocetSlotu; ++slot)
             text->AddString(kPredpony[slot - 2] + m_c.SlotPopisu(slot));
@@ -347,38 +505,38 @@ void Lhp160Loading::EtazSkupina(TPorost& porost)
     m_skupina = KlicSkupiny(oznaceni);
     try
     {
-        const std::string plocha = Setiny(D(17));
-        Nastav(*skupina, "PSK", oznaceni);
+        const double plocha = Setiny(D(17));
+        Nastav(*skupina, V::PSK, oznaceni);
         Ukaz("Z lhp načítám porSkup    ", *skupina);
         const std::string lt = D(21);
-        Nastav(*skupina, "LT", lt);
-        Nastav(*skupina, "SLT", lt.substr(0, std::min<std::size_t>(2, lt.size())));
-        Nastav(*skupina, "PRIB_VZD", Cislo(N(60)));
-        Nastav(*skupina, "TER_TYP", D(38));
-        Nastav(*skupina, "Terenni_skupina", D(13));
-        Nastav(*skupina, "PSK_P", plocha);
-        Nastav(*skupina, "PSK_P0", plocha);
-        Nastav(*skupina, "PSK_V", plocha);
+        Nastav(*skupina, V::LT, lt);
+        Nastav(*skupina, V::SLT, lt.substr(0, std::min<std::size_t>(2, lt.size())));
+        NastavCislo(*skupina, V::PRIB_VZD, N(60));
+        Nastav(*skupina, V::TER_TYP, D(38));
+        Nastav(*skupina, V::Terenni_skupina, D(13));
+        NastavRealne(*skupina, V::PSK_P, plocha);
+        NastavRealne(*skupina, V::PSK_P0, plocha);
+        NastavRealne(*skupina, V::PSK_V, plocha);
 
         TEtazMN& etaze = *skupina->GetEtazMN();
         etaze.SetNovyPrvek(oznaceni);
         TEtaz* etaz = etaze.GetEtaz();
         if (etaz == nullptr)
             throw std::runtime_error("no storey");
-        Nastav(*etaz, "ETAZ", oznaceni);
+        Nastav(*etaz, V::ETAZ, oznaceni);
         Ukaz("Z lhp načítám etáž      ", *etaz);
-        Nastav(*etaz, "VEK", Cislo(N(18)));
-        Nastav(*etaz, "HS", Cislo(N(19) + static_cast<long long>(N(59)) * 1000));
-        Nastav(*etaz, "ETAZ_PP", plocha);
-        Nastav(*etaz, "ETAZ_PS", plocha);
-        Nastav(*etaz, "OBMYTI", Cislo(N(20) / 100));
-        Nastav(*etaz, "OBN_DOBA", Cislo(N(20) % 100));
-        Nastav(*etaz, "ZAKM", Cislo(N(22)));
-        Nastav(*etaz, "ZP_TEZ_ST", Cislo(N(37)));
-        Nastav(*etaz, "TER_TYP_ST", Cislo(N(38)));
-        Nastav(*etaz, "NALEH_ST", Cislo(N(46)));
-        Nastav(*etaz, "M_Z_ZASOBY", Cislo(N(62)));
-        Nastav(*etaz, "HOSP_TV", "V");
+        NastavCislo(*etaz, V::VEK, N(18));
+        NastavCislo(*etaz, V::HS, N(19) + static_cast<long long>(N(59)) * 1000);
+        NastavRealne(*etaz, V::ETAZ_PP, plocha);
+        NastavRealne(*etaz, V::ETAZ_PS, plocha);
+        NastavCislo(*etaz, V::OBMYTI, N(20) / 100);
+        NastavCislo(*etaz, V::OBN_DOBA, N(20) % 100);
+        NastavCislo(*etaz, V::ZAKM, N(22));
+        NastavCislo(*etaz, V::ZP_TEZ_ST, N(37));
+        NastavCislo(*etaz, V::TER_TYP_ST, N(38));
+        NastavCislo(*etaz, V::NALEH_ST, N(46));
+        NastavCislo(*etaz, V::M_Z_ZASOBY, N(62));
+        Nastav(*etaz, V::HOSP_TV, "V");
 
         while (VeSkupine())
             DrevinaZalesneni(*etaz);
@@ -399,7 +557,7 @@ void Lhp160Loading::DrevinaZalesneni(TEtaz& etaz)
     int krok = 0;
     try
     {
-        if (TextNaCele(Cti(etaz, "VEK")) <= 0)
+        if (CtiCele(etaz, V::VEK) <= 0)
         {
             Zalesneni(etaz);
             Cisteni(etaz);
@@ -423,47 +581,53 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
     TElement* drevina = dreviny.GetAktualniPrvek();
     if (drevina == nullptr)
         throw std::runtime_error("no species");
-    const auto nastav = [&](std::string_view property, const std::string& value) {
+    // Counts the values set, for the message of a record that fails.
+    const auto nastav = [&](V vlastnost, const std::string& text) {
         ++krok;
-        Nastav(*drevina, property, value);
+        Nastav(*drevina, vlastnost, text);
     };
-    nastav("DR_ZKR", zkratka);
+    const auto nastavCislo = [&](V vlastnost, long long value) {
+        ++krok;
+        NastavCislo(*drevina, vlastnost, value);
+    };
+    nastav(V::DR_ZKR, zkratka);
     Ukaz("Z lhp načítám drevinu  ", *drevina);
-    nastav("ZAST", Cislo(N(24)));
-    nastav("TLOUSTKA", Cislo(N(27)));
-    nastav("VYSKA", Cislo(N(26)));
-    nastav("BON_A", Cislo(N(28)));
-    nastav("ZAS_TAB_HA", Cislo(N(30)));
-    nastav("DR_ZAS_CEL", Cislo(N(32)));
+    nastavCislo(V::ZAST, N(24));
+    nastavCislo(V::TLOUSTKA, N(27));
+    nastavCislo(V::VYSKA, N(26));
+    nastavCislo(V::BON_A, N(28));
+    nastavCislo(V::ZAS_TAB_HA, N(30));
+    nastavCislo(V::DR_ZAS_CEL, N(32));
     const std::int32_t plocha = N(17);
-    nastav("DR_ZAS_HA", Cislo(plocha > 0 ? Zaokrouhli(static_cast<double>(N(32)) / plocha * 100.0) : 0));
-    nastav("POCET_KMENU", "0");
-    nastav("VYCETNI_ZAKLADNA", "0");
-    nastav("GEN_KLAS", D(28));
-    nastav("IMISE", D(61));
-    nastav("DR_KVAL", D(45));
-    nastav("PLOCHA_DREVINY", Setiny(D(25)));
-    nastav("ZPZADZAS", "8");
+    nastavCislo(V::DR_ZAS_HA, plocha > 0 ? Zaokrouhli(static_cast<double>(N(32)) / plocha * 100.0) : 0);
+    nastavCislo(V::POCET_KMENU, 0);
+    nastavCislo(V::VYCETNI_ZAKLADNA, 0);
+    nastav(V::GEN_KLAS, D(28));
+    nastav(V::IMISE, D(61));
+    nastav(V::DR_KVAL, D(45));
+    ++krok;
+    NastavRealne(*drevina, V::PLOCHA_DREVINY, Setiny(D(25)));
+    nastavCislo(V::ZPZADZAS, 8);
 
-    nastav("DR_TV", Cislo(N(44)));
-    nastav("N_ProcentoTV", Cislo(N(43)));
-    const double zasobaHa = forest::TextNaRealne(Cti(*drevina, "DR_ZAS_HA"));
-    const double procento = forest::TextNaRealne(Cti(*drevina, "N_ProcentoTV"));
-    nastav("N_ObjemHaTV", Cislo(Zaokrouhli(zasobaHa * procento / 100.0)));
-    nastav("ZpZadTV", "3");
-    nastav("DR_TO", Cislo(N(40)));
-    nastav("ZpZadTO", "1");
+    nastavCislo(V::DR_TV, N(44));
+    nastavCislo(V::N_ProcentoTV, N(43));
+    const double zasobaHa = CtiRealne(*drevina, V::DR_ZAS_HA);
+    const double procento = CtiRealne(*drevina, V::N_ProcentoTV);
+    nastavCislo(V::N_ObjemHaTV, Zaokrouhli(zasobaHa * procento / 100.0));
+    nastavCislo(V::ZpZadTV, 3);
+    nastavCislo(V::DR_TO, N(40));
+    nastavCislo(V::ZpZadTO, 1);
 
     Cisteni(etaz);
     ++krok;
-    Naleh(etaz, "TV_P", 42, "TV_NAL", "TV_POC");
+    Naleh(etaz, V::TV_P, 42, V::TV_NAL, V::TV_POC);
     ++krok;
-    const double tezba = forest::TextNaRealne(Cti(etaz, "TO_P")) + TextNaCele(D(39)) / 100.0;
-    Nastav(etaz, "TO_P", Realne(tezba));
+    const double tezba = CtiRealne(etaz, V::TO_P) + N(39) / 100.0;
+    NastavRealne(etaz, V::TO_P, tezba);
     if (NenulovaPlocha(tezba))
     {
-        Nastav(etaz, "TO_NAL", D(46));
-        Nastav(etaz, "TO_DUVOD", "1");
+        Nastav(etaz, V::TO_NAL, D(46));
+        NastavCislo(etaz, V::TO_DUVOD, 1);
     }
     ++krok;
     Zalesneni(etaz);
@@ -472,23 +636,23 @@ void Lhp160Loading::Drevina(TEtaz& etaz, int& krok)
 
 void Lhp160Loading::Cisteni(TEtaz& etaz)
 {
-    Naleh(etaz, "PRO_P", 47, "PRO_NAL", "PRO_POC");
+    Naleh(etaz, V::PRO_P, 47, V::PRO_NAL, V::PRO_POC);
 }
 
 /// Adds the record's hundredths in field `plochaPole` to a measure's area; a measure with an area takes the
 /// record's urgency, and urgency 3 stands for two interventions of urgency 1.
-void Lhp160Loading::Naleh(TEtaz& etaz, const char* plochaProperty, int plochaPole, const char* naleh, const char* pocet)
+void Lhp160Loading::Naleh(TEtaz& etaz, V plochaVlastnost, int plochaPole, V naleh, V pocet)
 {
-    const double plocha = forest::TextNaRealne(Cti(etaz, plochaProperty)) + N(plochaPole) / 100.0;
-    Nastav(etaz, plochaProperty, Realne(plocha));
+    const double plocha = CtiRealne(etaz, plochaVlastnost) + N(plochaPole) / 100.0;
+    NastavRealne(etaz, plochaVlastnost, plocha);
     if (!NenulovaPlocha(plocha))
         return;
     Nastav(etaz, naleh, D(46));
-    Nastav(etaz, pocet, "1");
+    NastavCislo(etaz, pocet, 1);
     if (forest::BezMezer(Cti(etaz, naleh)) == "3")
     {
         Nastav(etaz, naleh, "1");
-        Nastav(etaz, pocet, "2");
+        NastavCislo(etaz, pocet, 2);
     }
 }
 
@@ -507,17 +671,17 @@ void Lhp160Loading::Zalesneni(TEtaz& etaz)
         TElement* zalesneni = set->GetAktualniPrvek();
         if (zalesneni == nullptr)
             continue;
-        Nastav(*zalesneni, "ZAL_DR", zkratka);
+        Nastav(*zalesneni, V::ZAL_DR, zkratka);
         Ukaz("Z lhp načítám zalesnění  ", *zalesneni);
-        Nastav(*zalesneni, "ZAL_DRUH", D(kod + 1));
-        Nastav(*zalesneni, "ZAL_P", Setiny(D(kod + 2)));
-        Nastav(*zalesneni, "ZpZadZal", "2");
+        Nastav(*zalesneni, V::ZAL_DRUH, D(kod + 1));
+        NastavRealne(*zalesneni, V::ZAL_P, Setiny(D(kod + 2)));
+        NastavCislo(*zalesneni, V::ZpZadZal, 2);
     }
 }
 
 void Lhp160Loading::Poskozeni(TElement& drevina)
 {
-    auto* set = dynamic_cast<TLesniMnozina*>(GetObjectPropByName(&drevina, "PoskozeniMN"));
+    auto* set = dynamic_cast<TLesniMnozina*>(Drzeny(drevina, V::PoskozeniMN));
     if (set == nullptr)
         return;
     const struct
@@ -535,9 +699,9 @@ void Lhp160Loading::Poskozeni(TElement& drevina)
         if (poskozeni == nullptr)
             continue;
         Ukaz(par.text, *poskozeni);
-        Nastav(*poskozeni, "POSKOZ_D", Cislo(druh));
-        Nastav(*poskozeni, "POSKOZ_ST", Cislo(druh));
-        Nastav(*poskozeni, "POSKOZ_R", Cislo(static_cast<long long>(N(par.druh + 1)) * 10));
+        NastavCislo(*poskozeni, V::POSKOZ_D, druh);
+        NastavCislo(*poskozeni, V::POSKOZ_ST, druh);
+        NastavCislo(*poskozeni, V::POSKOZ_R, static_cast<long long>(N(par.druh + 1)) * 10);
     }
 }
 

@@ -43,17 +43,71 @@ void Zprava(const std::string& text)
 #define QUORDA_POLE(n) kernel::ReadOnly<&TUnivStareLHP::Pole<n>>("D" #n)
 constexpr kernel::PropInfo kUnivStareLHPProperties[] = {
     kernel::Property<&TUnivStareLHP::GetJmenoSouboru, &TUnivStareLHP::SetJmenoSouboru>("JmenoSouboru"),
-    QUORDA_POLE(1),  QUORDA_POLE(2),  QUORDA_POLE(3),  QUORDA_POLE(4),  QUORDA_POLE(5),  QUORDA_POLE(6),
-    QUORDA_POLE(7),  QUORDA_POLE(8),  QUORDA_POLE(9),  QUORDA_POLE(10), QUORDA_POLE(11), QUORDA_POLE(12),
-    QUORDA_POLE(13), QUORDA_POLE(14), QUORDA_POLE(15), QUORDA_POLE(16), QUORDA_POLE(17), QUORDA_POLE(18),
-    QUORDA_POLE(19), QUORDA_POLE(20), QUORDA_POLE(21), QUORDA_POLE(22), QUORDA_POLE(23), QUORDA_POLE(24),
-    QUORDA_POLE(25), QUORDA_POLE(26), QUORDA_POLE(27), QUORDA_POLE(28), QUORDA_POLE(29), QUORDA_POLE(30),
-    QUORDA_POLE(31), QUORDA_POLE(32), QUORDA_POLE(33), QUORDA_POLE(34), QUORDA_POLE(35), QUORDA_POLE(36),
-    QUORDA_POLE(37), QUORDA_POLE(38), QUORDA_POLE(39), QUORDA_POLE(40), QUORDA_POLE(41), QUORDA_POLE(42),
-    QUORDA_POLE(43), QUORDA_POLE(44), QUORDA_POLE(45), QUORDA_POLE(46), QUORDA_POLE(47), QUORDA_POLE(48),
-    QUORDA_POLE(49), QUORDA_POLE(50), QUORDA_POLE(51), QUORDA_POLE(52), QUORDA_POLE(53), QUORDA_POLE(54),
-    QUORDA_POLE(55), QUORDA_POLE(56), QUORDA_POLE(57), QUORDA_POLE(58), QUORDA_POLE(59), QUORDA_POLE(60),
-    QUORDA_POLE(61), QUORDA_POLE(62), QUORDA_POLE(63), QUORDA_POLE(64), QUORDA_POLE(65),
+    QUORDA_POLE(1),
+    QUORDA_POLE(2),
+    QUORDA_POLE(3),
+    QUORDA_POLE(4),
+    QUORDA_POLE(5),
+    QUORDA_POLE(6),
+    QUORDA_POLE(7),
+    QUORDA_POLE(8),
+    QUORDA_POLE(9),
+    QUORDA_POLE(10),
+    QUORDA_POLE(11),
+    QUORDA_POLE(12),
+    QUORDA_POLE(13),
+    QUORDA_POLE(14),
+    QUORDA_POLE(15),
+    QUORDA_POLE(16),
+    QUORDA_POLE(17),
+    QUORDA_POLE(18),
+    QUORDA_POLE(19),
+    QUORDA_POLE(20),
+    QUORDA_POLE(21),
+    QUORDA_POLE(22),
+    QUORDA_POLE(23),
+    QUORDA_POLE(24),
+    QUORDA_POLE(25),
+    QUORDA_POLE(26),
+    QUORDA_POLE(27),
+    QUORDA_POLE(28),
+    QUORDA_POLE(29),
+    QUORDA_POLE(30),
+    QUORDA_POLE(31),
+    QUORDA_POLE(32),
+    QUORDA_POLE(33),
+    QUORDA_POLE(34),
+    QUORDA_POLE(35),
+    QUORDA_POLE(36),
+    QUORDA_POLE(37),
+    QUORDA_POLE(38),
+    QUORDA_POLE(39),
+    QUORDA_POLE(40),
+    QUORDA_POLE(41),
+    QUORDA_POLE(42),
+    QUORDA_POLE(43),
+    QUORDA_POLE(44),
+    QUORDA_POLE(45),
+    QUORDA_POLE(46),
+    QUORDA_POLE(47),
+    QUORDA_POLE(48),
+    QUORDA_POLE(49),
+    QUORDA_POLE(50),
+    QUORDA_POLE(51),
+    QUORDA_POLE(52),
+    QUORDA_POLE(53),
+    QUORDA_POLE(54),
+    QUORDA_POLE(55),
+    QUORDA_POLE(56),
+    QUORDA_POLE(57),
+    QUORDA_POLE(58),
+    QUORDA_POLE(59),
+    QUORDA_POLE(60),
+    QUORDA_POLE(61),
+    QUORDA_POLE(62),
+    QUORDA_POLE(63),
+    QUORDA_POLE(64),
+    QUORDA_POLE(65),
 };
 #undef QUORDA_POLE
 
@@ -258,6 +312,29 @@ std::string TUnivStareLHP::D(int number) const
     return Z1250(std::string_view(m_radek).substr(start, static_cast<std::size_t>(kSirky[number - 1])));
 }
 
+std::int32_t TUnivStareLHP::Cele(int number) const
+{
+    if (number < 1 || number > kPocetPoli)
+        return 0;
+    if (m_dbf)
+        return forest::TextNaCele(D(number));
+    const auto start = static_cast<std::size_t>(kZacatky[static_cast<std::size_t>(number - 1)]);
+    if (start >= m_radek.size())
+        return 0;
+    // Straight from the record's bytes: Windows-1250 writes the digits as ASCII, and no other byte becomes a
+    // character with an ASCII digit in it.
+    std::int64_t value = 0;
+    for (const char c : std::string_view(m_radek).substr(start, static_cast<std::size_t>(kSirky[number - 1])))
+    {
+        if (c < '0' || c > '9')
+            continue;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return 0;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 std::string TUnivStareLHP::SlotPopisu(int slot) const
 {
     if (!m_maPopis || slot < 1 || slot > kPocetSlotu)
@@ -278,17 +355,16 @@ struct KodDreviny
 };
 
 constexpr KodDreviny kDreviny[] = {
-    {1, "SM "},  {2, "SMP"},  {3, "SMC"},  {4, "SMS"},  {5, "SMO"},  {6, "SME"},  {9, "SMX"},  {10, "JD "},
-    {11, "JDO"}, {12, "JDJ"}, {13, "JDK"}, {14, "JDV"}, {16, "JDX"}, {18, "DG "}, {20, "BO "}, {21, "BOC"},
-    {22, "BKS"}, {23, "VJ "}, {24, "LMB"}, {25, "BOP"}, {27, "BOX"}, {28, "KOS"}, {29, "BL "}, {30, "MD "},
-    {31, "MDX"}, {33, "TS "}, {35, "JAL"}, {39, "JX "}, {40, "DB "}, {41, "DBS"}, {42, "DBZ"}, {43, "DBC"},
-    {44, "DBP"}, {45, "DBB"}, {47, "DBX"}, {48, "CER"}, {50, "BK "}, {51, "HB "}, {52, "JV "}, {53, "KL "},
-    {54, "BB "}, {55, "JVJ"}, {56, "JVX"}, {57, "JS "}, {58, "JSA"}, {59, "JSU"}, {60, "JL "}, {61, "JLH"},
-    {62, "JLV"}, {63, "AK "}, {64, "BR "}, {65, "BRP"}, {66, "JR "}, {67, "BRK"}, {68, "MK "}, {70, "OR "},
-    {71, "ORC"}, {72, "PL "}, {74, "TR "}, {75, "STR"}, {76, "HR "}, {77, "JB "}, {79, "LTX"}, {80, "LP "},
-    {81, "LPV"}, {82, "LPS"}, {83, "OL "}, {84, "OLS"}, {85, "OLZ"}, {86, "OS "}, {87, "TP "}, {88, "TPC"},
-    {89, "TPX"}, {90, "TPS"}, {91, "JIV"}, {92, "VR "}, {93, "KS "}, {94, "KJ "}, {95, "PJ "}, {97, "LMX"},
-    {98, "KR "}, {99, "SOU"},
+    {1, "SM "},  {2, "SMP"},  {3, "SMC"},  {4, "SMS"},  {5, "SMO"},  {6, "SME"},  {9, "SMX"},  {10, "JD "}, {11, "JDO"},
+    {12, "JDJ"}, {13, "JDK"}, {14, "JDV"}, {16, "JDX"}, {18, "DG "}, {20, "BO "}, {21, "BOC"}, {22, "BKS"}, {23, "VJ "},
+    {24, "LMB"}, {25, "BOP"}, {27, "BOX"}, {28, "KOS"}, {29, "BL "}, {30, "MD "}, {31, "MDX"}, {33, "TS "}, {35, "JAL"},
+    {39, "JX "}, {40, "DB "}, {41, "DBS"}, {42, "DBZ"}, {43, "DBC"}, {44, "DBP"}, {45, "DBB"}, {47, "DBX"}, {48, "CER"},
+    {50, "BK "}, {51, "HB "}, {52, "JV "}, {53, "KL "}, {54, "BB "}, {55, "JVJ"}, {56, "JVX"}, {57, "JS "}, {58, "JSA"},
+    {59, "JSU"}, {60, "JL "}, {61, "JLH"}, {62, "JLV"}, {63, "AK "}, {64, "BR "}, {65, "BRP"}, {66, "JR "}, {67, "BRK"},
+    {68, "MK "}, {70, "OR "}, {71, "ORC"}, {72, "PL "}, {74, "TR "}, {75, "STR"}, {76, "HR "}, {77, "JB "}, {79, "LTX"},
+    {80, "LP "}, {81, "LPV"}, {82, "LPS"}, {83, "OL "}, {84, "OLS"}, {85, "OLZ"}, {86, "OS "}, {87, "TP "}, {88, "TPC"},
+    {89, "TPX"}, {90, "TPS"}, {91, "JIV"}, {92, "VR "}, {93, "KS "}, {94, "KJ "}, {95, "PJ "}, {97, "LMX"}, {98, "KR "},
+    {99, "SOU"},
 };
 static_assert(std::size(kDreviny) == 82);
 

@@ -52,6 +52,9 @@ public:
 
     /// The field `number` (1 to 65) of the current record; empty for another number or a line too short for it.
     std::string D(int number) const;
+    /// The digits of field `number` read as one whole number, as forest::TextNaCele reads D(number): every other
+    /// character left out, 0 without digits or beyond 32 bits.
+    std::int32_t Cele(int number) const;
     template <int N> std::string Pole() const { return D(N); }
 
     /// Whether a description file belongs to the source.

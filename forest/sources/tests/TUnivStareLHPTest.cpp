@@ -1,6 +1,7 @@
 // Reading old LHP160 plan files: fixed columns, description records, the end of the file and the DBF form.
 #include "forest/sources/TUnivStareLHP.h"
 
+#include "forest/codelists/ForestText.h"
 #include "kernel/PublishedProperties.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingNotifier.h"
@@ -96,6 +97,36 @@ TEST_F(TUnivStareLHPTest, ShortAndLongLines)
     EXPECT_TRUE(m_notes->Texts().empty());
 }
 
+// A field read as a whole number gives what forest::TextNaCele reads from its text: the digits only, whatever
+// stands between them (signs, blanks, letters, Windows-1250 letters), 0 without digits and past a short line.
+TEST_F(TUnivStareLHPTest, WholeNumbersAreTheDigitsOfTheFieldsText)
+{
+    const struct
+    {
+        const char* text;
+        std::int32_t value;
+    } pripady[] = {
+        {"  123", 123}, {"-42  ", 42},   {"1a2b3", 123},      {"\x8E12\x9A", 12}, {"     ", 0},
+        {"00007", 7},   {"12 34", 1234}, {"\xB9\xE8\xF8", 0}, {"+9", 9},          {"99999", 99999},
+    };
+    Lhp160Zaznam z;
+    for (int field = 1; field <= 65; ++field)
+        z.Text(field, pripady[field % std::size(pripady)].text);
+    testsupport::ZapisLhp160(Path("1.01V"), {z});
+    testsupport::WriteBytes(Path("2.01V"), z.Radek().substr(0, 40) + "\r\n");
+    for (const char* soubor : {"1.01V", "2.01V"})
+    {
+        TUnivStareLHP& reader = Open(soubor);
+        for (int field = 1; field <= 65; ++field)
+            EXPECT_EQ(reader.Cele(field), forest::TextNaCele(reader.D(field))) << soubor << " D" << field;
+    }
+    TUnivStareLHP& reader = Open("1.01V");
+    for (const int field : {15, 20, 32, 40, 47})
+        EXPECT_EQ(reader.Cele(field), pripady[field % std::size(pripady)].value) << "D" << field;
+    EXPECT_EQ(reader.Cele(0), 0);
+    EXPECT_EQ(reader.Cele(66), 0);
+}
+
 TEST_F(TUnivStareLHPTest, EndComesOnlyAfterOneMoreMoveAndFirstRewinds)
 {
     testsupport::ZapisLhp160(Path("1.01V"), {Zaznam(1, "a"), Zaznam(2, "a")});
@@ -173,7 +204,7 @@ TEST_F(TUnivStareLHPTest, MissingFileIsReportedAndEndsTheReading)
 
 TEST(ZkratkaDrevinyDleKodu, OldSpeciesTable)
 {
-    const std::pair<int, const char*> cases[] = {{1, "SM "}, {99, "SOU"}, {7, "   "}, {0, "   "},
+    const std::pair<int, const char*> cases[] = {{1, "SM "},  {99, "SOU"}, {7, "   "},   {0, "   "},
                                                  {-5, "   "}, {63, "AK "}, {100, "   "}, {35, "JAL"}};
     for (const auto& [kod, zkratka] : cases)
         EXPECT_EQ(forest_sources::ZkratkaDrevinyDleKodu(kod), zkratka) << kod;
@@ -229,6 +260,7 @@ TEST_F(TUnivStareLHPTest, DbfFormWrittenByShapelib)
     ASSERT_FALSE(reader.Eof());
     EXPECT_EQ(reader.D(7), "1");
     EXPECT_EQ(reader.D(23), "SM");
+    EXPECT_EQ(reader.Cele(7), 1);
     reader.Next();
     EXPECT_EQ(reader.D(7), "2");
     reader.Next();
