@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 QUORDA_DEFINE_ELEMENT_CLASS(TStringGridMujElement, TOwnerElement);
 
@@ -341,9 +343,17 @@ void TStringGridMuj::NaplnZMnoziny()
     std::vector<CteniSloupce> cteni(static_cast<std::size_t>(columnCount()));
     for (int c = 0; c < columnCount(); ++c)
         cteni[static_cast<std::size_t>(c)].sloupec = Sloupec(c);
+    // The cells are filled with the model's change signal held back and told afterwards as one block of rows: the
+    // view would otherwise work through one signal per cell. A sorting table moves rows as cells come, and its
+    // views must follow each move, so it is filled cell by cell as before.
+    int prvniZmena = -1, posledniZmena = -1;
+    std::optional<QSignalBlocker> zadrzeni;
+    if (!isSortingEnabled())
+        zadrzeni.emplace(model());
     for (int r = 0; r < static_cast<int>(prvky.size()); ++r)
     {
         bool zmenen = false;
+        bool bunkaZmenena = false;
         for (int c = 0; c < columnCount(); ++c)
         {
             const QString text = QString::fromStdString(cteni[static_cast<std::size_t>(c)].Text(prvky[r]));
@@ -358,19 +368,35 @@ void TStringGridMuj::NaplnZMnoziny()
                     polozka->setData(Qt::UserRole, kernel::HandleOf(prvky[r]));
                 setItem(r, c, polozka);
                 zmenen = zmenen || !text.isEmpty();
+                bunkaZmenena = true;
                 continue;
             }
-            if (c == 0)
+            if (c == 0 && polozka->data(Qt::UserRole) != QVariant(kernel::HandleOf(prvky[r])))
+            {
                 polozka->setData(Qt::UserRole, kernel::HandleOf(prvky[r]));
+                bunkaZmenena = true;
+            }
             if (polozka->text() != text)
             {
                 polozka->setText(text);
                 zmenen = true;
+                bunkaZmenena = true;
             }
+        }
+        if (bunkaZmenena)
+        {
+            prvniZmena = prvniZmena < 0 ? r : prvniZmena;
+            posledniZmena = r;
         }
         // A changed row starts again from the default height; drawing grows it where its texts need more.
         if (zmenen && m_automatickeVysky && rowHeight(r) != verticalHeader()->defaultSectionSize())
             setRowHeight(r, verticalHeader()->defaultSectionSize());
+    }
+    if (zadrzeni)
+    {
+        zadrzeni.reset();
+        if (prvniZmena >= 0 && columnCount() > 0)
+            emit model()->dataChanged(model()->index(prvniZmena, 0), model()->index(posledniZmena, columnCount() - 1));
     }
     if (const int radek = RadekPrvku(PevnyPrvek() ? PevnyPrvek() : mnozina->GetAktualniPrvek()); radek > 0)
         SetLRow(radek);

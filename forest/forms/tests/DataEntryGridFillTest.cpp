@@ -1,7 +1,7 @@
 // The data-entry grid's fill against the property texts read cell by cell: every cell shows what
 // GetPropStringByName gives for its row's element and its column's property, and each row keeps its element,
 // through a first fill, a fill after values changed and rows came and went, and over a set whose elements are of
-// two classes (a column's property belongs to one of them only).
+// two classes (a column's property belongs to one of them only); an editor open on a cell takes what a fill brings.
 #include "forest/forms/TStringGridMuj.h"
 
 #include "forest/model/CodeRecords.h"
@@ -11,6 +11,7 @@
 #include "kernel/PublishedProperties.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -133,6 +134,21 @@ TEST(DataEntryGridFill, ColumnsNamedLooselyOrNotAtAllShowWhatTheNameReads)
         f.grid.NastavMnozinu(f.mnozina.get());
         OcekavejTextyVlastnosti(f.grid, f.prvky, std::string("column named \"") + p.jmeno + "\"");
     }
+}
+
+TEST(DataEntryGridFill, AnOpenEditorTakesTheValueAFillBrings)
+{
+    PlochyVMrizce f;
+    f.grid.NastavMnozinu(f.mnozina.get());
+    const int kod = f.grid.SloupecVlastnosti("Kod");
+    f.grid.openPersistentEditor(f.grid.item(5, kod));
+    auto* editor = qobject_cast<QLineEdit*>(f.grid.cellWidget(5, kod));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "K5");
+    f.prvky[5]->SetKod("novy");
+    f.prvky[7]->SetKod("jiny");
+    f.grid.NaplnZMnoziny();
+    EXPECT_EQ(editor->text(), "novy") << "the views are told of the cells a fill changed";
 }
 
 } // namespace
