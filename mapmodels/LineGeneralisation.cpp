@@ -1,6 +1,5 @@
 #include "mapmodels/LineGeneralisation.h"
 
-#include "graphics/PlaneGeometry.h"
 #include "space/TPolyElement.h"
 
 #include <cmath>
@@ -10,35 +9,90 @@ namespace mapmodels {
 
 namespace {
 
-/// The distance of (x, y) from the straight line through the chord's ends; the ends of a closed line coincide,
-/// and then the distance is measured to that point.
-double DistanceFromChord(double x, double y, double x1, double y1, double x2, double y2)
-{
-    if (x1 == x2 && y1 == y2)
-        return std::hypot(x - x1, y - y1);
-    bool between = false;
-    double fx = 0, fy = 0, distance = 0;
-    DejVztahyBod_Usecka(x, y, x1, y1, x2, y2, between, fx, fy, distance);
-    return distance;
-}
-
 struct Vertex
 {
     double x, y;
+};
+
+/**
+ * The distances of vertices from the straight line through a chord's ends (`a` the anchor, `b` the vertex further
+ * back): the foot of the perpendicular and the distance to it, as DejVztahyBod_Usecka computes them, with the
+ * chord's own terms worked out once instead of once per vertex. Every value is formed by the same operations in
+ * the same order, so each distance is the same to the last bit and the same vertices are kept. The ends of a
+ * closed line coincide, and then the distance is measured to that point.
+ */
+class Chord
+{
+public:
+    Chord(const Vertex& a, const Vertex& b) : m_x1(a.x), m_y1(a.y)
+    {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        if (a.x == b.x && a.y == b.y)
+            m_form = Form::Point;
+        else if (std::fabs(dx) < kAxisParallel)
+            m_form = Form::AlongY;
+        else if (std::fabs(dy) < kAxisParallel)
+            m_form = Form::AlongX;
+        else
+        {
+            m_k = dy / dx;
+            m_m = -1.0 / m_k;
+            m_kx1 = m_k * m_x1;
+            m_my1 = m_m * m_y1;
+            m_denominator = m_m - m_k;
+        }
+    }
+
+    double Distance(const Vertex& v) const
+    {
+        double fx = 0, fy = 0;
+        switch (m_form)
+        {
+        case Form::Point:
+            return std::hypot(v.x - m_x1, v.y - m_y1);
+        case Form::AlongY:
+            fx = m_x1;
+            fy = v.y;
+            break;
+        case Form::AlongX:
+            fx = v.x;
+            fy = m_y1;
+            break;
+        case Form::Slanted:
+            fx = ((m_y1 - v.y) + m_m * v.x - m_kx1) / m_denominator;
+            fy = ((m_x1 - v.x) - m_k * v.y + m_my1) / m_denominator;
+            break;
+        }
+        const double dx = fx - v.x;
+        const double dy = fy - v.y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+
+private:
+    /// The bound below which a chord counts as parallel to an axis (graphics/PlaneGeometry's kAxisParallel).
+    static constexpr double kAxisParallel = 1e-9;
+    enum class Form
+    {
+        Point,
+        AlongY,
+        AlongX,
+        Slanted
+    };
+
+    Form m_form = Form::Slanted;
+    double m_x1, m_y1;
+    double m_k = 0, m_m = 0, m_kx1 = 0, m_my1 = 0, m_denominator = 0;
 };
 
 bool ChordHolds(const std::vector<Vertex>& line, int anchor, int back, double tolerance)
 {
     if (back < 0 || anchor - back < 2)
         return false;
-    const Vertex& a = line[static_cast<std::size_t>(anchor)];
-    const Vertex& b = line[static_cast<std::size_t>(back)];
+    const Chord chord(line[static_cast<std::size_t>(anchor)], line[static_cast<std::size_t>(back)]);
     for (int k = back + 1; k < anchor; ++k)
-    {
-        const Vertex& v = line[static_cast<std::size_t>(k)];
-        if (DistanceFromChord(v.x, v.y, a.x, a.y, b.x, b.y) > tolerance)
+        if (chord.Distance(line[static_cast<std::size_t>(k)]) > tolerance)
             return false;
-    }
     return true;
 }
 
@@ -52,8 +106,12 @@ int GeneraliseFromEnd(TPolyLineElement& line, double tolerance)
     // The rule runs on a copy of the coordinates: it removes only vertices above the one it looks at, so marking
     // them and freeing them afterwards gives the same line as removing them at once.
     std::vector<Vertex> vertices(static_cast<std::size_t>(count));
+    const space::VertexReader reader(line);
     for (int i = 0; i < count; ++i)
-        vertices[static_cast<std::size_t>(i)] = {line.GetX(i), line.GetY(i)};
+    {
+        const TDoubleCoord c = space::VertexValue(reader.At(i));
+        vertices[static_cast<std::size_t>(i)] = {c.X, c.Y};
+    }
     std::vector<bool> kept(static_cast<std::size_t>(count), true);
     int removed = 0;
     int anchor = count - 1;

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <utility>
+
 namespace forest_forms {
 
 QColor BarvaQt(forest::Barva barva)
@@ -23,15 +25,31 @@ QColor BarvaQt(forest::Barva barva)
     return QColor(b & 0xFF, (b >> 8) & 0xFF, (b >> 16) & 0xFF);
 }
 
-QStringList RadkyTextu(const QString& text, const QFont& pismo, int sirka)
+namespace {
+
+/// A text broken into the lines of a cell, with what the breaking already measured.
+struct Rozlozeni
 {
-    const QFontMetrics metriky(pismo);
     QStringList radky;
-    for (const QString& segment : text.split(QString::fromLatin1(kOddelovacRadku)))
+    /// The last line is a whole segment that fits the width (it was measured so while breaking).
+    bool posledniSedi = false;
+    /// The width of the only line when the text is one segment that fits, else −1.
+    int sirkaJedineRadky = -1;
+};
+
+/// The lines a text takes in a cell of that width: "@$&" starts a line, a segment too wide breaks at blanks.
+Rozlozeni Rozloz(const QString& text, const QFontMetrics& metriky, int sirka)
+{
+    Rozlozeni rozlozeni;
+    const QStringList segmenty = text.split(QString::fromLatin1(kOddelovacRadku));
+    for (const QString& segment : segmenty)
     {
-        if (metriky.horizontalAdvance(segment) <= sirka - 1)
+        if (const int sirkaSegmentu = metriky.horizontalAdvance(segment); sirkaSegmentu <= sirka - 1)
         {
-            radky << segment;
+            rozlozeni.radky << segment;
+            rozlozeni.posledniSedi = true;
+            if (segmenty.size() == 1)
+                rozlozeni.sirkaJedineRadky = sirkaSegmentu;
             continue;
         }
         QString radek;
@@ -40,15 +58,42 @@ QStringList RadkyTextu(const QString& text, const QFont& pismo, int sirka)
             const QString delsi = radek.isEmpty() ? slovo : radek + ' ' + slovo;
             if (!radek.isEmpty() && metriky.horizontalAdvance(delsi) > sirka - 1)
             {
-                radky << radek;
+                rozlozeni.radky << radek;
                 radek = slovo;
             }
             else
                 radek = delsi;
         }
-        radky << radek;
+        rozlozeni.radky << radek;
+        rozlozeni.posledniSedi = false;
     }
-    return radky;
+    return rozlozeni;
+}
+
+/// The font a point smaller while the text does not fit the cell (not below 7 points), with the text's lines at
+/// that font: each size is measured once, and the lines found are the ones drawn.
+std::pair<QFont, Rozlozeni> Zmensi(const QString& text, const QFont& pismo, const QRect& bunka)
+{
+    QFont zmensene = pismo;
+    while (zmensene.pointSize() > kNejmensiBody)
+    {
+        const QFontMetrics metriky(zmensene);
+        Rozlozeni rozlozeni = Rozloz(text, metriky, bunka.width());
+        const bool vyskaSedi = static_cast<int>(rozlozeni.radky.size()) * metriky.height() <= bunka.height();
+        const bool sirkaSedi = rozlozeni.radky.isEmpty() || rozlozeni.posledniSedi ||
+                               metriky.horizontalAdvance(rozlozeni.radky.last()) <= bunka.width() - 1;
+        if (vyskaSedi && sirkaSedi)
+            return {zmensene, std::move(rozlozeni)};
+        zmensene.setPointSize(zmensene.pointSize() - 1);
+    }
+    return {zmensene, Rozloz(text, QFontMetrics(zmensene), bunka.width())};
+}
+
+} // namespace
+
+QStringList RadkyTextu(const QString& text, const QFont& pismo, int sirka)
+{
+    return Rozloz(text, QFontMetrics(pismo), sirka).radky;
 }
 
 int PotrebnaVyska(const QString& text, const QFont& pismo, int sirka)
@@ -58,18 +103,7 @@ int PotrebnaVyska(const QString& text, const QFont& pismo, int sirka)
 
 QFont ZmensenePismo(const QString& text, const QFont& pismo, const QRect& bunka)
 {
-    QFont zmensene = pismo;
-    while (zmensene.pointSize() > kNejmensiBody)
-    {
-        const QStringList radky = RadkyTextu(text, zmensene, bunka.width());
-        const bool vyskaSedi = PotrebnaVyska(text, zmensene, bunka.width()) <= bunka.height();
-        const bool sirkaSedi =
-            radky.isEmpty() || QFontMetrics(zmensene).horizontalAdvance(radky.last()) <= bunka.width() - 1;
-        if (vyskaSedi && sirkaSedi)
-            break;
-        zmensene.setPointSize(zmensene.pointSize() - 1);
-    }
-    return zmensene;
+    return Zmensi(text, pismo, bunka).first;
 }
 
 void NakresliBunku(QPainter& painter, const QRect& bunka, const QFont& pismo, const BunkaKResleni& obsah)
@@ -90,11 +124,11 @@ void NakresliBunku(QPainter& painter, const QRect& bunka, const QFont& pismo, co
         painter.drawText(QPoint(x80, bunka.top() + bunka.height() * 2 / 10 + QFontMetrics(painter.font()).ascent()),
                          QString::number(obsah.znacka));
     }
-    const QFont zmensene = ZmensenePismo(obsah.text, pismo, bunka);
+    const auto [zmensene, rozlozeni] = Zmensi(obsah.text, pismo, bunka);
     painter.setFont(zmensene);
     painter.setPen(obsah.barvaTextu);
     const QFontMetrics metriky(zmensene);
-    const QStringList radky = RadkyTextu(obsah.text, zmensene, bunka.width());
+    const QStringList& radky = rozlozeni.radky;
     const bool jedenSegment = !obsah.text.contains(QString::fromLatin1(kOddelovacRadku));
     int y = bunka.top();
     for (const QString& radek : radky)
@@ -103,7 +137,8 @@ void NakresliBunku(QPainter& painter, const QRect& bunka, const QFont& pismo, co
         // Wrapped lines are drawn from the left; a text that fits follows the column's alignment.
         if (jedenSegment && radky.size() == 1)
         {
-            const int sirka = metriky.horizontalAdvance(radek);
+            const int sirka =
+                rozlozeni.sirkaJedineRadky >= 0 ? rozlozeni.sirkaJedineRadky : metriky.horizontalAdvance(radek);
             if (obsah.zarovnani == 1)
                 x = bunka.right() - metriky.horizontalAdvance('I') - sirka;
             else if (obsah.zarovnani == 2)

@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 QUORDA_DEFINE_ELEMENT_CLASS(TStringGridMujElement, TOwnerElement);
 
@@ -54,6 +56,29 @@ void TStringGridMujElement::UvolniPoZpravach()
 }
 
 namespace {
+
+/// A column's property read from the rows' elements: the property is looked up by name once per element class
+/// (a set's elements share one class, so once per column), not once per cell.
+struct CteniSloupce
+{
+    TVlastnostiSloupcu* sloupec = nullptr;
+    const kernel::ElementClass* trida = nullptr;
+    const kernel::PropInfo* vlastnost = nullptr;
+
+    /// What GetPropStringByName gives for the column's property of the element; empty without a descriptor.
+    std::string Text(TObecnyLesniPrvek* prvek)
+    {
+        if (!sloupec || sloupec->jmenoVlastnosti.empty() || !prvek)
+            return {};
+        if (&prvek->ClassType() != trida)
+        {
+            const kernel::PropertyList& vlastnosti = kernel::PropertiesOf(prvek->ClassType());
+            trida = &prvek->ClassType();
+            vlastnost = vlastnosti.At(vlastnosti.IndexOf(sloupec->jmenoVlastnosti));
+        }
+        return FillWithData(prvek, vlastnost);
+    }
+};
 
 bool JeCislo(const std::string& text)
 {
@@ -315,31 +340,63 @@ void TStringGridMuj::NaplnZMnoziny()
             prvek && (!m_jenOznacene || prvek->GetOznaceny()))
             prvky.push_back(prvek);
     setRowCount(static_cast<int>(prvky.size()));
+    std::vector<CteniSloupce> cteni(static_cast<std::size_t>(columnCount()));
+    for (int c = 0; c < columnCount(); ++c)
+        cteni[static_cast<std::size_t>(c)].sloupec = Sloupec(c);
+    // The cells are filled with the model's change signal held back and told afterwards as one block of rows: the
+    // view would otherwise work through one signal per cell. A sorting table moves rows as cells come, and its
+    // views must follow each move, so it is filled cell by cell as before.
+    int prvniZmena = -1, posledniZmena = -1;
+    std::optional<QSignalBlocker> zadrzeni;
+    if (!isSortingEnabled())
+        zadrzeni.emplace(model());
     for (int r = 0; r < static_cast<int>(prvky.size()); ++r)
     {
         bool zmenen = false;
+        bool bunkaZmenena = false;
         for (int c = 0; c < columnCount(); ++c)
         {
+            const QString text = QString::fromStdString(cteni[static_cast<std::size_t>(c)].Text(prvky[r]));
             QTableWidgetItem* polozka = item(r, c);
             if (!polozka)
             {
-                polozka = new QTableWidgetItem;
+                // A new cell gets its text and handle before it joins the table: a change to a cell in the table
+                // is told to the views, and a fill makes tens of thousands of them. An empty text stays unset, as
+                // in a cell that was never written.
+                polozka = text.isEmpty() ? new QTableWidgetItem : new QTableWidgetItem(text);
+                if (c == 0)
+                    polozka->setData(Qt::UserRole, kernel::HandleOf(prvky[r]));
                 setItem(r, c, polozka);
+                zmenen = zmenen || !text.isEmpty();
+                bunkaZmenena = true;
+                continue;
             }
-            if (c == 0)
+            if (c == 0 && polozka->data(Qt::UserRole) != QVariant(kernel::HandleOf(prvky[r])))
+            {
                 polozka->setData(Qt::UserRole, kernel::HandleOf(prvky[r]));
-            TVlastnostiSloupcu* s = Sloupec(c);
-            const QString text =
-                s ? QString::fromStdString(GetPropStringByName(prvky[r], s->jmenoVlastnosti)) : QString();
+                bunkaZmenena = true;
+            }
             if (polozka->text() != text)
             {
                 polozka->setText(text);
                 zmenen = true;
+                bunkaZmenena = true;
             }
+        }
+        if (bunkaZmenena)
+        {
+            prvniZmena = prvniZmena < 0 ? r : prvniZmena;
+            posledniZmena = r;
         }
         // A changed row starts again from the default height; drawing grows it where its texts need more.
         if (zmenen && m_automatickeVysky && rowHeight(r) != verticalHeader()->defaultSectionSize())
             setRowHeight(r, verticalHeader()->defaultSectionSize());
+    }
+    if (zadrzeni)
+    {
+        zadrzeni.reset();
+        if (prvniZmena >= 0 && columnCount() > 0)
+            emit model()->dataChanged(model()->index(prvniZmena, 0), model()->index(posledniZmena, columnCount() - 1));
     }
     if (const int radek = RadekPrvku(PevnyPrvek() ? PevnyPrvek() : mnozina->GetAktualniPrvek()); radek > 0)
         SetLRow(radek);
