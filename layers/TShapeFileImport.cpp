@@ -396,6 +396,9 @@ TGeometryElement* TShapeFileImport::Finish(TSHPFileElement* element, TGeometry* 
     element->SetBarva(barva);
     element->SetZnacka(znacka);
     element->SetGeometry(geometry);
+    // Every attribute read asks the element's run-time properties first; they are looked up now, while its child
+    // list is in the cache, and the answer holds until its children change.
+    element->GetProperties();
     if (TBlockRegister* blockRegister = GetRegister())
         blockRegister->RegisterObject(element);
     if (ConditionIsTrue(element))

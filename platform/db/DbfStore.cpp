@@ -290,7 +290,7 @@ Value DbfStore::Read(RowId row, int index) const
     switch (field.type)
     {
     case 'C': {
-        const std::string trimmed(TrimRight(text, kSpacesAndNuls));
+        const std::string_view trimmed = TrimRight(text, kSpacesAndNuls);
         if (trimmed.empty())
             return {};
         return Value(platform::ToUtf8(trimmed, m_codePage));
@@ -309,8 +309,14 @@ Value DbfStore::Read(RowId row, int index) const
             if (error == std::errc() && end == number.data() + number.size())
                 return Value(value);
         }
+        // from_chars reads the plain decimal forms tables hold, rounded as strtod rounds them, without strtod's
+        // cost per value; what it leaves (a sign "+", hexadecimal, out of range) strtod reads as it always did.
+        double value = 0.0;
+        if (const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+            error == std::errc() && end == number.data() + number.size())
+            return Value(value);
         char* end = nullptr;
-        const double value = std::strtod(number.c_str(), &end);
+        value = std::strtod(number.c_str(), &end);
         if (end != number.c_str() + number.size())
             return {};
         return Value(value);
