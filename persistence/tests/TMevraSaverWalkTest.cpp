@@ -132,4 +132,29 @@ TEST_F(TMevraSaverWalk, NotInsideListsTheChildrenLeftOutWithTheVisitMarkOfTheSav
         EXPECT_EQ(child->GetID(), mark);
 }
 
+TEST_F(TMevraSaverWalk, AnEntityHoldingItsAncestorListsItWithItsPlaceInTheTree)
+{
+    // root → plain, outer; outer → inner plain, loop; loop → outer. The walk cannot write outer inside its own
+    // subtree, so loop's child list names it by its place among the elements of the tree in the order the walk
+    // enters them (root 0, plain 1, outer 2, ...), negative, which readers skip; two records come before it.
+    auto root = kernel::MakeElement<TStreamProbe>();
+    auto* outer = kernel::NewElement<TStreamProbe>();
+    auto* loop = kernel::NewElement<TStreamProbe>();
+    root->AddElement(kernel::NewElement<TPlainProbe>());
+    root->AddElement(outer);
+    outer->AddElement(kernel::NewElement<TPlainProbe>());
+    outer->AddElement(loop);
+    loop->AddElement(outer);
+
+    probes::Save(root.get(), m_path);
+    const probes::ParsedStream stream = probes::ParseStream(testsupport::ReadBytes(m_path));
+    const auto records = stream.ElementsOf("TStreamProbe");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0]->identifier, 2); // loop, after the two plain probes
+    EXPECT_EQ(records[0]->children, std::vector<std::int32_t>{-40002});
+    EXPECT_EQ(records[1]->identifier, outer->GetID());
+    EXPECT_EQ(records[1]->children, (std::vector<std::int32_t>{1, 2}));
+    loop->RemoveElement(outer); // the tree can be freed again
+}
+
 } // namespace
