@@ -42,13 +42,6 @@ public:
         return m_elements.size() - 1;
     }
     std::size_t Size() const { return m_elements.size(); }
-    /// Makes room for about that many records up front (a reader that can estimate how many follow), so that the
-    /// lists do not copy themselves again and again as a large model is read; room not used is never touched.
-    void Reserve(std::size_t records)
-    {
-        m_elements.reserve(records);
-        m_flags.reserve(records);
-    }
     /// The element at the position; null outside the records or where none was created or it was freed.
     TElement* At(std::size_t position) const { return position < m_elements.size() ? m_elements[position] : nullptr; }
     bool Has(std::size_t position, std::uint8_t flags) const

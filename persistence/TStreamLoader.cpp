@@ -23,10 +23,6 @@ namespace {
 // Progress is reported, and the message queue pumped, after every so many bytes read.
 constexpr std::uint64_t kProgressBytes = 64 * 1024;
 
-/// About the fewest bytes an element record with a value takes (its class and identifier, one small value, the
-/// list marks and the child mark): the file's size over this is about the most records it holds.
-constexpr std::uint64_t kSmallRecordBytes = 16;
-
 std::int32_t ClampToInt32(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
@@ -177,7 +173,6 @@ void TStreamLoader::ReadHeader()
     m_reader->ReadString();
     m_reader->ReadString();
     m_reader->ReadString();
-    Records().Reserve(static_cast<std::size_t>(static_cast<std::uint64_t>(m_size) / kSmallRecordBytes));
 }
 
 void TStreamLoader::ReadClassRecord()
