@@ -305,18 +305,18 @@ void TMevraSaver::Process(TElement* element)
     m_written.push_back(element);
     if (pending >= 0)
         m_pending.SetIdentifier(static_cast<std::size_t>(pending), id);
-    m_current = element;
-    m_currentFacts = &facts;
-    m_factsElement = element;
-    m_instanceUnsettled = true;
     if ((id + 1) % kProgressStep == 0)
     {
-        // Handlers run by the pump see the element being written.
+        // Handlers run by the pump see the view of the record written last.
         SettleInstanceView();
         SetProgress(id + 1);
         SetProgressText("Uloženo " + std::to_string(id + 1) + " elementů");
         kernel::PumpMessages();
     }
+    m_current = element;
+    m_currentFacts = &facts;
+    m_factsElement = element;
+    m_instanceUnsettled = true;
     if (!EnsureClass())
         WriteClassRecord();
     WriteElementHead();
