@@ -95,7 +95,7 @@ void TMevraSaver::DoIt()
         NumberTree(input);
         // Every element numbered gets its record, and the end marker one more: the list of records never grows by
         // copying itself (at the marker it would copy the whole list into new memory).
-        m_written.reserve(m_pending.size() + 1);
+        m_written.reserve(m_pending.Size() + 1);
         WriteHeader();
         TRecursor::DoIt();
         if (!m_noGandalf)
@@ -110,13 +110,28 @@ void TMevraSaver::DoIt()
     catch (...)
     {
         m_current = nullptr;
+        m_currentFacts = nullptr;
+        m_factsElement = nullptr;
+        m_instanceUnsettled = false;
         m_instance->SetInstance(nullptr);
         EndProgress();
         throw;
     }
     m_current = nullptr;
+    m_currentFacts = nullptr;
+    m_factsElement = nullptr;
+    m_instanceUnsettled = false;
     m_instance->SetInstance(nullptr);
     EndProgress();
+}
+
+void TMevraSaver::SettleInstanceView() const
+{
+    if (!m_instanceUnsettled)
+        return;
+    m_instanceUnsettled = false;
+    if (m_instance)
+        m_instance->SetInstance(m_current);
 }
 
 void TMevraSaver::StartSaveProgress()
@@ -133,7 +148,11 @@ void TMevraSaver::StartSaveProgress()
 
 void TMevraSaver::PrepareClasses()
 {
-    GetInput()->ResetID();
+    // A walk over the whole tree, only where its marks reach the file.
+    if (GetNotInside())
+        GetInput()->ResetID();
+    else
+        ResetBaseID();
     if (m_fileClasses)
         FreeElement(m_fileClasses);
     m_fileClasses = kernel::NewElement<TMevraClasses>();
@@ -149,19 +168,14 @@ void TMevraSaver::ClearNumbering()
 {
     m_written.clear();
     m_written.shrink_to_fit();
-    m_pending.clear();
-    m_pending.shrink_to_fit();
-    m_pendingIdentifier.clear();
-    m_pendingIdentifier.shrink_to_fit();
+    m_pending.Clear();
     m_open.clear();
     m_nesting = 0;
 }
 
 std::int32_t TMevraSaver::AddPending(TElement* element)
 {
-    const auto number = static_cast<std::int32_t>(m_pending.size());
-    m_pending.push_back(element);
-    m_pendingIdentifier.push_back(-1);
+    const auto number = static_cast<std::int32_t>(m_pending.Add(element));
     element->SetID(static_cast<std::int32_t>(kPendingBase - number));
     return number;
 }
@@ -194,15 +208,12 @@ void TMevraSaver::NumberTree(TElement* input)
         // PendingNumber and AddPending written out: the loop is short, so the processor reaches the next
         // children while this one's memory is still coming.
         const std::int64_t seen = kPendingBase - child->GetID();
-        if (seen >= 0 && static_cast<std::uint64_t>(seen) < m_pending.size() &&
-            m_pending[static_cast<std::size_t>(seen)] == child)
+        if (seen >= 0 && m_pending.At(static_cast<std::size_t>(seen)) == child)
             continue;
-        child->SetID(static_cast<std::int32_t>(kPendingBase - static_cast<std::int64_t>(m_pending.size())));
-        m_pending.push_back(child);
+        child->SetID(static_cast<std::int32_t>(kPendingBase - static_cast<std::int64_t>(m_pending.Add(child))));
         if (TEntity* childEntity = EntityOf(child))
             stack.emplace_back(childEntity, 0);
     }
-    m_pendingIdentifier.resize(m_pending.size(), -1);
 }
 
 std::int32_t TMevraSaver::WrittenIdentifier(const TElement* element) const
@@ -221,17 +232,14 @@ std::int32_t TMevraSaver::PendingNumber(const TElement* element) const
     if (!element)
         return -1;
     const std::int64_t number = kPendingBase - element->GetID();
-    if (number < 0 || static_cast<std::uint64_t>(number) >= m_pending.size() ||
-        m_pending[static_cast<std::size_t>(number)] != element)
+    if (number < 0 || m_pending.At(static_cast<std::size_t>(number)) != element)
         return -1;
     return static_cast<std::int32_t>(number);
 }
 
 std::int32_t TMevraSaver::IdentifierOfPending(std::int32_t number) const
 {
-    if (number < 0 || static_cast<std::size_t>(number) >= m_pendingIdentifier.size())
-        return -1;
-    return m_pendingIdentifier[static_cast<std::size_t>(number)];
+    return number < 0 ? -1 : m_pending.Identifier(static_cast<std::size_t>(number));
 }
 
 TMevraSaver::ReferenceKind TMevraSaver::ClassifyReference(const TElement* element) const
@@ -284,36 +292,44 @@ void TMevraSaver::Process(TElement* element)
 {
     // Written already (a shared element met again), or its own children are still being walked (a tree that
     // holds itself): the record is where the element's own walk ends.
+    if (!element || WrittenIdentifier(element) >= 0)
+        return;
+    // The class is asked once for the whole record.
+    ClassFacts& facts = FactsOf(element->ClassType());
     // Only entities are ever open: the set is asked about them alone.
-    if (!element || WrittenIdentifier(element) >= 0 || (IsEntity(element) && m_open.contains(element)))
+    if (facts.entity && m_open.contains(element))
         return;
     const std::int32_t pending = PendingNumber(element);
     const std::int32_t id = GetWriteIndex();
     element->SetID(id);
     m_written.push_back(element);
     if (pending >= 0)
-        m_pendingIdentifier[static_cast<std::size_t>(pending)] = id;
+        m_pending.SetIdentifier(static_cast<std::size_t>(pending), id);
     if ((id + 1) % kProgressStep == 0)
     {
+        // Handlers run by the pump see the view of the record written last.
+        SettleInstanceView();
         SetProgress(id + 1);
         SetProgressText("Uloženo " + std::to_string(id + 1) + " elementů");
         kernel::PumpMessages();
     }
     m_current = element;
-    m_instance->SetInstance(element);
+    m_currentFacts = &facts;
+    m_factsElement = element;
+    m_instanceUnsettled = true;
     if (!EnsureClass())
         WriteClassRecord();
     WriteElementHead();
     WritePropertyValues();
-    WriteChildren(HasChildren(EntityOf(element)));
+    WriteChildren(facts.entity && HasChildren(static_cast<TEntity*>(element)));
 }
 
 bool TMevraSaver::EnsureClass()
 {
-    const kernel::ElementClass* cls = &m_current->ClassType();
+    ClassFacts& facts = CurrentFacts();
+    const kernel::ElementClass* cls = facts.cls;
     if (cls == m_currentClassType)
         return true;
-    ClassFacts& facts = FactsOf(*cls);
     if (facts.entry && facts.entrySave == m_saveNumber)
     {
         m_currentClassType = cls;
@@ -352,6 +368,7 @@ TMevraSaver::ClassFacts& TMevraSaver::FactsOf(const kernel::ElementClass& cls)
     ClassFacts& facts = found->second;
     if (added)
     {
+        facts.cls = &cls;
         facts.entity = cls.InheritsFrom(TEntity::StaticClass());
         // What the class alone decides is decided once: the properties never stored, not both readable and
         // writable, or of a kind no value writer takes drop out here, not for every element.
@@ -373,6 +390,17 @@ bool TMevraSaver::IsEntity(const TElement* element)
     return element && FactsOf(element->ClassType()).entity;
 }
 
+TMevraSaver::ClassFacts& TMevraSaver::CurrentFacts()
+{
+    // A step called outside Process (by a writer that drives the steps itself) finds the facts of its own.
+    if (!m_currentFacts || m_factsElement != m_current)
+    {
+        m_currentFacts = &FactsOf(m_current->ClassType());
+        m_factsElement = m_current;
+    }
+    return *m_currentFacts;
+}
+
 TEntity* TMevraSaver::EntityOf(TElement* element)
 {
     return IsEntity(element) ? static_cast<TEntity*>(element) : nullptr;
@@ -380,7 +408,7 @@ TEntity* TMevraSaver::EntityOf(TElement* element)
 
 void TMevraSaver::WritePropertyValues()
 {
-    for (const WrittenProperty& property : FactsOf(m_current->ClassType()).properties)
+    for (const WrittenProperty& property : CurrentFacts().properties)
         WriteOneProperty(*m_current, *property.info, property.index);
     m_propertyIndex = -1;
 }
@@ -484,7 +512,7 @@ void TMevraSaver::WriteNested(TElement* element)
         m_currentClass = currentClass;
         m_currentClassType = currentClassType;
         m_currentClassNumber = currentClassNumber;
-        m_instance->SetInstance(current);
+        m_instanceUnsettled = true; // shows `current` again when next settled
     };
     ++m_nesting;
     try

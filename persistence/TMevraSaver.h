@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/TRecursor.h"
+#include "persistence/PendingElements.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +55,10 @@ public:
     };
 
     // --- Virtual slots added by the writer, in slot order ---
-    /// Resets the identifiers of the Input's tree (ResetID) and starts a new, empty file class list.
+    /// Starts a new, empty file class list, and draws a new visit mark (ResetBaseID). With NotInside it also resets
+    /// the identifiers of the Input's tree (ResetID): the children listed in the Input's record are not written
+    /// then, and the list gives them the mark. Otherwise the numbering gives every element of the tree its pending
+    /// number anyway, which a reset before would only overwrite.
     virtual void PrepareClasses();
     /// Writes what precedes the records; nothing in the base.
     virtual void WriteHeader();
@@ -106,7 +110,12 @@ public:
     /// The class number of the current element's class in this file.
     std::int32_t GetCurrentClassNumber() const { return m_currentClassNumber; }
     TMevraClasses* GetFileClasses() const { return m_fileClasses; }
-    TMevraInstance* GetInstanceView() const { return m_instance; }
+    /// Shows the current element (bound when asked for: see SettleInstanceView).
+    TMevraInstance* GetInstanceView() const
+    {
+        SettleInstanceView();
+        return m_instance;
+    }
     /// The index of the property being written, in the current class's property list.
     int GetPropertyIndex() const { return m_propertyIndex; }
     /// The identifier the next element written gets.
@@ -129,6 +138,13 @@ protected:
     int GetNesting() const { return m_nesting; }
     /// Forgets the numbering of the last save (the elements keep their identifiers).
     void ClearNumbering();
+    /**
+     * Binds the instance view to the current element if it changed since it was last bound. Binding names the
+     * view after the element's class, and the elements of a large tree change class at nearly every record, so
+     * the view follows the walk only when something can look at it: the writer settles it before it reports
+     * progress or pumps messages, and GetInstanceView settles it.
+     */
+    void SettleInstanceView() const;
 
 private:
     /// Numbers every element the walk will write, so references can tell tree from outside elements.
@@ -143,6 +159,7 @@ private:
     /// What the writer asks of every element that its class alone answers, found once per class.
     struct ClassFacts
     {
+        const kernel::ElementClass* cls = nullptr;
         bool entity = false;                     ///< a TEntity: it has a child list
         std::vector<WrittenProperty> properties; ///< those that can go into the file
         // The class's entry in the file class list of the save numbered entrySave.
@@ -151,6 +168,8 @@ private:
         std::int32_t number = -1;
     };
     ClassFacts& FactsOf(const kernel::ElementClass& cls);
+    /// The facts of m_current's class.
+    ClassFacts& CurrentFacts();
     bool IsEntity(const TElement* element);
     /// The element as an entity, or null.
     TEntity* EntityOf(TElement* element);
@@ -168,12 +187,16 @@ private:
     std::uint64_t m_saveNumber = 0;    ///< counts the saves: a class's file entry belongs to one
     std::int32_t m_fileClassCount = 0; ///< entries in this save's file class list
     TElement* m_current = nullptr;
+    /// What the class of m_factsElement (m_current while a record is written) answers, found once per record.
+    ClassFacts* m_currentFacts = nullptr;
+    const TElement* m_factsElement = nullptr;
+    /// The instance view does not show m_current yet.
+    mutable bool m_instanceUnsettled = false;
     int m_propertyIndex = -1;
     int m_nesting = 0;
 
     std::vector<TElement*> m_written;              ///< by identifier
-    std::vector<TElement*> m_pending;              ///< by pending number: the tree, then nested elements
-    std::vector<std::int32_t> m_pendingIdentifier; ///< by pending number: the identifier given, or −1
+    persistence::PendingElements m_pending;        ///< by pending number: the tree, then nested elements
     std::unordered_set<const TElement*> m_open;    ///< entities whose children are being walked
     std::unordered_map<const kernel::ElementClass*, ClassFacts> m_classFacts;
     struct CachedFacts
