@@ -7,6 +7,8 @@
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr kernel::PropInfo kPickUpGeometryProperties[] = {
@@ -22,6 +24,43 @@ constexpr kernel::PropInfo kPickUpGeometryElementProperties[] = {
     kernel::Property<&TPickUpGeometryElement::GetElementClassName, &TPickUpGeometryElement::SetElementClassName>(
         "ElementClassName"),
 };
+
+/**
+ * Whether the element is a rectangle entity (bit 0), and which of `below` (classes below TRectEntity) its class is
+ * or descends from (bit k for the k-th): one walk up the class chain answers every question a decision asks, where
+ * each Is<> walks it again (every step calls the parent's record function across the libraries). The walk ends at
+ * TRectEntity: no class above it can be one of `below`.
+ */
+unsigned RectEntityClasses(const TElement& element, std::initializer_list<const kernel::ElementClass*> below)
+{
+    const kernel::ElementClass* const rectEntity = &TRectEntity::StaticClass();
+    unsigned found = 0;
+    for (const kernel::ElementClass* cls = &element.ClassType(); cls; cls = cls->Parent())
+    {
+        if (cls == rectEntity)
+            return found | 1u;
+        unsigned bit = 2;
+        for (const kernel::ElementClass* wanted : below)
+        {
+            if (cls == wanted)
+                found |= bit;
+            bit <<= 1;
+        }
+    }
+    return found;
+}
+
+/// Whether the element's class is or descends from `cls`, a class below TRectEntity.
+bool IsOfClassBelowRectEntity(const TElement& element, const kernel::ElementClass& cls)
+{
+    return (RectEntityClasses(element, {&cls}) & 2u) != 0;
+}
+
+/// A rectangle entity of none of the classes `below` (all below TRectEntity).
+bool RectEntityOfNone(const TElement& entity, std::initializer_list<const kernel::ElementClass*> below)
+{
+    return RectEntityClasses(entity, below) == 1u;
+}
 
 } // namespace
 
@@ -93,48 +132,51 @@ void TPickUpGeometry::SetMultiElement(TGeometry* element)
 
 bool TPickUpPointElement::Enters(const TElement& entity) const
 {
-    return entity.Is<TRectEntity>() && !entity.Is<TAreaString>() && !entity.Is<TPolyLineString>() &&
-           !entity.Is<TPolyLineElement>() && !entity.Is<TAreaElement>();
+    return RectEntityOfNone(entity, {&TAreaString::StaticClass(), &TPolyLineString::StaticClass(),
+                                     &TPolyLineElement::StaticClass(), &TAreaElement::StaticClass()});
 }
 
 bool TPickUpPointElement::IsCandidate(const TElement& element) const
 {
-    return element.Is<TPointElement>();
+    return IsOfClassBelowRectEntity(element, TPointElement::StaticClass());
 }
 
 // --- Polylines ---
 
 bool TPickUpPolyLineElement::Enters(const TElement& entity) const
 {
-    return entity.Is<TRectEntity>() && !entity.Is<TPolyLineElement>() && !entity.Is<TAreaElement>() &&
-           !entity.Is<TAreaString>() && !entity.Is<TPointString>();
+    return RectEntityOfNone(entity, {&TPolyLineElement::StaticClass(), &TAreaElement::StaticClass(),
+                                     &TAreaString::StaticClass(), &TPointString::StaticClass()});
 }
 
 bool TPickUpPolyLineElement::IsCandidate(const TElement& element) const
 {
-    return element.Is<TPolyLineElement>();
+    return IsOfClassBelowRectEntity(element, TPolyLineElement::StaticClass());
 }
 
 // --- Areas ---
 
 bool TPickUpAreaElement::Enters(const TElement& entity) const
 {
-    return entity.Is<TRectEntity>() && !entity.Is<TAreaElement>() && !entity.Is<TPolyLineElement>() &&
-           !entity.Is<TPolyLineString>() && !entity.Is<TPointString>();
+    return RectEntityOfNone(entity, {&TAreaElement::StaticClass(), &TPolyLineElement::StaticClass(),
+                                     &TPolyLineString::StaticClass(), &TPointString::StaticClass()});
 }
 
 bool TPickUpAreaElement::IsCandidate(const TElement& element) const
 {
-    return element.Is<TAreaElement>();
+    return IsOfClassBelowRectEntity(element, TAreaElement::StaticClass());
 }
 
 void TPickUpAreaElement::Process(TElement* element)
 {
     if (!element)
         return;
-    if (!element->Is<TMultiAreaElement>())
+    const unsigned classes = RectEntityClasses(*element, {&TMultiAreaElement::StaticClass()});
+    if (!(classes & 2u))
     {
-        TPickUpGeometry::Process(element);
+        // IsHit's own question answered by the same walk.
+        if ((classes & 1u) && static_cast<TRectEntity*>(element)->IsHitByXY(GetX(), GetY(), GetTolerance()))
+            Take(element);
         return;
     }
     auto* multi = static_cast<TMultiAreaElement*>(element);

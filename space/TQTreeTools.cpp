@@ -98,16 +98,19 @@ void TFindRectEntityInQTreeByXY::DoIt()
             // large to go down: the order a walk meets a point's elements in. A hit test accepts only points within
             // its element's extent grown by the tolerance, so each cell's copy of the filed extents tells, without
             // touching the elements, which children to test at all: a cell may hold many long or large elements.
+            // The hit is kept here as well: reading the Output back goes through its checked handle.
             const double reach = std::fabs(m_tolerance);
+            TElement* hit = nullptr;
             auto hitIn = [&](TQTree* cell) {
                 cell->ForEachOwnOverRectangle(m_x - reach, m_y - reach, m_x + reach, m_y + reach, [&](TElement* child) {
                     if (!child->Is<TRectEntity>() ||
                         !static_cast<TRectEntity*>(child)->IsHitByXY(m_x, m_y, m_tolerance))
                         return true;
+                    hit = child;
                     SetOutput(child);
                     return false;
                 });
-                return GetOutput() != nullptr;
+                return hit != nullptr;
             };
             auto* tree = static_cast<TQTree*>(input);
             constexpr int kPathCapacity = 40;
