@@ -171,12 +171,9 @@ void TPickUpAreaElement::Process(TElement* element)
 {
     if (!element)
         return;
-    const unsigned classes = RectEntityClasses(*element, {&TMultiAreaElement::StaticClass()});
-    if (!(classes & 2u))
+    if (!IsOfClassBelowRectEntity(*element, TMultiAreaElement::StaticClass()))
     {
-        // IsHit's own question answered by the same walk.
-        if ((classes & 1u) && static_cast<TRectEntity*>(element)->IsHitByXY(GetX(), GetY(), GetTolerance()))
-            Take(element);
+        TPickUpGeometry::Process(element);
         return;
     }
     auto* multi = static_cast<TMultiAreaElement*>(element);

@@ -134,6 +134,16 @@ void PushSlot(Slot*& head, void* memory, std::size_t slotSize)
     head = slot;
 }
 
+/// Pushes the slots from `from` up to `to` (never handed out, or handed back as a whole) onto `head`.
+void PushSlots(Slot*& head, char* from, char* to, std::size_t slotSize)
+{
+    for (char* at = from; at != to; at += slotSize)
+    {
+        QUORDA_UNPOISON(at, slotSize);
+        PushSlot(head, at, slotSize);
+    }
+}
+
 void* PopSlot(Slot*& head, std::size_t slotSize)
 {
     Slot* slot = head;
@@ -151,14 +161,7 @@ struct Reaper
             SlotPool::ThreadCache& cache = t_state.caches[i];
             // The newest block's uncarved rest joins its free slots, so whoever takes the block over uses it.
             if (cache.cursor != cache.end)
-            {
-                BlockHeader* newest = BlockOf(cache.cursor);
-                for (char* at = cache.cursor; at != cache.end; at += cache.slotSize)
-                {
-                    QUORDA_UNPOISON(at, cache.slotSize);
-                    PushSlot(newest->free, at, cache.slotSize);
-                }
-            }
+                PushSlots(BlockOf(cache.cursor)->free, cache.cursor, cache.end, cache.slotSize);
             for (BlockHeader* block = cache.owned; block; block = block->nextOwned)
                 block->owner.store(nullptr, std::memory_order_relaxed);
             Shared& shared = SharedStates()[i];
@@ -283,11 +286,7 @@ void* SlotPool::AllocateShared()
     {
         BlockHeader* block = shared.NewBlock(nullptr);
         Slot* chain = nullptr;
-        for (char* at = FirstSlot(block); at != SlotsEnd(block, m_slotSize); at += m_slotSize)
-        {
-            QUORDA_UNPOISON(at, m_slotSize);
-            PushSlot(chain, at, m_slotSize);
-        }
+        PushSlots(chain, FirstSlot(block), SlotsEnd(block, m_slotSize), m_slotSize);
         shared.orphanSlots.push_back(chain);
     }
     Slot*& chain = shared.orphanSlots.back();
