@@ -69,6 +69,9 @@ public:
     {
         return m_elements && index >= 0 && index < m_elements->Count() ? m_elements->Get(index) : nullptr;
     }
+    /// Makes room for `count` children in all ahead of adding them (a builder that knows how many will come);
+    /// changes no child and sends no notice.
+    void ReserveElements(int count) { List().Reserve(count); }
     void HardFreeAll();
     void FastFreeAll();
     /// Empties the list without freeing or detaching anything (for lists that never owned their children).

@@ -141,7 +141,7 @@ void TSuperList::Put(int index, TElement* element)
     Changed();
 }
 
-int TSuperList::Add(TElement* element)
+int TSuperList::AddIndexed(TElement* element)
 {
     if (m_slots && element && !m_slots->emplace(element, m_items.size()).second)
         DropSlotIndex();
@@ -227,7 +227,7 @@ void TSuperList::Clear()
     Changed();
 }
 
-TElement* TSuperList::PopLast()
+TElement* TSuperList::PopLastSettled()
 {
     CloseGaps();
     TElement* last = m_items.back();

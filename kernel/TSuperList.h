@@ -45,7 +45,15 @@ public:
         return m_items[index];
     }
     void Put(int index, TElement* element);
-    int Add(TElement* element);
+    int Add(TElement* element)
+    {
+        // Most lists never build a slot index: appending is then the vector's own.
+        if (m_slots)
+            return AddIndexed(element);
+        m_items.push_back(element);
+        Changed();
+        return Count() - 1;
+    }
     void Insert(int index, TElement* element);
     void Delete(int index);
     /// Removes the first occurrence; answers its former index, −1 when absent.
@@ -56,11 +64,26 @@ public:
     int IndexOf(const TElement* element) const;
     void Exchange(int first, int second);
     void Clear();
+    /// Makes room for `count` items in all, so that a list filled to a length known ahead grows once. Changes
+    /// nothing the list holds.
+    void Reserve(int count)
+    {
+        if (count > 0)
+            m_items.reserve(static_cast<std::size_t>(count) + m_gaps);
+    }
     /// Raised by every change of the list; never lowered.
     std::uint64_t Version() const { return m_version; }
 
     /// Takes the last item out of the list and answers it (the list must not be empty).
-    TElement* PopLast();
+    TElement* PopLast()
+    {
+        if (m_gaps || m_slots)
+            return PopLastSettled();
+        TElement* last = m_items.back();
+        m_items.pop_back();
+        Changed();
+        return last;
+    }
 
     /**
      * From the last item to the first, frees every non-null item whose IsPossibleToFree answers true. The list
@@ -90,6 +113,9 @@ public:
 private:
     using SlotIndex = std::unordered_map<const TElement*, std::size_t>;
 
+    int AddIndexed(TElement* element);
+    /// PopLast where gaps or the slot index must be kept true.
+    TElement* PopLastSettled();
     void CheckIndex(int index, int limit) const;
     [[noreturn]] static void ThrowIndex(int index);
 

@@ -129,6 +129,7 @@ template <class Chain, class Coordinate> Chain* NewChain(std::size_t count, Coor
     extent->Reset();
     double minX = extent->GetMinX(), minY = extent->GetMinY();
     double maxX = extent->GetMaxX(), maxY = extent->GetMaxY();
+    chain->ReserveElements(static_cast<int>(count));
     for (std::size_t i = 0; i < count; ++i)
     {
         const TDoubleCoord p = coordinate(i);

@@ -155,6 +155,7 @@ void TCreateAreaForBranch::BuildArea(TNodeBranch& start, bool outside, TPolyLine
     // The second walk meets the branches the pre-walk met, in the same order, so it takes them from the pre-walk's
     // record instead of finding each again; its sum of the lines' sub-areas, added in the same order, is the
     // pre-walk's sum, which AreaValue already holds.
+    area.ReserveElements(static_cast<int>(m_face.size()) + 1);
     area.AddPolyLine(start.GetLine(), start.GetLineBegin());
     if (outside)
     {

@@ -229,10 +229,18 @@ void RunLongListAgainstVector(bool twice)
             const int a = static_cast<int>(pick(model.size()));
             const int b = static_cast<int>(pick(model.size()));
             const TElement* removed = nullptr;
-            switch (pick(7))
+            switch (pick(9))
             {
             case 0:
                 ASSERT_EQ(list.Get(a), model[a]);
+                break;
+            case 7:
+                // Taking the last item must step over trailing gaps and keep the slot index true.
+                ASSERT_EQ(list.PopLast(), model.back());
+                model.pop_back();
+                break;
+            case 8:
+                list.Reserve(static_cast<int>(model.size() + pick(50)));
                 break;
             case 1:
                 ASSERT_EQ(list.IndexOf(model[a]),
