@@ -300,17 +300,12 @@ void SlotPool::Release(void* memory) noexcept
 {
     if (!memory)
         return;
-    if (t_state.gone)
+    // Vertices are freed by the million: the common case stays free of the calls and the lock of the rare ones.
+    if (t_state.gone || !t_state.armed) [[unlikely]]
     {
-        Shared& shared = SharedStates()[m_index];
-        std::lock_guard lock(shared.mutex);
-        Slot* chain = nullptr;
-        PushSlot(chain, memory, m_slotSize);
-        shared.orphanSlots.push_back(chain);
+        ReleaseRarely(memory);
         return;
     }
-    if (!t_state.armed)
-        Arm(); // a thread that frees slots before it ever took one must hand them back when it ends
     ThreadCache& cache = t_state.caches[m_index];
     BlockHeader* block = BlockOf(memory);
     if (block->owner.load(std::memory_order_relaxed) != &t_state)
@@ -325,6 +320,21 @@ void SlotPool::Release(void* memory) noexcept
         block->nextListed = cache.listed;
         cache.listed = block;
     }
+}
+
+void SlotPool::ReleaseRarely(void* memory) noexcept
+{
+    if (t_state.gone)
+    {
+        Shared& shared = SharedStates()[m_index];
+        std::lock_guard lock(shared.mutex);
+        Slot* chain = nullptr;
+        PushSlot(chain, memory, m_slotSize);
+        shared.orphanSlots.push_back(chain);
+        return;
+    }
+    Arm(); // a thread that frees slots before it ever took one must hand them back when it ends
+    Release(memory);
 }
 
 } // namespace graphics

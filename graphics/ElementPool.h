@@ -42,6 +42,8 @@ private:
     void* AllocateFromBlocks(ThreadCache& cache);
     void Refill(ThreadCache& cache);
     void* AllocateShared();
+    /// Release on a thread past its clean-up or one that never armed it.
+    [[gnu::noinline, gnu::cold]] void ReleaseRarely(void* memory) noexcept;
 
     std::size_t m_slotSize;
     std::size_t m_index; ///< this pool's place in each thread's caches

@@ -119,13 +119,6 @@ graphics::SlotPool& CoordinatePool()
 
 } // namespace
 
-void T2DCoordinate::Create(double x, double y)
-{
-    TCoordinate::Create();
-    m_x = x;
-    m_y = y;
-}
-
 void T2DCoordinate::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)
 {
     TCoordinate::Load(reader, elements);

@@ -61,8 +61,14 @@ public:
     QUORDA_ELEMENT_CLASS(T2DCoordinate)
 
     using TCoordinate::Create;
-    /// Construction with the point (kernel::NewElement<T2DCoordinate>(x, y)).
-    void Create(double x, double y);
+    /// Construction with the point (kernel::NewElement<T2DCoordinate>(x, y)); inline, as lines and areas are
+    /// built of these by the million.
+    void Create(double x, double y)
+    {
+        TCoordinate::Create();
+        m_x = x;
+        m_y = y;
+    }
 
     double GetX() const final { return m_x; }
     double GetY() const final { return m_y; }

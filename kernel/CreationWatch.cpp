@@ -6,21 +6,20 @@
 
 namespace kernel {
 
-namespace {
+namespace detail {
 
-// Initial-exec: the library is linked, never opened late, and every element created asks for the watch.
-__attribute__((tls_model("initial-exec"))) constinit thread_local CreationWatch* t_innermost = nullptr;
+constinit thread_local CreationWatch* t_innermostWatch = nullptr;
 
-} // namespace
+} // namespace detail
 
-CreationWatch::CreationWatch() : m_outer(t_innermost)
+CreationWatch::CreationWatch() : m_outer(detail::t_innermostWatch)
 {
-    t_innermost = this;
+    detail::t_innermostWatch = this;
 }
 
 CreationWatch::~CreationWatch()
 {
-    t_innermost = m_outer;
+    detail::t_innermostWatch = m_outer;
     if (!m_outer)
         return;
     try
@@ -37,13 +36,11 @@ CreationWatch::~CreationWatch()
     }
 }
 
-void NoteCreated(TElement* element) noexcept
+void detail::NoteInWatch(TElement* element) noexcept
 {
-    if (!t_innermost || !element)
-        return;
     try
     {
-        t_innermost->m_handles.insert(HandleOf(element));
+        detail::t_innermostWatch->m_handles.insert(HandleOf(element));
     }
     catch (const std::bad_alloc&)
     {

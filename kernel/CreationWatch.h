@@ -1,9 +1,9 @@
 #pragma once
 
+#include "kernel/TElement.h"
+
 #include <cstdint>
 #include <unordered_set>
-
-class TElement;
 
 namespace kernel {
 
@@ -25,13 +25,10 @@ public:
     const std::unordered_set<std::int32_t>& Handles() const { return m_handles; }
 
 private:
-    friend void NoteCreated(TElement* element) noexcept;
+    friend void detail::NoteInWatch(TElement* element) noexcept;
 
     CreationWatch* m_outer;
     std::unordered_set<std::int32_t> m_handles;
 };
-
-/// Tells the innermost watch of this thread about a new element; nothing without a watch.
-void NoteCreated(TElement* element) noexcept;
 
 } // namespace kernel

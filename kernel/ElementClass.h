@@ -32,7 +32,7 @@ struct PropertyTable
 struct ElementClass
 {
     const char* name;
-    const ElementClass& (*parent)(); ///< null only for TElement
+    const ElementClass* parent;      ///< null only for TElement
     TElement* (*construct)();        ///< null for abstract classes
     int instanceSize;
     const char* unit = nullptr; ///< the source file that declares the class
@@ -40,12 +40,22 @@ struct ElementClass
     /// its elements may answer names its published properties lack, so a reader may not decide from the property
     /// list alone that a name is unknown.
     bool readsByNameItself = false;
+    /// True when neither the class nor an ancestor below TElement overrides the slots that freeing through an
+    /// owner asks (FreesPlainly): such an element keeps no owner records and has no destruction body, so an
+    /// entity freeing its children may skip those calls for it.
+    bool freesPlainly = false;
     PropertyTable ownProperties{};
     mutable const PropertyList* propertyList = nullptr; ///< cache, main thread only
 
-    const ElementClass* Parent() const { return parent ? &parent() : nullptr; }
-    /// True when this class is `other` or descends from it.
-    bool InheritsFrom(const ElementClass& other) const;
+    const ElementClass* Parent() const { return parent; }
+    /// True when this class is `other` or descends from it. Inline: type tests run in every walk over the model.
+    bool InheritsFrom(const ElementClass& other) const
+    {
+        for (const ElementClass* cls = this; cls; cls = cls->parent)
+            if (cls == &other)
+                return true;
+        return false;
+    }
     /// A new instance built by the plain constructor only (ID 0, no Create()); null for abstract classes.
     /// The caller owns it and frees it with kernel::Free.
     TElement* NewInstance() const;
@@ -78,6 +88,18 @@ template <class T, class Root = TElement> constexpr bool ReadsByNameItself()
            !std::is_same_v<decltype(&T::GetPropertyBooleanByName), decltype(&Root::GetPropertyBooleanByName)>;
 }
 
+/// True when T and its ancestors below TElement (`Root`, as above) keep TElement's owner bookkeeping and empty
+/// destruction body: such an element is always free to go, has no owner to forget and nothing to tear down
+/// before it is deleted. Its destructor still runs.
+template <class T, class Root = TElement> constexpr bool FreesPlainly()
+{
+    return std::is_same_v<decltype(&T::Destroy), decltype(&Root::Destroy)> &&
+           std::is_same_v<decltype(&T::IsPossibleToFree), decltype(&Root::IsPossibleToFree)> &&
+           std::is_same_v<decltype(&T::GetOwnersCount), decltype(&Root::GetOwnersCount)> &&
+           std::is_same_v<decltype(&T::RemoveOwner), decltype(&Root::RemoveOwner)> &&
+           std::is_same_v<decltype(&T::IsMyOwner), decltype(&Root::IsMyOwner)>;
+}
+
 /// True when T itself declares its class reference (QUORDA_ELEMENT_CLASS), not only an ancestor: a class that
 /// forgot it would be created, enveloped and streamed as its ancestor.
 template <class T>
@@ -93,7 +115,8 @@ inline constexpr bool DeclaresElementClass =
 #define QUORDA_ELEMENT_CLASS(Class)                                                                                    \
     static const kernel::ElementClass s_elementClass;                                                                  \
     static const kernel::ElementClass& StaticClass() { return s_elementClass; }                                        \
-    const kernel::ElementClass& ClassType() const override { return s_elementClass; }
+    const kernel::ElementClass& ClassType() const override { return s_elementClass; }                                  \
+    template <class, class> friend constexpr bool kernel::FreesPlainly();
 
 /// In the class's .cpp: the constant class reference, named exactly after the class, optionally with the table of
 /// the class's own published properties (an array of kernel::PropInfo, see kernel/PropInfo.h). The parent named
@@ -103,7 +126,8 @@ inline constexpr bool DeclaresElementClass =
     static_assert(std::is_base_of_v<Parent, Class> && !std::is_same_v<Parent, Class>,                                  \
                   #Parent " is not a base of " #Class);                                                                \
     constinit const kernel::ElementClass Class::s_elementClass{                                                        \
-        #Class, &Parent::StaticClass, kernel::ConstructorOf<Class>(), static_cast<int>(sizeof(Class)),                 \
-        __FILE__, kernel::ReadsByNameItself<Class>() __VA_OPT__(, kernel::OwnProperties(__VA_ARGS__))}
+        #Class, &Parent::s_elementClass, kernel::ConstructorOf<Class>(), static_cast<int>(sizeof(Class)),              \
+        __FILE__, kernel::ReadsByNameItself<Class>(), kernel::FreesPlainly<Class>()                                    \
+        __VA_OPT__(, kernel::OwnProperties(__VA_ARGS__))}
 
 // clang-format on

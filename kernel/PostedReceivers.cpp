@@ -13,8 +13,6 @@ struct PostedReceivers
     std::unordered_map<const TMevraMessage*, const TElement*> receiverOf;
     /// How many waiting messages each receiver has, so that freeing any other element costs one look-up.
     std::unordered_map<const TElement*, int> waiting;
-    /// Set while any message waits: most elements are freed with nothing queued at all.
-    std::atomic<bool> any{false};
 };
 
 PostedReceivers& Record()
@@ -36,6 +34,12 @@ void DropWaiting(PostedReceivers& record, const TElement* receiver)
 
 namespace kernel {
 
+namespace detail {
+
+constinit std::atomic<bool> g_messagesWaiting{false};
+
+} // namespace detail
+
 void NotePostedReceiver(const TMevraMessage* message, TElement* receiver)
 {
     if (!message || !receiver)
@@ -50,14 +54,14 @@ void NotePostedReceiver(const TMevraMessage* message, TElement* receiver)
         entry->second = receiver;
     }
     ++record.waiting[receiver];
-    record.any.store(true, std::memory_order_release);
+    kernel::detail::g_messagesWaiting.store(true, std::memory_order_release);
 }
 
 void OrphanMessagesTo(const TElement* element) noexcept
 {
-    PostedReceivers& record = Record();
-    if (!element || !record.any.load(std::memory_order_acquire))
+    if (!element || !MessagesWaiting())
         return;
+    PostedReceivers& record = Record();
     const std::lock_guard lock(record.mutex);
     if (record.waiting.erase(element) == 0)
         return;
@@ -69,7 +73,7 @@ void OrphanMessagesTo(const TElement* element) noexcept
 bool IsOrphaned(const TMevraMessage* message)
 {
     PostedReceivers& record = Record();
-    if (!record.any.load(std::memory_order_acquire))
+    if (!kernel::detail::g_messagesWaiting.load(std::memory_order_acquire))
         return false;
     const std::lock_guard lock(record.mutex);
     const auto found = record.receiverOf.find(message);
@@ -79,7 +83,7 @@ bool IsOrphaned(const TMevraMessage* message)
 void ForgetPostedMessage(const TMevraMessage* message) noexcept
 {
     PostedReceivers& record = Record();
-    if (!record.any.load(std::memory_order_acquire))
+    if (!kernel::detail::g_messagesWaiting.load(std::memory_order_acquire))
         return;
     const std::lock_guard lock(record.mutex);
     const auto found = record.receiverOf.find(message);
@@ -88,7 +92,7 @@ void ForgetPostedMessage(const TMevraMessage* message) noexcept
     DropWaiting(record, found->second);
     record.receiverOf.erase(found);
     if (record.receiverOf.empty())
-        record.any.store(false, std::memory_order_release);
+        kernel::detail::g_messagesWaiting.store(false, std::memory_order_release);
 }
 
 } // namespace kernel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 class TElement;
 class TMevraMessage;
 
@@ -13,6 +15,18 @@ namespace kernel {
  *
  * Messages are posted from any thread, so the record is guarded; elements are freed on the main thread only.
  */
+
+namespace detail {
+/// Set while any message waits for a receiver.
+extern std::atomic<bool> g_messagesWaiting;
+} // namespace detail
+
+/// Whether any message waits for a receiver: most elements are freed with nothing queued at all, and then
+/// OrphanMessagesTo has nothing to do.
+inline bool MessagesWaiting() noexcept
+{
+    return detail::g_messagesWaiting.load(std::memory_order_acquire);
+}
 
 /// A message is posted to `receiver` (null: the main tool, which is never orphaned). Any thread.
 void NotePostedReceiver(const TMevraMessage* message, TElement* receiver);

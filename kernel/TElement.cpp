@@ -31,8 +31,8 @@ constexpr kernel::PropInfo kElementProperties[] = {
 } // namespace
 
 constinit const kernel::ElementClass TElement::s_elementClass{
-    "TElement", nullptr, kernel::ConstructorOf<TElement>(),        static_cast<int>(sizeof(TElement)),
-    __FILE__,   false,   kernel::OwnProperties(kElementProperties)};
+    "TElement", nullptr, kernel::ConstructorOf<TElement>(),        static_cast<int>(sizeof(TElement)), __FILE__,
+    false,      true,    kernel::OwnProperties(kElementProperties)};
 QUORDA_DEFINE_ELEMENT_CLASS(TNameElement, TElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TYouShallNotPass, TElement);
 
@@ -45,14 +45,6 @@ std::int32_t g_baseID = 0;
 // --- Class references ---
 
 namespace kernel {
-
-bool ElementClass::InheritsFrom(const ElementClass& other) const
-{
-    for (const ElementClass* cls = this; cls; cls = cls->Parent())
-        if (cls == &other)
-            return true;
-    return false;
-}
 
 TElement* ElementClass::NewInstance() const
 {
@@ -87,6 +79,19 @@ std::vector<TEntity*> OwnersOf(const TElement& element)
     return owners;
 }
 
+namespace {
+
+/// The handle and the queued messages go with the memory, so neither reaches whatever is built at this address
+/// next.
+void ForgetBeforeDelete(TElement& element) noexcept
+{
+    if (MessagesWaiting())
+        OrphanMessagesTo(&element);
+    ReleaseHandle(element);
+}
+
+} // namespace
+
 void Free(TElement* element)
 {
     if (!element)
@@ -97,15 +102,17 @@ void Free(TElement* element)
     }
     catch (...)
     {
-        OrphanMessagesTo(element);
-        ReleaseHandle(*element);
+        ForgetBeforeDelete(*element);
         delete element;
         throw;
     }
-    // The handle and the queued messages go with the memory, so neither reaches whatever is built at this
-    // address next.
-    OrphanMessagesTo(element);
-    ReleaseHandle(*element);
+    ForgetBeforeDelete(*element);
+    delete element;
+}
+
+void FreePlainly(TElement* element) noexcept
+{
+    ForgetBeforeDelete(*element);
     delete element;
 }
 
@@ -120,8 +127,7 @@ void DiscardHalfBuilt(TElement* element) noexcept
         // The construction error is the one the caller needs to see. Not reported: this runs while that error
         // unwinds, and a half-built element that cannot tear itself down fails for the same cause.
     }
-    OrphanMessagesTo(element);
-    ReleaseHandle(*element);
+    ForgetBeforeDelete(*element);
     delete element;
 }
 

@@ -23,6 +23,7 @@ using ComponentReader = platform::ComponentReader;
 using ComponentWriter = platform::ComponentWriter;
 
 void Free(TElement* element);
+void FreePlainly(TElement* element) noexcept;
 void DiscardHalfBuilt(TElement* element) noexcept;
 std::int32_t HandleOf(TElement* element);
 void ReleaseHandle(TElement& element) noexcept;
@@ -138,6 +139,7 @@ protected:
 
 private:
     friend void kernel::Free(TElement* element);
+    friend void kernel::FreePlainly(TElement* element) noexcept;
     friend void kernel::DiscardHalfBuilt(TElement* element) noexcept;
     friend std::int32_t kernel::HandleOf(TElement* element);
     friend void kernel::ReleaseHandle(TElement& element) noexcept;
@@ -183,6 +185,9 @@ namespace kernel {
 
 /// Destroys and deletes an element (null is ignored). Elements held by entities go through their entities.
 void Free(TElement* element);
+/// Free for an element whose class frees plainly (ElementClass::freesPlainly): the same end without the calls
+/// to its empty destruction body. Lines and areas free their vertices this way by the million.
+void FreePlainly(TElement* element) noexcept;
 
 /// Every entity holding the element, in owner order, once per slot it holds it in; taken before the caller changes
 /// them. Empty for an element that records no owners.
@@ -203,8 +208,22 @@ template <class T> using ElementPtr = std::unique_ptr<T, ElementDeleter>;
 /// Frees an element whose Create() failed; a failure of its Destroy() is dropped so the first error passes on.
 void DiscardHalfBuilt(TElement* element) noexcept;
 
-/// Tells the thread's creation watch about a new element (kernel/CreationWatch.h).
-void NoteCreated(TElement* element) noexcept;
+class CreationWatch;
+
+namespace detail {
+/// The innermost creation watch of this thread (kernel/CreationWatch.h); null while none runs. Initial-exec, as
+/// the kernel is linked with the program, never opened late: every element created asks for it.
+extern __attribute__((tls_model("initial-exec"))) constinit thread_local CreationWatch* t_innermostWatch;
+void NoteInWatch(TElement* element) noexcept;
+} // namespace detail
+
+/// Tells the thread's creation watch about a new element (kernel/CreationWatch.h). Inline, as nearly every
+/// element is created with no watch running.
+inline void NoteCreated(TElement* element) noexcept
+{
+    if (detail::t_innermostWatch && element)
+        detail::NoteInWatch(element);
+}
 
 template <class T, class... Args> T* NewElement(Args&&... args)
 {

@@ -241,6 +241,12 @@ void TEntity::FreeAll()
         }
         if (!child)
             continue;
+        // Vertices and other plain elements keep no owner records and have no destruction body: nothing to ask.
+        if (child->ClassType().freesPlainly)
+        {
+            kernel::FreePlainly(child);
+            continue;
+        }
         try
         {
             const bool mayFree = child->IsPossibleToFree();

@@ -100,6 +100,8 @@ protected:
     /// The child list, created on demand.
     TSuperList& List();
     bool HasList() const { return m_elements != nullptr; }
+    /// The child list when it exists, without creating it.
+    const TSuperList* ExistingList() const { return m_elements.get(); }
     /// Appends or inserts without owner bookkeeping (for lists that do not own).
     void PlaceElement(int index, TElement* element, bool record);
 
@@ -121,6 +123,9 @@ public:
     bool StoreName() const override;
     void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;
     void Save(kernel::ComponentWriter& writer) override;
+
+    /// The stored name, without a copy; empty when unnamed (GetName then answers the class name).
+    const std::string& StoredName() const { return m_name; }
 
 private:
     std::string m_name;

@@ -36,6 +36,15 @@ T2DCoordinate* AsVertex(TElement* element)
     return nullptr;
 }
 
+/// The vertices of `first[from]` up to `first[copied]` (exclusive) into `out` from `from` on; `copied`.
+[[gnu::noinline]] int CopyVertices(std::vector<TElement*>::const_iterator first, int from, int copied,
+                                   T2DCoordinate** out)
+{
+    for (int i = from; i < copied; ++i)
+        out[i] = AsVertex(first[i]);
+    return copied;
+}
+
 int FillFromChain(const void* source, int from, int count, T2DCoordinate** out)
 {
     return static_cast<const TPolyElement*>(source)->GetCoordElements(from, count, out);
@@ -132,16 +141,23 @@ int TPolyElement::GetCoordElements(int from, int count, T2DCoordinate** out) con
 {
     // The list read directly: a chain reads every vertex this way, and Get checks each index once more. Its
     // length is the child count (no chain counts its children otherwise), read here without a virtual call.
-    if (!HasList())
+    const TSuperList* list = ExistingList();
+    if (!list)
         return 0;
-    const TSuperList& list = const_cast<TPolyElement*>(this)->List();
-    const int children = list.Count();
+    const int children = list->Count();
     if (from < 0 || from >= children || count <= 0)
         return 0;
     const int copied = std::min(count, children - from);
-    auto item = list.begin() + from;
-    for (int i = 0; i < copied; ++i, ++item)
-        out[i] = AsVertex(*item);
+    const auto first = list->begin() + from;
+    // Segments read their two ends this way millions of times: plain coordinates, told by their type record,
+    // are copied without a call; anything else goes through the full test from there on.
+    for (int i = 0; i < copied; ++i)
+    {
+        TElement* element = first[i];
+        if (!element || &typeid(*element) != &typeid(T2DCoordinate))
+            return CopyVertices(first, i, copied, out);
+        out[i] = static_cast<T2DCoordinate*>(element);
+    }
     return copied;
 }
 

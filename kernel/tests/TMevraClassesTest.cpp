@@ -18,9 +18,9 @@ using kernel::NewElement;
 namespace {
 
 // Class references that exist only to be registered in a registry of the test's own.
-const kernel::ElementClass kTA{"TA", &TElement::StaticClass, nullptr, 0};
-const kernel::ElementClass kTB{"TB", &TElement::StaticClass, nullptr, 0};
-const kernel::ElementClass kTC{"TC", &TElement::StaticClass, nullptr, 0};
+const kernel::ElementClass kTA{"TA", &TElement::s_elementClass, nullptr, 0};
+const kernel::ElementClass kTB{"TB", &TElement::s_elementClass, nullptr, 0};
+const kernel::ElementClass kTC{"TC", &TElement::s_elementClass, nullptr, 0};
 
 std::vector<std::string> ChildNames(const TEntity& entity)
 {
@@ -61,7 +61,7 @@ TEST(TMevraClasses, CreateElementByNameWithAndWithoutT)
 
 TEST(TMevraClasses, AClassThatFailsToBeMadeAnswersNullAndTheProtocolSaysWhy)
 {
-    static const kernel::ElementClass failing{"TFailsWhenMade", &TElement::StaticClass,
+    static const kernel::ElementClass failing{"TFailsWhenMade", &TElement::s_elementClass,
                                               []() -> TElement* { throw std::runtime_error("chybí tabulka"); }, 0};
     Kernel_Initialize();
     RegisterMevraClass(failing);
@@ -354,7 +354,7 @@ kernel::PropInfo OutsideProperty(const char* name, kernel::Storage storage)
 
 const kernel::PropInfo kHolderProperties[] = {OutsideProperty("Font", kernel::Storage::Always),
                                               OutsideProperty("Cache", kernel::Storage::Never)};
-const kernel::ElementClass kHolder{"THolder", &TElement::StaticClass, nullptr, 0, nullptr,
+const kernel::ElementClass kHolder{"THolder", &TElement::s_elementClass, nullptr, 0, nullptr, false,
                                    false,     {kHolderProperties, 2}};
 
 } // namespace

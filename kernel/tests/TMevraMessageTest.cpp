@@ -1,5 +1,6 @@
 #include "ElementProbes.h"
 
+#include "kernel/ElementHandle.h"
 #include "kernel/MessagePump.h"
 #include "platform/Application.h"
 #include "platform/Services.h"
@@ -139,6 +140,29 @@ TEST(TMevraMessage, MessagesWaitingForAnElementFreedMeanwhileAreDroppedWithTheir
     EXPECT_EQ(closer->seen.size(), 1u);
     ASSERT_EQ(bystander->seen.size(), 1u);
     EXPECT_EQ(bystander->seen[0].code, 3);
+    EXPECT_TRUE(mainTool->seen.empty());
+    EXPECT_TRUE(log.Died(data));
+}
+
+TEST(TMevraMessage, PlainChildrenFreedWithTheirEntityTakeTheirHandlesAndWaitingMessagesAlong)
+{
+    // Entities free children that keep no owner records (vertices by the million) without asking them
+    // anything; the handle and the messages still waiting for such a child must go with it all the same.
+    DispatchingQueue queue;
+    DeathLog log;
+    auto mainTool = MakeElement<TRecorder>();
+    ScopedMainTool scoped(mainTool.get());
+    auto holder = MakeElement<TEntity>();
+    auto* child = NewElement<TElement>();
+    ASSERT_TRUE(child->ClassType().freesPlainly);
+    ASSERT_FALSE(holder->ClassType().freesPlainly);
+    holder->AddElement(child);
+    const std::int32_t handle = kernel::HandleOf(child);
+    auto* data = Named<TProbeOwnerElement>("data", &log);
+    mainTool->PostMsg(7, child, data, true);
+    holder->FreeAll();
+    EXPECT_EQ(kernel::ElementOfHandle(handle), nullptr);
+    EXPECT_EQ(kernel::PumpMessages(), 1);
     EXPECT_TRUE(mainTool->seen.empty());
     EXPECT_TRUE(log.Died(data));
 }

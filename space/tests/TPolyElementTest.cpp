@@ -281,3 +281,35 @@ TEST(TPolyLineElement, RegionMustMeetTheBoxOfASegment)
     }
     EXPECT_FALSE(fixtures::Make<TPolyLineElement>({{5, 5}})->IsOverRegionEx(0, 0, 10, 10));
 }
+
+TEST(TPolyElement, BlockReadsAnswerEveryKindOfVertexAndNullForOtherChildren)
+{
+    // Segments read their ends a block at a time: plain coordinates, a coordinate with height and a child that is
+    // no vertex at all, read from the start, from inside and past the end of the list.
+    auto chain = fixtures::Make<TPolyLineElement>({{0, 0}, {1, 1}});
+    auto* raised = kernel::NewElement<T3DCoordinate>(2.0, 2.0, 7.0);
+    chain->AddElement(raised);
+    chain->AddElement(kernel::NewElement<TRectangle>());
+    chain->AddXY(4, 4);
+
+    T2DCoordinate* all[6] = {};
+    ASSERT_EQ(chain->GetCoordElements(0, 6, all), 5);
+    ASSERT_NE(all[0], nullptr);
+    ASSERT_NE(all[1], nullptr);
+    ASSERT_NE(all[4], nullptr);
+    EXPECT_EQ(all[1]->GetX(), 1.0);
+    EXPECT_EQ(all[2], raised);
+    EXPECT_EQ(all[3], nullptr);
+    EXPECT_EQ(all[4]->GetX(), 4.0);
+
+    T2DCoordinate* tail[3] = {};
+    ASSERT_EQ(chain->GetCoordElements(3, 3, tail), 2);
+    EXPECT_EQ(tail[0], nullptr);
+    ASSERT_NE(tail[1], nullptr);
+    EXPECT_EQ(tail[1]->GetY(), 4.0);
+
+    T2DCoordinate* none[1] = {};
+    EXPECT_EQ(chain->GetCoordElements(5, 1, none), 0);
+    EXPECT_EQ(chain->GetCoordElements(-1, 1, none), 0);
+    EXPECT_EQ(chain->GetCoordElements(0, 0, none), 0);
+}
