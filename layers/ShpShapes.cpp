@@ -164,30 +164,48 @@ template <class Chain> Chain* NewChain(const ShpPolyContent& poly, const PartRan
 
 } // namespace
 
+namespace {
+
+/// The points of part `i` (0-based) of a content that has parts and points; EShapeFileError when its start does
+/// not fit between the parts around it and the points.
+PartRange CheckedPart(const ShpPolyContent& poly, std::size_t i)
+{
+    const std::int64_t begin = poly.parts[i];
+    const std::int64_t end = i + 1 < poly.parts.size() ? poly.parts[i + 1] : std::int64_t(poly.points.size());
+    if (begin < 0 || begin > end || end > std::int64_t(poly.points.size()))
+        throw EShapeFileError("Poškozený záznam SHP: části " + std::to_string(i + 1) + " neodpovídají bodům");
+    return {std::size_t(begin), std::size_t(end)};
+}
+
+void RequirePartsAndPoints(const ShpPolyContent& poly)
+{
+    if (poly.parts.empty() || poly.points.empty())
+        throw EShapeFileError("Poškozený záznam SHP: žádné části nebo body");
+}
+
+} // namespace
+
 std::vector<PartRange> PartRanges(const ShpPolyContent& poly)
 {
-    const std::size_t count = poly.points.size();
-    if (poly.parts.empty() || count == 0)
-        throw EShapeFileError("Poškozený záznam SHP: žádné části nebo body");
+    RequirePartsAndPoints(poly);
     std::vector<PartRange> ranges;
     ranges.reserve(poly.parts.size());
     for (std::size_t i = 0; i < poly.parts.size(); ++i)
-    {
-        const std::int64_t begin = poly.parts[i];
-        const std::int64_t end = i + 1 < poly.parts.size() ? poly.parts[i + 1] : std::int64_t(count);
-        if (begin < 0 || begin > end || end > std::int64_t(count))
-            throw EShapeFileError("Poškozený záznam SHP: části " + std::to_string(i + 1) + " neodpovídají bodům");
-        ranges.push_back({std::size_t(begin), std::size_t(end)});
-    }
+        ranges.push_back(CheckedPart(poly, i));
     return ranges;
 }
 
 TAreaElement* BuildArea(const ShpPolyContent& poly)
 {
+    // Most polygons are one ring, the outer one whatever its orientation: nothing to sort, no copy of its points,
+    // no list of parts.
+    RequirePartsAndPoints(poly);
+    if (poly.parts.size() == 1)
+    {
+        const PartRange only = CheckedPart(poly, 0);
+        return only.Size() >= kRingPoints ? NewChain<TAreaElement>(poly, only) : nullptr;
+    }
     const std::vector<PartRange> parts = PartRanges(poly);
-    // Most polygons are one ring, the outer one whatever its orientation: nothing to sort, no copy of its points.
-    if (parts.size() == 1)
-        return parts.front().Size() >= kRingPoints ? NewChain<TAreaElement>(poly, parts.front()) : nullptr;
     std::vector<Ring> rings;
     for (const PartRange& part : parts)
         if (part.Size() >= kRingPoints)

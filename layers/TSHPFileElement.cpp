@@ -59,6 +59,16 @@ bool HasOrigElement(const TObjectOwner& slot)
     return first && first->Is<TRegisteredGeometryElement>();
 }
 
+/// Sets the table on the record of `recNo` in the table of the register's block. Asked for every attribute
+/// read: the block's stored name (what GetName answers for a named block) is passed without a copy.
+bool SetForBlockRecNo(TShapeDBFTable& table, const TObjectRegister& objectRegister, std::int32_t recNo)
+{
+    const TBlockRegister* block = objectRegister.GetBlockRegister();
+    if (block && !block->StoredName().empty())
+        return table.SetForBlockRecNo(block->StoredName(), recNo);
+    return table.SetForBlockRecNo(objectRegister.GetBlockName(), recNo);
+}
+
 TShapeDBFTable* AsShapeTable(TDatasetElement* table)
 {
     return table && table->Is<TShapeDBFTable>() ? static_cast<TShapeDBFTable*>(table) : nullptr;
@@ -88,9 +98,8 @@ std::string TSHPFileElement::GetPropertyStringByName(const std::string& name)
         if (!table)
             return text;
         // Without an undivided object in the slot GetDBFName answers no path, and the table is asked with none.
-        const bool attached = HasOrigElement(*where.slot)
-                                  ? table->SetForBlockRecNo(where.objectRegister->GetBlockName(), m_recNo)
-                                  : table->SetForNameRecNo(std::string(), m_recNo);
+        const bool attached = HasOrigElement(*where.slot) ? SetForBlockRecNo(*table, *where.objectRegister, m_recNo)
+                                                          : table->SetForNameRecNo(std::string(), m_recNo);
         return attached ? table->GetFieldAsString(name) : text;
     }
     catch (const std::exception&)

@@ -161,10 +161,16 @@ void TObjectRegister::RemoveObject(std::int32_t number)
 
 std::string TObjectRegister::GetBlockName() const
 {
+    const TBlockRegister* block = GetBlockRegister();
+    return block ? block->GetName() : std::string();
+}
+
+const TBlockRegister* TObjectRegister::GetBlockRegister() const
+{
     for (int i = 0; i < GetOwnersCount(); ++i)
         if (TEntity* owner = GetOwnerEntity(i); owner && owner->Is<TBlockRegister>())
-            return owner->GetName();
-    return {};
+            return static_cast<const TBlockRegister*>(owner);
+    return nullptr;
 }
 
 void TObjectRegister::Destroy()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class TBlockRegister;
 class TDatasetElement;
 class TGeometryElement;
 
@@ -79,6 +80,8 @@ public:
     void RemoveObject(std::int32_t number);
     /// The name of the first block register among the owners; empty when none.
     std::string GetBlockName() const;
+    /// The first block register among the owners; null when none.
+    const TBlockRegister* GetBlockRegister() const;
 
     void Destroy() override;
 
