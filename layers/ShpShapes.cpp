@@ -162,10 +162,6 @@ template <class Chain> Chain* NewChain(const ShpPolyContent& poly, const PartRan
     return NewChain<Chain>(part.Size(), [points](std::size_t i) { return PointOf(points[i]); });
 }
 
-} // namespace
-
-namespace {
-
 /// The points of part `i` (0-based) of a content that has parts and points; EShapeFileError when its start does
 /// not fit between the parts around it and the points.
 PartRange CheckedPart(const ShpPolyContent& poly, std::size_t i)
