@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024; ///< blocks are aligned to their size: a slot's block is its address masked
 constexpr std::size_t kBlocksPerChunk = 16;   ///< blocks are taken from the system sixteen at a time
-constexpr std::size_t kMaxPools = 4; // keeps the thread state small (it lives in the static TLS block)
+constexpr std::size_t kMaxPools = 8;          // keeps the thread state small (it lives in the static TLS block)
 constexpr std::size_t kSlotAlign = alignof(void*) > alignof(double) ? alignof(void*) : alignof(double);
 
 struct Slot

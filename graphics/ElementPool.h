@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace graphics {
 
@@ -16,7 +17,7 @@ namespace graphics {
  * before its blocks. When a thread ends, its blocks and foreign slots go to shared lists that the next thread
  * short of slots takes over. Blocks are never given back: memory that a large model once used serves the next one.
  *
- * The slot size is rounded up to a multiple of the alignment of pointers and doubles. A program has at most 4
+ * The slot size is rounded up to a multiple of the alignment of pointers and doubles. A program has at most 8
  * pools; each lives as long as the program. Under AddressSanitizer free slots are poisoned, so a use after
  * release is reported. The per-thread state uses the initial-exec TLS model, which suits a library linked with
  * the program (as Tessan is), not one opened later at run time.
@@ -64,4 +65,45 @@ constexpr bool kPoolsStepAside =
     false;
 #endif
 
+/**
+ * The class-level allocation of an element class whose objects are made and freed by the hundred thousand: objects
+ * of exactly the class's size come from `pool`; larger descendants, and every object under AddressSanitizer, take
+ * the ordinary allocator. Deleting through a virtual destructor passes the size of the object's own class, so
+ * each object goes back where it came from.
+ */
+template <class T> void* AllocatePooled(SlotPool& pool, std::size_t size)
+{
+    if (kPoolsStepAside || size != sizeof(T))
+        return ::operator new(size);
+    return pool.Allocate();
+}
+
+template <class T> void ReleasePooled(SlotPool& pool, void* memory, std::size_t size) noexcept
+{
+    if (kPoolsStepAside || size != sizeof(T))
+        ::operator delete(memory);
+    else
+        pool.Release(memory);
+}
+
 } // namespace graphics
+
+/**
+ * Defines the class-level `operator new` and `operator delete` that `Class` declares, on a pool of its own (made on
+ * first use, kept as long as the program) through AllocatePooled and ReleasePooled. Placed in the one source file
+ * of the class, so every object of it is made and freed through the same pool.
+ */
+#define QUORDA_DEFINE_POOLED_ALLOCATION(Class)                                                                         \
+    static graphics::SlotPool& PoolOf##Class()                                                                         \
+    {                                                                                                                  \
+        static auto* pool = new graphics::SlotPool(sizeof(Class));                                                     \
+        return *pool;                                                                                                  \
+    }                                                                                                                  \
+    void* Class::operator new(std::size_t size)                                                                        \
+    {                                                                                                                  \
+        return graphics::AllocatePooled<Class>(PoolOf##Class(), size);                                                 \
+    }                                                                                                                  \
+    void Class::operator delete(void* memory, std::size_t size) noexcept                                               \
+    {                                                                                                                  \
+        graphics::ReleasePooled<Class>(PoolOf##Class(), memory, size);                                                 \
+    }

@@ -109,15 +109,8 @@ TElement* TCoordinate::CreateEnvelope()
 
 // --- T2DCoordinate ---
 
-namespace {
-
-graphics::SlotPool& CoordinatePool()
-{
-    static auto* pool = new graphics::SlotPool(sizeof(T2DCoordinate)); // lives as long as the program
-    return *pool;
-}
-
-} // namespace
+// The 3D coordinate is larger and takes the ordinary allocator.
+QUORDA_DEFINE_POOLED_ALLOCATION(T2DCoordinate)
 
 void T2DCoordinate::Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements)
 {
@@ -131,23 +124,6 @@ void T2DCoordinate::Save(kernel::ComponentWriter& writer)
     TCoordinate::Save(writer);
     kernel::WriteRawDouble(writer, m_x);
     kernel::WriteRawDouble(writer, m_y);
-}
-
-// Only objects of exactly this size come from the pool; larger descendants (the 3D coordinate) take the ordinary
-// allocator. Deleting through the virtual destructor passes the size of the object's own class.
-void* T2DCoordinate::operator new(std::size_t size)
-{
-    if (graphics::kPoolsStepAside || size != sizeof(T2DCoordinate))
-        return ::operator new(size);
-    return CoordinatePool().Allocate();
-}
-
-void T2DCoordinate::operator delete(void* memory, std::size_t size) noexcept
-{
-    if (graphics::kPoolsStepAside || size != sizeof(T2DCoordinate))
-        ::operator delete(memory);
-    else
-        CoordinatePool().Release(memory);
 }
 
 // --- T3DCoordinate ---

@@ -1,5 +1,6 @@
 #include "graphics/TRectangle.h"
 
+#include "graphics/ElementPool.h"
 #include "graphics/TCoordinate.h"
 #include "kernel/PropInfo.h"
 #include "platform/ComponentStream.h"
@@ -26,6 +27,8 @@ constexpr kernel::PropInfo kRectangleProperties[] = {
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TRectangle, TElement, kRectangleProperties);
+
+QUORDA_DEFINE_POOLED_ALLOCATION(TRectangle)
 
 void TRectangle::Create()
 {

@@ -4,6 +4,8 @@
 #include "graphics/TCoordinate.h"
 #include "kernel/TElement.h"
 
+#include <cstddef>
+
 /**
  * An axis-parallel rectangle in model units, kept as two owned corner coordinates, the minimum corner and the
  * maximum corner (freed with the rectangle).
@@ -102,6 +104,10 @@ public:
     void GrowbyKoef(double k);
     /// Closed-interval overlap on both axes (touching counts); false for null.
     bool IsOverlap(const TRectangle* other) const;
+
+    /// Rectangles are made and freed with every element that keeps an extent: they come from a pool of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 private:
     T2DCoordinate* m_min = nullptr;

@@ -1,5 +1,6 @@
 #include "layers/TSHPFileElement.h"
 
+#include "graphics/ElementPool.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/FileNameParts.h"
 #include "kernel/PropInfo.h"
@@ -81,6 +82,8 @@ QUORDA_DEFINE_ELEMENT_CLASS(TSHPAreaElement, TSHPFileElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TSHPLineElement, TSHPFileElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TSHPPointElement, TSHPFileElement);
 QUORDA_DEFINE_ELEMENT_CLASS(TSHPExportElement, TSHPFileElement, kSHPExportElementProperties);
+
+QUORDA_DEFINE_POOLED_ALLOCATION(TSHPAreaElement)
 
 // --- Shapefile element ---
 

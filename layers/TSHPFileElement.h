@@ -3,6 +3,7 @@
 #include "kernel/Ref.h"
 #include "space/TRegisteredGeometryElement.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,10 @@ class TSHPAreaElement : public TSHPFileElement
 {
 public:
     QUORDA_ELEMENT_CLASS(TSHPAreaElement)
+
+    /// A shapefile's areas are read by the hundred thousand: they come from a pool of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 };
 
 /** The element of a polyline record. */

@@ -442,7 +442,10 @@ std::string ToUtf8(std::string_view bytes, CodePage from)
 {
     if (from == CodePage::Utf8)
         return std::string(bytes);
-    // Measured first, so the text gets exactly its size; ASCII, most of any text, is copied as it stands.
+    // Plain ASCII, most of any text, is the same in UTF-8.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return (byte & 0x80) == 0; }))
+        return std::string(bytes);
+    // Measured first, so the text gets exactly its size; ASCII bytes are copied as they stand.
     std::size_t size = 0;
     for (const char byte : bytes)
         size += (byte & 0x80) == 0 ? 1 : Utf8Length(DecodeByte(static_cast<unsigned char>(byte), from));

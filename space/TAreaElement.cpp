@@ -1,6 +1,7 @@
 #include "space/TAreaElement.h"
 
 #include "graphics/AnalyticGeometry.h"
+#include "graphics/ElementPool.h"
 #include "kernel/ComponentRecords.h"
 #include "kernel/PropInfo.h"
 #include "kernel/StreamErrors.h"
@@ -56,6 +57,8 @@ bool HolesHold(const THolesEntity* holes, const TAreaElement* area, int depth)
 QUORDA_DEFINE_ELEMENT_CLASS(TAreaElement, TPolyElement, kAreaElementProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TMultiAreaElement, TAreaElement);
 QUORDA_DEFINE_ELEMENT_CLASS(THolesEntity, TRectEntity, kHolesEntityProperties);
+
+QUORDA_DEFINE_POOLED_ALLOCATION(TAreaElement)
 
 // --- TAreaElement ---
 

@@ -2,6 +2,7 @@
 
 #include "space/TPolyElement.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class THolesEntity;
@@ -76,6 +77,11 @@ public:
     double GetArea() override;
     void Load(kernel::ComponentReader& reader, const std::vector<TElement*>& elements) override;
     void Save(kernel::ComponentWriter& writer) override;
+
+    /// Areas are made and freed by the hundred thousand (every import, every reconstruction): they come from a
+    /// pool of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 
 private:
     friend class THolesEntity;

@@ -1,5 +1,6 @@
 #include "space/TRegister.h"
 
+#include "graphics/ElementPool.h"
 #include "kernel/CzechCollation.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
@@ -61,6 +62,8 @@ std::string GetDBFNameForObject(const std::string& dir, char letter, std::int16_
 }
 
 // --- Slot ---
+
+QUORDA_DEFINE_POOLED_ALLOCATION(TObjectOwner)
 
 void TObjectOwner::on_tm_DivideGeometry(TMevraMessage*& msg, bool&)
 {
@@ -130,8 +133,9 @@ void TObjectRegister::SetObject(std::int32_t number, TElement* object)
         return;
     while (ElementsCount() <= number)
         AddElement(CreateObjectOwner());
-    if (auto* slot = dynamic_cast<TEntity*>(Get(number)))
-        slot->AddElement(object);
+    // The class record answers what a dynamic_cast would, without its walk (every object read is registered).
+    if (TElement* slot = Get(number); slot && slot->Is<TEntity>())
+        static_cast<TEntity*>(slot)->AddElement(object);
     UpdateRect(object);
 }
 

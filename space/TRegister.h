@@ -3,6 +3,7 @@
 #include "graphics/TRectEntity.h"
 #include "kernel/TTool.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,10 @@ public:
     /// The slot's own property; when its text is empty, the first object's answer (an exception of the object
     /// beeps and leaves the text empty).
     std::string GetPropertyStringByName(const std::string& name) override;
+
+    /// Every object registered has a slot of its own: slots come from a pool of their own.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
 };
 
 /**

@@ -223,3 +223,48 @@ TEST(SlotPoolDeathTest, UseAfterReleaseIsReported)
         "use-after-poison");
 }
 #endif
+
+namespace {
+
+struct PooledThing
+{
+    virtual ~PooledThing() = default;
+    double value = 0.0;
+
+    static void* operator new(std::size_t size) { return graphics::AllocatePooled<PooledThing>(TestPool(), size); }
+    static void operator delete(void* memory, std::size_t size) noexcept
+    {
+        graphics::ReleasePooled<PooledThing>(TestPool(), memory, size);
+    }
+};
+
+struct LargerThing : PooledThing
+{
+    double more[8] = {};
+};
+
+} // namespace
+
+TEST(SlotPool, PooledClassesTakeSlotsOnlyForObjectsOfTheirOwnSize)
+{
+    SlotPool& pool = TestPool();
+    // A larger descendant leaves the free slot alone and goes back to the ordinary allocator through the virtual
+    // destructor (AddressSanitizer would report a pool slot handed to it).
+    void* slot = pool.Allocate();
+    pool.Release(slot);
+    PooledThing* larger = new LargerThing;
+    EXPECT_NE(static_cast<void*>(larger), slot);
+    delete larger;
+    EXPECT_EQ(pool.Allocate(), slot) << "the larger object did not take the pool's slot";
+    pool.Release(slot);
+
+    // An object of the class's own size takes the slot freed last, unless the pools step aside for the sanitizer.
+    auto* thing = new PooledThing;
+    if (graphics::kPoolsStepAside)
+        EXPECT_NE(static_cast<void*>(thing), slot);
+    else
+        EXPECT_EQ(static_cast<void*>(thing), slot);
+    delete thing;
+    EXPECT_EQ(pool.Allocate(), slot) << "the object's slot went back to the pool";
+    pool.Release(slot);
+}

@@ -100,12 +100,55 @@ std::optional<std::int32_t> ParseTime(std::string_view text)
     return ((numbers[0] * 60 + numbers[1]) * 60 + seconds) * 1000;
 }
 
+/**
+ * The text of "%.15G" for a value that is a decimal of at most fifteen significant digits written without an
+ * exponent (5026.55, 0.0001, 12), found without a general float conversion: tables are read value by value and
+ * most of their reals are such decimals. When `digits` / 10^k reads back as exactly `value`, that decimal is the
+ * value's fifteen-digit rounding (the value lies within half an ulp of it, far inside half a step of fifteen
+ * digits), so printing it is printing the rounding. Nothing when the value is not such a decimal.
+ */
+std::optional<std::string> FormatShortDecimal(double value)
+{
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr double kFifteenDigits = 1e15;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < kFifteenDigits))
+        return std::nullopt;
+    for (int k = 0; k < 16 && magnitude * kPowersOfTen[k] < kFifteenDigits; ++k)
+    {
+        const double scaled = std::nearbyint(magnitude * kPowersOfTen[k]);
+        if (scaled / kPowersOfTen[k] != magnitude)
+            continue;
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(scaled)).ptr;
+        std::string digits(buffer, end);
+        // "%.15G" turns to an exponent below 1E-4; 0.0001 itself and what rounds to it stay plain.
+        if (static_cast<int>(digits.size()) - 1 - k < -4)
+            return std::nullopt;
+        if (digits.size() <= static_cast<std::size_t>(k))
+            digits.insert(0, static_cast<std::size_t>(k) + 1 - digits.size(), '0');
+        const std::size_t point = digits.size() - static_cast<std::size_t>(k);
+        std::string text = value < 0 ? "-" : "";
+        text.append(digits, 0, point);
+        std::size_t last = digits.size();
+        while (last > point && digits[last - 1] == '0')
+            --last;
+        if (last > point)
+            text.append(",").append(digits, point, last - point);
+        return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string FormatFloat(double value)
 {
     if (!std::isfinite(value))
         return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+    if (std::optional<std::string> text = FormatShortDecimal(value))
+        return *std::move(text);
     // printf's "%.15G" digits (to_chars' general form with a precision is defined as that conversion), without
     // printf's parsing of a format for every value of a table read row by row.
     char buffer[64];

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace platform::db;
 
 TEST(DisplayFormat, EngineDisplayTextsInCzechConventions)
@@ -48,6 +56,52 @@ TEST(DisplayFormat, EngineDisplayTextsInCzechConventions)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(DisplayText(row.value, row.type), row.expected);
     }
+}
+
+namespace {
+
+/// What the engine shows for a real: printf's "%.15G" with a decimal comma and the exponent's sign and leading
+/// zeros dropped ("1,5E-7").
+std::string PrintfText(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    std::string text(buffer);
+    std::replace(text.begin(), text.end(), '.', ',');
+    const std::size_t e = text.find('E');
+    if (e == std::string::npos)
+        return text;
+    std::string exponent = text.substr(e + 1);
+    const bool negative = exponent.front() == '-';
+    exponent.erase(0, 1);
+    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+    return text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+}
+
+} // namespace
+
+TEST(DisplayFormat, RealsShowAsPrintfShowsThemWithFifteenDigits)
+{
+    // Decimals as tables hold them (read from their text), their binary neighbours, and reals of every magnitude
+    // with all their bits in use, on both sides of where fifteen digits turn to an exponent.
+    std::vector<double> values;
+    std::mt19937_64 random(20261216);
+    const char* const shapes[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.6f", "%.9f"};
+    for (int exponent = -7; exponent <= 16; ++exponent)
+        for (int i = 0; i < 400; ++i)
+        {
+            const double base = std::pow(10.0, exponent) * std::uniform_real_distribution<double>(1.0, 10.0)(random);
+            char text[64];
+            std::snprintf(text, sizeof text, shapes[i % std::size(shapes)], base);
+            const double decimal = std::strtod(text, nullptr);
+            values.insert(values.end(),
+                          {decimal, std::nextafter(decimal, 0.0), std::nextafter(decimal, 1e300), base, -decimal});
+        }
+    for (const double exact : {1.0, 0.0001, 0.001, 0.5, 12.0, 5026.55, 0.1 + 0.2, 99999999999999.9, 999999999999999.0,
+                               123456789012345.0, 1e14, 0.00012345678901234, 9.5, 0.30000000000000004})
+        values.insert(values.end(), {exact, -exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300)});
+    for (const double value : values)
+        EXPECT_EQ(DisplayText(Value(value), FieldType::ftFloat), PrintfText(value)) << std::hexfloat << value;
 }
 
 TEST(DisplayFormat, ParsesTextsAsFieldValues)
