@@ -72,9 +72,9 @@ void OrphanMessagesTo(const TElement* element) noexcept
 
 bool IsOrphaned(const TMevraMessage* message)
 {
-    PostedReceivers& record = Record();
-    if (!kernel::detail::g_messagesWaiting.load(std::memory_order_acquire))
+    if (!MessagesWaiting())
         return false;
+    PostedReceivers& record = Record();
     const std::lock_guard lock(record.mutex);
     const auto found = record.receiverOf.find(message);
     return found != record.receiverOf.end() && found->second == nullptr;
@@ -82,9 +82,9 @@ bool IsOrphaned(const TMevraMessage* message)
 
 void ForgetPostedMessage(const TMevraMessage* message) noexcept
 {
-    PostedReceivers& record = Record();
-    if (!kernel::detail::g_messagesWaiting.load(std::memory_order_acquire))
+    if (!MessagesWaiting())
         return;
+    PostedReceivers& record = Record();
     const std::lock_guard lock(record.mutex);
     const auto found = record.receiverOf.find(message);
     if (found == record.receiverOf.end())

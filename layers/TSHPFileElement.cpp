@@ -65,9 +65,11 @@ bool HasOrigElement(const TObjectOwner& slot)
 bool SetForBlockRecNo(TShapeDBFTable& table, const TObjectRegister& objectRegister, std::int32_t recNo)
 {
     const TBlockRegister* block = objectRegister.GetBlockRegister();
-    if (block && !block->StoredName().empty())
-        return table.SetForBlockRecNo(block->StoredName(), recNo);
-    return table.SetForBlockRecNo(objectRegister.GetBlockName(), recNo);
+    if (!block)
+        return table.SetForBlockRecNo(std::string(), recNo);
+    if (block->StoredName().empty())
+        return table.SetForBlockRecNo(block->GetName(), recNo);
+    return table.SetForBlockRecNo(block->StoredName(), recNo);
 }
 
 TShapeDBFTable* AsShapeTable(TDatasetElement* table)

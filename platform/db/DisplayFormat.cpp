@@ -113,6 +113,7 @@ std::optional<std::string> FormatShortDecimal(double value)
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     constexpr double kFifteenDigits = 1e15;
     const double magnitude = std::fabs(value);
+    // Where "%.15G" writes no exponent: no decimal of fifteen digits below 1E-4 reads back as 1E-4 or more.
     if (!(magnitude >= 1e-4 && magnitude < kFifteenDigits))
         return std::nullopt;
     for (int k = 0; k < 16 && magnitude * kPowersOfTen[k] < kFifteenDigits; ++k)
@@ -123,9 +124,6 @@ std::optional<std::string> FormatShortDecimal(double value)
         char buffer[24];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(scaled)).ptr;
         std::string digits(buffer, end);
-        // "%.15G" turns to an exponent below 1E-4; 0.0001 itself and what rounds to it stay plain.
-        if (static_cast<int>(digits.size()) - 1 - k < -4)
-            return std::nullopt;
         if (digits.size() <= static_cast<std::size_t>(k))
             digits.insert(0, static_cast<std::size_t>(k) + 1 - digits.size(), '0');
         const std::size_t point = digits.size() - static_cast<std::size_t>(k);
