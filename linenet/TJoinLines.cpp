@@ -2,6 +2,7 @@
 
 #include "kernel/LoadingScope.h"
 #include "kernel/MessagePump.h"
+#include "linenet/AlreadyJoined.h"
 #include "linenet/TCreateLinesAbscEntity.h"
 #include "linenet/TLinComparator.h"
 #include "linenet/TLinesAbscEntity.h"
@@ -117,6 +118,8 @@ void TJoinLines::DoIt()
         marker->DoIt();
         tree.reset(NewLineTree(*input));
         m_tree = tree.get();
+        m_untestedLines = 0;
+        m_testPause = 0;
         if (m_useProtocol && m_protocolPending)
         {
             EmptyProtocol();
@@ -164,11 +167,40 @@ void TJoinLines::DoIt()
     }
 }
 
+bool TJoinLines::SkipsThePasses(TPolyLineElement& line)
+{
+    // Most lines of a digitised layer already meet their neighbours only at shared ends: the passes would change
+    // nothing, and the filing the saving step ends with is all there is to do. A layer of near misses fails the
+    // test line after line, so after each failure the test rests for twice as many lines as the last time (up to
+    // kLongestTestPause) and such a layer pays little for it; a success makes it ask every line again.
+    constexpr int kLongestTestPause = 15;
+    if (m_maxOutputAbscLength > 0 || m_useProtocol)
+        return false;
+    if (m_untestedLines > 0)
+    {
+        --m_untestedLines;
+        return false;
+    }
+    if (linenet::AlreadyJoined(line, *m_tree, m_snapDistance))
+    {
+        m_testPause = 0;
+        return true;
+    }
+    m_testPause = std::min(2 * m_testPause + 1, kLongestTestPause);
+    m_untestedLines = m_testPause;
+    return false;
+}
+
 void TJoinLines::Process(TPolyLineElement* line)
 {
     if (!line || !m_tree || !(line->GetLength() > m_minLength))
         return;
     line->SetIsDone(true);
+    if (SkipsThePasses(*line))
+    {
+        m_tree->Add(line);
+        return;
+    }
     kernel::ElementPtr<TLinesAbscEntity> list;
     {
         auto comparator = kernel::MakeElement<TLinComparator>();

@@ -66,6 +66,8 @@ private:
     void EmptyProtocol();
     /// The line tree over the Input's extent and the fixed lines', the fixed lines marked and filed in it.
     TQTreeTopLin* NewLineTree(const TRectEntity& input);
+    /// Whether the line is already joined, so that only its filing is left; asked only while it pays (see source).
+    bool SkipsThePasses(TPolyLineElement& line);
 
     double m_snapDistance = 0;
     double m_minLength = 0;
@@ -83,4 +85,7 @@ private:
     /// The protocol was named while a model was loaded and has not been emptied yet.
     bool m_protocolPending = false;
     TQTreeTopLin* m_tree = nullptr;
+    /// Lines of this run left to go through the passes untested, and the length of the last such pause.
+    int m_untestedLines = 0;
+    int m_testPause = 0;
 };

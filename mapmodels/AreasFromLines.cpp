@@ -313,7 +313,7 @@ void TAreasFromClearLines::DoIt()
         areas.reset(holes->GetOutput());
     }
     Reached(6);
-    if (areas)
+    if (areas && m_placeLabelPoints)
         Step(*kernel::MakeElement<TMultiAreaPointPlacer>(), "Tvorba popisových bodů ploch", areas.get());
     Reached(7);
     if (GetInProgress())

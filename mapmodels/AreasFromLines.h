@@ -46,8 +46,9 @@ private:
 /**
  * Walks cleaned lines (the Input, a rectangle entity) into areas: the end-point cell tree, its nodes linked,
  * dangling lines dropped, the faces walked, the holes given to the areas around them (TSubAreasLinear) and label
- * points placed. The Output is a new TAreaString of the areas that are no holes; the caller owns it. The cell tree
- * of the last run stays a child of the tool (replaced by the next run) since the lines' nodes live in it.
+ * points placed (unless PlaceLabelPoints is off, for a caller that gives the areas label points of its own). The
+ * Output is a new TAreaString of the areas that are no holes; the caller owns it. The cell tree of the last run
+ * stays a child of the tool (replaced by the next run) since the lines' nodes live in it.
  */
 class TAreasFromClearLines : public TTool
 {
@@ -58,6 +59,8 @@ public:
 
     /// The cell tree of the last run; null before one.
     TElement* GetLinesTree() const { return m_linesTree.Get(); }
+    bool GetPlaceLabelPoints() const { return m_placeLabelPoints; }
+    void SetPlaceLabelPoints(bool value) { m_placeLabelPoints = value; }
 
 private:
     /// Names the step's tool and shows the step's text (an empty text keeps the previous one).
@@ -66,6 +69,7 @@ private:
     void Reached(std::int32_t position);
 
     kernel::Ref<TElement> m_linesTree;
+    bool m_placeLabelPoints = true;
 };
 
 /**

@@ -174,7 +174,11 @@ void TAreaLayerReconstruction::DoIt()
     SetProgressText(std::string(kAreasStep) + "...přeplochování");
     if (!processing::PumpKeepsAlive(*this, m_lines.Get()) || Empty(m_lines.Get()))
         return;
-    auto builder = RunQuietly(kernel::MakeElement<TAreasFromClearLines>(), m_lines.Get());
+    // An area an object takes gets the object's label point below, and the others go with this tool: placing
+    // label points on them all would be work thrown away.
+    auto areasFromLines = kernel::MakeElement<TAreasFromClearLines>();
+    areasFromLines->SetPlaceLabelPoints(false);
+    auto builder = RunQuietly(std::move(areasFromLines), m_lines.Get());
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
     if (!built)
     {
@@ -387,7 +391,10 @@ void TCreateAreasFromLinesAndPoints::DoIt()
     SetProgressText(m_commentAreas);
     if (!processing::PumpKeepsAlive(*this, output))
         return;
-    auto builder = RunQuietly(kernel::MakeElement<TAreasFromClearLines>(), GetInput());
+    // Each area a point finds takes that point as its label point, and the others go with this tool.
+    auto areasFromLines = kernel::MakeElement<TAreasFromClearLines>();
+    areasFromLines->SetPlaceLabelPoints(false);
+    auto builder = RunQuietly(std::move(areasFromLines), GetInput());
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
     if (!built)
     {

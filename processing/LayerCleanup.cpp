@@ -109,9 +109,12 @@ void TClearNoValidLines::DoIt()
         }
         if (n >= layer->ElementsCount())
             continue;
+        // The class records answer as a dynamic_cast would, without its walk of the C++ type tree per child.
         TElement* child = layer->Get(n);
-        TGeometryElement* owner = dynamic_cast<TGeometryElement*>(child);
-        TPolyLineElement* line = nullptr;
+        if (!child)
+            continue;
+        TGeometryElement* owner = child->Is<TGeometryElement>() ? static_cast<TGeometryElement*>(child) : nullptr;
+        TElement* geometry = child;
         if (owner)
         {
             if (owner->GetNoGeometry())
@@ -120,10 +123,10 @@ void TClearNoValidLines::DoIt()
                 ++m_removed;
                 continue;
             }
-            line = dynamic_cast<TPolyLineElement*>(owner->GetGeometry());
+            geometry = owner->GetGeometry();
         }
-        else
-            line = dynamic_cast<TPolyLineElement*>(child);
+        TPolyLineElement* line =
+            geometry && geometry->Is<TPolyLineElement>() ? static_cast<TPolyLineElement*>(geometry) : nullptr;
         if (!line || !IsInvalidLine(*line))
             continue;
         // Freeing the line takes it out of every object and area that shares it.
