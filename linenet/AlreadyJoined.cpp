@@ -116,20 +116,18 @@ bool MayCross(Point a, Point b, Point c, Point d)
 
 /**
  * The line against itself, as the passes compare it when they test a line with itself: its vertices farther than
- * the reach from each other (no short segment, no closed ring) and from every segment they do not end, and no two
- * segments that do not follow each other crossing.
+ * the reach from every segment they do not end and from the next vertex (no short segment; a closed ring's last
+ * vertex lies on its first segment), and no two segments that do not follow each other crossing.
  */
 bool ApartFromItself(const Chain& own, double reach)
 {
-    const double reach2 = reach * reach;
     const int last = own.Last();
-    for (int i = 0; i <= last; ++i)
-        for (int k = i + 1; k <= last; ++k)
-        {
-            const double dx = own[k].x - own[i].x, dy = own[k].y - own[i].y;
-            if (dx * dx + dy * dy <= reach2)
-                return false;
-        }
+    for (int s = 0; s < last; ++s)
+    {
+        const double dx = own[s + 1].x - own[s].x, dy = own[s + 1].y - own[s].y;
+        if (dx * dx + dy * dy <= reach * reach)
+            return false;
+    }
     for (int i = 0; i <= last; ++i)
         for (int s = 0; s < last; ++s)
             if (s != i && s + 1 != i && Near(own[i], own[s], own[s + 1], reach))
@@ -157,7 +155,7 @@ public:
         for (int i : {m_s, m_s + 1})
         {
             const int on = EndOn(m_own[i], m_other, m_t);
-            if (on < 0 && Near(m_own[i], At(m_other, m_t), At(m_other, m_t + 1), m_reach))
+            if (on < 0 && Near(m_own[i], m_other[m_t], m_other[m_t + 1], m_reach))
                 return false;
             if (on >= 0)
             {
@@ -168,17 +166,15 @@ public:
             }
         }
         for (int k : {m_t, m_t + 1})
-            if (EndOn(m_other[k], m_own, m_s) < 0 && Near(m_other[k], At(m_own, m_s), At(m_own, m_s + 1), m_reach))
+            if (EndOn(m_other[k], m_own, m_s) < 0 && Near(m_other[k], m_own[m_s], m_own[m_s + 1], m_reach))
                 return false;
         // Two segments on the same two vertices lie on each other; one that shares no vertex must not cross.
         if (shared == 2)
             return false;
-        return shared == 1 || !MayCross(At(m_own, m_s), At(m_own, m_s + 1), At(m_other, m_t), At(m_other, m_t + 1));
+        return shared == 1 || !MayCross(m_own[m_s], m_own[m_s + 1], m_other[m_t], m_other[m_t + 1]);
     }
 
 private:
-    static Point At(const Chain& chain, int index) { return chain[index]; }
-
     /// The index of the vertex of segment `segment` of the chain that is exactly p; −1 for none.
     static int EndOn(Point p, const Chain& chain, int segment)
     {
@@ -220,7 +216,7 @@ bool AlreadyJoined(const TPolyLineElement& line, TQTreeTopLin& tree, double snap
     if (!std::isfinite(snapDistance) || line.GetCoordsCount() > kAlreadyJoinedUpTo + 1)
         return false;
     Chain own;
-    if (!own.Read(line) || own.Last() < 1 || own.Last() > kAlreadyJoinedUpTo)
+    if (!own.Read(line) || own.Last() < 1)
         return false;
     const double reach = std::max(snapDistance, 0.0) + kMargin;
     if (!ApartFromItself(own, reach))
