@@ -51,7 +51,7 @@ void ShowBookkeepingFailure(const std::string& text)
 TSuperList& TEntity::List()
 {
     if (!m_elements)
-        m_elements = std::make_unique<TSuperList>();
+        m_elements.emplace();
     return *m_elements;
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/TSuperList.h"
 
 #include <memory>
+#include <optional>
 
 /**
  * An element with an ordered list of children (index 0 first; duplicates allowed). The list comes into being
@@ -99,16 +100,18 @@ public:
 protected:
     /// The child list, created on demand.
     TSuperList& List();
-    bool HasList() const { return m_elements != nullptr; }
+    bool HasList() const { return m_elements.has_value(); }
     /// The child list when it exists, without creating it.
-    const TSuperList* ExistingList() const { return m_elements.get(); }
+    const TSuperList* ExistingList() const { return m_elements ? &*m_elements : nullptr; }
     /// Appends or inserts without owner bookkeeping (for lists that do not own).
     void PlaceElement(int index, TElement* element, bool record);
 
 private:
     int CountWhole();
 
-    std::unique_ptr<TSuperList> m_elements;
+    // Kept in the entity, not behind a pointer of its own: reading a child is then one fetch fewer, which a walk
+    // over a large layer pays for every entity it meets.
+    std::optional<TSuperList> m_elements;
 };
 
 /** An entity with a stored name; unnamed, it answers its class name. */

@@ -5,6 +5,7 @@
 #include "kernel/TMevraMessage.h"
 #include "kernel/TStringListElement.h"
 #include "mapmodels/AreasFromLines.h"
+#include "mapmodels/ElementAtPoint.h"
 #include "mapmodels/PointSearchTree.h"
 #include "mapmodels/TLineExtractor.h"
 #include "platform/Notifier.h"
@@ -187,8 +188,7 @@ void TAreaLayerReconstruction::DoIt()
     }
     AddElement(built);
     SetProgressText(std::string(kAreasStep) + "...tvorba QTree");
-    TRectEntityQTree& tree = TreeAsChild(*this, *built, "LEVEL QT");
-    auto finder = FinderOn(tree);
+    mapmodels::ElementAtPoint builtAreas(*built, "LEVEL QT");
 
     SetProgressText(std::string(kAreasStep) + "...Záměna ploch");
     TEntity* areas = m_areas.Get();
@@ -213,21 +213,21 @@ void TAreaLayerReconstruction::DoIt()
         {
             for (int p = multi->ElementsCount() - 1; p >= 0; --p)
                 if (TAreaElement* part = multi->GetAreaElement(p))
-                    Replace(*object, *part, multi, *finder);
+                    Replace(*object, *part, multi, builtAreas);
             multi->ResetAndUpdate();
         }
         else
-            Replace(*object, *area, nullptr, *finder);
+            Replace(*object, *area, nullptr, builtAreas);
     }
     EndProgress();
 }
 
 void TAreaLayerReconstruction::Replace(TGeometryElement& object, TAreaElement& old, TMultiAreaElement* multi,
-                                       TFindRectEntityInQTreeByXY& finder)
+                                       mapmodels::ElementAtPoint& builtAreas)
 {
     const double x = old.GetRefX();
     const double y = old.GetRefY();
-    auto* found = dynamic_cast<TAreaElement*>(FindAt(finder, x, y));
+    auto* found = dynamic_cast<TAreaElement*>(builtAreas.At(x, y));
     // Two parts of one object that now lie in one new area: the part found later goes, the object has it all.
     if (found && multi && found->IsMyOwner(multi))
     {
@@ -406,8 +406,7 @@ void TCreateAreasFromLinesAndPoints::DoIt()
     if (m_commentModel.empty())
         m_commentModel = "Model";
     SetProgressText(m_commentModel);
-    kernel::ElementPtr<TRectEntityQTree> tree(mapmodels::NewPointSearchTree(*built, 0, "Areas QT"));
-    auto finder = FinderOn(*tree);
+    mapmodels::ElementAtPoint builtAreas(*built, "Areas QT");
     TEntity* points = m_points.Get();
     SetMaxProgress(points->GetLastIndex());
     SetProgress(0);
@@ -427,7 +426,7 @@ void TCreateAreasFromLinesAndPoints::DoIt()
         auto* point = dynamic_cast<TRectEntity*>(points->Get(i));
         if (!point)
             continue;
-        auto* area = dynamic_cast<TAreaElement*>(FindAt(*finder, point->GetRefX(), point->GetRefY()));
+        auto* area = dynamic_cast<TAreaElement*>(builtAreas.At(point->GetRefX(), point->GetRefY()));
         if (!area || !used.insert(area).second)
             continue;
         area->SetAbsRefX(point->GetRefX());

@@ -7,7 +7,9 @@
 
 class TAreaElement;
 class TEntity;
-class TFindRectEntityInQTreeByXY;
+namespace mapmodels {
+class ElementAtPoint;
+}
 class TGeometryElement;
 class TMultiAreaElement;
 class TStringListElement;
@@ -47,7 +49,7 @@ private:
     bool CleanLines();
     /// Replaces the single area or one part of an object.
     void Replace(TGeometryElement& object, TAreaElement& old, TMultiAreaElement* multi,
-                 TFindRectEntityInQTreeByXY& finder);
+                 mapmodels::ElementAtPoint& builtAreas);
 
     kernel::Ref<TEntity> m_lines;
     kernel::Ref<TEntity> m_areas;
