@@ -312,7 +312,16 @@ void Canvas::Segments(const TPoint* ends, std::size_t count)
         return;
     // drawLine is drawLines of one line in QPainter: the same pixels, one call for the lot.
     if (QPainter* painter = Begin(Paint::Line))
+    {
+        // Qt strokes many short lines several times faster inside a clip rectangle than with no clip at all; the
+        // surface's own rectangle clips nothing the surface would show.
+        const bool clipped = painter->hasClipping();
+        if (!clipped)
+            painter->setClipRect(QRect(0, 0, m_surface->width(), m_surface->height()));
         painter->drawLines(lines.data(), static_cast<int>(lines.size()));
+        if (!clipped)
+            painter->setClipping(false);
+    }
 }
 
 void Canvas::Polyline(const TPoint* points, int count)
