@@ -180,8 +180,7 @@ QPainter* Canvas::Begin(Paint kind)
             m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_surface))
             return nullptr;
-        if (m_limited)
-            ApplyPaintLimit();
+        ApplyPaintLimit();
     }
     QPainter* painter = m_painter.get();
     m_setUpFor = kind;
@@ -241,7 +240,9 @@ void Canvas::ApplyPaintLimit()
     if (m_limited)
         m_painter->setClipRect(QRect(QPoint(m_limit.Left, m_limit.Top), QPoint(m_limit.Right - 1, m_limit.Bottom - 1)));
     else
-        m_painter->setClipping(false);
+        // The surface's own rectangle clips nothing it shows, and Qt draws lines and shapes several times faster
+        // inside a clip rectangle than with no clip at all.
+        m_painter->setClipRect(QRect(0, 0, m_surface->width(), m_surface->height()));
 }
 
 std::int32_t Canvas::GetLogicalDpiX() const
@@ -312,16 +313,7 @@ void Canvas::Segments(const TPoint* ends, std::size_t count)
         return;
     // drawLine is drawLines of one line in QPainter: the same pixels, one call for the lot.
     if (QPainter* painter = Begin(Paint::Line))
-    {
-        // Qt strokes many short lines several times faster inside a clip rectangle than with no clip at all; the
-        // surface's own rectangle clips nothing the surface would show.
-        const bool clipped = painter->hasClipping();
-        if (!clipped)
-            painter->setClipRect(QRect(0, 0, m_surface->width(), m_surface->height()));
         painter->drawLines(lines.data(), static_cast<int>(lines.size()));
-        if (!clipped)
-            painter->setClipping(false);
-    }
 }
 
 void Canvas::Polyline(const TPoint* points, int count)
