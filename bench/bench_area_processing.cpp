@@ -459,8 +459,12 @@ void BM_GEOSPreparedContains(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Reconstruction)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GEOSPolygonizeAndLookup)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A run at 100 x 100 takes about a tenth of one at 300 x 300: ten of them give its mean the same weight against
+// the noise of a loaded machine.
+BENCHMARK(BM_Reconstruction)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Reconstruction)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GEOSPolygonizeAndLookup)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GEOSPolygonizeAndLookup)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Overlay)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GEOSIntersections)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DuplicateAreas)->Unit(benchmark::kMillisecond)->Iterations(3);
