@@ -3,7 +3,6 @@
 #include "kernel/TElement.h"
 #include "kernel/TSuperList.h"
 
-#include <memory>
 #include <optional>
 
 /**
