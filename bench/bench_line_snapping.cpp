@@ -5,7 +5,7 @@
 // an STRtree query of the position's square and GEOSNearestPoints_r on each line it yields.
 
 #include "bench/PeerRatio.h"
-#include "editing/EditingPackage.h"
+#include "linenet/KorvelPackage.h"
 #include "linenet/TPointLineSnapTool.h"
 #include "mapmodels/LineJoiners.h"
 #include "mapmodels/MapModelsPackage.h"
@@ -192,7 +192,7 @@ const Points& Positions()
 
 void BM_PointLineSnapTool(benchmark::State& state)
 {
-    Editing_Initialize();
+    Korvel_Initialize();
     auto tree = kernel::MakeElement<TRectEntityQTree>();
     for (const Points& points : SnapLines())
         tree->SetNextRectEntity(MakeLine(points));
