@@ -2,6 +2,7 @@
 
 #include "forest/codelists/CodeListLookup.h"
 #include "forest/codelists/ForestText.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
@@ -95,7 +96,7 @@ std::string DvaDesetinnaMista(double value)
 std::int32_t PrelozKod(const std::string& tableName, const char* keyField, const char* resultField, std::int32_t code)
 {
     platform::db::Table table;
-    table.SetTableName(forest::AdresarCiselniku() + "/" + tableName);
+    table.SetTableName(forest::SouborVAdresari(forest::AdresarCiselniku(), tableName));
     table.SetReadOnly(true);
     table.Open();
     std::string value;
@@ -142,17 +143,22 @@ void TLHC::SetLHO(const std::string& value)
 
 std::int32_t TLHC::GetLHC_KOD_XML()
 {
+    const bool doTrumo = m_exportProTrumo && m_lhcKod > 99999;
+    const bool zTrumo = !m_exportProTrumo && m_lhcKod < 100000;
+    if (!doTrumo && !zTrumo)
+        return m_lhcKod;
+    const char* tabulka = doTrumo ? "LHC_Trumo.DB" : "LHC_SSL_Trumo.DB";
     try
     {
-        if (m_exportProTrumo && m_lhcKod > 99999)
-            return PrelozKod("LHC_Trumo.DB", "LHC_KOD", "LHC_KOD_Trumo", m_lhcKod);
-        if (!m_exportProTrumo && m_lhcKod < 100000)
-            return PrelozKod("LHC_SSL_Trumo.DB", "LHC_KOD_Trumo", "LHC_KOD", m_lhcKod);
+        return doTrumo ? PrelozKod(tabulka, "LHC_KOD", "LHC_KOD_Trumo", m_lhcKod)
+                       : PrelozKod(tabulka, "LHC_KOD_Trumo", "LHC_KOD", m_lhcKod);
     }
     catch (const std::exception&)
     {
-        platform::Notify().ShowInformation("V tabulce \"\\ciselnik\\LHC_Trumo.DB\" není uveden LHC_KOD A LHC_KOD_Trumo "
-                                           "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu.");
+        // Every export of the unit asks again; the user needs to hear it once.
+        forest::ReportMissingData("V tabulce \"" + forest::SouborVAdresari(forest::AdresarCiselniku(), tabulka) +
+                                  "\" není uveden LHC_KOD a LHC_KOD_Trumo exportovaného LHC " +
+                                  std::to_string(m_lhcKod) + ". V XML bude uveden LHC_KOD pro státní správu.");
     }
     return m_lhcKod;
 }

@@ -570,8 +570,12 @@ void NastavCiselnik_db(tciselnik& ciselnik, TOvr& modul)
         {"Tb_puvod", "PUVOD_DR"},    {"tb_posk", "CISPOSK1"},     {"tb_DrevCis", "CIS_DREV"},
         {"TB_Cis_Jine", "Cis_jine"}, {"TB_Cis_Bezl", "CIS_BEZL"}, {"TB_Zp_TEZBY", "ZP_TEZBY"},
     };
+    // A code list missing from the program's folder (said when the set opened) is left out.
     for (const auto& [property, name] : obecne)
-        ciselnik.SetTable(property, &modul.Ciselnik(name));
+    {
+        Table& table = modul.Ciselnik(name);
+        ciselnik.SetTable(property, table.Active() ? &table : nullptr);
+    }
 }
 
 void NactiLHC_db(TLHC& hlavicka, TOvr& modul)

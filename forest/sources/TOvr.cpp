@@ -1,11 +1,13 @@
 #include "forest/sources/TOvr.h"
 
 #include "forest/codelists/ForestEnvironment.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/model/ForestDataSources.h"
 #include "forest/sources/Rur98Settings.h"
 #include "forest/sources/Zdroje.h"
 #include "platform/IniFile.h"
 #include "platform/Notifier.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/db/DbError.h"
@@ -13,7 +15,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace forest_sources {
 
@@ -74,6 +78,55 @@ std::string ChybejiciSloupec(Table& table)
             if (table.FindField(field.name) == nullptr)
                 return field.name;
     return {};
+}
+
+/// The files of the table of that lower-case stem in the folder (the table and its indexes), in name order.
+std::vector<std::filesystem::path> SouboryTabulky(const std::string& folder, const std::string& kmen)
+{
+    std::vector<std::filesystem::path> files;
+    for (const std::filesystem::directory_entry& soubor : std::filesystem::directory_iterator(folder))
+        if (soubor.is_regular_file() && Mala(soubor.path().stem().string()) == kmen)
+            files.push_back(soubor.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// The names, sizes and modification times of the files, one line each: what a copy of them was made from.
+std::string StavSouboru(const std::vector<std::filesystem::path>& files)
+{
+    std::string text;
+    for (const std::filesystem::path& file : files)
+        text += file.filename().string() + "\t" + std::to_string(std::filesystem::file_size(file)) + "\t" +
+                std::to_string(std::filesystem::last_write_time(file).time_since_epoch().count()) + "\n";
+    return text;
+}
+
+std::string CtiSoubor(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ZapisSoubor(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool MaSloupce(Table& table, const std::vector<FieldDef>& sloupce)
+{
+    try
+    {
+        table.Open();
+    }
+    catch (const DbError&)
+    {
+        return false;
+    }
+    const bool vsechny = std::all_of(sloupce.begin(), sloupce.end(),
+                                     [&table](const FieldDef& sloupec) { return table.FindField(sloupec.name); });
+    table.Close();
+    return vsechny;
 }
 
 } // namespace
@@ -270,56 +323,55 @@ void TOvr::OtevriDatoveTabulky()
     for (Table* table : {&TB_SK, &TB_ETAZ, &TB_DR, &TB_NAVRH, &TB_Pror, &TB_TEZOB, &TB_ZAL, &Tb_Poskoz, &Tb_LHC,
                          &TB_ODD, &TB_DL, &TB_Porost, &TB_POR_POZN, &TB_PS_POZN, &TB_PREKRYV})
         Otevri(*table);
-    OtevriBezlesi();
-    OtevriJine();
-    OtevriOstatni();
+    OtevriSDoplnenim(Tb_BZL, "bezlesí", {A("Vyuziti", 2)});
+    OtevriSDoplnenim(Tb_jine, "jiné", {A("Vyuziti", 2), A("Kategorie", 14)});
+    OtevriSDoplnenim(Tb_ost, "ostatní", {A("Vyuziti", 2)});
     Otevri(TB_ID);
     NastavRozsahyNavrhu();
 }
 
-void TOvr::OtevriBezlesi()
+void TOvr::OtevriSDoplnenim(Table& table, const char* popis, const std::vector<FieldDef>& sloupce)
 {
-    Tb_BZL.Open();
-    if (Tb_BZL.FindField("Vyuziti") == nullptr)
+    namespace fs = std::filesystem;
+    table.Open();
+    std::vector<FieldDef> chybi;
+    for (const FieldDef& sloupec : sloupce)
+        if (table.FindField(sloupec.name) == nullptr)
+            chybi.push_back(sloupec);
+    table.Close();
+    if (chybi.empty())
     {
-        Tb_BZL.Close();
-        platform::Notify().ShowInformation("V tabulce bezlesí vyplňte kolonku Vyuziti. Použijte program Opravy.");
-        PridejSloupceVKopii(Tb_BZL, {A("Vyuziti", 2)});
+        Otevri(table);
+        return;
     }
-    Tb_BZL.Close();
-    Otevri(Tb_BZL);
-}
-
-void TOvr::OtevriJine()
-{
-    Tb_jine.Open();
-    const bool vyuziti = Tb_jine.FindField("Vyuziti") != nullptr;
-    const bool kategorie = Tb_jine.FindField("Kategorie") != nullptr;
-    Tb_jine.Close();
-    if (!vyuziti)
+    // An old set is only read, and its folder stays as it was: the module reads the table from a copy with the
+    // columns added, kept in the per-user folder for as long as the original's files stay as they were.
+    const std::string kopie = AdresarKopii();
+    const std::string kmen = Mala(fs::path(table.TableName()).stem().string());
+    const std::vector<fs::path> puvodni = SouboryTabulky(table.DatabaseName(), kmen);
+    const fs::path razitko = fs::path(kopie) / (kmen + ".puvod");
+    const std::string stav = StavSouboru(puvodni);
+    table.SetDatabaseName(kopie);
+    if (CtiSoubor(razitko) == stav && MaSloupce(table, chybi))
     {
-        PridejSloupceVKopii(Tb_jine, {A("Vyuziti", 2)});
-        platform::Notify().ShowInformation("V tabulce jiné vyplňte kolonku Vyuziti.Použijte program Opravy.");
+        Otevri(table);
+        return;
     }
-    if (!kategorie)
-    {
-        PridejSloupceVKopii(Tb_jine, {A("Kategorie", 14)});
-        platform::Notify().ShowInformation("V tabulce jiné vyplňte kolonku Katgorie. Použijte program Opravy.");
-    }
-    Otevri(Tb_jine);
-}
-
-void TOvr::OtevriOstatni()
-{
-    Tb_ost.Open();
-    const bool vyuziti = Tb_ost.FindField("Vyuziti") != nullptr;
-    Tb_ost.Close();
-    if (!vyuziti)
-    {
-        platform::Notify().ShowInformation("V tabulce ostatní vyplňte kolonku Vyuziti. Použijte program Opravy.");
-        PridejSloupceVKopii(Tb_ost, {A("Vyuziti", 2)});
-    }
-    Otevri(Tb_ost);
+    fs::create_directories(kopie);
+    fs::remove(razitko);
+    for (const fs::path& soubor : puvodni)
+        fs::copy_file(soubor, fs::path(kopie) / soubor.filename(), fs::copy_options::overwrite_existing);
+    table.AddFields(chybi);
+    ZapisSoubor(razitko, stav);
+    std::string nazvy;
+    for (const FieldDef& sloupec : chybi)
+        nazvy += (nazvy.empty() ? "" : ", ") + sloupec.name;
+    platform::Notify().ShowInformation(
+        "V tabulce " + std::string(popis) + " (" + table.TableName() + ") sady \"" + m_adresarDat + "\" chybí " +
+        (chybi.size() == 1 ? "kolonka " : "kolonky ") + nazvy + ". Sada se jen čte: program je doplnil do kopie "
+        "tabulky ve složce \"" + kopie + "\" a čte ji odtud, dokud se původní tabulka nezmění. V původní sadě je "
+        "vyplňte programem Opravy.");
+    Otevri(table);
 }
 
 std::string TOvr::AdresarKopii() const
@@ -332,29 +384,25 @@ std::string TOvr::AdresarKopii() const
         .string();
 }
 
-void TOvr::PridejSloupceVKopii(Table& table, const std::vector<FieldDef>& sloupce)
-{
-    // An old set is only read, and its folder stays as it was: the table with the added columns is a copy in the
-    // per-user folder, which the module reads from then on. The copy is made afresh at every opening.
-    namespace fs = std::filesystem;
-    const std::string kopie = AdresarKopii();
-    if (table.DatabaseName() != kopie)
-    {
-        fs::create_directories(kopie);
-        const std::string kmen = Mala(fs::path(table.TableName()).stem().string());
-        for (const fs::directory_entry& soubor : fs::directory_iterator(table.DatabaseName()))
-            if (soubor.is_regular_file() && Mala(soubor.path().stem().string()) == kmen)
-                fs::copy_file(soubor.path(), fs::path(kopie) / soubor.path().filename(),
-                              fs::copy_options::overwrite_existing);
-        table.SetDatabaseName(kopie);
-    }
-    table.AddFields(sloupce);
-}
-
 void TOvr::OtevriCiselniky()
 {
     for (auto& [name, table] : m_ciselniky)
-        table->Open();
+    {
+        try
+        {
+            table->Open();
+        }
+        catch (const DbError&)
+        {
+            // A code list the program's folder lacks leaves its codes without names, as in the other sources; a
+            // list that is there but cannot be read is an error of the set.
+            const std::string file = (std::filesystem::path(m_adresarCiselniku) / (name + ".DB")).string();
+            if (platform::FindCaseInsensitive(file))
+                throw;
+            forest::ReportMissingData("Číselník \"" + file +
+                                      "\" chybí: lesní celek Rur97 se otevře bez něj a jeho kódy zůstanou bez názvů.");
+        }
+    }
     for (Table* table : {&TB_Majetky, &Tb_katastry, &TB_OLH, &TB_HS, &TB_MEL_DREV})
         table->Open();
 }

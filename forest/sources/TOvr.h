@@ -93,15 +93,17 @@ public:
 private:
     void OtevriDatoveTabulky();
     void Otevri(platform::db::Table& table);
-    void OtevriBezlesi();
-    void OtevriJine();
-    void OtevriOstatni();
+    /**
+     * Opens a land table that older sets have without some of `sloupce` (their use and category columns). The set
+     * is only read, so the table is read from a copy with the missing columns added in AdresarKopii, made when
+     * there is none or the original's files changed since it was made (their sizes and times are kept beside the
+     * copy); a box names the copy when it is made. `popis` names the table in the box.
+     */
+    void OtevriSDoplnenim(platform::db::Table& table, const char* popis,
+                          const std::vector<platform::db::FieldDef>& sloupce);
     void OtevriCiselniky();
     /// The folder of this set's altered table copies.
     std::string AdresarKopii() const;
-    /// Copies the table's files into AdresarKopii (unless it is read from there already), points the table at the
-    /// copy and adds the columns to it.
-    void PridejSloupceVKopii(platform::db::Table& table, const std::vector<platform::db::FieldDef>& sloupce);
 
     std::string m_adresarDat;
     std::string m_adresarPHS;

@@ -1,6 +1,7 @@
 // The upper levels of the plan tree: the common element, the forest-unit header with its exchange forms, the
 // compartment's tidy-up, MZD and owner operations, the sub-compartment and the area table.
 #include "testsupport/forest/CodeListFixture.h"
+#include "forest/codelists/MissingForestData.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/ForestSwitches.h"
@@ -160,15 +161,28 @@ TEST(TLHC, UnitCodeTranslation)
     codelists_test::CodeListFolder program;
     auto header = kernel::MakeElement<TLHCMoje>();
     header->SetLHC_KOD(123456);
+    forest::ZapomenOznameniChybejicichDat();
     {
         testsupport::ScopedRecordingNotifier notifier;
         EXPECT_EQ(header->GetLHC_KOD_XML(), 123456) << "nothing to translate without the enterprise export";
         header->SetExportProTrumo(true);
-        EXPECT_EQ(header->GetLHC_KOD_XML(), 123456);
+        // Each export asks again (once per compartment's header too); the user hears it once, with the real path.
+        for (int export_ = 0; export_ < 3; ++export_)
+            EXPECT_EQ(header->GetLHC_KOD_XML(), 123456);
         EXPECT_EQ(notifier->Texts(),
-                  std::vector<std::string>{"V tabulce \"\\ciselnik\\LHC_Trumo.DB\" není uveden LHC_KOD A LHC_KOD_Trumo "
-                                           "exportovaného LHC. V XML bude uveden LHC_KOD pro státní správu."});
+                  std::vector<std::string>{"V tabulce \"" + program.File("LHC_Trumo.DB") +
+                                           "\" není uveden LHC_KOD a LHC_KOD_Trumo exportovaného LHC 123456. V XML "
+                                           "bude uveden LHC_KOD pro státní správu."});
+        // Back from the enterprise's code, the other table is named.
+        header->SetExportProTrumo(false);
+        header->SetLHC_KOD(777);
+        EXPECT_EQ(header->GetLHC_KOD_XML(), 777);
+        ASSERT_EQ(notifier->Texts().size(), 2u);
+        EXPECT_NE(notifier->Texts()[1].find(program.File("LHC_SSL_Trumo.DB")), std::string::npos);
+        header->SetExportProTrumo(true);
+        header->SetLHC_KOD(123456);
     }
+    forest::ZapomenOznameniChybejicichDat();
     codelists_test::WriteTable(program.File("LHC_Trumo.DB"), codelists_test::TextFields({"LHC_KOD", "LHC_KOD_Trumo"}),
                                {"LHC_KOD"}, {{"123456", "777"}});
     codelists_test::WriteTable(program.File("LHC_SSL_Trumo.DB"),

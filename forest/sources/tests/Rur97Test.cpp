@@ -3,6 +3,8 @@
 #include "forest/sources/Rur97UnitSource.h"
 #include "forest/sources/TOvr.h"
 
+#include "forest/codelists/MissingForestData.h"
+#include "forest/codelists/tciselnik.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TEtaz.h"
@@ -132,10 +134,16 @@ TEST_F(TOvr, OldLandTablesGetTheirUseColumnsAfterTheMessages)
     m_builder.Write();
     forest_sources::TOvr modul(m_builder.Umisteni());
     modul.FormCreate();
-    EXPECT_TRUE(Shown("V tabulce bezlesí vyplňte kolonku Vyuziti. Použijte program Opravy."));
-    EXPECT_TRUE(Shown("V tabulce jiné vyplňte kolonku Vyuziti.Použijte program Opravy."));
-    EXPECT_TRUE(Shown("V tabulce jiné vyplňte kolonku Katgorie. Použijte program Opravy."));
-    EXPECT_TRUE(Shown("V tabulce ostatní vyplňte kolonku Vyuziti. Použijte program Opravy."));
+    const std::string kopie = modul.Tb_BZL.DatabaseName();
+    const std::string sada = " sady \"" + m_builder.Data() + "\" chybí ";
+    const std::string konec = ". Sada se jen čte: program je doplnil do kopie tabulky ve složce \"" + kopie +
+                              "\" a čte ji odtud, dokud se původní tabulka nezmění. V původní sadě je vyplňte "
+                              "programem Opravy.";
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "V tabulce bezlesí (BEZLESI.DB)" + sada + "kolonka Vyuziti" + konec,
+                              "V tabulce jiné (JINE_POZ.DB)" + sada + "kolonky Vyuziti, Kategorie" + konec,
+                              "V tabulce ostatní (OST_POZ.DB)" + sada + "kolonka Vyuziti" + konec,
+                          }));
     EXPECT_NE(modul.Tb_BZL.FindField("Vyuziti"), nullptr);
     EXPECT_NE(modul.Tb_jine.FindField("Kategorie"), nullptr);
     // Rows keep their values through the added column.
@@ -409,6 +417,36 @@ TEST_F(Rur97Source, AUnitOfKindOneIsReadWholeThroughTheDataSources)
         read.push_back(P(odd.get(), "ODD"));
     }
     EXPECT_EQ(read, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(Rur97Source, AProgramFolderWithoutTheUrgencyListOpensTheUnitAndSaysOnceWhatIsMissing)
+{
+    // The shipped code lists are the Rur98 ones: the urgency list of the old sets is not among them.
+    forest::ZapomenOznameniChybejicichDat();
+    testsupport::GenerateRur97Unit(m_builder);
+    m_builder.Write();
+    const std::string missing = m_builder.Umisteni().adresarProgramu + "/CISELNIK/CIS_NALE.DB";
+    ASSERT_TRUE(std::filesystem::remove(missing));
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        kernel::ElementPtr<TLesniCelek> unit{kernel::MakeElement<TLesniCelek>()};
+        forest_sources::Rur97Source zdroj(*unit, m_builder.Umisteni());
+        zdroj.NactiHlavicku(*unit->GetLHC());
+        EXPECT_EQ(P(unit->GetLHC(), "LHC_KOD"), "123456");
+        zdroj.NaPrvniOddeleni();
+        kernel::ElementPtr<TOddeleni> odd(zdroj.NactiOddeleni());
+        ASSERT_NE(odd, nullptr);
+        EXPECT_EQ(P(odd.get(), "ODD"), "1");
+        EXPECT_EQ(unit->GetCiselnik()->GetTable("tb_nal"), nullptr) << "the list is left out, not half-opened";
+    }
+    m_mainTool.Pump();
+    const std::vector<std::string> protocol = m_mainTool->Protocol();
+    ASSERT_EQ(protocol.size(), 1u) << "said once in the run";
+    EXPECT_NE(protocol[0].find("CIS_NALE.DB"), std::string::npos) << protocol[0];
+    EXPECT_NE(protocol[0].find("/CISELNIK"), std::string::npos) << "where it was looked for: " << protocol[0];
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    forest::ZapomenOznameniChybejicichDat();
 }
 
 } // namespace
