@@ -326,8 +326,13 @@ void TMainTool::on_tm_QuitTask(TMevraMessage*&, bool&)
         // Options that cannot be saved must not keep the user from quitting.
         platform::Notify().ShowError(failure.what());
     }
-    CheckProjectForSave();
-    if (platform::Notify().AskYesNoCancel("Opravdu ukončit aplikaci ?") != platform::Answer::Yes)
+    if (const std::string failure = CheckProjectForSave(); !failure.empty())
+    {
+        // A save that failed (a full disk) keeps the changes only in memory: the user decides whether they go.
+        if (platform::Notify().AskYesNo(failure + " Ukončit aplikaci bez uložení?") != platform::Answer::Yes)
+            return;
+    }
+    else if (platform::Notify().AskYesNoCancel("Opravdu ukončit aplikaci ?") != platform::Answer::Yes)
         return;
     UnlockProject();
     try

@@ -4,6 +4,7 @@
 #include "shell/TMevraProject.h"
 #include "shell/TOldMainTool.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,12 +148,17 @@ public:
     /// 113: the first argument as a project, else the intro dialog, else the last project.
     void AfterStart();
     /// Before another project is opened or created and before quitting: maps, view history, the data on request.
-    void CheckProjectForSave();
+    /// Answers why a save failed (said in the protocol and the status line already), empty when nothing failed.
+    std::string CheckProjectForSave();
     void LoadProjectData();
     /// The data to ".MEN", then the project file, then the backups turn. A step that fails raises its error and
     /// leaves the project modified; when the project file cannot be written, the data file stays as it was.
     void SaveProjectData();
     void SaveProjectFile();
+    /// SaveProjectData (after the maps and the view history with `withMaps`) that does not raise: a failure is
+    /// written to the protocol and the status line, and its text answered ("Projekt … nebyl uložen: " and the
+    /// reason, the system's own for a full disk); empty when the project was saved.
+    std::string SaveProjectDataSaying(bool withMaps = false);
     void CreateModelStructure();
     void LoadMaps();
     void SaveMaps();
@@ -202,6 +208,11 @@ private:
     /// Reads the data file into "DATA"; false when it could not be read (the loader's error is not shown).
     bool ReadDataFile(const std::string& file);
     void RecoverDataFromBackup(const std::string& file);
+    /// Runs a save step; its failure is written to the protocol and the status line and its text answered.
+    std::string SayFailure(const std::function<void()>& save);
+    /// The project of a project file; one that cannot be read is said with why, and the backup copy of the
+    /// project file or an empty project of the file's name is offered. None when the user takes neither.
+    kernel::ElementPtr<TMevraLHCProject> ReadProjectOrOffer(const std::string& file);
     /// The stream reader's element of a file, owned by the caller; raises as the reader does.
     TElement* LoadElement(const std::string& file);
     void SaveElement(TElement* element, const std::string& file, bool noGandalf);

@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -40,6 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProjectFilter = "Projekty Mevra (*.MPR)|*.mpr";
+/// The copy of the project file every save writes beside it.
+constexpr const char* kProjectBackupExtension = ".MP_";
 constexpr const char* kBeforeSaveScript = "Ryx\\Project_Before_Save.zarvo";
 constexpr const char* kCheckForSaveScript = "Ryx\\Project_CheckForSave.zarvo";
 constexpr const char* kAfterLoadScript = "Ryx\\Project_After_Load.zarvo";
@@ -217,11 +220,18 @@ void TMainTool::OpenProject(const std::string& fileName)
         PostMsg(shell::kSelectTool, GetEditor());
         kernel::PumpMessages();
         // Only a forest project with a name that stays inside its folder is taken; the old project stays open.
-        kernel::ElementPtr<TMevraLHCProject> loaded = shell::ReadProjectFile(file);
+        kernel::ElementPtr<TMevraLHCProject> loaded = ReadProjectOrOffer(file);
+        if (!loaded)
+            return;
         SetProgressText("Kontrola uložení původního projektu ...");
         kernel::PumpMessages();
         WriteLayerStatistics();
-        CheckProjectForSave();
+        // Changes that could not be saved keep their project open.
+        if (const std::string failure = CheckProjectForSave(); !failure.empty())
+        {
+            platform::Notify().ShowError(failure);
+            return;
+        }
         UnlockProject();
         SetProject(loaded.release());
         GetProgramOptions()->Set(TOptions::ProjectFile, file);
@@ -244,6 +254,55 @@ void TMainTool::OpenProject(const std::string& fileName)
     if (askedToImport)
         PostMsg(shell::kImportData);
     PostTextMsg(tm_RunScript, kAfterLoadScript);
+}
+
+kernel::ElementPtr<TMevraLHCProject> TMainTool::ReadProjectOrOffer(const std::string& file)
+{
+    std::string why;
+    try
+    {
+        return shell::ReadProjectFile(file);
+    }
+    catch (const std::exception& failure)
+    {
+        why = failure.what();
+    }
+    // The reader's texts name the file already; the message names it once.
+    std::string cannot;
+    if (why.starts_with("Projektový soubor " + file))
+        cannot = why;
+    else
+    {
+        if (why.starts_with(file))
+            why.erase(0, why.find_first_not_of(" .:", file.size()));
+        cannot = "Projektový soubor " + file + " nelze přečíst: " + why;
+    }
+    if (!cannot.ends_with('.') && !cannot.ends_with('!'))
+        cannot += '.';
+    PostTextMsg(tm_Protocol, cannot);
+    const std::string backup = shell::ExistingOrSame(shell::ChangeFileExt(file, kProjectBackupExtension));
+    if (IsFile(backup) && ConfirmYes(cannot + " Přejete si otevřít projekt ze záložního souboru " + backup + "?"))
+    {
+        try
+        {
+            return shell::ReadProjectFile(backup);
+        }
+        catch (const std::exception& failure)
+        {
+            PostTextMsg(tm_Protocol, "Záložní soubor " + backup + " nelze přečíst: " + failure.what());
+            platform::Notify().ShowError("Ani záložní soubor " + backup + " nelze přečíst: " + failure.what());
+        }
+    }
+    // The project file holds only the project's name, notes and folders: an empty project of the file's name
+    // reads the data file beside it as the damaged one would have.
+    const std::string name = StemOf(file);
+    if (!shell::IsPlainFileName(name) ||
+        !ConfirmYes(cannot + " Přejete si místo něj otevřít prázdný projekt " + name +
+                    " (bez poznámek a složek projektu; data se načtou ze souboru " + name + ".mev, je-li ve složce)?"))
+        return {};
+    auto project = kernel::MakeElement<TMevraLHCProject>();
+    project->SetName(name);
+    return project;
 }
 
 void TMainTool::OpenLastProject()
@@ -297,7 +356,11 @@ void TMainTool::NewProject()
     {
         ProgressScope progress(*this, "Tvorba nového projektu: " + name);
         WriteLayerStatistics();
-        CheckProjectForSave();
+        if (const std::string failure = CheckProjectForSave(); !failure.empty())
+        {
+            platform::Notify().ShowError(failure);
+            return;
+        }
         UnlockProject();
         CreateModelStructure();
         SetProject(project.release());
@@ -386,7 +449,11 @@ void TMainTool::SaveProject()
         return;
     }
     ExecuteScript(kBeforeSaveScript);
-    SaveProjectData();
+    if (const std::string failure = SaveProjectDataSaying(); !failure.empty())
+    {
+        platform::Notify().ShowError(failure);
+        return;
+    }
     // A save that did not write (the data were never read) says why itself.
     if (m_project && !m_dataUnread && !m_project->GetModified())
         SetText("Projekt " + m_project->GetName() + " je uložen");
@@ -424,7 +491,11 @@ void TMainTool::SaveProjectAs()
     if (m_projectLocked)
         return;
     ExecuteScript(kBeforeSaveScript);
-    SaveProjectData();
+    if (const std::string failure = SaveProjectDataSaying(); !failure.empty())
+    {
+        platform::Notify().ShowError(failure);
+        return;
+    }
     if (m_project && !m_dataUnread && !m_project->GetModified())
         SetText("Projekt " + m_project->GetName() + " je uložen");
 }
@@ -482,12 +553,12 @@ void TMainTool::ArchiveProject()
         bool value;
         ~KeepUnread() { flag = value; }
     } keepUnread{m_dataUnread, dataUnread};
-    SaveMaps();
-    SaveProjectionInfo();
-    SaveProjectData();
+    const std::string failure = SaveProjectDataSaying(true);
+    if (!failure.empty())
+        platform::Notify().ShowError(failure);
 }
 
-void TMainTool::CheckProjectForSave()
+std::string TMainTool::CheckProjectForSave()
 {
     if (TControlGroup* editor = GetEditor())
         editor->UpdateModel();
@@ -501,23 +572,63 @@ void TMainTool::CheckProjectForSave()
         World->HandleException(this, failure);
     }
     if (!m_project)
-        return;
+        return {};
     const std::string name = m_project->GetName();
     if (m_projectLocked)
     {
         if (m_project->GetModified() &&
             ConfirmYes("Zamčený Projekt " + name + " změněn - přejete si ho uložit pod jiným názvem?"))
             SaveProjectAs();
-        return;
+        return {};
     }
-    SaveMaps();
-    SaveProjectionInfo();
-    if (m_project->GetModified() && ConfirmYes("Projekt " + name + " změněn - přejete si ho uložit ?"))
+    std::string failure = SayFailure([this] {
+        SaveMaps();
+        SaveProjectionInfo();
+    });
+    if (m_project && m_project->GetModified() && ConfirmYes("Projekt " + name + " změněn - přejete si ho uložit ?"))
     {
         ExecuteScript(kBeforeSaveScript);
-        SaveProjectData();
+        if (std::string dataFailure = SaveProjectDataSaying(); !dataFailure.empty())
+            failure = std::move(dataFailure);
     }
     ExecuteScript(kCheckForSaveScript);
+    return failure;
+}
+
+std::string TMainTool::SayFailure(const std::function<void()>& save)
+{
+    const std::string name = m_project ? m_project->GetName() : std::string();
+    std::string failure;
+    try
+    {
+        save();
+        return {};
+    }
+    catch (const std::exception& error)
+    {
+        failure = "Projekt " + name + " nebyl uložen: " + error.what();
+    }
+    catch (...)
+    {
+        failure = "Projekt " + name + " nebyl uložen: neznámá chyba";
+    }
+    if (!failure.ends_with('.') && !failure.ends_with('!'))
+        failure += '.';
+    PostTextMsg(tm_Protocol, failure);
+    SetText("Projekt " + name + " není uložen");
+    return failure;
+}
+
+std::string TMainTool::SaveProjectDataSaying(bool withMaps)
+{
+    return SayFailure([this, withMaps] {
+        if (withMaps)
+        {
+            SaveMaps();
+            SaveProjectionInfo();
+        }
+        SaveProjectData();
+    });
 }
 
 void TMainTool::SaveProjectData()
@@ -564,8 +675,20 @@ void TMainTool::SaveProjectData()
 void TMainTool::SaveProjectFile()
 {
     const std::string& file = GetProgramOptions()->Get(TOptions::ProjectFile);
-    if (m_project && !file.empty())
-        SaveElement(m_project.Get(), file, false);
+    if (!m_project || file.empty())
+        return;
+    SaveElement(m_project.Get(), file, false);
+    // A second copy of the small project file, for a start that finds the file damaged (a disk fault, a copy
+    // broken off). The project is saved without it; the protocol says when it could not be written.
+    const std::string backup = shell::ExistingOrSame(shell::ChangeFileExt(file, kProjectBackupExtension));
+    try
+    {
+        SaveElement(m_project.Get(), backup, false);
+    }
+    catch (const std::exception& failure)
+    {
+        PostTextMsg(tm_Protocol, "Záložní soubor projektu " + backup + " nebyl zapsán: " + failure.what());
+    }
 }
 
 // --- Loading the data ---

@@ -8,6 +8,9 @@
 #include "kernel/StringHelpers.h"
 #include "outside/raster/RasterSwitches.h"
 #include "outside/symbol/SymbolSettings.h"
+#include "platform/db/Session.h"
+
+#include <utility>
 
 namespace {
 
@@ -71,6 +74,8 @@ constexpr kernel::PropInfo kOptionsProperties[] = {
     kernel::Property<&TOptions::GetSHPAsDunel, &TOptions::SetSHPAsDunel>("SHP_AsDunel"),
     TextOption<TOptions::Profil>("Profil"),
     kernel::Property<&TOptions::GetStrictRect, &TOptions::SetStrictRect>("StrictRect"),
+    kernel::Property<&TOptions::GetServerStatementTimeout, &TOptions::SetServerStatementTimeout>(
+        "ServerStatementTimeout"),
 };
 
 } // namespace
@@ -172,4 +177,18 @@ bool TOptions::GetStrictRect() const
 void TOptions::SetStrictRect(bool value)
 {
     symbol::SetStrictRects(value);
+}
+
+std::int32_t TOptions::GetServerStatementTimeout() const
+{
+    return platform::db::Settings().statementTimeoutSeconds;
+}
+
+void TOptions::SetServerStatementTimeout(std::int32_t seconds)
+{
+    platform::db::DataSettings settings = platform::db::Settings();
+    // No limit at all would let a stalled server hold the program for ever: a value below a second is the default.
+    settings.statementTimeoutSeconds =
+        seconds >= 1 ? seconds : platform::db::DefaultDataSettings().statementTimeoutSeconds;
+    platform::db::SetSettings(std::move(settings));
 }

@@ -110,6 +110,10 @@ public:
     void SetSHPAsDunel(bool value);
     bool GetStrictRect() const;
     void SetStrictRect(bool value);
+    /// How long one statement of a client/server database may run, in seconds (the data layer's setting).
+    std::int32_t GetServerStatementTimeout() const;
+    /// Below a second: the data layer's default.
+    void SetServerStatementTimeout(std::int32_t seconds);
 
 private:
     std::array<std::string, TextCount> m_texts;

@@ -121,7 +121,8 @@ struct DataSettings
     std::string forestPlanPassword;
     std::map<std::string, ServerAlias> serverAliases;
     /// How long one statement of a client/server database may run, in seconds: the server ends a statement that
-    /// takes longer, and the program gives up a server that has not answered a few seconds after that.
+    /// takes longer, and the program gives up a server that has not answered a few seconds after that. The
+    /// program's options set it (ServerStatementTimeout); a connection takes the value it finds when it is made.
     int statementTimeoutSeconds = 120;
 };
 

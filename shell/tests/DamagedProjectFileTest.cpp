@@ -38,15 +38,11 @@ TEST_F(DamagedProjectFile, ACutProjectFileIsNamedWithWhatWasReadAndTheOpenProjec
     {
         SCOPED_TRACE(cutTo);
         const std::string cut = CutCopy(whole, "Rozbity", cutTo);
-        std::string message;
-        try
-        {
-            tool->OpenProject(cut);
-        }
-        catch (const std::exception& failure)
-        {
-            message = failure.what();
-        }
+        scene.notifier->Clear();
+        scene.notifier->ScriptAnswer(platform::Answer::No); // no empty project in its place
+        tool->OpenProject(cut);
+        ASSERT_EQ(scene.notifier->Texts().size(), 1u);
+        const std::string message = scene.notifier->Texts()[0];
         EXPECT_EQ(message.rfind("Projektový soubor " + cut + " je poškozený: přečteno ", 0), 0u) << message;
         EXPECT_NE(message.find(" z " + std::to_string(cutTo) + " bajtů ("), std::string::npos) << message;
         EXPECT_EQ(tool->GetProject()->GetName(), "Les");
@@ -60,14 +56,8 @@ TEST_F(DamagedProjectFile, AStartOnACutProjectFileSaysSo)
     const std::string cut = CutCopy(whole, "Rozbity", std::filesystem::file_size(whole) / 2);
     tool->SetArguments({cut});
     scene.notifier->Clear();
-    try
-    {
-        tool->AfterStart();
-    }
-    catch (const std::exception& failure)
-    {
-        World->HandleException(tool, failure);
-    }
+    scene.notifier->ScriptAnswer(platform::Answer::No);
+    tool->AfterStart();
     for (int pass = 0; pass < 5; ++pass)
         kernel::PumpMessages();
     bool named = false;

@@ -159,7 +159,10 @@ TEST_F(TMainToolProjects, AFailingSaveLeavesTheOldFilesInPlace)
     fs::create_directories(projects + "Les.MEN"); // the new file cannot be made
     MarkData("nejnovejsi");
     tool->GetProject()->SetModified(true);
-    EXPECT_ANY_THROW(tool->SaveProject());
+    scene.notifier->Clear();
+    tool->SaveProject();
+    ASSERT_EQ(scene.notifier->Texts().size(), 1u);
+    EXPECT_EQ(scene.notifier->Texts()[0].rfind("Projekt Les nebyl uložen: ", 0), 0u) << scene.notifier->Texts()[0];
     EXPECT_EQ(DataMark(projects + "Les.mev"), "nove");
     EXPECT_EQ(DataMark(projects + "Les.ME_"), "puvodni");
     EXPECT_TRUE(tool->GetProject()->GetModified());
@@ -172,8 +175,12 @@ TEST_F(TMainToolProjects, AProjectFileThatCannotBeWrittenLeavesTheProjectUnsaved
     MarkData("nove");
     tool->GetProject()->SetModified(true);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_THROW(tool->SaveProject(), std::exception);
+    scene.notifier->Clear();
+    tool->SaveProject();
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(scene.notifier->Texts().size(), 1u);
+    EXPECT_EQ(scene.notifier->Texts()[0].rfind("Projekt Les nebyl uložen: Nelze vytvořit soubor " + file, 0), 0u)
+        << scene.notifier->Texts()[0];
     EXPECT_TRUE(tool->GetProject()->GetModified());
     EXPECT_EQ(DataMark(projects + "Les.mev"), "puvodni");
     EXPECT_FALSE(fs::exists(projects + "Les.MEN"));
@@ -347,7 +354,12 @@ TEST_F(TMainToolProjects, AFileThatHoldsNoProjectIsRefusedAndTheOpenProjectStays
 
     for (const char* name : {"Nastroj.mpr", "Utek.mpr", "Rozbity.mpr"})
     {
-        EXPECT_THROW(tool->OpenProject(projects + name), platform::Exception) << name;
+        scene.notifier->Clear();
+        scene.notifier->ScriptAnswer(platform::Answer::No); // no empty project in its place
+        tool->OpenProject(projects + name);
+        ASSERT_EQ(scene.notifier->Texts().size(), 1u) << name;
+        EXPECT_EQ(scene.notifier->Texts()[0].rfind("Projektový soubor " + projects + name + " ", 0), 0u)
+            << scene.notifier->Texts()[0];
         EXPECT_EQ(tool->GetProject()->GetName(), "Les");
         EXPECT_EQ(Option(TOptions::ProjectFile), file);
         EXPECT_EQ(Caption(), caption);

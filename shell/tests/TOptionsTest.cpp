@@ -8,6 +8,7 @@
 #include "kernel/TextFileLines.h"
 #include "outside/raster/RasterSwitches.h"
 #include "outside/symbol/SymbolSettings.h"
+#include "platform/db/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ public:
         symbol::SetStrictRects(m_strictRects);
         symbol::SetPathOfLibraries(m_libraries);
         symbol::SetDefaultCodePage(m_codePage);
+        platform::db::SetSettings(m_dataSettings);
     }
 
 private:
@@ -41,6 +43,7 @@ private:
     bool m_strictRects = symbol::StrictRects();
     std::string m_libraries = symbol::PathOfLibraries();
     TCodePage m_codePage = symbol::DefaultCodePage();
+    platform::db::DataSettings m_dataSettings = platform::db::Settings();
 };
 
 class TOptions : public ::testing::Test
@@ -84,7 +87,7 @@ TEST_F(TOptions, ANewOptionsElementIsEmptyAndItsOptionsFollowLastIndex)
     EXPECT_EQ(options->GetCodePage(), TCodePage::cpNone);
     const int first = GetPropIndex(options, "LastIndex") + 1;
     EXPECT_EQ(GetPropName(options, first), "StartScript");
-    EXPECT_EQ(GetPropName(options, GetPropCount(options) - 1), "StrictRect");
+    EXPECT_EQ(GetPropName(options, GetPropCount(options) - 1), "ServerStatementTimeout");
     EXPECT_EQ(GetObjectPropByName(tool, "Options"), options) << "scripts reach the options by name";
 }
 
@@ -163,6 +166,27 @@ TEST_F(TOptions, GlobalOptionsReadAndWriteTheOtherPackagesGlobals)
     EXPECT_EQ(GetPropStringByName(options, "ServiceDirectory"), "/srv/znacky/");
     SetPropStringByName(options, "CodePage", "cp852");
     EXPECT_EQ(symbol::DefaultCodePage(), TCodePage::cp852);
+}
+
+TEST_F(TOptions, TheServerStatementTimeoutIsTheDataLayersAndNoneBelowASecond)
+{
+    EXPECT_EQ(platform::db::Settings().statementTimeoutSeconds, 120) << "the default without the key";
+    struct Case
+    {
+        const char* written;
+        int seconds;
+    };
+    TMainTool* tool = NewMainTool();
+    for (const Case& c : {Case{"45", 45}, Case{"1", 1}, Case{"0", 120}, Case{"-5", 120}, Case{"3600", 3600}})
+    {
+        SCOPED_TRACE(c.written);
+        testsupport::WriteBytes(iniFile, std::string("[Options]\r\nServerStatementTimeout=") + c.written + "\r\n");
+        tool->LoadOptions();
+        EXPECT_EQ(platform::db::Settings().statementTimeoutSeconds, c.seconds);
+        EXPECT_EQ(tool->GetProgramOptions()->GetServerStatementTimeout(), c.seconds);
+    }
+    tool->SaveOptions();
+    EXPECT_NE(testsupport::ReadBytes(iniFile).find("ServerStatementTimeout=3600"), std::string::npos);
 }
 
 TEST_F(TOptions, TheProjectFolderIsKeptAbsoluteAndAnEmptyOneStaysEmpty)
