@@ -324,7 +324,7 @@ static void BM_GraphicWindowRepaint(benchmark::State& state)
     Scene& scene = TheScene();
     for (auto _ : state)
     {
-        shell::PostToSelf(*scene.window, shell::kRefreshImage);
+        shell::PostToSelf(*scene.window, tm_RefreshImage);
         scene.Settle();
     }
 }

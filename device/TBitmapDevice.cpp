@@ -3,6 +3,7 @@
 #include "device/Bitmap.h"
 #include "device/Canvas.h"
 #include "kernel/MessagePump.h"
+#include "kernel/TMevraMessage.h"
 
 QUORDA_DEFINE_ELEMENT_CLASS(TBitmapDevice, TCanvasDevice);
 QUORDA_DEFINE_ELEMENT_CLASS(TImageCanvasDevice, TBitmapDevice);
@@ -51,5 +52,5 @@ void TImageCanvasDevice::Close()
     kernel::PumpMessages();
     if (!self)
         return;
-    PostMsgToOwners(device::tm_RefreshImage);
+    PostMsgToOwners(tm_RefreshImage);
 }

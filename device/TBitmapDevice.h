@@ -6,9 +6,6 @@
 
 namespace device {
 class Bitmap;
-
-/// Posted to the owners of an image canvas device when a drawing pass ends: the image window repaints.
-inline constexpr int tm_RefreshImage = 52;
 } // namespace device
 
 /**

@@ -113,7 +113,7 @@ bool TTileDevice::AnnounceTiles(bool& targetGone)
 {
     const kernel::Alive self(this);
     const kernel::Ref<TDevice> target(m_device);
-    PostTextMsg(device::tm_StatusText, kTilesCountText + std::to_string(m_tilesCount));
+    PostTextMsg(tm_StatusText, kTilesCountText + std::to_string(m_tilesCount));
     kernel::PumpMessages();
     if (!self)
         return false;

@@ -15,9 +15,6 @@ namespace device {
 
 class TileBitmap;
 
-/// The status text for the main tool's status line (a TMevraTextMessage, no receiver).
-inline constexpr int tm_StatusText = 47;
-
 /// The tile memory when nothing else is said, in bytes.
 inline constexpr std::int64_t kDefaultTileMemory = 20000000;
 /// Below this the budget is raised to it while the page file has room.

@@ -45,7 +45,6 @@ constexpr kernel::PropInfo kInterpretDunelLiniiProperties[] = {
     kernel::Property<&TInterpretDunelLinii::GetLinePoints, &TInterpretDunelLinii::SetLinePoints>("LinePoints"),
 };
 
-constexpr int kProtocolMessage = 8;
 constexpr int kFirstSymbolCode = 1000;
 /// The thick pen: 0.7 mm of paper at the nominal scale, at most 4 pixels.
 constexpr double kThickPenMetresPerScale = 0.0007;
@@ -539,7 +538,7 @@ void TInterpretDunelTextu::Process(TElement* element)
         return;
     if (m_font->GetFontError())
     {
-        PostTextMsg(kProtocolMessage, "Dunel Text interpret - FontError !");
+        PostTextMsg(tm_Protocol, "Dunel Text interpret - FontError !");
         return;
     }
     try

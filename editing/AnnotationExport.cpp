@@ -42,7 +42,6 @@ constexpr kernel::PropInfo kVisibilityProperties[] = {
     kernel::Property<&V::GetComment, &V::SetComment>("Comment"),
 };
 
-constexpr int kProtocolMessage = 8;
 constexpr const char* kNoDevice = "Create Annotation: No Device!";
 
 bool IsExactly(const TElement* element, const kernel::ElementClass& cls)
@@ -113,7 +112,7 @@ void TCreateTextsAndLinesFromTextAnnotation::ConvertLabel(TElement* element)
     TBGIText& record = *GetTextRecord();
     if (font.GetFontError())
     {
-        PostTextMsg(kProtocolMessage, "Create Annotation Text - FontError !");
+        PostTextMsg(tm_Protocol, "Create Annotation Text - FontError !");
         return;
     }
     if (!label->GetVisible())
@@ -121,7 +120,7 @@ void TCreateTextsAndLinesFromTextAnnotation::ConvertLabel(TElement* element)
     TGeometryAnnotationCollection* layer = label->GetCollection();
     if (!layer)
     {
-        PostTextMsg(kProtocolMessage, "Create Annotation Text - Lost collection !");
+        PostTextMsg(tm_Protocol, "Create Annotation Text - Lost collection !");
         return;
     }
     TDoubleRect box{};

@@ -36,9 +36,6 @@ constexpr kernel::PropInfo kTestControlProperties[] = {
     kernel::Property<&TTestControlTool::GetText, &TTestControlTool::SetText>("Text"),
 };
 
-constexpr int kProtocol = 8;
-constexpr int kReViewRequest = 36;
-
 /// The whole text as a decimal number; 0 for anything else.
 std::int64_t WholeDecimal(const std::string& text)
 {
@@ -93,7 +90,7 @@ void TAllElementKiller::SetElementClassName(const std::string& name)
 {
     m_elementClass = GetMevraClass(name);
     if (!m_elementClass)
-        PostTextMsg(kProtocol, "ElementKiller - unknown class: " + name);
+        PostTextMsg(tm_Protocol, "ElementKiller - unknown class: " + name);
 }
 
 TEntity* TAllElementKiller::Target()
@@ -133,7 +130,7 @@ void TAllElementKiller::DoIt()
     {
         if (auto* rect = dynamic_cast<TRectEntity*>(target.Get()))
             rect->ResetAndUpdate();
-        PostMsgToOwners(kReViewRequest);
+        PostMsgToOwners(tm_ReViewRequest);
         PostMsg(tm_ModelChanged);
     }
     platform::Notify().ShowInformation("Bylo odstraněno celkem " + std::to_string(count) + " elementů");

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kProtocolMessage = 8;
 constexpr const char* kFontError = "Annotation Text interpret - FontError !";
 constexpr const char* kLostCollection = "Annotation Text interpret - Lost collection !";
 
@@ -51,10 +50,10 @@ void TGeometryTextAnnotationInterpret::Reset(TDevice* device)
 void TGeometryTextAnnotationInterpret::Close()
 {
     if (m_fontErrors > 1)
-        PostTextMsg(kProtocolMessage,
+        PostTextMsg(tm_Protocol,
                     std::string(kFontError) + " Nevykresleno popisů: " + std::to_string(m_fontErrors));
     if (m_lostCollections > 1)
-        PostTextMsg(kProtocolMessage,
+        PostTextMsg(tm_Protocol,
                     std::string(kLostCollection) + " Nevykresleno popisů: " + std::to_string(m_lostCollections));
     m_fontErrors = 0;
     m_lostCollections = 0;
@@ -64,7 +63,7 @@ void TGeometryTextAnnotationInterpret::Close()
 void TGeometryTextAnnotationInterpret::ReportSkipped(const char* text, std::int32_t& count)
 {
     if (count++ == 0)
-        PostTextMsg(kProtocolMessage, text);
+        PostTextMsg(tm_Protocol, text);
 }
 
 void TGeometryTextAnnotationInterpret::Process(TElement* element)

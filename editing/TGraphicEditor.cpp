@@ -292,7 +292,7 @@ TDevice* TGraphicEditor::FeedbackDevice(bool area, graphics::PenMode mode, std::
 
 void TGraphicEditor::RefreshImage()
 {
-    PostMsgToOwners(device::tm_RefreshImage);
+    PostMsgToOwners(tm_RefreshImage);
 }
 
 // --- Tools held in fields ---

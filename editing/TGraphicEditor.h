@@ -19,7 +19,6 @@ enum TGraphicEditorMessageCode : int
 {
     tm_SelectionDone = 7,    ///< a select tool picked an element (Data; none when nothing was picked)
     tm_GeometryChanged = 28, ///< a geometry is being changed
-    tm_ModelChanged = 29,    ///< model data changed (to the main tool)
 };
 
 /** What an editor is doing; editors keep it in State and refuse to be switched away in gs_NotReady. */

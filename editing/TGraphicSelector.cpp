@@ -221,7 +221,7 @@ void TGraphicSelector::Highlight(TElement* element)
     interpret->SetInput(element);
     interpret->DoIt();
     interpret->Close();
-    PostMsgToOwners(device::tm_RefreshImage);
+    PostMsgToOwners(tm_RefreshImage);
     kernel::PumpMessages();
 }
 
@@ -303,7 +303,7 @@ void TGraphicSelector::DrawBand()
         return;
     shell::SetPen(device, static_cast<int>(graphics::PenMode::pmXor), 0x0000FF, 1); // red, in the window's BGR
     shell::DrawPixelRectangle(device, m_bandX1, m_bandY1, m_bandX2, m_bandY2);
-    PostMsgToOwners(device::tm_RefreshImage);
+    PostMsgToOwners(tm_RefreshImage);
 }
 
 void TGraphicSelector::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)

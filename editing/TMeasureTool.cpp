@@ -25,7 +25,6 @@ constexpr kernel::PropInfo kMeasureAreaToolProperties[] = {
 
 /// Areas below this read as none: a ring drawn back on itself.
 constexpr double kNoArea = 1e-7;
-constexpr int kSelectTool = 4;
 
 } // namespace
 
@@ -65,7 +64,7 @@ void TMeasureTool::ShowDialog()
         if (!self)
             return;
         if (TInterfaceTool* back = GetFlashTool())
-            PostMsgToOwners(kSelectTool, back);
+            PostMsgToOwners(tm_SelectTool, back);
     }
 }
 

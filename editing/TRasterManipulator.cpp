@@ -31,11 +31,6 @@ constexpr kernel::PropInfo kRasterManipulatorProperties[] = {
     kernel::WriteOnly<&TRasterManipulator::SetRastersForDeviceDirectory>("RastersForDeviceDirectory"),
 };
 
-constexpr int kProtocol = 8;
-constexpr int kReView = 34;
-constexpr int kReViewByElement = 35;
-constexpr int kReViewRequest = 36;
-constexpr int kDroppedFile = 77;
 constexpr std::int32_t kOkResult = 1;
 constexpr std::uint8_t kLeftButton = 0;
 constexpr std::uint8_t kRightButton = 1;
@@ -122,7 +117,7 @@ void TRasterManipulator::Activate()
 
 void TRasterManipulator::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
-    if (msg && msg->GetMessage() == kDroppedFile)
+    if (msg && msg->GetMessage() == tm_DropFile)
     {
         if (auto* text = dynamic_cast<TMevraTextMessage*>(msg))
         {
@@ -150,18 +145,18 @@ void TRasterManipulator::AddRasterFile(const std::string& fileName)
     if (fileName.empty())
     {
         m_added = 0;
-        PostMsgToOwners(kReViewRequest, nullptr, false);
+        PostMsgToOwners(tm_ReViewRequest, nullptr, false);
         return;
     }
     TEntity* layer = RasterLayer();
     if (!layer)
     {
-        PostTextMsg(kProtocol, "Raster Manipulator: Entity " + m_rasterLayerName + " not found!", nullptr);
+        PostTextMsg(tm_Protocol, "Raster Manipulator: Entity " + m_rasterLayerName + " not found!", nullptr);
         return;
     }
     if (layer->FindElementName(fileName))
     {
-        PostTextMsg(kProtocol, "Raster: " + fileName + " just exists in model!", nullptr);
+        PostTextMsg(tm_Protocol, "Raster: " + fileName + " just exists in model!", nullptr);
         return;
     }
     auto* raster = kernel::NewElement<TRaster>();
@@ -188,7 +183,7 @@ void TRasterManipulator::AddRasterFile(const std::string& fileName)
         PostMsg(tm_ModelChanged, nullptr, nullptr, false);
         return;
     }
-    PostTextMsg(kProtocol,
+    PostTextMsg(tm_Protocol,
                 "Raster Manipulator: " + fileName + " is not valid raster! " +
                     (raster->GetErrorText().empty() ? std::string("rastr nemá souřadnice") : raster->GetErrorText()),
                 nullptr);
@@ -272,7 +267,7 @@ void TRasterManipulator::LoadRastersFromDirectory()
         rect->Update();
         GrowHolders(*rect);
     }
-    PostMsgToOwners(kReViewRequest, nullptr, false);
+    PostMsgToOwners(tm_ReViewRequest, nullptr, false);
 }
 
 void TRasterManipulator::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
@@ -364,9 +359,9 @@ void TRasterManipulator::RunDialog()
     {
     case kOkResult:
         if (shown)
-            PostMsgToOwners(kReViewByElement, shown, false);
+            PostMsgToOwners(tm_ReViewByElement, shown, false);
         else
-            PostMsgToOwners(kReView, nullptr, false);
+            PostMsgToOwners(tm_ReView, nullptr, false);
         PostMsg(tm_ModelChanged, nullptr, nullptr, false);
         break;
     case rdr_Delete:
@@ -399,7 +394,7 @@ void TRasterManipulator::DeleteRasters(TEntity* layer, TElement* shown)
     {
         for (TRaster* raster : RastersOf(*layer))
             layer->FreeElement(raster);
-        PostMsgToOwners(kReView, nullptr, false);
+        PostMsgToOwners(tm_ReView, nullptr, false);
     }
     else
     {
@@ -407,7 +402,7 @@ void TRasterManipulator::DeleteRasters(TEntity* layer, TElement* shown)
         if (auto* rect = dynamic_cast<TRectEntity*>(shown))
             former->SetByDoubleRect(TDoubleRect{rect->GetMinX(), rect->GetMinY(), rect->GetMaxX(), rect->GetMaxY()});
         layer->FreeElement(shown);
-        PostMsgToOwners(kReViewByElement, former, true);
+        PostMsgToOwners(tm_ReViewByElement, former, true);
     }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
 }
@@ -467,7 +462,7 @@ void TRasterManipulator::ShiftRaster()
         GrowHolders(*layer);
     }
     PostMsg(tm_ModelChanged, nullptr, nullptr, false);
-    PostMsgToOwners(kReViewByElement, rect, true);
+    PostMsgToOwners(tm_ReViewByElement, rect, true);
 }
 
 void TRasterManipulator::DrawFeedback()

@@ -374,7 +374,7 @@ void TSluckovani::Click()
     if (!mark)
     {
         if (m_halfMarkFound)
-            PostTextMsg(device::tm_StatusText, kHalfMarkText);
+            PostTextMsg(tm_StatusText, kHalfMarkText);
         EndOperation();
         return;
     }

@@ -30,8 +30,6 @@ constexpr kernel::PropInfo kCoordMonitorProperties[] = {
     kernel::Property<&TCoordMonitorFrame::GetIY, &TCoordMonitorFrame::SetIY>("iY"),
 };
 
-/// The window's message that its view changed (a zoom, a wheel step, a shift).
-constexpr int kViewChanged = 56;
 /// Shown for a position that the conversion to WGS84 refuses.
 const QString kNoValue = QStringLiteral("—");
 constexpr const char* kScaleItems[] = {"100",   "1000",  "2000",  "2500",   "5000",
@@ -160,7 +158,7 @@ void TCoordMonitorFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
     editing::DockInWindow(*this);
     TMevraFrame::HandleMessage(msg, handled);
-    if (msg && msg->GetMessage() == kViewChanged && m_pointed)
+    if (msg && msg->GetMessage() == tm_ViewChanged && m_pointed)
         ShowPixel(m_iX, m_iY);
 }
 

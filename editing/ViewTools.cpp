@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr int kSelectTool = 4;
-constexpr int kBreak = 9;
-constexpr int kReViewRequest = 36;
-constexpr int kProjectionChanged = 56;
 constexpr std::uint8_t kLeftButton = 0;
 constexpr std::uint16_t kKeyEscape = 27;
 constexpr std::uint16_t kKeyF5 = 116;
@@ -45,14 +41,14 @@ void HandBackToFlashTool(TInterfaceTool& tool)
     if (!self)
         return;
     if (TInterfaceTool* partner = tool.GetFlashTool())
-        tool.PostMsgToOwners(kSelectTool, partner);
+        tool.PostMsgToOwners(tm_SelectTool, partner);
 }
 
 void PostViewChanged(TInterfaceTool& tool, TElement* data)
 {
-    tool.PostMsgToOwners(kReViewRequest, data);
+    tool.PostMsgToOwners(tm_ReViewRequest, data);
     TDevice* device = tool.GetDevice();
-    tool.PostMsgToOwners(kProjectionChanged, device ? device->GetProjection() : nullptr);
+    tool.PostMsgToOwners(tm_ViewChanged, device ? device->GetProjection() : nullptr);
 }
 
 } // namespace editing
@@ -67,7 +63,7 @@ void TStandardViewer::RegisterCursors()
 void TStandardViewer::DrawRectangle()
 {
     shell::DrawPixelRectangle(GetDevice(), m_x1, m_y1, m_x2, m_y2);
-    PostMsgToOwners(shell::kRefreshImage);
+    PostMsgToOwners(tm_RefreshImage);
 }
 
 void TStandardViewer::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)
@@ -78,7 +74,7 @@ void TStandardViewer::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)
     switch (key->GetKey())
     {
     case kKeyEscape:
-        PostMsgToOwners(kBreak);
+        PostMsgToOwners(tm_Break);
         break;
     case kKeyF5:
     case kKeyF6:
@@ -107,7 +103,7 @@ void TStandardViewer::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
     kernel::PumpMessages();
     if (!self)
         return;
-    PostMsgToOwners(kBreak);
+    PostMsgToOwners(tm_Break);
     handled = left;
 }
 
@@ -245,7 +241,7 @@ void TShiftImage::on_tm_DragOver(TMevraMessage*& msg, bool& handled)
             canvas.FillRect(TRect{0, top, clip.Right, top + std::max(m_lastY - y, 0)});
         }
         canvas.Draw(x - m_startX, y - m_startY, m_picture.get());
-        PostMsgToOwners(shell::kRefreshImage);
+        PostMsgToOwners(tm_RefreshImage);
     }
     m_lastX = x;
     m_lastY = y;

@@ -5,20 +5,40 @@
 #include <cstdint>
 #include <string>
 
-/** The message codes the Kernel defines or handles. */
+/**
+ * The message codes the Kernel defines or handles, and the codes that several libraries send to each other: each is
+ * named here once, and no library keeps a copy of its own.
+ */
 enum TKernelMessageCode : int
 {
-    tm_StartTask = 0,      ///< a tool's HandleMessage calls on_tm_StartTask
-    tm_EndTask = 1,        ///< a tool has ended; posted by a quitting tool to its owners
-    tm_QuitTask = 2,       ///< asks a tool to quit
-    tm_Done = 3,           ///< a tool's HandleMessage calls on_tm_Done
-    tm_Protocol = 8,       ///< a protocol line for the main tool (TMevraTextMessage)
-    tm_ProgressStart = 10, ///< progress display opens
-    tm_Progress = 11,      ///< progress position
-    tm_ProgressMax = 12,   ///< new maximum
-    tm_ProgressEnd = 13,   ///< progress display closes
-    tm_ProgressText = 14,  ///< progress text (TMevraTextMessage)
-    tm_ZeroActivity = 30,  ///< a tool waiting for zero activity has dropped high activity
+    tm_StartTask = 0,         ///< a tool's HandleMessage calls on_tm_StartTask
+    tm_EndTask = 1,           ///< a tool has ended; posted by a quitting tool to its owners
+    tm_QuitTask = 2,          ///< asks a tool to quit
+    tm_Done = 3,              ///< a tool's HandleMessage calls on_tm_Done
+    tm_SelectTool = 4,        ///< a window makes the interface tool in Data its active tool
+    tm_Protocol = 8,          ///< a protocol line for the main tool (TMevraTextMessage)
+    tm_Break = 9,             ///< breaks the drawing (and the script) a window runs
+    tm_ProgressStart = 10,    ///< progress display opens
+    tm_Progress = 11,         ///< progress position
+    tm_ProgressMax = 12,      ///< new maximum
+    tm_ProgressEnd = 13,      ///< progress display closes
+    tm_ProgressText = 14,     ///< progress text (TMevraTextMessage)
+    tm_PrintingFinished = 18, ///< a print of the window's picture has ended
+    tm_ModelChanged = 29,     ///< model data changed: the main tool marks the project modified
+    tm_ZeroActivity = 30,     ///< a tool waiting for zero activity has dropped high activity
+    tm_ShowInGraphicWindow = 33, ///< shows the element in Data in a graphic window
+    tm_ReView = 34,           ///< redraw what the tool's interpret draws
+    tm_ReViewByElement = 35,  ///< redraw the part of the picture that the element in Data covers
+    tm_ReViewRequest = 36,    ///< asks for a redraw (a drawing interpret draws again)
+    tm_ExploreElement = 39,   ///< opens the element explorer on the element in Data
+    tm_ExploreOwners = 40,    ///< opens the element explorer on the owners of the element in Data
+    tm_StatusText = 47,       ///< a status-line text for the main tool (TMevraTextMessage)
+    tm_Resize = 50,           ///< the window's size changed
+    tm_RefreshImage = 52,     ///< a drawing pass on an image has ended: the image window repaints
+    tm_ViewChanged = 56,      ///< a window's projection (centre, scale) changed; Data is the projection
+    tm_NewInput = 57,         ///< a window takes the element in Data as its new input
+    tm_DropFile = 77,         ///< a file was dropped on a window (TMevraTextMessage with its path)
+    tm_RunScript = 112,       ///< runs the script whose text the message carries (TMevraTextMessage)
 };
 
 /**

@@ -55,7 +55,6 @@ constexpr kernel::PropInfo kSelectPorostniSkupinaNumberProperties[] = {
     kernel::Property<&N::GetMax, &N::SetMax>("Max"),
 };
 
-constexpr int kModelDataChanged = 29;
 constexpr int kPumpEvery = 50;
 constexpr const char* kResetUnits = "Rušení stávajících Jednotek PRL";
 
@@ -176,7 +175,7 @@ void TCreateLHCGeometry::DoIt()
     EndProgress();
     if (!m_withoutFinishPrompt)
         platform::Notify().ShowInformation("Operace se podařila (patrně)...");
-    PostMsg(kModelDataChanged);
+    PostMsg(tm_ModelChanged);
 }
 
 void TCreateLHCGeometry::ResetUnits(Tgis_ForestModel& model, const kernel::ElementClass& unitClass)

@@ -30,7 +30,6 @@ constexpr kernel::PropInfo kCreateSKPGeometryProperties[] = {
     kernel::Property<&G::GetUseParZar, &G::SetUseParZar>("UseParZar"),
 };
 
-constexpr int kModelDataChanged = 29;
 constexpr const char* kRemovingGroups = "Rušení stávajících skupin";
 constexpr const char* kInitialising = "Inicializace skupin: ";
 
@@ -92,7 +91,7 @@ void TCreateSKPGeometry::DoIt()
     model->SetUpdateAll(true);
     EndProgress();
     platform::Notify().ShowInformation("Operace se podařila (patrně)...");
-    PostMsg(kModelDataChanged);
+    PostMsg(tm_ModelChanged);
 }
 
 void TCreateSKPGeometry::InitialiseGroups(Tgis_ParcelModel& model, TEntity& areSkp, TEntity& linSkp)

@@ -45,7 +45,6 @@ constexpr kernel::PropInfo kCreateSKPfromPARProperties[] = {
     kernel::Property<&C::GetNumberByProperty, &C::SetNumberByProperty>("NumberByProperty"),
 };
 
-constexpr int kModelDataChanged = 29;
 constexpr int kPumpStep = 50;
 constexpr std::int32_t kKatparKodExcluded = 13;
 constexpr const char* kRemovingGroups = "Rušení stávajících skupin";
@@ -119,7 +118,7 @@ void TCreateSKPfromPAR::DoIt()
     model->SetUpdateAll(true);
     EndProgress();
     platform::Notify().ShowInformation("Operace se podařila ...");
-    PostMsg(kModelDataChanged);
+    PostMsg(tm_ModelChanged);
 }
 
 bool TCreateSKPfromPAR::CheckParameters(TEntity*& arePar, TEntity*& areSkp, TEntity*& linSkp)

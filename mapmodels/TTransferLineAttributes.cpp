@@ -27,8 +27,6 @@ constexpr kernel::PropInfo kTransferLineAttributesProperties[] = {
     kernel::Property<&TTransferLineAttributes::GetSilentMode, &TTransferLineAttributes::SetSilentMode>("SilentMode"),
 };
 
-/// Tells the main tool that model data changed, so the project is marked modified.
-constexpr int kModelDataChanged = 29;
 /// The progress position is moved, and the message queue pumped, once per this many target elements.
 constexpr int kProgressStep = 50;
 
@@ -159,5 +157,5 @@ void TTransferLineAttributes::DoIt()
     EndProgress();
     if (!m_silentMode)
         platform::Notify().ShowInformation(kDone);
-    PostMsg(kModelDataChanged);
+    PostMsg(tm_ModelChanged);
 }

@@ -28,7 +28,6 @@ constexpr kernel::PropInfo kGeometryListFormProperties[] = {
 
 /// The margin around an element the view fits to, in map units.
 constexpr double kMargin = 10.0;
-constexpr int kQuitRequest = 2;
 
 QPushButton* NewButton(QWidget* parent, const char* name, int top)
 {
@@ -267,7 +266,7 @@ void TGeometryListForm::DoIt()
 void TGeometryListForm::FormCloseQuery(TMevraForm*, bool& canClose)
 {
     canClose = true;
-    PostMsg(kQuitRequest, this);
+    PostMsg(tm_QuitTask, this);
 }
 
 void TGeometryListForm::SetGraphicForm(TGraphicForm* form)

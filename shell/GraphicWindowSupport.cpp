@@ -62,7 +62,7 @@ void PostToSelf(TElement& tool, int code, TElement* data, bool killData)
 void PostProjectionChanged(TDeviceTool& tool)
 {
     TDevice* device = tool.GetDevice();
-    PostToSelf(tool, kProjectionChanged, device ? device->GetProjection() : nullptr);
+    PostToSelf(tool, tm_ViewChanged, device ? device->GetProjection() : nullptr);
 }
 
 double ZoomFactor(const std::string& direction)
@@ -156,7 +156,7 @@ void PostElementReView(TElement& tool, TElement* element, bool freeAfter)
 
 void PostDoneToMainTool(TElement& window)
 {
-    kernel::NewElement<TMevraMessage>(kDone, &window, nullptr, &window, false)->Post();
+    kernel::NewElement<TMevraMessage>(tm_Done, &window, nullptr, &window, false)->Post();
 }
 
 void SetPen(TDevice* device, int mode, std::int32_t color, std::int32_t width)

@@ -21,22 +21,16 @@ namespace shell {
 /// The name of the entity an image window wraps its input in.
 inline constexpr const char* kEnvelopeName = "Obálka";
 
-/// The window messages the image windows post to themselves and to the main tool.
+/// The window messages the image windows post to themselves and to the main tool, besides the shared codes of
+/// kernel/TMevraMessage.h.
 enum GraphicWindowCode : int
 {
-    kDone = 3,
-    kSelectTool = 4,
-    kPrintingFinished = 18,
     kOpenImage = 24,
     kSaveImage = 25,
-    kExplorer = 39,
     kPrint = 43,
     kSetScale = 48,
     kViewAll = 49,
-    kRefreshImage = 52,
     kQuickView = 53,
-    kProjectionChanged = 56,
-    kNewInput = 57,
 };
 
 /// The keys the image windows answer.

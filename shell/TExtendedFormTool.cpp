@@ -325,7 +325,7 @@ void TExtendedFormTool::HandleMessage(TMevraMessage*& msg, bool& handled)
                     monitor->HandleMessage(msg, seen);
                 }
         const int code = msg ? msg->GetMessage() : -1;
-        if (code == tm_MouseMove || code == shell::kProjectionChanged)
+        if (code == tm_MouseMove || code == tm_ViewChanged)
             HandMouseMoveToBarFrames(msg);
         if (TTool* active = GetActiveTool(); active && msg && code != tm_ReView && code != tm_CursorChange)
             active->HandleMessage(msg, handled);
@@ -352,7 +352,7 @@ void TExtendedFormTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     case tm_GroupChange:
         on_tm_GroupChange(msg, handled);
         break;
-    case device::tm_StatusText:
+    case tm_StatusText:
         on_tm_StatusText(msg, handled);
         break;
     default:

@@ -11,7 +11,6 @@ class QMenu;
 /** The window tool's message codes. */
 enum TExtendedFormToolMessageCode : int
 {
-    tm_SelectTool = 4,
     tm_SelectTask = 5,
     tm_GroupChange = 6,
 };

@@ -13,8 +13,6 @@ enum TFormToolMessageCode : int
 {
     tm_ShowForm = 54,
     tm_HideForm = 55,
-    tm_DropFile = 77,
-    tm_RunScript = 112,
 };
 
 /**

@@ -65,8 +65,6 @@ constexpr kernel::PropInfo kFormToolManagerProperties[] = {
     kernel::WriteOnly<&TFormToolManager::SetPrinterChanged>("PrinterChanged"),
 };
 
-constexpr int kRunScript = 112;
-constexpr int kReViewRequest = 36;
 constexpr std::uint8_t kRightButton = 1;
 constexpr const char* kTransparencyScript = "$SCRIPT\\FormTool_CheckTransparency.zarvo";
 constexpr const char* kTileItem = "Tisknout jako bitmapu";
@@ -199,7 +197,7 @@ void TFormToolManager::AddTool(TTool* tool)
     kernel::Ref<TTool> held(tool);
     QObject::connect(item, &QAction::triggered, item, [held] {
         if (TTool* chosen = held.Get())
-            chosen->PostMsgToOwners(shell::kSelectTool, chosen);
+            chosen->PostMsgToOwners(tm_SelectTool, chosen);
     });
 }
 
@@ -404,7 +402,7 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
     // The manager's own task messages (start, end, quit, done) are not the tool's: handed on, a quit of the window
     // would end its viewer.
     const bool ownTaskMessage = msg->GetMessage() >= tm_StartTask && msg->GetMessage() <= tm_Done;
-    if (active && msg->GetMessage() != kReView && !ownTaskMessage && active != this)
+    if (active && msg->GetMessage() != tm_ReView && !ownTaskMessage && active != this)
     {
         try
         {
@@ -424,10 +422,10 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
         return;
     switch (msg->GetMessage())
     {
-    case shell::kSelectTool:
+    case tm_SelectTool:
         on_tm_SelectTool(msg, handled);
         break;
-    case shell::kPrintingFinished:
+    case tm_PrintingFinished:
         on_tm_PrintingFinished(msg, handled);
         break;
     case shell::kOpenImage:
@@ -445,7 +443,7 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
     case shell::kViewAll:
         on_tm_ViewAll(msg, handled);
         break;
-    case shell::kRefreshImage:
+    case tm_RefreshImage:
         on_tm_RefreshImage(msg, handled);
         break;
     case shell::kQuickView:
@@ -459,7 +457,7 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
 void TFormToolManager::ChangeScaleBy(double factor)
 {
     SetDeviceScale(GetDeviceScale() * factor);
-    shell::PostToSelf(*this, kReViewRequest);
+    shell::PostToSelf(*this, tm_ReViewRequest);
 }
 
 void TFormToolManager::on_tm_KeyDown(TMevraMessage*& msg, bool&)
@@ -470,7 +468,7 @@ void TFormToolManager::on_tm_KeyDown(TMevraMessage*& msg, bool&)
     switch (key->GetKey())
     {
     case shell::kKeyEscape:
-        shell::PostToSelf(*this, kBreak);
+        shell::PostToSelf(*this, tm_Break);
         break;
     case shell::kKeyF5:
         ChangeScaleBy(0.5);
@@ -523,7 +521,7 @@ void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)
         return;
     ShowScale();
     if (TTool* active = GetActiveTool())
-        kernel::NewElement<TMevraMessage>(kReView, this, active, nullptr, false)->Post();
+        kernel::NewElement<TMevraMessage>(tm_ReView, this, active, nullptr, false)->Post();
     kernel::PumpMessages();
     if (!self)
         return;
@@ -533,7 +531,7 @@ void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)
 void TFormToolManager::on_tm_Resize(TMevraMessage*&, bool& handled)
 {
     handled = true;
-    shell::PostToSelf(*this, kBreak);
+    shell::PostToSelf(*this, tm_Break);
     kernel::Alive self(this);
     kernel::PumpMessages();
     if (!self)
@@ -548,7 +546,7 @@ void TFormToolManager::on_tm_Resize(TMevraMessage*&, bool& handled)
         // The page keeps its old size; the protocol says why.
         kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
     }
-    shell::PostToSelf(*this, kReViewRequest);
+    shell::PostToSelf(*this, tm_ReViewRequest);
 }
 
 void TFormToolManager::on_tm_Done(TMevraMessage*& msg, bool& handled)
@@ -598,7 +596,7 @@ void TFormToolManager::CloseNow(TMevraMessage*& msg, bool& handled)
 void TFormToolManager::DoIt()
 {
     SetVisible(true);
-    shell::PostToSelf(*this, kReView);
+    shell::PostToSelf(*this, tm_ReView);
 }
 
 // --- Input ---
@@ -618,7 +616,7 @@ void TFormToolManager::SetInput(TElement* input)
     TRectEntity* envelope = shell::WrapInEnvelope(input, *this);
     shell::FitViewTo(GetDevice(), input);
     TInteractiveTool::SetInput(envelope);
-    PostTextMsg(kRunScript, kTransparencyScript);
+    PostTextMsg(tm_RunScript, kTransparencyScript);
     kernel::PumpMessages();
 }
 
@@ -674,7 +672,7 @@ void TFormToolManager::on_tm_PrintingFinished(TMevraMessage*& msg, bool& handled
     handled = true;
     if (!m_closeAfterPrinting)
         return;
-    PostMsgToOwners(shell::kPrintingFinished);
+    PostMsgToOwners(tm_PrintingFinished);
     on_tm_QuitTask(msg, handled);
 }
 
@@ -682,7 +680,7 @@ void TFormToolManager::SetPrinterChanged(bool changed)
 {
     if (!changed || m_onPrinterChangedScript.empty())
         return;
-    PostTextMsg(kRunScript, m_onPrinterChangedScript);
+    PostTextMsg(tm_RunScript, m_onPrinterChangedScript);
     kernel::PumpMessages();
 }
 
@@ -725,7 +723,7 @@ void TFormToolManager::on_tm_SetScale(TMevraMessage*&, bool& handled)
         if (scale > 0.0)
         {
             SetDeviceScale(scale);
-            shell::PostToSelf(*this, kReViewRequest);
+            shell::PostToSelf(*this, tm_ReViewRequest);
             handled = true;
         }
         else
@@ -741,7 +739,7 @@ void TFormToolManager::on_tm_SetScale(TMevraMessage*&, bool& handled)
 void TFormToolManager::on_tm_ViewAll(TMevraMessage*&, bool& handled)
 {
     shell::FitViewTo(GetDevice(), GetInput());
-    shell::PostToSelf(*this, kReViewRequest);
+    shell::PostToSelf(*this, tm_ReViewRequest);
     handled = true;
 }
 
@@ -752,12 +750,12 @@ void TFormToolManager::SetBreakReView(TElement*)
 
 void TFormToolManager::SetElementForReView(TElement* element)
 {
-    shell::PostToSelf(*this, kReView, element);
+    shell::PostToSelf(*this, tm_ReView, element);
 }
 
 void TFormToolManager::SetElementForKillReView(TElement* element)
 {
-    shell::PostToSelf(*this, kReView, element, true);
+    shell::PostToSelf(*this, tm_ReView, element, true);
 }
 
 void TFormToolManager::SetSimpleMenu(bool simple)

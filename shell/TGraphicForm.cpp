@@ -205,7 +205,7 @@ void TGraphicForm::HandleMessage(TMevraMessage*& msg, bool& handled)
         return;
     switch (msg->GetMessage())
     {
-    case shell::kPrintingFinished:
+    case tm_PrintingFinished:
         on_tm_PrintingFinished(msg, handled);
         break;
     case shell::kOpenImage:
@@ -223,10 +223,10 @@ void TGraphicForm::HandleMessage(TMevraMessage*& msg, bool& handled)
     case shell::kViewAll:
         on_tm_ViewAll(msg, handled);
         break;
-    case shell::kRefreshImage:
+    case tm_RefreshImage:
         on_tm_RefreshImage(msg, handled);
         break;
-    case shell::kNewInput:
+    case tm_NewInput:
         NewInput(msg, handled);
         break;
     default:

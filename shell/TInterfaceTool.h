@@ -9,16 +9,6 @@
 class TIntegerListElement;
 class TInterpret;
 
-/** The redraw and window message codes an interface tool routes. */
-enum TInterfaceMessageCode : int
-{
-    tm_Break = 9,
-    tm_ReView = 34,
-    tm_ReViewByElement = 35,
-    tm_ReViewRequest = 36,
-    tm_Resize = 50,
-};
-
 /**
  * The base of every tool that lives in a window (form tools, frames, graphic editors, selectors, monitors). The
  * window never calls it: it posts input events (codes 66-80), and HandleMessage routes each code to one virtual

@@ -26,12 +26,9 @@
 
 namespace {
 
-constexpr int kQuit = 2;
 constexpr int kHelp = 31;
 constexpr int kAbout = 32;
-constexpr int kExplore = 39;
 constexpr int kScriptEditor = 87;
-constexpr int kRunScript = 112;
 /// The developers' copy of the editor's tool model, as object-model XML.
 constexpr const char* kDeveloperFile = "RyxEDITOR.xml";
 
@@ -60,13 +57,13 @@ constexpr ActionRow kActions[] = {
     {"a_SaveProject", "&Uložit Projekt", "", "", 99},
     {"a_SaveProjectAs", "Uložit &projekt pod názvem", "", "", 100},
     {"a_ArchiveProjectAs", "&Zálohovat projekt pod názvem", "", "", 101},
-    {"a_Exit", "&Konec aplikace", "", "", kQuit},
+    {"a_Exit", "&Konec aplikace", "", "", tm_QuitTask},
     {"a_StatusBar", "&Stavový řádek", "Zobrazení stavového řádku", "", 0},
     {"a_GraphicEditor", "Grafický &editor", "Zobrazení grafického editoru", "", 116},
-    {"a_WorldModel", "Struktura světa", "Zobrazení struktury světa Mevrau", "Ctrl+W", kExplore, Carried::World},
-    {"a_ToolModel", "Struktura nástrojů", "Zobrazení struktury nástrojového modelu", "Ctrl+T", kExplore,
+    {"a_WorldModel", "Struktura světa", "Zobrazení struktury světa Mevrau", "Ctrl+W", tm_ExploreElement, Carried::World},
+    {"a_ToolModel", "Struktura nástrojů", "Zobrazení struktury nástrojového modelu", "Ctrl+T", tm_ExploreElement,
      Carried::MainTool},
-    {"a_ObjectModel", "Struktura objektového modelu", "Zobrazení struktury objektového modelu", "Ctrl+O", kExplore,
+    {"a_ObjectModel", "Struktura objektového modelu", "Zobrazení struktury objektového modelu", "Ctrl+O", tm_ExploreElement,
      Carried::ObjectModel},
     {"a_Zarvo", "Editor jazyka Zarvo", "Zobrazení okna editoru jazyka Zarvo", "Ctrl+E", kScriptEditor},
     {"a_Options", "Vlastnosti aplikace", "", "", 106},
@@ -115,7 +112,7 @@ void TMainForm::PostCommand(int code, TElement* data)
 void TMainForm::PostScript(const std::string& script)
 {
     if (TElement* tool = GetTool())
-        tool->PostTextMsg(kRunScript, script, tool);
+        tool->PostTextMsg(tm_RunScript, script, tool);
 }
 
 void TMainForm::CreateActions()

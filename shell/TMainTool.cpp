@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kStatusText = 47;
 constexpr const char* kMainInterpreterName = "Hlavní interpret jazyka Zarvo";
 
 constexpr kernel::PropInfo kMainToolProperties[] = {
@@ -222,12 +221,12 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     auto* text = dynamic_cast<TMevraTextMessage*>(msg);
     switch (msg->GetMessage())
     {
-    case kStatusText:
+    case tm_StatusText:
         if (text)
             SetText(text->GetMessageText());
         handled = true;
         break;
-    case shell::kRunScript:
+    case tm_RunScript:
         RunScriptMessage(msg);
         break;
     case shell::kDropCommandLine:
@@ -236,25 +235,25 @@ void TMainTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     case shell::kIgnoredCommand:
     case shell::kIgnoredWindowCommand:
         break;
-    case shell::kSetModified:
+    case tm_ModelChanged:
         SetModifiedByMessage(msg);
         break;
-    case shell::kShowInGraphicWindow:
+    case tm_ShowInGraphicWindow:
         ShowInGraphicWindow(msg->GetData());
         break;
     case shell::kEditProperties:
         EditProperties(msg->GetData());
         break;
-    case shell::kExploreElement:
+    case tm_ExploreElement:
         ExploreElement(msg->GetData());
         break;
-    case shell::kExploreOwners:
+    case tm_ExploreOwners:
         ExploreOwners(msg->GetData());
         break;
     case shell::kScriptEditorWindow:
         ScriptEditorWindow(msg->GetData());
         break;
-    case shell::kDroppedFile:
+    case tm_DropFile:
         if (TControlGroup* editor = GetEditor())
             editor->HandleMessage(msg, handled);
         break;

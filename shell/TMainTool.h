@@ -255,22 +255,15 @@ inline constexpr int kAfterStart = 113;
 /// The commands of the main window, the tool bars and the scripts.
 inline constexpr int kDropCommandLine = 21;
 inline constexpr int kIgnoredCommand = 22;
-inline constexpr int kSetModified = 29;
-inline constexpr int kShowInGraphicWindow = 33;
-inline constexpr int kExploreElement = 39;
-inline constexpr int kExploreOwners = 40;
 inline constexpr int kEditProperties = 63;
-inline constexpr int kDroppedFile = 77;
 inline constexpr int kScriptEditorWindow = 87;
 inline constexpr int kImportLayers = 102;
 inline constexpr int kIgnoredWindowCommand = 105;
-inline constexpr int kRunScript = 112;
 inline constexpr int kExportData = 115;
 inline constexpr int kProjectManager = 117;
 inline constexpr int kPaletteDialog = 120;
 inline constexpr int kExploreMapSheets = 151;
 /// The commands of the project life cycle.
-inline constexpr int kSelectTool = 4;
 inline constexpr int kNewProject = 97;
 inline constexpr int kOpenProject = 98;
 inline constexpr int kSaveProject = 99;

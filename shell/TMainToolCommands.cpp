@@ -252,5 +252,5 @@ void TMainTool::PaletteDialog()
 void TMainTool::ExploreMapSheets()
 {
     TObjectModel* model = World ? World->GetObjectModel() : nullptr;
-    PostMsg(shell::kExploreElement, this, model ? model->FindElementClass<TMapSheets>() : nullptr);
+    PostMsg(tm_ExploreElement, this, model ? model->FindElementClass<TMapSheets>() : nullptr);
 }

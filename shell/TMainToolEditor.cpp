@@ -28,7 +28,6 @@ constexpr const char* kEditorName = "EDITOR";
 constexpr const char* kEditorModelFile = "RyxEDITOR.mev";
 constexpr const char* kEditorStartScript = "Ryx\\EditorStart.zarvo";
 constexpr const char* kProjectionInfoScript = "Ryx\\ProjectionInfoModel.zarvo";
-constexpr int kQuit = 2;
 
 TSystemRegister* Register()
 {
@@ -116,7 +115,7 @@ void TMainTool::SwitchEditorOff()
         return;
     editor->UpdateModel();
     // Its quit ends it: the main tool frees it when its end arrives.
-    PostMsg(kQuit, editor);
+    PostMsg(tm_QuitTask, editor);
     m_editor = nullptr;
     if (TMainForm* form = GetMainForm())
     {

@@ -217,7 +217,7 @@ void TMainTool::OpenProject(const std::string& fileName)
     {
         ProgressScope progress(*this, "Otevírání projektu: " + file);
         SetProgressText("Čtení projektového souboru ...");
-        PostMsg(shell::kSelectTool, GetEditor());
+        PostMsg(tm_SelectTool, GetEditor());
         kernel::PumpMessages();
         // Only a forest project with a name that stays inside its folder is taken; the old project stays open.
         kernel::ElementPtr<TMevraLHCProject> loaded = ReadProjectOrOffer(file);

@@ -28,9 +28,6 @@ constexpr std::int32_t kDefaultFormColor = static_cast<std::int32_t>(0xFF00000Fu
 constexpr int kSizeMoveSettleMilliseconds = 300;
 /// The modal result of a form the user closed (mrCancel).
 constexpr int kClosedModalResult = 2;
-/// The dropped-file message.
-constexpr int tm_DropFile = 77;
-
 } // namespace
 
 TMevraForm::TMevraForm() : m_color(kDefaultFormColor)

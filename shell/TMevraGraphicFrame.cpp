@@ -184,19 +184,19 @@ void TMevraGraphicFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
         return;
     switch (msg->GetMessage())
     {
-    case shell::kSelectTool:
+    case tm_SelectTool:
         SelectTool(msg, handled);
         break;
     case shell::kViewAll:
         on_tm_ViewAll(msg, handled);
         break;
-    case shell::kRefreshImage:
+    case tm_RefreshImage:
         on_tm_RefreshImage(msg, handled);
         break;
-    case shell::kProjectionChanged:
+    case tm_ViewChanged:
         handled = true;
         break;
-    case shell::kNewInput:
+    case tm_NewInput:
         NewInput(msg, handled);
         break;
     default:
@@ -319,7 +319,7 @@ void TMevraGraphicFrame::NewInput(TMevraMessage*& msg, bool& handled)
 
 void TMevraGraphicFrame::SetNewThematic(TElement* element)
 {
-    shell::PostToSelf(*this, shell::kNewInput, element);
+    shell::PostToSelf(*this, tm_NewInput, element);
     kernel::PumpMessages();
 }
 

@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kAbout = 32;
 constexpr int kHelp = 31;
-constexpr int kStatusText = 47;
 constexpr const char* kOptionsSection = "Options";
 constexpr const char* kPlugInList = "Plugin.mev";
 constexpr const char* kPlugInChild = "PLUGIN";
@@ -177,7 +176,7 @@ void TOldMainTool::LoadCursors()
 
 void TOldMainTool::LoadPlugIns()
 {
-    PostTextMsg(kStatusText, "Inicializace Plug - Ins");
+    PostTextMsg(tm_StatusText, "Inicializace Plug - Ins");
     if (!World)
         return;
     const std::string list = shell::SettingsFileToRead(kPlugInList);

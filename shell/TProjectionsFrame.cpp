@@ -237,7 +237,7 @@ void TProjectionsFrame::HandleMessage(TMevraMessage*& msg, bool& handled)
         SetSetUserProjections(false);
         handled = true;
     }
-    else if (msg->GetMessage() == kProjectionChanged)
+    else if (msg->GetMessage() == tm_ViewChanged)
     {
         RecordExtent(msg->GetData());
     }

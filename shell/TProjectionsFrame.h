@@ -28,8 +28,6 @@ public:
 
     /// Message the window posts from the tool to itself when the user closes it.
     static constexpr int kWindowClosed = 55;
-    /// Message of a graphic window whose projection changed; its data is the projection.
-    static constexpr int kProjectionChanged = 56;
     /// The virtual key that steps through the history: alone back, with Shift forward.
     static constexpr int kStepKey = 119;
 

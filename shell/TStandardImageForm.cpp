@@ -31,12 +31,6 @@
 
 namespace {
 
-constexpr int kQuit = 2;
-constexpr int kBreak = 9;
-constexpr int kReView = 34;
-constexpr int kReViewRequest = 36;
-constexpr int kResize = 50;
-
 /// The system's printer-setup dialog on the program's printer.
 bool RunPrinterSetup()
 {
@@ -103,7 +97,7 @@ TStandardImageForm::TStandardImageForm(TFormToolManager* manager) : m_manager(ma
         m_closeRequested = true;
         canClose = false;
         if (TFormToolManager* tool = GetManager())
-            kernel::NewElement<TMevraMessage>(kQuit, tool, tool, nullptr, false)->Post();
+            kernel::NewElement<TMevraMessage>(tm_QuitTask, tool, tool, nullptr, false)->Post();
     });
 }
 
@@ -203,7 +197,7 @@ void TStandardImageForm::BuildMenus()
     asBitmap->setCheckable(true);
 
     QMenu* view = MainMenu->addMenu(QStringLiteral("&Zobrazení"));
-    command(view, "&Přezobraz", [this] { BreakThenPost(kReView); });
+    command(view, "&Přezobraz", [this] { BreakThenPost(tm_ReView); });
     command(view, "&Měřítko", [this] { BreakThenPost(shell::kSetScale); });
     command(view, "&Vše ve výřezu", [this] { BreakThenPost(shell::kViewAll); });
     command(view, "Zvětšení      F5", [this] { PostKey(shell::kKeyF5, 0); });
@@ -211,7 +205,7 @@ void TStandardImageForm::BuildMenus()
     view->addSeparator();
     command(view, "&Struktura", [this] {
         if (TFormToolManager* tool = GetManager())
-            kernel::NewElement<TMevraMessage>(shell::kExplorer, tool, nullptr, tool, false)->Post();
+            kernel::NewElement<TMevraMessage>(tm_ExploreElement, tool, nullptr, tool, false)->Post();
     });
     QAction* explorer = view->addAction(QStringLiteral("Objekty z Exploreru"));
     connect(explorer, &QAction::triggered, this, [this, explorer] {
@@ -226,20 +220,20 @@ void TStandardImageForm::BuildMenus()
     QAction* model = MainMenu->addAction(QStringLiteral("&Model"));
     connect(model, &QAction::triggered, this, [this] {
         if (TFormToolManager* tool = GetManager())
-            kernel::NewElement<TMevraMessage>(shell::kExplorer, tool, nullptr, tool->GetInput(), false)->Post();
+            kernel::NewElement<TMevraMessage>(tm_ExploreElement, tool, nullptr, tool->GetInput(), false)->Post();
     });
     QAction* cancel = MainMenu->addAction(QStringLiteral("&Storno"));
     connect(cancel, &QAction::triggered, this, [this] { PostKey(shell::kKeyEscape, 0); });
 
     ImagePopup = new QMenu(this);
     ImagePopup->setObjectName(QStringLiteral("ImagePopup"));
-    command(ImagePopup, "Přezobraz", [this] { BreakThenPost(kReView); });
+    command(ImagePopup, "Přezobraz", [this] { BreakThenPost(tm_ReView); });
     command(ImagePopup, "Měřítko", [this] { BreakThenPost(shell::kSetScale); });
     command(ImagePopup, "Vše ve výřezu", [this] { BreakThenPost(shell::kViewAll); });
     connect(ImagePopup, &QMenu::aboutToShow, this, [this] {
         if (TFormToolManager* tool = GetManager())
         {
-            shell::PostToSelf(*tool, kBreak);
+            shell::PostToSelf(*tool, tm_Break);
             kernel::PumpMessages();
         }
     });
@@ -283,7 +277,7 @@ void TStandardImageForm::BreakThenPost(int code)
     if (!tool)
         return;
     kernel::Ref<TFormToolManager> held(tool);
-    shell::PostToSelf(*tool, kBreak);
+    shell::PostToSelf(*tool, tm_Break);
     kernel::PumpMessages();
     if (TFormToolManager* still = held.Get())
         shell::PostToSelf(*still, code);
@@ -400,7 +394,7 @@ void TStandardImageForm::DropElement(const QMimeData* data)
         return;
     if (auto* envelope = dynamic_cast<TRectEntity*>(tool->GetInput()))
         envelope->AddAndUpdateRect(element);
-    shell::PostToSelf(*tool, kReViewRequest, element);
+    shell::PostToSelf(*tool, tm_ReViewRequest, element);
 }
 
 // --- Size ---
@@ -421,7 +415,7 @@ void TStandardImageForm::ImageResize()
         TFormToolManager* tool = GetManager();
         if (GetInSizeMove() || !tool)
             return;
-        shell::PostToSelf(*tool, kResize);
+        shell::PostToSelf(*tool, tm_Resize);
         QPointer<TStandardImageForm> self(this);
         kernel::PumpMessages();
         if (!self)

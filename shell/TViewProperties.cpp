@@ -23,7 +23,7 @@ template <class ToolBase> std::string TViewProperties<ToolBase>::GetActiveToolNa
 template <class ToolBase> void TViewProperties<ToolBase>::SetActiveToolName(const std::string& name)
 {
     if (TTool* tool = shell::FindToolNamed(*this, name))
-        tool->PostMsgToOwners(shell::kSelectTool, tool);
+        tool->PostMsgToOwners(tm_SelectTool, tool);
 }
 
 template <class ToolBase> std::string TViewProperties<ToolBase>::GetActiveToolClassName()
@@ -35,7 +35,7 @@ template <class ToolBase> std::string TViewProperties<ToolBase>::GetActiveToolCl
 template <class ToolBase> void TViewProperties<ToolBase>::SetActiveToolClassName(const std::string& className)
 {
     if (TTool* tool = shell::FindToolOfClass(*this, className))
-        tool->PostMsgToOwners(shell::kSelectTool, tool);
+        tool->PostMsgToOwners(tm_SelectTool, tool);
 }
 
 // --- Page, projection and interpret ---

@@ -14,8 +14,6 @@ namespace {
 constexpr std::int32_t kClickSize = 2;
 constexpr std::uint8_t kLeftButton = 0;
 constexpr std::uint8_t kLeftButtonHeld = 1u << 3;
-constexpr int kBreak = 9;
-constexpr int kReViewRequest = 36;
 
 } // namespace
 
@@ -35,15 +33,15 @@ void TViewer::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)
     switch (key->GetKey())
     {
     case shell::kKeyEscape:
-        shell::PostToSelf(*this, kBreak);
+        shell::PostToSelf(*this, tm_Break);
         break;
     case shell::kKeyF5:
         SetDeviceScale(GetDeviceScale() / 2.0);
-        shell::PostToSelf(*this, kReViewRequest);
+        shell::PostToSelf(*this, tm_ReViewRequest);
         break;
     case shell::kKeyF6:
         SetDeviceScale(GetDeviceScale() * 2.0);
-        shell::PostToSelf(*this, kReViewRequest);
+        shell::PostToSelf(*this, tm_ReViewRequest);
         break;
     default:
         break;
@@ -59,7 +57,7 @@ void TViewer::DrawRubber()
         return;
     shell::DrawPixelRectangle(device, m_left, m_top, m_right, m_bottom);
     m_rubberShown = !m_rubberShown;
-    PostMsgToOwners(shell::kRefreshImage);
+    PostMsgToOwners(tm_RefreshImage);
 }
 
 void TViewer::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
@@ -69,7 +67,7 @@ void TViewer::on_tm_MouseDown(TMevraMessage*& msg, bool& handled)
     kernel::PumpMessages();
     if (!self)
         return;
-    PostMsgToOwners(kBreak);
+    PostMsgToOwners(tm_Break);
     if (!mouse || mouse->GetButton() != kLeftButton)
         return;
     handled = true;
@@ -125,5 +123,5 @@ void TViewer::on_tm_MouseUp(TMevraMessage*& msg, bool& handled)
             kernel::ProtocolCaughtError("Nástroj " + GetName() + ": pohled nelze změnit", this);
         }
     }
-    PostMsgToOwners(kReViewRequest);
+    PostMsgToOwners(tm_ReViewRequest);
 }

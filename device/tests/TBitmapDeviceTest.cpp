@@ -176,7 +176,7 @@ TEST(TImageCanvasDevice, CloseRunsPendingMessagesThenAsksEveryOwnerToRepaint)
     ASSERT_EQ(posted.size(), 2u);
     for (const Posted& message : posted)
     {
-        EXPECT_EQ(message.code, device::tm_RefreshImage);
+        EXPECT_EQ(message.code, tm_RefreshImage);
         EXPECT_EQ(message.sender, device);
     }
     EXPECT_NE(posted[0].receiver, posted[1].receiver);

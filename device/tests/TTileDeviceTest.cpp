@@ -365,7 +365,7 @@ TEST(TTileDevice, StripsFitTheBudgetOfTheRegister)
         EXPECT_EQ(tiles->GetBitmap()->GetHeight(), row.stripHeight);
         EXPECT_LE(TileBitmapOf(*tiles)->GetByteCount(),
                   device::TileMemoryFor(row.memoryTile.value_or(0), platform::ReadMemoryStatus()).budget);
-        EXPECT_EQ(world.Texts(device::tm_StatusText),
+        EXPECT_EQ(world.Texts(tm_StatusText),
                   std::vector<std::string>{"TILE... Počet dlaždic " + std::to_string(row.tiles)});
         EXPECT_FALSE(tiles->GetLastTile());
         EXPECT_EQ(tiles->GetPage()->GetHRes(), target->GetPage()->GetHRes());
@@ -504,7 +504,7 @@ TEST(TTransparentTileDevice, GridGoesColumnByColumnAndCutsTheEdges)
     EXPECT_EQ(tiles->GetBitmapT()->GetHeight(), 499);
     EXPECT_EQ(tiles->GetTile(), 0);
     EXPECT_EQ(tiles->GetTileX(), 500);
-    EXPECT_EQ(world.Texts(device::tm_StatusText), std::vector<std::string>{"TILE... Počet dlaždic 4"});
+    EXPECT_EQ(world.Texts(tm_StatusText), std::vector<std::string>{"TILE... Počet dlaždic 4"});
 }
 
 TEST(TTransparentTileDevice, TilesDrawWhatOneTileDraws)

@@ -2,13 +2,11 @@
 
 #include "device/TDevice.h"
 #include "kernel/TElement.h"
+#include "kernel/TMevraMessage.h"
 
 namespace devices::tools::drawing {
 
 namespace {
-
-/// Message that asks the window to refresh its image after XOR drawing.
-constexpr int kRefreshImage = 52;
 
 /** Sets a pen on the device for its lifetime and puts the old one back. */
 class ScopedPen
@@ -71,7 +69,7 @@ void CrossHair::Toggle(TDevice* device, TElement& tool)
         return;
     XorCross(*device, m_x, m_y, m_reach);
     m_drawn = !m_drawn;
-    tool.PostMsgToOwners(kRefreshImage);
+    tool.PostMsgToOwners(tm_RefreshImage);
 }
 
 void CrossHair::MoveTo(TDevice* device, TElement& tool, std::int32_t x, std::int32_t y)

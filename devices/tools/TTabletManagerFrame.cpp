@@ -47,8 +47,6 @@ constexpr kernel::PropInfo kTabletManagerProperties[] = {
     kernel::WriteOnly<&F::SetAction_ShowTrafo>("Action_ShowTrafo"),
 };
 
-constexpr int kSelectTool = 4;
-constexpr int kStatusText = 47;
 constexpr std::uint8_t kRightButton = 1;
 constexpr std::uint8_t kLeftButton = 0;
 /// Below this a delay is no setting but a slip; it becomes the default.
@@ -467,14 +465,14 @@ void TTabletManagerFrame::StartCapture()
     m_captureMode = true;
     m_captureStep = kTargetByMouse;
     PostCaptureStatus();
-    PostMsgToOwners(kSelectTool, this);
+    PostMsgToOwners(tm_SelectTool, this);
 }
 
 void TTabletManagerFrame::EndCapture()
 {
     m_captureMode = false;
     m_captureStep = kNoStep;
-    PostMsgToOwners(kSelectTool, nullptr);
+    PostMsgToOwners(tm_SelectTool, nullptr);
 }
 
 // --- Window messages ---
@@ -484,13 +482,13 @@ void TTabletManagerFrame::PostCaptureStatus()
     switch (m_captureStep)
     {
     case kTargetByMouse:
-        PostTextMsgToOwners(kStatusText, "Sejměte cílový bod myší ...");
+        PostTextMsgToOwners(tm_StatusText, "Sejměte cílový bod myší ...");
         break;
     case kSourceByTablet:
-        PostTextMsgToOwners(kStatusText, "Sejměte zdrojový bod tabletem ...");
+        PostTextMsgToOwners(tm_StatusText, "Sejměte zdrojový bod tabletem ...");
         break;
     default:
-        PostTextMsgToOwners(kStatusText, " ");
+        PostTextMsgToOwners(tm_StatusText, " ");
         break;
     }
 }

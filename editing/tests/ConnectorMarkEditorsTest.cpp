@@ -683,7 +683,7 @@ TEST(ConnectorMarkOnHalfMark, SpojkyLeavesAHalfMarkPairAloneAndPointsToPulspojky
         marks.scene.Pump();
         std::vector<std::string> statusTexts;
         for (const auto& record : marks.scene.mainTool->Records())
-            if (record.code == device::tm_StatusText)
+            if (record.code == tm_StatusText)
                 statusTexts.push_back(record.text);
         EXPECT_EQ(statusTexts, std::vector<std::string>{TSluckovani::kHalfMarkText});
         EXPECT_EQ(marks.slu->IndexOf(first), 0);

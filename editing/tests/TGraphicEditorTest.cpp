@@ -441,7 +441,7 @@ TEST(TGraphicEditor, XorFeedbackDrawnTwiceLeavesTheImage)
     EXPECT_EQ(scene.device->GetBrush()->style, graphics::BrushStyle::bsClear);
     scene.Pump();
     const std::vector<int> codes = scene.window->Codes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), device::tm_RefreshImage), 2) << "each drawing refreshes";
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), tm_RefreshImage), 2) << "each drawing refreshes";
 }
 
 TEST(TGraphicEditor, AreaFeedbackInColourZeroIsGrey)
@@ -464,11 +464,11 @@ TEST(TGraphicEditor, WhatTheSelectToolPostsReachesTheWindow)
     scene.Pump();
     scene.window->Clear();
     scene.window->cursors.clear();
-    selector->PostMsgToOwners(device::tm_RefreshImage);
+    selector->PostMsgToOwners(tm_RefreshImage);
     selector->SetCursorIndex(-1);
     scene.Pump();
     const std::vector<int> codes = scene.window->Codes();
-    EXPECT_NE(std::find(codes.begin(), codes.end(), device::tm_RefreshImage), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), tm_RefreshImage), codes.end());
     EXPECT_EQ(scene.window->cursors, (std::vector<std::int32_t>{0}));
     EXPECT_TRUE(selector->handlers.empty()) << "not handed back to the selector";
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::uint8_t kShift = 1;
 constexpr std::uint8_t kCtrl = 4;
-constexpr int kScript = 112;
 
 /// A frame selector that finds one frame everywhere (or none).
 class TFixedFrameSelector : public TFrameSelector
@@ -250,11 +249,11 @@ TEST(TGraphicSelectorNoFrame, AnUnresolvedLevelIsError1AndTheSelectionScriptRuns
     withScript.selector->SetDialogScript("Dialog.zarvo");
     withScript.selector->Activate();
     withScript.mainTool.Pump(); // activation starts the script too
-    const int scripts = withScript.CountOf(kScript);
+    const int scripts = withScript.CountOf(tm_RunScript);
     withScript.Click(15, 30);
-    EXPECT_EQ(withScript.CountOf(kScript), scripts + 1);
+    EXPECT_EQ(withScript.CountOf(tm_RunScript), scripts + 1);
     withScript.Click(15, 30, 0, 1); // the right button: the dialog script
-    EXPECT_EQ(withScript.CountOf(kScript), scripts + 2);
+    EXPECT_EQ(withScript.CountOf(tm_RunScript), scripts + 2);
     EXPECT_EQ(withScript.mainTool->Records().back().text, "Dialog.zarvo");
 }
 

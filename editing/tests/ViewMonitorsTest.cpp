@@ -19,9 +19,6 @@ namespace editing_tests {
 
 namespace {
 
-constexpr int kRedrawRequest = 36;
-constexpr int kProjectionChanged = 56;
-
 /** A monitor in the editor scene's window, on its device. */
 template <class Monitor> class MonitorScene
 {
@@ -84,13 +81,13 @@ TEST(TCoordMonitorFrame, AChangedViewShowsThePositionNowUnderTheMouse)
     ASSERT_NE(frame, nullptr);
     scene.View(TDoubleRect{-10, -5, 5, 5});
     // Before the mouse was over the map a changed view shows nothing.
-    scene.Deliver(kProjectionChanged);
+    scene.Deliver(tm_ViewChanged);
     EXPECT_EQ(Text(frame->l_X), "0");
     scene.Deliver(tm_MouseMove, 0, 0);
     EXPECT_EQ(Text(frame->l_X), "-10");
     // A wheel step closer: the mouse stays at the window's corner, the map under it changed.
     scene.View(TDoubleRect{-5, -2, 2.5, 3});
-    scene.Deliver(kProjectionChanged);
+    scene.Deliver(tm_ViewChanged);
     EXPECT_EQ(Text(frame->l_X), "-5");
     EXPECT_EQ(Text(frame->l_Y), "3");
     EXPECT_EQ(scene.monitor->GetIX(), 0) << "the mouse did not move";
@@ -178,8 +175,8 @@ TEST(TScaleMonitorFrame, TheButtonsSetTheScalesByNameAndRedraw)
     scene.scene.Pump();
     EXPECT_DOUBLE_EQ(projection->GetScale(), 2000);
     const std::vector<int> codes = scene.scene.window->Codes();
-    EXPECT_NE(std::find(codes.begin(), codes.end(), kRedrawRequest), codes.end());
-    EXPECT_NE(std::find(codes.begin(), codes.end(), kProjectionChanged), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), tm_ReViewRequest), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), tm_ViewChanged), codes.end());
 
     frame->ed_VirtualScale->setEditText(QStringLiteral("10000"));
     frame->BitBtn2->click();

@@ -19,10 +19,6 @@ namespace {
 constexpr std::uint16_t kEscape = 27;
 constexpr std::uint16_t kF5 = 116;
 constexpr std::uint16_t kF6 = 117;
-constexpr int kSelectTool = 4;
-constexpr int kBreak = 9;
-constexpr int kRedrawRequest = 36;
-constexpr int kProjectionChanged = 56;
 /// The page colour of the pan scenes (platform order 0x00BBGGRR).
 constexpr graphics::Color kPageColor = 0x00336699;
 
@@ -119,9 +115,9 @@ TEST(TStandardViewer, ARectangleDraggedEitherWayZoomsToTheSameView)
         EXPECT_GE(views[i].MaxY, expected.MaxY - 1e-9);
         EXPECT_LT(views[i].MaxX - views[i].MinX, 600.0);
         EXPECT_EQ(scene.scene.ImageHash(), before) << "the rubber rectangle is taken away";
-        EXPECT_TRUE(scene.Posted(kRedrawRequest));
-        EXPECT_TRUE(scene.Posted(kProjectionChanged));
-        EXPECT_TRUE(scene.Posted(kBreak));
+        EXPECT_TRUE(scene.Posted(tm_ReViewRequest));
+        EXPECT_TRUE(scene.Posted(tm_ViewChanged));
+        EXPECT_TRUE(scene.Posted(tm_Break));
     }
     EXPECT_TRUE(SameRect(views[0], views[1]));
 }
@@ -136,7 +132,7 @@ TEST(TStandardViewer, AClickCentresTheViewAndKeepsTheScale)
     EXPECT_NEAR(scene.Projection().GetCenter_X(), target.X, 1e-9);
     EXPECT_NEAR(scene.Projection().GetCenter_Y(), target.Y, 1e-9);
     EXPECT_DOUBLE_EQ(scene.Projection().GetScale(), scale);
-    EXPECT_TRUE(scene.Posted(kProjectionChanged));
+    EXPECT_TRUE(scene.Posted(tm_ViewChanged));
     // Other buttons are the window's.
     EXPECT_FALSE(scene.Mouse(tm_MouseUp, 45, 10, 1));
 }
@@ -160,13 +156,13 @@ TEST(TStandardViewer, KeysZoomByTwoStopTheDrawingOrAreLeftToTheWindow)
     ASSERT_GT(scale, 0.0);
     EXPECT_TRUE(scene.Key(kF5));
     EXPECT_DOUBLE_EQ(scene.tool->GetDeviceScale(), scale / 2);
-    EXPECT_TRUE(scene.Posted(kRedrawRequest));
-    EXPECT_TRUE(scene.Posted(kProjectionChanged));
+    EXPECT_TRUE(scene.Posted(tm_ReViewRequest));
+    EXPECT_TRUE(scene.Posted(tm_ViewChanged));
     EXPECT_TRUE(scene.Key(kF6));
     EXPECT_DOUBLE_EQ(scene.tool->GetDeviceScale(), scale);
     scene.scene.window->Clear();
     EXPECT_TRUE(scene.Key(kEscape));
-    EXPECT_EQ(scene.Codes(), std::vector<int>{kBreak});
+    EXPECT_EQ(scene.Codes(), std::vector<int>{tm_Break});
     EXPECT_FALSE(scene.Key('A'));
     EXPECT_FALSE(scene.Key(118));
 }
@@ -183,7 +179,7 @@ TEST(TStandardViewer, AFlashZoomHandsTheWindowBackToItsPartner)
     scene.Drag({{10, 5}, {30, 25}});
     const TElement* selected = nullptr;
     for (const auto& record : scene.scene.window->Records())
-        if (record.code == kSelectTool)
+        if (record.code == tm_SelectTool)
             selected = record.sender;
     EXPECT_EQ(selected, scene.tool);
 }
@@ -233,9 +229,9 @@ TEST(TShiftImage, PanningRightThenBackKeepsThePictureContinuous)
     EXPECT_NEAR(scene.Projection().GetCenter_Y(), centerY, 1e-6);
     EXPECT_EQ(partner->viewChanges, 1);
     EXPECT_EQ(scene.tool->GetPictureCopy(), nullptr);
-    EXPECT_TRUE(scene.Posted(kRedrawRequest));
-    EXPECT_TRUE(scene.Posted(kProjectionChanged));
-    EXPECT_TRUE(scene.Posted(kSelectTool));
+    EXPECT_TRUE(scene.Posted(tm_ReViewRequest));
+    EXPECT_TRUE(scene.Posted(tm_ViewChanged));
+    EXPECT_TRUE(scene.Posted(tm_SelectTool));
 }
 
 TEST(TShiftImage, ADropAtTheStartLeavesTheCentreAndStillRedraws)
@@ -251,7 +247,7 @@ TEST(TShiftImage, ADropAtTheStartLeavesTheCentreAndStillRedraws)
     scene.Mouse(tm_EndDrag, 40, 30);
     EXPECT_DOUBLE_EQ(scene.Projection().GetCenter_X(), centerX);
     EXPECT_DOUBLE_EQ(scene.Projection().GetCenter_Y(), centerY);
-    EXPECT_TRUE(scene.Posted(kRedrawRequest));
+    EXPECT_TRUE(scene.Posted(tm_ReViewRequest));
 }
 
 TEST(TShiftImage, ADownwardPanMovesTheCentreUp)

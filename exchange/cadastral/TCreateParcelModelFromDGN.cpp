@@ -309,7 +309,7 @@ void TCreateParcelModelFromDGN::RunUserDialog()
 {
     if (m_userDialog.empty())
         return;
-    PostTextMsg(kRunScriptMessage, m_userDialog);
+    PostTextMsg(tm_RunScript, m_userDialog);
     kernel::PumpMessages();
     kernel::PumpMessages();
 }

@@ -37,9 +37,6 @@ class TCreateParcelModelFromDGN : public TTool
 public:
     QUORDA_ELEMENT_CLASS(TCreateParcelModelFromDGN)
 
-    /// Message that asks the main tool to run the script file named by its text.
-    static constexpr int kRunScriptMessage = 112;
-
     // --- Virtual slots added here, in slot order ---
     virtual void PrepareLines();
     virtual void CreateAreas();

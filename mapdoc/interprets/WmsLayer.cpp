@@ -31,8 +31,6 @@ constexpr kernel::PropInfo kWmsLayerProperties[] = {
     kernel::Property<&Tgis_WMSLayer::GetMaxScale, &Tgis_WMSLayer::SetMaxScale>("MaxScale"),
 };
 
-/// The status line of the main tool.
-constexpr int tm_StatusText = 47;
 /// What a tile's picture may take beyond three bytes a pixel: headers and tables of a JPEG.
 constexpr std::int64_t kPictureMargin = 65536;
 

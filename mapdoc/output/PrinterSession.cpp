@@ -6,12 +6,6 @@
 
 namespace mapdoc {
 
-namespace {
-
-constexpr int tm_PrintingFinished = 18;
-
-} // namespace
-
 PrinterSession::PrinterSession(TInterpret& interpret) : m_interpret(&interpret), m_saved(interpret.GetDevice())
 {
 }

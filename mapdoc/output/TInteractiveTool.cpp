@@ -93,10 +93,10 @@ void TInteractiveTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     using Handler = void (TInteractiveTool::*)(TMevraMessage*&, bool&);
     // Each routed code and its handler; the handlers are virtual, so a derived tool's own runs.
     static constexpr std::pair<int, Handler> kRoutes[] = {
-        {kBreak, &TInteractiveTool::on_tm_Break},
-        {kReView, &TInteractiveTool::on_tm_ReView},
-        {kReViewRequest, &TInteractiveTool::on_tm_ReViewRequest},
-        {kResize, &TInteractiveTool::on_tm_Resize},
+        {tm_Break, &TInteractiveTool::on_tm_Break},
+        {tm_ReView, &TInteractiveTool::on_tm_ReView},
+        {tm_ReViewRequest, &TInteractiveTool::on_tm_ReViewRequest},
+        {tm_Resize, &TInteractiveTool::on_tm_Resize},
         {kKeyDown, &TInteractiveTool::on_tm_KeyDown},
         {kMouseDown, &TInteractiveTool::on_tm_MouseDown},
         {kMouseUp, &TInteractiveTool::on_tm_MouseUp},
@@ -155,5 +155,5 @@ void TInteractiveTool::on_tm_ReViewRequest(TMevraMessage*& msg, bool& handled)
     // The redraw carries the request's data on: freeing the request must not free it.
     const bool killData = msg->GetKillData();
     msg->SetKillData(false);
-    kernel::NewElement<TMevraMessage>(kReView, this, msg->GetReceiver(), msg->GetData(), killData)->Post();
+    kernel::NewElement<TMevraMessage>(tm_ReView, this, msg->GetReceiver(), msg->GetData(), killData)->Post();
 }

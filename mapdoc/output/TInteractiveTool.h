@@ -25,13 +25,9 @@ class TInteractiveTool : public TDeviceTool
 public:
     QUORDA_ELEMENT_CLASS(TInteractiveTool)
 
-    /// The message codes this tool routes.
+    /// The message codes this tool routes besides the break and redraw codes of kernel/TMevraMessage.h.
     enum Code : int
     {
-        kBreak = 9,
-        kReView = 34,
-        kReViewRequest = 36,
-        kResize = 50,
         kKeyDown = 66,
         kMouseDown = 67,
         kMouseUp = 68,

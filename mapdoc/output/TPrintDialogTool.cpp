@@ -239,7 +239,7 @@ void TPrintDialogTool::PreviewChanged()
     if (TDesktop* preview = m_preview.Get())
         preview->ResetAndUpdate();
     if (m_form)
-        m_form->Post(kReView);
+        m_form->Post(tm_ReView);
 }
 
 void TPrintDialogTool::on_tm_ReView(TMevraMessage*& msg, bool& handled)
@@ -298,7 +298,7 @@ void TPrintDialogTool::HandleMessage(TMevraMessage*& msg, bool& handled)
     TInteractiveTool::HandleMessage(msg, handled);
     if (!msg || code == tm_EndTask)
         return; // the tool may be gone
-    if (code == kQuit)
+    if (code == tm_QuitTask)
         Quit();
     if (handled)
         return;

@@ -33,7 +33,6 @@ public:
 
     enum DialogCode : int
     {
-        kQuit = 2,
         kFitToPage = 198,
         kScaleChanged = 199,
         kOverlapChanged = 200,

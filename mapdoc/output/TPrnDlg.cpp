@@ -231,7 +231,7 @@ void TPrnDlg::Post(int code)
 void TPrnDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Post(TPrintDialogTool::kReView);
+    Post(tm_ReView);
 }
 
 bool TPrnDlg::ScaleExit()

@@ -48,8 +48,6 @@ QUORDA_DEFINE_ELEMENT_CLASS(TStoreOptions, TOwnerEntity, kStoreOptionsProperties
 
 namespace {
 
-constexpr int tm_StatusText = 47;
-
 /// A JPEG of that size in one colour, written by Qt.
 std::string Jpeg(int width, int height, QColor colour)
 {

@@ -22,8 +22,6 @@ using fixtures::Coords;
 
 namespace {
 
-constexpr int kModelDataChanged = 29;
-
 /// A map object of a line through the points, with a property set holding `kod` as "KOD" when it is not empty.
 TPropertyGeometryElement* LineObject(const Coords& points, const std::string& kod = {})
 {
@@ -74,7 +72,7 @@ protected:
     {
         int count = 0;
         for (const auto& record : Records())
-            count += record.code == kModelDataChanged && record.sender == tool.get();
+            count += record.code == tm_ModelChanged && record.sender == tool.get();
         return count;
     }
     std::string Kod(int index) { return target->Get(index)->GetPropertyStringByName("KOD"); }

@@ -5,6 +5,7 @@
 #include "device/T_Page.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
+#include "kernel/TMevraMessage.h"
 #include "outside/symbol/SymbolLibraryFiles.h"
 #include "space/TGeometry.h"
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kProtocolMessage = 8;
 constexpr int kCircleSegments = 24;
 
 /// A point of the symbol in model coordinates: turned by the angle, scaled, moved to the symbol's point.
@@ -75,7 +75,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TDunelSymbols, TElement);
 
 void symbol::ReportLibraryLine(TElement& sender, const std::string& path, int lineNumber)
 {
-    sender.PostTextMsg(kProtocolMessage,
+    sender.PostTextMsg(tm_Protocol,
                        "Knihovna značek " + path + ": řádek " + std::to_string(lineNumber) + " je chybný, vynechán");
 }
 

@@ -19,11 +19,6 @@
 
 namespace {
 
-/// The main tool's commands the window's buttons post, with the input as data.
-constexpr int tm_NewGraphicWindow = 33;
-constexpr int tm_Explorer = 39;
-constexpr int tm_OwnersExplorer = 40;
-
 /// The button of a mouse event as the window reports a cell.
 constexpr std::uint8_t kCellButton = 1;
 
@@ -102,11 +97,11 @@ TFProp* TObjectPropertyEditor::GetForm()
         if (!tool)
             return;
         if (button == form->ShowButton())
-            tool->PostToMainTool(tm_NewGraphicWindow);
+            tool->PostToMainTool(tm_ShowInGraphicWindow);
         else if (button == form->ModelButton())
-            tool->PostToMainTool(tm_Explorer);
+            tool->PostToMainTool(tm_ExploreElement);
         else if (button == form->OwnersButton())
-            tool->PostToMainTool(tm_OwnersExplorer);
+            tool->PostToMainTool(tm_ExploreOwners);
     };
     // The tool goes once the close is over (its end message frees it, and it frees the window).
     form->OnClosed = [self] {

@@ -390,14 +390,14 @@ TEST_F(TGraphicForm, NewInputKeepsAViewThatWasSet)
     window->SetDeviceScale(2000);
     View().SetCenterPoint({5100, 2100});
     auto* next = NewMap(*models, 0, 0, 100000, 100000);
-    EXPECT_TRUE(Deliver(shell::kNewInput, next));
+    EXPECT_TRUE(Deliver(tm_NewInput, next));
     EXPECT_NEAR(View().GetCenter_X(), 5100, 1e-6);
     EXPECT_NEAR(View().GetCenter_Y(), 2100, 1e-6);
     EXPECT_NEAR(View().GetScale(), 2000, 1e-6);
     EXPECT_TRUE(Codes().empty());
 
     View().SetCenterPoint({0, 0});
-    EXPECT_TRUE(Deliver(shell::kNewInput, map));
+    EXPECT_TRUE(Deliver(tm_NewInput, map));
     EXPECT_NEAR(View().GetCenter_X(), 5500, 1e-6) << "a view at (0, 0) was never set: the new input is fitted";
     EXPECT_EQ(Codes(), (std::vector<int>{56}));
 }

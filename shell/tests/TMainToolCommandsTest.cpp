@@ -125,13 +125,13 @@ TEST_F(TMainToolCommands, AHookScriptSeesItsSenderOnlyWhileItRuns)
                             ReportScript(scene.temp / "sender.txt", "MainTool.ScriptSender.Name"));
     auto sender = kernel::MakeElement<TOwnerEntity>();
     sender->SetName("Tlacitko");
-    sender->PostTextMsg(shell::kRunScript, scene.temp / "hook.zarvo", tool);
+    sender->PostTextMsg(tm_RunScript, scene.temp / "hook.zarvo", tool);
     kernel::PumpMessages();
     EXPECT_EQ(Read("sender"), "=Tlacitko\r\n");
     EXPECT_EQ(tool->GetScriptSender(), nullptr);
 
     fs::remove(scene.temp / "sender.txt");
-    Send(shell::kRunScript); // not a text message
+    Send(tm_RunScript); // not a text message
     EXPECT_FALSE(fs::exists(scene.temp / "sender.txt"));
 }
 
@@ -164,21 +164,21 @@ TEST_F(TMainToolCommands, SetModifiedMarksTheOpenProjectOrTheProjectInsideTheDat
     project->SetModified(false);
 
     auto geometry = kernel::MakeElement<TRectEntity>();
-    Send(shell::kSetModified, geometry.get());
+    Send(tm_ModelChanged, geometry.get());
     EXPECT_FALSE(project->GetModified()) << "an element holding no project changes nothing";
-    Send(shell::kSetModified);
+    Send(tm_ModelChanged);
     EXPECT_TRUE(project->GetModified());
 
     auto holder = kernel::MakeElement<TOwnerEntity>();
     auto* other = kernel::NewElement<TMevraLHCProject>();
     holder->AddElement(other);
-    Send(shell::kSetModified, holder.get());
+    Send(tm_ModelChanged, holder.get());
     EXPECT_TRUE(other->GetModified());
 
     // An editor of an auxiliary project names the project itself; the open project stays as it was.
     project->SetModified(false);
     auto auxiliary = kernel::MakeElement<TMevraLHCProject>();
-    Send(shell::kSetModified, auxiliary.get());
+    Send(tm_ModelChanged, auxiliary.get());
     EXPECT_TRUE(auxiliary->GetModified());
     EXPECT_FALSE(project->GetModified());
 }
@@ -312,7 +312,7 @@ TEST_F(TMainToolCommands, AnElementIsShownInANewImageWindowOnSilverAndNothingOnW
     for (TElement* data : {static_cast<TElement*>(element), static_cast<TElement*>(nullptr)})
     {
         const int before = tool->ToolsCount();
-        tool->PostMsg(shell::kShowInGraphicWindow, tool, data);
+        tool->PostMsg(tm_ShowInGraphicWindow, tool, data);
         kernel::PumpMessages();
         ASSERT_EQ(tool->ToolsCount(), before + 1);
         auto* window = dynamic_cast<TFormToolManager*>(tool->GetTool(before));
@@ -338,7 +338,7 @@ TEST_F(TMainToolCommands, MapSheetsAreExploredAndWithoutThemTheExplorerGetsNoDat
         {
             if (kernel::IsElementMessage(posted))
                 if (auto* msg = reinterpret_cast<TMevraMessage*>(posted.lParam);
-                    msg->GetMessage() == shell::kExploreElement)
+                    msg->GetMessage() == tm_ExploreElement)
                     data.push_back(msg->GetData());
             kernel::DiscardElementMessage(posted);
         }

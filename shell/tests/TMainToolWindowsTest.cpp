@@ -245,14 +245,14 @@ TEST_F(TMainToolWindows, TheReadOutShowsTheMapCoordinatesUnderTheCursorAndTheSca
 
 TEST_F(TMainToolWindows, DroppedFilesGoToTheEditorOnlyWhileItIsOn)
 {
-    tool->PostTextMsg(shell::kDroppedFile, "/tmp/a.shp", tool);
+    tool->PostTextMsg(tm_DropFile, "/tmp/a.shp", tool);
     kernel::PumpMessages();
     EXPECT_TRUE(scene.notifier->Texts().empty()) << "without an editor a dropped file does nothing";
 
     Send(shell::kToggleEditor);
     auto* noting = kernel::NewElement<TNotingTool>();
     tool->GetEditor()->AddTool(noting);
-    tool->PostTextMsg(shell::kDroppedFile, "/tmp/a.shp", tool);
+    tool->PostTextMsg(tm_DropFile, "/tmp/a.shp", tool);
     kernel::PumpMessages();
     EXPECT_EQ(noting->dropped, std::vector<std::string>{"/tmp/a.shp"});
 }
@@ -264,7 +264,7 @@ TEST_F(TMainToolWindows, ExplorersOpenOnTheDataOrOnItsOwners)
     element->SetName("Porost");
     holder->AddElement(element);
 
-    Send(shell::kExploreElement, element);
+    Send(tm_ExploreElement, element);
     auto* explorer = LastTool<TExplorer>();
     ASSERT_NE(explorer, nullptr);
     EXPECT_EQ(explorer->GetInput(), element);
@@ -272,7 +272,7 @@ TEST_F(TMainToolWindows, ExplorersOpenOnTheDataOrOnItsOwners)
     ASSERT_NE(explorer->Tree(), nullptr);
     EXPECT_TRUE(explorer->Tree()->isVisible());
 
-    Send(shell::kExploreOwners, element);
+    Send(tm_ExploreOwners, element);
     auto* owners = LastTool<TExplorer>();
     ASSERT_NE(owners, explorer);
     EXPECT_TRUE(owners->GetOwners());

@@ -74,7 +74,7 @@ protected:
     void Show(const Extent& extent)
     {
         Projection().ChangeProjection({extent.x, extent.y}, extent.scale, device->GetPage());
-        Deliver(NewElement<TMevraMessage>(::TProjectionsFrame::kProjectionChanged, window.get(), tool, &Projection(),
+        Deliver(NewElement<TMevraMessage>(::tm_ViewChanged, window.get(), tool, &Projection(),
                                           false));
     }
     void PressKey(std::uint16_t key, std::uint8_t shift)

@@ -195,10 +195,10 @@ void TMapManagerFrame::SetMapChange(bool change)
     m_forceChange = false;
     maps->SetMapName(map->GetName());
     kernel::Alive alive(this);
-    PostMsgToOwners(kNewMapInput, map);
+    PostMsgToOwners(tm_NewInput, map);
     kernel::PumpMessages();
     if (alive)
-        PostMsgToOwners(kRedrawRequest);
+        PostMsgToOwners(tm_ReViewRequest);
 }
 
 void TMapManagerFrame::SetSetting(bool setting)
@@ -265,7 +265,7 @@ void TMapManagerFrame::SettingFromMenu()
 bool TMapManagerFrame::RunScript(const char* script, int pumps)
 {
     kernel::Alive alive(this);
-    PostTextMsg(kRunScript, script);
+    PostTextMsg(tm_RunScript, script);
     for (int i = 0; i < pumps && alive; ++i)
         kernel::PumpMessages();
     return static_cast<bool>(alive);

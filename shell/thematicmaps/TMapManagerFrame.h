@@ -63,11 +63,6 @@ class TMapManagerFrame : public TMevraFrame
 public:
     QUORDA_ELEMENT_CLASS(TMapManagerFrame)
 
-    /// Message codes the tool posts to its owners.
-    static constexpr int kNewMapInput = 57;
-    static constexpr int kRedrawRequest = 36;
-    static constexpr int kRunScript = 112;
-
     /// The scripts of the popup menu.
     static constexpr const char* kNewMapsScript = "Ryx\\NewMaps.zarvo";
     static constexpr const char* kSwitchOffScript = "Ryx\\Maps_Actual_SwitchOff.zarvo";

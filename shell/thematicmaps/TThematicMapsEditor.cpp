@@ -206,9 +206,9 @@ void TThematicMapsEditor::SetReView(bool review)
     if (!review || !postTool)
         return;
     if (m_directPost)
-        PostMsg(kRedraw, postTool);
+        PostMsg(tm_ReView, postTool);
     else
         for (int i = 0; i < postTool->GetOwnersCount(); ++i)
-            PostMsg(kRedraw, postTool->GetOwnerEntity(i));
+            PostMsg(tm_ReView, postTool->GetOwnerEntity(i));
     kernel::PumpMessages();
 }

@@ -59,8 +59,6 @@ class TThematicMapsEditor : public TMevraDialog
 public:
     QUORDA_ELEMENT_CLASS(TThematicMapsEditor)
 
-    static constexpr int kRedraw = 34;
-
     /// A TThematicMapsEditor_Form bound like the base dialog's form.
     void CreateForm() override;
     /// With maps as Input: fills the map list, selects the current map and shows the dialog modally. Nothing

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kRunScript = 112;
-
 QString FromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -203,7 +201,7 @@ void TThematicLayerEditor_Frame::SetupClick()
     TThematicLayer* layer = m_layer.Get();
     if (!layer || m_setupScript.empty())
         return;
-    layer->PostTextMsg(kRunScript, m_setupScript);
+    layer->PostTextMsg(tm_RunScript, m_setupScript);
     kernel::PumpMessages();
 }
 

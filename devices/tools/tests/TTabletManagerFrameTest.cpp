@@ -49,9 +49,6 @@ using kernel::ElementPtr;
 using kernel::MakeElement;
 using kernel::NewElement;
 
-constexpr int kSelectTool = 4;
-constexpr int kStatusText = 47;
-
 /// Four control points: map (target) and tablet (source) positions of an exact affine mapping.
 struct ControlPoint
 {
@@ -185,9 +182,9 @@ TEST_F(TTabletManagerFrame, CapturedPointsAreFittedSavedAndThenDriveTheOwners)
     EXPECT_TRUE(tool->GetCaptureMode());
     EXPECT_EQ(tool->GetCaptureStep(), ::TTabletManagerFrame::kTargetByMouse);
     std::vector<Posted> posted = TakePosted(mainTool.Queue());
-    ASSERT_EQ(OfCode(posted, kSelectTool).size(), 1u);
-    EXPECT_EQ(OfCode(posted, kSelectTool)[0].data, tool) << "the window gives the tool the mouse";
-    EXPECT_EQ(LastText(posted, kStatusText), "Sejměte cílový bod myší ...");
+    ASSERT_EQ(OfCode(posted, tm_SelectTool).size(), 1u);
+    EXPECT_EQ(OfCode(posted, tm_SelectTool)[0].data, tool) << "the window gives the tool the mouse";
+    EXPECT_EQ(LastText(posted, tm_StatusText), "Sejměte cílový bod myší ...");
 
     Click(kControlPoints[0].pageX, kControlPoints[0].pageY);
     EXPECT_EQ(tool->GetCaptureStep(), ::TTabletManagerFrame::kSourceByTablet);
@@ -219,8 +216,8 @@ TEST_F(TTabletManagerFrame, CapturedPointsAreFittedSavedAndThenDriveTheOwners)
     EXPECT_EQ(lines[0].substr(0, 14), "        1.  dx");
     EXPECT_FALSE(tool->GetCaptureMode());
     posted = TakePosted(mainTool.Queue());
-    ASSERT_EQ(OfCode(posted, kSelectTool).size(), 1u);
-    EXPECT_EQ(OfCode(posted, kSelectTool)[0].data, nullptr);
+    ASSERT_EQ(OfCode(posted, tm_SelectTool).size(), 1u);
+    EXPECT_EQ(OfCode(posted, tm_SelectTool)[0].data, nullptr);
     EXPECT_TRUE(std::filesystem::exists(config.Folder() / "quorda/TrTable.ott"));
     ASSERT_EQ(tool->Transformation()->GetError(), 0);
 
