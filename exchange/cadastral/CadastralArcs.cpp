@@ -1,5 +1,6 @@
 #include "exchange/cadastral/CadastralArcs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -38,7 +39,7 @@ double ArcStep(double radius, double deviation)
 }
 
 std::vector<ArcPoint> ArcThroughThreePoints(const ArcPoint& p1, const ArcPoint& p2, const ArcPoint& p3,
-                                            double chordDeviation)
+                                            double chordDeviation, double maxStep)
 {
     // The bisectors: midpoint m and direction d (the segment turned by 90°) of each chord.
     const double m1x = (p1.x + p2.x) / 2;
@@ -66,7 +67,7 @@ std::vector<ArcPoint> ArcThroughThreePoints(const ArcPoint& p1, const ArcPoint& 
         std::swap(a1, a3);
     if (a3 < a1)
         a3 += kTurn;
-    const double step = ArcStep(radius, chordDeviation);
+    const double step = std::min(ArcStep(radius, chordDeviation), std::max(maxStep, kTurn / kMaxArcVerticesPerTurn));
     std::vector<ArcPoint> vertices;
     for (double a = a1; a < a3; a += step)
         vertices.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});

@@ -2,23 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace cadastral {
 
-namespace {
-
-/// The chord of an arc departs at most this much (drawing units) from it.
-constexpr double kChordDeviation = 0.005;
-constexpr double kMaxArcStep = std::numbers::pi / 20;
-
-} // namespace
-
 double DxfArcStep(double radius, double sweep)
 {
-    const double ratio = (radius - kChordDeviation) / radius;
-    double step = ratio > -1 && ratio < 1 ? 2 * std::acos(ratio) : kMaxArcStep;
-    step = std::min(step, kMaxArcStep);
+    const double ratio = (radius - kArcChordDeviation) / radius;
+    double step = ratio > -1 && ratio < 1 ? 2 * std::acos(ratio) : kMaxArcStepAngle;
+    step = std::min(step, kMaxArcStepAngle);
     return std::max(step, std::fabs(sweep) / kMaxDxfArcVertices);
 }
 

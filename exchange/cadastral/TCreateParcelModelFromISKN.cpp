@@ -61,8 +61,6 @@ constexpr std::int32_t kForestLand = 26;
 /// Right types: a share of kind 30 yields the deed's owner to the first later share of kind 92.
 constexpr std::int32_t kYieldingRight = 30;
 constexpr std::int32_t kPreferredRight = 92;
-/// How far a chord of an arc may depart from it, in metres.
-constexpr double kArcChordDeviation = 0.1;
 /// How often the line building shows its position and lets the application work.
 constexpr int kLineProgressStep = 100;
 
@@ -538,7 +536,8 @@ void TCreateParcelModelFromISKN::PlaceLines(LineList& list, TEntity* target, con
                     return cadastral::ArcPoint{line.points[k].second->x, line.points[k].second->y};
                 };
                 for (const cadastral::ArcPoint& vertex :
-                     cadastral::ArcThroughThreePoints(at(0), at(1), at(2), kArcChordDeviation))
+                     cadastral::ArcThroughThreePoints(at(0), at(1), at(2), cadastral::kArcChordDeviation,
+                                                      cadastral::kMaxArcStepAngle))
                     polyline->AddXY(vertex.x, vertex.y);
             }
         }

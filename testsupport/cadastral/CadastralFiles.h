@@ -126,6 +126,13 @@ public:
                 line.replace(at, from.size(), to);
     }
 
+    /// Inserts `line` after the first line that is `after`.
+    void InsertAfter(const std::string& after, const std::string& line)
+    {
+        const auto at = std::find(m_lines.begin(), m_lines.end(), after);
+        m_lines.insert(at == m_lines.end() ? at : at + 1, line);
+    }
+
     /// Drops the parcel rows (definition and data), so the labels link to no parcel.
     void DropParcelRows()
     {
