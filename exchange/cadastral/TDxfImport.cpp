@@ -7,6 +7,7 @@
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "kernel/CodePage.h"
+#include "kernel/TextFileLines.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
@@ -112,6 +113,14 @@ TOwnerEntity* TDxfImport::GetEntities()
 
 std::string TDxfImport::Decoded(const std::string& bytes) const
 {
+    // GDAL writes its drawings under ANSI_1252 but puts layer and block names (and any text it does not escape) in
+    // UTF-8. Windows-1252 text almost never forms valid multi-byte UTF-8 (an accented letter would have to be
+    // followed by a symbol of 0x80-0xBF each time), so such a value is taken as the UTF-8 it is. Windows-1250 is
+    // not guessed at: its capitals and š, ž, ť do form UTF-8 ("VÝŠKA"), and GDAL never names that code page.
+    if (m_codePage == platform::CodePage::Windows1252 &&
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
+        kernel::IsValidUtf8(bytes))
+        return bytes;
     return kernel::ConvertCodePage(bytes, m_codePage, platform::CodePage::Utf8);
 }
 

@@ -32,9 +32,9 @@ class DxfPairReader;
  * entities, arcs of no valid size, refused insertions) is told in one warning with its counts. Coordinates are
  * taken as the drawing gives them.
  *
- * Layer and block names are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none; UTF-8 for
- * drawings of version AC1021 and later, which hold every text in UTF-8). A value
- * that is no number reads as 0. A file that ends inside a pair or a section keeps what was read, with one protocol
+ * Layer and block names and texts are decoded from the drawing's `$DWGCODEPAGE` (Windows-1250 when it names none;
+ * UTF-8 for drawings of version AC1021 and later, which hold every text in UTF-8); under ANSI_1252 a value that is
+ * valid multi-byte UTF-8 is read as UTF-8, as GDAL writes names there. A value that is no number reads as 0. A file that ends inside a pair or a section keeps what was read, with one protocol
  * line naming the line where it ended. Failures are message boxes; `Error` is not set.
  */
 class TDxfImport : public TTool
