@@ -9,6 +9,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
+#include "graphics/TRectEntity.h"
 #include "mapdoc/sheets/TMapSK.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/Tgis_Parcela.h"
@@ -26,6 +27,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,6 +177,7 @@ void TCreateParcelModelFromDGN::CheckFile()
 void TCreateParcelModelFromDGN::LoadFile()
 {
     ReplaceLevels(nullptr);
+    m_ellipseLines.clear();
     kernel::ElementPtr<TDGNImport> reader = kernel::MakeElement<TDGNImport>();
     reader->SetFileName(m_fileName);
     reader->SetAsTMPText(true);
@@ -189,6 +192,7 @@ void TCreateParcelModelFromDGN::LoadFile()
         platform::Notify().ShowError("při načítání souboru nastala neznámá katastrofa, operace končí!");
         return;
     }
+    m_ellipseLines = reader->GetEllipseLines();
     ReplaceLevels(reader->TakeLevels());
 }
 
@@ -454,9 +458,30 @@ void TCreateParcelModelFromDGN::CreateAreas()
     if (TEntity* old = m_areas.Get())
         FreeElement(old);
     m_areas.Reset();
+    // The areas come from the borders without the drawing's ellipses and circles, which stay in the layer.
+    TEntity* lines = m_linPar.Get();
+    kernel::ElementPtr<TRectEntity> borders;
+    if (lines && !m_ellipseLines.empty())
+    {
+        std::set<const TElement*> ellipses;
+        for (const kernel::Ref<TElement>& line : m_ellipseLines)
+            if (line.Get())
+                ellipses.insert(line.Get());
+        borders = kernel::MakeElement<TRectEntity>();
+        int left = 0;
+        for (int i = 0; i < lines->ElementsCount(); ++i)
+            if (ellipses.count(lines->Get(i)))
+                ++left;
+            else
+                borders->AddElement(lines->Get(i));
+        borders->Update();
+        if (left > 0)
+            PostTextMsg(tm_Protocol, "Kružnice a elipsy na vrstvách hranic (" + std::to_string(left) +
+                                         ") zůstávají jen v kresbě, plochy parcel z nich nevznikají");
+    }
     kernel::ElementPtr<TAreasFromClearLines> builder = kernel::MakeElement<TAreasFromClearLines>();
     builder->SetNoProgress(true);
-    builder->SetInput(m_linPar.Get());
+    builder->SetInput(borders ? static_cast<TEntity*>(borders.get()) : lines);
     builder->DoIt();
     if (auto* areas = dynamic_cast<TEntity*>(builder->GetOutput()))
     {
@@ -505,6 +530,9 @@ void TCreateParcelModelFromDGN::CreateParcels()
         std::vector<std::string> numbers;
     };
     std::vector<std::pair<TAreaElement*, Labels>> labelled;
+    // The labels in no area: a border that does not close (a line ending on another without a node) leaves its
+    // parcel without an area, and the label must say so where the user looks.
+    std::vector<Labels> outside;
     std::map<TAreaElement*, std::size_t> labelledIndex;
     for (int i = 0; held.Get() && i < held.Get()->ElementsCount(); ++i)
     {
@@ -526,6 +554,8 @@ void TCreateParcelModelFromDGN::CreateParcels()
         if (!found)
         {
             ++m_txErr;
+            outside.push_back({text->GetCenterX(), text->GetCenterY(),
+                               {std::string(platform::Trim(text->GetText(), " \t"))}});
             continue;
         }
         auto* area = dynamic_cast<TAreaElement*>(found);
@@ -562,11 +592,21 @@ void TCreateParcelModelFromDGN::CreateParcels()
         PostTextMsg(tm_Protocol, "Více čísel parcel v jedné ploše (" + numbers + ") u bodu " +
                                      kernel::FloatToStr(labels.x) + ", " + kernel::FloatToStr(labels.y));
     }
+    for (const Labels& label : outside)
+        PostTextMsg(tm_Protocol, "Číslo parcely " + label.numbers.front() + " u bodu " + kernel::FloatToStr(label.x) +
+                                     ", " + kernel::FloatToStr(label.y) + " neleží v žádné ploše");
+    std::string warning;
     if (shared > 0)
-        platform::Notify().ShowWarning("V " + std::to_string(shared) +
-                                       (shared == 1 ? " ploše leží" : " plochách leží") +
-                                       " víc čísel parcel, parcely tam sdílejí jednu plochu (dělicí linie asi "
-                                       "končí na jiné linii bez uzlu). Plochy a čísla jsou v protokolu.");
+        warning = "V " + std::to_string(shared) + (shared == 1 ? " ploše leží" : " plochách leží") +
+                  " víc čísel parcel, parcely tam sdílejí jednu plochu (dělicí linie asi končí na jiné linii bez "
+                  "uzlu).";
+    if (const std::size_t count = outside.size(); count > 0)
+        warning += (warning.empty() ? "" : " ") + std::to_string(count) +
+                   (count == 1 ? " číslo parcely neleží" : count < 5 ? " čísla parcel neleží" : " čísel parcel neleží") +
+                   " v žádné ploše (hranice se tam asi neuzavírá), parcela z " + (count == 1 ? "něj" : "nich") +
+                   " nevznikla.";
+    if (!warning.empty())
+        platform::Notify().ShowWarning(warning + " Plochy a čísla jsou v protokolu.");
     UpdateLayer(m_arePar.Get());
     if (Tgis_ParcelModel* filled = GetParcelModel())
         filled->SetUpdateAll(true);

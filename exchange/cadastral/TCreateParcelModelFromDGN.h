@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAreaElement;
 class TEntity;
@@ -26,6 +27,11 @@ class TtmpText;
  * Results: boundary lines (Dunel line elements) in `LIN_PAR`, parcel parts sharing their area geometry in
  * `ARE_PAR`, and cadastral area > parcel group > parcel > part in the model. A part is shared by its parcel and by
  * `ARE_PAR`.
+ *
+ * Whole ellipses and circles of the border levels are drawn in `LIN_PAR` but left out of the areas: drawings use
+ * them as symbols inside parcels, where they would cut rings out of the parcels' areas. Every parcel number that
+ * ends in no area, and every area that gets more than one, is named with its place in the protocol and counted in
+ * one warning.
  *
  * A drawing in the sheet coordinates of a historical cadastral layout is moved into the model by a projective
  * transformation per sheet, fitted on the sheet's four corners. The transformation is all or nothing: every point is
@@ -178,6 +184,8 @@ private:
     bool m_withOutDialog = false;
 
     kernel::Ref<TRectEntity> m_levels;
+    /// The lines the drawing made of whole ellipses and circles: drawn with the borders, never made into areas.
+    std::vector<kernel::Ref<TElement>> m_ellipseLines;
     kernel::Ref<TEntity> m_areas;
     kernel::Ref<TOwnerEntity> m_texts;
     kernel::Ref<TTransformationTable> m_trafoTable;

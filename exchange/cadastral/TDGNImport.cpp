@@ -178,6 +178,7 @@ void TDGNImport::DoIt()
     m_origin = {};
     m_lastText.Reset();
     m_farPoints.clear();
+    m_ellipseLines.clear();
     m_chain = {};
     m_skipped.clear();
     if (m_fileName.empty())
@@ -489,15 +490,16 @@ void TDGNImport::ReadEllipse(const cadastral::DgnElement& element)
         const double y = primary * std::cos(t) * std::sin(rotation) + secondary * std::sin(t) * std::cos(rotation);
         polyline->AddXY(centre.x + x, centre.y + y);
     }
-    AddLine(element, polyline.release(), 5);
+    if (TElement* line = AddLine(element, polyline.release(), 5))
+        m_ellipseLines.emplace_back(line);
 }
 
-void TDGNImport::AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost)
+TElement* TDGNImport::AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost)
 {
     if (JoinChain(element, *polyline))
     {
         kernel::Free(polyline);
-        return;
+        return nullptr;
     }
     polyline->RecalculateRect();
     auto* line = kernel::NewElement<TDunelLineElement>();
@@ -505,7 +507,10 @@ void TDGNImport::AddLine(const cadastral::DgnElement& element, TPolyLineElement*
     line->SetPresnost(presnost);
     line->SetSymbol(0);
     line->SetGeometry(polyline);
+    // Without its level the line is freed at once.
+    const bool kept = m_levelEntities[static_cast<std::size_t>(m_level)].Get() != nullptr;
     AddToLevel(line);
+    return kept ? line : nullptr;
 }
 
 void TDGNImport::StartChain(const cadastral::DgnElement& element)

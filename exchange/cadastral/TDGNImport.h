@@ -57,6 +57,9 @@ public:
     void SetTMPTextColor(std::int32_t color) { m_tmpTextColor = color; }
     TEntity* GetTextStyles() const { return m_textStyles.Get(); }
     void SetTextStyles(TEntity* styles) { m_textStyles = styles; }
+    /// The lines the last run made of whole ellipses and circles, which drawings use as symbols, not as borders (a
+    /// line freed since reads as none).
+    const std::vector<kernel::Ref<TElement>>& GetEllipseLines() const { return m_ellipseLines; }
 
 private:
     struct Point
@@ -79,8 +82,9 @@ private:
     bool JoinChain(const cadastral::DgnElement& element, const TPolyLineElement& polyline);
     /// Adds the joined line of the open chain to the chain header's level and closes the chain.
     void FinishChain();
-    /// A Dunel line of the element's attributes holding the polyline, added to the current level.
-    void AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost);
+    /// A Dunel line of the element's attributes holding the polyline, added to the current level; answers it, or
+    /// null when an open chain took the polyline.
+    TElement* AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost);
     void ReadText(const cadastral::DgnElement& element);
     void ReadTextNode(const cadastral::DgnElement& element);
     /// The point of integers at `at` in master units plus the global origin, checked.
@@ -110,6 +114,7 @@ private:
     Point m_origin;
     kernel::Ref<TtmpText> m_lastText;
     std::vector<std::size_t> m_farPoints; ///< positions of elements with points beyond 10^8
+    std::vector<kernel::Ref<TElement>> m_ellipseLines;
 
     /// The complex chain or shape being joined.
     struct Chain

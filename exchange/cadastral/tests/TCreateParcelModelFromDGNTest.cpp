@@ -14,6 +14,8 @@
 #include "mapmodels/Tgis_ParcelaCast.h"
 #include "space/TPolyElement.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -118,12 +120,128 @@ TEST_F(TCreateParcelModelFromDGNTest, TwoLabelsInOneAreaAreNamedInTheProtocolAnd
     ASSERT_EQ(notifier->Texts().size(), 1u);
     EXPECT_EQ(notifier->Texts()[0].rfind("V 1 ploše leží víc čísel parcel", 0), 0u) << notifier->Texts()[0];
 
-    // Two squares split at a node name one parcel each and say nothing.
+    // Two squares split at a node name one parcel each; only the label far from both is told.
     notifier->Clear();
     arePar->FreeAll();
     linPar->FreeAll();
     Tool(WriteFile("two.dgn", TwoSquares()))->DoIt();
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0].rfind("1 číslo parcely neleží v žádné ploše", 0), 0u) << notifier->Texts()[0];
+}
+
+TEST_F(TCreateParcelModelFromDGNTest, CirclesOnABorderLevelAreDrawnButCutNoRingFromTheParcels)
+{
+    const double x = -700000;
+    const double y = -1100000;
+    DgnWriter file;
+    file.LineString(10, {{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}, {x, y}});
+    // A survey mark's circle around the label and an ellipse elsewhere in the parcel, on the border level.
+    file.Ellipse(10, 5, 5, 0, x + 50, y + 50);
+    file.Ellipse(10, 10, 4, 30, x + 20, y + 80);
+    file.SetRange(x + 49, y + 49, x + 51, y + 51);
+    file.Text(20, "8", x + 50, y + 50);
+    file.Text(30, "600003", x, y);
+    auto tool = Tool(WriteFile("kruznice.dgn", file.Data()), "10");
+    tool->DoIt();
+    mainTool.Pump();
+    ASSERT_EQ(tool->GetError(), 0);
+    // Drawn with the borders ...
+    EXPECT_EQ(linPar->ElementsCount(), 3);
+    // ... but the parcel is the whole square, one part, without holes.
+    ASSERT_EQ(arePar->ElementsCount(), 1);
+    auto* part = static_cast<Tgis_ParcelaCast*>(arePar->Get(0));
+    EXPECT_EQ(part->GetParcela()->GetName(), "8");
+    EXPECT_NEAR(std::fabs(part->GetPlocha()), 10000, 0.01);
     EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts()[0];
+    const auto protocol = mainTool->Protocol();
+    EXPECT_NE(std::find(protocol.begin(), protocol.end(),
+                        "Kružnice a elipsy na vrstvách hranic (2) zůstávají jen v kresbě, plochy parcel z nich nevznikají"),
+              protocol.end())
+        << testing::PrintToString(protocol);
+}
+
+// Every parcel number of a drawing ends in an area or is named: a border that meets another line at a T-junction
+// without a node leaves its parcel open.
+class ParcelLabelsAccounted : public TCreateParcelModelFromDGNTest
+{
+};
+
+TEST_F(ParcelLabelsAccounted, ALabelOfAnOpenSquareIsNamedWithItsPlaceAndCounted)
+{
+    const double x = -700000;
+    const double y = -1100000;
+    DgnWriter file;
+    // Parcels 7/2 and 15 as two squares noded at every corner.
+    file.LineString(10, {{x, y}, {x + 100, y}});
+    file.LineString(10, {{x + 100, y}, {x + 200, y}});
+    file.LineString(10, {{x + 200, y}, {x + 200, y + 100}, {x + 100, y + 100}});
+    file.LineString(10, {{x + 100, y + 100}, {x, y + 100}, {x, y}});
+    file.Line(11, x + 100, y, x + 100, y + 100);
+    // Parcel 125/12 above them: its west side ends inside the top of 7/2, where that line has no vertex.
+    file.LineString(10, {{x + 200, y + 100}, {x + 200, y + 200}, {x + 50, y + 200}, {x + 50, y + 100}});
+    file.SetRange(x + 49, y + 49, x + 51, y + 51);
+    file.Text(20, "7/2", x + 50, y + 50);
+    file.SetRange(x + 149, y + 49, x + 151, y + 51);
+    file.Text(20, "15", x + 150, y + 50);
+    file.SetRange(x + 124, y + 149, x + 126, y + 151);
+    file.Text(20, "125/12", x + 125, y + 150);
+    file.Text(30, "600003", x, y);
+    auto tool = Tool(WriteFile("tecka.dgn", file.Data()));
+    tool->DoIt();
+    mainTool.Pump();
+    ASSERT_EQ(tool->GetError(), 0);
+    EXPECT_EQ(PartsByParcel(), (std::map<std::string, int>{{"15", 1}, {"7/2", 1}}));
+    EXPECT_EQ(tool->GetTXErr(), 1);
+    // Every label is either a parcel's or named in the protocol with its place.
+    const auto protocol = mainTool->Protocol();
+    const auto parts = PartsByParcel();
+    for (int i = 0; i < tool->GetTexts()->ElementsCount(); ++i)
+    {
+        const std::string label = static_cast<TtmpText*>(tool->GetTexts()->Get(i))->GetText();
+        const bool named = std::any_of(protocol.begin(), protocol.end(), [&](const std::string& line) {
+            return line.find("Číslo parcely " + label + " u bodu") == 0;
+        });
+        EXPECT_TRUE(parts.count(label) || named) << label << testing::PrintToString(protocol);
+    }
+    EXPECT_NE(std::find(protocol.begin(), protocol.end(),
+                        "Číslo parcely 125/12 u bodu -699875, -1099850 neleží v žádné ploše"),
+              protocol.end())
+        << testing::PrintToString(protocol);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0], "1 číslo parcely neleží v žádné ploše (hranice se tam asi neuzavírá), parcela z "
+                                    "něj nevznikla. Plochy a čísla jsou v protokolu.");
+}
+
+TEST_F(ParcelLabelsAccounted, SharedAreasAndLabelsInNoAreaShareOneWarning)
+{
+    // The dividing line ends on the outer lines without nodes: 7/2 and 15 share the area; two labels lie outside.
+    const double x = -700000;
+    const double y = -1100000;
+    DgnWriter file;
+    file.LineString(10, {{x, y}, {x + 200, y}, {x + 200, y + 100}, {x, y + 100}, {x, y}});
+    file.Line(11, x + 100, y, x + 100, y + 100);
+    file.SetRange(x + 49, y + 49, x + 51, y + 51);
+    file.Text(20, "7/2", x + 50, y + 50);
+    file.SetRange(x + 149, y + 49, x + 151, y + 51);
+    file.Text(20, "15", x + 150, y + 50);
+    file.SetRange(x + 299, y + 49, x + 301, y + 51);
+    file.Text(20, "16", x + 300, y + 50);
+    file.SetRange(x + 399, y + 49, x + 401, y + 51);
+    file.Text(21, "3", x + 400, y + 50);
+    auto tool = Tool(WriteFile("sdilene.dgn", file.Data()));
+    tool->DoIt();
+    mainTool.Pump();
+    ASSERT_EQ(tool->GetError(), 0);
+    ASSERT_EQ(notifier->Texts().size(), 1u);
+    EXPECT_EQ(notifier->Texts()[0],
+              "V 1 ploše leží víc čísel parcel, parcely tam sdílejí jednu plochu (dělicí linie asi končí na jiné linii "
+              "bez uzlu). 2 čísla parcel neleží v žádné ploše (hranice se tam asi neuzavírá), parcela z nich "
+              "nevznikla. Plochy a čísla jsou v protokolu.");
+    const auto protocol = mainTool->Protocol();
+    for (const char* line : {"Číslo parcely 16 u bodu -699700, -1099950 neleží v žádné ploše",
+                             "Číslo parcely -3 u bodu -699600, -1099950 neleží v žádné ploše"})
+        EXPECT_NE(std::find(protocol.begin(), protocol.end(), line), protocol.end())
+            << line << testing::PrintToString(protocol);
 }
 
 TEST_F(TCreateParcelModelFromDGNTest, LevelListsTakeOnlyTheLevelsTheyName)
