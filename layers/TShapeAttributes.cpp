@@ -14,9 +14,11 @@ constexpr kernel::PropInfo kShapeAttributesProperties[] = {
     kernel::ReadOnly<&TShapeAttributes::GetFound>("Found"),
 };
 
-/// The shapefile object that answers the element's attributes: the element itself, or the source of its
-/// attribute link.
-TSHPFileElement* ShapeObjectOf(TElement* element)
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TShapeAttributes, TTool, kShapeAttributesProperties);
+
+TSHPFileElement* lumaro::ShapeObjectOf(TElement* element)
 {
     if (auto* shape = dynamic_cast<TSHPFileElement*>(element))
         return shape;
@@ -24,10 +26,6 @@ TSHPFileElement* ShapeObjectOf(TElement* element)
     auto* link = object ? dynamic_cast<TSHPAttributeLink*>(object->GetProperties()) : nullptr;
     return link ? link->GetSource() : nullptr;
 }
-
-} // namespace
-
-QUORDA_DEFINE_ELEMENT_CLASS(TShapeAttributes, TTool, kShapeAttributesProperties);
 
 std::vector<std::pair<std::string, std::string>> lumaro::ShapeAttributes(TElement* element)
 {

@@ -7,8 +7,13 @@
 #include <vector>
 
 class TElement;
+class TSHPFileElement;
 
 namespace lumaro {
+
+/// The shapefile object that answers an element's attributes: the element itself when it was read from a
+/// shapefile, or the source of its attribute link (a shapefile read into Dunel objects); null for any other.
+TSHPFileElement* ShapeObjectOf(TElement* element);
 
 /// The fields of a shapefile map object's row in its attribute table, in the table's order, each with its name as
 /// the table writes it and the row's text: the object itself read from a shapefile, or a map object that reads its

@@ -5,6 +5,7 @@
 #include "exchange/cadastral/ShapefileSet.h"
 #include "exchange/cadastral/ShapefileWriter.h"
 #include "kernel/CodePage.h"
+#include "kernel/FileNameParts.h"
 #include "kernel/MessagePump.h"
 #include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
@@ -12,8 +13,12 @@
 #include "kernel/StringHelpers.h"
 #include "kernel/TStringListElement.h"
 #include "kernel/ValueText.h"
+#include "kernel/TextFileLines.h"
 #include "layers/TSHPFileElement.h"
+#include "layers/TShapeAttributes.h"
 #include "layers/TShapeDBFTable.h"
+#include "platform/Paths.h"
+#include "platform/db/DbfStore.h"
 #include "platform/db/Table.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -22,6 +27,7 @@
 #include "space/TGeometryElement.h"
 #include "space/TGeometryElementCollection.h"
 #include "space/TPolyElement.h"
+#include "space/TMultiPolyLineElement.h"
 #include "space/TPolyLineAreaElement.h"
 
 #include <algorithm>
@@ -31,8 +37,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +51,7 @@ constexpr kernel::PropInfo kExportSHPFileProperties[] = {
     kernel::Property<&E::GetFileName, &E::SetFileName>("FileName"),
     kernel::Property<&E::GetComment, &E::SetComment>("Comment"),
     kernel::Property<&E::GetExportDBF, &E::SetExportDBF>("ExportDBF"),
+    kernel::Property<&E::GetSourceFields, &E::SetSourceFields>("SourceFields"),
     kernel::Property<&E::GetCRTFileName, &E::SetCRTFileName>("CRTFileName"),
     kernel::WriteOnly<&E::SetNextFieldDef>("NextFieldDef"),
     kernel::ReadOnly<&E::GetTransferModel>("TransferModel").NotStored(),
@@ -52,6 +61,35 @@ namespace fs = std::filesystem;
 
 /// The code page the table layer writes texts in, as a code-page file names it for other readers.
 constexpr const char* kCodePageName = "1250";
+
+/// The name a code-page file gives a code page, as other programs and the table layer read it.
+std::string CpgNameOf(platform::CodePage codePage)
+{
+    using platform::CodePage;
+    switch (codePage)
+    {
+    case CodePage::Utf8: return "UTF-8";
+    case CodePage::Windows1251: return "1251";
+    case CodePage::Windows1252: return "1252";
+    case CodePage::Iso8859_1: return "ISO-8859-1";
+    case CodePage::Iso8859_2: return "ISO-8859-2";
+    case CodePage::Cp437: return "437";
+    case CodePage::Cp850: return "850";
+    case CodePage::Cp852: return "852";
+    case CodePage::Cp866: return "866";
+    default: return kCodePageName;
+    }
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return kernel::AsciiUpperCase(a) == kernel::AsciiUpperCase(b);
+}
+
+bool Names(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& each) { return SameName(each, name); });
+}
 
 /// The coordinate system of every map of the program, S-JTSK in the Křovák projection (EPSG:5514), as the .prj of
 /// a shapefile names it so that other programs place the layer.
@@ -79,10 +117,12 @@ bool IsNumeric(platform::db::FieldType type)
            type == FieldType::ftFloat || type == FieldType::ftBCD;
 }
 
-/// The characters of a text (UTF-8) that Windows-1250 lacks and the table writes as "?".
-int OutsideWindows1250(const std::string& text)
+/// The characters of a text (UTF-8) that the code page lacks and the table writes as "?".
+int OutsideCodePage(const std::string& text, platform::CodePage codePage)
 {
-    const std::string encoded = kernel::ConvertCodePage(text, platform::CodePage::Utf8, platform::CodePage::Windows1250);
+    if (codePage == platform::CodePage::Utf8)
+        return 0;
+    const std::string encoded = kernel::ConvertCodePage(text, platform::CodePage::Utf8, codePage);
     const auto questions = [](const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '?'); };
     return static_cast<int>(std::max<std::ptrdiff_t>(questions(encoded) - questions(text), 0));
 }
@@ -131,6 +171,35 @@ std::vector<cadastral::ShpXY> RingOf(const TPolyElement& chain)
     for (int i = 0; i < count; ++i)
         ring.push_back({chain.GetX(i), chain.GetY(i)});
     return ring;
+}
+
+/**
+ * Appends a line to a polyline record: a plain line as one part, a line of several parts (whose pieces are its
+ * children) as one part per piece in order, each piece in the direction its flag gives. The vertex numbering of a
+ * multi-part line joins each piece's end to the next piece's start, which would make one wrong line of two
+ * separate ones.
+ */
+void AppendLineParts(cadastral::ShpShape& shape, TPolyLineElement& line, bool forward)
+{
+    auto* multi = dynamic_cast<TMultiPolyLineElement*>(&line);
+    if (!multi || multi->ElementsCount() == 0)
+    {
+        auto ring = RingOf(line);
+        if (!forward)
+            std::reverse(ring.begin(), ring.end());
+        shape.BeginPart();
+        shape.points.insert(shape.points.end(), ring.begin(), ring.end());
+        return;
+    }
+    std::vector<std::pair<TPolyLineElement*, bool>> pieces;
+    for (int i = 0; i < multi->ElementsCount(); ++i)
+        if (auto* piece = dynamic_cast<TPolyLineElement*>(multi->Get(i)))
+            pieces.emplace_back(piece, multi->GetOrigin(i) == forward);
+    if (!forward)
+        std::reverse(pieces.begin(), pieces.end());
+    for (const auto& [piece, pieceForward] : pieces)
+        if (piece->GetCoordsCount() > 0)
+            AppendLineParts(shape, *piece, pieceForward);
 }
 
 /// The area of a polygon record as the file holds it, whatever way its rings run: the outer ring's less the holes'.
@@ -330,11 +399,7 @@ void TExportSHPFile::GatherShape(TSHPExportElement& element, std::int32_t shapeT
         shape.points.push_back({geometry->GetRefX(), geometry->GetRefY()});
     }
     else if (shapeType == lumaro::shpPolyLine)
-    {
-        shape.BeginPart();
-        const auto ring = RingOf(static_cast<TPolyElement&>(*geometry));
-        shape.points.insert(shape.points.end(), ring.begin(), ring.end());
-    }
+        AppendLineParts(shape, static_cast<TPolyLineElement&>(*geometry), true);
     else
     {
         auto& area = static_cast<TAreaElement&>(*geometry);
@@ -346,10 +411,76 @@ void TExportSHPFile::GatherShape(TSHPExportElement& element, std::int32_t shapeT
     }
 }
 
-TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf)
+bool TExportSHPFile::FindSourceTable(TOwnerEntity& fields)
+{
+    TGeometryElementCollection* records = GetExportLayer();
+    for (int i = 0; i < records->ElementsCount(); ++i)
+    {
+        auto* record = dynamic_cast<TSHPExportElement*>(records->Get(i));
+        TSHPFileElement* shape = record ? lumaro::ShapeObjectOf(record->GetExportProperties()) : nullptr;
+        // The block register is named by the shapefile; its table sits beside it.
+        if (!shape || shape->GetBlockName().empty())
+            continue;
+        const std::string dbf = kernel::ResolveStoredPath(kernel::ChangeFileExt(shape->GetBlockName(), ".DBF"));
+        bool ok = false;
+        FieldDefinitions source = NactiDefiniciZDBF(dbf, ok);
+        if (!ok)
+            continue;
+        for (int k = 0; k < source->ElementsCount(); ++k)
+            if (auto* field = dynamic_cast<TFieldDefElement*>(source->Get(k)))
+            {
+                // A float field is a number of the same width and decimals to every reader.
+                const char32_t type = field->GetDbType() == U'F' ? U'N' : field->GetDbType();
+                auto* copy = kernel::NewElement<TFieldDefElement>();
+                copy->SetField(field->GetName(), type, field->GetDbSize(), field->GetDbDecimal());
+                fields.AddElement(copy);
+                m_sourceFieldNames.push_back(field->GetName());
+            }
+        // The code page file says more than the table's language byte, as for every reader of the table.
+        std::optional<platform::CodePage> codePage;
+        std::string cpgName;
+        if (const auto cpg = platform::FindCaseInsensitive(fs::path(dbf).replace_extension(".cpg").string()))
+            if (const auto text = kernel::ReadFileBytes(*cpg); text && text->size() <= 256)
+            {
+                codePage = platform::db::dbf::CodePageOfCpg(*text);
+                cpgName = *text; // the user's own words go along
+            }
+        if (!codePage)
+        {
+            platform::db::dbf::Header header;
+            if (const auto bytes = kernel::ReadFileBytes(dbf); bytes && bytes->size() > 29)
+                header.languageDriver = static_cast<std::uint8_t>((*bytes)[29]);
+            codePage = header.TextCodePage();
+            cpgName = CpgNameOf(*codePage);
+        }
+        m_textCodePage = *codePage;
+        m_codePageName = cpgName;
+        return true;
+    }
+    return false;
+}
+
+TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf, TOwnerEntity& sourceFields)
 {
     bool created = false;
-    if (!m_crtFileName.empty())
+    if (sourceFields.ElementsCount() > 0)
+    {
+        // The source's fields first, then those of the template or the definitions that it does not have.
+        bool ok = false;
+        FieldDefinitions fromTemplate;
+        if (!m_crtFileName.empty())
+            fromTemplate = NactiDefiniciZeSouboru(kernel::GetAbsolutePath(m_crtFileName), ok);
+        TEntity* own = fromTemplate ? static_cast<TEntity*>(fromTemplate.get()) : GetFieldDefinitions();
+        for (int i = 0; i < own->ElementsCount(); ++i)
+            if (auto* field = dynamic_cast<TFieldDefElement*>(own->Get(i)); field && !Names(m_sourceFieldNames, field->GetName()))
+            {
+                auto* copy = kernel::NewElement<TFieldDefElement>();
+                copy->SetField(field->GetName(), field->GetDbType(), field->GetDbSize(), field->GetDbDecimal());
+                sourceFields.AddElement(copy);
+            }
+        created = ::CreateTable(scratchDbf, &sourceFields);
+    }
+    else if (!m_crtFileName.empty())
         VytvorDBFDle(kernel::GetAbsolutePath(m_crtFileName), scratchDbf, created);
     else if (GetFieldDefinitions()->ElementsCount() == 0)
         platform::Notify().ShowError("Pro tvorbu DBF Nutno zadat CRT nebo man.definici!");
@@ -372,10 +503,22 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
     table.AppendRow();
     TStringListElement* model = GetTransferModel();
     platform::db::Table* fields = table.GetTable();
+    // The row the element was read with, field by field; the transfer model does not write over it.
+    if (!m_sourceFieldNames.empty())
+        for (const auto& [name, value] : lumaro::ShapeAttributes(element.GetExportProperties()))
+            if (Names(m_sourceFieldNames, name))
+            {
+                platform::db::Field* target = fields ? fields->FindField(name) : nullptr;
+                if (target && !IsNumeric(target->DataType()))
+                    m_outsideCodePage += OutsideCodePage(value, m_textCodePage);
+                table.SetFieldAsString(name, value);
+            }
     for (int i = 0; i < model->Count(); ++i)
     {
         const std::string source = model->GetNameAtIndex(i);
         const std::string field = model->GetString(i);
+        if (Names(m_sourceFieldNames, field))
+            continue;
         TElement* properties = element.GetExportProperties() ? element.GetExportProperties() : &element;
         std::string value;
         if (kernel::AsciiUpperCase(source) == "RECNO")
@@ -410,7 +553,7 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
             }
         }
         else if (target)
-            m_outsideCodePage += OutsideWindows1250(value);
+            m_outsideCodePage += OutsideCodePage(value, m_textCodePage);
         table.SetFieldAsString(field, value);
     }
     table.PostRow();
@@ -428,6 +571,9 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
     m_fileName = target.string();
     const cadastral::ShapefileSet set(m_fileName);
     m_outsideCodePage = 0;
+    m_textCodePage = platform::CodePage::Windows1250;
+    m_codePageName = kCodePageName;
+    m_sourceFieldNames.clear();
 
     TShapeDBFTable* table = nullptr;
     try
@@ -453,12 +599,16 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         }
         if (m_exportDbf)
         {
+            const FieldDefinitions sourceFields = kernel::MakeElement<TOwnerEntity>();
+            if (m_sourceFields)
+                FindSourceTable(*sourceFields);
+            // The table layer writes the texts in the code page this file names.
             std::ofstream codePage(set.ScratchPath(".cpg"), std::ios::binary | std::ios::trunc);
-            codePage << kCodePageName;
+            codePage << m_codePageName;
             codePage.close();
             if (!codePage)
                 throw cadastral::ShapefileWriteError("Soubor " + set.ScratchPath(".cpg") + " nelze vytvořit");
-            table = CreateTable(set.ScratchPath(".dbf"));
+            table = CreateTable(set.ScratchPath(".dbf"), *sourceFields);
         }
         cadastral::ShapefileWriter writer(set.ScratchPath(".shp"), set.ScratchPath(".shx"), shapeType);
         TGeometryElementCollection* collection = GetExportLayer();
@@ -511,7 +661,10 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         return false;
     }
     if (m_outsideCodePage > 0)
-        platform::Notify().ShowWarning(m_comment + " Znaků, které kódová stránka Windows-1250 nemá a tabulka " +
+        platform::Notify().ShowWarning(m_comment + " Znaků, které kódová stránka " +
+                                       (m_textCodePage == platform::CodePage::Windows1250 ? std::string("Windows-1250")
+                                                                                          : m_codePageName) +
+                                       " nemá a tabulka " +
                                        fs::path(m_fileName).replace_extension(".dbf").string() +
                                        " je má jako „?“: " + std::to_string(m_outsideCodePage));
     return true;

@@ -2,9 +2,11 @@
 
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
+#include "platform/TextCodec.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TEntity;
 class TGeometryElementCollection;
@@ -23,18 +25,26 @@ struct ShpShape;
  * attribute table with a code-page file naming Windows-1250. The first element's geometry decides the shape type
  * (points, polylines or polygons); elements of another kind are left out and counted in one protocol line, so the
  * record numbers run without gaps and each record has its table row. A multi-area gives one record per area, all
- * with the element's attributes; an area pieced from lines is written as the stand-alone area it encloses.
+ * with the element's attributes; a line of several parts one record of as many parts, in order; an area pieced
+ * from lines is written as the stand-alone area it encloses.
  * Polygon rings are closed, outer rings run clockwise and holes counter-clockwise, as the format wants.
  *
  * The table's fields come from a template (`CRTFileName`, a .CRT or .DBF file) or from the definitions given by
  * `NextFieldDef`; the transfer model's items property=field fill them: "RecNo" the record number, "G_" + name a
  * property of the record's geometry, any other name the layer element's property.
  *
+ * With `SourceFields`, a layer read from a shapefile goes out with that file's own fields: the table's fields as
+ * its header has them (names, types, widths, decimals; a float field as a number of the same width), each row the
+ * values of its element's row, the texts in the code page of the source table (the one its .cpg names, else its
+ * language byte's) with a .cpg naming it; the fields of the template or the definitions follow, those the source
+ * table already has left out. The first element that was read from a shapefile decides the source table.
+ *
  * The files, with a .prj naming S-JTSK (EPSG:5514), are written under scratch names beside the target and replace
  * the earlier set as one unit (`cadastral::ShapefileSet`), so a failed or killed export leaves the earlier files or
  * the new ones, never a mixture, and no table of an earlier export stays beside a set without one. A number too
  * wide for its field stops the export with a message naming the layer, the field, the value and the element; an
- * element without a name leaves text fields empty; characters Windows-1250 lacks are counted in one warning.
+ * element without a name leaves text fields empty; characters the table's code page lacks are counted in one
+ * warning.
  * Failures are message boxes headed by `Comment`; `Error` is not set.
  */
 class TExportSHPFile : public TTool
@@ -55,6 +65,8 @@ public:
     void SetComment(const std::string& comment) { m_comment = comment; }
     bool GetExportDBF() const { return m_exportDbf; }
     void SetExportDBF(bool flag) { m_exportDbf = flag; }
+    bool GetSourceFields() const { return m_sourceFields; }
+    void SetSourceFields(bool flag) { m_sourceFields = flag; }
     const std::string& GetCRTFileName() const { return m_crtFileName; }
     void SetCRTFileName(const std::string& name) { m_crtFileName = name; }
     /// Appends a field definition "name,type,size[,decimals]"; fewer than three items show a message box.
@@ -71,8 +83,12 @@ private:
     int PrepareExportLayer(std::int32_t shapeType);
     /// Writes the files under scratch names and moves them into place; false after a reported failure.
     bool WriteFiles(std::int32_t shapeType);
-    /// Creates the scratch table; null when there is to be none.
-    TShapeDBFTable* CreateTable(const std::string& scratchDbf);
+    /// Creates the scratch table (the source shapefile's fields first, when there are any); null when there is to
+    /// be none.
+    TShapeDBFTable* CreateTable(const std::string& scratchDbf, TOwnerEntity& sourceFields);
+    /// The fields (into `fields`), code page and .cpg text of the shapefile the first exported element was read
+    /// from; false, the table's own code page kept, when none was read from one.
+    bool FindSourceTable(TOwnerEntity& fields);
     void WriteRow(TShapeDBFTable& table, TSHPExportElement& element);
     static void GatherShape(TSHPExportElement& element, std::int32_t shapeType, cadastral::ShpShape& shape);
 
@@ -84,6 +100,11 @@ private:
     kernel::Ref<TOwnerEntity> m_fieldDefs;
     kernel::Ref<TStringListElement> m_transferModel;
     kernel::Ref<TGeometryElementCollection> m_exportLayer;
-    /// Per run: the characters of text fields that Windows-1250 lacks.
+    bool m_sourceFields = false;
+    /// Per run: the characters of text fields that the table's code page lacks.
     int m_outsideCodePage = 0;
+    /// Per run: the table's code page, the name its .cpg gives it, and the fields the source shapefile gave.
+    platform::CodePage m_textCodePage = platform::CodePage::Windows1250;
+    std::string m_codePageName;
+    std::vector<std::string> m_sourceFieldNames;
 };

@@ -9,17 +9,21 @@
 #include "exchange/cadastral/tests/CadastralFixture.h"
 #include "kernel/TStringListElement.h"
 #include "layers/ShpReader.h"
+#include "kernel/TWorld.h"
 #include "layers/TShapeFileImport.h"
 #include "platform/db/Table.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
+#include "space/TMultiPolyLineElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "testsupport/CommandOutput.h"
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -285,6 +289,108 @@ TEST_F(TExportSHPFileTest, LinesKeepTheirVerticesAndGeometryPropertiesFillFields
     const std::string ogr = testsupport::CommandOutput("ogrinfo -ro -al '" + Path("vrstva.shp") + "'");
     EXPECT_NE(ogr.find("NAZEV (String) = Žluťoučký kůň"), std::string::npos) << ogr;
     EXPECT_NE(ogr.find("LINESTRING (0 0,3 4,3 10)"), std::string::npos) << ogr;
+}
+
+TEST_F(TExportSHPFileTest, LinesOfSeveralPartsGoOutPartByPartInOrder)
+{
+    // The two-part line of a shapefile read back, and one whose second piece runs against its vertices.
+    auto* twoParts = kernel::NewElement<TMultiPolyLineElement>();
+    twoParts->AddPolyLine(ChainOf<TPolyLineElement>({{-745000, -1045200}, {-744900, -1045200}}), true);
+    twoParts->AddPolyLine(ChainOf<TPolyLineElement>({{-744850, -1045200}, {-744800, -1045250}}), true);
+    Add(kernel::NewElement<TDunelLineElement>(), twoParts, 1);
+    auto* turned = kernel::NewElement<TMultiPolyLineElement>();
+    turned->AddPolyLine(ChainOf<TPolyLineElement>({{0, 0}, {1, 0}, {1, 1}}), true);
+    turned->AddPolyLine(ChainOf<TPolyLineElement>({{5, 5}, {4, 4}}), false);
+    turned->AddPolyLine(ChainOf<TPolyLineElement>({{7, 7}, {8, 8}}), true);
+    Add(kernel::NewElement<TDunelLineElement>(), turned, 2);
+    auto tool = Exporter();
+    tool->DoIt();
+    EXPECT_TRUE(notifier->Texts().empty());
+    const auto records = RecordsOf(Path("vrstva.shp"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].parts, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(records[0].points,
+              (Ring{{-745000, -1045200}, {-744900, -1045200}, {-744850, -1045200}, {-744800, -1045250}}));
+    EXPECT_EQ(records[1].parts, (std::vector<std::int32_t>{0, 3, 5}));
+    EXPECT_EQ(records[1].points, (Ring{{0, 0}, {1, 0}, {1, 1}, {4, 4}, {5, 5}, {7, 7}, {8, 8}}));
+
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "ogrinfo is not installed";
+    const std::string ogr = testsupport::CommandOutput("ogrinfo -ro -al '" + Path("vrstva.shp") + "'");
+    EXPECT_NE(ogr.find("MULTILINESTRING ((-745000 -1045200,-744900 -1045200),(-744850 -1045200,-744800 -1045250))"),
+              std::string::npos)
+        << ogr;
+    EXPECT_NE(ogr.find("MULTILINESTRING ((0 0,1 0,1 1),(4 4,5 5),(7 7,8 8))"), std::string::npos) << ogr;
+}
+
+TEST_F(TExportSHPFileTest, SourceFieldsCarryTheShapefilesOwnFieldsValuesAndCodePage)
+{
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "GDAL's tools are not installed";
+    // The import files its objects in the object model's register, through which they read their rows.
+    struct ScopedWorld
+    {
+        ScopedWorld() { World = kernel::NewElement<TWorld>(); }
+        ~ScopedWorld()
+        {
+            kernel::Free(World);
+            World = nullptr;
+        }
+    } world;
+    for (const std::string encoding : {"CP1250", "UTF-8"})
+    {
+        SCOPED_TRACE(encoding);
+        const std::string source = Path("zdroj.geojson");
+        testsupport::WriteBytes(
+            source, R"({"type":"FeatureCollection","features":[)"
+                    R"({"type":"Feature","properties":{"NAZEV":"Studánka Žofie","KOD":12,"VYMERA":1234.56},)"
+                    R"("geometry":{"type":"Point","coordinates":[-744950,-1045400]}},)"
+                    R"({"type":"Feature","properties":{"NAZEV":"Hájovna","KOD":null,"VYMERA":-1.5},)"
+                    R"("geometry":{"type":"Point","coordinates":[-744850,-1045450]}}]})");
+        const std::string shp = Path("body_" + encoding + ".shp");
+        testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=" + encoding + " '" + shp + "' '" +
+                                   source + "'");
+        auto import = kernel::MakeElement<TShapeFileImport>();
+        import->SetFileName(shp);
+        auto points = kernel::ElementPtr<TPointCollection>(import->ReadPoints());
+        ASSERT_EQ(points->ElementsCount(), 2);
+        layer->FreeAll();
+        for (int i = 0; i < points->ElementsCount(); ++i)
+            layer->AddElement(points->Get(i));
+
+        auto tool = Exporter("vystup_" + encoding + ".shp");
+        tool->SetExportDBF(true);
+        tool->SetSourceFields(true);
+        // A field of its own follows the source's; one the source has is not written twice.
+        tool->SetNextFieldDef("ZAZNAM,N,10");
+        tool->SetNextFieldDef("NAZEV,C,10");
+        tool->GetTransferModel()->AddNameIsValue("RecNo=ZAZNAM");
+        tool->GetTransferModel()->AddNameIsValue("ShapeType=NAZEV");
+        tool->DoIt();
+        EXPECT_TRUE(notifier->Texts().empty()) << notifier->Texts()[0];
+
+        // Every field definition and value GDAL reads from the source, it reads from the export.
+        const std::string ours = testsupport::CommandOutput("ogrinfo -ro -al '" + Path("vystup_" + encoding + ".shp") + "'");
+        const std::string theirs = testsupport::CommandOutput("ogrinfo -ro -al '" + shp + "'");
+        for (const char* line : {"NAZEV (String) = Studánka Žofie", "NAZEV (String) = Hájovna", "KOD (Integer) = (null)"})
+            ASSERT_NE(theirs.find(line), std::string::npos) << line << theirs;
+        std::istringstream lines(theirs);
+        const std::regex fieldOrValue(R"(^(  (NAZEV|KOD|VYMERA) \(.*|(NAZEV|KOD|VYMERA): .*)$)");
+        int compared = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (std::regex_match(line, fieldOrValue))
+            {
+                ++compared;
+                EXPECT_NE(ours.find(line + "\n"), std::string::npos) << line << ours;
+            }
+        EXPECT_EQ(compared, 9) << theirs;
+        EXPECT_NE(ours.find("ZAZNAM (Integer64) = 2"), std::string::npos) << ours;
+        EXPECT_EQ(testsupport::ReadBytes(Path("vystup_" + encoding + ".cpg")),
+                  testsupport::ReadBytes(Path("body_" + encoding + ".cpg")));
+        const std::string dbf = testsupport::ReadBytes(Path("vystup_" + encoding + ".dbf"));
+        EXPECT_NE(dbf.find(encoding == "UTF-8" ? "H\xC3\xA1jovna" : "H\xE1jovna"), std::string::npos);
+        layer->FreeAll();
+    }
 }
 
 TEST_F(TExportSHPFileTest, GeometryAreasGoIntoNumericFields)
