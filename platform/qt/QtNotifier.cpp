@@ -82,11 +82,24 @@ platform::Answer AnswerOfLine(const std::string& line, const std::vector<AnswerB
     return defaultAnswer;
 }
 
-/// Shows a modal box with the buttons in order and answers the button pressed; closing the box answers the
-/// escape button (the last one). Without a window system the box is also written to standard error, and a line
-/// waiting on standard input answers it in place of a click.
+/// Whether the line names a button of a question ("Ano", "Ne", "Storno").
+bool AnswersAQuestion(const std::string& line)
+{
+    const std::vector<AnswerButton> question{kYes, kNo, kCancel};
+    for (const AnswerButton& choice : question)
+        if (QString::fromStdString(line).trimmed().compare(QString::fromUtf8(choice.caption), Qt::CaseInsensitive) ==
+            0)
+            return true;
+    return false;
+}
+
+/// Without a window system the box is written to standard error, and a line waiting on standard input (or the one
+/// an earlier box left, `held`) answers it in place of a click. A box with only OK has one answer: a line meant for
+/// a question is left in `held` for the next question, so a message shown in between (an import's error) does not
+/// take the answer a later question was given.
 std::optional<platform::Answer> UnattendedAnswer(QMessageBox::Icon icon, const std::string& text,
-                                                const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer)
+                                                const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer,
+                                                std::optional<std::string>& held)
 {
     if (!WithoutWindowSystem())
         return std::nullopt;
@@ -95,15 +108,24 @@ std::optional<platform::Answer> UnattendedAnswer(QMessageBox::Icon icon, const s
         choices += std::string(choices.empty() ? "" : "/") + choice.caption;
     std::fprintf(stderr, "%s: %s [%s]\n", KindOf(icon), text.c_str(), choices.c_str());
     std::fflush(stderr);
-    if (const std::optional<std::string> line = WaitingInputLine())
-        return AnswerOfLine(*line, buttons, defaultAnswer);
-    return std::nullopt;
+    std::optional<std::string> line = held ? std::exchange(held, std::nullopt) : WaitingInputLine();
+    if (!line)
+        return std::nullopt;
+    if (buttons.size() == 1 && AnswersAQuestion(*line))
+    {
+        held = std::move(line);
+        return buttons.front().answer;
+    }
+    return AnswerOfLine(*line, buttons, defaultAnswer);
 }
 
+/// Shows a modal box with the buttons in order and answers the button pressed; closing the box answers the
+/// escape button (the last one). Without a window system a line on standard input answers it (UnattendedAnswer).
 platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
-                         const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer)
+                         const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer,
+                         std::optional<std::string>& held)
 {
-    if (const std::optional<platform::Answer> answer = UnattendedAnswer(icon, text, buttons, defaultAnswer))
+    if (const std::optional<platform::Answer> answer = UnattendedAnswer(icon, text, buttons, defaultAnswer, held))
         return *answer;
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(icon);
@@ -131,29 +153,29 @@ platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const 
 
 void QtNotifier::DoShowInformation(const std::string& text, const std::string& caption)
 {
-    ShowBox(QMessageBox::Information, text, caption, {kOk}, platform::Answer::Ok);
+    ShowBox(QMessageBox::Information, text, caption, {kOk}, platform::Answer::Ok, m_heldLine);
 }
 
 void QtNotifier::DoShowWarning(const std::string& text, const std::string& caption)
 {
-    ShowBox(QMessageBox::Warning, text, caption, {kOk}, platform::Answer::Ok);
+    ShowBox(QMessageBox::Warning, text, caption, {kOk}, platform::Answer::Ok, m_heldLine);
 }
 
 void QtNotifier::DoShowError(const std::string& text, const std::string& caption)
 {
-    ShowBox(QMessageBox::Critical, text, caption, {kOk}, platform::Answer::Ok);
+    ShowBox(QMessageBox::Critical, text, caption, {kOk}, platform::Answer::Ok, m_heldLine);
 }
 
 platform::Answer QtNotifier::DoAskYesNo(const std::string& text, const std::string& caption,
                                         platform::Answer defaultAnswer)
 {
-    return ShowBox(QMessageBox::Question, text, caption, {kYes, kNo}, defaultAnswer);
+    return ShowBox(QMessageBox::Question, text, caption, {kYes, kNo}, defaultAnswer, m_heldLine);
 }
 
 platform::Answer QtNotifier::DoAskYesNoCancel(const std::string& text, const std::string& caption,
                                               platform::Answer defaultAnswer)
 {
-    return ShowBox(QMessageBox::Question, text, caption, {kYes, kNo, kCancel}, defaultAnswer);
+    return ShowBox(QMessageBox::Question, text, caption, {kYes, kNo, kCancel}, defaultAnswer, m_heldLine);
 }
 
 void QtNotifier::DoBeep()
@@ -164,8 +186,8 @@ void QtNotifier::DoBeep()
 std::optional<platform::Answer> QtNotifier::AnswerUnattended(const std::string& text, bool withCancel,
                                                              platform::Answer defaultAnswer)
 {
-    return withCancel ? UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo, kCancel}, defaultAnswer)
-                      : UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo}, defaultAnswer);
+    return withCancel ? UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo, kCancel}, defaultAnswer, m_heldLine)
+                      : UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo}, defaultAnswer, m_heldLine);
 }
 
 } // namespace platform_qt

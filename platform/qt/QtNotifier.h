@@ -16,7 +16,8 @@ namespace platform_qt {
  * Under the offscreen platform (no window system) every box is also written to standard error as its kind, its
  * text and its buttons, and a line already waiting on standard input answers it by a button's caption ("Ano",
  * "Ne", "Storno", "OK"; any other line takes the default answer), so an unattended run says where it stops and
- * can be driven.
+ * can be driven. A box with only OK leaves a line that answers a question ("Ano", "Ne", "Storno") for the next
+ * question and takes OK: a message shown in between does not take a question's answer.
  */
 class QtNotifier : public platform::Notifier
 {
@@ -33,8 +34,12 @@ protected:
     /// The unattended answer to a yes/no (with `withCancel`, yes/no/cancel) question: under the offscreen platform
     /// the question is written to standard error and a line waiting on standard input answers it, as for every
     /// box; none when a window shows the question, or no line waits.
-    static std::optional<platform::Answer> AnswerUnattended(const std::string& text, bool withCancel,
-                                                            platform::Answer defaultAnswer);
+    std::optional<platform::Answer> AnswerUnattended(const std::string& text, bool withCancel,
+                                                     platform::Answer defaultAnswer);
+
+private:
+    /// The line from standard input a box with only OK left for the next question.
+    std::optional<std::string> m_heldLine;
 };
 
 } // namespace platform_qt

@@ -175,6 +175,25 @@ TEST(QtNotifier, WithoutAWindowSystemBoxesAreWrittenToStandardErrorAndWaitingLin
     EXPECT_NE(written.find("Chyba: Tabulka chybí [OK]\n"), std::string::npos) << written;
 }
 
+TEST(QtNotifier, ABoxWithOnlyOkLeavesAQuestionsAnswerForTheQuestion)
+{
+    testsupport::ScopedQtApplication application;
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "runs under the offscreen platform";
+    platform_qt::QtNotifier notifier;
+    // The answers of a run: its two questions' and an OK; two messages come before the first question.
+    RedirectedStandardStreams streams("Ano\nne\nOK\nStorno\n");
+    notifier.ShowError("Import selhal");
+    notifier.ShowInformation("Hotovo");
+    EXPECT_EQ(notifier.AskYesNoCancel("Opravdu ukončit aplikaci ?"), platform::Answer::Yes);
+    notifier.ShowWarning("Pozor");
+    EXPECT_EQ(notifier.AskYesNo("Smazat vrstvu?"), platform::Answer::No);
+    notifier.ShowError("Tabulka chybí"); // takes the OK
+    EXPECT_EQ(notifier.AskYesNoCancel("Uložit změny?"), platform::Answer::Cancel);
+    const std::string written = streams.Restore();
+    EXPECT_NE(written.find("Chyba: Import selhal [OK]\nInformace: Hotovo [OK]\n"), std::string::npos) << written;
+}
+
 TEST(QtNotifier, WithoutAWaitingLineTheBoxIsShownAsEver)
 {
     testsupport::ScopedQtApplication application;
