@@ -1,6 +1,6 @@
 #include "shell/ShippedProject.h"
 
-#include "kernel/PathHelpers.h"
+#include "kernel/ShippedCopies.h"
 
 #include <filesystem>
 #include <system_error>
@@ -11,18 +11,14 @@ namespace fs = std::filesystem;
 
 std::string UserCopyOfShippedProject(const std::string& projectFile)
 {
-    std::error_code error;
-    const std::string rootText = kernel::RootDirectory.empty() ? kernel::ExecPath() : kernel::RootDirectory;
-    const fs::path root = fs::weakly_canonical(rootText, error);
-    if (error)
+    const fs::path relative = kernel::PathInsideRoot(projectFile);
+    if (relative.empty())
         return projectFile;
+    std::error_code error;
     const fs::path file = fs::weakly_canonical(projectFile, error);
     if (error)
         return projectFile;
-    const fs::path relative = file.lexically_relative(root);
-    if (relative.empty() || *relative.begin() == ".." || relative.is_absolute())
-        return projectFile;
-    const fs::path copy = fs::path(kernel::DataDirStr()) / relative;
+    const fs::path copy = kernel::UserCopyPath(relative);
     if (!fs::exists(copy, error))
     {
         fs::create_directories(copy.parent_path(), error);

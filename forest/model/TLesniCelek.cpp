@@ -2,6 +2,7 @@
 
 #include "forest/codelists/ForestEnvironment.h"
 #include "forest/codelists/ForestText.h"
+#include "forest/codelists/ShippedTableSets.h"
 #include "forest/codelists/TLesniStringListElement.h"
 #include "forest/codelists/tciselnik.h"
 #include "forest/model/BarkSwitch.h"
@@ -57,6 +58,8 @@ constexpr kernel::PropInfo kLesniCelekProperties[] = {
     kernel::ReadOnly<&TLesniCelek::GetSeznamStandardLHC_FST>("SeznamStandardLHC_FST"),
     kernel::Property<&TLesniCelek::GetAdresarMapy, &TLesniCelek::SetAdresarMapy>("AdresarMapy"),
     kernel::ReadOnly<&TLesniCelek::GetstareOddeleni>("stareOddeleni"),
+    kernel::ReadOnly<&TLesniCelek::GetKopieZKorene>("KopieZKorene"),
+    kernel::ReadOnly<&TLesniCelek::GetKopieZKoreneNova>("KopieZKoreneNova"),
     kernel::ReadOnly<&TLesniCelek::GetOddeleniABlokMapyElem>("OddeleniABlokMapy"),
     kernel::ReadOnly<&TLesniCelek::GetOddDilPorSkABlokMapy>("OddDilPorSkABlokMapy"),
 };
@@ -375,6 +378,15 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     folder = Orez(folder);
     if (folder.size() > 1)
         kernel::RemoveBackSlash(folder);
+    // The program's root is only read: a set shipped there is upgraded, repaired and saved in the user's copy.
+    m_kopieZKorene.clear();
+    m_kopieZKoreneNova = false;
+    if (const std::optional<forest::KopieSady> kopie = forest::KopieSadyZKorene(folder))
+    {
+        folder = kopie->slozka;
+        m_kopieZKorene = kopie->slozka;
+        m_kopieZKoreneNova = kopie->nova;
+    }
 
     std::uint8_t kind = kNeznamy;
     if (folder == "ALIAS")

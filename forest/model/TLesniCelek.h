@@ -84,7 +84,9 @@ public:
     // --- Detection and loading ---
     /**
      * Finds out what kind of source the folder holds and sets the unit's source kind (7 when nothing is found).
-     * An empty folder is asked for first. The configuration's zoz.ini [DATABASE] keeps the folder found.
+     * An empty folder is asked for first. The configuration's zoz.ini [DATABASE] keeps the folder found. A table
+     * set under the program's root is read from the user's copy of it (forest::KopieSadyZKorene), and the unit
+     * names that copy (KopieZKorene).
      */
     void UrciZdroj(bool showNewFolderButton, const std::string& folder);
     /// Builds the compartment list afresh and loads the header and the first compartment.
@@ -129,6 +131,10 @@ public:
     const std::string& GetAdresarMapy() const { return m_adresarMapy; }
     void SetAdresarMapy(const std::string& folder) { m_adresarMapy = folder; }
     std::int32_t GetstareOddeleni();
+    /// The folder of the user's copy the unit was read from in place of a set under the program's root; empty when
+    /// it was read where it lies. KopieZKoreneNova: this opening made the copy.
+    const std::string& GetKopieZKorene() const { return m_kopieZKorene; }
+    bool GetKopieZKoreneNova() const { return m_kopieZKoreneNova; }
 
     /// The control that shows the progress texts of the forest code working on this unit (loading and saving its
     /// compartments); none by default. The unit does not own it.
@@ -183,6 +189,8 @@ private:
     std::string m_adresarStandardu;
     std::string m_adrStandardIniFile;
     std::string m_adresarMapy;
+    std::string m_kopieZKorene;
+    bool m_kopieZKoreneNova = false;
     bool m_barevnySloupec = true;
     bool m_provadetTransformace = false;
     std::optional<std::vector<std::string>> m_oddeleniABlokMapy;
