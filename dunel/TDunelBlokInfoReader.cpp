@@ -3,6 +3,7 @@
 #include "dunel/DunelErrors.h"
 #include "dunel/DunelFileNames.h"
 #include "graphics/TRectEntity.h"
+#include "platform/RegularFile.h"
 
 #include <fstream>
 
@@ -12,7 +13,7 @@ void TDunelBlokInfoReader::Create(const std::string& blockDirectory)
 {
     TDunelManipulator::Create();
     SetBlockName(blockDirectory);
-    if (const auto path = dunel::FindBlockFile(blockDirectory, dunel::kInfoFile))
+    if (const auto path = dunel::FindBlockFile(blockDirectory, dunel::kInfoFile); path && platform::IsRegularFile(*path))
     {
         std::ifstream in(*path, std::ios::binary);
         if (in)

@@ -7,6 +7,7 @@
 #include "dunel/TDunelTextElement.h"
 #include "graphics/TCoordinate.h"
 #include "space/TGeometry.h"
+#include "platform/RegularFile.h"
 
 #include <cmath>
 #include <numbers>
@@ -115,7 +116,7 @@ bool TDunelTextReader::OpenTTX()
     m_lines.reset();
     m_ttx.reset();
     const auto path = dunel::FindBlockFile(GetBlockName(), dunel::kTtxFile);
-    if (!path)
+    if (!path || !platform::IsRegularFile(*path))
         return false;
     auto file = std::make_unique<std::ifstream>(*path, std::ios::binary);
     if (!*file)

@@ -4,6 +4,7 @@
 #include "kernel/PropInfo.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
+#include "platform/RegularFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,8 @@ void TSourTarNames::SetNames(const std::string& source, const std::string& targe
 
 void TMovedItemContainer::ReadItems(const std::string& path)
 {
+    if (!platform::IsRegularFile(path))
+        return;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return;

@@ -7,6 +7,7 @@
 #include "kernel/ValueText.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "platform/RegularFile.h"
 
 #include <optional>
 #include <string_view>
@@ -137,7 +138,7 @@ TCtiDefInfa::TCtiDefInfa(const std::string& fileName, bool& ok) : m_fileName(fil
     if (fileName.empty())
         return;
     const std::string path = kernel::ResolveStoredPath(fileName);
-    if (!platform::FileExists(path))
+    if (!platform::IsRegularFile(path))
         return;
     m_file.open(path, std::ios::binary);
     if (!m_file)

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
+#include "platform/RegularFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -101,7 +102,7 @@ std::string ResolveStoredPath(std::string_view storedPath)
 std::optional<std::string> ReadFileBytes(const std::string& storedPath)
 {
     const std::string path = ResolveStoredPath(storedPath);
-    if (!platform::FileExists(path))
+    if (!platform::IsRegularFile(path)) // a FIFO would block the open for ever
         return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/RegularFile.h"
 
 #include <charconv>
 #include <cstdint>
@@ -45,7 +46,10 @@ bool IsSeparator(char c)
  */
 std::string ShapeFileKeyword(const std::string& path)
 {
-    std::ifstream file(platform::FindCaseInsensitive(path).value_or(path), std::ios::binary);
+    const std::string found = platform::FindCaseInsensitive(path).value_or(path);
+    if (!platform::IsRegularFile(found))
+        return "ARE";
+    std::ifstream file(found, std::ios::binary);
     unsigned char header[36] = {};
     if (!file.read(reinterpret_cast<char*>(header), sizeof header))
         return "ARE";

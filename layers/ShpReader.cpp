@@ -1,5 +1,7 @@
 #include "layers/ShpReader.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -45,11 +47,11 @@ ShpReader::~ShpReader()
 
 std::unique_ptr<ShpReader> ShpReader::OpenFile(const std::string& path)
 {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int file = platform::OpenRegularFile(path, O_RDONLY);
     if (file < 0)
         return nullptr;
     struct stat status = {};
-    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(file, &status) != 0)
     {
         ::close(file);
         return nullptr;

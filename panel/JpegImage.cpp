@@ -1,4 +1,5 @@
 #include "panel/JpegImage.h"
+#include "platform/RegularFile.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -85,7 +86,7 @@ QImage ReadJpegFile(const std::string& path, std::size_t maxBytes)
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (error || size > maxBytes)
+    if (error || size > maxBytes || !platform::IsRegularFile(path))
         return {};
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

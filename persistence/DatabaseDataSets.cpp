@@ -6,6 +6,7 @@
 #include "platform/db/SqlConnection.h"
 #include "platform/db/Table.h"
 #include "platform/db/TextTable.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -195,7 +196,7 @@ std::unique_ptr<DataSet> OpenTextDataSet(const std::string& folder, const std::s
     const std::string found = platform::FindCaseInsensitive(path.string()).value_or(path.string());
     std::error_code error;
     const auto size = std::filesystem::file_size(found, error);
-    if (error || size > kMaxTextTableBytes)
+    if (error || size > kMaxTextTableBytes || !platform::IsRegularFile(found))
         throw platform::db::DbError("Cannot read the text table " + found);
     std::ifstream in(found, std::ios::binary);
     if (!in)

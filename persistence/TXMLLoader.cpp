@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,8 @@ std::uint64_t OpenXmlFile(const std::string& fileName, std::ifstream& in)
     const std::string path = kernel::ResolveStoredPath(fileName);
     if (fileName.empty() || !platform::FileExists(path))
         throw EBadStream::MissingFile(fileName);
+    if (!platform::IsRegularFile(path))
+        throw EBadStream("Soubor " + fileName + " nelze číst!");
     in.open(path, std::ios::binary);
     const auto size = platform::GetFileSize(path);
     if (!in || !size)

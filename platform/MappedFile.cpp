@@ -1,5 +1,7 @@
 #include "platform/MappedFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -24,13 +26,13 @@ MappedFile::~MappedFile()
 std::error_code MappedFile::Open(const std::string& path)
 {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return {errno, std::generic_category()};
     struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstat(fd, &status) != 0)
     {
-        const int error = S_ISREG(status.st_mode) ? errno : EINVAL;
+        const int error = errno;
         ::close(fd);
         return {error, std::generic_category()};
     }

@@ -10,6 +10,7 @@
 #include "shell/RichTextFile.h"
 #include "shell/TAnoNeDialog.h"
 #include "shell/TMemoFormDevice.h"
+#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,8 @@ QString FromUtf8(const std::string& text)
 
 std::string ReadWholeFile(const std::string& path)
 {
+    if (!platform::IsRegularFile(path))
+        return {};
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

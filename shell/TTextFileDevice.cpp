@@ -3,6 +3,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
 #include "platform/TextCodec.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,8 @@ constexpr kernel::PropInfo kTextFileDeviceProperties[] = {
 
 std::string ReadBytes(const std::string& path)
 {
+    if (!platform::IsRegularFile(path))
+        return {};
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

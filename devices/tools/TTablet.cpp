@@ -5,6 +5,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
+#include "platform/RegularFile.h"
 
 #include <fstream>
 #include <sstream>
@@ -67,8 +68,10 @@ void TTablet::SetActive(bool active)
 
 bool TTablet::ReadConfig()
 {
-    std::ifstream file(m_configFile, std::ios::binary);
-    if (m_configFile.empty() || !file)
+    std::ifstream file;
+    if (platform::IsRegularFile(m_configFile))
+        file.open(m_configFile, std::ios::binary);
+    if (m_configFile.empty() || !file.is_open())
     {
         platform::Notify().ShowInformation("konfigurační soubor tabletu není: " + m_configFile);
         return false;

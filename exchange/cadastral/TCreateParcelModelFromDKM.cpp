@@ -23,6 +23,7 @@
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 #include "space/TPolyLineAreaElement.h"
+#include "platform/RegularFile.h"
 
 #include <exception>
 #include <filesystem>
@@ -185,6 +186,8 @@ void TCreateParcelModelFromDKM::LoadFile()
 
 bool TCreateParcelModelFromDKM::ReadFile(const std::string& fileName)
 {
+    if (!platform::IsRegularFile(fileName))
+        return false;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return false;

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/RegularFile.h"
 
 #include <cctype>
 #include <charconv>
@@ -33,6 +34,8 @@ std::int32_t Pocet(std::string line, const std::string& file)
 
 TPrenasecZeStandarduCiselnik::TPrenasecZeStandarduCiselnik(const std::string& file) : m_soubor(file)
 {
+    if (!platform::IsRegularFile(file))
+        return;
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
         return;

@@ -4,6 +4,7 @@
 #include "kernel/CodePage.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +71,7 @@ TPrenasecZeStandarduData::TPrenasecZeStandarduData(const std::string& file) : m_
 {
     m_poziceZnamych.fill(-1);
     m_blok.reserve(kVelikostBloku);
-    m_file = std::fopen(file.c_str(), "rb");
+    m_file = platform::IsRegularFile(file) ? std::fopen(file.c_str(), "rb") : nullptr;
     if (!m_file)
         return;
     if (std::fseek(m_file, 0, SEEK_END) == 0)

@@ -25,6 +25,7 @@
 #include "platform/Text.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -116,6 +117,8 @@ std::string PrvniRadek(const std::string& path)
 {
     // A catalogue the folder lacks (or that cannot be read) names no edition: the caller then takes the set for
     // the usual newer one rather than refusing a folder whose data files are all there.
+    if (!platform::IsRegularFile(path))
+        return {};
     std::ifstream in(path);
     if (!in)
         return {};

@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/db/Table.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -177,14 +178,16 @@ void TUnivStareLHP::Open()
 
 void TUnivStareLHP::OtevriPopis()
 {
-    m_popis.open(JmenoPopisu(m_jmenoSouboru), std::ios::binary);
+    if (platform::IsRegularFile(JmenoPopisu(m_jmenoSouboru)))
+        m_popis.open(JmenoPopisu(m_jmenoSouboru), std::ios::binary);
     if (!m_popis.is_open())
         Zprava("Nemohu otevřít textový soubor \"" + JmenoPopisu(m_jmenoSouboru) + "\"");
 }
 
 void TUnivStareLHP::OtevriText()
 {
-    m_text.open(m_jmenoSouboru, std::ios::binary);
+    if (platform::IsRegularFile(m_jmenoSouboru))
+        m_text.open(m_jmenoSouboru, std::ios::binary);
     if (!m_text.is_open())
         Zprava("Nemohu otevřít soubor LHP160 \"" + m_jmenoSouboru + "\"");
 }

@@ -1,4 +1,5 @@
 #include "outside/raster/CitCodec.h"
+#include "platform/RegularFile.h"
 
 #include <tiffio.h>
 
@@ -453,7 +454,10 @@ std::unique_ptr<CitAsTiff> CitAsTiff::Open(const std::string& fileName, CitHeade
     std::error_code failure;
     const std::uintmax_t fileSize = std::filesystem::file_size(fileName, failure);
     auto memory = std::make_unique<Memory>();
-    memory->file.open(fileName, std::ios::binary);
+    if (!failure && !platform::IsRegularFile(fileName))
+        failure = std::make_error_code(std::errc::invalid_argument);
+    if (!failure)
+        memory->file.open(fileName, std::ios::binary);
     if (failure || !memory->file)
     {
         error = "soubor rastru nelze číst";

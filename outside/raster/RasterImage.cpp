@@ -1,6 +1,7 @@
 #include "outside/raster/RasterImage.h"
 
 #include "outside/raster/CitCodec.h"
+#include "platform/RegularFile.h"
 
 #include <QImageReader>
 
@@ -35,6 +36,8 @@ std::string UpperExtension(const std::string& fileName)
 
 std::string Head(const std::string& fileName, std::size_t count)
 {
+    if (!platform::IsRegularFile(fileName))
+        return {};
     std::ifstream file(fileName, std::ios::binary);
     std::string bytes(count, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(count));

@@ -1,4 +1,5 @@
 #include "outside/symbol/SymbolLibraryFiles.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -193,6 +194,8 @@ public:
         Entry& entry = m_entries[path];
         if (entry.library && entry.time == time && entry.size == size)
             return entry.library;
+        if (!platform::IsRegularFile(path))
+            return nullptr;
         std::ifstream file(path, std::ios::binary);
         if (!file)
             return nullptr;

@@ -4,6 +4,7 @@
 #include "kernel/TMevraMessage.h"
 #include "outside/symbol/SymbolSettings.h"
 #include "outside/symbol/TPlosnaZnacka.h"
+#include "platform/RegularFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,11 @@ void TPlosneZnacky::LoadFromFile(const std::string& fileName)
 {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(fileName, error);
-    std::ifstream file(fileName, std::ios::binary);
+    if (!error && !platform::IsRegularFile(fileName))
+        error = std::make_error_code(std::errc::invalid_argument);
+    std::ifstream file;
+    if (!error)
+        file.open(fileName, std::ios::binary);
     if (error || !file)
     {
         Clear();

@@ -6,6 +6,7 @@
 #include "platform/db/TableFile.h"
 
 #include "platform/FileSystem.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -250,7 +251,8 @@ std::unique_ptr<DbfStore> DbfStore::Open(const std::string& path, bool exclusive
     store->m_count = static_cast<std::size_t>(header.recordCount);
     store->m_memoPath = CompanionPath(path, ".DBT");
     // A code page file beside the table says more than the language-driver byte (GDAL writes byte 0 and one).
-    if (const std::string cpgPath = CompanionPath(path, ".CPG"); platform::FileExists(cpgPath))
+    // Only a regular file is read: a FIFO named as the code page file would never end its open.
+    if (const std::string cpgPath = CompanionPath(path, ".CPG"); platform::IsRegularFile(cpgPath))
     {
         std::ifstream cpg(cpgPath, std::ios::binary);
         std::string text(256, '\0');

@@ -4,6 +4,7 @@
 #include "platform/db/DbfStore.h"
 #include "platform/db/ParadoxStore.h"
 #include "platform/db/RecordStore.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -160,7 +161,7 @@ void Session::FinishDeferredFlushes()
     }
     for (const std::string& file : files)
     {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = platform::OpenRegularFile(file, O_RDONLY);
         if (fd < 0)
             continue;
         ::fdatasync(fd);

@@ -1,6 +1,7 @@
 #include "platform/db/TableFile.h"
 
 #include "platform/db/DbError.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,11 +15,12 @@ LockedTableFile OpenLockedTableFile(const std::string& path, bool exclusive)
 {
     LockedTableFile file;
     file.writable = true;
-    file.fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // A FIFO or device named as a table would make a plain open wait or act: only regular files are opened.
+    file.fd = platform::OpenRegularFile(path, O_RDWR);
     if (file.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
     {
         file.writable = false;
-        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        file.fd = platform::OpenRegularFile(path, O_RDONLY);
     }
     if (file.fd < 0)
         throw DbError("Cannot open table file: " + path);
@@ -51,7 +53,9 @@ std::vector<std::uint8_t> ReadWholeFile(int fd, const std::string& path)
 
 std::vector<std::uint8_t> ReadMemoFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenRegularFile(path, O_RDONLY);
+    if (fd < 0 && errno == EINVAL)
+        throw DbError("The memo file of the table is no regular file: " + path);
     if (fd < 0)
         throw CorruptTable("The memo file of the table is missing: " + path);
     try

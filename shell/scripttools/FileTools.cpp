@@ -8,6 +8,7 @@
 #include "kernel/TDirectoryElement.h"
 #include "platform/Paths.h"
 #include "shell/scripttools/ScriptToolText.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -147,6 +148,8 @@ void TCopyFile::DoIt()
     if (!IsFile(GetFileName()))
         return Answer(1);
     const std::string source = scripttools::ResolvedFileName(GetFileName());
+    if (!platform::IsRegularFile(source))
+        return Answer(2);
     std::ifstream in(source, std::ios::binary);
     if (!in)
         return Answer(2);
