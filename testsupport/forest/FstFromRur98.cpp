@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -344,6 +345,24 @@ void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
     if (!owners.empty())
         WriteBytes(folder + "/Maj.FST", FstDataBytes(ownerColumns, owners, -1, ';', kMultiple[0]));
 
+    // The code lists the files carry: management sets, organisation levels 1 and 2, each with the columns its
+    // table holds. The special-purpose forests (SCHU) have no file of their own.
+    const std::pair<const char*, const char*> codeLists[] = {
+        {"Cis_051.FST", "TAB_HS"}, {"Cis_052.FST", "ORGUR1"}, {"Cis_053.FST", "ORGUR2"}};
+    for (const auto& [file, table] : codeLists)
+    {
+        std::vector<std::string> columns;
+        for (const Rur98Row& row : builder.Rows(table))
+            for (const auto& [column, value] : row)
+                if (column != "ID" && std::find(columns.begin(), columns.end(), column) == columns.end())
+                    columns.push_back(column);
+        std::vector<FstRow> codes;
+        for (const Rur98Row& row : builder.Rows(table))
+            codes.push_back(Columns(row, columns));
+        if (!codes.empty())
+            WriteBytes(folder + "/" + file, FstCodeListBytes(table, columns, codes));
+    }
+
     StandardRows rows(builder);
     rows.Walk();
     WriteBytes(folder + "/PP.FST", FstDataBytes(StandardRows::PpColumns(), rows.pp, -1, ';', kMultiple[0]));
@@ -353,13 +372,23 @@ void WriteFstFolder(Rur98SetBuilder& builder, const std::string& folder)
 
 std::string WhatFstFilesCarry(const std::string& xml)
 {
-    std::string text = xml.substr(0, xml.find("<Trumo>"));
+    std::string text = xml;
     text.erase(0, text.find("<LHC "));
     for (const char* attribute : {" ETAT=\"", " ETAT_TV=\"", " ETAT_TO=\""})
         if (const std::size_t at = text.find(attribute); at != std::string::npos)
             text.erase(at, text.find('"', at + std::strlen(attribute)) + 1 - at);
-    for (std::size_t at = text.find("<OP "); at != std::string::npos; at = text.find("<OP ", at))
-        text.erase(at, text.find_first_not_of("\r\n", text.find("</OP>", at) + 5) - at);
+    // Whole elements the files have no place for, each with the line break after it.
+    for (const char* element : {"OP", "SCHU"})
+    {
+        const std::string open = std::string("<") + element + " ";
+        const std::string close = std::string("</") + element + ">";
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at))
+        {
+            const std::size_t tagEnd = text.find('>', at);
+            const std::size_t end = text[tagEnd - 1] == '/' ? tagEnd + 1 : text.find(close, at) + close.size();
+            text.erase(at, text.find_first_not_of("\r\n", end) - at);
+        }
+    }
     return text;
 }
 

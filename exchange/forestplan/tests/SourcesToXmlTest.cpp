@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -276,7 +277,12 @@ TEST_F(SourcesToXml, AUnitThatCannotBeReadWholeWritesNoFileAndSaysSo)
 
 namespace {
 
-TEST_F(SourcesToXml, FstFilesWrittenFromATableSetGiveItsXmlButWhatTheFilesDoNotCarry)
+/// A table set and the exchange files written from it, each opened and written as XML, compared whole.
+class FstWholeXml : public SourcesToXml
+{
+};
+
+TEST_F(FstWholeXml, FstFilesWrittenFromATableSetGiveItsWholeXmlButWhatTheFilesDoNotCarry)
 {
     testsupport::Rur98UnitSize size;
     size.compartments = 2;
@@ -309,6 +315,20 @@ TEST_F(SourcesToXml, FstFilesWrittenFromATableSetGiveItsXmlButWhatTheFilesDoNotC
         EXPECT_NE(read.find(carried), std::string::npos) << carried;
     EXPECT_EQ(read.find("*zz"), std::string::npos) << "a name looked up in a code list the files did not bring";
     EXPECT_EQ(Count(read, "DR_ZAS_HA=\"0\""), 0);
+    // The code sets after the compartments come from the code-list files: both organisation levels, row for row,
+    // and the management sets as the table set gives them. The special-purpose forests have no file, so only the
+    // table set's XML names them.
+    const std::string rur98Xml = ReadAll(folder / "rur98.xml");
+    const std::string fstXml = ReadAll(folder / "fst.xml");
+    for (const auto& [row, table] : {std::pair{"<OU1 ", "ORGUR1"}, std::pair{"<OU2 ", "ORGUR2"}})
+    {
+        EXPECT_EQ(Count(fstXml, row), static_cast<int>(rur98.Rows(table).size())) << row;
+        EXPECT_EQ(Count(rur98Xml, row), static_cast<int>(rur98.Rows(table).size())) << row;
+    }
+    EXPECT_EQ(Count(fstXml, "<HS "), Count(rur98Xml, "<HS "));
+    EXPECT_NE(fstXml.find("<OU1 Kod=\"2\" Popis=\"Polesi 2\""), std::string::npos);
+    EXPECT_EQ(Count(rur98Xml, "<SCHU "), 1);
+    EXPECT_EQ(Count(fstXml, "<SCHU "), 0);
 }
 
 } // namespace
