@@ -107,7 +107,7 @@ Rows GrowthRows()
     return rows;
 }
 
-void WriteCodeLists(const std::string& folder)
+void WriteCodeListTables(const std::string& folder)
 {
     MakeTable(folder + "/CIS_DREV.DB",
               {{"CKOD", FieldType::ftString, 3},
@@ -528,7 +528,7 @@ DemoForest WriteDemoForest(const std::string& root)
         const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
         GiveGroupsTheAreasOfTheirCells(builder, cells);
         builder.Write();
-        WriteCodeLists(builder.Ciselnik());
+        WriteCodeListTables(builder.Ciselnik());
         made.lhcKod = builder.Rows("LHC").front().at("LHC_KOD");
         CopyFolder(builder.Data(), fs::path(root) / kRur98Folder);
         CopyFolder(builder.Phs(), fs::path(root) / kPlanFolder);
@@ -552,6 +552,11 @@ DemoForest WriteDemoForest(const std::string& root)
     }
     fs::remove_all(work);
     return made;
+}
+
+void WriteCodeLists(const std::string& folder)
+{
+    WriteCodeListTables(folder);
 }
 
 std::vector<std::string> DemoForestFiles(const std::string& root)

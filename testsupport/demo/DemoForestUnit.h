@@ -45,6 +45,10 @@ struct DemoForest
 /// and the LHP160 unit under `root` (made afresh), and answers the counts.
 DemoForest WriteDemoForest(const std::string& root);
 
+/// Writes the demo's code lists into a program's code-list folder, each table made afresh: the species, the keyed
+/// growth table the species' derived values come from, and the kinds of documents.
+void WriteCodeLists(const std::string& folder);
+
 /// The files the generator writes under a root, relative and in a stable order (what a copy must match).
 std::vector<std::string> DemoForestFiles(const std::string& root);
 

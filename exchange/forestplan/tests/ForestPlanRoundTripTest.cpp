@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/db/Table.h"
 #include "testsupport/db/PxlibReader.h"
+#include "testsupport/demo/DemoForestUnit.h"
 #include "testsupport/EnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -113,39 +114,114 @@ std::map<std::string, Records> ReadSet(const testsupport::Rur98SetBuilder& set)
     return tables;
 }
 
+/// One value of a record before and after the round trip, with the record it belongs to and the set it came from
+/// (where the records a value is derived from are found).
+struct Change
+{
+    std::string before;
+    std::string after;
+    /// The record's name in the set ("/ODDELENI 1 #1/DILEC a #1/...").
+    std::string name;
+    const std::map<std::string, Records>* set = nullptr;
+
+    /// A column of the record itself, as it was.
+    std::string Column(const std::string& table, const std::string& column) const { return Of(table, name, column); }
+    /// A column of the record's parent in `table`, as it was.
+    std::string Parent(const std::string& table, const std::string& column) const
+    {
+        return Of(table, name.substr(0, name.rfind('/')), column);
+    }
+
+private:
+    std::string Of(const std::string& table, const std::string& record, const std::string& column) const
+    {
+        const auto records = set->find(table);
+        if (records == set->end())
+            return {};
+        const auto found = records->second.find(record);
+        if (found == records->second.end())
+            return {};
+        const auto value = found->second.find(column);
+        return value == found->second.end() ? std::string() : Trimmed(value->second);
+    }
+};
+
 /// A difference the round trip makes on purpose: the columns, why, and what they come back as.
 struct Expected
 {
     const char* table;
     std::vector<const char*> columns;
     const char* reason;
-    /// True when `after` is what the round trip makes of `before`.
-    std::function<bool(const std::string& before, const std::string& after)> accepts;
+    /// True when the value after is what the round trip makes of the value before.
+    std::function<bool(const Change&)> accepts;
 };
 
-bool EmptyBecomesZero(const std::string& before, const std::string& after)
+double Real(const std::string& text)
 {
-    return before.empty() && after == "0";
+    return Trimmed(text).empty() ? 0.0 : std::stod(text);
 }
 
-bool FilledFromEmpty(const std::string& before, const std::string& after)
+bool NothingStored(const std::string& text)
 {
-    return before.empty() && !after.empty();
+    return Trimmed(text).empty() || Real(text) == 0.0;
 }
 
-bool Lost(const std::string&, const std::string& after)
+bool WholeNumber(const std::string& text)
 {
-    return after.empty() || after == "0";
+    return !Trimmed(text).empty() && Real(text) == std::floor(Real(text));
 }
 
-bool Any(const std::string&, const std::string&)
+bool EmptyBecomesZero(const Change& c)
+{
+    return c.before.empty() && c.after == "0";
+}
+
+bool FilledFromEmpty(const Change& c)
+{
+    return c.before.empty() && !c.after.empty();
+}
+
+bool Lost(const Change& c)
+{
+    return c.after.empty() || c.after == "0";
+}
+
+bool Any(const Change&)
 {
     return true;
 }
 
-bool WithinOne(const std::string& before, const std::string& after)
+bool WithinOne(const Change& c)
 {
-    return !before.empty() && !after.empty() && std::abs(std::stod(before) - std::stod(after)) <= 1.0;
+    return !c.before.empty() && !c.after.empty() && std::abs(Real(c.before) - Real(c.after)) <= 1.0;
+}
+
+/// The felling cut as the file states it: the unit's thinning index added and its general index taken off.
+bool FellingCutNetOfIndexes(const Change& c)
+{
+    const int stated = Number(c.before) + Number(c.Column("LHC", "LHC_IND_TV")) - Number(c.Column("LHC", "LHC_IND"));
+    return !c.after.empty() && Number(c.after) == stated;
+}
+
+/// The thinning cut as the file states it: the unit's thinning index taken off.
+bool ThinningCutNetOfIndex(const Change& c)
+{
+    return !c.after.empty() && Number(c.after) == Number(c.before) - Number(c.Column("LHC", "LHC_IND_TV"));
+}
+
+/// A species' area as the saver writes it: its share of the storey's area in hectares to a hundredth, the species
+/// with the largest area also taking what the rounding of the others left (a two-hundredth at most for each of the
+/// storey's species, eight at most).
+bool AreaFromTheStoreysShare(const Change& c)
+{
+    const double share = Real(c.Parent("ETAZ", "ETAZ_PP")) * Real(c.Column("DREVINA", "ZAST")) / 100.0;
+    return !c.after.empty() && std::abs(Real(c.after) - share) <= 0.005 * 9 + 1e-9;
+}
+
+/// A value the growth table gives where none was stored, as a whole number.
+bool WholeFromTheGrowthTable(const Change& c)
+{
+    return NothingStored(c.before) && WholeNumber(c.after);
 }
 
 /// The land-area tables share the columns a saver fills from the stand or from integer codes.
@@ -169,8 +245,8 @@ const std::vector<Expected>& ExpectedDifferences()
         {"PS", Plus(kLandCodes, {"CIL_HS", "CISLO_TEL", "HOSP_ZP", "PocCasti", "Uzivatel"}),
          "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
         {"PS", {"TER_TYP"}, "the terrain type is written as its digits, \"0\" when it has none", EmptyBecomesZero},
-        {"DREVINA", {"DR_CBP", "GEN_PUVOD", "IMISE", "METODA_ZJISTENI_PRIRUSTU", "POC_JEHL", "PROC_SOUS", "RS_KLON",
-                     "VYB_STR", "Vi"},
+        {"DREVINA", {"GEN_PUVOD", "IMISE", "METODA_ZJISTENI_PRIRUSTU", "POC_JEHL", "PROC_SOUS", "RS_KLON", "VYB_STR",
+                     "Vi"},
          "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
         {"ETAZ", {"KVAL_HS", "POC_OBNOVY", "ProcentoTBH", "TBH_P"},
          "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
@@ -180,25 +256,35 @@ const std::vector<Expected>& ExpectedDifferences()
          EmptyBecomesZero},
         {"LHC", {"LHC_IND", "LHC_KOD_ID", "LHC_MAX", "LHC_PN_PRO", "LHP_NEZDAR", "MVYCH_DO40", "NOR_PAS"},
          "written from an integer property, which reads 0 for nothing", EmptyBecomesZero},
-        // Values the saver derives as it writes them.
-        {"DREVINA", {"BON_R", "GEN_KLAS", "PLOCHA_DREVINY", "POCET_KMENU", "VYCETNI_ZAKLADNA"},
-         "the property derives a value where none is stored (relative yield class, genetic class, species area "
-         "from the storey's area, stem count and basal area from the growth model)",
+        // Values the model derives where none is stored.
+        {"DREVINA", {"BON_R", "GEN_KLAS", "POCET_KMENU"},
+         "the property derives a value where none is stored (relative yield class, genetic class, stem count from "
+         "the growth model)",
          FilledFromEmpty},
+        {"DREVINA", {"PLOCHA_DREVINY"},
+         "the saver writes a species' area as the storey's area split by the species' shares",
+         AreaFromTheStoreysShare},
+        {"DREVINA", {"VYCETNI_ZAKLADNA"},
+         "the XML has no basal area: the reader computes it from the stocking, the share and the growth table, a "
+         "whole number of square metres",
+         WholeFromTheGrowthTable},
+        {"DREVINA", {"DR_CBP"},
+         "the current increment reads the growth table's where none is entered, and the saver writes what it reads",
+         WholeFromTheGrowthTable},
         {"DREVINA", {"ZAS_TAB_HA"}, "the table volume is computed again from the growth table of the target", Any},
         {"ETAZ", {"PROC_HS"}, "the felling percentage is computed from the storey", FilledFromEmpty},
         {"POROST", {"KATEGORIE"}, "derived from the stand's categories", FilledFromEmpty},
         {"POROST", {"PAS_OHR"}, "a stand without a protection zone goes into the XML with the zone \"D\"",
-         [](const std::string& before, const std::string& after) {
-             return (Trimmed(before).empty() || Trimmed(before) == "-") && Trimmed(after) == "D";
+         [](const Change& c) {
+             return (Trimmed(c.before).empty() || Trimmed(c.before) == "-") && Trimmed(c.after) == "D";
          }},
         {"BEZLESI", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
         {"JINE_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
         {"OST_POZ", {"MAJ_KOD", "MAJ_DRUH"}, "the owner of the land is the owning stand's", FilledFromEmpty},
         {"ETAZ", {"ETAZ"}, "designations of one character are stored between two blanks",
-         [](const std::string& before, const std::string& after) { return after == " " + before + " "; }},
+         [](const Change& c) { return c.after == " " + c.before + " "; }},
         {"PS", {"PSK"}, "designations of one character are stored between two blanks",
-         [](const std::string& before, const std::string& after) { return after == " " + before + " "; }},
+         [](const Change& c) { return c.after == " " + c.before + " "; }},
         // What the forest-plan XML does not carry, or carries coarser.
         {"BEZLESI", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
         {"JINE_POZ", {"KU_KOD"}, "the XML has no cadastral territory for land outside stand groups", Lost},
@@ -208,36 +294,39 @@ const std::vector<Expected>& ExpectedDifferences()
          Lost},
         {"ETAZ", {"Rok_zjisteni_zasoby"}, "the XML has no year of the stock survey", Lost},
         {"ETAZ", {"PODIL_ET"}, "the XML has no storey share; a storey read gets the whole group",
-         [](const std::string&, const std::string& after) { return after == "100"; }},
+         [](const Change& c) { return c.after == "100"; }},
         {"POSKOZ", {"Stupen_poskozeni"}, "the XML carries the damage extent in tenths (at least one)",
-         [](const std::string& before, const std::string& after) {
-             const long tenths = std::max(1L, std::lround(Number(before) / 10.0));
-             return Number(after) == tenths * 10;
+         [](const Change& c) {
+             const long tenths = std::max(1L, std::lround(Number(c.before) / 10.0));
+             return Number(c.after) == tenths * 10;
          }},
         {"NAVRH", {"N_Nalehavost"}, "the XML carries the urgency of thinning and felling as 0 or 1",
-         [](const std::string& before, const std::string& after) {
+         [](const Change& c) {
              static const std::map<std::string, std::string> xml = {
                  {"0", "0"}, {"1", "1"}, {"2", "0"}, {"3", "0"}, {"4", "1"}, {"5", "0"}};
-             const auto found = xml.find(Trimmed(before));
-             return found != xml.end() && Trimmed(after) == found->second;
+             const auto found = xml.find(Trimmed(c.before));
+             return found != xml.end() && Trimmed(c.after) == found->second;
          }},
         {"DREVINA", {"DR_ZAS_HA", "DR_ZAS_CELK"}, "volumes go into the XML under bark and back over bark, rounded",
          WithinOne},
         {"NAVRH", {"N_Objem"}, "volumes go into the XML under bark and back over bark, rounded", WithinOne},
-        {"LHC", {"ETAT_TO", "ETAT_TV"}, "the cuts go into the XML under bark and back over bark, rounded", WithinOne},
+        // The header's cuts: the export states them with the unit's indexes taken off, which the XML's header has
+        // no place for, and the reader stores what the file states.
+        {"LHC", {"ETAT_TO"}, "the felling cut goes out plus the thinning index and less the general index",
+         FellingCutNetOfIndexes},
+        {"LHC", {"ETAT_TV"}, "the thinning cut goes out less the thinning index", ThinningCutNetOfIndex},
     };
     return expected;
 }
 
 /// Whether some expected difference of the column accepts the change.
-bool IsExpected(const std::string& table, const std::string& column, const std::string& before,
-                const std::string& after)
+bool IsExpected(const std::string& table, const std::string& column, const Change& change)
 {
     for (const Expected& expected : ExpectedDifferences())
         if (table == expected.table &&
             std::any_of(expected.columns.begin(), expected.columns.end(),
                         [&](const char* name) { return column == name; }) &&
-            expected.accepts(before, after))
+            expected.accepts(change))
             return true;
     return false;
 }
@@ -275,21 +364,6 @@ protected:
         forest::InstallDialogs(std::move(m_previousDialogs));
         testsupport::RestoreEnvironment("XDG_DATA_HOME", m_data);
         WriterFixture::TearDown();
-    }
-
-    /// A growth table keyed as the program's is (the builder's code lists have no keys): saving a species reads it.
-    static void WriteGrowthTable(const testsupport::Rur98SetBuilder& set)
-    {
-        platform::db::Table growth;
-        growth.SetTableName(set.Ciselnik() + "/RustTab.DB");
-        growth.CreateTable({{"DREVINA", platform::db::FieldType::ftString, 3},
-                            {"BONITA", platform::db::FieldType::ftInteger},
-                            {"VEK_OD", platform::db::FieldType::ftInteger},
-                            {"VEK_DO", platform::db::FieldType::ftInteger},
-                            {"BEZNPRIR", platform::db::FieldType::ftFloat},
-                            {"Z_HR_H", platform::db::FieldType::ftFloat},
-                            {"CELKPROD", platform::db::FieldType::ftFloat}},
-                           {"DREVINA", "BONITA", "VEK_OD", "VEK_DO"});
     }
 
     /// Opens the set's unit the way a script does and writes it with its graphic side into `name`.
@@ -345,17 +419,21 @@ TEST_F(ForestPlanRoundTrip, EveryValueTheFormatCarriesComesBack)
     size.stands = 12;
     size.textLength = 600;
     testsupport::GenerateRur98Unit(source, size);
+    // Indexes wide enough to show how far the header's cuts move.
+    source.Rows("LHC").front()["LHC_IND_TV"] = "30";
+    source.Rows("LHC").front()["LHC_IND"] = "50";
     testsupport::GraphicUnitLayout layout;
     layout.lhc = std::stoi(source.Rows("LHC").front().at("LHC_KOD"));
     testsupport::BuildGraphicUnit(*model, testsupport::Rur98Stands(source), layout);
     source.Write();
-    WriteGrowthTable(source);
+    // The demo's growth table, from which the species' derived values come.
+    demodata::WriteCodeLists(source.Ciselnik());
     ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
 
     testsupport::Rur98SetBuilder target(folder / "cil");
     target.Write();
     fs::copy(source.Phs(), target.Phs(), fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    WriteGrowthTable(target);
+    demodata::WriteCodeLists(target.Ciselnik());
     Import(target, "lhc.xml");
 
     const std::map<std::string, Records> before = ReadSet(source);
@@ -384,7 +462,7 @@ TEST_F(ForestPlanRoundTrip, EveryValueTheFormatCarriesComesBack)
                 const std::string now = other == found->second.end() ? "<none>" : other->second;
                 if (now == value)
                     continue;
-                if (!IsExpected(table, column, value, now))
+                if (!IsExpected(table, column, {value, now, name, &before}))
                     unexpected.push_back(table + "." + column + " " + name + ": [" + value + "] -> [" + now + "]");
             }
         }
@@ -403,6 +481,49 @@ TEST_F(ForestPlanRoundTrip, EveryValueTheFormatCarriesComesBack)
     }
     EXPECT_GT(trimmed, 0) << "the generated unit has stand texts with outer blanks";
     EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+}
+
+TEST_F(ForestPlanRoundTrip, EachExpectedDifferenceTakesItsOwnMoveAndNoWider)
+{
+    // A header with the thinning index 30 and the general index 50; a species of half a storey of 0.5 ha.
+    const std::string storey = "/ODDELENI 1 #1/DILEC a #1/POROST 1 #1/PS 1 #1/ETAZ 1 #1";
+    const std::string species = storey + "/DREVINA SM #1";
+    std::map<std::string, Records> set;
+    set["LHC"][""] = {{"ETAT_TO", "4000"}, {"ETAT_TV", "500"}, {"LHC_IND_TV", "30"}, {"LHC_IND", "50"}};
+    set["ETAZ"][storey] = {{"ETAZ_PP", "0.5"}};
+    set["DREVINA"][species] = {{"ZAST", "50"}};
+    struct Case
+    {
+        const char* table;
+        const char* column;
+        bool ofSpecies;
+        const char* before;
+        const char* after;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"LHC", "ETAT_TO", false, "4000", "3980", true},
+        {"LHC", "ETAT_TO", false, "4000", "3999", false}, // the move by one the table used to let through
+        {"LHC", "ETAT_TO", false, "4000", "4030", false}, // the thinning index without the general one
+        {"LHC", "ETAT_TV", false, "500", "470", true},
+        {"LHC", "ETAT_TV", false, "500", "499", false},
+        {"LHC", "ETAT_TV", false, "500", "440", false},
+        {"DREVINA", "PLOCHA_DREVINY", true, "0", "0.25", true},
+        {"DREVINA", "PLOCHA_DREVINY", true, "", "0.26", true},
+        {"DREVINA", "PLOCHA_DREVINY", true, "0", "0.5", false}, // the whole storey's area
+        {"DREVINA", "PLOCHA_DREVINY", true, "0.25", "", false},
+        {"DREVINA", "VYCETNI_ZAKLADNA", true, "0", "7", true},
+        {"DREVINA", "VYCETNI_ZAKLADNA", true, "", "5", true},
+        {"DREVINA", "VYCETNI_ZAKLADNA", true, "12", "7", false}, // a stored basal area is kept
+        {"DREVINA", "VYCETNI_ZAKLADNA", true, "0", "7.5", false},
+        {"DREVINA", "DR_CBP", true, "", "3", true},
+        {"DREVINA", "DR_CBP", true, "5", "3", false}, // an entered increment is kept
+        {"DREVINA", "DR_ZAS_HA", true, "300", "301", true},
+        {"DREVINA", "DR_ZAS_HA", true, "300", "303", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsExpected(c.table, c.column, {c.before, c.after, c.ofSpecies ? species : "", &set}), c.accepted)
+            << c.table << "." << c.column << " [" << c.before << "] -> [" << c.after << "]";
 }
 
 } // namespace
