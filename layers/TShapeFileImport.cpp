@@ -7,6 +7,7 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
+#include "layers/ShapefileSet.h"
 #include "layers/ShpShapes.h"
 #include "layers/TSHPFileElement.h"
 #include "platform/BusyCursor.h"
@@ -149,6 +150,26 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     m_sType = "N";
     m_iType = 0;
     const std::string path = kernel::ResolveStoredPath(fileName);
+    // An export killed between its renames is finished (or undone) before the set is read, and a set whose files
+    // come from different exports is refused: its records would get another record's attributes.
+    const lumaro::ShapefileSet set(path);
+    try
+    {
+        switch (set.FinishInterrupted())
+        {
+        case lumaro::ShapefileSet::Interrupted::Undone:
+            ReportProtocol("Nedokončený export do " + fileName + " byl odstraněn, vrstva zůstává jako před ním");
+            break;
+        case lumaro::ShapefileSet::Interrupted::Finished:
+            ReportProtocol("Přerušený export do " + fileName + " byl dokončen");
+            break;
+        case lumaro::ShapefileSet::Interrupted::None: break;
+        }
+    }
+    catch (const std::runtime_error& error)
+    {
+        throw EShapeFileError("Přerušený export do " + fileName + " nelze dokončit: " + error.what());
+    }
     std::unique_ptr<lumaro::ShpReader> reader;
     try
     {
@@ -160,6 +181,8 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     }
     if (!reader)
         throw EShapeFileError("Soubor SHP nelze přečíst: " + fileName);
+    if (const auto disagreement = set.RecordCountDisagreement())
+        throw EShapeFileError(*disagreement);
     m_reader = std::move(reader);
     m_iType = m_reader->Header().GetShapeType();
     m_sType = KindOfShapeType(m_iType);

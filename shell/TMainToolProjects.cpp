@@ -11,12 +11,14 @@
 #include "kernel/StreamErrors.h"
 #include "kernel/TSystemRegister.h"
 #include "kernel/TWorld.h"
+#include "layers/ShapefileSet.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "shell/ProjectFileReader.h"
 #include "shell/ProjectFiles.h"
@@ -30,11 +32,13 @@
 #include "shell/TProjectDialogs.h"
 #include "shell/TVersionInfoElement.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,6 +109,40 @@ void FreeModelChild(TElement* child)
 {
     if (child)
         Model()->FreeElement(child);
+}
+
+/**
+ * Finishes or undoes the shapefile exports a kill or a power cut left in the project's folders, so no layer is read
+ * from a set mixed of two exports; each set found is told in the protocol, one that cannot be finished also in a box.
+ */
+void FinishInterruptedExports(TTool& tool, const TMevraLHCProject& project, const std::string& projectFolder)
+{
+    std::vector<std::string> folders{projectFolder};
+    for (const std::string& folder : {project.GetExternalDataDirectory(), project.GetExportDataDirectory()})
+        if (!folder.empty())
+            folders.push_back(kernel::GetAbsolutePath(platform::ToLinuxPath(folder)));
+    std::vector<std::string> walked;
+    for (const std::string& folder : folders)
+    {
+        std::error_code error;
+        const std::string canonical = fs::weakly_canonical(folder, error).string();
+        if (std::find(walked.begin(), walked.end(), canonical) != walked.end() || !fs::is_directory(folder, error))
+            continue;
+        walked.push_back(canonical);
+        for (const auto& set : lumaro::ShapefileSet::FinishInterruptedIn(folder))
+        {
+            if (!set.error.empty())
+            {
+                const std::string text = "Přerušený export do " + set.target + " nelze dokončit: " + set.error;
+                tool.PostTextMsg(tm_Protocol, text);
+                platform::Notify().ShowWarning(text);
+            }
+            else if (set.found == lumaro::ShapefileSet::Interrupted::Finished)
+                tool.PostTextMsg(tm_Protocol, "Přerušený export do " + set.target + " byl dokončen");
+            else
+                tool.PostTextMsg(tm_Protocol, "Nedokončený export do " + set.target + " byl odstraněn");
+        }
+    }
 }
 
 } // namespace
@@ -238,6 +276,7 @@ void TMainTool::OpenProject(const std::string& fileName)
         LockProject();
         CreateModelStructure();
         m_project->SetDataDirectory(FolderOf(file));
+        FinishInterruptedExports(*this, *m_project.Get(), FolderOf(file));
         if (m_project->GetDataFileExists())
             LoadProjectData();
         else

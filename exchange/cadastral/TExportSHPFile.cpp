@@ -2,7 +2,6 @@
 
 #include "dunel/FieldDefinitions.h"
 #include "graphics/ColorNumbers.h"
-#include "exchange/cadastral/ShapefileSet.h"
 #include "exchange/cadastral/ShapefileWriter.h"
 #include "kernel/CodePage.h"
 #include "kernel/FileNameParts.h"
@@ -14,6 +13,7 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/ValueText.h"
 #include "kernel/TextFileLines.h"
+#include "layers/ShapefileSet.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeAttributes.h"
 #include "layers/TShapeDBFTable.h"
@@ -569,7 +569,7 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
     }
     target.replace_extension(".shp");
     m_fileName = target.string();
-    const cadastral::ShapefileSet set(m_fileName);
+    const lumaro::ShapefileSet set(m_fileName);
     m_outsideCodePage = 0;
     m_textCodePage = platform::CodePage::Windows1250;
     m_codePageName = kCodePageName;
@@ -581,13 +581,13 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         // An export of this set that a kill or a power cut ended is finished or undone first.
         switch (set.FinishInterrupted())
         {
-        case cadastral::ShapefileSet::Interrupted::Undone:
+        case lumaro::ShapefileSet::Interrupted::Undone:
             PostTextMsg(tm_Protocol, m_comment + " Nedokončený dřívější export do " + m_fileName + " byl odstraněn");
             break;
-        case cadastral::ShapefileSet::Interrupted::Finished:
+        case lumaro::ShapefileSet::Interrupted::Finished:
             PostTextMsg(tm_Protocol, m_comment + " Přerušený dřívější export do " + m_fileName + " byl dokončen");
             break;
-        case cadastral::ShapefileSet::Interrupted::None: break;
+        case lumaro::ShapefileSet::Interrupted::None: break;
         }
         std::vector<std::string> written{".shp", ".shx", ".prj"};
         {

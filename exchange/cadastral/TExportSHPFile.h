@@ -40,7 +40,7 @@ struct ShpShape;
  * table already has left out. The first element that was read from a shapefile decides the source table.
  *
  * The files, with a .prj naming S-JTSK (EPSG:5514), are written under scratch names beside the target and replace
- * the earlier set as one unit (`cadastral::ShapefileSet`), so a failed or killed export leaves the earlier files or
+ * the earlier set as one unit (`lumaro::ShapefileSet`), so a failed or killed export leaves the earlier files or
  * the new ones, never a mixture, and no table of an earlier export stays beside a set without one. A number too
  * wide for its field stops the export with a message naming the layer, the field, the value and the element; an
  * element without a name leaves text fields empty; characters the table's code page lacks are counted in one

@@ -1,7 +1,7 @@
 // The shapefile export replaces its files as one unit: an exporting process killed at any step leaves the old set
 // or the new one once the next export (or the recovery it starts with) has run, never a .shp that does not match
 // its .shx and .dbf; and a table of an earlier export does not stay beside a set written without one.
-#include "exchange/cadastral/ShapefileSet.h"
+#include "layers/ShapefileSet.h"
 #include "exchange/cadastral/TExportSHPFile.h"
 
 #include "dunel/TDunelElement.h"
@@ -63,7 +63,7 @@ class ShapefileExportSafety : public cadastraltest::CadastralFixture
 {
 protected:
     ShapefileExportSafety() { layer = kernel::MakeElement<TRectEntity>(); }
-    ~ShapefileExportSafety() override { cadastral::ShapefileSet::StepForTests() = nullptr; }
+    ~ShapefileExportSafety() override { lumaro::ShapefileSet::StepForTests() = nullptr; }
 
     void Points(int count)
     {
@@ -100,7 +100,7 @@ protected:
         const pid_t child = ::fork();
         if (child == 0)
         {
-            cadastral::ShapefileSet::StepForTests() = [step](std::string_view reached) {
+            lumaro::ShapefileSet::StepForTests() = [step](std::string_view reached) {
                 if (reached == step)
                     ::_exit(42);
             };
@@ -143,16 +143,16 @@ TEST_F(ShapefileExportSafety, AnExportKilledAtEachStepLeavesTheOldSetOrTheNewOne
             Points(5);
             ASSERT_TRUE(ExportKilledAt(stem + ".shp", c.newTable, step));
             // Whatever the kill left, recovery makes one whole set: the old before the journal, the new after it.
-            const auto found = cadastral::ShapefileSet(stem + ".shp").FinishInterrupted();
+            const auto found = lumaro::ShapefileSet(stem + ".shp").FinishInterrupted();
             EXPECT_EQ(SeenAt(stem), s == 0 ? oldSet : newSet);
             // Killed after its last step, the export had nothing left to finish.
-            const auto expected = s == 0                        ? cadastral::ShapefileSet::Interrupted::Undone
-                                  : step == "hotovo"            ? cadastral::ShapefileSet::Interrupted::None
-                                                                : cadastral::ShapefileSet::Interrupted::Finished;
+            const auto expected = s == 0                        ? lumaro::ShapefileSet::Interrupted::Undone
+                                  : step == "hotovo"            ? lumaro::ShapefileSet::Interrupted::None
+                                                                : lumaro::ShapefileSet::Interrupted::Finished;
             EXPECT_EQ(found, expected);
-            for (const std::string& extension : cadastral::ShapefileSet::Extensions())
-                EXPECT_FALSE(fs::exists(cadastral::ShapefileSet(stem).ScratchPath(extension))) << extension;
-            EXPECT_FALSE(fs::exists(cadastral::ShapefileSet(stem).ScratchPath(".journal")));
+            for (const std::string& extension : lumaro::ShapefileSet::Extensions())
+                EXPECT_FALSE(fs::exists(lumaro::ShapefileSet(stem).ScratchPath(extension))) << extension;
+            EXPECT_FALSE(fs::exists(lumaro::ShapefileSet(stem).ScratchPath(".journal")));
         }
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace cadastral {
+namespace lumaro {
 
 /**
  * The files of one shapefile (.shp, .shx, .dbf, .cpg, .prj) replaced as one unit: an export writes every file under
@@ -14,7 +15,9 @@ namespace cadastral {
  * (a table or code page of an earlier export) and removes the journal last. A process killed before the journal is
  * on disk leaves the old set whole and scratch files that `FinishInterrupted` removes; one killed after it leaves a
  * replacement `FinishInterrupted` finishes. Either way readers find the old set or the new one, never a mixture
- * (a .shp of the new export beside the .shx and .dbf of the old).
+ * (a .shp of the new export beside the .shx and .dbf of the old). Readers finish an interrupted export of the set they
+ * open, the start does it for the user's folders (`FinishInterruptedIn`), and a set whose files disagree all the same
+ * (copied together from different exports) is told by `RecordCountDisagreement`.
  */
 class ShapefileSet
 {
@@ -43,8 +46,29 @@ public:
     void Replace(const std::vector<std::string>& extensions) const;
     /// Removes every scratch file; nothing else.
     void Discard() const;
-    /// Finishes or undoes an export of this set that did not end; see `Interrupted`.
+    /// Finishes or undoes an export of this set that did not end; see `Interrupted`. Raises std::runtime_error with
+    /// a Czech text when a rename or removal of the finishing fails (the journal then stays for the next attempt).
     Interrupted FinishInterrupted() const;
+
+    /// What `FinishInterruptedIn` did to one set: its .shp, what was found, and the error text when it failed.
+    struct Recovered
+    {
+        std::string target;
+        Interrupted found = Interrupted::None;
+        std::string error;
+    };
+    /// Finishes or undoes every interrupted export in `folder` and the folders below it (hidden folders and links
+    /// are not entered, and the walk stops at a bound of depth and entries, so a start never walks a whole disk).
+    /// Answers the sets it found something of.
+    static std::vector<Recovered> FinishInterruptedIn(const std::string& folder);
+
+    /**
+     * Why the set's files disagree, as a Czech text, or nothing when they agree: the .shx must list as many records
+     * as the .dbf has rows, and its last record must end where the .shp's header says the main file ends (so a .shp
+     * of another export does not pass). Companions are found without regard to the case of their extensions; a
+     * missing .shx or .dbf is not compared (a reader of the main file needs neither).
+     */
+    std::optional<std::string> RecordCountDisagreement() const;
 
     /// Called at each step of `Replace` ("deník", "přesun .shp", …, "odstranění .dbf", "hotovo"): for the tests that
     /// end an exporting process at chosen moments. Empty by default.
@@ -61,4 +85,4 @@ private:
     std::string m_scratchStem;
 };
 
-} // namespace cadastral
+} // namespace lumaro
