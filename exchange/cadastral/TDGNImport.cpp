@@ -177,6 +177,8 @@ void TDGNImport::DoIt()
     m_unitsPerMaster = 1;
     m_origin = {};
     m_lastText.Reset();
+    m_lastTextLines.clear();
+    m_lastTextGrown = false;
     m_farPoints.clear();
     m_ellipseLines.clear();
     m_chain = {};
@@ -242,6 +244,7 @@ void TDGNImport::DoIt()
     }
     if (m_chain.open && held.Get())
         FinishChain();
+    FlushText();
     if (TRectEntity* kept = held.Get())
         for (int i = kLevelCount - 1; i >= 0; --i)
             if (TRectEntity* level = m_levelEntities[static_cast<std::size_t>(i)].Get(); level && level->NoElements())
@@ -614,11 +617,13 @@ void TDGNImport::ReadText(const cadastral::DgnElement& element)
             return;
         if (element.Complex() && m_lastText.Get())
         {
-            TtmpText& text = *m_lastText.Get();
-            text.SetText(text.GetText().empty() ? characters : text.GetText() + "\r\n" + characters);
-            text.SetName(text.GetText());
+            if (!m_lastTextLines.empty())
+                m_lastTextLines += "\r\n";
+            m_lastTextLines += characters;
+            m_lastTextGrown = true;
             return;
         }
+        FlushText();
         const Point origin = PointAt(element, 50);
         TtmpText* text = NewText(font);
         text->SetText(characters);
@@ -630,6 +635,7 @@ void TDGNImport::ReadText(const cadastral::DgnElement& element)
         text->SetTextHeight(heightMultiplier * 6.0 / 1000000);
         AddToLevel(text);
         m_lastText = text;
+        m_lastTextLines = characters;
         return;
     }
     const Point origin = PointAt(element, m_is3D ? 62 : 50);
@@ -666,6 +672,7 @@ void TDGNImport::ReadTextNode(const cadastral::DgnElement& element)
 {
     if (!m_asTmpText || m_is3D)
         return;
+    FlushText();
     const Point origin = PointAt(element, 62);
     TtmpText* text = NewText(element.Byte(44));
     text->SetText("");
@@ -676,4 +683,15 @@ void TDGNImport::ReadTextNode(const cadastral::DgnElement& element)
     text->SetTextHeight(element.Int32(54) * 6.0 / 1000000);
     AddToLevel(text);
     m_lastText = text;
+    m_lastTextLines.clear();
+}
+
+void TDGNImport::FlushText()
+{
+    if (TtmpText* text = m_lastText.Get(); text && m_lastTextGrown)
+    {
+        text->SetText(m_lastTextLines);
+        text->SetName(m_lastTextLines);
+    }
+    m_lastTextGrown = false;
 }

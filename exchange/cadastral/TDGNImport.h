@@ -87,6 +87,8 @@ private:
     TElement* AddLine(const cadastral::DgnElement& element, TPolyLineElement* polyline, int presnost);
     void ReadText(const cadastral::DgnElement& element);
     void ReadTextNode(const cadastral::DgnElement& element);
+    /// Gives the last text the lines its components added (once, however many there were).
+    void FlushText();
     /// The point of integers at `at` in master units plus the global origin, checked.
     Point PointAt(const cadastral::DgnElement& element, std::size_t at);
     /// Sets a point beyond 10^8 to (0, 0, 0) and remembers the element.
@@ -113,6 +115,10 @@ private:
     double m_unitsPerMaster = 1;
     Point m_origin;
     kernel::Ref<TtmpText> m_lastText;
+    /// The text of m_lastText with its components' lines joined so far: built here and given to the text once, as
+    /// copying the whole text for every component made a long complex text cost the square of its length.
+    std::string m_lastTextLines;
+    bool m_lastTextGrown = false;
     std::vector<std::size_t> m_farPoints; ///< positions of elements with points beyond 10^8
     std::vector<kernel::Ref<TElement>> m_ellipseLines;
 
