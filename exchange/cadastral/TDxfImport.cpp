@@ -22,6 +22,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <numbers>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -79,6 +80,14 @@ bool EndOfSection(const cadastral::DxfPairReader& pairs)
 {
     return pairs.AtEnd() || pairs.Is(0, "ENDSEC");
 }
+
+/// Raised where the import would pass a bound of the whole drawing; its text names the bound. The import stops
+/// there and keeps what it read.
+class ImportBoundReached : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 } // namespace
 
@@ -157,6 +166,9 @@ void TDxfImport::DoIt()
     m_currentBlock = nullptr;
     m_insertedVertices = 0;
     m_insertBoundReported = false;
+    m_totalVertices = 0;
+    m_totalTextBytes = 0;
+    m_extent = 0;
     const auto size = std::filesystem::file_size(m_fileName, failed);
     const std::uint64_t fileSize = failed ? 0 : size;
     m_progressStep = std::max<std::uint64_t>(fileSize / 50, 1);
@@ -166,14 +178,29 @@ void TDxfImport::DoIt()
     cadastral::DxfPairReader pairs(in);
     kernel::Ref<TEntity> held(m_lines.Get());
     bool sectionCut = false;
-    while (pairs.Next() && held.Get())
-        if (pairs.Is(0, "SECTION"))
-        {
-            ReadSection(pairs);
-            // Every section reader stops at its ENDSEC; reaching the end of the file instead cut the section.
-            sectionCut = sectionCut || pairs.AtEnd();
-        }
-    if (pairs.EndedInPair() || sectionCut)
+    std::string stopped;
+    try
+    {
+        while (pairs.Next() && held.Get())
+            if (pairs.Is(0, "SECTION"))
+            {
+                ReadSection(pairs);
+                // Every section reader stops at its ENDSEC; reaching the end of the file instead cut the section.
+                sectionCut = sectionCut || pairs.AtEnd();
+            }
+    }
+    catch (const ImportBoundReached& bound)
+    {
+        stopped = bound.what();
+    }
+    if (!stopped.empty())
+    {
+        const std::string where = " na řádku " + std::to_string(pairs.LineNumber());
+        PostTextMsg(tm_Protocol, "Import zastaven" + where + ": " + stopped);
+        platform::Notify().ShowWarning("Import výkresu " + m_fileName + " byl zastaven" + where + ": " + stopped +
+                                       ". Prvky načtené do té doby zůstávají ve vrstvě.");
+    }
+    if (stopped.empty() && (pairs.EndedInPair() || sectionCut))
         PostTextMsg(tm_Protocol, "Výkres končí předčasně na řádku " + std::to_string(pairs.LineNumber()) +
                                      (pairs.EndedInPair() ? " uprostřed dvojice kódu a hodnoty" : " uprostřed sekce"));
     if (!m_skipped.empty())
@@ -242,10 +269,13 @@ void TDxfImport::ReadHeader(cadastral::DxfPairReader& pairs)
 {
     std::string variable;
     bool unicode = false;
+    double bounds[4] = {NAN, NAN, NAN, NAN}; // $EXTMIN x, y, $EXTMAX x, y
     while (pairs.Next() && !EndOfSection(pairs))
     {
         if (pairs.Code() == 9)
             variable = pairs.Value();
+        else if ((variable == "$EXTMIN" || variable == "$EXTMAX") && (pairs.Code() == 10 || pairs.Code() == 20))
+            bounds[(variable == "$EXTMAX" ? 2 : 0) + (pairs.Code() == 20 ? 1 : 0)] = pairs.Number();
         else if (variable == "$DWGCODEPAGE" && pairs.Code() == 3 && !unicode)
             m_codePage = CodePageOfDrawing(pairs.Value());
         else if (variable == "$ACADVER" && pairs.Code() == 1)
@@ -256,6 +286,11 @@ void TDxfImport::ReadHeader(cadastral::DxfPairReader& pairs)
                 m_codePage = platform::CodePage::Utf8;
         }
     }
+    // Bounds a writer left empty (AutoCAD writes +1e20 and −1e20) or crossed give no extent.
+    const double width = bounds[2] - bounds[0];
+    const double height = bounds[3] - bounds[1];
+    if (Finite({width, height}) && width >= 0 && height >= 0)
+        m_extent = std::max(width, height);
 }
 
 void TDxfImport::ReadTables(cadastral::DxfPairReader& pairs)
@@ -426,14 +461,44 @@ void TDxfImport::SkipEntity(cadastral::DxfPairReader& pairs)
     }
 }
 
-void TDxfImport::CountInBlock(std::int64_t vertices)
+void TDxfImport::CountInBlock(std::int64_t vertices, std::int64_t textBytes)
 {
     if (m_currentBlock)
-        m_blockData[m_currentBlock].vertices += vertices;
+    {
+        Block& block = m_blockData[m_currentBlock];
+        block.vertices += vertices;
+        block.textBytes += textBytes;
+    }
+}
+
+void TDxfImport::CheckRoom(std::int64_t vertices, std::int64_t textBytes) const
+{
+    if (vertices > kMaxTotalVertices - m_totalVertices)
+        throw ImportBoundReached("výkres by dal víc než " + std::to_string(kMaxTotalVertices) +
+                                 " vrcholů, bodů a textů, mez celého importu");
+    if (textBytes > kMaxTotalTextBytes - m_totalTextBytes)
+        throw ImportBoundReached("texty výkresu by měly víc než " + std::to_string(kMaxTotalTextBytes) +
+                                 " bajtů, mez celého importu");
+}
+
+void TDxfImport::Spend(std::int64_t vertices, std::int64_t textBytes)
+{
+    CheckRoom(vertices, textBytes);
+    m_totalVertices += vertices;
+    m_totalTextBytes += textBytes;
 }
 
 void TDxfImport::AddLine(TPolyLineElement* polyline, int druh, int barva)
 {
+    try
+    {
+        Spend(polyline->GetCoordsCount(), 0);
+    }
+    catch (const ImportBoundReached&)
+    {
+        kernel::Free(polyline);
+        throw;
+    }
     polyline->RecalculateRect();
     polyline->CalculateLabelProps();
     auto* line = kernel::NewElement<TDunelLineElement>();
@@ -447,6 +512,7 @@ void TDxfImport::AddLine(TPolyLineElement* polyline, int druh, int barva)
 
 void TDxfImport::AddPoint(double x, double y, int druh, int barva)
 {
+    Spend(1, 0);
     auto* dunel = kernel::NewElement<TDunelPointElement>();
     dunel->SetDruh(druh);
     dunel->SetBarva(barva);
@@ -461,6 +527,8 @@ void TDxfImport::AddPoint(double x, double y, int druh, int barva)
 
 void TDxfImport::AddText(const Text& text, int druh, int barva)
 {
+    const auto textBytes = static_cast<std::int64_t>(text.text.size());
+    Spend(1, textBytes);
     auto* dunel = kernel::NewElement<TDunelTextElement>();
     dunel->SetDruh(druh);
     dunel->SetBarva(barva);
@@ -483,7 +551,7 @@ void TDxfImport::AddText(const Text& text, int druh, int barva)
     dunel->SetDirection(std::isfinite(text.angle) ? text.angle : 0);
     dunel->SetTextMode(1);
     m_target->AddElement(dunel);
-    CountInBlock(1);
+    CountInBlock(1, textBytes);
 }
 
 void TDxfImport::ReadLine(cadastral::DxfPairReader& pairs)
@@ -519,8 +587,13 @@ struct BulgedVertex
     double bulge = 0;
 };
 
-/// The polyline through the vertices, each bulged segment as its arc; a closed one ends on its first vertex.
-TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool closed)
+/**
+ * The polyline through the vertices, each bulged segment as its arc at the step of a drawing of that extent; a
+ * closed one ends on its first vertex. Raises ImportBoundReached (keeping nothing) as soon as it would pass `room`
+ * vertices: bulges multiply the vertices a few bytes of a file give.
+ */
+TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool closed, double extent,
+                             std::int64_t room)
 {
     auto polyline = kernel::MakeElement<TPolyLineElement>();
     const std::size_t count = vertices.size();
@@ -531,8 +604,12 @@ TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool clo
         if (i + 1 == count && !closing)
             break;
         const BulgedVertex& next = vertices[(i + 1) % count];
-        for (const auto& [x, y] : cadastral::BulgeVertices({vertices[i].x, vertices[i].y}, {next.x, next.y},
-                                                          vertices[i].bulge))
+        const auto arc =
+            cadastral::BulgeVertices({vertices[i].x, vertices[i].y}, {next.x, next.y}, vertices[i].bulge, extent);
+        if (std::int64_t(polyline->GetCoordsCount()) + std::int64_t(arc.size()) + 1 > room)
+            throw ImportBoundReached("výkres by dal víc než " + std::to_string(TDxfImport::kMaxTotalVertices) +
+                                     " vrcholů, bodů a textů, mez celého importu");
+        for (const auto& [x, y] : arc)
             polyline->AddXY(x, y);
     }
     if (closing)
@@ -583,7 +660,8 @@ void TDxfImport::ReadPolyline(cadastral::DxfPairReader& pairs)
             vertex.bulge = pairs.Number();
     }
     endVertex();
-    AddLine(PolylineOf(vertices, (flags & 1) != 0), kPolylineStyle.druh, kPolylineStyle.barva);
+    AddLine(PolylineOf(vertices, (flags & 1) != 0, m_extent, kMaxTotalVertices - m_totalVertices),
+            kPolylineStyle.druh, kPolylineStyle.barva);
 }
 
 void TDxfImport::ReadLwPolyline(cadastral::DxfPairReader& pairs)
@@ -611,7 +689,8 @@ void TDxfImport::ReadLwPolyline(cadastral::DxfPairReader& pairs)
         }
     }
 done:
-    AddLine(PolylineOf(vertices, (flags & 1) != 0), kPolylineStyle.druh, kPolylineStyle.barva);
+    AddLine(PolylineOf(vertices, (flags & 1) != 0, m_extent, kMaxTotalVertices - m_totalVertices),
+            kPolylineStyle.druh, kPolylineStyle.barva);
 }
 
 void TDxfImport::ReadPoint(cadastral::DxfPairReader& pairs)
@@ -743,7 +822,7 @@ void TDxfImport::ReadArc(cadastral::DxfPairReader& pairs, bool circle)
         if (end < start)
             end += kTurn;
     }
-    const double step = cadastral::DxfArcStep(r, end - start);
+    const double step = cadastral::DxfArcStep(r, end - start, cadastral::DxfChordDeviation(r, m_extent));
     // Every vertex must be a finite number: a centre and radius near the largest double put it beyond.
     const bool finite = Finite({start, end, step, cx + r, cx - r, cy + r, cy - r}) && step > 0;
     if (!finite)
@@ -837,6 +916,9 @@ void TDxfImport::ReadInsert(cadastral::DxfPairReader& pairs)
         }
         m_insertedVertices += data.vertices;
     }
+    // The whole insertion must fit in what the import may still make: one that does not stops the import before it
+    // copies anything.
+    CheckRoom(data.vertices, data.textBytes);
     const double cosR = std::cos(rotation);
     const double sinR = std::sin(rotation);
     auto place = [&](double bx, double by) {

@@ -28,7 +28,13 @@ class DxfPairReader;
  * while a block is defined are expanded into it; a block inserting itself, blocks nested deeper than
  * `kMaxBlockDepth` and insertions beyond the bounds on the vertices they make (in all block definitions together
  * and in the drawing) are refused with a protocol line. The LTYPE and LAYER tables are listed in the protocol;
- * other entities are skipped and counted by kind. Whatever the drawing holds and the import leaves out (skipped
+ * other entities are skipped and counted by kind. The whole import is bounded too, whatever way a drawing of a few
+ * kilobytes multiplies its content (circles of huge radii, bulges, blocks of texts inserted over and over): at most
+ * `kMaxTotalVertices` vertices (a point or a text counts one) and `kMaxTotalTextBytes` bytes of texts, in the
+ * drawing and the block definitions together; reaching either stops the import with a warning naming the bound,
+ * and what was read before stays. Arcs are split finer than their radius alone would ask only as far as the
+ * drawing's extent ($EXTMIN, $EXTMAX) makes it visible (see `cadastral::DxfChordDeviation`). Whatever the drawing
+ * holds and the import leaves out (skipped
  * entities, arcs of no valid size, refused insertions) is told in one warning with its counts. Coordinates are
  * taken as the drawing gives them.
  *
@@ -48,6 +54,9 @@ public:
     /// Once a bound is reached, every further insertion is refused before it copies anything.
     static constexpr std::int64_t kMaxBlockVertices = 50'000;
     static constexpr std::int64_t kMaxInsertedVertices = 5'000'000;
+    /// Bounds on the whole import, in the drawing and all block definitions together.
+    static constexpr std::int64_t kMaxTotalVertices = 2'000'000;
+    static constexpr std::int64_t kMaxTotalTextBytes = 8 << 20;
 
     TDxfImport();
     ~TDxfImport() override;
@@ -72,6 +81,8 @@ private:
         int depth = 0;
         /// The vertices, points and texts the block holds, its insertions' included.
         std::int64_t vertices = 0;
+        /// The bytes of the texts it holds, its insertions' included.
+        std::int64_t textBytes = 0;
     };
 
     /// A text as an entity gives it: the point it hangs on, its height, angle (radians) and width factor.
@@ -108,7 +119,11 @@ private:
     void AddPoint(double x, double y, int druh, int barva);
     void AddText(const Text& text, int druh, int barva);
     /// Counts what the current block gains.
-    void CountInBlock(std::int64_t vertices);
+    void CountInBlock(std::int64_t vertices, std::int64_t textBytes = 0);
+    /// Raises the import's stop when that much more would pass a bound of the whole import.
+    void CheckRoom(std::int64_t vertices, std::int64_t textBytes) const;
+    /// Counts what the import gains, after CheckRoom.
+    void Spend(std::int64_t vertices, std::int64_t textBytes);
     void Progress(const cadastral::DxfPairReader& pairs);
     std::string Decoded(const std::string& bytes) const;
 
@@ -131,4 +146,8 @@ private:
     std::uint64_t m_lastProgress = 0;
     std::int64_t m_insertedVertices = 0;
     bool m_insertBoundReported = false;
+    std::int64_t m_totalVertices = 0;
+    std::int64_t m_totalTextBytes = 0;
+    /// The larger side of the drawing's bounds as its header gives them; 0 when it gives none.
+    double m_extent = 0;
 };
