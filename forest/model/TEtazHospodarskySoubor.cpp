@@ -132,14 +132,33 @@ int32_t HSzRadku(THospSoubPhsMN* radky, int32_t n, int g, string& duvod)
     return 9999;
 }
 
-/// Says once per run that a table Kalvo exports is missing from the unit's PHS folder. The storeys then give no
-/// reason of their own: a unit would otherwise show the same missing table once for every storey and species.
-void ChybiTabulkaKalvo(TEtaz& etaz, const char* soubor, const char* mnozina)
+/// The reason a storey keeps when a rule set of Kalvo is missing.
+string DuvodChybiKalvo(const char* mnozina)
+{
+    return string("Chybí údaje v KALVO(") + mnozina + ").";
+}
+
+/// Whether a failure's reasons say nothing but missing Kalvo tables, which the run has said once already.
+bool JenChybejiciKalvo(string duvod)
+{
+    for (const char* mnozina : {"LesTypPhsMN", "DrKtgPhsMN", "HospSoubPhsMN"})
+    {
+        const string text = DuvodChybiKalvo(mnozina);
+        for (string::size_type at = duvod.find(text); at != string::npos; at = duvod.find(text))
+            duvod.erase(at, text.size());
+    }
+    return forest::BezMezer(duvod).empty();
+}
+
+/// Says once per run that a table Kalvo exports is missing from the unit's PHS folder, and gives the storey its
+/// reason: the recording mode keeps it per storey, while a box per storey and species is never shown for it.
+void ChybiTabulkaKalvo(TEtaz& etaz, const char* soubor, const char* mnozina, string& duvod)
 {
     TLesniCelek* celek = TLesniCelek::Vlastnik(&etaz);
     const string adresar = celek ? celek->GetPHSNazev() : string();
     forest::ReportMissingData(string("Chybí tabulka KALVO ") + soubor + " (" + mnozina + ") v adresáři PHS \"" +
                                adresar + "\": hospodářské soubory se podle KALVO neurčí.");
+    duvod = DuvodChybiKalvo(mnozina);
 }
 
 /// The older rule for one species under the category text `kategorie`.
@@ -150,7 +169,7 @@ int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& dre
     const string lt = skupina ? skupina->GetLT() : string();
     if (!mevra.GetLesTypPhs())
     {
-        ChybiTabulkaKalvo(etaz, "LTPhs.Mev", "LesTypPhsMN");
+        ChybiTabulkaKalvo(etaz, "LTPhs.Mev", "LesTypPhsMN", duvod);
         return 0;
     }
     const int g = forest::IndexLesnihoTypu(mevra.GetLesTypPhs(), lt);
@@ -161,7 +180,7 @@ int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& dre
     }
     if (!mevra.GetDrKtgPhs())
     {
-        ChybiTabulkaKalvo(etaz, "DrKtgPhs.Mev", "DrKtgPhsMN");
+        ChybiTabulkaKalvo(etaz, "DrKtgPhs.Mev", "DrKtgPhsMN", duvod);
         return 0;
     }
     bool found = false;
@@ -182,7 +201,7 @@ int32_t HSDrevinyProKategorii(TEtaz& etaz, TCiselMevra& mevra, const string& dre
     }
     if (!mevra.GetHospSoubPhs())
     {
-        ChybiTabulkaKalvo(etaz, "HsPhs.Mev", "HospSoubPhsMN");
+        ChybiTabulkaKalvo(etaz, "HsPhs.Mev", "HospSoubPhsMN", duvod);
         return 0;
     }
     return HSzRadku(mevra.GetHospSoubPhs(), n, g, duvod);
@@ -261,15 +280,15 @@ bool OdpovidaOddelene(const TDrKtgPhs& radek, TPorost* porost, TPorostniSkupina*
            OdpovidaKod(radek.GetSCHUphs(), skupina->GetSCHU_KOD());
 }
 
-/// Reports a failed proposal: stored in ChybaHSDlePhs in its recording mode, else shown. A failure without a reason
-/// of its own (a missing Kalvo table, said once for the run) shows nothing.
+/// Reports a failed proposal: stored in ChybaHSDlePhs in its recording mode, else shown. A failure whose only
+/// reason is a missing Kalvo table (said once for the run) shows nothing.
 int32_t OznamChybu(TEtaz& etaz, int32_t h, const string& duvod)
 {
     if (h > 0)
         return h;
     if (etaz.GetChybaHSDlePhs() == kZapisChybu)
         etaz.SetChybaHSDlePhs(duvod);
-    else if (!duvod.empty())
+    else if (!duvod.empty() && !JenChybejiciKalvo(duvod))
         platform::Notify().ShowInformation(etaz.GetCeleOznaceni() + " : " + duvod);
     return h;
 }
@@ -409,7 +428,9 @@ int32_t TEtaz::HSHlasovanim(const PravidloHS& pravidlo, std::string& duvod)
         int32_t v = pravidlo(kandidat.drevina, false, duvodHlavni);
         if (!duvodHlavni.empty())
         {
-            duvody += duvodHlavni + " ";
+            // A reason the whole unit shares (a missing Kalvo table) is kept once, not once per species.
+            if (duvody.find(duvodHlavni + " ") == string::npos)
+                duvody += duvodHlavni + " ";
             v = kZnackaChyby;
         }
         prihradka(v).hlavni += kandidat.vaha;
@@ -476,7 +497,7 @@ int32_t TEtaz::HSDreviny(const std::string& drevina, bool podpurna, std::string&
     }
     if (!mevra->GetLesTypPhs())
     {
-        ChybiTabulkaKalvo(*this, "LTPhs.Mev", "LesTypPhsMN");
+        ChybiTabulkaKalvo(*this, "LTPhs.Mev", "LesTypPhsMN", duvod);
         return 0;
     }
     const string lt = skupina ? skupina->GetLT() : string();
