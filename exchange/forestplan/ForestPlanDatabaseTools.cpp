@@ -24,6 +24,7 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/db/Session.h"
+#include "platform/db/SqlConnection.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
@@ -256,9 +257,19 @@ void TCreateLesniCelek::DoIt()
         return;
     }
     StartProgress("Načítání lesního celku", 0, 0);
+    try
     {
         const UnitProgress progress(*this, *unit);
         unit->NactiCelek();
+    }
+    catch (const platform::db::SqlError& failure)
+    {
+        // A server that fails in the middle of the first compartment leaves no unit of part of it: the message
+        // names the compartment and gives the server's text.
+        EndProgress();
+        FreeUnit(unit);
+        platform::Notify().ShowError(std::string("Lesní celek nelze otevřít. ") + failure.what());
+        return;
     }
     EndProgress();
     // A server unit the user did not pick (a cancelled login or list) is no unit: nothing joins the world.

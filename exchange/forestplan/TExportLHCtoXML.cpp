@@ -231,6 +231,19 @@ void TExportLHCtoXML::DoIt()
                                                GetFileName() + " se nezapsal.");
             return;
         }
+        catch (const WalkMismatch& mismatch)
+        {
+            SetError(lhc_WalkMismatch);
+            const std::string what =
+                mismatch.leftOver
+                    ? "zdroj má víc oddělení, než uvádí seznam oddělení (po oddělení " + mismatch.compartment +
+                          " zbylo další)"
+                    : "oddělení " + mismatch.compartment + " dal zdroj dvakrát";
+            SetErrorText("Lesní celek nesouhlasí se seznamem oddělení: " + what);
+            platform::Notify().ShowInformation("Lesní celek nesouhlasí se seznamem oddělení (" + what + "): soubor " +
+                                               GetFileName() + " se nezapsal.");
+            return;
+        }
     }
     if (m_incomplete && GetError() == 0)
         SetError(lhc_Incomplete);

@@ -42,6 +42,8 @@ enum TExportLHCtoXMLError : std::int32_t
     lhc_Cancelled = 4,       ///< the user stopped the export: nothing written, the file that was there stays
     lhc_UnitUnread = 5,      ///< the forest unit gave fewer compartments than it lists: nothing written, the file
                              ///< that was there stays
+    lhc_WalkMismatch = 6,    ///< the walk gave a compartment twice or ended before the source did: nothing written,
+                             ///< the file that was there stays
 };
 
 /**
@@ -191,6 +193,13 @@ private:
     struct UnitUnread
     {
         std::string afterCompartment; ///< the last compartment written; empty when none was
+    };
+    /// Thrown when the walk and the compartment list disagree: the source gave a compartment it had given before, or
+    /// still had compartments after the listed ones were written. The file would lose or double part of the unit.
+    struct WalkMismatch
+    {
+        std::string compartment; ///< the compartment given twice, or the last one written before those left over
+        bool leftOver;           ///< the source had more compartments than the list
     };
 
     /// An attribute of a descriptive element: the property of its name with "_xml", else of its name, when the class

@@ -29,7 +29,10 @@
 #include "space/TPolyElement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <variant>
 
 // --- Descriptive source ---
@@ -50,6 +53,9 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
     const std::size_t listed = m_lesniCelek->GetSeznamOddeleni().size();
     const std::size_t count = std::max<std::size_t>(listed, 1);
     std::string lastWritten;
+    // A compartment is its number and its row in the source (a server's variant): each is written once.
+    std::set<std::pair<std::int32_t, std::int64_t>> written;
+    bool walkedAll = false;
     for (std::size_t index = 0; index < count; ++index)
     {
         TOddeleni* compartment = header->GetOddeleni();
@@ -62,6 +68,8 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
         }
         SetProgress(static_cast<std::int32_t>(index));
         const std::string designation = std::to_string(compartment->GetODD());
+        if (!written.insert({compartment->GetODD(), compartment->GetRId()}).second)
+            throw WalkMismatch{designation, false};
         m_prlString = designation;
         if (m_ryx)
         {
@@ -94,7 +102,10 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
         WriteEndTag(odd);
         lastWritten = designation;
         if (index + 1 >= count)
+        {
+            walkedAll = true;
             break;
+        }
         // The user's Escape (in the progress window, or any window while the script runs) stops before the next
         // compartment is read.
         if (platform::PollCancelRequest())
@@ -106,6 +117,9 @@ void TExportLHCtoXML::WriteCompartmentsRUR(TDTDModelElement* lhc)
         if (previous && header->GetOddeleni() == previous.Get())
             throw UnitUnread{designation};
     }
+    // The list and the walk must agree to the end: a source with a compartment the list does not name would lose it.
+    if (walkedAll && listed > 0 && !m_lesniCelek->JeKonecZdroje())
+        throw WalkMismatch{lastWritten, true};
 }
 
 void TExportLHCtoXML::WriteSubCompartmentsRUR(TDTDModelElement* odd, TOddeleni& compartment,

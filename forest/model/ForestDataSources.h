@@ -223,7 +223,8 @@ public:
     /// Fills the header from the source and binds the unit's code lists to the module's tables; a newer table set
     /// also gives the header its edition switches and MZD fill mode.
     virtual void NactiHlavicku(TLHC& header) = 0;
-    /// The compartment numbers of the source, as read (the unit pads, sorts and drops doubles).
+    /// The compartment numbers of the source, as read (the unit pads, sorts and drops doubles; of a server source,
+    /// which lists each variant of a compartment, it keeps them).
     virtual std::vector<std::string> SeznamOddeleni(TLHC& header) = 0;
     /// Moves to the first compartment of the source.
     virtual void NaPrvniOddeleni() = 0;

@@ -512,11 +512,20 @@ const std::vector<std::string>& TLesniCelek::GetSeznamOddeleni()
     forest::UnitSource* source = ZdrojDruhu(kind);
     if (!source)
         return *m_seznamOddeleni;
+    // The server holds a compartment in variants, and its walk gives each variant as a compartment: the list keeps
+    // an entry per variant, so that the list and the walk count the same compartments.
+    const bool variants = kind == kServerLHP;
     for (const std::string& odd : source->SeznamOddeleni(*GetLHC()))
     {
         if (kind == kOracleTrumo && forest::TextNaCele(odd) == 0)
             continue;
         std::string padded = forest::DoplnZleva(Orez(odd), 3, U' ');
+        if (variants)
+        {
+            m_seznamOddeleni->insert(std::upper_bound(m_seznamOddeleni->begin(), m_seznamOddeleni->end(), padded),
+                                     std::move(padded));
+            continue;
+        }
         const auto at = std::lower_bound(m_seznamOddeleni->begin(), m_seznamOddeleni->end(), padded);
         if (at == m_seznamOddeleni->end() || *at != padded)
             m_seznamOddeleni->insert(at, std::move(padded));

@@ -91,7 +91,8 @@ public:
     void UrciZdroj(bool showNewFolderButton, const std::string& folder);
     /// Builds the compartment list afresh and loads the header and the first compartment.
     void NactiCelek();
-    /// The compartment numbers padded with blanks to three characters, sorted, without doubles; built on first use.
+    /// The compartment numbers padded with blanks to three characters, sorted, without doubles (but for a server
+    /// unit, which lists a compartment once per variant); built on first use.
     const std::vector<std::string>& GetSeznamOddeleni();
     void ObnovSeznamOddeleni();
     /// Adds a compartment (padded to three characters) that a file reader found to the list, once, in order.

@@ -375,8 +375,10 @@ PgResult DotazPorostu(PgConnection& db, const std::string& kod, const std::strin
 
 std::vector<std::string> SeznamOddeleniDtbLHP(PgConnection& db, const std::string& kod, const std::string& varianta)
 {
-    PgResult odd =
-        db.Query("select distinct ODD from POROST where LHC_KOD = $1 and LHC_KOD_ID = $2 order by ODD", {kod, varianta});
+    // Every variant (ODD_ID) of a compartment is a compartment of its own, as the walk builds them.
+    PgResult odd = db.Query("select ODD, ODD_ID from POROST where LHC_KOD = $1 and LHC_KOD_ID = $2 "
+                            "group by ODD, ODD_ID order by ODD, ODD_ID",
+                            {kod, varianta});
     std::vector<std::string> seznam;
     for (odd.First(); !odd.Eof(); odd.Next())
         seznam.push_back(odd.AsString("ODD"));
@@ -386,8 +388,24 @@ std::vector<std::string> SeznamOddeleniDtbLHP(PgConnection& db, const std::strin
 TOddeleni* NactiOddeleni_DtbLHP(PgConnection& db, PgResult& porosty, const TextPrubehu& prubeh, const std::string& kod,
                                 const std::string& varianta)
 {
+    if (porosty.Eof())
+        return nullptr;
+    // The server's own text says what failed; the user must also learn which compartment could not be read.
+    const std::string oddeleni = "Oddělení " + porosty.AsString("ODD") + " (ODD_ID " + porosty.AsString("ODD_ID") +
+                                 ") lesního celku " + kod + "/" + varianta + " nelze ze serveru načíst: ";
     ServerLoading nacitani(db, prubeh, kod, varianta);
-    return nacitani.Oddeleni(porosty);
+    try
+    {
+        return nacitani.Oddeleni(porosty);
+    }
+    catch (const platform::db::ConnectionLost& chyba)
+    {
+        throw platform::db::ConnectionLost(oddeleni + chyba.what());
+    }
+    catch (const platform::db::SqlError& chyba)
+    {
+        throw platform::db::SqlError(oddeleni + chyba.what());
+    }
 }
 
 } // namespace forest_sources

@@ -34,7 +34,10 @@ bool NactiLHC_DtbLHP(TLHC& hlavicka, platform::db::PgConnection& db, const std::
 platform::db::PgResult DotazPorostu(platform::db::PgConnection& db, const std::string& kod,
                                     const std::string& varianta);
 
-/// The unit's compartment numbers (`ODD` of its stands), ascending.
+/**
+ * The unit's compartments as the walk gives them: the number (`ODD`) of each variant (`ODD`, `ODD_ID`) of its
+ * stands, by number and variant, so a compartment held in two variants is listed twice.
+ */
 std::vector<std::string> SeznamOddeleniDtbLHP(platform::db::PgConnection& db, const std::string& kod,
                                               const std::string& varianta);
 
@@ -42,7 +45,7 @@ std::vector<std::string> SeznamOddeleniDtbLHP(platform::db::PgConnection& db, co
  * Builds the compartment of the current row of `porosty` from that row and the following rows of the same `ODD`
  * and `ODD_ID`, and leaves `porosty` on the first row of the next compartment; the caller owns the result. Null
  * at the end of the rows. A second row of the same `DIL` and `POR` refills that stand and adds one line to its
- * text.
+ * text. A database error raises the same kind of error, its text naming the compartment before the server's.
  */
 TOddeleni* NactiOddeleni_DtbLHP(platform::db::PgConnection& db, platform::db::PgResult& porosty,
                                 const TextPrubehu& prubeh, const std::string& kod, const std::string& varianta);

@@ -273,6 +273,71 @@ TEST_F(SourcesToXml, AUnitThatCannotBeReadWholeWritesNoFileAndSaysSo)
     forest::InstallZdroje(std::move(previous));
 }
 
+/// A source whose walk disagrees with its list of two: it gives compartment 1 (row 4) at every step and, when asked,
+/// has a further compartment after the listed ones.
+class DisagreeingSource : public forest::UnitSource
+{
+public:
+    explicit DisagreeingSource(bool repeats) : m_repeats(repeats) {}
+    void NactiHlavicku(TLHC& header) override { header.SetLHC_KOD(123); }
+    std::vector<std::string> SeznamOddeleni(TLHC&) override { return {"1", "2"}; }
+    void NaPrvniOddeleni() override { m_given = 0; }
+    TOddeleni* NactiOddeleni() override
+    {
+        ++m_given;
+        auto* compartment = kernel::NewElement<TOddeleni>();
+        compartment->SetODD(m_repeats ? 1 : m_given);
+        compartment->SetRId(m_repeats ? 4 : m_given);
+        return compartment;
+    }
+    bool JeKonec() override { return false; }
+
+private:
+    bool m_repeats;
+    int m_given = 0;
+};
+
+class DisagreeingServices : public forest::DataSourceServices
+{
+public:
+    explicit DisagreeingServices(bool repeats) : m_repeats(repeats) {}
+    std::unique_ptr<forest::UnitSource> VytvorZdroj(TLesniCelek&, std::uint8_t) override
+    {
+        return std::make_unique<DisagreeingSource>(m_repeats);
+    }
+
+private:
+    bool m_repeats;
+};
+
+TEST_F(SourcesToXml, AWalkThatDisagreesWithTheListWritesNoFileAndSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        bool repeats;
+        const char* said;
+    };
+    for (const Case& c : {Case{"a compartment given twice", true, "oddělení 1 dal zdroj dvakrát"},
+                          Case{"a compartment left over", false, "po oddělení 2 zbylo další"}})
+    {
+        SCOPED_TRACE(c.name);
+        auto previous = forest::InstallZdroje(std::make_unique<DisagreeingServices>(c.repeats));
+        auto unit = kernel::MakeElement<TLesniCelek>();
+        unit->SetZdroj(TLesniCelek::kRur98);
+        unit->NactiCelek();
+        const std::string path = folder / "celek.xml";
+        std::ofstream(path) << "stary";
+        notifier->Clear();
+        EXPECT_EQ(Export(*unit, path), lhc_WalkMismatch);
+        EXPECT_EQ(ReadAll(path), "stary") << "the file that was there stays";
+        ASSERT_FALSE(notifier->Texts().empty());
+        EXPECT_NE(notifier->Texts().back().find(c.said), std::string::npos) << notifier->Texts().back();
+        unit.reset();
+        forest::InstallZdroje(std::move(previous));
+    }
+}
+
 } // namespace
 
 namespace {
