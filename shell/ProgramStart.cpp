@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -100,6 +101,26 @@ TOldMainTool* StartMainTool(const std::vector<std::string>& arguments)
     return tool;
 }
 
+TOldMainTool* StartProgram(const std::vector<std::string>& arguments, std::unique_ptr<platform::Notifier>& replaced)
+{
+    // The Qt platform brings Qt's stock question box; the program asks its questions in its own dialogs.
+    replaced = InstallDialogNotifier();
+    kernel::PumpMessages();
+    const std::string folder = kernel::ExecPath();
+    if (::chdir(folder.c_str()) != 0)
+    {
+        std::fprintf(stderr, "%s: %s\n", folder.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    StartSplash();
+    kernel::PumpMessages();
+    RemoveLeftoversOfKilledSaves();
+    platform::App().SetTitle(kTitle);
+    if (platform_qt::QtApplication* qtApplication = platform_qt::CurrentQtApplication())
+        qtApplication->SetHintHidePause(kHintHidePause);
+    return StartMainTool(arguments);
+}
+
 int RunProgram(int argc, char** argv)
 {
     std::error_code error;
@@ -108,23 +129,9 @@ int RunProgram(int argc, char** argv)
 
     platform_qt::GuiApplication application(argc, argv);
     platform_qt::InstallQtPlatform(application);
-    // The Qt platform brings Qt's stock question box; the program asks its questions in its own dialogs.
-    InstallDialogNotifier();
-    kernel::PumpMessages();
-    const std::string folder = kernel::ExecPath();
-    if (::chdir(folder.c_str()) != 0)
-    {
-        std::fprintf(stderr, "%s: %s\n", folder.c_str(), std::strerror(errno));
+    std::unique_ptr<platform::Notifier> qtNotifier;
+    if (!StartProgram(arguments, qtNotifier))
         return kFolderFailure;
-    }
-    StartSplash();
-    kernel::PumpMessages();
-    RemoveLeftoversOfKilledSaves();
-    platform::App().SetTitle(kTitle);
-    if (platform_qt::QtApplication* qtApplication = platform_qt::CurrentQtApplication())
-        qtApplication->SetHintHidePause(kHintHidePause);
-
-    StartMainTool(arguments);
     platform::App().Run();
     // The world's windows and the Qt services go before the Qt application they live in; windows that outlived
     // their tools (a listing the user kept open) go with them.

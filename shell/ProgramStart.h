@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class TOldMainTool;
+
+namespace platform {
+class Notifier;
+}
 
 /**
  * The program block of Quorda. The packages have registered their classes before it runs.
@@ -26,8 +31,16 @@ void StartSplash();
 TOldMainTool* StartMainTool(const std::vector<std::string>& arguments);
 
 /**
+ * The program's start once the Qt platform's services are in place: the program's own notifier (its questions in
+ * its confirmation dialogs), the program's folder as the current one, the splash, what killed saves left behind,
+ * the title and the hint pause, and the main tool's start. Answers the main tool, or null when the program's folder
+ * cannot be entered (said on standard error); `replaced` receives the notifier the program's took the place of.
+ */
+TOldMainTool* StartProgram(const std::vector<std::string>& arguments, std::unique_ptr<platform::Notifier>& replaced);
+
+/**
  * The whole program: the arguments made absolute, the program's folder as the current one, the splash, the Qt
- * application ("Ryx", hints shown for a minute), the main tool's start and the message loop. Answers the exit
+ * application with the Qt platform's services, the program's start (StartProgram) and the message loop. Answers the exit
  * status.
  */
 int RunProgram(int argc, char** argv);

@@ -1,10 +1,11 @@
 // The running program asks its questions in its own confirmation dialogs, not in Qt's stock box: the program is
-// started on a copy of the demo root with the notifier its start installs, and the dialogs are answered by clicking
-// their buttons.
+// started on a copy of the demo root through its own start (what follows the Qt platform's services), so the
+// notifier is the one that start installs, and the dialogs are answered by clicking their buttons.
 #include "ProgramOnDemo.h"
 
+#include "platform/Notifier.h"
 #include "platform/Services.h"
-#include "shell/DialogNotifier.h"
+#include "shell/ProgramStart.h"
 #include "shell/TMevraConfirmDialog.h"
 #include "shell/TMevraProject.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,16 +38,23 @@ protected:
     ProgramDialogs()
     {
         CopyDemoRoot(scene.root);
-        // The program's start replaces the Qt platform's notifier by the program's; the scene's recording notifier
-        // comes back when the test ends.
-        m_sceneNotifier = InstallDialogNotifier();
-        tool = StartProgram(scene.root);
+        LetQuitSettle();
+        app::InitializeAllPackages();
+        // The program's start replaces the notifier before it by the program's (the scene's recording notifier
+        // here, which comes back when the test ends) and enters the program's folder.
+        TOldMainTool* started =
+            shell::StartProgram({scene.root + "Projekty/Demo/Demo.mpr", scene.root + "quorda.INI"}, m_sceneNotifier);
+        PumpProgram();
+        tool = dynamic_cast<TMainTool*>(started);
+        EXPECT_NE(tool, nullptr) << "the program's start made no main tool";
     }
 
     ~ProgramDialogs() override
     {
         FreeProjectData(scene);
         platform::InstallNotifier(std::move(m_sceneNotifier));
+        std::error_code ignored;
+        std::filesystem::current_path(m_startFolder, ignored);
     }
 
     /// An answer that keeps what the confirmation dialog shows and clicks its button of that object name.
@@ -71,6 +80,7 @@ protected:
     /// Soubor → Konec aplikace, as the main window's close asks it.
     void Quit()
     {
+        ASSERT_NE(tool, nullptr);
         tool->GetMainForm()->close();
         PumpProgram();
         QCoreApplication::processEvents();
@@ -83,6 +93,7 @@ protected:
     std::vector<Asked> asked;
 
 private:
+    const std::filesystem::path m_startFolder = std::filesystem::current_path();
     std::unique_ptr<platform::Notifier> m_sceneNotifier;
 };
 
@@ -115,6 +126,7 @@ TEST_F(ProgramDialogs, TheQuitQuestionIsTheConfirmationDialogAndOnlyAnoEndsThePr
 
 TEST_F(ProgramDialogs, AChangedProjectIsOfferedForSavingBeforeTheQuitQuestion)
 {
+    ASSERT_NE(tool, nullptr);
     TMevraLHCProject* project = tool->GetProject();
     ASSERT_NE(project, nullptr);
     project->SetModified(true);

@@ -67,13 +67,18 @@ inline void PumpProgram()
         kernel::PumpMessages();
 }
 
+/// A test before may have quit the application (the program's own quit): Qt then ends every new modal loop at once
+/// until the application's loop has run again, so it runs here for a moment.
+inline void LetQuitSettle()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 /// Starts the program on the demo project of a root: a fresh main tool with the project open and the map window on.
 inline TMainTool* StartProgram(const std::string& root)
 {
-    // A test before may have quit the application (the program's own quit): Qt then ends every new modal loop at
-    // once until the application's loop has run again, so it runs here for a moment.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    LetQuitSettle();
     app::InitializeAllPackages();
     TMainTool* tool = TOldMainTool::CreateMainTool<TMainTool>();
     tool->SetArguments({root + "Projekty/Demo/Demo.mpr", root + "quorda.INI"});
