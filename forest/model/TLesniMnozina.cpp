@@ -202,8 +202,6 @@ void TLesniMnozina::AddElement(TElement* element)
         const std::uint64_t versionBefore = ChildListVersion();
         TObecnyLesniPrvek::AddElement(element);
         m_nameIndex.Appended(*this, versionBefore, element);
-        if (m_valueIndex)
-            m_valueIndex->Appended(*this, versionBefore, element);
         return;
     }
     if (!m_tridaPrvku || !element->InheritsFrom(*m_tridaPrvku))
@@ -230,8 +228,6 @@ void TLesniMnozina::AddElement(TElement* element)
     const std::uint64_t versionBefore = ChildListVersion();
     TObecnyLesniPrvek::AddElement(element);
     m_nameIndex.Appended(*this, versionBefore, element);
-    if (m_valueIndex)
-        m_valueIndex->Appended(*this, versionBefore, element);
     SetAktualniPrvek(element);
 }
 
@@ -243,9 +239,6 @@ TElement* TLesniMnozina::FindElementName(const std::string& name) const
 void TLesniMnozina::PrvekPrejmenovan(const TElement* element, const std::string& oldName)
 {
     m_nameIndex.Renamed(*this, element, oldName);
-    // A forest element's designation is its name and a property alike (PSK, DIL): the values may have moved too.
-    if (m_valueIndex)
-        m_valueIndex->Drop();
 }
 
 void TLesniMnozina::PrejmenujVMnozinach(TOwnerEntity& element, const std::string& name)

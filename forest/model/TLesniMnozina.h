@@ -1,12 +1,10 @@
 #pragma once
 
 #include "forest/model/ChildNameIndex.h"
-#include "forest/model/ChildValueIndex.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "kernel/Ref.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,8 +24,7 @@
  * from the set. A set without an element class accepts and creates no elements.
  *
  * Look-ups by name (FindElementName, and so every selection and creation by short name) go through an index of
- * the children, kept up to date as the set adds elements and as its forest elements are renamed. Look-ups of a
- * large set by a property's value (PrvekPodleHodnotyProperty, ExistujePrvek) go through an index by that value.
+ * the children, kept up to date as the set adds elements and as its forest elements are renamed.
  *
  * Queries by property read and write the children through their published properties by name, so one set of
  * operations serves every element class. Matching compares both texts upper-cased and trimmed; ordering (sorting
@@ -41,9 +38,6 @@ public:
 
     /// The name of the current element when there is none, or when it is no longer a child.
     static constexpr const char* kPrvekNeni = "PrvekNeni";
-    /// From this many children on a look-up by value keeps an index: below, a scan costs less than keeping one,
-    /// and a small set's children (a stand's groups, its categories) are those edited in place.
-    static constexpr int kIndexujeOd = 32;
 
     void Create() override;
 
@@ -96,11 +90,7 @@ public:
     /// The result property of the last child whose key property matches; "*0" for an empty set, "*" for none.
     std::string HodnotaDle(const std::string& keyProperty, const std::string& keyValue,
                            const std::string& resultProperty);
-    /**
-     * The current element when its property matches, else the last child that matches; nil when none does. A set
-     * of kIndexujeOd children or more answers through an index by the property's value (ChildValueIndex); a
-     * smaller one is scanned.
-     */
+    /// The current element when its property matches, else the last child that matches; nil when none does.
     TElement* PrvekPodleHodnotyProperty(const std::string& property, const std::string& value);
     /// The number of children whose property matches.
     std::int32_t PocetShodnych(const std::string& property, const std::string& value);
@@ -202,7 +192,5 @@ private:
     bool m_nechavatJenJedenPrvek = false;
     const kernel::ElementClass* m_tridaPrvku = nullptr;
     mutable forest::ChildNameIndex m_nameIndex;
-    /// Made at the first look-up by value of a large set; the many small sets of a unit never need one.
-    std::unique_ptr<forest::ChildValueIndex> m_valueIndex;
     std::string m_hledaneJmeno; ///< the buffer of NajdiPodleJmena
 };

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -163,20 +161,6 @@ TElement* TLesniMnozina::PrvekPodleHodnotyProperty(const std::string& property, 
     catch (const std::exception&)
     {
         // A current element that cannot answer is only not taken; the scan below decides.
-    }
-    if (ElementsCount() >= kIndexujeOd)
-    {
-        if (!m_valueIndex)
-            m_valueIndex = std::make_unique<forest::ChildValueIndex>(&MatchForm);
-        try
-        {
-            if (const std::optional<TElement*> found = m_valueIndex->Find(*this, property, key))
-                return *found;
-        }
-        catch (const std::exception&)
-        {
-            // A child that cannot answer: the scan below reads the children up to it and says so.
-        }
     }
     TElement* found = nullptr;
     try
