@@ -43,6 +43,15 @@ fs::path UserCopyPath(const fs::path& relative)
     return fs::path(DataDirStr()) / relative;
 }
 
+std::error_code CopyAsUsersFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    if (!fs::copy_file(from, to, error) || error)
+        return error ? error : std::make_error_code(std::errc::file_exists);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+    return error;
+}
+
 bool CopyFolderFiles(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
@@ -60,9 +69,7 @@ bool CopyFolderFiles(const fs::path& from, const fs::path& to)
         const fs::path& file = entry->path();
         if (!entry->is_regular_file(kind) || platform::SameAsciiText(file.extension().string(), ".lck"))
             continue;
-        std::error_code copy;
-        fs::copy_file(file, partial / file.filename(), copy);
-        copied = !copy;
+        copied = !CopyAsUsersFile(file, partial / file.filename());
     }
     copied = copied && !error;
     if (copied)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 /**
  * The user's copies of what is shipped under the program's root. The root (RootDirectory, else the program's
@@ -16,6 +17,11 @@ std::filesystem::path PathInsideRoot(const std::string& path);
 
 /// Where the user's copy of the root's `relative` lies: the same path below the user's data folder.
 std::filesystem::path UserCopyPath(const std::filesystem::path& relative);
+
+/// Copies the root's file `from` to `to` (never over an existing file) and makes the copy its owner's to write: an
+/// installed root is read-only, and copying keeps a file's permissions, so the user's copy could not be upgraded or
+/// saved. An error when the copy failed.
+std::error_code CopyAsUsersFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 /**
  * Copies the plain files of the folder `from` (not its sub-folders, nor lock files left by a run: "*.lck") into the

@@ -30,8 +30,9 @@ std::string UserCopyOfShippedProject(const std::string& projectFile)
             const std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file(error) || extension == ".lck")
                 continue;
-            fs::copy_file(entry.path(), copy.parent_path() / entry.path().filename(), fs::copy_options::skip_existing,
-                          error);
+            const fs::path target = copy.parent_path() / entry.path().filename();
+            if (!fs::exists(target, error))
+                kernel::CopyAsUsersFile(entry.path(), target);
         }
         if (!fs::exists(copy, error))
             return projectFile;

@@ -85,6 +85,30 @@ TEST_F(ShippedCopies, AFolderIsCopiedWholeWithoutLockFilesAndNeverOverAnExisting
     EXPECT_FALSE(fs::exists(kernel::UserCopyPath("chybi")));
 }
 
+TEST_F(ShippedCopies, TheFilesOfAReadOnlyRootAreCopiedAsTheUsersToWrite)
+{
+    const fs::path set = root / "Data/Rur98/LHC1";
+    testsupport::WriteBytes((set / "LHC.DB").string(), "tabulka");
+    testsupport::WriteBytes((root / "Demo.mpr").string(), "projekt");
+    for (const fs::path& file : {set / "LHC.DB", root / "Demo.mpr"})
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const fs::path copy = kernel::UserCopyPath("Data/Rur98/LHC1");
+    fs::create_directories(copy.parent_path());
+    ASSERT_TRUE(kernel::CopyFolderFiles(set, copy));
+    const fs::path project = kernel::UserCopyPath("Demo.mpr");
+    EXPECT_FALSE(kernel::CopyAsUsersFile(root / "Demo.mpr", project));
+    for (const fs::path& file : {copy / "LHC.DB", project})
+    {
+        EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none) << file;
+        EXPECT_EQ(testsupport::ReadBytes(file.string()).size(), 7u) << file;
+    }
+    EXPECT_EQ(fs::status(set / "LHC.DB").permissions() & fs::perms::owner_write, fs::perms::none) << "the root's own";
+    // An existing copy is the user's: it is not copied over.
+    testsupport::WriteBytes(project.string(), "upraveny");
+    EXPECT_TRUE(kernel::CopyAsUsersFile(root / "Demo.mpr", project));
+    EXPECT_EQ(testsupport::ReadBytes(project.string()), "upraveny");
+}
+
 TEST_F(ShippedCopies, ACopyThatFailsHalfWayLeavesNoFolderThatCouldPassForWhole)
 {
     const fs::path set = root / "Data/Rur98/LHC1";
