@@ -9,21 +9,20 @@
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TDesktopInterpret.h"
 #include "mapdoc/interprets/TDrawRectInterpret.h"
-#include "mapdoc/interprets/TGeometryElementTable.h"
 #include "mapdoc/interprets/TGeometryAreaElementInterpret.h"
+#include "mapdoc/interprets/TGeometryElementTable.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
 #include "mapdoc/interprets/TNodeInterpret.h"
 #include "mapdoc/interprets/TPolyLineElementInterpret.h"
 #include "mapdoc/interprets/TSelectedGeometryInterpret.h"
 #include "mapdoc/interprets/TTextBlock.h"
 #include "mapdoc/interprets/TTileTemplate.h"
-#include "mapdoc/interprets/TextInterprets.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "mapdoc/interprets/TView.h"
 #include "mapdoc/interprets/TViewInterpret.h"
+#include "mapdoc/interprets/TextInterprets.h"
 #include "mapdoc/interprets/WmsLayer.h"
 #include "mapdoc/output/RasterExport.h"
-#include "mapdoc/output/TD_TxtBlkTool.h"
 #include "mapdoc/output/TDynamicPrint.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "outside/interpret/InterpretPackage.h"
@@ -93,6 +92,4 @@ void MapDoc_Initialize()
     RegisterMevraClass(TTileTemplate::StaticClass());
     RegisterMevraClass(TRasTest::StaticClass());
     RegisterMevraClass(TExportToBitmap::StaticClass());
-    // The lines dialog of a text block.
-    RegisterMevraClass(TD_TxtBlkTool::StaticClass());
 }

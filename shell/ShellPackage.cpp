@@ -9,16 +9,18 @@
 #include "shell/SmallScriptTools.h"
 #include "shell/TConditionFilterDialog.h"
 #include "shell/TControlGroup.h"
+#include "shell/TD_TxtBlkTool.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TExtendedToolGroup.h"
 #include "shell/TF_layimpForm.h"
+#include "shell/TFileVersion.h"
 #include "shell/TFormTool.h"
 #include "shell/TFormToolManager.h"
 #include "shell/TGraphicForm.h"
 #include "shell/TInterfaceTool.h"
 #include "shell/TMainTool.h"
-#include "shell/TMevraConfirmDialog.h"
 #include "shell/TMemoFormDevice.h"
+#include "shell/TMevraConfirmDialog.h"
 #include "shell/TMevraDialog.h"
 #include "shell/TMevraFrame.h"
 #include "shell/TMevraGraphicFrame.h"
@@ -28,7 +30,6 @@
 #include "shell/TProjectDialogs.h"
 #include "shell/TProjectionsFrame.h"
 #include "shell/TScriptControls.h"
-#include "shell/TFileVersion.h"
 #include "shell/TSelectDirDialog.h"
 #include "shell/TSelectFileDialog.h"
 #include "shell/TStatLayerInfo.h"
@@ -80,6 +81,8 @@ void Shell_Initialize()
     RegisterMevraClass(TFormToolManager::StaticClass());
     RegisterMevraClass(TMevraGraphicFrame::StaticClass());
     RegisterMevraClass(TViewer::StaticClass());
+    // The lines dialog of a text block; the print command, its dialog and layout are made by code only.
+    RegisterMevraClass(TD_TxtBlkTool::StaticClass());
     RegisterMevraClass(TMenuGroup::StaticClass());
     RegisterMevraClass(TMevraShortCutScript::StaticClass());
     RegisterMevraClass(TMevraShortCutScripts::StaticClass());

@@ -1,4 +1,4 @@
-#include "mapdoc/output/TD_TxtBlkTool.h"
+#include "shell/TD_TxtBlkTool.h"
 
 #include "kernel/TStringListElement.h"
 #include "mapdoc/interprets/TTextBlock.h"

@@ -9,16 +9,16 @@
 #include "kernel/HandlerFailures.h"
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
-#include "mapdoc/output/TPrint.h"
-#include "mapdoc/output/Tf_SetScale.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "outside/interpret/TUniversalInterpret.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TMevraImage.h"
+#include "shell/TPrint.h"
 #include "shell/TStandardImageForm.h"
 #include "shell/TViewer.h"
+#include "shell/Tf_SetScale.h"
 #include "shell/ViewReadOut.h"
 
 #include <QComboBox>

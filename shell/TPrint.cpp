@@ -1,4 +1,4 @@
-#include "mapdoc/output/TPrint.h"
+#include "shell/TPrint.h"
 
 #include "device/TPageProjection.h"
 #include "device/TPrintDevice.h"
@@ -8,12 +8,12 @@
 #include "mapdoc/output/PrintDialogText.h"
 #include "mapdoc/output/PrinterSession.h"
 #include "mapdoc/output/SheetPaper.h"
-#include "mapdoc/output/TPrintDialogTool.h"
 #include "mapdoc/output/TPrintPages.h"
-#include "mapdoc/output/TPrnDlg.h"
 #include "outside/interpret/TInterpret.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "shell/TPrintDialogTool.h"
+#include "shell/TPrnDlg.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,4 +1,4 @@
-#include "mapdoc/output/TPrintDialogTool.h"
+#include "shell/TPrintDialogTool.h"
 
 #include "device/TBitmapDevice.h"
 #include "device/TPageProjection.h"
@@ -12,9 +12,9 @@
 #include "mapdoc/output/PrintDialogText.h"
 #include "mapdoc/output/PrintServices.h"
 #include "mapdoc/output/TPrintPages.h"
-#include "mapdoc/output/TPrnDlg.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "outside/interpret/TUniversalInterpret.h"
+#include "shell/TPrnDlg.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
-#include "mapdoc/output/TPrnDlg.h"
+#include "shell/TPrnDlg.h"
 
 #include "device/TPrinter.h"
 #include "kernel/CaughtError.h"
 #include "kernel/HandlerFailures.h"
 #include "mapdoc/output/PrintDialogText.h"
 #include "mapdoc/output/PrintServices.h"
-#include "mapdoc/output/TPrintDialogTool.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
+#include "shell/TPrintDialogTool.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "mapdoc/output/Tf_SetScale.h"
+#include "shell/Tf_SetScale.h"
 
 #include "mapdoc/output/PrintServices.h"
 

@@ -1,7 +1,7 @@
 #include "mapdoc/interprets/CoordinateGrid.h"
 
 #include "DrawingProbes.h"
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "graphics/TRectEntity.h"
 #include "kernel/PublishedProperties.h"

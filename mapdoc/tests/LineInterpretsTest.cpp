@@ -3,7 +3,7 @@
 #include "mapdoc/interprets/TSelectedGeometryInterpret.h"
 
 #include "DrawingProbes.h"
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"

@@ -1,6 +1,6 @@
 #include "mapdoc/output/RasterExport.h"
 
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "device/Bitmap.h"
 #include "device/TPageProjection.h"

@@ -1,6 +1,6 @@
 #include "mapdoc/output/SheetPaper.h"
 
-#include "PrintTestFixtures.h"
+#include "testsupport/mapdoc/PrintTestFixtures.h"
 
 #include "kernel/TEntity.h"
 #include "mapdoc/MapDocPackage.h"

@@ -1,6 +1,6 @@
 #include "mapdoc/interprets/TAreaElementInterpret.h"
 
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/MapDocPackage.h"

@@ -1,6 +1,6 @@
 #include "mapdoc/interprets/TDesktopInterpret.h"
 
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "graphics/TCoordinate.h"
 #include "graphics/TGraphicFileElement.h"

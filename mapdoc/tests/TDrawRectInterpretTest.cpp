@@ -1,6 +1,6 @@
 #include "mapdoc/interprets/TDrawRectInterpret.h"
 
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "graphics/TGraphicFileElement.h"
 #include "graphics/TSelectedElement.h"

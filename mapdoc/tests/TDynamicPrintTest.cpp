@@ -1,7 +1,7 @@
 #include "mapdoc/output/TDynamicPrint.h"
 
-#include "PrintTestFixtures.h"
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
+#include "testsupport/mapdoc/PrintTestFixtures.h"
 
 #include "device/TPageProjection.h"
 #include "kernel/PublishedProperties.h"

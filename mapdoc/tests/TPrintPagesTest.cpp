@@ -1,6 +1,6 @@
 #include "mapdoc/output/TPrintPages.h"
 
-#include "PrintTestFixtures.h"
+#include "testsupport/mapdoc/PrintTestFixtures.h"
 
 #include "graphics/TDrawRectangle.h"
 

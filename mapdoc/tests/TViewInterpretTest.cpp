@@ -1,6 +1,6 @@
 #include "mapdoc/interprets/TViewInterpret.h"
 
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "graphics/TCoordinate.h"
 #include "kernel/PublishedProperties.h"

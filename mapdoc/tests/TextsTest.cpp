@@ -4,7 +4,7 @@
 #include "mapdoc/interprets/TextInterprets.h"
 
 #include "DrawingProbes.h"
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 #include "kernel/PublishedProperties.h"
 #include "kernel/TMevraClasses.h"

@@ -3,6 +3,7 @@
 #include "kernel/TMevraClasses.h"
 #include "mapdoc/sheets/SheetsPackage.h"
 #include "shell/mapsheets/TMapSpacesFrame.h"
+#include "shell/mapsheets/TVarTextDialog.h"
 
 void MapSheetsFrame_Initialize()
 {
@@ -12,4 +13,6 @@ void MapSheetsFrame_Initialize()
     initialized = true;
     MapSheets_Initialize();
     RegisterMevraClass(TMapSpacesFrame::StaticClass());
+    // The window a map-sheet line script asks its variable texts in.
+    RegisterMevraClass(TVarTextDialog::StaticClass());
 }

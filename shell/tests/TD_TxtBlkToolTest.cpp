@@ -1,10 +1,10 @@
-#include "mapdoc/output/TD_TxtBlkTool.h"
+#include "shell/TD_TxtBlkTool.h"
 
 #include "graphics/TText.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TStringListElement.h"
-#include "mapdoc/MapDocPackage.h"
 #include "mapdoc/interprets/TTextBlock.h"
+#include "shell/ShellPackage.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QPlainTextEdit>
@@ -29,7 +29,7 @@ std::vector<std::string> LinesOf(TTextBlock& block)
 /// Runs the tool, registered by name, on `input`; `answer` handles the window when one opens.
 bool RunTool(TElement* input, std::function<void(TD_txtblkForm&)> answer)
 {
-    MapDoc_Initialize();
+    Shell_Initialize();
     bool opened = false;
     testsupport::WhenModalOpens([&](QWidget* modal) {
         auto* form = dynamic_cast<TD_txtblkForm*>(modal);
@@ -78,7 +78,7 @@ TEST(TD_TxtBlkTool, CancelLeavesTheLinesAndAPlainTextOpensNoWindow)
 
     auto text = kernel::MakeElement<TText>();
     text->SetText("nadpis");
-    MapDoc_Initialize();
+    Shell_Initialize();
     EXPECT_TRUE(CreateAndExecuteTool("TD_TxtBlkTool", text.get()));
     EXPECT_EQ(text->GetText(), "nadpis");
 }

@@ -1,13 +1,13 @@
-#include "mapdoc/output/TPrintDialogTool.h"
+#include "shell/TPrintDialogTool.h"
 
-#include "PrintTestFixtures.h"
+#include "testsupport/mapdoc/PrintTestFixtures.h"
 
 #include "device/QtDrawing.h"
 #include "kernel/NumberText.h"
 #include "kernel/TRealIniFile.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/output/TPrintPages.h"
-#include "mapdoc/output/TPrnDlg.h"
+#include "shell/TPrnDlg.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/kernel/TRecordingMainTool.h"
 

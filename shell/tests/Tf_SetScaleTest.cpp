@@ -1,6 +1,6 @@
-#include "mapdoc/output/Tf_SetScale.h"
+#include "shell/Tf_SetScale.h"
 
-#include "PrintTestFixtures.h"
+#include "testsupport/mapdoc/PrintTestFixtures.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,3 +1,3 @@
-#include "SheetFixtures.h"
+#include "testsupport/interpret/SheetFixtures.h"
 
 QUORDA_DEFINE_ELEMENT_CLASS(fixtures::TProbeInterpret, TInterpret);

@@ -6,15 +6,12 @@
 #include "mapdoc/interprets/TTextBlock.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/kernel/TRecordingMainTool.h"
 #include "testsupport/qt/ScopedQtApplication.h"
-
-#include <QHeaderView>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,20 +49,6 @@ std::vector<std::string> RunScript(TDesktop& desktop, const std::vector<std::str
     script->SetInput(&desktop);
     script->RunLines(lines);
     return notifier->Texts();
-}
-
-/// Answers the next variable-text window: `answer` runs on it, then it is confirmed or cancelled.
-void AnswerTheWindow(std::function<void(Tf_AskForText&)> answer, bool confirm)
-{
-    testsupport::WhenModalOpens([answer, confirm](QWidget* modal) {
-        auto* form = dynamic_cast<Tf_AskForText*>(modal);
-        ASSERT_NE(form, nullptr);
-        answer(*form);
-        if (confirm)
-            form->accept();
-        else
-            form->reject();
-    });
 }
 
 } // namespace
@@ -142,54 +125,16 @@ TEST(TMSCInterpret, AScriptFileRunsOnItsInputWhichIsItsOutput)
     EXPECT_EQ(missing->GetOutput(), desktop.get());
 }
 
-TEST(TVarTextDialog, TheVariableTextsAreAskedForAndWrittenBack)
+TEST(TMSCInterpret, WithoutTheVariableTextWindowTheTextsLoseTheirMarkAndTheProtocolSaysSo)
 {
     testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
     auto desktop = Sheet();
-    int rows = 0;
-    std::string firstRow;
-    AnswerTheWindow(
-        [&](Tf_AskForText& form) {
-            QTableWidget* grid = form.Grid();
-            rows = grid->rowCount();
-            firstRow = grid->item(0, 0)->text().toStdString() + "=" + grid->item(0, 1)->text().toStdString();
-            EXPECT_EQ(form.windowTitle(), "Nastavení proměnných textů");
-            EXPECT_EQ(form.Header()->model()->headerData(0, Qt::Horizontal).toString(), "Název");
-            grid->item(0, 1)->setText("Hůrka");
-        },
-        true);
+    // The window belongs to the program's shell; this library alone has none registered.
     EXPECT_TRUE(RunScript(*desktop, {"Nazev.Text=?:Lokalita", "QUERYTEXTDLG"}).empty());
-    EXPECT_EQ(rows, 9);
-    EXPECT_EQ(firstRow, "Nazev=Lokalita");
-    EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "Hůrka");
-    EXPECT_EQ(TextOf(*desktop, "Poznamka").GetText(), "") << "not a variable text";
-    EXPECT_GE(desktop->IndexOf(&TextOf(*desktop, "Nazev")), 0) << "the text stays the desktop's";
-}
-
-TEST(TVarTextDialog, FifteenTextsGiveFifteenRowsAndCancelKeepsTheirContent)
-{
-    testsupport::ScopedQtApplication application;
-    auto desktop = Sheet();
-    std::vector<std::string> lines;
-    for (int i = 0; i < 15; ++i)
-    {
-        auto* text = NewElement<TText>();
-        text->SetName("T" + std::to_string(i));
-        text->SetText("?:obsah " + std::to_string(i));
-        desktop->AddElement(text);
-    }
-    int rows = 0;
-    AnswerTheWindow(
-        [&](Tf_AskForText& form) {
-            rows = form.Grid()->rowCount();
-            form.Grid()->item(3, 1)->setText("zahozeno");
-        },
-        false);
-    EXPECT_TRUE(RunScript(*desktop, {"querytextdlg"}).empty());
-    EXPECT_EQ(rows, 15);
-    EXPECT_EQ(TextOf(*desktop, "T3").GetText(), "obsah 3") << "the prefix is gone, the content stays";
-
-    // No variable text: no window opens.
-    auto plain = Sheet();
-    EXPECT_TRUE(RunScript(*plain, {"QUERYTEXTDLG"}).empty());
+    EXPECT_EQ(TextOf(*desktop, "Nazev").GetText(), "Lokalita");
+    mainTool.Pump();
+    const std::vector<std::string> protocol = mainTool->Protocol();
+    ASSERT_EQ(protocol.size(), 1U);
+    EXPECT_NE(protocol[0].find("dialog proměnných textů není k dispozici"), std::string::npos) << protocol[0];
 }

@@ -1,10 +1,5 @@
 // A first map sheet made as a new user makes one: the sheet ROKY 3-4 of the derived state map, from a small
 // template with a title, a variable text and a view, filled by its line script and drawn into a picture.
-#include "mapdoc/sheets/SheetsPackage.h"
-#include "mapdoc/sheets/TMSCInterpret.h"
-#include "mapdoc/sheets/TMapCreator.h"
-#include "mapdoc/sheets/TSMO.h"
-
 #include "device/Bitmap.h"
 #include "device/QtDrawing.h"
 #include "device/TBitmapDevice.h"
@@ -14,6 +9,10 @@
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TDesktopInterpret.h"
 #include "mapdoc/interprets/TView.h"
+#include "mapdoc/sheets/TMapCreator.h"
+#include "mapdoc/sheets/TSMO.h"
+#include "shell/mapsheets/MapSheetsFramePackage.h"
+#include "shell/mapsheets/TVarTextDialog.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -39,7 +38,7 @@ void WriteFile(const std::string& path, const std::string& text)
 
 TEST(TMapCreator, AFirstSheetOfTheWorkedExampleIsMadeFilledAndDrawn)
 {
-    MapSheets_Initialize();
+    MapSheetsFrame_Initialize();
     testsupport::ScopedQtApplication application;
     testsupport::TempFolder folder;
 
