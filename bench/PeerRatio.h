@@ -71,14 +71,16 @@ public:
         entry.goal = goal;
     }
     static PeerRatios& Get() { return Instance(); }
-    /// For a case without a peer: megabytes per second of processor time, printed as
-    /// "throughput <case>: X MB/s (goal >= Y MB/s)".
-    void Throughput(const std::string& name, const benchmark::State& state, double megabytesPerSecond, double goal)
+    /// For a case without a peer: megabytes (or the `unit` given) per second of processor time, the median of the
+    /// runs printed as "throughput <case>: X MB/s (goal >= Y MB/s)"; a goal of 0 or less prints none.
+    void Throughput(const std::string& name, const benchmark::State& state, double perSecond, double goal,
+                    const std::string& unit = "MB/s")
     {
         Case& entry = Entry(name);
-        Add(entry.ours, state, megabytesPerSecond);
+        Add(entry.ours, state, perSecond);
         entry.goal = goal;
         entry.throughput = true;
+        entry.unit = unit;
     }
     /// A line printed as it stands after the ratios (a figure measured once, such as memory); a repetition of the
     /// run replaces the line of the same `key`.
@@ -99,8 +101,12 @@ public:
             const Case& entry = m_cases.at(name);
             if (entry.throughput)
             {
-                std::printf("throughput %s: %.0f MB/s (goal >= %.0f MB/s)\n", name.c_str(), Median(entry.ours),
-                            entry.goal);
+                if (entry.goal > 0)
+                    std::printf("throughput %s: %.0f %s (goal >= %.0f %s)\n", name.c_str(), Median(entry.ours),
+                                entry.unit.c_str(), entry.goal, entry.unit.c_str());
+                else
+                    std::printf("throughput %s: %.0f %s (no goal set)\n", name.c_str(), Median(entry.ours),
+                                entry.unit.c_str());
                 continue;
             }
             // A filter that ran one side only leaves nothing to compare.
@@ -132,6 +138,7 @@ private:
         Times peer;
         double goal = 0.0;
         bool throughput = false;
+        std::string unit;
     };
 
     static void Add(Times& side, const benchmark::State& state, double time)

@@ -13,9 +13,10 @@
 // the clipping, the pen and brush of each stand); the first one adds the reading of the model.
 //
 // Hatch: 5,000 stands of a hatch symbol (diagonal lines 2 mm apart), stroked line by line inside the rings by the
-// hatch library, beside QPainter filling the same rings with a Qt pattern brush of diagonal lines: Qt fills the
-// pattern span by span in its rasteriser, so the ratio is the price of a hatch drawn as strokes that any device,
-// a printer or an exported drawing included, can take.
+// hatch library, beside QPainter filling the same rings with a brush of diagonal lines as dense as the hatch (a
+// texture of the period that colours the same share of the rings' pixels): Qt fills the pattern span by span in its
+// rasteriser, so the ratio is the price of a hatch drawn as strokes that any device, a printer or an exported
+// drawing included, can take.
 #include "bench/BitmapPage.h"
 #include "bench/PeerRatio.h"
 #include "bench/ScratchFolder.h"
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -257,12 +259,83 @@ void BM_InterpretHatch(benchmark::State& state)
                                        kHatchGoal);
 }
 
+/// The share of the pixels inside the layer's rings that `paint` colours on a white page.
+template <class Paint> double PaintedShare(const Layer& layer, Paint paint)
+{
+    QImage inside(kWidth, kHeight, QImage::Format_RGB32);
+    inside.fill(Qt::white);
+    {
+        QPainter painter(&inside);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const QPolygon& polygon : layer.polygons)
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    const QImage painted = paint().convertToFormat(QImage::Format_RGB32);
+    const QRgb white = QColor(Qt::white).rgb();
+    long area = 0, coloured = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        const auto* in = reinterpret_cast<const QRgb*>(inside.constScanLine(y));
+        const auto* out = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < kWidth; ++x)
+            if (in[x] != white)
+            {
+                ++area;
+                coloured += out[x] != white ? 1 : 0;
+            }
+    }
+    return area > 0 ? double(coloured) / double(area) : 0.0;
+}
+
+/// A brush of diagonal lines a pixel wide in the layer's colour, one every `period` pixels along a row, clear
+/// between them: Qt's own diagonal pattern is the same with a period of 8.
+QBrush DiagonalBrush(int period)
+{
+    QImage texture(period, period, QImage::Format_ARGB32_Premultiplied);
+    texture.fill(Qt::transparent);
+    for (int y = 0; y < period; ++y)
+        texture.setPixelColor(period - 1 - y, y, ColorOfNumber());
+    QBrush brush;
+    brush.setTextureImage(texture);
+    return brush;
+}
+
+/// Qt filling the rings with diagonal lines as dense as the hatch's: the period is set from the share of the
+/// rings' pixels the hatch colours, so both sides colour about as many pixels (Qt's diagonal pattern colours an
+/// eighth of them, a third of what the hatch does, and measured that). Both shares are printed.
 void BM_QPainterPatternBrush(benchmark::State& state)
 {
     const Layer& layer = HatchLayer();
-    bench::PeerRatios::Instance().Peer(
-        "hatch 5000 stands", state,
-        QPainterNanoseconds(state, layer, QPen(Qt::NoPen), QBrush(ColorOfNumber(), Qt::BDiagPattern)));
+    static const double hatchShare = PaintedShare(layer, [&] {
+        Page page;
+        kernel::ElementPtr<TElement> created(CreateElementByName("Tgis_PorostInterpret"));
+        auto* interpret = dynamic_cast<TInterpret*>(created.get());
+        interpret->SetInput(layer.stands.get());
+        interpret->Reset(page.device.get());
+        interpret->DoIt();
+        interpret->Close();
+        return page.bitmap.GetImage();
+    });
+    const int period = std::max(2, static_cast<int>(std::lround(1.0 / std::max(hatchShare, 1e-3))));
+    const QBrush brush = DiagonalBrush(period);
+    static const double brushShare = PaintedShare(layer, [&] {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        for (const QPolygon& polygon : layer.polygons)
+            painter.drawPolygon(polygon, Qt::OddEvenFill);
+        painter.end();
+        return image;
+    });
+    bench::PeerRatios::Instance().Note(
+        "hatch density", "hatch 5000 stands: the hatch colours " + std::to_string(std::lround(hatchShare * 100)) +
+                             " % of the rings' pixels, Qt's brush of diagonal lines every " + std::to_string(period) +
+                             " pixels " + std::to_string(std::lround(brushShare * 100)) + " %");
+    bench::PeerRatios::Instance().Peer("hatch 5000 stands", state,
+                                       QPainterNanoseconds(state, layer, QPen(Qt::NoPen), brush));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // Approach: TCheck_LIN_Approaching (tolerance 1 m) over the lines of the wobbly grid with near misses (reach
 // 0.5 m), beside an STRtree of the lines queried with each line's extent grown by the tolerance and
 // GEOSPreparedDistanceWithin_r per candidate pair. Overlay: TCheck_ARE_Overlay over the grid's cells with 100
-// copies shifted by a third of a cell injected, beside an STRtree with GEOSPreparedIntersects_r and an
-// interior-overlap relate per candidate. Node angles: TCheck_LIN_NodeAngles over the grid's lines (meeting at the
+// copies shifted by a third of a cell injected, beside an STRtree queried with each cell's extent grown by a metre
+// and GEOSPreparedIntersects_r of the prepared cell and each candidate's reference point: the question the check
+// asks of each neighbour (a full relate of every neighbouring pair, the earlier peer, answered another one at a
+// hundred times the price). Node angles: TCheck_LIN_NodeAngles over the grid's lines (meeting at the
 // corners) beside GEOSNode_r of the same lines as one multi-line. Each runs on the 100 × 100 grid and the 300 × 300 grid; the larger one is
 // measured against the smaller (9 × the data; goal: within 10.5 × the time).
 #include "bench/GridCells.h"
@@ -94,18 +96,23 @@ struct Data
             shapes.push_back(areas ? GEOSGeom_createPolygon_r(geos, GEOSGeom_createLinearRing_r(geos, sequence),
                                                               nullptr, 0)
                                    : GEOSGeom_createLineString_r(geos, sequence));
+            references.push_back(GEOSGeom_createPointFromXY_r(geos, shape->GetRefX(), shape->GetRefY()));
         }
     }
     ~Data()
     {
         for (GEOSGeometry* shape : shapes)
             GEOSGeom_destroy_r(geos, shape);
+        for (GEOSGeometry* point : references)
+            GEOSGeom_destroy_r(geos, point);
         GEOS_finish_r(geos);
     }
     std::vector<Ring> points;
     kernel::ElementPtr<TGeometryElementCollection> layer;
     GEOSContextHandle_t geos = nullptr;
     std::vector<GEOSGeometry*> shapes;
+    /// The reference point of each shape, as our elements keep it (the middle of its extent).
+    std::vector<GEOSGeometry*> references;
 };
 
 Data& TheData(int cells, Kind kind)
@@ -152,15 +159,21 @@ template <class Body> double WarmThenTime(const std::string& name, benchmark::St
     return bench::NanosecondsPerIteration(state, body);
 }
 
-/// Candidate pairs from an STRtree of the shapes, each tested by `test` with the first shape prepared.
+/// Candidate pairs from an STRtree of the shapes, each tested by `test` (the data, the first shape prepared, the
+/// index of each shape of the pair).
 template <class Test> int GeosPairs(Data& data, double grow, Test test)
 {
     GEOSSTRtree* tree = GEOSSTRtree_create_r(data.geos, 10);
-    for (GEOSGeometry* shape : data.shapes)
-        GEOSSTRtree_insert_r(data.geos, tree, shape, shape);
-    int found = 0;
-    for (GEOSGeometry* shape : data.shapes)
+    std::vector<std::size_t> indices(data.shapes.size());
+    for (std::size_t i = 0; i < data.shapes.size(); ++i)
     {
+        indices[i] = i;
+        GEOSSTRtree_insert_r(data.geos, tree, data.shapes[i], &indices[i]);
+    }
+    int found = 0;
+    for (std::size_t self = 0; self < data.shapes.size(); ++self)
+    {
+        GEOSGeometry* shape = data.shapes[self];
         const GEOSPreparedGeometry* prepared = GEOSPrepare_r(data.geos, shape);
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         GEOSGeom_getXMin_r(data.geos, shape, &minX);
@@ -170,18 +183,18 @@ template <class Test> int GeosPairs(Data& data, double grow, Test test)
         GEOSGeometry* box = GEOSGeom_createRectangle_r(data.geos, minX - grow, minY - grow, maxX + grow, maxY + grow);
         struct Query
         {
-            GEOSContextHandle_t geos;
+            Data* data;
             const GEOSPreparedGeometry* prepared;
-            GEOSGeometry* self;
+            std::size_t self;
             Test* test;
             int* found;
-        } query{data.geos, prepared, shape, &test, &found};
+        } query{&data, prepared, self, &test, &found};
         GEOSSTRtree_query_r(
             data.geos, tree, box,
             [](void* item, void* context) {
                 auto* q = static_cast<Query*>(context);
-                auto* other = static_cast<GEOSGeometry*>(item);
-                if (other != q->self && (*q->test)(q->geos, q->prepared, q->self, other))
+                const std::size_t other = *static_cast<std::size_t*>(item);
+                if (other != q->self && (*q->test)(*q->data, q->prepared, q->self, other))
                     ++*q->found;
             },
             &query);
@@ -215,9 +228,9 @@ void BM_GeosApproaching(benchmark::State& state)
     int found = 0;
     const double ns = WarmThenTime(Name("approach GEOS", cells), state, [&] {
         found = GeosPairs(data, kTolerance,
-                          [](GEOSContextHandle_t geos, const GEOSPreparedGeometry* prepared, GEOSGeometry*,
-                             GEOSGeometry* other) {
-                              return GEOSPreparedDistanceWithin_r(geos, prepared, other, kTolerance) == 1;
+                          [](Data& lines, const GEOSPreparedGeometry* prepared, std::size_t, std::size_t other) {
+                              return GEOSPreparedDistanceWithin_r(lines.geos, prepared, lines.shapes[other],
+                                                                  kTolerance) == 1;
                           });
         benchmark::DoNotOptimize(found);
     });
@@ -246,13 +259,16 @@ void BM_GeosOverlay(benchmark::State& state)
     int found = 0;
     const double ns = WarmThenTime(Name("overlay GEOS", cells), state, [&] {
         found = GeosPairs(data, 1,
-                          [](GEOSContextHandle_t geos, const GEOSPreparedGeometry* prepared, GEOSGeometry* self,
-                             GEOSGeometry* other) {
-                              return GEOSPreparedIntersects_r(geos, prepared, other) == 1 &&
-                                     GEOSRelatePattern_r(geos, self, other, "2********") == 1;
+                          [](Data& cells, const GEOSPreparedGeometry* prepared, std::size_t, std::size_t other) {
+                              return GEOSPreparedIntersects_r(cells.geos, prepared, cells.references[other]) == 1;
                           });
         benchmark::DoNotOptimize(found);
     });
+    // Each copy and its original hold each other's reference point: both ways of every pair, and no other.
+    if (found != 2 * kOverlaps)
+        state.SkipWithError(("the peer found " + std::to_string(found) + " overlapping pairs, not " +
+                             std::to_string(2 * kOverlaps))
+                                .c_str());
     bench::PeerRatios::Instance().Peer(Name("overlay check", cells), state, ns);
 }
 

@@ -4,7 +4,8 @@
 //   Delaunay triangulation of the contours' vertices (its constrained triangulation takes polygons only, and
 //   contours are lines). The two do different work (greedy shortest edges against an exact triangulation); the
 //   network aims at ten times GEOS's time and at n log n growth: four times the vertices within five times the time
-//   at 200 m. The time per vertex is printed for each window.
+//   at 200 m. Both sides and both sizes are timed in interleaved repetitions after an untimed first run. The time
+//   per vertex is printed for each window.
 // - the thinning tool over a layer of 100,000 stand lines (the walk, the thinning and the extents of the lines),
 //   beside GEOS's topology-preserving simplification of the same lines; the vertices each side keeps are printed.
 // - the area filter: 100,000 objects (points, lines, small areas) against 1,000 filter areas, beside GEOS's
@@ -138,77 +139,40 @@ Contours& ContoursOf(Extent extent)
 }
 
 const std::string kTinCase = "triangulated network of contours at 200 m";
+const std::string kTinGrowthCase = "triangulated network at 200 m, whole against its quarter";
 constexpr double kTinGoal = 10.0;
-
-/// The time per run of each extent at 200 m, for the growth line.
-double g_timeAt200[3] = {0, 0, 0};
-
-void TinRun(benchmark::State& state, Extent extent, double tolerance, const std::string& label)
+/// Four times the vertices within five times the time, at the ratio of vertices the two terrains have (3.5, not 4:
+/// the quarter's contours are not a quarter of the whole's): the time may grow as the vertices to the power
+/// log 5 / log 4.
+double GrowthGoal(const Contours& large, const Contours& small)
 {
-    Contours& contours = ContoursOf(extent);
-    const bool whole = extent == Extent::Whole;
+    const double vertices = static_cast<double>(large.vertices) / small.vertices;
+    return std::pow(vertices, std::log(5.0) / std::log(4.0));
+}
+
+/// One run of the network over the contours at the search window `tolerance`: its processor time in nanoseconds
+/// and the edges it made.
+struct TinTiming
+{
     double nanoseconds = 0;
     int edges = 0;
-    for (auto _ : state)
-    {
-        auto tin = kernel::MakeElement<TCreate_TIN>();
-        tin->SetNoProgress(true);
-        tin->SetLines(contours.layer.get());
-        tin->SetZ_LIN("ELEV");
-        tin->SetTolerance(tolerance);
-        const double start = ThreadNanoseconds();
-        tin->DoIt();
-        const double elapsed = ThreadNanoseconds() - start;
-        nanoseconds += elapsed;
-        edges = tin->GetNRealEdges();
-        state.SetIterationTime(elapsed / 1e9);
-        if (whole && tolerance == 200)
-            PeerRatios::Get().Ours(kTinCase, elapsed);
-    }
-    const double perRun = nanoseconds / static_cast<double>(state.iterations());
-    const double perVertex = perRun / contours.vertices;
-    if (tolerance == 200)
-    {
-        g_timeAt200[static_cast<std::size_t>(extent)] = perRun;
-        const double quarter = g_timeAt200[1], all = g_timeAt200[2];
-        if (quarter > 0 && all > 0)
-            PeerRatios::Get().Note("TIN growth", "TIN growth at 200 m: " +
-                                                     std::to_string(static_cast<double>(ContoursOf(Extent::Whole).vertices) /
-                                                                    ContoursOf(Extent::Quarter).vertices) +
-                                                     " times the vertices in " + std::to_string(all / quarter) +
-                                                     " times the time (goal: 4 times within 5 times)");
-    }
-    PeerRatios::Get().Note(label, label + ": " + std::to_string(contours.vertices) + " vertices, " +
-                                      std::to_string(edges) + " edges, " + std::to_string(perVertex / 1000) +
-                                      " µs per vertex");
+};
+
+TinTiming TimeTin(Contours& contours, double tolerance)
+{
+    auto tin = kernel::MakeElement<TCreate_TIN>();
+    tin->SetNoProgress(true);
+    tin->SetLines(contours.layer.get());
+    tin->SetZ_LIN("ELEV");
+    tin->SetTolerance(tolerance);
+    const double start = ThreadNanoseconds();
+    tin->DoIt();
+    return {ThreadNanoseconds() - start, tin->GetNRealEdges()};
 }
 
-void BM_TinQuarterAt200(benchmark::State& state)
+/// The contours' vertices as one GEOS multi-line, for its Delaunay triangulation.
+Geos::Geometry GeosVertices(Geos& geos, Contours& contours)
 {
-    TinRun(state, Extent::Quarter, 200, "TIN quarter at 200 m");
-}
-void BM_TinWholeAt200(benchmark::State& state)
-{
-    TinRun(state, Extent::Whole, 200, "TIN whole at 200 m");
-}
-void BM_TinSixteenthAt200(benchmark::State& state)
-{
-    TinRun(state, Extent::Sixteenth, 200, "TIN sixteenth at 200 m");
-}
-void BM_TinSixteenthAt1000(benchmark::State& state)
-{
-    TinRun(state, Extent::Sixteenth, 1000, "TIN sixteenth at 1000 m");
-}
-// The network's runs take seconds each: one measured run per case.
-BENCHMARK(BM_TinQuarterAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinWholeAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinSixteenthAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinSixteenthAt1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_GeosConstrainedDelaunay(benchmark::State& state)
-{
-    Contours& contours = ContoursOf(Extent::Whole);
-    Geos geos;
     std::vector<GEOSGeometry*> strings;
     for (int i = 0; i < contours.layer->ElementsCount(); ++i)
         if (auto* object = dynamic_cast<TGeometryElement*>(contours.layer->Get(i)))
@@ -219,18 +183,88 @@ void BM_GeosConstrainedDelaunay(benchmark::State& state)
                     points.push_back({line->GetX(k), line->GetY(k)});
                 strings.push_back(geos.LineString(points).release());
             }
-    Geos::Geometry all = geos.Own(GEOSGeom_createCollection_r(geos.Handle(), GEOS_MULTILINESTRING, strings.data(),
-                                                              static_cast<unsigned>(strings.size())));
+    return geos.Own(GEOSGeom_createCollection_r(geos.Handle(), GEOS_MULTILINESTRING, strings.data(),
+                                                static_cast<unsigned>(strings.size())));
+}
+
+void PrintPerVertex(const std::string& label, const Contours& contours, const TinTiming& timing)
+{
+    PeerRatios::Get().Note(label, label + ": " + std::to_string(contours.vertices) + " vertices, " +
+                                      std::to_string(timing.edges) + " edges, " +
+                                      std::to_string(timing.nanoseconds / contours.vertices / 1000) +
+                                      " µs per vertex");
+}
+
+/**
+ * Each repetition runs the network over the quarter and over the whole terrain, then GEOS over the whole, one after
+ * the other, so that both sides and both sizes meet the same load of the machine and the same state of the heap;
+ * the ratio lines take the medians of the repetitions. The first runs of a process are made untimed: the first
+ * network over the whole terrain takes 11,000 fresh pages from the system (0.13 s of system time, against 18 pages
+ * in each later run, once the allocator keeps the freed blocks) and runs 1.4 to 1.5 times as long as the later
+ * ones, the quarter's first run 1.5 to 1.7 times. Timed once each, cold, the network measured that price, not its
+ * own work, and more of it the smaller the run.
+ */
+void BM_TinBesideGeosDelaunay(benchmark::State& state)
+{
+    Contours& quarter = ContoursOf(Extent::Quarter);
+    Contours& whole = ContoursOf(Extent::Whole);
+    Geos geos;
+    const Geos::Geometry vertices = GeosVertices(geos, whole);
+    static bool warmed = false;
+    if (!warmed)
+    {
+        TimeTin(quarter, 200);
+        TimeTin(whole, 200);
+        geos.Own(GEOSDelaunayTriangulation_r(geos.Handle(), vertices.get(), 0, 1));
+        warmed = true;
+    }
     for (auto _ : state)
     {
+        const TinTiming small = TimeTin(quarter, 200);
+        const TinTiming large = TimeTin(whole, 200);
         const double start = ThreadNanoseconds();
-        Geos::Geometry triangles = geos.Own(GEOSDelaunayTriangulation_r(geos.Handle(), all.get(), 0, 1));
-        const double elapsed = ThreadNanoseconds() - start;
-        state.SetIterationTime(elapsed / 1e9);
-        PeerRatios::Get().Peer(kTinCase, elapsed, kTinGoal);
+        Geos::Geometry triangles = geos.Own(GEOSDelaunayTriangulation_r(geos.Handle(), vertices.get(), 0, 1));
+        const double peer = ThreadNanoseconds() - start;
+        benchmark::DoNotOptimize(triangles.get());
+        state.SetIterationTime(large.nanoseconds / 1e9);
+        state.counters["GEOS ms"] = peer / 1e6;
+        state.counters["quarter ms"] = small.nanoseconds / 1e6;
+        PeerRatios::Get().Ours(kTinCase, large.nanoseconds);
+        PeerRatios::Get().Peer(kTinCase, peer, kTinGoal);
+        PeerRatios::Get().Ours(kTinGrowthCase, large.nanoseconds);
+        PeerRatios::Get().Peer(kTinGrowthCase, small.nanoseconds, GrowthGoal(whole, quarter));
+        PrintPerVertex("TIN quarter at 200 m", quarter, small);
+        PrintPerVertex("TIN whole at 200 m", whole, large);
+    }
+    PeerRatios::Get().Note("TIN growth", "TIN growth at 200 m: the whole terrain has " +
+                                             std::to_string(static_cast<double>(whole.vertices) / quarter.vertices) +
+                                             " times the vertices of its quarter; the goal is the growth that takes "
+                                             "five times the time for four times the vertices");
+}
+// The network's runs take seconds each: one measured run per repetition.
+BENCHMARK(BM_TinBesideGeosDelaunay)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The sixteenth at both windows: the time per vertex of each, with no peer.
+void TinSixteenth(benchmark::State& state, double tolerance, const std::string& label)
+{
+    Contours& contours = ContoursOf(Extent::Sixteenth);
+    for (auto _ : state)
+    {
+        const TinTiming timing = TimeTin(contours, tolerance);
+        state.SetIterationTime(timing.nanoseconds / 1e9);
+        PrintPerVertex(label, contours, timing);
     }
 }
-BENCHMARK(BM_GeosConstrainedDelaunay)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_TinSixteenthAt200(benchmark::State& state)
+{
+    TinSixteenth(state, 200, "TIN sixteenth at 200 m");
+}
+void BM_TinSixteenthAt1000(benchmark::State& state)
+{
+    TinSixteenth(state, 1000, "TIN sixteenth at 1000 m");
+}
+BENCHMARK(BM_TinSixteenthAt200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinSixteenthAt1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- Thinning a layer ---
 

@@ -1,8 +1,9 @@
 // Loading and saving a generated forest unit of 300 compartments and 4,000 stands (about 73,000 rows over all data
-// tables) through the Rur98 data module, beside pxlib reading every record of the same tables and writing the same
-// records (read before its clock starts) into tables of its own (PX_put_record). The save is timed as the tools
-// save: into copies of the set's tables, checked and put in place of the set's. Each side prints rows per second;
-// the ratio line compares the times; the saved set is checked against the source with pxlib.
+// tables) through the Rur98 data module. The load is set beside pxlib reading every record of the same tables; the
+// save beside SQLite writing the same rows (decoded by pxlib before its clock starts) into a new file in one
+// transaction. The save is timed as the tools save: into copies of the set's tables, checked and put in place of
+// the set's. Each side prints rows per second, the save its rows per second beside their goal; the ratio lines
+// compare the times; the saved set is checked against the source with pxlib.
 #include "bench/PeerRatio.h"
 #include "bench/PxlibPeer.h"
 #include "forest/model/TLHC.h"
@@ -15,9 +16,9 @@
 #include "testsupport/forest/Rur98SetBuilder.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,10 +31,13 @@ namespace rur98 = forest_sources::rur98;
 
 /// The model keeps its values and names; the loader and saver add the per-row look-ups and the row numbering.
 constexpr double kLoadGoal = 30.0;
-/// Saving writes each row once, as pxlib does, plus the model's values and the copies' check and replacing.
+/// Saving writes each row once, as SQLite does, plus the model's values and the copies' check and replacing; and
+/// whatever the peer does, a unit's rows go out at this many a second at least.
 constexpr double kSaveGoal = 2.0;
+constexpr double kSaveRowsGoal = 150000;
 const char* const kLoadCase = "load of 300 compartments, 4,000 stands";
 const char* const kSaveCase = "save of 300 compartments, 4,000 stands";
+const char* const kSaveRowsCase = "rows saved of 300 compartments, 4,000 stands";
 
 struct GeneratedSet
 {
@@ -179,95 +183,177 @@ void BM_SaveUnit(benchmark::State& state)
         }
     }
     const double ns = total / static_cast<double>(state.iterations());
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(set.rows) * 1e9 / ns);
+    const double rowsPerSecond = static_cast<double>(set.rows) * 1e9 / ns;
+    state.counters["rows/s"] = benchmark::Counter(rowsPerSecond);
     bench::PeerRatios::Instance().Ours(kSaveCase, state, ns, kSaveGoal);
+    bench::PeerRatios::Instance().Throughput(kSaveRowsCase, state, rowsPerSecond, kSaveRowsGoal, "rows/s");
 }
 BENCHMARK(BM_SaveUnit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// The same records written into new tables of pxlib's own, record by record. The records are read before the
-/// clock starts (pxlib finds a record by its number from the first block on, which would time its reading, not
-/// its writing), so the rows per second printed are pxlib's writing alone.
-void BM_PxlibWriteTables(benchmark::State& state)
+/// One value of a source record as SQLite binds it.
+struct Value
 {
-    GeneratedSet& set = Set();
-    struct Field
+    enum class Kind
     {
-        std::string name;
-        char type;
-        int length;
-    };
-    struct Source
+        Null,
+        Integer,
+        Real,
+        Text
+    } kind = Kind::Null;
+    long integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+/// A data table of the set as pxlib reads it: its field names and the values of every record.
+struct DecodedTable
+{
+    std::string name;
+    std::vector<std::string> fields;
+    std::vector<std::vector<Value>> rows;
+};
+
+/// Whether pxlib hands the field's value as bytes of its own allocation.
+bool HoldsBytes(int type)
+{
+    return type == pxfAlpha || type == pxfMemoBLOb || type == pxfFmtMemoBLOb || type == pxfBLOb || type == pxfBytes;
+}
+
+Value Decode(const pxval_t& value)
+{
+    Value decoded;
+    if (value.isnull)
+        return decoded;
+    if (HoldsBytes(value.type))
     {
-        std::string name;
-        std::vector<Field> fields;
-        std::vector<std::vector<char>> records;
-    };
-    std::vector<Source> sources;
-    for (const rur98::TableLayout& table : rur98::Tables())
+        decoded.kind = Value::Kind::Text;
+        if (value.value.str.val)
+            decoded.text.assign(value.value.str.val, static_cast<std::size_t>(value.value.str.len));
+        return decoded;
+    }
+    if (value.type == pxfNumber || value.type == pxfCurrency || value.type == pxfTime || value.type == pxfTimestamp)
     {
-        if (table.database != rur98::Database::Data)
+        decoded.kind = Value::Kind::Real;
+        decoded.real = value.value.dval;
+        return decoded;
+    }
+    decoded.kind = Value::Kind::Integer;
+    decoded.integer = value.value.lval;
+    return decoded;
+}
+
+/// Every data table of the set decoded by pxlib into values.
+std::vector<DecodedTable> DecodeTables(const testsupport::Rur98SetBuilder& builder)
+{
+    std::vector<DecodedTable> tables;
+    for (const rur98::TableLayout& layout : rur98::Tables())
+    {
+        if (layout.database != rur98::Database::Data)
             continue;
         pxdoc_t* doc = bench::NewPxlibDocument();
-        if (PX_open_file(doc, set.builder.File(table.name).c_str()) < 0)
+        if (PX_open_file(doc, builder.File(layout.name).c_str()) < 0)
         {
             PX_delete(doc);
             continue;
         }
-        Source& source = sources.emplace_back();
-        source.name = table.name;
-        for (int i = 0; i < PX_get_num_fields(doc); ++i)
-        {
-            const pxfield_t* field = PX_get_field(doc, i);
-            source.fields.push_back({field->px_fname, field->px_ftype, field->px_flen});
-        }
+        DecodedTable& table = tables.emplace_back();
+        table.name = layout.name;
+        const int fieldCount = PX_get_num_fields(doc);
+        for (int i = 0; i < fieldCount; ++i)
+            table.fields.emplace_back(PX_get_field(doc, i)->px_fname);
         for (int r = 0; r < PX_get_num_records(doc); ++r)
         {
-            std::vector<char>& record = source.records.emplace_back(static_cast<std::size_t>(PX_get_recordsize(doc)));
-            PX_get_record(doc, r, record.data());
+            pxval_t** values = PX_retrieve_record(doc, r);
+            if (!values)
+                continue;
+            std::vector<Value>& row = table.rows.emplace_back();
+            for (int i = 0; i < fieldCount; ++i)
+            {
+                row.push_back(Decode(*values[i]));
+                if (HoldsBytes(values[i]->type))
+                    std::free(values[i]->value.str.val);
+                std::free(values[i]);
+            }
+            std::free(values);
         }
         PX_close(doc);
         PX_delete(doc);
     }
+    return tables;
+}
+
+/**
+ * The same rows written into a new SQLite file, one table per data table, in one transaction through a prepared
+ * insert per table: a store that does the same work as ours (a value per field, a row per record, a file made whole
+ * on disk) at the speed of a library built for it. pxlib's own writer, the earlier peer, puts about a thousand rows a
+ * second (it looks for the last block from the first for every record) and measured nothing but that. The rows are
+ * decoded before the clock starts.
+ */
+void BM_SqliteWriteTables(benchmark::State& state)
+{
+    GeneratedSet& set = Set();
+    const std::vector<DecodedTable> tables = DecodeTables(set.builder);
     int written = 0;
     int round = 0;
     double total = 0;
     for (auto _ : state)
     {
-        const std::string folder = set.root + "/px" + std::to_string(round++);
-        fs::create_directories(folder);
+        const std::string file = set.root + "/sqlite" + std::to_string(round++) + ".db";
         written = 0;
         const double start = bench::ThreadNanoseconds();
-        for (Source& source : sources)
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const DecodedTable& table : tables)
         {
-            const int fieldCount = static_cast<int>(source.fields.size());
-            auto* fields =
-                static_cast<pxfield_t*>(std::calloc(static_cast<std::size_t>(fieldCount), sizeof(pxfield_t)));
-            for (int i = 0; i < fieldCount; ++i)
+            std::string create = "CREATE TABLE \"" + table.name + "\" (";
+            std::string insert = "INSERT INTO \"" + table.name + "\" VALUES (";
+            for (std::size_t i = 0; i < table.fields.size(); ++i)
             {
-                const Field& field = source.fields[static_cast<std::size_t>(i)];
-                fields[i].px_fname = strdup(field.name.c_str());
-                fields[i].px_ftype = field.type;
-                fields[i].px_flen = field.length;
+                create += (i ? ", \"" : "\"") + table.fields[i] + "\"";
+                insert += i ? ", ?" : "?";
             }
-            pxdoc_t* copy = bench::NewPxlibDocument();
-            FILE* file = std::fopen((folder + "/" + source.name + ".DB").c_str(), "w+b");
-            PX_create_fp(copy, fields, fieldCount, file, pxfFileTypNonIndexDB);
-            copy->px_stream->close = px_true;
-            for (std::vector<char>& record : source.records)
-                written += PX_put_record(copy, record.data()) >= 0 ? 1 : 0;
-            PX_close(copy);
-            PX_delete(copy);
+            sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr);
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(db, (insert + ")").c_str(), -1, &statement, nullptr);
+            for (const std::vector<Value>& row : table.rows)
+            {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                {
+                    const int column = static_cast<int>(i) + 1;
+                    const Value& value = row[i];
+                    switch (value.kind)
+                    {
+                    case Value::Kind::Null: sqlite3_bind_null(statement, column); break;
+                    case Value::Kind::Integer: sqlite3_bind_int64(statement, column, value.integer); break;
+                    case Value::Kind::Real: sqlite3_bind_double(statement, column, value.real); break;
+                    case Value::Kind::Text:
+                        sqlite3_bind_text(statement, column, value.text.data(), static_cast<int>(value.text.size()),
+                                          SQLITE_STATIC);
+                        break;
+                    }
+                }
+                written += sqlite3_step(statement) == SQLITE_DONE ? 1 : 0;
+                sqlite3_reset(statement);
+            }
+            sqlite3_finalize(statement);
         }
+        const bool committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
         total += bench::ThreadNanoseconds() - start;
+        if (!committed)
+        {
+            state.SkipWithError("SQLite did not commit the rows");
+            return;
+        }
     }
     const double ns = total / static_cast<double>(state.iterations());
     const double rowsPerSecond = static_cast<double>(written) * 1e9 / ns;
     state.counters["rows/s"] = benchmark::Counter(rowsPerSecond);
     bench::PeerRatios::Instance().Peer(kSaveCase, state, ns);
-    bench::PeerRatios::Instance().Note("pxlib save", "pxlib wrote " + std::to_string(written) + " rows at " +
-                                                         std::to_string(static_cast<long>(rowsPerSecond)) +
-                                                         " rows/s (its own writing only, as measured in this run)");
+    bench::PeerRatios::Instance().Throughput("SQLite writing the same rows in one transaction", state,
+                                             rowsPerSecond, 0, "rows/s");
 }
-BENCHMARK(BM_PxlibWriteTables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqliteWriteTables)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
