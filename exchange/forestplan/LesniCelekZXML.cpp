@@ -90,6 +90,10 @@ void SaveCompartment(TLesniCelek& unit, forest_sources::TOvr98* modul)
     TOddeleni* compartment = unit.GetLHC()->GetOddeleni();
     if (!modul || !compartment)
         return;
+    // After a compartment the set refused, the set keeps what it had whatever follows: the rest is read, not saved,
+    // and the cause is said once, when the save ends.
+    if (modul->Ukladani && modul->Ukladani->JeSelhani())
+        return;
     // A compartment the set refuses is reported and the next one is still read; the saver has taken back its rows.
     try
     {
@@ -217,12 +221,13 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     return prepared;
 }
 
-void UkonciLesniCelek(PripravenyCelek& unit)
+bool UkonciLesniCelek(PripravenyCelek& unit)
 {
     if (!unit.celek || !unit.modul)
-        return;
+        return false;
     TLHC* header = unit.celek->GetLHC();
-    if (TOddeleni* compartment = header->AktualniOddeleniVzdy())
+    const bool failedBefore = unit.ukladani && unit.ukladani->JeSelhani();
+    if (TOddeleni* compartment = failedBefore ? nullptr : header->AktualniOddeleniVzdy())
     {
         try
         {
@@ -247,8 +252,10 @@ void UkonciLesniCelek(PripravenyCelek& unit)
     {
         unit.ukladani.reset();
         platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(unit.modul->AdresarDat(), failure));
+        return false;
     }
     unit.ukladani.reset();
+    return true;
 }
 
 void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul)

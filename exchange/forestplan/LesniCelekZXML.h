@@ -81,8 +81,8 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
 
 /// Saves the current compartment (an empty one when there is none), the header, the cadastral names and the code
 /// sets, and makes them the set's; the unit is freed by the caller. A save that fails (also one whose earlier
-/// compartment failed) is reported and leaves the set as it was.
-void UkonciLesniCelek(PripravenyCelek& unit);
+/// compartment failed) is reported and leaves the set as it was; false then.
+bool UkonciLesniCelek(PripravenyCelek& unit);
 
 // The builders; `modul` (may be null: nothing is saved) stores the header and the compartments.
 void NactiLHCzXML(const XmlElement& element, TLesniCelek& unit, forest_sources::TOvr98* modul);

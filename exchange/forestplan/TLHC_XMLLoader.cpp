@@ -201,7 +201,9 @@ void TLHC_XMLLoader::FinishPrepared()
     const std::unique_ptr<forestplan::PripravenyCelek> prepared = std::move(m_prepared);
     if (m_lesniCelek.Get() == prepared->celek.get())
         m_lesniCelek = nullptr;
-    forestplan::UkonciLesniCelek(*prepared);
+    // A unit the set did not take is an error of the reading, whatever the file held.
+    if (!forestplan::UkonciLesniCelek(*prepared))
+        SetError(1);
 }
 
 Tgis_ForestModel* TLHC_XMLLoader::GetLHCModel() const

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 
 namespace forest {
 
@@ -230,9 +231,17 @@ BeznyPrirustek NactiBeznyPrirustek(platform::db::Table* tabulka, std::string_vie
 {
     using platform::db::Value;
     if (!tabulka)
-        throw platform::db::DbError("Table does not exist: RustTab.DB");
+        throw platform::db::DbError("Číselník RustTab.DB (tabulka růstu dřevin) chybí: přírůstky dřevin z něj nelze "
+                                    "číst.");
     if (!tabulka->Active())
         tabulka->Open();
+    // The increments are found by the key (species, site class, age): a table without it, as a set whose RustTab.PX
+    // is missing holds it, would answer the engine's own words about an index.
+    if (tabulka->IndexFieldCount() == 0)
+        throw platform::db::DbError("Číselník RustTab.DB v adresáři \"" +
+                                    std::filesystem::path(tabulka->FilePath()).parent_path().string() +
+                                    "\" nemá primární klíč (chybí jeho index RustTab.PX): přírůstky dřevin z něj "
+                                    "nelze číst.");
     const std::string nazev = NazevModeloveDreviny(DrevinaSkupiny(SkupinaDreviny(zkratka)));
     const std::string drevina(platform::Trim(nazev, platform::kBlanks));
     int decade = std::min(vek / 10 * 10, 120);

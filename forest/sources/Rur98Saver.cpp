@@ -1,7 +1,6 @@
 #include "forest/sources/Rur98Saver.h"
 
 #include "forest/codelists/ForestEnvironment.h"
-#include "forest/codelists/MissingForestData.h"
 #include "forest/model/BarkSwitch.h"
 #include "forest/model/CategoryRecords.h"
 #include "forest/model/ForestSets.h"
@@ -17,6 +16,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
 
@@ -458,13 +458,11 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
     }
     catch (const std::exception& failure)
     {
-        // The cause (a growth table without its keys, a table the set lacks) is the same for every species of the
-        // unit: it is said once per run, naming the table and the set, not once per species.
-        forest::ReportMissingData("Dřeviny nelze uložit do tabulky DREVINA sady \"" + m_modul.AdresarDat() +
-                                   "\": " + failure.what());
+        // A unit without its species is no save: the compartment fails whole, and the save with it, every time.
         if (dr.State() != DataSetState::dsBrowse)
             dr.Cancel();
-        return;
+        throw platform::db::DbError("dřevinu " + Cti(drevina, "DR_ZKR") + " etáže " + Cti(etaz, "CeleOznaceni") +
+                                    " nelze uložit do tabulky DREVINA: " + failure.what());
     }
     if (!Nula3(Realne(etaz, "TV_P")) || !BezMezer(Cti(etaz, "TV_NAL")).empty() || !Nula3(Realne(etaz, "TV_POC")) ||
         Realne(etaz, "Etaz_TV") > 0)

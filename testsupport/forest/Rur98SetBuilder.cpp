@@ -55,12 +55,19 @@ FieldDef Whole(const char* name)
     return {name, FieldType::ftInteger};
 }
 
-/// The general code lists the data module opens: a code and its name, except the few linked by number.
+/// The general code lists the data module opens: a code and its name, except the few linked by number and the
+/// growth table, which is keyed by species, site class and ages as the program's is (a species is saved through
+/// that key).
 void WriteCodeLists(const std::string& folder)
 {
     for (const std::string& name : forest_sources::TOvr98::JmenaCiselniku())
-        if (name.size() < 2 || name.substr(name.size() - 2) != "_2")
+        if (name != "RustTab" && (name.size() < 2 || name.substr(name.size() - 2) != "_2"))
             MakeTable(folder + "/" + name + ".DB", {Text("KOD", 10), Text("POPIS", 40)});
+    MakeTable(folder + "/RustTab.DB",
+              {Text("DREVINA", 3), Whole("BONITA"), Whole("VEK_OD"), Whole("VEK_DO"),
+               {"BEZNPRIR", FieldType::ftFloat}, {"Z_HR_H", FieldType::ftFloat}, {"CELKPROD", FieldType::ftFloat}},
+              {{{"DREVINA", "SM"}, {"BONITA", "30"}, {"VEK_OD", "40"}, {"VEK_DO", "100"}, {"BEZNPRIR", "9"}}},
+              {"DREVINA", "BONITA", "VEK_OD", "VEK_DO"});
     MakeTable(folder + "/ZVL_STBzOchr.DB", {Text("KOD", 10), Text("POPIS", 40)});
     MakeTable(folder + "/TechnTyp.DB", {Text("KOD", 10), Text("POPIS", 40)});
     MakeTable(folder + "/9_6_WIN.DB", {Whole("identcis"), Text("POPIS", 40)});

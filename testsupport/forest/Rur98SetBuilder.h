@@ -23,8 +23,9 @@ void MakeParadoxTable(const std::string& path, const std::vector<platform::db::F
 /**
  * A Rur98 table set on disk under a folder of the caller's: the data folder "sady/lhc1" with every data table of
  * the layout, "sady/PHS" beside it with the plan's code tables, a program folder with its CISELNIK code lists
- * (every general list the data module opens, and KatasCel), and zoz.ini in a settings folder naming the data
- * folder. Tables are made in the 2011 or the pre-2011 layout, with their colour columns.
+ * (every general list the data module opens, the growth table RustTab keyed as the program's, and KatasCel), and
+ * zoz.ini in a settings folder naming the data folder. Tables are made in the 2011 or the pre-2011 layout, with
+ * their colour columns.
  *
  * Rows are collected per table and written by `Write`, which makes every table afresh; a table the caller
  * wants absent is named in `Omit`. The counter table gets, for every counter, the highest `ID` of its table.
