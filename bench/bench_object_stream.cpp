@@ -1,7 +1,8 @@
 // Throughput of the object-model stream ("MEV0"): saving and loading a tree of 1,000,001 elements, the size of a
 // large forest-management project's data. Reported as bytes per second of the file and elements per second; the
 // lines after the table give the megabytes of file per second of processor time against the goals (the stream
-// has no peer to compare with), and the peak memory of a load against the tree it builds.
+// has no peer to compare with; the saves timed follow an untimed first one, whose figure has a line of its own),
+// and the peak memory of a load against the tree it builds.
 #include "bench/PeerRatio.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TPointerElement.h"
@@ -19,6 +20,7 @@
 #include <string>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +129,26 @@ static void BM_SaveObjectStream(benchmark::State& state)
     Persistence_Initialize();
     auto tree = BuildTree();
     const std::string path = BenchFile();
+    // The first save of a process is timed apart and printed on its own line: it takes the memory of the saver's
+    // tables and of the file's buffers from the system, page by page, and runs two to three times as long as the
+    // saves after it, which find that memory in the allocator. Timed in one iteration, the figure measured that.
+    static bool saved = false;
+    if (!saved)
+    {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        const double start = bench::ThreadNanoseconds();
+        Save(tree.get(), path);
+        const double first = bench::ThreadNanoseconds() - start;
+        getrusage(RUSAGE_THREAD, &after);
+        const auto bytes = static_cast<double>(std::filesystem::file_size(path));
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "object-model stream save, the first of the process: %.0f MB/s, %ld pages taken from the system",
+                      bytes / first * 1e3, after.ru_minflt - before.ru_minflt);
+        bench::PeerRatios::Instance().Note("first save", line);
+        saved = true;
+    }
     const double ns = bench::NanosecondsPerIteration(state, [&] { Save(tree.get(), path); });
     const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
@@ -136,7 +158,7 @@ static void BM_SaveObjectStream(benchmark::State& state)
     bench::PeerRatios::Instance().Throughput("object-model stream save", state, static_cast<double>(bytes) / ns * 1e3,
                                              kSaveGoal);
 }
-BENCHMARK(BM_SaveObjectStream)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SaveObjectStream)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2);
 
 static void BM_LoadObjectStream(benchmark::State& state)
 {
