@@ -2,6 +2,7 @@
 
 #include "kernel/ElementHandle.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kernel {
@@ -27,7 +28,7 @@ CreationWatch::~CreationWatch()
         for (const std::int32_t handle : m_handles)
         {
             if (ElementOfHandle(handle))
-                m_outer->m_handles.insert(handle);
+                m_outer->Note(handle);
         }
     }
     catch (const std::bad_alloc&)
@@ -36,11 +37,24 @@ CreationWatch::~CreationWatch()
     }
 }
 
+void CreationWatch::Note(std::int32_t handle)
+{
+    m_handles.insert(handle);
+    if (m_handles.size() < m_sweepAt)
+        return;
+    std::erase_if(m_handles, [](std::int32_t noted) { return ElementOfHandle(noted) == nullptr; });
+    // Sweeping again only after the set has doubled keeps the work per noted element constant; a set that shrank
+    // a lot gives its buckets back too.
+    if (m_handles.size() < m_sweepAt / 4)
+        m_handles.rehash(0);
+    m_sweepAt = std::max(kFirstSweep, 2 * m_handles.size());
+}
+
 void detail::NoteInWatch(TElement* element) noexcept
 {
     try
     {
-        detail::t_innermostWatch->m_handles.insert(HandleOf(element));
+        detail::t_innermostWatch->Note(HandleOf(element));
     }
     catch (const std::bad_alloc&)
     {
