@@ -76,13 +76,13 @@ bool IsBusy(TInterpret* interpret)
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TFormToolManager, TInteractiveTool, kFormToolManagerProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TFormToolManager, TInterfaceTool, kFormToolManagerProperties);
 
 // --- Construction ---
 
 void TFormToolManager::Create()
 {
-    TInteractiveTool::Create();
+    TInterfaceTool::Create();
     runScaleDialog = [](Tf_SetScale& dialog) { return dialog.exec(); };
     CreateForm();
     CreateDevice();
@@ -95,7 +95,7 @@ void TFormToolManager::Create()
 void TFormToolManager::Destroy()
 {
     FreeTheForm();
-    TInteractiveTool::Destroy();
+    TInterfaceTool::Destroy();
 }
 
 TStandardImageForm* TFormToolManager::GetForm() const
@@ -157,11 +157,10 @@ void TFormToolManager::FreeTheForm()
 
 void TFormToolManager::SetNextTool(TElement* element)
 {
-    auto* tool = dynamic_cast<TInteractiveTool*>(element);
+    auto* tool = dynamic_cast<TInterfaceTool*>(element);
     if (!tool)
         return;
     tool->SetDevice(GetDevice());
-    tool->SetManager(this);
     AddTool(tool);
     SetActiveTool(tool);
     CheckToolItem(tool);
@@ -187,7 +186,7 @@ void TFormToolManager::CheckToolItem(const TTool* tool)
 
 void TFormToolManager::AddTool(TTool* tool)
 {
-    TInteractiveTool::AddTool(tool);
+    TInterfaceTool::AddTool(tool);
     if (!m_form || !tool)
         return;
     QAction* item = m_form->Tools->addAction(QString::fromStdString(tool->GetName()));
@@ -204,28 +203,28 @@ void TFormToolManager::AddTool(TTool* tool)
 void TFormToolManager::RemoveTool(TTool* tool)
 {
     delete ToolItem(tool);
-    TInteractiveTool::RemoveTool(tool);
+    TInterfaceTool::RemoveTool(tool);
 }
 
 void TFormToolManager::FreeTool(TTool* tool)
 {
     delete ToolItem(tool);
-    TInteractiveTool::FreeTool(tool);
+    TInterfaceTool::FreeTool(tool);
 }
 
 void TFormToolManager::SetActiveToolIndex(std::int32_t index)
 {
     if (index == GetActiveToolIndex())
         return;
-    TInteractiveTool::SetActiveToolIndex(index);
+    TInterfaceTool::SetActiveToolIndex(index);
 }
 
 void TFormToolManager::on_tm_SelectTool(TMevraMessage*& msg, bool& handled)
 {
-    auto* tool = dynamic_cast<TInteractiveTool*>(msg->GetData());
+    auto* tool = dynamic_cast<TInterfaceTool*>(msg->GetData());
     if (!tool)
         return;
-    if (auto* current = dynamic_cast<TInteractiveTool*>(GetActiveTool()))
+    if (auto* current = dynamic_cast<TInterfaceTool*>(GetActiveTool()))
         current->Deactivate();
     SetActiveTool(tool);
     tool->SetDevice(GetDevice());
@@ -417,7 +416,7 @@ void TFormToolManager::HandleMessage(TMevraMessage*& msg, bool& handled)
         if (handled || !msg)
             return;
     }
-    TInteractiveTool::HandleMessage(msg, handled);
+    TInterfaceTool::HandleMessage(msg, handled);
     if (handled || !msg)
         return;
     switch (msg->GetMessage())
@@ -516,7 +515,7 @@ void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)
     }
     shell::SetCopyPen(GetDevice());
     kernel::Alive self(this);
-    TInteractiveTool::on_tm_ReView(msg, handled);
+    TInterfaceTool::on_tm_ReView(msg, handled);
     if (!self)
         return;
     ShowScale();
@@ -528,7 +527,7 @@ void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)
     shell::PostDoneToMainTool(*this);
 }
 
-void TFormToolManager::on_tm_Resize(TMevraMessage*&, bool& handled)
+void TFormToolManager::on_tm_Resize(bool& handled)
 {
     handled = true;
     shell::PostToSelf(*this, tm_Break);
@@ -590,7 +589,7 @@ void TFormToolManager::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
 void TFormToolManager::CloseNow(TMevraMessage*& msg, bool& handled)
 {
     FreeTheForm();
-    TInteractiveTool::on_tm_QuitTask(msg, handled);
+    TInterfaceTool::on_tm_QuitTask(msg, handled);
 }
 
 void TFormToolManager::DoIt()
@@ -605,17 +604,17 @@ void TFormToolManager::SetInput(TElement* input)
 {
     if (TElement* envelope = GetInput(); envelope && IndexOf(envelope) >= 0)
     {
-        TInteractiveTool::SetInput(nullptr);
+        TInterfaceTool::SetInput(nullptr);
         FreeElement(envelope);
     }
     if (!input)
     {
-        TInteractiveTool::SetInput(nullptr);
+        TInterfaceTool::SetInput(nullptr);
         return;
     }
     TRectEntity* envelope = shell::WrapInEnvelope(input, *this);
     shell::FitViewTo(GetDevice(), input);
-    TInteractiveTool::SetInput(envelope);
+    TInterfaceTool::SetInput(envelope);
     PostTextMsg(tm_RunScript, kTransparencyScript);
     kernel::PumpMessages();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapdoc/output/TInteractiveTool.h"
+#include "shell/TInterfaceTool.h"
 #include "shell/TViewProperties.h"
 
 #include <QPointer>
@@ -27,7 +27,7 @@ class Tf_SetScale;
  * while it draws waits for its end (st_DIE). With CloseAfterPrinting the window prints once it has drawn (once
  * only: the print's own drawing also reports its end), tells its owners (18) and quits.
  */
-class TFormToolManager : public TViewProperties<TInteractiveTool>
+class TFormToolManager : public TViewProperties<TInterfaceTool>
 {
 public:
     QUORDA_ELEMENT_CLASS(TFormToolManager)
@@ -63,7 +63,7 @@ public:
     virtual std::string GetCaption();
     virtual void SetCaption(const std::string& caption);
     std::int32_t GetCursor() override;
-    virtual void SetCursor(std::int32_t cursor);
+    void SetCursor(std::int32_t cursor) override;
     virtual void SetFreeForm(bool free);
     virtual void SetLoadFromFile(const std::string& path);
     virtual void SetSaveToFile(const std::string& path);
@@ -83,7 +83,7 @@ public:
     void on_tm_MouseUp(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;
     void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;
-    void on_tm_Resize(TMevraMessage*& msg, bool& handled) override;
+    void on_tm_Resize(bool& handled) override;
     void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
     void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
     /// Wraps the element in a new envelope "Obálka" and fits the view; then the transparency script runs.

@@ -10,9 +10,10 @@ class TIntegerListElement;
 class TInterpret;
 
 /**
- * The base of every tool that lives in a window (form tools, frames, graphic editors, selectors, monitors). The
- * window never calls it: it posts input events (codes 66-80), and HandleMessage routes each code to one virtual
- * handler, after the tool's own handling of codes 0-3. Redraws (34, 35) go to the interpret the tool owns, which
+ * The base of every tool that lives in a window (form tools, frames, graphic editors, selectors, monitors, the
+ * standard image window with its viewer, the print dialog). The window never calls it: it posts input events
+ * (codes 66-80), and HandleMessage routes each code to one virtual handler, after the tool's own handling of
+ * codes 0-3. Redraws (34, 35) go to the interpret the tool owns, which
  * draws the tool's Input on its device; a redraw request (36) becomes a redraw, or marks a drawing interpret to
  * draw again.
  *

@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 
-QUORDA_DEFINE_ELEMENT_CLASS(TPrintDialogTool, TInteractiveTool);
+QUORDA_DEFINE_ELEMENT_CLASS(TPrintDialogTool, TInterfaceTool);
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr double kFramePenWidth = 0.002;
 
 void TPrintDialogTool::Create()
 {
-    TInteractiveTool::Create();
+    TInterfaceTool::Create();
     CreateForm();
     CreateDevice();
     BindBitmap();
@@ -51,7 +51,7 @@ void TPrintDialogTool::Destroy()
     m_pages.Reset();
     m_desktop.Reset();
     m_printerDevice.Reset();
-    TInteractiveTool::Destroy();
+    TInterfaceTool::Destroy();
 }
 
 void TPrintDialogTool::CreateForm()
@@ -125,7 +125,7 @@ void TPrintDialogTool::FreePreview()
     m_preview.Reset();
     m_pages.Reset();
     SetOutput(nullptr);
-    TInteractiveTool::SetInput(nullptr);
+    TInterfaceTool::SetInput(nullptr);
     if (preview)
         kernel::Free(preview);
 }
@@ -213,7 +213,7 @@ void TPrintDialogTool::SetInput(TElement* input)
         FreePreview();
         auto* preview = kernel::NewElement<TDesktop>();
         m_preview = preview;
-        TInteractiveTool::SetInput(preview);
+        TInterfaceTool::SetInput(preview);
         if (TPrintPages* pages = GetPages())
         {
             pages->SetArea(desktop);
@@ -252,7 +252,7 @@ void TPrintDialogTool::on_tm_ReView(TMevraMessage*& msg, bool& handled)
     device->GetPage()->SetColor(kPreviewGrey);
     device->GetProjection()->ChangeProjectionByRect(
         {preview->GetMinX(), preview->GetMinY(), preview->GetMaxX(), preview->GetMaxY()}, device->GetPage());
-    TInteractiveTool::on_tm_ReView(msg, handled);
+    TInterfaceTool::on_tm_ReView(msg, handled);
     m_form->RefreshImage();
 }
 
@@ -262,7 +262,7 @@ void TPrintDialogTool::DoIt()
 {
     if (!GetInput() || !m_form)
         return;
-    TInteractiveTool::DoIt();
+    TInterfaceTool::DoIt();
     const std::string name = std::filesystem::path(m_fileName).filename().string();
     const bool rasterLines = mapdoc::ReadRasterizeLines();
     m_form->b_RasterLines->setChecked(rasterLines);
@@ -295,7 +295,7 @@ void TPrintDialogTool::DoIt()
 void TPrintDialogTool::HandleMessage(TMevraMessage*& msg, bool& handled)
 {
     const int code = msg ? msg->GetMessage() : -1;
-    TInteractiveTool::HandleMessage(msg, handled);
+    TInterfaceTool::HandleMessage(msg, handled);
     if (!msg || code == tm_EndTask)
         return; // the tool may be gone
     if (code == tm_QuitTask)

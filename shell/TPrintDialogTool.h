@@ -3,7 +3,7 @@
 #include "device/TDevice.h"
 #include "kernel/Ref.h"
 #include "mapdoc/interprets/TDesktop.h"
-#include "mapdoc/output/TInteractiveTool.h"
+#include "shell/TInterfaceTool.h"
 #include "platform/Clock.h"
 
 #include <QPointer>
@@ -26,7 +26,7 @@ class TPrnDlg;
  * Messages after the interactive tool's: 2 quit, 198 fit to page, 199 scale, 200 overlap, 201 centre, 202 raster
  * lines; 34 redraws the preview.
  */
-class TPrintDialogTool : public TInteractiveTool
+class TPrintDialogTool : public TInterfaceTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TPrintDialogTool)

@@ -4,7 +4,6 @@
 #include "device/TPageProjection.h"
 #include "kernel/Ref.h"
 #include "kernel/TMevraMessage.h"
-#include "mapdoc/output/TInteractiveTool.h"
 #include "outside/interpret/TInterpret.h"
 #include "outside/interpret/TInterpretScript.h"
 #include "shell/GraphicWindowSupport.h"
@@ -140,4 +139,4 @@ template <class ToolBase> void TViewProperties<ToolBase>::ViewChanged()
 // The three windows; the member functions are compiled here once.
 template class TViewProperties<TExtendedFormTool>;
 template class TViewProperties<TMevraFrame>;
-template class TViewProperties<TInteractiveTool>;
+template class TViewProperties<TInterfaceTool>;

@@ -5,6 +5,8 @@
 #include "device/TPageProjection.h"
 #include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
+#include "kernel/TIntegerListElement.h"
+#include "kernel/TTypeElement.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/RubberRectangle.h"
 
@@ -17,12 +19,17 @@ constexpr std::uint8_t kLeftButtonHeld = 1u << 3;
 
 } // namespace
 
-QUORDA_DEFINE_ELEMENT_CLASS(TViewer, TInteractiveTool);
+QUORDA_DEFINE_ELEMENT_CLASS(TViewer, TInterfaceTool);
 
 void TViewer::Create()
 {
-    TInteractiveTool::Create();
+    TInterfaceTool::Create();
     SetName(kName);
+}
+
+void TViewer::RegisterCursors()
+{
+    GetCursorList()->AddElement(kernel::NewElement<TIntegerElement>(std::string(kName), kCursor));
 }
 
 void TViewer::on_tm_KeyDown(TMevraMessage*& msg, bool& handled)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapdoc/output/TInteractiveTool.h"
+#include "shell/TInterfaceTool.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +16,7 @@
  * Esc, F5 and F6 act as in the window (break, halve and double the scale) and are left unhandled, so the window
  * applies them as well: with the viewer active F5 and F6 change the scale by 4.
  */
-class TViewer : public TInteractiveTool
+class TViewer : public TInterfaceTool
 {
 public:
     QUORDA_ELEMENT_CLASS(TViewer)
@@ -27,7 +27,8 @@ public:
     void Create() override;
     /// Always "Prohlížeč".
     std::string GetName() const override { return kName; }
-    std::int32_t GetCursor() override { return kCursor; }
+    /// The viewer's one cursor, number 16, so that its activation finds it.
+    void RegisterCursors() override;
     void on_tm_KeyDown(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseDown(TMevraMessage*& msg, bool& handled) override;
     void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;

@@ -6,6 +6,7 @@
 #include "device/TPageProjection.h"
 #include "device/TPrinter.h"
 #include "graphics/TDrawRectangle.h"
+#include "kernel/TIntegerListElement.h"
 #include "mapdoc/MapDocPackage.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
@@ -183,7 +184,7 @@ TEST_F(TFormToolManager, ConstructionMakesTheWindowAndSelectsTheViewer)
     EXPECT_EQ(device->GetBitmap(), &form->Image->GetBitmap());
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(Viewer()->GetName(), "Prohlížeč");
-    EXPECT_EQ(Viewer()->GetManager(), manager);
+    EXPECT_GE(manager->GetTools()->IndexOf(Viewer()), 0);
     EXPECT_EQ(Viewer()->GetDevice(), device);
     EXPECT_EQ(Viewer()->GetCursor(), 16);
     EXPECT_EQ(manager->GetActiveToolName(), "Prohlížeč");
@@ -366,6 +367,12 @@ TEST_F(TFormToolManager, SelectingAToolActivatesItAndChecksItsItem)
     EXPECT_FALSE(form->Tools->actions()[0]->isChecked());
     EXPECT_TRUE(form->Tools->actions()[1]->isChecked());
     EXPECT_EQ(form->Image->GetCursorNumber(), 16);
+    // The viewer is an interface tool like the editors' tools: active once chosen, with its cursor registered.
+    EXPECT_TRUE(second->GetActive());
+    EXPECT_EQ(second->GetCursorList()->ElementsCount(), 1);
+    mainTool.Pump();
+    for (const std::string& line : mainTool->Protocol())
+        EXPECT_EQ(line.find("has no cursors"), std::string::npos) << line;
     EXPECT_FALSE(Deliver(4, map)) << "Data that is no interactive tool is ignored";
     manager->FreeTool(second);
     EXPECT_EQ(form->Tools->actions().size(), 1) << "its menu item goes with it";
