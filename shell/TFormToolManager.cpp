@@ -69,11 +69,6 @@ constexpr std::uint8_t kRightButton = 1;
 constexpr const char* kTransparencyScript = "$SCRIPT\\FormTool_CheckTransparency.zarvo";
 constexpr const char* kTileItem = "Tisknout jako bitmapu";
 
-bool IsBusy(TInterpret* interpret)
-{
-    return interpret && interpret->GetBusy();
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TFormToolManager, TInterfaceTool, kFormToolManagerProperties);
@@ -302,16 +297,7 @@ void TFormToolManager::SetVisible(bool visible)
     if (!m_form)
         return;
     m_form->setVisible(visible);
-    try
-    {
-        if (TDevice* device = GetDevice())
-            device->SetupPage(nullptr);
-    }
-    catch (...)
-    {
-        // The page keeps its old size; the protocol says why.
-        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
-    }
+    SetUpPage();
 }
 
 QMenu* TFormToolManager::GetMainMenu()
@@ -506,13 +492,8 @@ void TFormToolManager::on_tm_MouseMove(TMevraMessage*& msg, bool& handled)
 
 void TFormToolManager::on_tm_ReView(TMevraMessage*& msg, bool& handled)
 {
-    TInterpret* interpret = GetInterpret();
-    if (IsBusy(interpret))
-    {
-        IncludeStatus(st_BREAK_AND_DOIT);
-        interpret->SetBreak(true);
+    if (DrawAgainOnceDrawn())
         return;
-    }
     shell::SetCopyPen(GetDevice());
     kernel::Alive self(this);
     TInterfaceTool::on_tm_ReView(msg, handled);
@@ -535,36 +516,12 @@ void TFormToolManager::on_tm_Resize(bool& handled)
     kernel::PumpMessages();
     if (!self)
         return;
-    try
-    {
-        if (TDevice* device = GetDevice())
-            device->SetupPage(nullptr);
-    }
-    catch (...)
-    {
-        // The page keeps its old size; the protocol says why.
-        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
-    }
+    SetUpPage();
     shell::PostToSelf(*this, tm_ReViewRequest);
 }
 
-void TFormToolManager::on_tm_Done(TMevraMessage*& msg, bool& handled)
+void TFormToolManager::OnQuietDrawingEnd()
 {
-    handled = true;
-    TInterpret* interpret = GetInterpret();
-    if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
-        return;
-    if (HasStatus(st_DIE))
-    {
-        CloseNow(msg, handled);
-        return;
-    }
-    if (HasStatus(st_BREAK_AND_DOIT))
-    {
-        ExcludeStatus(st_BREAK_AND_DOIT);
-        DoIt();
-        return;
-    }
     // The print draws through the interpret too, and that drawing reports its end as well: printing once drawn
     // must not print again at the end of its own print.
     if (m_closeAfterPrinting && !m_printOnceDrawnAsked)
@@ -572,18 +529,6 @@ void TFormToolManager::on_tm_Done(TMevraMessage*& msg, bool& handled)
         m_printOnceDrawnAsked = true;
         shell::PostToSelf(*this, shell::kPrint);
     }
-}
-
-void TFormToolManager::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
-{
-    TInterpret* interpret = GetInterpret();
-    if (IsBusy(interpret))
-    {
-        IncludeStatus(st_DIE);
-        interpret->SetBreak(true);
-        return;
-    }
-    CloseNow(msg, handled);
 }
 
 void TFormToolManager::CloseNow(TMevraMessage*& msg, bool& handled)

@@ -84,8 +84,6 @@ public:
     void on_tm_MouseMove(TMevraMessage*& msg, bool& handled) override;
     void on_tm_ReView(TMevraMessage*& msg, bool& handled) override;
     void on_tm_Resize(bool& handled) override;
-    void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
-    void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
     /// Wraps the element in a new envelope "Obálka" and fits the view; then the transparency script runs.
     void SetInput(TElement* input) override;
     /// SetVisible(true), then a redraw.
@@ -127,7 +125,9 @@ public:
 private:
     void FreeTheForm();
     /// The form freed and the tool's own quit.
-    void CloseNow(TMevraMessage*& msg, bool& handled);
+    void CloseNow(TMevraMessage*& msg, bool& handled) override;
+    /// Prints once drawn when CloseAfterPrinting asks for it.
+    void OnQuietDrawingEnd() override;
     void ChangeScaleBy(double factor);
     QAction* ToolItem(const TTool* tool) const;
     void CheckToolItem(const TTool* tool);

@@ -42,11 +42,6 @@ constexpr kernel::PropInfo kGraphicFormProperties[] = {
     kernel::ReadOnly<&TGraphicForm::GetDevice>("Device"),
 };
 
-bool IsBusy(TInterpret* interpret)
-{
-    return interpret && interpret->GetBusy();
-}
-
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TGraphicForm, TExtendedFormTool, kGraphicFormProperties);
@@ -259,16 +254,7 @@ void TGraphicForm::on_tm_PrintingFinished(TMevraMessage*&, bool& handled)
 void TGraphicForm::on_tm_Resize(bool& handled)
 {
     handled = true;
-    try
-    {
-        if (TDevice* device = GetDevice())
-            device->SetupPage(nullptr);
-    }
-    catch (...)
-    {
-        // The page keeps its old size; the protocol says why.
-        kernel::ProtocolCaughtError("Okno " + GetName() + ": stránku nelze nastavit", this);
-    }
+    SetUpPage();
     FitAnUnfittedView();
     if (!GetIdle())
         shell::PostToSelf(*this, tm_ReViewRequest);
@@ -343,15 +329,8 @@ void TGraphicForm::NewInput(TMevraMessage*& msg, bool& handled)
 
 void TGraphicForm::Redraw(TMevraMessage*& msg, bool& handled, bool byElement)
 {
-    if (GetIdle())
+    if (GetIdle() || DrawAgainOnceDrawn())
         return;
-    TInterpret* interpret = GetInterpret();
-    if (IsBusy(interpret))
-    {
-        IncludeStatus(st_BREAK_AND_DOIT);
-        interpret->SetBreak(true);
-        return;
-    }
     FitAnUnfittedView();
     shell::SetCopyPen(GetDevice());
     kernel::Alive self(this);
@@ -378,36 +357,6 @@ void TGraphicForm::on_tm_ReView(TMevraMessage*& msg, bool& handled)
 void TGraphicForm::on_tm_ReViewByElement(TMevraMessage*& msg, bool& handled)
 {
     Redraw(msg, handled, true);
-}
-
-void TGraphicForm::on_tm_Done(TMevraMessage*& msg, bool& handled)
-{
-    handled = true;
-    TInterpret* interpret = GetInterpret();
-    if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
-        return;
-    if (HasStatus(st_DIE))
-    {
-        CloseNow(msg, handled);
-        return;
-    }
-    if (HasStatus(st_BREAK_AND_DOIT))
-    {
-        ExcludeStatus(st_BREAK_AND_DOIT);
-        DoIt();
-    }
-}
-
-void TGraphicForm::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
-{
-    TInterpret* interpret = GetInterpret();
-    if (IsBusy(interpret))
-    {
-        IncludeStatus(st_DIE);
-        interpret->SetBreak(true);
-        return;
-    }
-    CloseNow(msg, handled);
 }
 
 void TGraphicForm::CloseNow(TMevraMessage*& msg, bool& handled)

@@ -68,8 +68,6 @@ public:
     void on_tm_WheelUp(TMevraMessage*& msg, bool& handled) override;
     void on_tm_WheelDown(TMevraMessage*& msg, bool& handled) override;
     void on_tm_CursorChange(TMevraMessage*& msg, bool& handled) override;
-    void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
-    void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
     /// SetVisible(true), then a redraw unless st_IDLE.
     void DoIt() override;
     /// The form's visibility; the device then re-reads its page.
@@ -102,7 +100,7 @@ private:
     /// scale 0; 56 tells the monitors.
     void FitAnUnfittedView();
     /// The form freed (the device first lets go of its bitmap) and the tool's own quit.
-    void CloseNow(TMevraMessage*& msg, bool& handled);
+    void CloseNow(TMevraMessage*& msg, bool& handled) override;
     void FreeTheForm();
     /// The redraws 34 and 35: `byElement` without posting 34 to the active tool.
     void Redraw(TMevraMessage*& msg, bool& handled, bool byElement);

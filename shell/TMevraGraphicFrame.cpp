@@ -235,16 +235,7 @@ void TMevraGraphicFrame::on_tm_ViewAll(TMevraMessage*&, bool& handled)
 void TMevraGraphicFrame::on_tm_Resize(bool& handled)
 {
     handled = true;
-    try
-    {
-        if (TDevice* device = GetDevice())
-            device->SetupPage(nullptr);
-    }
-    catch (...)
-    {
-        // The page keeps its old size; the protocol says why.
-        kernel::ProtocolCaughtError("Stránku okna nelze přizpůsobit jeho velikosti", this);
-    }
+    SetUpPage();
     if (!GetIdle())
         shell::PostToSelf(*this, tm_ReViewRequest);
 }
@@ -333,15 +324,8 @@ void TMevraGraphicFrame::DoIt()
 
 void TMevraGraphicFrame::Redraw(TMevraMessage*& msg, bool& handled, bool byElement)
 {
-    if (GetIdle())
+    if (GetIdle() || DrawAgainOnceDrawn())
         return;
-    TInterpret* interpret = GetInterpret();
-    if (IsBusy(interpret))
-    {
-        IncludeStatus(st_BREAK_AND_DOIT);
-        interpret->SetBreak(true);
-        return;
-    }
     shell::SetCopyPen(GetDevice());
     kernel::Alive self(this);
     if (byElement)
@@ -371,24 +355,10 @@ void TMevraGraphicFrame::on_tm_ReViewByElement(TMevraMessage*& msg, bool& handle
     Redraw(msg, handled, true);
 }
 
-void TMevraGraphicFrame::on_tm_Done(TMevraMessage*& msg, bool& handled)
+void TMevraGraphicFrame::OnDrawingEnd(TInterpret& interpret)
 {
-    handled = true;
-    TInterpret* interpret = GetInterpret();
-    if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
-        return;
-    if (!interpret->GetBusy())
+    if (!interpret.GetBusy())
         FreeRetired();
-    if (HasStatus(st_DIE))
-    {
-        TMevraFrame::on_tm_QuitTask(msg, handled);
-        return;
-    }
-    if (HasStatus(st_BREAK_AND_DOIT))
-    {
-        ExcludeStatus(st_BREAK_AND_DOIT);
-        DoIt();
-    }
 }
 
 void TMevraGraphicFrame::FreeRetired()
@@ -399,15 +369,8 @@ void TMevraGraphicFrame::FreeRetired()
         kernel::Free(envelope);
 }
 
-void TMevraGraphicFrame::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
+void TMevraGraphicFrame::CloseNow(TMevraMessage*& msg, bool& handled)
 {
-    TInterpret* interpret = GetInterpret();
-    if (IsBusy(interpret))
-    {
-        IncludeStatus(st_DIE);
-        interpret->SetBreak(true);
-        return;
-    }
     TMevraFrame::on_tm_QuitTask(msg, handled);
 }
 

@@ -75,8 +75,6 @@ public:
     void SetInput(TElement* input) override;
     /// A redraw (34) to itself unless idle.
     void DoIt() override;
-    void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
-    void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
     std::int32_t GetCursor() override;
     void SetCursor(std::int32_t cursor) override;
     void on_tm_CursorChange(TMevraMessage*& msg, bool& handled) override;
@@ -100,6 +98,10 @@ private:
     void NewInput(TMevraMessage*& msg, bool& handled);
     void SelectTool(TMevraMessage*& msg, bool& handled);
     void FreeRetired();
+    /// The frame's quit: the frame tool's own.
+    void CloseNow(TMevraMessage*& msg, bool& handled) override;
+    /// Frees the inputs retired while the interpret drew, once it no longer draws.
+    void OnDrawingEnd(TInterpret& interpret) override;
 
     /// Envelopes replaced while the interpret was drawing them; freed when it has ended.
     std::vector<TElement*> m_retired;

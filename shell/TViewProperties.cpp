@@ -2,10 +2,12 @@
 
 #include "device/TDevice.h"
 #include "device/TPageProjection.h"
+#include "kernel/CaughtError.h"
 #include "kernel/Ref.h"
 #include "kernel/TMevraMessage.h"
 #include "outside/interpret/TInterpret.h"
 #include "outside/interpret/TInterpretScript.h"
+#include "outside/interpret/TUniversalInterpret.h"
 #include "shell/GraphicWindowSupport.h"
 #include "shell/TExtendedFormTool.h"
 #include "shell/TInterfaceTool.h"
@@ -63,6 +65,64 @@ template <class ToolBase> TElement* TViewProperties<ToolBase>::GetInterpretScrip
 template <class ToolBase> void TViewProperties<ToolBase>::SetInterpretScript(TElement* script)
 {
     shell::GiveScript(this->GetInterpret(), script);
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::SetUpPage()
+{
+    try
+    {
+        if (TDevice* device = this->GetDevice())
+            device->SetupPage(nullptr);
+    }
+    catch (...)
+    {
+        // The page keeps its old size; the protocol says why.
+        kernel::ProtocolCaughtError("Okno " + this->GetName() + ": stránku nelze nastavit", this);
+    }
+}
+
+// --- Drawing and its end ---
+
+template <class ToolBase> bool TViewProperties<ToolBase>::DrawAgainOnceDrawn()
+{
+    TInterpret* interpret = this->GetInterpret();
+    if (!interpret || !interpret->GetBusy())
+        return false;
+    this->IncludeStatus(st_BREAK_AND_DOIT);
+    interpret->SetBreak(true);
+    return true;
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::on_tm_Done(TMevraMessage*& msg, bool& handled)
+{
+    handled = true;
+    TInterpret* interpret = this->GetInterpret();
+    if (!interpret || msg->GetSender() != interpret || !dynamic_cast<TUniversalInterpret*>(interpret))
+        return;
+    OnDrawingEnd(*interpret);
+    if (this->HasStatus(st_DIE))
+    {
+        CloseNow(msg, handled);
+        return;
+    }
+    if (this->HasStatus(st_BREAK_AND_DOIT))
+    {
+        this->ExcludeStatus(st_BREAK_AND_DOIT);
+        this->DoIt();
+        return;
+    }
+    OnQuietDrawingEnd();
+}
+
+template <class ToolBase> void TViewProperties<ToolBase>::on_tm_QuitTask(TMevraMessage*& msg, bool& handled)
+{
+    if (TInterpret* interpret = this->GetInterpret(); interpret && interpret->GetBusy())
+    {
+        this->IncludeStatus(st_DIE);
+        interpret->SetBreak(true);
+        return;
+    }
+    CloseNow(msg, handled);
 }
 
 template <class ToolBase> void TViewProperties<ToolBase>::BreakDrawing()

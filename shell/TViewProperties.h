@@ -4,6 +4,7 @@
 #include <string>
 
 class TElement;
+class TInterpret;
 class TMevraMessage;
 class TPageProjection;
 
@@ -50,8 +51,27 @@ public:
 
     /// Shows the picture again after the device drew on it.
     virtual void on_tm_RefreshImage(TMevraMessage*& msg, bool& handled) = 0;
+    /// The end of a drawing (13), handled: only the end of the window's own universal interpret counts. After
+    /// OnDrawingEnd, a window marked to quit (st_DIE) closes, one marked to draw again (st_BREAK_AND_DOIT) draws
+    /// again (DoIt), and otherwise OnQuietDrawingEnd runs.
+    void on_tm_Done(TMevraMessage*& msg, bool& handled) override;
+    /// While the interpret draws the window waits for its end (st_DIE, the drawing broken off); otherwise it
+    /// closes now.
+    void on_tm_QuitTask(TMevraMessage*& msg, bool& handled) override;
 
 protected:
+    /// The window's own quit: what it holds besides the tool goes, then the tool's quit.
+    virtual void CloseNow(TMevraMessage*& msg, bool& handled) = 0;
+    /// The window's interpret has reported its end; nothing here.
+    virtual void OnDrawingEnd(TInterpret&) {}
+    /// A drawing ended with no quit and no second drawing waiting; nothing here.
+    virtual void OnQuietDrawingEnd() {}
+    /// While the interpret draws: breaks it off and marks the window to draw again at its end
+    /// (st_BREAK_AND_DOIT); answers whether it drew.
+    bool DrawAgainOnceDrawn();
+    /// The device's page set up again for the window's size; a failure leaves the old page and goes to the
+    /// protocol.
+    void SetUpPage();
     /// Tells a drawing interpret to break off.
     void BreakDrawing();
     /// The device's scale times `factor`, then 36 and 56 to itself.
