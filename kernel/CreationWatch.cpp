@@ -2,7 +2,6 @@
 
 #include "kernel/ElementHandle.h"
 
-#include <algorithm>
 #include <new>
 
 namespace kernel {
@@ -25,11 +24,7 @@ CreationWatch::~CreationWatch()
         return;
     try
     {
-        for (const std::int32_t handle : m_handles)
-        {
-            if (ElementOfHandle(handle))
-                m_outer->Note(handle);
-        }
+        m_outer->m_elements.insert(m_elements.begin(), m_elements.end());
     }
     catch (const std::bad_alloc&)
     {
@@ -37,29 +32,30 @@ CreationWatch::~CreationWatch()
     }
 }
 
-void CreationWatch::Note(std::int32_t handle)
+bool CreationWatch::Contains(std::int32_t handle) const
 {
-    m_handles.insert(handle);
-    if (m_handles.size() < m_sweepAt)
-        return;
-    std::erase_if(m_handles, [](std::int32_t noted) { return ElementOfHandle(noted) == nullptr; });
-    // Sweeping again only after the set has doubled keeps the work per noted element constant; a set that shrank
-    // a lot gives its buckets back too.
-    if (m_handles.size() < m_sweepAt / 4)
-        m_handles.rehash(0);
-    m_sweepAt = std::max(kFirstSweep, 2 * m_handles.size());
+    const TElement* element = ElementOfHandle(handle);
+    return element && Contains(element);
 }
 
 void detail::NoteInWatch(TElement* element) noexcept
 {
     try
     {
-        detail::t_innermostWatch->Note(HandleOf(element));
+        detail::t_innermostWatch->m_elements.insert(element);
     }
     catch (const std::bad_alloc&)
     {
         // Unnoted, the element counts as older than the watch: it is kept, never freed wrongly.
     }
+}
+
+void detail::ForgetInWatches(TElement* element) noexcept
+{
+    // An element lives in one watch at most: an inner watch hands its elements outwards only when it ends.
+    for (CreationWatch* watch = detail::t_innermostWatch; watch; watch = watch->m_outer)
+        if (watch->m_elements.erase(element) != 0)
+            return;
 }
 
 } // namespace kernel

@@ -8,14 +8,20 @@
 
 namespace kernel {
 
+namespace detail {
+/// Drops a freed element from the thread's watches; kernel::Free calls it when a watch runs.
+void ForgetInWatches(TElement* element) noexcept;
+} // namespace detail
+
 /**
- * Notes every element created on this thread while it lives, by checked handle: a script run learns which
- * elements came into being during it (by the script or by the tools it ran), since only those may be freed by
- * it. Watches nest; when an inner one ends, what it noted that still lives passes to the one around it.
+ * Notes every element created on this thread while it lives: a script run learns which elements came into being
+ * during it (by the script or by the tools it ran), since only those may be freed by it. Watches nest; when an
+ * inner one ends, what it noted that still lives passes to the one around it.
  *
- * A watch may live as long as the session (a start script that runs for hours): the handles of elements freed
- * meanwhile are dropped whenever the set has doubled since the last sweep, so it holds about what still lives
- * rather than every element ever made (drawing alone makes hundreds of thousands of short-lived ones).
+ * An element freed while the watch lives leaves it at once (kernel::Free tells the thread's watches), so the watch
+ * holds only what lives: a watch as long as the session (a start script that runs for hours) does not grow with
+ * the hundreds of thousands of short-lived elements that drawing and the checks make and free. Elements are noted
+ * by address, without a handle: an address freed and built on again is noted again only if built during the watch.
  */
 class CreationWatch
 {
@@ -25,21 +31,19 @@ public:
     CreationWatch(const CreationWatch&) = delete;
     CreationWatch& operator=(const CreationWatch&) = delete;
 
-    /// Whether the element of that handle was created while this watch (or one nested in it) lived.
-    bool Contains(std::int32_t handle) const { return m_handles.contains(handle); }
-    const std::unordered_set<std::int32_t>& Handles() const { return m_handles; }
+    /// Whether the live element of that handle was created while this watch (or one nested in it) lived.
+    bool Contains(std::int32_t handle) const;
+    /// The same for a live element.
+    bool Contains(const TElement* element) const { return m_elements.contains(element); }
+    /// The number of elements created while the watch lived that still live.
+    std::size_t Count() const { return m_elements.size(); }
 
 private:
     friend void detail::NoteInWatch(TElement* element) noexcept;
-
-    /// Notes the handle; drops the handles of freed elements when the set has grown to the next sweep's size.
-    void Note(std::int32_t handle);
+    friend void detail::ForgetInWatches(TElement* element) noexcept;
 
     CreationWatch* m_outer;
-    std::unordered_set<std::int32_t> m_handles;
-    std::size_t m_sweepAt = kFirstSweep;
-
-    static constexpr std::size_t kFirstSweep = 4096;
+    std::unordered_set<const TElement*> m_elements;
 };
 
 } // namespace kernel

@@ -1,5 +1,6 @@
 #include "kernel/TElement.h"
 
+#include "kernel/CreationWatch.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/HandlerFailures.h"
 #include "kernel/MessageDispatch.h"
@@ -81,13 +82,15 @@ std::vector<TEntity*> OwnersOf(const TElement& element)
 
 namespace {
 
-/// The handle and the queued messages go with the memory, so neither reaches whatever is built at this address
-/// next.
+/// The handle, the queued messages and the creation watches' note go with the memory, so none reaches whatever
+/// is built at this address next.
 void ForgetBeforeDelete(TElement& element) noexcept
 {
     if (MessagesWaiting())
         OrphanMessagesTo(&element);
     ReleaseHandle(element);
+    if (detail::t_innermostWatch)
+        detail::ForgetInWatches(&element);
 }
 
 } // namespace

@@ -30,18 +30,18 @@ TEST(CreationWatch, KnowsWhatWasCreatedDuringItAndNothingOlder)
     {
         const kernel::CreationWatch inner;
         inside = NewElement<TEntity>();
-        EXPECT_TRUE(inner.Contains(kernel::HandleOf(inside)));
-        EXPECT_FALSE(inner.Contains(kernel::HandleOf(made)));
+        EXPECT_TRUE(inner.Contains(inside));
+        EXPECT_FALSE(inner.Contains(made));
     }
-    EXPECT_TRUE(outer.Contains(kernel::HandleOf(made)));
-    EXPECT_TRUE(outer.Contains(kernel::HandleOf(inside))) << "an inner watch passes what still lives outwards";
-    EXPECT_FALSE(outer.Contains(kernel::HandleOf(older.get())));
+    EXPECT_TRUE(outer.Contains(made));
+    EXPECT_TRUE(outer.Contains(inside)) << "an inner watch passes what still lives outwards";
+    EXPECT_FALSE(outer.Contains(older.get()));
     kernel::Free(made);
     kernel::Free(inside);
 }
 
 // A watch that lives as long as a session (a start script) while hundreds of thousands of elements come and go
-// holds about what still lives, not a handle for every element ever made; what lives stays known.
+// holds what still lives, not every element ever made; what lives stays known.
 TEST(CreationWatch, ALongWatchForgetsFreedElementsAndKeepsTheLiveOnes)
 {
     const kernel::CreationWatch outer;
@@ -55,9 +55,22 @@ TEST(CreationWatch, ALongWatchForgetsFreedElementsAndKeepsTheLiveOnes)
         }
         Churn(4000);
     }
-    EXPECT_LT(outer.Handles().size(), 3u * 4096u) << "400,000 elements came and went";
+    EXPECT_EQ(outer.Count(), kept.size()) << "400,000 elements came and went";
     for (TEntity* element : kept)
-        EXPECT_TRUE(outer.Contains(kernel::HandleOf(element)));
+        EXPECT_TRUE(outer.Contains(element));
     for (TEntity* element : kept)
         kernel::Free(element);
+    EXPECT_EQ(outer.Count(), 0u);
+}
+
+// Noting an element gives it no handle: drawing's temporary geometry under a script would otherwise fill the
+// handle table's pages, and a few elements that stay (a view in the history) keep whole pages alive.
+TEST(CreationWatch, NotingGivesNoHandle)
+{
+    const kernel::CreationWatch watch;
+    const std::size_t before = kernel::LiveHandleCount();
+    auto made = MakeElement<TEntity>();
+    EXPECT_EQ(kernel::LiveHandleCount(), before);
+    EXPECT_EQ(watch.Count(), 1u);
+    EXPECT_TRUE(watch.Contains(made.get()));
 }

@@ -534,9 +534,7 @@ TEST(LongSessionMemory, ACheckRunAgainAndAgainKeepsAfter100RunsWhatItKeptAfter10
     Object(Line({{0, 0}, {50, 0}}), {}, checking.layer.get());
     const kernel::CreationWatch watch;
     const auto kept = [&] {
-        const auto live = std::count_if(watch.Handles().begin(), watch.Handles().end(),
-                                        [](std::int32_t handle) { return kernel::ElementOfHandle(handle) != nullptr; });
-        return std::tuple{live, check->FindErrors()->ElementsCount(), checking.technology->ElementsCount()};
+        return std::tuple{watch.Count(), check->FindErrors()->ElementsCount(), checking.technology->ElementsCount()};
     };
     const auto runs = [&](int count) {
         for (int run = 0; run < count; ++run)
