@@ -5,6 +5,7 @@
 #include "layers/TBlockLayersTool.h"
 #include "layers/TDynamicModel.h"
 #include "layers/TLayerImportDialog.h"
+#include "layers/TLayerImporter.h"
 #include "layers/TModelByScriptCreator.h"
 #include "layers/TModelScript.h"
 #include "layers/TModelScriptCreator.h"
@@ -40,6 +41,7 @@ void Lumaro_Initialize()
     RegisterMevraClass(TSHPAttributeLink::StaticClass());
     RegisterMevraClass(TShapeAttributes::StaticClass());
     RegisterMevraClass(TModelByScriptCreator::StaticClass());
+    RegisterMevraClass(TLayerImporter::StaticClass());
     RegisterMevraClass(TLayerImportDialog::StaticClass());
     // The block-layer tools.
     RegisterMevraClass(TFindBlockLayer::StaticClass());

@@ -39,6 +39,8 @@ constexpr kernel::PropInfo kModelByScriptCreatorProperties[] = {
     kernel::Property<&TModelByScriptCreator::GetCutLayer, &TModelByScriptCreator::SetCutLayer>("CutLayer"),
     kernel::Property<&TModelByScriptCreator::GetCompatibility30, &TModelByScriptCreator::SetCompatibility30>(
         "Compatibility30"),
+    kernel::Property<&TModelByScriptCreator::GetShapesAsDunel, &TModelByScriptCreator::SetShapesAsDunel>(
+        "ShapesAsDunel"),
 };
 
 const char* const kTransparencyItem = "@TRANSPARENCY";
@@ -261,6 +263,7 @@ TGeometryElementCollection* TModelByScriptCreator::ReadShapeFileLayer(const std:
     if (keyword != "ARE" && keyword != "LIN" && keyword != "PNT")
         return nullptr;
     auto import = kernel::MakeElement<TShapeFileImport>();
+    import->SetAsDunel(m_shapesAsDunel);
     try
     {
         import->SetFileName(path);

@@ -57,6 +57,9 @@ public:
     double GetCenterY() const { return (m_minY + m_maxY) / 2.0; }
     bool GetCutLayer() const { return m_cutLayer; }
     void SetCutLayer(bool cut) { m_cutLayer = cut; }
+    /// Shapefile objects come as Dunel elements (see TShapeFileImport's `AsDunel`).
+    bool GetShapesAsDunel() const { return m_shapesAsDunel; }
+    void SetShapesAsDunel(bool asDunel) { m_shapesAsDunel = asDunel; }
     bool GetCompatibility30() const { return m_compatibility30; }
     void SetCompatibility30(bool compatible) { m_compatibility30 = compatible; }
     const ObjectEvent& GetOnNewObject() const { return m_onNewObject; }
@@ -96,6 +99,7 @@ private:
     double m_maxY = 0.0;
     bool m_cutLayer = false;
     bool m_compatibility30 = false;
+    bool m_shapesAsDunel = false;
     ObjectEvent m_onNewObject;
     kernel::Ref<TRectEntity> m_model;
     bool m_tableReported = false;

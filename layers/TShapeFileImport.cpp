@@ -31,6 +31,7 @@ constexpr kernel::PropInfo kShapeFileImportProperties[] = {
     kernel::Property<&TShapeFileImport::GetCondition, &TShapeFileImport::SetCondition>("Condition"),
     kernel::ReadOnly<&TShapeFileImport::GetFileLength>("FileLength"),
     kernel::ReadOnly<&TShapeFileImport::GetRegister>("Register"),
+    kernel::Property<&TShapeFileImport::GetAsDunel, &TShapeFileImport::SetAsDunel>("AsDunel"),
 };
 
 constexpr const char* kShapeBlockRegisterClassName = "TShapeBlockRegister";
@@ -314,7 +315,7 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
                 next = position + step;
             }
             TGeometryElement* element = ReadCurrent(only);
-            if (element && kernel::SHPasDunel)
+            if (element && (m_asDunel || kernel::SHPasDunel))
                 element = HandOverAsDunel(static_cast<TSHPFileElement*>(element));
             if (element && !add(element))
                 break;

@@ -29,7 +29,7 @@ class ReadCondition;
  * Reads an ESRI shapefile into map elements: polygons become areas with holes (several outer rings a multi-area),
  * polylines lines (several parts one multi-part line), points points. Each element is a shapefile element filed
  * under its record number in the block register of the file, so it reads its attributes from the row of the same
- * number in the file's table. `Condition` filters the elements; the Kernel's `SHPasDunel` hands out Dunel elements
+ * number in the file's table. `Condition` filters the elements; `AsDunel` or the Kernel's `SHPasDunel` hands out Dunel elements
  * in their place, which ask the shapefile element for what they cannot answer themselves.
  *
  * Writing `FileName` opens the main file and reads its header; the records are read from the file as a reading
@@ -59,6 +59,9 @@ public:
     std::int32_t GetiType() const { return m_iType; }
     void SetiType(std::int32_t type) { m_iType = type; }
     const std::string& GetCondition() const { return m_condition; }
+    /// Hands out Dunel elements whatever the Kernel's `SHPasDunel` says (the layer import asks for them).
+    bool GetAsDunel() const { return m_asDunel; }
+    void SetAsDunel(bool asDunel) { m_asDunel = asDunel; }
     void SetCondition(const std::string& condition);
     /// The header's file length in bytes; 0 without a loaded file.
     std::int32_t GetFileLength() const;
@@ -117,6 +120,7 @@ private:
     std::string m_sType = "N";
     std::int32_t m_iType = 0;
     std::string m_condition;
+    bool m_asDunel = false;
     /// Reads the main file as the records are turned into elements, a window at a time: another program
     /// rewriting the file while the import holds it cannot end this one, as a mapping of it could.
     std::unique_ptr<lumaro::ShpReader> m_reader;

@@ -9,8 +9,7 @@
 #include "kernel/TMevraClasses.h"
 #include "kernel/TWorld.h"
 #include "layers/TLayerImportDialog.h"
-#include "layers/TModelByScriptCreator.h"
-#include "layers/TModelScriptCreator.h"
+#include "layers/TLayerImporter.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TUniversalDunelScriptCreator.h"
 #include "outside/explorer/TCommandLineDlg.h"
@@ -189,54 +188,46 @@ void TMainTool::ExportData()
 
 void TMainTool::ImportLayers()
 {
-    auto dialog = kernel::MakeElement<TLayerImportDialog>();
-    auto creator = kernel::MakeElement<TModelScriptCreator>();
-    auto builder = kernel::MakeElement<TModelByScriptCreator>();
     TObjectModel* model = World ? World->GetObjectModel() : nullptr;
     if (!model)
         return;
+    auto dialog = kernel::MakeElement<TLayerImportDialog>();
+    const std::string& dataFolder = GetProgramOptions()->Get(TOptions::DataDirectory);
+    dialog->SetInitialDir(dataFolder);
+    dialog->DoIt();
+    // The dialog's lines are the caller's.
+    kernel::ElementPtr<TElement> lines(dialog->GetOutput());
+    if (!lines)
+        return;
+    // The menu's script takes the same road: TLayerImporter holds the import's rules once.
+    auto importer = kernel::MakeElement<TLayerImporter>();
+    importer->SetInput(lines.get());
+    importer->SetDataDirectory(dataFolder);
+    // Saves write the first "DATA" they find: the layers join it, so that they are saved with the project.
+    TElement* data = model->FindElementName(kDataName);
+    if (dynamic_cast<TEntity*>(data))
+        importer->SetOutput(data);
     try
     {
-        const std::string& dataFolder = GetProgramOptions()->Get(TOptions::DataDirectory);
-        dialog->SetInitialDir(dataFolder);
-        dialog->DoIt();
-        // The dialog's lines are the caller's; the creator keeps its script as its own child.
-        kernel::ElementPtr<TElement> lines(dialog->GetOutput());
-        creator->SetInput(lines.get());
-        creator->SetDataDirectory(dataFolder);
-        creator->DoIt();
-        // Saves write the first "DATA" they find: the layers join it, so that they are saved with the project.
-        TElement* data = model ? model->FindElementName(kDataName) : nullptr;
-        if (data && data->Is<TRectEntity>())
-            builder->SetOutput(data);
-        builder->SetInput(creator->GetOutput());
-        builder->DoIt();
-        TElement* built = builder->GetOutput();
-        if (!built || built == data)
-            return;
-        if (auto* dataEntity = dynamic_cast<TEntity*>(data))
-        {
-            // The layers move over; the built model, now empty of anything only it owned, goes.
-            auto* builtEntity = static_cast<TEntity*>(built);
-            for (int i = 0; i < builtEntity->ElementsCount(); ++i)
-                if (TElement* layer = builtEntity->Get(i))
-                    dataEntity->AddElement(layer);
-            kernel::Free(built);
-        }
-        else
-        {
-            built->SetName(kDataName);
-            model->AddElement(built);
-        }
-        if (m_project)
-            m_project->SetModified(true);
+        importer->DoIt();
     }
     catch (const std::exception&)
     {
-        // A layer that cannot be imported leaves the data as they were; the readers have reported it.
-        if (TElement* built = builder->GetOutput(); built && built->GetOwnersCount() == 0)
-            kernel::Free(built);
+        // The layers read before the failure stay; the readers have reported it.
     }
+    TElement* built = importer->GetOutput();
+    if (built && built != data)
+    {
+        if (importer->GetNewLayersCount() == 0)
+        {
+            kernel::Free(built);
+            return;
+        }
+        built->SetName(kDataName);
+        model->AddElement(built);
+    }
+    if (m_project && importer->GetNewLayersCount() > 0)
+        m_project->SetModified(true);
 }
 
 void TMainTool::ProjectManager()

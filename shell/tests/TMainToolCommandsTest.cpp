@@ -59,11 +59,15 @@ World.SystemRegister:AddElement(model)
 class ScriptedLayerForm : public lumaro::LayerImportForm
 {
 public:
+    explicit ScriptedLayerForm(std::string line = "ELEMENT=TRectEntity") : m_line(std::move(line)) {}
     bool ShowModal(lumaro::LayerImportGrid& grid, const std::string&) override
     {
-        grid.SetLayers({"ELEMENT=TRectEntity"});
+        grid.SetLayers({m_line});
         return true;
     }
+
+private:
+    std::string m_line;
 };
 
 /** A user at the started program, sending the main tool its commands. */
@@ -238,6 +242,20 @@ TEST_F(TMainToolCommands, LayersImportedTwiceJoinTheOneDataAndAreSaved)
     tool->OpenProject(file);
     ASSERT_NE(Data(), nullptr);
     EXPECT_EQ(Data()->ElementsCount(), before + 2) << "the imported layers were saved with the data";
+}
+
+TEST_F(TMainToolCommands, ALayerWhoseFilesGiveNothingLeavesNoLayerAsInTheMenusImport)
+{
+    std::unique_ptr<lumaro::LayerImportForm> previous =
+        lumaro::InstallLayerImportForm(std::make_unique<ScriptedLayerForm>("PNT=nic.blk"));
+    tool->OpenProject(WriteProject("Les", "Porosty"));
+    kernel::PumpMessages();
+    tool->GetProject()->SetModified(false);
+    const int before = Data()->ElementsCount();
+    Send(shell::kImportLayers);
+    lumaro::InstallLayerImportForm(std::move(previous));
+    EXPECT_EQ(Data()->ElementsCount(), before);
+    EXPECT_FALSE(tool->GetProject()->GetModified());
 }
 
 TEST_F(TMainToolCommands, TheEditorComesOnGoesOffAndComesBackFromItsSavedModel)
