@@ -112,6 +112,14 @@ QUORDA_DEFINE_ELEMENT_CLASS(TVybText, TObecnyLesniPrvek, kVybTextProperties);
 QUORDA_DEFINE_ELEMENT_CLASS(TVybTextMN, TLesniMnozina);
 QUORDA_DEFINE_ELEMENT_CLASS(TPoznNmdDto, TObecnyLesniPrvek);
 
+void TKodPopis::SetKod(const std::string& kod)
+{
+    if (kod == m_kod)
+        return;
+    m_kod = kod;
+    TLesniMnozina::OhlasZapisHodnoty(*this);
+}
+
 void TKodPopisMN::Create()
 {
     TLesniMnozina::Create();

@@ -19,7 +19,8 @@ public:
     QUORDA_ELEMENT_CLASS(TKodPopis)
 
     const std::string& GetKod() const { return m_kod; }
-    void SetKod(const std::string& kod) { m_kod = kod; }
+    /// Tells the sets that hold the record, whose look-ups by Kod follow it.
+    void SetKod(const std::string& kod);
     const std::string& GetPopis() const { return m_popis; }
     void SetPopis(const std::string& popis) { m_popis = popis; }
 

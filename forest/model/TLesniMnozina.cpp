@@ -202,6 +202,8 @@ void TLesniMnozina::AddElement(TElement* element)
         const std::uint64_t versionBefore = ChildListVersion();
         TObecnyLesniPrvek::AddElement(element);
         m_nameIndex.Appended(*this, versionBefore, element);
+        if (m_valueIndex)
+            m_valueIndex->Appended(*this, versionBefore, element);
         return;
     }
     if (!m_tridaPrvku || !element->InheritsFrom(*m_tridaPrvku))
@@ -228,6 +230,8 @@ void TLesniMnozina::AddElement(TElement* element)
     const std::uint64_t versionBefore = ChildListVersion();
     TObecnyLesniPrvek::AddElement(element);
     m_nameIndex.Appended(*this, versionBefore, element);
+    if (m_valueIndex)
+        m_valueIndex->Appended(*this, versionBefore, element);
     SetAktualniPrvek(element);
 }
 
@@ -239,6 +243,22 @@ TElement* TLesniMnozina::FindElementName(const std::string& name) const
 void TLesniMnozina::PrvekPrejmenovan(const TElement* element, const std::string& oldName)
 {
     m_nameIndex.Renamed(*this, element, oldName);
+    // A forest element's designation is its name and a property alike (PSK, DIL): the values may have moved too.
+    if (m_valueIndex)
+        m_valueIndex->Drop();
+}
+
+void TLesniMnozina::PrvekZapsalHodnotu(const TElement* element)
+{
+    if (m_valueIndex)
+        m_valueIndex->Written(element);
+}
+
+void TLesniMnozina::OhlasZapisHodnoty(const TOwnerEntity& element)
+{
+    for (int i = 0; i < element.GetOwnersCount(); ++i)
+        if (auto* set = dynamic_cast<TLesniMnozina*>(element.GetOwnerEntity(i)))
+            set->PrvekZapsalHodnotu(&element);
 }
 
 void TLesniMnozina::PrejmenujVMnozinach(TOwnerEntity& element, const std::string& name)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "forest/model/ChildNameIndex.h"
+#include "forest/model/ChildValueIndex.h"
 #include "forest/model/TObecnyLesniPrvek.h"
 #include "kernel/Ref.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,9 @@
  * from the set. A set without an element class accepts and creates no elements.
  *
  * Look-ups by name (FindElementName, and so every selection and creation by short name) go through an index of
- * the children, kept up to date as the set adds elements and as its forest elements are renamed.
+ * the children, kept up to date as the set adds elements and as its forest elements are renamed. Look-ups of a
+ * large set by a property's value (PrvekPodleHodnotyProperty, ExistujePrvek) go through an index by that value
+ * where the children report their writes of it (a code record's Kod).
  *
  * Queries by property read and write the children through their published properties by name, so one set of
  * operations serves every element class. Matching compares both texts upper-cased and trimmed; ordering (sorting
@@ -38,6 +42,9 @@ public:
 
     /// The name of the current element when there is none, or when it is no longer a child.
     static constexpr const char* kPrvekNeni = "PrvekNeni";
+    /// From this many children on a look-up by value keeps an index: below, a scan costs less than keeping one,
+    /// and a small set's children (a stand's groups, its categories) are those edited in place.
+    static constexpr int kIndexujeOd = 32;
 
     void Create() override;
 
@@ -90,7 +97,11 @@ public:
     /// The result property of the last child whose key property matches; "*0" for an empty set, "*" for none.
     std::string HodnotaDle(const std::string& keyProperty, const std::string& keyValue,
                            const std::string& resultProperty);
-    /// The current element when its property matches, else the last child that matches; nil when none does.
+    /**
+     * The current element when its property matches, else the last child that matches; nil when none does. A set
+     * of kIndexujeOd children or more answers through an index by the property's value (ChildValueIndex) when
+     * its children report every write of that property; any other is scanned.
+     */
     TElement* PrvekPodleHodnotyProperty(const std::string& property, const std::string& value);
     /// The number of children whose property matches.
     std::int32_t PocetShodnych(const std::string& property, const std::string& value);
@@ -173,6 +184,10 @@ public:
 
     /// Told by a forest element of this set that its name changed from `oldName`.
     void PrvekPrejmenovan(const TElement* element, const std::string& oldName);
+    /// Told by an element of this set that it wrote a value of a property it reports (see ChildValueIndex).
+    void PrvekZapsalHodnotu(const TElement* element);
+    /// Tells every set among the element's owners that it wrote a value of a property it reports.
+    static void OhlasZapisHodnoty(const TOwnerEntity& element);
     /// Names the element and tells every set among its owners, whose name indexes follow the names of their
     /// elements; the renaming of forest elements and of property lists alike.
     static void PrejmenujVMnozinach(TOwnerEntity& element, const std::string& name);
@@ -185,12 +200,15 @@ private:
 
     kernel::Ref<TElement> m_aktualniPrvek; ///< the current element; none reads as null
     std::string m_adresaMevu;
+    // The flags side by side: the index pointer below fits in the room their padding took, and a set keeps its size.
     bool m_kontrolovatSdileni = false;
     bool m_pouzeCteni = false;
+    bool m_nechavatJenJedenPrvek = false;
     std::string m_predponaName;
     std::string m_jmenoStarehoPrvku;
-    bool m_nechavatJenJedenPrvek = false;
     const kernel::ElementClass* m_tridaPrvku = nullptr;
     mutable forest::ChildNameIndex m_nameIndex;
+    /// Made at the first look-up by value of a large set; the many small sets of a unit never need one.
+    std::unique_ptr<forest::ChildValueIndex> m_valueIndex;
     std::string m_hledaneJmeno; ///< the buffer of NajdiPodleJmena
 };

@@ -3,6 +3,7 @@
 
 #include "forest/codelists/ForestCodePage.h"
 #include "forest/codelists/ForestNumber.h"
+#include "forest/model/CodeRecords.h"
 #include "kernel/CzechCollation.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,13 @@ std::string MatchForm(std::string_view text)
 std::string OrderKey(std::string_view text)
 {
     return forest::BezDiakritiky(platform::Trim(text, platform::kAnySpace));
+}
+
+// The properties whose every write reaches the sets that hold the element (TKodPopis::SetKod), which an index by
+// value can therefore follow.
+bool ReportsWrites(const TElement& child, const std::string& property)
+{
+    return child.InheritsFrom(TKodPopis::StaticClass()) && kernel::SameText(property, "Kod");
 }
 
 std::string ValueOf(TElement* child, const std::string& property)
@@ -161,6 +171,20 @@ TElement* TLesniMnozina::PrvekPodleHodnotyProperty(const std::string& property, 
     catch (const std::exception&)
     {
         // A current element that cannot answer is only not taken; the scan below decides.
+    }
+    if (ElementsCount() >= kIndexujeOd)
+    {
+        if (!m_valueIndex)
+            m_valueIndex = std::make_unique<forest::ChildValueIndex>(&MatchForm, &ReportsWrites);
+        try
+        {
+            if (const std::optional<TElement*> found = m_valueIndex->Find(*this, property, key))
+                return *found;
+        }
+        catch (const std::exception&)
+        {
+            // A child that cannot answer: the scan below reads the children up to it and says so.
+        }
     }
     TElement* found = nullptr;
     try
