@@ -31,13 +31,14 @@ namespace {
 using platform::db::FieldDef;
 using platform::db::FieldType;
 
-/// The generator's sizes: 30 compartments of two sub-compartments, 300 stands of one stand group each.
-testsupport::Rur98UnitSize DemoSize()
+/// The generator's sizes: 30 compartments of two sub-compartments, 300 stands of one stand group each; a unit of
+/// other counts has a sub-compartment for every five stands of a compartment, two at least.
+testsupport::Rur98UnitSize DemoSize(int standGroups, int compartments)
 {
     testsupport::Rur98UnitSize size;
-    size.compartments = 30;
-    size.subcompartmentsPerCompartment = 2;
-    size.stands = 300;
+    size.compartments = compartments;
+    size.subcompartmentsPerCompartment = std::max(2, (standGroups / std::max(1, compartments) + 4) / 5);
+    size.stands = standGroups;
     size.groupsPerStand = 1;
     size.storeysPerGroup = 2;
     size.speciesPerStorey = 3;
@@ -517,14 +518,14 @@ void CopyFolder(const fs::path& from, const fs::path& to)
 
 } // namespace
 
-DemoForest WriteDemoForest(const std::string& root)
+DemoForest WriteDemoForest(const std::string& root, int standGroups, int compartments)
 {
     const fs::path work = fs::path(root) / ".demo-forest";
     fs::remove_all(work);
     DemoForest made;
     {
         testsupport::Rur98SetBuilder builder(work.string());
-        made.rows = testsupport::GenerateRur98Unit(builder, DemoSize()).rows;
+        made.rows = testsupport::GenerateRur98Unit(builder, DemoSize(standGroups, compartments)).rows;
         const std::vector<Cell> cells = Tile(testsupport::Rur98Stands(builder));
         GiveGroupsTheAreasOfTheirCells(builder, cells);
         builder.Write();

@@ -41,9 +41,15 @@ struct DemoForest
     int mapLines = 0;
 };
 
+/// The stand groups and compartments of the shipped demo unit.
+inline constexpr int kDemoStandGroups = 300;
+inline constexpr int kDemoCompartments = 30;
+
 /// Writes the Rur98 set, its FST files, the code lists (with the LHP160 unit's row in SEZLHC00.DB), the stand map
-/// and the LHP160 unit under `root` (made afresh), and answers the counts.
-DemoForest WriteDemoForest(const std::string& root);
+/// and the LHP160 unit under `root` (made afresh), and answers the counts. A larger unit (the whole road's
+/// benchmark) is laid out the same way with other counts.
+DemoForest WriteDemoForest(const std::string& root, int standGroups = kDemoStandGroups,
+                           int compartments = kDemoCompartments);
 
 /// Writes the demo's code lists into a program's code-list folder, each table made afresh: the species, the keyed
 /// growth table the species' derived values come from, and the kinds of documents.
