@@ -6,7 +6,7 @@
 // distance that passes over stands of other names). It neither measures texts nor follows lines nor makes labels,
 // so it is the floor, not an equal.
 //
-// The data sets (stands of 100 × 100 m named by their number; texts 5 m high):
+// The data sets (stands of 100 × 100 m named by their number in five digits; texts 5 m high):
 // - uniform: a grid of stands, every stand's text in it, but two in five written in the stand above with a Dunel
 //   line down into their own stand (at 100 × 100 stands: 10,000 texts and 4,000 leaders; at 300 × 300: 90,000 and
 //   36,000);
@@ -139,7 +139,10 @@ public:
             {
                 const double x = x0 + i * kSide;
                 const double y = y0 + j * kSide;
-                const std::string name = std::to_string(first++);
+                // Numbers of one width at every size: a longer name is more glyphs to measure and lay out, and
+                // the growth would count the extra digit of the larger set's numbers.
+                char name[16];
+                std::snprintf(name, sizeof name, "%05d", first++);
                 Stand(name, x, y);
                 if ((i + j) % 5 < 2 && j + 1 < cells)
                 {
@@ -320,12 +323,7 @@ std::string CaseName(const char* set, const OldMap& map)
            " lines)";
 }
 
-/// The uniform sets' times, for the growth line.
-std::map<int, double>& UniformTimes()
-{
-    static std::map<int, double> times;
-    return times;
-}
+const char* const kGrowthCase = "growth uniform 90000 texts over 10000 texts";
 
 template <class Make> void Ours(benchmark::State& state, const char* set, Make make)
 {
@@ -347,18 +345,11 @@ template <class Make> void Ours(benchmark::State& state, const char* set, Make m
     });
     state.SetItemsProcessed(state.iterations() * map->TextCount());
     PeerRatios::Get().Ours(CaseName(set, *map), state, time, kGoal);
-    if (state.range(0) > 0)
-    {
-        std::map<int, double>& times = UniformTimes();
-        times[static_cast<int>(state.range(0))] = time;
-        if (times.contains(100) && times.contains(300))
-        {
-            char line[160];
-            std::snprintf(line, sizeof line, "growth uniform 90000 texts / 10000 texts: %.2f (goal <= %.2f)",
-                          times[300] / times[100], kScalingGoal);
-            PeerRatios::Get().Note("growth", line);
-        }
-    }
+    // The growth from the medians of the repetitions at both sizes, not from the last repetition of each.
+    if (state.range(0) == 100)
+        PeerRatios::Get().Peer(kGrowthCase, time, kScalingGoal);
+    else if (state.range(0) == 300)
+        PeerRatios::Get().Ours(kGrowthCase, time);
 }
 
 template <class Make> void Peer(benchmark::State& state, const char* set, Make make)
@@ -397,7 +388,7 @@ void BM_GeosDegenerate(benchmark::State& state)
     Peer(state, "degenerate", DegenerateMap);
 }
 
-BENCHMARK(BM_OursUniform)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_OursUniform)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_GeosUniform)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_OursClustered)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_GeosClustered)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
