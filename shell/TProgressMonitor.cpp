@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -37,6 +38,21 @@ constexpr int kProgressDesignHeight = 80;
 constexpr int kProcessWidth = 386;
 constexpr int kProcessHeight = 88;
 
+/// The picture of a process window, made once and then found in Qt's pixmap cache under its own key: a new icon
+/// for every window would leave its scaled pixmap in that cache under a key no later window asks for, and a session
+/// of long tasks (each opens a window per step) would fill the cache with copies of one picture.
+QPixmap ProcessPicture(const QStyle& style)
+{
+    const QString key = QStringLiteral("quorda-process-monitor-picture");
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture))
+    {
+        picture = style.standardIcon(QStyle::SP_BrowserReload).pixmap(50, 50);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TProcessMonitor, TTool, kProcessMonitorProperties);
@@ -53,7 +69,7 @@ TProcessMonitorForm::TProcessMonitorForm()
     auto* image = new QLabel(this);
     image->setObjectName("Image");
     image->setGeometry(3, 5, 50, 50);
-    image->setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(50, 50));
+    image->setPixmap(ProcessPicture(*style()));
     m_processName = new QLabel("Process", this);
     m_processName->setObjectName("l_ProcessName");
     m_processName->setGeometry(58, 5, 313, 26);

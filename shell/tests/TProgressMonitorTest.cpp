@@ -96,6 +96,27 @@ TEST_F(TProgressMonitor, AStartShowsAProcessWindowWithItsNameAndRange)
     EXPECT_EQ(process->GetText(), "porost 12");
 }
 
+// A long session opens a process window for every step of every task: each shows the same picture, made once, and
+// not a copy of it that Qt's pixmap cache would keep under a key of its own until the cache is full.
+TEST_F(TProgressMonitor, EveryProcessWindowShowsTheOnePicture)
+{
+    std::vector<qint64> pictures;
+    Progress(tm_ProgressStart, second.get(), 0, 10, 0, "Úloha"); // keeps the monitor while the steps come and go
+    for (int step = 0; step < 3; ++step)
+    {
+        Progress(tm_ProgressStart, first.get(), 0, 10, 0, "Krok");
+        TProcessMonitor* process = monitor->FindProcessMonitor(first.get());
+        ASSERT_NE(process, nullptr);
+        auto* image = process->GetForm()->findChild<QLabel*>("Image");
+        ASSERT_NE(image, nullptr);
+        ASSERT_FALSE(image->pixmap().isNull());
+        pictures.push_back(image->pixmap().cacheKey());
+        Progress(tm_ProgressEnd, first.get());
+    }
+    Progress(tm_ProgressEnd, second.get());
+    EXPECT_EQ(pictures, std::vector<qint64>(3, pictures.front()));
+}
+
 TEST_F(TProgressMonitor, StepsAsideWhileADialogWaitsForAnAnswerAndComesBackAfter)
 {
     Progress(tm_ProgressStart, first.get(), 0, 10, 0, "Načítání lesního celku");
