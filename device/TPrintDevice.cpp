@@ -17,7 +17,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TPrintDevice, TCanvasDevice);
 
 namespace {
 
-/// The job name the device gives its own jobs.
+/// The job name the device gives its own jobs when whoever prints has not named them.
 const char* const kJobTitle = "Mevra";
 /// The longest document name the platform's job record of BeginDocToFile holds, in characters.
 constexpr std::size_t kFileJobTitleLength = 31;
@@ -49,7 +49,8 @@ void TPrintDevice::Create()
     TCanvasDevice::Create();
     SetName("PRINTER");
     UsePrinter();
-    m_printer->SetTitle(kJobTitle);
+    if (m_printer->GetTitle().empty())
+        m_printer->SetTitle(kJobTitle);
     m_printer->BeginDoc();
     GetPage()->SetColor(graphics::clWhite);
     SetCanvas(m_printer->GetCanvas());

@@ -355,7 +355,9 @@ void TMultiParalelLineEditor::ShowDialog()
     kernel::Alive self(this);
     kernel::Ref<TMevraDialog> keepDialog(dialog);
     const bool picked = m_picked.Get() != nullptr;
-    dialog->SetCaption("Para");
+    // The dialog is the task's own: it carries the name the task bar shows (Silnice, Paralela).
+    const bool named = !GetName().empty() && GetName() != ClassName();
+    dialog->SetCaption(named ? GetName() : "Rovnoběžné linie");
     dialog->SetInput(picked ? static_cast<TElement*>(m_picked.Get()) : GetPointList());
     editing::PlaceDialogAtCursor(*dialog);
     SetObjectPropByName(dialog, "SnapTool", GetSnapTool());

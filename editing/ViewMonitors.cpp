@@ -11,7 +11,9 @@
 #include "kernel/PictureFormat.h"
 #include "kernel/PropInfo.h"
 #include "kernel/PublishedProperties.h"
+#include "kernel/TMevraMessage.h"
 #include "platform/qt/QtApplication.h"
+#include "shell/TExtendedFormTool.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -271,6 +273,10 @@ void TScaleMonitor_Frame::ApplyScale(const char* property, const QComboBox* box)
         }
     }
     editing::PostViewChanged(*tool);
+    // The monitor sits in a group of the window's tools, which does not pass the request on: the window itself is
+    // asked to draw the view again at the new scale.
+    if (auto* window = tool->FindClassInOwners<TExtendedFormTool>())
+        kernel::NewElement<TMevraMessage>(tm_ReViewRequest, tool, window, nullptr, false)->Post();
 }
 
 void TScaleMonitorFrame::CreateFrame()

@@ -296,7 +296,7 @@ const std::vector<LayerFileFilter>& LayerFileFilters()
         {"Dunel objekty", "tn.are;tn.pnt;tn.lin;tn.ttx"},
         {"Rastry", "*.ras;*.rak;*.tif;*.bmp;*.cit"},
         {"Mevra objekty", "*.MEV"},
-        {"ArcView Shape Files", "*.SHP"},
+        {"Soubory Shape (ArcView)", "*.SHP"},
         {"Microstation DGN", "*.DGN"},
         {"Tabulka *.DBF", "*.DBF"},
         {"Tabulka *.DB", "*.DB"},

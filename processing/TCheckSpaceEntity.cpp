@@ -75,10 +75,15 @@ std::int32_t TCheckSpaceEntitySingleValue::ClassifyValue(double value) const
     return 0;
 }
 
+std::string TCheckSpaceEntitySingleValue::ValueText()
+{
+    return GetPropertyStringByName("Value");
+}
+
 TErrorGeometryElement* TCheckSpaceEntitySingleValue::NewErrorElement()
 {
     TErrorGeometryElement* element = TCheckSpaceEntity::NewErrorElement();
-    element->SetName(GetPropertyStringByName("Value"));
+    element->SetName(ValueText());
     return element;
 }
 
@@ -88,7 +93,7 @@ bool TCheckSpaceEntitySingleValue::IsOwnError(TErrorGeometryElement* element, bo
         return false;
     if (!known)
     {
-        const std::string value = GetPropertyStringByName("Value");
+        const std::string value = ValueText();
         if (element->GetName() != value)
             element->SetName(value);
     }

@@ -63,8 +63,10 @@ public:
 
     /// The State of a value under the current range (see the class comment).
     std::int32_t ClassifyValue(double value) const;
-    /// The positioned element, named by the text of `Value`.
+    /// The positioned element, named by `ValueText`.
     TErrorGeometryElement* NewErrorElement() override;
+    /// The value as an error element is named by it: the text of `Value` unless a check rounds it.
+    virtual std::string ValueText();
     /// The positioned match; an element found standing for the failure takes the value measured now as its name
     /// (a neighbouring vertex moved: the place is the same, the angle is not).
     bool IsOwnError(TErrorGeometryElement* element, bool& known) override;

@@ -2,6 +2,7 @@
 
 #include "graphics/PlaneGeometry.h"
 #include "kernel/NumberText.h"
+#include "processing/MeasureText.h"
 #include "space/TAreaElement.h"
 #include "space/TPolyElement.h"
 
@@ -117,7 +118,12 @@ std::string TCheckPolyDistance::GetErrorMsg()
 {
     if (GetError() <= 0)
         return {};
-    return "Hodnota: " + kernel::FloatToStr(GetValue()) + " sour:" + GetPositionText();
+    return "Hodnota: " + ValueText() + " sour:" + GetPositionText();
+}
+
+std::string TCheckPolyDistance::ValueText()
+{
+    return processing::MeasureText(GetValue());
 }
 
 bool TCheckPolyDistance::Test()

@@ -56,6 +56,8 @@ public:
     std::int32_t GetFailureCode() override;
     /// "Hodnota: " value " sour:" position text while Error is above 0.
     std::string GetErrorMsg() override;
+    /// The length to the centimetre.
+    std::string ValueText() override;
     bool Test() override;
     bool TestsGeometryOnly() const override { return true; }
 };

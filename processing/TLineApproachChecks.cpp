@@ -1,6 +1,7 @@
 #include "processing/TLineApproachChecks.h"
 
 #include "kernel/NumberText.h"
+#include "processing/MeasureText.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TOwnerEntity.h"
 #include "linenet/TNode.h"
@@ -295,7 +296,7 @@ bool TCheck_LIN_Approaching::TestPair()
             const double d = std::hypot(dx, dy);
             if (d > tol || (!m_ends && sharedEnds))
                 continue;
-            if (!Report(p.x, p.y, "BB " + kernel::FloatToStr(d)))
+            if (!Report(p.x, p.y, "BB " + processing::MeasureText(d)))
                 return false;
         }
 
@@ -320,7 +321,7 @@ bool TCheck_LIN_Approaching::TestPair()
                     Overlap(p.x, p.x, std::min(q.x, qNext.x), std::max(q.x, qNext.x), tol) &&
                     Overlap(p.y, p.y, std::min(q.y, qNext.y), std::max(q.y, qNext.y), tol) &&
                     FootOnSegment(p.x, p.y, q.x, q.y, qNext.x, qNext.y, d, footX, footY) && d <= tol &&
-                    !Report(p.x, p.y, "BL " + kernel::FloatToStr(d)))
+                    !Report(p.x, p.y, "BL " + processing::MeasureText(d)))
                     return false;
             }
             if (t < nA && !m_skipB[f])
@@ -329,7 +330,7 @@ bool TCheck_LIN_Approaching::TestPair()
                     Overlap(q.x, q.x, std::min(p.x, pNext.x), std::max(p.x, pNext.x), tol) &&
                     Overlap(q.y, q.y, std::min(p.y, pNext.y), std::max(p.y, pNext.y), tol) &&
                     FootOnSegment(q.x, q.y, p.x, p.y, pNext.x, pNext.y, d, footX, footY) && d <= tol &&
-                    !Report(footX, footY, "LB " + kernel::FloatToStr(d)))
+                    !Report(footX, footY, "LB " + processing::MeasureText(d)))
                     return false;
             }
             if (t < nA && f < nB)

@@ -1,6 +1,7 @@
 #include "processing/TLineAreaChecks.h"
 
 #include "kernel/NumberText.h"
+#include "processing/MeasureText.h"
 #include "kernel/PropInfo.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/TSpatialAnalysisTool.h"
@@ -141,7 +142,9 @@ std::string TCHeckAreaExists::GetErrorMsg()
     TGeometry* area = working ? working->GetGeometry() : nullptr;
     if (!area)
         return "Missing Are";
-    return m_status + " Are: " + area->GetPropertyStringByName("Area");
+    const std::string text = area->GetPropertyStringByName("Area");
+    double squareMetres = 0;
+    return m_status + " Are: " + (kernel::TryStrToFloat(text, squareMetres) ? processing::MeasureText(squareMetres) : text);
 }
 
 TGeometryElement* TCHeckAreaExists::WorkingObject() const

@@ -88,6 +88,7 @@ void TPrint::DoIt()
     try
     {
         printer->SetOutputFile(m_fileName);
+        printer->SetTitle(mapdoc::PrintTitle(interpret->GetInput()));
         session.Attach(kernel::NewElement<TPrintDevice>());
     }
     catch (const std::exception& error)

@@ -160,7 +160,10 @@ std::string TPrintDialogTool::PrinterName() const
     auto* device = dynamic_cast<TPrintDevice*>(m_printerDevice.Get());
     TPrinter* printer = device ? device->GetPrinter() : Printer();
     const std::string name = printer->GetQPrinter().printerName().toStdString();
-    return name.empty() ? m_fileName : name;
+    if (!name.empty())
+        return name;
+    // A print to a PDF file chosen in the system's print dialog has neither a printer nor a file of ours.
+    return m_fileName.empty() ? printer->GetQPrinter().outputFileName().toStdString() : m_fileName;
 }
 
 bool TPrintDialogTool::OverlapLeavesPaper(double overlap, bool fitToPage) const

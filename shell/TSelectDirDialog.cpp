@@ -10,15 +10,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -68,6 +69,42 @@ private:
     Tf_SelectDir* m_form;
 };
 
+/// The folders from the root down to `folder`, the root first.
+std::vector<std::filesystem::path> FolderChain(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> chain;
+    for (std::filesystem::path step = folder; !step.empty(); step = step.parent_path())
+    {
+        chain.push_back(step);
+        if (step == step.parent_path())
+            break;
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+/// The folders inside `folder`, by name; hidden ones and those the user may not read are left out.
+std::vector<std::filesystem::path> SubFolders(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> folders;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                error),
+         end;
+         !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!name.empty() && name.front() != '.' && it->is_directory(kind))
+            folders.push_back(it->path());
+    }
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
+        return QString::localeAwareCompare(QString::fromStdString(a.filename().string()),
+                                           QString::fromStdString(b.filename().string())) < 0;
+    });
+    return folders;
+}
+
 } // namespace
 
 QUORDA_DEFINE_ELEMENT_CLASS(TSelectDirDialog, TTool, kSelectDirProperties);
@@ -84,12 +121,8 @@ Tf_SelectDir::Tf_SelectDir()
     auto* lists = new QVBoxLayout(panel2);
     m_drives = new QComboBox(panel2);
     m_drives->setObjectName("DriveComboBox1");
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setRootPath("/");
-    m_list = new QListView(panel2);
+    m_list = new QListWidget(panel2);
     m_list->setObjectName("DirectoryListBox1");
-    m_list->setModel(m_model);
     lists->addWidget(m_drives);
     lists->addWidget(m_list, 1);
     layout->addWidget(panel2, 1);
@@ -97,18 +130,23 @@ Tf_SelectDir::Tf_SelectDir()
     auto* panel1 = new QWidget(this);
     panel1->setObjectName("Panel1");
     auto* buttons = new QHBoxLayout(panel1);
-    auto* newDir = new QPushButton("Nový adr.", panel1);
+    auto* newDir = new QPushButton(QString::fromUtf8("Nový adr."), panel1);
     newDir->setObjectName("b_NewDir");
     m_newDir = new QLineEdit(panel1);
     m_newDir->setObjectName("ed_NewDir");
     m_use = new QPushButton("Použít", panel1);
     m_use->setObjectName("b_Use");
-    auto* ok = new QPushButton("OK", panel1);
-    ok->setObjectName("b_OK");
+    m_ok = new QPushButton("OK", panel1);
+    m_ok->setObjectName("b_OK");
     auto* cancel = new QPushButton("Storno", panel1);
     cancel->setObjectName("b_Cancel");
+    // Enter answers the dialog with OK, wherever the focus is; while a new folder's name is typed it makes the
+    // folder instead (StartNewDirectory).
+    for (QPushButton* button : {newDir, m_use, m_ok, cancel})
+        button->setAutoDefault(false);
+    m_ok->setDefault(true);
     for (QWidget* widget : {static_cast<QWidget*>(newDir), static_cast<QWidget*>(m_newDir),
-                            static_cast<QWidget*>(m_use), static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
+                            static_cast<QWidget*>(m_use), static_cast<QWidget*>(m_ok), static_cast<QWidget*>(cancel)})
         buttons->addWidget(widget);
     layout->addWidget(panel1);
     m_status = new QStatusBar(this);
@@ -124,15 +162,14 @@ Tf_SelectDir::Tf_SelectDir()
 
     connect(newDir, &QPushButton::clicked, this, [this] { StartNewDirectory(); });
     connect(m_use, &QPushButton::clicked, this, [this] { UseNewDirectory(); });
-    connect(m_newDir, &QLineEdit::returnPressed, this, [this] { UseNewDirectory(); });
-    connect(ok, &QPushButton::clicked, this, [this] { done(kOkResult); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { done(kOkResult); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(m_drives, &QComboBox::textActivated, this,
             [this](const QString& root) { SetDirectory(root.toStdString()); });
     // A double click opens a folder; a click shows it in the status bar.
-    connect(m_list, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { SetDirectory(m_model->filePath(index).toStdString()); });
-    connect(m_list, &QListView::clicked, this, [this] { ShowDirectoryInStatus(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { SetDirectory(item->data(Qt::UserRole).toString().toStdString()); });
+    connect(m_list, &QListWidget::itemClicked, this, [this] { ShowDirectoryInStatus(); });
     m_newDir->installEventFilter(new PanelLeaveFilter(panel1, this));
     SetDirectory(QDir::currentPath().toStdString());
 }
@@ -145,9 +182,33 @@ std::string Tf_SelectDir::GetDirectory() const
 void Tf_SelectDir::SetDirectory(const std::string& directory)
 {
     m_directory = directory;
-    m_list->setRootIndex(m_model->index(FromUtf8(directory)));
+    FillList();
     ShowDirectoryInStatus();
 }
+
+void Tf_SelectDir::FillList()
+{
+    // The way down from the root to the folder, then the folders inside it, each indented one step deeper: a
+    // folder with no folders inside still shows where it lies, and each folder above is a double click away.
+    m_list->clear();
+    std::filesystem::path folder = std::filesystem::path(m_directory).lexically_normal();
+    if (!folder.has_filename() && folder != folder.root_path())
+        folder = folder.parent_path(); // "/data/" is the folder "/data"
+    int depth = 0;
+    const auto add = [this](const std::filesystem::path& path, int indent, bool current) {
+        const std::string name = path.has_filename() ? path.filename().string() : path.string();
+        auto* item = new QListWidgetItem(QString(indent * 2, QLatin1Char(' ')) + FromUtf8(name), m_list);
+        item->setData(Qt::UserRole, FromUtf8(path.string()));
+        if (current)
+            m_list->setCurrentItem(item);
+    };
+    const std::vector<std::filesystem::path> chain = FolderChain(folder);
+    for (const std::filesystem::path& step : chain)
+        add(step, depth++, &step == &chain.back());
+    for (const std::filesystem::path& inside : SubFolders(folder))
+        add(inside, depth, false);
+}
+
 
 void Tf_SelectDir::ShowDirectoryInStatus()
 {
@@ -159,6 +220,7 @@ void Tf_SelectDir::StartNewDirectory()
     m_newDir->clear();
     m_newDir->show();
     m_use->show();
+    m_use->setDefault(true);
     m_newDir->setFocus();
 }
 
@@ -167,6 +229,7 @@ void Tf_SelectDir::HideNewDirectory()
     m_newDir->clear();
     m_newDir->hide();
     m_use->hide();
+    m_ok->setDefault(true);
 }
 
 void Tf_SelectDir::UseNewDirectory()

@@ -8,16 +8,16 @@
 #include <string>
 
 class QComboBox;
-class QFileSystemModel;
 class QLineEdit;
-class QListView;
+class QListWidget;
 class QPushButton;
 class QStatusBar;
 
 /**
  * The folder-picking form: the buttons "Nový adr." (shows the edit for a new folder's name and "Použít"), OK and
- * "Storno" on Panel1; the directory list (a view of the file system's folders) and the drive list bound to it on
- * Panel2; a status bar showing the list's folder.
+ * "Storno" on Panel1; the directory list (the folders from the root down to the chosen one, then those inside it)
+ * and the drive list bound to it on Panel2; a status bar showing the list's folder. Enter presses OK, or "Použít"
+ * while a new folder's name is typed.
  */
 class Tf_SelectDir : public QDialog
 {
@@ -33,7 +33,8 @@ public:
     void StartNewDirectory();
     void HideNewDirectory();
 
-    QListView* DirectoryList() const { return m_list; }
+    QListWidget* DirectoryList() const { return m_list; }
+    QPushButton* OkButton() const { return m_ok; }
     QComboBox* DriveList() const { return m_drives; }
     QLineEdit* NewDirectoryName() const { return m_newDir; }
     QPushButton* UseButton() const { return m_use; }
@@ -41,9 +42,10 @@ public:
 
 private:
     void ShowDirectoryInStatus();
+    void FillList();
 
-    QFileSystemModel* m_model;
-    QListView* m_list;
+    QListWidget* m_list;
+    QPushButton* m_ok;
     QComboBox* m_drives;
     QLineEdit* m_newDir;
     QPushButton* m_use;

@@ -6,6 +6,8 @@
 #include "kernel/CaughtError.h"
 #include "kernel/MessagePump.h"
 #include "kernel/TMevraMessage.h"
+#include "mapdoc/output/SheetPaper.h"
+#include "outside/interpret/TInterpret.h"
 #include "platform/qt/InputMapping.h"
 #include "shell/ElementDrag.h"
 #include "shell/GraphicWindowSupport.h"
@@ -117,8 +119,9 @@ void TStandardImageForm::BuildToolBar()
         if (TFormToolManager* tool = GetManager())
             shell::PostToSelf(*tool, shell::kQuickView);
     });
-    Link = new QPushButton(QStringLiteral("Link"), ToolBar);
+    Link = new QPushButton(QString::fromUtf8("Připojit"), ToolBar);
     Link->setObjectName(QStringLiteral("Link"));
+    Link->setToolTip(QString::fromUtf8("Sem přetáhněte prvek ze stromu prvků: připojí se k zobrazeným"));
     Link->setAcceptDrops(true);
     Link->installEventFilter(this);
     ToolBar->addWidget(Link);
@@ -189,6 +192,14 @@ void TStandardImageForm::BuildMenus()
     command(print, "&Tiskni", post(shell::kPrint));
     command(print, "&Nastavení", [this] {
         TFormToolManager* tool = GetManager();
+        // The file the system's dialog offers for a print to PDF is named after the job: the sheet shown.
+        if (TPrinter* printer = Printer(); printer && tool && !printer->GetPrinting())
+        {
+            const std::string title = mapdoc::PrintTitle(tool->GetInterpret() ? tool->GetInterpret()->GetInput()
+                                                                              : tool->GetInput());
+            printer->SetTitle(title);
+            printer->GetQPrinter().setDocName(QString::fromStdString(title));
+        }
         if (printerSetup && printerSetup() && tool)
             tool->SetPrinterChanged(true);
     });

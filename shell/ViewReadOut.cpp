@@ -1,25 +1,20 @@
 #include "shell/ViewReadOut.h"
 
+#include "kernel/PictureFormat.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace shell {
 
 std::string ScaleText(double scale)
 {
-    char text[64];
-    if (scale >= 10.0)
-        std::snprintf(text, sizeof text, "%.0f", std::round(scale));
-    else
-        std::snprintf(text, sizeof text, "%.3f", scale);
-    return text;
+    return kernel::FormatFloat(scale >= 10.0 ? "0" : "0.000", scale >= 10.0 ? std::round(scale) : scale);
 }
 
 std::string CoordinateText(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    // As the coordinate read-out of the map window's status bar writes it, so that both read the same.
+    return kernel::FormatFloat("0.##", value);
 }
 
 } // namespace shell

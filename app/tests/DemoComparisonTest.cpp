@@ -141,7 +141,7 @@ TEST_F(DemoComparison, TheDemosTablesAndStandMapDifferOnlyByTheFaultPlantedInThe
         EXPECT_EQ(Lines(*results.front(), "Chybí v Grafice"), std::vector<std::string>{});
         EXPECT_EQ(Lines(*results.front(), "Chybí v TAXu"), std::vector<std::string>{});
         EXPECT_EQ(Lines(*results.front(), "Nesoulad vlastností"),
-                  std::vector<std::string>{" Props 28 a 3 1 |  PLOCHA L:0 T:1"});
+                  std::vector<std::string>{"PSK 28 a 3 1 |  PLOCHA L:0 T:1"});
         EXPECT_EQ(tool->GetText(), "Soulad porostní mapy a popisných dat: 100 % (záznamy popisných dat nalezené v "
                                    "mapě); chybí v grafice 0, chybí v TAXu 0, nesoulad vlastností 1");
     }

@@ -770,7 +770,7 @@ void ForestRoad::WalkTheRoad()
     const int layersBefore = data->ElementsCount();
     // A Dunel block is a folder named *.BLK.
     WriteDunelBlock(scene.root + "Data/Blok.BLK");
-    program->answers.Then(ImportLayers(scene.root + "Data/Mapa", "ArcView Shape Files", {"Porosty_body.shp"}));
+    program->answers.Then(ImportLayers(scene.root + "Data/Mapa", "Soubory Shape (ArcView)", {"Porosty_body.shp"}));
     program->Run("Data", "Import vrstev");
     program->answers.Then(ImportLayers(scene.root + "Data/Blok.BLK", "Dunel objekty", {"tn.lin"}));
     program->Run("Data", "Import vrstev");

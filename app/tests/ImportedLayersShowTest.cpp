@@ -45,7 +45,7 @@ Answer ImportFiles(std::string folder, std::vector<std::string> files, std::vect
         if (openedIn)
             *openedIn = form->GetFolder();
         form->SetFolder(folder);
-        form->InFilter()->setCurrentIndex(form->InFilter()->findText("ArcView Shape Files"));
+        form->InFilter()->setCurrentIndex(form->InFilter()->findText("Soubory Shape (ArcView)"));
         ASSERT_GE(form->InFilter()->currentIndex(), 0);
         auto* list = modal->findChild<QListWidget*>("InFile");
         auto* grid = modal->findChild<QTableWidget*>("OutLayers");

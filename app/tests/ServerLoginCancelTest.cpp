@@ -60,11 +60,11 @@ TEST_F(ServerLoginCancel, ALoginClosedAtOnceOpensNothingAndLeavesNoWindowBehind)
         scene.notifier->Clear();
         closer.titles.clear();
         ASSERT_NE(TriggerAction("Data", "Databáze LHP"), nullptr);
-        EXPECT_EQ(closer.titles, std::vector<std::string>{"Vyběr database LHP :"}) << "no list after a cancelled login";
+        EXPECT_EQ(closer.titles, std::vector<std::string>{"Výběr databáze LHP"}) << "no list after a cancelled login";
         EXPECT_FALSE(progressOverLogin) << "the progress window stood over the login";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(WindowsTitled("Seznam LHC"), 0);
-        EXPECT_EQ(WindowsTitled("Vyběr database LHP :"), 0);
+        EXPECT_EQ(WindowsTitled("Výběr databáze LHP"), 0);
         EXPECT_FALSE(ProgressShown());
         EXPECT_EQ(Units(), unitsBefore) << "a cancelled login reads no unit";
         EXPECT_EQ(tool->GetText(), "Lesní celek nebyl otevřen");

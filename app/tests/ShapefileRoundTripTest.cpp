@@ -33,7 +33,7 @@ Answer ImportFiles(std::string folder, std::vector<std::string> files)
         auto* form = dynamic_cast<TF_layimpForm*>(modal);
         ASSERT_NE(form, nullptr) << modal->windowTitle().toStdString();
         form->SetFolder(folder);
-        form->InFilter()->setCurrentIndex(form->InFilter()->findText("ArcView Shape Files"));
+        form->InFilter()->setCurrentIndex(form->InFilter()->findText("Soubory Shape (ArcView)"));
         auto* list = modal->findChild<QListWidget*>("InFile");
         ASSERT_NE(list, nullptr);
         for (const std::string& file : files)

@@ -23,7 +23,7 @@ TEST_F(ShippedRoot, TheServerDatabaseActionOfTheDataTaskOpensTheUnitListWithItsL
     EXPECT_FALSE(databaze->icon().isNull());
     // No server is needed: the login is cancelled, and no list follows it.
     Trigger(databaze);
-    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Vyběr database LHP :"}));
+    EXPECT_EQ(canceller.titles, (std::vector<std::string>{"Výběr databáze LHP"}));
 }
 
 TEST_F(ShippedRoot, TheDataEntryActionOfTheDataTaskOpensTheGridOnTheDemoUnit)

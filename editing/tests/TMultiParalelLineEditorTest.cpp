@@ -188,11 +188,17 @@ TEST(TMultiParalelLineEditor, StornoOnAPickedLineMakesNothing)
     s.Click(10, 20);
     ASSERT_EQ(s.editor->GetPicked(), line);
     s.Mouse(tm_MouseDown, 30, 30, 1); // the right button opens the dialog, which answers Storno
-    EXPECT_EQ(dialog->GetCaption(), "Para");
+    EXPECT_EQ(dialog->GetCaption(), "Rovnoběžné linie") << "a tool without a name of its own";
     EXPECT_EQ(s.editor->GetPicked(), nullptr);
     EXPECT_EQ(s.second->ElementsCount(), 0);
     EXPECT_EQ(s.scene.level->ElementsCount(), 1);
     EXPECT_EQ(s.editor->GetState(), gs_Pointing);
+
+    // The task bar's tool (Silnice, Paralela) gives the dialog its name.
+    s.editor->SetName("Silnice");
+    s.Click(10, 20);
+    s.Mouse(tm_MouseDown, 30, 30, 1);
+    EXPECT_EQ(dialog->GetCaption(), "Silnice");
 }
 
 TEST(TMultiParalelLineEditor, TheArcStepStaysWithinItsRangeAndValuesFitTheirFields)

@@ -103,13 +103,13 @@ bool TSoupisParcel::CheckInputs()
         Tgis_ParcelModel* model = m_options.parcelModel.Get();
         if (!model || model->ElementsCount() == 0)
         {
-            platform::Notify().ShowError("Model parcel neni definován nebo neobsahuje katastry!");
+            platform::Notify().ShowError("Model parcel není definován nebo neobsahuje katastry!");
             return false;
         }
     }
     else if (!m_options.forestModel.Get() || m_options.forestModel.Get()->ElementsCount() == 0)
     {
-        platform::Notify().ShowError("Model LHC neni definován nebo je poněkud prázdný!");
+        platform::Notify().ShowError("Model LHC není definován nebo je poněkud prázdný!");
         return false;
     }
     if (empty(m_options.detLines.Get()))

@@ -449,7 +449,8 @@ void TCHeck_RUR_Ryx::CompareItem(TElement& item, const std::string& prefix, std:
     }
     m_matched.insert(graphic);
     m_actualRyx = graphic;
-    const std::string pairName = " Props " + odd + " " + dil + " " + por + " " + designation;
+    // Named as the missing records are, so the protocol reads the same designation in each list.
+    const std::string pairName = prefix + odd + " " + dil + " " + por + " " + designation;
     TRectEntity* pair = nullptr;
     if (m_plocha)
     {

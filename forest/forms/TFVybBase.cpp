@@ -13,7 +13,7 @@ namespace forest_forms {
 TFVybBase::TFVybBase(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FVybBase");
-    setWindowTitle("Vyběr database LHP :");
+    setWindowTitle(QString::fromUtf8("Výběr databáze LHP"));
     UseDialogBorder(*this);
     auto* layout = new QVBoxLayout(this);
     auto* fields = new QFormLayout;
@@ -26,9 +26,9 @@ TFVybBase::TFVybBase(QWidget* parent) : QDialog(parent)
     m_userName = edit("EUserName");
     m_password = edit("EPassword");
     m_password->setEchoMode(QLineEdit::Password);
-    fields->addRow("ALIAS", m_alias);
-    fields->addRow("USER NAME", m_userName);
-    fields->addRow("PASSWORD", m_password);
+    fields->addRow(QString::fromUtf8("Databáze:"), m_alias);
+    fields->addRow(QString::fromUtf8("Uživatel:"), m_userName);
+    fields->addRow(QString::fromUtf8("Heslo:"), m_password);
     layout->addLayout(fields);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton("OK", this);

@@ -288,7 +288,7 @@ void TLHCPrezCele::SetOzviSeNaBON_AvPoradku(bool)
 {
     TDrevina* drevina = Celek().AktualniDrevinaVzdy();
     if (drevina && !drevina->BON_AvPoradku())
-        forest::Upozorni("Absolutni bonita je chybně.");
+        forest::Upozorni("Absolutní bonita je chybná.");
 }
 
 void TLHCPrezCele::SetOzviSeNaKonfliktBarev(bool)

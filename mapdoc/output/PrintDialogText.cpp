@@ -71,7 +71,9 @@ std::string DurationText(std::chrono::system_clock::duration duration)
 
 std::string PrintEndText(platform::WallTime now, const std::string& printerName, const std::string& duration)
 {
-    return DateTimeText(now) + "\r\rUkončen tisk na \"" + printerName + "\"\r\rTrvání: " + duration;
+    // A print to a file names no printer: the line then says where the print went, or only that it ended.
+    const std::string where = printerName.empty() ? std::string() : " na \"" + printerName + "\"";
+    return DateTimeText(now) + "\r\rUkončen tisk" + where + "\r\rTrvání: " + duration;
 }
 
 } // namespace mapdoc

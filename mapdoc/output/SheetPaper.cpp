@@ -4,6 +4,8 @@
 #include "kernel/TEntity.h"
 #include "mapdoc/interprets/TDesktop.h"
 #include "mapdoc/interprets/TMultiPageDesktop.h"
+#include "platform/Application.h"
+#include "platform/Services.h"
 
 #include <QMarginsF>
 #include <QPageSize>
@@ -34,6 +36,13 @@ TDesktop* PrintedSheet(TElement* content)
     if (auto* pages = dynamic_cast<TMultiPageDesktop*>(entity->FindElementClass(TMultiPageDesktop::StaticClass())))
         return pages->Page(1);
     return nullptr;
+}
+
+std::string PrintTitle(TElement* content)
+{
+    if (const TDesktop* sheet = PrintedSheet(content); sheet && !sheet->GetName().empty())
+        return sheet->GetName();
+    return platform::App().GetTitle();
 }
 
 SheetPaper::SheetPaper(TPrinter& printer, double width, double height) : m_printer(printer)

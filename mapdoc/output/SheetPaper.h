@@ -2,6 +2,8 @@
 
 #include <QPageLayout>
 
+#include <string>
+
 class TDesktop;
 class TElement;
 class TPrinter;
@@ -15,6 +17,10 @@ QPageLayout SheetPageLayout(double width, double height);
 /// The sheet a print of `content` lays out on paper: a desktop among its children, else the first page of a
 /// multi-page desktop among them; null when it has neither.
 TDesktop* PrintedSheet(TElement* content);
+
+/// The name a print of `content` goes by (the PDF's title, the file the system's print dialog offers): the printed
+/// sheet's name, else the program's.
+std::string PrintTitle(TElement* content);
 
 /**
  * For one print: the printer's paper is the sheet's, so that the sheet fills one page exactly instead of being

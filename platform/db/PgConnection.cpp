@@ -16,6 +16,29 @@
 
 namespace platform::db {
 
+namespace {
+
+/// What a refused connection means to the user, in the words of the program, from libpq's English message.
+const char* RefusalReason(const std::string& message)
+{
+    const auto says = [&message](const char* text) { return message.find(text) != std::string::npos; };
+    if (says("password") || says("authentication"))
+        return "server odmítl uživatele nebo heslo";
+    if (says("role \"") && says("does not exist"))
+        return "uživatel na serveru neexistuje";
+    if (says("database \"") && says("does not exist"))
+        return "databáze na serveru neexistuje";
+    if (says("timeout expired"))
+        return "server neodpověděl včas";
+    if (says("could not translate host name"))
+        return "server toho jména nelze najít";
+    if (says("Connection refused") || says("No such file or directory") || says("No route to host"))
+        return "server není dostupný";
+    return "server spojení odmítl";
+}
+
+} // namespace
+
 ServerAlias FindServerAlias(const std::string& alias)
 {
     const auto& aliases = Settings().serverAliases;
@@ -223,7 +246,9 @@ PgConnection::PgConnection(const PgAddress& address, const std::string& password
             message.pop_back();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw SqlError("Databázi " + address.database + " nelze připojit: " + message);
+        // The server's own words stay as the detail: they name the host and the user a support call needs.
+        throw SqlError("Databázi " + address.database + " nelze připojit: " + RefusalReason(message) +
+                       ".\nZpráva serveru: " + message);
     }
     // The server's notices ("table does not exist, skipping") are no errors and do not go to the terminal.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);

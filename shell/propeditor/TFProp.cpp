@@ -37,7 +37,7 @@ bool IsEnter(const QEvent* event)
 TFProp::TFProp()
 {
     setObjectName("FProp");
-    setWindowTitle("Properties");
+    setWindowTitle(QString::fromUtf8("Vlastnosti prvku"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

@@ -127,7 +127,7 @@ TEST_F(TLayerImportDialog, FormShowsTheControlsCaptionsHintsAndMenu)
                                               "*", "!", "- (přidat/ubrat)", "|", "@", "@DRUH=", "@COLOR=", "@USECOLOR",
                                               "@SYMBOL=", "@USESYMBOL", "@CONDITION="}));
     EXPECT_EQ(form.InFilter()->count(), 9);
-    EXPECT_EQ(form.InFilter()->itemText(3).toStdString(), "ArcView Shape Files");
+    EXPECT_EQ(form.InFilter()->itemText(3).toStdString(), "Soubory Shape (ArcView)");
     ASSERT_GT(form.InDrive()->count(), 0);
     EXPECT_EQ(form.InDrive()->itemText(0).toStdString(), "/") << "the file-system roots stand for the drives";
 }

@@ -20,6 +20,7 @@
 #include "shell/TStandardImageForm.h"
 #include "shell/TViewer.h"
 #include "shell/Tf_SetScale.h"
+#include "shell/ViewReadOut.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/device/PdfTools.h"
@@ -243,7 +244,7 @@ TEST_F(TFormToolManager, RedrawShowsTheScaleAndReportsToTheMainTool)
     EXPECT_EQ(form->l_M->text(), "2500");
     manager->SetDeviceScale(2.5);
     Deliver(34);
-    EXPECT_EQ(form->l_M->text(), "2.500");
+    EXPECT_EQ(form->l_M->text(), "2,500") << "the decimal comma, as every read-out";
     Settle();
     const std::vector<int> codes = mainTool->Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 3), 2);
@@ -253,8 +254,8 @@ TEST_F(TFormToolManager, MouseMoveShowsTheModelPoint)
 {
     EXPECT_TRUE(Mouse(69, 0, 0, 200, 150));
     const TDoubleCoord point = View().GetModelPoint(200, 150);
-    EXPECT_EQ(form->l_x->text().toDouble(), std::round(point.X * 1000) / 1000);
-    EXPECT_EQ(form->l_y->text(), QString::number(point.Y, 'f', 3));
+    EXPECT_EQ(form->l_x->text().toStdString(), shell::CoordinateText(point.X));
+    EXPECT_EQ(form->l_y->text().toStdString(), shell::CoordinateText(point.Y));
 }
 
 TEST_F(TFormToolManager, CloseAfterPrintingPrintsOnceDrawnAndCloses)

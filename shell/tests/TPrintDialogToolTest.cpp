@@ -6,6 +6,7 @@
 #include "kernel/NumberText.h"
 #include "kernel/TRealIniFile.h"
 #include "mapdoc/MapDocPackage.h"
+#include "mapdoc/output/PrintDialogText.h"
 #include "mapdoc/output/TPrintPages.h"
 #include "shell/TPrnDlg.h"
 #include "testsupport/RecordingNotifier.h"
@@ -218,6 +219,21 @@ TEST_F(TPrintDialogTool, ClosingAfterThePrintTellsItsEnd)
     const std::string text = notifier->Texts()[0];
     EXPECT_NE(text.find("\r\rUkončen tisk na \""), std::string::npos) << text;
     EXPECT_NE(text.find("\"\r\rTrvání: 0:00:0"), std::string::npos) << text;
+}
+
+TEST(PrintEndText, NamesWhereThePrintWentAndNoEmptyQuotes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"HP LaserJet", "\r\rUkončen tisk na \"HP LaserJet\"\r\rTrvání: 0:00:05"},
+        {"/home/lesnik/mapa.pdf", "\r\rUkončen tisk na \"/home/lesnik/mapa.pdf\"\r\rTrvání: 0:00:05"},
+        {"", "\r\rUkončen tisk\r\rTrvání: 0:00:05"}, // a print to a file the system's dialog named
+    };
+    for (const auto& [where, ending] : cases)
+    {
+        const std::string text = mapdoc::PrintEndText(platform::CurrentClock().Now(), where, "0:00:05");
+        ASSERT_GE(text.size(), std::string(ending).size());
+        EXPECT_EQ(text.substr(text.size() - std::string(ending).size()), ending) << text;
+    }
 }
 
 TEST_F(TPrintDialogTool, CancellingTheDialogLeavesNoOutput)

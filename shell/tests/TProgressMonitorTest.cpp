@@ -129,7 +129,7 @@ TEST_F(TProgressMonitor, StepsAsideWhileADialogWaitsForAnAnswerAndComesBackAfter
         question->close();
     });
     QDialog question;
-    question.setWindowTitle("Vyběr database LHP :");
+    question.setWindowTitle(QString::fromUtf8("Výběr databáze LHP"));
     question.exec();
     EXPECT_FALSE(shownOverQuestion);
     testsupport::ProcessEventsUntil([progress] { return progress->isVisible(); });

@@ -187,7 +187,9 @@ void TThematicMapsEditor::SelectMap(int index)
         maps && index >= 0 && index < maps->ElementsCount() ? dynamic_cast<TEntity*>(maps->Get(index)) : nullptr;
     if (!map)
         return;
-    SetCaption(map->GetName() + " " + m_addCaption);
+    // The blank parts the two only when there is something to add: a caption ending in a blank shows as a double
+    // space before the program's name in the title bar.
+    SetCaption(m_addCaption.empty() ? map->GetName() : map->GetName() + " " + m_addCaption);
     for (int i = 0; i < map->ElementsCount(); ++i)
     {
         TElement* child = map->Get(i);

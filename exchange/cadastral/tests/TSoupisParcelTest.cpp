@@ -187,7 +187,7 @@ TEST_F(TSoupisParcelTest, MissingInputsAreNamedAndNothingIsWritten)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {[](TSoupisParcel& t) { t.SetParcelModel(nullptr); }, "Model parcel neni definován nebo neobsahuje katastry!"},
+        {[](TSoupisParcel& t) { t.SetParcelModel(nullptr); }, "Model parcel není definován nebo neobsahuje katastry!"},
         {[](TSoupisParcel& t) { t.SetDETLines(nullptr); }, "Vrstva Linií DETailu není definována nebo je prázdná!"},
         {[](TSoupisParcel& t) { t.SetPARLines(nullptr); }, "Vrstva Linií PARcel není definována nebo je prázdná!"},
         {[](TSoupisParcel& t) { t.SetAutoValidSKP(true); },
@@ -201,7 +201,7 @@ TEST_F(TSoupisParcelTest, MissingInputsAreNamedAndNothingIsWritten)
              t.SetByPAR(false);
              t.SetForestModel(nullptr);
          },
-         "Model LHC neni definován nebo je poněkud prázdný!"},
+         "Model LHC není definován nebo je poněkud prázdný!"},
     };
     for (const Case& c : cases)
     {

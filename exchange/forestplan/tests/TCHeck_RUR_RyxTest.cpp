@@ -175,7 +175,7 @@ TEST_F(TCHeck_RUR_Ryx, AreasDifferOnlyBeyondTheTolerance)
     tool->DoIt();
     ASSERT_EQ(Names(Result("Nesoulad vlastností")).size(), 1U);
     auto* pair = dynamic_cast<TEntity*>(dynamic_cast<TEntity*>(Result("Nesoulad vlastností"))->Get(0));
-    EXPECT_EQ(pair->GetName(), " Props 1 A 1 1");
+    EXPECT_EQ(pair->GetName(), "PSK 1 A 1 1");
     EXPECT_EQ(Names(pair), std::vector<std::string>{"  PLOCHA L:1 T:1"}) << "both rounded to hundredths";
     EXPECT_EQ(tool->GetConsistency(), 100) << "differences do not lower the consistency";
 }

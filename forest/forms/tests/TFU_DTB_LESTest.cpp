@@ -324,7 +324,7 @@ TEST_F(TFU_DTB_LES, AUnitOpenedOnAliasIsPickedInTheListAndLoadsItsFirstCompartme
         unit->UrciZdroj(false, "ALIAS");
         ASSERT_EQ(unit->GetZdroj(), static_cast<std::uint8_t>(TLesniCelek::kServerLHP));
         testsupport::WhenModalOpens([](QWidget* login) {
-            ASSERT_EQ(login->windowTitle(), "Vyběr database LHP :");
+            ASSERT_EQ(login->windowTitle(), QString::fromUtf8("Výběr databáze LHP"));
             testsupport::WhenModalOpens([](QWidget* list) {
                 auto* window = dynamic_cast<forest_forms::TFU_DTB_LES*>(list);
                 ASSERT_NE(window, nullptr) << list->windowTitle().toStdString();

@@ -122,8 +122,44 @@ TEST_F(PgConnection, AWrongPasswordIsRefusedWithoutShowingIt)
     catch (const SqlError& error)
     {
         const std::string message = error.what();
+        EXPECT_EQ(message.rfind("Databázi pgtest nelze připojit: server odmítl uživatele nebo heslo.", 0), 0u)
+            << message;
         EXPECT_NE(message.find("lesnik"), std::string::npos) << message;
         EXPECT_EQ(message.find("spatne-heslo"), std::string::npos) << message;
+    }
+}
+
+TEST_F(PgConnection, ARefusedConnectionIsSaidInCzechWithTheServersWordsAsTheDetail)
+{
+    platform::db::PgAddress nobody = s_cluster->Address("pgtest");
+    nobody.host = ::testing::TempDir(); // a folder with no server's socket
+    struct Case
+    {
+        const char* what;
+        platform::db::PgAddress address;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"no such database", s_cluster->Address("chybi"), "Databázi chybi nelze připojit: databáze na serveru neexistuje."},
+        {"no such user", s_cluster->Address("pgtest", "nikdo"), "Databázi pgtest nelze připojit: uživatel na serveru neexistuje."},
+        {"no server", nobody, "Databázi pgtest nelze připojit: server není dostupný."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        try
+        {
+            platform::db::PgConnection refused(c.address, "");
+            ADD_FAILURE() << "connected";
+        }
+        catch (const SqlError& error)
+        {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind(c.said, 0), 0u) << message;
+            const std::size_t detail = message.find("\nZpráva serveru: ");
+            ASSERT_NE(detail, std::string::npos) << message;
+            EXPECT_GT(message.size(), detail + 18) << "the server's own message follows";
+        }
     }
 }
 

@@ -183,7 +183,7 @@ TEST_F(TObjectPropertyEditor, ListsAnElementsPropertiesOnThreePages)
     editor->DoIt();
 
     EXPECT_TRUE(Form()->isVisible());
-    EXPECT_EQ(Form()->windowTitle(), "Properties");
+    EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Vlastnosti prvku"));
     EXPECT_EQ(Form()->Label()->text(), "Porost : TProbe");
     EXPECT_TRUE(Form()->Pages()->isTabEnabled(TFProp::ElementPage));
     EXPECT_EQ(Form()->Pages()->tabText(TFProp::ElementPage), "TOwnerEntity");

@@ -187,7 +187,7 @@ TEST_F(TMapManagerFrame, SettingRunsTheLayerDialogOnTheMaps)
 
     tool->GetManagerFrame()->GetButton()->click();
 
-    EXPECT_EQ(caption, "Porosty ");
+    EXPECT_EQ(caption, "Porosty") << "no blank at the end";
     EXPECT_EQ(listed, 3) << "every child of the maps";
     EXPECT_EQ(rows, 1);
 }

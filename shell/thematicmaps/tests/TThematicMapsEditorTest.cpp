@@ -121,6 +121,10 @@ TEST_F(TThematicMapsEditor, RowsFollowTheMapOrderAndSkipConnectionsOfTypeZero)
     list->setCurrentRow(1);
     ASSERT_EQ(Rows().size(), 1u) << "the rows of the former map are gone";
     EXPECT_EQ(editor->GetCaption(), "Linie (vrstvy)");
+
+    editor->SetAddCaption("");
+    list->setCurrentRow(0);
+    EXPECT_EQ(editor->GetCaption(), "Porosty") << "no blank is left at the end when nothing is added";
 }
 
 TEST_F(TThematicMapsEditor, FillingARowShowsTheLayerAndChangesNothing)
