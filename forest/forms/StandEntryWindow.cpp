@@ -11,6 +11,8 @@
 #include "forest/sources/Rur98UnitSource.h"
 #include "forest/sources/TableSetSaving.h"
 #include "forest/sources/CompartmentSave.h"
+#include "kernel/PathHelpers.h"
+#include "kernel/TRealIniFile.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <string_view>
 
 namespace forest_forms {
 
@@ -60,6 +63,21 @@ template <class Fn> void ProKazdy(TEntity* mnozina, Fn fn)
         fn(mnozina->Get(i));
 }
 
+/// Where the window keeps, per unit, the place it last showed: a file of the user's settings.
+std::string SouborMist()
+{
+    return kernel::WinDirStr() + "/ZapisPorostu.ini";
+}
+
+std::string_view BezMezer(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 /// The storeys of a stand, group by group.
 std::vector<TEtaz*> EtazePorostu(TPorost& porost)
 {
@@ -80,13 +98,15 @@ StandEntryWindow::StandEntryWindow(TLesniCelek& celek, QWidget* parent) : QDialo
 {
     setWindowTitle(QString::fromUtf8(kTitulek));
     auto* layout = new QVBoxLayout(this);
-    m_oddeleni = new QLabel(this);
-    layout->addWidget(m_oddeleni);
     auto* volba = new QFormLayout();
+    m_oddeleni = new QComboBox(this);
+    m_oddeleni->setObjectName("Oddeleni");
+    m_oddeleni->setToolTip(QString::fromUtf8("Oddělení lesního celku; jiné než v paměti se načte ze zdroje dat"));
     m_porosty = new QComboBox(this);
     m_porosty->setObjectName("Porost");
     m_etaze = new QComboBox(this);
     m_etaze->setObjectName("Etaz");
+    volba->addRow(QString::fromUtf8("Oddělení:"), m_oddeleni);
     volba->addRow(QString::fromUtf8("Porost:"), m_porosty);
     volba->addRow(QString::fromUtf8("Etáž:"), m_etaze);
     layout->addLayout(volba);
@@ -127,7 +147,10 @@ StandEntryWindow::StandEntryWindow(TLesniCelek& celek, QWidget* parent) : QDialo
         TLesniMnozina::NastavPrvniAktualni(hlavicka->GetOddeleniMN());
         m_etaz = hlavicka->AktualniEtazKdyzJe();
     }
+    ObnovPosledniMisto();
+    NaplnOddeleni();
     NaplnPorosty();
+    QObject::connect(m_oddeleni, &QComboBox::currentIndexChanged, this, [this](int index) { VyberOddeleni(index); });
     QObject::connect(m_porosty, &QComboBox::currentIndexChanged, this, [this](int index) { VyberPorost(index); });
     QObject::connect(m_etaze, &QComboBox::currentIndexChanged, this, [this](int index) { VyberEtaz(index); });
 }
@@ -142,11 +165,142 @@ void StandEntryWindow::UkazStav(const std::string& text)
     m_stav->setText(QString::fromStdString(text));
 }
 
+void StandEntryWindow::NaplnOddeleni()
+{
+    auto* oddeleni = Nad<TOddeleni>(m_etaz);
+    const QString aktualni = oddeleni ? QString::number(oddeleni->GetODD()) : QString();
+    const QSignalBlocker ticho(m_oddeleni);
+    m_oddeleni->clear();
+    for (const std::string& cislo : m_celek.GetSeznamOddeleni())
+        m_oddeleni->addItem(QString::fromStdString(std::string(BezMezer(cislo))));
+    // A unit whose list is not known (a source read only forward) still shows the compartment in memory.
+    if (m_oddeleni->findText(aktualni) < 0 && !aktualni.isEmpty())
+        m_oddeleni->addItem(aktualni);
+    m_oddeleni->setCurrentIndex(m_oddeleni->findText(aktualni));
+}
+
+void StandEntryWindow::VyberOddeleni(int index)
+{
+    auto* oddeleni = Nad<TOddeleni>(m_etaz);
+    bool ok = false;
+    const int cislo = m_oddeleni->itemText(index).toInt(&ok);
+    if (!ok || (oddeleni && oddeleni->GetODD() == cislo))
+        return;
+    const auto zpet = [this, oddeleni] {
+        const QSignalBlocker ticho(m_oddeleni);
+        m_oddeleni->setCurrentIndex(oddeleni ? m_oddeleni->findText(QString::number(oddeleni->GetODD())) : -1);
+    };
+    // The compartment left goes out of memory: what was typed in it is saved first or given up knowingly.
+    m_grid->ZapisDoMnoziny();
+    if (m_zmeneno && Rur98SetSource())
+    {
+        const platform::Answer odpoved = platform::Notify().AskYesNoCancel(
+            "Zapsané údaje nejsou uloženy do tabulek lesního celku. Uložit je?", kTitulek, platform::Answer::Cancel);
+        if (odpoved == platform::Answer::Cancel || (odpoved == platform::Answer::Yes && !Uloz()))
+        {
+            zpet();
+            return;
+        }
+    }
+    if (!PrejdiNaOddeleni(cislo))
+    {
+        UkazStav("Oddělení " + std::to_string(cislo) + " nelze ze zdroje dat lesního celku načíst.");
+        NaplnOddeleni();
+    }
+    NaplnPorosty();
+}
+
+bool StandEntryWindow::PrejdiNaOddeleni(int cislo)
+{
+    // The grid lets go of the species of the compartment that leaves memory.
+    m_grid->NastavMnozinu(nullptr);
+    m_zmeneno = false;
+    TLHC* hlavicka = m_celek.GetLHC();
+    const auto vPameti = [hlavicka] { return hlavicka->AktualniOddeleniKdyzJe(); };
+    if (!vPameti() || vPameti()->GetODD() != cislo)
+    {
+        // The sources read their compartments one after another: from the first until that one comes.
+        m_celek.ZpetNaPrvniOddeleni();
+        const std::size_t kroku = m_celek.GetSeznamOddeleni().size();
+        for (std::size_t krok = 0; krok <= kroku && (!vPameti() || vPameti()->GetODD() != cislo); ++krok)
+        {
+            if (m_celek.JeKonecZdroje())
+                break;
+            m_celek.NactiDalsiOddeleni(false);
+        }
+    }
+    TOddeleni* oddeleni = vPameti();
+    if (oddeleni)
+        TLesniMnozina::NastavPrvniAktualni(oddeleni);
+    m_etaz = hlavicka->AktualniEtazKdyzJe();
+    return oddeleni && oddeleni->GetODD() == cislo && m_etaz;
+}
+
+std::string StandEntryWindow::KlicJednotky() const
+{
+    return m_celek.GetZdrojNazev();
+}
+
+void StandEntryWindow::ZapamatujMisto() const
+{
+    auto* oddeleni = Nad<TOddeleni>(m_etaz);
+    auto* porost = Nad<TPorost>(m_etaz);
+    if (!oddeleni || !porost)
+        return;
+    try
+    {
+        TRealIniFile ini(SouborMist(), platform::CodePage::Utf8);
+        const std::string sekce = KlicJednotky();
+        ini.WriteInteger(sekce, "Oddeleni", oddeleni->GetODD());
+        ini.WriteString(sekce, "Porost", porost->GetCeleOznaceni());
+        ini.WriteString(sekce, "Etaz", m_etaz->GetCeleOznaceni());
+    }
+    catch (const std::exception&)
+    {
+        // A settings folder that cannot be written costs only the place the next start opens on.
+    }
+}
+
+void StandEntryWindow::ObnovPosledniMisto()
+{
+    const TRealIniFile ini(SouborMist(), platform::CodePage::Utf8);
+    const std::string sekce = KlicJednotky();
+    const int cislo = ini.ReadInteger(sekce, "Oddeleni", -1);
+    if (cislo < 0)
+        return;
+    TEtaz* puvodni = m_etaz;
+    auto* oddeleni = Nad<TOddeleni>(m_etaz);
+    if ((!oddeleni || oddeleni->GetODD() != cislo) && !PrejdiNaOddeleni(cislo))
+    {
+        // The unit changed since: the window starts where the unit is.
+        m_etaz = m_celek.GetLHC()->AktualniEtazKdyzJe();
+        if (!m_etaz)
+            m_etaz = puvodni;
+        return;
+    }
+    if (!Nad<TOddeleni>(m_etaz))
+        return;
+    const std::string porost = ini.ReadString(sekce, "Porost", "");
+    const std::string etaz = ini.ReadString(sekce, "Etaz", "");
+    auto* kde = Nad<TOddeleni>(m_etaz);
+    ProKazdy(kde->GetDilecMN(), [&](TElement* dilec) {
+        if (auto* d = dynamic_cast<TDilec*>(dilec))
+            ProKazdy(d->GetPorostMN(), [&](TElement* prvek) {
+                auto* p = dynamic_cast<TPorost*>(prvek);
+                if (!p || p->GetCeleOznaceni() != porost)
+                    return;
+                for (TEtaz* e : EtazePorostu(*p))
+                    if (e->GetCeleOznaceni() == etaz)
+                        m_etaz = e;
+            });
+    });
+    UcinAktualnim(m_etaz);
+}
+
 void StandEntryWindow::NaplnPorosty()
 {
     // The stands of the compartment in memory that have a storey to type.
     auto* oddeleni = Nad<TOddeleni>(m_etaz);
-    m_oddeleni->setText(QString::fromStdString("Oddělení " + (oddeleni ? std::to_string(oddeleni->GetODD()) : "")));
     m_seznamPorostu.clear();
     if (oddeleni)
         ProKazdy(oddeleni->GetDilecMN(), [&](TElement* dilec) {
@@ -229,6 +383,7 @@ bool StandEntryWindow::Uloz()
     }
     m_celek.PoZapisuOddeleniDoZdroje();
     m_zmeneno = false;
+    ZapamatujMisto();
     UkazStav("Oddělení " + std::to_string(oddeleni->GetODD()) + " je uloženo do tabulek \"" + modul.AdresarDat() +
              "\".");
     return true;
@@ -246,6 +401,7 @@ void StandEntryWindow::done(int vysledek)
         if (odpoved == platform::Answer::Yes && !Uloz())
             return;
     }
+    ZapamatujMisto();
     QDialog::done(vysledek);
 }
 

@@ -5,10 +5,11 @@
 class TVlastnostiSloupcuMN;
 
 /**
- * Opens the data-entry window of a forest unit (Input, `forest_forms::StandEntryWindow`): a stand and storey
- * chosen from lists, its species typed cell by cell with Enter under the cursor rules of the object model, saved
- * into the unit's Rur98 set. It starts on the current storey, else the unit's first. Error 1: no forest unit; 2:
- * the unit has no storey.
+ * Opens the data-entry window of a forest unit (Input, `forest_forms::StandEntryWindow`): a compartment, stand and
+ * storey chosen from lists, its species typed cell by cell with Enter under the cursor rules of the object model,
+ * saved into the unit's Rur98 set. It starts where the window last saved or closed on the unit (kept in the user's
+ * settings), else on the current storey, else on the unit's first. Error 1: no forest unit; 2: the unit has no
+ * storey.
  */
 class TZapisPorostu : public TTool
 {
