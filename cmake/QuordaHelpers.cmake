@@ -42,6 +42,40 @@ function(quorda_suite_tests target)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
+# quorda_test_paths(<sources>...): gives the checkout's paths (QUORDA_SOURCE_DIR, QUORDA_TESTDATA_DIR) only to the
+# test files that use them, directly or through a header of their folder. Every other test object
+# then compiles alike in every checkout, so ccache shares it between clones.
+function(quorda_test_paths)
+    set(markers "QUORDA_SOURCE_DIR" "QUORDA_TESTDATA_DIR")
+    set(headers ${ARGN})
+    list(FILTER headers INCLUDE REGEX "[.]h$")
+    set(grown TRUE)
+    while(grown)
+        set(grown FALSE)
+        list(JOIN markers "|" pattern)
+        foreach(header IN LISTS headers)
+            get_filename_component(name ${header} NAME)
+            string(REPLACE "." "[.]" marker ${name})
+            if(NOT marker IN_LIST markers)
+                file(STRINGS ${header} uses REGEX "${pattern}")
+                if(uses)
+                    list(APPEND markers ${marker})
+                    set(grown TRUE)
+                endif()
+            endif()
+        endforeach()
+    endwhile()
+    list(JOIN markers "|" pattern)
+    foreach(source IN LISTS ARGN)
+        file(STRINGS ${source} uses REGEX "${pattern}")
+        if(uses)
+            set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+                QUORDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                QUORDA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+        endif()
+    endforeach()
+endfunction()
+
 # quorda_tests(<target> [CASE_TIMEOUT <s>] LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each of
 # its test suites becomes a CTest test (quorda_suite_tests) allowed 120 s plus CASE_TIMEOUT (30) a case.
 function(quorda_tests target)
@@ -55,9 +89,7 @@ function(quorda_tests target)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${target} PRIVATE
-        QUORDA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        QUORDA_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata")
+    quorda_test_paths(${sources})
     quorda_suite_tests(${target} CASE_TIMEOUT "${ARG_CASE_TIMEOUT}" PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
