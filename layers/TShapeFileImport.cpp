@@ -7,6 +7,7 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
+#include "layers/ImportedLayerStyle.h"
 #include "layers/ShapefileSet.h"
 #include "layers/ShpShapes.h"
 #include "layers/TSHPFileElement.h"
@@ -35,16 +36,6 @@ constexpr kernel::PropInfo kShapeFileImportProperties[] = {
 };
 
 constexpr const char* kShapeBlockRegisterClassName = "TShapeBlockRegister";
-
-/// The fixed display values of the elements of each kind.
-struct Display
-{
-    std::int32_t barva;
-    std::int32_t znacka;
-};
-constexpr Display kAreaDisplay{10, 1};
-constexpr Display kLineDisplay{13, 0};
-constexpr Display kPointDisplay{13, 0};
 
 /// The kind letter of a header's shape type.
 std::string KindOfShapeType(std::int32_t type)
@@ -388,8 +379,8 @@ TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t sh
     TAreaElement* area = lumaro::BuildArea(m_poly);
     if (!area)
         return nullptr;
-    return Finish(kernel::NewElement<TSHPAreaElement>(), area, recNo, shapeType, kAreaDisplay.barva,
-                  kAreaDisplay.znacka);
+    return Finish(kernel::NewElement<TSHPAreaElement>(), area, recNo, shapeType,
+                  lumaro::DefaultImportedStyle(lumaro::ImportedShape::Area));
 }
 
 TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t shapeType)
@@ -398,8 +389,8 @@ TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t sh
     TPolyLineElement* line = lumaro::BuildLine(m_poly);
     if (!line)
         return nullptr;
-    return Finish(kernel::NewElement<TSHPLineElement>(), line, recNo, shapeType, kLineDisplay.barva,
-                  kLineDisplay.znacka);
+    return Finish(kernel::NewElement<TSHPLineElement>(), line, recNo, shapeType,
+                  lumaro::DefaultImportedStyle(lumaro::ImportedShape::Line));
 }
 
 TGeometryElement* TShapeFileImport::ReadPoint(std::int32_t recNo, std::int32_t shapeType)
@@ -408,17 +399,17 @@ TGeometryElement* TShapeFileImport::ReadPoint(std::int32_t recNo, std::int32_t s
     auto* geometry = kernel::NewElement<TPointElement>();
     geometry->SetMinX(point.GetX());
     geometry->SetMinY(point.GetY());
-    return Finish(kernel::NewElement<TSHPPointElement>(), geometry, recNo, shapeType, kPointDisplay.barva,
-                  kPointDisplay.znacka);
+    return Finish(kernel::NewElement<TSHPPointElement>(), geometry, recNo, shapeType,
+                  lumaro::DefaultImportedStyle(lumaro::ImportedShape::Point));
 }
 
 TGeometryElement* TShapeFileImport::Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo,
-                                           std::int32_t shapeType, std::int32_t barva, std::int32_t znacka)
+                                           std::int32_t shapeType, const lumaro::ImportedStyle& style)
 {
     element->SetRecNo(recNo);
     element->SetShapeType(shapeType);
-    element->SetBarva(barva);
-    element->SetZnacka(znacka);
+    element->SetBarva(style.barva);
+    element->SetZnacka(style.znacka);
     element->SetGeometry(geometry);
     // Every attribute read asks the element's run-time properties first; they are looked up now, while its child
     // list is in the cache, and the answer holds until its children change.

@@ -25,12 +25,17 @@ namespace dunel {
 class ReadCondition;
 }
 
+namespace lumaro {
+struct ImportedStyle;
+}
+
 /**
  * Reads an ESRI shapefile into map elements: polygons become areas with holes (several outer rings a multi-area),
  * polylines lines (several parts one multi-part line), points points. Each element is a shapefile element filed
  * under its record number in the block register of the file, so it reads its attributes from the row of the same
- * number in the file's table. `Condition` filters the elements; `AsDunel` or the Kernel's `SHPasDunel` hands out Dunel elements
- * in their place, which ask the shapefile element for what they cannot answer themselves.
+ * number in the file's table, and is drawn in the default style of its shape (layers/ImportedLayerStyle.h).
+ * `Condition` filters the elements; `AsDunel` or the Kernel's `SHPasDunel` hands out Dunel elements in their
+ * place, which ask the shapefile element for what they cannot answer themselves.
  *
  * Writing `FileName` opens the main file and reads its header; the records are read from the file as a reading
  * turns them into elements. What the file declares is checked against what it holds. A record whose parts and
@@ -113,7 +118,7 @@ private:
     void ReportUnread(const std::map<std::int32_t, int>& skippedTypes, int records, int added);
     /// Numbers, registers and filters a new shapefile element around `geometry`.
     TGeometryElement* Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo, std::int32_t shapeType,
-                             std::int32_t barva, std::int32_t znacka);
+                             const lumaro::ImportedStyle& style);
     void ReportProtocol(const std::string& text);
 
     std::string m_fileName;

@@ -2,29 +2,26 @@
 // Windows-1250) beside the demo's stand map: each row reads its file as the file's shape type, every layer read is
 // drawn in the current map in its default style and held by the whole-map view, a file that gives nothing leaves no
 // layer, and Vlastnosti on an imported object shows its attribute table's values.
+#include "ImportedShapefiles.h"
 #include "ProgramOnDemo.h"
 
 #include "device/QtDrawing.h"
 #include "device/TPageProjection.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TRectEntity.h"
+#include "layers/ImportedLayerStyle.h"
 #include "mapdoc/thematic/TThematicMaps.h"
-#include "shell/TF_layimpForm.h"
 #include "shell/TMevraProject.h"
-#include "testsupport/CommandOutput.h"
 
 #include "MapWindowProbe.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,41 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app_tests::Answer;
-
-/// The layer import form: the folder set, each file double-clicked into the grid, the rows checked against what
-/// the form offered, then `mend` on the grid, and OK.
-Answer ImportFiles(std::string folder, std::vector<std::string> files, std::vector<std::string>* offered,
-                   std::string* openedIn, std::function<void(QTableWidget&)> mend = {})
-{
-    return [=](QWidget* modal) {
-        auto* form = dynamic_cast<TF_layimpForm*>(modal);
-        ASSERT_NE(form, nullptr) << modal->windowTitle().toStdString();
-        if (openedIn)
-            *openedIn = form->GetFolder();
-        form->SetFolder(folder);
-        form->InFilter()->setCurrentIndex(form->InFilter()->findText("Soubory Shape (ArcView)"));
-        ASSERT_GE(form->InFilter()->currentIndex(), 0);
-        auto* list = modal->findChild<QListWidget*>("InFile");
-        auto* grid = modal->findChild<QTableWidget*>("OutLayers");
-        ASSERT_TRUE(list && grid);
-        for (const std::string& file : files)
-        {
-            const QList<QListWidgetItem*> found = list->findItems(QString::fromStdString(file), Qt::MatchFixedString);
-            ASSERT_EQ(found.size(), 1) << file;
-            list->setCurrentItem(found.front());
-            emit list->itemDoubleClicked(found.front());
-        }
-        for (int row = 0; offered && row < grid->rowCount(); ++row)
-            if (QTableWidgetItem* item = grid->item(row, 0); item && !item->text().isEmpty())
-                offered->push_back(item->text().toStdString());
-        if (mend)
-            mend(*grid);
-        auto* ok = modal->findChild<QPushButton*>("BitBtn1");
-        ASSERT_NE(ok, nullptr);
-        QTest::mouseClick(ok, Qt::LeftButton);
-    };
-}
+using app_tests::ImportFiles;
 
 class ImportedLayersShow : public app_tests::ProgramOnDemoCopy
 {
@@ -74,7 +37,7 @@ protected:
     void SetUp() override
     {
         ProgramOnDemoCopy::SetUp();
-        if (testsupport::CommandOutput("command -v ogr2ogr").empty())
+        if (!app_tests::HaveOgr2Ogr())
             GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
         // East of the demo's data, so that the whole-map view has to grow to hold them.
         auto* data = dynamic_cast<TRectEntity*>(Data());
@@ -83,28 +46,18 @@ protected:
         y0 = (data->GetMinY() + data->GetMaxY()) / 2;
         folder = scene.temp / "vrstvy";
         fs::create_directories(folder);
-        const auto at = [&](double dx, double dy) {
-            return "[" + std::to_string(x0 + dx) + "," + std::to_string(y0 + dy) + "]";
-        };
+        const auto at = [&](double dx, double dy) { return app_tests::Position(x0, y0, dx, dy); };
         Write("plochy", R"("NAZEV":"Žďárský les","CISLO":12)",
               R"({"type":"Polygon","coordinates":[[)" + at(0, 0) + "," + at(0, 200) + "," + at(200, 200) + "," +
                   at(200, 0) + "," + at(0, 0) + "]]}");
         Write("cesty", R"("NAZEV":"Lesní cesta","TRIDA":"1L")",
               R"({"type":"LineString","coordinates":[)" + at(0, -100) + "," + at(200, -100) + "]}");
-        Write("body", R"("NAZEV":"Studánka","CISLO":3)",
-              R"({"type":"Point","coordinates":)" + at(100, -200) + "}");
+        Write("body", R"("NAZEV":"Studánka","CISLO":3)", R"({"type":"Point","coordinates":)" + at(100, -200) + "}");
     }
 
-    /// A shapefile of one feature written by ogr2ogr with its attributes in Windows-1250.
     void Write(const std::string& name, const std::string& properties, const std::string& geometry)
     {
-        const std::string source = folder + "/" + name + ".geojson";
-        testsupport::WriteBytes(source, R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{)" +
-                                            properties + R"(},"geometry":)" + geometry + "}]}");
-        const std::string out = testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=CP1250 '" +
-                                                           folder + "/" + name + ".shp' '" + source + "'");
-        ASSERT_TRUE(fs::exists(folder + "/" + name + ".shp")) << out;
-        fs::remove(source);
+        app_tests::WriteShapefile(folder, name, properties, geometry);
     }
 
     /// The layers of DATA named after the files.
@@ -156,8 +109,12 @@ TEST_F(ImportedLayersShow, EachFileIsReadAsItsShapeTypeAndDrawnInTheCurrentMapIn
 
     // Each drawn in its default style at its place: the area filled, the line and the point's cross drawn.
     const QImage picture = program->Picture();
-    const QRgb areaColour = device::ToQColor(DejBarvicku(10)).rgb();
-    const QRgb lineColour = device::ToQColor(DejBarvicku(13)).rgb();
+    const auto colourOf = [](lumaro::ImportedShape shape) {
+        return device::ToQColor(DejBarvicku(lumaro::DefaultImportedStyle(shape).barva)).rgb();
+    };
+    const QRgb areaColour = colourOf(lumaro::ImportedShape::Area);
+    const QRgb lineColour = colourOf(lumaro::ImportedShape::Line);
+    const QRgb pointColour = colourOf(lumaro::ImportedShape::Point);
     EXPECT_EQ(picture.pixel(Pixel(100, 100)), areaColour) << "inside the area";
     const auto inkNear = [&](QPoint at, QRgb colour) {
         for (int dy = -2; dy <= 2; ++dy)
@@ -167,7 +124,7 @@ TEST_F(ImportedLayersShow, EachFileIsReadAsItsShapeTypeAndDrawnInTheCurrentMapIn
         return false;
     };
     EXPECT_TRUE(inkNear(Pixel(100, -100), lineColour)) << "on the line";
-    EXPECT_TRUE(inkNear(Pixel(100, -200), lineColour)) << "at the point";
+    EXPECT_TRUE(inkNear(Pixel(100, -200), pointColour)) << "at the point";
 }
 
 TEST_F(ImportedLayersShow, AFileThatGivesNothingLeavesNoLayer)

@@ -3,6 +3,7 @@
 #include "testsupport/layers/ShpTestFiles.h"
 
 #include "kernel/TStringElement.h"
+#include "layers/ImportedLayerStyle.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeFileImport.h"
 #include "space/TDynamicProperties.h"
@@ -73,11 +74,12 @@ TEST(ShapeFileAttributeTexts, EveryNameOfEveryElementReadsItsText)
     ASSERT_EQ(areas->ElementsCount(), 4);
 
     // NAZEV, CISLO, PLOCHA, DATUM, poznamka, BARVA (the element's colour), RecNo (the element's), NENI (no field).
+    const std::string colour = std::to_string(lumaro::DefaultImportedStyle(lumaro::ImportedShape::Area).barva);
     const std::vector<std::vector<std::string>> imported = {
-        {"Žďárský les", "5", "3,25", "17.5.2020", "ř", "10", "1", ""},
-        {"", "", "", "", "", "10", "2", ""},
-        {"Studánka", "-70000", "1234567,891", "", "", "10", "3", ""},
-        {"", "", "0,1", "29.2.2000", "ů", "10", "4", ""},
+        {"Žďárský les", "5", "3,25", "17.5.2020", "ř", colour, "1", ""},
+        {"", "", "", "", "", colour, "2", ""},
+        {"Studánka", "-70000", "1234567,891", "", "", colour, "3", ""},
+        {"", "", "0,1", "29.2.2000", "ů", colour, "4", ""},
     };
     EXPECT_EQ(AllTexts(*areas), imported);
 

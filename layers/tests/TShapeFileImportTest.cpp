@@ -8,6 +8,7 @@
 #include "kernel/KernelSwitches.h"
 #include "kernel/PublishedProperties.h"
 #include "kernel/TStringElement.h"
+#include "layers/ImportedLayerStyle.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeBlockRegister.h"
 #include "platform/db/Table.h"
@@ -420,8 +421,8 @@ TEST(TShapeFileImport, ElementsAreRegisteredAndReadTheirRowOfTheTable)
     EXPECT_EQ(lines->GetName(), path);
     ASSERT_EQ(lines->ElementsCount(), 3);
     auto* second = static_cast<TSHPFileElement*>(lines->Get(1));
-    EXPECT_EQ(second->GetBarva(), 13);
-    EXPECT_EQ(second->GetZnacka(), 0);
+    EXPECT_EQ(second->GetBarva(), lumaro::DefaultImportedStyle(lumaro::ImportedShape::Line).barva);
+    EXPECT_EQ(second->GetZnacka(), lumaro::DefaultImportedStyle(lumaro::ImportedShape::Line).znacka);
     EXPECT_EQ(second->GetPropertyStringByName("NAZEV"), "silnice 2");
     TBlockRegister* block = import->GetRegister();
     ASSERT_NE(block, nullptr);
@@ -451,8 +452,8 @@ TEST(TShapeFileImport, SHPasDunelHandsOutDunelElementsThatReachTheTable)
     ASSERT_TRUE(areas->Get(0)->Is<TDunelAreaElement>());
     auto* area = static_cast<TDunelAreaElement*>(areas->Get(0));
     EXPECT_EQ(area->GetDruh(), 1);
-    EXPECT_EQ(area->GetBarva(), 10);
-    EXPECT_EQ(area->GetZnacka(), 1);
+    EXPECT_EQ(area->GetBarva(), lumaro::DefaultImportedStyle(lumaro::ImportedShape::Area).barva);
+    EXPECT_EQ(area->GetZnacka(), lumaro::DefaultImportedStyle(lumaro::ImportedShape::Area).znacka);
     ASSERT_NE(area->GetGeometry(), nullptr);
     EXPECT_TRUE(area->GetGeometry()->Is<TAreaElement>());
     EXPECT_EQ(area->GetPropertyStringByName("KMEN"), "1234");
