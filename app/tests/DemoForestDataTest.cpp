@@ -19,6 +19,7 @@
 #include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingNotifier.h"
 #include "testsupport/TempFolder.h"
+#include "testsupport/demo/DemoCadastre.h"
 #include "testsupport/demo/DemoForestUnit.h"
 #include "testsupport/demo/DemoKindTable.h"
 #include "testsupport/demo/DemoRaster.h"
@@ -111,6 +112,12 @@ TEST_F(DemoProjectData, TheBackgroundRasterAndItsWorldFileAreWhatTheGeneratorWri
         const std::string name = std::string(demodata::kRasterFolder) + "/" + file;
         EXPECT_EQ(Bytes(made + "/" + name), Bytes(kDemoRoot + "/" + name)) << name;
     }
+}
+
+TEST_F(DemoProjectData, TheLandRegisterOfTheCadastralAreaIsWhatTheGeneratorWrites)
+{
+    EXPECT_TRUE(Bytes(kDemoRoot + "/" + demodata::kCadastreFile) == demodata::DemoCadastreVfk())
+        << "run make_demo_data demo after changing the generator";
 }
 
 TEST_F(DemoProjectData, TheShippedKindCatalogueHoldsTheRoadKindsInPairsAsGdalReadsIt)

@@ -1,7 +1,8 @@
 // Writes the data of the demo root: `make_demo_data <root>` saves the demo project's data file and parcel table
 // (Projekty/Demo/Demo.mev, Parcely.DBF), the forest unit's Rur98 set with the program's code lists and the unit's
-// stand map (see DemoForestUnit.h), the catalogue of Dunel kinds (CISELNIK/znacky.dbf), and installs the
-// forest-plan DTD (ForestPlan.dtd) in the root.
+// stand map (see DemoForestUnit.h), the land register of the stand map's cadastral area (Data/Katastr/Podlesi.vfk),
+// the catalogue of Dunel kinds (CISELNIK/znacky.dbf), and installs the forest-plan DTD (ForestPlan.dtd) in the root.
+#include "testsupport/demo/DemoCadastre.h"
 #include "testsupport/demo/DemoForestUnit.h"
 #include "testsupport/demo/DemoKindTable.h"
 #include "testsupport/demo/DemoMapData.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         saver->DoIt();
         demodata::WriteDemoParcelTable(folder);
         demodata::WriteDemoRaster(root);
+        demodata::WriteDemoCadastre(root);
         const demodata::DemoForest forest = demodata::WriteDemoForest(root);
         // After the forest unit, which writes the code list folder anew.
         demodata::WriteDemoKindTable(root + "/CISELNIK");
