@@ -38,8 +38,8 @@ double Contrast(std::int32_t a, std::int32_t b)
 
 constexpr ImportedShape kShapes[] = {ImportedShape::Area, ImportedShape::Line, ImportedShape::Point};
 
-/// A system palette whose every entry is black, as a user's palette file may make it; freed at the end.
-class BlackPalette : public ::testing::Test
+/// Under a system palette whose every entry is black, as a palette file of the user may make it; freed at the end.
+class ImportedLayerStyle : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(BlackPalette, ImportedShapesStandOutOnTheBlackPageAndOnWhiteFills)
+TEST_F(ImportedLayerStyle, EachShapeStandsOutOnTheBlackPageAndLinesAndPointsOnWhiteFillsWhateverThePalette)
 {
     for (ImportedShape shape : kShapes)
     {
@@ -67,5 +67,5 @@ TEST_F(BlackPalette, ImportedShapesStandOutOnTheBlackPageAndOnWhiteFills)
     EXPECT_GE(Contrast(line, graphics::clWhite), 3.0) << "lines cross the stands";
     EXPECT_GE(Contrast(point, graphics::clWhite), 3.0) << "points lie in the stands";
     EXPECT_NE(line, point) << "a point on a line is told from it";
-    EXPECT_EQ(Contrast(DejBarvicku(13), graphics::clBlack), 1.0) << "the palette's black, as the test sees it";
+    EXPECT_EQ(Contrast(DejBarvicku(13), graphics::clBlack), 1.0) << "the palette holds only black";
 }
