@@ -467,13 +467,17 @@ void EnsureLabelStyles(TBGIFont& font)
     if (styles->ElementsCount() > 0)
         return;
     // Without a style table of the project every label would be laid out with no height; these give the
-    // numbers 0 to 9 growing sizes, as a stand map's label levels expect.
+    // numbers 0 to 9 growing sizes, as a stand map's label levels expect. The letters are black: the map's areas
+    // are mostly light, and the interpret rings them with a light halo where they lie on dark ones. (Colour
+    // number 0 is white, which left labels unseen on the white stand groups.)
+    constexpr std::int32_t kBlack = 13;
     for (std::int32_t code = 0; code <= 9; ++code)
     {
         auto* style = kernel::NewElement<TFontTextStyle>();
         style->code = code;
         style->height = 8.0 + 2.0 * code;
         style->widthCoef = 1.0;
+        style->colour = kBlack;
         styles->AddElement(style);
     }
 }

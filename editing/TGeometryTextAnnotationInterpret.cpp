@@ -13,6 +13,18 @@ namespace {
 constexpr const char* kFontError = "Annotation Text interpret - FontError !";
 constexpr const char* kLostCollection = "Annotation Text interpret - Lost collection !";
 
+/// The halo's width for letters of a height: a rim of about a tenth of it on each side.
+constexpr double kHaloPerHeight = 0.2;
+
+/// White around dark letters, black around light ones: the letters then read on a fill of any brightness, where
+/// their own colour alone is lost on a fill like it (white labels on the white stand groups).
+graphics::Color HaloColour(graphics::Color letters)
+{
+    const int brightness =
+        (299 * graphics::RedOf(letters) + 587 * graphics::GreenOf(letters) + 114 * graphics::BlueOf(letters)) / 1000;
+    return brightness < 128 ? graphics::clWhite : graphics::clBlack;
+}
+
 bool IsLabel(const TElement* element)
 {
     return element && &element->ClassType() == &TGeometryTextAnnotation::StaticClass();
@@ -106,6 +118,7 @@ void TGeometryTextAnnotationInterpret::Process(TElement* element)
         }
         else
             color = DejBarvicku(text->barva);
+        font->DrawHalo(HaloColour(color), text->height * kHaloPerHeight);
         font->Draw(color);
         pen.color = color;
     }

@@ -6,8 +6,9 @@
 
 /**
  * Draws the labels of annotation layers in a map view: the text with the vector font in the colour of its style
- * (or Color with UseColor), and the leader lines as straight strokes in the same pen. Only the label class itself
- * is drawn; descendants have interprets of their own.
+ * (or Color with UseColor) over a halo of the opposite brightness, so that a label reads on whatever fill lies
+ * under it, and the leader lines as straight strokes in the text's colour. Only the label class itself is drawn;
+ * descendants have interprets of their own.
  *
  * A missing font or a label outside any layer is reported once per drawing pass, with the number of labels
  * skipped at the end of the pass, so a broken setup does not flood the protocol at every redraw.

@@ -73,6 +73,7 @@ constexpr kernel::PropInfo kPorostniSkupinaProperties[] = {
     kernel::ReadOnly<&U::GetTaxatorName>("Taxator"),
     kernel::ReadOnly<&U::GetTaxatorPIN>("TaxatorPIN"),
     kernel::ReadOnly<&U::GetRurPro>("RurPro"),
+    kernel::ReadOnly<&S::GetOznaceni>("Oznaceni"),
 };
 
 // A value of the group's parcel group, `fallback` without one.
@@ -299,6 +300,25 @@ std::string Tgis_PorostniSkupina::GetRurPro() const
     if (stand && stand->Get_Taxator())
         return stand->GetRurPro();
     return OwnTaxator() ? "PSK" : "?";
+}
+
+std::string Tgis_PorostniSkupina::GetOznaceni() const
+{
+    const auto trimmed = [](const std::string& text) { return std::string(platform::Trim(text, " ")); };
+    const Tgis_Porost* stand = Get_Porost();
+    if (!stand)
+        return trimmed(GetName());
+    std::string designation;
+    if (const Tgis_Oddeleni* compartment = Get_Oddeleni())
+        designation += std::to_string(compartment->GetCislo());
+    if (const Tgis_Dilec* subCompartment = Get_Dilec())
+        designation += trimmed(subCompartment->GetName());
+    designation += trimmed(stand->GetName());
+    // The groups of one stand share its designation; their own numbers tell them apart.
+    const Tgis_ForestModelCollection* groups = stand->GetItems();
+    if (groups && groups->ElementsCount() > 1)
+        designation += "/" + trimmed(GetName());
+    return designation;
 }
 
 std::string Tgis_PorostniSkupina::GetPropertyStringByName(const std::string& name)

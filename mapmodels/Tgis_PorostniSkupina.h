@@ -70,6 +70,9 @@ public:
     // --- Published accessors ---
     /// The name up to its first ".", blanks trimmed.
     std::string GetPureSkupina() const;
+    /// The designation a forester reads on a stand map: compartment number, sub-compartment and stand ("28a3"),
+    /// with "/" and the group's name when its stand has more groups ("1A1/2"); the group's name without a stand.
+    std::string GetOznaceni() const;
     std::uint8_t GetVEK_ST() const { return m_vekSt; }
     std::uint8_t GetLVS() const { return m_lvs; }
     void SetLVS(std::uint8_t lvs) { m_lvs = lvs; }

@@ -17,6 +17,8 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "mapmodels/AreasFromLines.h"
 #include "mapmodels/TLHCFinderFrame.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "mapmodels/UnitFinder.h"
 #include "space/TGeometry.h"
@@ -51,7 +53,8 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
 
     const QImage before = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage().copy();
 
-    // Popisy → Popisy porostů: every stand group gets a label that reads its designation, at its label point.
+    // Popisy → Popisy porostů: every stand group gets a label that reads its designation, at its label point: its
+    // compartment, sub-compartment and stand, and its own number after them (the demo's stands have three groups).
     TMevraAction* create = TriggerAction("Popisy", "Popisy porostů");
     ASSERT_NE(create, nullptr);
     EXPECT_EQ(Failures(), std::vector<std::string>{});
@@ -62,9 +65,10 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     {
         auto* label = dynamic_cast<TGeometryTextAnnotation*>(layer->Get(i));
         ASSERT_NE(label, nullptr);
-        auto* stand = dynamic_cast<TGeometryElement*>(label->GetAnnotatedElement());
+        auto* stand = dynamic_cast<Tgis_PorostniSkupina*>(label->GetAnnotatedElement());
         ASSERT_NE(stand, nullptr);
-        EXPECT_EQ(label->GetText(), stand->GetName());
+        EXPECT_EQ(label->GetText(), std::to_string(stand->GetOddeleni()) + stand->Get_Dilec()->GetName() +
+                                        stand->Get_Porost()->GetName() + "/" + stand->GetName());
         EXPECT_FALSE(label->GetText().empty());
         // Centred on the stand group's label point (which the demo project keeps at a corner of each area).
         TGeometry* area = label->MainGeometry();
@@ -73,7 +77,7 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     }
     EXPECT_EQ(tool->GetText(), "Popisy porostů: " + std::to_string(layer->ElementsCount()) + " popisů");
 
-    // The map window draws the labels: the pixels inside a label's box changed to the colour of its style.
+    // The map window draws the labels: the pixels inside a label's box changed to the colour of its style, black.
     Pump();
     const QImage& after = window->GetGraphicForm()->GetImage()->GetBitmap().GetImage();
     ASSERT_EQ(after.size(), before.size());
@@ -84,7 +88,7 @@ TEST_F(ShippedRoot, TheLabelsTaskLabelsEveryStandGroupAndARefreshKeepsAMovedLabe
     for (int y = std::max(0, corner.Y); y <= std::min(after.height() - 1, far.Y); ++y)
         for (int x = std::max(0, corner.X); x <= std::min(after.width() - 1, far.X); ++x)
             lettered +=
-                after.pixel(x, y) != before.pixel(x, y) && device::FromQRgb(after.pixel(x, y)) == DejBarvicku(0);
+                after.pixel(x, y) != before.pixel(x, y) && device::FromQRgb(after.pixel(x, y)) == DejBarvicku(13);
     EXPECT_GT(lettered, 0) << "label " << shown->GetText() << " at pixels " << corner.X << "," << corner.Y << " - "
                            << far.X << "," << far.Y;
 

@@ -3,6 +3,8 @@
 #include "ProgramOnDemo.h"
 
 #include "editing/GeometryAnnotation.h"
+#include "mapmodels/Tgis_Dilec.h"
+#include "mapmodels/Tgis_Porost.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
@@ -56,7 +58,9 @@ TEST_F(StandMapLabels, EveryBuiltStandGroupIsLabelledAtItsLabelPointReadablyAtTh
         }
         ++labelled;
         const TGeometryTextAnnotation& label = *found->second;
-        EXPECT_EQ(label.GetText(), group->GetName());
+        // The designation a forester reads: compartment, sub-compartment and stand (one group a stand here).
+        EXPECT_EQ(label.GetText(), std::to_string(group->GetOddeleni()) + group->Get_Dilec()->GetName() +
+                                       group->Get_Porost()->GetName());
         // The label is centred on the area's label point, which lies inside the area.
         EXPECT_TRUE(area->IsHitByXY(area->GetRefX(), area->GetRefY(), 0));
         // Letters of 1.8 mm or more at 1 : 10 000, and under a centimetre at 1 : 5 000.

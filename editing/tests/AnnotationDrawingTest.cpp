@@ -125,7 +125,8 @@ TEST(TGeometryTextAnnotationInterpret, DrawsTheTextAndLeaderInTheStyleColourOrIn
     DrawingScene scene;
     auto interpret = kernel::MakeElement<TGeometryTextAnnotationInterpret>();
     scene.Draw(*interpret, scene.layer.get());
-    const graphics::Color styleColour = DejBarvicku(0);
+    // The default label styles write in black.
+    const graphics::Color styleColour = graphics::clBlack;
     EXPECT_GT(scene.Count(styleColour, 0, 65), 40) << "the letters";
     EXPECT_GT(scene.LeaderPixels(styleColour), 20) << "the leader line";
 
@@ -136,6 +137,46 @@ TEST(TGeometryTextAnnotationInterpret, DrawsTheTextAndLeaderInTheStyleColourOrIn
     EXPECT_GT(scene.Count(kBlue, 0, 65), 40);
     EXPECT_GT(scene.LeaderPixels(kBlue), 20);
     EXPECT_TRUE(scene.main->Protocol().empty());
+}
+
+TEST(TGeometryTextAnnotationInterpret, LettersKeepAHaloOfTheOppositeBrightnessOnAFillLikeThem)
+{
+    struct Row
+    {
+        const char* name;
+        graphics::Color page;
+        bool useColor;
+        graphics::Color letters;
+        graphics::Color halo;
+    };
+    // Fills near the letters' colour, but not the same, so that what has the letters' colour is letters.
+    const Row rows[] = {{"black_style_on_dark_grey", 0x303030, false, graphics::clBlack, kWhite},
+                        {"white_colour_on_light_grey", 0xD0D0D0, true, kWhite, graphics::clBlack}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DrawingScene scene;
+        scene.device->GetPage()->SetColor(row.page);
+        scene.device->Reset();
+        auto interpret = kernel::MakeElement<TGeometryTextAnnotationInterpret>();
+        interpret->SetUseColor(row.useColor);
+        interpret->SetColor(row.letters);
+        scene.Draw(*interpret, scene.layer.get());
+        // Above the leader's rows only the text draws: its letters' insides and the rim around them.
+        EXPECT_GT(scene.Count(row.halo, 0, 70), 60) << "the halo";
+        // A stroke of a letter: a pixel of the letters' colour with the rim a few pixels to its left and right.
+        const auto rimWithin = [&](int x, int y, int step) {
+            for (int i = 1; i <= 5; ++i)
+                if (x + i * step >= 0 && x + i * step < 100 && scene.Pixel(x + i * step, y) == row.halo)
+                    return true;
+            return false;
+        };
+        int strokes = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 100; ++x)
+                strokes += scene.Pixel(x, y) == row.letters && rimWithin(x, y, -1) && rimWithin(x, y, 1);
+        EXPECT_GT(strokes, 40) << "the letters over it";
+    }
 }
 
 TEST(TGeometryTextAnnotationInterpret, NoGeometryLayersShowNoLeaders)

@@ -354,6 +354,22 @@ TEST_F(Tgis_PorostniSkupina, EmptyOwnPropertyIsReadFromTheStand)
     EXPECT_EQ(group->GetPropertyStringByName("HOSP_SOUB"), "12");
 }
 
+TEST_F(Tgis_PorostniSkupina, DesignationReadsCompartmentSubCompartmentAndStand)
+{
+    auto* alone = Group("a", "3", "1", 28);
+    EXPECT_EQ(alone->GetPropertyStringByName("Oznaceni"), "28a3");
+    // Groups of one stand add their own numbers, and a group that left its stand reads its name alone.
+    auto* first = Group("B", "1", "1", 7);
+    auto* second = Group("B", "1", "2", 7);
+    EXPECT_EQ(first->GetOznaceni(), "7B1/1");
+    EXPECT_EQ(second->GetOznaceni(), "7B1/2");
+    auto keep = kernel::MakeElement<TOwnerEntity>();
+    keep->AddElement(second);
+    second->Set_Porost(nullptr);
+    EXPECT_EQ(first->GetOznaceni(), "7B1");
+    EXPECT_EQ(second->GetOznaceni(), "2");
+}
+
 TEST_F(Tgis_PorostniSkupina, MovesBetweenStands)
 {
     auto* group = Group("a", "1", "1a");

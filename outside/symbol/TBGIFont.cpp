@@ -1,6 +1,7 @@
 #include "outside/symbol/TBGIFont.h"
 
 #include "device/TDevice.h"
+#include "device/TPageProjection.h"
 #include "graphics/TCoordinate.h"
 #include "graphics/TRectEntity.h"
 #include "outside/symbol/TTextStyles.h"
@@ -151,6 +152,26 @@ void TBGIFont::Draw(graphics::Color color)
             ring->AddAndUpdateRect(vertex);
         }
         device->Polygon(ring.get());
+    }
+}
+
+void TBGIFont::DrawHalo(graphics::Color color, double width)
+{
+    TDevice* device = m_device.Get();
+    if (!device || !m_outline || m_outline->path.isEmpty())
+        return;
+    graphics::Pen pen{color, 3, graphics::PenStyle::psSolid, graphics::PenMode::pmCopy};
+    if (const TPageProjection* projection = device->GetProjection())
+        pen.width = std::max(projection->GetPageLengthHoriz1(width), pen.width);
+    device->SetPen(pen);
+    for (const QPolygonF& ring : m_outline->path.toSubpathPolygons())
+    {
+        if (ring.isEmpty())
+            continue;
+        device->MoveTo(ring.front().x(), ring.front().y());
+        for (qsizetype i = 1; i < ring.size(); ++i)
+            device->LineTo(ring[i].x(), ring[i].y());
+        device->LineTo(ring.front().x(), ring.front().y());
     }
 }
 

@@ -76,6 +76,10 @@ public:
     void SetDruh(std::int32_t) {}
     /// Fills the outline in the colour through the device.
     void Draw(graphics::Color color);
+    /// Strokes the rings of the outline in the colour with a pen `width` model units wide, at least three device
+    /// units, so that the letters filled over it (Draw) keep a rim of that colour: a halo that keeps a text
+    /// readable on a fill of the letters' own brightness.
+    void DrawHalo(graphics::Color color, double width);
     /// Draws each ring of the outline in the colour by the device's move and line operations only, so a device
     /// that forwards or collects strokes (a polyline device) receives the letters as lines. Editors draw their
     /// feedback in XOR mode, so that drawing it twice restores the picture.
