@@ -1,6 +1,8 @@
 #include "editing/DialogPlacement.h"
 
 #include "shell/TFormTool.h"
+#include "shell/TMevraForm.h"
+#include "shell/WindowPlacement.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -30,7 +32,8 @@ void PlaceDialogAtCursor(TFormTool& dialog)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(cursor, QSize(1, 1));
-    const QPoint at = DialogPosition(cursor, QSize(dialog.GetWidth(), dialog.GetHeight()), available);
+    // The window's position is its frame's: the whole frame, title bar included, must fit.
+    const QPoint at = DialogPosition(cursor, shell::ExpectedFrame(*dialog.GetForm()).size(), available);
     dialog.SetLeft(at.x());
     dialog.SetTop(at.y());
 }

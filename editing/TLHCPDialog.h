@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QScrollArea;
 class QTableWidget;
 class QWidget;
 class TDunelAreaElement;
@@ -57,7 +58,8 @@ public:
     std::int32_t GetIferColor() const { return m_iferColor; }
     void SetIferColor(std::int32_t color) { m_iferColor = color; }
 
-    /// What the form shows on opening (the level lists and the path); called before the modal loop.
+    /// What the form shows on opening (the level lists and the path), at the size its fields need; called before
+    /// the modal loop.
     void PrepareShow();
     /// The control Enter moved the focus to; empty when Enter did nothing extra.
     std::string MoveFocusOnEnter(QWidget* from);
@@ -84,11 +86,17 @@ private:
     /// The list of the level below `level` from the model's current unit at `level`.
     void RefillBelow(int level);
     void FocusFirst();
+    void FillLevels();
+    /// The window grows to the size its fields need; cut smaller later (beside a stand on a small screen), they
+    /// scroll.
+    void FitWindowToFields();
 
     TLHCPDialog& m_dialog;
     kernel::Ref<Tgis_ForestModel> m_model;
     kernel::Ref<Tgis_Taxator_Collection> m_taxators;
     QTableWidget* m_grid = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_fields = nullptr;
     bool m_isNew = true;
     bool m_inCategories = false;
     bool m_fillingOnly = false;

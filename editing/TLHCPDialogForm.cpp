@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -84,7 +85,18 @@ TLHCPDIalog_Form::TLHCPDIalog_Form(TLHCPDialog& dialog) : m_dialog(dialog)
     OkButton()->setObjectName("b_OK");
     CancelButton()->setObjectName("b_Storno");
     AddPanelButton("BitBtn1", "Z&rušit plochu", 3);
-    auto* layout = new QVBoxLayout(Body());
+    // The fields scroll inside the window: on a small screen the window may be cut to the room beside the stand it
+    // is about, and it stays usable there.
+    m_scroll = new QScrollArea(Body());
+    m_scroll->setObjectName("ScrollFields");
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    auto* bodyLayout = new QVBoxLayout(Body());
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_scroll);
+    m_fields = new QWidget;
+    m_fields->setObjectName("Fields");
+    auto* layout = new QVBoxLayout(m_fields);
     layout->addWidget(BuildPorostPanel());
     layout->addWidget(BuildSkupinaPanel());
     layout->addWidget(BuildAreaPanel());
@@ -106,6 +118,7 @@ TLHCPDIalog_Form::TLHCPDIalog_Form(TLHCPDialog& dialog) : m_dialog(dialog)
                                            "opačném případě celého objektu"));
     areaOnlyLayout->addWidget(areaOnly);
     layout->addWidget(areaOnlyPanel);
+    m_scroll->setWidget(m_fields);
 
     for (QWidget* control : Body()->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control) ||
@@ -405,6 +418,20 @@ void TLHCPDIalog_Form::LevelChanged(int level)
 void TLHCPDIalog_Form::PrepareShow()
 {
     m_grid->setFixedHeight(m_grid->rowCount() * (m_grid->verticalHeader()->defaultSectionSize() + 1) + 4);
+    FillLevels();
+    FitWindowToFields();
+}
+
+void TLHCPDIalog_Form::FitWindowToFields()
+{
+    // As large as the fields need, as the window was before they could scroll; then it may be cut smaller.
+    m_scroll->setMinimumSize(m_fields->minimumSizeHint());
+    resize(size().expandedTo(minimumSizeHint()));
+    m_scroll->setMinimumSize(0, 0);
+}
+
+void TLHCPDIalog_Form::FillLevels()
+{
     Tgis_ForestModel* model = m_model.Get();
     if (!model)
         return;

@@ -10,6 +10,7 @@
 #include "layers/TModelScriptCreator.h"
 #include "persistence/TStreamLoader.h"
 #include "persistence/TStreamSaver.h"
+#include "shell/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -305,6 +306,9 @@ void TConditionFilterDialog::FillForm(TConditionFilterForm& form) const
         if (const int top = size->GetIntegerByName("TOP"); top > 0)
             place.setY(top);
         form.move(place);
+        // A place the user left the window at: it opens there again.
+        if (size->GetIntegerByName("LEFT") > 0 || size->GetIntegerByName("TOP") > 0)
+            shell::KeepWherePut(form);
         QSize extent = form.size();
         if (const int width = size->GetIntegerByName("WIDTH"); width > 0)
             extent.setWidth(width);

@@ -5,6 +5,7 @@
 #include "kernel/PropInfo.h"
 #include "shell/TControlTool.h"
 #include "shell/TMevraForm.h"
+#include "shell/WindowPlacement.h"
 
 namespace {
 
@@ -217,7 +218,10 @@ std::int32_t TFormTool::GetLeft() const
 void TFormTool::SetLeft(std::int32_t left)
 {
     if (m_form)
+    {
         m_form->move(left, m_form->y());
+        shell::KeepWherePut(*m_form);
+    }
 }
 
 std::int32_t TFormTool::GetTop() const
@@ -228,7 +232,10 @@ std::int32_t TFormTool::GetTop() const
 void TFormTool::SetTop(std::int32_t top)
 {
     if (m_form)
+    {
         m_form->move(m_form->x(), top);
+        shell::KeepWherePut(*m_form);
+    }
 }
 
 std::int32_t TFormTool::GetWidth() const

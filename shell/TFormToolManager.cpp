@@ -20,6 +20,7 @@
 #include "shell/TViewer.h"
 #include "shell/Tf_SetScale.h"
 #include "shell/ViewReadOut.h"
+#include "shell/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -255,13 +256,19 @@ std::int32_t TFormToolManager::GetHeight()
 void TFormToolManager::SetLeft(std::int32_t value)
 {
     if (m_form)
+    {
         m_form->move(value, m_form->y());
+        shell::KeepWherePut(*m_form);
+    }
 }
 
 void TFormToolManager::SetTop(std::int32_t value)
 {
     if (m_form)
+    {
         m_form->move(m_form->x(), value);
+        shell::KeepWherePut(*m_form);
+    }
 }
 
 void TFormToolManager::SetWidth(std::int32_t value)

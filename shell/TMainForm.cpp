@@ -18,6 +18,7 @@
 #include "shell/TInterfaceTool.h"
 #include "shell/TMevraImage.h"
 #include "shell/ViewReadOut.h"
+#include "shell/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -269,18 +271,32 @@ void TMainForm::ReadPlacement(const platform::IniFile& ini)
 
 void TMainForm::KeepOnScreen()
 {
+    // The placement may have been saved on another screen: a larger one, or one no longer attached.
     const QRect bounds = geometry();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (const QScreen* screen : screens)
-        if (screen->availableGeometry().intersects(bounds))
-            return;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    const QRect frame = shell::ExpectedFrame(*this);
+    const QScreen* target = QGuiApplication::primaryScreen();
+    long long mostShown = 0;
+    std::vector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+    {
+        const QRect area = screen->availableGeometry();
+        areas.push_back(area);
+        const QRect shown = area.intersected(frame);
+        const long long shownArea = static_cast<long long>(shown.width()) * shown.height();
+        if (!shown.isEmpty() && shownArea > mostShown)
+        {
+            mostShown = shownArea;
+            target = screen;
+        }
+    }
+    if (!target)
         return;
-    // A window placed on a screen that is no longer attached comes back at the top left of the primary one.
-    const QRect area = primary->availableGeometry();
-    setGeometry(area.left(), area.top(), std::min(bounds.width(), area.width()),
-                std::min(bounds.height(), area.height()));
+    const QRect area = target->availableGeometry();
+    // A window larger than its screen is cut to it; one out of reach of every screen comes back whole on the
+    // screen that shows the most of it (the primary one when none does). Otherwise it opens where the user left it.
+    const bool larger = bounds.width() > area.width() || bounds.height() > area.height();
+    if (larger || !shell::WithinReach(frame, areas))
+        shell::MoveFrameTo(*this, shell::FitIntoArea(frame, area));
 }
 
 void TMainForm::SetCaptionFromVersion(const std::string& programFile)

@@ -4,6 +4,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraMessage.h"
 #include "shell/TStdtxtForm.h"
+#include "shell/WindowPlacement.h"
 
 #include <QCoreApplication>
 
@@ -110,7 +111,10 @@ std::int32_t TMemoFormDevice::GetLeft() const
 void TMemoFormDevice::SetLeft(std::int32_t value)
 {
     if (m_form)
+    {
         m_form->move(value, m_form->y());
+        shell::KeepWherePut(*m_form);
+    }
 }
 
 std::int32_t TMemoFormDevice::GetTop() const
@@ -121,7 +125,10 @@ std::int32_t TMemoFormDevice::GetTop() const
 void TMemoFormDevice::SetTop(std::int32_t value)
 {
     if (m_form)
+    {
         m_form->move(m_form->x(), value);
+        shell::KeepWherePut(*m_form);
+    }
 }
 
 std::int32_t TMemoFormDevice::GetWidth() const

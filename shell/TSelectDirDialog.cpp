@@ -5,6 +5,7 @@
 #include "kernel/TLogicalDriveElement.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "shell/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -275,8 +276,12 @@ void TSelectDirDialog::DoIt()
             m_directory.clear();
         if (!m_directory.empty())
             form.SetDirectory(m_directory);
+        // The place the user left the dialog at last time: it opens there again.
         if (m_left > 0 && m_top > 0)
+        {
             form.move(m_left, m_top);
+            shell::KeepWherePut(form);
+        }
         if (form.exec() == kOkResult)
         {
             m_directory = form.GetDirectory();

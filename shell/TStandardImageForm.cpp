@@ -33,13 +33,13 @@
 
 namespace {
 
-/// The system's printer-setup dialog on the program's printer.
-bool RunPrinterSetup()
+/// The system's printer-setup dialog on the program's printer, in front of the viewer it was asked from.
+bool RunPrinterSetup(QWidget* viewer)
 {
     TPrinter* printer = Printer();
     if (!printer)
         return false;
-    QPrintDialog dialog(&printer->GetQPrinter());
+    QPrintDialog dialog(&printer->GetQPrinter(), viewer);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -50,7 +50,7 @@ TStandardImageForm::TStandardImageForm(TFormToolManager* manager) : m_manager(ma
     setObjectName(QStringLiteral("StandardImageForm"));
     setWindowTitle(QStringLiteral("Zobrazovač"));
     SetTool(manager);
-    printerSetup = RunPrinterSetup;
+    printerSetup = [this] { return RunPrinterSetup(this); };
     setAcceptDrops(true);
 
     auto* client = new QWidget(this);
@@ -195,12 +195,20 @@ void TStandardImageForm::BuildMenus()
         // The file the system's dialog offers for a print to PDF is named after the job: the sheet shown.
         if (TPrinter* printer = Printer(); printer && tool && !printer->GetPrinting())
         {
-            const std::string title = mapdoc::PrintTitle(tool->GetInterpret() ? tool->GetInterpret()->GetInput()
-                                                                              : tool->GetInput());
+            const std::string title =
+                mapdoc::PrintTitle(tool->GetInterpret() ? tool->GetInterpret()->GetInput() : tool->GetInput());
             printer->SetTitle(title);
             printer->GetQPrinter().setDocName(QString::fromStdString(title));
         }
-        if (printerSetup && printerSetup() && tool)
+        const QPointer<TStandardImageForm> self(this);
+        const bool chosen = printerSetup && printerSetup();
+        if (!self)
+            return;
+        // The viewer the setup was asked from stays in front, where its print is started; closing the dialog hands
+        // the activation to whatever window the system chooses.
+        raise();
+        activateWindow();
+        if (chosen && tool)
             tool->SetPrinterChanged(true);
     });
     print->addSeparator();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace shell {
 
@@ -27,6 +28,14 @@ const char* const kObjectName = "WindowPlacement";
 constexpr int kGap = 16;
 /// How much of the map around a click the window beside it leaves free, each way.
 constexpr int kClickReach = 24;
+/// The title bar a window is reckoned with before the window manager has framed it, and its other borders.
+constexpr int kTitleBar = 30;
+constexpr int kUnknownBorder = 4;
+/// How much of a title bar a user needs on a screen to take the window by it.
+constexpr int kGripWidth = 48;
+constexpr int kGripHeight = 8;
+/// Marks a window that was placed once, or put where it stands on purpose: it is left there when it shows again.
+const char* const kPlacedProperty = "quordaPlaced";
 
 } // namespace
 
@@ -41,7 +50,7 @@ QRect FitIntoArea(const QRect& frame, const QRect& available)
     return {left, top, width, height};
 }
 
-QRect BesidePlace(const QSize& size, const QRect& place, const QRect& available)
+QRect BesidePlace(const QSize& size, const QSize& smallest, const QRect& place, const QRect& available)
 {
     if (available.isEmpty())
         return {place.right() + 1 + kGap, place.top(), size.width(), size.height()};
@@ -54,21 +63,90 @@ QRect BesidePlace(const QSize& size, const QRect& place, const QRect& available)
         QRect frame;
         int room;
         int needed;
+        bool across; ///< the side's room is a width (right and left) rather than a height
     };
     const std::array<Side, 4> sides = {{
-        {{place.right() + 1 + kGap, top, width, height}, available.right() - place.right() - kGap, width},
-        {{place.left() - kGap - width, top, width, height}, place.left() - kGap - available.left(), width},
-        {{left, place.bottom() + 1 + kGap, width, height}, available.bottom() - place.bottom() - kGap, height},
-        {{left, place.top() - kGap - height, width, height}, place.top() - kGap - available.top(), height},
+        {{place.right() + 1 + kGap, top, width, height}, available.right() - place.right() - kGap, width, true},
+        {{place.left() - kGap - width, top, width, height}, place.left() - kGap - available.left(), width, true},
+        {{left, place.bottom() + 1 + kGap, width, height}, available.bottom() - place.bottom() - kGap, height, false},
+        {{left, place.top() - kGap - height, width, height}, place.top() - kGap - available.top(), height, false},
     }};
     for (const Side& side : sides)
         if (available.contains(side.frame) && !side.frame.intersects(place))
             return side.frame;
+    // No side holds the whole window: the one that keeps the most of it, cut to its room, while the window stays
+    // usable there.
+    std::optional<QRect> cut;
+    for (const Side& side : sides)
+    {
+        const int kept = std::min(side.needed, side.room);
+        if (kept < (side.across ? smallest.width() : smallest.height()))
+            continue;
+        // The side is cut on its far edge, so that the window keeps its gap to the place.
+        QRect frame = side.frame;
+        if (side.across)
+        {
+            frame.setWidth(kept);
+            if (frame.left() < place.left())
+                frame.moveRight(place.left() - kGap - 1);
+        }
+        else
+        {
+            frame.setHeight(kept);
+            if (frame.top() < place.top())
+                frame.moveBottom(place.top() - kGap - 1);
+        }
+        if (frame.intersects(place) || !available.contains(frame))
+            continue;
+        const auto area = [](const QRect& r) { return static_cast<long long>(r.width()) * r.height(); };
+        if (!cut || area(frame) > area(*cut))
+            cut = frame;
+    }
+    if (cut)
+        return *cut;
     const Side* roomiest = &sides[0];
     for (const Side& side : sides)
         if (side.room - side.needed > roomiest->room - roomiest->needed)
             roomiest = &side;
     return FitIntoArea(roomiest->frame, available);
+}
+
+bool WithinReach(const QRect& frame, const std::vector<QRect>& areas)
+{
+    const QRect titleBar(frame.left(), frame.top(), frame.width(), std::min(kTitleBar, frame.height()));
+    for (const QRect& area : areas)
+    {
+        const QRect shown = titleBar.intersected(area);
+        if (shown.width() >= std::min(kGripWidth, frame.width()) &&
+            shown.height() >= std::min(kGripHeight, titleBar.height()))
+            return true;
+    }
+    return false;
+}
+
+QRect ExpectedFrame(const QWidget& window)
+{
+    QRect frame = window.frameGeometry();
+    if (frame == window.geometry())
+        frame.adjust(-kUnknownBorder, -kTitleBar, kUnknownBorder, kUnknownBorder);
+    return frame;
+}
+
+void MoveFrameTo(QWidget& window, const QRect& frame)
+{
+    const QRect now = ExpectedFrame(window);
+    if (frame == now)
+        return;
+    const QSize border = now.size() - window.geometry().size();
+    if (frame.size() != now.size())
+        window.resize(frame.size() - border);
+    // A window's position is its frame's, also while the window manager has not framed it yet.
+    window.move(frame.topLeft());
+}
+
+void KeepWherePut(QWidget& window)
+{
+    window.setProperty(kPlacedProperty, true);
 }
 
 QRect AboveStatusBars(const QSize& size, const QRect& mainArea, int bottomLimit, const QRect& available)
@@ -100,25 +178,12 @@ QRect WindowPlacement::AvailableArea() const
     return screen ? screen->availableGeometry() : QRect();
 }
 
-QRect WindowPlacement::ExpectedFrame(const QWidget& window)
+std::vector<QRect> WindowPlacement::ScreenAreas()
 {
-    constexpr int kTitleBar = 30;
-    QRect frame = window.frameGeometry();
-    if (frame == window.geometry())
-        frame.setTop(frame.top() - kTitleBar);
-    return frame;
-}
-
-void WindowPlacement::MoveFrameTo(QWidget& window, const QRect& frame)
-{
-    const QRect inner = window.geometry();
-    const QRect now = ExpectedFrame(window);
-    if (frame == now)
-        return;
-    const QSize border = now.size() - inner.size();
-    if (frame.size() != now.size())
-        window.resize(frame.size() - border);
-    window.move(frame.topLeft() + (inner.topLeft() - now.topLeft()) - (inner.topLeft() - window.pos()));
+    std::vector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back(screen->availableGeometry());
+    return areas;
 }
 
 void WindowPlacement::Place(QWidget& window) const
@@ -133,15 +198,30 @@ void WindowPlacement::Place(QWidget& window) const
     if (!window.parentWidget() && window.windowHandle() && main->windowHandle() &&
         !window.windowHandle()->transientParent())
         window.windowHandle()->setTransientParent(main->windowHandle());
-    if (window.screen() != screen && window.windowHandle())
-        window.windowHandle()->setScreen(screen);
-    const QRect available = screen->availableGeometry();
+    const bool placedBefore = window.property(kPlacedProperty).toBool();
+    window.setProperty(kPlacedProperty, true);
     const QRect frame = ExpectedFrame(window);
+    const bool withinReach = WithinReach(frame, ScreenAreas());
     // A dialog that asks about the place just clicked on the map leaves that place in sight.
     if (window.isModal() && !m_place.isEmpty() && m_clickedMap && m_clickedMap->isVisible())
-        MoveFrameTo(window, BesidePlace(frame.size(), m_place, available));
-    else
-        MoveFrameTo(window, FitIntoArea(frame, available));
+    {
+        if (placedBefore && withinReach && !frame.intersects(m_place))
+            return;
+        QRect available = screen->availableGeometry();
+        for (const QScreen* other : QGuiApplication::screens())
+            if (other->availableGeometry().contains(m_place.center()))
+                available = other->availableGeometry();
+        const QSize border = frame.size() - window.geometry().size();
+        const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize()).expandedTo(QSize(1, 1));
+        MoveFrameTo(window, BesidePlace(frame.size(), smallest + border, m_place, available));
+        return;
+    }
+    // Once placed, a window stays where the user or a script moved it, on any screen, while it can be reached.
+    if (placedBefore && withinReach)
+        return;
+    if (window.screen() != screen && window.windowHandle())
+        window.windowHandle()->setScreen(screen);
+    MoveFrameTo(window, FitIntoArea(frame, screen->availableGeometry()));
 }
 
 void WindowPlacement::SetPlaceOnMap(const TDoubleRect& modelRect)

@@ -2,7 +2,7 @@
 // stays in front of the main window; a dialog about a clicked place on the map opens beside it, and the protocol
 // above the status bars. Each case runs in a process of its own whose offscreen screen has the size it is checked
 // at (a screen's size is fixed for a process's life): the small laptop screen and the usual desktop one.
-#include "ProgramOnDemo.h"
+#include "ProgramOnScreen.h"
 
 #include "device/TPageProjection.h"
 #include "graphics/TRectEntity.h"
@@ -23,10 +23,7 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
@@ -39,47 +36,6 @@ using app_tests::ModalAnswerer;
 const QSize kScreens[] = {{1024, 768}, {1920, 1080}};
 const char* const kTasks[] = {"Prohlížení", "Data",     "Lesní mapa", "Editace", "Výstupy",
                               "Přístroje",  "Kontroly", "Zpracování", "Popisy",  "Katastr"};
-/// Tells a process started by RunOnScreen the screen size it was started for.
-const char* const kScreenVariable = "QUORDA_TEST_SCREEN";
-
-std::string SizeText(const QSize& size)
-{
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
-/// Runs the tests `filter` of this executable (disabled ones included) in a process whose offscreen screen is
-/// `size`; adds a failure with the process's output unless exactly those tests ran and passed there.
-void RunOnScreen(const std::string& filter, const QSize& size)
-{
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() /
-        ("quorda-screen-" + SizeText(size) + "-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(config) << "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, "
-                             "\"screens\": [{\"name\": \"Obrazovka\", \"x\": 0, \"y\": 0, \"width\": "
-                          << size.width() << ", \"height\": " << size.height()
-                          << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
-    const std::string command = "QT_QPA_PLATFORM='offscreen:configfile=" + config.string() + "' " + kScreenVariable +
-                                "=" + SizeText(size) + " '" + std::filesystem::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_also_run_disabled_tests --gtest_filter='" + filter + "' 2>&1";
-    std::string output;
-    int status = -1;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        status = ::pclose(pipe);
-    }
-    std::filesystem::remove(config);
-    EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "the case ran there\n" << output;
-}
-
-/// The case's name in a parameterised suite's instance: "Window/<suite>.<test>/<index>".
-std::string CaseName(const char* suite, const char* test, std::size_t index)
-{
-    return "Window/" + std::string(suite) + "." + test + "/" + std::to_string(index);
-}
 
 /// A window that showed, as it showed.
 struct Opened
@@ -90,24 +46,21 @@ struct Opened
 };
 
 /**
- * The program on the demo in a process started for one screen size (RunOnScreen): its main window fills the
- * screen, as a forester's maximised window does. Its cases are disabled in a plain run: the process they need is
- * started by the suite WindowsOnScreen.
+ * The program on the demo on a screen of one size, its main window filling the screen as a forester's maximised
+ * window does; each case is a task's windows or the dialogs about a place on the map.
  */
-class WindowsOnScreenOfASize : public app_tests::ProgramOnDemo
+class WindowsOnScreen : public app_tests::ProgramOnScreen, public ::testing::WithParamInterface<std::tuple<int, QSize>>
 {
 protected:
-    void SetUp() override
+    bool StartFillingTheScreen(const QSize& size)
     {
-        const char* wanted = std::getenv(kScreenVariable);
-        ASSERT_NE(wanted, nullptr) << "started by RunOnScreen";
-        screen = QGuiApplication::primaryScreen()->availableGeometry();
-        ASSERT_EQ(SizeText(screen.size()), wanted) << "the offscreen screen has the size asked for";
+        if (!Start(size))
+            return false;
         TMainForm* main = tool->GetMainForm();
-        ASSERT_NE(main, nullptr);
         main->setGeometry(screen.adjusted(0, 30, 0, 0));
         QCoreApplication::processEvents();
         Pump();
+        return true;
     }
 
     /// What a window shows of itself now: its title, its frame, and whether it is kept in front of the main window.
@@ -122,14 +75,11 @@ protected:
         return {window.windowTitle().toStdString(), window.frameGeometry(), inFront};
     }
 
-    QRect screen;
+    void EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow(const char* task);
+    void TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars();
 };
 
-class WindowsOfATask : public WindowsOnScreenOfASize, public ::testing::WithParamInterface<const char*>
-{
-};
-
-TEST_P(WindowsOfATask, DISABLED_EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow)
+void WindowsOnScreen::EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow(const char* taskCaption)
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -139,7 +89,7 @@ TEST_P(WindowsOfATask, DISABLED_EveryWindowOfTheTaskOpensWholeOnTheScreenInFront
         opened.push_back(Look(*modal));
         modal->close();
     });
-    TMevraAction* task = ActionCaptioned(window->GetTasks()->Actions(), GetParam());
+    TMevraAction* task = ActionCaptioned(window->GetTasks()->Actions(), taskCaption);
     ASSERT_NE(task, nullptr);
     task->trigger();
     Pump();
@@ -182,8 +132,6 @@ TEST_P(WindowsOfATask, DISABLED_EveryWindowOfTheTaskOpensWholeOnTheScreenInFront
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowsOfATask, ::testing::ValuesIn(kTasks));
-
 /// The first stand group of the element's tree.
 Tgis_PorostniSkupina* FirstStandGroup(TElement* element)
 {
@@ -206,9 +154,7 @@ QRect OnScreen(TGraphicForm& window, double minX, double minY, double maxX, doub
         .translated(image->mapToGlobal(QPoint(0, 0)));
 }
 
-using WindowsAtAPlace = WindowsOnScreenOfASize;
-
-TEST_F(WindowsAtAPlace, DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars)
+void WindowsOnScreen::TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars()
 {
     TGraphicForm* window = Window();
     ASSERT_NE(window, nullptr);
@@ -293,21 +239,17 @@ TEST_F(WindowsAtAPlace, DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheP
     }
 }
 
-/// Each case of the suites above at each screen size, in a process of its own.
-class WindowsOnScreen : public ::testing::TestWithParam<std::tuple<int, QSize>>
-{
-};
-
 TEST_P(WindowsOnScreen, OnEachScreenSize)
 {
     const auto [task, size] = GetParam();
-    if (task < static_cast<int>(std::size(kTasks)))
-        RunOnScreen(CaseName("WindowsOfATask",
-                             "DISABLED_EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow", task),
-                    size);
-    else
-        RunOnScreen("WindowsAtAPlace.DISABLED_TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars",
-                    size);
+    OnEachScreen({size}, [&](std::size_t) {
+        if (!StartFillingTheScreen(size))
+            return;
+        if (task < static_cast<int>(std::size(kTasks)))
+            EveryWindowOfTheTaskOpensWholeOnTheScreenInFrontOfTheMainWindow(kTasks[task]);
+        else
+            TheStandDialogOpensBesideTheClickedStandAndTheProtocolAboveTheStatusBars();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowsOnScreen,
@@ -318,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowsOnScreen,
                              return (task < static_cast<int>(std::size(kTasks))
                                          ? "Task" + std::to_string(task)
                                          : std::string("StandDialogAndProtocol")) +
-                                    "_" + SizeText(std::get<1>(info.param));
+                                    "_" + app_tests::SizeText(std::get<1>(info.param));
                          });
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include "editing/DialogPlacement.h"
 #include "editing/LevelExpression.h"
-#include "testsupport/graphics/GeosSupport.h"
 #include "kernel/ElementHandle.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PublishedProperties.h"
@@ -14,9 +13,12 @@
 #include "shell/TGraphicForm.h"
 #include "shell/TGraphic_Form.h"
 #include "shell/TMevraDialog.h"
+#include "shell/TMevraForm.h"
 #include "shell/TMevraImage.h"
+#include "shell/WindowPlacement.h"
 #include "space/TPolyLineAreaElement.h"
 #include "space/TQTreeTools.h"
+#include "testsupport/graphics/GeosSupport.h"
 #include "testsupport/qt/GraphicWindowProbes.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
@@ -557,10 +559,14 @@ TEST(TGraphicEditor, DialogsOpenAtTheCursorInsideTheScreen)
     QCursor::setPos(available.right() - 10, available.bottom() - 10);
     editing::PlaceDialogAtCursor(*dialog);
     const QPoint cursor = QCursor::pos();
-    const QPoint expected = editing::DialogPosition(cursor, {dialog->GetWidth(), dialog->GetHeight()}, available);
+    // The dialog's whole frame, title bar included, stays on the screen: its position is its frame's.
+    const QSize frame = shell::ExpectedFrame(*dialog->GetForm()).size();
+    EXPECT_GT(frame.height(), dialog->GetHeight());
+    const QPoint expected = editing::DialogPosition(cursor, frame, available);
     EXPECT_EQ(dialog->GetLeft(), expected.x());
     EXPECT_EQ(dialog->GetTop(), expected.y());
-    EXPECT_LE(dialog->GetLeft() + dialog->GetWidth(), available.right() + 1);
+    EXPECT_LE(dialog->GetLeft() + frame.width(), available.right() + 1);
+    EXPECT_LE(dialog->GetTop() + frame.height(), available.bottom() + 1);
 }
 
 } // namespace editing_tests

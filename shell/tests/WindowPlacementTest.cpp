@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct FitCase
@@ -57,6 +59,7 @@ struct BesideCase
     QRect place;
     QRect available;
     QRect frame;
+    QSize smallest = {}; ///< the frame of the window's smallest usable size; empty: the window's whole size
 };
 
 class WindowBesidePlace : public ::testing::TestWithParam<BesideCase>
@@ -66,30 +69,37 @@ class WindowBesidePlace : public ::testing::TestWithParam<BesideCase>
 TEST_P(WindowBesidePlace, AWindowGoesBesideThePlaceOnTheFirstSideWithRoomAndOnTheScreen)
 {
     const BesideCase& c = GetParam();
-    const QRect frame = shell::BesidePlace(c.size, c.place, c.available);
+    const QRect frame = shell::BesidePlace(c.size, c.smallest.isEmpty() ? c.size : c.smallest, c.place, c.available);
     EXPECT_EQ(frame, c.frame) << c.what;
     EXPECT_TRUE(c.available.contains(frame)) << c.what;
 }
 
 // A stand of 100 × 80 pixels clicked on the map; the gap between the stand and the window is 16 pixels.
-INSTANTIATE_TEST_SUITE_P(Screens, WindowBesidePlace,
-                         ::testing::Values(BesideCase{"right of the place", QSize(400, 500), QRect(100, 200, 100, 80),
-                                                      kSmall, QRect(216, 200, 400, 500)},
-                                           BesideCase{"left where the right has no room", QSize(400, 500),
-                                                      QRect(800, 200, 100, 80), kSmall, QRect(384, 200, 400, 500)},
-                                           BesideCase{"its top as high as the place's top allows", QSize(400, 500),
-                                                      QRect(100, 600, 100, 80), kSmall, QRect(216, 268, 400, 500)},
-                                           BesideCase{"below where neither side has room", QSize(700, 300),
-                                                      QRect(450, 100, 100, 80), kSmall, QRect(324, 196, 700, 300)},
-                                           BesideCase{"above where nothing else has room", QSize(700, 300),
-                                                      QRect(450, 600, 100, 80), kSmall, QRect(324, 284, 700, 300)},
-                                           BesideCase{"no side has room: the roomiest, on the screen", QSize(900, 700),
-                                                      QRect(400, 300, 200, 150), kSmall, QRect(124, 68, 900, 700)},
-                                           BesideCase{"on the large screen right of the place", QSize(700, 834),
-                                                      QRect(900, 500, 100, 80), kLarge, QRect(1016, 246, 700, 834)}),
-                         [](const ::testing::TestParamInfo<BesideCase>& info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, WindowBesidePlace,
+    ::testing::Values(BesideCase{"right of the place", QSize(400, 500), QRect(100, 200, 100, 80), kSmall,
+                                 QRect(216, 200, 400, 500)},
+                      BesideCase{"left where the right has no room", QSize(400, 500), QRect(800, 200, 100, 80), kSmall,
+                                 QRect(384, 200, 400, 500)},
+                      BesideCase{"its top as high as the place's top allows", QSize(400, 500), QRect(100, 600, 100, 80),
+                                 kSmall, QRect(216, 268, 400, 500)},
+                      BesideCase{"below where neither side has room", QSize(700, 300), QRect(450, 100, 100, 80), kSmall,
+                                 QRect(324, 196, 700, 300)},
+                      BesideCase{"above where nothing else has room", QSize(700, 300), QRect(450, 600, 100, 80), kSmall,
+                                 QRect(324, 284, 700, 300)},
+                      BesideCase{"no side has room: the roomiest, on the screen", QSize(900, 700),
+                                 QRect(400, 300, 200, 150), kSmall, QRect(124, 68, 900, 700)},
+                      BesideCase{"on the large screen right of the place", QSize(700, 834), QRect(900, 500, 100, 80),
+                                 kLarge, QRect(1016, 246, 700, 834)},
+                      // The stand dialog (650 × 490 with its title bar) about a stand in the
+                      // middle of the small screen: no side holds it whole.
+                      BesideCase{"cut to the room right of the place", QSize(650, 490), QRect(488, 360, 48, 48), kSmall,
+                                 QRect(552, 278, 472, 490), QSize(400, 300)},
+                      BesideCase{"cut to the room left of the place, which keeps the most", QSize(650, 490),
+                                 QRect(600, 360, 48, 48), kSmall, QRect(0, 278, 584, 490), QSize(400, 300)},
+                      BesideCase{"cut to the room below where the sides are too narrow", QSize(650, 490),
+                                 QRect(470, 300, 100, 60), kSmall, QRect(374, 376, 650, 392), QSize(460, 300)}),
+    [](const ::testing::TestParamInfo<BesideCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(WindowsOnScreen, TheProtocolGoesAtTheLowerLeftOfTheMainWindowAboveItsStatusBars)
 {
@@ -178,6 +188,115 @@ TEST(WindowsOnScreen, AWindowOpeningOffTheScreenOpensWholeOnItInFrontOfTheMainWi
     main.hide();
     main.show();
     EXPECT_EQ(main.pos().x(), screen.left() - 40);
+    delete placement;
+}
+
+TEST(WindowsOnScreen, AWindowIsOutOfReachWhenNoScreenShowsEnoughOfItsTitleBarToTakeItBy)
+{
+    // The small screen under its panel and a second screen right of it.
+    const std::vector<QRect> screens = {kSmall, QRect(1024, 0, 1280, 1024)};
+    const struct
+    {
+        const char* what;
+        QRect frame;
+        bool reachable;
+    } cases[] = {
+        {"on the first screen", QRect(100, 100, 300, 200), true},
+        {"on the second screen", QRect(1500, 100, 300, 200), true},
+        {"across both", QRect(900, 100, 300, 200), true},
+        {"mostly past the right edge of the second", QRect(2200, 100, 300, 200), true},
+        {"its title bar above the screens, its body on them", QRect(100, -20, 300, 200), false},
+        {"only its right edge on the screen", QRect(-280, 100, 300, 200), false},
+        {"far left of every screen", QRect(-3000, 100, 300, 200), false},
+        {"below every screen", QRect(100, 4000, 300, 200), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::WithinReach(c.frame, screens), c.reachable) << c.what;
+}
+
+TEST(WindowsOnScreen, AWindowNotYetFramedIsMovedByItsFramesPosition)
+{
+    testsupport::ScopedQtApplication application;
+    QWidget window;
+    window.resize(300, 200);
+    const QRect frame = shell::ExpectedFrame(window);
+    EXPECT_GT(frame.height(), 200) << "a title bar is reckoned with";
+    shell::MoveFrameTo(window, QRect(QPoint(100, 60), frame.size()));
+    // The window system puts the frame there: the window's inside lies below its title bar, not a title bar lower.
+    EXPECT_EQ(window.pos(), QPoint(100, 60));
+    EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+TEST(WindowsOnScreen, AWindowShownAgainStaysWhereItWasPutUnlessItIsOutOfReach)
+{
+    testsupport::ScopedQtApplication application;
+    QWidget main;
+    main.resize(300, 200);
+    auto* placement = new shell::WindowPlacement(main);
+    main.show();
+    const QRect screen = main.screen()->availableGeometry();
+
+    QWidget palette;
+    palette.resize(200, 150);
+    palette.show();
+    ASSERT_TRUE(screen.contains(palette.frameGeometry()));
+    // Dragged partly past the right edge, its title bar still in reach: left there when it shows again.
+    const QPoint dragged(screen.right() - 100, screen.top() + 50);
+    palette.move(dragged);
+    palette.hide();
+    palette.show();
+    EXPECT_EQ(palette.pos(), dragged);
+    // Moved off every screen: brought back whole onto the main window's screen.
+    palette.move(screen.left() - 3000, screen.top() + 50);
+    palette.hide();
+    palette.show();
+    EXPECT_TRUE(screen.contains(palette.frameGeometry()));
+
+    // A window put somewhere on purpose before it first shows opens there.
+    QWidget put;
+    put.resize(200, 150);
+    put.move(dragged);
+    shell::KeepWherePut(put);
+    put.show();
+    EXPECT_EQ(put.pos(), dragged);
+    // A window that first shows there is placed whole on the screen.
+    QWidget unplaced;
+    unplaced.resize(200, 150);
+    unplaced.move(dragged);
+    unplaced.show();
+    EXPECT_TRUE(screen.contains(unplaced.frameGeometry()));
+    delete placement;
+}
+
+TEST(WindowsOnScreen, ADialogShownAgainAfterAClickMovesOnlyWhenItCoversTheClickedPlace)
+{
+    testsupport::ScopedQtApplication application;
+    QWidget main;
+    main.resize(780, 560);
+    auto* placement = new shell::WindowPlacement(main);
+    auto* map = new TMevraImage(&main);
+    map->setGeometry(0, 0, 780, 560);
+    main.show();
+    QWidget dialog;
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.resize(200, 120);
+
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    dialog.show();
+    ASSERT_FALSE(dialog.frameGeometry().intersects(placement->PlaceOnScreen()));
+    dialog.hide();
+    // The user moved the dialog aside; a click elsewhere leaves it there.
+    const QPoint aside = map->mapToGlobal(QPoint(500, 380));
+    dialog.move(aside);
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), aside);
+    dialog.hide();
+    // A click on the place the dialog stands over: it moves beside the click.
+    QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, map->mapFromGlobal(aside + QPoint(60, 60)));
+    dialog.show();
+    EXPECT_FALSE(dialog.frameGeometry().intersects(placement->PlaceOnScreen()));
+    dialog.hide();
     delete placement;
 }
 
