@@ -46,6 +46,16 @@ struct LabelOnScreen
 class LabelsOnScreen : public app_tests::ProgramOnDemoCopy
 {
 protected:
+    /// The program is started by each test, on the screen size it is about.
+    void SetUp() override { app_tests::CopyDemoRoot(scene.root); }
+
+    /// The program started (again) on the root copy with its main window of that size.
+    void StartAt(QSize size)
+    {
+        program.reset();
+        program = std::make_unique<app_tests::ProgramStart>(scene, size);
+    }
+
     /// The labels of the layer "Popisy" by the stand group each names.
     static std::map<Tgis_PorostniSkupina*, TGeometryTextAnnotation*> LabelsByGroup()
     {
@@ -200,6 +210,7 @@ protected:
 
 TEST_F(LabelsOnScreen, StandMapAndAgeClassMapShowEachGroupsDesignationAgainstItsFill)
 {
+    StartAt(QSize(1024, 768));
     program->Run("Lesní mapa", "Porostní mapa");
     program->Run("Popisy", "Popisy porostů");
     ExpectDesignations();
@@ -223,11 +234,12 @@ TEST_F(LabelsOnScreen, StandMapAndAgeClassMapShowEachGroupsDesignationAgainstIts
 
 TEST_F(LabelsOnScreen, LabelsAreBackAfterSaveAndANewStart)
 {
+    StartAt(QSize(1920, 1080));
     program->Run("Lesní mapa", "Porostní mapa");
     program->Run("Popisy", "Popisy porostů");
     ShowAgeClasses();
     program->SaveAndQuit();
-    Restart();
+    StartAt(QSize(1920, 1080));
 
     ExpectDesignations();
     ShowAtTenThousand();
