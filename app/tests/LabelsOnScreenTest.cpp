@@ -69,7 +69,9 @@ protected:
     }
 
     /// The status bar's scale box given 10 000 and confirmed, as the forester types it.
-    void ShowAtTenThousand()
+    void ShowAtTenThousand() { ShowAt(10000); }
+
+    void ShowAt(int scale)
     {
         TGraphicForm* window = program->Window();
         ASSERT_NE(window, nullptr);
@@ -77,10 +79,10 @@ protected:
         auto* confirm = window->GetForm()->findChild<QPushButton*>("BitBtn1");
         ASSERT_NE(box, nullptr);
         ASSERT_NE(confirm, nullptr);
-        box->setEditText("10000");
+        box->setEditText(QString::number(scale));
         confirm->click();
         program->Picture();
-        ASSERT_DOUBLE_EQ(window->GetProjection()->GetScale(), 10000.0);
+        ASSERT_DOUBLE_EQ(window->GetProjection()->GetScale(), scale);
     }
 
     /// The map window as the screen shows it.
@@ -219,6 +221,13 @@ TEST_F(LabelsOnScreen, StandMapAndAgeClassMapShowEachGroupsDesignationAgainstIts
         SCOPED_TRACE("Porostní mapa");
         ExpectReadable(LabelsShown(), kReadableHeight);
     }
+    // At 1 : 5 000 the letters are twice as high.
+    ShowAt(5000);
+    {
+        SCOPED_TRACE("Porostní mapa 1 : 5 000");
+        ExpectReadable(LabelsShown(), 2 * kReadableHeight);
+    }
+    ShowAtTenThousand();
     ShowAgeClasses();
     ShowAtTenThousand();
     const std::vector<LabelOnScreen> shown = LabelsShown();
