@@ -29,6 +29,10 @@ class TGraphic_Form : public TExtendedMevra_Form
 public:
     TGraphic_Form();
 
+    /// The object name of the legend strip of the map shown, docked in the form by the map manager; the main
+    /// window's Zobrazení shows and hides it.
+    static constexpr const char* kLegendPanelName = "PanelLegendy";
+
     const char* FormClassName() const override { return "TGraphic_Form"; }
     /// Ends the move or resize, then reports the image's size.
     void ExitSizeMove() override;

@@ -13,9 +13,12 @@
 #include "platform/Services.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TForm1.h"
+#include "shell/TGraphicForm.h"
+#include "shell/TGraphic_Form.h"
 #include "shell/TPlugInDialog.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QKeySequence>
 #include <QMenu>
 #include <QStatusBar>
@@ -60,6 +63,8 @@ constexpr ActionRow kActions[] = {
     {"a_Exit", "&Konec aplikace", "", "", tm_QuitTask},
     {"a_StatusBar", "&Stavový řádek", "Zobrazení stavového řádku", "", 0},
     {"a_GraphicEditor", "Grafický &editor", "Zobrazení grafického editoru", "", 116},
+    {"a_MapLegend", "&Legenda mapy", "Zobrazení legendy mapy v grafickém editoru: třídy zobrazené mapy a jejich barvy",
+     "", 0},
     {"a_WorldModel", "Struktura světa", "Zobrazení struktury světa Mevrau", "Ctrl+W", tm_ExploreElement, Carried::World},
     {"a_ToolModel", "Struktura nástrojů", "Zobrazení struktury nástrojového modelu", "Ctrl+T", tm_ExploreElement,
      Carried::MainTool},
@@ -94,6 +99,14 @@ TElement* CarriedElement(Carried data)
         break;
     }
     return nullptr;
+}
+
+/// The legend strip of the docked map window; null without a docked window or before its first map.
+QDockWidget* DockedLegend(const TMainForm& form)
+{
+    TGraphicForm* window = form.DockedWindow();
+    QWidget* docked = window ? window->GetForm() : nullptr;
+    return docked ? docked->findChild<QDockWidget*>(TGraphic_Form::kLegendPanelName) : nullptr;
 }
 
 } // namespace
@@ -138,6 +151,15 @@ void TMainForm::CreateActions()
     m_graphicEditor = Action("a_GraphicEditor");
     m_graphicEditor->setCheckable(true);
     m_graphicEditor->setEnabled(false);
+    // The item follows the strip, which its own close button hides as well.
+    QAction* legendAction = Action("a_MapLegend");
+    legendAction->setCheckable(true);
+    connect(legendAction, &QAction::triggered, this, [this, legendAction] {
+        QDockWidget* legend = DockedLegend(*this);
+        if (legend)
+            legend->setVisible(legend->isHidden());
+        legendAction->setChecked(legend && !legend->isHidden());
+    });
     QAction* statusBarAction = Action("a_StatusBar");
     statusBarAction->setCheckable(true);
     statusBarAction->setChecked(true);
@@ -170,8 +192,14 @@ void TMainForm::CreateMainMenu()
     };
     add(m_mainMenu->addMenu("&Soubor"),
         {"a_NewProject", "a_OpenProject", "a_SaveProject", "a_SaveProjectAs", "a_ArchiveProjectAs", "-", "a_Exit"});
-    add(m_mainMenu->addMenu("&Zobrazení"), {"a_GraphicEditor", "-", "a_Zarvo", "a_WorldModel", "a_ToolModel",
-                                            "a_ObjectModel", "-", "a_SilentZarvo", "-", "a_StatusBar"});
+    QMenu* view = m_mainMenu->addMenu("&Zobrazení");
+    add(view, {"a_GraphicEditor", "a_MapLegend", "-", "a_Zarvo", "a_WorldModel", "a_ToolModel", "a_ObjectModel", "-",
+               "a_SilentZarvo", "-", "a_StatusBar"});
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        QDockWidget* legend = DockedLegend(*this);
+        Action("a_MapLegend")->setEnabled(legend != nullptr);
+        Action("a_MapLegend")->setChecked(legend && !legend->isHidden());
+    });
     add(m_mainMenu->addMenu("&Nastavení"), {"a_Options", "a_PlugIns", "a_ColorPalette"});
     QMenu* project = m_mainMenu->addMenu("&Projekt");
     add(project, {"a_DataImport", "a_DataExport"});

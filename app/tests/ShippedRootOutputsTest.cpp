@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 /// The map sheet of the stand map that Výstupy → Tisk do PDF prints, made from the root's template.
 using ShippedMapSheet = ShippedRoot;
 
-TEST_F(ShippedMapSheet, TheStandMapsSheetFramesTheMapAtAUsualScaleWithTheGridAndTheLegendOfItsLayers)
+TEST_F(ShippedMapSheet, TheStandMapsSheetFramesTheMapShownAtAUsualScaleWithTheGridAndTheLegendOfItsLayers)
 {
     RunScript("local lesnik = require(\"Lesnik\")\n"
               "MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
@@ -26,7 +26,8 @@ TEST_F(ShippedMapSheet, TheStandMapsSheetFramesTheMapAtAUsualScaleWithTheGridAnd
               "local list = lesnik.ListPorostniMapy()\n"
               "assert(list, \"mapový list nevznikl\")\n"
               "local ramec = list:FindElementByName(\"MAIN\")\n"
-              "assert(ramec.Model == data, \"rám neukazuje data projektu\")\n"
+              "local mapy = World.ObjectModel:FindElementByName(\"MAPS\")\n"
+              "assert(ramec.Model == mapy.ActualMap, \"rám neukazuje mapu okna\")\n"
               "local linie = data:FindElementByName(\"Porostni_linie\")\n"
               "assert(ramec.ModelMinX <= linie.MinX and ramec.ModelMaxX >= linie.MaxX, \"mapa přesahuje rám\")\n"
               "assert(ramec.ModelMinY <= linie.MinY and ramec.ModelMaxY >= linie.MaxY, \"mapa přesahuje rám\")\n"
@@ -45,9 +46,11 @@ TEST_F(ShippedMapSheet, TheStandMapsSheetFramesTheMapAtAUsualScaleWithTheGridAnd
               "assert(lesnik.Data() == data and data.Count > 0)\n");
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_TRUE(scene.notifier->GetShown().empty()) << scene.notifier->GetShown().front().text;
-    // The demo's stand map is 3 km wide: at 1 : 10 000 it fits the frame's 32 cm.
+    // The demo's stand map is 3 km wide: at 1 : 10 000 it fits the frame's 32 cm. The legend gives the map's
+    // classes first (the old map's stands by their colours, the stand lines), then the stand map's other layers.
     EXPECT_EQ(tool->GetText(), "0.420 x 0.297|Měřítko 1 : 10 000|Ukázkový projekt|0.05|"
-                               "Porostní skupiny;Porostní linie;Hranice dílců;Hranice oddělení;Hranice lesní správy");
+                               "Porosty, barva -17227;Porosty, barva -10919;Porosty, barva -6661;Porostní linie;"
+                               "Porostní skupiny;Hranice dílců;Hranice oddělení;Hranice lesní správy");
 }
 
 TEST_F(ShippedMapSheet, ThePrintActionShowsTheSheetInTheWindowItsPrintDialogPrintsFrom)

@@ -22,6 +22,7 @@
 #include "testsupport/RecordingProcesses.h"
 #include "testsupport/qt/GraphicWindowProbes.h"
 
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QLabel>
@@ -263,6 +264,10 @@ TEST_F(ShippedRoot, TheRasterToolLoadsTheDemosBackgroundFromItsFolderUnderTheMap
 
     TGraphic_Form* form = window->GetGraphicForm();
     ASSERT_NE(form, nullptr);
+    // The map's legend strip closed: the line lies at the view's edge, which the strip's width pushes out of the
+    // small window of the test.
+    if (auto* legend = form->findChild<QDockWidget*>(TGraphic_Form::kLegendPanelName))
+        legend->close();
     // The raster's grid line 100 m west of the forest, beside the map's filled stands, as a column of the window;
     // the demo draws black and white rasters in yellow.
     // The window may still settle to its size, which moves the map: the line is found anew at every look.

@@ -1,5 +1,6 @@
 // The legend of the age-class map: its classes and colours in the map window's map manager, each legend row of the
-// printed sheet drawn in its colour, and the thematic maps' dialog that takes the window back to "Porostní mapa".
+// printed sheet drawn in its colour (the map's classes, then the stand map's lines), and the thematic maps' dialog
+// that takes the window back to "Porostní mapa".
 #include "ProgramOnDemo.h"
 
 #include "device/QtDrawing.h"
@@ -145,13 +146,15 @@ TEST_F(ThematicLegend, EachRowOfThePrintedLegendShowsItsSampleInItsColour)
         return QPoint(static_cast<int>(x * perMetre), static_cast<int>((sheetHeight - y) * perMetre));
     };
     const auto sampleCentre = [&](int row) { return pixel(0.344 + 0.005, 0.232 - 0.003 - 0.003 - 0.009 * row); };
-    // Row 1: the stand groups, filled in the colour of the layer's first group.
-    auto* first = dynamic_cast<Tgis_PorostniSkupina*>(Layer("Porostni_skupiny")->Get(0));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(page.pixel(sampleCentre(0)), device::ToQColor(DejBarvicku(first->GetBarva())).rgb())
-        << "the area sample is filled";
-    // Rows 2 to 5: the stand lines and the units' borders, each a dark line across its sample's middle.
-    for (int row = 1; row <= 4; ++row)
+    // The map shown is the age-class map: its classes first, each filled in its class's colour, in order.
+    const std::map<int, std::int32_t> classes = AgeClassColours();
+    ASSERT_GE(classes.size(), 3u);
+    int row = 0;
+    for (const auto& [ageClass, colour] : classes)
+        EXPECT_EQ(page.pixel(sampleCentre(row++)), device::ToQColor(DejBarvicku(colour)).rgb())
+            << "the sample of age class " << ageClass;
+    // Then the stand lines and the units' borders, each a dark line across its sample's middle.
+    for (int line = 0; line < 4; ++line, ++row)
     {
         const QPoint centre = sampleCentre(row);
         int dark = 0;

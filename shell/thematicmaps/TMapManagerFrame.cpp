@@ -4,22 +4,21 @@
 #include "kernel/MessagePump.h"
 #include "kernel/PropInfo.h"
 #include "mapdoc/thematic/TThematicMaps.h"
+#include "shell/TExtendedFormTool.h"
 #include "shell/thematicmaps/TThematicMapsEditor.h"
 #include "shell/thematicmaps/ThematicIcons.h"
 #include "shell/thematicmaps/ThematicLegend.h"
-
-#include "device/QtDrawing.h"
-#include "graphics/ColorNumbers.h"
+#include "shell/thematicmaps/ThematicLegendPanel.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
-#include <exception>
+#include <optional>
 
 namespace {
 
@@ -27,10 +26,13 @@ constexpr kernel::PropInfo kMapManagerFrameProperties[] = {
     kernel::Property<&TMapManagerFrame::GetMaps, &TMapManagerFrame::SetMaps>("Maps").NotStored(),
     kernel::WriteOnly<&TMapManagerFrame::SetMapChange>("MapChange"),
     kernel::WriteOnly<&TMapManagerFrame::SetSetting>("Setting"),
+    kernel::ReadOnly<&TMapManagerFrame::GetLegend>("Legend"),
 };
 
 /// How many items the list shows when it drops down.
 constexpr int kVisibleItems = 20;
+/// The legend strip's width when it first comes, in pixels.
+constexpr int kLegendPanelWidth = 200;
 
 QString FromUtf8(const std::string& text)
 {
@@ -104,6 +106,22 @@ TMapManager_Frame::TMapManager_Frame(QWidget* parent) : TMevra_Frame(parent)
     });
 }
 
+thematicmaps::ThematicLegendPanel* TMapManager_Frame::LegendPanel(QMainWindow* window)
+{
+    if (m_legendPanel || !window)
+        return m_legendPanel.data();
+    m_legendPanel = new thematicmaps::ThematicLegendPanel(window);
+    window->addDockWidget(Qt::RightDockWidgetArea, m_legendPanel);
+    m_legendPanel->show();
+    window->resizeDocks({m_legendPanel.data()}, {kLegendPanelWidth}, Qt::Horizontal);
+    // Shown again after the user closed it, it lists the map shown now.
+    QObject::connect(m_legendPanel.data(), &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (TMapManagerFrame* tool = ManagerTool(); tool && visible)
+            tool->ShowLegend();
+    });
+    return m_legendPanel.data();
+}
+
 TMapManagerFrame* TMapManager_Frame::ManagerTool() const
 {
     return dynamic_cast<TMapManagerFrame*>(GetTool());
@@ -163,7 +181,10 @@ void TMapManagerFrame::SetMaps(TThematicMaps* maps)
         combo->setCurrentIndex(selected);
     }
     m_forceChange = true;
+    kernel::Alive alive(this);
     SetMapChange(true);
+    if (alive)
+        ShowLegend();
 }
 
 TThematicMap* TMapManagerFrame::SelectedMap() const
@@ -197,8 +218,10 @@ void TMapManagerFrame::SetMapChange(bool change)
     kernel::Alive alive(this);
     PostMsgToOwners(tm_NewInput, map);
     kernel::PumpMessages();
-    if (alive)
-        PostMsgToOwners(tm_ReViewRequest);
+    if (!alive)
+        return;
+    PostMsgToOwners(tm_ReViewRequest);
+    ShowLegend();
 }
 
 void TMapManagerFrame::SetSetting(bool setting)
@@ -214,6 +237,9 @@ void TMapManagerFrame::SetSetting(bool setting)
     TThematicMap* chosen = editor->ChosenMap();
     if (alive && chosen && m_maps && !kernel::SameText(chosen->GetName(), m_maps->GetMapName()))
         ShowMap(*chosen);
+    // Layers switched on or off in the dialog bring their classes or take them away.
+    if (alive)
+        ShowLegend();
 }
 
 void TMapManagerFrame::ShowMap(const TThematicMap& map)
@@ -237,24 +263,46 @@ void TMapManagerFrame::FillLegend(QMenu& legend) const
     if (map)
         rows = thematicmaps::ThematicLegend(*map);
     for (const thematicmaps::LegendRow& row : rows)
-    {
-        QPixmap sample(24, 14);
-        try
-        {
-            sample.fill(device::ToQColor(DejBarvicku(row.colour)));
-        }
-        catch (const std::exception&)
-        {
-            continue; // a colour number no palette or code gives
-        }
-        QPainter frame(&sample);
-        frame.drawRect(sample.rect().adjusted(0, 0, -1, -1));
-        frame.end();
-        legend.addAction(QIcon(sample), FromUtf8(row.caption));
-    }
+        if (const std::optional<QPixmap> sample = thematicmaps::LegendSample(row.colour, QSize(24, 14)))
+            legend.addAction(QIcon(*sample), FromUtf8(row.caption));
     if (legend.isEmpty())
         legend.addAction(FromUtf8(map ? "Mapa " + map->GetName() + " nemá třídy barev" : std::string("Projekt nemá mapu")))
             ->setEnabled(false);
+}
+
+QMainWindow* TMapManagerFrame::MapWindow() const
+{
+    // The window tool the strip belongs to; a strip placed in no such tool, in the main window above it.
+    if (auto* window = const_cast<TMapManagerFrame*>(this)->FindClassInOwners<TExtendedFormTool>())
+        if (window->GetForm())
+            return window->GetForm();
+    QWidget* frame = GetFrame();
+    for (QWidget* above = frame ? frame->parentWidget() : nullptr; above; above = above->parentWidget())
+        if (auto* window = qobject_cast<QMainWindow*>(above))
+            return window;
+    return nullptr;
+}
+
+void TMapManagerFrame::ShowLegend()
+{
+    TThematicMaps* maps = m_maps.Get();
+    TThematicMap* map = maps ? maps->GetActualMap() : nullptr;
+    TMapManager_Frame* frame = GetManagerFrame();
+    // The strip comes with the first map; until then there is nothing to explain.
+    thematicmaps::ThematicLegendPanel* panel = frame ? frame->LegendPanel(map ? MapWindow() : nullptr) : nullptr;
+    if (panel && !panel->isHidden())
+        panel->ShowMap(map);
+}
+
+std::string TMapManagerFrame::GetLegend() const
+{
+    TThematicMaps* maps = m_maps.Get();
+    TThematicMap* map = maps ? maps->GetActualMap() : nullptr;
+    std::string lines;
+    if (map)
+        for (const thematicmaps::LegendRow& row : thematicmaps::ThematicLegend(*map))
+            lines += std::to_string(row.colour) + ";" + row.layer + ";" + row.caption + "\n";
+    return lines;
 }
 
 void TMapManagerFrame::SettingFromMenu()

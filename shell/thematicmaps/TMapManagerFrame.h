@@ -4,12 +4,19 @@
 #include "mapdoc/thematic/TThematicMaps.h"
 #include "shell/TMevraFrame.h"
 
+#include <QPointer>
+
 #include <string>
 
 class QComboBox;
+class QMainWindow;
 class QMenu;
 class QToolButton;
 class TMapManagerFrame;
+
+namespace thematicmaps {
+class ThematicLegendPanel;
+}
 
 /**
  * The strip of the map manager for a tool bar: the drop-down list `Combo` of the project's maps, a speed button
@@ -28,6 +35,8 @@ public:
     QToolButton* GetLegendButton() const { return m_legendButton; }
     /// The legend of the map shown: filled each time it opens.
     QMenu* GetLegend() const { return m_legend; }
+    /// The legend strip of the map window, made (and shown) in `window` when there is none yet; null before.
+    thematicmaps::ThematicLegendPanel* LegendPanel(QMainWindow* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,11 +51,14 @@ private:
     QMenu* m_popup;
     QToolButton* m_legendButton;
     QMenu* m_legend;
+    QPointer<thematicmaps::ThematicLegendPanel> m_legendPanel;
 };
 
 /**
  * The map manager: switches the map that the graphic window shows. Its legend button lists the classes of the map
- * shown with their colours (thematicmaps::ThematicLegend). Writing `Maps` fills the frame's list with
+ * shown with their colours (thematicmaps::ThematicLegend), and so does the legend strip it docks into the map
+ * window at the first map, refilled whenever the map shown or its layers change; `Legend` gives the same rows to
+ * scripts (the printed sheet's legend). Writing `Maps` fills the frame's list with
  * the maps' names, selects the current map (`MapName`) and forces the next map change, which reports the current
  * map to the owners even though its name did not change.
  *
@@ -83,6 +95,10 @@ public:
     /// The legend's items: one per class of the current map, its colour as the item's icon; a disabled item
     /// saying so when the map has none.
     void FillLegend(QMenu& legend) const;
+    /// The legend strip shows the classes of the current map (made and shown at the first map).
+    void ShowLegend();
+    /// The classes of the current map, a line "colour number;layer;caption" each; empty without a map.
+    std::string GetLegend() const;
 
     // --- The popup menu ---
     void SettingFromMenu();
@@ -92,6 +108,8 @@ public:
     void MapProfiles();
 
 private:
+    /// The map window the strip belongs to: its window tool's form; null when it belongs to none.
+    QMainWindow* MapWindow() const;
     /// The map at the list's selected item; null without a selection.
     TThematicMap* SelectedMap() const;
     /// Selects the map in the list and makes it the map shown.

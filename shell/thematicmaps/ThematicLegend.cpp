@@ -55,13 +55,19 @@ std::vector<LegendRow> ThematicLegend(const TThematicMap& map)
             const std::int32_t colour = NumberOf(*object, "Barva", 0);
             if (colour == 0)
                 continue;
-            if (const std::int32_t ageClass = NumberOf(*object, "VEK_ST", -1); ageClass >= 0)
-                ageClasses.try_emplace(ageClass, LegendRow{"Věkový stupeň " + std::to_string(ageClass), colour});
+            // Age class 0 is the stand's class before its storeys were read: no class a map colours by.
+            if (const std::int32_t ageClass = NumberOf(*object, "VEK_ST", 0); ageClass > 0)
+                ageClasses.try_emplace(ageClass, LegendRow{"Věkový stupeň " + std::to_string(ageClass), colour,
+                                                           layer->GetName()});
             else
-                colours.try_emplace(colour, LegendRow{layer->GetName() + ", barva " + std::to_string(colour), colour});
+                colours.try_emplace(colour, LegendRow{layer->GetName() + ", barva " + std::to_string(colour), colour,
+                                                      layer->GetName()});
         }
         for (const auto& [value, row] : ageClasses)
             rows.push_back(row);
+        // A layer drawn in one colour needs no number beside its name.
+        if (colours.size() == 1)
+            colours.begin()->second.caption = layer->GetName();
         for (const auto& [value, row] : colours)
             rows.push_back(row);
     }

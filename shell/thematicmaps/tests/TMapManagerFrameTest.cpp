@@ -1,15 +1,20 @@
 #include "shell/thematicmaps/TMapManagerFrame.h"
 
+#include "dunel/TDunelElement.h"
 #include "kernel/TMevraClasses.h"
 #include "shell/thematicmaps/TThematicMapsEditor.h"
 #include "shell/thematicmaps/ThematicLayerRows.h"
+#include "shell/thematicmaps/ThematicLegendPanel.h"
 #include "shell/thematicmaps/tests/ThematicMapsFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -169,6 +174,56 @@ TEST_F(TMapManagerFrame, MenuItemsPostTheirScriptsFromTheTool)
                                         "Ryx\\Maps_Actual_SwitchOff.zarvo", "Ryx\\Maps_Actual_SwitchOn.zarvo"}));
     for (const TElement* sender : ScriptSenders())
         EXPECT_EQ(sender, tool);
+}
+
+TEST_F(TMapManagerFrame, InAMapWindowTheStripDocksTheLegendOfTheMapShownAndKeepsItCurrent)
+{
+    // Two areas of the map "Porosty" in the colours 3 and 5; the map "Linie" has no classes.
+    auto* layer = AddLayer(*porosty, "ARE_Porosty", Data::Empty);
+    auto* areas = static_cast<TEntity*>(layer->Get(0));
+    for (int colour : {5, 3})
+    {
+        auto* area = kernel::NewElement<TDunelAreaElement>();
+        area->SetBarva(colour);
+        areas->AddElement(area);
+    }
+    QMainWindow window;
+    auto* bar = window.addToolBar("Pohledy");
+    bar->addWidget(tool->GetFrame());
+    TMapManager_Frame* strip = tool->GetManagerFrame();
+    EXPECT_EQ(strip->LegendPanel(nullptr), nullptr) << "no legend before the first map";
+
+    tool->SetMaps(maps.get());
+    mainTool.Pump();
+    thematicmaps::ThematicLegendPanel* legend = strip->LegendPanel(nullptr);
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->parent(), &window);
+    EXPECT_EQ(window.dockWidgetArea(legend), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(legend->isHidden()) << "open at once";
+    EXPECT_EQ(legend->GetMapName()->text().toStdString(), "Porosty");
+    ASSERT_EQ(legend->GetRows()->count(), 2);
+    EXPECT_EQ(legend->GetRows()->item(0)->text().toStdString(), "ARE_Porosty, barva 3");
+    EXPECT_EQ(tool->GetPropertyStringByName("Legend"), "3;ARE_Porosty;ARE_Porosty, barva 3\n"
+                                                       "5;ARE_Porosty;ARE_Porosty, barva 5\n");
+
+    Choose(1);
+    mainTool.Pump();
+    EXPECT_EQ(legend->GetMapName()->text().toStdString(), "Linie");
+    ASSERT_EQ(legend->GetRows()->count(), 1);
+    EXPECT_EQ(legend->GetRows()->item(0)->text().toStdString(), "Mapa nemá třídy barev");
+    EXPECT_EQ(tool->GetPropertyStringByName("Legend"), "");
+
+    // Closed, it is not filled; shown again, it lists the map shown then.
+    legend->close();
+    Choose(0);
+    mainTool.Pump();
+    EXPECT_TRUE(legend->isHidden());
+    EXPECT_EQ(legend->GetMapName()->text().toStdString(), "Linie");
+    window.show();
+    legend->show();
+    EXPECT_EQ(legend->GetMapName()->text().toStdString(), "Porosty");
+    EXPECT_EQ(legend->GetRows()->count(), 2);
+    EXPECT_EQ(strip->LegendPanel(&window), legend) << "one legend per window";
 }
 
 TEST_F(TMapManagerFrame, SettingRunsTheLayerDialogOnTheMaps)

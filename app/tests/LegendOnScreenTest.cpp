@@ -1,0 +1,313 @@
+// The legend a forester sees: with the age-class map shown, the main window's picture holds a legend strip with
+// one sample per age class in the class's colour, at the small laptop screen and at the usual desktop one; the
+// strip closes and comes back from Zobrazení; and the printed sheet of that map shows the classes' colours in the
+// map and in its legend, its legend rows kept inside their box however many classes the map has.
+#include "ProgramOnDemo.h"
+
+#include "device/QtDrawing.h"
+#include "graphics/ColorNumbers.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "shell/TGraphic_Form.h"
+#include "shell/TMainForm.h"
+#include "shell/TMevraImage.h"
+#include "testsupport/device/PdfTools.h"
+
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_tests::ChooseFolder;
+
+/// Tells a process started by RunOnScreen the screen size it was started for.
+const char* const kScreenVariable = "QUORDA_TEST_SCREEN";
+
+std::string SizeText(const QSize& size)
+{
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+/// Runs the test `filter` of this executable (disabled ones included) in a process whose offscreen screen is
+/// `size`; adds a failure with the process's output unless exactly that test ran and passed there.
+void RunOnScreen(const std::string& filter, const QSize& size)
+{
+    const fs::path config = fs::temp_directory_path() /
+                            ("quorda-legend-" + SizeText(size) + "-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(config) << "{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": true, "
+                             "\"screens\": [{\"name\": \"Obrazovka\", \"x\": 0, \"y\": 0, \"width\": "
+                          << size.width() << ", \"height\": " << size.height()
+                          << ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    const std::string command = "QT_QPA_PLATFORM='offscreen:configfile=" + config.string() + "' " + kScreenVariable +
+                                "=" + SizeText(size) + " '" + fs::read_symlink("/proc/self/exe").string() +
+                                "' --gtest_also_run_disabled_tests --gtest_filter='" + filter + "' 2>&1";
+    std::string output;
+    int status = -1;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        status = ::pclose(pipe);
+    }
+    fs::remove(config);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "the case ran there\n" << output;
+}
+
+/// The program on a copy of the demo with the stand map built and coloured by age class (Lesní mapa → Porostní
+/// mapa, then Věkové stupně on the folder it offers), as the README's road leaves it.
+class AgeClassMapShown : public app_tests::ProgramOnDemoCopy
+{
+protected:
+    void SetUp() override
+    {
+        ProgramOnDemoCopy::SetUp();
+        program->Run("Lesní mapa", "Porostní mapa");
+        program->answers.Then(ChooseFolder());
+        program->Run("Lesní mapa", "Věkové stupně");
+    }
+
+    /// The RGB of each age class of the stand groups.
+    static std::map<int, QRgb> AgeClassColours()
+    {
+        std::map<int, QRgb> colours;
+        TEntity* groups = Layer("Porostni_skupiny");
+        for (int i = 0; groups && i < groups->ElementsCount(); ++i)
+            if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i)))
+                colours.emplace(group->GetVEK_ST(), device::ToQColor(DejBarvicku(group->GetBarva())).rgb());
+        return colours;
+    }
+
+    /// How many pixels of `area` in `picture` have exactly the colour `rgb`.
+    static int PixelsOf(const QImage& picture, const QRect& area, QRgb rgb)
+    {
+        int count = 0;
+        const QRect inside = area.intersected(picture.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                count += (picture.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+        return count;
+    }
+};
+
+/**
+ * The cases that need a screen of a given size: they run in a process started by RunOnScreen for that size (a
+ * screen's size is fixed for a process's life), disabled in a plain run. The main window fills the screen, as a
+ * forester's maximised window does.
+ */
+class LegendOnScreenOfASize : public AgeClassMapShown
+{
+protected:
+    void SetUp() override
+    {
+        const char* wanted = std::getenv(kScreenVariable);
+        ASSERT_NE(wanted, nullptr) << "started by RunOnScreen";
+        screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_EQ(SizeText(screen.size()), wanted) << "the offscreen screen has the size asked for";
+        AgeClassMapShown::SetUp();
+        TMainForm* main = program->tool->GetMainForm();
+        ASSERT_NE(main, nullptr);
+        // The window's frame (title bar and borders) lies on the screen too.
+        main->setGeometry(screen);
+        Settle();
+        const QRect frame = main->frameGeometry(), inner = main->geometry();
+        main->setGeometry(screen.adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                          inner.right() - frame.right(), inner.bottom() - frame.bottom()));
+        Settle();
+    }
+
+    static void Settle()
+    {
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            QCoreApplication::processEvents();
+            app_tests::ProgramStart::Pump();
+        }
+    }
+
+    QRect screen;
+};
+
+TEST_F(LegendOnScreenOfASize, DISABLED_TheStripShowsEachAgeClassInItsColourClosesAndComesBackFromZobrazeni)
+{
+    TMainForm* main = program->tool->GetMainForm();
+    auto* legend = main->findChild<QDockWidget*>(TGraphic_Form::kLegendPanelName);
+    ASSERT_NE(legend, nullptr) << "a legend strip in the start layout";
+    ASSERT_FALSE(legend->isHidden()) << "open by default";
+    const std::map<int, QRgb> classes = AgeClassColours();
+    ASSERT_GE(classes.size(), 3u);
+
+    // The strip lies whole within the main window, and so on the screen.
+    const QRect strip(legend->mapTo(main, QPoint(0, 0)), legend->size());
+    EXPECT_TRUE(main->rect().contains(strip)) << strip.x() << "," << strip.y() << " " << strip.width() << "x"
+                                               << strip.height();
+    const QRect global(legend->mapToGlobal(QPoint(0, 0)), legend->size());
+    EXPECT_TRUE(screen.contains(global)) << global.x() << "," << global.y() << " " << global.width() << "x"
+                                         << global.height() << " main " << main->geometry().x() << ","
+                                         << main->geometry().y() << " " << main->geometry().width() << "x"
+                                         << main->geometry().height();
+    auto* mapName = legend->findChild<QLabel*>("NazevMapy");
+    ASSERT_NE(mapName, nullptr);
+    EXPECT_EQ(mapName->text().toStdString(), "Věkové stupně");
+
+    // One row per age class, in order; in the window's picture each row's sample is a block of its class's colour
+    // (the frame's pixels aside).
+    auto* rows = legend->findChild<QListWidget*>("TridyMapy");
+    ASSERT_NE(rows, nullptr);
+    const auto samplesShown = [&](const QImage& picture) {
+        int row = 0;
+        for (const auto& [ageClass, rgb] : classes)
+        {
+            QListWidgetItem* item = rows->item(row++);
+            ASSERT_NE(item, nullptr) << "age class " << ageClass;
+            EXPECT_EQ(item->text().toStdString(), "Věkový stupeň " + std::to_string(ageClass));
+            const QRect place = rows->visualItemRect(item);
+            const QRect inWindow(rows->viewport()->mapTo(main, place.topLeft()), place.size());
+            EXPECT_GE(PixelsOf(picture, inWindow, rgb), 34 * 18 * 9 / 10) << "the sample of age class " << ageClass;
+        }
+    };
+    samplesShown(main->grab().toImage());
+
+    // Closed by its title bar's button, it leaves its place to the map.
+    TMevraImage* image = program->Window() ? program->Window()->GetGraphicForm()->GetImage() : nullptr;
+    ASSERT_NE(image, nullptr);
+    const int mapWidth = image->width();
+    auto* close = legend->findChild<QAbstractButton*>("qt_dockwidget_closebutton");
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(legend->isHidden());
+    EXPECT_GE(image->width(), mapWidth + strip.width() / 2) << "the map takes the strip's place";
+
+    // Zobrazení → Legenda mapy shows it again, checked while it is open.
+    QAction* item = main->Action("a_MapLegend");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "&Legenda mapy");
+    EXPECT_FALSE(item->statusTip().isEmpty());
+    item->trigger();
+    Settle();
+    EXPECT_FALSE(legend->isHidden());
+    EXPECT_TRUE(item->isChecked());
+    samplesShown(main->grab().toImage());
+}
+
+/// Starts the case above in a process of each screen size.
+class LegendOnScreen : public AgeClassMapShown
+{
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(LegendOnScreen, OnTheLaptopScreen)
+{
+    RunOnScreen("LegendOnScreenOfASize.DISABLED_TheStripShowsEachAgeClassInItsColourClosesAndComesBackFromZobrazeni",
+                QSize(1024, 768));
+}
+
+TEST_F(LegendOnScreen, OnTheDesktopScreen)
+{
+    RunOnScreen("LegendOnScreenOfASize.DISABLED_TheStripShowsEachAgeClassInItsColourClosesAndComesBackFromZobrazeni",
+                QSize(1920, 1080));
+}
+
+TEST_F(LegendOnScreen, ThePrintedSheetShowsTheAgeClassMapAndItsClassesInTheLegend)
+{
+    if (!testsupport::HasTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    AgeClassMapShown::SetUp();
+    const std::string out = scene.temp / "tisk";
+    fs::create_directories(out);
+    program->answers.Then(ChooseFolder(out));
+    program->Run("Výstupy", "Tisk do PDF");
+    app_tests::ProgramStart::Pump();
+    const std::string pdf = out + "/mapa.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << program->tool->GetText();
+    constexpr int kDpi = 100;
+    const QImage page = testsupport::RenderPdfPage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull());
+
+    // The sheet's map frame and legend box, in metres of paper from the sheet's bottom left corner.
+    const double perMetre = kDpi / 0.0254, sheetHeight = 0.297;
+    const auto pixels = [&](double x1, double y1, double x2, double y2) {
+        return QRect(QPoint(static_cast<int>(x1 * perMetre), static_cast<int>((sheetHeight - y2) * perMetre)),
+                     QPoint(static_cast<int>(x2 * perMetre), static_cast<int>((sheetHeight - y1) * perMetre)));
+    };
+    const QRect map = pixels(0.012, 0.012, 0.332, 0.285);
+    const QRect legend = pixels(0.341, 0.015, 0.41, 0.232);
+    // A legend sample is 10 × 6 mm; the fill within its frame.
+    const int sample = static_cast<int>(0.009 * perMetre) * static_cast<int>(0.005 * perMetre);
+    std::map<QRgb, int> classesOfColour;
+    for (const auto& [ageClass, rgb] : AgeClassColours())
+        ++classesOfColour[rgb];
+    ASSERT_GE(classesOfColour.size(), 3u);
+    for (const auto& [rgb, count] : classesOfColour)
+    {
+        EXPECT_GE(PixelsOf(page, map, rgb), 200) << "the map's stands of colour " << std::hex << rgb;
+        EXPECT_GE(PixelsOf(page, legend, rgb), count * sample) << "the legend's sample of colour " << std::hex << rgb;
+    }
+}
+
+TEST_F(LegendOnScreen, TheSheetsLegendKeepsItsRowsInsideItsBoxHoweverManyClassesTheMapHas)
+{
+    AgeClassMapShown::SetUp();
+    // Every stand group its own age class and colour: far more rows than the box holds at the template's size.
+    TEntity* groups = Layer("Porostni_skupiny");
+    ASSERT_NE(groups, nullptr);
+    int classes = 0;
+    for (int i = 0; i < groups->ElementsCount() && classes < 60; ++i)
+        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i)))
+        {
+            group->SetVEK_ST(static_cast<std::uint8_t>(classes));
+            group->SetBarva(1 + classes++);
+        }
+    ASSERT_EQ(classes, 60);
+    const std::string script = scene.root + "legenda.zarvo";
+    std::ofstream(script, std::ios::binary)
+        << "local lesnik = require(\"Lesnik\")\n"
+           "local list = lesnik.ListPorostniMapy()\n"
+           "local legenda = list:FindElementByName(\"Legenda\")\n"
+           "local ramecek = list:FindElementByName(\"Ramecek_legendy\")\n"
+           "local radky = legenda:FindElementByName(\"GES\")\n"
+           "local mimo, nejdelsi = 0, 0\n"
+           "for i = 0, radky.Count - 1 do\n"
+           "    local radek = radky:Get(i)\n"
+           "    local pohled = radek:FindElementByClass(\"TView\")\n"
+           "    if pohled.MinY < legenda.MinY - 1e-9 or pohled.MaxY > legenda.MaxY + 1e-9 then mimo = mimo + 1 end\n"
+           "    local popisek = radek:FindElementByClass(\"TText\")\n"
+           "    local konec = popisek.MinX + utf8.len(popisek.Text) * 0.6 * legenda.TextHeight\n"
+           "    nejdelsi = math.max(nejdelsi, konec)\n"
+           "end\n"
+           "MainTool.Text = string.format(\"%d|%d|%s|%s\", radky.Count, mimo, tostring(nejdelsi <= ramecek.MaxX),\n"
+           "    radky:Get(radky.Count - 1).Value)\n"
+           "free(list)\n";
+    program->tool->ExecuteScript(script);
+    app_tests::ProgramStart::Pump();
+    const std::string said = program->tool->GetText();
+    EXPECT_EQ(program->Failures(), std::vector<std::string>{});
+    // More rows than the 18 of the template's size, all in the box, the captions within the legend's frame, and
+    // the last one counting the classes left out.
+    int rows = 0, outside = 0;
+    char fits[8] = {}, last[128] = {};
+    ASSERT_EQ(std::sscanf(said.c_str(), "%d|%d|%7[^|]|%127[^\n]", &rows, &outside, fits, last), 4) << said;
+    EXPECT_GT(rows, 18) << said;
+    EXPECT_LT(rows, 60 + 4) << said;
+    EXPECT_EQ(outside, 0) << said;
+    EXPECT_STREQ(fits, "true") << said;
+    EXPECT_EQ(std::string(last).rfind("… a dalších ", 0), 0u) << said;
+}
+
+} // namespace
