@@ -3,6 +3,7 @@
 #include "dunel/TDunelElement.h"
 #include "editing/StandDialogRules.h"
 #include "graphics/ColorNumbers.h"
+#include "kernel/NumberText.h"
 #include "kernel/PathHelpers.h"
 #include "kernel/PictureFormat.h"
 #include "kernel/TWorld.h"
@@ -87,6 +88,8 @@ constexpr kernel::PropInfo kLHCPDialogProperties[] = {
     kernel::Property<&D::GetEdVs, &D::SetEdVs>("EdVs"),
     kernel::ReadOnly<&D::GetPorost>("Porost"),
     kernel::ReadOnly<&D::GetSkupina>("Skupina"),
+    kernel::Property<&D::GetPopisVymera, &D::SetPopisVymera>("PopisVymera"),
+    kernel::Property<&D::GetPopisSKP, &D::SetPopisSKP>("PopisSKP"),
 };
 
 constexpr int kOkResult = 1;
@@ -554,12 +557,14 @@ void TLHCPDialog::ShowCadastre(TLHCPDIalog_Form& form)
     form.Label("l_Kval")->setText("-");
     form.Label("l_Svym")->setText("---");
     Tgis_SkupinaParcel* group = m_foundParcelGroup.Get();
-    form.Named("p_Achtung")->setVisible(group == nullptr);
+    // A parcel group the descriptive data record is found too, though the project has no parcel model under it.
+    const bool recorded = !group && !m_popisSkp.empty();
+    form.Named("p_Achtung")->setVisible(group == nullptr && !recorded);
     auto text = [group](const char* property) {
         return group ? FromUtf8(group->GetPropertyStringByName(property)) : QString();
     };
     form.Combo("ed_KU")->setEditText(text("KU_KOD"));
-    form.Combo("ed_SkParc")->setEditText(group ? FromUtf8(group->GetName()) : QString());
+    form.Combo("ed_SkParc")->setEditText(group ? FromUtf8(group->GetName()) : recorded ? FromUtf8(m_popisSkp) : QString());
     form.Combo("ed_Kategorie")->setEditText(text("KATPAR_KOD"));
     form.Combo("ed_Vlastnik")->setEditText(text("VLASTNIK"));
 }
@@ -598,7 +603,12 @@ void TLHCPDialog::ShowElement(TLHCPDIalog_Form& form, const std::vector<std::str
     else
     {
         form.setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
-        form.Edit("ed_Vymera")->setText(input ? FromUtf8(input->GetPropertyStringByName("FixedArea")) : QString());
+        const double fixed = input ? kernel::StrToExtended(input->GetPropertyStringByName("FixedArea")) : 0;
+        // An area without a recorded one shows what the descriptive data record for the element.
+        if (fixed == 0 && m_popisVymera > 0)
+            form.Edit("ed_Vymera")->setText(FromUtf8(kernel::FormatFloat("0.####", m_popisVymera)));
+        else
+            form.Edit("ed_Vymera")->setText(input ? FromUtf8(input->GetPropertyStringByName("FixedArea")) : QString());
     }
     form.Label("l_Area")->setText(FromUtf8(kernel::FormatFloat("0.####", mapmodels::dialogs::AreaOf(input))));
     form.Label("l_AreaCount")->setText("1");

@@ -193,6 +193,13 @@ public:
     void SetEdVs(std::int32_t ageClass);
     std::string GetPorost() const;
     std::string GetSkupina() const;
+    /// What the descriptive data of the forest unit record for the element: its area in hectares, shown as the
+    /// Výměra when its area has no recorded one, and its parcel group, shown when the parcel model has none under
+    /// it. The stand map built from lines and points records neither. Zero and empty: none.
+    double GetPopisVymera() const { return m_popisVymera; }
+    void SetPopisVymera(double area) { m_popisVymera = area; }
+    const std::string& GetPopisSKP() const { return m_popisSkp; }
+    void SetPopisSKP(const std::string& group) { m_popisSkp = group; }
 
 private:
     TForestModelSelector* ForestSelector();
@@ -232,4 +239,6 @@ private:
     kernel::Ref<TForestModelSelector> m_forestSelector;
     kernel::Ref<TParcelModelSelector> m_parcelSelector;
     kernel::Ref<Tgis_SkupinaParcel> m_foundParcelGroup;
+    double m_popisVymera = 0;
+    std::string m_popisSkp;
 };

@@ -25,6 +25,7 @@ void RegisterForestUnitTools()
     RegisterMevraClass(TCheckForestConnection::StaticClass());
     RegisterMevraClass(TCreateHRK::StaticClass());
     RegisterMevraClass(TReplaceStandMap::StaticClass());
+    RegisterMevraClass(TRememberStandMap::StaticClass());
     RegisterMevraClass(TJoinForestModel::StaticClass());
     RegisterMevraClass(TDuplicateForestModelForSelect::StaticClass());
     RegisterMevraClass(TSolveForestModelMishMash::StaticClass());

@@ -4,14 +4,30 @@
 #include "kernel/TEntity.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TMevraMessage.h"
+#include "kernel/TWorld.h"
 #include "mapmodels/LayerNames.h"
 #include "mapmodels/ProjectData.h"
+#include "mapmodels/StandMapState.h"
+#include "mapmodels/Tgis_ForestModel.h"
 #include "outside/interpret/TInterpretLayer.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
+#include "shell/TMainTool.h"
+#include "shell/TMevraProject.h"
 
 #include <algorithm>
 #include <utility>
 
-QUORDA_DEFINE_ELEMENT_CLASS(TReplaceStandMap, TTool);
+namespace {
+
+constexpr kernel::PropInfo kReplaceStandMapProperties[] = {
+    kernel::ReadOnly<&TReplaceStandMap::GetKept>("Kept"),
+};
+
+} // namespace
+
+QUORDA_DEFINE_ELEMENT_CLASS(TReplaceStandMap, TTool, kReplaceStandMapProperties);
+QUORDA_DEFINE_ELEMENT_CLASS(TRememberStandMap, TTool);
 
 namespace {
 
@@ -91,36 +107,85 @@ void Replace(TEntity& data, TElement& older, const std::string& className)
     }
 }
 
+/// The parts of DATA an earlier build made, with the part each one is, in DATA order. Elements of those names
+/// that the build did not make are passed over; `protocol` says so in the protocol for each.
+std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>> BuiltParts(TEntity& data, TTool* protocol)
+{
+    std::vector<StandMapPart> parts = StandMapLayers();
+    parts.insert(parts.begin(), {kModelName, kModelClass});
+    // Checked references: freeing one part lets go of what it alone held, which must not be one of the others.
+    std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>> built;
+    for (const StandMapPart& part : parts)
+    {
+        TElement* element = data.FindElementName(part.name);
+        if (!element)
+            continue;
+        if (IsBuiltPart(*element, part))
+            built.emplace_back(element, part);
+        else if (protocol)
+            protocol->PostTextMsg(tm_Protocol, "Porostní mapa: prvek " + part.name + " třídy " +
+                                                   element->ClassName() +
+                                                   " nepostavila porostní mapa, zůstává beze změny");
+    }
+    std::sort(built.begin(), built.end(), [&data](const auto& a, const auto& b) {
+        return data.IndexOf(a.first.Get()) < data.IndexOf(b.first.Get());
+    });
+    return built;
+}
+
+std::uint64_t StateOf(const std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>>& built)
+{
+    std::vector<TElement*> parts;
+    for (const auto& [element, part] : built)
+        parts.push_back(element.Get());
+    return mapmodels::StandMapState(parts);
+}
+
+/// The open project, or none (a program without the main tool of the shell, or no project open).
+const TMevraLHCProject* OpenProject()
+{
+    auto* mainTool = dynamic_cast<TMainTool*>(World ? World->GetMainTool() : nullptr);
+    return mainTool ? mainTool->GetProject() : nullptr;
+}
+
+/// Whether the session changed the stand map since it was built, read or saved: what a new build would lose.
+bool ChangedInTheSession(TEntity& data, const std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>>& built)
+{
+    auto* model = dynamic_cast<Tgis_ForestModel*>(data.FindElementName(kModelName));
+    if (!model)
+        return false;
+    const TMevraLHCProject* project = OpenProject();
+    // Saved since its last change: the file holds the session's edits.
+    if (project && !project->GetModified())
+        return false;
+    if (const std::optional<std::uint64_t>& state = model->GetBuiltState())
+        return StateOf(built) != *state;
+    // A model that no build made (an import) is the user's data; without a project nothing tells.
+    return project != nullptr;
+}
+
 } // namespace
 
 void TReplaceStandMap::DoIt()
 {
     TTool::DoIt();
     m_replaced.clear();
+    m_kept = false;
     TEntity* data = mapmodels::ProjectDataEntity();
     if (!data)
         return;
 
-    std::vector<StandMapPart> parts = StandMapLayers();
-    parts.insert(parts.begin(), {kModelName, kModelClass});
-    // Checked references: freeing one part lets go of what it alone held, which must not be one of the others.
-    std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>> older;
-    for (const StandMapPart& part : parts)
-    {
-        TElement* element = data->FindElementName(part.name);
-        if (!element)
-            continue;
-        if (IsBuiltPart(*element, part))
-            older.emplace_back(element, part);
-        else
-            PostTextMsg(tm_Protocol, "Porostní mapa: prvek " + part.name + " třídy " + element->ClassName() +
-                                         " nepostavila porostní mapa, zůstává beze změny");
-    }
+    const std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>> older = BuiltParts(*data, this);
     if (older.empty())
         return;
-    std::sort(older.begin(), older.end(), [data](const auto& a, const auto& b) {
-        return data->IndexOf(a.first.Get()) < data->IndexOf(b.first.Get());
-    });
+    if (ChangedInTheSession(*data, older) &&
+        platform::Notify().AskYesNo("Porostní mapa projektu se od svého postavení nebo uložení změnila. Nová "
+                                    "porostní mapa ji nahradí a tyto změny se ztratí.\n\nNahradit ji?",
+                                    "Porostní mapa", platform::Answer::No) != platform::Answer::Yes)
+    {
+        m_kept = true;
+        return;
+    }
 
     // Only layers left (the model was deleted): the new model goes before them, where the build puts it.
     if (!data->FindElementName(kModelName))
@@ -133,4 +198,13 @@ void TReplaceStandMap::DoIt()
             m_replaced.push_back(part.name);
         }
     }
+}
+
+void TRememberStandMap::DoIt()
+{
+    TTool::DoIt();
+    TEntity* data = mapmodels::ProjectDataEntity();
+    auto* model = data ? dynamic_cast<Tgis_ForestModel*>(data->FindElementName(kModelName)) : nullptr;
+    if (model)
+        model->SetBuiltState(StateOf(BuiltParts(*data, nullptr)));
 }

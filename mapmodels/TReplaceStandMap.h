@@ -17,6 +17,11 @@
  * on the script's behalf, and only what the build makes: an element of one of those names whose class differs
  * (the project's own layer, a LIN_DET of the forest-plan import, or one holding more than stand borders) is left
  * alone with a protocol line.
+ *
+ * The older stand map may hold the session's edits: when the project has unsaved changes and the map differs from
+ * what it was when built or read (TRememberStandMap), or its model came otherwise (an import), the user is asked
+ * first. Ne keeps every part as it is (`Kept`), and the build should then make nothing. Layers left without their
+ * model have nothing to be compared with and are replaced.
  */
 class TReplaceStandMap : public TTool
 {
@@ -27,7 +32,23 @@ public:
 
     /// The names of DATA's elements the last run replaced, in DATA order.
     const std::vector<std::string>& Replaced() const { return m_replaced; }
+    /// The user kept the changed stand map in the last run: nothing was replaced.
+    bool GetKept() const { return m_kept; }
 
 private:
     std::vector<std::string> m_replaced;
+    bool m_kept = false;
+};
+
+/**
+ * Remembers the state of the project's stand map (the model "LHC_MAPA" and the layers a build fills) in its model,
+ * as the map now is: run when a build has finished and when the project's data were read, so that a later build
+ * asks before it replaces what the session changed since.
+ */
+class TRememberStandMap : public TTool
+{
+public:
+    QUORDA_ELEMENT_CLASS(TRememberStandMap)
+
+    void DoIt() override;
 };

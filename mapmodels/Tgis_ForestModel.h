@@ -6,6 +6,7 @@
 #include "mapmodels/Tgis_ForestUnit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TOwnerEntity;
@@ -102,6 +103,12 @@ public:
     /// Sorts every child list of the tree, whatever value is written.
     void SetSort(bool);
 
+    /// The state of the stand map this model heads as it was last built or read (mapmodels::StandMapState of its
+    /// parts), so that a new build can tell whether the session changed it; none for a model made otherwise (an
+    /// import). Not stored.
+    const std::optional<std::uint64_t>& GetBuiltState() const { return m_builtState; }
+    void SetBuiltState(std::uint64_t state) { m_builtState = state; }
+
 private:
     /// The current LHC, else the model's first LHC made current.
     Tgis_LHC* CurrentOrFirstLHC();
@@ -113,5 +120,6 @@ private:
     kernel::Ref<Tgis_Porost> m_actualPorost;
     kernel::Ref<Tgis_PorostniSkupina> m_actualSkupina;
     bool m_autoCreate = false;
+    std::optional<std::uint64_t> m_builtState;
     mapmodels::NumberedChildren<Tgis_LHC, &Tgis_CisloForestUnit::GetCislo> m_lhcs; ///< the LHCs by number
 };

@@ -1,5 +1,6 @@
 #include "forest/forms/StandEntryWindow.h"
 
+#include "forest/forms/CompartmentInMemory.h"
 #include "forest/forms/TStringGridMuj.h"
 #include "forest/forms/TZapisPorostu.h"
 #include "forest/model/ForestSets.h"
@@ -215,25 +216,9 @@ bool StandEntryWindow::PrejdiNaOddeleni(int cislo)
     // The grid lets go of the species of the compartment that leaves memory.
     m_grid->NastavMnozinu(nullptr);
     m_zmeneno = false;
-    TLHC* hlavicka = m_celek.GetLHC();
-    const auto vPameti = [hlavicka] { return hlavicka->AktualniOddeleniKdyzJe(); };
-    if (!vPameti() || vPameti()->GetODD() != cislo)
-    {
-        // The sources read their compartments one after another: from the first until that one comes.
-        m_celek.ZpetNaPrvniOddeleni();
-        const std::size_t kroku = m_celek.GetSeznamOddeleni().size();
-        for (std::size_t krok = 0; krok <= kroku && (!vPameti() || vPameti()->GetODD() != cislo); ++krok)
-        {
-            if (m_celek.JeKonecZdroje())
-                break;
-            m_celek.NactiDalsiOddeleni(false);
-        }
-    }
-    TOddeleni* oddeleni = vPameti();
-    if (oddeleni)
-        TLesniMnozina::NastavPrvniAktualni(oddeleni);
-    m_etaz = hlavicka->AktualniEtazKdyzJe();
-    return oddeleni && oddeleni->GetODD() == cislo && m_etaz;
+    const bool nalezeno = NactiOddeleni(m_celek, cislo) != nullptr;
+    m_etaz = m_celek.GetLHC()->AktualniEtazKdyzJe();
+    return nalezeno && m_etaz;
 }
 
 std::string StandEntryWindow::KlicJednotky() const

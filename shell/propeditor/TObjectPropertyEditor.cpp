@@ -158,7 +158,9 @@ void TObjectPropertyEditor::FillFromElement(TElement& element)
     form->Label()->setText(QString::fromStdString(GetPropStringByName(&element, "Name") + " : " + element.ClassName()));
     const kernel::ElementClass& core = CoreBaseClass(element);
     form->Pages()->setTabEnabled(TFProp::ElementPage, true);
-    form->Pages()->setTabText(TFProp::ElementPage, QString::fromUtf8(core.name));
+    // The page keeps its Czech caption; the class whose properties it lists is named where the mouse rests on it.
+    form->Pages()->setTabText(TFProp::ElementPage, QString::fromUtf8("El.vlastnosti"));
+    form->Pages()->setTabToolTip(TFProp::ElementPage, QString::fromUtf8(core.name));
     const int coreCount = kernel::PropertiesOf(core).Count();
 
     std::fill(std::begin(m_rowsFilled), std::end(m_rowsFilled), 0);
@@ -187,7 +189,7 @@ void TObjectPropertyEditor::FillFromElement(TElement& element)
         }
         catch (...)
         {
-            platform::Notify().ShowInformation("Error filling property form (" + name + ")");
+            platform::Notify().ShowInformation("Chyba při plnění formuláře vlastností (" + name + ")");
             return;
         }
     }
@@ -347,7 +349,7 @@ void TObjectPropertyEditor::ActOnObjectProperty(QObject& object, const std::stri
     }
     QVariant converted = QVariant(QString::fromStdString(value));
     if (!property.isWritable() || !converted.convert(property.metaType()) || !property.write(&object, converted))
-        platform::Notify().ShowInformation("Error filling property " + name + " by string " + value);
+        platform::Notify().ShowInformation("Chyba při zápisu vlastnosti " + name + " hodnotou " + value);
 }
 
 // --- Published accessors ---

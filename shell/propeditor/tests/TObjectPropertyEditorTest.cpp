@@ -186,7 +186,8 @@ TEST_F(TObjectPropertyEditor, ListsAnElementsPropertiesOnThreePages)
     EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Vlastnosti prvku"));
     EXPECT_EQ(Form()->Label()->text(), "Porost : TProbe");
     EXPECT_TRUE(Form()->Pages()->isTabEnabled(TFProp::ElementPage));
-    EXPECT_EQ(Form()->Pages()->tabText(TFProp::ElementPage), "TOwnerEntity");
+    EXPECT_EQ(Form()->Pages()->tabText(TFProp::ElementPage), "El.vlastnosti") << "a Czech caption";
+    EXPECT_EQ(Form()->Pages()->tabToolTip(TFProp::ElementPage), "TOwnerEntity") << "the class it lists";
     EXPECT_EQ(Form()->Pages()->tabText(TFProp::PropertiesPage), "Vlastnosti");
     EXPECT_EQ(Form()->Pages()->tabText(TFProp::MethodsPage), "Metody");
     EXPECT_TRUE(editor->GetRefilled());
@@ -332,7 +333,7 @@ TEST_F(TObjectPropertyEditor, APropertyThatCannotBeReadStopsTheFill)
     auto broken = kernel::MakeElement<TBrokenProbe>();
     editor->SetInput(broken.get());
     editor->DoIt();
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Error filling property form (Broken)"});
+    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Chyba při plnění formuláře vlastností (Broken)"});
     EXPECT_EQ(RowOf(Grid(TFProp::PropertiesPage), "After"), -1) << "the fill ended at the failing property";
     EXPECT_EQ(RowOf(Grid(TFProp::MethodsPage), "OnChange"), 1) << "what came before stays";
 }
