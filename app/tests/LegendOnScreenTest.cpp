@@ -6,6 +6,7 @@
 
 #include "device/QtDrawing.h"
 #include "graphics/ColorNumbers.h"
+#include "layers/ImportedLayerStyle.h"
 #include "mapmodels/Tgis_PorostniSkupina.h"
 #include "shell/TGraphic_Form.h"
 #include "shell/TMainForm.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -308,6 +310,112 @@ TEST_F(LegendOnScreen, TheSheetsLegendKeepsItsRowsInsideItsBoxHoweverManyClasses
     EXPECT_EQ(outside, 0) << said;
     EXPECT_STREQ(fits, "true") << said;
     EXPECT_EQ(std::string(last).rfind("… a dalších ", 0), 0u) << said;
+}
+
+/// Whether each component of `a` lies within one step of a colour code (8) of `b`'s: a legend sample's colour
+/// number holds a colour to that precision.
+bool NearColour(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+/// How many pixels of `area` in `picture` have the colour `rgb` to a colour code's precision.
+int PixelsNear(const QImage& picture, const QRect& area, QRgb rgb)
+{
+    int count = 0;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += NearColour(picture.pixel(x, y), rgb);
+    return count;
+}
+
+/**
+ * The stand map's own lines are read from its shapefile, which gives them the colour of imported lines, but the map
+ * draws them as plain lines: the legend strip's and the printed legend's sample of "Porostní linie" has the colour
+ * of the lines the map window shows, and no pixel of the map or of either legend has the imported lines' red.
+ */
+TEST_F(LegendOnScreen, TheStandMapsLinesSampleHasTheColourTheMapDrawsThemIn)
+{
+    if (!testsupport::HasTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    ProgramOnDemoCopy::SetUp();
+    program->Run("Lesní mapa", "Porostní mapa");
+    const QRgb importedRed =
+        device::ToQColor(DejBarvicku(lumaro::DefaultImportedStyle(lumaro::ImportedShape::Line).barva)).rgb();
+
+    // The lines' colour in the map window: the one colour other than the white fill within the white stand groups.
+    const QImage map = program->Picture();
+    ASSERT_FALSE(map.isNull());
+    QRect stands;
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+            if ((map.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                stands |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(stands.isEmpty()) << "the stand map's white stand groups in view";
+    std::map<QRgb, int> inStands;
+    for (int y = stands.top(); y <= stands.bottom(); ++y)
+        for (int x = stands.left(); x <= stands.right(); ++x)
+            if ((map.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++inStands[map.pixel(x, y) & 0xFFFFFF];
+    ASSERT_FALSE(inStands.empty()) << "the stand lines drawn";
+    const QRgb lines = std::max_element(inStands.begin(), inStands.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                       })->first;
+    EXPECT_FALSE(NearColour(lines, importedRed));
+    EXPECT_EQ(PixelsNear(map, map.rect(), importedRed), 0) << "the stand map's lines keep their own colour";
+
+    // The strip's row of the lines: a sample of their colour.
+    TMainForm* main = program->tool->GetMainForm();
+    auto* rows = main->findChild<QListWidget*>("TridyMapy");
+    ASSERT_NE(rows, nullptr);
+    const QList<QListWidgetItem*> found = rows->findItems("Porostni_linie", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    const QRect place = rows->visualItemRect(found.front());
+    const QImage window = main->grab().toImage();
+    const QRect row(rows->viewport()->mapTo(main, place.topLeft()), place.size());
+    EXPECT_GE(PixelsNear(window, row, lines), 34 * 18 * 9 / 10) << "the strip's sample of the stand lines";
+    EXPECT_EQ(PixelsNear(window, row, importedRed), 0);
+
+    // The printed legend's row "Porostní linie": its line sample in the lines' colour, no red anywhere in it.
+    const std::string script = scene.root + "radek.zarvo";
+    std::ofstream(script, std::ios::binary)
+        << "local list = require(\"Lesnik\").ListPorostniMapy()\n"
+           "local radky = list:FindElementByName(\"Legenda\"):FindElementByName(\"GES\")\n"
+           "for i = 0, radky.Count - 1 do\n"
+           "    local radek = radky:Get(i)\n"
+           "    if radek:FindElementByClass(\"TText\").Text == \"Porostní linie\" then\n"
+           "        local v = radek:FindElementByClass(\"TView\")\n"
+           "        MainTool.Text = string.format(\"%.6f %.6f %.6f %.6f\", v.MinX, v.MinY, v.MaxX, v.MaxY)\n"
+           "    end\n"
+           "end\n"
+           "free(list)\n";
+    program->tool->SetText("");
+    program->tool->ExecuteScript(script);
+    app_tests::ProgramStart::Pump();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_EQ(std::sscanf(program->tool->GetText().c_str(), "%lf %lf %lf %lf", &x1, &y1, &x2, &y2), 4)
+        << program->tool->GetText();
+    const std::string out = scene.temp / "tisk";
+    fs::create_directories(out);
+    program->answers.Then(ChooseFolder(out));
+    program->Run("Výstupy", "Tisk do PDF");
+    app_tests::ProgramStart::Pump();
+    const std::string pdf = out + "/mapa.pdf";
+    ASSERT_TRUE(fs::exists(pdf)) << program->tool->GetText();
+    constexpr int kDpi = 100;
+    const QImage page = testsupport::RenderPdfPage(pdf, 1, kDpi);
+    ASSERT_FALSE(page.isNull());
+    const double perMetre = kDpi / 0.0254, sheetHeight = 0.297;
+    // The sample's inside, its frame left out.
+    const QRect sample(QPoint(static_cast<int>(x1 * perMetre) + 3, static_cast<int>((sheetHeight - y2) * perMetre) + 3),
+                       QPoint(static_cast<int>(x2 * perMetre) - 3, static_cast<int>((sheetHeight - y1) * perMetre) - 3));
+    EXPECT_GE(PixelsNear(page, sample, lines), sample.width() / 2) << "the printed sample's line";
+    EXPECT_EQ(PixelsNear(page, sample, importedRed), 0) << "the printed sample is not red";
+    EXPECT_EQ(PixelsNear(page, QRect(QPoint(static_cast<int>(0.341 * perMetre), 0), page.rect().bottomRight()),
+                         importedRed),
+              0)
+        << "no red in the legend";
 }
 
 } // namespace

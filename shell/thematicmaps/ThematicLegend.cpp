@@ -1,5 +1,6 @@
 #include "shell/thematicmaps/ThematicLegend.h"
 
+#include "layers/TSHPFileElement.h"
 #include "mapdoc/thematic/TThematicMaps.h"
 
 #include <charconv>
@@ -36,6 +37,18 @@ void CollectObjects(TEntity& entity, int depth, std::vector<TElement*>& objects)
     }
 }
 
+/**
+ * The colour number the map draws the object in: its own for the objects a Dunel or a forest interpret draws by
+ * it. A shapefile element read without being handed over as a Dunel element (the stand map's lines) carries the
+ * colour it would get as one, but no interpret draws it by that: the map draws its geometry as a plain line, black.
+ */
+std::int32_t DrawnColour(TElement& object)
+{
+    if (object.Is<TSHPFileElement>())
+        return kPlainGeometryColour;
+    return NumberOf(object, "Barva", 0);
+}
+
 } // namespace
 
 std::vector<LegendRow> ThematicLegend(const TThematicMap& map)
@@ -52,7 +65,7 @@ std::vector<LegendRow> ThematicLegend(const TThematicMap& map)
         std::map<std::int32_t, LegendRow> colours;
         for (TElement* object : objects)
         {
-            const std::int32_t colour = NumberOf(*object, "Barva", 0);
+            const std::int32_t colour = DrawnColour(*object);
             if (colour == 0)
                 continue;
             // Age class 0 is the stand's class before its storeys were read: no class a map colours by.
