@@ -81,7 +81,10 @@ void TNodeEditor::Activate()
 {
     SetState(gs_NotReady);
     SetHighActivity(true);
-    if (!GetActive())
+    // Chosen again while still active (a window tool used over it), the network is kept, unless the level it was
+    // built of is gone or replaced (the stand map built again): its trees would hold the older map's lines alive
+    // and moves would go to them, neither drawn nor saved.
+    if (!GetActive() || NetworkOutdated())
         PrepareNetwork();
     SetState(gs_Pointing);
     GetFinder()->SetBusy(false);
@@ -116,6 +119,13 @@ void TNodeEditor::FreeTrees()
 
 // --- The network ---
 
+bool TNodeEditor::NetworkOutdated()
+{
+    if (!m_nodeTree.Get() || !m_level.Get() || m_level.Get() != FindLevel(m_levelName))
+        return true;
+    return !m_level1Name.empty() && m_secondLevel.Get() != FindLevel(m_level1Name);
+}
+
 TPolyLineElement* TNodeEditor::LineOf(TElement* element)
 {
     if (auto* line = dynamic_cast<TPolyLineElement*>(element))
@@ -145,6 +155,8 @@ void TNodeEditor::CollectLines(TEntity* level, TRectEntity& collection)
 void TNodeEditor::PrepareNetwork()
 {
     FreeTrees();
+    // A selection of the network before holds its lines.
+    ClearSelection();
     m_thematicMap.Reset();
     if (!m_auxProjectsName.empty())
     {

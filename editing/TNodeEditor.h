@@ -160,6 +160,8 @@ private:
     TIntegerListElement* VertexList(const TPolyLineElement* line) const;
     TRectEntity* ChangedRegion();
     void FreeTrees();
+    /// The network was not built, or not of the levels the level names find now (a level freed or replaced).
+    bool NetworkOutdated();
 
     std::int32_t m_bandX1 = 0;
     std::int32_t m_bandY1 = 0;

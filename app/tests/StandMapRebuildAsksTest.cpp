@@ -168,6 +168,32 @@ TEST_F(StandMapRebuildAsks, AMovedNodeIsAskedAboutNeKeepsItAndAnoBuildsTheMapAga
     EXPECT_TRUE(Build().empty()) << "the new build is as it was built";
 }
 
+// The node editor chosen again after a rebuild edits the map the project holds now: the moved node is in the new
+// stand lines and the move is saved with the project.
+TEST_F(StandMapRebuildAsks, TheNodeEditorChosenAgainAfterARebuildMovesTheNewMap)
+{
+    EXPECT_TRUE(Build().empty());
+    ASSERT_NE(MoveANode().line.Get(), nullptr);
+    ExpectTheQuestion(Build(platform::Answer::Yes));
+
+    const MovedEnd moved = MoveANode();
+    ASSERT_NE(moved.line.Get(), nullptr);
+    TEntity* lines = Layer("Porostni_linie");
+    ASSERT_NE(lines, nullptr);
+    bool inTheLayer = false;
+    for (TEntity* owner : kernel::OwnersOf(*moved.line.Get()))
+        inTheLayer = inTheLayer || owner == lines || owner->IsMyOwner(lines);
+    EXPECT_TRUE(inTheLayer) << "the moved line is one of the stand lines the map holds now";
+
+    program->tool->GetMainForm()->findChild<QAction*>("a_SaveProject")->trigger();
+    program->Pump();
+    EXPECT_FALSE(program->tool->GetProject()->GetModified());
+    program->SaveAndQuit();
+    Restart();
+    EXPECT_TRUE(HasVertexAt(Layer("Porostni_linie"), moved.to)) << "the move is in the saved project";
+    EXPECT_FALSE(HasVertexAt(Layer("Porostni_linie"), moved.from));
+}
+
 // What the program does on its own with the map (labels over it, drawing it at other scales, the project saved)
 // is no change of it; a build then replaces it without a question.
 TEST_F(StandMapRebuildAsks, AnUnchangedMapIsRebuiltWithoutAsking)
