@@ -105,6 +105,38 @@ inline TGraphicForm* MapWindow(TMainTool& tool)
 }
 
 /// What went wrong so far: error boxes, warnings, and boxes about files the root lacks.
+/// Chooses the task on the map window's task bar and triggers its tool of that caption; the tool's action, or null
+/// (a failure) when the window, the task or the tool is missing.
+inline TMevraAction* TriggerTaskTool(TGraphicForm* window, const char* task, const char* caption)
+{
+    TMevraAction* chosen = window ? ActionCaptioned(window->GetTasks()->Actions(), task) : nullptr;
+    if (!chosen)
+    {
+        ADD_FAILURE() << "no task " << task;
+        return nullptr;
+    }
+    chosen->trigger();
+    PumpProgram();
+    TMevraAction* action = ActionCaptioned(window->GetTaskTools()->Actions(), caption);
+    if (!action)
+    {
+        ADD_FAILURE() << "no action " << caption << " in the task " << task;
+        return nullptr;
+    }
+    action->trigger();
+    PumpProgram();
+    return action;
+}
+
+/// Runs Lua lines through the main tool from a script file in `folder`, as a task's button runs its script file.
+inline void RunScriptLines(TMainTool& tool, const std::string& folder, const std::string& lines)
+{
+    const std::string file = folder + "skript.zarvo";
+    std::ofstream(file, std::ios::binary) << lines;
+    tool.ExecuteScript(file);
+    PumpProgram();
+}
+
 inline std::vector<std::string> ShownFailures(const testsupport::RecordingNotifier& notifier)
 {
     std::vector<std::string> failures;
@@ -139,34 +171,11 @@ protected:
     /// null (a failure) when the task or the tool is missing.
     TMevraAction* TriggerAction(const char* task, const char* caption)
     {
-        TGraphicForm* window = Window();
-        TMevraAction* chosen = window ? ActionCaptioned(window->GetTasks()->Actions(), task) : nullptr;
-        if (!chosen)
-        {
-            ADD_FAILURE() << "no task " << task;
-            return nullptr;
-        }
-        chosen->trigger();
-        Pump();
-        TMevraAction* action = ActionCaptioned(window->GetTaskTools()->Actions(), caption);
-        if (!action)
-        {
-            ADD_FAILURE() << "no action " << caption << " in the task " << task;
-            return nullptr;
-        }
-        action->trigger();
-        Pump();
-        return action;
+        return TriggerTaskTool(Window(), task, caption);
     }
 
     /// Runs Lua lines through the main tool, as a task's button runs its script file.
-    void RunScript(const std::string& lines)
-    {
-        const std::string file = scene.root + "skript.zarvo";
-        std::ofstream(file, std::ios::binary) << lines;
-        tool->ExecuteScript(file);
-        Pump();
-    }
+    void RunScript(const std::string& lines) { RunScriptLines(*tool, scene.root, lines); }
 
     TEntity* ProjectData() { return dynamic_cast<TEntity*>(World->GetObjectModel()->FindElementName("DATA")); }
 

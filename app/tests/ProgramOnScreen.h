@@ -151,34 +151,11 @@ protected:
     /// null (a failure) when the task or the tool is missing.
     TMevraAction* TriggerAction(const char* task, const char* caption)
     {
-        TGraphicForm* window = Window();
-        TMevraAction* chosen = window ? ActionCaptioned(window->GetTasks()->Actions(), task) : nullptr;
-        if (!chosen)
-        {
-            ADD_FAILURE() << "no task " << task;
-            return nullptr;
-        }
-        chosen->trigger();
-        Pump();
-        TMevraAction* action = ActionCaptioned(window->GetTaskTools()->Actions(), caption);
-        if (!action)
-        {
-            ADD_FAILURE() << "no action " << caption << " in the task " << task;
-            return nullptr;
-        }
-        action->trigger();
-        Pump();
-        return action;
+        return TriggerTaskTool(Window(), task, caption);
     }
 
     /// Runs Lua lines through the main tool, as a task's button runs its script file.
-    void RunScript(const std::string& lines)
-    {
-        const std::string file = scene.root + "skript.zarvo";
-        std::ofstream(file, std::ios::binary) << lines;
-        tool->ExecuteScript(file);
-        Pump();
-    }
+    void RunScript(const std::string& lines) { RunScriptLines(*tool, scene.root, lines); }
 
     starttest::StartScene scene;
     TMainTool* tool = nullptr;
