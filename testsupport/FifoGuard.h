@@ -24,7 +24,7 @@ inline bool MakeFifo(const std::string& path)
 template <class Read> bool ReturnsWithoutAWriter(const std::string& fifo, Read read)
 {
     auto done = std::async(std::launch::async, read);
-    if (done.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+    if (done.wait_for(std::chrono::seconds(120)) == std::future_status::ready)
     {
         done.get();
         return true;

@@ -115,7 +115,8 @@ public:
         if (!m_running)
             return;
         m_running = false;
-        Run({(m_bin / "pg_ctl").string(), "-D", Data(), "-m", "fast", "-w", "-s", "stop"});
+        // pg_ctl gives up waiting after a minute by default; a loaded machine may need longer.
+        Run({(m_bin / "pg_ctl").string(), "-D", Data(), "-m", "fast", "-w", "-t", "600", "-s", "stop"});
     }
     bool Running() const { return m_running; }
 
@@ -124,7 +125,8 @@ public:
     {
         if (m_running)
             return;
-        Run({(m_bin / "pg_ctl").string(), "-D", Data(), "-l", m_folder / "server.log", "-w", "-s", "start"});
+        Run({(m_bin / "pg_ctl").string(), "-D", Data(), "-l", m_folder / "server.log", "-w", "-t", "600", "-s",
+             "start"});
         m_running = true;
     }
 

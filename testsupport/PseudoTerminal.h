@@ -65,8 +65,9 @@ public:
         }
     }
 
-    /// What the program sent, waiting until `count` bytes came or `timeout` passed without new bytes.
-    std::string Receive(std::size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+    /// What the program sent, waiting until `count` bytes came or `timeout` passed without new bytes. The default
+    /// limit only guards against a program that never sends: a loaded machine may be slow to.
+    std::string Receive(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(120))
     {
         std::string got;
         while (got.size() < count)

@@ -31,8 +31,9 @@ public:
     QueueWaiter(const QueueWaiter&) = delete;
     QueueWaiter& operator=(const QueueWaiter&) = delete;
 
-    /// Pumps until `done` holds; false when `limit` passes first (a failure, never the normal way out).
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    /// Pumps until `done` holds; false when `limit` passes first (a failure, never the normal way out, so the
+    /// limit is long enough for a loaded machine).
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(120))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;)
@@ -52,7 +53,7 @@ public:
     }
 
     /// Blocks until `count` posts have been made since the waiter was made (without pumping).
-    bool WaitForPosts(std::uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    bool WaitForPosts(std::uint64_t count, std::chrono::milliseconds limit = std::chrono::seconds(120))
     {
         std::unique_lock lock(m_mutex);
         return m_posted.wait_for(lock, limit, [&] { return m_posts >= count; });

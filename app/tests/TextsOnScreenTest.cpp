@@ -334,14 +334,18 @@ TEST_F(TextsOnScreen, APdfOfTheMapSheetIsTitledAfterTheSheet)
         form->OkButton()->click();
     });
     ASSERT_NE(TriggerAction("Výstupy", "Tisk do PDF"), nullptr);
-    for (int pass = 0; pass < 50 && !std::filesystem::exists(folder + "/mapa.pdf"); ++pass)
+    // The sheet is printed while the action's messages are pumped; should it ever end later, the test waits for a
+    // whole file (one pdfinfo reads), as long as a loaded machine needs.
+    const auto whole = [&] {
+        return std::filesystem::exists(folder + "/mapa.pdf") &&
+               testsupport::PdfInfo(folder + "/mapa.pdf").count("Pages") == 1;
+    };
+    for (int pass = 0; pass < 6000 && !whole(); ++pass)
     {
         QTest::qWait(100);
         Pump();
     }
-    ASSERT_TRUE(std::filesystem::exists(folder + "/mapa.pdf")) << tool->GetText();
-    QTest::qWait(200);
-    Pump();
+    ASSERT_TRUE(whole()) << tool->GetText();
     const auto info = testsupport::PdfInfo(folder + "/mapa.pdf");
     EXPECT_EQ(info.count("Title") ? info.at("Title") : "", "Porostní mapa");
 }

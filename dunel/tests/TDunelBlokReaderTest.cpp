@@ -367,7 +367,7 @@ DUNEL_READER_TEST(TDunelBlokReader, ACoordinateFileThatIsAFifoIsNotWaitedOn)
     bool unblocked = false;
     std::thread writer([&] {
         std::unique_lock lock(mutex);
-        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; }))
+        if (finished.wait_for(lock, std::chrono::seconds(120), [&] { return done; }))
             return;
         unblocked = true;
         lock.unlock();

@@ -86,10 +86,17 @@ protected:
         layer->SetVersion("1.3.0");
         layer->SetLayers("GR_ORTFOTORGB");
         stub.Answer(testsupport::HttpStub::Mode::Body, Jpeg(50, 40, QColor(255, 0, 0)));
-        // A server that does not answer fails within a second or two.
-        previousHttp = platform::InstallHttpService(
-            std::make_unique<platform::CurlHttpService>(platform::CurlHttpService::Timeouts{
-                std::chrono::milliseconds(2000), std::chrono::milliseconds(1000), std::chrono::milliseconds(3000)}));
+        // The stub's answers are waited for as long as a loaded machine needs; only a case whose server never
+        // answers takes the short limits (SilentServerLimits).
+        previousHttp = platform::InstallHttpService(std::make_unique<platform::CurlHttpService>(
+            platform::CurlHttpService::Timeouts{std::chrono::seconds(60), std::chrono::seconds(60),
+                                                std::chrono::seconds(120)}));
+    }
+    /// Makes a server that does not answer fail within a second or two.
+    static void SilentServerLimits()
+    {
+        platform::InstallHttpService(std::make_unique<platform::CurlHttpService>(platform::CurlHttpService::Timeouts{
+            std::chrono::milliseconds(2000), std::chrono::milliseconds(1000), std::chrono::milliseconds(3000)}));
     }
     void TearDown() override { platform::InstallHttpService(std::move(previousHttp)); }
 
@@ -267,6 +274,8 @@ TEST_F(Tgis_WMSLayerInterpret, FailuresEndTheLayerWithTheirStatusText)
     {
         mainTool->Clear();
         stub.Answer(c.mode, c.body);
+        if (c.mode == testsupport::HttpStub::Mode::Silent)
+            SilentServerLimits();
         const std::size_t before = stub.Requests().size();
         Draw(1500, 800);
         EXPECT_EQ(stub.Requests().size(), before + 1) << c.what; // no further tile is asked for

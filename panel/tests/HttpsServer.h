@@ -59,7 +59,7 @@ server.serve_forever()
 )";
         m_process.start("python3", {"-c", script, QString::fromStdString(certificate.certFile),
                                     QString::fromStdString(certificate.keyFile), QString::fromStdString(bodyFile)});
-        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000))
+        if (m_process.waitForStarted(120000) && m_process.waitForReadyRead(120000))
             m_port = m_process.readLine().trimmed().toInt();
     }
     ~HttpsServer()

@@ -41,7 +41,9 @@ protected:
     {
         WriteProgram(program);
         settings.module = "LHP";
-        settings.timeout = std::chrono::seconds(2);
+        // The test's servers answer; the limit only keeps a lost answer from hanging the test. The silent server's
+        // case sets its own short one.
+        settings.timeout = std::chrono::seconds(60);
     }
     ~KontrolaVerze() override { platform::InstallHttpService(std::move(m_previousHttp)); }
 

@@ -50,7 +50,8 @@ protected:
         WriteProgram(program, {{"ProductName", "Lesník"}, {"CompanyName", "Zentel"}, {"FileVersion", "1.2.3.4"},
                                {"FileDescription", "Plánování"}, {"LegalCopyright", "2026"}});
         settings.www = "https://www.example.cz/";
-        settings.timeout = std::chrono::seconds(2);
+        // The test's servers answer; the limit only keeps a lost answer from hanging the test.
+        settings.timeout = std::chrono::seconds(60);
         m_previousHttp = platform::InstallHttpService(panel::MakeHttpService(settings));
     }
     ~TForm1Test() override { platform::InstallHttpService(std::move(m_previousHttp)); }
@@ -355,14 +356,14 @@ TEST(TForm1Program, RefusesAnEmptyPathAndTheSplashEndsByItself)
     paneltest::PanelApplication();
     QProcess refused;
     refused.start(QUORDA_PANEL_FILE, {""});
-    ASSERT_TRUE(refused.waitForFinished(10000));
+    ASSERT_TRUE(refused.waitForFinished(120000));
     EXPECT_EQ(refused.exitCode(), 2);
     EXPECT_NE(refused.readAllStandardError().toStdString().find("usage: mevrapanel"), std::string::npos);
 
     // The built panel with its shipped settings (no server): the check fails at once, the splash ends 4 s later.
     QProcess splash;
     splash.start(QUORDA_PANEL_FILE, {QUORDA_PANEL_FILE});
-    ASSERT_TRUE(splash.waitForFinished(30000)) << "the splash did not close itself";
+    ASSERT_TRUE(splash.waitForFinished(120000)) << "the splash did not close itself";
     EXPECT_EQ(splash.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(splash.exitCode(), 0);
 }

@@ -190,7 +190,10 @@ int StatementTimeoutSeconds()
 }
 
 /// How long past the statement timeout (or a cancel) the program still waits for the server's answer.
-constexpr std::chrono::seconds kAnswerGrace{5};
+std::chrono::seconds AnswerGrace()
+{
+    return std::chrono::seconds(std::max(1, Settings().answerGraceSeconds));
+}
 
 /// How often a waiting statement looks at the user's cancel request.
 constexpr int kWaitStepMilliseconds = 100;
@@ -309,7 +312,7 @@ pg_result* PgConnection::Run(std::string_view sql, const PgValues& values)
                           nullptr, 0))
     {
         auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(StatementTimeoutSeconds()) + kAnswerGrace;
+            std::chrono::steady_clock::now() + std::chrono::seconds(StatementTimeoutSeconds()) + AnswerGrace();
         // The answer of one statement: its result (the first error, when there are several), then the end.
         for (;;)
         {
@@ -364,14 +367,17 @@ bool PgConnection::AwaitAnswer(std::chrono::steady_clock::time_point& deadline, 
         // A connection that broke has its answer too: the error PQgetResult gives.
         if (!PQconsumeInput(m_conn) || !PQisBusy(m_conn))
             return true;
-        if (!cancelled && PollCancelRequest())
+        if (PollCancelRequest())
         {
             // The request is this statement's: the error it ends with stops the work that ran it, and a later
             // statement (the rollback after it) must not be cancelled again.
             ClearCancelRequest();
+            // A second Escape while the server has not yet answered the cancel: the user gives the server up.
+            if (cancelled)
+                return false;
             cancelled = true;
             SendCancel();
-            deadline = std::min(deadline, std::chrono::steady_clock::now() + kAnswerGrace);
+            deadline = std::min(deadline, std::chrono::steady_clock::now() + AnswerGrace());
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -138,7 +138,8 @@ public:
 private:
     pg_result* Run(std::string_view sql, const PgValues& values);
     /// Waits until the connection has an answer to read, asking the server to cancel on the user's request;
-    /// false when none came before the deadline (which a cancel brings nearer).
+    /// false when none came before the deadline (which a cancel brings nearer) or the user asked again while the
+    /// cancel had no answer yet.
     bool AwaitAnswer(std::chrono::steady_clock::time_point& deadline, bool& cancelled);
     /// Asks the server to cancel the running statement, from a thread of its own: a stopped server never
     /// answers the request, and the program must not wait on it.

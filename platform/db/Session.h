@@ -121,9 +121,14 @@ struct DataSettings
     std::string forestPlanPassword;
     std::map<std::string, ServerAlias> serverAliases;
     /// How long one statement of a client/server database may run, in seconds: the server ends a statement that
-    /// takes longer, and the program gives up a server that has not answered a few seconds after that. The
-    /// program's options set it (ServerStatementTimeout); a connection takes the value it finds when it is made.
+    /// takes longer. The program's options set it (ServerStatementTimeout); a connection takes the value it finds
+    /// when it is made.
     int statementTimeoutSeconds = 120;
+    /// How long the program still waits for the server's answer after the statement timeout or after the user's
+    /// Escape sent a cancel, in seconds, before it gives the connection up. A busy server or a loaded machine may
+    /// take several seconds to answer a cancel, and giving up a well connection costs the user its open
+    /// transaction, so the wait is generous; a second Escape gives up at once.
+    int answerGraceSeconds = 30;
 };
 
 DataSettings DefaultDataSettings();

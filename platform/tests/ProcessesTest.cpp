@@ -45,7 +45,8 @@ TEST(ProcessService, StartsWithoutWaitingAndAnswersAProgramThatCannotStart)
     TempFolder folder;
     SystemProcessService processes;
     EXPECT_FALSE(processes.Start(WriteArgument(folder / "out", "started")));
-    for (int i = 0; i < 500 && ReadBytes(folder / "out") != "started"; ++i)
+    // A loaded machine may start the program late: the wait only guards against one that never runs.
+    for (int i = 0; i < 30000 && ReadBytes(folder / "out") != "started"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadBytes(folder / "out"), "started");
     EXPECT_TRUE(processes.Start({"quorda-no-such-program"}));

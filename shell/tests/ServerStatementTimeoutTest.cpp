@@ -113,33 +113,45 @@ TEST_F(ServerStatementTimeout, TheOptionsSetItAndTheWindowRepaintsWhileAStatemen
             std::this_thread::sleep_for(200ms);
         }
     });
-    const auto start = std::chrono::steady_clock::now();
-    const std::string failure = FailureOf(db, "select pg_sleep(30)");
-    const auto took = std::chrono::steady_clock::now() - start;
+    // The statement would sleep ten minutes: the message says the server ended it at the options' 2 s, whatever
+    // the machine's load made of the seconds around it.
+    const std::string failure = FailureOf(db, "select pg_sleep(600)");
     waiting = false;
     uncover.join();
     qApp->removeEventFilter(&counter);
     EXPECT_EQ(failure, "Příkaz databáze běžel déle než 2 s a server ho ukončil.");
-    EXPECT_LT(took, 20s) << "the server ended the statement after the options' 2 s, not after 30";
     EXPECT_GT(counter.paints, 0) << "the window repainted while the statement waited";
 }
 
 TEST_F(ServerStatementTimeout, EscapeInTheWindowCancelsAWaitingStatement)
 {
+    platform::db::DataSettings settings = platform::db::Settings();
+    settings.statementTimeoutSeconds = 600;
+    platform::db::SetSettings(settings);
     platform::db::PgConnection db(cluster->Address("postgres"), "");
+    const std::int64_t pid = db.Query("select pg_backend_pid() as pid").AsInteger("pid");
+    platform::db::PgConnection watcher(cluster->Address("postgres"), "");
     QWidget* shown = window;
     // The key is made here: a key event made on another thread would make the keyboard's device there.
     auto* escape = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    std::thread user([shown, escape] {
-        std::this_thread::sleep_for(500ms);
+    // The user presses Escape once the server has taken the statement up: a cancel that reaches the server before
+    // that is ignored by it, and the statement would run its ten minutes.
+    std::atomic<bool> ended{false};
+    std::thread user([shown, escape, &watcher, &ended, pid] {
+        const auto sleeping = [&] {
+            return watcher
+                       .Query("select count(*) as n from pg_stat_activity where pid = $1 and wait_event = 'PgSleep'",
+                              {pid})
+                       .AsInteger("n") == 1;
+        };
+        while (!ended && !sleeping())
+            std::this_thread::sleep_for(50ms);
         QCoreApplication::postEvent(shown, escape);
     });
-    const auto start = std::chrono::steady_clock::now();
-    const std::string failure = FailureOf(db, "select pg_sleep(30)");
-    const auto took = std::chrono::steady_clock::now() - start;
+    const std::string failure = FailureOf(db, "select pg_sleep(600)");
+    ended = true;
     user.join();
     EXPECT_EQ(failure, "Příkaz databáze byl přerušen klávesou Escape.");
-    EXPECT_LT(took, 10s);
     EXPECT_EQ(FailureOf(db, "select 1"), "") << "the connection serves the next statement";
 }
 

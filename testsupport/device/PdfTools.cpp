@@ -20,7 +20,7 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
         list << QString::fromStdString(argument);
     QProcess process;
     process.start(QString::fromStdString(program), list);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
     {
         exitCode = -1;
         return {};

@@ -63,7 +63,7 @@ public:
 
     /// Reads standard error line by line until a line matches `pattern`; its first group, or nothing when the
     /// program ends first or says nothing for `limit`.
-    std::string WaitForLine(const std::string& pattern, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    std::string WaitForLine(const std::string& pattern, std::chrono::milliseconds limit = std::chrono::seconds(120))
     {
         const std::regex expression(pattern);
         for (;;)

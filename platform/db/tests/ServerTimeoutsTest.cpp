@@ -2,6 +2,10 @@
 // connection, so the socket stays open and the operating system still takes what the program sends. Statements
 // end with a Czech message instead of waiting for ever, the user's Escape cancels a running statement, and the
 // window events keep coming in while a statement waits.
+//
+// No case races the scheduler: where the server answers, the grace is far longer than any load can delay the
+// answer, so only the answer ends the wait; where it does not (a stopped session), the short grace or the user's
+// second Escape is what ends it, whatever the machine's load.
 #include "platform/CancelRequest.h"
 #include "platform/db/PgConnection.h"
 #include "platform/db/Session.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -20,19 +25,28 @@ using platform::db::SqlError;
 
 namespace {
 
-/// The window layer's poll while a statement waits: counts its calls and, when asked, turns the next one into the
-/// user's Escape.
+/// The window layer's poll while a statement waits: counts its calls and turns the next `escapes` of them into the
+/// user's Escape, one a call, once `ready` (when set) says the moment has come.
 struct InputPoll
 {
     static inline int calls = 0;
-    static inline bool escape = false;
+    static inline int escapes = 0;
+    static inline std::function<bool()> ready;
     static void Run()
     {
         ++calls;
-        if (std::exchange(escape, false))
+        if (escapes > 0 && !platform::CancelRequested() && (!ready || ready()))
+        {
+            --escapes;
             platform::RequestCancel();
+        }
     }
 };
+
+/// A grace no load delays an answer past: the wait ends only by the server's answer.
+constexpr int kGraceForAnAnswer = 600;
+/// The grace where the server cannot answer (its session stopped): it ends the wait.
+constexpr int kGraceForNoAnswer = 1;
 
 class ServerTimeouts : public testsupport::PostgresSuite
 {
@@ -44,7 +58,8 @@ protected:
             return;
         m_settings = platform::db::Settings();
         InputPoll::calls = 0;
-        InputPoll::escape = false;
+        InputPoll::escapes = 0;
+        InputPoll::ready = nullptr;
         platform::ClearCancelRequest();
         platform::SetUserInputPoll(&InputPoll::Run);
     }
@@ -53,16 +68,18 @@ protected:
         if (m_stopped > 0)
             ::kill(m_stopped, SIGCONT);
         platform::SetUserInputPoll(nullptr);
+        InputPoll::ready = nullptr;
         platform::ClearCancelRequest();
         if (s_cluster)
             platform::db::SetSettings(m_settings);
     }
 
-    /// A connection made with the statement timeout of `seconds`.
-    std::unique_ptr<platform::db::PgConnection> Connect(int seconds)
+    /// A connection made with the statement timeout of `seconds` and the answer grace of `grace` seconds.
+    std::unique_ptr<platform::db::PgConnection> Connect(int seconds, int grace)
     {
         platform::db::DataSettings settings = m_settings;
         settings.statementTimeoutSeconds = seconds;
+        settings.answerGraceSeconds = grace;
         platform::db::SetSettings(settings);
         return std::make_unique<platform::db::PgConnection>(s_cluster->Address("postgres"), "");
     }
@@ -107,7 +124,7 @@ template <class Statement> Failure FailureOf(Statement statement)
 
 TEST_F(ServerTimeouts, AStoppedServerIsGivenUpWithACzechMessageWhileTheWindowsKeepAnswering)
 {
-    auto db = Connect(1);
+    auto db = Connect(1, kGraceForNoAnswer);
     StopSessionOf(*db);
     const Failure failure = FailureOf([&] { db->Query("select 1"); });
     EXPECT_TRUE(failure.lost) << failure.message;
@@ -119,7 +136,7 @@ TEST_F(ServerTimeouts, AStoppedServerIsGivenUpWithACzechMessageWhileTheWindowsKe
 
 TEST_F(ServerTimeouts, AStoppedServerInATransactionSaysItsChangesAreLost)
 {
-    auto db = Connect(1);
+    auto db = Connect(1, kGraceForNoAnswer);
     db->Begin();
     StopSessionOf(*db);
     const Failure failure = FailureOf([&] { db->Execute("select 1"); });
@@ -131,30 +148,59 @@ TEST_F(ServerTimeouts, AStoppedServerInATransactionSaysItsChangesAreLost)
 
 TEST_F(ServerTimeouts, EscapeCancelsARunningStatementAndTheConnectionStaysUsable)
 {
-    auto db = Connect(60);
-    InputPoll::escape = true;
-    const Failure failure = FailureOf([&] { db->Query("select pg_sleep(60)"); });
-    EXPECT_FALSE(failure.lost);
+    auto db = Connect(600, kGraceForAnAnswer);
+    db->Begin();
+    db->Execute("create temporary table kept (n integer)");
+    // The server ignores a cancel that reaches it before it has taken the statement up, so the Escape comes once
+    // a second connection sees the statement sleeping.
+    auto watcher = Connect(600, kGraceForAnAnswer);
+    const auto pid = db->Query("select pg_backend_pid() as pid").AsInteger("pid");
+    InputPoll::ready = [&] {
+        return watcher
+                   ->Query("select count(*) as n from pg_stat_activity where pid = $1 and wait_event = 'PgSleep'",
+                           {std::to_string(pid)})
+                   .AsInteger("n") == 1;
+    };
+    InputPoll::escapes = 1;
+    const Failure failure = FailureOf([&] { db->Query("select pg_sleep(600)"); });
+    EXPECT_FALSE(failure.lost) << failure.message;
     EXPECT_EQ(failure.message, "Příkaz databáze byl přerušen klávesou Escape.");
     EXPECT_FALSE(platform::CancelRequested()) << "the request was this statement's";
+    EXPECT_TRUE(db->InTransaction()) << "the open transaction is the user's to roll back, not lost with the connection";
+    db->Rollback();
     EXPECT_EQ(db->Query("select 7 as seven").AsInteger("seven"), 7);
 }
 
-TEST_F(ServerTimeouts, EscapeOnAStoppedServerGivesItUpWithoutWaitingForTheCancel)
+TEST_F(ServerTimeouts, ACancelUnansweredForTheGraceGivesTheServerUp)
 {
-    auto db = Connect(60);
+    auto db = Connect(600, kGraceForNoAnswer);
     StopSessionOf(*db);
-    InputPoll::escape = true;
+    InputPoll::escapes = 1;
     const Failure failure = FailureOf([&] { db->Query("select 1"); });
     EXPECT_TRUE(failure.lost);
     EXPECT_EQ(failure.message,
               "Příkaz databáze byl přerušen klávesou Escape, ale server postgres neodpověděl; spojení bylo ukončeno.");
 }
 
+TEST_F(ServerTimeouts, ASecondEscapeGivesUpAServerThatDoesNotAnswerTheCancel)
+{
+    // The grace alone would keep the user waiting ten minutes: the second Escape is what ends the wait.
+    auto db = Connect(600, kGraceForAnAnswer);
+    db->Begin();
+    StopSessionOf(*db);
+    InputPoll::escapes = 2;
+    const Failure failure = FailureOf([&] { db->Query("select 1"); });
+    EXPECT_TRUE(failure.lost);
+    EXPECT_EQ(failure.message, "Příkaz databáze byl přerušen klávesou Escape, ale server postgres neodpověděl; "
+                               "spojení bylo ukončeno a rozpracovaná transakce nebyla uložena.");
+    EXPECT_EQ(InputPoll::escapes, 0);
+    EXPECT_FALSE(platform::CancelRequested());
+}
+
 TEST_F(ServerTimeouts, TheServerEndsAStatementThatRunsPastTheTimeout)
 {
-    auto db = Connect(1);
-    const Failure failure = FailureOf([&] { db->Query("select pg_sleep(30)"); });
+    auto db = Connect(1, kGraceForAnAnswer);
+    const Failure failure = FailureOf([&] { db->Query("select pg_sleep(600)"); });
     EXPECT_FALSE(failure.lost);
     EXPECT_EQ(failure.message, "Příkaz databáze běžel déle než 1 s a server ho ukončil.");
     EXPECT_EQ(db->Query("select 7 as seven").AsInteger("seven"), 7);

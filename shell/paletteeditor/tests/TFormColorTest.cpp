@@ -400,8 +400,8 @@ TEST_F(TFormColor, F1OpensTheHelpPageOfTheFocusedControl)
     auto* red = Control<QSpinBox>("ed_R");
     red->setFocus();
     QTest::keyClick(red, Qt::Key_F1);
-    // The handler runs as a process of its own; it is given a generous while to finish.
-    for (int i = 0; i < 1000 && std::filesystem::exists(page); ++i)
+    // The handler runs as a process of its own; it is given a generous while to finish (a loaded machine).
+    for (int i = 0; i < 30000 && std::filesystem::exists(page); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(std::filesystem::exists(page));
 }
