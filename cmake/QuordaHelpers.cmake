@@ -16,12 +16,13 @@ endfunction()
 
 # quorda_suite_tests(<target> [PROPERTIES <name> <value>...]): a CTest test per test suite of the GoogleTest
 # executable <target>, named <target>.<Suite> and labelled <target>; the suites are listed from the executable
-# before CTest runs (cmake/QuordaSuiteTests.cmake). A suite may take 2 minutes, and 30 seconds (or CASE_TIMEOUT)
-# more per case.
+# before CTest runs (cmake/QuordaSuiteTests.cmake). A suite may take 5 minutes, and 60 seconds (or CASE_TIMEOUT)
+# more per case: the limits only end a suite that hangs, and a 2-core machine running two suites beside other load
+# gives a suite half a core.
 function(quorda_suite_tests target)
     cmake_parse_arguments(ARG "" "CASE_TIMEOUT" "PROPERTIES" ${ARGN})
     if(NOT ARG_CASE_TIMEOUT)
-        set(ARG_CASE_TIMEOUT 30)
+        set(ARG_CASE_TIMEOUT 60)
     endif()
     set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
     string(CONCAT content
@@ -32,7 +33,7 @@ function(quorda_suite_tests target)
         "    include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuordaSuiteTests.cmake]==])\n"
         "    quorda_write_suite_tests(TARGET [==[${target}]==] EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
         "      WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==] CTEST_FILE [==[${base}.cmake]==]\n"
-        "      LIST_TIMEOUT 60 BASE_TIMEOUT 120 TEST_TIMEOUT ${ARG_CASE_TIMEOUT} PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
+        "      LIST_TIMEOUT 300 BASE_TIMEOUT 300 TEST_TIMEOUT ${ARG_CASE_TIMEOUT} PROPERTIES [==[${ARG_PROPERTIES}]==])\n"
         "  endif()\n"
         "  include([==[${base}.cmake]==])\n"
         "else()\n"
@@ -76,8 +77,19 @@ function(quorda_test_paths)
     endforeach()
 endfunction()
 
+# quorda_test_code_options(<target>): in the sanitizer build, the test code itself (test files, test helpers, fuzz
+# replays) compiles without optimisation, without UndefinedBehaviorSanitizer and without debug information; the
+# libraries under test keep all three. Test files are large functions of assertion macros: at -O1 with both sanitizers
+# they took about two thirds of a cold build, and about a third of that without these. AddressSanitizer stays, so a
+# test that misuses memory still fails.
+function(quorda_test_code_options target)
+    if(QUORDA_SANITIZE AND NOT QUORDA_FUZZ)
+        target_compile_options(${target} PRIVATE -O0 -g0 -fno-sanitize=undefined)
+    endif()
+endfunction()
+
 # quorda_tests(<target> [CASE_TIMEOUT <s>] LINKS <libs>...): one GoogleTest executable from tests/*.cpp; each of
-# its test suites becomes a CTest test (quorda_suite_tests) allowed 120 s plus CASE_TIMEOUT (30) a case.
+# its test suites becomes a CTest test (quorda_suite_tests) allowed 300 s plus CASE_TIMEOUT (60) a case.
 function(quorda_tests target)
     if(NOT QUORDA_TESTS)
         return()
@@ -89,6 +101,7 @@ function(quorda_tests target)
     endif()
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+    quorda_test_code_options(${target})
     quorda_test_paths(${sources})
     quorda_suite_tests(${target} CASE_TIMEOUT "${ARG_CASE_TIMEOUT}" PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

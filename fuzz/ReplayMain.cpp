@@ -1,21 +1,34 @@
-// Replays fuzz inputs through a fuzz target without libFuzzer: every file named, and every file inside every
-// folder named, in name order. Built with the ordinary compiler and the test build's sanitizers, so `make test`
-// replays the kept fault inputs without clang.
+// Replays fuzz inputs through a fuzz target without libFuzzer: `fuzz_replays <target> <file or folder>...` feeds
+// every file named, and every file inside every folder named, in name order. Built with the ordinary compiler and the
+// test build's sanitizers, so `make test` replays the kept fault inputs without clang.
+#include "fuzz/ReplayTargets.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
 int main(int argc, char** argv)
 {
+    const fuzz::ReplayTarget* target = nullptr;
+    for (const fuzz::ReplayTarget& known : fuzz::ReplayTargets())
+        if (argc > 1 && std::strcmp(known.name, argv[1]) == 0)
+            target = &known;
+    if (!target)
+    {
+        std::fprintf(stderr, "usage: fuzz_replays <target> <file or folder>...; targets:");
+        for (const fuzz::ReplayTarget& known : fuzz::ReplayTargets())
+            std::fprintf(stderr, " %s", known.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     std::vector<std::filesystem::path> inputs;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         const std::filesystem::path named(argv[i]);
         if (std::filesystem::is_directory(named))
@@ -34,7 +47,7 @@ int main(int argc, char** argv)
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::printf("%s (%zu bytes)\n", path.string().c_str(), bytes.size());
         std::fflush(stdout);
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        target->entry(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return 0;

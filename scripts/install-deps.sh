@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config lld
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6widgets6 libqt6test6 qt6-qpa-plugins # Qt Widgets, QTest and the offscreen platform
     qt6-translations-l10n # Qt's own texts in Czech (file dialogs, standard buttons)
