@@ -80,7 +80,12 @@ public:
         }
     }
 
-    std::uint64_t Value() const { return m_digest.Value(); }
+    std::optional<std::uint64_t> Value() const
+    {
+        if (m_unreadable)
+            return std::nullopt;
+        return m_digest.Value();
+    }
 
 private:
     void AddValues(TElement& element)
@@ -105,18 +110,20 @@ private:
             }
             catch (...)
             {
-                // A value that cannot be read cannot be compared either; the others still tell a change.
+                // A value that cannot be read cannot be compared: the state is unknown, not the same.
+                m_unreadable = true;
             }
         }
     }
 
     Digest m_digest;
     std::unordered_set<const TElement*> m_seen;
+    bool m_unreadable = false;
 };
 
 } // namespace
 
-std::uint64_t StandMapState(const std::vector<TElement*>& parts)
+std::optional<std::uint64_t> StandMapState(const std::vector<TElement*>& parts)
 {
     StateWalk walk;
     for (TElement* part : parts)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TElement;
@@ -13,7 +14,9 @@ namespace mapmodels {
  * states differ when a vertex moved, an element came or went or an attribute changed. What the program derives
  * and keeps up itself (extents, reference points, identifiers, links to other elements) is left out, so drawing
  * or saving the map does not change its state. An element shared by several parts counts once.
+ *
+ * None when a stored value cannot be read: a change there could not be told, so such a map counts as changed.
  */
-std::uint64_t StandMapState(const std::vector<TElement*>& parts);
+std::optional<std::uint64_t> StandMapState(const std::vector<TElement*>& parts);
 
 } // namespace mapmodels

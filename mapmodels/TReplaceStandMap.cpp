@@ -133,7 +133,8 @@ std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>> BuiltParts(TEntity& 
     return built;
 }
 
-std::uint64_t StateOf(const std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>>& built)
+/// None when a value of the map cannot be read: such a map counts as changed.
+std::optional<std::uint64_t> StateOf(const std::vector<std::pair<kernel::Ref<TElement>, StandMapPart>>& built)
 {
     std::vector<TElement*> parts;
     for (const auto& [element, part] : built)
@@ -159,7 +160,7 @@ bool ChangedInTheSession(TEntity& data, const std::vector<std::pair<kernel::Ref<
     if (project && !project->GetModified())
         return false;
     if (const std::optional<std::uint64_t>& state = model->GetBuiltState())
-        return StateOf(built) != *state;
+        return StateOf(built) != state;
     // A model that no build made (an import) is the user's data; without a project nothing tells.
     return project != nullptr;
 }

@@ -105,9 +105,9 @@ public:
 
     /// The state of the stand map this model heads as it was last built or read (mapmodels::StandMapState of its
     /// parts), so that a new build can tell whether the session changed it; none for a model made otherwise (an
-    /// import). Not stored.
+    /// import, or a map with a value that could not be read). Not stored.
     const std::optional<std::uint64_t>& GetBuiltState() const { return m_builtState; }
-    void SetBuiltState(std::uint64_t state) { m_builtState = state; }
+    void SetBuiltState(std::optional<std::uint64_t> state) { m_builtState = state; }
 
 private:
     /// The current LHC, else the model's first LHC made current.
