@@ -14,18 +14,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lumaro::ShpRecord record;
         while (reader.Next(record))
         {
-            switch (record.header.GetShapeType())
+            const std::int32_t type = record.header.GetShapeType();
+            switch (type)
             {
             case lumaro::shpPoint:
+            case lumaro::shpPointZ:
+            case lumaro::shpPointM:
                 lumaro::ReadPointContent(record.content);
+                lumaro::BeyondXY(type, record.content, 0, 1);
                 break;
             case lumaro::shpPolyLine:
             case lumaro::shpPolygon:
             case lumaro::shpPolyLineZ:
             case lumaro::shpPolygonZ:
             case lumaro::shpPolyLineM:
-                lumaro::ReadPolyContent(record.content);
+            case lumaro::shpPolygonM: {
+                const lumaro::ShpPolyContent poly = lumaro::ReadPolyContent(record.content);
+                lumaro::BeyondXY(type, record.content, poly.parts.size(), poly.points.size());
                 break;
+            }
             default:
                 break;
             }

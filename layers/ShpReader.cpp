@@ -3,6 +3,8 @@
 #include "platform/RegularFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -182,6 +184,46 @@ TShpPointRec ReadPointContent(std::span<const std::uint8_t> content)
     TShpPointRec point;
     point.ReadFrom(content, 0);
     return point;
+}
+
+ShpBeyondXY BeyondXY(std::int32_t shapeType, std::span<const std::uint8_t> content, std::size_t parts,
+                     std::size_t points)
+{
+    ShpBeyondXY beyond;
+    const bool withZ = shapeType == shpPointZ || shapeType == shpPolyLineZ || shapeType == shpPolygonZ ||
+                       shapeType == shpMultiPointZ || shapeType == shpMultiPatch;
+    const bool withM = withZ || shapeType == shpPointM || shapeType == shpPolyLineM || shapeType == shpPolygonM ||
+                       shapeType == shpMultiPointM;
+    if (!withM)
+        return beyond;
+    beyond.z = withZ;
+    // A point holds its values one after the other; the other types an extent of each block before its values.
+    const bool point = shapeType == shpPointZ || shapeType == shpPointM;
+    const std::uint64_t range = point ? 0 : 16;
+    const bool multiPoint = shapeType == shpMultiPointZ || shapeType == shpMultiPointM;
+    std::uint64_t at = point ? TShpPointRec::kSize
+                             : (multiPoint ? 36 : TShpArcRec::kSize + std::uint64_t(parts) * 4) +
+                                   std::uint64_t(points) * TShpPointRec::kSize;
+    if (withZ)
+        at += range + std::uint64_t(points) * 8;
+    if (at + range + std::uint64_t(points) * 8 > content.size())
+        return beyond;
+    at += range;
+    for (std::size_t i = 0; i < points; ++i, at += 8)
+    {
+        double value = 0;
+        std::uint8_t bytes[8];
+        std::memcpy(bytes, content.data() + at, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            std::reverse(std::begin(bytes), std::end(bytes));
+        std::memcpy(&value, bytes, 8);
+        if (!(value < -1e38))
+        {
+            beyond.m = true;
+            break;
+        }
+    }
+    return beyond;
 }
 
 } // namespace lumaro

@@ -102,4 +102,19 @@ void ReadPolyContent(std::span<const std::uint8_t> content, ShpPolyContent& poly
 /// The X and Y of a point content; raises EShapeFileError when it is shorter than 16 bytes.
 TShpPointRec ReadPointContent(std::span<const std::uint8_t> content);
 
+/// What a record holds beside X and Y: heights (every record of a Z type) and measures (an M block whose values
+/// are not all the standard's "no data", below −10^38).
+struct ShpBeyondXY
+{
+    bool z = false;
+    bool m = false;
+};
+
+/**
+ * The heights and measures of a record of that shape type whose content holds `parts` part indexes and `points`
+ * points (a point record: 0 and 1). The M block is optional in the standard: a content too short for it has none.
+ */
+ShpBeyondXY BeyondXY(std::int32_t shapeType, std::span<const std::uint8_t> content, std::size_t parts,
+                     std::size_t points);
+
 } // namespace lumaro

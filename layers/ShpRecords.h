@@ -44,10 +44,15 @@ enum ShapeTypeCode : std::int32_t
     shpPolyLine = 3,
     shpPolygon = 5,
     shpMultiPoint = 8,
+    shpPointZ = 11,
     shpPolyLineZ = 13,
     shpPolygonZ = 15,
+    shpMultiPointZ = 18,
+    shpPointM = 21,
     shpPolyLineM = 23,
     shpPolygonM = 25,
+    shpMultiPointM = 28,
+    shpMultiPatch = 31,
 };
 
 inline constexpr std::int32_t kShpFileCode = 9994;

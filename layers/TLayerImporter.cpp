@@ -15,6 +15,7 @@ namespace {
 constexpr kernel::PropInfo kLayerImporterProperties[] = {
     kernel::Property<&TLayerImporter::GetDataDirectory, &TLayerImporter::SetDataDirectory>("DataDirectory"),
     kernel::ReadOnly<&TLayerImporter::GetNewLayersCount>("NewLayersCount"),
+    kernel::ReadOnly<&TLayerImporter::GetNotes>("Notes"),
 };
 
 } // namespace
@@ -49,6 +50,7 @@ int TLayerImporter::DropEmptyLayers(TEntity& data, int first)
 void TLayerImporter::DoIt()
 {
     m_newLayers = 0;
+    m_notes.clear();
     TElement* lines = GetInput();
     if (!lines)
         return;
@@ -74,6 +76,7 @@ void TLayerImporter::DoIt()
         // The layers read before the failure stay; the caller hears of it once the empty ones are gone.
         failure = std::current_exception();
     }
+    m_notes = builder->GetNotes();
     auto* built = dynamic_cast<TEntity*>(builder->GetOutput());
     if (data && built && built != data)
     {

@@ -29,6 +29,8 @@ public:
     const std::string& GetDataDirectory() const { return m_dataDirectory; }
     void SetDataDirectory(const std::string& folder) { m_dataDirectory = folder; }
     std::int32_t GetNewLayersCount() const { return m_newLayers; }
+    /// What the readers said for the status line (a layer converted to S-JTSK); empty when nothing.
+    const std::string& GetNotes() const { return m_notes; }
 
     /// The objects of a layer: its children's children, a child without any (a raster, a table) as one.
     static int ObjectCount(TElement* layer);
@@ -39,4 +41,5 @@ private:
 
     std::string m_dataDirectory;
     std::int32_t m_newLayers = 0;
+    std::string m_notes;
 };

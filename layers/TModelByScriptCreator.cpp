@@ -129,6 +129,7 @@ void TModelByScriptCreator::DoIt()
         SetOutput(m_model.Get());
     }
     m_tableReported = false;
+    m_notes.clear();
     // The script is asked for anew at every layer: the readers let the message queue run, and a handler may free it.
     for (int i = 0;; ++i)
     {
@@ -280,6 +281,8 @@ TGeometryElementCollection* TModelByScriptCreator::ReadShapeFileLayer(const std:
         collection = import->ReadLines();
     else
         collection = import->ReadPoints();
+    if (!import->GetNotes().empty())
+        m_notes += (m_notes.empty() ? "" : "; ") + import->GetNotes();
     if (collection && properties)
         ApplyProperties(*collection, *properties);
     return collection;

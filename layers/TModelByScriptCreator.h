@@ -66,6 +66,9 @@ public:
     void SetOnNewObject(ObjectEvent handler) { m_onNewObject = std::move(handler); }
     /// All four extent values are non-zero.
     bool ExtentIsSet() const;
+    /// What the last run's readers said for the status line (a layer converted from another coordinate system),
+    /// one text after another; empty when they said nothing.
+    const std::string& GetNotes() const { return m_notes; }
 
     void DoIt() override;
 
@@ -103,6 +106,7 @@ private:
     ObjectEvent m_onNewObject;
     kernel::Ref<TRectEntity> m_model;
     bool m_tableReported = false;
+    std::string m_notes;
 };
 
 namespace lumaro {

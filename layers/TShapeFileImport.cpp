@@ -1,5 +1,6 @@
 #include "layers/TShapeFileImport.h"
 
+#include "devices/JtskConversion.h"
 #include "dunel/DunelReadCondition.h"
 #include "dunel/TDunelBlockRegister.h"
 #include "dunel/TDunelElement.h"
@@ -8,6 +9,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TextFileLines.h"
 #include "layers/ImportedLayerStyle.h"
+#include "layers/ShapefileProjection.h"
 #include "layers/ShapefileSet.h"
 #include "layers/ShpShapes.h"
 #include "layers/TSHPFileElement.h"
@@ -33,6 +35,7 @@ constexpr kernel::PropInfo kShapeFileImportProperties[] = {
     kernel::ReadOnly<&TShapeFileImport::GetFileLength>("FileLength"),
     kernel::ReadOnly<&TShapeFileImport::GetRegister>("Register"),
     kernel::Property<&TShapeFileImport::GetAsDunel, &TShapeFileImport::SetAsDunel>("AsDunel"),
+    kernel::ReadOnly<&TShapeFileImport::GetNotes>("Notes"),
 };
 
 constexpr const char* kShapeBlockRegisterClassName = "TShapeBlockRegister";
@@ -43,6 +46,8 @@ std::string KindOfShapeType(std::int32_t type)
     switch (type)
     {
     case lumaro::shpPoint:
+    case lumaro::shpPointZ:
+    case lumaro::shpPointM:
         return "P";
     case lumaro::shpPolyLine:
     case lumaro::shpPolyLineZ:
@@ -50,6 +55,7 @@ std::string KindOfShapeType(std::int32_t type)
         return "L";
     case lumaro::shpPolygon:
     case lumaro::shpPolygonZ:
+    case lumaro::shpPolygonM:
         return "A";
     default:
         return "N";
@@ -89,10 +95,10 @@ TGeometryElement* HandOverAsDunel(TSHPFileElement* element)
     return dunel;
 }
 
-/// Whether the import reads records of this shape type (null shapes hold nothing to read and are no loss).
+/// Whether the import reads records of this shape type.
 bool IsReadType(std::int32_t type)
 {
-    return type == lumaro::shpNull || KindOfShapeType(type) != "N";
+    return KindOfShapeType(type) != "N";
 }
 
 /// The name of a shape type in the standard's words.
@@ -100,23 +106,31 @@ std::string ShapeTypeName(std::int32_t type)
 {
     switch (type)
     {
+    case lumaro::shpNull:
+        return "Null";
     case lumaro::shpMultiPoint:
         return "MultiPoint";
-    case 11:
-        return "PointZ";
-    case 18:
+    case lumaro::shpMultiPointZ:
         return "MultiPointZ";
-    case 21:
-        return "PointM";
-    case lumaro::shpPolygonM:
-        return "PolygonM";
-    case 28:
+    case lumaro::shpMultiPointM:
         return "MultiPointM";
-    case 31:
+    case lumaro::shpMultiPatch:
         return "MultiPatch";
     default:
         return "neznámý";
     }
+}
+
+/// A WGS 84 position (degrees) as the map's S-JTSK point; false outside the conversion's domain.
+bool Wgs84ToMap(double longitude, double latitude, double& x, double& y)
+{
+    TDoubleCoord point;
+    if (!devices::WGS84ToJTSK(latitude, longitude, point))
+        return false;
+    // The map keeps S-JTSK negated: east and north grow as on the screen.
+    x = -point.X;
+    y = -point.Y;
+    return true;
 }
 
 } // namespace
@@ -139,6 +153,7 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     m_fileName = fileName;
     m_reader.reset();
     m_register.Reset();
+    m_projection = {};
     m_sType = "N";
     m_iType = 0;
     const std::string path = kernel::ResolveStoredPath(fileName);
@@ -176,6 +191,7 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
     if (const auto disagreement = set.RecordCountDisagreement())
         throw EShapeFileError(*disagreement);
     m_reader = std::move(reader);
+    m_projection = lumaro::ReadProjectionOf(path).value_or(lumaro::ShapefileProjection{});
     m_iType = m_reader->Header().GetShapeType();
     m_sType = KindOfShapeType(m_iType);
 }
@@ -278,6 +294,16 @@ TPointCollection* TShapeFileImport::ReadPoints()
 
 void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function<bool(TGeometryElement*)>& add)
 {
+    m_notes.clear();
+    if (m_projection.system == lumaro::ShapefileSystem::Other)
+    {
+        // Placed as if its numbers were the map's metres, such a layer would lie far from the map and be wrong
+        // in every measure taken of it.
+        const std::string name = m_projection.name.empty() ? "nečitelný popis v souboru .prj" : m_projection.name;
+        platform::Notify().ShowError("Vrstvu " + m_fileName + " nelze načíst: souřadnicový systém „" + name +
+                                     "“ není S-JTSK ani WGS 84 a program jej neumí převést do S-JTSK.");
+        return;
+    }
     platform::BusyCursor busy;
     const std::int32_t fileLength = GetFileLength();
     const std::string lengthText = std::to_string(fileLength);
@@ -290,6 +316,9 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
     std::map<std::int32_t, int> skippedTypes;
     int records = 0;
     int added = 0;
+    m_droppedZ = 0;
+    m_droppedM = 0;
+    m_outsideConversion = 0;
     try
     {
         while (m_reader->Next(m_current))
@@ -306,6 +335,8 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
                 next = position + step;
             }
             TGeometryElement* element = ReadCurrent(only);
+            if (element)
+                CountBeyondXY();
             if (element && (m_asDunel || kernel::SHPasDunel))
                 element = HandOverAsDunel(static_cast<TSHPFileElement*>(element));
             if (element && !add(element))
@@ -324,19 +355,60 @@ void TShapeFileImport::ReadRecords(std::optional<Kind> only, const std::function
     EndProgress();
 }
 
+void TShapeFileImport::CountBeyondXY()
+{
+    const std::int32_t type = m_current.header.GetShapeType();
+    const bool point = KindOfShapeType(type) == "P";
+    const lumaro::ShpBeyondXY beyond = lumaro::BeyondXY(type, m_current.content, point ? 0 : m_poly.parts.size(),
+                                                        point ? 1 : m_poly.points.size());
+    m_droppedZ += beyond.z ? 1 : 0;
+    m_droppedM += beyond.m ? 1 : 0;
+}
+
 void TShapeFileImport::ReportUnread(const std::map<std::int32_t, int>& skippedTypes, int records, int added)
 {
     std::string typeNames;
+    std::vector<std::string> losses;
     for (const auto& [type, count] : skippedTypes)
     {
         const std::string name = ShapeTypeName(type) + " (" + std::to_string(type) + ")";
-        ReportProtocol("Soubor " + m_fileName + ": záznamy typu " + name +
-                       " se nenačítají, vynecháno záznamů: " + std::to_string(count));
+        if (type == lumaro::shpNull)
+        {
+            // A record without a shape has its row in the table: the row is what the user loses.
+            ReportProtocol("Soubor " + m_fileName + ": záznamy bez tvaru (Null) vynechány i s atributy, záznamů: " +
+                           std::to_string(count));
+            losses.push_back("záznamy bez tvaru (Null) vynechány i s atributy: " + std::to_string(count));
+        }
+        else
+        {
+            ReportProtocol("Soubor " + m_fileName + ": záznamy typu " + name +
+                           " se nenačítají, vynecháno záznamů: " + std::to_string(count));
+            losses.push_back("záznamy typu " + name + " se nenačítají: " + std::to_string(count));
+        }
         typeNames += (typeNames.empty() ? "" : ", ") + name;
     }
+    // The map holds X and Y only: heights and measures of what was read do not come along.
+    if (m_droppedZ > 0)
+        losses.push_back("souřadnice Z vynechány u záznamů: " + std::to_string(m_droppedZ));
+    if (m_droppedM > 0)
+        losses.push_back("míry M vynechány u záznamů: " + std::to_string(m_droppedM));
+    if (m_outsideConversion > 0)
+        losses.push_back("záznamy mimo oblast převodu WGS 84 → S-JTSK vynechány: " +
+                         std::to_string(m_outsideConversion));
+    if (m_projection.system == lumaro::ShapefileSystem::Wgs84 && added > 0)
+        m_notes = "vrstva " + m_fileName + " převedena z WGS 84 do S-JTSK";
     // A condition that chose none of the records is the user's choice, not a file the import cannot use.
     if (added > 0 || records == 0 || !m_condition.empty())
+    {
+        if (!losses.empty())
+        {
+            std::string text = "Ze souboru " + m_fileName + " nebylo načteno vše";
+            for (std::size_t i = 0; i < losses.size(); ++i)
+                text += (i == 0 ? ": " : "; ") + losses[i];
+            platform::Notify().ShowWarning(text);
+        }
         return;
+    }
     std::string text =
         "Ze souboru " + m_fileName + " nebyl načten žádný prvek (záznamů: " + std::to_string(records) + ")";
     if (!typeNames.empty())
@@ -355,12 +427,15 @@ TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)
         {
         case lumaro::shpPolygon:
         case lumaro::shpPolygonZ:
+        case lumaro::shpPolygonM:
             return wanted(Kind::Area) ? ReadArea(recNo, type) : nullptr;
         case lumaro::shpPolyLine:
         case lumaro::shpPolyLineZ:
         case lumaro::shpPolyLineM:
             return wanted(Kind::Line) ? ReadLine(recNo, type) : nullptr;
         case lumaro::shpPoint:
+        case lumaro::shpPointZ:
+        case lumaro::shpPointM:
             return wanted(Kind::Point) ? ReadPoint(recNo, type) : nullptr;
         default:
             return nullptr;
@@ -373,9 +448,29 @@ TGeometryElement* TShapeFileImport::ReadCurrent(std::optional<Kind> only)
     }
 }
 
+bool TShapeFileImport::ConvertToMap(lumaro::ShpPolyContent& poly)
+{
+    if (m_projection.system != lumaro::ShapefileSystem::Wgs84)
+        return true;
+    for (TShpPointRec& point : poly.points)
+    {
+        double x = 0, y = 0;
+        if (!Wgs84ToMap(point.GetX(), point.GetY(), x, y))
+        {
+            ++m_outsideConversion;
+            return false;
+        }
+        point.SetX(x);
+        point.SetY(y);
+    }
+    return true;
+}
+
 TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t shapeType)
 {
     lumaro::ReadPolyContent(m_current.content, m_poly);
+    if (!ConvertToMap(m_poly))
+        return nullptr;
     TAreaElement* area = lumaro::BuildArea(m_poly);
     if (!area)
         return nullptr;
@@ -386,6 +481,8 @@ TGeometryElement* TShapeFileImport::ReadArea(std::int32_t recNo, std::int32_t sh
 TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t shapeType)
 {
     lumaro::ReadPolyContent(m_current.content, m_poly);
+    if (!ConvertToMap(m_poly))
+        return nullptr;
     TPolyLineElement* line = lumaro::BuildLine(m_poly);
     if (!line)
         return nullptr;
@@ -396,9 +493,16 @@ TGeometryElement* TShapeFileImport::ReadLine(std::int32_t recNo, std::int32_t sh
 TGeometryElement* TShapeFileImport::ReadPoint(std::int32_t recNo, std::int32_t shapeType)
 {
     const TShpPointRec point = lumaro::ReadPointContent(m_current.content);
+    double x = point.GetX();
+    double y = point.GetY();
+    if (m_projection.system == lumaro::ShapefileSystem::Wgs84 && !Wgs84ToMap(point.GetX(), point.GetY(), x, y))
+    {
+        ++m_outsideConversion;
+        return nullptr;
+    }
     auto* geometry = kernel::NewElement<TPointElement>();
-    geometry->SetMinX(point.GetX());
-    geometry->SetMinY(point.GetY());
+    geometry->SetMinX(x);
+    geometry->SetMinY(y);
     return Finish(kernel::NewElement<TSHPPointElement>(), geometry, recNo, shapeType,
                   lumaro::DefaultImportedStyle(lumaro::ImportedShape::Point));
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/Ref.h"
 #include "kernel/TTool.h"
+#include "layers/ShapefileProjection.h"
 #include "layers/ShpReader.h"
 #include "space/TDynamicProperties.h"
 
@@ -44,6 +45,16 @@ struct ImportedStyle;
  * is compiled once per reading: a condition that does not compile is reported once and lets no element through,
  * and an element whose evaluation fails is left out.
  *
+ * Points, polylines and polygons are read with or without heights (Z) and measures (M); the map holds X and Y
+ * only. What a file holds that the map does not take is told after the reading in one warning with its counts:
+ * heights and measures, records without a shape (their table rows with them), and records of the types the map has
+ * no element for (multipoints, multipatches), each of which also gets a protocol line.
+ *
+ * The .prj beside the file names its coordinate system (layers/ShapefileProjection.h): S-JTSK, or a file without
+ * one, is read as it is; WGS 84 is converted to S-JTSK point by point (a record with a point outside the
+ * conversion's domain is left out and counted in the warning) and `Notes` says so for the status line; any other
+ * system is refused with its name in an error box and nothing is read.
+ *
  * Progress runs over the file's bytes in about a hundred steps; the message queue runs at those steps only.
  */
 class TShapeFileImport : public TTool
@@ -82,6 +93,9 @@ public:
     /// "FileName" for 0, "Output" for any other number.
     std::string NumberToPropertyName(int number) override;
 
+    /// What the last reading says for the status line (a conversion it made); empty when nothing.
+    const std::string& GetNotes() const { return m_notes; }
+
     /// The records of one kind in a new collection named by `FileName`; null without a loaded file. The caller
     /// owns the result.
     TAreaCollection* ReadAreas();
@@ -113,9 +127,16 @@ private:
     void ReadRecords(std::optional<Kind> only, const std::function<bool(TGeometryElement*)>& add);
     /// The current record's element when it is of `only`; protocol line and null when its content is broken.
     TGeometryElement* ReadCurrent(std::optional<Kind> only);
-    /// After a reading: one protocol line per shape type the import does not read, with its record count, and a
-    /// message when the file gave no element although it holds records (and no condition chose none of them).
+    /// After a reading: one protocol line per shape type the import does not read, with its record count, a
+    /// message when the file gave no element although it holds records (and no condition chose none of them),
+    /// and one warning naming what the file holds that the map did not take (records of types not read, records
+    /// without a shape, heights and measures), each with its count.
     void ReportUnread(const std::map<std::int32_t, int>& skippedTypes, int records, int added);
+    /// Counts the heights and measures of the current record, which the map's X and Y leave out.
+    void CountBeyondXY();
+    /// The points of a content in the map's system: converted from WGS 84, or left as they are. False, the record
+    /// counted, when a point lies outside what the conversion covers.
+    bool ConvertToMap(lumaro::ShpPolyContent& poly);
     /// Numbers, registers and filters a new shapefile element around `geometry`.
     TGeometryElement* Finish(TSHPFileElement* element, TGeometry* geometry, std::int32_t recNo, std::int32_t shapeType,
                              const lumaro::ImportedStyle& style);
@@ -133,6 +154,14 @@ private:
     /// The parts and points of the current polygon or polyline, their room kept from record to record.
     lumaro::ShpPolyContent m_poly;
     std::unique_ptr<dunel::ReadCondition> m_compiled;
+    /// Per reading: the records read whose heights and whose measures the map leaves out.
+    int m_droppedZ = 0;
+    int m_droppedM = 0;
+    /// Per reading: the records left out because a point lies outside the WGS 84 → S-JTSK conversion.
+    int m_outsideConversion = 0;
+    /// The coordinate system the .prj beside the file names (S-JTSK without one).
+    lumaro::ShapefileProjection m_projection;
+    std::string m_notes;
     kernel::Ref<TBlockRegister> m_register;
 };
 

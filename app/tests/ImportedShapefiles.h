@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,7 +49,7 @@ inline void WriteShapefile(const std::string& folder, const std::string& name, c
                     R"(},"geometry":)" + geometry + "}";
     const std::string source = folder + "/" + name + ".geojson";
     testsupport::WriteBytes(source, R"({"type":"FeatureCollection","features":[)" + features + "]}");
-    const std::string out = testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=CP1250 '" + folder +
+    const std::string out = testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:5514 -lco ENCODING=CP1250 '" + folder +
                                                        "/" + name + ".shp' '" + source + "'");
     ASSERT_TRUE(std::filesystem::exists(folder + "/" + name + ".shp")) << out;
     std::filesystem::remove(source);
@@ -56,6 +59,45 @@ inline void WriteShapefile(const std::string& folder, const std::string& name, c
                            const std::string& geometry)
 {
     WriteShapefile(folder, name, properties, std::vector<std::string>{geometry});
+}
+
+/// What GDAL reads of a shapefile: its geometry type, feature count and fields (name, type, width) as the summary
+/// lists them, and every feature with its values and geometry.
+inline std::string AsGdalReadsIt(const std::string& shp)
+{
+    std::string summary;
+    std::istringstream lines(testsupport::CommandOutput("ogrinfo -ro -al -so '" + shp + "'"));
+    const std::regex field(R"(^[A-Za-z_0-9]+: [A-Za-z0-9()]+ \(\d+\.\d+\)$)");
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_match(line, field) || line.rfind("Geometry: ", 0) == 0 || line.rfind("Feature Count: ", 0) == 0)
+            summary += line + "\n";
+    return summary + testsupport::CommandOutput("ogrinfo -ro -al -q '" + shp + "'");
+}
+
+/// The shapefile `folder`/`name`.shp written by ogr2ogr in S-JTSK from a CSV of WKT: `header` names the columns (the
+/// geometry's "WKT" first), `types` gives GDAL's .csvt line (empty: the types told by the values), each row one
+/// feature; `options` are ogr2ogr's own (the table's encoding, layer options).
+inline void WriteShapefileFromCsv(const std::string& folder, const std::string& name, const std::string& header,
+                                  const std::string& types, const std::vector<std::string>& rows,
+                                  const std::string& options)
+{
+    const std::string csv = folder + "/" + name + ".csv";
+    const std::string csvt = folder + "/" + name + ".csvt";
+    std::ofstream out(csv, std::ios::binary);
+    out << header << "\n";
+    for (const std::string& row : rows)
+        out << row << "\n";
+    out.close();
+    if (!types.empty())
+        std::ofstream(csvt, std::ios::binary) << types << "\n";
+    const std::string shp = folder + "/" + name + ".shp";
+    const std::string said = testsupport::CommandOutput(
+        "ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:5514 " + options + " -oo GEOM_POSSIBLE_NAMES=WKT " +
+        "-oo KEEP_GEOM_COLUMNS=NO" + (types.empty() ? " -oo AUTODETECT_TYPE=YES" : "") + " '" + shp + "' '" + csv +
+        "' 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(shp)) << said;
+    std::filesystem::remove(csv);
+    std::filesystem::remove(csvt);
 }
 
 /// The layer import form: the folder set, each file double-clicked into the grid, the rows read into `offered`

@@ -95,7 +95,7 @@ protected:
                                 R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":)"
                                 R"({"NAZEV":"Les"},"geometry":{"type":"Polygon","coordinates":)" +
                                     ring + "}}]}");
-        testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' '" + folder + "/plochy.shp' '" + folder +
+        testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:5514 '" + folder + "/plochy.shp' '" + folder +
                                    "/plochy.geojson'");
         ASSERT_TRUE(fs::exists(folder + "/plochy.shp"));
         fs::remove(folder + "/plochy.geojson");

@@ -5,22 +5,6 @@
 
 namespace cadastral {
 
-namespace {
-
-/// A drawing's chords may depart from their arcs by this share of its extent where that is more than
-/// kArcChordDeviation.
-constexpr double kChordDeviationOfExtent = 1e-5;
-
-} // namespace
-
-double DxfChordDeviation(double radius, double extent)
-{
-    double size = std::isfinite(radius) ? 2 * std::fabs(radius) : 0;
-    if (std::isfinite(extent) && extent > size)
-        size = extent;
-    return std::max(kArcChordDeviation, size * kChordDeviationOfExtent);
-}
-
 double DxfArcStep(double radius, double sweep, double deviation)
 {
     const double ratio = (radius - deviation) / radius;
@@ -29,7 +13,7 @@ double DxfArcStep(double radius, double sweep, double deviation)
     return std::max(step, std::fabs(sweep) / kMaxDxfArcVertices);
 }
 
-std::vector<ArcPoint> BulgeVertices(const ArcPoint& from, const ArcPoint& to, double bulge, double extent)
+std::vector<ArcPoint> BulgeVertices(const ArcPoint& from, const ArcPoint& to, double bulge)
 {
     const double dx = to.x - from.x;
     const double dy = to.y - from.y;
@@ -42,7 +26,7 @@ std::vector<ArcPoint> BulgeVertices(const ArcPoint& from, const ArcPoint& to, do
     const double toCentre = radius * std::cos(sweep / 2) * (bulge > 0 ? 1 : -1);
     const double cx = (from.x + to.x) / 2 - dy / chord * toCentre;
     const double cy = (from.y + to.y) / 2 + dx / chord * toCentre;
-    const double step = DxfArcStep(radius, sweep, DxfChordDeviation(radius, extent));
+    const double step = DxfArcStep(radius, sweep);
     if (!std::isfinite(radius) || !std::isfinite(cx) || !std::isfinite(cy) || !(step > 0))
         return {};
     const int steps = static_cast<int>(std::ceil(std::fabs(sweep) / step - 1e-9));

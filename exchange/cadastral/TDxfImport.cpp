@@ -168,7 +168,6 @@ void TDxfImport::DoIt()
     m_insertBoundReported = false;
     m_totalVertices = 0;
     m_totalTextBytes = 0;
-    m_extent = 0;
     const auto size = std::filesystem::file_size(m_fileName, failed);
     const std::uint64_t fileSize = failed ? 0 : size;
     m_progressStep = std::max<std::uint64_t>(fileSize / 50, 1);
@@ -269,13 +268,10 @@ void TDxfImport::ReadHeader(cadastral::DxfPairReader& pairs)
 {
     std::string variable;
     bool unicode = false;
-    double bounds[4] = {NAN, NAN, NAN, NAN}; // $EXTMIN x, y, $EXTMAX x, y
     while (pairs.Next() && !EndOfSection(pairs))
     {
         if (pairs.Code() == 9)
             variable = pairs.Value();
-        else if ((variable == "$EXTMIN" || variable == "$EXTMAX") && (pairs.Code() == 10 || pairs.Code() == 20))
-            bounds[(variable == "$EXTMAX" ? 2 : 0) + (pairs.Code() == 20 ? 1 : 0)] = pairs.Number();
         else if (variable == "$DWGCODEPAGE" && pairs.Code() == 3 && !unicode)
             m_codePage = CodePageOfDrawing(pairs.Value());
         else if (variable == "$ACADVER" && pairs.Code() == 1)
@@ -286,11 +282,6 @@ void TDxfImport::ReadHeader(cadastral::DxfPairReader& pairs)
                 m_codePage = platform::CodePage::Utf8;
         }
     }
-    // Bounds a writer left empty (AutoCAD writes +1e20 and −1e20) or crossed give no extent.
-    const double width = bounds[2] - bounds[0];
-    const double height = bounds[3] - bounds[1];
-    if (Finite({width, height}) && width >= 0 && height >= 0)
-        m_extent = std::max(width, height);
 }
 
 void TDxfImport::ReadTables(cadastral::DxfPairReader& pairs)
@@ -588,12 +579,11 @@ struct BulgedVertex
 };
 
 /**
- * The polyline through the vertices, each bulged segment as its arc at the step of a drawing of that extent; a
- * closed one ends on its first vertex. Raises ImportBoundReached (keeping nothing) as soon as it would pass `room`
+ * The polyline through the vertices, each bulged segment as its arc at the drawings' arc step; a closed one ends
+ * on its first vertex. Raises ImportBoundReached (keeping nothing) as soon as it would pass `room`
  * vertices: bulges multiply the vertices a few bytes of a file give.
  */
-TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool closed, double extent,
-                             std::int64_t room)
+TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool closed, std::int64_t room)
 {
     auto polyline = kernel::MakeElement<TPolyLineElement>();
     const std::size_t count = vertices.size();
@@ -605,7 +595,7 @@ TPolyLineElement* PolylineOf(const std::vector<BulgedVertex>& vertices, bool clo
             break;
         const BulgedVertex& next = vertices[(i + 1) % count];
         const auto arc =
-            cadastral::BulgeVertices({vertices[i].x, vertices[i].y}, {next.x, next.y}, vertices[i].bulge, extent);
+            cadastral::BulgeVertices({vertices[i].x, vertices[i].y}, {next.x, next.y}, vertices[i].bulge);
         if (std::int64_t(polyline->GetCoordsCount()) + std::int64_t(arc.size()) + 1 > room)
             throw ImportBoundReached("výkres by dal víc než " + std::to_string(TDxfImport::kMaxTotalVertices) +
                                      " vrcholů, bodů a textů, mez celého importu");
@@ -660,7 +650,7 @@ void TDxfImport::ReadPolyline(cadastral::DxfPairReader& pairs)
             vertex.bulge = pairs.Number();
     }
     endVertex();
-    AddLine(PolylineOf(vertices, (flags & 1) != 0, m_extent, kMaxTotalVertices - m_totalVertices),
+    AddLine(PolylineOf(vertices, (flags & 1) != 0, kMaxTotalVertices - m_totalVertices),
             kPolylineStyle.druh, kPolylineStyle.barva);
 }
 
@@ -689,7 +679,7 @@ void TDxfImport::ReadLwPolyline(cadastral::DxfPairReader& pairs)
         }
     }
 done:
-    AddLine(PolylineOf(vertices, (flags & 1) != 0, m_extent, kMaxTotalVertices - m_totalVertices),
+    AddLine(PolylineOf(vertices, (flags & 1) != 0, kMaxTotalVertices - m_totalVertices),
             kPolylineStyle.druh, kPolylineStyle.barva);
 }
 
@@ -822,7 +812,7 @@ void TDxfImport::ReadArc(cadastral::DxfPairReader& pairs, bool circle)
         if (end < start)
             end += kTurn;
     }
-    const double step = cadastral::DxfArcStep(r, end - start, cadastral::DxfChordDeviation(r, m_extent));
+    const double step = cadastral::DxfArcStep(r, end - start);
     // Every vertex must be a finite number: a centre and radius near the largest double put it beyond.
     const bool finite = Finite({start, end, step, cx + r, cx - r, cy + r, cy - r}) && step > 0;
     if (!finite)

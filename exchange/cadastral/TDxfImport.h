@@ -32,9 +32,8 @@ class DxfPairReader;
  * kilobytes multiplies its content (circles of huge radii, bulges, blocks of texts inserted over and over): at most
  * `kMaxTotalVertices` vertices (a point or a text counts one) and `kMaxTotalTextBytes` bytes of texts, in the
  * drawing and the block definitions together; reaching either stops the import with a warning naming the bound,
- * and what was read before stays. Arcs are split finer than their radius alone would ask only as far as the
- * drawing's extent ($EXTMIN, $EXTMAX) makes it visible (see `cadastral::DxfChordDeviation`). Whatever the drawing
- * holds and the import leaves out (skipped
+ * and what was read before stays. Arcs keep their 0.005 step in every drawing, however far it reaches: a
+ * drawing of huge arcs meets the bounds instead. Whatever the drawing holds and the import leaves out (skipped
  * entities, arcs of no valid size, refused insertions) is told in one warning with its counts. Coordinates are
  * taken as the drawing gives them.
  *
@@ -148,6 +147,4 @@ private:
     bool m_insertBoundReported = false;
     std::int64_t m_totalVertices = 0;
     std::int64_t m_totalTextBytes = 0;
-    /// The larger side of the drawing's bounds as its header gives them; 0 when it gives none.
-    double m_extent = 0;
 };

@@ -13,6 +13,7 @@
 #include "kernel/TStringListElement.h"
 #include "kernel/ValueText.h"
 #include "kernel/TextFileLines.h"
+#include "layers/ShapefileProjection.h"
 #include "layers/ShapefileSet.h"
 #include "layers/TSHPFileElement.h"
 #include "layers/TShapeAttributes.h"
@@ -38,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -90,18 +92,6 @@ bool Names(const std::vector<std::string>& names, const std::string& name)
 {
     return std::any_of(names.begin(), names.end(), [&](const std::string& each) { return SameName(each, name); });
 }
-
-/// The coordinate system of every map of the program, S-JTSK in the Křovák projection (EPSG:5514), as the .prj of
-/// a shapefile names it so that other programs place the layer.
-constexpr const char* kSJtskPrj =
-    "PROJCS[\"S-JTSK_Krovak_East_North\",GEOGCS[\"GCS_S_JTSK\",DATUM[\"D_S_JTSK\","
-    "SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]],PRIMEM[\"Greenwich\",0.0],"
-    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Krovak\"],PARAMETER[\"False_Easting\",0.0],"
-    "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],"
-    "PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Azimuth\",30.28813975277778],"
-    "PARAMETER[\"Longitude_Of_Center\",24.83333333333333],PARAMETER[\"Latitude_Of_Center\",49.5],"
-    "PARAMETER[\"X_Scale\",-1.0],PARAMETER[\"Y_Scale\",1.0],PARAMETER[\"XY_Plane_Rotation\",90.0],"
-    "UNIT[\"Meter\",1.0]]";
 
 /// A value that does not fit its numeric field: the export stops with the user's message.
 class FieldTooNarrow : public std::runtime_error
@@ -202,9 +192,28 @@ void AppendLineParts(cadastral::ShpShape& shape, TPolyLineElement& line, bool fo
             AppendLineParts(shape, *piece, pieceForward);
 }
 
-/// The area of a polygon record as the file holds it, whatever way its rings run: the outer ring's less the holes'.
+/// An area's outer ring (clockwise) and its holes (counter-clockwise) as parts of a polygon record.
+void AppendAreaRings(cadastral::ShpShape& shape, TAreaElement& area)
+{
+    cadastral::AppendOrientedRing(shape, RingOf(area), true);
+    if (THolesEntity* holes = area.GetHoles())
+        for (int i = 0; i < holes->ElementsCount(); ++i)
+            if (auto* hole = dynamic_cast<TAreaElement*>(holes->Get(i)))
+                cadastral::AppendOrientedRing(shape, RingOf(*hole), false);
+}
+
+/// The area of a polygon record as the file holds it, whatever way its rings run: the outer rings' less the holes',
+/// over every area of a multi-area.
 double PolygonArea(TAreaElement& area)
 {
+    if (auto* multi = dynamic_cast<TMultiAreaElement*>(&area))
+    {
+        double sum = 0;
+        for (int part = 0; part < multi->ElementsCount(); ++part)
+            if (TAreaElement* piece = multi->GetAreaElement(part))
+                sum += PolygonArea(*piece);
+        return sum;
+    }
     double result = std::fabs(cadastral::SignedArea(RingOf(area)));
     if (THolesEntity* holes = area.GetHoles())
         for (int i = 0; i < holes->ElementsCount(); ++i)
@@ -375,13 +384,8 @@ int TExportSHPFile::PrepareExportLayer(std::int32_t shapeType)
             ++skipped;
             continue;
         }
-        if (auto* multi = dynamic_cast<TMultiAreaElement*>(geometry))
-        {
-            for (int part = 0; part < multi->ElementsCount(); ++part)
-                if (TAreaElement* area = multi->GetAreaElement(part))
-                    add(area, element);
-        }
-        else if (auto* pieced = dynamic_cast<TPolyLineAreaElement*>(geometry))
+        // A multi-area is one record of all its areas' rings, as the file it may have come from had it.
+        if (auto* pieced = dynamic_cast<TPolyLineAreaElement*>(geometry))
             add(pieced->CreateAreaElement(), element);
         else
             add(geometry, element);
@@ -400,20 +404,20 @@ void TExportSHPFile::GatherShape(TSHPExportElement& element, std::int32_t shapeT
     }
     else if (shapeType == lumaro::shpPolyLine)
         AppendLineParts(shape, static_cast<TPolyLineElement&>(*geometry), true);
-    else
+    else if (auto* multi = dynamic_cast<TMultiAreaElement*>(geometry))
     {
-        auto& area = static_cast<TAreaElement&>(*geometry);
-        cadastral::AppendOrientedRing(shape, RingOf(area), true);
-        if (THolesEntity* holes = area.GetHoles())
-            for (int i = 0; i < holes->ElementsCount(); ++i)
-                if (auto* hole = dynamic_cast<TAreaElement*>(holes->Get(i)))
-                    cadastral::AppendOrientedRing(shape, RingOf(*hole), false);
+        for (int part = 0; part < multi->ElementsCount(); ++part)
+            if (TAreaElement* area = multi->GetAreaElement(part))
+                AppendAreaRings(shape, *area);
     }
+    else
+        AppendAreaRings(shape, static_cast<TAreaElement&>(*geometry));
 }
 
-bool TExportSHPFile::FindSourceTable(TOwnerEntity& fields)
+bool TExportSHPFile::FindSourceTables(TOwnerEntity& fields)
 {
     TGeometryElementCollection* records = GetExportLayer();
+    std::vector<std::string> unreadable;
     for (int i = 0; i < records->ElementsCount(); ++i)
     {
         auto* record = dynamic_cast<TSHPExportElement*>(records->Get(i));
@@ -422,12 +426,25 @@ bool TExportSHPFile::FindSourceTable(TOwnerEntity& fields)
         if (!shape || shape->GetBlockName().empty())
             continue;
         const std::string dbf = kernel::ResolveStoredPath(kernel::ChangeFileExt(shape->GetBlockName(), ".DBF"));
+        const auto known = [&](const SourceTable& table) { return table.path == dbf; };
+        if (std::any_of(m_sources.begin(), m_sources.end(), known) ||
+            std::find(unreadable.begin(), unreadable.end(), dbf) != unreadable.end())
+            continue;
         bool ok = false;
         FieldDefinitions source = NactiDefiniciZDBF(dbf, ok);
         if (!ok)
+        {
+            unreadable.push_back(dbf);
             continue;
+        }
+        SourceTable table;
+        table.path = dbf;
+        if (auto bytes = kernel::ReadFileBytes(dbf))
+            table.bytes = std::move(*bytes);
+        // The fields of every file the layer's objects came from, each name once, the first file's first: each
+        // object fills those of its own file.
         for (int k = 0; k < source->ElementsCount(); ++k)
-            if (auto* field = dynamic_cast<TFieldDefElement*>(source->Get(k)))
+            if (auto* field = dynamic_cast<TFieldDefElement*>(source->Get(k)); field && !Names(m_sourceFieldNames, field->GetName()))
             {
                 // A float field is a number of the same width and decimals to every reader.
                 const char32_t type = field->GetDbType() == U'F' ? U'N' : field->GetDbType();
@@ -448,16 +465,25 @@ bool TExportSHPFile::FindSourceTable(TOwnerEntity& fields)
         if (!codePage)
         {
             platform::db::dbf::Header header;
-            if (const auto bytes = kernel::ReadFileBytes(dbf); bytes && bytes->size() > 29)
-                header.languageDriver = static_cast<std::uint8_t>((*bytes)[29]);
+            if (table.bytes.size() > 29)
+                header.languageDriver = static_cast<std::uint8_t>(table.bytes[29]);
             codePage = header.TextCodePage();
             cpgName = CpgNameOf(*codePage);
         }
-        m_textCodePage = *codePage;
-        m_codePageName = cpgName;
-        return true;
+        if (m_sources.empty())
+        {
+            m_textCodePage = *codePage;
+            m_codePageName = cpgName;
+        }
+        else if (*codePage != m_textCodePage)
+        {
+            // Files of different code pages in one layer: only UTF-8 holds the texts of both.
+            m_textCodePage = platform::CodePage::Utf8;
+            m_codePageName = "UTF-8";
+        }
+        m_sources.push_back(std::move(table));
     }
-    return false;
+    return !m_sources.empty();
 }
 
 TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf, TOwnerEntity& sourceFields)
@@ -503,13 +529,19 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
     table.AppendRow();
     TStringListElement* model = GetTransferModel();
     platform::db::Table* fields = table.GetTable();
-    // The row the element was read with, field by field; the transfer model does not write over it.
+    // The row the element was read with, field by field; the transfer model does not write over it. The numbers of
+    // a row of the source table are copied as text once the table is written.
+    const SourceRow sourceRow = SourceRowOf(element);
+    m_sourceRows.push_back(sourceRow);
     if (!m_sourceFieldNames.empty())
         for (const auto& [name, value] : lumaro::ShapeAttributes(element.GetExportProperties()))
             if (Names(m_sourceFieldNames, name))
             {
                 platform::db::Field* target = fields ? fields->FindField(name) : nullptr;
-                if (target && !IsNumeric(target->DataType()))
+                const bool numeric = target && IsNumeric(target->DataType());
+                if (target && CopiesNumber(sourceRow, name))
+                    continue;
+                if (target && !numeric)
                     m_outsideCodePage += OutsideCodePage(value, m_textCodePage);
                 table.SetFieldAsString(name, value);
             }
@@ -517,7 +549,8 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
     {
         const std::string source = model->GetNameAtIndex(i);
         const std::string field = model->GetString(i);
-        if (Names(m_sourceFieldNames, field))
+        // An object read from a file has that field's value from its row; any other object gets its own.
+        if (Names(m_sourceFieldNames, field) && sourceRow.table >= 0)
             continue;
         TElement* properties = element.GetExportProperties() ? element.GetExportProperties() : &element;
         std::string value;
@@ -559,6 +592,105 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
     table.PostRow();
 }
 
+TExportSHPFile::SourceRow TExportSHPFile::SourceRowOf(TSHPExportElement& element) const
+{
+    TSHPFileElement* shape = lumaro::ShapeObjectOf(element.GetExportProperties());
+    if (m_sources.empty() || !shape || shape->GetBlockName().empty() || shape->GetRecNo() < 1)
+        return {};
+    const std::string dbf = kernel::ResolveStoredPath(kernel::ChangeFileExt(shape->GetBlockName(), ".DBF"));
+    for (std::size_t i = 0; i < m_sources.size(); ++i)
+        if (m_sources[i].path == dbf)
+            return {int(i), std::int64_t(shape->GetRecNo()) - 1};
+    return {};
+}
+
+namespace {
+
+std::span<const std::uint8_t> AsByteSpan(const std::string& text)
+{
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+} // namespace
+
+bool TExportSHPFile::CopiesNumber(const SourceRow& from, const std::string& name) const
+{
+    if (from.table < 0)
+        return false;
+    const SourceTable& table = m_sources[std::size_t(from.table)];
+    return std::any_of(table.numbers.begin(), table.numbers.end(),
+                       [&](const std::string& each) { return SameName(each, name); });
+}
+
+void TExportSHPFile::FindCopiedNumbers(const std::string& writtenDbf)
+{
+    namespace dbf = platform::db::dbf;
+    std::optional<std::string> written = kernel::ReadFileBytes(writtenDbf);
+    if (!written)
+        return;
+    const dbf::Header target = dbf::ParseHeader(AsByteSpan(*written), writtenDbf);
+    for (SourceTable& table : m_sources)
+    {
+        table.numbers.clear();
+        if (table.bytes.empty())
+            continue;
+        const dbf::Header source = dbf::ParseHeader(AsByteSpan(table.bytes), table.path);
+        // The numeric and date fields the written table has alike, width for width: their text goes over as it
+        // stands (a number in all its digits, an empty date as the file wrote it).
+        for (const dbf::RawField& to : target.fields)
+            if ((to.type == 'N' || to.type == 'D') && Names(m_sourceFieldNames, to.name))
+                for (const dbf::RawField& from : source.fields)
+                    if ((to.type == 'D' ? from.type == 'D' : from.type == 'N' || from.type == 'F') &&
+                        from.length == to.length && SameName(from.name, to.name))
+                        table.numbers.push_back(to.name);
+    }
+}
+
+void TExportSHPFile::CopySourceNumbers(const std::string& writtenDbf)
+{
+    namespace dbf = platform::db::dbf;
+    std::optional<std::string> written = kernel::ReadFileBytes(writtenDbf);
+    if (!written)
+        throw cadastral::ShapefileWriteError("Soubor " + writtenDbf + " nelze přečíst");
+    const dbf::Header target = dbf::ParseHeader(AsByteSpan(*written), writtenDbf);
+    std::vector<dbf::Header> sources;
+    for (const SourceTable& table : m_sources)
+        sources.push_back(table.bytes.empty() ? dbf::Header{} : dbf::ParseHeader(AsByteSpan(table.bytes), table.path));
+    const std::int64_t rows = std::min<std::int64_t>(target.recordCount, std::int64_t(m_sourceRows.size()));
+    bool changed = false;
+    for (std::int64_t row = 0; row < rows; ++row)
+    {
+        const SourceRow& from = m_sourceRows[std::size_t(row)];
+        if (from.table < 0)
+            continue;
+        const SourceTable& table = m_sources[std::size_t(from.table)];
+        const dbf::Header& source = sources[std::size_t(from.table)];
+        if (from.row < 0 || from.row >= source.recordCount)
+            continue;
+        const std::size_t fromRecord =
+            std::size_t(source.headerSize) + std::size_t(from.row) * std::size_t(source.recordSize);
+        const std::size_t toRecord = std::size_t(target.headerSize) + std::size_t(row) * std::size_t(target.recordSize);
+        for (const std::string& name : table.numbers)
+        {
+            const auto matches = [&](const dbf::RawField& field) { return SameName(field.name, name); };
+            const auto to = std::find_if(target.fields.begin(), target.fields.end(), matches);
+            const auto of = std::find_if(source.fields.begin(), source.fields.end(), matches);
+            if (to == target.fields.end() || of == source.fields.end())
+                continue;
+            written->replace(toRecord + std::size_t(to->offset), std::size_t(to->length), table.bytes,
+                             fromRecord + std::size_t(of->offset), std::size_t(of->length));
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    std::ofstream out(writtenDbf, std::ios::binary | std::ios::trunc);
+    out.write(written->data(), std::streamsize(written->size()));
+    out.close();
+    if (!out)
+        throw cadastral::ShapefileWriteError("Soubor " + writtenDbf + " nelze zapsat");
+}
+
 bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
 {
     fs::path target(m_fileName);
@@ -574,6 +706,8 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
     m_textCodePage = platform::CodePage::Windows1250;
     m_codePageName = kCodePageName;
     m_sourceFieldNames.clear();
+    m_sources.clear();
+    m_sourceRows.clear();
 
     TShapeDBFTable* table = nullptr;
     try
@@ -592,7 +726,8 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         std::vector<std::string> written{".shp", ".shx", ".prj"};
         {
             std::ofstream projection(set.ScratchPath(".prj"), std::ios::binary | std::ios::trunc);
-            projection << kSJtskPrj;
+            // The map's coordinates are S-JTSK whatever system a layer came in: the import converted or refused others.
+            projection << lumaro::kSJtskPrj;
             projection.close();
             if (!projection)
                 throw cadastral::ShapefileWriteError("Soubor " + set.ScratchPath(".prj") + " nelze vytvořit");
@@ -601,7 +736,7 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         {
             const FieldDefinitions sourceFields = kernel::MakeElement<TOwnerEntity>();
             if (m_sourceFields)
-                FindSourceTable(*sourceFields);
+                FindSourceTables(*sourceFields);
             // The table layer writes the texts in the code page this file names.
             std::ofstream codePage(set.ScratchPath(".cpg"), std::ios::binary | std::ios::trunc);
             codePage << m_codePageName;
@@ -609,6 +744,8 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
             if (!codePage)
                 throw cadastral::ShapefileWriteError("Soubor " + set.ScratchPath(".cpg") + " nelze vytvořit");
             table = CreateTable(set.ScratchPath(".dbf"), *sourceFields);
+            if (table && !m_sources.empty())
+                FindCopiedNumbers(set.ScratchPath(".dbf"));
         }
         cadastral::ShapefileWriter writer(set.ScratchPath(".shp"), set.ScratchPath(".shx"), shapeType);
         TGeometryElementCollection* collection = GetExportLayer();
@@ -635,6 +772,7 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         {
             FreeElement(table);
             table = nullptr;
+            CopySourceNumbers(set.ScratchPath(".dbf"));
         }
         std::error_code ignored;
         if (m_exportDbf && fs::exists(set.ScratchPath(".dbf"), ignored))

@@ -24,8 +24,8 @@ struct ShpShape;
  * Writes the elements of one layer as an ESRI shapefile: the main file, its index and, with `ExportDBF`, the
  * attribute table with a code-page file naming Windows-1250. The first element's geometry decides the shape type
  * (points, polylines or polygons); elements of another kind are left out and counted in one protocol line, so the
- * record numbers run without gaps and each record has its table row. A multi-area gives one record per area, all
- * with the element's attributes; a line of several parts one record of as many parts, in order; an area pieced
+ * record numbers run without gaps and each record has its table row. A multi-area gives one record of all its
+ * areas' rings, as a multipolygon read from a file came; a line of several parts one record of as many parts, in order; an area pieced
  * from lines is written as the stand-alone area it encloses.
  * Polygon rings are closed, outer rings run clockwise and holes counter-clockwise, as the format wants.
  *
@@ -37,7 +37,11 @@ struct ShpShape;
  * its header has them (names, types, widths, decimals; a float field as a number of the same width), each row the
  * values of its element's row, the texts in the code page of the source table (the one its .cpg names, else its
  * language byte's) with a .cpg naming it; the fields of the template or the definitions follow, those the source
- * table already has left out. The first element that was read from a shapefile decides the source table.
+ * table already has left out. A layer of objects from several files gets the fields of all of them, each name
+ * once, and each object the values of its own file's row; an object read from no file gets its own values in the
+ * fields of the template or the definitions, also where a file has a field of that name. Numbers and dates of a
+ * file's row go out as the text the table holds, not as a value read and written again: a Numeric 19.8 holds more
+ * digits than a double keeps.
  *
  * The files, with a .prj naming S-JTSK (EPSG:5514), are written under scratch names beside the target and replace
  * the earlier set as one unit (`lumaro::ShapefileSet`), so a failed or killed export leaves the earlier files or
@@ -86,10 +90,32 @@ private:
     /// Creates the scratch table (the source shapefile's fields first, when there are any); null when there is to
     /// be none.
     TShapeDBFTable* CreateTable(const std::string& scratchDbf, TOwnerEntity& sourceFields);
-    /// The fields (into `fields`), code page and .cpg text of the shapefile the first exported element was read
-    /// from; false, the table's own code page kept, when none was read from one.
-    bool FindSourceTable(TOwnerEntity& fields);
+    /// The shapefiles the exported elements were read from, in the order of their first elements: their fields
+    /// (into `fields`, each name once, the first file's first) and the code page of the first (UTF-8 when they
+    /// differ); false, the table's own code page kept, when none was read from one.
+    bool FindSourceTables(TOwnerEntity& fields);
     void WriteRow(TShapeDBFTable& table, TSHPExportElement& element);
+    /// A source table read whole, and the numeric and date fields whose text goes over as it stands there.
+    struct SourceTable
+    {
+        std::string path;
+        std::string bytes;
+        std::vector<std::string> numbers;
+    };
+    /// Which source table and row an element was read from; table −1 for an element of any other origin.
+    struct SourceRow
+    {
+        int table = -1;
+        std::int64_t row = -1;
+    };
+    SourceRow SourceRowOf(TSHPExportElement& element) const;
+    /// Whether the field `name` of that row goes over as its text (a numeric or date source field of its width).
+    bool CopiesNumber(const SourceRow& from, const std::string& name) const;
+    /// Finds, in the newly created table, the numeric and date fields of each source table that go over as text.
+    void FindCopiedNumbers(const std::string& writtenDbf);
+    /// Copies the numeric and date fields of the source tables' rows, as their text stands there, into the rows
+    /// of the written table that came from them.
+    void CopySourceNumbers(const std::string& writtenDbf);
     static void GatherShape(TSHPExportElement& element, std::int32_t shapeType, cadastral::ShpShape& shape);
 
     kernel::Ref<TEntity> m_layer;
@@ -107,4 +133,8 @@ private:
     platform::CodePage m_textCodePage = platform::CodePage::Windows1250;
     std::string m_codePageName;
     std::vector<std::string> m_sourceFieldNames;
+    /// Per run: the source table's path and bytes (its numbers are copied as they stand), and for each row
+    /// written the source row it came from (−1 for none).
+    std::vector<SourceTable> m_sources;
+    std::vector<SourceRow> m_sourceRows;
 };

@@ -48,7 +48,7 @@ std::string WriteMixedShapefile(const ImportWorld& world)
 {"type":"Feature","properties":{"NAZEV":null,"CISLO":null,"PLOCHA":0.1,"DATUM":"2000-02-29","poznamka":"ů","BARVA":null},
  "geometry":{"type":"Polygon","coordinates":[[[6,0],[6,1],[7,1],[7,0],[6,0]]]}}]})");
     const std::string shapefile = world.File("porosty.shp");
-    EXPECT_TRUE(RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP1250", shapefile,
+    EXPECT_TRUE(RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:5514", "-lco", "ENCODING=CP1250", shapefile,
                             world.File("in.geojson")}));
     // dBase deletes a row by its flag and keeps the row's place, so the records after it keep their numbers.
     std::vector<std::uint8_t> table = ReadFileBytes(world.File("porosty.dbf"));

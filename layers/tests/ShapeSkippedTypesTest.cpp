@@ -1,5 +1,6 @@
-// Shapefiles whose records are of types the import does not read: the protocol names each type with its count,
-// and a file that gives no element at all says so in a message instead of passing for an empty layer.
+// Shapefiles whose records are of types the import does not read: the protocol names each type with its count, a
+// warning tells what the file held that the map did not take, and a file that gives no element at all says so in a
+// message instead of passing for an empty layer.
 #include "testsupport/layers/LayersTestSupport.h"
 #include "testsupport/layers/ShpImportFixture.h"
 #include "testsupport/layers/ShpTestFiles.h"
@@ -23,7 +24,7 @@ std::string WriteWithGdal(const ImportWorld& world, const std::string& name, con
     const std::string source = world.File(name + ".geojson");
     std::ofstream(source) << R"({"type": "FeatureCollection", "features": [)" << features << "]}";
     const std::string target = world.File(name + ".shp");
-    if (!RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", target, source}))
+    if (!RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:5514", target, source}))
         return {};
     return target;
 }
@@ -58,10 +59,10 @@ TEST(ShapeSkippedTypes, GdalFilesOfUnreadTypesAreNamedInTheProtocolAndReported)
              Feature(R"({"type": "MultiPoint", "coordinates": [[5, 6]]})") + "," +
              Feature(R"({"type": "MultiPoint", "coordinates": [[7, 8], [9, 10], [11, 12]]})"),
          "MultiPoint (8)", 3, 8},
-        {"pointz",
-         Feature(R"({"type": "Point", "coordinates": [1, 2, 3]})") + "," +
-             Feature(R"({"type": "Point", "coordinates": [4, 5, 6]})"),
-         "PointZ (11)", 2, 11},
+        {"multipointz",
+         Feature(R"({"type": "MultiPoint", "coordinates": [[1, 2, 3], [4, 5, 6]]})") + "," +
+             Feature(R"({"type": "MultiPoint", "coordinates": [[4, 5, 6]]})"),
+         "MultiPointZ (18)", 2, 18},
     };
     for (const Row& row : rows)
     {
@@ -105,10 +106,15 @@ TEST(ShapeSkippedTypes, EveryUnreadTypeGetsOneLineWithItsCount)
     kernel::ElementPtr<TPolyLineCollection> lines(import->ReadLines());
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->ElementsCount(), 1);
-    // Null shapes hold nothing to read: they are no loss and get no line.
-    EXPECT_EQ(world.Protocol(), (std::vector<std::string>{SkippedLine(path, "MultiPoint (8)", 3),
-                                                          SkippedLine(path, "MultiPatch (31)", 1)}));
-    EXPECT_TRUE(world.Boxes().empty());
+    // A record without a shape loses its table row: it is told as the other records left out are.
+    EXPECT_EQ(world.Protocol(),
+              (std::vector<std::string>{"Soubor " + path + ": záznamy bez tvaru (Null) vynechány i s atributy, záznamů: 1",
+                                        SkippedLine(path, "MultiPoint (8)", 3),
+                                        SkippedLine(path, "MultiPatch (31)", 1)}));
+    EXPECT_EQ(world.Boxes(), (std::vector<std::string>{
+                                 "Ze souboru " + path + " nebylo načteno vše: záznamy bez tvaru (Null) vynechány i s "
+                                 "atributy: 1; záznamy typu MultiPoint (8) se nenačítají: 3; záznamy typu MultiPatch "
+                                 "(31) se nenačítají: 1"}));
 }
 
 TEST(ShapeSkippedTypes, OnlyAFileWithRecordsThatGaveNothingIsReported)

@@ -270,7 +270,7 @@ TEST(TSHPFileElement, ReadsAShapefileWrittenByOgr2ogr)
  [[[20,0],[20,5],[25,5],[20,0]]]}}]})");
     const std::string shapefile = folder / "les.shp";
     ASSERT_TRUE(layerstest::RunProgram(
-        {"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP1250", shapefile, folder / "in.geojson"}));
+        {"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:5514", "-lco", "ENCODING=CP1250", shapefile, folder / "in.geojson"}));
 
     auto attributeRegister = MakeElement<TRegister>();
     TBlockRegister* block = attributeRegister->GetAndCreateBlockRegister(shapefile, "TShapeBlockRegister");

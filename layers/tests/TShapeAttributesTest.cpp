@@ -39,7 +39,7 @@ TEST_P(TShapeAttributes, GivesTheObjectsTableRowInTheTablesFieldOrder)
 {"type":"Feature","properties":{"NAZEV":"Žďárský les","CISLO":5,"nazev_lc":"ř"},"geometry":{"type":"Point","coordinates":[1,2]}},
 {"type":"Feature","properties":{"NAZEV":"Studánka","CISLO":7,"nazev_lc":"ů"},"geometry":{"type":"Point","coordinates":[3,4]}}]})");
     const std::string shapefile = world.File("body.shp");
-    ASSERT_TRUE(RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-lco", "ENCODING=CP1250", shapefile,
+    ASSERT_TRUE(RunProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:5514", "-lco", "ENCODING=CP1250", shapefile,
                             world.File("in.geojson")}));
     auto import = kernel::MakeElement<TShapeFileImport>();
     import->SetFileName(shapefile);

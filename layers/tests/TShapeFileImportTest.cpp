@@ -261,20 +261,24 @@ TEST(TShapeFileImport, ZAndMDataArePassedOverAndOtherTypesSkipped)
     auto output = kernel::ElementPtr<TElement>(import->GetOutput());
     ASSERT_TRUE(output && output->Is<TGeometryElementCollection>());
     const auto elements = Elements(static_cast<TEntity&>(*output));
-    ASSERT_EQ(elements.size(), 3u);
+    ASSERT_EQ(elements.size(), 4u);
     EXPECT_TRUE(elements[0]->Is<TSHPAreaElement>());
     ASSERT_TRUE(elements[1]->Is<TSHPPointElement>());
     EXPECT_EQ(elements[1]->GetGeometry()->GetMinX(), 7.5);
     EXPECT_EQ(elements[1]->GetGeometry()->GetMinY(), -3.25);
     EXPECT_EQ(static_cast<TSHPFileElement*>(elements[1])->GetRecNo(), 2);
-    EXPECT_TRUE(elements[2]->Is<TSHPLineElement>());
-    EXPECT_EQ(static_cast<TSHPFileElement*>(elements[2])->GetShapeType(), lumaro::shpPolyLineM);
+    EXPECT_TRUE(elements[2]->Is<TSHPAreaElement>());
+    EXPECT_EQ(static_cast<TSHPFileElement*>(elements[2])->GetShapeType(), lumaro::shpPolygonM);
+    EXPECT_TRUE(elements[3]->Is<TSHPLineElement>());
+    EXPECT_EQ(static_cast<TSHPFileElement*>(elements[3])->GetShapeType(), lumaro::shpPolyLineM);
     EXPECT_EQ(world.Protocol(),
               (std::vector<std::string>{
                   "Soubor " + path + ": záznamy typu MultiPoint (8) se nenačítají, vynecháno záznamů: 1",
-                  "Soubor " + path + ": záznamy typu PolygonM (25) se nenačítají, vynecháno záznamů: 1",
               }));
-    EXPECT_TRUE(world.Boxes().empty()) << "the file gave elements";
+    // The map keeps X and Y: the heights of the PolygonZ and the measures (zeros are measures too) are told.
+    EXPECT_EQ(world.Boxes(), (std::vector<std::string>{
+                                 "Ze souboru " + path + " nebylo načteno vše: záznamy typu MultiPoint (8) se "
+                                 "nenačítají: 1; souřadnice Z vynechány u záznamů: 1; míry M vynechány u záznamů: 3"}));
 }
 
 TEST(TShapeFileImport, FortyThousandPointsAreReadWhole)
@@ -378,7 +382,7 @@ TEST(TShapeFileImport, UnreadableFilesRaiseNamingTheFile)
 TEST(TShapeFileImport, HeaderGivesKindAndPropertiesComeInOrder)
 {
     const std::pair<std::int32_t, const char*> kinds[] = {{1, "P"},  {3, "L"}, {13, "L"}, {23, "L"}, {5, "A"},
-                                                          {15, "A"}, {8, "N"}, {25, "N"}, {0, "N"}};
+                                                          {15, "A"}, {8, "N"}, {25, "A"}, {11, "P"}, {21, "P"}, {31, "N"}, {0, "N"}};
     ImportWorld world;
     for (const auto& [type, kind] : kinds)
     {
@@ -588,7 +592,16 @@ TEST(TShapeFileImport, SampleFilesAgreeWithShpdumpAndDbfdump)
         if (entry.path().extension() != ".shp")
             continue;
         ImportWorld world;
-        const std::string path = entry.path().string();
+        std::string path = entry.path().string();
+        // The codec is what is checked here: a sample's coordinate system (one is in NAD83) is left behind, so its
+        // records are read as they stand.
+        if (std::filesystem::exists(std::filesystem::path(path).replace_extension(".prj")))
+        {
+            for (const char* extension : {".shp", ".shx", ".dbf"})
+                std::filesystem::copy_file(std::filesystem::path(path).replace_extension(extension),
+                                           world.File(entry.path().stem().string() + extension));
+            path = world.File(entry.path().filename().string());
+        }
         auto import = ImportOf(path);
         if (import->GetiType() != 3 && import->GetiType() != 5 && import->GetiType() != 13)
             continue;

@@ -100,15 +100,9 @@ TEST_F(CadastralArcStep, ARegisterArcDepartsFromItsCircleNoMoreThanADrawingsBulg
             bulge.push_back(vertex);
         bulge.push_back({0, r});
         EXPECT_LE(LargestDeparture(arc, 0, 0, r), cadastral::kArcChordDeviation + 1e-9);
-        // A drawing's arc may depart by a share of its own size, which keeps a huge circle from becoming
-        // millions of vertices; up to the size where that share passes the register's step the two agree.
-        const double drawingDeviation = cadastral::DxfChordDeviation(r, 0);
-        EXPECT_LE(LargestDeparture(bulge, 0, 0, r), drawingDeviation + 1e-9);
-        if (drawingDeviation <= cadastral::kArcChordDeviation)
-        {
-            // Neither is much finer than the other: their vertex counts differ by at most one.
-            EXPECT_NEAR(static_cast<double>(arc.size()), static_cast<double>(bulge.size()), 1.0);
-        }
+        EXPECT_LE(LargestDeparture(bulge, 0, 0, r), cadastral::kArcChordDeviation + 1e-9);
+        // Neither is much finer than the other: their vertex counts differ by at most one.
+        EXPECT_NEAR(static_cast<double>(arc.size()), static_cast<double>(bulge.size()), 1.0);
     }
 }
 

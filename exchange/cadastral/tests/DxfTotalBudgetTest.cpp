@@ -1,6 +1,6 @@
 // The DXF import is bounded as a whole: however a small drawing multiplies its content (huge circles, bulges,
 // blocks of texts inserted over and over), it stops at the bounds on all vertices and all text bytes with a warning
-// naming the bound, keeps what it read before, and splits arcs only as finely as the drawing's extent shows.
+// naming the bound and keeps what it read before.
 #include "exchange/cadastral/TDxfImport.h"
 
 #include "exchange/cadastral/tests/CadastralFixture.h"
@@ -45,68 +45,7 @@ protected:
         const auto texts = notifier->Texts();
         return texts.size() == 1 ? texts.front() : std::string();
     }
-
-    static DxfWriter WithExtent(double minimum, double maximum)
-    {
-        DxfWriter drawing;
-        drawing.Section("HEADER")
-            .Pair(9, "$EXTMIN").Pair(10, minimum).Pair(20, minimum).Pair(30, 0.0)
-            .Pair(9, "$EXTMAX").Pair(10, maximum).Pair(20, maximum).Pair(30, 0.0)
-            .EndSection();
-        return drawing;
-    }
 };
-
-TEST_F(DxfTotalBudget, HugeCirclesTakeVerticesByTheirSizeNotByTheirRadiusAlone)
-{
-    DxfWriter drawing;
-    drawing.Section("ENTITIES");
-    for (int i = 0; i < 1000; ++i)
-        drawing.Circle(i * 10.0, 0, 1e6);
-    drawing.EndSection();
-    Read(drawing.Finished());
-    ASSERT_EQ(linPar->ElementsCount(), 1000);
-    EXPECT_TRUE(notifier->Texts().empty());
-    // A chord of a circle a million units across departs from it by a hundred-thousandth of that, not 0.005.
-    auto* line = dynamic_cast<TGeometryElement*>(linPar->Get(0));
-    auto* circle = dynamic_cast<TPolyElement*>(line->GetGeometry());
-    ASSERT_NE(circle, nullptr);
-    EXPECT_LT(circle->GetCoordsCount(), 600);
-    for (int v = 1; v < circle->GetCoordsCount(); ++v)
-    {
-        const double mx = (circle->GetX(v - 1) + circle->GetX(v)) / 2;
-        const double my = (circle->GetY(v - 1) + circle->GetY(v)) / 2;
-        EXPECT_LE(1e6 - std::hypot(mx, my), 2e6 * 1e-5 + 1e-3);
-    }
-}
-
-TEST_F(DxfTotalBudget, TheHeadersExtentSetsHowFinelySmallArcsAreSplit)
-{
-    struct Row
-    {
-        const char* name;
-        DxfWriter drawing;
-        int atMostVertices;
-        int atLeastVertices;
-    };
-    // A circle of radius 100: chords of 0.005 in a small drawing (some 315), of a tenth in one of 10^4, and of
-    // nine degrees (41 vertices) in one of 10^7, where a hundred units are a speck.
-    Row rows[] = {{"no_header", DxfWriter(), 320, 310},
-                  {"small_drawing", WithExtent(0, 300), 320, 310},
-                  {"large_drawing", WithExtent(0, 1e4), 80, 60},
-                  {"huge_drawing", WithExtent(-5e6, 5e6), 42, 41},
-                  {"empty_bounds", WithExtent(1e20, -1e20), 320, 310}};
-    for (Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        linPar->FreeAll();
-        row.drawing.Section("ENTITIES").Circle(0, 0, 100).EndSection();
-        Read(row.drawing.Finished());
-        ASSERT_EQ(linPar->ElementsCount(), 1);
-        EXPECT_LE(VerticesRead(), row.atMostVertices);
-        EXPECT_GE(VerticesRead(), row.atLeastVertices);
-    }
-}
 
 TEST_F(DxfTotalBudget, TooManyVerticesStopTheImportAndKeepWhatWasRead)
 {

@@ -164,7 +164,7 @@ protected:
     kernel::ElementPtr<TRectEntity> layer;
 };
 
-TEST_F(TExportSHPFileTest, PolygonsCarryClosedOrientedRingsAndOneRecordPerArea)
+TEST_F(TExportSHPFileTest, PolygonsCarryClosedOrientedRingsAndAMultiAreaIsOneRecord)
 {
     // 10 vertices with holes of 4 and 5: closed, 11 + 5 + 6 = 22 points, parts at 0, 11 and 16.
     AddArea(AreaWithHoles(Circle(0, 0, 100, 10), {Circle(-40, 0, 10, 4), Circle(40, 0, 10, 5)}), 1);
@@ -183,7 +183,8 @@ TEST_F(TExportSHPFileTest, PolygonsCarryClosedOrientedRingsAndOneRecordPerArea)
     std::int32_t shapeType = 0;
     const auto records = RecordsOf(Path("vrstva.shp"), &shapeType);
     EXPECT_EQ(shapeType, 5);
-    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].parts, (std::vector<std::int32_t>{0, 7, 14}));
     EXPECT_EQ(records[0].parts, (std::vector<std::int32_t>{0, 11, 16}));
     ASSERT_EQ(records[0].points.size(), 22u);
     const std::vector<std::size_t> bounds{0, 11, 16, 22};
@@ -197,7 +198,7 @@ TEST_F(TExportSHPFileTest, PolygonsCarryClosedOrientedRingsAndOneRecordPerArea)
     }
     for (std::size_t i = 0; i < records.size(); ++i)
         EXPECT_EQ(records[i].recNo, static_cast<std::int32_t>(i + 1));
-    EXPECT_EQ(Column(Path("vrstva.dbf"), "CISLO"), (std::vector<std::string>{"1", "2", "2", "2"}));
+    EXPECT_EQ(Column(Path("vrstva.dbf"), "CISLO"), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(testsupport::ReadBytes(Path("vrstva.cpg")), "1250");
     EXPECT_EQ(std::filesystem::file_size(Path("vrstva.shx")), 100u + 8u * records.size());
 
@@ -205,7 +206,7 @@ TEST_F(TExportSHPFileTest, PolygonsCarryClosedOrientedRingsAndOneRecordPerArea)
     auto import = kernel::MakeElement<TShapeFileImport>();
     import->SetFileName(Path("vrstva.shp"));
     auto areas = kernel::ElementPtr<TAreaCollection>(import->ReadAreas());
-    ASSERT_EQ(areas->ElementsCount(), 4);
+    ASSERT_EQ(areas->ElementsCount(), 2);
     auto* first = dynamic_cast<TAreaElement*>(dynamic_cast<TGeometryElement*>(areas->Get(0))->GetGeometry());
     ASSERT_NE(first, nullptr);
     auto* original = dynamic_cast<TAreaElement*>(dynamic_cast<TGeometryElement*>(layer->Get(0))->GetGeometry());
@@ -217,10 +218,11 @@ TEST_F(TExportSHPFileTest, PolygonsCarryClosedOrientedRingsAndOneRecordPerArea)
         GTEST_SKIP() << "ogrinfo is not installed";
     const std::string ogr = testsupport::CommandOutput("ogrinfo -ro -al '" + Path("vrstva.shp") + "'");
     EXPECT_NE(ogr.find("Geometry: Polygon"), std::string::npos) << ogr;
-    EXPECT_NE(ogr.find("Feature Count: 4"), std::string::npos) << ogr;
+    EXPECT_NE(ogr.find("Feature Count: 2"), std::string::npos) << ogr;
+    EXPECT_NE(ogr.find("MULTIPOLYGON ((("), std::string::npos) << ogr;
     EXPECT_NE(ogr.find("CISLO (Integer") , std::string::npos) << ogr;
     EXPECT_EQ(testsupport::CommandOutput("ogrinfo -ro -al '" + Path("vrstva.shp") + "' | grep -c 'CISLO (Integer) = 2'"),
-              "3");
+              "1");
 }
 
 TEST_F(TExportSHPFileTest, ElementsOfAnotherKindAreLeftOutWithoutGapsInTheNumbers)
@@ -348,7 +350,7 @@ TEST_F(TExportSHPFileTest, SourceFieldsCarryTheShapefilesOwnFieldsValuesAndCodeP
                     R"({"type":"Feature","properties":{"NAZEV":"Hájovna","KOD":null,"VYMERA":-1.5},)"
                     R"("geometry":{"type":"Point","coordinates":[-744850,-1045450]}}]})");
         const std::string shp = Path("body_" + encoding + ".shp");
-        testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=" + encoding + " '" + shp + "' '" +
+        testsupport::CommandOutput("ogr2ogr -f 'ESRI Shapefile' -a_srs EPSG:5514 -lco ENCODING=" + encoding + " '" + shp + "' '" +
                                    source + "'");
         auto import = kernel::MakeElement<TShapeFileImport>();
         import->SetFileName(shp);
