@@ -193,7 +193,13 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     prepared->celek->UrciZdroj(false, folder);
     // Only a Rur98 set can take what is read.
     if (prepared->celek->GetZdroj() != TLesniCelek::kRur98)
+    {
+        // A folder the user did not choose (the folder dialog cancelled) needs no word.
+        if (!folder.empty())
+            platform::Notify().ShowInformation("V adresáři \"" + folder +
+                                               "\" není sada Rur98: výměnný formát LHP do něj nelze načíst.");
         return nullptr;
+    }
     forest_sources::UmisteniProgramu where = forest_sources::UmisteniProgramu::Vychozi();
     if (!programFolder.empty())
         where.adresarProgramu = programFolder;
@@ -217,7 +223,12 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
     // A set the user chose not to empty is not written into: its compartments would mix with those read.
     prepared->modul->TB_ODD.Open();
     if (prepared->modul->TB_ODD.RecordCount() > 0)
+    {
+        platform::Notify().ShowInformation("Sada Rur98 v adresáři \"" + prepared->modul->AdresarDat() +
+                                           "\" nebyla vymazána: výměnný formát LHP se do ní nenačte, sada zůstala "
+                                           "beze změny.");
         return nullptr;
+    }
     return prepared;
 }
 

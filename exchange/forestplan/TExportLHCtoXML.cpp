@@ -31,6 +31,7 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "platform/db/DbError.h"
 #include "shell/TFormTool.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
@@ -229,6 +230,16 @@ void TExportLHCtoXML::DoIt()
             SetErrorText("Lesní celek nelze načíst celý: " + where);
             platform::Notify().ShowInformation("Lesní celek nelze načíst celý (" + where + "): soubor " +
                                                GetFileName() + " se nezapsal.");
+            return;
+        }
+        catch (const platform::db::DbError& unread)
+        {
+            // A compartment the source cannot give (a server's statement failing on its rows) ends the export as a
+            // unit read only in part does: the source's message names the compartment, and no file is written.
+            SetError(lhc_UnitUnread);
+            SetErrorText(std::string("Lesní celek nelze načíst celý: ") + unread.what());
+            platform::Notify().ShowInformation(std::string("Lesní celek nelze načíst celý (") + unread.what() +
+                                               "): soubor " + GetFileName() + " se nezapsal.");
             return;
         }
         catch (const WalkMismatch& mismatch)

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 using forestplan::XmlAttribute;
 using forestplan::XmlElement;
@@ -182,6 +183,7 @@ void TLHC_XMLLoader::SetPripravLesniCelekZAdresare(const std::string& folder)
     FinishPrepared();
     m_prepared = forestplan::PripravLesniCelek(folder, m_programFolder);
     m_lesniCelek = m_prepared ? m_prepared->celek.get() : nullptr;
+    m_prepareRefused = !m_prepared;
 }
 
 void TLHC_XMLLoader::SetPripravLesniCelek(bool)
@@ -192,6 +194,8 @@ void TLHC_XMLLoader::SetPripravLesniCelek(bool)
 void TLHC_XMLLoader::SetUkonciLesniCelek(bool)
 {
     FinishPrepared();
+    if (std::exchange(m_prepareRefused, false))
+        SetError(1);
 }
 
 void TLHC_XMLLoader::FinishPrepared()
@@ -284,6 +288,12 @@ void TLHC_XMLLoader::DoIt()
     const std::string& file = GetFileName();
     if (file.empty() || file == "0")
         return;
+    // Read into no set, the file would answer success while the set the caller named got nothing of it.
+    if (m_prepareRefused)
+    {
+        SetError(1);
+        return;
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
     {

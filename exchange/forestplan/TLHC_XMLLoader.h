@@ -176,6 +176,8 @@ private:
     std::int64_t m_xmlSize = 0;
     kernel::Ref<TLesniCelek> m_lesniCelek;
     std::unique_ptr<forestplan::PripravenyCelek> m_prepared;
+    /// A set was asked for and did not take the unit (said when it was asked): the reading answers an error.
+    bool m_prepareRefused = false;
     kernel::Ref<Tgis_ForestModel> m_lhcModel;
     kernel::Ref<Tgis_ParcelModel> m_parcelModel;
     kernel::Ref<TEntity> m_layers;

@@ -4,8 +4,15 @@
 #include "forest/forms/TFdotazZadForm.h"
 #include "forest/forms/TTabulkaFormWindow.h"
 #include "forest/forms/TdotazF1Form.h"
+#include "platform/Services.h"
+#include "platform/qt/QtNotifier.h"
 
 #include <QApplication>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace forest_forms {
 
@@ -26,6 +33,32 @@ forest::TlacitkoDotazu QtForestDialogs::UkazDotaz(const forest::TdotazF1& box)
 {
     if (!HasWidgets())
         return m_fallback.UkazDotaz(box);
+    // Without a window system the question goes to standard error like every box, and a line on standard input
+    // answers it by a button's caption: an unattended run says where it waits and can be driven.
+    if (auto* notifier = dynamic_cast<platform_qt::QtNotifier*>(&platform::Notify()))
+    {
+        std::string text = box.caption;
+        for (const std::string* line : {&box.label1, &box.label2, &box.label3})
+            if (!line->empty())
+                text += (text.empty() ? "" : ": ") + *line;
+        std::vector<std::pair<std::string, forest::TlacitkoDotazu>> buttons{{"Ano", forest::TlacitkoDotazu::Ano},
+                                                                            {"Ne", forest::TlacitkoDotazu::Ne}};
+        if (box.butAnoVsemVisible)
+            buttons.emplace_back(box.butAnoVsemCaption.empty() ? std::string("Ano všem") : box.butAnoVsemCaption,
+                                 forest::TlacitkoDotazu::AnoVsem);
+        if (box.butNeVsemVisible)
+            buttons.emplace_back("Ne všem", forest::TlacitkoDotazu::NeVsem);
+        std::vector<std::string> captions;
+        std::size_t preset = 1;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+        {
+            captions.push_back(buttons[i].first);
+            if (buttons[i].second == box.activeControl)
+                preset = i;
+        }
+        if (const std::optional<std::size_t> chosen = notifier->ChooseUnattended(text, captions, preset))
+            return buttons[*chosen].second;
+    }
     TdotazF1Form form(box, QApplication::activeWindow());
     form.exec();
     QCoreApplication::processEvents();

@@ -95,6 +95,14 @@ bool Nula3(double value)
     return std::fabs(value) < 0.0005;
 }
 
+/// Why a row was refused, in the user's words where the table layer says which value of which column.
+std::string Pricina(const std::exception& failure)
+{
+    if (const auto* value = dynamic_cast<const platform::db::InvalidValue*>(&failure))
+        return "sloupec " + value->Field() + " nepřijme hodnotu \"" + value->Value() + "\"";
+    return failure.what();
+}
+
 void Uloz(Table& table)
 {
     table.Post();
@@ -393,12 +401,13 @@ void Ukladani::Etaz(TEtaz& etaz)
             table.FieldByName("Rok_zjisteni_zasoby").SetAsInteger(rok);
         Uloz(table);
     }
-    catch (const std::exception&)
+    catch (const std::exception& failure)
     {
-        platform::Notify().ShowInformation("Nemohu uložit etáž \"" + Cti(etaz, "CeleOznaceni") +
-                                           "\" do tabulky DB ic=1");
+        // A storey left out would take its species and proposals with it: the save fails whole, as for a species.
         if (table.State() != DataSetState::dsBrowse)
             table.Cancel();
+        throw platform::db::DbError("etáž " + Cti(etaz, "CeleOznaceni") + " nelze uložit do tabulky ETAZ: " +
+                                    Pricina(failure));
     }
     m_modul.NastavRozsahyNavrhu();
 
@@ -419,7 +428,7 @@ void Ukladani::Etaz(TEtaz& etaz)
     TDrevinaMN* dreviny = etaz.GetDrevinaMN();
     dreviny->SpoctiPlochyDrevin();
     KazdyPrvek(dreviny, [&](TElement& drevina) { Drevina(etaz, drevina); });
-    KazdyPrvek(etaz.GetZalesneniMN(), [this](TElement& zalesneni) {
+    KazdyPrvek(etaz.GetZalesneniMN(), [&](TElement& zalesneni) {
         Table& navrh = m_modul.Tb_navrh1;
         m_modul.NovyRadekNavrhu();
         Zapamatuj(navrh);
@@ -433,11 +442,13 @@ void Ukladani::Etaz(TEtaz& etaz)
             navrh.FieldByName("ZpZadTV").SetAsString(Cti(zalesneni, "ZpZadZal"));
             Uloz(navrh);
         }
-        catch (const std::exception&)
+        catch (const std::exception& failure)
         {
-            platform::Notify().ShowInformation("Chyba při ukládání zalesnění :" + Cti(zalesneni, "CeleOznaceni"));
             if (navrh.State() != DataSetState::dsBrowse)
                 navrh.Cancel();
+            throw platform::db::DbError("zalesnění " + Cti(zalesneni, "ZAL_DR") + " etáže " +
+                                        Cti(etaz, "CeleOznaceni") + " nelze uložit do tabulky NAVRH: " +
+                                        Pricina(failure));
         }
     });
 }
@@ -462,7 +473,7 @@ void Ukladani::Drevina(TEtaz& etaz, TElement& drevina)
         if (dr.State() != DataSetState::dsBrowse)
             dr.Cancel();
         throw platform::db::DbError("dřevinu " + Cti(drevina, "DR_ZKR") + " etáže " + Cti(etaz, "CeleOznaceni") +
-                                    " nelze uložit do tabulky DREVINA: " + failure.what());
+                                    " nelze uložit do tabulky DREVINA: " + Pricina(failure));
     }
     if (!Nula3(Realne(etaz, "TV_P")) || !BezMezer(Cti(etaz, "TV_NAL")).empty() || !Nula3(Realne(etaz, "TV_POC")) ||
         Realne(etaz, "Etaz_TV") > 0)
@@ -636,6 +647,17 @@ void UlozOddeleni_DB98(TOddeleni& oddeleni, TOvr98& modul)
     const TLesniCelek* celek = TLesniCelek::Vlastnik(&oddeleni);
     forest::TextovyPrvek* prubeh = celek ? celek->GetPrvekPrubehu() : nullptr;
     forest::NastavTextAObnov("V UlozOddeleni_DB98 " + cislo, prubeh);
+    // The set walks its compartments by number: a second compartment of the same number (a server unit's variant)
+    // would make a set that no longer reads back. The save fails whole instead, naming it.
+    const std::string oznaceni(platform::Trim(cislo, " "));
+    if (modul.Ukladani && !modul.Ukladani->PrvniOddeleni(oznaceni))
+    {
+        const std::string duvod = "oddělení " + oznaceni +
+                                  " je ve zdroji víckrát (ve variantách); sada Rur98 drží každé oddělení jednou, "
+                                  "varianty oddělení do ní nelze uložit";
+        modul.Ukladani->Selhalo(duvod + ".");
+        throw platform::db::DbError(duvod);
+    }
     {
         BezUdalosti bezUdalosti(modul);
         Ukladani ukladani(modul, prubeh);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     void Selhalo(const std::string& duvod);
     bool JeSelhani() const { return !m_selhani.empty(); }
 
+    /// Notes a compartment number written in this save; false when one of that number was written before (variants
+    /// of a compartment, which a Rur98 set cannot tell apart).
+    bool PrvniOddeleni(const std::string& cislo) { return m_oddeleni.insert(cislo).second; }
+
     /// The working folder inside the data folder.
     const std::string& PracovniAdresar() const { return m_pracovniDat; }
 
@@ -84,6 +89,7 @@ private:
     std::vector<Skupina> m_skupiny;
     std::unique_ptr<platform::db::DeferredFlushes> m_odlozene;
     std::string m_selhani;
+    std::set<std::string> m_oddeleni;
     bool m_hotovo = false;
 };
 

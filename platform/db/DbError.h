@@ -2,6 +2,9 @@
 
 #include "platform/Exception.h"
 
+#include <string>
+#include <utility>
+
 namespace platform::db {
 
 /**
@@ -47,6 +50,22 @@ class UnencodableText : public DbError
 {
 public:
     using DbError::DbError;
+};
+
+/// A value a field cannot take (a text that is no number for a numeric field, a number out of the field's range).
+class InvalidValue : public DbError
+{
+public:
+    InvalidValue(const std::string& message, std::string field, std::string value)
+        : DbError(message), m_field(std::move(field)), m_value(std::move(value))
+    {
+    }
+    const std::string& Field() const { return m_field; }
+    const std::string& Value() const { return m_value; }
+
+private:
+    std::string m_field;
+    std::string m_value;
 };
 
 } // namespace platform::db

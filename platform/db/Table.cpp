@@ -361,7 +361,8 @@ Value Table::CoerceValue(int field, const Value& value) const
 {
     const FieldDef& def = m_store->Fields()[static_cast<std::size_t>(field)];
     const auto invalid = [&](const std::string& text) -> Value {
-        throw DbError("'" + text + "' is not a valid value for field " + def.name + ": " + m_store->Path());
+        throw InvalidValue("'" + text + "' is not a valid value for field " + def.name + ": " + m_store->Path(), def.name,
+                           text);
     };
     Value result = value;
     switch (value.GetKind())

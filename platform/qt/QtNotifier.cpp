@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -188,6 +189,27 @@ std::optional<platform::Answer> QtNotifier::AnswerUnattended(const std::string& 
 {
     return withCancel ? UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo, kCancel}, defaultAnswer, m_heldLine)
                       : UnattendedAnswer(QMessageBox::Question, text, {kYes, kNo}, defaultAnswer, m_heldLine);
+}
+
+std::optional<std::size_t> QtNotifier::ChooseUnattended(const std::string& text,
+                                                        const std::vector<std::string>& captions,
+                                                        std::size_t defaultChoice)
+{
+    if (!WithoutWindowSystem() || captions.empty())
+        return std::nullopt;
+    std::string choices;
+    for (const std::string& caption : captions)
+        choices += (choices.empty() ? "" : "/") + caption;
+    std::fprintf(stderr, "%s: %s [%s]\n", KindOf(QMessageBox::Question), text.c_str(), choices.c_str());
+    std::fflush(stderr);
+    const std::optional<std::string> line = m_heldLine ? std::exchange(m_heldLine, std::nullopt) : WaitingInputLine();
+    if (!line)
+        return std::nullopt;
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        if (QString::fromStdString(*line).trimmed().compare(QString::fromStdString(captions[i]), Qt::CaseInsensitive) ==
+            0)
+            return i;
+    return std::min(defaultChoice, captions.size() - 1);
 }
 
 } // namespace platform_qt

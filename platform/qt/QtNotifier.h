@@ -2,8 +2,10 @@
 
 #include "platform/Notifier.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform_qt {
 
@@ -21,6 +23,13 @@ namespace platform_qt {
  */
 class QtNotifier : public platform::Notifier
 {
+public:
+    /// Without a window system, a question of buttons of its own (the forest code's question box) written to
+    /// standard error as every box is: the index of the caption a waiting line names (ignoring case),
+    /// `defaultChoice` for any other line; none when a window shows the question, or no line waits.
+    std::optional<std::size_t> ChooseUnattended(const std::string& text, const std::vector<std::string>& captions,
+                                                std::size_t defaultChoice);
+
 protected:
     void DoShowInformation(const std::string& text, const std::string& caption) override;
     void DoShowWarning(const std::string& text, const std::string& caption) override;

@@ -58,6 +58,7 @@ protected:
 
 using ServerCompartmentVariants = ServerCompartments;
 using ServerCompartmentUnread = ServerCompartments;
+using ServerCompartmentUnreadLater = ServerCompartments;
 
 TEST_F(ServerCompartmentVariants, TheListAndTheWalkHoldEachVariantOnce)
 {
@@ -137,6 +138,39 @@ TEST_F(ServerCompartmentUnread, AFailingCompartmentIsNamedAndNoUnitIsLeftOpen)
     EXPECT_NE(message.find("Oddělení 5 (ODD_ID 1)"), std::string::npos) << message;
     EXPECT_NE(message.find("nelze ze serveru načíst"), std::string::npos) << message;
     EXPECT_NE(message.find("porost_skup"), std::string::npos) << "the server's own text: " << message;
+    mainTool.Pump();
+}
+
+TEST_F(ServerCompartmentUnreadLater, TheExportEndsWithAnErrorNamingTheCompartment)
+{
+    testsupport::ScopedQtApplication application;
+    testsupport::ScopedRecordingMainTool mainTool;
+    // The storeys of compartment 5's second variant fail on the server (a division by zero in the column VEK); the
+    // first variant, read when the unit opens, is whole.
+    m_db->Execute("alter table ETAZ rename to ETAZ_DATA");
+    m_db->Execute("do $$ declare columns text; begin "
+                  "select string_agg(case when column_name = 'vek' then "
+                  "'case when odd_id = 2 then vek / (odd_id - 2) else vek end as vek' else quote_ident(column_name) "
+                  "end, ', ' order by ordinal_position) into columns from information_schema.columns "
+                  "where table_name = 'etaz_data' and table_schema = current_schema(); "
+                  "execute 'create view ETAZ as select ' || columns || ' from ETAZ_DATA'; end $$");
+    auto unit = OpenThroughTheWindow();
+    ASSERT_TRUE(unit) << (notifier->Texts().empty() ? "" : notifier->Texts().back());
+    const std::string path = folder / "druhe.xml";
+    std::ofstream(path) << "předchozí soubor";
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run == 0 ? "first export" : "second export");
+        notifier->Clear();
+        EXPECT_EQ(Export(*unit, path), lhc_UnitUnread) << "an error, and nothing thrown out of the writer";
+        EXPECT_EQ(ReadBytes(path), "předchozí soubor") << "the file that was there stays";
+        ASSERT_FALSE(notifier->Texts().empty());
+        const std::string message = notifier->Texts().back();
+        EXPECT_NE(message.find("Oddělení 5 (ODD_ID 2)"), std::string::npos) << message;
+        EXPECT_NE(message.find("nelze ze serveru načíst"), std::string::npos) << message;
+        EXPECT_NE(message.find("se nezapsal"), std::string::npos) << message;
+    }
+    unit.reset();
     mainTool.Pump();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/QtNotifier.h"
 
+#include "testsupport/RedirectedStandardStreams.h"
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QAbstractButton>
@@ -104,58 +105,6 @@ TEST(QtNotifier, TheDefaultAnswerIsTheDefaultButton)
     EXPECT_EQ(seen.defaultButton, "Ano");
 }
 
-namespace {
-
-/// Standard input fed from a pipe that holds `lines`, and standard error caught in a file, for the scope.
-class RedirectedStandardStreams
-{
-public:
-    explicit RedirectedStandardStreams(const std::string& lines)
-    {
-        int fds[2] = {-1, -1};
-        EXPECT_EQ(::pipe(fds), 0);
-        EXPECT_EQ(::write(fds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-        ::close(fds[1]);
-        m_stdin = ::dup(STDIN_FILENO);
-        ::dup2(fds[0], STDIN_FILENO);
-        ::close(fds[0]);
-        std::fflush(stderr);
-        m_stderr = ::dup(STDERR_FILENO);
-        m_caught = std::tmpfile();
-        ::dup2(::fileno(m_caught), STDERR_FILENO);
-    }
-    ~RedirectedStandardStreams()
-    {
-        Restore();
-        std::fclose(m_caught);
-    }
-
-    /// What was written to standard error so far; standard input and error are the process's own again.
-    std::string Restore()
-    {
-        if (m_stdin >= 0)
-        {
-            std::fflush(stderr);
-            ::dup2(m_stdin, STDIN_FILENO);
-            ::dup2(m_stderr, STDERR_FILENO);
-            ::close(m_stdin);
-            ::close(m_stderr);
-            m_stdin = m_stderr = -1;
-        }
-        std::rewind(m_caught);
-        std::string text;
-        for (int c = std::fgetc(m_caught); c != EOF; c = std::fgetc(m_caught))
-            text += static_cast<char>(c);
-        return text;
-    }
-
-private:
-    int m_stdin = -1;
-    int m_stderr = -1;
-    std::FILE* m_caught = nullptr;
-};
-
-} // namespace
 
 TEST(QtNotifier, WithoutAWindowSystemBoxesAreWrittenToStandardErrorAndWaitingLinesAnswerThem)
 {
@@ -163,7 +112,7 @@ TEST(QtNotifier, WithoutAWindowSystemBoxesAreWrittenToStandardErrorAndWaitingLin
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         GTEST_SKIP() << "runs under the offscreen platform";
     platform_qt::QtNotifier notifier;
-    RedirectedStandardStreams streams("ne\nStorno\nnevím\nOK\n");
+    testsupport::RedirectedStandardStreams streams("ne\nStorno\nnevím\nOK\n");
     EXPECT_EQ(notifier.AskYesNo("Smazat vrstvu?", "Ryx"), platform::Answer::No) << "captions match without case";
     EXPECT_EQ(notifier.AskYesNoCancel("Uložit změny?", "Ryx"), platform::Answer::Cancel);
     EXPECT_EQ(notifier.AskYesNoCancel("Pokračovat?", "Ryx", platform::Answer::Yes), platform::Answer::Yes)
@@ -182,7 +131,7 @@ TEST(QtNotifier, ABoxWithOnlyOkLeavesAQuestionsAnswerForTheQuestion)
         GTEST_SKIP() << "runs under the offscreen platform";
     platform_qt::QtNotifier notifier;
     // The answers of a run: its two questions' and an OK; two messages come before the first question.
-    RedirectedStandardStreams streams("Ano\nne\nOK\nStorno\n");
+    testsupport::RedirectedStandardStreams streams("Ano\nne\nOK\nStorno\n");
     notifier.ShowError("Import selhal");
     notifier.ShowInformation("Hotovo");
     EXPECT_EQ(notifier.AskYesNoCancel("Opravdu ukončit aplikaci ?"), platform::Answer::Yes);
@@ -198,7 +147,7 @@ TEST(QtNotifier, WithoutAWaitingLineTheBoxIsShownAsEver)
 {
     testsupport::ScopedQtApplication application;
     platform_qt::QtNotifier notifier;
-    RedirectedStandardStreams streams("");
+    testsupport::RedirectedStandardStreams streams("");
     BoxSeen seen;
     Answer(seen, "Ne");
     EXPECT_EQ(notifier.AskYesNo("Smazat vrstvu?", "Ryx"), platform::Answer::No);
