@@ -113,6 +113,8 @@ TElement* ComponentRecordReader::ReadRecord()
         throw EBadStream::FromStreamError(error);
     }
     const ElementClass* cls = GetMevraClass(m_className);
+    if (m_classCheck)
+        m_classCheck(m_className, cls);
     TElement* element = cls ? cls->NewInstance() : nullptr;
     if (!element)
         return nullptr;

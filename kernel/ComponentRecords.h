@@ -4,6 +4,7 @@
 #include "kernel/TElement.h"
 #include "platform/ComponentStream.h"
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     /// cannot be skipped, so the caller stops there. Raises EBadStream or EListError for a broken record.
     TElement* ReadRecord();
 
+    /// Looks at the class of every record before an element of it is made (the class is null when the registry
+    /// does not know the name); what it raises ends the reading with nothing of that record made.
+    using ClassCheck = std::function<void(const std::string& className, const ElementClass* cls)>;
+    void SetClassCheck(ClassCheck check) { m_classCheck = std::move(check); }
+
     /// The class name of the record read last (also of a failed one).
     const std::string& LastClassName() const { return m_className; }
     const std::vector<TElement*>& Elements() const { return m_elements; }
@@ -100,6 +106,7 @@ private:
     std::vector<bool> m_takenAt;                          ///< by position: a bit per element read
     std::unordered_set<const TElement*> m_takenElsewhere; ///< taken elements whose ID is not their position
     std::string m_className;
+    ClassCheck m_classCheck;
 };
 
 /// Cuts every child link among `elements` and frees each of them once (duplicates in the list are freed once).

@@ -13,6 +13,8 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumaro {
@@ -220,8 +222,48 @@ void ShapefileSet::Carry(const std::vector<std::string>& moves, const std::vecto
     Step("hotovo");
 }
 
-ShapefileSet::Interrupted ShapefileSet::FinishInterrupted() const
+ShapefileSet::WriterLock::~WriterLock()
 {
+    if (m_fd < 0)
+        return;
+    // Removed while still held: a program that opened the file meanwhile finds it gone and takes a new one.
+    ::unlink(m_path.c_str());
+    ::close(m_fd);
+}
+
+std::optional<ShapefileSet::WriterLock> ShapefileSet::TryLockWriter() const
+{
+    const std::string path = ScratchPath(".lock");
+    for (int round = 0; round < 8; ++round)
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0)
+            return WriterLock(-1, path);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            ::close(fd);
+            return std::nullopt;
+        }
+        struct stat open = {};
+        struct stat named = {};
+        if (::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+            open.st_ino == named.st_ino)
+            return WriterLock(fd, path);
+        ::close(fd); // the file was removed by the writer before: the lock is on a new one
+    }
+    return std::nullopt;
+}
+
+ShapefileSet::Interrupted ShapefileSet::FinishInterrupted(const WriterLock* held) const
+{
+    std::optional<WriterLock> own;
+    if (!held)
+    {
+        if (std::optional<WriterLock> taken = TryLockWriter())
+            own.emplace(std::move(*taken));
+        else
+            return Interrupted::InUse;
+    }
     std::vector<std::string> moves;
     std::vector<std::string> removals;
     bool complete = false;
@@ -299,6 +341,7 @@ std::vector<ShapefileSet::Recovered> ShapefileSet::FinishInterruptedIn(const std
         {
             entry.error = error.what();
         }
+        // A set another program's export is writing is that program's: left as it is, and said.
         if (entry.found != Interrupted::None || !entry.error.empty())
             recovered.push_back(std::move(entry));
     }

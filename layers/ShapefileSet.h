@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumaro {
@@ -29,8 +30,35 @@ public:
         /// An export ended before its files were complete: its scratch files were removed, the set is as before.
         Undone,
         /// An export ended while its complete files replaced the set's: the replacing was finished.
-        Finished
+        Finished,
+        /// Another program's export is writing the set now: nothing was touched.
+        InUse
     };
+
+    /**
+     * The lock an export holds on its set while it writes, so that another program neither writes the set at the
+     * same time nor takes the export for an interrupted one. It is a flock of a hidden file beside the set, which
+     * the system lets go when the writer ends in any way; the file goes with the lock.
+     */
+    class WriterLock
+    {
+    public:
+        WriterLock(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+        WriterLock(WriterLock&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
+        WriterLock& operator=(WriterLock&&) = delete;
+        WriterLock(const WriterLock&) = delete;
+        WriterLock& operator=(const WriterLock&) = delete;
+        ~WriterLock();
+
+    private:
+        int m_fd = -1;
+        std::string m_path;
+    };
+
+    /// Takes the set's writer lock without waiting; nothing while another writer holds it. In a folder where the
+    /// lock file cannot be made (one the user cannot write to) no export can write either, and a lock that holds
+    /// nothing is answered.
+    std::optional<WriterLock> TryLockWriter() const;
 
     /// The set of the target path with or without its extension (a.shp and a stand for a.shp, a.shx, …).
     explicit ShapefileSet(const std::string& target);
@@ -46,9 +74,11 @@ public:
     void Replace(const std::vector<std::string>& extensions) const;
     /// Removes every scratch file; nothing else.
     void Discard() const;
-    /// Finishes or undoes an export of this set that did not end; see `Interrupted`. Raises std::runtime_error with
-    /// a Czech text when a rename or removal of the finishing fails (the journal then stays for the next attempt).
-    Interrupted FinishInterrupted() const;
+    /// Finishes or undoes an export of this set that did not end; see `Interrupted`. The set's writer lock is taken
+    /// for it unless the caller holds it already (`held`); while another writer holds it, InUse and nothing done.
+    /// Raises std::runtime_error with a Czech text when a rename or removal of the finishing fails (the journal
+    /// then stays for the next attempt).
+    Interrupted FinishInterrupted(const WriterLock* held = nullptr) const;
 
     /// What `FinishInterruptedIn` did to one set: its .shp, what was found, and the error text when it failed.
     struct Recovered

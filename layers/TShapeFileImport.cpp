@@ -170,6 +170,9 @@ void TShapeFileImport::SetFileName(const std::string& fileName)
         case lumaro::ShapefileSet::Interrupted::Finished:
             ReportProtocol("Přerušený export do " + fileName + " byl dokončen");
             break;
+        case lumaro::ShapefileSet::Interrupted::InUse:
+            // Its files are being replaced now: read later, they are one export's or the other's.
+            throw EShapeFileError("Do vrstvy " + fileName + " právě zapisuje jiný program; načtěte ji, až export skončí.");
         case lumaro::ShapefileSet::Interrupted::None: break;
         }
     }

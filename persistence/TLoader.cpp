@@ -1,5 +1,7 @@
 #include "persistence/TLoader.h"
 
+#include <exception>
+
 #include "kernel/ComponentRecords.h"
 #include "kernel/LoadingScope.h"
 #include "kernel/StreamErrors.h"
@@ -97,6 +99,19 @@ std::vector<TElement*> TLoader::ReadElements()
         throw EBadStream(fileName + ": " + error.what());
     }
     kernel::ComponentRecordReader records(reader);
+    std::exception_ptr refused;
+    if (m_classCheck)
+        records.SetClassCheck([this, &refused](const std::string& className, const kernel::ElementClass*) {
+            try
+            {
+                m_classCheck(className);
+            }
+            catch (...)
+            {
+                refused = std::current_exception();
+                throw;
+            }
+        });
     try
     {
         while (!reader.EndOfList())
@@ -111,6 +126,8 @@ std::vector<TElement*> TLoader::ReadElements()
     }
     catch (const std::exception& error)
     {
+        if (refused)
+            std::rethrow_exception(refused); // the records' reader frees what it holds
         platform::Notify().ShowError("Chyba při čtení elementu: " + records.LastClassName() + "\r\n" + error.what());
         return {};
     }

@@ -4,6 +4,8 @@
 #include "kernel/TTool.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -33,6 +35,13 @@ public:
     /// Reads the file as DoIt does and answers every element read in stream order (the last is the Output); the
     /// caller owns them. Empty after a failure that was shown.
     std::vector<TElement*> ReadElements();
+
+    /// Looks at the class name of every record before an element of it is made; what it raises ends the reading
+    /// (nothing of the file is kept) and reaches the caller of DoIt or ReadElements as it was raised.
+    void SetClassCheck(std::function<void(const std::string& className)> check) { m_classCheck = std::move(check); }
+
+private:
+    std::function<void(const std::string& className)> m_classCheck;
 };
 
 /**

@@ -122,6 +122,8 @@ void TStreamLoader::LoadComponentStream()
 {
     kernel::ElementPtr<TLoader> loader(kernel::NewElement<TLoader>());
     loader->SetName(GetFileName());
+    if (m_componentClassCheck)
+        loader->SetClassCheck(m_componentClassCheck);
     const std::vector<TElement*> elements = loader->ReadElements();
     SetOutput(elements.empty() ? nullptr : elements.back());
     TEntity* target = GetContainerEntity();

@@ -67,6 +67,13 @@ public:
     void ReadPropertyValues() override;
     void ReadChildren() override;
 
+    /// Looks at the class name of every record of a component stream before an element of it is made (see
+    /// TLoader::SetClassCheck); without one every registered class is made.
+    void SetComponentClassCheck(std::function<void(const std::string& className)> check)
+    {
+        m_componentClassCheck = std::move(check);
+    }
+
 protected:
     /// The reader of the stream; valid during DoIt.
     platform::ComponentReader& Reader() { return *m_reader; }
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<platform::ComponentReader> m_reader;
     std::int64_t m_size = 0;
     std::uint64_t m_lastProgress = 0;
+    std::function<void(const std::string& className)> m_componentClassCheck;
     /// The last value read other than a text.
     kernel::PropValue m_scalar;
     /// The last text read: always a text, so that its storage serves every text of the file.

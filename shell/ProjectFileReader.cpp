@@ -21,23 +21,36 @@ bool ProjectMayHold(const kernel::ElementClass& cls)
 } // namespace
 
 /// The stream reader of a project file: a class record of a class no project holds ends the reading before an
-/// element of that class exists. Project files are object-model streams; the older component stream makes its
-/// elements before their classes could be looked at, so it is not taken.
+/// element of that class exists. Project files are object-model streams; older ones are component streams, whose
+/// records are looked at in the same way, each before its element is made.
 class TProjectFileLoad : public TStreamLoader
 {
 public:
     QUORDA_ELEMENT_CLASS(TProjectFileLoad)
 
+    void Create() override
+    {
+        TStreamLoader::Create();
+        SetComponentClassCheck([this](const std::string& className) { CheckClass(className, false); });
+    }
+
     void BeginClass(const std::string& className) override
     {
         // A class the registry does not know is read as a plain owner entity, which a project may hold.
-        if (const kernel::ElementClass* cls = GetMevraClass(className); cls && !ProjectMayHold(*cls))
-            throw EBadStream("Projektový soubor " + GetFileName() + " obsahuje prvek třídy " + className +
-                             ", kterou projekt neobsahuje.");
+        CheckClass(className, true);
         TStreamLoader::BeginClass(className);
     }
 
-    void LoadComponentStream() override { throw EBadStream::UnknownFileType(GetFileName()); }
+private:
+    /// An unknown class is let through where the stream reads it as a plain entity; the component stream cannot
+    /// make it and ends the reading itself.
+    void CheckClass(const std::string& className, bool unknownIsEntity) const
+    {
+        const kernel::ElementClass* cls = GetMevraClass(className);
+        if ((cls && !ProjectMayHold(*cls)) || (!cls && !unknownIsEntity))
+            throw EBadStream("Projektový soubor " + GetFileName() + " obsahuje prvek třídy " + className +
+                             ", kterou projekt neobsahuje.");
+    }
 };
 
 QUORDA_DEFINE_ELEMENT_CLASS(TProjectFileLoad, TStreamLoader);

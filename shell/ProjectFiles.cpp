@@ -3,6 +3,8 @@
 #include "platform/Exception.h"
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -62,14 +64,36 @@ std::string ExistingOrSame(const std::string& path)
     return path;
 }
 
+FileStamp StampOf(const std::string& path)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {true, static_cast<std::uintmax_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 DataFiles::DataFiles(const std::string& dataFile)
     : data(dataFile), fresh(ChangeFileExt(dataFile, ".MEN")), first(ChangeFileExt(dataFile, ".ME_")),
-      second(ChangeFileExt(dataFile, ".ME ")), swap(ChangeFileExt(dataFile, ".ME1"))
+      second(ChangeFileExt(dataFile, ".ME2")), olderSecond(ChangeFileExt(dataFile, ".ME ")),
+      swap(ChangeFileExt(dataFile, ".ME1"))
 {
+}
+
+std::vector<std::string> DataFiles::Backups() const
+{
+    std::vector<std::string> found;
+    for (const std::string* backup : {&first, &second, &olderSecond})
+        if (Exists(*backup))
+            found.push_back(*backup);
+    return found;
 }
 
 void TurnDataBackups(const DataFiles& files)
 {
+    if (Exists(files.olderSecond) && !Exists(files.second))
+        Rename(files.olderSecond, files.second);
     // A rename replaces its target at once, so the second backup is gone only when the first takes its place.
     if (Exists(files.first))
         Rename(files.first, files.second);
@@ -85,14 +109,14 @@ void TurnDataBackups(const DataFiles& files)
     Rename(files.fresh, files.data);
 }
 
-void SwapDataWithFirstBackup(const DataFiles& files)
+void SwapDataWithBackup(const DataFiles& files, const std::string& backup)
 {
     if (Exists(files.swap))
         Remove(files.swap);
     Rename(files.data, files.swap);
     try
     {
-        Rename(files.first, files.data);
+        Rename(backup, files.data);
     }
     catch (...)
     {
@@ -102,13 +126,36 @@ void SwapDataWithFirstBackup(const DataFiles& files)
     }
     try
     {
-        Rename(files.swap, files.first);
+        Rename(files.swap, backup);
     }
     catch (...)
     {
         std::error_code ignored;
-        fs::rename(files.data, files.first, ignored);
+        fs::rename(files.data, backup, ignored);
         fs::rename(files.swap, files.data, ignored);
+        throw;
+    }
+}
+
+void CopyWholeTo(const std::string& file, const std::string& backup)
+{
+    const std::string draft = backup + "~";
+    std::error_code error;
+    fs::copy_file(file, draft, fs::copy_options::overwrite_existing, error);
+    if (error)
+    {
+        const std::string reason = error.message();
+        fs::remove(draft, error);
+        throw platform::Exception("Nelze zkopírovat soubor " + file + " do " + backup + ": " + reason);
+    }
+    try
+    {
+        Rename(draft, backup);
+    }
+    catch (...)
+    {
+        std::error_code ignored;
+        fs::remove(draft, ignored);
         throw;
     }
 }

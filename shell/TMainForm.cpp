@@ -84,6 +84,11 @@ TMainForm::TMainForm()
     m_readOut = new QLabel;
     m_readOut->setObjectName("ReadOut");
     statusBar()->addPermanentWidget(m_readOut);
+    m_readOnlyMark = new QLabel;
+    m_readOnlyMark->setObjectName("ReadOnlyMark");
+    m_readOnlyMark->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+    m_readOnlyMark->hide();
+    statusBar()->addPermanentWidget(m_readOnlyMark);
     // The hints of the whole program show on lime green; a hovered action's hint goes into the status bar.
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, QColor(0x00, 0xFF, 0x00));
@@ -109,6 +114,17 @@ std::string TMainForm::GetStatusText() const
 void TMainForm::SetStatusText(const std::string& text)
 {
     m_status->setText(QString::fromStdString(text));
+}
+
+void TMainForm::SetReadOnlyMark(const std::string& text)
+{
+    m_readOnlyMark->setText(QString::fromStdString(text));
+    m_readOnlyMark->setVisible(!text.empty());
+}
+
+std::string TMainForm::GetReadOnlyMark() const
+{
+    return m_readOnlyMark->isHidden() ? std::string() : m_readOnlyMark->text().toStdString();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

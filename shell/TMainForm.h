@@ -42,6 +42,9 @@ public:
 
     std::string GetStatusText() const;
     void SetStatusText(const std::string& text);
+    /// A lasting mark in the status bar that passing texts do not replace ("Jen pro čtení"); empty hides it.
+    void SetReadOnlyMark(const std::string& text);
+    std::string GetReadOnlyMark() const;
 
     /// The action of that object name ("a_NewProject" …); null when there is none.
     QAction* Action(const std::string& name) const;
@@ -109,6 +112,7 @@ private:
     QFrame* m_animatePanel = nullptr;
     QLabel* m_animate = nullptr;
     QLabel* m_readOut = nullptr;
+    QLabel* m_readOnlyMark = nullptr;
     /// The docked graphic window's tool and image: they go with the editor, so both are read as possibly gone.
     kernel::Ref<TElement> m_docked;
     QPointer<QWidget> m_dockedImage;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "kernel/Ref.h"
+#include "shell/ProjectFiles.h"
 #include "shell/TMevraProject.h"
 #include "shell/TOldMainTool.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,17 @@ private:
 
     /// Sets the main window's caption (nothing without a window).
     void SetCaption(const std::string& caption);
+    /// The title prefix and the project's name, and that it is open only for reading when another program holds it.
+    std::string ProjectCaption() const;
+    /// Before a project file held by another running program is opened: names the owner and asks whether to open
+    /// it only for reading. False when the user does not want it opened.
+    bool ConfirmOpeningHeldProject(const std::string& file, const std::string& name);
+    /// Remembers the file's state on disk as this program last read or wrote it.
+    void NoteOnDisk(const std::string& file, const shell::FileStamp& stamp);
+    void NoteOnDisk(const std::string& file) { NoteOnDisk(file, shell::StampOf(file)); }
+    /// Before the project's files are written over: those another program changed on disk since this one read or
+    /// wrote them are named and the user asked; a No raises platform::Exception and nothing is written.
+    void CheckNotChangedOnDisk(const std::vector<std::string>& files);
     std::string GetCaption() const;
     /// The project file with another extension (".MPP", ".MMP", ".lck").
     std::string ProjectCompanion(const std::string& extension);
@@ -211,8 +224,9 @@ private:
     /// Runs a save step; its failure is written to the protocol and the status line and its text answered.
     std::string SayFailure(const std::function<void()>& save);
     /// The project of a project file; one that cannot be read is said with why, and the backup copy of the
-    /// project file or an empty project of the file's name is offered. None when the user takes neither.
-    kernel::ElementPtr<TMevraLHCProject> ReadProjectOrOffer(const std::string& file);
+    /// project file or an empty project of the file's name is offered. None when the user takes neither;
+    /// `fromDamagedFile` tells whether the project came from elsewhere than the file itself.
+    kernel::ElementPtr<TMevraLHCProject> ReadProjectOrOffer(const std::string& file, bool& fromDamagedFile);
     /// The stream reader's element of a file, owned by the caller; raises as the reader does.
     TElement* LoadElement(const std::string& file);
     void SaveElement(TElement* element, const std::string& file, bool noGandalf);
@@ -230,6 +244,13 @@ private:
     kernel::Ref<TMevraLHCProject> m_project;
     bool m_projectLocked = false;
     std::string m_projectLockId;
+    /// The user was asked about the lock of the project being opened, so taking the lock says nothing more.
+    bool m_heldLockAsked = false;
+    /// The open project was taken from the backup copy or made empty in place of a damaged project file: the
+    /// backup copy is not written over while it is open.
+    bool m_projectFromDamagedFile = false;
+    /// The project's files as this program last read or wrote them.
+    std::map<std::string, shell::FileStamp> m_diskStamps;
     /// The project's data file could not be read (nor its backup): saving would turn the backups over data that
     /// never came in, so the data are not saved under this name.
     bool m_dataUnread = false;

@@ -17,6 +17,7 @@
 #include "persistence/TStreamSaver.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -32,10 +33,14 @@
 #include "shell/TProjectDialogs.h"
 #include "shell/TVersionInfoElement.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -68,6 +73,15 @@ std::string FolderOf(const std::string& file)
     std::string folder = fs::path(file).parent_path().string();
     kernel::AddBackSlash(folder);
     return folder;
+}
+
+/// When the file was last written.
+platform::WallTime ModifiedAt(const std::string& file)
+{
+    struct stat info = {};
+    if (::stat(file.c_str(), &info) != 0)
+        return {};
+    return std::chrono::system_clock::from_time_t(info.st_mtime);
 }
 
 std::string StemOf(const std::string& file)
@@ -139,6 +153,8 @@ void FinishInterruptedExports(TTool& tool, const TMevraLHCProject& project, cons
             }
             else if (set.found == lumaro::ShapefileSet::Interrupted::Finished)
                 tool.PostTextMsg(tm_Protocol, "Přerušený export do " + set.target + " byl dokončen");
+            else if (set.found == lumaro::ShapefileSet::Interrupted::InUse)
+                tool.PostTextMsg(tm_Protocol, "Do " + set.target + " právě zapisuje jiný program; jeho export zůstává");
             else
                 tool.PostTextMsg(tm_Protocol, "Nedokončený export do " + set.target + " byl odstraněn");
         }
@@ -196,7 +212,7 @@ void TMainTool::SetProject(TMevraLHCProject* project)
     if (TMainForm* form = GetMainForm())
         form->EnableProjectActions();
     if (!kernel::IsLoadingModel())
-        SetCaption(GetTitlePrefix() + project->GetName());
+        SetCaption(ProjectCaption());
 }
 
 bool TMainTool::GetProjectChanged() const
@@ -233,6 +249,16 @@ std::string TMainTool::GetCaption() const
     return GetMainForm() ? GetMainForm()->windowTitle().toStdString() : std::string();
 }
 
+std::string TMainTool::ProjectCaption() const
+{
+    if (!m_project)
+        return GetTitlePrefix();
+    std::string caption = GetTitlePrefix() + m_project->GetName();
+    if (m_projectLocked)
+        caption += " – jen pro čtení (otevřen " + m_projectLockId + ")";
+    return caption;
+}
+
 // --- Opening ---
 
 void TMainTool::OpenProject(const std::string& fileName)
@@ -258,8 +284,13 @@ void TMainTool::OpenProject(const std::string& fileName)
         PostMsg(tm_SelectTool, GetEditor());
         kernel::PumpMessages();
         // Only a forest project with a name that stays inside its folder is taken; the old project stays open.
-        kernel::ElementPtr<TMevraLHCProject> loaded = ReadProjectOrOffer(file);
+        // The state on disk is taken before the read, so a save by another program meanwhile is not missed.
+        const shell::FileStamp projectStamp = shell::StampOf(file);
+        bool fromDamagedFile = false;
+        kernel::ElementPtr<TMevraLHCProject> loaded = ReadProjectOrOffer(file, fromDamagedFile);
         if (!loaded)
+            return;
+        if (!ConfirmOpeningHeldProject(file, loaded->GetName()))
             return;
         SetProgressText("Kontrola uložení původního projektu ...");
         kernel::PumpMessages();
@@ -273,6 +304,9 @@ void TMainTool::OpenProject(const std::string& fileName)
         UnlockProject();
         SetProject(loaded.release());
         GetProgramOptions()->Set(TOptions::ProjectFile, file);
+        m_diskStamps.clear();
+        NoteOnDisk(file, projectStamp);
+        m_projectFromDamagedFile = fromDamagedFile;
         LockProject();
         CreateModelStructure();
         m_project->SetDataDirectory(FolderOf(file));
@@ -295,12 +329,38 @@ void TMainTool::OpenProject(const std::string& fileName)
     PostTextMsg(tm_RunScript, kAfterLoadScript);
 }
 
-kernel::ElementPtr<TMevraLHCProject> TMainTool::ReadProjectOrOffer(const std::string& file)
+bool TMainTool::ConfirmOpeningHeldProject(const std::string& file, const std::string& name)
 {
+    m_heldLockAsked = false;
+    const std::optional<shell::LockOwner> owner = shell::ReadProjectLock(shell::LockFileOf(file));
+    if (!owner || shell::IsThisProcess(*owner))
+        return true;
+    const shell::LockLife life = shell::CheckLockOwner(*owner, shell::LockId(GetUserName(), GetComputerName()));
+    if (life == shell::LockLife::Gone)
+        return true;
+    std::string text = "Projekt " + name + " má otevřen " + shell::DescribeLockOwner(*owner);
+    if (life == shell::LockLife::Unknown)
+        text += "; zda tam program dosud běží, odtud ověřit nelze";
+    text += ". Kdyby ho ukládaly oba programy, přepsaly by si navzájem práci. Přejete si ho otevřít jen pro čtení "
+            "(Ano), nebo ho neotevírat (Ne)?";
+    if (!ConfirmYes(text))
+    {
+        SetText("Projekt " + name + " nebyl otevřen: má ho otevřen jiný program");
+        return false;
+    }
+    m_heldLockAsked = true;
+    return true;
+}
+
+kernel::ElementPtr<TMevraLHCProject> TMainTool::ReadProjectOrOffer(const std::string& file, bool& fromDamagedFile)
+{
+    fromDamagedFile = true;
     std::string why;
     try
     {
-        return shell::ReadProjectFile(file);
+        kernel::ElementPtr<TMevraLHCProject> project = shell::ReadProjectFile(file);
+        fromDamagedFile = false;
+        return project;
     }
     catch (const std::exception& failure)
     {
@@ -404,6 +464,8 @@ void TMainTool::NewProject()
         CreateModelStructure();
         SetProject(project.release());
         GetProgramOptions()->Set(TOptions::ProjectFile, file);
+        m_diskStamps.clear();
+        m_projectFromDamagedFile = false;
         LockProject();
         if (TSystemRegister* reg = World->GetSystemRegister())
             if (TElement* projection = reg->FindElementName("Projection"))
@@ -439,7 +501,8 @@ void TMainTool::ProjectPropertiesDialog()
                       m_project->GetExportParcelDirectory() != exportParcels;
     // The project file of a project another user holds is theirs to write.
     if (kept && !m_projectLocked)
-        SaveProjectFile();
+        if (const std::string failure = SayFailure([this] { SaveProjectFile(); }); !failure.empty())
+            platform::Notify().ShowError(failure);
 }
 
 void TMainTool::AfterStart()
@@ -522,10 +585,10 @@ void TMainTool::SaveProjectAs()
     m_project->SetName(StemOf(*chosen));
     m_project->SetDataDirectory(FolderOf(*chosen));
     GetProgramOptions()->Set(TOptions::ProjectFile, *chosen);
-    // Under the new name no backups of the unread data are at stake.
+    // Under the new name no backups of the unread data, nor a good copy of a damaged project file, are at stake.
     m_dataUnread = false;
+    m_projectFromDamagedFile = false;
     LockProject();
-    SetCaption(GetTitlePrefix() + m_project->GetName());
     // A project of that name that another user has open is not written over; the lock message said why.
     if (m_projectLocked)
         return;
@@ -685,6 +748,7 @@ void TMainTool::SaveProjectData()
         return;
     }
     const shell::DataFiles files(shell::ExistingOrSame(dataFile));
+    CheckNotChangedOnDisk({files.data, GetProgramOptions()->Get(TOptions::ProjectFile)});
     SaveElement(data, files.fresh, false);
     // The project file is written as saved; until it and the data file are both in place the project is not.
     m_project->SetModified(false);
@@ -709,6 +773,7 @@ void TMainTool::SaveProjectData()
         m_project->SetModified(true);
         throw;
     }
+    NoteOnDisk(files.data);
 }
 
 void TMainTool::SaveProjectFile()
@@ -716,13 +781,24 @@ void TMainTool::SaveProjectFile()
     const std::string& file = GetProgramOptions()->Get(TOptions::ProjectFile);
     if (!m_project || file.empty())
         return;
+    CheckNotChangedOnDisk({file});
     SaveElement(m_project.Get(), file, false);
+    NoteOnDisk(file);
     // A second copy of the small project file, for a start that finds the file damaged (a disk fault, a copy
-    // broken off). The project is saved without it; the protocol says when it could not be written.
+    // broken off): a copy of the file just written once it reads back whole, never what memory holds. After a
+    // start from a damaged file the backup may be the only good project file left, so it stays as it is. The
+    // project is saved without it; the protocol says when it was not written.
     const std::string backup = shell::ExistingOrSame(shell::ChangeFileExt(file, kProjectBackupExtension));
+    if (m_projectFromDamagedFile)
+    {
+        PostTextMsg(tm_Protocol, "Záložní soubor projektu " + backup +
+                                     " se nepřepisuje: projekt byl otevřen místo poškozeného souboru.");
+        return;
+    }
     try
     {
-        SaveElement(m_project.Get(), backup, false);
+        shell::ReadProjectFile(file);
+        shell::CopyWholeTo(file, backup);
     }
     catch (const std::exception& failure)
     {
@@ -736,6 +812,7 @@ bool TMainTool::ReadDataFile(const std::string& file)
 {
     TElement* previous = Model()->FindElementName("DATA");
     TElement* loaded = nullptr;
+    const shell::FileStamp stamp = shell::StampOf(file);
     try
     {
         loaded = LoadElement(file);
@@ -748,6 +825,7 @@ bool TMainTool::ReadDataFile(const std::string& file)
         return false;
     FreeModelChild(previous);
     Model()->AddElement(loaded);
+    NoteOnDisk(file, stamp);
     return true;
 }
 
@@ -771,21 +849,58 @@ void TMainTool::LoadProjectData()
 void TMainTool::RecoverDataFromBackup(const std::string& file)
 {
     const shell::DataFiles files(file);
-    if (!IsFile(files.first))
+    const std::vector<std::string> backups = files.Backups();
+    if (backups.empty())
     {
         platform::Notify().ShowInformation("Je to smutné, ale záložní soubor neexistuje! Bůh žehnej GISu.");
         return;
     }
-    shell::SwapDataWithFirstBackup(files);
+    // Each backup that reads whole is offered, newest first; the one taken swaps places with the damaged file, so
+    // nothing is deleted. The user agreed to the first already.
     SetProgressText("Čtení záložního datového souboru ...");
-    if (ReadDataFile(file))
+    std::string unreadable;
+    for (const std::string& backup : backups)
     {
+        TElement* loaded = nullptr;
+        try
+        {
+            loaded = LoadElement(backup);
+        }
+        catch (const std::exception& failure)
+        {
+            PostTextMsg(tm_Protocol, "Záložní soubor " + backup + " nelze přečíst: " + failure.what());
+        }
+        if (!loaded)
+        {
+            unreadable += (unreadable.empty() ? "" : ", ") + fs::path(backup).filename().string();
+            continue;
+        }
+        if (backup != backups.front() &&
+            !ConfirmYes("Ani záložní soubor " + unreadable + " nelze přečíst. Záložní soubor " +
+                        fs::path(backup).filename().string() + " (uložen " +
+                        kernel::DateTimeToStr(kernel::DateTimeFromWallTime(ModifiedAt(backup))) +
+                        ") přečíst lze: přejete si obnovit data z něj?"))
+        {
+            kernel::ElementPtr<TElement> dropped(loaded);
+            return;
+        }
+        try
+        {
+            shell::SwapDataWithBackup(files, backup);
+        }
+        catch (...)
+        {
+            kernel::ElementPtr<TElement> dropped(loaded);
+            throw;
+        }
+        FreeModelChild(Model()->FindElementName("DATA"));
+        Model()->AddElement(loaded);
+        NoteOnDisk(files.data);
         m_dataUnread = false;
         return;
     }
     ConfirmYes("I při načítání dat Projektu ze zálohy došlo k Chybě, soubory budou vráceny do původního stavu bez "
                "ohledu na Vaši odpověď. Obraťte se s důvěrou na autory programu, naděje umírá poslední.");
-    shell::SwapDataWithFirstBackup(files);
 }
 
 // --- The model of a project ---
@@ -810,6 +925,8 @@ void TMainTool::LoadMaps()
 {
     FreeModelChild(Model()->FindElementName("MAPS"));
     const std::string file = m_project ? ProjectCompanion(".MMP") : std::string();
+    if (!file.empty())
+        NoteOnDisk(file);
     if (IsFile(file))
         Model()->AddElement(LoadElement(file));
     else
@@ -832,8 +949,10 @@ void TMainTool::SaveMaps()
     const std::string file = ProjectCompanion(".MMP");
     if (file.empty())
         return;
+    CheckNotChangedOnDisk({file});
     maps->PrepareForSaving();
     SaveElement(maps, file, true);
+    NoteOnDisk(file);
     maps->SetReset(true);
 }
 
@@ -841,6 +960,8 @@ void TMainTool::LoadProjectionInfo()
 {
     FreeModelChild(Model()->FindElementClass<TProjectionInfoModel>());
     const std::string file = m_project ? ProjectCompanion(".MPP") : std::string();
+    if (!file.empty())
+        NoteOnDisk(file);
     if (IsFile(file))
         Model()->AddElement(LoadElement(file));
     else
@@ -851,8 +972,11 @@ void TMainTool::SaveProjectionInfo()
 {
     auto* info = Model()->FindElementClass<TProjectionInfoModel>();
     const std::string file = ProjectCompanion(".MPP");
-    if (info && !file.empty())
-        SaveElement(info, file, true);
+    if (!info || file.empty())
+        return;
+    CheckNotChangedOnDisk({file});
+    SaveElement(info, file, true);
+    NoteOnDisk(file);
 }
 
 void TMainTool::LoadSymbolKinds()
@@ -879,11 +1003,41 @@ void TMainTool::CheckDataVersion()
         ExecuteScript(kUpgradeScript);
 }
 
+// --- The files on disk ---
+
+void TMainTool::NoteOnDisk(const std::string& file, const shell::FileStamp& stamp)
+{
+    m_diskStamps[file] = stamp;
+}
+
+void TMainTool::CheckNotChangedOnDisk(const std::vector<std::string>& files)
+{
+    std::vector<std::string> changed;
+    for (const std::string& file : files)
+        if (const auto known = m_diskStamps.find(file); known != m_diskStamps.end() && known->second != shell::StampOf(file))
+            changed.push_back(file);
+    if (changed.empty())
+        return;
+    std::string names;
+    for (const std::string& file : changed)
+        names += (names.empty() ? "" : ", ") + fs::path(file).filename().string();
+    const std::string name = m_project ? m_project->GetName() : std::string();
+    if (!ConfirmYes("Soubory projektu " + name + " se od načtení změnily na disku (uložil je zřejmě jiný program): " +
+                    names + ". Jejich přepsáním se tyto změny ztratí. Přejete si je přesto přepsat?"))
+        throw platform::Exception("soubory " + names + " se od načtení změnily na disku a nebyly přepsány");
+    // The user chose to write over them: the rest of this save does not ask again.
+    for (const std::string& file : changed)
+        NoteOnDisk(file);
+}
+
 // --- The lock file ---
 
 void TMainTool::LockProject()
 {
     m_projectLocked = false;
+    const bool asked = std::exchange(m_heldLockAsked, false);
+    if (TMainForm* form = GetMainForm())
+        form->SetReadOnlyMark({});
     if (!m_project)
         return;
     const std::string& projectFile = GetProgramOptions()->Get(TOptions::ProjectFile);
@@ -908,19 +1062,26 @@ void TMainTool::LockProject()
     case shell::LockOutcome::Created:
         m_projectLockId.clear();
         break;
-    case shell::LockOutcome::Own:
+    case shell::LockOutcome::Recovered:
         m_projectLockId = found.id;
         platform::Notify().ShowInformation("Obnova zamčení zapomenutého projektu!");
         break;
-    case shell::LockOutcome::Foreign:
+    case shell::LockOutcome::Held:
         m_projectLockId = found.id;
         m_projectLocked = true;
-        SetCaption(GetCaption() + " Locked " + found.id);
-        platform::Notify().ShowInformation("Projekt je zamčen uživatelem " + found.user + " z počítače " +
-                                           found.computer +
-                                           " ... Případné změny lze uložit pouze do projektu s jiným názvem!");
+        SetCaption(ProjectCaption());
+        if (TMainForm* form = GetMainForm())
+            form->SetReadOnlyMark("Jen pro čtení");
+        SetText("Projekt " + m_project->GetName() + " je otevřen jen pro čtení: má ho otevřen " +
+                shell::DescribeLockOwner(found));
+        if (!asked)
+            platform::Notify().ShowInformation("Projekt je zamčen uživatelem " + found.user + " z počítače " +
+                                               found.computer +
+                                               " ... Případné změny lze uložit pouze do projektu s jiným názvem!");
         break;
     }
+    if (outcome != shell::LockOutcome::Held)
+        SetCaption(ProjectCaption());
 }
 
 void TMainTool::UnlockProject()
@@ -928,6 +1089,7 @@ void TMainTool::UnlockProject()
     if (!m_project || m_projectLocked)
         return;
     const std::string& projectFile = GetProgramOptions()->Get(TOptions::ProjectFile);
+    // Only the lock this program took goes; another program's lock of the same user stays.
     if (!projectFile.empty())
-        shell::ReleaseProjectLock(shell::LockFileOf(projectFile), shell::LockId(GetUserName(), GetComputerName()));
+        shell::ReleaseProjectLock(shell::LockFileOf(projectFile));
 }

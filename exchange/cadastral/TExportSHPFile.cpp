@@ -710,10 +710,19 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
     m_sourceRows.clear();
 
     TShapeDBFTable* table = nullptr;
+    // The set is this export's while it writes: another program's export of it waits, and the start of another
+    // program does not take this one for an interrupted export.
+    const std::optional<lumaro::ShapefileSet::WriterLock> writing = set.TryLockWriter();
+    if (!writing)
+    {
+        platform::Notify().ShowError(m_comment + " Do vrstvy " + m_fileName +
+                                     " právě zapisuje jiný program; export zkuste, až skončí.");
+        return false;
+    }
     try
     {
         // An export of this set that a kill or a power cut ended is finished or undone first.
-        switch (set.FinishInterrupted())
+        switch (set.FinishInterrupted(&*writing))
         {
         case lumaro::ShapefileSet::Interrupted::Undone:
             PostTextMsg(tm_Protocol, m_comment + " Nedokončený dřívější export do " + m_fileName + " byl odstraněn");
@@ -721,6 +730,7 @@ bool TExportSHPFile::WriteFiles(std::int32_t shapeType)
         case lumaro::ShapefileSet::Interrupted::Finished:
             PostTextMsg(tm_Protocol, m_comment + " Přerušený dřívější export do " + m_fileName + " byl dokončen");
             break;
+        case lumaro::ShapefileSet::Interrupted::InUse:
         case lumaro::ShapefileSet::Interrupted::None: break;
         }
         std::vector<std::string> written{".shp", ".shx", ".prj"};

@@ -128,16 +128,41 @@ TEST_F(ProjectFileCreates, AProjectWithPlainEntitiesBelowItStillReads)
     EXPECT_EQ(read->Get(0)->GetName(), "Poznamky");
 }
 
-TEST_F(ProjectFileCreates, AComponentStreamIsNoProjectFile)
+TEST_F(ProjectFileCreates, AnOlderComponentStreamProjectReadsAndItsRecordsAreLookedAtBeforeTheyAreMade)
 {
-    // The older stream makes each element before its class could be looked at.
-    auto project = Project();
     const std::string file = projects + "Stary.mpr";
-    auto saver = kernel::MakeElement<TSaver>();
-    saver->SetInput(project.get());
-    saver->SetName(file);
-    saver->DoIt();
-    EXPECT_EQ(Refusal(file), file + " ... neznámý typ souboru");
+    const auto writeOld = [&file](TElement* root) {
+        auto saver = kernel::MakeElement<TSaver>();
+        saver->SetInput(root);
+        saver->SetName(file);
+        saver->DoIt();
+    };
+    // A project of an older version, with its notes, reads as it always did.
+    {
+        auto project = Project();
+        auto* notes = kernel::NewElement<TStringEntity>();
+        notes->SetName("Poznamky");
+        project->AddElement(notes);
+        writeOld(project.get());
+    }
+    ASSERT_EQ(testsupport::ReadBytes(file).substr(0, 4), "TPF0");
+    kernel::ElementPtr<TMevraLHCProject> read = shell::ReadProjectFile(file);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetName(), "Les");
+    ASSERT_EQ(read->ElementsCount(), 1);
+    EXPECT_EQ(read->Get(0)->GetName(), "Poznamky");
+
+    // The same older form holding a tool: refused, with nothing of the tool made.
+    {
+        auto project = Project();
+        project->AddElement(kernel::NewElement<TCountedTool>());
+        writeOld(project.get());
+    }
+    TCountedTool::made = 0;
+    EXPECT_EQ(Refusal(file),
+              "Projektový soubor " + file + " obsahuje prvek třídy TCountedTool, kterou projekt neobsahuje.");
+    EXPECT_EQ(TCountedTool::made, 0);
+    EXPECT_TRUE(scene.notifier->Texts().empty()) << "said once, by the opening";
 }
 
 } // namespace main_tool_tests

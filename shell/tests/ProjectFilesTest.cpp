@@ -1,5 +1,6 @@
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectLock.h"
+#include "shell/SystemNames.h"
 
 #include "platform/IniFile.h"
 #include "testsupport/TempFolder.h"
@@ -31,7 +32,7 @@ TEST(DataBackups, EachSaveTurnsTheBackupsAndTheOldestGoes)
     testsupport::TempFolder folder;
     const shell::DataFiles files(folder / "Les.mev");
     EXPECT_EQ(files.fresh, folder / "Les.MEN");
-    EXPECT_EQ(files.second, folder / "Les.ME ");
+    EXPECT_EQ(files.second, folder / "Les.ME2");
     const std::vector<std::string> saves = {"1", "2", "3", "4"};
     for (const std::string& save : saves)
     {
@@ -86,7 +87,7 @@ TEST(DataBackups, OnlyPlainNamesNameFiles)
     EXPECT_EQ(shell::ChangeFileExt("/p/a.b/Les", ".MMP"), "/p/a.b/Les.MMP");
 }
 
-TEST(ProjectLock, TheFirstTakesItTheOwnerFindsItOwnAndOthersForeign)
+TEST(ProjectLock, TheFirstTakesItItsOwnProcessFindsItOwnAndOthersHeld)
 {
     testsupport::TempFolder folder;
     const std::string lock = shell::LockFileOf(folder / "Les.mpr");
@@ -95,18 +96,31 @@ TEST(ProjectLock, TheFirstTakesItTheOwnerFindsItOwnAndOthersForeign)
     EXPECT_EQ(shell::AcquireProjectLock(lock, "jan", "pc1", "1.2.2024 10:00:00", found), shell::LockOutcome::Created);
     platform::IniFile ini(lock);
     EXPECT_EQ(ini.ReadSectionValues("LOCK"),
-              (std::vector<platform::IniEntry>{
-                  {"ID", "jan@pc1"}, {"User", "jan"}, {"Computer", "pc1"}, {"Time", "1.2.2024 10:00:00"}}));
-    EXPECT_EQ(shell::AcquireProjectLock(lock, "jan", "pc1", "x", found), shell::LockOutcome::Own);
-    EXPECT_EQ(shell::AcquireProjectLock(lock, "eva", "pc2", "x", found), shell::LockOutcome::Foreign);
-    EXPECT_EQ(found.id, "jan@pc1");
-    EXPECT_EQ(found.user, "jan");
-
-    EXPECT_FALSE(shell::ReleaseProjectLock(lock, "eva@pc2")) << "a foreign lock is never deleted";
-    EXPECT_TRUE(fs::exists(lock));
-    EXPECT_TRUE(shell::ReleaseProjectLock(lock, "jan@pc1"));
+              (std::vector<platform::IniEntry>{{"ID", "jan@pc1"},
+                                               {"User", "jan"},
+                                               {"Computer", "pc1"},
+                                               {"Time", "1.2.2024 10:00:00"},
+                                               {"Host", shell::ComputerName()},
+                                               {"Process", std::to_string(::getpid())},
+                                               {"Started", shell::ProcessStart(::getpid())}}));
+    EXPECT_EQ(shell::AcquireProjectLock(lock, "jan", "pc1", "x", found), shell::LockOutcome::Created)
+        << "this process holds it already";
+    EXPECT_EQ(shell::AcquireProjectLock(lock, "eva", "pc2", "x", found), shell::LockOutcome::Created)
+        << "the process holds it, whatever names it runs under";
+    EXPECT_TRUE(shell::ReleaseProjectLock(lock));
     EXPECT_FALSE(fs::exists(lock));
-    EXPECT_FALSE(shell::ReleaseProjectLock(lock, "jan@pc1"));
+    EXPECT_FALSE(shell::ReleaseProjectLock(lock));
+
+    // A lock of an older version names no process: the same user's is one left by a crash, anyone else's is held.
+    testsupport::WriteBytes(lock, "[LOCK]\r\nID=eva@pc2\r\nUser=eva\r\nComputer=pc2\r\n");
+    EXPECT_EQ(shell::AcquireProjectLock(lock, "jan", "pc1", "x", found), shell::LockOutcome::Held);
+    EXPECT_EQ(found.id, "eva@pc2");
+    EXPECT_EQ(found.user, "eva");
+    EXPECT_FALSE(shell::ReleaseProjectLock(lock)) << "a lock held by another is never deleted";
+    EXPECT_TRUE(fs::exists(lock));
+    EXPECT_EQ(shell::AcquireProjectLock(lock, "eva", "pc2", "x", found), shell::LockOutcome::Recovered);
+    EXPECT_EQ(found.id, "eva@pc2");
+    EXPECT_EQ(platform::IniFile(lock).ReadString("LOCK", "Process", ""), std::to_string(::getpid()));
 }
 
 TEST(ProjectLock, ALockWithoutKeysIsForeignWithUnknownOwner)
@@ -115,7 +129,7 @@ TEST(ProjectLock, ALockWithoutKeysIsForeignWithUnknownOwner)
     const std::string lock = folder / "Les.lck";
     testsupport::WriteBytes(lock, "");
     shell::LockOwner found;
-    EXPECT_EQ(shell::AcquireProjectLock(lock, "jan", "pc1", "x", found), shell::LockOutcome::Foreign);
+    EXPECT_EQ(shell::AcquireProjectLock(lock, "jan", "pc1", "x", found), shell::LockOutcome::Held);
     EXPECT_EQ(found.id, "");
     EXPECT_EQ(found.user, "?");
     EXPECT_EQ(found.computer, "?");

@@ -5,16 +5,74 @@
 #include "shell/tests/MainToolFixture.h"
 #include "shell/tests/ProjectsFixture.h"
 
+#include "layers/ShapefileSet.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+
 
 namespace main_tool_tests {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+/// Another program holding a flock on a file or folder until the test ends it: a child process that takes the lock,
+/// says so through a pipe and waits to be killed (the lock goes with it).
+class LockHolder
+{
+public:
+    LockHolder(const std::string& path, bool folder)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        const char* name = path.c_str();
+        const int flags = folder ? O_RDONLY | O_DIRECTORY : O_RDWR | O_CREAT;
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            ::close(ready[0]);
+            const int fd = ::open(name, flags, 0644);
+            const char taken = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            (void)::write(ready[1], &taken, 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char taken = '0';
+        if (m_pid > 0 && ::read(ready[0], &taken, 1) != 1)
+            taken = '0';
+        ::close(ready[0]);
+        m_held = taken == '1';
+    }
+    ~LockHolder() { End(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Held() const { return m_held; }
+    void End()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+        m_held = false;
+    }
+
+private:
+    pid_t m_pid = 0;
+    bool m_held = false;
+};
 
 class ShapefileSetRecovery : public TMainToolProjects
 {
@@ -47,6 +105,32 @@ TEST_F(ShapefileSetRecovery, OpeningAProjectFinishesOrUndoesTheExportsLeftInItsF
     for (const char* scratch : {"Vrstvy/.plochy.export.shp", "Vrstvy/.plochy.export.journal", ".linie.export.shp"})
         EXPECT_FALSE(fs::exists(projects + scratch)) << scratch;
     EXPECT_TRUE(scene.notifier->Texts().empty());
+}
+
+TEST_F(ShapefileSetRecovery, AnExportAnotherProgramIsWritingIsLeftToItUntilItsWriterIsGone)
+{
+    // Another program's export of "linie" is writing its scratch files now: it holds the set's writer lock.
+    const std::string target = projects + "linie";
+    testsupport::WriteBytes(target + ".shp", "stary");
+    testsupport::WriteBytes(projects + ".linie.export.shp", "rozepsany");
+    const std::string lock = projects + ".linie.export.lock";
+    LockHolder writer(lock, false);
+    ASSERT_TRUE(writer.Held());
+    const lumaro::ShapefileSet set(target);
+
+    tool->OpenProject(WriteProject("Les", "a"));
+    ASSERT_NE(tool->GetProject(), nullptr);
+    EXPECT_EQ(Text(projects + ".linie.export.shp"), "rozepsany") << "its export goes on";
+    EXPECT_EQ(Text(target + ".shp"), "stary");
+    EXPECT_EQ(set.FinishInterrupted(), lumaro::ShapefileSet::Interrupted::InUse);
+
+    // The writer is killed: the next opening undoes what it left.
+    writer.End();
+    tool->OpenProject(WriteProject("Jiny", "b"));
+    tool->OpenProject(projects + "Les.mpr");
+    EXPECT_EQ(Text(projects + ".linie.export.shp"), "(není)");
+    EXPECT_EQ(Text(target + ".shp"), "stary");
+    EXPECT_FALSE(fs::exists(lock)) << "the lock file goes with the lock";
 }
 
 } // namespace

@@ -196,6 +196,7 @@ TEST_F(TMainToolAutoSave, ProjectLockedByAnotherUserIsNeverAutoSaved)
 {
     ForeignLock(projects + "Druhy.mpr");
     const std::string other = WriteProject("Druhy", "x");
+    scene.notifier->ScriptAnswer(platform::Answer::Yes); // opened only for reading
     tool->OpenProject(other);
     ASSERT_TRUE(tool->GetProjectLocked());
     tool->SetProjectChanged(true);

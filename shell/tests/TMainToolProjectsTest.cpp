@@ -79,7 +79,8 @@ TEST_F(TMainToolProjects, OpeningAProjectBuildsItsModelLocksItAndPostsTheAfterLo
     EXPECT_FALSE(Ran("UpgradeVersion")) << "data 2.0 against model 2.0";
 
     platform::IniFile lock(projects + "Les.lck");
-    EXPECT_EQ(lock.ReadSection("LOCK"), (std::vector<std::string>{"ID", "User", "Computer", "Time"}));
+    EXPECT_EQ(lock.ReadSection("LOCK"),
+              (std::vector<std::string>{"ID", "User", "Computer", "Time", "Host", "Process", "Started"}));
     EXPECT_EQ(lock.ReadString("LOCK", "ID", ""), OwnId());
     EXPECT_FALSE(lock.ReadString("LOCK", "Time", "").empty());
     EXPECT_FALSE(tool->GetProjectLocked());
@@ -126,7 +127,7 @@ TEST_F(TMainToolProjects, SavesKeepTheDataFileAndTwoBackups)
     }
     EXPECT_EQ(DataMark(projects + "Les.mev"), "treti");
     EXPECT_EQ(DataMark(projects + "Les.ME_"), "druhe");
-    EXPECT_EQ(DataMark(projects + "Les.ME "), "prvni");
+    EXPECT_EQ(DataMark(projects + "Les.ME2"), "prvni");
     EXPECT_TRUE(Ran("Project_Before_Save"));
 
     // The project file is written with the data and reads back unmodified.
@@ -148,7 +149,7 @@ TEST_F(TMainToolProjects, AFirstSaveOfANewProjectLeavesTheDataFileOnly)
     tool->SaveProject();
     EXPECT_TRUE(fs::exists(projects + "Novy.mev"));
     EXPECT_FALSE(fs::exists(projects + "Novy.ME_"));
-    EXPECT_FALSE(fs::exists(projects + "Novy.ME "));
+    EXPECT_FALSE(fs::exists(projects + "Novy.ME2"));
 }
 
 TEST_F(TMainToolProjects, AFailingSaveLeavesTheOldFilesInPlace)
@@ -228,7 +229,7 @@ TEST_F(TMainToolProjects, WhenBothDataFilesAreBrokenTheyAreRestored)
         std::vector<std::string>{"Data projektu Les se nepodařilo načíst, proto se neukládají (zálohy zůstávají)."});
     EXPECT_EQ(ReadText(projects + "Les.mev"), "MEV0 prvni");
     EXPECT_EQ(ReadText(projects + "Les.ME_"), "MEV0 druhy");
-    EXPECT_FALSE(fs::exists(projects + "Les.ME "));
+    EXPECT_FALSE(fs::exists(projects + "Les.ME2"));
 }
 
 TEST_F(TMainToolProjects, AMissingBackupIsReported)
@@ -245,13 +246,16 @@ TEST_F(TMainToolProjects, AForeignLockIsShownRefusesSavingAndIsNeverDeleted)
 {
     const std::string file = WriteProject("Les", "a");
     ForeignLock(file);
+    scene.notifier->ScriptAnswer(platform::Answer::Yes);
     tool->OpenProject(file);
     EXPECT_TRUE(tool->GetProjectLocked());
     EXPECT_EQ(tool->GetProjectLockID(), "novak@stroj");
-    EXPECT_EQ(Caption(), tool->GetTitlePrefix() + "Les Locked novak@stroj");
+    EXPECT_EQ(Caption(), tool->GetTitlePrefix() + "Les – jen pro čtení (otevřen novak@stroj)");
     EXPECT_EQ(scene.notifier->Texts(),
-              std::vector<std::string>{"Projekt je zamčen uživatelem novak z počítače stroj ... Případné změny lze "
-                                       "uložit pouze do projektu s jiným názvem!"});
+              std::vector<std::string>{"Projekt Les má otevřen uživatel novak na počítači stroj (otevřeno 1.1.2024); "
+                                       "zda tam program dosud běží, odtud ověřit nelze. Kdyby ho ukládaly oba "
+                                       "programy, přepsaly by si navzájem práci. Přejete si ho otevřít jen pro čtení "
+                                       "(Ano), nebo ho neotevírat (Ne)?"});
     scene.notifier->Clear();
     tool->SaveProject();
     EXPECT_EQ(scene.notifier->Texts(),
@@ -423,9 +427,10 @@ TEST_F(TMainToolProjects, AStornoOfThePropertiesLeavesTheProjectFileUnlessTheDia
     const std::string file = WriteProject("Les", "a");
     tool->OpenProject(file);
     ASSERT_NE(tool->GetProject(), nullptr);
-    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    // The file's time as this program last wrote it: a write of the dialog's gives it a new one.
+    fs::file_time_type stamp;
     const auto properties = [&](const char* button, const char* author) {
-        fs::last_write_time(file, stamp);
+        stamp = fs::last_write_time(file);
         testsupport::WhenModalOpens([=](QWidget* modal) {
             modal->findChild<QLineEdit*>("ed_Author")->setText(QString::fromUtf8(author));
             modal->findChild<QPushButton*>(button)->click();
