@@ -103,6 +103,8 @@ void TCreateTextAnnotation::DoIt()
     CheckPass(*layer);
     layer->Update();
     EndProgress();
+    // Labels are the forester's work like any drawn line: the project counts them as a change, so leaving it asks.
+    PostMsg(tm_ModelChanged);
 }
 
 TGeometryAnnotationCollection* TCreateTextAnnotation::PrepareLayer()

@@ -578,6 +578,7 @@ void TLHCPDialog::ShowElement(TLHCPDIalog_Form& form, const std::vector<std::str
     {
         form.setWindowTitle(FromUtf8(m_newObjectText + m_comment));
         form.Edit("ed_Vymera")->setText(" ");
+        form.Label("l_PopisVymera")->clear();
         if (m_det && model)
         {
             TForestModelSelector* forest = ForestSelector();
@@ -603,13 +604,17 @@ void TLHCPDialog::ShowElement(TLHCPDIalog_Form& form, const std::vector<std::str
     else
     {
         form.setWindowTitle(FromUtf8(m_oldObjectText + m_comment));
-        const double fixed = input ? kernel::StrToExtended(input->GetPropertyStringByName("FixedArea")) : 0;
-        // An area without a recorded one shows what the descriptive data record for the element.
-        if (fixed == 0 && m_popisVymera > 0)
-            form.Edit("ed_Vymera")->setText(FromUtf8(kernel::FormatFloat("0.####", m_popisVymera)));
-        else
-            form.Edit("ed_Vymera")->setText(input ? FromUtf8(input->GetPropertyStringByName("FixedArea")) : QString());
+        const std::string stored = input ? input->GetPropertyStringByName("FixedArea") : std::string();
+        form.Edit("ed_Vymera")->setText(FromUtf8(stored));
+        // An area without a fixed one shows what the descriptive data record beside the field: it is the record's,
+        // and stored into the element (where the balancing and the exports read it) only when the user types it.
+        const bool noFixed = kernel::StrToExtended(stored) == 0;
+        form.Label("l_PopisVymera")->setText(
+            noFixed && m_popisVymera > 0
+                ? FromUtf8("evidováno " + kernel::FormatFloat("0.####", m_popisVymera) + " ha")
+                : QString());
     }
+    m_shownFixedArea = ToUtf8(form.Edit("ed_Vymera")->text());
     form.Label("l_Area")->setText(FromUtf8(kernel::FormatFloat("0.####", mapmodels::dialogs::AreaOf(input))));
     form.Label("l_AreaCount")->setText("1");
     QCheckBox* areaOnly = form.Check("cb_AreaOnly");
@@ -744,7 +749,8 @@ bool TLHCPDialog::Write(TLHCPDIalog_Form& form, const std::vector<std::string>& 
     m_tx[6] = ToUtf8(form.Combo("Combo_RurPro")->currentText());
     if (m_tx[6] == "?")
         m_tx[6] = "ODD";
-    if (auto* input = dynamic_cast<TElement*>(GetInput()))
+    // Only a value the user typed is stored: an untouched field leaves the element's area as it was.
+    if (auto* input = dynamic_cast<TElement*>(GetInput()); input && ToUtf8(form.Edit("ed_Vymera")->text()) != m_shownFixedArea)
         input->SetPropertyStringByName("FixedArea", ToUtf8(form.Edit("ed_Vymera")->text()));
 
     Tgis_ForestModel* model = form.Model();

@@ -240,5 +240,7 @@ private:
     kernel::Ref<TParcelModelSelector> m_parcelSelector;
     kernel::Ref<Tgis_SkupinaParcel> m_foundParcelGroup;
     double m_popisVymera = 0;
+    /// The text the area field showed when the element was shown, so OK stores only what the user typed.
+    std::string m_shownFixedArea;
     std::string m_popisSkp;
 };

@@ -284,6 +284,9 @@ QWidget* TLHCPDIalog_Form::BuildAreaPanel()
     auto* vymera = new QLineEdit(panel);
     vymera->setObjectName("ed_Vymera");
     pair("Výměra:", vymera, 1);
+    // What the descriptive data record for the element, beside the field and apart from it: only what the user
+    // types into the field becomes the element's own area.
+    grid->addWidget(label("l_PopisVymera", ""), 2, 1);
     pair("Počet geometrických ploch:", label("l_AreaCount", "1"), 2);
     pair("Kval:", label("l_Kval", "-"), 3);
     pair("", label("l_Svym", "---"), 4);

@@ -49,6 +49,7 @@ struct StandDialog
     std::string title;
     std::string oddeleni, dilec, porost, skupina;
     std::string vymera;
+    std::string recordedArea; ///< what the unit records, shown beside the Výměra
     std::string skupinaParcel;
     bool skpNotFound = false;
 };
@@ -157,6 +158,8 @@ protected:
             dialog.skupinaParcel = combo("ed_SkParc");
             auto* vymera = modal->findChild<QLineEdit*>("ed_Vymera");
             dialog.vymera = vymera ? vymera->text().toStdString() : "?";
+            auto* recorded = modal->findChild<QLabel*>("l_PopisVymera");
+            dialog.recordedArea = recorded ? recorded->text().toStdString() : "?";
             auto* achtung = modal->findChild<QWidget*>("p_Achtung");
             dialog.skpNotFound = achtung && !achtung->isHidden();
             if (modal->findChild<QComboBox*>("ed_Skupina"))
@@ -340,8 +343,8 @@ TEST_F(IdentifyStand, TheDialogShowsTheAreaTheForestUnitRecordsAlsoForACompartme
         TPorostniSkupina* record = RecordOf(*unit, *group);
         ASSERT_NE(record, nullptr) << "the unit records the stand";
         ASSERT_GT(record->GetPlocha(), 0);
-        EXPECT_GT(kernel::StrToExtended(dialog->vymera), 0) << dialog->vymera;
-        EXPECT_EQ(dialog->vymera, kernel::FormatFloat("0.####", record->GetPlocha()));
+        EXPECT_EQ(kernel::StrToExtended(dialog->vymera), 0) << "the map has no area of its own: " << dialog->vymera;
+        EXPECT_EQ(dialog->recordedArea, "evidováno " + kernel::FormatFloat("0.####", record->GetPlocha()) + " ha");
         if (!record->GetSKUPPARC().empty())
         {
             EXPECT_FALSE(dialog->skpNotFound);

@@ -6,6 +6,7 @@
 #include "editing/StandDialogRules.h"
 #include "graphics/ColorNumbers.h"
 #include "graphics/TColorPalette.h"
+#include "kernel/NumberText.h"
 #include "kernel/TOwnerEntity.h"
 #include "kernel/TWorld.h"
 #include "mapmodels/ForestModelLists.h"
@@ -495,4 +496,46 @@ TEST(TLHCPDialog, WithoutTheCursorFileTheSchemeChangesNothingAndOneLineSaysSo)
     EXPECT_EQ(map.Form().Combo("combo_PKD")->count(), 0);
     ASSERT_EQ(map.mainTool->Protocol().size(), 1u);
     EXPECT_NE(map.mainTool->Protocol()[0].find("PKDET.ini"), std::string::npos);
+}
+
+// Vlastnosti on a stand group of a built map: the area the descriptive data record is shown beside the Výměra field,
+// never put into it, and OK stores into the geometry only a value the user typed.
+TEST(StandDialogStoresTyped, TheRecordedAreaIsShownBesideTheFieldAndOnlyTypedValuesAreStored)
+{
+    struct Case
+    {
+        const char* what;
+        double fixedBefore;
+        const char* typed; // nullptr: the field is left as shown
+        const char* fieldShown;
+        const char* besideShown;
+        double fixedAfter;
+    };
+    const Case cases[] = {
+        {"no area of its own, left alone", 0, nullptr, "0", "evidováno 2,35 ha", 0},
+        {"no area of its own, the user types one", 0, "1.5", "0", "evidováno 2,35 ha", 1.5},
+        {"an area of its own, left alone", 3.25, nullptr, "3.25", "", 3.25},
+        {"an area of its own, the user clears it", 3.25, "0", "3.25", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StandMap map;
+        map.dialog->SetPopisVymera(2.35);
+        Tgis_PorostniSkupina* group = map.Group("1", "1");
+        auto* area = dynamic_cast<TAreaElement*>(group->GetGeometry());
+        ASSERT_NE(area, nullptr);
+        area->SetFixedArea(c.fixedBefore);
+        std::string field;
+        std::string beside;
+        map.Run(area, group, [&](TLHCPDIalog_Form& form) {
+            field = form.Edit("ed_Vymera")->text().toStdString();
+            beside = form.Label("l_PopisVymera")->text().toStdString();
+            if (c.typed)
+                form.Edit("ed_Vymera")->setText(QString::fromUtf8(c.typed));
+        });
+        EXPECT_EQ(kernel::StrToExtended(field), kernel::StrToExtended(c.fieldShown)) << field;
+        EXPECT_EQ(beside, c.besideShown);
+        EXPECT_DOUBLE_EQ(area->GetFixedArea(), c.fixedAfter);
+    }
 }

@@ -118,7 +118,10 @@ StandEntryWindow::StandEntryWindow(TLesniCelek& celek, QWidget* parent) : QDialo
     m_grid->SetZvyrazneni(1);
     m_grid->SetAutomatickeVysky(true);
     m_grid->NastavSloupce(TZapisPorostu::SloupceDrevin());
-    m_grid->poPrijeti = [this] { m_zmeneno = true; };
+    m_grid->poPrijeti = [this] {
+        m_zmeneno = true;
+        m_celek.SetZapsanoNeulozeno(true);
+    };
     m_grid->poOdmitnuti = [this](const std::string& duvod) { UkazStav(duvod); };
     layout->addWidget(m_grid);
 
@@ -134,7 +137,13 @@ StandEntryWindow::StandEntryWindow(TLesniCelek& celek, QWidget* parent) : QDialo
     QObject::connect(m_ulozit, &QPushButton::clicked, this, [this] { Uloz(); });
     QObject::connect(tlacitka, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(tlacitka);
-    if (!Rur98SetSource())
+    if (m_celek.GetSadaJenProCteni())
+    {
+        m_ulozit->setEnabled(false);
+        UkazStav("Sada tabulek je otevřena jen pro čtení (má ji otevřenou jiný program): zapsané údaje zůstanou jen "
+                 "v paměti.");
+    }
+    else if (!Rur98SetSource())
     {
         m_ulozit->setEnabled(false);
         UkazStav("Zapsané údaje zůstanou jen v paměti: uložit lze jen lesní celek ze sady tabulek Rur98.");
@@ -148,6 +157,8 @@ StandEntryWindow::StandEntryWindow(TLesniCelek& celek, QWidget* parent) : QDialo
         TLesniMnozina::NastavPrvniAktualni(hlavicka->GetOddeleniMN());
         m_etaz = hlavicka->AktualniEtazKdyzJe();
     }
+    // Values typed in an earlier use of the window that are still only in memory.
+    m_zmeneno = m_celek.GetZapsanoNeulozeno();
     ObnovPosledniMisto();
     NaplnOddeleni();
     NaplnPorosty();
@@ -203,6 +214,11 @@ void StandEntryWindow::VyberOddeleni(int index)
             return;
         }
     }
+    else if (m_zmeneno && !ZtratitZapsane(oddeleni ? oddeleni->GetODD() : 0))
+    {
+        zpet();
+        return;
+    }
     if (!PrejdiNaOddeleni(cislo))
     {
         UkazStav("Oddělení " + std::to_string(cislo) + " nelze ze zdroje dat lesního celku načíst.");
@@ -216,6 +232,7 @@ bool StandEntryWindow::PrejdiNaOddeleni(int cislo)
     // The grid lets go of the species of the compartment that leaves memory.
     m_grid->NastavMnozinu(nullptr);
     m_zmeneno = false;
+    m_celek.SetZapsanoNeulozeno(false);
     const bool nalezeno = NactiOddeleni(m_celek, cislo) != nullptr;
     m_etaz = m_celek.GetLHC()->AktualniEtazKdyzJe();
     return nalezeno && m_etaz;
@@ -255,6 +272,9 @@ void StandEntryWindow::ObnovPosledniMisto()
         return;
     TEtaz* puvodni = m_etaz;
     auto* oddeleni = Nad<TOddeleni>(m_etaz);
+    // The compartment in memory holds typed values only memory keeps: the window starts there.
+    if (m_zmeneno && oddeleni && oddeleni->GetODD() != cislo)
+        return;
     if ((!oddeleni || oddeleni->GetODD() != cislo) && !PrejdiNaOddeleni(cislo))
     {
         // The unit changed since: the window starts where the unit is.
@@ -340,9 +360,20 @@ void StandEntryWindow::VyberEtaz(int index)
     m_grid->NastavMnozinu(m_etaz->GetDrevinaMN());
 }
 
+bool StandEntryWindow::ZtratitZapsane(int oddeleni) const
+{
+    // A source other than a Rur98 set (a server, FST files, an old plan) takes no values back: they live only
+    // while their compartment is in memory.
+    return platform::Notify().AskYesNo("Zapsané údaje oddělení " + std::to_string(oddeleni) +
+                                           " nelze uložit do zdroje lesního celku; zůstávají jen v paměti a přechodem "
+                                           "na jiné oddělení se ztratí. Přejít přesto?",
+                                       kTitulek, platform::Answer::No) == platform::Answer::Yes;
+}
+
 forest_sources::Rur98Source* StandEntryWindow::Rur98SetSource() const
 {
-    if (m_celek.GetZdroj() != TLesniCelek::kRur98)
+    // A set another program holds is only read: nothing is saved into it.
+    if (m_celek.GetZdroj() != TLesniCelek::kRur98 || m_celek.GetSadaJenProCteni())
         return nullptr;
     return dynamic_cast<forest_sources::Rur98Source*>(m_celek.ZdrojDruhu(TLesniCelek::kRur98));
 }

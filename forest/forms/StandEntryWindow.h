@@ -69,6 +69,8 @@ private:
     void VyberEtaz(int index);
     void UkazStav(const std::string& text);
     forest_sources::Rur98Source* Rur98SetSource() const;
+    /// Asks whether the typed values of the compartment, which its source cannot take, may be given up.
+    bool ZtratitZapsane(int oddeleni) const;
 
     TLesniCelek& m_celek;
     std::vector<TPorost*> m_seznamPorostu;

@@ -2,11 +2,14 @@
 
 #include "forest/forms/CompartmentInMemory.h"
 #include "forest/model/ForestSets.h"
+#include "forest/model/TLHC.h"
 #include "forest/model/TLesniCelek.h"
 #include "forest/model/TOddeleni.h"
 #include "forest/model/TPorost.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TEntity.h"
+#include "platform/Notifier.h"
+#include "platform/Services.h"
 
 #include <cctype>
 
@@ -46,6 +49,20 @@ template <class T, class Designation> T* ChildWithKey(TEntity* set, const std::s
 
 } // namespace
 
+bool TPopisSkupiny::MuzeNahraditOddeleni(TLesniCelek& celek) const
+{
+    TLHC* hlavicka = celek.GetLHC();
+    TOddeleni* vPameti = hlavicka ? hlavicka->AktualniOddeleniKdyzJe() : nullptr;
+    if (!vPameti || vPameti->GetODD() == m_odd || !celek.GetZapsanoNeulozeno())
+        return true;
+    // Reading the stand's compartment replaces the one in memory, and with it values typed there and not saved.
+    return platform::Notify().AskYesNo("V paměti je oddělení " + std::to_string(vPameti->GetODD()) +
+                                           " se zapsanými údaji, které nejsou uloženy do zdroje lesního celku. Údaje "
+                                           "porostu jsou v oddělení " + std::to_string(m_odd) +
+                                           "; jeho načtením se zapsané údaje ztratí. Načíst ho přesto?",
+                                       "Vlastnosti", platform::Answer::No) == platform::Answer::Yes;
+}
+
 QUORDA_DEFINE_ELEMENT_CLASS(TPopisSkupiny, TTool, kPopisSkupinyProperties);
 
 void TPopisSkupiny::DoIt()
@@ -55,6 +72,8 @@ void TPopisSkupiny::DoIt()
     m_plocha = 0;
     m_skupparc.clear();
     auto* celek = dynamic_cast<TLesniCelek*>(GetInput());
+    if (celek && !MuzeNahraditOddeleni(*celek))
+        return;
     TOddeleni* oddeleni = celek ? forest_forms::NactiOddeleni(*celek, m_odd) : nullptr;
     auto* dilec = oddeleni ? ChildWithKey<TDilec>(oddeleni->GetDilecMN(), Key(m_dil),
                                                   [](TDilec& d) { return d.GetDIL(); })

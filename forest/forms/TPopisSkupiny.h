@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 
+class TLesniCelek;
+
 /**
  * The record of a stand group of the stand map in the descriptive data of a forest unit (Input, a TLesniCelek):
  * the group of that compartment (ODD), sub-compartment (DIL), stand (POR) and designation (PSK), designations
  * compared without blanks and letter case. A compartment that is not in memory is read from the unit's source
  * first (CompartmentInMemory.h), so that any stand of the map has its record. `Found` tells whether there is one;
- * `Plocha` is its area in hectares and `SKUPPARC` its parcel group.
+ * `Plocha` is its area in hectares and `SKUPPARC` its parcel group. When the compartment in memory holds typed values
+ * its source does not, the user is asked before it is replaced; a No leaves it and finds nothing.
  */
 class TPopisSkupiny : public TTool
 {
@@ -33,6 +36,8 @@ public:
     const std::string& GetSKUPPARC() const { return m_skupparc; }
 
 private:
+    bool MuzeNahraditOddeleni(TLesniCelek& celek) const;
+
     std::int32_t m_odd = 0;
     std::string m_dil;
     std::string m_por;

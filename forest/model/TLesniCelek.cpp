@@ -27,7 +27,13 @@
 #include "platform/db/Table.h"
 #include "platform/RegularFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <map>
 #include <filesystem>
 #include <fstream>
 
@@ -141,6 +147,7 @@ void TLesniCelek::Create()
 void TLesniCelek::Destroy()
 {
     m_zdroje.clear();
+    UvolniSadu();
     if (TTransforDleMajiteleMN* transformace = m_transformace.Get())
     {
         m_transformace = nullptr;
@@ -368,6 +375,77 @@ std::int32_t TLesniCelek::GetstareOddeleni()
 
 // --- Detection ---
 
+namespace {
+
+/// The table sets whose flock this program holds, with how many units share each: a flock belongs to one opening
+/// of the folder, so a second unit of the same set in this program shares it instead of finding it taken.
+struct ZamekSady
+{
+    int fd = -1;
+    int jednotek = 0;
+};
+
+std::map<std::string, ZamekSady>& ZamceneSady()
+{
+    static std::map<std::string, ZamekSady> sady;
+    return sady;
+}
+
+} // namespace
+
+void TLesniCelek::ZamkniSadu(const std::string& folder)
+{
+    UvolniSadu();
+    m_sadaJenProCteni = false;
+    std::error_code error;
+    const std::string klic = fs::weakly_canonical(forest::CestaNaDisku(folder), error).string();
+    if (klic.empty())
+        return;
+    if (auto held = ZamceneSady().find(klic); held != ZamceneSady().end())
+    {
+        ++held->second.jednotek;
+        m_zamcenaSada = klic;
+        return;
+    }
+    for (;;)
+    {
+        const int fd = ::open(klic.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return; // a folder that cannot be opened is said by the tables' layer
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        {
+            ZamceneSady()[klic] = {fd, 1};
+            m_zamcenaSada = klic;
+            return;
+        }
+        const int why = errno;
+        ::close(fd);
+        if (why != EWOULDBLOCK)
+            return;
+        if (platform::Notify().AskYesNo("Sadu tabulek lesního celku " + folder +
+                                            " má otevřenou jiný program, který do ní může zapisovat. Přejete si ji "
+                                            "otevřít jen pro čtení (Ano), nebo počkat, až ji uvolní, a zkusit to "
+                                            "znovu (Ne)?",
+                                        "Lesní celek", platform::Answer::Yes) != platform::Answer::No)
+        {
+            m_sadaJenProCteni = true;
+            return;
+        }
+    }
+}
+
+void TLesniCelek::UvolniSadu()
+{
+    if (m_zamcenaSada.empty())
+        return;
+    if (auto held = ZamceneSady().find(m_zamcenaSada); held != ZamceneSady().end() && --held->second.jednotek <= 0)
+    {
+        ::close(held->second.fd);
+        ZamceneSady().erase(held);
+    }
+    m_zamcenaSada.clear();
+}
+
 void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderArgument)
 {
     std::string folder = folderArgument;
@@ -381,6 +459,8 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     folder = Orez(folder);
     if (folder.size() > 1)
         kernel::RemoveBackSlash(folder);
+    UvolniSadu();
+    m_sadaJenProCteni = false;
     // The program's root is only read: a set shipped there is upgraded, repaired and saved in the user's copy.
     m_kopieZKorene.clear();
     m_kopieZKoreneNova = false;
@@ -439,12 +519,14 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
 
     if (ExistujeSoubor(folder, "OST_POZ.DB"))
     {
+        ZamkniSadu(folder);
         // The forest-plan tables are protected; their password is a setting of the data layer.
         const std::string& password = platform::db::Settings().forestPlanPassword;
         platform::db::DefaultSession().RemovePassword(password);
         platform::db::DefaultSession().AddPassword(password);
         forest::DatabazeParadoxu database(forest::CestaNaDisku(folder));
-        if (forest::LzeZapisovatDoAdresare(folder))
+        // The lock files of a set another program holds are that program's.
+        if (!m_sadaJenProCteni && forest::LzeZapisovatDoAdresare(folder))
         {
             forest::SmazZamkyParadoxu(folder);
             database.SetJenProCteni(true);
@@ -650,6 +732,7 @@ void TLesniCelek::PrijmiOddeleni(TOddeleni* compartment)
 {
     if (compartment)
     {
+        m_zapsanoNeulozeno = false;
         TOddeleniMN* set = GetLHC()->GetOddeleniMN();
         set->AddElement(compartment);
         set->SetAktualniPrvek(compartment);

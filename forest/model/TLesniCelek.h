@@ -104,7 +104,16 @@ public:
     void ZpetNaPrvniOddeleni();
     /// A compartment was written back into the source, whose place in the walk it no longer holds: the next walk
     /// starts again from the source's first compartment.
-    void PoZapisuOddeleniDoZdroje() { m_naPrvnimOddeleni = false; }
+    void PoZapisuOddeleniDoZdroje()
+    {
+        m_naPrvnimOddeleni = false;
+        m_zapsanoNeulozeno = false;
+    }
+    /// Values typed into the compartment in memory that the source does not hold (the stand entry sets it): they
+    /// leave memory with the compartment, so whoever reads another one asks first. Reading a compartment or
+    /// writing it to the source clears it.
+    bool GetZapsanoNeulozeno() const { return m_zapsanoNeulozeno; }
+    void SetZapsanoNeulozeno(bool value) { m_zapsanoNeulozeno = value; }
     bool JeKonecZdroje();
     void NastavZdrojRur97();
     void NastavZdrojRur98();
@@ -136,6 +145,9 @@ public:
     /// it was read where it lies. KopieZKoreneNova: this opening made the copy.
     const std::string& GetKopieZKorene() const { return m_kopieZKorene; }
     bool GetKopieZKoreneNova() const { return m_kopieZKoreneNova; }
+    /// The table set is open only for reading: another program holds it (its flock), and the user chose to read
+    /// it rather than wait. Nothing writes the set then: no save, no upgrade, no finishing of an interrupted save.
+    bool GetSadaJenProCteni() const { return m_sadaJenProCteni; }
 
     /// The control that shows the progress texts of the forest code working on this unit (loading and saving its
     /// compartments); none by default. The unit does not own it.
@@ -166,6 +178,11 @@ public:
     void SlucOddDilPorSkABlokMapy();
 
 private:
+    /// Takes the table set's flock (shared by this program's units of the same set) or, while another program
+    /// holds it, asks whether to read the set only or to wait for it; lets go of the set held before.
+    void ZamkniSadu(const std::string& folder);
+    void UvolniSadu();
+
     void NactiPrvniOddeleni();
     /// A folder of the table-set module the unit was read through; `none` for other sources.
     std::string AdresarTabulek(std::string (forest::UnitSource::*folder)(), std::string none);
@@ -200,4 +217,7 @@ private:
     forest::TextovyPrvek* m_prvekPrubehu = nullptr;
     /// The compartment in memory is the first of the source (a load or a rewind put it there).
     bool m_naPrvnimOddeleni = false;
+    bool m_zapsanoNeulozeno = false;
+    bool m_sadaJenProCteni = false;
+    std::string m_zamcenaSada; ///< the set whose flock this unit holds a share of
 };

@@ -12,6 +12,7 @@ namespace forest_sources {
 
 Rur98Source::Rur98Source(TLesniCelek& unit, UmisteniProgramu umisteni) : m_unit(unit), m_modul(std::move(umisteni))
 {
+    m_modul.JenProCteni = unit.GetSadaJenProCteni();
     m_modul.FormCreate();
 }
 

@@ -163,7 +163,8 @@ void TOvr98::FormCreate()
         table->SetDatabaseName(m_adresarDat);
     m_adresarPHS = AdresarZRadku(RadekPHS(m_radekDat));
     // A save that a crash ended part-way is finished or undone before anything reads the set.
-    const PrerusenaUkladani prerusena = DokonciPrerusenaUkladani(m_adresarDat, m_adresarPHS);
+    const PrerusenaUkladani prerusena =
+        JenProCteni ? PrerusenaUkladani::Zadna : DokonciPrerusenaUkladani(m_adresarDat, m_adresarPHS);
     if (prerusena != PrerusenaUkladani::Zadna)
         platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(prerusena, m_adresarDat));
     for (Table* table :

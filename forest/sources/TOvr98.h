@@ -60,6 +60,10 @@ public:
     /// Closes the code lists and the data tables.
     void FormDestroy();
 
+    /// Set before FormCreate when another program holds the set: an interrupted save is not finished or undone then,
+    /// since it may be that program's save running.
+    bool JenProCteni = false;
+
     // Settings of the set.
     bool StaryFormatEtazi = false;
     int ZpusobVyplneniMZD = 2;
