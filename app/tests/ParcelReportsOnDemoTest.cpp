@@ -3,6 +3,10 @@
 // naming the demo's parcels; without either step the dialog names the step before it asks for a folder.
 #include "ProgramOnDemo.h"
 
+#include "mapmodels/ForestConnectionChecks.h"
+#include "mapmodels/Tgis_ParcelModel.h"
+#include "mapmodels/Tgis_PorostniSkupina.h"
+#include "mapmodels/Tgis_SkupinaParcel.h"
 #include "persistence/Workbook.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/RecordingProcesses.h"
@@ -187,6 +191,78 @@ TEST_F(ParcelReportsOnDemo, WithoutTheParcelModelOrTheStandMapTheDialogNamesTheS
         boxes = BoxesOfAListThatCannotBeWritten(kind.caption);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("Lesní mapa → Porostní mapa"), std::string::npos) << boxes[0];
+    }
+}
+
+using CultureSheetsKeepLinks = ParcelReportsOnDemo;
+
+TEST_F(CultureSheetsKeepLinks, TheSheetsLeaveEveryLinkAsItWasAndListTheGroupsLeftOut)
+{
+    testsupport::ScopedRecordingProcesses processes;
+    program->Run("Lesní mapa", "Porostní mapa");
+    ImportDemoCadastre();
+    TEntity* layer = Layer("Porostni_skupiny");
+    ASSERT_NE(layer, nullptr);
+    std::vector<Tgis_PorostniSkupina*> groups;
+    for (int i = 0; i < layer->ElementsCount(); ++i)
+        if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(layer->Get(i)))
+            groups.push_back(group);
+    ASSERT_GE(groups.size(), 3U);
+
+    // The links by label point, as the sheets make them, and the groups they leave out.
+    auto linking = kernel::MakeElement<TCheckForestParcelDetailConnection>();
+    linking->SetDetLayer(layer);
+    linking->SetParcelModel(dynamic_cast<Tgis_ParcelModel*>(Layer("Model parcel KN")));
+    linking->SetSilentMode(true);
+    linking->DoIt();
+    auto* output = dynamic_cast<TEntity*>(linking->GetOutput());
+    ASSERT_NE(output, nullptr);
+    const int leftOut = dynamic_cast<TEntity*>(output->Get(0))->ElementsCount();
+    linking.reset();
+
+    // The user's own links: one group unlinked, one linked to a parcel group the label points do not give it.
+    Tgis_SkupinaParcel* some = nullptr;
+    for (Tgis_PorostniSkupina* group : groups)
+        if (group->GetSkupinaParcel())
+            some = group->GetSkupinaParcel();
+    ASSERT_NE(some, nullptr) << "the demo's stand map lies on parcel groups";
+    groups[0]->SetSkupinaParcel(nullptr);
+    Tgis_PorostniSkupina* moved = nullptr;
+    for (Tgis_PorostniSkupina* group : groups)
+        if (group != groups[0] && group->GetSkupinaParcel() != some && !moved)
+            moved = group;
+    if (moved)
+        moved->SetSkupinaParcel(some);
+    std::vector<Tgis_SkupinaParcel*> before;
+    for (Tgis_PorostniSkupina* group : groups)
+        before.push_back(group->GetSkupinaParcel());
+
+    const std::string folder = scene.root + "zmeny";
+    fs::create_directories(folder);
+    program->answers.Then(ChooseKind("Listy změn kultur"));
+    program->answers.Then(ChooseFolder(folder));
+    scene.notifier->Clear();
+    program->tool->SetOnSelectFileEvent(nullptr);
+    TMevraAction* step = app_tests::TriggerTaskTool(program->Window(), "Katastr", "Soupis parcel");
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(program->answers.AllGiven());
+    EXPECT_TRUE(fs::exists(folder + "/zmeny_kultur.xlsx"));
+
+    std::vector<Tgis_SkupinaParcel*> after;
+    for (Tgis_PorostniSkupina* group : groups)
+        after.push_back(group->GetSkupinaParcel());
+    EXPECT_TRUE(after == before) << "the report changed a stored link";
+
+    std::vector<std::string> listed;
+    for (const testsupport::RecordingNotifier::Shown& box : scene.notifier->GetShown())
+        if (box.text.find("v listech chybí") != std::string::npos)
+            listed.push_back(box.text);
+    if (leftOut == 0)
+        EXPECT_EQ(listed, std::vector<std::string>{});
+    else
+    {
+        ASSERT_EQ(listed.size(), 1U);
+        EXPECT_NE(listed.front().find("(" + std::to_string(leftOut) + ")"), std::string::npos) << listed.front();
     }
 }
 

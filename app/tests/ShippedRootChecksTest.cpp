@@ -156,7 +156,7 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_EQ(line->GetCoordsCount(), 3);
     EXPECT_EQ(line->GetX(1), -700010.05);
-    EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
+    EXPECT_EQ(tool->GetText(), "Blízké vrcholy (Linie): opraveno 1, po kontrole 0 chyb") << "what was repaired is said";
     for (const TErrorGeometryElement* error : ShownErrors())
         EXPECT_NE(error->GetGeometry(), line);
 
@@ -181,7 +181,7 @@ TEST_F(ShippedRoot, TheAngleCheckRunsOnTheStandsAndTheCloseVertexRepairLeavesNoS
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_EQ(lines->ElementsCount(), 3);
     EXPECT_EQ(west->GetX(0), -700099.7);
-    EXPECT_EQ(tool->GetText(), "Kontrola délek úseků (Linie): 0 chyb");
+    EXPECT_EQ(tool->GetText(), "Krátké linie (Linie): opraveno 1, po kontrole 0 chyb");
 
     // Kontroly → Překryvy: a line laid over part of the east line is the one fault, also when checked again (each
     // run compares the lines afresh).

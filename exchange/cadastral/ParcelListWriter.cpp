@@ -262,12 +262,11 @@ void ParcelListWriter::PrepareLines()
 
 // --- The run ---
 
-void ParcelListWriter::Write()
+bool ParcelListWriter::Write()
 {
     if (!m_options.byPAR && !m_options.kultury)
     {
-        ListByStands();
-        return;
+        return ListByStands();
     }
     Tgis_ParcelModel* model = m_options.parcelModel.Get();
     m_progress.StartProgress("Soupis Parcel do Excelu podle Parcel", 0, model->GetLastIndex());
@@ -293,9 +292,8 @@ void ParcelListWriter::Write()
         }
         page += "  </tbody>\r\n</table>\r\n</body>\r\n</html>\r\n";
         m_progress.EndProgress();
-        cadastral_reports::SaveAndOpenFile(platform::FromUtf8(page, platform::CodePage::Windows1250),
-                                           cadastral_reports::ReportPath(m_options.fileName, "Soupis.htm"));
-        return;
+        return cadastral_reports::SaveAndOpenFile(platform::FromUtf8(page, platform::CodePage::Windows1250),
+                                                  cadastral_reports::ReportPath(m_options.fileName, "Soupis.htm"));
     }
     m_progress.SetProgressText("Inicializace Excelu ...");
     persistence::Workbook book;
@@ -305,8 +303,8 @@ void ParcelListWriter::Write()
     {
         ListKultury(book);
         m_progress.EndProgress();
-        cadastral_reports::SaveAndOpenWorkbook(book, cadastral_reports::ReportPath(m_options.fileName, "Kultury.xlsx"));
-        return;
+        return cadastral_reports::SaveAndOpenWorkbook(book,
+                                                      cadastral_reports::ReportPath(m_options.fileName, "Kultury.xlsx"));
     }
     ReportSheet sheet(book.sheets[0]);
     for (int i = 0; i < model->ElementsCount(); ++i)
@@ -321,11 +319,11 @@ void ParcelListWriter::Write()
         }
     }
     m_progress.EndProgress();
-    cadastral_reports::SaveAndOpenWorkbook(
+    return cadastral_reports::SaveAndOpenWorkbook(
         book, cadastral_reports::ReportPath(m_options.fileName, book.sheets[0].name + ".xlsx"));
 }
 
-void ParcelListWriter::ListByStands()
+bool ParcelListWriter::ListByStands()
 {
     const std::vector<Tgis_Oddeleni*> compartments = CollectCompartments();
     m_progress.StartProgress("Soupis Parcel do Excelu podle Oddeleni", 0,
@@ -353,7 +351,7 @@ void ParcelListWriter::ListByStands()
             ListStand(sheet, *stand);
     }
     m_progress.EndProgress();
-    cadastral_reports::SaveAndOpenWorkbook(
+    return cadastral_reports::SaveAndOpenWorkbook(
         book, cadastral_reports::ReportPath(m_options.fileName, book.sheets[0].name + ".xlsx"));
 }
 

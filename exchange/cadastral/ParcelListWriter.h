@@ -84,8 +84,9 @@ class ParcelListWriter
 public:
     ParcelListWriter(ParcelListOptions& options, ParcelForestOverlay& overlay, TTool& progress);
 
-    /// Writes the list the options ask for; the inputs were checked.
-    void Write();
+    /// Writes the list the options ask for; the inputs were checked. False when the file could not be written (a
+    /// box said so).
+    bool Write();
 
     /// The stand-text lines of the stand groups: pieces "compartment sub-compartment" joined by "," up to
     /// `maxPRLRowChars` characters a line.
@@ -104,7 +105,7 @@ private:
                            Tgis_PorostniSkupina* group);
 
     // The list by stands
-    void ListByStands();
+    bool ListByStands();
     /// The stands below the compartment in tree order.
     static void CollectStands(Tgis_Oddeleni& compartment, std::vector<Tgis_Porost*>& stands);
     /// The compartments of the forest model in number order.

@@ -319,6 +319,8 @@ void TExportSHPFile::SetNextFieldDef(const std::string& definition)
 
 void TExportSHPFile::DoIt()
 {
+    // Every road that writes no file answers 1, so that a caller never counts a box as a file written.
+    SetError(1);
     TEntity* layer = m_layer.Get();
     if (!layer || layer->ElementsCount() == 0)
     {
@@ -342,7 +344,8 @@ void TExportSHPFile::DoIt()
     const int skipped = PrepareExportLayer(shapeType);
     if (skipped > 0)
         PostTextMsg(tm_Protocol, m_comment + " Prvků jiného typu, než má soubor, vynecháno: " + std::to_string(skipped));
-    WriteFiles(shapeType);
+    if (WriteFiles(shapeType))
+        SetError(0);
     EndProgress();
 }
 
@@ -524,6 +527,21 @@ TShapeDBFTable* TExportSHPFile::CreateTable(const std::string& scratchDbf, TOwne
     return table;
 }
 
+void TExportSHPFile::CheckWidth(platform::db::Field& target, const std::string& value, TSHPExportElement& element,
+                                TElement* properties) const
+{
+    bool isNumber = false;
+    const std::string written = NumberAsWritten(value, target.Def().precision, isNumber);
+    if (!isNumber || static_cast<int>(written.size()) <= target.Size())
+        return;
+    const std::string name =
+        !properties || properties->GetName() == properties->ClassName() ? "" : properties->GetName();
+    throw FieldTooNarrow("Hodnota " + value + " se nevejde do pole " + target.FieldName() + " (" +
+                         std::to_string(target.Size()) + " znaků) vrstvy " + m_layer.Get()->GetName() + ": prvek " +
+                         (name.empty() ? "bez jména" : name) + ", záznam " + std::to_string(element.GetRecNo()) +
+                         ". Export neproběhl, dřívější soubory zůstaly beze změny.");
+}
+
 void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
 {
     table.AppendRow();
@@ -543,6 +561,8 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
                     continue;
                 if (target && !numeric)
                     m_outsideCodePage += OutsideCodePage(value, m_textCodePage);
+                else if (target)
+                    CheckWidth(*target, value, element, element.GetExportProperties());
                 table.SetFieldAsString(name, value);
             }
     for (int i = 0; i < model->Count(); ++i)
@@ -572,19 +592,7 @@ void TExportSHPFile::WriteRow(TShapeDBFTable& table, TSHPExportElement& element)
         }
         platform::db::Field* target = fields ? fields->FindField(field) : nullptr;
         if (target && IsNumeric(target->DataType()))
-        {
-            bool isNumber = false;
-            const std::string written = NumberAsWritten(value, target->Def().precision, isNumber);
-            if (isNumber && static_cast<int>(written.size()) > target->Size())
-            {
-                const std::string name = properties->GetName() == properties->ClassName() ? "" : properties->GetName();
-                throw FieldTooNarrow("Hodnota " + value + " se nevejde do pole " + target->FieldName() + " (" +
-                                     std::to_string(target->Size()) + " znaků) vrstvy " + m_layer.Get()->GetName() +
-                                     ": prvek " + (name.empty() ? "bez jména" : name) + ", záznam " +
-                                     std::to_string(element.GetRecNo()) +
-                                     ". Export neproběhl, dřívější soubory zůstaly beze změny.");
-            }
-        }
+            CheckWidth(*target, value, element, properties);
         else if (target)
             m_outsideCodePage += OutsideCodePage(value, m_textCodePage);
         table.SetFieldAsString(field, value);

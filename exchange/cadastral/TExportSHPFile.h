@@ -8,12 +8,17 @@
 #include <string>
 #include <vector>
 
+class TElement;
 class TEntity;
 class TGeometryElementCollection;
 class TOwnerEntity;
 class TSHPExportElement;
 class TShapeDBFTable;
 class TStringListElement;
+
+namespace platform::db {
+class Field;
+} // namespace platform::db
 
 namespace cadastral {
 class ShapefileWriter;
@@ -49,7 +54,7 @@ struct ShpShape;
  * wide for its field stops the export with a message naming the layer, the field, the value and the element; an
  * element without a name leaves text fields empty; characters the table's code page lacks are counted in one
  * warning.
- * Failures are message boxes headed by `Comment`; `Error` is not set.
+ * Failures are message boxes headed by `Comment`; a run that replaced no files answers `Error` 1, one that did 0.
  */
 class TExportSHPFile : public TTool
 {
@@ -116,6 +121,9 @@ private:
     /// Copies the numeric and date fields of the source tables' rows, as their text stands there, into the rows
     /// of the written table that came from them.
     void CopySourceNumbers(const std::string& writtenDbf);
+    /// Stops the export with the user's message when a number is wider, as the table writes it, than its field.
+    void CheckWidth(platform::db::Field& target, const std::string& value, TSHPExportElement& element,
+                    TElement* properties) const;
     static void GatherShape(TSHPExportElement& element, std::int32_t shapeType, cadastral::ShpShape& shape);
 
     kernel::Ref<TEntity> m_layer;

@@ -182,7 +182,10 @@ TSoupisParcel::GroupsOnParcel TSoupisParcel::CollectGroupsOnParcel(Tgis_Parcela&
 
 void TSoupisParcel::DoIt()
 {
+    // A list its box said was not written answers 1, so that the task never says it was.
+    SetError(1);
     if (!CheckInputs())
         return;
-    cadastral_reports::ParcelListWriter(m_options, Overlay(), *this).Write();
+    if (cadastral_reports::ParcelListWriter(m_options, Overlay(), *this).Write())
+        SetError(0);
 }
