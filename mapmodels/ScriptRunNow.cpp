@@ -1,7 +1,6 @@
 #include "mapmodels/ScriptRunNow.h"
 
 #include "kernel/TMevraMessage.h"
-#include "shell/TFormTool.h"
 
 namespace mapmodels {
 

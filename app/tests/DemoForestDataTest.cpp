@@ -89,15 +89,13 @@ protected:
 
 } // namespace
 
-TEST_F(DemoProjectData, TheRootsForestDataAndDtdAreWhatTheGeneratorWrites)
+TEST_F(DemoProjectData, TheRootsForestDataAreWhatTheGeneratorWrites)
 {
     const std::vector<std::string> files = demodata::DemoForestFiles(made);
     EXPECT_EQ(demodata::DemoForestFiles(kDemoRoot), files)
         << "run make_demo_data demo after changing the generator";
     for (const std::string& file : files)
         EXPECT_TRUE(Content(made + "/" + file) == Content(kDemoRoot + "/" + file)) << file;
-    EXPECT_EQ(Bytes(kDemoRoot + "/ForestPlan.dtd"),
-              Bytes(std::string(QUORDA_SOURCE_DIR) + "/exchange/forestplan/ForestPlan.dtd"));
     EXPECT_EQ(forest.compartments, 30);
     EXPECT_EQ(forest.standGroups, 300);
     EXPECT_EQ(forest.rows.at("POROST"), 300);

@@ -32,7 +32,6 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/db/DbError.h"
-#include "shell/TFormTool.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"

@@ -16,7 +16,6 @@
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
-#include "shell/TFormTool.h"
 #include "space/TAreaElement.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElement.h"

@@ -58,8 +58,11 @@ int main(int argc, char** argv)
         const demodata::DemoForest forest = demodata::WriteDemoForest(root);
         // After the forest unit, which writes the code list folder anew.
         demodata::WriteDemoKindTable(root + "/CISELNIK");
-        std::filesystem::copy_file(QUORDA_FOREST_PLAN_DTD, root + "/ForestPlan.dtd",
-                                   std::filesystem::copy_options::overwrite_existing);
+        // The DTD's one copy is the shipped root's: regenerating demo/ itself leaves it where it is.
+        const std::string dtd = root + "/ForestPlan.dtd";
+        std::error_code sameFile;
+        if (!std::filesystem::equivalent(QUORDA_FOREST_PLAN_DTD, dtd, sameFile))
+            std::filesystem::copy_file(QUORDA_FOREST_PLAN_DTD, dtd, std::filesystem::copy_options::overwrite_existing);
         std::cout << "forest unit " << forest.lhcKod << ": " << forest.compartments << " compartments, "
                   << forest.standGroups << " stand groups, " << forest.borderLines << " border lines\n";
     }
