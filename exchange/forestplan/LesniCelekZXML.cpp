@@ -3,6 +3,7 @@
 #include "forest/model/BarkSwitch.h"
 
 #include "forest/model/CategoryRecords.h"
+#include "forest/model/CodeRecords.h"
 #include "forest/model/ForestSets.h"
 #include "forest/model/TCiselMevra.h"
 #include "forest/model/TDrevina.h"
@@ -21,6 +22,7 @@
 #include "kernel/PublishedProperties.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 
 #include <climits>
 #include <cmath>
@@ -229,6 +231,17 @@ std::unique_ptr<PripravenyCelek> PripravLesniCelek(const std::string& folder, co
                                            "beze změny.");
         return nullptr;
     }
+    // Saving the code sets rewrites the organisation-level tables from them: the set's own levels are read first,
+    // and the file's join them.
+    try
+    {
+        forest_sources::NactiOrganizacniUrovne_DB98(*prepared->celek->GetCiselMevra(), *prepared->modul);
+    }
+    catch (const std::exception& failure)
+    {
+        platform::Notify().ShowInformation(forest_sources::ZpravaONeulozeni(prepared->modul->AdresarDat(), failure));
+        return nullptr;
+    }
     return prepared;
 }
 
@@ -398,6 +411,26 @@ void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit)
     TDrevina* tree = unit.GetLHC()->AktualniDrevinaVzdy();
     Build<TPoskozeni>(tree ? tree->GetPoskozeniMN() : nullptr, element.Value("POSKOZ_D"), element,
                       "chyba při načítání poškození: ");
+}
+
+void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, int level)
+{
+    TCiselMevra* codeSets = unit.GetCiselMevra();
+    TOrgUrMN* levels = !codeSets ? nullptr : level == 1 ? codeSets->GetOrgUr1() : codeSets->GetOrgUr2();
+    const std::string code(platform::Trim(element.Value("Kod"), " "));
+    if (!levels || code.empty())
+        return;
+    for (int i = 0; i < levels->ElementsCount(); ++i)
+        if (auto* known = dynamic_cast<TKodPopis*>(levels->Get(i));
+            known && platform::Trim(known->GetKod(), " ") == code)
+            return;
+    const std::string text = element.Value("Popis");
+    levels->SetNovyPrvekVzdy(code + " - " + text);
+    if (auto* added = dynamic_cast<TKodPopis*>(levels->GetAktualniPrvek()))
+    {
+        added->SetKod(code);
+        added->SetPopis(text);
+    }
 }
 
 } // namespace forestplan

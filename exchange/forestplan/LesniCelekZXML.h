@@ -99,5 +99,8 @@ void NactiDrevinuZXML(const XmlElement& element, TLesniCelek& unit);
 void NactiZalesneniZXML(const XmlElement& element, TLesniCelek& unit);
 /// A damage record of the current species, named by POSKOZ_D.
 void NactiPoskozeniZXML(const XmlElement& element, TLesniCelek& unit);
+/// A unit of organisation level 1 or 2 (OU1, OU2: Kod, Popis) into the unit's code sets, where the set saves it; a
+/// code the level already holds keeps its own text, and a row without a code is left out.
+void NactiOrganizacniUrovenZXML(const XmlElement& element, TLesniCelek& unit, int level);
 
 } // namespace forestplan

@@ -511,6 +511,12 @@ void TLHC_XMLLoader::Dispatch(const std::string& tag, const XmlElement& element)
         }
         ReadGroup(tag, element);
     }
+    else if (tag == "OU1" || tag == "OU2")
+    {
+        if (unit)
+            forestplan::NactiOrganizacniUrovenZXML(element, *unit, tag == "OU1" ? 1 : 2);
+        m_mode = Mode::Off;
+    }
     else if (tag == "KBO" || tag == "KLO" || tag == "KPO" || tag == "KTO")
         ReadMapObject(tag, element);
     else if (tag == "P")

@@ -473,6 +473,14 @@ void NactiCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul)
             smernice->NactiZTabulky(modul.Tb_ParkRSH);
 }
 
+void NactiOrganizacniUrovne_DB98(TCiselMevra& sady, TOvr98& modul)
+{
+    if (!MaPrvky(sady.GetOrgUr1()))
+        NactiOrgUr(*sady.GetOrgUr1(), modul.TB_OrgUr1);
+    if (!MaPrvky(sady.GetOrgUr2()))
+        NactiOrgUr(*sady.GetOrgUr2(), modul.TB_OrgUr2);
+}
+
 void DoplnNazvyKatastru(TCiselMevra& sady, const std::string& adresarCiselniku)
 {
     Table seznam;

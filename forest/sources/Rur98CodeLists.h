@@ -29,6 +29,13 @@ void NastavCiselnik_DB98(tciselnik& ciselnik, TOvr98& modul);
 void NactiCiselMevra_DB98(TCiselMevra& sady, TOvr98& modul);
 
 /**
+ * Reads the set's organisation levels 1 and 2 (`ORGUR1`, `ORGUR2`) into those code sets that are still empty, so
+ * that the levels a unit read into the set from outside brings join the set's own when the code sets are saved,
+ * which rewrites the tables from the sets. The table layer's error as for the other code tables.
+ */
+void NactiOrganizacniUrovne_DB98(TCiselMevra& sady, TOvr98& modul);
+
+/**
  * Names every cadastral territory from `KatasCel.DB` of the folder (found without regard to letter case, opened
  * read-only): the name of the row with exactly that code, else "Není v seznamu.". A missing file raises the table
  * layer's error.

@@ -2,6 +2,7 @@
 // compared column by column as pxlib reads them: every value the format carries comes back, and the differences
 // that remain are those the test lists with their reasons.
 #include "exchange/forestplan/ForestPlanDatabaseTools.h"
+#include "exchange/forestplan/FstServices.h"
 #include "exchange/forestplan/TLHC_XMLLoader.h"
 #include "exchange/forestplan/tests/ForestPlanFixture.h"
 #include "forest/sources/SourceServices.h"
@@ -9,6 +10,8 @@
 #include "platform/db/Table.h"
 #include "testsupport/db/PxlibReader.h"
 #include "testsupport/demo/DemoForestUnit.h"
+#include "testsupport/CommandOutput.h"
+#include "testsupport/forest/FstFromRur98.h"
 #include "testsupport/EnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -262,7 +265,8 @@ const std::vector<Expected>& ExpectedDifferences()
          "the growth model)",
          FilledFromEmpty},
         {"DREVINA", {"PLOCHA_DREVINY"},
-         "the saver writes a species' area as the storey's area split by the species' shares",
+         "the saver writes a species' area as the storey's area split by the species' shares, a stored area too: "
+         "the areas of a storey then add up to the storey's",
          AreaFromTheStoreysShare},
         {"DREVINA", {"VYCETNI_ZAKLADNA"},
          "the XML has no basal area: the reader computes it from the stocking, the share and the growth table, a "
@@ -369,9 +373,17 @@ protected:
     /// Opens the set's unit the way a script does and writes it with its graphic side into `name`.
     std::int32_t Export(const testsupport::Rur98SetBuilder& set, Tgis_ForestModel* graphic, const std::string& name)
     {
-        auto previous = forest::InstallZdroje(std::make_unique<forest_sources::TableSetSourceServices>(set.Program()));
+        return Export(set.Data(), std::make_unique<forest_sources::TableSetSourceServices>(set.Program()), graphic,
+                      name);
+    }
+
+    /// Opens the unit of `directory` (any source the services read) and writes it into `name`.
+    std::int32_t Export(const std::string& directory, std::unique_ptr<forest::DataSourceServices> services,
+                        Tgis_ForestModel* graphic, const std::string& name)
+    {
+        auto previous = forest::InstallZdroje(std::move(services));
         auto open = kernel::MakeElement<::TCreateLesniCelek>();
-        open->SetDirectory(set.Data());
+        open->SetDirectory(directory);
         open->DoIt();
         kernel::ElementPtr<::TLesniCelek> unit(dynamic_cast<::TLesniCelek*>(open->GetOutput()));
         std::int32_t error = -1;
@@ -511,6 +523,7 @@ TEST_F(ForestPlanRoundTrip, EachExpectedDifferenceTakesItsOwnMoveAndNoWider)
         {"DREVINA", "PLOCHA_DREVINY", true, "0", "0.25", true},
         {"DREVINA", "PLOCHA_DREVINY", true, "", "0.26", true},
         {"DREVINA", "PLOCHA_DREVINY", true, "0", "0.5", false}, // the whole storey's area
+        {"DREVINA", "PLOCHA_DREVINY", true, "0.5", "0.25", true}, // a stored area the share replaces
         {"DREVINA", "PLOCHA_DREVINY", true, "0.25", "", false},
         {"DREVINA", "VYCETNI_ZAKLADNA", true, "0", "7", true},
         {"DREVINA", "VYCETNI_ZAKLADNA", true, "", "5", true},
@@ -524,6 +537,174 @@ TEST_F(ForestPlanRoundTrip, EachExpectedDifferenceTakesItsOwnMoveAndNoWider)
     for (const Case& c : cases)
         EXPECT_EQ(IsExpected(c.table, c.column, {c.before, c.after, c.ofSpecies ? species : "", &set}), c.accepted)
             << c.table << "." << c.column << " [" << c.before << "] -> [" << c.after << "]";
+}
+
+/// The rows of a PHS table as pxlib reads them, each its trimmed values joined with "|", sorted.
+std::vector<std::string> PhsRows(const testsupport::Rur98SetBuilder& set, const std::string& table)
+{
+    const dbtest::PxlibView view = dbtest::ReadWithPxlib(set.File(table));
+    std::vector<std::string> rows;
+    for (const auto& record : view.records)
+    {
+        std::string row;
+        for (std::size_t i = 0; i < record.size(); ++i)
+            row += (i > 0 ? "|" : "") + Trimmed(record[i]);
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+/// The plan's code tables beside a Rur98 set that a unit's XML carries rows of, or names codes from.
+const char* const kPhsTables[] = {"ORGUR1", "ORGUR2", "TAB_HS", "OLH", "MAJETKY", "KATASTRY", "MEL_DREV", "CisSCHU"};
+
+/**
+ * Units taken through the XML into a new Rur98 set whose code tables beside it (PHS) are empty, as a set made for
+ * the import is, and written out again from that set: the organisation levels arrive in the set's tables and leave
+ * in the second file as they left in the first.
+ */
+class OrganisationLevelsRoundTrip : public ForestPlanRoundTrip
+{
+protected:
+    /// A generated unit with the organisation levels 1, 2, 3 ("Polesi n") and 1, 2, 3 ("Revir n") in its tables.
+    void MakeSource()
+    {
+        testsupport::Rur98UnitSize size;
+        size.compartments = 2;
+        size.stands = 8;
+        testsupport::GenerateRur98Unit(source, size);
+        testsupport::GraphicUnitLayout layout;
+        layout.lhc = std::stoi(source.Rows("LHC").front().at("LHC_KOD"));
+        testsupport::BuildGraphicUnit(*model, testsupport::Rur98Stands(source), layout);
+        source.Write();
+        demodata::WriteCodeLists(source.Ciselnik());
+    }
+
+    /// Reads `name` into the empty target set and writes the set out again as "again.xml".
+    void ThroughEmptySet(const std::string& name)
+    {
+        target.Write();
+        demodata::WriteCodeLists(target.Ciselnik());
+        Import(target, name);
+        ASSERT_EQ(Export(target, model.get(), "again.xml"), 0) << writer->GetErrorText();
+    }
+
+    /// Every OU1 and OU2 row of a file, as "tag Kod Popis".
+    std::vector<std::string> Levels(const std::string& name)
+    {
+        const std::string text = testsupport::ReadBytes(folder / name);
+        std::vector<std::string> rows;
+        for (const char* tag : {"OU1", "OU2"})
+        {
+            const std::vector<std::string> codes = forestplan_tests::Attribute(text, tag, "Kod");
+            const std::vector<std::string> texts = forestplan_tests::Attribute(text, tag, "Popis");
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                rows.push_back(std::string(tag) + " " + codes[i] + " " + texts[i]);
+        }
+        return rows;
+    }
+
+    testsupport::Rur98SetBuilder source{folder / "zdroj"};
+    testsupport::Rur98SetBuilder target{folder / "cil"};
+};
+
+const std::vector<std::string> kThreeAndThree = {"OU1 1 Polesi 1", "OU1 2 Polesi 2", "OU1 3 Polesi 3",
+                                                 "OU2 1 Revir 1",  "OU2 2 Revir 2",  "OU2 3 Revir 3"};
+
+TEST_F(OrganisationLevelsRoundTrip, ARur98SetsLevelsReachAnEmptySetAndItsXml)
+{
+    MakeSource();
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+    ASSERT_EQ(Levels("lhc.xml"), kThreeAndThree);
+    ThroughEmptySet("lhc.xml");
+
+    for (const char* table : {"ORGUR1", "ORGUR2"})
+        EXPECT_EQ(PhsRows(target, table), PhsRows(source, table)) << table;
+    EXPECT_EQ(Levels("again.xml"), kThreeAndThree);
+    EXPECT_EQ(testsupport::CommandOutput("xmllint --noout --dtdvalid '" + std::string(QUORDA_FOREST_PLAN_DTD) +
+                                         "' '" + (folder / "again.xml") + "'"),
+              "");
+}
+
+TEST_F(OrganisationLevelsRoundTrip, AnFstUnitsLevelsReachAnEmptySetAndItsXml)
+{
+    MakeSource();
+    testsupport::WriteFstFolder(source, folder / "fst");
+    ASSERT_EQ(Export(folder / "fst", std::make_unique<forestplan::SluzbyStandardu>(source.Program()), nullptr,
+                     "fst.xml"),
+              0)
+        << writer->GetErrorText();
+    ASSERT_EQ(Levels("fst.xml"), kThreeAndThree);
+    ThroughEmptySet("fst.xml");
+
+    for (const char* table : {"ORGUR1", "ORGUR2"})
+        EXPECT_EQ(PhsRows(target, table), PhsRows(source, table)) << table;
+    EXPECT_EQ(Levels("again.xml"), kThreeAndThree);
+}
+
+TEST_F(OrganisationLevelsRoundTrip, ASetsOwnLevelsStayAndTheFilesJoinThem)
+{
+    MakeSource();
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+    // The set read into already names level 1 "1" in its own words and a level the file does not have.
+    target.Add("ORGUR1", {{"KOD", "1"}, {"POPIS", "Vlastni"}});
+    target.Add("ORGUR1", {{"KOD", "7"}, {"POPIS", "Sedme"}});
+    ThroughEmptySet("lhc.xml");
+
+    EXPECT_EQ(PhsRows(target, "ORGUR1"),
+              (std::vector<std::string>{"1|Vlastni", "2|Polesi 2", "3|Polesi 3", "7|Sedme"}));
+    EXPECT_EQ(PhsRows(target, "ORGUR2"), PhsRows(source, "ORGUR2"));
+}
+
+/// A code table beside the set that does not come back as the source holds it, and why. The ones marked "still
+/// lost" are losses of the same kind as the organisation levels', found by this comparison and not mended yet.
+struct PhsDifference
+{
+    const char* table;
+    const char* reason;
+    bool (*accepts)(const std::vector<std::string>& before, const std::vector<std::string>& after);
+};
+
+const PhsDifference kPhsDifferences[] = {
+    {"TAB_HS", "still lost: the reader leaves the file's management-set rows (HS) out",
+     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
+    {"MEL_DREV", "still lost: the file's MZD rows are the rules expanded by management set; the reader leaves them out",
+     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
+    {"CisSCHU", "still lost: the reader leaves the file's SCHU rows out",
+     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return after.empty(); }},
+    {"OLH", "the set holds the managers its stands name, by code; the file carries no manager's name",
+     [](const std::vector<std::string>& before, const std::vector<std::string>& after) {
+         return after.size() == before.size();
+     }},
+    {"MAJETKY", "still lost: the owners come back from the stands, without their kind",
+     [](const std::vector<std::string>& before, const std::vector<std::string>& after) {
+         return after.size() == before.size();
+     }},
+    {"KATASTRY", "the set's cadastral table holds the codes its stand groups name, named from the program's list",
+     [](const std::vector<std::string>&, const std::vector<std::string>& after) { return !after.empty(); }},
+};
+
+/// What every code table beside the set holds after the road, against the source's: the tables come back whole,
+/// or their difference is named above.
+TEST_F(OrganisationLevelsRoundTrip, TheCodeTablesBesideTheSetComeBackOrAreNamed)
+{
+    MakeSource();
+    ASSERT_EQ(Export(source, model.get(), "lhc.xml"), 0) << writer->GetErrorText();
+    ThroughEmptySet("lhc.xml");
+    std::vector<std::string> report;
+    for (const char* table : kPhsTables)
+    {
+        const std::vector<std::string> before = PhsRows(source, table);
+        const std::vector<std::string> after = PhsRows(target, table);
+        if (after == before)
+            continue;
+        const auto named = std::find_if(std::begin(kPhsDifferences), std::end(kPhsDifferences),
+                                        [&](const PhsDifference& d) { return std::string(d.table) == table; });
+        if (named == std::end(kPhsDifferences) || !named->accepts(before, after))
+            report.push_back(std::string(table) + ": " + ::testing::PrintToString(before) + " -> " +
+                             ::testing::PrintToString(after));
+    }
+    EXPECT_TRUE(report.empty()) << ::testing::PrintToString(report);
 }
 
 } // namespace
