@@ -575,10 +575,14 @@ std::string TPorost::GetPOR_TEXT_Vse()
     std::string text;
     for (int i = 0; i < lines->Count(); ++i)
     {
-        // Lines 3, 4 and 6 begin the paragraphs of the printed stand description.
-        if (i > 0)
-            text += (i == 3 || i == 4 || i == 6) ? "@$&" : " ";
-        text += Orizni(lines->GetString(i));
+        // Lines 3, 4 and 6 begin the paragraphs of the printed stand description; lines set from a joined text are
+        // paragraphs each, and placing their breaks by the slots would turn most of them into blanks.
+        const std::string line = Orizni(lines->GetString(i));
+        if (i > 0 && (m_textyJsouOdstavce || i == 3 || i == 4 || i == 6))
+            text += "@$&";
+        else if (i > 0 && !line.empty())
+            text += " "; // an empty continuation slot adds no blank, which would end up before a break
+        text += line;
     }
     return text;
 }
@@ -587,6 +591,7 @@ void TPorost::SetPOR_TEXT_Vse(const std::string& text)
 {
     TStringListElement* lines = GetPOR_TEXT();
     lines->FreeAll();
+    m_textyJsouOdstavce = true;
     for (const std::string& line : Casti(text, "@$&"))
         lines->AddString(line);
 }

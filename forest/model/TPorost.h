@@ -120,8 +120,12 @@ public:
     /// The free text lines, created on first access.
     TStringListElement* GetPOR_TEXT();
     std::string GetPOR_TEXT_1Radek();
+    /// The lines trimmed and joined. Lines an old plan's reader added are its description slots: "@$&" (a line
+    /// break) before lines 3, 4 and 6, which begin the printed paragraphs, a blank before the others that are not
+    /// empty. Lines set from a joined text are its paragraphs, each after the first preceded by "@$&", so that the
+    /// text reads back as set.
     std::string GetPOR_TEXT_Vse();
-    /// Replaces the lines by the parts of the text between "@$&".
+    /// Replaces the lines by the parts of the text between "@$&", its paragraphs.
     void SetPOR_TEXT_Vse(const std::string& text);
     std::string GetPOR_TEXT_Vse_BezZavin();
 
@@ -221,6 +225,8 @@ private:
     std::string m_druhPoz;
     std::string m_olh;
     kernel::ElementPtr<TStringListElement> m_texty;
+    /// The lines were set from a joined text: each is a paragraph, not a description slot.
+    bool m_textyJsouOdstavce = false;
     std::string m_histRozd;
     std::int32_t m_histLhc = 0;
     std::string m_histLhpod;

@@ -172,8 +172,8 @@ TEST_F(Lhp160CelyCelek, EveryValueOfEveryElementStaysAsItWas)
         std::uint64_t otisk;
     };
     const Pripad pripady[] = {
-        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419584, 8452953696471913723ull},
-        {"records of unusual values", Zvlastni(), 532883, 16478150384365658594ull},
+        {"a synthetic unit of three compartments", testsupport::Lhp160Celek(3), 2419584, 5016190075747073532ull},
+        {"records of unusual values", Zvlastni(), 532883, 6759067636688824139ull},
     };
     for (const Pripad& pripad : pripady)
     {
