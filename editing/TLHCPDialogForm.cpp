@@ -620,6 +620,13 @@ bool TLHCPDIalog_Form::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !MoveFocusOnEnter(qobject_cast<QWidget*>(watched)).empty())
             return true;
+        // Escape leaves the dialog as Storno does, from whichever field has the focus (a field would keep it).
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && CancelButton() &&
+            CancelButton()->isEnabled())
+        {
+            CancelButton()->click();
+            return true;
+        }
     }
     return TMevraDialog_Form::eventFilter(watched, event);
 }

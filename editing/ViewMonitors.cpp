@@ -238,6 +238,18 @@ TScaleMonitor_Frame::TScaleMonitor_Frame(QWidget* parent) : TMevra_Frame(parent)
     BitBtn2 = NewCheckButton(this, "BitBtn2", 207, "Potvrzení změny virtuálního měřítka");
     QObject::connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     QObject::connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    // A scale typed and confirmed by Enter, or picked from the list, applies at once, as the check button does.
+    ApplyOnEnterAndPick(ed_Scale, [this] { BitBtn1Click(); });
+    ApplyOnEnterAndPick(ed_VirtualScale, [this] { BitBtn2Click(); });
+}
+
+void TScaleMonitor_Frame::ApplyOnEnterAndPick(QComboBox* box, const std::function<void()>& apply)
+{
+    // The typed text stays out of the list: the list keeps the usual scales, and Enter is left to the line edit,
+    // which reports it once.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(box->lineEdit(), &QLineEdit::returnPressed, this, apply);
+    QObject::connect(box, &QComboBox::activated, this, [apply](int) { apply(); });
 }
 
 void TScaleMonitor_Frame::BitBtn1Click()

@@ -3,6 +3,7 @@
 #include "shell/TMevraFrame.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -88,6 +89,8 @@ public:
 
 private:
     void ApplyScale(const char* property, const QComboBox* box);
+    /// Enter in the box and a pick from its list run `apply`.
+    void ApplyOnEnterAndPick(QComboBox* box, const std::function<void()>& apply);
 };
 
 /** Shows and sets the view's scale denominator and its nominal scale. */

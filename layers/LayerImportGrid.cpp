@@ -295,7 +295,7 @@ const std::vector<LayerFileFilter>& LayerFileFilters()
     static const std::vector<LayerFileFilter> kFilters = {
         {"Dunel objekty", "tn.are;tn.pnt;tn.lin;tn.ttx"},
         {"Rastry", "*.ras;*.rak;*.tif;*.bmp;*.cit"},
-        {"Mevra objekty", "*.MEV"},
+        {"Data projektu (*.mev)", "*.MEV"},
         {"Soubory Shape (ArcView)", "*.SHP"},
         {"Microstation DGN", "*.DGN"},
         {"Tabulka *.DBF", "*.DBF"},

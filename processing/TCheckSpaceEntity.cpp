@@ -2,6 +2,7 @@
 
 #include "kernel/NumberText.h"
 #include "kernel/PropInfo.h"
+#include "processing/MeasureText.h"
 #include "processing/TErrorGeometryElement.h"
 
 namespace {
@@ -31,7 +32,7 @@ QUORDA_DEFINE_ELEMENT_CLASS(TCheckSpaceEntitySingleValue, TCheckSpaceEntity, kSi
 
 std::string TCheckSpaceEntity::GetPositionText()
 {
-    return "[" + kernel::FloatToStr(m_x) + "," + kernel::FloatToStr(m_y) + "]";
+    return processing::PlaceText(m_x, m_y);
 }
 
 void TCheckSpaceEntity::Reset()
@@ -77,7 +78,7 @@ std::int32_t TCheckSpaceEntitySingleValue::ClassifyValue(double value) const
 
 std::string TCheckSpaceEntitySingleValue::ValueText()
 {
-    return GetPropertyStringByName("Value");
+    return "Hodnota " + processing::MeasureText(GetValue());
 }
 
 TErrorGeometryElement* TCheckSpaceEntitySingleValue::NewErrorElement()

@@ -51,7 +51,12 @@ std::string TCheckPolyAngle::GetErrorMsg()
 {
     if (GetError() <= 0)
         return {};
-    return "Hodnota:" + kernel::FloatToStr(GetValue()) + " sour:" + GetPositionText();
+    return ValueText() + ", souřadnice " + GetPositionText();
+}
+
+std::string TCheckPolyAngle::ValueText()
+{
+    return "Úhel " + processing::AngleText(GetValue());
 }
 
 bool TCheckPolyAngle::Test()
@@ -118,12 +123,12 @@ std::string TCheckPolyDistance::GetErrorMsg()
 {
     if (GetError() <= 0)
         return {};
-    return "Hodnota: " + ValueText() + " sour:" + GetPositionText();
+    return ValueText() + ", souřadnice " + GetPositionText();
 }
 
 std::string TCheckPolyDistance::ValueText()
 {
-    return processing::MeasureText(GetValue());
+    return "Délka úseku " + processing::MeasureText(GetValue()) + " m";
 }
 
 bool TCheckPolyDistance::Test()
@@ -166,7 +171,7 @@ std::string TCheckAreaPointInside::GetErrorMsg()
 {
     if (GetError() <= 0)
         return {};
-    return " X: " + kernel::FloatToStr(GetX()) + " Y: " + kernel::FloatToStr(GetY());
+    return "Bod plochy mimo ni, souřadnice " + processing::PlaceText(GetX(), GetY());
 }
 
 bool TCheckAreaPointInside::Test()

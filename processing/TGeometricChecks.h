@@ -31,8 +31,10 @@ public:
 
     /// chk_PolyAngle + State.
     std::int32_t GetFailureCode() override;
-    /// "Hodnota:" value " sour:" position text while Error is above 0.
+    /// The angle and the place ("Úhel 12,50°, souřadnice [x; y]") while Error is above 0.
     std::string GetErrorMsg() override;
+    /// "Úhel 12,50°": the angle in degrees to two places.
+    std::string ValueText() override;
     bool Test() override;
     bool TestsGeometryOnly() const override { return true; }
 

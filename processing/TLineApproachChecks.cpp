@@ -296,7 +296,7 @@ bool TCheck_LIN_Approaching::TestPair()
             const double d = std::hypot(dx, dy);
             if (d > tol || (!m_ends && sharedEnds))
                 continue;
-            if (!Report(p.x, p.y, "BB " + processing::MeasureText(d)))
+            if (!Report(p.x, p.y, "Body blízko sebe, " + processing::MeasureText(d) + " m"))
                 return false;
         }
 
@@ -321,7 +321,7 @@ bool TCheck_LIN_Approaching::TestPair()
                     Overlap(p.x, p.x, std::min(q.x, qNext.x), std::max(q.x, qNext.x), tol) &&
                     Overlap(p.y, p.y, std::min(q.y, qNext.y), std::max(q.y, qNext.y), tol) &&
                     FootOnSegment(p.x, p.y, q.x, q.y, qNext.x, qNext.y, d, footX, footY) && d <= tol &&
-                    !Report(p.x, p.y, "BL " + processing::MeasureText(d)))
+                    !Report(p.x, p.y, "Bod blízko linie, " + processing::MeasureText(d) + " m"))
                     return false;
             }
             if (t < nA && !m_skipB[f])
@@ -330,7 +330,7 @@ bool TCheck_LIN_Approaching::TestPair()
                     Overlap(q.x, q.x, std::min(p.x, pNext.x), std::max(p.x, pNext.x), tol) &&
                     Overlap(q.y, q.y, std::min(p.y, pNext.y), std::max(p.y, pNext.y), tol) &&
                     FootOnSegment(q.x, q.y, p.x, p.y, pNext.x, pNext.y, d, footX, footY) && d <= tol &&
-                    !Report(footX, footY, "LB " + processing::MeasureText(d)))
+                    !Report(footX, footY, "Linie blízko bodu, " + processing::MeasureText(d) + " m"))
                     return false;
             }
             if (t < nA && f < nB)
@@ -344,7 +344,7 @@ bool TCheck_LIN_Approaching::TestPair()
                     continue;
                 double x = 0, y = 0;
                 if (SegmentsCross(p.x, p.y, pNext.x, pNext.y, q.x, q.y, qNext.x, qNext.y, x, y) &&
-                    !Report(x, y, "LL"))
+                    !Report(x, y, "Linie se kříží"))
                     return false;
             }
         }
@@ -420,6 +420,11 @@ void TCheck_LIN_Approaching::RunSnapMethod(TEntity& lines, TRectEntityQTree& tre
 }
 
 // --- Sharp angles at nodes ---
+
+std::string TCheck_LIN_NodeAngles::ValueText()
+{
+    return "Úhel v uzlu " + processing::AngleText(GetValue());
+}
 
 void TCheck_LIN_NodeAngles::DoIt()
 {

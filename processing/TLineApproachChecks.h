@@ -122,6 +122,8 @@ public:
 
     void DoIt() override;
     bool ExaminesWholeLayer() const override { return true; }
+    /// "Úhel v uzlu 3,20°": the angle in degrees to two places.
+    std::string ValueText() override;
 
     TEntity* GetLines() const { return m_lines.Get(); }
     void SetLines(TEntity* lines) { m_lines = lines; }

@@ -141,10 +141,11 @@ std::string TCHeckAreaExists::GetErrorMsg()
     const TGeometryElement* working = WorkingObject();
     TGeometry* area = working ? working->GetGeometry() : nullptr;
     if (!area)
-        return "Missing Are";
+        return "Chybí plocha";
     const std::string text = area->GetPropertyStringByName("Area");
     double squareMetres = 0;
-    return m_status + " Are: " + (kernel::TryStrToFloat(text, squareMetres) ? processing::MeasureText(squareMetres) : text);
+    return m_status + "plocha " +
+           (kernel::TryStrToFloat(text, squareMetres) ? processing::MeasureText(squareMetres) + " m²" : text);
 }
 
 TGeometryElement* TCHeckAreaExists::WorkingObject() const
@@ -264,7 +265,7 @@ bool TCHeckAreaExists::CheckBuiltAreas(TRectEntityQTree* levelTree, TRectEntityQ
         auto* area = dynamic_cast<TAreaElement*>(built->Get(i));
         if (!area)
             continue;
-        m_status.clear();
+        m_status = "Chybějící ";
         const double x = area->GetRefX();
         const double y = area->GetRefY();
         TElement* reference = nullptr;
@@ -287,10 +288,10 @@ bool TCHeckAreaExists::CheckBuiltAreas(TRectEntityQTree* levelTree, TRectEntityQ
             {
                 TGeometry* simple = referenceGeometry->GetSimpleGeometryByXY(x, y, 0);
                 reported = simple ? simple : referenceGeometry;
-                m_status = "Exists";
+                m_status = "Existující ";
             }
             else
-                m_status = "Hole ";
+                m_status = "Mezera, ";
         }
         ReportArea(reported);
     }
@@ -302,8 +303,8 @@ bool TCHeckAreaExists::CheckPartsAgainst(TEntity* layer, TRectEntityQTree* tree)
     if (!layer)
         return false;
     auto* finder = static_cast<TFindRectEntityInQTreeByXY*>(m_finder.Get());
-    m_status = layer->GetName();
-    SetProgressText(std::string(kSearchMissing) + m_status);
+    m_status = layer->GetName() + ": ";
+    SetProgressText(std::string(kSearchMissing) + layer->GetName());
     SetProgress(0);
     SetMaxProgress(layer->GetLastIndex());
     kernel::Ref<TEntity> layerRef(layer);
@@ -333,7 +334,7 @@ bool TCHeckAreaExists::CheckPartsAgainst(TEntity* layer, TRectEntityQTree* tree)
             if (m_maxArea > 0 && std::abs(part->GetArea()) > m_maxArea)
                 continue;
             ReportArea(part);
-            SetProgressText(m_status + " " + std::to_string(GetErrors()->ElementsCount()));
+            SetProgressText(m_status + std::to_string(GetErrors()->ElementsCount()));
         }
     }
     return true;

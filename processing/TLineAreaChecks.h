@@ -44,11 +44,12 @@ private:
  * Missing or extra areas. Unless `RefCompareOnly`, areas are built from `Lines` (kept as a child until the next
  * run) and each built area that has no area of `Areas` at its reference point is reported: with a reference layer
  * `RefAreas`, only where that layer has none either. With `MaxArea` above 0, areas larger than it are passed over
- * and the rest are named "Hole ", or "Exists" and reported on the reference area found there. With
+ * and the rest are named "Mezera", or "Existující" and reported on the reference area found there. With
  * `RefCompareOnly`, the parts of `Areas` missing in `RefAreas` and those of `RefAreas` missing in `Areas` are
  * reported. The working object "G_E" is the Input while the run goes; its geometry is the area reported.
  *
- * Message: "Missing Are" without geometry, else the status text + " Are: " + the area's "Area" property.
+ * Message: "Chybí plocha" without geometry, else what the area is ("Chybějící", "Mezera,", "Existující" or the name
+ * of the layer it is missing from) and "plocha" with the area's "Area" in square metres to two places.
  */
 class TCHeckAreaExists : public TCheckTool
 {

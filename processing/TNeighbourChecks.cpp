@@ -8,6 +8,7 @@
 #include "linenet/TQTreeTopLin.h"
 #include "outside/interpret/TInterpretLayer.h"
 #include "platform/Exception.h"
+#include "processing/MeasureText.h"
 #include "processing/TIntegerPropertyFilter.h"
 #include "space/TGeometry.h"
 #include "space/TGeometryElementCollection.h"
@@ -135,9 +136,14 @@ std::int32_t TCheckPolyLineOverlay::GetFailureCode()
     return chk_PolyLineOverlay + GetState();
 }
 
+std::string TCheckPolyLineOverlay::ValueText()
+{
+    return "Překryv linií";
+}
+
 std::string TCheckPolyLineOverlay::GetErrorMsg()
 {
-    return GetError() > 0 ? " sour:" + GetPositionText() : std::string();
+    return GetError() > 0 ? "Překryv linií, souřadnice " + GetPositionText() : std::string();
 }
 
 bool TCheckPolyLineOverlay::Test()
@@ -201,9 +207,14 @@ std::int32_t TCheckPointPointDistance::GetFailureCode()
     return chk_PointDistance + GetState();
 }
 
+std::string TCheckPointPointDistance::ValueText()
+{
+    return "Vzdálenost " + processing::MeasureText(GetValue()) + " m";
+}
+
 std::string TCheckPointPointDistance::GetErrorMsg()
 {
-    return GetError() > 0 ? " sour:" + GetPositionText() : std::string();
+    return GetError() > 0 ? "Blízké body, souřadnice " + GetPositionText() : std::string();
 }
 
 bool TCheckPointPointDistance::Test()
@@ -316,9 +327,14 @@ std::int32_t TCheckPointLineDistance::GetFailureCode()
     return chk_PointDistance + GetState();
 }
 
+std::string TCheckPointLineDistance::ValueText()
+{
+    return "Vzdálenost od linie " + processing::MeasureText(GetValue()) + " m";
+}
+
 std::string TCheckPointLineDistance::GetErrorMsg()
 {
-    return GetError() > 0 ? " sour:" + GetPositionText() : std::string();
+    return GetError() > 0 ? "Bod u linie, souřadnice " + GetPositionText() : std::string();
 }
 
 TQTreeTopLin* TCheckPointLineDistance::LinesTree(TElement* point)

@@ -44,6 +44,8 @@ public:
     std::int32_t GetFailureCode() override;
     /// " sour:" position text while Error is above 0.
     std::string GetErrorMsg() override;
+    /// "Překryv linií": what the fault is (its value is only its kind).
+    std::string ValueText() override;
     bool Test() override;
     /// One place is looked at: every test sees the whole line.
     bool TestedWhole(bool) override { return true; }
@@ -77,6 +79,8 @@ public:
     std::int32_t GetFailureCode() override;
     /// " sour:" position text while Error is above 0.
     std::string GetErrorMsg() override;
+    /// "Vzdálenost 0,05 m": the distance between the two points to two places.
+    std::string ValueText() override;
     bool Test() override;
     bool TestedWhole(bool) override { return true; }
     /// A run over a layer starts with an empty tree.
@@ -117,6 +121,8 @@ public:
     std::int32_t GetFailureCode() override;
     /// " sour:" position text while Error is above 0.
     std::string GetErrorMsg() override;
+    /// "Vzdálenost od linie 0,05 m": the distance to two places.
+    std::string ValueText() override;
     bool Test() override;
     bool TestedWhole(bool) override { return true; }
     /// A run over a layer reads the lines again.

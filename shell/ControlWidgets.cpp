@@ -49,6 +49,9 @@ void TMevraPanel::paintEvent(QPaintEvent* event)
 
 TMevraToolBar::TMevraToolBar(QWidget* parent) : QToolBar(parent)
 {
+    // A bar floats as a window of its own, which the window system activates only when it is clicked: its buttons'
+    // hints show under the mouse at once all the same, as a forester meeting the bar first expects.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     ApplyButtonSize();
 }
 

@@ -5,17 +5,15 @@
 #include <memory>
 
 /**
- * The program's notifier: plain boxes stay the platform's message boxes, and questions run the program's own
- * dialogs: yes/no/cancel the confirmation dialog (under the caller's caption, "Potvrzení" without one), yes/no the
- * yes/no box. The caller's default answer does not apply: the user chooses. Under the offscreen platform a
- * question is also written to standard error and a line waiting on standard input answers it, as the Qt
- * notifier's boxes are, so an unattended run of the program can still be driven.
+ * The program's notifier: every box, questions among them, is the platform's message box under the program's
+ * title, over the window that asked, its text read-only, Enter choosing the caller's default answer. A
+ * yes/no/cancel question without a caption of its own is captioned "Potvrzení". Under the offscreen platform a
+ * question is also written to standard error and a line waiting on standard input answers it, so an unattended run
+ * of the program can still be driven.
  */
 class DialogNotifier : public platform_qt::QtNotifier
 {
 protected:
-    platform::Answer DoAskYesNo(const std::string& text, const std::string& caption,
-                                platform::Answer defaultAnswer) override;
     platform::Answer DoAskYesNoCancel(const std::string& text, const std::string& caption,
                                       platform::Answer defaultAnswer) override;
 };

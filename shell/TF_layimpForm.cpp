@@ -7,10 +7,12 @@
 #include "platform/Services.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -191,6 +193,9 @@ void TF_layimpForm::BuildSource(QWidget* parent)
     for (int i = 0; i < drives->ElementsCount(); ++i)
         if (auto* drive = dynamic_cast<TLogicalDriveElement*>(drives->Get(i)))
             m_inDrive->addItem(FromUtf8(drive->GetRootName()));
+    m_inPath = new QLineEdit(parent);
+    m_inPath->setObjectName("InPath");
+    m_inPath->setToolTip(QString::fromUtf8("Adresář, jehož soubory jsou níže; napište jinou cestu a stiskněte Enter"));
     m_inDir = new QListWidget(parent);
     m_inDir->setObjectName("InDir");
     m_inDir->setToolTip("Výběr adresáře");
@@ -206,11 +211,12 @@ void TF_layimpForm::BuildSource(QWidget* parent)
     for (const lumaro::LayerFileFilter& filter : lumaro::LayerFileFilters())
         m_inFilter->addItem(FromUtf8(filter.label), FromUtf8(filter.masks));
     for (QWidget* widget :
-         {static_cast<QWidget*>(m_inDrive), static_cast<QWidget*>(m_inDir), static_cast<QWidget*>(m_inFile),
+         {static_cast<QWidget*>(m_inDrive), static_cast<QWidget*>(m_inPath), static_cast<QWidget*>(m_inDir), static_cast<QWidget*>(m_inFile),
           static_cast<QWidget*>(m_lbSize), static_cast<QWidget*>(m_inFilter)})
         layout->addWidget(widget);
 
     connect(m_inDrive, &QComboBox::textActivated, this, [this](const QString& root) { DriveChanged(root); });
+    connect(m_inPath, &QLineEdit::returnPressed, this, [this] { GoToTypedFolder(); });
     connect(m_inDir, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (item)
             SetFolder(ChildPath(m_folder, ToUtf8(item->text())));
@@ -314,8 +320,26 @@ void TF_layimpForm::SetFolder(const std::string& folder)
     }
     else
         m_folder = folder;
+    m_inPath->setText(FromUtf8(m_folder));
     FillFolders();
     FillFiles();
+}
+
+void TF_layimpForm::GoToTypedFolder()
+{
+    std::string typed = ToUtf8(m_inPath->text().trimmed());
+    if (typed == "~" || typed.rfind("~/", 0) == 0)
+        typed = ToUtf8(QDir::homePath()) + typed.substr(1);
+    std::error_code error;
+    const std::filesystem::path path =
+        std::filesystem::path(typed).is_absolute() ? std::filesystem::path(typed) : std::filesystem::path(m_folder) / typed;
+    if (typed.empty() || !std::filesystem::is_directory(path, error))
+    {
+        platform::Notify().ShowError("Adresář " + typed + " neexistuje.");
+        m_inPath->setText(FromUtf8(m_folder));
+        return;
+    }
+    SetFolder(ChildPath(path.lexically_normal().string(), "."));
 }
 
 void TF_layimpForm::DriveChanged(const QString& root)

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QTableWidget;
@@ -17,8 +18,9 @@ class LayerImportGrid;
 }
 
 /**
- * The layer import form: on the left (GroupBox1 "Zdroj") the drive list (the file-system roots), the folder list
- * and the file list of the chosen file type; on the right the grid of script lines (OutLayers) with its context
+ * The layer import form: on the left (GroupBox1 "Zdroj") the drive list (the file-system roots), the path of the
+ * folder shown (InPath: a folder typed there and confirmed by Enter is shown), the folder list and the file list of
+ * the chosen file type; on the right the grid of script lines (OutLayers) with its context
  * menu (LayMenu) and the row buttons. The rows and their commands are the grid model's; the form shows them and
  * sends it the operator's edits. A double click on a file adds its layer line.
  */
@@ -29,8 +31,12 @@ public:
 
     /// The folder the file list shows.
     const std::string& GetFolder() const { return m_folder; }
-    /// Shows `folder` in the folder and file lists; an unreadable folder says why and shows the root instead.
+    /// Shows `folder` in the path field and the folder and file lists; an unreadable folder says why and shows
+    /// the root instead.
     void SetFolder(const std::string& folder);
+    /// The folder typed into the path field: shown when it is one, else the field says why and shows the folder
+    /// again.
+    void GoToTypedFolder();
 
     /// Adds the line of the file list's entry `name` (a double click on it).
     void AddFile(const std::string& name);
@@ -40,6 +46,7 @@ public:
     QListWidget* InFile() const { return m_inFile; }
     QListWidget* InDir() const { return m_inDir; }
     QComboBox* InDrive() const { return m_inDrive; }
+    QLineEdit* InPath() const { return m_inPath; }
     QComboBox* InFilter() const { return m_inFilter; }
     QLabel* SizeLabel() const { return m_lbSize; }
 
@@ -60,6 +67,7 @@ private:
     std::string m_folder;
     bool m_showing = false;
     QComboBox* m_inDrive = nullptr;
+    QLineEdit* m_inPath = nullptr;
     QListWidget* m_inDir = nullptr;
     QListWidget* m_inFile = nullptr;
     QComboBox* m_inFilter = nullptr;

@@ -43,6 +43,8 @@ namespace {
 constexpr const char* kGraphicWindowName = "GW";
 constexpr const char* kPlacementSection = "MainForm";
 constexpr const char* kAnimationFile = "Mevra00M.gif";
+/// Set once the options file gave the window its place: the user's place is kept, also partly off the screen.
+constexpr const char* kPlacedByUserProperty = "quordaPlacedByUser";
 
 /// Floats a bar of the docked window beside it at its own size, near that screen point.
 /// Answers the bar's right edge (the place's x when there is no bar).
@@ -94,6 +96,7 @@ TMainForm::TMainForm()
     hints.setColor(QPalette::ToolTipBase, QColor(0x00, 0xFF, 0x00));
     QToolTip::setPalette(hints);
     setGeometry(302, 163, 664, 565);
+    installEventFilter(this);
     m_timer->SetEnabled(false);
     m_timer->SetHandler([this] { TimerTimer(); });
 }
@@ -155,6 +158,7 @@ void TMainForm::DockEditor(TControlGroup& editor)
     form->setWindowFlags(Qt::Widget);
     setCentralWidget(form);
     form->show();
+
     // The task tools float right of the tasks, so that a task bar wider than the gap does not cover them.
     const int tasksRight = FloatBar(window->GetTasks(), *form, QPoint(100, 200));
     FloatBar(window->GetTaskTools(), *form, QPoint(std::max(200, tasksRight + 8), 200));
@@ -207,6 +211,17 @@ void TMainForm::UpdateReadOut(const QPoint* imagePoint)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    // The map and the legend strip beside it make the window wider than its first size: where the user has not put
+    // the window yet, it stays whole on its screen as it grows.
+    // A window made larger than the screen on purpose keeps its size.
+    if (watched == this && event->type() == QEvent::Resize && isVisible() &&
+        !property(kPlacedByUserProperty).toBool())
+        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        {
+            const QRect frame = shell::ExpectedFrame(*this), free = screen->availableGeometry();
+            if (frame.width() <= free.width() && frame.height() <= free.height() && !free.contains(frame))
+                shell::MoveFrameTo(*this, shell::FitIntoArea(frame, free));
+        }
     if (watched == m_dockedImage.data() && m_dockedImage)
     {
         if (event->type() == QEvent::MouseMove)
@@ -283,6 +298,11 @@ void TMainForm::ReadPlacement(const platform::IniFile& ini)
     m_animateLeft = ini.ReadInteger(kPlacementSection, "AnimatePanel_Left", 0);
     m_animateTop = ini.ReadInteger(kPlacementSection, "AnimatePanel_Top", 0);
     KeepOnScreen();
+    // At the first start nobody put the window anywhere: its frame, borders included, lies whole on its screen.
+    setProperty(kPlacedByUserProperty, ini.ValueExists(kPlacementSection, "Left"));
+    if (!property(kPlacedByUserProperty).toBool())
+        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+            shell::MoveFrameTo(*this, shell::FitIntoArea(shell::ExpectedFrame(*this), screen->availableGeometry()));
 }
 
 void TMainForm::KeepOnScreen()

@@ -35,9 +35,25 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
+
+/// The program's guide: README.md in the folder that holds the root (the program's folder, where the shipped root
+/// lies), else in the root itself; empty when neither has one.
+std::string GuideFile(const std::string& root)
+{
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(root, error).lexically_normal();
+    if (!folder.has_filename())
+        folder = folder.parent_path();
+    for (const std::filesystem::path& place : {folder.parent_path(), folder})
+        if (!place.empty() && std::filesystem::is_regular_file(place / "README.md", error))
+            return (place / "README.md").string();
+    return {};
+}
 
 constexpr int kAbout = 32;
 constexpr int kHelp = 31;
@@ -262,8 +278,25 @@ void TOldMainTool::ToolDone(TMevraMessage*& msg, bool&)
         m_progressMonitor = nullptr;
 }
 
-void TOldMainTool::RunHelp(TMevraMessage*&, bool&)
+void TOldMainTool::RunHelp(TMevraMessage*&, bool& handled)
 {
+    handled = true;
+    // The options' help script when one is set: the main tool runs it as any script file posted to it.
+    TBaseOptions* options = GetOptions();
+    if (options && options->HasPropertyByName("HelpScript"))
+        if (const std::string script = options->GetPropertyStringByName("HelpScript"); !script.empty())
+        {
+            PostTextMsg(tm_RunScript, script, this);
+            return;
+        }
+    // Without one the key still answers: it says where the program's guide is.
+    const std::string guide = GuideFile(GetRootDirectory());
+    platform::Notify().ShowInformation(
+        (guide.empty() ? std::string("Návod k programu je v souboru README.md, který se s programem dodává.")
+                       : "Návod k programu je v souboru " + guide + ".") +
+            "\n\nTlačítka úloh ukážou svou nápovědu, když na nich zůstane myš; položky menu ji ukazují ve stavovém "
+            "řádku okna.",
+        "Nápověda k programu");
 }
 
 void TOldMainTool::AfterMainWindow()

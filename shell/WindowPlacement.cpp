@@ -254,7 +254,13 @@ void WindowPlacement::PlaceAboveStatusBars(QWidget& window) const
     for (const QStatusBar* bar : main->findChildren<QStatusBar*>())
         if (bar->isVisible())
             limit = std::min(limit, bar->mapToGlobal(QPoint(0, 0)).y());
-    MoveFrameTo(window, AboveStatusBars(ExpectedFrame(window).size(), mainArea, limit, AvailableArea()));
+    // On a small screen the window's own size would hide most of the map it reports on: it takes at most this
+    // share of the main window's width and of the height above the status bars.
+    constexpr int kShareNumerator = 2, kShareDenominator = 5;
+    QSize size = ExpectedFrame(window).size();
+    size.setWidth(std::min(size.width(), mainArea.width() * kShareNumerator / kShareDenominator));
+    size.setHeight(std::min(size.height(), (limit - mainArea.top()) * kShareNumerator / kShareDenominator));
+    MoveFrameTo(window, AboveStatusBars(size, mainArea, limit, AvailableArea()));
 }
 
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)

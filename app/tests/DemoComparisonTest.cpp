@@ -142,8 +142,7 @@ TEST_F(DemoComparison, TheDemosTablesAndStandMapDifferOnlyByTheFaultPlantedInThe
         EXPECT_EQ(Lines(*results.front(), "Chybí v TAXu"), std::vector<std::string>{});
         EXPECT_EQ(Lines(*results.front(), "Nesoulad vlastností"),
                   std::vector<std::string>{"PSK 28 a 3 1 |  PLOCHA L:0 T:1"});
-        EXPECT_EQ(tool->GetText(), "Soulad porostní mapy a popisných dat: 100 % (záznamy popisných dat nalezené v "
-                                   "mapě); chybí v grafice 0, chybí v TAXu 0, nesoulad vlastností 1");
+        EXPECT_EQ(tool->GetText(), "Soulad mapy a dat 100 %; chybí v grafice 0, v TAXu 0; nesoulad vlastností 1");
     }
 }
 
@@ -162,6 +161,6 @@ TEST_F(ComparisonRerun, EveryClickReplacesTheResultLayerItShowed)
         for (const kernel::Alive& alive : earlier)
             EXPECT_FALSE(alive) << "an earlier result is freed, not left orphaned";
         earlier.emplace_back(results.front());
-        EXPECT_EQ(tool->GetText().rfind("Soulad porostní mapy a popisných dat: 100 %", 0), 0U) << tool->GetText();
+        EXPECT_EQ(tool->GetText().rfind("Soulad mapy a dat 100 %", 0), 0U) << tool->GetText();
     }
 }

@@ -922,7 +922,7 @@ void ForestRoad::WalkTheRoad()
     // 7. Kontroly → Grafika a TAX against the demo's FST files: the consistency figure is written.
     program->answers.Then(ChooseFolder(scene.root + "Data/FST"));
     program->Run("Kontroly", "Grafika a TAX");
-    EXPECT_EQ(program->tool->GetText().rfind("Soulad porostní mapy a popisných dat: ", 0), 0u)
+    EXPECT_EQ(program->tool->GetText().rfind("Soulad mapy a dat ", 0), 0u)
         << program->tool->GetText();
 
     // 8. Výstupy → Export XML, valid against the plan's document type.

@@ -25,7 +25,9 @@
 #include "space/TGeometryElement.h"
 #include "space/TPolyElement.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -261,6 +263,34 @@ TEST_F(IdentifyStand, AClickAPixelOrTwoInsideAStandsBorderOpensThatStandsDialog)
     }
     EXPECT_GE(clicked, 4);
     EXPECT_EQ(PropertyEditors().size(), editorsBefore) << "no property editor";
+}
+
+// Escape closes the stand dialog from the field that has the focus when it opens, as Storno does.
+TEST_F(IdentifyStand, EscapeClosesTheStandDialog)
+{
+    program->Run("Prohlížení", "Vlastnosti");
+    const std::vector<Tgis_PorostniSkupina*> groups = Groups();
+    ASSERT_FALSE(groups.empty());
+    Tgis_PorostniSkupina& group = *groups[groups.size() / 2];
+    TGeometry* area = group.GetGeometry();
+    ViewAround((area->GetMinX() + area->GetMaxX()) / 2, (area->GetMinY() + area->GetMaxY()) / 2, 300);
+    const std::optional<NearBorder> near = InsideNearBorder(group, 6);
+    ASSERT_TRUE(near);
+    bool standDialog = false;
+    QPointer<QWidget> opened;
+    program->answers.Then([&](QWidget* modal) {
+        standDialog = modal->findChild<QComboBox*>("ed_Skupina") != nullptr;
+        opened = modal;
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == modal ? focused : modal, Qt::Key_Escape);
+    });
+    QTest::mouseClick(program->Window()->GetGraphicForm()->GetImage(), Qt::LeftButton, Qt::NoModifier, near->pixel);
+    program->Pump();
+    EXPECT_TRUE(program->answers.AllGiven()) << "the click opened a window";
+    EXPECT_TRUE(standDialog);
+    EXPECT_TRUE(opened.isNull() || !opened->isVisible()) << "Escape closed it";
+    EXPECT_EQ(program->answers.unexpected, std::vector<std::string>{}) << "it stayed open after Escape";
+    EXPECT_EQ(program->Failures(), std::vector<std::string>{});
 }
 
 // On the age-class map the click lands on one of the unit borders drawn over the stands (a Dunel line), a pixel

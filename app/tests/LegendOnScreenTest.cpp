@@ -1,5 +1,5 @@
 // The legend a forester sees: with the age-class map shown, the main window's picture holds a legend strip with
-// one sample per age class in the class's colour, at the small laptop screen and at the usual desktop one; the
+// one sample per colour of the age classes, named by the classes it stands for, at the small laptop screen and at the usual desktop one; the
 // strip closes and comes back from Zobrazení; and the printed sheet of that map shows the classes' colours in the
 // map and in its legend, its legend rows kept inside their box however many classes the map has.
 #include "ProgramOnDemo.h"
@@ -28,6 +28,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +95,36 @@ protected:
         return colours;
     }
 
+    /// The legend rows the age classes give, in order: one per colour, named by the range of its classes.
+    struct ColourRow
+    {
+        std::string caption;
+        QRgb rgb = 0;
+    };
+    static std::vector<ColourRow> AgeColourRows()
+    {
+        std::map<QRgb, std::pair<int, int>> ranges;
+        for (const auto& [ageClass, rgb] : AgeClassColours())
+        {
+            if (ageClass <= 0)
+                continue;
+            auto [range, fresh] = ranges.try_emplace(rgb, ageClass, ageClass);
+            range->second.first = std::min(range->second.first, ageClass);
+            range->second.second = std::max(range->second.second, ageClass);
+        }
+        std::vector<std::pair<std::pair<int, int>, QRgb>> ordered;
+        for (const auto& [rgb, range] : ranges)
+            ordered.emplace_back(range, rgb);
+        std::sort(ordered.begin(), ordered.end());
+        std::vector<ColourRow> rows;
+        for (const auto& [range, rgb] : ordered)
+            rows.push_back({range.first == range.second
+                                ? "Věkový stupeň " + std::to_string(range.first)
+                                : "Věkové stupně " + std::to_string(range.first) + "-" + std::to_string(range.second),
+                            rgb});
+        return rows;
+    }
+
     /// How many pixels of `area` in `picture` have exactly the colour `rgb`.
     static int PixelsOf(const QImage& picture, const QRect& area, QRgb rgb)
     {
@@ -150,7 +181,7 @@ TEST_F(LegendOnScreenOfASize, DISABLED_TheStripShowsEachAgeClassInItsColourClose
     auto* legend = main->findChild<QDockWidget*>(TGraphic_Form::kLegendPanelName);
     ASSERT_NE(legend, nullptr) << "a legend strip in the start layout";
     ASSERT_FALSE(legend->isHidden()) << "open by default";
-    const std::map<int, QRgb> classes = AgeClassColours();
+    const std::vector<ColourRow> classes = AgeColourRows();
     ASSERT_GE(classes.size(), 3u);
 
     // The strip lies whole within the main window, and so on the screen.
@@ -166,20 +197,32 @@ TEST_F(LegendOnScreenOfASize, DISABLED_TheStripShowsEachAgeClassInItsColourClose
     ASSERT_NE(mapName, nullptr);
     EXPECT_EQ(mapName->text().toStdString(), "Věkové stupně");
 
-    // One row per age class, in order; in the window's picture each row's sample is a block of its class's colour
-    // (the frame's pixels aside).
+    // One row per colour of the age classes, named by the classes it stands for, in order; in the window's
+    // picture each row's sample is a block of that colour (the frame's pixels aside).
     auto* rows = legend->findChild<QListWidget*>("TridyMapy");
     ASSERT_NE(rows, nullptr);
     const auto samplesShown = [&](const QImage& picture) {
         int row = 0;
-        for (const auto& [ageClass, rgb] : classes)
+        for (const ColourRow& expected : classes)
         {
             QListWidgetItem* item = rows->item(row++);
-            ASSERT_NE(item, nullptr) << "age class " << ageClass;
-            EXPECT_EQ(item->text().toStdString(), "Věkový stupeň " + std::to_string(ageClass));
+            ASSERT_NE(item, nullptr) << expected.caption;
+            EXPECT_EQ(item->text().toStdString(), expected.caption);
             const QRect place = rows->visualItemRect(item);
             const QRect inWindow(rows->viewport()->mapTo(main, place.topLeft()), place.size());
-            EXPECT_GE(PixelsOf(picture, inWindow, rgb), 34 * 18 * 9 / 10) << "the sample of age class " << ageClass;
+            EXPECT_GE(PixelsOf(picture, inWindow, expected.rgb), 34 * 18 * 9 / 10) << "the sample of " << expected.caption;
+        }
+        // No colour of the age classes has a second row.
+        for (const ColourRow& expected : classes)
+        {
+            int rowsOfColour = 0;
+            for (int i = 0; i < rows->count(); ++i)
+            {
+                const QRect place = rows->visualItemRect(rows->item(i));
+                rowsOfColour += PixelsOf(picture, QRect(rows->viewport()->mapTo(main, place.topLeft()), place.size()),
+                                         expected.rgb) >= 34 * 18 * 9 / 10;
+            }
+            EXPECT_EQ(rowsOfColour, 1) << expected.caption;
         }
     };
     samplesShown(main->grab().toImage());
@@ -252,14 +295,14 @@ TEST_F(LegendOnScreen, ThePrintedSheetShowsTheAgeClassMapAndItsClassesInTheLegen
     const QRect legend = pixels(0.341, 0.015, 0.41, 0.232);
     // A legend sample is 10 × 6 mm; the fill within its frame.
     const int sample = static_cast<int>(0.009 * perMetre) * static_cast<int>(0.005 * perMetre);
-    std::map<QRgb, int> classesOfColour;
-    for (const auto& [ageClass, rgb] : AgeClassColours())
-        ++classesOfColour[rgb];
-    ASSERT_GE(classesOfColour.size(), 3u);
-    for (const auto& [rgb, count] : classesOfColour)
+    const std::vector<ColourRow> colours = AgeColourRows();
+    ASSERT_GE(colours.size(), 3u);
+    for (const ColourRow& row : colours)
     {
-        EXPECT_GE(PixelsOf(page, map, rgb), 200) << "the map's stands of colour " << std::hex << rgb;
-        EXPECT_GE(PixelsOf(page, legend, rgb), count * sample) << "the legend's sample of colour " << std::hex << rgb;
+        EXPECT_GE(PixelsOf(page, map, row.rgb), 200) << "the map's stands of " << row.caption;
+        // One sample of each colour: the classes a colour stands for share its row.
+        EXPECT_GE(PixelsOf(page, legend, row.rgb), sample) << "the legend's sample of " << row.caption;
+        EXPECT_LT(PixelsOf(page, legend, row.rgb), 2 * sample) << "one row of " << row.caption;
     }
 }
 
@@ -369,7 +412,7 @@ TEST_F(LegendOnScreen, TheStandMapsLinesSampleHasTheColourTheMapDrawsThemIn)
     TMainForm* main = program->tool->GetMainForm();
     auto* rows = main->findChild<QListWidget*>("TridyMapy");
     ASSERT_NE(rows, nullptr);
-    const QList<QListWidgetItem*> found = rows->findItems("Porostni_linie", Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = rows->findItems("Porostní linie", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     const QRect place = rows->visualItemRect(found.front());
     const QImage window = main->grab().toImage();

@@ -81,7 +81,7 @@ protected:
         check("Přiblížení linií", "Porostni_linie", {"0.5"});
         program->answers.Then(app_tests::ChooseFolder(scene.root + "Data/FST"));
         program->Run("Kontroly", "Grafika a TAX");
-        EXPECT_EQ(program->tool->GetText().rfind("Soulad porostní mapy a popisných dat: ", 0), 0u)
+        EXPECT_EQ(program->tool->GetText().rfind("Soulad mapy a dat ", 0), 0u)
             << program->tool->GetText();
     }
 

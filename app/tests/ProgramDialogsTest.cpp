@@ -1,6 +1,7 @@
-// The running program asks its questions in its own confirmation dialogs, not in Qt's stock box: the program is
-// started on a copy of the demo root through its own start (what follows the Qt platform's services), so the
-// notifier is the one that start installs, and the dialogs are answered by clicking their buttons.
+// The running program asks its questions in message boxes under its title, not in the older dialogs with an
+// editable text: the program is started on a copy of the demo root through its own start (what follows the Qt
+// platform's services), so the notifier is the one that start installs, and the boxes are answered by clicking
+// their buttons.
 #include "ProgramOnDemo.h"
 
 #include "platform/Notifier.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,22 +59,24 @@ protected:
         std::filesystem::current_path(m_startFolder, ignored);
     }
 
-    /// An answer that keeps what the confirmation dialog shows and clicks its button of that object name.
+    /// An answer that keeps what the question box shows and clicks its button of that caption.
     Answer Click(const char* button)
     {
         return [this, button](QWidget* modal) {
             Asked seen;
             seen.caption = modal->windowTitle().toStdString();
-            EXPECT_EQ(qobject_cast<QMessageBox*>(modal), nullptr) << "Qt's stock box asked: " << seen.caption;
-            auto* form = dynamic_cast<TMevraConfirmDialog_Form*>(modal);
-            if (form && form->Message())
-                seen.text = form->Message()->text().toStdString();
-            for (const char* name : {"b_OK", "b_No", "b_Storno"})
-                if (auto* shown = modal->findChild<QPushButton*>(name); shown && shown->isVisible())
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box)
+            {
+                seen.text = box->text().toStdString();
+                for (QAbstractButton* shown : box->buttons())
                     seen.buttons.push_back(shown->text().toStdString());
+                // The window system's style lays the buttons out in its own order.
+                std::sort(seen.buttons.begin(), seen.buttons.end());
+            }
             asked.push_back(seen);
-            auto* target = modal->findChild<QPushButton*>(button);
-            ASSERT_TRUE(form && target) << "not the program's confirmation dialog: " << seen.caption;
+            auto* target = box ? box->findChild<QPushButton*>(button) : nullptr;
+            ASSERT_TRUE(target) << "not the program's question box: " << seen.caption;
             QTest::mouseClick(target, Qt::LeftButton);
         };
     }
@@ -97,18 +101,20 @@ private:
     std::unique_ptr<platform::Notifier> m_sceneNotifier;
 };
 
-const std::vector<std::string> kConfirmButtons{"&Ano", "&Ne", "&Storno"};
+const std::vector<std::string> kConfirmButtons{"Ano", "Ne", "Storno"}; // sorted
+/// A question without a caption of its own, under the program's name.
+const std::string kConfirmTitle = "Potvrzení – Ryx";
 
 } // namespace
 
-TEST_F(ProgramDialogs, TheQuitQuestionIsTheConfirmationDialogAndOnlyAnoEndsTheProgram)
+TEST_F(ProgramDialogs, TheQuitQuestionIsAQuestionBoxAndOnlyAnoEndsTheProgram)
 {
     struct Case
     {
         const char* button;
         bool ends;
     };
-    for (const Case& answer : {Case{"b_Storno", false}, Case{"b_No", false}, Case{"b_OK", true}})
+    for (const Case& answer : {Case{"Storno", false}, Case{"Ne", false}, Case{"Ano", true}})
     {
         SCOPED_TRACE(answer.button);
         asked.clear();
@@ -117,7 +123,7 @@ TEST_F(ProgramDialogs, TheQuitQuestionIsTheConfirmationDialogAndOnlyAnoEndsThePr
         EXPECT_TRUE(answers.AllGiven()) << "the quit asked nothing";
         EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0].caption, "Potvrzení");
+        EXPECT_EQ(asked[0].caption, kConfirmTitle);
         EXPECT_EQ(asked[0].text, "Opravdu ukončit aplikaci ?");
         EXPECT_EQ(asked[0].buttons, kConfirmButtons);
         EXPECT_EQ(scene.application->Terminated(), answer.ends);
@@ -130,13 +136,13 @@ TEST_F(ProgramDialogs, AChangedProjectIsOfferedForSavingBeforeTheQuitQuestion)
     TMevraLHCProject* project = tool->GetProject();
     ASSERT_NE(project, nullptr);
     project->SetModified(true);
-    answers.Then(Click("b_No"));   // not saved
-    answers.Then(Click("b_Storno")); // and not quit after all
+    answers.Then(Click("Ne"));   // not saved
+    answers.Then(Click("Storno")); // and not quit after all
     Quit();
     EXPECT_TRUE(answers.AllGiven());
     EXPECT_EQ(answers.unexpected, std::vector<std::string>{});
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].caption, "Potvrzení");
+    EXPECT_EQ(asked[0].caption, kConfirmTitle);
     EXPECT_NE(asked[0].text.find("změněn - přejete si ho uložit ?"), std::string::npos) << asked[0].text;
     EXPECT_EQ(asked[0].buttons, kConfirmButtons);
     EXPECT_EQ(asked[1].text, "Opravdu ukončit aplikaci ?");

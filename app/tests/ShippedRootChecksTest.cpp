@@ -257,7 +257,7 @@ TEST_F(ShippedRoot, TheLayerChecksFindABorderWithoutItsLineANearMissAndNoSharpNo
         found.push_back(error->GetOwnerEntity(0)->GetName() + ": " + error->GetName());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found,
-              (std::vector<std::string>{"Chybějící plochy:  Are: 20000", "Hranice bez linií: TErrorGeometryElement"}));
+              (std::vector<std::string>{"Chybějící plochy: Chybějící plocha 20000,00 m²", "Hranice bez linií: TErrorGeometryElement"}));
 
     // Kontroly → Přiblížení linií: the near miss, on both lines, also when checked again.
     for (int run = 0; run < 2; ++run)

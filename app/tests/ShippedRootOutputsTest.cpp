@@ -47,9 +47,10 @@ TEST_F(ShippedMapSheet, TheStandMapsSheetFramesTheMapShownAtAUsualScaleWithTheGr
     EXPECT_EQ(Failures(), std::vector<std::string>{});
     EXPECT_TRUE(scene.notifier->GetShown().empty()) << scene.notifier->GetShown().front().text;
     // The demo's stand map is 3 km wide: at 1 : 10 000 it fits the frame's 32 cm. The legend gives the map's
-    // classes first (the old map's stands by their colours, the stand lines), then the stand map's other layers.
+    // classes first (the old map's stands by their colours, named in words, the stand lines), then the stand map's
+    // other layers.
     EXPECT_EQ(tool->GetText(), "0.420 x 0.297|Měřítko 1 : 10 000|Ukázkový projekt|0.05|"
-                               "Porosty, barva -17227;Porosty, barva -10919;Porosty, barva -6661;Porostní linie;"
+                               "Porosty – tmavě zelená;Porosty – zelená;Porosty – světle zelená;Porostní linie;"
                                "Porostní skupiny;Hranice dílců;Hranice oddělení;Hranice lesní správy");
 }
 

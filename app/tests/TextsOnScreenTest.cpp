@@ -234,8 +234,8 @@ TEST_F(TextsOnScreen, TheStandMapsBuildAndTheFaultListSayWhatTheyFoundInPlainMea
         if (auto* list = dynamic_cast<TGeometryListForm*>(tool->GetTool(i)))
             form = list->GetListForm();
     ASSERT_NE(form, nullptr);
-    // Areas (square metres) and lengths (metres) to the centimetre: at most two decimals after the comma.
-    const QRegularExpression measure("(Are: |[BL][BL] |Hodnota: |^)(-?\\d+(,\\d+)?)");
+    // Areas (square metres), lengths (metres) and places to the centimetre: two decimals after the comma.
+    const QRegularExpression measure("(-?\\d+)(,\\d+)?");
     int measures = 0;
     std::vector<std::string> raw;
     for (int row = 0; row < form->List->count(); ++row)
@@ -243,12 +243,14 @@ TEST_F(TextsOnScreen, TheStandMapsBuildAndTheFaultListSayWhatTheyFoundInPlainMea
         if (!form->ElementAt(row))
             continue; // a heading
         const QString text = form->List->item(row)->text();
-        const QRegularExpressionMatch number = measure.match(text);
-        if (!number.hasMatch())
-            continue;
-        ++measures;
-        if (number.captured(3).size() > 3)
-            raw.push_back(text.toStdString());
+        // The row's number ("3. ") aside.
+        for (QRegularExpressionMatchIterator it = measure.globalMatch(text.section(QStringLiteral(". "), 1)); it.hasNext();)
+        {
+            const QRegularExpressionMatch number = it.next();
+            ++measures;
+            if (number.captured(2).size() != 3)
+                raw.push_back(text.toStdString());
+        }
     }
     EXPECT_GE(measures, 3) << "the demo's faults give areas and distances";
     EXPECT_EQ(raw, std::vector<std::string>{});

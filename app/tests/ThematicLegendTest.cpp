@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -59,15 +60,31 @@ protected:
         return dynamic_cast<TThematicMaps*>(World->GetObjectModel()->FindElementName("MAPS"));
     }
 
-    /// The stand groups' colour of each age class.
-    static std::map<int, std::int32_t> AgeClassColours()
+    /// The stand groups' colours in the order of their lowest age class, each with its legend caption: the
+    /// range of the age classes drawn in it.
+    static std::vector<std::pair<std::string, std::int32_t>> AgeClassColours()
     {
-        std::map<int, std::int32_t> colours;
+        std::map<std::int32_t, std::pair<int, int>> ranges;
         TEntity* groups = Layer("Porostni_skupiny");
         for (int i = 0; groups && i < groups->ElementsCount(); ++i)
-            if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i)))
-                colours.emplace(group->GetVEK_ST(), group->GetBarva());
-        return colours;
+            if (auto* group = dynamic_cast<Tgis_PorostniSkupina*>(groups->Get(i)); group && group->GetVEK_ST() > 0)
+            {
+                const int ageClass = group->GetVEK_ST();
+                auto [range, fresh] = ranges.try_emplace(group->GetBarva(), ageClass, ageClass);
+                range->second.first = std::min(range->second.first, ageClass);
+                range->second.second = std::max(range->second.second, ageClass);
+            }
+        std::vector<std::pair<std::pair<int, int>, std::int32_t>> ordered;
+        for (const auto& [colour, range] : ranges)
+            ordered.emplace_back(range, colour);
+        std::sort(ordered.begin(), ordered.end());
+        std::vector<std::pair<std::string, std::int32_t>> rows;
+        for (const auto& [range, colour] : ordered)
+            rows.emplace_back(range.first == range.second ? "Věkový stupeň " + std::to_string(range.first)
+                                                          : "Věkové stupně " + std::to_string(range.first) + "-" +
+                                                                std::to_string(range.second),
+                              colour);
+        return rows;
     }
 };
 
@@ -81,18 +98,18 @@ TEST_F(ThematicLegend, TheMapManagerListsEveryAgeClassOfTheMapInItsColour)
     EXPECT_TRUE(manager->GetManagerFrame()->GetLegendButton()->isVisibleTo(manager->GetManagerFrame()));
     emit legend->aboutToShow();
 
-    const std::map<int, std::int32_t> classes = AgeClassColours();
+    const std::vector<std::pair<std::string, std::int32_t>> classes = AgeClassColours();
     ASSERT_GE(classes.size(), 3u);
     std::vector<std::string> captions;
     for (QAction* item : legend->actions())
         captions.push_back(item->text().toStdString());
-    // The stand groups' age classes first, in order; rows of other coloured layers may follow.
+    // One row per colour of the stand groups' age classes first, in order; rows of other layers may follow.
     ASSERT_GE(legend->actions().size(), static_cast<int>(classes.size())) << ::testing::PrintToString(captions);
     int row = 0;
-    for (const auto& [ageClass, colour] : classes)
+    for (const auto& [caption, colour] : classes)
     {
         QAction* item = legend->actions()[row++];
-        EXPECT_EQ(item->text().toStdString(), "Věkový stupeň " + std::to_string(ageClass));
+        EXPECT_EQ(item->text().toStdString(), caption);
         const QImage sample = item->icon().pixmap(24, 14).toImage();
         EXPECT_EQ(QColor(sample.pixel(sample.width() / 2, sample.height() / 2)).rgb(),
                   device::ToQColor(DejBarvicku(colour)).rgb())
@@ -147,12 +164,12 @@ TEST_F(ThematicLegend, EachRowOfThePrintedLegendShowsItsSampleInItsColour)
     };
     const auto sampleCentre = [&](int row) { return pixel(0.344 + 0.005, 0.232 - 0.003 - 0.003 - 0.009 * row); };
     // The map shown is the age-class map: its classes first, each filled in its class's colour, in order.
-    const std::map<int, std::int32_t> classes = AgeClassColours();
+    const std::vector<std::pair<std::string, std::int32_t>> classes = AgeClassColours();
     ASSERT_GE(classes.size(), 3u);
     int row = 0;
-    for (const auto& [ageClass, colour] : classes)
+    for (const auto& [caption, colour] : classes)
         EXPECT_EQ(page.pixel(sampleCentre(row++)), device::ToQColor(DejBarvicku(colour)).rgb())
-            << "the sample of age class " << ageClass;
+            << "the sample of " << caption;
     // Then the stand lines and the units' borders, each a dark line across its sample's middle.
     for (int line = 0; line < 4; ++line, ++row)
     {

@@ -120,19 +120,52 @@ std::optional<platform::Answer> UnattendedAnswer(QMessageBox::Icon icon, const s
     return AnswerOfLine(*line, buttons, defaultAnswer);
 }
 
-/// Shows a modal box with the buttons in order and answers the button pressed; closing the box answers the
-/// escape button (the last one). Without a window system a line on standard input answers it (UnattendedAnswer).
+/// The window a box belongs over: the dialog or window the user works in, else the program's main window (a
+/// question asked while no window of the program is active, at the start or from a script). A box without a
+/// parent would open wherever the window system puts a new window, far from what asked.
+QWidget* AskingWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    QWidget* largest = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->isMinimized() && window->windowType() == Qt::Window &&
+            (!largest || window->width() * window->height() > largest->width() * largest->height()))
+            largest = window;
+    return largest;
+}
+
+/// The box's title: the program's name, after the caller's caption when it gives one ("Porostní mapa – Ryx").
+QString BoxTitle(const std::string& caption)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    const QString own = QString::fromStdString(caption).trimmed();
+    if (own.isEmpty())
+        return program;
+    if (program.isEmpty() || own == program)
+        return own;
+    return own + QStringLiteral(" – ") + program;
+}
+
+/// Shows a modal box with the buttons in order over the window that asked, and answers the button pressed; Enter
+/// presses the default answer's button, Escape and closing the box the last one. Its text is read-only, wraps and
+/// can be selected and copied for a fault report. Without a window system a line on standard input answers it
+/// (UnattendedAnswer).
 platform::Answer ShowBox(QMessageBox::Icon icon, const std::string& text, const std::string& caption,
                          const std::vector<AnswerButton>& buttons, platform::Answer defaultAnswer,
                          std::optional<std::string>& held)
 {
     if (const std::optional<platform::Answer> answer = UnattendedAnswer(icon, text, buttons, defaultAnswer, held))
         return *answer;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(AskingWindow());
     box.setIcon(icon);
     box.setObjectName("MessageBox");
+    box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
-    box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(caption));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setWindowTitle(BoxTitle(caption));
     std::vector<std::pair<QAbstractButton*, platform::Answer>> answers;
     for (const AnswerButton& choice : buttons)
     {

@@ -220,19 +220,22 @@ TEST(ClosedRingChecks, RandomRingsAgreeWithGeosWithAndWithoutTheRepeatedVertex)
             const auto found = FindingsOf(*angles, object);
             std::vector<std::tuple<double, double, double>> measured;
             for (const Finding& finding : found)
+                // Named by the angle in degrees to two places ("Úhel 90,00°"): back to radians.
                 measured.emplace_back(std::get<3>(finding), std::get<4>(finding),
                                       std::stod([&] {
                                           std::string text = std::get<2>(finding);
+                                          text = text.substr(text.find(' ') + 1);
+                                          text = text.substr(0, text.find("°"));
                                           std::replace(text.begin(), text.end(), ',', '.');
                                           return text;
-                                      }()));
+                                      }()) * std::numbers::pi / 180);
             std::sort(measured.begin(), measured.end());
             ASSERT_EQ(measured.size(), expected.size());
             for (std::size_t i = 0; i < measured.size(); ++i)
             {
                 EXPECT_EQ(std::get<0>(measured[i]), std::get<0>(expected[i]));
                 EXPECT_EQ(std::get<1>(measured[i]), std::get<1>(expected[i]));
-                EXPECT_NEAR(std::get<2>(measured[i]), std::get<2>(expected[i]), 1e-6);
+                EXPECT_NEAR(std::get<2>(measured[i]), std::get<2>(expected[i]), 1e-4) << "to a hundredth of a degree";
             }
 
             auto inside = kernel::MakeElement<TCheckAreaPointInside>();

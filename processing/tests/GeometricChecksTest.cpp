@@ -6,6 +6,7 @@
 #include "dunel/TDunelElement.h"
 #include "graphics/PlaneGeometry.h"
 #include "kernel/NumberText.h"
+#include "kernel/PictureFormat.h"
 #include "outside/interpret/TInterpretLayer.h"
 #include "space/TGeometryElementCollection.h"
 
@@ -75,9 +76,8 @@ TEST(TCheckPolyAngle, FullCheckReportsEveryRightAngleOfASquareAtItsVertexNamedBy
     RunOn(*check, object);
 
     EXPECT_EQ(check->GetError(), chk_PolyAngle + 1);
-    // π/2 as the plane geometry measures a right angle.
-    const std::string rightAngle = kernel::FloatToStr(Uhel2Usecek({0, 1}, {0, 0}, {1, 0}));
-    ASSERT_EQ(rightAngle.substr(0, 6), "1,5707");
+    // π/2 as the plane geometry measures a right angle, named in degrees to two places.
+    const std::string rightAngle = "Úhel 90,00°";
     const auto errors = ErrorsIn(check->FindErrors());
     ASSERT_EQ(errors.size(), 4u);
     // Vertex 1 first, vertex 0 last.
@@ -87,8 +87,7 @@ TEST(TCheckPolyAngle, FullCheckReportsEveryRightAngleOfASquareAtItsVertexNamedBy
         EXPECT_EQ(error->GetGeometry(), object->GetGeometry());
         EXPECT_EQ(error->GetName(), rightAngle);
     }
-    EXPECT_EQ(check->GetErrorMsg(),
-              "Hodnota:" + rightAngle + " sour:[" + kernel::FloatToStr(0) + "," + kernel::FloatToStr(0) + "]");
+    EXPECT_EQ(check->GetErrorMsg(), rightAngle + ", souřadnice [0,00; 0,00]");
 
     // The same faults found again stay the same four elements.
     RunOn(*check, object);
@@ -156,7 +155,7 @@ TEST(TCheckPolyDistance, OutSideReportsEverySegmentWithinTheRangeAtItsFirstVerte
     RunOn(*check, object);
     EXPECT_EQ(check->GetError(), chk_PolyDistance + 3);
     EXPECT_EQ(PositionsOf(check->FindErrors()), (Positions{{0, 0}, {5, 0}}));
-    EXPECT_EQ(check->GetErrorMsg(), "Hodnota: 0 sour:[5,0]");
+    EXPECT_EQ(check->GetErrorMsg(), "Délka úseku 0,00 m, souřadnice [5,00; 0,00]");
 }
 
 TEST(TCheckPolyDistance, WithoutFullCheckTheFirstShortSegmentEndsTheTestAndTheClosingEdgeIsNotMeasured)
@@ -203,7 +202,8 @@ TEST(TCheckAreaPointInside, ALabelPointInAHoleOrOutsideFailsWith6001NamedByItsCo
         EXPECT_EQ(check->GetError(), chk_AreaPointInside + 1);
         const auto errors = ErrorsIn(check->FindErrors());
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0]->GetName(), " X: " + kernel::FloatToStr(c.x) + " Y: " + kernel::FloatToStr(c.y));
+        EXPECT_EQ(errors[0]->GetName(), "Bod plochy mimo ni, souřadnice [" + kernel::FormatFloat("0.00", c.x) + "; " +
+                                            kernel::FormatFloat("0.00", c.y) + "]");
         EXPECT_EQ(PositionsOf(check->FindErrors()), (Positions{{c.x, c.y}}));
     }
 }

@@ -1,4 +1,5 @@
 #include "processing/LayerCheckSupport.h"
+#include "kernel/PictureFormat.h"
 #include "processing/TLineApproachChecks.h"
 #include "processing/tests/CheckFixtures.h"
 
@@ -86,16 +87,20 @@ TEST(TCheck_LIN_Approaching, TheEdgeCasesOfTwoLines)
     };
     const std::vector<Row> rows = {
         {"end to end at a node", {{0, 0}, {10, 0}}, {{10, 0}, {20, 5}}, false, {}},
-        {"end to end with Ends", {{0, 0}, {10, 0}}, {{10, 0}, {20, 5}}, true, {{0, "BB 0", 10, 0}, {1, "BB 0", 10, 0}}},
+        {"end to end with Ends",
+         {{0, 0}, {10, 0}},
+         {{10, 0}, {20, 5}},
+         true,
+         {{0, "Body blízko sebe, 0,00 m", 10, 0}, {1, "Body blízko sebe, 0,00 m", 10, 0}}},
         {"an end 0.0625 beside a body",
          {{0, 0}, {10, 0}},
          {{5, 0.0625}, {5, 10}},
          false,
-         {{0, "LB 0,06", 5, 0}, {1, "BL 0,06", 5, 0.0625}}}, // to the centimetre
-        {"an X crossing", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, false, {{0, "LL", 5, 5}, {1, "LL", 5, 5}}},
+         {{0, "Linie blízko bodu, 0,06 m", 5, 0}, {1, "Bod blízko linie, 0,06 m", 5, 0.0625}}}, // to the centimetre
+        {"an X crossing", {{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, false, {{0, "Linie se kříží", 5, 5}, {1, "Linie se kříží", 5, 5}}},
         {"far apart", {{0, 0}, {10, 0}}, {{0, 1}, {10, 1}}, false, {}},
         {"a near miss of two ends", {{0, 0}, {10, 0}}, {{10.0625, 0}, {20, 0}}, false,
-         {{0, "BB 0,06", 10, 0}, {1, "BB 0,06", 10.0625, 0}}},
+         {{0, "Body blízko sebe, 0,06 m", 10, 0}, {1, "Body blízko sebe, 0,06 m", 10.0625, 0}}},
     };
     for (const Row& row : rows)
     {
@@ -183,7 +188,7 @@ TEST(TCheck_LIN_Approaching, TwoLayersComparesWithTheReferenceLayerOnly)
     for (const Report& report : reports)
     {
         const bool first = report.line == GeometryAt(*lines, 0);
-        EXPECT_EQ(report.name.substr(0, 3), first ? "LB " : "LL") << report.name;
+        EXPECT_EQ(report.name.rfind(first ? "Linie blízko bodu," : "Linie se kříží", 0), 0u) << report.name;
         EXPECT_EQ(report.x, first ? 2.03125 : 2);
     }
 }
@@ -246,9 +251,8 @@ TEST(TCheck_LIN_NodeAngles, TwoLinesLeavingANodeAtASharpAngleBothCarryAnErrorEle
     {
         EXPECT_EQ(error->GetErrX(), 0);
         EXPECT_EQ(error->GetErrY(), 0);
-        std::string value = error->GetName();
-        std::replace(value.begin(), value.end(), ',', '.');
-        EXPECT_NEAR(std::stod(value), sharp, 1e-9);
+        // Named by the angle in degrees to two places.
+        EXPECT_EQ(error->GetName(), "Úhel v uzlu " + kernel::FormatFloat("0.00", sharp * 180 / std::numbers::pi) + "°");
     }
     check->DoIt();
     EXPECT_EQ(ErrorsIn(check->FindErrors()).size(), 2u);

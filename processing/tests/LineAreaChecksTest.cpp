@@ -159,7 +159,7 @@ TEST(TCHeckAreaExists, ABuiltAreaMissingInTheLayerIsReportedUnlessLargerThanMaxA
         double maxArea;
         std::vector<std::string> names;
     };
-    for (const Case& row : {Case{0, {" Are: 100"}}, Case{99, {}}, Case{150, {"Hole  Are: 100"}}})
+    for (const Case& row : {Case{0, {"Chybějící plocha 100,00 m²"}}, Case{99, {}}, Case{150, {"Mezera, plocha 100,00 m²"}}})
     {
         auto check = NewCheck<TCHeckAreaExists>();
         check->SetLines(network.lines.get());
@@ -203,9 +203,9 @@ TEST(TCHeckAreaExists, RefCompareOnlyReportsThePartsMissingOnEitherSide)
     check->DoIt();
     const auto errors = ErrorsIn(check->FindErrors());
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0]->GetName(), "Plochy Are: 100");
+    EXPECT_EQ(errors[0]->GetName(), "Plochy: plocha 100,00 m²");
     EXPECT_EQ(errors[0]->GetGeometry(), static_cast<TGeometryElement*>(areas->Get(1))->GetGeometry());
-    EXPECT_EQ(errors[1]->GetName(), "Reference Are: 100");
+    EXPECT_EQ(errors[1]->GetName(), "Reference: plocha 100,00 m²");
     EXPECT_EQ(errors[1]->GetGeometry(), static_cast<TGeometryElement*>(reference->Get(1))->GetGeometry());
 
     auto noReference = NewCheck<TCHeckAreaExists>("AE");

@@ -1,15 +1,19 @@
 #include "shell/propeditor/TFProp.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,7 @@ TFProp::TFProp()
     m_owners = new QPushButton(QString::fromUtf8("Vlastníci"), panel);
     m_owners->setObjectName("b_Owners");
     panelLayout->addWidget(m_label, 1);
+    m_label->setWordWrap(true);
     for (QPushButton* button : {m_show, m_model, m_owners})
     {
         panelLayout->addWidget(button);
@@ -61,6 +66,11 @@ TFProp::TFProp()
                 OnButton(button);
         });
     }
+    m_close = new QPushButton(QString::fromUtf8("Zavřít"), panel);
+    m_close->setObjectName("b_Close");
+    m_close->setToolTip(QString::fromUtf8("Zavře okno vlastností (Esc)"));
+    panelLayout->addWidget(m_close);
+    QObject::connect(m_close, &QPushButton::clicked, this, [this] { close(); });
     layout->addWidget(panel);
 
     m_pages = new QTabWidget(this);
@@ -178,6 +188,67 @@ void TFProp::closeEvent(QCloseEvent* event)
     event->accept();
     if (OnClosed)
         OnClosed();
+}
+
+void TFProp::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+/// The window the user works in: the active one, else the largest window of the program on the screen.
+QWidget* WorkingWindow(const QWidget* except)
+{
+    if (QWidget* active = QApplication::activeWindow(); active && active != except)
+        return active;
+    QWidget* largest = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != except && window->isVisible() && window->windowType() == Qt::Window &&
+            (!largest || window->width() * window->height() > largest->width() * largest->height()))
+            largest = window;
+    return largest;
+}
+
+} // namespace
+
+void TFProp::ShowOnScreen()
+{
+    QWidget* over = WorkingWindow(this);
+    QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    if (!m_placed && !isVisible() && free.isValid())
+    {
+        // A frame's title bar and borders take about this much beyond the window's own rectangle.
+        constexpr int kFrameAllowance = 40;
+        resize(std::min(width(), free.width() - kFrameAllowance), std::min(height(), free.height() - kFrameAllowance));
+        const QPoint centre = over ? over->frameGeometry().center() : free.center();
+        move(centre - QPoint(width() / 2, height() / 2));
+    }
+    m_placed = true;
+    show();
+    raise();
+    activateWindow();
+    if (!free.isValid())
+        return;
+    // The frame exists once the window is shown: what lies off the screen comes back onto it, the title bar first.
+    const QRect frame = frameGeometry();
+    QPoint shift;
+    if (frame.right() > free.right())
+        shift.rx() = free.right() - frame.right();
+    if (frame.left() + shift.x() < free.left())
+        shift.rx() = free.left() - frame.left();
+    if (frame.bottom() > free.bottom())
+        shift.ry() = free.bottom() - frame.bottom();
+    if (frame.top() + shift.y() < free.top())
+        shift.ry() = free.top() - frame.top();
+    if (!shift.isNull())
+        move(pos() + shift);
 }
 
 void TFProp::resizeEvent(QResizeEvent* event)

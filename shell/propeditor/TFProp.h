@@ -17,7 +17,7 @@ class QTableWidget;
  *
  * The window never acts on the object itself: a double click on a cell, or Enter in a grid (also the Enter that
  * ends editing a cell), reports the cell through OnActivateCell; the buttons report through OnButton; closing
- * reports through OnClosed. Its tool turns these into messages.
+ * reports through OnClosed (the button "Zavřít" and Escape close it too). Its tool turns these into messages.
  */
 class TFProp : public QWidget
 {
@@ -36,6 +36,7 @@ public:
     QPushButton* ShowButton() const { return m_show; }
     QPushButton* ModelButton() const { return m_model; }
     QPushButton* OwnersButton() const { return m_owners; }
+    QPushButton* CloseButton() const { return m_close; }
     QTabWidget* Pages() const { return m_pages; }
     QTableWidget* Grid(int page) const { return m_grids[page]; }
     /// The grid of the page on top.
@@ -48,6 +49,10 @@ public:
     /// The value text in the selected row of the active page; empty when the selected row is 0 or none.
     std::string GetPropString() const;
 
+    /// Shows the window, the first time over the window the user works in; its frame, title bar included, is kept
+    /// on that window's screen, so that it can always be moved and closed.
+    void ShowOnScreen();
+
     /// Gives the value column the rest of the grid's width.
     void FitValueColumns();
     void FitValueColumn(QTableWidget* grid);
@@ -59,6 +64,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    /// Escape closes the window, as its button "Zavřít" does (a cell being edited takes Escape first).
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -70,6 +77,8 @@ private:
     QPushButton* m_show = nullptr;
     QPushButton* m_model = nullptr;
     QPushButton* m_owners = nullptr;
+    QPushButton* m_close = nullptr;
+    bool m_placed = false;
     QTabWidget* m_pages = nullptr;
     QTableWidget* m_grids[kPageCount] = {};
 };

@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <QVariant>
 
+#include <string_view>
+#include <utility>
+
 namespace {
 
 /// The button of a mouse event as the window reports a cell.
@@ -31,6 +34,44 @@ const kernel::ElementClass& CoreBaseClass(const TElement& element)
         if (element.InheritsFrom(*cls))
             return *cls;
     return TElement::StaticClass();
+}
+
+/// What an element is, in the words of a forester: the nearest class of the element's ancestry that this table
+/// names; the class's own (program) name is the label's hint.
+const char* KindInWords(const TElement& element)
+{
+    static const std::pair<const char*, const char*> kKinds[] = {
+        {"Tgis_PorostniSkupina", "porostní skupina"},
+        {"Tgis_Porost", "porost"},
+        {"Tgis_Dilec", "dílec"},
+        {"Tgis_Oddeleni", "oddělení"},
+        {"Tgis_LS", "lesní správa"},
+        {"Tgis_LHC", "lesní hospodářský celek"},
+        {"Tgis_ForestModel", "porostní mapa"},
+        {"Tgis_ParcelaCast", "díl parcely"},
+        {"Tgis_Parcela", "parcela"},
+        {"Tgis_SkupinaParcel", "skupina parcel"},
+        {"TDunelAreaElement", "plocha"},
+        {"TDunelLineElement", "linie"},
+        {"TDunelPointElement", "bod"},
+        {"TDunelTextElement", "text"},
+        {"TSHPFileElement", "objekt ze shapefilu"},
+        {"TAreaElement", "plocha"},
+        {"TAreaCollection", "vrstva ploch"},
+        {"TPolyLineElement", "linie"},
+        {"TPolyLineString", "vrstva linií"},
+        {"TPointElement", "bod"},
+        {"TTextElement", "text"},
+        {"TGeometryElement", "mapový objekt"},
+        {"TRectEntity", "vrstva mapy"},
+        {"TEntity", "skupina prvků"},
+        {"TTool", "nástroj"},
+    };
+    for (const kernel::ElementClass* cls = &element.ClassType(); cls; cls = cls->Parent())
+        for (const auto& [name, words] : kKinds)
+            if (std::string_view(cls->name) == name)
+                return words;
+    return "prvek";
 }
 
 /// How a reference reads in the grid: "nil" for none, else the element's name.
@@ -133,7 +174,7 @@ void TObjectPropertyEditor::DoIt()
         m_view = kernel::NewElement<TInstanceProperties>();
     m_view->SetInstance(element);
     Fill();
-    GetForm()->show();
+    GetForm()->ShowOnScreen();
 }
 
 void TObjectPropertyEditor::Fill()
@@ -155,7 +196,11 @@ void TObjectPropertyEditor::Fill()
 void TObjectPropertyEditor::FillFromElement(TElement& element)
 {
     TFProp* form = GetForm();
-    form->Label()->setText(QString::fromStdString(GetPropStringByName(&element, "Name") + " : " + element.ClassName()));
+    // The label names the element and what it is in Czech; its class, which scripts use, is the label's hint.
+    const std::string name = GetPropStringByName(&element, "Name");
+    const std::string kind = KindInWords(element);
+    form->Label()->setText(QString::fromStdString(name.empty() ? kind : name + " (" + kind + ")"));
+    form->Label()->setToolTip(QString::fromUtf8("Třída prvku: ") + QString::fromStdString(element.ClassName()));
     const kernel::ElementClass& core = CoreBaseClass(element);
     form->Pages()->setTabEnabled(TFProp::ElementPage, true);
     // The page keeps its Czech caption; the class whose properties it lists is named where the mouse rests on it.

@@ -14,6 +14,9 @@
 #include "testsupport/qt/ScopedQtApplication.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,7 +188,8 @@ TEST_F(TObjectPropertyEditor, ListsAnElementsPropertiesOnThreePages)
 
     EXPECT_TRUE(Form()->isVisible());
     EXPECT_EQ(Form()->windowTitle(), QString::fromUtf8("Vlastnosti prvku"));
-    EXPECT_EQ(Form()->Label()->text(), "Porost : TProbe");
+    EXPECT_EQ(Form()->Label()->text(), QString::fromUtf8("Porost (skupina prvků)")) << "what it is in Czech";
+    EXPECT_EQ(Form()->Label()->toolTip(), QString::fromUtf8("Třída prvku: TProbe"));
     EXPECT_TRUE(Form()->Pages()->isTabEnabled(TFProp::ElementPage));
     EXPECT_EQ(Form()->Pages()->tabText(TFProp::ElementPage), "El.vlastnosti") << "a Czech caption";
     EXPECT_EQ(Form()->Pages()->tabToolTip(TFProp::ElementPage), "TOwnerEntity") << "the class it lists";
@@ -245,7 +250,7 @@ TEST_F(TObjectPropertyEditor, EnterWritesTheValueAndRefillsEveryGridInPlace)
     EXPECT_EQ(nameCell->text(), "Jiny");
     EXPECT_EQ(Grid(TFProp::PropertiesPage)->rowCount(), rows);
     EXPECT_EQ(Grid(TFProp::PropertiesPage)->item(RowOf(Grid(TFProp::PropertiesPage), "Cislo"), 1)->text(), "5");
-    EXPECT_EQ(Form()->Label()->text(), "Jiny : TProbe");
+    EXPECT_EQ(Form()->Label()->text(), QString::fromUtf8("Jiny (skupina prvků)"));
 
     // The selected row's name and text, read by name.
     Form()->Pages()->setCurrentIndex(TFProp::PropertiesPage);
@@ -280,7 +285,7 @@ TEST_F(TObjectPropertyEditor, AReferenceRowOpensAnEditorOnTheElementItHolds)
     DoubleClick(TFProp::PropertiesPage, row);
     const std::vector<TFProp*> opened = OtherWindows(Form());
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0]->Label()->text(), "Soused : TProbe");
+    EXPECT_EQ(opened[0]->Label()->text(), QString::fromUtf8("Soused (skupina prvků)"));
     EXPECT_EQ(probe->GetPartner(), partner.get()) << "opening writes nothing";
 
     // Closing the nested window frees its tool and the window.
@@ -409,6 +414,60 @@ TEST_F(TObjectPropertyEditor, ClosingTheWindowOrEndingTheTaskFreesTheTool)
     ended->PostMsg(tm_EndTask, ended);
     kernel::PumpMessages();
     EXPECT_EQ(ref.Get(), nullptr);
+}
+
+using InspectorOnScreen = TObjectPropertyEditorFixture;
+
+TEST_F(InspectorOnScreen, ItsButtonAndEscapeCloseTheWindowAndFreeTheTool)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void(TFProp&)> close;
+    };
+    const Case cases[] = {
+        {"Zavřít", [](TFProp& form) { QTest::mouseClick(form.CloseButton(), Qt::LeftButton); }},
+        {"Escape on the window", [](TFProp& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+        {"Escape on a grid", [](TFProp& form) { QTest::keyClick(form.ActiveGrid(), Qt::Key_Escape); }},
+    };
+    for (const Case& way : cases)
+    {
+        SCOPED_TRACE(way.how);
+        auto* tool = kernel::NewElement<::TObjectPropertyEditor>();
+        tool->SetInput(probe.get());
+        tool->DoIt();
+        kernel::Ref<::TObjectPropertyEditor> ref(tool);
+        QPointer<TFProp> window = tool->ExistingForm();
+        ASSERT_TRUE(window && window->isVisible());
+        EXPECT_EQ(window->CloseButton()->text(), QString::fromUtf8("Zavřít"));
+        way.close(*window);
+        kernel::PumpMessages();
+        EXPECT_EQ(ref.Get(), nullptr) << "the tool ends with its window";
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+    }
+}
+
+TEST_F(InspectorOnScreen, TheWindowComesUpOverTheWindowThatAskedWithItsFrameOnTheScreen)
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    // The map window in the screen's top right corner, as on a small screen: an editor centred over it would put its
+    // title bar above the screen and its right edge beyond it.
+    QWidget map;
+    map.setGeometry(free.right() - 200, free.top(), 200, 150);
+    map.show();
+    map.activateWindow();
+    QApplication::setActiveWindow(&map);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&map));
+    editor->DoIt();
+    const QRect frame = Form()->frameGeometry();
+    EXPECT_TRUE(free.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " on " << free.width() << "x" << free.height();
+    EXPECT_TRUE(frame.intersects(map.frameGeometry())) << "over the window that asked";
+
+    // Moved off the screen by a script (Top), the next run brings its title bar back.
+    editor->SetPropertyStringByName("Top", "-300");
+    editor->DoIt();
+    EXPECT_GE(Form()->frameGeometry().top(), free.top());
 }
 
 TEST_F(TObjectPropertyEditor, IsCreatedByName)

@@ -202,9 +202,11 @@ TEST_F(TMapManagerFrame, InAMapWindowTheStripDocksTheLegendOfTheMapShownAndKeeps
     EXPECT_FALSE(legend->isHidden()) << "open at once";
     EXPECT_EQ(legend->GetMapName()->text().toStdString(), "Porosty");
     ASSERT_EQ(legend->GetRows()->count(), 2);
-    EXPECT_EQ(legend->GetRows()->item(0)->text().toStdString(), "ARE_Porosty, barva 3");
-    EXPECT_EQ(tool->GetPropertyStringByName("Legend"), "3;ARE_Porosty;ARE_Porosty, barva 3\n"
-                                                       "5;ARE_Porosty;ARE_Porosty, barva 5\n");
+    // The layer's two colours, told apart in words (the test has no palette: both are black), in the order the
+    // map meets them.
+    EXPECT_EQ(legend->GetRows()->item(0)->text().toStdString(), "ARE Porosty – černá");
+    EXPECT_EQ(tool->GetPropertyStringByName("Legend"), "5;ARE_Porosty;ARE Porosty – černá\n"
+                                                       "3;ARE_Porosty;ARE Porosty – černá 2\n");
 
     Choose(1);
     mainTool.Pump();
