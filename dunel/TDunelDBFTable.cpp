@@ -10,6 +10,7 @@
 #include "kernel/PropInfo.h"
 #include "kernel/TTypeElement.h"
 #include "kernel/ValueText.h"
+#include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
@@ -175,8 +176,8 @@ bool TDunelDBFTable::OKCreateIndexFile()
     }
     table->Close();
     const std::string bytes = dunel::BuildIndexBytes(records);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !file.flush())
+    // Whole or not at all: an index cut short by a kill would be read as a sound one.
+    if (platform::WriteFileAtomically(path, bytes))
     {
         platform::Notify().ShowWarning("Index " + path + " nelze vytvorit");
         return false;

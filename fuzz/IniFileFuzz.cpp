@@ -1,7 +1,9 @@
-// Ini files: parsed, every section and key read, written back and parsed again.
+// Ini files: checked for damage as the options file is at the start, parsed, every section and key read, written
+// back and parsed again.
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/IniFile.h"
+#include "shell/OptionsFile.h"
 
 #include <exception>
 #include <string_view>
@@ -10,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     try
     {
+        const std::string_view text(reinterpret_cast<const char*>(data), size);
+        (void)shell::IniTextDamage(text);
         const auto document = platform::IniDocument::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
         std::size_t read = 0;
         for (const std::string& section : document.ReadSections())

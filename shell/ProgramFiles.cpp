@@ -33,15 +33,20 @@ std::string MadeFolder(const std::string& folder)
 
 } // namespace
 
+std::string ShippedSettingsFile(const std::string& name)
+{
+    const std::string shipped = kernel::GetAbsolutePath(name);
+    if (std::optional<std::string> existing = platform::FindCaseInsensitive(shipped))
+        return *existing;
+    return shipped;
+}
+
 std::string SettingsFileToRead(const std::string& name)
 {
     const std::string own = InFolder(kernel::WinDirStr(), name);
     if (std::filesystem::is_regular_file(own))
         return own;
-    const std::string shipped = kernel::GetAbsolutePath(name);
-    if (std::optional<std::string> existing = platform::FindCaseInsensitive(shipped))
-        return *existing;
-    return shipped;
+    return ShippedSettingsFile(name);
 }
 
 std::string SettingsFileToWrite(const std::string& name)

@@ -21,6 +21,8 @@ inline constexpr const char* kOptionsFileName = "quorda.INI";
 /// The settings file as it is read: the per-user copy when there is one, else the shipped one in the root
 /// directory (which need not exist either).
 std::string SettingsFileToRead(const std::string& name);
+/// The settings file the root directory ships (which need not exist), found without regard to letter case.
+std::string ShippedSettingsFile(const std::string& name);
 /// The per-user settings file; its folder is created. Raises platform::Exception (EFCreateError) when the folder
 /// cannot be made.
 std::string SettingsFileToWrite(const std::string& name);

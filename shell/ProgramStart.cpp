@@ -14,6 +14,7 @@
 #include "platform/qt/QtApplication.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/DialogNotifier.h"
+#include "shell/ExitStatus.h"
 #include "shell/ProgramFiles.h"
 #include "shell/TMainTool.h"
 
@@ -133,6 +134,7 @@ int RunProgram(int argc, char** argv)
     if (!StartProgram(arguments, qtNotifier))
         return kFolderFailure;
     platform::App().Run();
+    const int code = ExitStatus();
     // The world's windows and the Qt services go before the Qt application they live in; windows that outlived
     // their tools (a listing the user kept open) go with them.
     DropPendingMessages();
@@ -140,7 +142,7 @@ int RunProgram(int argc, char** argv)
     DropPendingMessages();
     CloseRemainingWindows();
     platform::InstallApplication(nullptr);
-    return 0;
+    return code;
 }
 
 } // namespace shell

@@ -9,6 +9,7 @@
 #include "kernel/TElement.h"
 #include "persistence/TXMLTool.h"
 #include "platform/Application.h"
+#include "platform/FileSystem.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 #include "shell/Biff2Sheet.h"
@@ -257,12 +258,8 @@ void TForm1::TextXlsClick()
     try
     {
         const std::string path = shell::DataFileToWrite(kSheetFileName);
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        const std::string bytes = sheet.Bytes();
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file)
-            platform::Notify().ShowError("Nelze zapsat soubor " + path);
+        if (const std::error_code error = platform::WriteFileAtomically(path, sheet.Bytes()))
+            platform::Notify().ShowError("Nelze zapsat soubor " + path + ": " + error.message());
     }
     catch (const std::exception& error)
     {

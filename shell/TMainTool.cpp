@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Services.h"
 #include "shell/DisplayedPaths.h"
+#include "shell/ExitStatus.h"
 #include "shell/TControlGroup.h"
 #include "shell/TMainForm.h"
 #include "shell/TMevraProject.h"
@@ -69,6 +70,33 @@ std::optional<std::string> ExistingFile(const std::string& path)
 void ShowMissingFile(const std::string& path)
 {
     platform::Notify().ShowInformation("Nelze nalézt soubor " + path);
+}
+
+/// Runs the start script given as an argument; false (said, and the program ends) when it failed.
+bool RunStartScriptArgument(const std::string& fileName)
+{
+    int status = zarvo::ss_OK;
+    std::string failure;
+    int line = 0;
+    {
+        kernel::ElementPtr<TCommandLine> commandLine(kernel::NewElement<TCommandLine>());
+        commandLine->SetFileName(fileName);
+        commandLine->DoIt();
+        status = commandLine->GetError();
+        failure = commandLine->GetErrorText();
+        line = commandLine->GetErrorLine();
+    }
+    kernel::PumpMessages();
+    if (status == zarvo::ss_OK)
+        return true;
+    // The script's own error was reported where it happened; this says what follows from it. The script is no
+    // project and is never opened as one, and a start that did not do what it was given ends.
+    shell::SetExitStatus(shell::kStartScriptFailure);
+    platform::Notify().ShowError("Spouštěcí skript \"" + fileName + "\" skončil chybou" +
+                                 (line > 0 ? " na řádku " + std::to_string(line) : std::string()) + ": " + failure +
+                                 "\nProgram se ukončí.");
+    platform::App().Terminate();
+    return false;
 }
 
 } // namespace
@@ -174,7 +202,10 @@ void TMainTool::RunStartScripts()
     SetText("Kontrola Parametrů");
     const std::string argument = FindParamByExt(".ZARVO");
     if (!argument.empty() && ExistingFile(argument))
-        ExecuteScript(argument);
+    {
+        if (!RunStartScriptArgument(argument))
+            return;
+    }
     else if (const std::string& startScript = GetProgramOptions()->Get(TOptions::StartScript); !startScript.empty())
     {
         if (ExistingFile(zarvo::ExpandScriptPath(startScript)))

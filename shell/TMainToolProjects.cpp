@@ -21,6 +21,8 @@
 #include "platform/Notifier.h"
 #include "platform/Paths.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
+#include "shell/ExitStatus.h"
 #include "shell/ProjectFileReader.h"
 #include "shell/ProjectFiles.h"
 #include "shell/ProjectLock.h"
@@ -272,6 +274,8 @@ void TMainTool::OpenProject(const std::string& fileName)
     // A project shipped with the program is opened from the user's own copy, and new projects go beside it.
     if (const std::string copy = shell::UserCopyOfShippedProject(file); copy != file)
     {
+        if (copy.empty())
+            return; // no copy of the user's to work on: the box said why, and the root is never written
         file = copy;
         GetProgramOptions()->SetProjectDirectory(fs::path(FolderOf(copy)).parent_path().parent_path().string());
     }
@@ -508,8 +512,21 @@ void TMainTool::ProjectPropertiesDialog()
 void TMainTool::AfterStart()
 {
     TOptions* options = GetProgramOptions();
-    if (!GetArguments().empty())
-        OpenProject(GetArguments().front());
+    if (shell::ExitStatus() != 0)
+        return; // a failed start script ends the program: nothing is opened
+    // Scripts and options files among the arguments are no projects: the first other argument is the project.
+    std::string projectArgument;
+    for (const std::string& argument : GetArguments())
+    {
+        const std::string extension = fs::path(argument).extension().string();
+        if (!platform::SameAsciiText(extension, ".zarvo") && !platform::SameAsciiText(extension, ".ini"))
+        {
+            projectArgument = argument;
+            break;
+        }
+    }
+    if (!projectArgument.empty())
+        OpenProject(projectArgument);
     else if (!options->Get(TOptions::DontViewProjectIntroDialog))
     {
         auto dialog = kernel::MakeElement<TProjectIntroDialog>();

@@ -21,6 +21,7 @@
 #include "platform/qt/CursorFile.h"
 #include "platform/qt/QtApplication.h"
 #include "shell/DisplayedPaths.h"
+#include "shell/OptionsFile.h"
 #include "shell/PlugInLibraries.h"
 #include "shell/ProgramFiles.h"
 #include "shell/SystemNames.h"
@@ -109,12 +110,47 @@ void TOldMainTool::LoadOptions()
     TBaseOptions* options = GetOptions();
     if (!options)
         return;
-    const TRealIniFile ini(GetIniFileName());
+    const std::string file = GetIniFileName();
+    const std::string shippedFile = shell::ShippedSettingsFile(shell::kOptionsFileName);
+    bool repair = false;
+    // The root's own file is never touched; the user's is set aside when damaged and written anew below.
+    if (file != shippedFile)
+    {
+        if (const std::optional<std::string> damage = shell::IniFileDamage(file))
+        {
+            const std::string aside = shell::SetDamagedFileAside(file);
+            platform::Notify().ShowInformation(
+                "Soubor nastavení \"" + file + "\" je poškozený (" + *damage + "). Nastavení se vezme z výchozích " +
+                "hodnot a soubor se zapíše znovu" +
+                (aside.empty() ? std::string(".") : "; poškozený soubor je uschován jako \"" + aside + "\"."));
+            repair = true;
+        }
+    }
+    const TRealIniFile ini(file);
+    std::optional<TRealIniFile> shipped;
+    if (file != shippedFile && FileExists(shippedFile))
+        shipped.emplace(shippedFile);
     const int count = GetPropCount(options);
     for (int index = GetPropIndex(options, "LastIndex") + 1; index < count; ++index)
     {
+        // A key that is missing or empty (a file cut short by an older version, a value lost) takes its default:
+        // the shipped file's value, else the program's own. An empty folder of scripts would fail every task.
         const std::string name = GetPropName(options, index);
-        SetPropString(options, index, ini.ReadString(kOptionsSection, name, GetPropString(options, index)));
+        std::string value = ini.ReadString(kOptionsSection, name, "");
+        if (value.find_first_not_of(" \t") == std::string::npos && shipped)
+            value = shipped->ReadString(kOptionsSection, name, "");
+        if (value.find_first_not_of(" \t") != std::string::npos)
+            SetPropString(options, index, value);
+    }
+    if (!repair)
+        return;
+    try
+    {
+        SaveOptions();
+    }
+    catch (const std::exception& failure)
+    {
+        platform::Notify().ShowError(failure.what());
     }
 }
 
@@ -123,10 +159,13 @@ void TOldMainTool::SaveOptions()
     TBaseOptions* options = GetOptions();
     if (!options)
         return;
+    // Every key in one write: a file written key by key is left cut short by a kill in between.
     TRealIniFile ini(OptionsFileToWrite());
+    ini.SetWriteThrough(false);
     const int count = GetPropCount(options);
     for (int index = GetPropIndex(options, "LastIndex") + 1; index < count; ++index)
         ini.WriteString(kOptionsSection, GetPropName(options, index), GetPropString(options, index));
+    ini.UpdateFile();
 }
 
 void TOldMainTool::InitOptions()
@@ -384,7 +423,9 @@ void TOldMainTool::Destroy()
         try
         {
             TRealIniFile ini(OptionsFileToWrite());
+            ini.SetWriteThrough(false);
             form->WritePlacement(ini);
+            ini.UpdateFile();
         }
         catch (const std::exception&)
         {

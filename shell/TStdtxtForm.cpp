@@ -4,13 +4,14 @@
 #include "kernel/TextFileLines.h"
 #include "outside/interpret/TInterpret.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/Notifier.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "shell/RichTextFile.h"
 #include "shell/TAnoNeDialog.h"
 #include "shell/TMemoFormDevice.h"
-#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,11 +62,9 @@ std::string ReadWholeFile(const std::string& path)
 
 void WriteWholeFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out)
-        throw platform::Exception("Nelze vytvořit soubor " + path);
+    // Through a temporary file: a save that fails or is killed keeps the old text.
+    if (const std::error_code error = platform::WriteFileAtomically(path, bytes))
+        throw platform::Exception("Nelze vytvořit soubor " + path + ": " + error.message());
 }
 
 bool EndsWithTxt(const std::string& path)

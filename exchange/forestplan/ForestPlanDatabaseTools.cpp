@@ -252,7 +252,8 @@ void TCreateLesniCelek::DoIt()
     unit->UrciZdroj(m_rw, m_directory);
     if (unit->GetZdroj() == TLesniCelek::kNeznamy)
     {
-        platform::Notify().ShowInformation(kNoPlanData);
+        if (!unit->GetZdrojOdmitnut())
+            platform::Notify().ShowInformation(kNoPlanData);
         FreeUnit(unit);
         return;
     }
@@ -329,7 +330,8 @@ void TConvertLesniCelek::DoIt()
     unit->UrciZdroj(false, m_source);
     if (unit->GetZdroj() == TLesniCelek::kNeznamy)
     {
-        platform::Notify().ShowInformation(kNoPlanData);
+        if (!unit->GetZdrojOdmitnut())
+            platform::Notify().ShowInformation(kNoPlanData);
         FreeUnit(unit);
         return;
     }

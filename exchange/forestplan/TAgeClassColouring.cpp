@@ -65,7 +65,8 @@ void TAgeClassColouring::DoIt()
     unit->UrciZdroj(false, m_rurDirectory);
     if (unit->GetZdroj() == TLesniCelek::kNeznamy)
     {
-        platform::Notify().ShowInformation("V adresáři \"" + m_rurDirectory + "\" nejsou data LHP");
+        if (!unit->GetZdrojOdmitnut())
+            platform::Notify().ShowInformation("V adresáři \"" + m_rurDirectory + "\" nejsou data LHP");
         freeUnit();
         return;
     }

@@ -209,7 +209,10 @@ void TCHeck_RUR_Ryx::DoIt()
     {
         m_unit->UrciZdroj(false, m_rurDirectory);
         if (m_unit->GetZdroj() == TLesniCelek::kNeznamy)
-            platform::Notify().ShowInformation("V adresáři \"\" nejsou data LHP");
+        {
+            if (!m_unit->GetZdrojOdmitnut())
+                platform::Notify().ShowInformation("V adresáři \"\" nejsou data LHP");
+        }
         else
             Compare(*model);
     }

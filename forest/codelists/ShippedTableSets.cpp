@@ -1,6 +1,7 @@
 #include "forest/codelists/ShippedTableSets.h"
 
 #include "forest/codelists/ForestEnvironment.h"
+#include "kernel/PathHelpers.h"
 #include "kernel/ShippedCopies.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
@@ -37,19 +38,78 @@ std::optional<fs::path> SourozenecPHS(const fs::path& folder)
     return std::nullopt;
 }
 
-/// Copies `original` (inside the root at `relative`) to the user's copy unless it is there; false when it failed.
-bool Zkopiruj(const fs::path& original, const fs::path& relative, bool& nova)
+void Rekni(const std::string& text)
+{
+    platform::Notify().ShowInformation(text);
+}
+
+/// The set is not opened: the root is never written in place of a copy the program cannot make or write.
+void NelzeZkopirovat(const fs::path& original, const fs::path& copy, const std::error_code& reason)
+{
+    Rekni("Sadu tabulek \"" + original.string() + "\" z kořene programu nelze zkopírovat do \"" + copy.string() +
+          "\": " + reason.message() + ". Kořen programu se nemění, proto se sada neotevře. Uvolněte místo na disku " +
+          "nebo povolte zápis do složky \"" + kernel::DataDirStr() + "\" a otevřete sadu znovu.");
+}
+
+void NelzeZapisovat(const fs::path& copy, const std::error_code& reason)
+{
+    Rekni("Do kopie sady tabulek \"" + copy.string() + "\" nelze zapisovat: " + reason.message() +
+          ". Sada se neotevře, protože by se do ní nic neuložilo. Povolte zápis do složky \"" + copy.string() +
+          "\" nebo uvolněte místo na disku a otevřete ji znovu.");
+}
+
+/// A copy made from the root's folder as it was before: asks whether to make it again, the user's copy kept aside.
+/// False when the copy was to be made again and could not be (already said).
+bool ObnovStarouKopii(const fs::path& original, const fs::path& copy)
+{
+    const std::optional<std::string> mark = kernel::CopyMarkOf(copy);
+    if (!mark || *mark == kernel::FolderSignature(original))
+        return true;
+    const platform::Answer answer = platform::Notify().AskYesNo(
+        "Sada tabulek \"" + original.string() + "\" v kořeni programu se změnila po vytvoření vaší kopie \"" +
+            copy.string() + "\". Vytvořit kopii znovu z kořene? Vaše dosavadní kopie se uschová vedle ní.",
+        "Kopie sady tabulek", platform::Answer::No);
+    if (answer != platform::Answer::Yes)
+        return true;
+    std::error_code error;
+    const fs::path aside = kernel::SetCopyAside(copy, error);
+    if (error)
+    {
+        Rekni("Kopii sady tabulek \"" + copy.string() + "\" nelze uschovat: " + error.message() +
+              ". Otevírá se dosavadní kopie.");
+        return true;
+    }
+    if (const std::error_code failed = kernel::CopyFolderWhole(original, copy))
+    {
+        fs::rename(aside, copy, error);
+        NelzeZkopirovat(original, copy, failed);
+        return false;
+    }
+    Rekni("Kopie sady tabulek \"" + copy.string() + "\" je vytvořena znovu z kořene; vaše dosavadní kopie je " +
+          "uschována v \"" + aside.string() + "\".");
+    return true;
+}
+
+/// The user's copy of the root's `original` (at `relative` in the root), made now when missing, checked to be
+/// current and writable. False when the set must not be opened (already said).
+bool ZajistiKopii(const fs::path& original, const fs::path& relative, bool& nova)
 {
     const fs::path copy = kernel::UserCopyPath(relative);
     std::error_code error;
-    if (fs::exists(copy, error))
-        return true;
-    fs::create_directories(copy.parent_path(), error);
-    if (!kernel::CopyFolderFiles(original, copy))
+    if (fs::is_directory(copy, error))
     {
-        platform::Notify().ShowInformation("Sadu tabulek \"" + original.string() +
-                                           "\" z kořene programu nelze zkopírovat do \"" + copy.string() +
-                                           "\"; čte se na místě a nic se do ní neuloží.");
+        if (!ObnovStarouKopii(original, copy))
+            return false;
+        if (const std::error_code unwritable = kernel::ProbeWritable(copy))
+        {
+            NelzeZapisovat(copy, unwritable);
+            return false;
+        }
+        return true;
+    }
+    if (const std::error_code failed = kernel::CopyFolderWhole(original, copy))
+    {
+        NelzeZkopirovat(original, copy, failed);
         return false;
     }
     nova = true;
@@ -71,14 +131,25 @@ std::optional<KopieSady> KopieSadyZKorene(const std::string& folder)
     if (error || !DrziTabulky(original))
         return std::nullopt;
     KopieSady kopie{kernel::UserCopyPath(relative).string()};
-    if (!Zkopiruj(original, relative, kopie.nova))
-        return std::nullopt;
+    // Another instance may be copying the same set: its copy is waited for and then used as it is.
+    const kernel::CopyLock lock;
+    if (lock.Error())
+    {
+        NelzeZkopirovat(original, kopie.slozka, lock.Error());
+        return KopieSady{{}, false, true};
+    }
+    // The plan folder first: the set's copy is of no use without it.
     if (const std::optional<fs::path> phs = SourozenecPHS(original))
     {
         bool nova = false;
-        Zkopiruj(*phs, relative.parent_path() / phs->filename(), nova);
-        kopie.nova = kopie.nova || nova;
+        if (!ZajistiKopii(*phs, relative.parent_path() / phs->filename(), nova))
+            return KopieSady{{}, false, true};
+        kopie.nova = nova;
     }
+    bool nova = false;
+    if (!ZajistiKopii(original, relative, nova))
+        return KopieSady{{}, false, true};
+    kopie.nova = kopie.nova || nova;
     return kopie;
 }
 

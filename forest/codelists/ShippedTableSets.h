@@ -10,18 +10,22 @@
  */
 namespace forest {
 
-/// The user's copy of a shipped table set: its folder, and whether this opening made it.
+/// The user's copy of a shipped table set: its folder, and whether this opening made it. A set of the root without
+/// a copy it can write (it could not be made, or it cannot be written) is refused: `odmitnuta`, with the reason
+/// already said to the user, and no folder; such a set is never opened in the root instead.
 struct KopieSady
 {
     std::string slozka;
     bool nova = false;
+    bool odmitnuta = false;
 };
 
 /**
  * For a folder of Paradox tables ("*.DB") inside the root: the user's copy (kernel::UserCopyPath), made now when
  * it is missing together with the copy of the plan folder "PHS" beside it, which a set's tables reach through the
- * copy's own sibling. Nothing for any other folder, and for one whose copy cannot be made (a box says why, and the
- * folder is then read where it lies).
+ * copy's own sibling. The copies are made under the data folder's copy lock, whole or not at all. A copy made from
+ * a root folder that has changed since is offered to be made again (the user's copy kept aside; No by default).
+ * Nothing for any other folder.
  */
 std::optional<KopieSady> KopieSadyZKorene(const std::string& folder);
 

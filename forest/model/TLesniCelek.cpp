@@ -21,11 +21,11 @@
 #include "kernel/PropInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Notifier.h"
+#include "platform/RegularFile.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/db/Session.h"
 #include "platform/db/Table.h"
-#include "platform/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -464,8 +464,15 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
     // The program's root is only read: a set shipped there is upgraded, repaired and saved in the user's copy.
     m_kopieZKorene.clear();
     m_kopieZKoreneNova = false;
+    m_zdrojOdmitnut = false;
     if (const std::optional<forest::KopieSady> kopie = forest::KopieSadyZKorene(folder))
     {
+        if (kopie->odmitnuta)
+        {
+            m_zdrojOdmitnut = true;
+            SetZdroj(kNeznamy);
+            return;
+        }
         folder = kopie->slozka;
         m_kopieZKorene = kopie->slozka;
         m_kopieZKoreneNova = kopie->nova;
@@ -509,6 +516,20 @@ void TLesniCelek::UrciZdroj(bool showNewFolderButton, const std::string& folderA
 
     if (ExistujeSoubor(folder, "PP.FST"))
     {
+        // An empty file or no file at all (a pipe, a folder) holds no unit: read, it would give an empty one.
+        const std::string stands = Soubor(folder, "PP.FST");
+        std::error_code state;
+        const bool regular = fs::is_regular_file(stands, state);
+        if (!regular || fs::file_size(stands, state) == 0 || state)
+        {
+            platform::Notify().ShowInformation(
+                "Soubor porostů \"" + stands + "\" " +
+                (regular ? std::string("je prázdný") : std::string("není obyčejný soubor")) +
+                ": lesní celek z něj nelze otevřít.");
+            m_zdrojOdmitnut = true;
+            SetZdroj(kNeznamy);
+            return;
+        }
         const std::vector<std::string> columns = forest::Zdroje().SloupceSouboruStandardu(Soubor(folder, "JP.FST"));
         if (std::find(columns.begin(), columns.end(), "POR") == columns.end())
             kind = kStandard97;

@@ -148,6 +148,9 @@ public:
     /// The table set is open only for reading: another program holds it (its flock), and the user chose to read
     /// it rather than wait. Nothing writes the set then: no save, no upgrade, no finishing of an interrupted save.
     bool GetSadaJenProCteni() const { return m_sadaJenProCteni; }
+    /// The folder lay in the root and has no copy the program can write: it was refused with a word, and the
+    /// source is unknown; callers say nothing more.
+    bool GetZdrojOdmitnut() const { return m_zdrojOdmitnut; }
 
     /// The control that shows the progress texts of the forest code working on this unit (loading and saving its
     /// compartments); none by default. The unit does not own it.
@@ -209,6 +212,7 @@ private:
     std::string m_adresarMapy;
     std::string m_kopieZKorene;
     bool m_kopieZKoreneNova = false;
+    bool m_zdrojOdmitnut = false;
     bool m_barevnySloupec = true;
     bool m_provadetTransformace = false;
     std::optional<std::vector<std::string>> m_oddeleniABlokMapy;

@@ -5,6 +5,7 @@
 #include "forest/model/ForestSwitches.h"
 #include "forest/sources/RowNumbering.h"
 #include "forest/sources/Rur98Settings.h"
+#include "forest/sources/TableCopies.h"
 #include "forest/sources/TableSetSaving.h"
 #include "kernel/PathHelpers.h"
 #include "platform/Application.h"
@@ -167,6 +168,11 @@ void TOvr98::FormCreate()
         JenProCteni ? PrerusenaUkladani::Zadna : DokonciPrerusenaUkladani(m_adresarDat, m_adresarPHS);
     if (prerusena != PrerusenaUkladani::Zadna)
         platform::Notify().ShowInformation(ZpravaOPrerusenemUkladani(prerusena, m_adresarDat));
+    // An upgrade killed while it put a table and its index back leaves them of two kinds: the old ones return.
+    for (const std::string& folder : {m_adresarDat, m_adresarPHS})
+        if (VratPrerusenouVymenu(forest::CestaNaDisku(folder)))
+            platform::Notify().ShowInformation("Úprava tabulek ve složce \"" + folder + "\" byla přerušena; " +
+                                               "tabulky jsou vráceny do původního stavu a upraví se znovu.");
     for (Table* table :
          {&TB_HS,      &TB_OLH,      &TB_Majetky, &TB_KATAStry, &TB_OrgUr1,  &TB_OrgUr2, &Tb_OrgUr3, &TB_MEL_DREV,
           &TB_porKTG1, &Tb_porZvlSt, &Tb_probir,  &Tb_cisSchu,  &Tb_PorPO,   &Tb_PorPP,  &Tb_PorPR,  &Tb_PorNPP,

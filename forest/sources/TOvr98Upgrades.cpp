@@ -6,11 +6,14 @@
 #include "forest/sources/TOvr98.h"
 
 #include "forest/sources/TableCopies.h"
+#include "kernel/ShippedCopies.h"
 #include "platform/Notifier.h"
+#include "platform/Paths.h"
 #include "platform/Services.h"
 #include "platform/db/DbError.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace forest_sources {
@@ -124,50 +127,146 @@ Definice PorostniTabulkaBezSkupiny(const char* name, FieldDef code)
 
 // --- Created tables ---
 
-void TOvr98::VytvorTabulku(Table& table)
+namespace {
+
+/// The primary index beside a table file, found without regard to letter case; nothing when it is missing.
+std::optional<std::filesystem::path> IndexTabulky(const std::string& tablePath)
 {
-    const std::pair<Table*, Definice> definitions[] = {
-        {&Tb_PorPP, PorostniTabulka("PorPP", {Realne("PP_KOD")})},
-        {&Tb_PorPR, PorostniTabulka("PorPR", {Realne("PR_KOD")})},
-        {&Tb_PorNPR, PorostniTabulka("PorNPR", {Realne("NPR_KOD")})},
-        {&Tb_PorNPP, PorostniTabulka("PorNPP", {Realne("NPP_KOD")})},
-        {&Tb_PorEVL, PorostniTabulka("PorEVL", {Realne("EVL_KOD")})},
-        {&Tb_PorSCHU, PorostniTabulka("PorSCHU", {Realne("SCHU_KOD")})},
-        {&Tb_PorPO, PorostniTabulka("PorPO", {Realne("PO_KOD")})},
-        {&Tb_PorCHKO, PorostniTabulka("PorCHKO", {Realne("CHKO_KOD"), Cele("CHKO_Z_KOD")})},
-        {&Tb_PorNP, PorostniTabulka("PorNP", {Realne("NP_KOD"), Cele("NP_Z_KOD")})},
-        {&Tb_PorZvl, PorostniTabulkaBezSkupiny("PorZvl", Realne("ZVL_KOD"))},
-        {&TB_PorKtg, PorostniTabulkaBezSkupiny("PorKtg", Text("KTG", 4))},
-        {&Tb_cisSchu,
+    std::filesystem::path index = tablePath;
+    index.replace_extension(".PX");
+    if (const std::optional<std::string> found = platform::FindCaseInsensitive(index.string()))
+        return std::filesystem::path(*found);
+    return std::nullopt;
+}
+
+/**
+ * Makes the table `name` with its primary index in `folder` whole or not at all: both files are made in a
+ * staging folder of this process's own inside `folder` and renamed into place, the index first, so a table file
+ * found in the set always has its index; a creation killed half-way leaves at most an index without its table,
+ * which the next creation replaces.
+ */
+void VytvorNaostro(platform::db::Session& session, const std::string& folder, const Definice& definition)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path staging = kernel::OwnScratchFolder(folder, "nova-tabulka", error);
+    if (error)
+        throw DbError("Nelze vytvořit tabulku \"" + definition.jmeno + "\" ve složce \"" + folder +
+                      "\": " + error.message());
+    const auto cleanUp = [&] {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+    };
+    try
+    {
+        Table staged(session);
+        staged.SetDatabaseName(staging.string());
+        staged.SetTableName(definition.jmeno);
+        staged.CreateTable(definition.kolonky, definition.klic);
+        const fs::path table = staged.FilePath();
+        const std::optional<fs::path> index = IndexTabulky(table.string());
+        const fs::path target = fs::path(folder) / table.filename();
+        if (index)
+        {
+            fs::path targetIndex = target;
+            targetIndex.replace_extension(index->extension());
+            fs::rename(*index, targetIndex, error);
+            if (error)
+                throw DbError("Nelze vytvořit tabulku \"" + definition.jmeno + "\": " + error.message());
+        }
+        fs::rename(table, target, error);
+        if (error)
+            throw DbError("Nelze vytvořit tabulku \"" + definition.jmeno + "\": " + error.message());
+    }
+    catch (...)
+    {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+}
+
+} // namespace
+
+namespace {
+
+/// The layout of a table the opening creates when it is missing; nothing for any other table.
+std::optional<Definice> DefiniceTabulky(TOvr98& module, const Table& table)
+{
+    const std::pair<const Table*, Definice> definitions[] = {
+        {&module.Tb_PorPP, PorostniTabulka("PorPP", {Realne("PP_KOD")})},
+        {&module.Tb_PorPR, PorostniTabulka("PorPR", {Realne("PR_KOD")})},
+        {&module.Tb_PorNPR, PorostniTabulka("PorNPR", {Realne("NPR_KOD")})},
+        {&module.Tb_PorNPP, PorostniTabulka("PorNPP", {Realne("NPP_KOD")})},
+        {&module.Tb_PorEVL, PorostniTabulka("PorEVL", {Realne("EVL_KOD")})},
+        {&module.Tb_PorSCHU, PorostniTabulka("PorSCHU", {Realne("SCHU_KOD")})},
+        {&module.Tb_PorPO, PorostniTabulka("PorPO", {Realne("PO_KOD")})},
+        {&module.Tb_PorCHKO, PorostniTabulka("PorCHKO", {Realne("CHKO_KOD"), Cele("CHKO_Z_KOD")})},
+        {&module.Tb_PorNP, PorostniTabulka("PorNP", {Realne("NP_KOD"), Cele("NP_Z_KOD")})},
+        {&module.Tb_PorZvl, PorostniTabulkaBezSkupiny("PorZvl", Realne("ZVL_KOD"))},
+        {&module.TB_PorKtg, PorostniTabulkaBezSkupiny("PorKtg", Text("KTG", 4))},
+        {&module.Tb_cisSchu,
          {{Realne("SCHU_KOD"), Text("SCHU_NAZEV", 50), Text("SCHU_SML", 50), Text("SCHU_POPIS", 255)},
           {"SCHU_KOD"},
           "CisSchu.DB"}},
-        {&Tb_ZvlSt,
+        {&module.Tb_ZvlSt,
          {{Realne("VAZBA"), Realne("ID"), Text("ZVL_STATUT", 4), Cele("ZVL_STATUT_BR")}, {"VAZBA", "ID"}, "ZvlSt.DB"}},
     };
     for (const auto& [target, definition] : definitions)
-    {
-        if (target != &table)
-            continue;
-        try
-        {
-            table.Close();
-            table.CreateTable(definition.kolonky, definition.klic);
-            table.Open();
-        }
-        catch (const std::exception&)
-        {
-            table.Close();
-            Zobraz("nemuzu vytvorit tabulku \"" + definition.jmeno + "\"");
-        }
-        return;
-    }
-    throw DbError("No layout to create " + table.TableName());
+        if (target == &table)
+            return definition;
+    return std::nullopt;
 }
+
+} // namespace
+
+void TOvr98::VytvorTabulku(Table& table)
+{
+    const std::optional<Definice> definition = DefiniceTabulky(*this, table);
+    if (!definition)
+        throw DbError("No layout to create " + table.TableName());
+    const std::string folder = std::filesystem::path(table.FilePath()).parent_path().string();
+    try
+    {
+        table.Close();
+        VytvorNaostro(m_session, folder, *definition);
+        table.Open();
+    }
+    catch (const std::exception& error)
+    {
+        table.Close();
+        Zobraz("Tabulku \"" + definition->jmeno + "\" ve složce \"" + folder + "\" nelze vytvořit: " + error.what());
+    }
+}
+
+namespace {
+
+/// A table the opening makes is never without its primary index: one found so was left by a creation that did
+/// not end. Its file is set aside (kept, should it hold anything) and the answer is true: the caller makes the
+/// table again.
+bool OdlozBezIndexu(TOvr98& module, Table& table)
+{
+    if (!table.Exists())
+        return false;
+    const std::string path = table.FilePath();
+    const std::optional<Definice> definition = DefiniceTabulky(module, table);
+    if (!definition || definition->klic.empty() || IndexTabulky(path))
+        return false;
+    const std::string aside = path + ".bez-indexu";
+    std::error_code error;
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        return false;
+    Zobraz("Tabulka \"" + path + "\" neměla primární index (její vytvoření nebylo dokončeno) a vytváří se znovu; " +
+           "původní soubor je uschován jako \"" + aside + "\".");
+    return true;
+}
+
+} // namespace
 
 void TOvr98::OtevriNeboVytvor(Table& table)
 {
-    if (!table.Exists())
+    if (OdlozBezIndexu(*this, table) || !table.Exists())
     {
         VytvorTabulku(table);
         return;
@@ -323,7 +422,7 @@ void TOvr98::AktualizujTabulky()
 
     for (Table* table : {&TB_POR_POZN, &TB_PS_POZN, &TB_PREKRYV1})
         table->Open();
-    if (!Tb_ZvlSt.Exists())
+    if (OdlozBezIndexu(*this, Tb_ZvlSt) || !Tb_ZvlSt.Exists())
         VytvorTabulku(Tb_ZvlSt);
     try
     {

@@ -1,10 +1,13 @@
 #include "forest/sources/TableCopies.h"
 
 #include "kernel/PathHelpers.h"
+#include "kernel/ShippedCopies.h"
 #include "platform/Paths.h"
 #include "platform/db/DbError.h"
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -40,9 +43,21 @@ fs::path IndexPathOf(const fs::path& table)
     return Existing(index).value_or(index);
 }
 
+/// The scratch folder of this process's own in the data folder: two instances upgrading tables at once never
+/// take each other's copies. Empty when it cannot be made (`error` says why).
+fs::path CopyFolder(std::error_code& error)
+{
+    return kernel::OwnScratchFolder(fs::path(kernel::DataDirStr()), "kopie-tabulek", error);
+}
+
 fs::path CopyFolder()
 {
-    return fs::path(kernel::DataDirStr());
+    std::error_code error;
+    const fs::path folder = CopyFolder(error);
+    if (error)
+        throw platform::db::DbError("Nelze vytvořit složku pro kopie tabulek v \"" + kernel::DataDirStr() +
+                                    "\": " + error.message());
+    return folder;
 }
 
 fs::path CopyOf(const fs::path& table)
@@ -150,7 +165,57 @@ void Replace(std::vector<Replacement>& replacements)
             fs::remove(replacement.backup, error);
 }
 
+/// The original's name and the writer's process of a file ".../<name>.<pid>.new" or ".old"; false for others.
+bool LeftByReplace(const std::string& file, const std::string& suffix, std::string& original, pid_t& process)
+{
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string rest = file.substr(0, file.size() - suffix.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() || rest.size() - dot > 10)
+        return false;
+    for (std::size_t at = dot + 1; at < rest.size(); ++at)
+        if (rest[at] < '0' || rest[at] > '9')
+            return false;
+    original = rest.substr(0, dot);
+    process = static_cast<pid_t>(std::stol(rest.substr(dot + 1)));
+    return process > 0;
+}
+
+bool Gone(pid_t process)
+{
+    return process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+bool VratPrerusenouVymenu(const std::string& folder)
+{
+    std::error_code error;
+    std::vector<std::pair<fs::path, fs::path>> restore;
+    std::vector<fs::path> remove;
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        std::string original;
+        pid_t process = 0;
+        if (LeftByReplace(name, ".old", original, process) && Gone(process))
+            restore.emplace_back(entry->path(), entry->path().parent_path() / original);
+        else if (LeftByReplace(name, ".new", original, process) && Gone(process))
+            remove.push_back(entry->path());
+    }
+    for (const auto& [backup, target] : restore)
+    {
+        fs::rename(backup, target, error);
+        // A file not yet replaced is the backup's own link, and a rename between two links of one file leaves both.
+        if (!error)
+            fs::remove(backup, error);
+    }
+    for (const fs::path& file : remove)
+        fs::remove(file, error);
+    return !restore.empty();
+}
 
 void ZkopirujTabulkuKProgramu(const std::string& tablePath, std::string& copyPath)
 {
@@ -158,9 +223,6 @@ void ZkopirujTabulkuKProgramu(const std::string& tablePath, std::string& copyPat
     if (!table)
         Fail("Cannot copy the table file", tablePath);
     std::error_code error;
-    fs::create_directories(CopyFolder(), error);
-    if (error)
-        Fail("Cannot make the folder for table copies", CopyFolder());
     const fs::path copy = CopyOf(*table);
     CopyFile(*table, copy);
     const fs::path index = IndexPathOf(*table);
@@ -186,6 +248,7 @@ void VratTabulkuOdProgramu(const std::string& tablePath)
     Replace(replacements);
     fs::remove(copy, error);
     fs::remove(indexCopy, error);
+    fs::remove(copy.parent_path(), error); // the process's scratch folder, once nothing else is in it
 }
 
 } // namespace forest_sources

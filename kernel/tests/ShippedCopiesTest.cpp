@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -72,16 +75,18 @@ TEST_F(ShippedCopies, AFolderIsCopiedWholeWithoutLockFilesAndNeverOverAnExisting
     fs::create_directories(set / "podslozka");
     const fs::path copy = kernel::UserCopyPath("Data/Rur98/LHC1");
     fs::create_directories(copy.parent_path());
-    ASSERT_TRUE(kernel::CopyFolderFiles(set, copy));
+    ASSERT_FALSE(kernel::CopyFolderWhole(set, copy));
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(copy))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"LHC.DB", "LHC.PX"}));
-    EXPECT_FALSE(fs::exists(copy.string() + ".kopie")) << "nothing half-made is left";
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(kernel::kCopyMark), "LHC.DB", "LHC.PX"}));
+    EXPECT_EQ(kernel::CopyMarkOf(copy), kernel::FolderSignature(set)) << "the mark names what the copy was made of";
+    EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1)
+        << "nothing half-made is left beside it";
     // A copy there is the user's: it is not copied over.
-    EXPECT_FALSE(kernel::CopyFolderFiles(set, copy));
-    EXPECT_FALSE(kernel::CopyFolderFiles(root / "chybi", kernel::UserCopyPath("chybi")));
+    EXPECT_EQ(kernel::CopyFolderWhole(set, copy), std::make_error_code(std::errc::file_exists));
+    EXPECT_TRUE(kernel::CopyFolderWhole(root / "chybi", kernel::UserCopyPath("chybi")));
     EXPECT_FALSE(fs::exists(kernel::UserCopyPath("chybi")));
 }
 
@@ -94,7 +99,7 @@ TEST_F(ShippedCopies, TheFilesOfAReadOnlyRootAreCopiedAsTheUsersToWrite)
         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const fs::path copy = kernel::UserCopyPath("Data/Rur98/LHC1");
     fs::create_directories(copy.parent_path());
-    ASSERT_TRUE(kernel::CopyFolderFiles(set, copy));
+    ASSERT_FALSE(kernel::CopyFolderWhole(set, copy));
     const fs::path project = kernel::UserCopyPath("Demo.mpr");
     EXPECT_FALSE(kernel::CopyAsUsersFile(root / "Demo.mpr", project));
     for (const fs::path& file : {copy / "LHC.DB", project})
@@ -117,8 +122,66 @@ TEST_F(ShippedCopies, ACopyThatFailsHalfWayLeavesNoFolderThatCouldPassForWhole)
     // The copy's parent is a file: nothing can be made under it.
     fs::create_directories(copy.parent_path().parent_path());
     testsupport::WriteBytes(copy.parent_path().string(), "soubor");
-    EXPECT_FALSE(kernel::CopyFolderFiles(set, copy));
+    EXPECT_TRUE(kernel::CopyFolderWhole(set, copy));
     EXPECT_FALSE(fs::is_directory(copy));
+}
+
+TEST(TwoFirstOpenings, ProcessesCopyingTheSameFolderAtOnceAllFindOneWholeCopy)
+{
+    testsupport::TempFolder temp;
+    const std::optional<std::string> previous = testsupport::EnvironmentValue("XDG_DATA_HOME");
+    ::setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
+    const fs::path set = temp / "root/LHC1";
+    fs::create_directories(set);
+    for (int index = 0; index < 40; ++index)
+        testsupport::WriteBytes((set / ("T" + std::to_string(index) + ".DB")).string(), std::string(8192, 'x'));
+    const fs::path copy = kernel::UserCopyPath("LHC1");
+    // Each process does what an opening does: under the lock, the copy is used when it is there, else made.
+    std::vector<pid_t> children;
+    for (int child = 0; child < 6; ++child)
+    {
+        const pid_t process = ::fork();
+        ASSERT_GE(process, 0);
+        if (process == 0)
+        {
+            const kernel::CopyLock lock;
+            const bool ok = !lock.Error() && (fs::is_directory(copy) || !kernel::CopyFolderWhole(set, copy));
+            ::_exit(ok && kernel::CopyMarkOf(copy) == kernel::FolderSignature(set) ? 0 : 1);
+        }
+        children.push_back(process);
+    }
+    for (const pid_t process : children)
+    {
+        int status = 0;
+        ASSERT_EQ(::waitpid(process, &status, 0), process);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process met a half copy or none";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(copy), fs::directory_iterator()), 41);
+    std::vector<std::string> beside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(copy.parent_path()))
+        beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{".kopie.lock", "LHC1"})) << "no staging folder is left";
+    testsupport::RestoreEnvironment("XDG_DATA_HOME", previous);
+}
+
+TEST(TwoFirstOpenings, ScratchFoldersAreEachProcesssOwnAndThoseOfGoneProcessesGo)
+{
+    testsupport::TempFolder temp;
+    const fs::path parent = temp / "data";
+    fs::create_directories(parent / ".kopie-tabulek.~999999999-0");
+    testsupport::WriteBytes((parent / ".kopie-tabulek.~999999999-0/BEZLESI.db").string(), "opusteno");
+    std::error_code error;
+    const fs::path own = kernel::OwnScratchFolder(parent, "kopie-tabulek", error);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(own.filename().string(), ".kopie-tabulek.~" + std::to_string(::getpid()) + "-0");
+    EXPECT_TRUE(fs::is_directory(own));
+    EXPECT_FALSE(fs::exists(parent / ".kopie-tabulek.~999999999-0")) << "a gone process's scratch stays";
+    // Another running process's folder is its own and stays.
+    const fs::path other = parent / (".kopie-tabulek.~" + std::to_string(::getppid()) + "-0");
+    fs::create_directories(other);
+    kernel::OwnScratchFolder(parent, "kopie-tabulek", error);
+    EXPECT_TRUE(fs::is_directory(other));
 }
 
 } // namespace

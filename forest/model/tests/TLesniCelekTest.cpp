@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -162,11 +164,11 @@ TEST_F(TLesniCelek, DetectsTheKindOfEachFolder)
         {"nothing", {{"readme.txt", ""}}, {}, 7},
         {"old plan files", {{"123456.01V", ""}, {"123456.02V", ""}}, {}, 0},
         {"a letter in the version", {{"123456.0aV", ""}}, {}, 7},
-        {"standard 97", {{"PP.FST", ""}}, {"ODD", "DIL"}, 3},
-        {"standard 98", {{"PP.FST", ""}, {"KATALOG.FST", "1998\n"}}, {"ODD", "POR"}, 4},
-        {"standard 2000", {{"PP.FST", ""}, {"KATALOG.FST", " 2000 \r\n"}}, {"ODD", "POR"}, 8},
-        {"standard 98 without its catalogue", {{"PP.FST", ""}}, {"ODD", "POR"}, 4},
-        {"standard wins over old files", {{"123456.01V", ""}, {"PP.FST", ""}}, {}, 3},
+        {"standard 97", {{"PP.FST", "1"}}, {"ODD", "DIL"}, 3},
+        {"standard 98", {{"PP.FST", "1"}, {"KATALOG.FST", "1998\n"}}, {"ODD", "POR"}, 4},
+        {"standard 2000", {{"PP.FST", "1"}, {"KATALOG.FST", " 2000 \r\n"}}, {"ODD", "POR"}, 8},
+        {"standard 98 without its catalogue", {{"PP.FST", "1"}}, {"ODD", "POR"}, 4},
+        {"standard wins over old files", {{"123456.01V", ""}, {"PP.FST", "1"}}, {}, 3},
     };
     for (const Case& c : cases)
     {
@@ -193,6 +195,37 @@ TEST_F(TLesniCelek, DetectsTheKindOfEachFolder)
         {
             EXPECT_EQ(unit->GetAdresarStandardu(), folder.Path());
         }
+    }
+}
+
+/// Units of the exchange standard's files whose stand file holds nothing.
+using EmptyFstUnit = TLesniCelek;
+
+TEST_F(EmptyFstUnit, AnEmptyOrIrregularStandFileIsRefusedWithItsName)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"0 bytes", "je prázdný"}, {"a pipe", "není obyčejný soubor"}, {"a folder", "není obyčejný soubor"}};
+    for (const auto& [what, said] : cases)
+    {
+        SCOPED_TRACE(what);
+        testsupport::TempFolder folder;
+        const std::string stands = folder / "PP.FST";
+        if (std::string(what) == "0 bytes")
+            Touch(stands);
+        else if (std::string(what) == "a pipe")
+            ASSERT_EQ(::mkfifo(stands.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(stands);
+        Touch(folder / "JP.FST", "ODD;POR\n");
+        services_->columns = {"ODD", "POR"};
+        testsupport::ScopedRecordingNotifier notifier;
+        auto unit = kernel::MakeElement<::TLesniCelek>();
+        unit->UrciZdroj(false, folder.Path());
+        EXPECT_EQ(unit->GetZdroj(), ::TLesniCelek::kNeznamy);
+        EXPECT_TRUE(unit->GetZdrojOdmitnut()) << "said already: the callers add nothing";
+        EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Soubor porostů \"" + stands + "\" " + said +
+                                                              ": lesní celek z něj nelze otevřít."});
+        EXPECT_EQ(Ini("DATA_OBECNE"), "<none>") << "a refused folder is not remembered";
     }
 }
 

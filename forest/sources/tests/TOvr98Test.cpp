@@ -182,7 +182,11 @@ TEST_F(TOvr98, ATableThatCannotBeCreatedIsReportedAndSetUpGoesOn)
     // A folder in the place of the index file keeps the table from being written.
     fs::create_directories(Phs() + "/PorKtg.PX/obsah");
     forest_sources::TOvr98& module = Create();
-    EXPECT_TRUE(Shown("nemuzu vytvorit tabulku \"PorKtg.DB\""));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages().front().starts_with("Tabulku \"PorKtg.DB\" ve složce \"" + Phs() + "\" nelze vytvořit: "))
+        << Messages().front();
+    EXPECT_TRUE(fs::is_directory(Phs() + "/PorKtg.PX/obsah")) << "what stood there stays";
+    EXPECT_FALSE(platform::FindCaseInsensitive(Phs() + "/PorKtg.DB")) << "no table without its index";
     EXPECT_FALSE(module.TB_PorKtg.Active());
     EXPECT_TRUE(module.Tb_PorZvl.Active());
     EXPECT_TRUE(module.TB_ETAZ.Active());
@@ -197,6 +201,55 @@ TEST_F(TOvr98, AnExistingTableThatCannotBeOpenedIsNeverReplaced)
     std::getline(in, text);
     EXPECT_EQ(text, "not a table");
     EXPECT_EQ(Messages().size(), 1u);
+}
+
+/// The tables the first opening makes, on the set's own folders.
+using DerivedTablesWhole = Rur98Set;
+
+TEST_F(DerivedTablesWhole, ATableLeftWithoutItsIndexIsMadeAgainAndTheOldFileKeptAside)
+{
+    // What a creation killed between its two files leaves: the table, no index.
+    Create();
+    m_module.reset();
+    for (const char* name : {"PorNPP", "PorCHKO"})
+        fs::remove(*platform::FindCaseInsensitive(Phs() + "/" + name + ".PX"));
+    m_notifier->Clear();
+    forest_sources::TOvr98& module = Create();
+    for (const char* name : {"PorNPP", "PorCHKO"})
+    {
+        const auto path = platform::FindCaseInsensitive(Phs() + "/" + name + ".DB");
+        const auto index = platform::FindCaseInsensitive(Phs() + "/" + name + ".PX");
+        ASSERT_TRUE(path && index) << name;
+        EXPECT_TRUE(dbtest::ReadWithPxlib(*path, *index).indexAccepted) << name;
+        EXPECT_TRUE(fs::exists(*path + ".bez-indexu")) << name;
+    }
+    EXPECT_TRUE(module.Tb_PorNPP.Active());
+    EXPECT_TRUE(module.Tb_PorCHKO.Active());
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_NE(Messages().front().find("neměla primární index"), std::string::npos) << Messages().front();
+    // Opened again: nothing more to mend, nothing said.
+    m_module.reset();
+    m_notifier->Clear();
+    Create();
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+TEST_F(DerivedTablesWhole, TablesAreMadeInAStagingFolderThatLeavesNothingBehind)
+{
+    // A staging folder a killed opening left, of a process that is gone.
+    fs::create_directories(Phs() + "/.nova-tabulka.~999999999-0");
+    std::ofstream(Phs() + "/.nova-tabulka.~999999999-0/PorPO.PX") << "kus";
+    // An index without its table is what a kill between the two renames leaves: the table is made over it.
+    ASSERT_FALSE(platform::FindCaseInsensitive(Phs() + "/PorPP.DB"));
+    std::ofstream(Phs() + "/PorPP.PX") << "index bez tabulky";
+    Create();
+    for (const fs::directory_entry& entry : fs::directory_iterator(Phs()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    const auto path = platform::FindCaseInsensitive(Phs() + "/PorPP.DB");
+    const auto index = platform::FindCaseInsensitive(Phs() + "/PorPP.PX");
+    ASSERT_TRUE(path && index);
+    EXPECT_TRUE(dbtest::ReadWithPxlib(*path, *index).indexAccepted);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
 TEST_F(TOvr98, MissingCodeListEndsTheSetUp)

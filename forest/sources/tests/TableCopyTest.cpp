@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace forest_sources;
 namespace fs = std::filesystem;
@@ -55,7 +57,11 @@ protected:
 
     fs::path Table() const { return fs::path(m_set / "lhc") / "PorPO.DB"; }
     fs::path Index() const { return fs::path(m_set / "lhc") / "PorPO.PX"; }
-    fs::path CopyFolder() const { return fs::path(m_data.Path()) / "quorda"; }
+    /// The scratch folder of this process's own in the data folder, where the copies are changed.
+    fs::path CopyFolder() const
+    {
+        return fs::path(m_data.Path()) / "quorda" / (".kopie-tabulek.~" + std::to_string(::getpid()) + "-0");
+    }
 
     testsupport::TempFolder m_set;
     testsupport::TempFolder m_data;
@@ -140,4 +146,32 @@ TEST_F(TableCopy, AReturnIntoAReadOnlyFolderLeavesTheOriginalsWhole)
     EXPECT_EQ(ReadAll(Table()), "table bytes");
     EXPECT_EQ(ReadAll(Index()), "index bytes");
     EXPECT_TRUE(fs::exists(copy));
+}
+
+TEST_F(TableCopy, AnUpgradeKilledWhilePuttingATableBackIsUndoneWholeAtTheNextOpening)
+{
+    using forest_sources::VratPrerusenouVymenu;
+    WriteAll(Index(), "index bytes");
+    // What a process killed between its renames leaves: both originals kept aside, the table already the new
+    // one, the new index not yet in place.
+    const std::string gone = ".999999999";
+    fs::create_hard_link(Table(), Table().string() + gone + ".old");
+    fs::create_hard_link(Index(), Index().string() + gone + ".old");
+    WriteAll(Table().string() + ".tmp", "new table");
+    fs::rename(Table().string() + ".tmp", Table());
+    WriteAll(Index().string() + gone + ".new", "new index");
+    // A process that still runs is at work: what it has aside stays.
+    const std::string running = "." + std::to_string(::getppid());
+    WriteAll(m_set / "lhc/ETAZ.DB", "etaz");
+    WriteAll((m_set / "lhc/ETAZ.DB") + running + ".old", "etaz");
+
+    EXPECT_TRUE(VratPrerusenouVymenu(m_set / "lhc"));
+    EXPECT_EQ(ReadAll(Table()), "table bytes");
+    EXPECT_EQ(ReadAll(Index()), "index bytes");
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_set / "lhc"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ETAZ.DB", "ETAZ.DB" + running + ".old", "PorPO.DB", "PorPO.PX"}));
+    EXPECT_FALSE(VratPrerusenouVymenu(m_set / "lhc")) << "nothing more to put back";
 }
