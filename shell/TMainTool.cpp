@@ -200,6 +200,7 @@ void TMainTool::RunRequiredScript(const std::string& folder, const std::string& 
 void TMainTool::RunStartScripts()
 {
     SetText("Kontrola Parametrů");
+    shell::SetExitStatus(0); // each start answers for itself
     const std::string argument = FindParamByExt(".ZARVO");
     if (!argument.empty() && ExistingFile(argument))
     {

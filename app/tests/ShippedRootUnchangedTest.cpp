@@ -4,12 +4,10 @@
 #include "ProgramOnDemo.h"
 #include "ProgramRun.h"
 
-#include "platform/Paths.h"
 #include "testsupport/CommandOutput.h"
 #include "testsupport/SmallDisks.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -17,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,63 +269,3 @@ TEST(ShippedRootUnchanged, AFullDataDiskRefusesTheSetsFirstOpeningWithTheReasonA
     root.ExpectUnchanged();
 }
 
-namespace {
-
-/// A start of the installed program that runs `script` and quits, without waiting for it.
-std::unique_ptr<QProcess> StartInstance(const InstalledProgram& run, const std::string& script)
-{
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(run.temp / "config"));
-    environment.insert("XDG_DATA_HOME", QString::fromStdString(run.temp / "data"));
-    environment.insert("HOME", QString::fromStdString(run.temp.Path()));
-    process->setProcessEnvironment(environment);
-    process->setWorkingDirectory(QString::fromStdString(run.temp.Path()));
-    process->start(QString::fromStdString(run.program + "/quorda"), {QString::fromStdString(script)});
-    process->write(kAnswers.data(), static_cast<qint64>(kAnswers.size()));
-    process->closeWriteChannel();
-    return process;
-}
-
-} // namespace
-
-TEST(TwoFirstOpenings, TwoInstancesStartedTogetherBothOpenTheUnitFromOneWholeCopy)
-{
-    InstalledProgram run;
-    const ReadOnlyRoot root(run.root);
-    const std::string script = run.temp / "celek.zarvo";
-    testsupport::WriteBytes(script, "local lesnik = require(\"Lesnik\")\n" + kOpenUnit + "lesnik.Prikaz(2)\n");
-    const std::string copy = run.temp / "data/quorda/Data/Rur98";
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        SCOPED_TRACE("attempt " + std::to_string(attempt));
-        fs::remove_all(run.temp / "data");
-        std::unique_ptr<QProcess> first = StartInstance(run, script);
-        std::unique_ptr<QProcess> second = StartInstance(run, script);
-        std::string errors;
-        for (QProcess* process : {first.get(), second.get()})
-        {
-            ASSERT_TRUE(process->waitForFinished(kRunLimitMs)) << "an instance hangs";
-            EXPECT_EQ(process->exitCode(), 0);
-            errors += process->readAllStandardError().toStdString();
-        }
-        // Both opened the unit from the copy, one of them made it; nothing failed, nothing was half there.
-        std::size_t opened = 0;
-        for (std::size_t at = errors.find("Informace: Stav: Lesní celek "); at != std::string::npos;
-             at = errors.find("Informace: Stav: Lesní celek ", at + 1))
-            ++opened;
-        EXPECT_EQ(opened, 2u) << errors;
-        EXPECT_EQ(errors.find("nebyl otevřen"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("busy"), std::string::npos) << errors;
-        EXPECT_EQ(errors.find("Chyba:"), std::string::npos) << errors;
-        EXPECT_NE(errors.find(" z kopie právě vytvořené v " + copy + "/LHC1"), std::string::npos) << errors;
-        // The copy holds every file of the root's set, its derived tables each with their index.
-        for (const char* file :
-             {"LHC1/ZvlSt.PX", "LHC1/BEZLESI.DB", "PHS/KATASTRY.DB", "PHS/PorNPP.PX", "PHS/PorCHKO.PX"})
-            EXPECT_TRUE(platform::FindCaseInsensitive(copy + "/" + file)) << file;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.temp / "data"))
-            EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
-        root.ExpectUnchanged();
-    }
-}

@@ -23,7 +23,7 @@ TEST(StartScriptFails, TheFailureIsSaidWithItsLineAndTheScriptIsNeverOpenedAsAPr
     };
     const std::vector<Case> cases = {
         {"an error raised", "local a = 1\nerror(\"zamerna chyba\")\n", "na řádku 2", "zamerna chyba"},
-        {"a syntax error", "local a = \nif then\n", "na řádku 2", "near 'then'"},
+        {"a syntax error", "local a = \nif then\n", "na řádku 2", "near 'if'"},
     };
     for (const Case& c : cases)
     {

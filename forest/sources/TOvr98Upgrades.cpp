@@ -241,17 +241,34 @@ void TOvr98::VytvorTabulku(Table& table)
 
 namespace {
 
-/// A table the opening makes is never without its primary index: one found so was left by a creation that did
-/// not end. Its file is set aside (kept, should it hold anything) and the answer is true: the caller makes the
-/// table again.
+/// A table the opening makes is never without its primary index: an empty one found so was left by a creation
+/// that did not end. Its file is set aside (kept all the same) and the answer is true: the caller makes the table
+/// again. A table with rows is somebody's data (a shipped code list may come without its index) and stays, as does
+/// a file that cannot be read as a table.
 bool OdlozBezIndexu(TOvr98& module, Table& table)
 {
-    if (!table.Exists())
+    // The code list of special-purpose forests comes with sets, with or without its index: it is no table of the
+    // opening's own.
+    if (!table.Exists() || &table == &module.Tb_cisSchu)
         return false;
     const std::string path = table.FilePath();
     const std::optional<Definice> definition = DefiniceTabulky(module, table);
     if (!definition || definition->klic.empty() || IndexTabulky(path))
         return false;
+    try
+    {
+        table.Open();
+        const bool empty = table.IsEmpty();
+        table.Close();
+        if (!empty)
+            return false;
+    }
+    catch (const DbError&)
+    {
+        // A file that cannot be read as a table is never replaced: the opening says it cannot open it.
+        table.Close();
+        return false;
+    }
     const std::string aside = path + ".bez-indexu";
     std::error_code error;
     std::filesystem::rename(path, aside, error);

@@ -61,10 +61,15 @@ TEST_F(OptionsFileWhole, ASaveWritesEveryKeyInOneReplacementOfTheFile)
     TMainTool* tool = NewMainTool();
     tool->LoadOptions();
     tool->SaveOptions(); // the folder is made by the first save
+    // Three keys changed: written key by key, the file would be replaced three times.
+    TOptions* options = tool->GetProgramOptions();
+    options->Set(TOptions::Profil, "jiny");
+    options->Set(TOptions::HelpScript, "napoveda.zarvo");
+    options->Set(TOptions::StartScript, "start.zarvo");
     const int renames = RenamesInto(scene.ConfigFolder(), [&] { tool->SaveOptions(); });
     EXPECT_EQ(renames, 1) << "the options are written once, not once per key";
     const std::string text = testsupport::ReadBytes(UsersFile());
-    for (const char* key : {"StartScript=", "ScriptDirectory=", "ServerStatementTimeout="})
+    for (const char* key : {"StartScript=start.zarvo", "Profil=jiny", "HelpScript=napoveda.zarvo"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
 }
 

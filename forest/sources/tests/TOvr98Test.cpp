@@ -234,6 +234,19 @@ TEST_F(DerivedTablesWhole, ATableLeftWithoutItsIndexIsMadeAgainAndTheOldFileKept
     EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+TEST_F(DerivedTablesWhole, AShippedCodeListWithRowsButWithoutItsIndexStaysAsItIs)
+{
+    MakeTable(Phs() + "/CisSchu.DB",
+              {{"SCHU_KOD", FieldType::ftFloat}, {"SCHU_NAZEV", FieldType::ftString, 50}},
+              {{{"SCHU_KOD", "0"}, {"SCHU_NAZEV", "Není SCHU"}}});
+    ASSERT_FALSE(platform::FindCaseInsensitive(Phs() + "/CisSchu.PX"));
+    forest_sources::TOvr98& module = Create();
+    EXPECT_FALSE(fs::exists(Phs() + "/CisSchu.DB.bez-indexu"));
+    ASSERT_TRUE(module.Tb_cisSchu.Active());
+    EXPECT_EQ(module.Tb_cisSchu.RecordCount(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
 TEST_F(DerivedTablesWhole, TablesAreMadeInAStagingFolderThatLeavesNothingBehind)
 {
     // A staging folder a killed opening left, of a process that is gone.
