@@ -96,7 +96,6 @@ TMainForm::TMainForm()
     hints.setColor(QPalette::ToolTipBase, QColor(0x00, 0xFF, 0x00));
     QToolTip::setPalette(hints);
     setGeometry(302, 163, 664, 565);
-    installEventFilter(this);
     m_timer->SetEnabled(false);
     m_timer->SetHandler([this] { TimerTimer(); });
 }
@@ -209,19 +208,21 @@ void TMainForm::UpdateReadOut(const QPoint* imagePoint)
     m_readOut->setText(QString::fromStdString(text + "M 1 : " + shell::ScaleText(projection->GetScale())));
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+void TMainForm::resizeEvent(QResizeEvent* event)
 {
-    // The map and the legend strip beside it make the window wider than its first size: where the user has not put
-    // the window yet, it stays whole on its screen as it grows.
+    TMevraForm::resizeEvent(event);
     // A window made larger than the screen on purpose keeps its size.
-    if (watched == this && event->type() == QEvent::Resize && isVisible() &&
-        !property(kPlacedByUserProperty).toBool())
+    if (isVisible() && !property(kPlacedByUserProperty).toBool())
         if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         {
             const QRect frame = shell::ExpectedFrame(*this), free = screen->availableGeometry();
             if (frame.width() <= free.width() && frame.height() <= free.height() && !free.contains(frame))
                 shell::MoveFrameTo(*this, shell::FitIntoArea(frame, free));
         }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_dockedImage.data() && m_dockedImage)
     {
         if (event->type() == QEvent::MouseMove)

@@ -89,6 +89,9 @@ protected:
     /// The base's key preview, then the keys of the main window go to the docked graphic window; the docked map's
     /// cursor moves and repaints update the read-out.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The map and the legend strip beside it make the window wider than its first size: where the user has not
+    /// put the window yet, it stays whole on its screen as it grows.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     /// The actions of the table in TMainFormActions.cpp, each posting its command to the bound tool.

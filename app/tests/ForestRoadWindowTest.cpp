@@ -825,7 +825,7 @@ void ForestRoad::WalkTheRoad()
     EXPECT_TRUE(marked(demodata::kStripBend)) << "the strip the misplaced label point lies in";
 
     // 5. The automatic repairs of Kontroly.
-    check("Blízké vrcholy", "Porostni_linie", {"0.1"}, "Kontrola délek úseků");
+    check("Blízké vrcholy", "Porostni_linie", {"0.1"}, "Blízké vrcholy");
     program->answers.Then(CheckSettings("Porostni_linie"));
     program->Run("Kontroly", "Nulové linie");
 
@@ -875,7 +875,7 @@ void ForestRoad::WalkTheRoad()
 
     // The border now has a vertex twice: the repair of close vertices takes it out; then Zpracování →
     // Rekonstrukce ploch, and the stands on the border's sides follow the node while the map's whole area stays.
-    check("Blízké vrcholy", "Porostni_linie", {"0.1"}, "Kontrola délek úseků");
+    check("Blízké vrcholy", "Porostni_linie", {"0.1"}, "Blízké vrcholy");
     EXPECT_EQ(border->GetCoordsCount(), 2);
     program->answers.Then(CheckSettings("Porostni_skupiny", {"Porostni_linie"}));
     program->Run("Zpracování", "Rekonstrukce ploch");

@@ -22,7 +22,9 @@ TEST(FullDiskSave, TheProgramSaysTheSaveFailedAndAtQuitOffersToQuitWithoutSaving
     InstalledProgram run;
     // The user's copy of the shipped project, made at the start beside the full data file's name.
     const std::string copy = run.temp / "data/quorda/Projekty/Demo";
+    // A whole copy (every shipped file), as the first start leaves it, so that the start takes it as the user's.
     fs::create_directories(copy);
+    fs::copy(run.root + "/Projekty/Demo", copy, fs::copy_options::recursive);
     fs::create_symlink("/dev/full", copy + "/Demo.MEN");
     const std::string script = app_tests::StepsThenQuit(run.temp.Path(), "MainTool.ProjectChanged = true\n");
     // The save question at quit, and the offer to quit without saving.

@@ -614,7 +614,12 @@ TEST(TShapeFileImport, SampleFilesAgreeWithShpdumpAndDbfdump)
         auto output = MakeElement<TRectEntity>();
         import->SetOutput(output.get());
         import->DoIt();
-        EXPECT_TRUE(world.Protocol().empty());
+        // Records without a shape are left out and said in the protocol; nothing else of a sample is.
+        const bool hasNullRecords = std::any_of(expected.begin(), expected.end(),
+                                                [](const ShapeSummary& shape) { return shape.type == "NullShape"; });
+        for (const std::string& line : world.Protocol())
+            EXPECT_TRUE(hasNullRecords && line.find("záznamy bez tvaru (Null) vynechány") != std::string::npos)
+                << line;
         std::map<int, TSHPFileElement*> byRecord;
         for (int i = 0; i < output->ElementsCount(); ++i)
         {
