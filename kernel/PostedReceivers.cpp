@@ -70,8 +70,24 @@ void OrphanMessagesTo(const TElement* element) noexcept
             receiver = nullptr;
 }
 
+namespace {
+int g_worldEnding = 0; // main thread only, as freeing is
+} // namespace
+
+WorldEndingScope::WorldEndingScope() noexcept
+{
+    ++g_worldEnding;
+}
+
+WorldEndingScope::~WorldEndingScope()
+{
+    --g_worldEnding;
+}
+
 bool IsOrphaned(const TMevraMessage* message)
 {
+    if (g_worldEnding > 0)
+        return true;
     if (!MessagesWaiting())
         return false;
     PostedReceivers& record = Record();

@@ -37,4 +37,18 @@ bool IsOrphaned(const TMevraMessage* message);
 /// The message itself goes: the record forgets it.
 void ForgetPostedMessage(const TMevraMessage* message) noexcept;
 
+/**
+ * While the program's world frees its children, a message delivered from a clean-up's pump would reach a tool
+ * whose world is half gone (the main window's quit request saving the maps of a freed model): every message is
+ * then orphaned and freed unread. Nested scopes count.
+ */
+class WorldEndingScope
+{
+public:
+    WorldEndingScope() noexcept;
+    ~WorldEndingScope();
+    WorldEndingScope(const WorldEndingScope&) = delete;
+    WorldEndingScope& operator=(const WorldEndingScope&) = delete;
+};
+
 } // namespace kernel

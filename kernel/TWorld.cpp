@@ -3,6 +3,7 @@
 #include "kernel/LoadingScope.h"
 #include "kernel/MainThread.h"
 #include "kernel/MessageDispatch.h"
+#include "kernel/PostedReceivers.h"
 #include "kernel/PropInfo.h"
 #include "kernel/TMevraClasses.h"
 #include "kernel/TOwnerElement.h"
@@ -13,6 +14,8 @@
 #include "platform/MessageQueue.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
+
+#include <optional>
 
 TWorld* World = nullptr;
 
@@ -52,9 +55,14 @@ void TWorld::Create()
 
 void TWorld::Destroy()
 {
-    // Handlers that run while the children die (large clean-ups pump messages) must not find a dying world.
+    // Handlers that run while the children die (large clean-ups pump messages) must not find a dying world, nor
+    // be handed the messages that wait for its tools.
+    std::optional<kernel::WorldEndingScope> ending;
     if (World == this)
+    {
         World = nullptr;
+        ending.emplace();
+    }
     if (TTechnology* mainTool = Held(m_mainTool); mainTool && kernel::GetMainTool() == mainTool)
         kernel::SetMainTool(nullptr);
     // Registration runs once per process: a registry freed with this world could never be filled again.

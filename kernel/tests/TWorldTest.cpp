@@ -147,6 +147,37 @@ TEST_F(TWorld, FreeingTheWorldKeepsTheRegistryForTheNextWorld)
     EXPECT_EQ(registry->GetName(), "ObjectClasses");
 }
 
+TEST_F(TWorld, MessagesWaitingWhileTheWorldFreesItsChildrenAreNotDelivered)
+{
+    // The main window's quit request waits for the main tool when the program ends; a child freed before the
+    // tool pumps messages on its way out. The request must not reach a tool whose world is half gone (it would save
+    // the maps of a freed model), and what it carries goes with it.
+    kernel::InstallWorldHandlers();
+    probes::DeathLog log;
+    auto* tool = NewElement<TRecorder>();
+    world->AddElement(tool);
+    // Children go last first: this one pumps while the tool still lives.
+    auto* pumper = NewElement<TProbeOwnerEntity>();
+    pumper->onDestroy = [] { kernel::PumpMessages(); };
+    world->AddElement(pumper);
+    auto* data = probes::Named<TProbeElement>("data", &log);
+    tool->PostMsg(tm_QuitTask, tool, data, true);
+    bool reached = false;
+    tool->react = [&reached](TMevraMessage*&, bool&) { reached = true; };
+    kernel::Free(world);
+    world = nullptr;
+    EXPECT_EQ(World, nullptr);
+    EXPECT_FALSE(reached) << "the request reached a tool of a world half gone";
+    EXPECT_TRUE(log.Died(data)) << "the request went unread, and its data with it";
+
+    // A world freed later delivers as before while it lives.
+    World = NewElement<::TWorld>();
+    auto receiver = MakeElement<TRecorder>();
+    receiver->PostMsg(40, receiver.get());
+    kernel::PumpMessages();
+    EXPECT_EQ(receiver->seen.size(), 1u);
+}
+
 TEST_F(TWorld, InstalledHookDeliversToTheReceiverOrTheMainTool)
 {
     kernel::InstallWorldHandlers();
