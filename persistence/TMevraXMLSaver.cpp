@@ -6,9 +6,11 @@
 #include "persistence/ObjectStreamFormat.h"
 #include "persistence/TXMLTool.h"
 #include "persistence/XmlOutput.h"
+#include "platform/Exception.h"
 #include "platform/Notifier.h"
 #include "platform/Services.h"
 
+#include <string>
 #include <variant>
 
 namespace {
@@ -184,11 +186,14 @@ void TMevraXMLSaver::WritePropertyValues()
         {
             throw;
         }
-        catch (const std::exception&)
+        catch (const std::exception& error)
         {
-            platform::Notify().ShowError("CHYBA při ukládání property do \"" + GetFileName() +
-                                         "\"\r\nActualElement.ID = " + std::to_string(element->GetID()) +
-                                         "\r\nProperta: " + info.name);
+            // A file without the value would read back as a model that lost it: the save fails whole, and the
+            // file that was there stays.
+            if (m_failedAt < 0)
+                m_failedAt = element->GetID();
+            throw platform::Exception(std::string("Vlastnost ") + info.name + " prvku " + std::to_string(element->GetID()) +
+                                      " nelze přečíst: " + error.what());
         }
     }
     WriteLine(Indent() + (element->Is<TEntity>() ? ">" : "/>"));

@@ -14,7 +14,7 @@ class XmlOutput;
 enum TMevraXMLSaverError : std::int32_t
 {
     mxml_SaveOK = 0,
-    mxml_SaveFailed = 1, ///< the file could not be made or written; a message box said so
+    mxml_SaveFailed = 1, ///< the file could not be made or written, or a value read; a message box said so
 };
 
 /**
@@ -35,9 +35,9 @@ enum TMevraXMLSaverError : std::int32_t
  * has no declaration and no root element of its own; it is Windows-1250, characters it lacks are written as
  * character references, and every value is escaped, so any text reads back unchanged (TMevraXMLLoader).
  *
- * Failures do not raise: a property that cannot be read shows "CHYBA při ukládání property do …" and the next
- * follows; a file that cannot be made or written shows "CHYBA při ukládání do …" with the identifier of the element
- * being written (−1 when none was) and the reason, and sets `Error`.
+ * Failures do not raise: a file that cannot be made or written, or a property that cannot be read, shows
+ * "CHYBA při ukládání do …" with the identifier of the element being written (−1 when none was) and the reason, sets
+ * `Error` and leaves the file that was there as it was.
  */
 class TMevraXMLSaver : public TMevraSaver
 {

@@ -647,19 +647,28 @@ TEST(TMevraXMLLoader, FreesWhatNothingClaimsInEveryContract)
     }
 }
 
-TEST(TMevraXMLSaver, ReportsAPropertyItCannotReadAndWritesTheNext)
+TEST(TMevraXMLSaver, APropertyItCannotReadFailsTheSaveAndKeepsTheFile)
 {
     RegisterProbes();
     Scratch s;
     auto fragile = kernel::MakeElement<TXmlFragile>();
     fragile->SetAfter("x");
-    fragile->m_fail = true;
     SaveXml(fragile.get(), s.path, true);
-    EXPECT_EQ(s.notifier->Texts(), (std::vector<std::string>{"CHYBA při ukládání property do \"" + s.path +
-                                                             "\"\r\nActualElement.ID = 0\r\nProperta: Fragile"}));
-    EXPECT_EQ(ReadBytes(s.path), "  <TXmlFragile ID=\"0\"\r\n"
-                                 "    After=\"x\"\r\n"
-                                 "  />\r\n");
+    const std::string before = ReadBytes(s.path);
+    ASSERT_NE(before.find("Fragile="), std::string::npos) << before;
+
+    fragile->m_fail = true;
+    auto saver = kernel::MakeElement<TMevraXMLSaver>();
+    saver->SetInput(fragile.get());
+    saver->SetFileName(s.path);
+    saver->SetNoGandalf(true);
+    saver->DoIt();
+    EXPECT_EQ(saver->GetError(), mxml_SaveFailed) << "a file without the value is no save";
+    const std::vector<std::string> shown = s.notifier->Texts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].starts_with("CHYBA při ukládání do \"" + s.path + "\"\r\n0\r\n")) << shown[0];
+    EXPECT_NE(shown[0].find("Vlastnost Fragile prvku 0 nelze přečíst"), std::string::npos) << shown[0];
+    EXPECT_EQ(ReadBytes(s.path), before) << "the file that was there stays";
 }
 
 TEST(TMevraXMLSaver, ReportsAFileItCannotWrite)
