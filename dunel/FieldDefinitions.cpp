@@ -277,10 +277,11 @@ FieldDefinitions NactiDefiniciZCRT(const std::string& path, bool& ok, std::uint1
     {
         ok = ReadCrtLines(*lines, path, *list, cisloWidth);
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        ok = ChildDefinitions(list.get()) > 0;
-        platform::Notify().ShowInformation("Error reading fields def. by: " + path);
+        // A table made from the fields before the bad line would lack the rest: the definition is refused whole.
+        ok = false;
+        platform::Notify().ShowError("Definici polí ze souboru " + path + " nelze přečíst celou: " + error.what());
     }
     return list;
 }

@@ -124,14 +124,20 @@ TEST_F(FieldDefinitionsTest, CrtWithoutFieldsReadsEmptyAndCreatesNothing)
     EXPECT_FALSE(NactiDefiniciZCRT("", ok));
 }
 
-TEST_F(FieldDefinitionsTest, WidthOutOfRangeEndsTheReadingKeepingWhatWasRead)
+TEST_F(FieldDefinitionsTest, WidthOutOfRangeRefusesTheDefinitionAndNoTableIsMadeFromPartOfIt)
 {
     WriteText(folder / "range.CRT", "A C 10\nB N 70000\nC C 5\n");
-    bool ok = false;
+    bool ok = true;
     FieldDefinitions read = NactiDefiniciZCRT(folder / "range.CRT", ok);
-    EXPECT_TRUE(ok);
+    EXPECT_FALSE(ok) << "fields B and C would be lost";
     EXPECT_EQ(Listed(read.get()), std::vector<std::string>{"A:C:10:0"});
-    EXPECT_EQ(notifier->Texts(), std::vector<std::string>{"Error reading fields def. by: " + (folder / "range.CRT")});
+    ASSERT_EQ(notifier->Texts().size(), 1U);
+    EXPECT_EQ(notifier->Texts()[0].rfind("Definici polí ze souboru " + (folder / "range.CRT") + " nelze přečíst celou: ", 0),
+              0U)
+        << notifier->Texts()[0];
+    VytvorDBFDle(folder / "range.CRT", folder / "R.DBF", ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(fs::exists(folder / "R.DBF"));
 }
 
 TEST_F(FieldDefinitionsTest, DbfTemplateGivesItsHeaderAndLowerCaseExtensionCreatesNothing)
