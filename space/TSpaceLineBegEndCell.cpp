@@ -1,8 +1,6 @@
 #include "space/TSpaceLineBegEndCell.h"
 
 #include "kernel/PropInfo.h"
-#include "platform/Notifier.h"
-#include "platform/Services.h"
 #include "space/TGeometry.h"
 #include "space/TPolyElement.h"
 
@@ -112,16 +110,11 @@ std::int32_t TSpaceLineBegEndCell::GetCount() const
 
 void TSpaceLineBegEndCell::AddLine(TPolyElement* line, bool forward)
 {
-    try
-    {
-        double x = 0, y = 0;
-        line->GetOrientedCoord(0, forward, x, y);
-        AddLineXY(line, x, y, forward);
-    }
-    catch (const std::exception&)
-    {
-        platform::Notify().ShowError("Error: TSpaceLineBegEndCell.AddLine");
-    }
+    // A line the tree cannot file is no warning to go on from: every search of its nodes would miss it, so the
+    // failure reaches the tool that files the lines.
+    double x = 0, y = 0;
+    line->GetOrientedCoord(0, forward, x, y);
+    AddLineXY(line, x, y, forward);
 }
 
 void TSpaceLineBegEndCell::AddLineXY(TPolyElement* line, double x, double y, bool forward)

@@ -62,8 +62,7 @@ public:
 
     void Destroy() override;
 
-    /// Files the line under its first (forward) or last vertex; a failure shows "Error:
-    /// TSpaceLineBegEndCell.AddLine" and leaves the line unfiled.
+    /// Files the line under its first (forward) or last vertex; a failure reaches the caller.
     void AddLine(TPolyElement* line, bool forward);
     void AddLineXY(TPolyElement* line, double x, double y, bool forward);
     void AddToQTree(TPolyElement* line, double x, double y, bool forward);
