@@ -92,6 +92,7 @@ void TMSTemplateGenerator::ReadProperties(TElement* element)
         if (index < 0)
         {
             platform::Notify().ShowError(element->ClassName() + ": Neregistrovaná vlastnost " + key);
+            SetError(kTemplateIncomplete);
             continue;
         }
         try
@@ -101,6 +102,7 @@ void TMSTemplateGenerator::ReadProperties(TElement* element)
         catch (const std::exception&)
         {
             platform::Notify().ShowError(element->ClassName() + ": Chyba nastavení\r" + key + " <- " + value);
+            SetError(kTemplateIncomplete);
         }
     }
 }
@@ -127,6 +129,7 @@ void TMSTemplateGenerator::ReadViewProperties(TView* view)
 void TMSTemplateGenerator::DoIt()
 {
     SetOutput(nullptr);
+    SetError(0);
     if (m_templateFileName.empty())
         return;
     bool ok = false;
@@ -150,11 +153,15 @@ void TMSTemplateGenerator::HandleSection(const std::string& className, TDesktop*
     if (cls && cls->InheritsFrom(TTool::StaticClass()))
     {
         platform::Notify().ShowError("Neregistrovaný element: " + className);
+        SetError(kTemplateIncomplete);
         return;
     }
     TElement* element = CreateElementByName(className);
     if (!element)
+    {
+        SetError(kTemplateIncomplete);
         return;
+    }
     try
     {
         if (!root)
@@ -191,6 +198,7 @@ void TMSTemplateGenerator::HandleSection(const std::string& className, TDesktop*
     catch (const std::exception&)
     {
         platform::Notify().ShowError("Chyba v načítání elementu " + className);
+        SetError(kTemplateIncomplete);
     }
 }
 
@@ -207,6 +215,8 @@ TDesktop* TMSTemplateGenerator::GenerateIncluded(TDeskTopFile* file)
     generator->SetDeltaX(file->GetDeltaX());
     generator->SetDeltaY(file->GetDeltaY());
     generator->DoIt();
+    if (generator->GetError() != 0)
+        SetError(kTemplateIncomplete);
     return dynamic_cast<TDesktop*>(generator->GetOutput());
 }
 

@@ -28,12 +28,15 @@ class TView;
  * drawing sheet, and some tools act as soon as a property is written (the ini tool writes its file).
  *
  * Errors of a section (an unregistered class, a property the element lacks, a value it refuses) are shown in
- * message boxes and skipped; the rest of the file is still read. `Output` is the root desktop or null.
+ * message boxes and skipped; the rest of the file is still read, and `Error` is kTemplateIncomplete, since the sheet
+ * lacks what was skipped (also when an included template did). `Output` is the root desktop or null.
  */
 class TMSTemplateGenerator : public TTechnology
 {
 public:
     QUORDA_ELEMENT_CLASS(TMSTemplateGenerator)
+
+    static constexpr std::int32_t kTemplateIncomplete = 1;
 
     TMSTemplateGenerator();
     ~TMSTemplateGenerator() override;

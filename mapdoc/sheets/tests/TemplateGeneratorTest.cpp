@@ -25,7 +25,8 @@ void WriteFile(const std::string& path, const std::string& text)
 }
 
 /// The desktop a generator builds from `file` with the given offset; the caller owns it.
-ElementPtr<TDesktop> Generate(const std::string& file, double deltaX = 0, double deltaY = 0)
+/// The desktop a template makes; `error`, when given, takes the generator's Error.
+ElementPtr<TDesktop> Generate(const std::string& file, double deltaX = 0, double deltaY = 0, int* error = nullptr)
 {
     MapSheets_Initialize();
     auto generator = MakeElement<TMSTemplateGenerator>();
@@ -33,6 +34,8 @@ ElementPtr<TDesktop> Generate(const std::string& file, double deltaX = 0, double
     generator->SetDeltaX(deltaX);
     generator->SetDeltaY(deltaY);
     generator->DoIt();
+    if (error)
+        *error = generator->GetError();
     return ElementPtr<TDesktop>(dynamic_cast<TDesktop*>(generator->GetOutput()));
 }
 
@@ -60,9 +63,11 @@ TEST(TMSTemplateGenerator, TheFirstDesktopIsTheRootAndLaterElementsItsChildren)
                     "[DESKTOP]\nName=Vnoreny\nEND\n"
                     "[VIEW]\nName=SMO5\nMinX=10\nMinY=20\nMaxX=30\nMaxY=40\nARE=c:\\data\\porosty.shp\nEND\n"
                     "[TEXT]\nName=Nazev\nText=Lokalita\nEND\n");
-    ElementPtr<TDesktop> desktop = Generate(file, 100, 5);
+    int error = -1;
+    ElementPtr<TDesktop> desktop = Generate(file, 100, 5, &error);
     ASSERT_NE(desktop, nullptr);
     EXPECT_TRUE(notifier->GetShown().empty()) << "the lines of an element before the root are skipped unread";
+    EXPECT_EQ(error, 0);
     EXPECT_EQ(desktop->GetName(), "List");
     EXPECT_DOUBLE_EQ(desktop->GetMinX(), 100);
     EXPECT_DOUBLE_EQ(desktop->GetMinY(), 5);
@@ -91,8 +96,10 @@ TEST(TMSTemplateGenerator, ErrorsAreShownAndTheRestIsRead)
                     "[DrawRectangle]\nBrushStyle=nesmysl\nEND\n"
                     "[TEXT]\nName=T1\nBarva=3\nText=ok\n"
                     "[TEXT]\nName=T2\nEND\n");
-    ElementPtr<TDesktop> desktop = Generate(file);
+    int error = 0;
+    ElementPtr<TDesktop> desktop = Generate(file, 0, 0, &error);
     ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(error, TMSTemplateGenerator::kTemplateIncomplete) << "a sheet that lacks what was skipped";
     const std::vector<std::string> texts = notifier->Texts();
     const std::vector<std::string> expected = {
         "Neregistrovaný element: TNEZNAMY",
