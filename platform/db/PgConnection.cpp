@@ -7,10 +7,12 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -203,6 +205,15 @@ constexpr const char* kQueryCanceled = "57014";
 
 } // namespace
 
+/// A cancel request on its way to the server. The server acts on it whenever it arrives (and may signal the
+/// session twice), so one that arrives after its statement has ended cancels whatever the session runs then.
+struct CancelInFlight
+{
+    std::mutex mutex;
+    std::condition_variable delivered;
+    bool done = false;
+};
+
 PgConnection::PgConnection(const PgAddress& address, const std::string& password) : m_address(address)
 {
     std::vector<const char*> keys;
@@ -333,6 +344,8 @@ pg_result* PgConnection::Run(std::string_view sql, const PgValues& values)
             }
         }
     }
+    // The user's Escape may have come as the statement ended by itself: its cancel must not reach the next one.
+    AwaitCancelDelivery();
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
@@ -391,15 +404,49 @@ void PgConnection::SendCancel()
     PGcancel* cancel = PQgetCancel(m_conn);
     if (!cancel)
         return;
-    std::thread([cancel] {
+    auto inFlight = std::make_shared<CancelInFlight>();
+    m_cancel = inFlight;
+    std::thread([cancel, inFlight] {
         char error[256];
+        // PQcancel returns once the server has closed the request's connection, which it does after signalling
+        // the session.
         PQcancel(cancel, error, sizeof error);
         PQfreeCancel(cancel);
+        const std::lock_guard<std::mutex> lock(inFlight->mutex);
+        inFlight->done = true;
+        inFlight->delivered.notify_all();
     }).detach();
+}
+
+void PgConnection::AwaitCancelDelivery()
+{
+    const std::shared_ptr<CancelInFlight> inFlight = std::exchange(m_cancel, nullptr);
+    if (!inFlight)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + AnswerGrace();
+    std::unique_lock<std::mutex> lock(inFlight->mutex);
+    while (!inFlight->done && std::chrono::steady_clock::now() < deadline)
+    {
+        if (inFlight->delivered.wait_for(lock, std::chrono::milliseconds(kWaitStepMilliseconds),
+                                         [&] { return inFlight->done; }))
+            break;
+        // The window keeps painting; a further Escape means the user will not wait for a server that is slow to
+        // take the request.
+        lock.unlock();
+        const bool givenUp = PollCancelRequest();
+        lock.lock();
+        if (givenUp)
+        {
+            ClearCancelRequest();
+            break;
+        }
+    }
 }
 
 void PgConnection::GiveUp(bool cancelled)
 {
+    // A cancel still on its way reaches a session that is ending with the connection.
+    m_cancel.reset();
     PQfinish(m_conn);
     m_conn = nullptr;
     const bool lostTransaction = std::exchange(m_inTransaction, false);

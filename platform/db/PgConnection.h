@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ private:
     int m_row = 0;
 };
 
+struct CancelInFlight;
+
 /**
  * A connection to a client/server database through libpq. Statements carry their values as bound parameters
  * only (PQexecParams); SQL text stays standard so that the same statements run on SQLite where a test wants it.
@@ -144,12 +147,17 @@ private:
     /// Asks the server to cancel the running statement, from a thread of its own: a stopped server never
     /// answers the request, and the program must not wait on it.
     void SendCancel();
+    /// Waits until the cancel sent for the statement that just ended has been delivered to the server (for the
+    /// grace at most; a second Escape stops the wait).
+    void AwaitCancelDelivery();
     /// Closes a connection whose server does not answer; raises ConnectionLost saying so.
     [[noreturn]] void GiveUp(bool cancelled);
 
     PgAddress m_address;
     pg_conn* m_conn = nullptr;
     bool m_inTransaction = false;
+    /// The cancel sent for the running statement, until the server has taken it.
+    std::shared_ptr<CancelInFlight> m_cancel;
 };
 
 } // namespace platform::db

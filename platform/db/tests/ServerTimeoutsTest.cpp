@@ -13,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <utility>
 
 using platform::db::ConnectionLost;
@@ -32,6 +37,8 @@ struct InputPoll
     static inline int calls = 0;
     static inline int escapes = 0;
     static inline std::function<bool()> ready;
+    /// Called on each poll once the Escapes have all been given.
+    static inline std::function<void()> afterEscapes;
     static void Run()
     {
         ++calls;
@@ -40,8 +47,24 @@ struct InputPoll
             --escapes;
             platform::RequestCancel();
         }
+        else if (escapes == 0 && afterEscapes)
+            afterEscapes();
     }
 };
+
+/// The process that started a process (for a session, the server's postmaster, which hands cancels to sessions).
+pid_t ParentOf(std::int64_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid …": the name may hold spaces and parentheses, its last ')' ends it.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
 
 /// A grace no load delays an answer past: the wait ends only by the server's answer.
 constexpr int kGraceForAnAnswer = 600;
@@ -60,6 +83,7 @@ protected:
         InputPoll::calls = 0;
         InputPoll::escapes = 0;
         InputPoll::ready = nullptr;
+        InputPoll::afterEscapes = nullptr;
         platform::ClearCancelRequest();
         platform::SetUserInputPoll(&InputPoll::Run);
     }
@@ -67,8 +91,11 @@ protected:
     {
         if (m_stopped > 0)
             ::kill(m_stopped, SIGCONT);
+        if (m_stoppedPostmaster > 0)
+            ::kill(m_stoppedPostmaster, SIGCONT);
         platform::SetUserInputPoll(nullptr);
         InputPoll::ready = nullptr;
+        InputPoll::afterEscapes = nullptr;
         platform::ClearCancelRequest();
         if (s_cluster)
             platform::db::SetSettings(m_settings);
@@ -94,6 +121,7 @@ protected:
 
     platform::db::DataSettings m_settings;
     pid_t m_stopped = 0;
+    std::atomic<pid_t> m_stoppedPostmaster{0};
 };
 
 /// The message of what a statement raised, with whether it was a lost connection.
@@ -169,6 +197,63 @@ TEST_F(ServerTimeouts, EscapeCancelsARunningStatementAndTheConnectionStaysUsable
     EXPECT_TRUE(db->InTransaction()) << "the open transaction is the user's to roll back, not lost with the connection";
     db->Rollback();
     EXPECT_EQ(db->Query("select 7 as seven").AsInteger("seven"), 7);
+}
+
+TEST_F(ServerTimeouts, ACancelThatArrivesAfterItsStatementEndedSparesTheNextStatement)
+{
+    // The user presses Escape just as the statement ends by itself. The server takes a cancel whenever it reaches
+    // it and signals the session then: one held up on its way (here by stopping the postmaster, which hands
+    // cancels to sessions, until the statement has answered) would cancel the next statement of the connection.
+    auto db = Connect(600, kGraceForAnAnswer);
+    auto holder = Connect(600, kGraceForAnAnswer);
+    auto watcher = Connect(600, kGraceForAnAnswer);
+    holder->Query("select pg_advisory_lock(1), pg_advisory_lock(2)");
+    const auto pid = db->Query("select pg_backend_pid() as pid").AsInteger("pid");
+    const pid_t postmaster = ParentOf(pid);
+    ASSERT_GT(postmaster, 1);
+    const auto sessionIs = [&](const std::string& condition) {
+        return watcher
+                   ->Query("select count(*) as n from pg_stat_activity where pid = $1 and (" + condition + ")",
+                           {std::to_string(pid)})
+                   .AsInteger("n") == 1;
+    };
+    InputPoll::ready = [&] {
+        if (!sessionIs("wait_event_type = 'Lock'"))
+            return false;
+        EXPECT_EQ(::kill(postmaster, SIGSTOP), 0);
+        m_stoppedPostmaster = postmaster;
+        return true;
+    };
+    std::thread lateCancel;
+    InputPoll::afterEscapes = [&] {
+        if (lateCancel.joinable())
+            return;
+        // The cancel is on its way: the statement now ends by itself.
+        holder->Query("select pg_advisory_unlock(1)");
+        lateCancel = std::thread([&] {
+            // Once the statement has answered (its session idle, or already on the next statement), the
+            // postmaster goes on and delivers the cancel.
+            while (!sessionIs("state = 'idle' or query like '%pg_advisory_lock(2)%'"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::kill(postmaster, SIGCONT);
+            m_stoppedPostmaster = 0;
+            // The next statement waits for its lock a while, so that a cancel reaching it would end it. Its
+            // passing does not hang on this time: with no cancel on its way, the lock comes a little later.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < until &&
+                   !sessionIs("state = 'idle' and query like '%pg_advisory_lock(2)%'"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            holder->Query("select pg_advisory_unlock(2)");
+        });
+    };
+    InputPoll::escapes = 1;
+    const Failure first = FailureOf([&] { db->Query("select pg_advisory_lock(1)"); });
+    const Failure next = FailureOf([&] { db->Query("select pg_advisory_lock(2)"); });
+    if (lateCancel.joinable())
+        lateCancel.join();
+    EXPECT_EQ(first.message, "(no failure)") << "the statement ended before the cancel reached the server";
+    EXPECT_EQ(next.message, "(no failure)") << "the late cancel must not reach the next statement";
+    EXPECT_FALSE(platform::CancelRequested());
 }
 
 TEST_F(ServerTimeouts, ACancelUnansweredForTheGraceGivesTheServerUp)
