@@ -24,7 +24,7 @@ CreationWatch::~CreationWatch()
         return;
     try
     {
-        m_outer->m_elements.insert(m_elements.begin(), m_elements.end());
+        m_elements.ForEach([this](const void* element) { m_outer->m_elements.Insert(element); });
     }
     catch (const std::bad_alloc&)
     {
@@ -42,7 +42,7 @@ void detail::NoteInWatch(TElement* element) noexcept
 {
     try
     {
-        detail::t_innermostWatch->m_elements.insert(element);
+        detail::t_innermostWatch->m_elements.Insert(element);
     }
     catch (const std::bad_alloc&)
     {
@@ -54,7 +54,7 @@ void detail::ForgetInWatches(TElement* element) noexcept
 {
     // An element lives in one watch at most: an inner watch hands its elements outwards only when it ends.
     for (CreationWatch* watch = detail::t_innermostWatch; watch; watch = watch->m_outer)
-        if (watch->m_elements.erase(element) != 0)
+        if (watch->m_elements.Erase(element))
             return;
 }
 

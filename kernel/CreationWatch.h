@@ -1,10 +1,10 @@
 #pragma once
 
+#include "kernel/AddressSet.h"
 #include "kernel/TElement.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 
 namespace kernel {
 
@@ -22,6 +22,8 @@ void ForgetInWatches(TElement* element) noexcept;
  * holds only what lives: a watch as long as the session (a start script that runs for hours) does not grow with
  * the hundreds of thousands of short-lived elements that drawing and the checks make and free. Elements are noted
  * by address, without a handle: an address freed and built on again is noted again only if built during the watch.
+ * The addresses sit in one flat table (kernel/AddressSet.h), as nearly every element made under a script passes
+ * through it twice.
  */
 class CreationWatch
 {
@@ -34,16 +36,16 @@ public:
     /// Whether the live element of that handle was created while this watch (or one nested in it) lived.
     bool Contains(std::int32_t handle) const;
     /// The same for a live element.
-    bool Contains(const TElement* element) const { return m_elements.contains(element); }
+    bool Contains(const TElement* element) const { return m_elements.Contains(element); }
     /// The number of elements created while the watch lived that still live.
-    std::size_t Count() const { return m_elements.size(); }
+    std::size_t Count() const { return m_elements.Size(); }
 
 private:
     friend void detail::NoteInWatch(TElement* element) noexcept;
     friend void detail::ForgetInWatches(TElement* element) noexcept;
 
     CreationWatch* m_outer;
-    std::unordered_set<const TElement*> m_elements;
+    AddressSet m_elements;
 };
 
 } // namespace kernel

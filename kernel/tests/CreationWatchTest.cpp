@@ -1,10 +1,14 @@
 #include "ElementProbes.h"
 
+#include "kernel/AddressSet.h"
 #include "kernel/CreationWatch.h"
 #include "kernel/ElementHandle.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <unordered_set>
 #include <vector>
 
 using kernel::MakeElement;
@@ -73,4 +77,56 @@ TEST(CreationWatch, NotingGivesNoHandle)
     EXPECT_EQ(kernel::LiveHandleCount(), before);
     EXPECT_EQ(watch.Count(), 1u);
     EXPECT_TRUE(watch.Contains(made.get()));
+}
+
+// The watch's flat table against a plain set over a long mixed run: addresses that crowd into the same slots and
+// runs that wrap round the table's end (where a removal must pull later addresses back), growth and shrinking.
+TEST(CreationWatch, ItsAddressTableAgreesWithAPlainSetThroughGrowthRemovalsAndShrinking)
+{
+    kernel::AddressSet table;
+    std::unordered_set<const void*> plain;
+    std::mt19937_64 random(175);
+    // Addresses as the heap hands them out: 16-aligned, from a few arenas.
+    const auto address = [&] {
+        const std::uintptr_t arena = 0x7f0000000000ull + (random() % 3) * 0x10000000ull;
+        return reinterpret_cast<const void*>(arena + (random() % 20000) * 16);
+    };
+    std::vector<const void*> held;
+    for (int step = 0; step < 200000; ++step)
+    {
+        // Phases of filling and emptying, so the table grows to thousands and shrinks back to a few.
+        const bool filling = (step / 25000) % 2 == 0;
+        if (held.empty() || random() % 10 < (filling ? 7u : 2u))
+        {
+            const void* added = address();
+            table.Insert(added);
+            if (plain.insert(added).second)
+                held.push_back(added);
+        }
+        else
+        {
+            const std::size_t at = random() % held.size();
+            const void* removed = held[at];
+            held[at] = held.back();
+            held.pop_back();
+            ASSERT_TRUE(table.Erase(removed)) << step;
+            plain.erase(removed);
+            ASSERT_FALSE(table.Erase(removed)) << "removed twice, step " << step;
+        }
+        ASSERT_EQ(table.Size(), plain.size()) << step;
+        if (step % 997 == 0)
+        {
+            for (const void* present : plain)
+                ASSERT_TRUE(table.Contains(present)) << step;
+            std::size_t visited = 0;
+            table.ForEach([&](const void* present) {
+                ++visited;
+                EXPECT_TRUE(plain.contains(present));
+            });
+            ASSERT_EQ(visited, plain.size());
+        }
+    }
+    EXPECT_FALSE(table.Contains(nullptr));
+    table.Insert(nullptr);
+    EXPECT_EQ(table.Size(), plain.size()) << "null is never held";
 }
