@@ -175,6 +175,13 @@ Tgis_ForestUnit* TForestModelSelector::Search(Tgis_ForestUnit& unit)
     return nullptr;
 }
 
+void TForestModelSelector::FileUnits()
+{
+    m_filed.reset();
+    if (Tgis_ForestModel* model = m_model.Get(); model && m_frameClass)
+        m_filed = mapmodels::ForestFrameIndex::Build(*model, *m_frameClass, m_referenceClass);
+}
+
 void TForestModelSelector::DoIt()
 {
     Tgis_ForestModel* model = m_model.Get();
@@ -186,6 +193,14 @@ void TForestModelSelector::DoIt()
     BusyScope busy(*this);
     SetActualFrame(nullptr);
     m_reference = nullptr;
+    if (m_filed && m_filed->Model() == model && m_filed->FrameClass() == m_frameClass &&
+        m_filed->ReferenceClass() == m_referenceClass)
+    {
+        const mapmodels::ForestFrameIndex::Answer answer = m_filed->Find(x, y);
+        m_reference = answer.reference;
+        SetActualFrame(answer.frame);
+        return;
+    }
     for (int i = 0; i < model->ElementsCount(); ++i)
     {
         auto* top = dynamic_cast<Tgis_ForestUnit*>(model->Get(i));

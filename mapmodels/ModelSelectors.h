@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/Ref.h"
+#include "mapmodels/ForestFrameIndex.h"
 #include "mapmodels/Tgis_Dilec.h"
 #include "mapmodels/Tgis_ForestModel.h"
 #include "mapmodels/Tgis_ForestUnit.h"
@@ -14,6 +15,7 @@
 #include "mapmodels/Tgis_SkupinaParcel.h"
 #include "shell/TFrameTool.h"
 
+#include <memory>
 #include <string>
 
 /**
@@ -62,6 +64,15 @@ public:
     Tgis_PorostniSkupina* GetActualSkupina() const { return m_skupina.Get(); }
     void SetActualSkupina(Tgis_PorostniSkupina* unit) { m_skupina = unit; }
 
+    /// For a run of many points over a model whose units keep their extents and places until ForgetUnits (a tool
+    /// placing a layer's areas in the model): files the units once (mapmodels/ForestFrameIndex.h), so that each
+    /// point costs the units near it, not a walk over the model; the answers stay the walk's. Call it after the
+    /// model and the classes are set; changing either drops the filing.
+    void FileUnits();
+    void ForgetUnits() { m_filed.reset(); }
+    /// Whether FileUnits filed the units (it does not where the model's shape leaves the answer to the walk).
+    bool UnitsFiled() const { return m_filed != nullptr; }
+
 private:
     /// The first unit of the frame class under the point below `unit`; null when none.
     Tgis_ForestUnit* Search(Tgis_ForestUnit& unit);
@@ -77,6 +88,7 @@ private:
     kernel::Ref<Tgis_Dilec> m_dilec;
     kernel::Ref<Tgis_Porost> m_porost;
     kernel::Ref<Tgis_PorostniSkupina> m_skupina;
+    std::unique_ptr<mapmodels::ForestFrameIndex> m_filed;
 };
 
 /**

@@ -263,6 +263,9 @@ void TCreateLHCGeometry::GiveAreas(Tgis_ForestModel& model, TRectEntity& borders
         selector->SetReferenceFrameClassName(unitClass.name);
         // The model the run was given, not whichever model the project holds first.
         selector->SetForestModel(&model);
+        // The stand groups keep their places while their units are given areas: filed once, each probe costs the
+        // groups near it rather than a pass over the units.
+        selector->FileUnits();
         for (int i = 0; i < areas->ElementsCount(); ++i)
         {
             auto* area = dynamic_cast<TPolyLineAreaElement*>(areas->Get(i));

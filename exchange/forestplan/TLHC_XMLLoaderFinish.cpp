@@ -106,6 +106,8 @@ bool TLHC_XMLLoader::ColourFromDetailAreas()
         const kernel::ElementPtr<TForestModelSelector> selector = kernel::MakeElement<TForestModelSelector>();
         selector->SetForestModel(m_lhcModel.Get());
         selector->SetFrameClassName("Tgis_PorostniSkupina");
+        // Only colours change below: the stand groups are filed once for the layer's areas.
+        selector->FileUnits();
         for (int i = 0; i < detail->ElementsCount(); ++i)
         {
             auto* area = dynamic_cast<TDunelAreaElement*>(detail->Get(i));

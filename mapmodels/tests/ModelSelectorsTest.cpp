@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -128,6 +130,58 @@ TEST(TForestModelSelector, OfGroupsWhoseExtentsOverlapTheOneThePointHitsAnswers)
     EXPECT_EQ(selector->GetActualFrame(), upper);
     At(*selector, 2, 2);
     EXPECT_EQ(selector->GetActualFrame(), lower);
+}
+
+// Filed once for a run of points, the selector answers what its walk answers: the same stand group and the same
+// reference unit, over groups that overlap, share borders, lie in several compartments and sub-compartments, groups
+// without geometry, points on borders and off the map; for each reference class, including one every level is of
+// (where the filing steps aside and the walk answers).
+TEST(TForestModelSelector, FiledUnitsAnswerWhatTheWalkAnswers)
+{
+    Forest forest;
+    std::mt19937 random(175);
+    std::uniform_real_distribution<double> size(2.0, 14.0);
+    for (int oddeleni = 1; oddeleni <= 6; ++oddeleni)
+        for (const char* dilec : {"A", "B"})
+            for (int skupina = 1; skupina <= 12; ++skupina)
+            {
+                const double x = (oddeleni - 1) * 40 + (dilec[0] - 'A') * 20 + (skupina % 4) * 5;
+                const double y = (skupina / 4) * 5;
+                Tgis_PorostniSkupina* group = forest.model->FindOrCreateSkupinaPath(
+                    1, 1 + oddeleni / 4, oddeleni, dilec, std::to_string(1 + skupina % 3), std::to_string(skupina));
+                if (skupina % 11 == 0)
+                    continue; // a group without geometry
+                const double a = skupina % 5 == 0 ? size(random) : 5.0;
+                group->AddGeometry(skupina % 3 == 0 ? Polygon({{x, y}, {x + a, y}, {x, y + a}}) : Square(x, y, a));
+            }
+    Points points;
+    for (double x = -5; x <= 250; x += 2.5)
+        for (double y = -5; y <= 30; y += 2.5)
+            points.emplace_back(x, y);
+    for (int i = 0; i < 300; ++i)
+        points.emplace_back(std::uniform_real_distribution<double>(-10, 250)(random),
+                            std::uniform_real_distribution<double>(-10, 30)(random));
+    for (const char* reference : {"Tgis_Oddeleni", "Tgis_Porost", "Tgis_Dilec", "Tgis_LHC", "", "Tgis_ForestUnit"})
+    {
+        SCOPED_TRACE(reference);
+        auto walking = forest.Selector();
+        walking->SetReferenceFrameClassName(reference);
+        auto filed = forest.Selector();
+        filed->SetReferenceFrameClassName(reference);
+        filed->FileUnits();
+        // Every level of the model is a forest unit: reference units at every depth leave the answer to the walk.
+        EXPECT_EQ(filed->UnitsFiled(), std::string(reference) != "Tgis_ForestUnit");
+        int found = 0;
+        for (const auto& [x, y] : points)
+        {
+            At(*walking, x, y);
+            At(*filed, x, y);
+            ASSERT_EQ(filed->GetActualFrame(), walking->GetActualFrame()) << x << " " << y;
+            ASSERT_EQ(filed->GetActualReferenceFrame(), walking->GetActualReferenceFrame()) << x << " " << y;
+            found += walking->GetActualFrame() != nullptr;
+        }
+        EXPECT_GT(found, 100);
+    }
 }
 
 TEST(TForestModelSelector, ARepeatedQueryInTheLastAnswerKeepsItWithoutASearch)
