@@ -1,9 +1,10 @@
 // A long session in the release program, started as a user starts it: `quorda` on a copy of the demo root, without a
-// window system, with a start script that opens the demo project and then, 40 times in one run, builds the stand map
-// (Lesní mapa → Porostní mapa), runs the checks of Kontroly on it (Úhly, Délky, Body ploch, Překryvy, Přiblížení
-// linií, Úhly v uzlech, Linie a plochy, Grafika a TAX), shows the errors, zooms in and out and redraws. After each
-// round the script shows a box, and the benchmark reads the program's resident memory (VmRSS of /proc/<pid>/status)
-// when the box's line reaches standard error.
+// window system, with a start script that opens the demo project and then, 40 times in one run, walks the user's whole
+// Kontroly road: the stand map built with the shipped tools into layers of the script's own outside the project's
+// data and freed, the project's stand map built (Lesní mapa → Porostní mapa), every one of the 21 checks and repairs
+// of Kontroly run on it (each must run), the errors shown as Kontroly → Seznam chyb shows them, a zoom in and out and
+// a redraw. After each round the script shows a box, and the benchmark reads the program's resident memory (VmRSS of
+// /proc/<pid>/status) when the box's line reaches standard error.
 //
 // What a round keeps is the growth per round after the first rounds (which fill caches, the script's libraries and
 // the allocator's pools): the slope of the resident memory over the later rounds. Goal: at most 0.5 MB a round.
@@ -38,22 +39,111 @@ constexpr int kRounds = 40;
 constexpr int kSettlingRounds = 5; ///< the rounds that fill caches and pools, left out of the slope
 constexpr double kGoalMegabytesPerRound = 0.5;
 
-/// One round of the session: the stand map, every check of the stand map, the errors shown, a zoom and a redraw.
+/// The stand map built with the shipped tools into layers and a model of the script's own, outside the project's
+/// data, then freed: what a user's script does to look at a variant of the map without touching the project's.
+const char* const kStandMapOutsideData = R"(
+local function PorostniMapaMimoData()
+    local model = create("Tgis_ForestModel")
+    local linie = create("TPolyLineString")
+    local plochy = create("TRectEntity")
+    local seznamLinii = create("TStringListElement")
+    seznamLinii.NextNameIsValue = "LIN=" .. lesnik.Cesta(lesnik.LinieMapy)
+    local prenos = create("TCreateModelFromLayer")
+    prenos.DataModel = seznamLinii
+    prenos.LinesLayer = linie
+    prenos.FreeRegisterIfPossible = true
+    prenos:DoIt()
+    free(prenos)
+    free(seznamLinii)
+    local seznamBodu = create("TStringListElement")
+    seznamBodu.NextNameIsValue = "PNT=" .. lesnik.Cesta(lesnik.BodyMapy)
+    local stavitel = create("TCreateForestModel")
+    stavitel.DataModel = seznamBodu
+    stavitel.FreeRegisterIfPossible = true
+    stavitel.ForestModel = model
+    stavitel.LinesLayer = linie
+    stavitel.AreasLayer = plochy
+    stavitel.LHCPropertyName = "LHC"
+    stavitel.LSPropertyName = "LS"
+    stavitel.OddeleniPropertyName = "ODD"
+    stavitel.DilecPropertyName = "DIL"
+    stavitel.PorostPropertyName = "POR"
+    stavitel.SkupinaPropertyName = "PSK"
+    stavitel.SkupinaGroup = -1
+    stavitel.PorostGroup = 0
+    stavitel.CreateByLinesAndPoints = true
+    stavitel:DoIt()
+    free(stavitel)
+    free(seznamBodu)
+    assert(linie.Count > 0 and plochy.Count > 0, "porostní mapa mimo data nevznikla")
+    local hranice = create("TRectEntity")
+    for i = 0, linie.Count - 1 do
+        local hranicni = create("TDunelLineElement")
+        hranicni.Geometry = linie:Get(i).Geometry
+        hranice:AddElement(hranicni)
+    end
+    local vrstvy = {}
+    for _, jednotka in ipairs(lesnik.JednotkyMapy) do
+        local obrysy = create("TAreaCollection")
+        local hraniceJednotek = create("TPolyLineCollection")
+        local nastroj = create("TCreateLHCGeometry")
+        nastroj.LIN_DET = hranice
+        nastroj.ARE_Unit = obrysy
+        nastroj.LIN_Unit = hraniceJednotek
+        nastroj.ForestModel = model
+        nastroj.UnitClassName = jednotka[1]
+        nastroj.DontRemoveOldGeometry = true
+        nastroj.WithoutFinishPrompt = true
+        nastroj:DoIt()
+        free(nastroj)
+        vrstvy[#vrstvy + 1] = obrysy
+        vrstvy[#vrstvy + 1] = hraniceJednotek
+    end
+    for _, vrstva in ipairs(vrstvy) do
+        free(vrstva)
+    end
+    free(hranice)
+    free(model)
+    free(plochy)
+    free(linie)
+end
+)";
+
+/// One round of the user's whole Kontroly road: the stand map outside the data built and freed, the project's stand
+/// map built, every check and repair Kontroly offers (each must run: a check that cannot run ends the session), the
+/// error list shown as Seznam chyb shows it, a zoom and a redraw.
 const char* const kRound = R"(
+PorostniMapaMimoData()
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Porostni_Mapa.zarvo"
 local data = lesnik.Data()
 local linie = data:FindElementByName("Porostni_linie")
 local plochy = data:FindElementByName("Porostni_skupiny")
 assert(linie and plochy, "porostní mapa nevznikla")
-lesnik.KontrolaUhlu(linie, "10", "180")
-lesnik.KontrolaDelek(linie, "0,5")
-lesnik.KontrolaBoduPloch(plochy)
-lesnik.KontrolaPrekryvu(linie, "0,01")
-lesnik.KontrolaPriblizeni(linie, "0,5")
-lesnik.KontrolaUhluVUzlech(linie, "5")
-lesnik.KontrolaLiniiPloch(plochy, linie)
-lesnik.KontrolaGrafikyATaxu(lesnik.Cesta("Data\\FST"))
-lesnik.ZobrazitChyby(true)
+local function probehla(nazev, vysledek)
+    assert(vysledek ~= nil, nazev .. " neproběhla")
+end
+probehla("Podmínka", lesnik.KontrolaPodminkou(plochy, "Skupina <> ''", "Skupina"))
+probehla("Hodnoty", lesnik.KontrolaHodnot(plochy, "Barva", "1,2,3,4,5"))
+probehla("Kódování", lesnik.KontrolaKodovani(plochy, "1250", "Skupina"))
+probehla("Úhly", lesnik.KontrolaUhlu(linie, "10", "180"))
+probehla("Délky", lesnik.KontrolaDelek(linie, "0,5"))
+probehla("Body ploch", lesnik.KontrolaBoduPloch(plochy))
+probehla("Překryvy", lesnik.KontrolaPrekryvu(linie, "0,01"))
+probehla("Blízké body", lesnik.KontrolaBlizkychBodu(plochy, "0,5"))
+probehla("Body u linií", lesnik.KontrolaBoduULinii(plochy, "0,5", linie, false))
+probehla("Blízké vrcholy", lesnik.OpravaBlizkychVrcholu(linie, "0,1"))
+probehla("Nulové linie", lesnik.OdstranitNuloveLinie(linie))
+probehla("Krátké linie", lesnik.OpravaKratkychLinii(linie, "0,5"))
+probehla("Linie a plochy", lesnik.KontrolaLiniiPloch(plochy, linie))
+probehla("Přiblížení linií", lesnik.KontrolaPriblizeni(linie, "0,5"))
+probehla("Úhly v uzlech", lesnik.KontrolaUhluVUzlech(linie, "5"))
+probehla("Grafika a TAX", lesnik.KontrolaGrafikyATaxu(lesnik.Cesta("Data\\FST")))
+probehla("Druhy Dunelu", lesnik.KontrolaDruhu(plochy))
+probehla("Oprava druhů", lesnik.OpravaDruhu())
+probehla("Páry spojek", lesnik.KontrolaParuSpojek(plochy, "1"))
+probehla("Překryvy ploch", lesnik.KontrolaPrekryvuPloch(plochy))
+probehla("Parcely ve skupinách", lesnik.KontrolaParcel(plochy))
+MainTool.ExecuteScript = "Ryx\\Ulohy\\Seznam_Chyb.zarvo"
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Priblizit.zarvo"
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Oddalit.zarvo"
 MainTool.ExecuteScript = "Ryx\\Ulohy\\Prekreslit.zarvo"
@@ -98,8 +188,9 @@ fs::path WriteStartScript(const fs::path& folder)
     const fs::path rounds = folder / "kola.zarvo";
     WriteText(start, "MainTool.Options.EditorDataScript = \"" + rounds.string() + "\"\n");
     WriteText(rounds, "MainTool.ExecuteScript = \"Ryx\\\\EditorData.zarvo\"\n"
-                      "local lesnik = require(\"Lesnik\")\n"
-                      "local ok, chyba = pcall(function()\n"
+                      "local lesnik = require(\"Lesnik\")\n" +
+                          std::string(kStandMapOutsideData) +
+                          "local ok, chyba = pcall(function()\n"
                       "    for kolo = 1, " +
                           std::to_string(kRounds) + " do\n" + kRound +
                           "        lesnik.Informace(\"kolo \" .. kolo)\n"

@@ -8,7 +8,12 @@
 // the benchmark reads the program's processor time (/proc/<pid>/stat) as each line arrives, and its whole time when
 // it ends, so each step's time is the processor time the program spent between two boxes. The sizes run
 // interleaved, 3 times (WHOLE_ROAD_ROUNDS sets how many), and each step prints the median of its rounds and its
-// growth per doubling of the unit beside the goal of 2.2 (near-linear).
+// growth per doubling of the unit beside the goal of 2.1 (near-linear).
+//
+// Every step's own result is checked, not only that the road went on: the unit opened, the map built, the check of
+// lines and areas ran, the export answered 0, the reading into the Rur98 set answered 0 after the set was written,
+// the project was saved, and no error box came. A step that failed would be timed as a fast one, so a size with a
+// failed step is not measured and the benchmark ends with status 1.
 #include "testsupport/demo/DemoForestUnit.h"
 #include "testsupport/forest/Rur98SetBuilder.h"
 
@@ -39,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kGrowthGoal = 2.2;
+constexpr double kGrowthGoal = 2.1;
 /// Twenty stand groups per compartment keep the largest unit's compartment numbers within three digits.
 constexpr int kGroupsPerCompartment = 20;
 const std::array<int, 3> kSizes = {3000, 6000, 12000};
@@ -128,8 +133,9 @@ fs::path RoadScripts(const fs::path& folder, const fs::path& emptySet)
         "    MainTool.ExecuteScript = \"Ryx\\\\Ulohy\\\\Porostni_Mapa.zarvo\"\n"
         "    assert(lesnik.LesniModel(), \"porostní mapa nevznikla\")\n"
         "    krok(\"standmap\")\n"
-        "    lesnik.KontrolaLiniiPloch(lesnik.Data():FindElementByName(\"Porostni_skupiny\"),\n"
-        "                              lesnik.Data():FindElementByName(\"Porostni_linie\"))\n"
+        "    assert(lesnik.KontrolaLiniiPloch(lesnik.Data():FindElementByName(\"Porostni_skupiny\"),\n"
+        "                                     lesnik.Data():FindElementByName(\"Porostni_linie\")),\n"
+        "           \"kontrola linií a ploch neproběhla\")\n"
         "    krok(\"checks\")\n"
         "    local vysledek = lesnik.ExportXML(" +
         Quoted(xml) +
@@ -144,8 +150,13 @@ fs::path RoadScripts(const fs::path& folder, const fs::path& emptySet)
         Quoted(xml) +
         "\n"
         "    cteni:DoIt()\n"
+        "    local velikost = cteni.XMLSize\n"
+        "    -- The set is written when the unit is finished, so its failure shows only then.\n"
         "    cteni.UkonciLesniCelek = true\n"
+        "    local chybaCteni = cteni.Error\n"
         "    free(cteni)\n"
+        "    assert(chybaCteni == 0 and velikost > 0, \"XML se do sady Rur98 nenačetlo (chyba \" ..\n"
+        "           tostring(chybaCteni) .. \")\")\n"
         "    krok(\"xml_rur98\")\n"
         "    assert(lesnik.ImportXML(" +
         Quoted(xml) +
@@ -191,6 +202,20 @@ struct RoadRun
     std::string failure;                   ///< empty when the whole road ran
 };
 
+/// Whether the project's data file (the user's copy of the project, or the project in the root) was written since
+/// `since`: the save is posted to the program and says nothing when it succeeds.
+bool ProjectSavedSince(fs::file_time_type since, const std::vector<fs::path>& places)
+{
+    std::error_code error;
+    for (const fs::path& place : places)
+        for (auto entry = fs::recursive_directory_iterator(place, error); !error && entry != fs::end(entry);
+             entry.increment(error))
+            if (entry->is_regular_file(error) && entry->path().filename() == "Demo.mev" &&
+                entry->last_write_time(error) >= since)
+                return true;
+    return false;
+}
+
 /// One run of the program on a root; answers each step's processor time.
 RoadRun RunRoad(const fs::path& program, const fs::path& root, const fs::path& folder)
 {
@@ -225,6 +250,7 @@ RoadRun RunRoad(const fs::path& program, const fs::path& root, const fs::path& f
     }
     ::close(input[0]);
     ::close(errors[1]);
+    const fs::file_time_type started = fs::file_time_type::clock::now();
     // The quit's answer and spares, so that a question the road did not expect cannot keep it from ending.
     const std::string answers = "Ano\nAno\nAno\nAno\n";
     (void)!::write(input[1], answers.data(), answers.size());
@@ -257,6 +283,10 @@ RoadRun RunRoad(const fs::path& program, const fs::path& root, const fs::path& f
         }
         else if (text.find("Cesta selhala") != std::string::npos)
             run.failure = text;
+        // A box of an error (a check that failed, a save refused) marks a step that did not do its work; timed,
+        // it would pass for a fast one.
+        else if (text.starts_with("Chyba:"))
+            run.failure += text;
     }
     std::free(line);
     std::fclose(lines);
@@ -268,6 +298,8 @@ RoadRun RunRoad(const fs::path& program, const fs::path& root, const fs::path& f
     run.seconds["save"] = whole - last;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.failure += " status " + std::to_string(status);
+    else if (run.failure.empty() && !ProjectSavedSince(started, {folder, root / "Projekty"}))
+        run.failure = "the project was not saved";
     if (run.seconds.size() != kSteps.size() && run.failure.empty())
         run.failure = "the road stopped after step \"" + step + "\"";
     if (!run.failure.empty())
